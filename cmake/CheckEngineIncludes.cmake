@@ -1,0 +1,12 @@
+# Fails when a file under src/*/engine/ includes a widget or GUI header.
+file(GLOB_RECURSE engine_files "${SOURCE_DIR}/src/*/engine/*.h" "${SOURCE_DIR}/src/*/engine/*.cpp")
+set(bad "")
+foreach(f IN LISTS engine_files)
+    file(STRINGS "${f}" lines REGEX "#include[ \t]*<(QtWidgets|QtGui|QWidget|QDialog|QMainWindow|QLabel|QPushButton|QLineEdit|QApplication|QColor|QFont|QPainter|QDesktopServices|QGuiApplication)")
+    if(lines)
+        list(APPEND bad "${f}")
+    endif()
+endforeach()
+if(bad)
+    message(FATAL_ERROR "Widget or GUI headers in engine files: ${bad}")
+endif()

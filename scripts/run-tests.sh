@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs every test. Starts a throwaway PostgreSQL server for the server-engine tests (a new
+# data folder, a free local port) and stops it at the end, also on failure.
+set -euo pipefail
+
+build_dir=${1:-build}
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+if [[ -z "$pg_bin" ]]; then
+    echo "PostgreSQL server binaries not found" >&2
+    exit 1
+fi
+
+pg_dir=$(mktemp -d /tmp/zorvu-pg.XXXXXX)
+as_pg=()
+if [[ $(id -u) -eq 0 ]]; then
+    chown postgres:postgres "$pg_dir"
+    as_pg=(runuser -u postgres --)
+fi
+
+stop_pg() {
+    "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m immediate stop >/dev/null 2>&1 || true
+    rm -rf "$pg_dir"
+}
+trap stop_pg EXIT
+
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+"${as_pg[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -U zorvu --auth=trust -E UTF8 --locale=C.UTF-8 >"$pg_dir/initdb.log" 2>&1 \
+    || { cat "$pg_dir/initdb.log" >&2; exit 1; }
+"${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/server.log" -w \
+    -o "-p $port -k $pg_dir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+    start >/dev/null || { cat "$pg_dir/server.log" >&2; exit 1; }
+
+export ZORVU_TEST_PG_HOST=127.0.0.1
+export ZORVU_TEST_PG_PORT=$port
+export ZORVU_TEST_PG_USER=zorvu
+export ZORVU_TEST_PG_PASSWORD=
+export ZORVU_TEST_PG_REQUIRED=1
+export QT_QPA_PLATFORM=offscreen
+
+cd "$build_dir"
+ctest --output-on-failure -j "$(nproc)" --timeout 300

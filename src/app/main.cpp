@@ -1,0 +1,11 @@
+#include <core/forms/sy_mzorvu.h>
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zorvu"));
+    QApplication::setOrganizationName(QStringLiteral("zorvu"));
+    return zorvu::core::sy_mzorvu::Main();
+}

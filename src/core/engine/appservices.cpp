@@ -1,0 +1,88 @@
+#include "appservices.h"
+
+#include <QDir>
+
+namespace zorvu::core {
+
+using namespace Qt::Literals::StringLiterals;
+
+AppServices *AppServices::s_current = nullptr;
+
+AppServices::AppServices(const QString &folder)
+    : programFolder(folder)
+{
+}
+
+AppServices::~AppServices()
+{
+    shutDownServices();
+    DigitalRegisterDatabase.reset();
+    if (s_current == this)
+        s_current = nullptr;
+}
+
+AppServices &AppServices::instance()
+{
+    Q_ASSERT(s_current);
+    return *s_current;
+}
+
+bool AppServices::exists()
+{
+    return s_current != nullptr;
+}
+
+AppServices::Scope::Scope(AppServices *services)
+    : m_previous(s_current)
+{
+    s_current = services;
+}
+
+AppServices::Scope::~Scope()
+{
+    s_current = m_previous;
+}
+
+void AppServices::startServices()
+{
+    MessageService = std::make_unique<SyLibClsMsg>();
+    ErrorLog = std::make_unique<SyLibClsErrorHandler>(programFolder, MessageService.get());
+    ErrorLog->Create(QString());
+
+    TempDatabase = std::make_unique<SyLibClsDataBase>();
+    TempDatabase->DatabaseProvider = u"ACCESS"_s;
+    TempDatabase->DatabaseName = u"PELSI.MDB"_s;
+    TempDatabase->DatabasePath = programFolder;
+    TempDatabase->Connection_Open();
+
+    CompanyDatabase = std::make_unique<SyLibClsDataBase>();
+    ImageDatabase = std::make_unique<SyLibClsDataBase>();
+    DigitalRegisterDatabase = std::make_unique<SyLibClsDataBase>();
+
+    user = SessionUser();
+    RecordOwnerLogin.clear();
+    UiColor1 = rgb(107, 162, 198);
+    UiColor2 = rgb(217, 158, 100);
+    UiColor3 = rgb(96, 204, 48);
+    UiColor4 = rgb(185, 200, 255);
+    UiColor5 = rgb(185, 200, 255);
+    OpenItemsOption = 2;
+
+    options = sy_util::LoadOptions(programFolder);
+    SinkontoMissing = false;
+}
+
+void AppServices::shutDownServices()
+{
+    if (TempDatabase)
+        TempDatabase->Connection_Close();
+    if (CompanyDatabase)
+        CompanyDatabase->Connection_Close();
+    MessageService.reset();
+    ErrorLog.reset();
+    TempDatabase.reset();
+    CompanyDatabase.reset();
+    ImageDatabase.reset();
+}
+
+} // namespace zorvu::core

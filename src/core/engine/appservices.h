@@ -1,0 +1,105 @@
+#pragma once
+
+#include "sylibclsdatabase.h"
+#include "sylibclserrorhandler.h"
+#include "sylibclsmsg.h"
+#include "workstationoptions.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace zorvu::core {
+
+// The logged-in user; filled by each login, the default administrator before one.
+struct SessionUser
+{
+    QString SessionUserLogin = QStringLiteral("admin");
+    QString SessionUserPassword;
+    QString SessionUserName;
+    QString SessionUserOib;
+    int SessionUserType = 0; // 0 = administrator, passes every rights check
+    int SessionUserCanRead = 1;
+    int SessionUserCanWrite = 1;
+    int SessionUserCanDelete = 1;
+    int SessionUserCanEditOthers = 1;
+    int SessionUserHidesPurchasePrice = 0;
+};
+
+// Colours are stored as Windows BGR integers.
+constexpr int rgb(int r, int g, int b)
+{
+    return r + g * 256 + b * 65536;
+}
+
+// The process-wide services and interface values: one instance for the life of the
+// process, made by the start-up. Tests make their own with AppServices::Scope.
+class AppServices
+{
+public:
+    explicit AppServices(const QString &programFolder);
+    ~AppServices();
+
+    // The services of the running process; only valid between the start-up (or a test's
+    // Scope) and the shutdown.
+    static AppServices &instance();
+    static bool exists();
+
+    // Installs an instance as the process's services for a block (tests, start-up).
+    class Scope
+    {
+    public:
+        explicit Scope(AppServices *services);
+        ~Scope();
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+
+    private:
+        AppServices *m_previous;
+    };
+
+    QString programFolder;
+
+    std::unique_ptr<SyLibClsMsg> MessageService;
+    std::unique_ptr<SyLibClsErrorHandler> ErrorLog;
+    std::unique_ptr<SyLibClsDataBase> TempDatabase;
+    std::unique_ptr<SyLibClsDataBase> CompanyDatabase;
+    std::unique_ptr<SyLibClsDataBase> ImageDatabase;
+    std::unique_ptr<SyLibClsDataBase> DigitalRegisterDatabase;
+
+    SessionUser user;
+    QString RecordOwnerLogin;
+    int DistributorKind = 1;
+    int ScreenWidthPixels = 0;
+    int ScreenHeightPixels = 0;
+    int MainWindowHeight = 0;
+    int MainWindowWidth = 0;
+    int UiColor1 = rgb(107, 162, 198);
+    int UiColor2 = rgb(217, 158, 100);
+    int UiColor3 = rgb(96, 204, 48);
+    int UiColor4 = rgb(185, 200, 255);
+    int UiColor5 = rgb(185, 200, 255);
+    int OpenItemsOption = 2;
+    bool SinkontoMissing = false;
+
+    WorkstationOptions options;
+
+    // Creates the services in the start-up's order: messages, error log (file made when
+    // missing), the helper database PELSI.MDB (opened, result ignored), the closed company,
+    // image and digital-register databases; then the user defaults and the options.
+    void startServices();
+    // Closes the helper and company connections and releases the services in the
+    // shutdown's order. Safe to call twice.
+    void shutDownServices();
+
+private:
+    static AppServices *s_current;
+};
+
+// Shorthand for the running process's services.
+inline AppServices &app()
+{
+    return AppServices::instance();
+}
+
+} // namespace zorvu::core

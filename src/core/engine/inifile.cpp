@@ -1,0 +1,133 @@
+#include "inifile.h"
+
+#include "textfiles.h"
+
+#include <QFileInfo>
+
+namespace zorvu::core {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool isSectionLine(const QString &line, QString *name)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(u'[') || !t.endsWith(u']'))
+        return false;
+    if (name)
+        *name = t.mid(1, t.size() - 2).trimmed();
+    return true;
+}
+
+bool splitKeyLine(const QString &line, QString *key, QString *value)
+{
+    const auto eq = line.indexOf(u'=');
+    if (eq < 0 || line.trimmed().startsWith(u';'))
+        return false;
+    *key = line.left(eq).trimmed();
+    if (value)
+        *value = line.mid(eq + 1).trimmed();
+    return true;
+}
+
+} // namespace
+
+bool IniDocument::load(const QString &path)
+{
+    m_lines.clear();
+    if (!QFileInfo::exists(path))
+        return true;
+    return readLineFile(path, m_lines);
+}
+
+bool IniDocument::save(const QString &path) const
+{
+    return writeLineFile(path, m_lines);
+}
+
+int IniDocument::findKeyLine(const QString &section, const QString &key, int *sectionEnd) const
+{
+    bool inSection = false;
+    int keyLine = -1;
+    if (sectionEnd)
+        *sectionEnd = -1;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        QString name;
+        if (isSectionLine(m_lines[i], &name)) {
+            if (inSection && keyLine >= 0)
+                return keyLine;
+            inSection = name.compare(section, Qt::CaseInsensitive) == 0;
+            if (inSection && sectionEnd)
+                *sectionEnd = i + 1;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        QString k;
+        if (splitKeyLine(m_lines[i], &k, nullptr)) {
+            if (keyLine < 0 && k.compare(key, Qt::CaseInsensitive) == 0)
+                keyLine = i;
+        }
+        if (sectionEnd && !m_lines[i].trimmed().isEmpty())
+            *sectionEnd = i + 1;
+    }
+    return keyLine;
+}
+
+QString IniDocument::value(const QString &section, const QString &key) const
+{
+    const int line = findKeyLine(section, key, nullptr);
+    if (line < 0)
+        return QString();
+    QString k, v;
+    splitKeyLine(m_lines[line], &k, &v);
+    return v.left(MaxValueLength);
+}
+
+bool IniDocument::contains(const QString &section, const QString &key) const
+{
+    return findKeyLine(section, key, nullptr) >= 0;
+}
+
+void IniDocument::setValue(const QString &section, const QString &key, const QString &value)
+{
+    int sectionEnd = -1;
+    const int line = findKeyLine(section, key, &sectionEnd);
+    if (line >= 0) {
+        QString k;
+        splitKeyLine(m_lines[line], &k, nullptr);
+        m_lines[line] = k + u'=' + value;
+        return;
+    }
+    if (sectionEnd < 0) {
+        m_lines.append(u'[' + section + u']');
+        m_lines.append(key + u'=' + value);
+        return;
+    }
+    m_lines.insert(sectionEnd, key + u'=' + value);
+}
+
+namespace sy_util {
+
+QString ReadIniValue(const QString &section, const QString &key, const QString &fileName)
+{
+    IniDocument doc;
+    if (!doc.load(fileName))
+        return QString();
+    return doc.value(section, key);
+}
+
+bool WriteIniValue(const QString &section, const QString &key, const QString &value,
+                   const QString &fileName)
+{
+    IniDocument doc;
+    if (!doc.load(fileName))
+        return false;
+    doc.setValue(section, key, value);
+    return doc.save(fileName);
+}
+
+} // namespace sy_util
+
+} // namespace zorvu::core

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zorvu::core {
+
+// The INI line files of the program (Options.dat, Details.stf): Windows-1250 text with
+// CR LF line ends, "[SECTION]" lines and "key=value" lines. Section and key names match
+// without regard to case; blanks around keys and values are not part of them; lines the
+// program does not know are kept as they are.
+class IniDocument
+{
+public:
+    static constexpr int MaxValueLength = 749;
+
+    IniDocument() = default;
+    explicit IniDocument(const QStringList &lines) : m_lines(lines) {}
+
+    // False when the file cannot be read; a missing file reads as an empty document.
+    bool load(const QString &path);
+    // Written whole to a temporary name and renamed.
+    bool save(const QString &path) const;
+
+    // The value, cut to MaxValueLength characters; empty when the section or key is missing.
+    QString value(const QString &section, const QString &key) const;
+    bool contains(const QString &section, const QString &key) const;
+    // Replaces the value of an existing key (keeping its spelling), or adds the key as given
+    // at the end of its section, or adds the section at the end of the document.
+    void setValue(const QString &section, const QString &key, const QString &value);
+
+    const QStringList &lines() const { return m_lines; }
+
+private:
+    int findKeyLine(const QString &section, const QString &key, int *sectionEnd) const;
+
+    QStringList m_lines;
+};
+
+namespace sy_util {
+
+// Reads a key of a section of an INI file; empty text when anything is missing.
+QString ReadIniValue(const QString &section, const QString &key, const QString &fileName);
+// Writes a key into a section, creating the file and the section as needed; false when the
+// file cannot be written (the old file then stays as it was).
+bool WriteIniValue(const QString &section, const QString &key, const QString &value,
+                   const QString &fileName);
+
+} // namespace sy_util
+
+} // namespace zorvu::core

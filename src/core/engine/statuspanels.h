@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace zorvu::core {
+
+// A panel of the main window's status bar, in creation order.
+struct StatusPanelSpec
+{
+    const char16_t *key;
+    const char16_t *picture; // image of the panel, empty for none
+    bool visible;
+    bool centred;
+};
+
+const std::vector<StatusPanelSpec> &statusPanelSpecs();
+
+struct StatusPanelWidth
+{
+    QString key;
+    double width;
+};
+
+// Widths of the visible panels for an inner width W (any unit): "tv" W/20, "td" and "us"
+// W/10, "rk" and "tg" W/5, and "nf" what the five leave.
+std::vector<StatusPanelWidth> statusPanelWidths(double innerWidth);
+
+// The text a panel shows for the text written to it, or a null string when nothing is
+// written to that panel ("td", "tv" and unknown keys).
+QString statusPanelText(const QString &key, const QString &text);
+
+} // namespace zorvu::core

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace zorvu::core {
+
+// Windows-1250, the code page of the stored line files. Characters without a place in it
+// become "?"; bytes without a character (0x81, 0x83, ...) become U+FFFD.
+QByteArray toWindows1250(const QString &text);
+QString fromWindows1250(const QByteArray &bytes);
+
+// Splits on CR LF, lone LF or lone CR; a final line end adds no empty line.
+QStringList splitLines(const QString &text);
+
+// Reads a Windows-1250 line file; false when it cannot be read.
+bool readLineFile(const QString &path, QStringList &lines);
+// Writes the lines in Windows-1250, each ended by CR LF, whole to a temporary name and
+// renamed over the target, so a failure leaves the old file as it was.
+bool writeLineFile(const QString &path, const QStringList &lines);
+// Writes bytes the same way (temporary name, then rename).
+bool writeFileAtomically(const QString &path, const QByteArray &bytes);
+// Appends bytes; false when the file cannot be opened or written.
+bool appendToFile(const QString &path, const QByteArray &bytes);
+
+} // namespace zorvu::core

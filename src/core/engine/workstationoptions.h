@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace zorvu::core {
+
+// The workstation options of Options.dat, one field per stored key, with the values that
+// hold before the file is read. Names follow the stored keys ("Ispis_MarginLeft" is
+// OptIspisMarginLeft).
+struct WorkstationOptions
+{
+    QString OptCurDir;
+    std::int16_t OptStyle = 1;
+    std::int16_t OptStyleInit = 1;
+    std::int16_t OptColorSheme = 0;
+    std::int16_t OptVlmp = 0;
+    std::int16_t OptTbar = 1;
+    std::int16_t OptLbar = 1;
+    std::int16_t OptTableExist = 1;
+    std::int16_t OptTableStructure = 0;
+    std::int16_t OptFilterText = 0;
+    std::int16_t OptShowStyle = 1;
+    std::int32_t OptUnosBackcolor = 255 + 255 * 256 + 180 * 65536; // RGB(255, 255, 180), stored BGR
+    std::int16_t OptUnosDatum = 1;
+    std::int16_t OptUnosAutoComplete = 0;
+    std::int16_t OptUnosViewBrSif = 1;
+    std::int32_t OptTdbgridRowheight = 380;
+    std::int16_t OptTdbgridWraptext = 0;
+    QString OptShutdownCmd;
+    QString OptEmailUserName;
+    QString OptEmailUserEmail;
+    QString OptEmailUserSignature;
+    QString OptEmailServerSmtp;
+    std::int16_t OptEmailServerPort = 25;
+    QString OptEmailServerUsername;
+    QString OptEmailServerPassword;
+    std::int16_t OptEmailServerAut = 0;
+    std::int16_t OptEmailServerSsl = 0;
+    std::int16_t OptGoogleGmailApiInd = 0;
+    QString OptNaps2Profil;
+    QString OptNaps2Driver;
+    std::int16_t OptPregledniciViewXml = 0;
+    std::int16_t OptPregledniciViewPdf = 0;
+    QString OptIspisPrinter;
+    std::int32_t OptIspisMarginLeft = 580;
+    std::int32_t OptIspisMarginRight = 380;
+    std::int32_t OptIspisMarginTop = 1100;
+    std::int32_t OptIspisMarginBottom = 900;
+    std::int16_t OptIspisPenWidth = 0;
+    std::int16_t OptIspisBorderPage = 0;
+    std::int16_t OptIspisBorderHeader = 8;
+    std::int16_t OptIspisBorderDetails = 0;
+    std::int16_t OptIspisCodepage = 0;
+    std::int32_t OptIspisSpacing = 100;
+    std::int16_t OptIspisZoomMode = 0;
+    std::int32_t OptIspisZoom = 100;
+    std::int16_t OptIspisExportPdf = 0;
+    QString OptIspisFont = QStringLiteral("Arial");
+    std::int32_t OptIspisDatumListe = 0;
+    std::int32_t OptIspisBarcodeX = 0;
+    std::int32_t OptIspisAbeceda = 0;
+    std::int32_t OptIspisCreateXls = 0;
+    std::int16_t OptIspisXlsVerzija = 12;
+    std::int16_t OptNzpObrazac = 0;
+    std::int16_t OptNzpPapir = 0;
+    std::int16_t OptNzpBianco = 0;
+    std::int32_t OptNzpMarginTop = 0;
+    std::int32_t OptNzpMarginLeft = 0;
+    QString OptNzpPrinter;
+    std::int16_t OptDokIspUpo = 0;
+    QString OptUgoDefjedrac;
+    QString OptUgoDefisprac;
+    QString OptUgoDefnzp;
+    QString OptKalDefispfin;
+    QString OptPreDefispfin;
+    QString OptOtpDefisprac;
+    QString OptOtpDefisprnl;
+    QString OptOtpDefisppis;
+    QString OptRacDefispfin;
+    QString OptRacDefisprnl;
+    QString OptPosDefispfin;
+    QString OptPosDbla;
+    QString OptPosDsto;
+    std::int32_t OptPosFormT = 0;
+    std::int32_t OptPosFormL = 0;
+    std::int32_t OptPosFormW = 0;
+    std::int32_t OptPosFormH = 0;
+    QString OptPisDefisprac;
+    QString OptPisDefispotp;
+    QString OptTrgLabPri;
+    QString OptRnlDefisprac;
+    std::int16_t OptSprBKopija = 1;
+    std::int16_t OptSrnBKopija = 1;
+    std::int16_t OptSrnIspcij = 1;
+    std::int16_t OptSpnBKopija = 1;
+    std::int16_t OptTrgDefArtFind = 22;
+    std::int32_t OptBcxW = 0;
+    std::int32_t OptBcxH = 0;
+    float OptBcxF = 0;
+    std::int16_t OptBcxFld = 0;
+    std::int32_t OptAppTop = 0;
+    std::int32_t OptAppLeft = 0;
+    std::int32_t OptAppWidth = 0;
+    std::int32_t OptAppHeight = 0;
+
+    // Program-wide values that the load resets with the options.
+    double ListWidthFactor = 1;
+    int GridStyleValue = 0;
+};
+
+// The path of Options.dat in the program folder (found without regard to case).
+QString optionsFilePath(const QString &programFolder);
+
+namespace sy_util {
+
+// Resets every option to its default, reads Options.dat of `programFolder` key by key and
+// applies the load's corrections. A missing or unreadable file gives the defaults.
+WorkstationOptions LoadOptions(const QString &programFolder);
+
+// Writes one option, by its stored key (any case), from `options`; the key is written in
+// upper case when it is new. False for an unknown key or a failed write.
+bool WriteOption(const WorkstationOptions &options, const QString &key, const QString &programFolder);
+
+// Writes the keys the user-options editor owns (CurDir to Ispis_XlsVerzija), as that
+// editor does when the user confirms.
+bool WriteEditorOptions(const WorkstationOptions &options, const QString &programFolder);
+
+} // namespace sy_util
+
+} // namespace zorvu::core

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace zorvu::core::sy_util {
+
+// Places a form on the primary screen; measures follow the twips rules of the forms.
+void CenterForm(QWidget *form);
+void MoveFormTopLeft(QWidget *form);
+void CenterFormTop(QWidget *form);
+// Leaves 240 twips between the form's right edge and the screen's.
+void PlaceFormRight(QWidget *form);
+void MoveFormBottomLeft(QWidget *form);
+// 400 twips above the bottom of the screen (the on-screen keypads).
+void CenterFormBottom(QWidget *form);
+// exact: normal state and exactly this size. Otherwise the minimum-size rule: a dimension
+// smaller than asked is widened (restoring the normal state); one large enough is left.
+void SizeForm(QWidget *form, int widthTwips, int heightTwips, bool exact);
+// 1 shows the main window's toolbar; any other value hides it.
+void ShowMdiToolbar(int flag);
+// Writes a status panel of the main window; see statusPanelText for the texts.
+void SetStatusPanel(const QString &key, const QString &text);
+
+} // namespace zorvu::core::sy_util

@@ -1,0 +1,52 @@
+#include "sy_mzorvu.h"
+
+#include "mainzorvu.h"
+#include "sy_start.h"
+#include "sylibfrmmsg.h"
+
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
+#include <core/engine/twips.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QScreen>
+#include <QUrl>
+
+#include <exception>
+
+namespace zorvu::core::sy_mzorvu {
+
+int Main()
+{
+    AppServices services(programFolder());
+    AppServices::Scope scope(&services);
+    try {
+        services.DistributorKind = 1;
+        sy_start *splash = sy_start::Form_Init(services.DistributorKind, services.programFolder);
+
+        services.startServices();
+        installMessageDialog(*services.MessageService);
+        services.ErrorLog->setFileOpener(
+            [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            services.ScreenWidthPixels = screen->geometry().width();
+            services.ScreenHeightPixels = screen->geometry().height();
+        }
+
+        mainzorvu window;
+        window.show();
+        services.MainWindowHeight = pixelsToTwips(window.frameGeometry().height());
+        services.MainWindowWidth = pixelsToTwips(window.frameGeometry().width());
+        splash->close();
+        return QApplication::exec();
+    } catch (const std::exception &e) {
+        if (services.ErrorLog)
+            services.ErrorLog->Log(-1, QString::fromLocal8Bit(e.what()), programTitle(), QString(),
+                                   QStringLiteral("Main"), QStringLiteral("sy_mzorvu"), true);
+        return 1;
+    }
+}
+
+} // namespace zorvu::core::sy_mzorvu

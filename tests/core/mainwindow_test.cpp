@@ -1,0 +1,163 @@
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
+#include <core/engine/statuspanels.h>
+#include <core/forms/formplacement.h>
+#include <core/forms/mainzorvu.h>
+
+#include <support/testsupport.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace zorvu::core;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+TEST(Version, shows_major_minor_and_revision)
+{
+    EXPECT_EQ(versionText(), u"5.26.220"_s);
+    EXPECT_EQ(titleWithVersion(), u"Zorvu 5.26.220"_s);
+}
+
+TEST(StatusPanels, share_the_inner_width)
+{
+    std::map<QString, double> widths;
+    for (const auto &p : statusPanelWidths(2000))
+        widths[p.key] = p.width;
+    EXPECT_EQ(widths[u"tv"_s], 100);
+    EXPECT_EQ(widths[u"td"_s], 200);
+    EXPECT_EQ(widths[u"us"_s], 200);
+    EXPECT_EQ(widths[u"rk"_s], 400);
+    EXPECT_EQ(widths[u"tg"_s], 400);
+    EXPECT_EQ(widths[u"nf"_s], 700);
+}
+
+TEST(StatusPanels, write_texts_with_their_placeholders)
+{
+    const struct { const char16_t *key, *text, *shown; } cases[] = {
+        {u"nf", u"", u"[????????????????????]"},
+        {u"nf", u" - ", u"[????????????????????]"},
+        {u"nf", u"Acme - /data/acme", u"[Acme - /data/acme]"},
+        {u"tg", u"", u"[????]"},
+        {u"tg", u"2024][01.01.2024-31.12.2024", u"[2024][01.01.2024-31.12.2024]"},
+        
+        {u"rk", u"01.03.2024-31.03.2024", u"[01.03.2024-31.03.2024]"},
+        {u"us", u"ana", u"ana"},
+    };
+    const QString unknownPeriod = u'[' + QString(10, u'?') + u'-' + QString(10, u'?') + u']';
+    EXPECT_EQ(statusPanelText(u"rk"_s, u"-"_s), unknownPeriod);
+    for (const auto &c : cases)
+        EXPECT_EQ(statusPanelText(QString::fromUtf16(c.key), QString::fromUtf16(c.text)), QString::fromUtf16(c.shown));
+    EXPECT_TRUE(statusPanelText(u"td"_s, u"x"_s).isNull());
+    EXPECT_TRUE(statusPanelText(u"zz"_s, u"x"_s).isNull());
+}
+
+TEST(StartUp, creates_the_services_the_error_log_and_the_helper_database)
+{
+    zorvu::test::TestServices t;
+    EXPECT_TRUE(QFileInfo::exists(t.programFolder() + u"/ERRORLOG.TXT"_s));
+    EXPECT_TRUE(QFileInfo::exists(t.programFolder() + u"/PELSI.MDB"_s));
+    EXPECT_TRUE(t.services().TempDatabase->isOpen());
+    EXPECT_FALSE(t.services().CompanyDatabase->isOpen());
+    EXPECT_EQ(t.services().user.SessionUserLogin, u"admin"_s);
+    EXPECT_EQ(t.services().user.SessionUserType, 0);
+    EXPECT_EQ(t.services().UiColor1, 107 + 162 * 256 + 198 * 65536);
+    EXPECT_EQ(t.services().options.OptCurDir, t.programFolder());
+}
+
+TEST(MainWindow, starts_without_a_company)
+{
+    zorvu::test::TestServices t;
+    mainzorvu window;
+    EXPECT_EQ(window.windowTitle(), u"Zorvu 5.26.220 []"_s);
+    EXPECT_EQ(window.statusPanelText(u"nf"_s), u"[????????????????????]"_s);
+    EXPECT_EQ(window.statusPanelText(u"tg"_s), u"[][-]"_s);
+    EXPECT_EQ(window.statusPanelText(u"rk"_s), u'[' + QString(10, u'?') + u'-' + QString(10, u'?') + u']');
+    window.resizeStatusPanels(2000);
+    EXPECT_EQ(window.statusPanelWidthTwips(u"nf"_s), 700);
+    EXPECT_EQ(window.statusPanelWidthTwips(u"tv"_s), 100);
+
+    sy_util::SetStatusPanel(u"us"_s, u"Ana Anić"_s);
+    EXPECT_EQ(window.statusPanelText(u"us"_s), u"Ana Anić"_s);
+    sy_util::ShowMdiToolbar(2);
+    EXPECT_FALSE(window.findChild<QToolBar *>(u"tbar_mdi"_s)->isVisibleTo(&window));
+    sy_util::ShowMdiToolbar(1);
+    EXPECT_TRUE(window.findChild<QToolBar *>(u"tbar_mdi"_s)->isVisibleTo(&window));
+}
+
+TEST(MainWindow, first_activation_runs_the_company_choice_once)
+{
+    zorvu::test::TestServices t;
+    mainzorvu window;
+    int choices = 0;
+    window.setCompanyChoiceEntry([&] { ++choices; });
+    window.show();
+    window.activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(window.companyChoiceDone(), 2000);
+    QApplication::setActiveWindow(nullptr);
+    window.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(choices, 1);
+    EXPECT_TRUE(window.companyChoiceDone());
+}
+
+TEST(MainWindow, close_request_answered_no_or_escape_keeps_running)
+{
+    zorvu::test::TestServices t;
+    mainzorvu window;
+    window.show();
+    t.answer({ResultNo, NoResult});
+    EXPECT_FALSE(window.close());
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(t.services().TempDatabase->isOpen());
+    ASSERT_EQ(t.messages().shown.size(), 2u);
+    EXPECT_EQ(t.messages().shown[0].prompt, u"Jeste li sigurni da želite prekinuti rad programa?"_s);
+    EXPECT_EQ(t.messages().shown[0].buttons, 68);
+    EXPECT_EQ(t.messages().shown[0].title, u"Zorvu"_s);
+}
+
+TEST(MainWindow, close_request_answered_yes_shuts_down_and_exits_with_zero)
+{
+    zorvu::test::TestServices t;
+    auto *window = new mainzorvu;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    auto script = t.services().MessageService->script();
+    script->answers.push_back(ResultYes);
+    QTimer::singleShot(0, window, [window] { window->close(); });
+    const int code = QApplication::exec();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(script->shown.size(), 1u);
+    EXPECT_FALSE(t.services().TempDatabase);
+    EXPECT_FALSE(t.services().MessageService);
+}
+
+TEST(FormPlacement, places_forms_by_the_screen)
+{
+    QWidget form;
+    sy_util::SizeForm(&form, 3000, 1500, true);
+    EXPECT_EQ(form.size(), QSize(200, 100));
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    sy_util::PlaceFormRight(&form);
+    EXPECT_EQ(form.frameGeometry().right() + 1, screen.width() - 16);
+    EXPECT_EQ(form.y(), 0);
+    sy_util::CenterForm(&form);
+    EXPECT_EQ(form.x(), (screen.width() - form.frameGeometry().width()) / 2);
+    sy_util::CenterFormBottom(&form);
+    EXPECT_EQ(form.y(), screen.height() - form.frameGeometry().height() - 27);
+
+    // The minimum-size rule widens what is too small and leaves the rest.
+    sy_util::SizeForm(&form, 4500, 600, false);
+    EXPECT_EQ(form.size(), QSize(300, 100));
+}
+
+} // namespace
