@@ -4,6 +4,7 @@
 set -euo pipefail
 
 build_dir=${1:-build}
+shift || true
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
@@ -41,4 +42,4 @@ export ZORVU_TEST_PG_REQUIRED=1
 export QT_QPA_PLATFORM=offscreen
 
 cd "$build_dir"
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
