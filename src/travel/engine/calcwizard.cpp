@@ -1,0 +1,115 @@
+#include "calcwizard.h"
+
+#include "orderamounts.h"
+#include "perdiem.h"
+
+namespace zorvu::travel {
+
+using namespace Qt::Literals::StringLiterals;
+using core::Decimal;
+using core::Money;
+
+namespace {
+
+const Hours Eight = Hours::fromMinutes(8 * 60);
+const Hours Twelve = Hours::fromMinutes(12 * 60);
+
+// Steps shared by both recounts once the three hours are known.
+WizardPreview countParts(const Hours &total, const Hours &foreign, int ScfgPnosttuzino)
+{
+    WizardPreview p;
+    p.suk_brs = total;
+    p.ino_brs = foreign;
+    p.tuz_brs = total - foreign;
+    p.suk_brd = PerDiemDayRule(total).perDiems;
+    if (foreign.isZero()) {
+        p.tuz_brd = p.suk_brd;
+        return p;
+    }
+    const PerDiemDay foreignDay = PerDiemDayRule(foreign);
+    const PerDiemDay domesticDay = PerDiemDayRule(p.tuz_brs);
+    p.ino_brd = foreignDay.perDiems;
+    p.tuz_brd = domesticDay.perDiems;
+    if (ScfgPnosttuzino == 1) {
+        const Hours pooled = foreignDay.carry + domesticDay.carry;
+        Decimal extra;
+        if (pooled >= Twelve)
+            extra = Decimal::fromInt(1);
+        else if (pooled >= Eight)
+            extra = Decimal::fromScaled(5, 1);
+        if (foreignDay.carry >= domesticDay.carry)
+            p.ino_brd = p.ino_brd + extra;
+        else
+            p.tuz_brd = p.tuz_brd + extra;
+    }
+    return p;
+}
+
+} // namespace
+
+WizardPreview CountTripHours(const WizardTrip &trip, const Hours &foreignHoursShown,
+                             int ScfgPnosttuzino)
+{
+    const Hours total = PerDiemBlockHours(trip.tuz_dod, trip.tuz_vod, trip.tuz_ddo, trip.tuz_vdo);
+    return countParts(total, foreignHoursShown, ScfgPnosttuzino);
+}
+
+WizardPreview CountForeignHours(const WizardTrip &trip, const Hours &tripHoursShown,
+                                int ScfgPnosttuzino)
+{
+    const Hours foreign = PerDiemBlockHours(trip.ino_dod, trip.ino_vod, trip.ino_ddo, trip.ino_vdo);
+    WizardPreview p = countParts(tripHoursShown, foreign, ScfgPnosttuzino);
+    p.tuz_brd = p.suk_brd - p.ino_brd;
+    return p;
+}
+
+std::vector<PerDiemBlockFill> WizardBlocks(const WizardTrip &trip, const QString &DcfgVal)
+{
+    const Decimal one = Decimal::fromInt(1);
+    if (!trip.ino) {
+        return {{u"HR"_s, trip.tuz_dod, trip.tuz_vod, trip.tuz_ddo, trip.tuz_vdo, DcfgVal,
+                 trip.tuz_vdn, one}};
+    }
+    return {
+        {u"HR"_s, trip.tuz_dod, trip.tuz_vod, trip.ino_dod, trip.ino_vod, DcfgVal, trip.tuz_vdn,
+         one},
+        {u"HR"_s, trip.ino_ddo, trip.ino_vdo, trip.tuz_ddo, trip.tuz_vdo, DcfgVal, trip.tuz_vdn,
+         one},
+        {trip.ino_zem, trip.ino_dod, trip.ino_vod, trip.ino_ddo, trip.ino_vdo, trip.ino_val,
+         trip.ino_vdn, trip.ino_tec},
+    };
+}
+
+std::vector<TransportRowFill> WizardTransportRows(const WizardTransportInput &input)
+{
+    const bool priced = !input.PNAL_VCG.isZero();
+    if (!input.route && !priced)
+        return {};
+
+    TransportRowFill row;
+    row.RA = input.PNAL_UDA;
+    row.IZ = KmAmount(input.PNAL_VCG, input.PNAL_UDA);
+    if (priced) {
+        row.JOPPD_OZNNPR = u"17"_s;
+        row.JOPPD_OZNNIO = u"4"_s;
+    }
+
+    if (input.DcfgPnRelacija == 2) {
+        row.RN = input.route ? input.route->DREL_NAZ : input.PNAL_REL;
+        return {row};
+    }
+
+    const QString from = input.route ? input.route->DREL_OD : input.PNAL_MJE;
+    const QString to = input.route ? input.route->DREL_DO : input.PNAL_REL;
+    row.VP = input.PNAL_VPS;
+    TransportRowFill there = row;
+    there.RO = from;
+    there.RD = to;
+    TransportRowFill back = row;
+    back.row = 2;
+    back.RO = to;
+    back.RD = from;
+    return {there, back};
+}
+
+} // namespace zorvu::travel

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <core/engine/money.h>
+
+#include <array>
+
+namespace zorvu::travel {
+
+// Whether the working year keeps its amounts in euros: from 2023, the year of the changeover,
+// on. Before it the stored exchange rates are kunas per unit of the foreign currency.
+bool IsEuroYear(int year);
+
+// The exchange rate for one unit of a currency quoted for `unit` units (`DVAL_JED`): the middle
+// rate (`DVAL_STEC`, as its shortest decimal) divided by the unit and rounded half to even to
+// 6 places when the unit is above 1, else the middle rate unchanged.
+core::Decimal RatePerUnit(const core::Decimal &middleRate, int unit);
+
+// A foreign amount in the home currency, rounded once, half to even, to 2 places. In a euro
+// year the rate is units of the foreign currency per euro (the national bank's euro list), so
+// the amount is divided by it; in an earlier year it is kunas per unit and is multiplied.
+// A rate of 0 gives 0, as does a result beyond the range of Money.
+core::Money ForeignToHome(const core::Decimal &amount, const core::Decimal &ratePerUnit,
+                          int workingYear);
+
+// Amount of a per-diem block (`IZD`): per diems (`BRD`) times the rate (`VDN`) in the home
+// currency at the block's exchange rate (`TEC`), rounded once to 2 places.
+core::Money PerDiemAmount(const core::Decimal &BRD, core::Money VDN, const core::Decimal &TEC,
+                          int workingYear);
+
+// Amount of an other-cost row (`IZ`): 0 when the cost is not paid out (`NEISP`), else the
+// amount in currency (`IZV`) in the home currency at the row's exchange rate (`TEC`).
+core::Money OtherCostAmount(core::Money IZV, const core::Decimal &TEC, bool NEISP, int workingYear);
+
+// Kilometre allowance of a transport row (`IZ`): the price per kilometre (`PNAL_VCG`) times the
+// distance (`RA`), rounded half to even to 2 places.
+core::Money KmAmount(core::Money VCG, const core::Decimal &RA);
+
+// The line amounts of an order and its advance.
+struct OrderLines
+{
+    std::array<core::Money, 7> DNIZD{}; // per-diem blocks 1 to 7
+    std::array<core::Money, 7> PTIZ{};  // transport rows 1 to 7
+    std::array<core::Money, 6> OTIZ{};  // other-cost rows 1 to 6
+    core::Money PNAL_PJM;               // advance
+};
+
+struct OrderTotalsResult
+{
+    core::Money PNAL_UPT;    // total of costs: every line amount, not rounded again
+    core::Money PNAL_UZI;    // total of costs less the advance; negative when it exceeds them
+    core::Money PNAL_DNUKIZ; // per diems, rounded to 2 places
+    core::Money PNAL_PTUKIZ; // transport, rounded to 2 places
+    core::Money PNAL_OTUKIZ; // other costs, rounded to 2 places
+};
+
+OrderTotalsResult OrderTotals(const OrderLines &lines);
+
+} // namespace zorvu::travel
