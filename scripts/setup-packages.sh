@@ -6,10 +6,13 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
+    libsqlite3-dev sqlite3
     libgtest-dev libgmock-dev libbenchmark-dev
     postgresql postgresql-contrib
     poppler-utils fonts-liberation2 fonts-dejavu-core
     xvfb xauth
+    libxml2-dev libcurl4-openssl-dev clang libclang-rt-dev
+    libxlsxwriter-dev libssl-dev unzip
 )
 
 missing=()

@@ -1,9 +1,13 @@
+#include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 
+#include <core/enginefixture.h>
 #include <support/testsupport.h>
 
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +49,464 @@ TEST(DatabaseConnection, server_engine_opens_an_existing_catalog_and_never_creat
     QSignalSpy errors(&missing, &SyLibClsDataBase::Error);
     EXPECT_FALSE(missing.Connection_Open());
     EXPECT_EQ(errors.count(), 1);
+
+    QSqlQuery q(db.Connection());
+    q.prepare(u"SELECT COUNT(*) FROM pg_database WHERE datname = ?"_s);
+    q.addBindValue(u"nema_takvog_kataloga"_s);
+    ASSERT_TRUE(q.exec() && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
 }
+
+TEST(DatabaseConnection, company_folder_whose_grand_parent_is_missing_is_not_created)
+{
+    zorvu::test::TempHome home;
+    SyLibClsDataBase db;
+    db.DatabasePath = home.file(u"NEMA/GRUPA/FIRMA1"_s);
+    db.DatabaseName = u"VORAK.MDB"_s;
+    QSignalSpy errors(&db, &SyLibClsDataBase::Error);
+    EXPECT_FALSE(db.Connection_Open());
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(home.file(u"NEMA"_s)));
+}
+
+TEST(DatabaseConnection, company_folder_and_its_missing_parent_are_created)
+{
+    zorvu::test::TempHome home;
+    SyLibClsDataBase db;
+    db.DatabasePath = home.file(u"GRUPA/FIRMA1"_s);
+    db.DatabaseName = u"VORAK.MDB"_s;
+    ASSERT_TRUE(db.Connection_Open());
+    EXPECT_TRUE(QFileInfo::exists(home.file(u"GRUPA/FIRMA1/VORAK.MDB"_s)));
+}
+
+TEST(DatabaseConnection, provider_kind_other_than_MSSQL_exactly_selects_the_file_engine)
+{
+    zorvu::test::TempHome home;
+    SyLibClsDataBase db;
+    db.DatabaseProvider = u"mssql"_s;
+    db.DatabaseDataSource = u"127.0.0.1:1"_s;
+    db.DatabasePath = home.file(u"FIRMA1"_s);
+    db.DatabaseName = u"VORAK.MDB"_s;
+    ASSERT_TRUE(db.Connection_Open());
+    EXPECT_EQ(db.Connection().driverName(), u"QSQLITE"_s);
+    EXPECT_FALSE(db.dialect().isServer());
+    EXPECT_TRUE(QFileInfo::exists(home.file(u"FIRMA1/VORAK.MDB"_s)));
+}
+
+TEST(DatabaseConnection, company_file_password_is_a_setting_with_the_old_default)
+{
+    EXPECT_EQ(SyLibClsDataBase::CompanyFilePassword(), u"vel481576"_s);
+    SyLibClsDataBase::setCompanyFilePassword(u"drugo"_s);
+    EXPECT_EQ(SyLibClsDataBase::CompanyFilePassword(), u"drugo"_s);
+    SyLibClsDataBase::setCompanyFilePassword(u"vel481576"_s);
+}
+
+// --- Tables on both engines --------------------------------------------------------------
+
+class DatabaseTables : public zorvu::test::EngineTest
+{
+protected:
+    static TableStruct susrFields()
+    {
+        return {{u"AUTOID"_s, TypeCode::Integer, 0, FieldAttr::Required},
+                {u"SUSR_LOG"_s, TypeCode::Text, 20, FieldAttr::Required},
+                {u"SUSR_NAZ"_s, TypeCode::Text, 40, FieldAttr::Nullable},
+                {u"SUSR_TYP"_s, TypeCode::SmallInt, 0, FieldAttr::Nullable}};
+    }
+    static IndexStruct susrIndexes() { return {{u"SUSR1"_s, u"SUSR_LOG"_s, true, true}}; }
+    void createSusr()
+    {
+        ASSERT_TRUE(db().DatabaseTable_Create(u"SUSR"_s, susrFields(), susrIndexes()));
+    }
+    QStringList tables()
+    {
+        QStringList names;
+        QSqlError error;
+        EXPECT_TRUE(db().dialect().tableNames(db().Connection(), &names, &error));
+        names.sort();
+        return names;
+    }
+};
+
+TEST_P(DatabaseTables, exist_compares_the_name_exactly_and_signals_a_missing_table_once)
+{
+    createSusr();
+    QSignalSpy errors(&db(), &SyLibClsDataBase::Error);
+    EXPECT_TRUE(db().DatabaseTable_Exist(u"SUSR"_s));
+    EXPECT_FALSE(db().DatabaseTable_Exist(u"susr"_s));
+    EXPECT_EQ(errors.count(), 0);
+    EXPECT_FALSE(db().DatabaseTable_Exist(u"NEMA"_s));
+    EXPECT_EQ(errors.count(), 1);
+
+    QSignalSpy quiet(&db(), &SyLibClsDataBase::Error);
+    EXPECT_TRUE(db().DatabaseTable_Exist2(db().Connection(), u"SUSR"_s));
+    EXPECT_FALSE(db().DatabaseTable_Exist2(db().Connection(), u"NEMA"_s));
+    EXPECT_EQ(quiet.count(), 0);
+}
+
+TEST_P(DatabaseTables, delete_and_rename_work_on_existing_tables_only)
+{
+    createSusr();
+    EXPECT_TRUE(db().DatabaseTable_Delete(u"NEMA"_s));
+    EXPECT_EQ(tables(), QStringList{u"SUSR"_s});
+
+    EXPECT_FALSE(db().DatabaseTable_Rename(u"NEMA"_s, u"NOVA"_s));
+    EXPECT_EQ(tables(), QStringList{u"SUSR"_s});
+    // A rename of a missing table is true only when the new name already exists.
+    EXPECT_TRUE(db().DatabaseTable_Rename(u"NEMA"_s, u"SUSR"_s));
+    EXPECT_FALSE(db().DatabaseTable_Rename(u"SUSR"_s, u"X; DROP TABLE SUSR"_s));
+    EXPECT_EQ(tables(), QStringList{u"SUSR"_s});
+
+    EXPECT_TRUE(db().DatabaseTable_Rename(u"SUSR"_s, u"SUSR_OLD"_s));
+    EXPECT_EQ(tables(), QStringList{u"SUSR_OLD"_s});
+    // Only the exact name is dropped; no table is named "susr_old", so that is true.
+    EXPECT_TRUE(db().DatabaseTable_Delete(u"susr_old"_s));
+    EXPECT_EQ(tables(), QStringList{u"SUSR_OLD"_s});
+    EXPECT_TRUE(db().DatabaseTable_Delete(u"SUSR_OLD"_s));
+    EXPECT_TRUE(tables().isEmpty());
+}
+
+TEST_P(DatabaseTables, renamed_table_takes_its_indexes_so_a_new_copy_gets_their_names)
+{
+    createSusr();
+    QSqlQuery q(db().Connection());
+    ASSERT_TRUE(q.exec(u"INSERT INTO SUSR (SUSR_LOG) VALUES ('A')"_s));
+    ASSERT_TRUE(db().DatabaseTable_Rename(u"SUSR"_s, u"SUSR_OLD"_s));
+    createSusr();
+    IndexStruct parked;
+    IndexStruct fresh;
+    ASSERT_TRUE(db().DatabaseTable_Indexes(u"SUSR_OLD"_s, &parked));
+    ASSERT_TRUE(db().DatabaseTable_Indexes(u"SUSR"_s, &fresh));
+    ASSERT_EQ(parked.size(), 1u);
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(parked[0].name, u"SUSR_OLD1"_s);
+    EXPECT_EQ(fresh[0].name, u"SUSR1"_s);
+    EXPECT_EQ(parked[0].columns, u"SUSR_LOG"_s);
+    EXPECT_FALSE(q.exec(u"INSERT INTO SUSR_OLD (SUSR_LOG) VALUES ('a')"_s)); // still unique
+    EXPECT_EQ(count(db(), u"SUSR_OLD"_s), 1);
+}
+
+TEST_P(DatabaseTables, temporary_name_is_eight_characters_and_unused)
+{
+    createSusr();
+    const QString name = db().DatabaseTable_GetTempName();
+    EXPECT_EQ(name.size(), 8);
+    EXPECT_TRUE(isValidTableName(name));
+    EXPECT_TRUE(db().DatabaseTable_Rename(u"SUSR"_s, name));
+}
+
+TEST_P(DatabaseTables, every_type_code_reads_back_with_its_code_size_and_nullability)
+{
+    const int date = server() ? TypeCode::DateServer : TypeCode::DateFile;
+    const TableStruct fields = {
+        {u"AUTOID"_s, TypeCode::Integer, 0, FieldAttr::Required},
+        {u"T_TXT"_s, TypeCode::Text, 20, FieldAttr::Required},
+        {u"T_TXT255"_s, TypeCode::Text, 255, FieldAttr::Nullable},
+        {u"T_MEMO"_s, TypeCode::Memo, 800, FieldAttr::Nullable},
+        {u"T_BIN"_s, TypeCode::Binary, 0, FieldAttr::Nullable},
+        {u"T_SMALL"_s, TypeCode::SmallInt, 0, FieldAttr::Nullable},
+        {u"T_INT"_s, TypeCode::Integer, 8, FieldAttr::Required},
+        {u"T_SINGLE"_s, TypeCode::Single, 0, FieldAttr::Nullable},
+        {u"T_DOUBLE"_s, TypeCode::Double, 6, FieldAttr::Nullable},
+        {u"T_CUR"_s, TypeCode::Currency, 0, FieldAttr::Nullable},
+        {u"T_DATE"_s, date, 0, FieldAttr::Nullable},
+    };
+    ASSERT_TRUE(
+        db().DatabaseTable_Create(u"TIPOVI"_s, fields, {{u"TIPOVI1"_s, u"T_TXT"_s, false, false}}));
+    TableStruct back;
+    ASSERT_TRUE(db().DatabaseTable_Columns(u"TIPOVI"_s, &back));
+    EXPECT_EQ(back, fields);
+
+    // The other engine's date code makes the same column.
+    TableStruct other = {
+        {u"D"_s, server() ? TypeCode::DateFile : TypeCode::DateServer, 0, FieldAttr::Nullable}};
+    ASSERT_TRUE(db().DatabaseTable_Create(u"DATUMI"_s, other, {}));
+    ASSERT_TRUE(db().DatabaseTable_Columns(u"DATUMI"_s, &back));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].type, date);
+}
+
+TEST_P(DatabaseTables, autoid_numbers_rows_only_when_named_in_capitals)
+{
+    const TableStruct upper = {{u"AUTOID"_s, TypeCode::Integer, 0, FieldAttr::Required},
+                               {u"A_SIF"_s, TypeCode::Text, 4, FieldAttr::Nullable}};
+    const TableStruct lower = {{u"autoid"_s, TypeCode::Integer, 0, FieldAttr::Required},
+                               {u"B_SIF"_s, TypeCode::Text, 4, FieldAttr::Nullable}};
+    ASSERT_TRUE(db().DatabaseTable_Create(u"ATAB"_s, upper, {}));
+    ASSERT_TRUE(db().DatabaseTable_Create(u"BTAB"_s, lower, {}));
+    QSqlQuery q(db().Connection());
+    ASSERT_TRUE(q.exec(u"INSERT INTO ATAB (A_SIF) VALUES ('X')"_s));
+    ASSERT_TRUE(q.exec(u"INSERT INTO ATAB (A_SIF) VALUES ('Y')"_s));
+    ASSERT_TRUE(q.exec(u"SELECT AUTOID FROM ATAB ORDER BY AUTOID"_s));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+    EXPECT_FALSE(q.exec(u"INSERT INTO BTAB (B_SIF) VALUES ('X')"_s)); // plain required integer
+}
+
+TEST_P(DatabaseTables, index_list_joined_by_a_comma_leaves_that_index_out)
+{
+    const TableStruct fields = {{u"A"_s, TypeCode::Text, 10, FieldAttr::Nullable},
+                                {u"B"_s, TypeCode::Text, 10, FieldAttr::Nullable}};
+    const IndexStruct indexes = {{u"AB1"_s, u"A,B"_s, false, false},
+                                 {u"AB2"_s, u"A+B"_s, false, false}};
+    ASSERT_TRUE(db().DatabaseTable_Create(u"AB"_s, fields, indexes));
+    IndexStruct back;
+    ASSERT_TRUE(db().DatabaseTable_Indexes(u"AB"_s, &back));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0], (TableIndexDef{u"AB2"_s, u"A+B"_s, false, false}));
+}
+
+TEST_P(DatabaseTables, primary_key_is_unique_and_ignores_letter_case)
+{
+    createSusr();
+    IndexStruct back;
+    ASSERT_TRUE(db().DatabaseTable_Indexes(u"SUSR"_s, &back));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].name, u"SUSR1"_s);
+    EXPECT_EQ(back[0].columns, u"SUSR_LOG"_s);
+    EXPECT_TRUE(back[0].unique);
+    EXPECT_EQ(back[0].primary, server()); // the file engine keeps AUTOID as its row key
+
+    QSqlQuery q(db().Connection());
+    q.prepare(u"INSERT INTO SUSR (SUSR_LOG) VALUES (?)"_s);
+    q.addBindValue(u"A"_s);
+    ASSERT_TRUE(q.exec());
+    q.addBindValue(u"a"_s);
+    EXPECT_FALSE(q.exec());
+    EXPECT_EQ(count(db(), u"SUSR"_s), 1);
+}
+
+TEST_P(DatabaseTables, text_is_found_without_regard_to_case_or_padding)
+{
+    createSusr();
+    QSqlQuery insert(db().Connection());
+    insert.prepare(u"INSERT INTO SUSR (SUSR_LOG, SUSR_NAZ) VALUES (?, ?)"_s);
+    for (const auto &[key, name] :
+         {std::pair{u"AB"_s, u"Džep"_s}, std::pair{u"O'Brien"_s, u"dom"_s}}) {
+        insert.addBindValue(key);
+        insert.addBindValue(name);
+        ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+    }
+    struct Case
+    {
+        QString key;
+        int width;
+        QString found;
+    };
+    const Case cases[] = {
+        {u"AB"_s, 10, u"AB"_s},           {u"ab"_s, 10, u"AB"_s},    {u"ABC"_s, 2, u"AB"_s},
+        {u"O'Brien"_s, 20, u"O'Brien"_s}, {u" AB"_s, 10, QString()}, // a leading blank stays
+                                                                     // significant
+    };
+    for (const auto &c : cases) {
+        QSqlQuery q(db().Connection());
+        q.prepare(u"SELECT SUSR_LOG FROM SUSR WHERE SUSR_LOG = ?"_s);
+        q.addBindValue(boundKey(c.key, c.width));
+        ASSERT_TRUE(q.exec());
+        EXPECT_EQ(q.next() ? q.value(0).toString() : QString(), c.found) << c.key.toStdString();
+    }
+    QSqlQuery like(db().Connection());
+    like.prepare(u"SELECT SUSR_LOG FROM SUSR WHERE SUSR_LOG LIKE ?"_s);
+    like.addBindValue(u"o'%"_s);
+    ASSERT_TRUE(like.exec());
+    ASSERT_TRUE(like.next());
+    EXPECT_EQ(like.value(0).toString(), u"O'Brien"_s);
+}
+
+TEST_P(DatabaseTables, text_longer_than_its_width_is_refused_on_the_server_only)
+{
+    createSusr();
+    QSqlQuery q(db().Connection());
+    q.prepare(u"INSERT INTO SUSR (SUSR_LOG) VALUES (?)"_s);
+    q.addBindValue(QString(21, u'X'));
+    EXPECT_EQ(q.exec(), !server());
+}
+
+TEST_P(DatabaseTables, dialect_fragments_give_the_same_results_on_both_engines)
+{
+    const SqlDialect &sql = db().dialect();
+    ASSERT_TRUE(db().DatabaseTable_Create(u"FRAG"_s,
+                                          {{u"F_SIF"_s, TypeCode::Text, 10, FieldAttr::Nullable},
+                                           {u"F_NAZ"_s, TypeCode::Text, 20, FieldAttr::Nullable},
+                                           {u"F_IZN"_s, TypeCode::Currency, 0, FieldAttr::Nullable},
+                                           {u"F_DAT"_s, sql.dateType(), 0, FieldAttr::Nullable}},
+                                          {}));
+    QSqlQuery insert(db().Connection());
+    insert.prepare(u"INSERT INTO FRAG (F_SIF, F_NAZ, F_IZN, F_DAT) VALUES (?, ?, ?, ?)"_s);
+    struct Row
+    {
+        QString code;
+        QVariant name;
+        QString amount;
+        QDate date;
+    };
+    const Row rows[] = {
+        {u"10"_s, u"deset"_s, u"0.1"_s, QDate(2024, 1, 31)},
+        {u"9"_s, QVariant(QMetaType(QMetaType::QString)), u"0.2"_s, QDate(2023, 12, 31)},
+        {u"2a"_s, u"dva"_s, u"-0.3"_s, QDate(2024, 2, 1)},
+        {u"x"_s, u"iks"_s, u"0"_s, QDate(2024, 1, 1)}};
+    for (const auto &r : rows) {
+        insert.addBindValue(r.code);
+        insert.addBindValue(r.name);
+        insert.addBindValue(r.amount);
+        insert.addBindValue(r.date);
+        ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+    }
+    auto column = [&](const QString &select) {
+        QSqlQuery q(db().Connection());
+        EXPECT_TRUE(q.exec(select)) << select.toStdString() << q.lastError().text().toStdString();
+        QStringList values;
+        while (q.next())
+            values << q.value(0).toString();
+        return values;
+    };
+    EXPECT_EQ(
+        column(u"SELECT F_SIF FROM FRAG ORDER BY "_s + sql.numericOrder(u"F_SIF"_s) + u", F_SIF"_s),
+        (QStringList{u"x"_s, u"2a"_s, u"9"_s, u"10"_s}));
+    EXPECT_EQ(column(u"SELECT F_SIF FROM FRAG ORDER BY F_SIF"_s + sql.topN(2)),
+              (QStringList{u"10"_s, u"2a"_s}));
+    EXPECT_EQ(column(u"SELECT "_s + sql.concat({u"F_SIF"_s, u"'-'"_s, u"F_NAZ"_s}) +
+                     u" FROM FRAG WHERE F_SIF = '9'"_s),
+              QStringList{u"9-"_s});
+    EXPECT_EQ(column(u"SELECT "_s + sql.left(u"F_NAZ"_s, 3) + u" FROM FRAG WHERE F_SIF = '10'"_s),
+              QStringList{u"des"_s});
+    EXPECT_EQ(
+        column(u"SELECT "_s + sql.substr(u"F_NAZ"_s, 2, 2) + u" FROM FRAG WHERE F_SIF = '10'"_s),
+        QStringList{u"es"_s});
+    EXPECT_EQ(
+        column(u"SELECT COUNT(*) FROM FRAG HAVING "_s + sql.currencySum(u"F_IZN"_s) + u" = 0"_s),
+        QStringList{u"4"_s});
+    EXPECT_EQ(column(u"SELECT "_s + sql.iif(u"F_IZN < 0"_s, u"'D'"_s, u"'P'"_s) +
+                     u" FROM FRAG ORDER BY F_SIF"_s),
+              (QStringList{u"P"_s, u"D"_s, u"P"_s, u"P"_s}));
+    EXPECT_EQ(column(u"SELECT F_SIF FROM FRAG WHERE F_DAT >= "_s +
+                     sql.dateLiteral(QDate(2024, 1, 31)) + u" ORDER BY F_SIF"_s),
+              (QStringList{u"10"_s, u"2a"_s}));
+    QSqlQuery q(db().Connection());
+    ASSERT_TRUE(q.exec(sql.deleteAll(u"FRAG"_s)));
+    EXPECT_EQ(count(db(), u"FRAG"_s), 0);
+}
+
+struct StructCase
+{
+    const char *what;
+    TableStruct definition;
+    bool changed;
+};
+
+TEST_P(DatabaseTables, structure_check_reports_missing_or_retyped_fields_only)
+{
+    createSusr();
+    const TableStruct base = susrFields();
+    auto with = [&](auto change) {
+        TableStruct s = base;
+        change(s);
+        return s;
+    };
+    const StructCase cases[] = {
+        {"same", base, false},
+        {"table has an extra column", with([](TableStruct &s) { s.pop_back(); }), false},
+        {"text 20 vs 40", with([](TableStruct &s) { s[1].size = 40; }), false},
+        {"nullability", with([](TableStruct &s) { s[2].attributes = FieldAttr::Required; }), false},
+        {"name in small letters", with([](TableStruct &s) { s[2].name = u"susr_naz"_s; }), false},
+        {"another type", with([](TableStruct &s) { s[3].type = TypeCode::Integer; }), true},
+        {"missing columns", with([](TableStruct &s) {
+             s.push_back({u"SUSR_POTPIS"_s, TypeCode::Memo, 800, FieldAttr::Nullable});
+             s.push_back({u"SUSR_AKT"_s, TypeCode::SmallInt, 0, FieldAttr::Nullable});
+         }),
+         true},
+    };
+    for (const auto &c : cases) {
+        services().messages().shown.clear();
+        EXPECT_EQ(db().DatabaseTable_IsNewStruct(u"SUSR"_s, c.definition, susrIndexes()), c.changed)
+            << c.what;
+        EXPECT_EQ(db().DatabaseTable_IsNewStruct2024(u"SUSR"_s, c.definition, susrIndexes()),
+                  c.changed)
+            << c.what;
+        if (c.changed) {
+            ASSERT_EQ(services().messages().shown.size(), 2u) << c.what;
+            EXPECT_EQ(
+                services().messages().shown[0].prompt,
+                u"Došlo je do promjene strukture tabele u bazi podataka!\r\nNaziv tabele: SUSR"_s);
+            EXPECT_EQ(services().messages().shown[0].buttons, 0);
+        } else {
+            EXPECT_TRUE(services().messages().shown.empty()) << c.what;
+        }
+    }
+}
+
+TEST_P(DatabaseTables, structure_check_of_a_missing_table_signals_and_says_changed_silently)
+{
+    QSignalSpy errors(&db(), &SyLibClsDataBase::Error);
+    EXPECT_TRUE(db().DatabaseTable_IsNewStruct(u"SUSR"_s, susrFields(), susrIndexes()));
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_TRUE(services().messages().shown.empty());
+}
+
+TEST_P(DatabaseTables, new_structure_names_the_first_difference)
+{
+    const TableStruct old = {{u"X_SIF"_s, TypeCode::Text, 20, FieldAttr::Nullable},
+                             {u"X_DAT"_s, db().dialect().dateType(), 0, FieldAttr::Nullable},
+                             {u"X_KOL"_s, TypeCode::SmallInt, 0, FieldAttr::Nullable},
+                             {u"X_NAP"_s, TypeCode::Memo, 800, FieldAttr::Nullable}};
+    auto with = [&](auto change) {
+        TableStruct s = old;
+        change(s);
+        return s;
+    };
+    const std::pair<TableStruct, QString> cases[] = {
+        {old, QString()},
+        {with([](TableStruct &s) { s[0].size = 40; }), u"S"_s},
+        {with([](TableStruct &s) { s[0].attributes = FieldAttr::Required; }), u"A"_s},
+        {with([](TableStruct &s) { s[2].type = TypeCode::Integer; }), u"T"_s},
+        {with([](TableStruct &s) { s.erase(s.begin() + 2); }), u"N"_s},
+        {with([](TableStruct &s) { s.pop_back(); }), QString()}, // a dropped memo column
+        {with([](TableStruct &s) {
+             s.push_back({u"X_NEW"_s, TypeCode::SmallInt, 0, FieldAttr::Nullable});
+         }),
+         u"N"_s},
+        {with([](TableStruct &s) {
+             s[1].type = TypeCode::Text;
+             s[1].size = 10;
+         }),
+         QString()},
+        {with([](TableStruct &s) {
+             s[3].type = TypeCode::Text;
+             s[3].size = 10;
+         }),
+         QString()},
+    };
+    ASSERT_TRUE(db().DatabaseTable_Create(u"STARA"_s, old, {}));
+    SyLibClsDataBase &other = otherDatabase();
+    int n = 0;
+    for (const auto &[definition, code] : cases) {
+        const QString name = u"NOVA"_s + QString::number(++n);
+        ASSERT_TRUE(other.DatabaseTable_Create(name, definition, {}));
+        EXPECT_EQ(db().DatabaseTable_NewStructure(db().Connection(), u"STARA"_s, other.Connection(),
+                                                  name),
+                  code)
+            << n;
+        EXPECT_EQ(db().DatabaseTable_NewStructure2024(old, definition), code) << n;
+    }
+
+    QSignalSpy errors(&db(), &SyLibClsDataBase::Error);
+    EXPECT_EQ(db().DatabaseTable_NewStructure(db().Connection(), u"NEMA"_s, other.Connection(),
+                                              u"NOVA1"_s),
+              QString());
+    EXPECT_EQ(errors.count(), 1);
+}
+
+TEST(DatabaseStructureCompare, date_column_that_differs_only_in_its_code_is_no_change)
+{
+    SyLibClsDataBase db;
+    const TableStruct file = {{u"D"_s, TypeCode::DateFile, 0, FieldAttr::Nullable}};
+    const TableStruct server = {{u"D"_s, TypeCode::DateServer, 0, FieldAttr::Nullable}};
+    EXPECT_EQ(db.DatabaseTable_NewStructure2024(file, server), QString());
+    EXPECT_EQ(db.DatabaseTable_NewStructure2024(server, file), QString());
+}
+
+ZORVU_ENGINE_TESTS(DatabaseTables);
 
 } // namespace

@@ -48,6 +48,7 @@ void AppServices::startServices()
     MessageService = std::make_unique<SyLibClsMsg>();
     ErrorLog = std::make_unique<SyLibClsErrorHandler>(programFolder, MessageService.get());
     ErrorLog->Create(QString());
+    CurrentCompany = std::make_unique<SyLibClsCompany>();
 
     TempDatabase = std::make_unique<SyLibClsDataBase>();
     TempDatabase->DatabaseProvider = u"ACCESS"_s;
@@ -80,6 +81,7 @@ void AppServices::shutDownServices()
         CompanyDatabase->Connection_Close();
     MessageService.reset();
     ErrorLog.reset();
+    CurrentCompany.reset();
     TempDatabase.reset();
     CompanyDatabase.reset();
     ImageDatabase.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sylibclscompany.h"
 #include "sylibclsdatabase.h"
 #include "sylibclserrorhandler.h"
 #include "sylibclsmsg.h"
@@ -62,6 +63,7 @@ public:
 
     std::unique_ptr<SyLibClsMsg> MessageService;
     std::unique_ptr<SyLibClsErrorHandler> ErrorLog;
+    std::unique_ptr<SyLibClsCompany> CurrentCompany;
     std::unique_ptr<SyLibClsDataBase> TempDatabase;
     std::unique_ptr<SyLibClsDataBase> CompanyDatabase;
     std::unique_ptr<SyLibClsDataBase> ImageDatabase;
@@ -85,8 +87,9 @@ public:
     WorkstationOptions options;
 
     // Creates the services in the start-up's order: messages, error log (file made when
-    // missing), the helper database PELSI.MDB (opened, result ignored), the closed company,
-    // image and digital-register databases; then the user defaults and the options.
+    // missing), the empty current company, the helper database PELSI.MDB (opened, result
+    // ignored), the closed company, image and digital-register databases; then the user
+    // defaults and the options.
     void startServices();
     // Closes the helper and company connections and releases the services in the
     // shutdown's order. Safe to call twice.

@@ -1,6 +1,9 @@
 #include "sylibclsdatabase.h"
 
 #include "appinfo.h"
+#include "appservices.h"
+#include "sqldialect.h"
+#include "transactionguard.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +11,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -18,8 +22,7 @@ using namespace Qt::Literals::StringLiterals;
 SyLibClsDataBase::SyLibClsDataBase(QObject *parent)
     : QObject(parent)
     , m_connectionName(u"zorvu-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
-{
-}
+{}
 
 SyLibClsDataBase::~SyLibClsDataBase()
 {
@@ -41,9 +44,103 @@ QString SyLibClsDataBase::databaseFilePath() const
     return joinPath(DatabasePath, DatabaseName);
 }
 
+namespace {
+
+QString &companyFilePassword()
+{
+    static QString password = u"vel481576"_s;
+    return password;
+}
+
+QSqlError missingTableError(const QString &name)
+{
+    return QSqlError(u"Tabela "_s + name + u" ne postoji u bazi podataka."_s, QString(),
+                     QSqlError::StatementError, u"3265"_s);
+}
+
+QSqlError invalidNameError(const QString &name)
+{
+    return QSqlError(u"Neispravan naziv tabele: "_s + name, QString(), QSqlError::StatementError,
+                     u"3125"_s);
+}
+
+const TableFieldDef *findColumn(const TableStruct &columns, const QString &name)
+{
+    for (const auto &c : columns)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+// Date, memo and binary columns of the existing table never count as changed.
+bool ignoredOldType(int type)
+{
+    return isDateType(type) || type == TypeCode::Memo || type == TypeCode::Binary;
+}
+
+QString compareStructures(const TableStruct &oldColumns, const TableStruct &newColumns)
+{
+    for (const auto &n : newColumns) {
+        QString code = u"N"_s;
+        if (const TableFieldDef *o = findColumn(oldColumns, n.name)) {
+            if (o->type != n.type)
+                code = u"T"_s;
+            else if (o->size != n.size)
+                code = u"S"_s;
+            else if (o->attributes != n.attributes)
+                code = u"A"_s;
+            else
+                code.clear();
+            if (ignoredOldType(o->type))
+                code.clear();
+        }
+        if (!code.isEmpty())
+            return code;
+    }
+    for (const auto &o : oldColumns) {
+        QString code = u"N"_s;
+        if (const TableFieldDef *n = findColumn(newColumns, o.name))
+            code = o.type != n->type ? u"T"_s : QString();
+        if (ignoredOldType(o.type))
+            code.clear();
+        if (!code.isEmpty())
+            return code;
+    }
+    return QString();
+}
+
+bool execIgnoringFailure(QSqlDatabase &db, const QString &statement)
+{
+    // Each step in its own savepoint: on the server engine a failed statement would
+    // otherwise abort the whole transaction.
+    TransactionGuard step(db);
+    QSqlQuery q(db);
+    if (!q.exec(statement))
+        return false;
+    return step.commit();
+}
+
+} // namespace
+
+const SqlDialect &SyLibClsDataBase::dialect() const
+{
+    return SqlDialect::forProvider(DatabaseProvider);
+}
+
+QString SyLibClsDataBase::CompanyFilePassword()
+{
+    return companyFilePassword();
+}
+
+void SyLibClsDataBase::setCompanyFilePassword(const QString &password)
+{
+    companyFilePassword() = password;
+}
+
 bool SyLibClsDataBase::Connection_Open()
 {
     Connection_Close();
+    m_catalogPrepared = false;
     const bool open = isServerEngine() ? openServerEngine() : openFileEngine();
     QCoreApplication::processEvents();
     if (!open || !m_connection.isOpen())
@@ -63,6 +160,226 @@ void SyLibClsDataBase::raiseError(const QSqlError &error)
     bool ok = false;
     const int number = error.nativeErrorCode().toInt(&ok);
     Q_EMIT Error(ok ? number : -1, error.text());
+}
+
+bool SyLibClsDataBase::findExactTable(QSqlDatabase &db, const QString &name, bool raise)
+{
+    QString reported;
+    QSqlError error;
+    if (!SqlDialect::forConnection(db).findTable(db, name, &reported, &error)) {
+        if (raise)
+            raiseError(error);
+        return false;
+    }
+    if (reported.isEmpty()) {
+        if (raise)
+            raiseError(missingTableError(name));
+        return false;
+    }
+    return reported == name;
+}
+
+bool SyLibClsDataBase::DatabaseTable_Exist(const QString &vNewTableName)
+{
+    return findExactTable(m_connection, vNewTableName, true);
+}
+
+bool SyLibClsDataBase::DatabaseTable_Exist2(QSqlDatabase &vNewConnection,
+                                            const QString &vNewTableName)
+{
+    if (!vNewConnection.isOpen())
+        return false;
+    return findExactTable(vNewConnection, vNewTableName, false);
+}
+
+bool SyLibClsDataBase::DatabaseTable_Delete(const QString &vNewTableName)
+{
+    if (isValidTableName(vNewTableName) && findExactTable(m_connection, vNewTableName, false)) {
+        TransactionGuard transaction(m_connection);
+        QSqlQuery q(m_connection);
+        if (!q.exec(u"DROP TABLE "_s + vNewTableName))
+            raiseError(q.lastError());
+        else if (!transaction.commit())
+            raiseError(m_connection.lastError());
+    }
+    return !DatabaseTable_Exist(vNewTableName);
+}
+
+bool SyLibClsDataBase::DatabaseTable_Rename(const QString &vOldTableName,
+                                            const QString &vNewTableName)
+{
+    if (!isValidTableName(vOldTableName) || !isValidTableName(vNewTableName)) {
+        raiseError(
+            invalidNameError(isValidTableName(vOldTableName) ? vNewTableName : vOldTableName));
+        return false;
+    }
+    if (findExactTable(m_connection, vOldTableName, false)) {
+        TransactionGuard transaction(m_connection);
+        QSqlQuery q(m_connection);
+        QSqlError error;
+        if (!q.exec(dialect().renameTable(vOldTableName, vNewTableName)))
+            raiseError(q.lastError());
+        else if (!dialect().renameIndexes(m_connection, vOldTableName, vNewTableName, &error))
+            raiseError(error);
+        else if (!transaction.commit())
+            raiseError(m_connection.lastError());
+    }
+    return DatabaseTable_Exist(vNewTableName);
+}
+
+QString SyLibClsDataBase::DatabaseTable_GetTempName()
+{
+    static const QString alphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"_s;
+    auto *random = QRandomGenerator::global();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = u"T"_s;
+        while (name.size() < 8)
+            name += alphabet.at(random->bounded(int(alphabet.size())));
+        QString reported;
+        QSqlError error;
+        if (!dialect().findTable(m_connection, name, &reported, &error)) {
+            raiseError(error);
+            return QString();
+        }
+        if (reported.isEmpty())
+            return name;
+    }
+    return QString();
+}
+
+bool SyLibClsDataBase::DatabaseTable_Create(const QString &vNewTableName,
+                                            const TableStruct &vNewTableStruct,
+                                            const IndexStruct &vNewIndexStruct)
+{
+    if (!isValidTableName(vNewTableName)) {
+        raiseError(invalidNameError(vNewTableName));
+        return false;
+    }
+    const SqlDialect &sql = dialect();
+    if (!m_catalogPrepared) {
+        // Made inside an open transaction, the catalog's text types could still be rolled
+        // back with it; then they are looked for again at the next creation.
+        const bool lasting = TransactionGuard::depth(m_connection) == 0;
+        TransactionGuard prepare(m_connection);
+        QSqlError error;
+        if (sql.prepareCatalog(m_connection, &error) && prepare.commit())
+            m_catalogPrepared = lasting;
+        else if (error.isValid())
+            raiseError(error);
+    }
+
+    QStringList columns;
+    QStringList columnStatements;
+    for (const auto &field : vNewTableStruct) {
+        const QString declaration = sql.columnDeclaration(field);
+        if (declaration.isEmpty())
+            continue; // a column that cannot be made is left out
+        columns << declaration;
+        columnStatements << sql.columnStatements(vNewTableName, field);
+    }
+
+    TransactionGuard transaction(m_connection);
+    {
+        QSqlQuery create(m_connection);
+        if (!create.exec(u"CREATE TABLE "_s + vNewTableName + u" ("_s + columns.join(u", "_s) +
+                         u')')) {
+            const QSqlError error = create.lastError();
+            transaction.rollback();
+            raiseError(error);
+            return false;
+        }
+    }
+    for (const auto &statement : std::as_const(columnStatements))
+        execIgnoringFailure(m_connection, statement);
+    for (const auto &index : vNewIndexStruct) {
+        const QStringList indexCols = indexColumns(index.columns);
+        bool valid = isValidTableName(index.name);
+        for (const auto &c : indexCols)
+            valid = valid && isValidColumnName(c);
+        if (valid) // an index over a column that does not exist fails and is left out
+            execIgnoringFailure(m_connection, sql.indexStatement(vNewTableName, index, indexCols));
+    }
+    if (!transaction.commit()) {
+        raiseError(m_connection.lastError());
+        return false;
+    }
+    return DatabaseTable_Exist(vNewTableName);
+}
+
+bool SyLibClsDataBase::DatabaseTable_Columns(const QString &vTableName, TableStruct *columns)
+{
+    QSqlError error;
+    if (!dialect().readColumns(m_connection, vTableName, columns, &error)) {
+        raiseError(error);
+        return false;
+    }
+    return true;
+}
+
+bool SyLibClsDataBase::DatabaseTable_Indexes(const QString &vTableName, IndexStruct *indexes)
+{
+    QSqlError error;
+    if (!dialect().readIndexes(m_connection, vTableName, indexes, &error)) {
+        raiseError(error);
+        return false;
+    }
+    return true;
+}
+
+bool SyLibClsDataBase::DatabaseTable_IsNewStruct(const QString &vNewTableName,
+                                                 const TableStruct &vNewTableStruct,
+                                                 const IndexStruct &)
+{
+    TableStruct columns;
+    if (!DatabaseTable_Columns(vNewTableName, &columns))
+        return true;
+    bool changed = false;
+    for (const auto &field : vNewTableStruct) {
+        const TableFieldDef *column = findColumn(columns, field.name);
+        if (!column || column->type != field.type) {
+            changed = true;
+            break;
+        }
+    }
+    if (!changed)
+        return false;
+    if (AppServices::exists() && app().MessageService)
+        app().MessageService->MsgBox(
+            u"Došlo je do promjene strukture tabele u bazi podataka!\r\n"_s + u"Naziv tabele: "_s +
+                vNewTableName,
+            0, QString());
+    return true;
+}
+
+bool SyLibClsDataBase::DatabaseTable_IsNewStruct2024(const QString &vNewTableName,
+                                                     TableStruct vNewTableStruct,
+                                                     IndexStruct vNewIndexStruct)
+{
+    return DatabaseTable_IsNewStruct(vNewTableName, vNewTableStruct, vNewIndexStruct);
+}
+
+QString SyLibClsDataBase::DatabaseTable_NewStructure(QSqlDatabase &vOldConn,
+                                                     const QString &vOldTableName,
+                                                     QSqlDatabase &vNewConn,
+                                                     const QString &vNewTableName)
+{
+    TableStruct oldColumns;
+    TableStruct newColumns;
+    QSqlError error;
+    if (!SqlDialect::forConnection(vOldConn).readColumns(vOldConn, vOldTableName, &oldColumns,
+                                                         &error) ||
+        !SqlDialect::forConnection(vNewConn).readColumns(vNewConn, vNewTableName, &newColumns,
+                                                         &error)) {
+        raiseError(error);
+        return QString();
+    }
+    return compareStructures(oldColumns, newColumns);
+}
+
+QString SyLibClsDataBase::DatabaseTable_NewStructure2024(const TableStruct &xadbOldTableStructure,
+                                                         const TableStruct &xadbNewTableStructure)
+{
+    return compareStructures(xadbOldTableStructure, xadbNewTableStructure);
 }
 
 bool SyLibClsDataBase::openFileEngine()
@@ -90,8 +407,8 @@ bool SyLibClsDataBase::openFileEngine()
         return false;
     }
     m_connection = QSqlDatabase::contains(m_connectionName)
-        ? QSqlDatabase::database(m_connectionName, false)
-        : QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
+                       ? QSqlDatabase::database(m_connectionName, false)
+                       : QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
     m_connection.setDatabaseName(file);
     m_connection.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
     if (!m_connection.open()) {
@@ -106,8 +423,8 @@ bool SyLibClsDataBase::openFileEngine()
 bool SyLibClsDataBase::openServerEngine()
 {
     m_connection = QSqlDatabase::contains(m_connectionName)
-        ? QSqlDatabase::database(m_connectionName, false)
-        : QSqlDatabase::addDatabase(u"QPSQL"_s, m_connectionName);
+                       ? QSqlDatabase::database(m_connectionName, false)
+                       : QSqlDatabase::addDatabase(u"QPSQL"_s, m_connectionName);
     // The data source is a host name, optionally with ":port" or ",port".
     QString host = DatabaseDataSource;
     int port = -1;

@@ -1,15 +1,21 @@
 #pragma once
 
+#include "tabledef.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 
 namespace zorvu::core {
 
+class SqlDialect;
+
 // One database of the program: a company file (provider kind "ACCESS", or anything but
 // "MSSQL": an SQLite file) or a catalog on a PostgreSQL server ("MSSQL"). Holds the seven
 // connection settings and the connection itself; callers run their statements on
-// Connection() and close it themselves.
+// Connection() and close it themselves. Also the table engine: tables are created, checked,
+// compared, renamed and deleted from definitions (tabledef.h), on both engines alike.
+// Table names reach statements only after the check ^[A-Z][A-Z0-9_]*$.
 class SyLibClsDataBase : public QObject
 {
     Q_OBJECT
@@ -37,6 +43,56 @@ public:
     bool Connection_Open();
     void Connection_Close();
     bool isOpen() const { return m_connection.isOpen(); }
+    const SqlDialect &dialect() const;
+
+    // The company file's database password, a setting that starts as "vel481576". The file
+    // engine cannot enforce a password; company files are created owner-only instead.
+    static QString CompanyFilePassword();
+    static void setCompanyFilePassword(const QString &password);
+
+    // --- Tables -------------------------------------------------------------------------
+    // True when the database has a table whose (upper-case) catalogue name equals the name
+    // exactly; "susr" does not find SUSR. A missing table or a failed look-up raises Error
+    // once and gives false.
+    bool DatabaseTable_Exist(const QString &vNewTableName);
+    // The same test on another open connection; raises nothing.
+    bool DatabaseTable_Exist2(QSqlDatabase &vNewConnection, const QString &vNewTableName);
+    // Drops the table of exactly that name, if any. True when it does not exist afterwards
+    // (the closing existence check raises Error for the table that is gone).
+    bool DatabaseTable_Delete(const QString &vNewTableName);
+    // ALTER TABLE ... RENAME of the table of exactly the old name, if any. True when a table
+    // of the new name exists afterwards.
+    bool DatabaseTable_Rename(const QString &vOldTableName, const QString &vNewTableName);
+    // An unused eight-character table name ("T" and seven letters or digits); empty on failure.
+    QString DatabaseTable_GetTempName();
+
+    // Creates the table with the columns that can be made and the indexes that can be made
+    // (a column or index that fails is left out, the rest go on), in one transaction (a
+    // savepoint inside an open TransactionGuard). True when the table exists afterwards;
+    // else raises Error and gives false.
+    bool DatabaseTable_Create(const QString &vNewTableName, const TableStruct &vNewTableStruct,
+                              const IndexStruct &vNewIndexStruct);
+    // True when a defined field is missing from the table (names compared without case) or
+    // has another type code, after one message naming the table; sizes, attributes, extra
+    // columns and indexes are not compared. A table that cannot be read raises Error and
+    // gives true without the message.
+    bool DatabaseTable_IsNewStruct(const QString &vNewTableName, const TableStruct &vNewTableStruct,
+                                   const IndexStruct &vNewIndexStruct);
+    bool DatabaseTable_IsNewStruct2024(const QString &vNewTableName, TableStruct vNewTableStruct,
+                                       IndexStruct vNewIndexStruct);
+    // The first difference between an existing table and one made from the current
+    // definition: "N" column added or removed, "T" type, "S" size, "A" attributes; empty
+    // when they match (date, memo and binary columns of the old table count as matching).
+    // A failure raises Error and gives empty text.
+    QString DatabaseTable_NewStructure(QSqlDatabase &vOldConn, const QString &vOldTableName,
+                                       QSqlDatabase &vNewConn, const QString &vNewTableName);
+    // The same comparison over two column lists.
+    QString DatabaseTable_NewStructure2024(const TableStruct &xadbOldTableStructure,
+                                           const TableStruct &xadbNewTableStructure);
+    // The table's columns and indexes as the catalogue reads them back; false (and Error)
+    // when the table cannot be read.
+    bool DatabaseTable_Columns(const QString &vTableName, TableStruct *columns);
+    bool DatabaseTable_Indexes(const QString &vTableName, IndexStruct *indexes);
 
 Q_SIGNALS:
     void Connected();
@@ -49,8 +105,10 @@ protected:
 private:
     bool openFileEngine();
     bool openServerEngine();
+    bool findExactTable(QSqlDatabase &db, const QString &name, bool raise);
 
     QString m_connectionName;
+    bool m_catalogPrepared = false;
     QSqlDatabase m_connection;
 };
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+namespace zorvu::common::sy_util {
+
+// A new GUID as 32 upper-case hexadecimal digits without braces or dashes; empty on failure.
+QString CreateGuid();
+
+// Limits of a download. Plain http is taken only from a literal loopback address and only
+// when the caller allows it (local test servers); everything else must be https with the
+// certificate checked.
+struct DownloadOptions
+{
+    qint64 maxBytes = 64 * 1024 * 1024;
+    int timeoutSeconds = 120;
+    int connectTimeoutSeconds = 15;
+    bool allowLoopbackHttp = false;
+};
+
+// Downloads a URL into a file: written to a temporary name and renamed only when the whole
+// answer arrived, so a failure leaves the old file (or none) and never a partial one.
+// Refuses other schemes, answers above the size limit and HTTP errors. Failures are shown
+// through the message service and logged; true on success. Blocks until the transfer ends.
+bool DownloadUrlToFile(const QString &url, const QString &path,
+                       const DownloadOptions &options = DownloadOptions());
+
+// True when the address has an "@", a "." from the second character after it on, no ".."
+// there, and does not end with ".".
+bool IsValidEmail(const QString &address);
+
+// True when the first two characters (trimmed) are an EU member's VAT-number prefix.
+bool IsEuCountry(const QString &text);
+
+// The company values the chart-of-accounts suffix depends on; the caller passes them from the
+// open company and its key settings.
+struct FkonSettings
+{
+    QString CompanyGod;    // working year, four digits
+    int ScfgFinfkon16 = 0; // year from which the chart carries that year in its name; 0 never
+};
+
+// The suffix of the chart-of-accounts table name (FKON + suffix) for a year (empty: the
+// working year): the setting's year when it is above 2016 and the year is at or above it,
+// otherwise empty.
+QString GetFkonSuffix(const QString &year, const FkonSettings &settings);
+
+} // namespace zorvu::common::sy_util

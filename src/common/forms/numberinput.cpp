@@ -1,0 +1,82 @@
+#include "numberinput.h"
+
+#include <QRegularExpressionValidator>
+
+namespace zorvu::common {
+
+using namespace Qt::Literals::StringLiterals;
+
+NumberInput::NumberInput(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    updateValidator();
+    connect(this, &QLineEdit::editingFinished, this, &NumberInput::normalize);
+}
+
+void NumberInput::setDecimals(int places)
+{
+    m_decimals = places;
+    updateValidator();
+    normalize();
+}
+
+void NumberInput::setAllowNegative(bool allow)
+{
+    m_allowNegative = allow;
+    updateValidator();
+}
+
+void NumberInput::updateValidator()
+{
+    const QString sign = m_allowNegative ? u"-?"_s : QString();
+    const QString fraction = m_decimals == 0  ? QString()
+                             : m_decimals < 0 ? u"(,[0-9]*)?"_s
+                                              : u"(,[0-9]{0,%1})?"_s.arg(m_decimals);
+    setValidator(new QRegularExpressionValidator(
+        QRegularExpression(u"^"_s + sign + u"[0-9]*"_s + fraction + u"$"_s), this));
+}
+
+bool NumberInput::isEmpty() const
+{
+    return !value().has_value();
+}
+
+std::optional<core::Decimal> NumberInput::value() const
+{
+    const QString t = text().trimmed();
+    if (t.isEmpty() || t == u"-"_s)
+        return std::nullopt;
+    QString plain = t;
+    plain.replace(u',', u'.');
+    if (plain.endsWith(u'.'))
+        plain.chop(1);
+    if (plain.startsWith(u'.') || plain.startsWith(u"-."_s))
+        plain.insert(plain.indexOf(u'.'), u'0');
+    return core::Decimal::parse(plain);
+}
+
+void NumberInput::setValue(const std::optional<core::Decimal> &value)
+{
+    if (!value) {
+        setText(QString());
+        return;
+    }
+    const int places = m_decimals >= 0 ? m_decimals : value->scale();
+    setText(value->toCroatian(places, false));
+}
+
+void NumberInput::normalize()
+{
+    const auto v = value();
+    if (!v) {
+        if (!text().isEmpty())
+            setText(QString());
+        return;
+    }
+    const QString shown = v->toCroatian(m_decimals >= 0 ? m_decimals : v->scale(), false);
+    if (shown != text())
+        setText(shown);
+}
+
+} // namespace zorvu::common

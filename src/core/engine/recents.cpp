@@ -1,0 +1,191 @@
+#include "recents.h"
+
+#include "appinfo.h"
+#include "sylibclscompany.h"
+#include "textfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+
+namespace zorvu::core {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using C = SyLibClsCompany;
+
+// The nine values of an entry, in the order of its lines in the file.
+struct RecentField
+{
+    const char16_t *key;
+    QStringList C::*list;
+};
+
+const std::array<RecentField, 9> kFields = {{
+    {u"COMPANYNAZ", &C::CompanyRecentNaz},
+    {u"COMPANYPATH", &C::CompanyRecentPath},
+    {u"COMPANYPROVIDER", &C::CompanyRecentProvider},
+    {u"COMPANYDATASOURCE", &C::CompanyRecentDataSource},
+    {u"COMPANYINITCATALOG", &C::CompanyRecentInitCatalog},
+    {u"COMPANYUSERNAME", &C::CompanyRecentUserName},
+    {u"COMPANYPASSWORD", &C::CompanyRecentPassword},
+    {u"COMPANYARHIVA", &C::CompanyRecentArhiva},
+    {u"COMPANYDEF", &C::CompanyRecentDef},
+}};
+constexpr int kNameField = 0;
+constexpr int kDefField = 8;
+
+// Only blanks are trimmed from a value, as the list has always been read.
+QString trimBlanks(const QString &s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s[begin] == u' ')
+        ++begin;
+    while (end > begin && s[end - 1] == u' ')
+        --end;
+    return s.mid(begin, end - begin);
+}
+
+bool isEntryHeader(const QString &line)
+{
+    const QString t = line.trimmed();
+    return t.startsWith(u"[RECENT"_s, Qt::CaseInsensitive) && t.endsWith(u']');
+}
+
+QString valueAt(const QStringList &list, qsizetype i)
+{
+    return i < list.size() ? list[i] : QString();
+}
+
+} // namespace
+
+QString recentsFilePath(const QString &folder)
+{
+    return findFileCaseBlind(folder, u"Recents.dat"_s);
+}
+
+QString recentsBackupName(const QDate &date)
+{
+    return u"Recents"_s + date.toString(u"yyyyMMdd"_s) + u".dat"_s;
+}
+
+// Each entry ends at its COMPANYDEF line or at the next "[RECENTn]" line, so an entry
+// that lacks COMPANYDEF never swallows the one after it. A key matches when the line begins
+// with its exact letters; the character after the key stands for the equals sign.
+bool SyLibClsCompany::ReadRecentFile(const QString &strPath)
+{
+    clearRecentList();
+    const QString file = recentsFilePath(strPath);
+    if (!QFileInfo::exists(file))
+        return true;
+    QStringList lines;
+    if (!readLineFile(file, lines))
+        return false;
+
+    int position = 0;
+    qsizetype i = 0;
+    while (i < lines.size()) {
+        ++position;
+        std::array<QString, 9> entry;
+        bool started = false;
+        for (; i < lines.size(); ++i) {
+            const QString &line = lines[i];
+            if (isEntryHeader(line)) {
+                if (started)
+                    break;
+                started = true;
+                continue;
+            }
+            bool tookDef = false;
+            for (int f = 0; f < int(kFields.size()); ++f) {
+                const QString key = QString::fromUtf16(kFields[f].key);
+                if (!line.startsWith(key))
+                    continue;
+                entry[f] = trimBlanks(line.mid(key.size() + 1));
+                started = true;
+                tookDef = f == kDefField;
+                break;
+            }
+            if (tookDef) {
+                ++i;
+                break;
+            }
+        }
+        if (entry[kNameField].isEmpty())
+            continue;
+        for (int f = 0; f < int(kFields.size()); ++f) {
+            QStringList &list = this->*kFields[f].list;
+            while (list.size() < position)
+                list.append(QString());
+            list[position - 1] = entry[f];
+        }
+    }
+    return true;
+}
+
+bool SyLibClsCompany::AddRecentFile(const QString &)
+{
+    const std::array<QString, 9> own = {CompanyNaz,        CompanyPath,        CompanyProvider,
+                                        CompanyDataSource, CompanyInitCatalog, CompanyUserName,
+                                        CompanyPassword,   QString(),          QString()};
+    qsizetype n = CompanyRecentNaz.size();
+    // A list of one nameless element counts as empty: the new entry takes its place.
+    if (n == 1 && CompanyRecentNaz[0].isEmpty())
+        n = 0;
+    for (int f = 0; f < int(kFields.size()); ++f) {
+        QStringList &list = this->*kFields[f].list;
+        list.resize(n);
+        list.append(own[f]);
+    }
+    return true;
+}
+
+bool SyLibClsCompany::WriteRecentFile(const QString &strPath)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < CompanyRecentNaz.size(); ++i) {
+        lines.append(u"[RECENT"_s + QString::number(i + 1) + u']');
+        for (const RecentField &field : kFields) {
+            const QString value = valueAt(this->*field.list, i);
+            // A line break would split the entry and shift every later line of the list.
+            if (value.contains(u'\r') || value.contains(u'\n'))
+                return false;
+            lines.append(QString::fromUtf16(field.key) + u'=' + value);
+        }
+    }
+
+    const QString file = recentsFilePath(strPath);
+    // At most one back-up a day: the first write of the day keeps the list it replaces.
+    const QString backupName = recentsBackupName(today());
+    const QString backup = findFileCaseBlind(strPath, backupName);
+    if (QFileInfo::exists(file) && !QFileInfo::exists(backup))
+        QFile::copy(file, QDir(strPath).filePath(backupName));
+    return writeLineFile(file, lines);
+}
+
+QString SyLibClsCompany::Company_Recent_Default(const QString &strPath)
+{
+    ReadRecentFile(strPath);
+    for (qsizetype i = 0; i < CompanyRecentNaz.size(); ++i) {
+        if (valueAt(CompanyRecentDef, i) == u"1"_s)
+            return CompanyRecentNaz[i];
+    }
+    return QString();
+}
+
+bool SyLibClsCompany::Company_Recent_Naz_Found(const QString &strPath, const QString &strNaz)
+{
+    ReadRecentFile(strPath);
+    for (const QString &name : std::as_const(CompanyRecentNaz)) {
+        if (!name.isEmpty() && name == strNaz)
+            return true;
+    }
+    return false;
+}
+
+} // namespace zorvu::core

@@ -1,0 +1,162 @@
+#include "sylibclscompany.h"
+
+#include "appinfo.h"
+#include "inifile.h"
+
+#include <QFileInfo>
+
+namespace zorvu::core {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kHeaderFile = u"Details.stf"_s;
+
+QString headerFilePath(const QString &folder)
+{
+    return findFileCaseBlind(folder, kHeaderFile);
+}
+
+} // namespace
+
+SyLibClsCompany::SyLibClsCompany(Clock clock)
+    : m_clock(std::move(clock))
+{}
+
+QDate SyLibClsCompany::today() const
+{
+    return m_clock ? m_clock() : QDate::currentDate();
+}
+
+// The header file's keys in file order; the read follows the same order.
+const std::vector<SyLibClsCompany::HeaderKey> &SyLibClsCompany::headerKeys()
+{
+    using C = SyLibClsCompany;
+    static const std::vector<HeaderKey> keys = {
+        {u"FIRMA", u"Firma_Naz", &C::CompanyNaz},
+        {u"FIRMA", u"Firma_Path", &C::CompanyPath},
+        {u"FIRMA", u"Firma_Provider", &C::CompanyProvider},
+        {u"FIRMA", u"Firma_DataSource", &C::CompanyDataSource},
+        {u"FIRMA", u"Firma_InitCatalog", &C::CompanyInitCatalog},
+        {u"FIRMA", u"Firma_UserName", &C::CompanyUserName},
+        {u"FIRMA", u"Firma_Password", &C::CompanyPassword},
+        {u"FIRMA", u"Firma_Arhiva", &C::m_arhiva},
+        {u"FIRMA", u"Firma_Opi", &C::CompanyOpi},
+        {u"FIRMA", u"Firma_Uli", &C::CompanyUli},
+        {u"FIRMA", u"Firma_Drz", &C::CompanyDrz},
+        {u"FIRMA", u"Firma_Ptt", &C::CompanyPtt},
+        {u"FIRMA", u"Firma_Mje", &C::CompanyMje},
+        {u"FIRMA", u"Firma_Tel", &C::CompanyTel},
+        {u"FIRMA", u"Firma_Fax", &C::CompanyFax},
+        {u"FIRMA", u"Firma_Ban", &C::CompanyBan},
+        {u"FIRMA", u"Firma_Rac", &C::CompanyRac},
+        {u"FIRMA", u"Firma_Bic", &C::CompanyBic},
+        {u"FIRMA", u"Firma_Iban", &C::CompanyIban},
+        {u"FIRMA", u"Firma_Oib", &C::CompanyOib},
+        {u"FIRMA", u"Firma_Mbr", &C::CompanyMbr},
+        {u"FIRMA", u"Firma_PdvId", &C::CompanyPdvId},
+        {u"FIRMA", u"Firma_Sdj", &C::CompanySdj},
+        {u"FIRMA", u"Firma_Mail", &C::CompanyMail},
+        {u"FIRMA", u"Firma_Web", &C::CompanyWeb},
+        {u"FIRMA", u"Firma_Orac", &C::CompanyOrac},
+        {u"FIRMA", u"Firma_Pdv", &C::CompanyPdv},
+        {u"FIRMA", u"Firma_Npu", &C::CompanyNpu},
+        {u"GODINA", u"Godina", &C::CompanyGod},
+        {u"GODINA", u"GodinaRazdobljeOd", &C::CompanyGodROd},
+        {u"GODINA", u"GodinaRazdobljeDo", &C::CompanyGodRDo},
+        {u"RAZDOBLJEKNJIZENJA", u"RazdobljeOd", &C::CompanyROd},
+        {u"RAZDOBLJEKNJIZENJA", u"RazdobljeDo", &C::CompanyRDo},
+        {u"VERSION", u"Number", &C::CompanyVer},
+        {u"BACKUP", u"BckDate", &C::CompanyBckDate},
+        {u"BACKUP", u"BckFile", &C::CompanyBckFile},
+    };
+    return keys;
+}
+
+// Writes the keys of one section, or of every section when `section` is empty, in one
+// pass over the file.
+bool SyLibClsCompany::writeKeys(const QString &strPath, const QString &section)
+{
+    const QString file = headerFilePath(strPath);
+    IniDocument doc;
+    if (!doc.load(file))
+        return false;
+    for (const HeaderKey &k : headerKeys()) {
+        const QString keySection = QString::fromUtf16(k.section);
+        if (section.isEmpty() || section == keySection)
+            doc.setValue(keySection, QString::fromUtf16(k.key), this->*k.property);
+    }
+    return doc.save(file);
+}
+
+bool SyLibClsCompany::WriteFirma(const QString &strPath)
+{
+    return writeKeys(strPath, QString());
+}
+
+bool SyLibClsCompany::WriteFirmaGodina(const QString &strPath)
+{
+    return writeKeys(strPath, u"GODINA"_s);
+}
+
+bool SyLibClsCompany::WriteFirmaRazdoblje(const QString &strPath)
+{
+    return writeKeys(strPath, u"RAZDOBLJEKNJIZENJA"_s);
+}
+
+bool SyLibClsCompany::WriteFirmaBackup(const QString &strPath)
+{
+    return writeKeys(strPath, u"BACKUP"_s);
+}
+
+bool SyLibClsCompany::GetFirma(const QString &strPath, const QString &strNaz)
+{
+    const QString file = headerFilePath(strPath);
+    if (!QFileInfo::exists(file)) {
+        const int year = today().year();
+        const QString first = QDate(year, 1, 1).toString(u"dd.MM.yyyy"_s);
+        const QString last = QDate(year, 12, 31).toString(u"dd.MM.yyyy"_s);
+        CompanyNaz = strNaz;
+        CompanyGod = QString::number(year);
+        CompanyGodROd = first;
+        CompanyROd = first;
+        CompanyGodRDo = last;
+        CompanyRDo = last;
+        if (!WriteFirma(strPath))
+            return false;
+    }
+    CompanyPath = strPath;
+
+    IniDocument doc;
+    if (!doc.load(headerFilePath(strPath)))
+        return false;
+    for (const HeaderKey &k : headerKeys()) {
+        if (k.property == &SyLibClsCompany::CompanyPath)
+            continue;
+        this->*k.property = doc.value(QString::fromUtf16(k.section), QString::fromUtf16(k.key));
+    }
+    CompanyRecentNazOpen = strNaz;
+    return true;
+}
+
+bool SyLibClsCompany::CloseFirma()
+{
+    const QString keptName = CompanyRecentNazOpen;
+    for (const HeaderKey &k : headerKeys())
+        (this->*k.property).clear();
+    CompanyRecentNazOpen = keptName;
+    clearRecentList();
+    return true;
+}
+
+void SyLibClsCompany::clearRecentList()
+{
+    for (QStringList *list :
+         {&CompanyRecentNaz, &CompanyRecentPath, &CompanyRecentProvider, &CompanyRecentDataSource,
+          &CompanyRecentInitCatalog, &CompanyRecentUserName, &CompanyRecentPassword,
+          &CompanyRecentArhiva, &CompanyRecentDef})
+        list->clear();
+}
+
+} // namespace zorvu::core

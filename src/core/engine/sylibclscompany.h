@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace zorvu::core {
+
+// One company in memory: its identity and address, how its database is reached, its working
+// business year and posting period (all texts, dates as "dd.mm.yyyy"), read from and written
+// to the company folder's header file Details.stf; and, as a second duty, the company list
+// of Recents.dat held as nine parallel lists (element i of each describes entry i).
+//
+// The company list is 0-based here; an empty list has no elements. A nameless entry that
+// stands between named ones is kept as an element with an empty name.
+class SyLibClsCompany
+{
+public:
+    using Clock = std::function<QDate()>;
+
+    // `clock` gives today's date (the system date when empty).
+    explicit SyLibClsCompany(Clock clock = {});
+
+    QString CompanyPath;
+    QString CompanyProvider = QStringLiteral("ACCESS");
+    QString CompanyDataSource;
+    QString CompanyInitCatalog;
+    QString CompanyUserName;
+    QString CompanyPassword;
+    QString CompanyNaz;
+    QString CompanyOpi;
+    QString CompanyUli;
+    QString CompanyDrz;
+    QString CompanyPtt;
+    QString CompanyMje;
+    QString CompanyOib;
+    QString CompanyMbr;
+    QString CompanyPdvId;
+    QString CompanySdj;
+    QString CompanyTel;
+    QString CompanyFax;
+    QString CompanyBan;
+    QString CompanyRac;
+    QString CompanyBic;
+    QString CompanyIban;
+    QString CompanyMail;
+    QString CompanyWeb;
+    QString CompanyOrac;
+    QString CompanyPdv;
+    QString CompanyNpu;
+    QString CompanyGod;
+    QString CompanyGodROd;
+    QString CompanyGodRDo;
+    QString CompanyROd;
+    QString CompanyRDo;
+    QString CompanyVer;
+    QString CompanyBckDate;
+    QString CompanyBckFile;
+    QString CompanyRecentNazOpen;
+
+    QStringList CompanyRecentNaz;
+    QStringList CompanyRecentPath;
+    QStringList CompanyRecentProvider;
+    QStringList CompanyRecentDataSource;
+    QStringList CompanyRecentInitCatalog;
+    QStringList CompanyRecentUserName;
+    QStringList CompanyRecentPassword;
+    QStringList CompanyRecentArhiva;
+    QStringList CompanyRecentDef;
+
+    // Writes every key of Details.stf in `strPath` from the properties, keeping lines the
+    // program does not know; the file is written whole and renamed. False when it cannot be
+    // read or written (the old file then stays as it was).
+    bool WriteFirma(const QString &strPath);
+    // The same for the [GODINA], [RAZDOBLJEKNJIZENJA] and [BACKUP] keys only.
+    bool WriteFirmaGodina(const QString &strPath);
+    bool WriteFirmaRazdoblje(const QString &strPath);
+    bool WriteFirmaBackup(const QString &strPath);
+    // Makes the company of folder `strPath` the content of this object, first creating its
+    // header file (name `strNaz`, this year from 1 January to 31 December) when it has none.
+    // A missing key empties its property. False when the file cannot be created or read.
+    bool GetFirma(const QString &strPath, const QString &strNaz);
+    // Forgets the open company: every text but CompanyRecentNazOpen empty (the provider
+    // too) and the company list empty.
+    bool CloseFirma();
+
+    // Replaces the company list by the entries of Recents.dat in `strPath`; a missing file
+    // gives the empty list. False only when an existing file cannot be read.
+    bool ReadRecentFile(const QString &strPath);
+    // Appends this object's own company, with empty archive and default marks (memory only).
+    bool AddRecentFile(const QString &strPath);
+    // Writes the list to Recents.dat in `strPath` (ten CR LF lines per entry), after keeping
+    // the previous file as Recents<yyyymmdd>.dat when no back-up of today exists. The file is
+    // written whole and renamed. False, with nothing written, when a value holds a line break;
+    // false when the write fails (the previous list file then stays as it was).
+    bool WriteRecentFile(const QString &strPath);
+    // The name of the first entry of the list in `strPath` whose default mark is "1"; empty
+    // when none is.
+    QString Company_Recent_Default(const QString &strPath);
+    // True when the list in `strPath` holds an entry named exactly `strNaz` (case counts);
+    // an empty name is never found.
+    bool Company_Recent_Naz_Found(const QString &strPath, const QString &strNaz);
+
+    // Today's date by this object's clock.
+    QDate today() const;
+
+private:
+    struct HeaderKey
+    {
+        const char16_t *section;
+        const char16_t *key;
+        QString SyLibClsCompany::*property;
+    };
+    static const std::vector<HeaderKey> &headerKeys();
+    bool writeKeys(const QString &strPath, const QString &section);
+    void clearRecentList();
+
+    QString m_arhiva; // Firma_Arhiva: read and written back, never used
+    Clock m_clock;
+};
+
+} // namespace zorvu::core

@@ -1,0 +1,92 @@
+#include "transactionguard.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace zorvu::core {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Open guards per connection name; the program uses connections from one thread only.
+QHash<QString, int> &openGuards()
+{
+    static QHash<QString, int> guards;
+    return guards;
+}
+
+} // namespace
+
+TransactionGuard::TransactionGuard(QSqlDatabase &db)
+    : m_db(db)
+{
+    if (!m_db.isOpen())
+        return;
+    const int level = openGuards().value(m_db.connectionName());
+    if (level == 0) {
+        m_active = m_db.transaction();
+    } else {
+        m_savepoint = u"zorvu_sp"_s + QString::number(level);
+        QSqlQuery q(m_db);
+        m_active = q.exec(u"SAVEPOINT "_s + m_savepoint);
+    }
+    if (m_active)
+        openGuards()[m_db.connectionName()] = level + 1;
+}
+
+TransactionGuard::~TransactionGuard()
+{
+    rollback();
+}
+
+int TransactionGuard::depth(const QSqlDatabase &db)
+{
+    return openGuards().value(db.connectionName());
+}
+
+void TransactionGuard::finish()
+{
+    m_active = false;
+    auto &guards = openGuards();
+    const QString name = m_db.connectionName();
+    if (--guards[name] <= 0)
+        guards.remove(name);
+}
+
+bool TransactionGuard::commit()
+{
+    if (!m_active)
+        return false;
+    bool ok;
+    if (m_savepoint.isEmpty()) {
+        ok = m_db.commit();
+        if (!ok)
+            m_db.rollback();
+    } else {
+        QSqlQuery q(m_db);
+        ok = q.exec(u"RELEASE SAVEPOINT "_s + m_savepoint);
+        if (!ok) {
+            q.exec(u"ROLLBACK TO SAVEPOINT "_s + m_savepoint);
+            q.exec(u"RELEASE SAVEPOINT "_s + m_savepoint);
+        }
+    }
+    finish();
+    return ok;
+}
+
+void TransactionGuard::rollback()
+{
+    if (!m_active)
+        return;
+    if (m_savepoint.isEmpty()) {
+        m_db.rollback();
+    } else {
+        QSqlQuery q(m_db);
+        q.exec(u"ROLLBACK TO SAVEPOINT "_s + m_savepoint);
+        q.exec(u"RELEASE SAVEPOINT "_s + m_savepoint);
+    }
+    finish();
+}
+
+} // namespace zorvu::core

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace zorvu::core {
+
+// Runs a block of writes as one unit: begins a transaction on the connection, or a savepoint
+// when a guard of the same connection is already open, and rolls it back when the guard
+// goes out of scope without commit(). Nested guards therefore let one step fail without
+// losing the outer work; on the server engine this is also how a failed statement is kept
+// from aborting the whole transaction (a statement that may fail runs in its own guard).
+// Guards of one connection must end in the reverse order of their start (scopes).
+class TransactionGuard
+{
+public:
+    explicit TransactionGuard(QSqlDatabase &db);
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard &) = delete;
+    TransactionGuard &operator=(const TransactionGuard &) = delete;
+
+    // False when the transaction or savepoint could not be begun.
+    bool isActive() const { return m_active; }
+    bool isNested() const { return !m_savepoint.isEmpty(); }
+    // Makes the writes permanent (or part of the outer transaction). False when the guard
+    // was not active or the commit failed; the writes are then rolled back.
+    bool commit();
+    // Undoes the writes now; the destructor does it for an uncommitted guard.
+    void rollback();
+
+    // How many guards are open on the connection.
+    static int depth(const QSqlDatabase &db);
+
+private:
+    void finish();
+
+    QSqlDatabase m_db;
+    QString m_savepoint;
+    bool m_active = false;
+};
+
+} // namespace zorvu::core

@@ -1,0 +1,162 @@
+#include "tabledefinition.h"
+
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
+#include <core/engine/sylibclscompany.h>
+#include <core/engine/sylibclsdatabase.h>
+#include <core/engine/transactionguard.h>
+
+#include <QSqlError>
+
+namespace zorvu::schema {
+
+using namespace Qt::Literals::StringLiterals;
+using core::SyLibClsDataBase;
+
+namespace {
+
+constexpr int kFirstYear = 1901;
+constexpr int kLastYear = 2998;
+const QString kModule = u"sy_table"_s;
+
+bool logError(const TableDefinition &def, const TableError &error)
+{
+    if (core::AppServices::exists() && core::app().ErrorLog)
+        core::app().ErrorLog->Log(error.number, error.description, core::programTitle(),
+                                  error.source, def.procedure, kModule, true);
+    return false;
+}
+
+bool gateOpen(const TableDefinition &def, bool force, const TableRunSettings &settings)
+{
+    if (force && def.arguments != TableArguments::Name)
+        return true;
+    switch (def.gate) {
+    case TableGate::Ungated:
+        return true;
+    case TableGate::CheckTableExist:
+        return settings.ScfgChecktableexist != 0;
+    case TableGate::CheckTableExistOrImages:
+        return settings.ScfgChecktableexist != 0 || settings.ScfgVorakdimg == 1;
+    }
+    return true;
+}
+
+} // namespace
+
+TableRunSettings TableRunSettings::current()
+{
+    TableRunSettings settings;
+    if (!core::AppServices::exists())
+        return settings;
+    const auto &app = core::app();
+    settings.ScfgChecktableexist = app.options.OptTableExist;
+    settings.OptTableStructure = app.options.OptTableStructure;
+    if (app.CurrentCompany)
+        settings.CompanyGod = app.CurrentCompany->CompanyGod.trimmed().toInt();
+    return settings;
+}
+
+QString definitionTableName(const TableDefinition &def, const QString &name,
+                            const TableRunSettings &settings)
+{
+    QString table;
+    switch (def.nameRule) {
+    case TableNameRule::Fixed:
+        table = def.baseName;
+        break;
+    case TableNameRule::FixedUnlessGiven:
+        table = name.isEmpty() ? def.baseName : name;
+        break;
+    case TableNameRule::PerYear:
+        if (!name.isEmpty())
+            table = name;
+        else if (settings.CompanyGod >= kFirstYear && settings.CompanyGod <= kLastYear)
+            table = def.baseName + QString::number(settings.CompanyGod);
+        break;
+    }
+    return core::isValidTableName(table) ? table : QString();
+}
+
+core::TableStruct definitionFields(const TableDefinition &def, const QString &provider)
+{
+    core::TableStruct fields;
+    fields.reserve(def.fields.size());
+    const int dateType = core::dateTypeCode(provider);
+    for (const auto &f : def.fields)
+        fields.push_back({QString::fromLatin1(f.name), f.type == DateField ? dateType : f.type,
+                          f.size, f.attributes});
+    return fields;
+}
+
+core::IndexStruct definitionIndexes(const TableDefinition &def, const QString &table)
+{
+    core::IndexStruct indexes;
+    indexes.reserve(def.indexes.size());
+    const QString prefix = def.fixedIndexNames ? def.baseName : table;
+    for (const auto &i : def.indexes)
+        indexes.push_back({prefix + QLatin1String(i.suffix), QString::fromLatin1(i.columns),
+                           i.primary, i.unique});
+    return indexes;
+}
+
+bool runTableDefinition(const TableDefinition &def, SyLibClsDataBase &db, const QString &name,
+                        bool force, const TableRunSettings &settings)
+{
+    if (!gateOpen(def, force, settings))
+        return true;
+
+    const QString table = definitionTableName(def, name, settings);
+    if (table.isEmpty())
+        return logError(def,
+                        {5, u"Neispravan naziv tabele: "_s + (name.isEmpty() ? def.baseName : name),
+                         def.procedure});
+    const QString yearText = name.isEmpty() ? QString::number(settings.CompanyGod) : name.right(4);
+
+    const core::TableStruct fields = definitionFields(def, db.DatabaseProvider);
+    const core::IndexStruct indexes = definitionIndexes(def, table);
+
+    if (db.DatabaseTable_Exist(table)) {
+        if (settings.OptTableStructure == 0)
+            return true;
+        return !db.DatabaseTable_IsNewStruct(table, fields, indexes);
+    }
+
+    // The new table and its first rows are one unit: a seed that fails leaves no empty
+    // table behind, so the next run creates and seeds it again.
+    core::TransactionGuard transaction(db.Connection());
+    const bool created = db.DatabaseTable_Create(table, fields, indexes);
+    bool result = created;
+    bool seed = false;
+    switch (def.creation) {
+    case TableCreation::Plain:
+        break;
+    case TableCreation::CheckedAgain:
+        result = created || db.DatabaseTable_Exist(table);
+        break;
+    case TableCreation::WithMessage:
+        if (!created && core::AppServices::exists() && core::app().MessageService)
+            core::app().MessageService->MsgBox(u"Nije uspjelo kreiranje tabele!"_s, 48,
+                                               core::programTitle());
+        break;
+    case TableCreation::SeededAfterCheck:
+        result = created || db.DatabaseTable_Exist(table);
+        seed = result;
+        break;
+    case TableCreation::Seeded:
+        seed = created;
+        break;
+    }
+    if (seed && def.seed) {
+        if (const auto error = def.seed(db, table, yearText)) {
+            transaction.rollback();
+            return logError(def, *error);
+        }
+    }
+    if (!transaction.commit() && result)
+        return logError(def, {db.Connection().lastError().nativeErrorCode().toInt(),
+                              db.Connection().lastError().text(), def.procedure});
+    return result;
+}
+
+} // namespace zorvu::schema

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <core/engine/tabledef.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zorvu::core {
+class SyLibClsDataBase;
+}
+
+namespace zorvu::schema {
+
+// The process settings a definition run reads. Callers that must have their tables whatever
+// the company says (login, year change, structure check) pass a copy with the switches on.
+struct TableRunSettings
+{
+    int ScfgChecktableexist = 1; // 0: gated definitions return true without looking
+    int OptTableStructure = 0;   // 1: an existing table is compared with its definition
+    int ScfgVorakdimg = 0;       // 1: opens the gate of the image table alone
+    int CompanyGod = 0;          // working year, 1901..2998, for per-year table names
+
+    // The running process's values: the workstation options (Table_Exist stands in for
+    // the company's CHECKTABLEEXIST until the settings load replaces it) and the open
+    // company's year.
+    static TableRunSettings current();
+};
+
+// Who opens the gate of a definition.
+enum class TableGate {
+    Ungated,                 // checked on every call
+    CheckTableExist,         // only while ScfgChecktableexist is 1 (or forced)
+    CheckTableExistOrImages, // also while ScfgVorakdimg is 1
+};
+
+// How the table's name is taken.
+enum class TableNameRule {
+    Fixed,            // always the base name; a given name is ignored
+    PerYear,          // the given name, else the base name and the working year
+    FixedUnlessGiven, // the given name, else the base name
+};
+
+// What the dispatcher passes besides the database.
+enum class TableArguments {
+    Name,         // (db, name)
+    NameAndForce, // (db, name, force); the dispatcher forces
+    Force,        // (db, force); the dispatcher forces
+};
+
+// How a definition finishes after creating its missing table.
+enum class TableCreation {
+    Plain,            // the creation's result
+    CheckedAgain,     // whether the table exists now
+    WithMessage,      // a failed creation shows "Nije uspjelo kreiranje tabele!"
+    SeededAfterCheck, // when the table exists now: run the seed, then true
+    Seeded,           // when the creation succeeded: run the seed, then true
+};
+
+// A field's type code in definition data; DateField stands for the engine's date code.
+inline constexpr int DateField = -1;
+
+struct FieldSpec
+{
+    const char *name;
+    int type;
+    int size;
+    int attributes;
+};
+
+// An index: its name is the table's name (or the base name, see fixedIndexNames) followed
+// by the suffix ("1").
+struct IndexSpec
+{
+    const char *suffix;
+    const char *columns;
+    bool primary;
+    bool unique;
+};
+
+// An error raised inside a definition's own steps (a seed or first-row writer).
+struct TableError
+{
+    int number = 0;
+    QString description;
+    QString source;
+};
+
+// Fills a table just created: the database, the table's name and its year text (the last
+// four characters of a given name, else the working year). An error returned ends the
+// definition through its error path; a seed that handles its own failures returns nothing.
+using SeedHook = std::function<std::optional<TableError>(
+    core::SyLibClsDataBase &db, const QString &table, const QString &yearText)>;
+
+// One table of the schema, as data.
+struct TableDefinition
+{
+    QString code;      // the dispatcher's code, exact case: "TABLE005", "Table953"
+    QString procedure; // the name errors are logged under: "Table005"
+    QString baseName;  // "SCFG", "PNAL"
+    TableNameRule nameRule = TableNameRule::Fixed;
+    TableGate gate = TableGate::CheckTableExist;
+    TableArguments arguments = TableArguments::Name;
+    TableCreation creation = TableCreation::Plain;
+    std::vector<FieldSpec> fields;
+    std::vector<IndexSpec> indexes;
+    bool fixedIndexNames = false; // index names from the base name even under another name
+    SeedHook seed;
+};
+
+// The table name a run uses: empty when none can be made (a per-year table without a name
+// and without a working year in 1901..2998, or a name that is no valid table name).
+QString definitionTableName(const TableDefinition &def, const QString &name,
+                            const TableRunSettings &settings);
+// The definition's field list for a database (date fields take its engine's date code) and
+// its index list for a table name.
+core::TableStruct definitionFields(const TableDefinition &def, const QString &provider);
+core::IndexStruct definitionIndexes(const TableDefinition &def, const QString &table);
+
+// Runs the common sequence of a table-definition procedure: gate, name, lists, existence,
+// structure comparison or creation with the definition's finish (the creation and its seed
+// in one transaction). True when the table may be used. Errors go to the error log under
+// the definition's procedure name and module "sy_table", shown, and give false.
+bool runTableDefinition(const TableDefinition &def, core::SyLibClsDataBase &db, const QString &name,
+                        bool force, const TableRunSettings &settings);
+
+} // namespace zorvu::schema

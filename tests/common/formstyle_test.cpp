@@ -1,0 +1,220 @@
+#include <common/forms/controlprops.h>
+#include <common/forms/dateinput.h>
+#include <common/forms/formbuilder.h>
+#include <common/forms/numberinput.h>
+#include <common/forms/sy_cont.h>
+#include <common/forms/textinput.h>
+#include <common/forms/timeinput.h>
+
+#include <support/testsupport.h>
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace zorvu::common;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A form with a tab panel holding a frame, a frame on the form, a label and two inputs.
+struct StyledForm
+{
+    QWidget form;
+    QTabWidget *tabs;
+    QGroupBox *tabFrame;
+    QGroupBox *frame;
+    QLabel *label;
+    DateInput *date;
+    NumberInput *number;
+    QPushButton *button;
+
+    StyledForm()
+    {
+        FormBuilder fb(&form);
+        tabs = fb.add<QTabWidget>(u"tab"_s, 0, 0, 4000, 3000);
+        auto *page = new QWidget;
+        tabs->addTab(page, u"Prva"_s);
+        tabFrame = fb.add<QGroupBox>(u"fra_tab"_s, 100, 100, 2000, 1000, page);
+        frame = fb.add<QGroupBox>(u"fra"_s, 4200, 0, 2000, 1000);
+        label = fb.add<QLabel>(u"lbl"_s, 100, 200, 1000, 300, frame);
+        date = fb.add<DateInput>(u"dat"_s, 4200, 1200, 1500, 300);
+        number = fb.add<NumberInput>(u"num"_s, 4200, 1600, 1500, 300);
+        button = fb.add<QPushButton>(u"cmd"_s, 4200, 2000, 1500, 300);
+        date->setDate(QDate(2025, 3, 5));
+    }
+};
+
+TEST(FormStyle, scheme_colours_reach_form_tab_panel_and_its_frames)
+{
+    zorvu::test::TestServices services;
+    services.services().options.OptColorSheme = 3;
+    StyledForm f;
+    const QColor buttonBefore = f.button->palette().color(QPalette::Button);
+    sy_cont::ApplyFormStyle(&f.form);
+    EXPECT_EQ(f.form.palette().color(QPalette::Window), QColor(255, 0, 255));
+    EXPECT_EQ(f.tabs->palette().color(QPalette::Window), QColor(255, 0, 255));
+    EXPECT_EQ(f.tabFrame->palette().color(QPalette::Window), QColor(255, 128, 255));
+    // Other frames and labels take their container's new colour.
+    EXPECT_EQ(f.frame->palette().color(QPalette::Window), QColor(255, 0, 255));
+    EXPECT_EQ(f.label->palette().color(QPalette::Window), QColor(255, 0, 255));
+    EXPECT_EQ(f.label->font().family(), u"Microsoft Sans Serif"_s);
+    EXPECT_EQ(f.button->palette().color(QPalette::Button), buttonBefore);
+    EXPECT_EQ(sy_cont::SchemeColorForm(), 255 + 0 * 256 + 255 * 65536);
+    EXPECT_EQ(sy_cont::SchemeColorPanel(), 255 + 128 * 256 + 255 * 65536);
+}
+
+TEST(FormStyle, style_init_off_leaves_the_form_as_built)
+{
+    zorvu::test::TestServices services;
+    services.services().options.OptColorSheme = 1;
+    services.services().options.OptStyleInit = 0;
+    StyledForm f;
+    const QColor before = f.form.palette().color(QPalette::Window);
+    const QString font = f.label->font().family();
+    sy_cont::ApplyFormStyle(&f.form, 2);
+    EXPECT_EQ(f.form.palette().color(QPalette::Window), before);
+    EXPECT_EQ(f.label->font().family(), font);
+    EXPECT_FALSE(f.frame->isFlat());
+    EXPECT_TRUE(f.number->hasFrame());
+}
+
+TEST(FormStyle, a_style_given_for_one_form_does_not_stay)
+{
+    zorvu::test::TestServices services;
+    StyledForm flat;
+    sy_cont::ApplyFormStyle(&flat.form, 2);
+    EXPECT_TRUE(flat.frame->isFlat());
+    EXPECT_FALSE(flat.number->hasFrame());
+    EXPECT_FALSE(flat.date->hasFrame());
+    EXPECT_EQ(services.services().options.OptStyle, 1);
+
+    StyledForm raised;
+    const QColor before = raised.form.palette().color(QPalette::Window);
+    sy_cont::ApplyFormStyle(&raised.form);
+    EXPECT_FALSE(raised.frame->isFlat());
+    EXPECT_TRUE(raised.number->hasFrame());
+    // Scheme 0 leaves the form's own background.
+    EXPECT_EQ(raised.form.palette().color(QPalette::Window), before);
+}
+
+TEST(FormStyle, date_inputs_follow_the_workstation_date_form)
+{
+    zorvu::test::TestServices services;
+    services.services().options.OptUnosDatum = 2;
+    StyledForm f;
+    sy_cont::ApplyFormStyle(&f.form);
+    EXPECT_EQ(f.date->text(), u"05.03.25"_s);
+    EXPECT_EQ(f.date->date(), QDate(2025, 3, 5));
+}
+
+TEST(InputControls, date_input_reads_typed_dates_and_may_be_empty)
+{
+    const std::pair<QString, QDate> cases[] = {
+        {u"05.03.2025"_s, QDate(2025, 3, 5)},
+        {u"5.3.2025"_s, QDate(2025, 3, 5)},
+        {u"05032025"_s, QDate(2025, 3, 5)},
+        {u"050325"_s, QDate(2025, 3, 5)},
+        {u"1.1.99"_s, QDate(1999, 1, 1)},
+        {u"31.02.2025"_s, QDate()},
+        {QString(), QDate()},
+        {u"12.2025"_s, QDate()},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(DateInput::parse(text), expected) << text.toStdString();
+
+    QWidget form;
+    auto *date = new DateInput(&form);
+    auto *other = new QLineEdit(&form);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    date->setFocus();
+    QTest::keyClicks(date, u"1.3.2025"_s);
+    other->setFocus();
+    EXPECT_EQ(date->text(), u"01.03.2025"_s);
+    date->setFocus();
+    date->selectAll();
+    QTest::keyClicks(date, u"45.13"_s);
+    other->setFocus();
+    EXPECT_EQ(date->text(), u"01.03.2025"_s);
+    date->setFocus();
+    date->selectAll();
+    QTest::keyClick(date, Qt::Key_Delete);
+    other->setFocus();
+    EXPECT_TRUE(date->isEmpty());
+    EXPECT_EQ(date->text(), QString());
+}
+
+TEST(InputControls, date_calendar_speaks_croatian_and_fills_the_input)
+{
+    QWidget form;
+    auto *date = new DateInput(&form);
+    form.show();
+    date->setDate(QDate(2025, 1, 15));
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_F4);
+    QCalendarWidget *cal = date->calendar();
+    ASSERT_TRUE(cal->isVisible());
+    EXPECT_EQ(cal->selectedDate(), QDate(2025, 1, 15));
+    EXPECT_EQ(cal->locale().language(), QLocale::Croatian);
+    auto *month = cal->findChild<QToolButton *>(u"qt_calendar_monthbutton"_s);
+    ASSERT_TRUE(month);
+    EXPECT_EQ(month->text().toLower(), u"siječanj"_s);
+    Q_EMIT cal->clicked(QDate(2025, 1, 20));
+    EXPECT_EQ(date->text(), u"20.01.2025"_s);
+    EXPECT_FALSE(cal->isVisible());
+
+    date->setReadOnly(true);
+    QTest::keyClick(date, Qt::Key_F4);
+    EXPECT_FALSE(cal->isVisible());
+}
+
+TEST(InputControls, number_and_time_inputs_take_croatian_input_and_may_be_empty)
+{
+    QWidget form;
+    auto *number = new NumberInput(&form);
+    auto *time = new TimeInput(&form);
+    auto *other = new QLineEdit(&form);
+    number->setDecimals(2);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    EXPECT_TRUE(number->isEmpty());
+    number->setFocus();
+    QTest::keyClicks(number, u"-1327,5x.9"_s); // letters and points are refused
+    other->setFocus();
+    EXPECT_EQ(number->text(), u"-1327,59"_s);
+    ASSERT_TRUE(number->value());
+    EXPECT_EQ(number->value()->toString(), u"-1327.59"_s);
+    number->setValue(std::nullopt);
+    EXPECT_TRUE(number->isEmpty());
+
+    const std::pair<QString, QTime> cases[] = {
+        {u"8:05"_s, QTime(8, 5)}, {u"0805"_s, QTime(8, 5)}, {u"8"_s, QTime(8, 0)},
+        {u"24:00"_s, QTime()},    {QString(), QTime()},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(TimeInput::parse(text), expected) << text.toStdString();
+    time->setFocus();
+    QTest::keyClicks(time, u"7:3"_s);
+    other->setFocus();
+    EXPECT_EQ(time->text(), u"07:03"_s);
+    EXPECT_EQ(time->time(), QTime(7, 3));
+}
+
+TEST(InputControls, stored_colours_are_bgr)
+{
+    EXPECT_EQ(colorFromBgr(255 + 255 * 256 + 180 * 65536), QColor(255, 255, 180));
+    EXPECT_EQ(bgrFromColor(QColor(1, 2, 3)), 1 + 2 * 256 + 3 * 65536);
+}
+
+} // namespace

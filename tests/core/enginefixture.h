@@ -1,0 +1,138 @@
+#pragma once
+
+#include <core/engine/sylibclsdatabase.h>
+
+#include <support/testsupport.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace zorvu::test {
+
+enum class Engine { File, Server };
+
+inline std::string engineName(const ::testing::TestParamInfo<Engine> &info)
+{
+    return info.param == Engine::File ? "sqlite" : "postgres";
+}
+
+// A fresh database of one engine kind for one test: a company file in a temporary program
+// folder, or a new catalog on the test server made through the "postgres" catalog and
+// dropped afterwards. Tests parameterised over Engine derive from it.
+class EngineTest : public ::testing::TestWithParam<Engine>
+{
+protected:
+    void SetUp() override
+    {
+        m_services = std::make_unique<TestServices>();
+        if (GetParam() == Engine::Server) {
+            ZORVU_REQUIRE_PG(pg);
+            m_pg = *pg;
+        }
+        m_db = openNew();
+        ASSERT_TRUE(m_db && m_db->isOpen());
+    }
+
+    void TearDown() override
+    {
+        m_extra.clear();
+        m_db.reset();
+        if (m_admin) {
+            for (const auto &catalog : std::as_const(m_catalogs)) {
+                QSqlQuery q(m_admin->Connection());
+                q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(catalog));
+            }
+            m_admin.reset();
+        }
+        m_services.reset();
+    }
+
+    core::SyLibClsDataBase &db() { return *m_db; }
+    TestServices &services() { return *m_services; }
+    bool server() const { return GetParam() == Engine::Server; }
+
+    // Another new, open database of the same engine, kept for the test's life.
+    core::SyLibClsDataBase &otherDatabase()
+    {
+        m_extra.push_back(openNew());
+        return *m_extra.back();
+    }
+
+    // A database object with the test server's address and login (catalog not set).
+    std::unique_ptr<core::SyLibClsDataBase> serverObject(const QString &catalog) const
+    {
+        auto db = std::make_unique<core::SyLibClsDataBase>();
+        db->DatabaseProvider = QStringLiteral("MSSQL");
+        db->DatabaseDataSource = m_pg.host + u':' + QString::number(m_pg.port);
+        db->DatabaseInitCatalog = catalog;
+        db->DatabaseUser = m_pg.user;
+        db->DatabasePass = m_pg.password;
+        return db;
+    }
+
+    core::SyLibClsDataBase &admin()
+    {
+        if (!m_admin) {
+            m_admin = serverObject(QStringLiteral("postgres"));
+            m_admin->Connection_Open();
+        }
+        return *m_admin;
+    }
+
+    // Runs a statement that must succeed.
+    static void exec(core::SyLibClsDataBase &db, const QString &sql)
+    {
+        QSqlQuery q(db.Connection());
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    }
+
+    static int count(core::SyLibClsDataBase &db, const QString &table)
+    {
+        QSqlQuery q(db.Connection());
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) || !q.next())
+            return -1;
+        return q.value(0).toInt();
+    }
+
+private:
+    std::unique_ptr<core::SyLibClsDataBase> openNew()
+    {
+        const QString name =
+            QStringLiteral("zt_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+        if (GetParam() == Engine::File) {
+            auto db = std::make_unique<core::SyLibClsDataBase>();
+            db->DatabasePath = m_services->programFolder() + QStringLiteral("/FIRMA");
+            db->DatabaseName = name.toUpper() + QStringLiteral(".MDB");
+            db->Connection_Open();
+            return db;
+        }
+        QSqlQuery q(admin().Connection());
+        if (!q.exec(QStringLiteral("CREATE DATABASE ") + name))
+            return nullptr;
+        m_catalogs << name;
+        auto db = serverObject(name);
+        db->Connection_Open();
+        return db;
+    }
+
+    std::unique_ptr<TestServices> m_services;
+    PgServer m_pg;
+    std::unique_ptr<core::SyLibClsDataBase> m_admin;
+    std::unique_ptr<core::SyLibClsDataBase> m_db;
+    std::vector<std::unique_ptr<core::SyLibClsDataBase>> m_extra;
+    QStringList m_catalogs;
+};
+
+#define ZORVU_ENGINE_TESTS(fixture)                                                                \
+    INSTANTIATE_TEST_SUITE_P(                                                                      \
+        Engines, fixture,                                                                          \
+        ::testing::Values(::zorvu::test::Engine::File, ::zorvu::test::Engine::Server),             \
+        ::zorvu::test::engineName)
+
+} // namespace zorvu::test
