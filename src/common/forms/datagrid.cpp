@@ -1,0 +1,465 @@
+#include "datagrid.h"
+
+#include <core/engine/twips.h>
+
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zorvu::common {
+
+using namespace Qt::Literals::StringLiterals;
+using core::Recordset;
+
+// Adds what only the grid knows to the recordset model: heading pictures and the marks.
+class DataGrid::Proxy : public QIdentityProxyModel
+{
+public:
+    explicit Proxy(DataGrid *grid) : QIdentityProxyModel(grid), m_grid(grid) {}
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::BackgroundRole && m_grid->isMarked(index.row()))
+            return m_grid->palette().color(QPalette::Highlight).lighter(170);
+        return QIdentityProxyModel::data(index, role);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DecorationRole && section >= 0
+            && section < m_grid->m_columns.size() && !m_grid->m_columns.at(section).headingPicture.isNull())
+            return m_grid->m_columns.at(section).headingPicture;
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+    void marksChanged()
+    {
+        if (rowCount() > 0 && columnCount() > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+    }
+
+private:
+    DataGrid *m_grid;
+};
+
+DataGrid::DataGrid(QWidget *parent)
+    : QWidget(parent)
+    , m_model(new core::RecordsetModel(this))
+    , m_view(new QTableView(this))
+    , m_filterBarWidget(new QWidget(this))
+{
+    m_proxy = new Proxy(this);
+    m_proxy->setSourceModel(m_model);
+    m_view->setObjectName(u"grid_view"_s);
+    m_view->setModel(m_proxy);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setWordWrap(false);
+    m_view->horizontalHeader()->setSectionsClickable(true);
+    m_view->horizontalHeader()->setHighlightSections(false);
+    m_view->verticalHeader()->setDefaultSectionSize(core::twipsToPixels(285));
+    m_view->verticalHeader()->setMinimumSectionSize(1);
+    m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
+
+    m_filterBarWidget->setObjectName(u"grid_filterbar"_s);
+    m_filterBarWidget->setFixedHeight(QLineEdit().sizeHint().height());
+    m_filterBarWidget->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_filterBarWidget);
+    layout->addWidget(m_view);
+
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &DataGrid::onViewCurrentChanged);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::headClick);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int size) {
+                if (section < m_columns.size() && !m_view->isColumnHidden(section) && size > 0)
+                    m_columns[section].width = core::pixelsToTwips(size);
+                placeFilterEditors();
+            });
+    connect(m_view->horizontalHeader(), &QHeaderView::geometriesChanged, this, &DataGrid::placeFilterEditors);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::placeFilterEditors);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_marks.erase(std::remove_if(m_marks.begin(), m_marks.end(),
+                                     [this](int b) { return !m_recordset || m_recordset->viewRowOf(b) < 0; }),
+                      m_marks.end());
+        syncFromRecordset(m_recordset ? m_recordset->currentViewRow() : -1);
+    });
+}
+
+DataGrid::~DataGrid()
+{
+    // The children outlive this part of the object; their last signals must not reach it.
+    m_view->removeEventFilter(this);
+    m_view->viewport()->removeEventFilter(this);
+    disconnect(m_view->horizontalHeader(), nullptr, this, nullptr);
+    disconnect(m_view->horizontalScrollBar(), nullptr, this, nullptr);
+    disconnect(m_view->selectionModel(), nullptr, this, nullptr);
+    disconnect(m_model, nullptr, this, nullptr);
+    if (m_recordset)
+        disconnect(m_recordset, nullptr, this, nullptr);
+}
+
+void DataGrid::setRecordset(Recordset *recordset)
+{
+    if (m_recordset)
+        disconnect(m_recordset, nullptr, this, nullptr);
+    m_recordset = recordset;
+    m_marks.clear();
+    if (recordset)
+        connect(recordset, &Recordset::currentChanged, this, &DataGrid::syncFromRecordset);
+    reBind();
+}
+
+void DataGrid::reBind()
+{
+    if (!m_holdFields && !m_ownColumns) {
+        m_columns.clear();
+        for (int i = 0; m_recordset && i < m_recordset->fieldCount(); ++i) {
+            DataGridColumn c;
+            c.caption = m_recordset->field(i).name;
+            c.dataField = m_recordset->field(i).name;
+            m_columns << c;
+        }
+    }
+    m_model->setRecordset(m_recordset);
+    applyColumns();
+    syncFromRecordset(m_recordset ? m_recordset->currentViewRow() : -1);
+}
+
+void DataGrid::refresh()
+{
+    m_view->viewport()->update();
+    m_view->horizontalHeader()->viewport()->update();
+}
+
+Qt::Alignment DataGrid::alignmentOf(const DataGridColumn &column) const
+{
+    switch (column.alignment) {
+    case GridAlignment::Left:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case GridAlignment::Right:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case GridAlignment::Center:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        break;
+    }
+    const int field = m_recordset ? m_recordset->fieldIndex(column.dataField) : -1;
+    if (field >= 0) {
+        switch (m_recordset->field(field).type) {
+        case core::FieldType::SmallInt:
+        case core::FieldType::Integer:
+        case core::FieldType::Single:
+        case core::FieldType::Double:
+        case core::FieldType::Currency:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        default:
+            break;
+        }
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+void DataGrid::applyColumns()
+{
+    QList<core::RecordsetModel::Column> modelColumns;
+    for (const auto &c : std::as_const(m_columns))
+        modelColumns << core::RecordsetModel::Column{c.dataField, c.caption, alignmentOf(c), c.numberFormat};
+    const int current = currentColumn();
+    // An empty list would make the model show every field.
+    if (modelColumns.isEmpty())
+        modelColumns << core::RecordsetModel::Column{};
+    m_model->setColumns(modelColumns);
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        const bool shown = i < m_columns.size() && m_columns.at(i).visible;
+        m_view->setColumnHidden(i, !shown);
+        if (shown)
+            m_view->horizontalHeader()->resizeSection(i, std::max(1, core::twipsToPixels(m_columns.at(i).width)));
+    }
+    rebuildFilterBar();
+    syncFromRecordset(m_recordset ? m_recordset->currentViewRow() : -1);
+    if (current >= 0 && current < m_columns.size())
+        setCurrentColumn(current);
+}
+
+void DataGrid::setColumn(int index, const DataGridColumn &column)
+{
+    if (index < 0 || index >= m_columns.size())
+        return;
+    m_ownColumns = true;
+    m_columns[index] = column;
+    applyColumns();
+}
+
+int DataGrid::addColumn(const DataGridColumn &column)
+{
+    m_ownColumns = true;
+    m_columns << column;
+    applyColumns();
+    return int(m_columns.size()) - 1;
+}
+
+void DataGrid::removeColumn(int index)
+{
+    if (index < 0 || index >= m_columns.size())
+        return;
+    m_ownColumns = true;
+    m_columns.removeAt(index);
+    applyColumns();
+}
+
+void DataGrid::moveColumn(int index, int position)
+{
+    if (index < 0 || index >= m_columns.size())
+        return;
+    m_ownColumns = true;
+    position = std::clamp(position, 0, int(m_columns.size()) - 1);
+    m_columns.move(index, position);
+    applyColumns();
+}
+
+void DataGrid::clearColumns()
+{
+    m_ownColumns = true;
+    m_columns.clear();
+    applyColumns();
+}
+
+int DataGrid::currentColumn() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() && current.column() < m_columns.size() ? current.column() : -1;
+}
+
+void DataGrid::setCurrentColumn(int index)
+{
+    if (index < 0 || index >= m_columns.size())
+        return;
+    const int row = m_view->currentIndex().isValid() ? m_view->currentIndex().row()
+                                                     : (m_recordset ? m_recordset->currentViewRow() : -1);
+    if (row < 0)
+        return;
+    m_view->selectionModel()->setCurrentIndex(m_view->model()->index(row, index),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// ---- filter bar
+
+void DataGrid::rebuildFilterBar()
+{
+    qDeleteAll(m_filterEditors);
+    m_filterEditors.clear();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        auto *edit = new QLineEdit(m_filterBarWidget);
+        edit->setObjectName(u"filter_"_s + QString::number(i));
+        edit->setText(m_columns.at(i).filterText);
+        edit->setVisible(m_columns.at(i).visible);
+        connect(edit, &QLineEdit::textEdited, this, [this, i](const QString &text) {
+            if (i < m_columns.size())
+                m_columns[i].filterText = text;
+            Q_EMIT filterChange(i, text);
+        });
+        m_filterEditors << edit;
+    }
+    placeFilterEditors();
+}
+
+void DataGrid::placeFilterEditors()
+{
+    const QHeaderView *header = m_view->horizontalHeader();
+    const int offset = m_view->frameWidth() + (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
+    for (int i = 0; i < m_filterEditors.size(); ++i) {
+        QLineEdit *edit = m_filterEditors.at(i);
+        const bool shown = i < m_columns.size() && m_columns.at(i).visible && !m_view->isColumnHidden(i);
+        edit->setVisible(shown);
+        if (shown)
+            edit->setGeometry(offset + header->sectionViewportPosition(i), 0, header->sectionSize(i),
+                              m_filterBarWidget->height());
+    }
+}
+
+void DataGrid::setFilterBar(bool shown)
+{
+    m_filterBarShown = shown;
+    m_filterBarWidget->setVisible(shown);
+    placeFilterEditors();
+}
+
+void DataGrid::setFilterText(int index, const QString &text)
+{
+    if (index < 0 || index >= m_columns.size())
+        return;
+    m_columns[index].filterText = text;
+    if (index < m_filterEditors.size())
+        m_filterEditors.at(index)->setText(text);
+}
+
+void DataGrid::finishFilterEdit()
+{
+    for (int i = 0; i < m_filterEditors.size() && i < m_columns.size(); ++i)
+        m_columns[i].filterText = m_filterEditors.at(i)->text();
+}
+
+void DataGrid::focusFilterBar()
+{
+    if (!m_filterBarShown)
+        return;
+    int col = currentColumn();
+    if (col < 0 || col >= m_filterEditors.size() || !m_columns.at(col).visible) {
+        col = -1;
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (m_columns.at(i).visible) {
+                col = i;
+                break;
+            }
+    }
+    if (col < 0 || col >= m_filterEditors.size())
+        return;
+    m_filterEditors.at(col)->setFocus();
+    m_filterEditors.at(col)->end(false);
+}
+
+QLineEdit *DataGrid::filterEditor(int index) const
+{
+    return index >= 0 && index < m_filterEditors.size() ? m_filterEditors.at(index) : nullptr;
+}
+
+// ---- current row, marks
+
+void DataGrid::syncFromRecordset(int viewRow)
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    if (viewRow < 0) {
+        m_view->selectionModel()->clearCurrentIndex();
+        m_view->clearSelection();
+    } else {
+        int col = m_view->currentIndex().isValid() ? m_view->currentIndex().column() : -1;
+        if (col < 0 || m_view->isColumnHidden(col)) {
+            col = 0;
+            while (col < m_model->columnCount() - 1 && m_view->isColumnHidden(col))
+                ++col;
+        }
+        const QModelIndex index = m_view->model()->index(viewRow, col);
+        m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_view->scrollTo(index);
+    }
+    m_syncing = false;
+}
+
+void DataGrid::onViewCurrentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    const Recordset::Bookmark lastRow = m_recordset && previous.isValid() ? m_recordset->bookmarkAt(previous.row()) : 0;
+    if (!m_syncing && m_recordset && current.isValid()
+        && current.row() != m_recordset->currentViewRow()) {
+        m_syncing = true;
+        m_recordset->setAbsolutePosition(current.row() + 1);
+        m_syncing = false;
+    }
+    if (current.row() != previous.row() || current.column() != previous.column())
+        Q_EMIT rowColChange(lastRow, previous.isValid() ? previous.column() : -1);
+}
+
+bool DataGrid::isMarked(int viewRow) const
+{
+    return m_recordset && m_marks.contains(m_recordset->bookmarkAt(viewRow));
+}
+
+void DataGrid::toggleMark(int viewRow)
+{
+    if (!m_recordset)
+        return;
+    const Recordset::Bookmark b = m_recordset->bookmarkAt(viewRow);
+    if (b <= 0)
+        return;
+    if (!m_marks.removeOne(b))
+        m_marks << b;
+    m_proxy->marksChanged();
+}
+
+void DataGrid::clearSelBookmarks()
+{
+    m_marks.clear();
+    m_proxy->marksChanged();
+}
+
+// ---- looks
+
+void DataGrid::setHighlightRowColor(const QColor &color)
+{
+    m_highlightColor = color;
+    QPalette p = m_view->palette();
+    const QPalette normal = palette();
+    p.setColor(QPalette::Highlight, color.isValid() ? color : normal.color(QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::Highlight, color.isValid() ? color : normal.color(QPalette::Inactive, QPalette::Highlight));
+    m_view->setPalette(p);
+}
+
+void DataGrid::setRowHeight(int twips)
+{
+    m_view->verticalHeader()->setDefaultSectionSize(std::max(1, core::twipsToPixels(twips)));
+}
+
+void DataGrid::setWrapText(bool wrap)
+{
+    m_view->setWordWrap(wrap);
+}
+
+void DataGrid::setAlternatingRowColors(bool on)
+{
+    m_view->setAlternatingRowColors(on);
+}
+
+// ---- events
+
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        Q_EMIT keyDown(key->key(), key->modifiers());
+        if (!key->text().isEmpty() && key->text().at(0).unicode() >= 32)
+            Q_EMIT keyPress(key->text().at(0).unicode());
+    } else if (watched == m_view->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            const QPoint pos = mouse->position().toPoint();
+            Q_EMIT mouseDown(mouse->button(), mouse->modifiers(), core::pixelsToTwips(pos.x()),
+                             core::pixelsToTwips(pos.y()));
+            if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier)) {
+                const QModelIndex index = m_view->indexAt(pos);
+                if (index.isValid()) {
+                    toggleMark(index.row());
+                    m_view->setFocus();
+                    m_view->selectionModel()->setCurrentIndex(
+                        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                }
+                return true;
+            }
+            if (mouse->button() == Qt::LeftButton && !m_marks.isEmpty())
+                clearSelBookmarks();
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            Q_EMIT dblClick();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DataGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeFilterEditors();
+}
+
+} // namespace zorvu::common

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <core/engine/recordset.h>
+#include <core/engine/recordsetmodel.h>
+
+#include <QColor>
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QLineEdit;
+class QTableView;
+
+namespace zorvu::common {
+
+// Alignment codes of a grid column as layouts store them.
+namespace GridAlignment {
+constexpr int Left = 0;
+constexpr int Right = 1;
+constexpr int Center = 2;
+constexpr int General = 3; // numbers right, everything else left
+} // namespace GridAlignment
+
+struct DataGridColumn
+{
+    QString caption;
+    QString dataField; // the recordset field shown; may name no field (a picture column)
+    int width = 1440;  // twips
+    bool visible = true;
+    int alignment = GridAlignment::General;
+    QString numberFormat;
+    QString filterText;
+    QIcon headingPicture;
+};
+
+// The data-bound grid of list forms: a table view over a recordset that follows the
+// recordset's current row both ways, a filter bar of one text box per column, rows marked
+// with Ctrl+click (kept as bookmarks in marking order) and the events list forms react to.
+// Rows are drawn straight from the recordset; nothing is copied into widgets.
+class DataGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
+
+    // Binds the grid to a recordset (borrowed). Without columns of its own the grid shows
+    // every field; with holdFields() set, re-binding keeps the columns as they are.
+    void setRecordset(core::Recordset *recordset);
+    core::Recordset *recordset() const { return m_recordset; }
+    void reBind();
+    void refresh();
+    void setHoldFields(bool hold) { m_holdFields = hold; }
+    bool holdFields() const { return m_holdFields; }
+
+    // Columns in display order.
+    int columnCount() const { return int(m_columns.size()); }
+    const DataGridColumn &column(int index) const { return m_columns.at(index); }
+    void setColumn(int index, const DataGridColumn &column);
+    int addColumn(const DataGridColumn &column);
+    void removeColumn(int index);
+    // Moves a column to display position `position` (0-based).
+    void moveColumn(int index, int position);
+    void clearColumns();
+    // The current column; -1 when there is none.
+    int currentColumn() const;
+    void setCurrentColumn(int index);
+
+    // The filter bar above the columns.
+    void setFilterBar(bool shown);
+    bool filterBar() const { return m_filterBarShown; }
+    void setFilterText(int index, const QString &text);
+    // Takes over what the user is typing in the filter bar (the texts are kept as typed).
+    void finishFilterEdit();
+    // Returns the keyboard focus to the current column's filter box.
+    void focusFilterBar();
+    QLineEdit *filterEditor(int index) const;
+
+    // Bookmarks of the rows marked with Ctrl+click, in the order of marking.
+    QList<core::Recordset::Bookmark> selBookmarks() const { return m_marks; }
+    void clearSelBookmarks();
+
+    // Looks.
+    void setHighlightRowColor(const QColor &color); // invalid colour: the normal highlight
+    QColor highlightRowColor() const { return m_highlightColor; }
+    void setRowHeight(int twips);
+    void setWrapText(bool wrap);
+    void setAlternatingRowColors(bool on);
+
+    QTableView *view() const { return m_view; }
+    core::RecordsetModel *model() const { return m_model; }
+
+Q_SIGNALS:
+    void headClick(int colIndex);
+    void keyDown(int keyCode, Qt::KeyboardModifiers shift);
+    void keyPress(int keyAscii);
+    void dblClick();
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int xTwips, int yTwips);
+    // The current row or column changed; the arguments are the previous bookmark and column.
+    void rowColChange(core::Recordset::Bookmark lastRow, int lastCol);
+    void filterChange(int colIndex, const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void applyColumns();
+    void rebuildFilterBar();
+    void placeFilterEditors();
+    void syncFromRecordset(int viewRow);
+    void onViewCurrentChanged(const QModelIndex &current, const QModelIndex &previous);
+    void toggleMark(int viewRow);
+    bool isMarked(int viewRow) const;
+    Qt::Alignment alignmentOf(const DataGridColumn &column) const;
+
+    class Proxy;
+    friend class Proxy;
+
+    QPointer<core::Recordset> m_recordset;
+    core::RecordsetModel *m_model = nullptr;
+    Proxy *m_proxy = nullptr;
+    QTableView *m_view = nullptr;
+    QWidget *m_filterBarWidget = nullptr;
+    QList<QLineEdit *> m_filterEditors;
+    QList<DataGridColumn> m_columns;
+    QList<core::Recordset::Bookmark> m_marks;
+    QColor m_highlightColor;
+    bool m_holdFields = false;
+    bool m_filterBarShown = false;
+    bool m_syncing = false;
+    bool m_ownColumns = false;
+};
+
+} // namespace zorvu::common

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "money.h"
+
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace zorvu::core {
+
+class SyLibClsDataBase;
+class RecordsetPredicate;
+
+// Field type codes of the data layer, as stored in table definitions and layouts.
+namespace FieldType {
+constexpr int SmallInt = 2;
+constexpr int Integer = 3;
+constexpr int Single = 4;
+constexpr int Double = 5;
+constexpr int Currency = 6;
+constexpr int Date = 7;
+constexpr int Boolean = 11;
+constexpr int Timestamp = 135;
+constexpr int Text = 202;
+constexpr int Memo = 203;
+constexpr int Binary = 205;
+} // namespace FieldType
+
+struct RecordsetField
+{
+    QString name;
+    int type = FieldType::Text;
+    int definedSize = 0; // characters of a text field; 0 when unknown
+    bool nullable = true;
+    bool autoIncrement = false; // AUTOID: given by the database, never written
+    QString baseTable;          // the table a column comes from; empty for computed values
+    QString baseColumn;
+};
+
+struct RecordsetError
+{
+    QString source;
+    QString description;
+    bool isSet() const { return !description.isEmpty(); }
+};
+
+enum class LockType { ReadOnly, Optimistic };
+enum class EditMode { None, Edit, AddNew };
+enum class SearchDirection { Forward, Backward };
+
+struct RecordsetData;
+
+// A client-side set of rows read once from a statement, or built in memory from declared
+// fields. Values are held as: text QString, numbers int/float/double, currency Money,
+// dates QDateTime, binary QByteArray, yes/no bool; a missing value is a null QVariant.
+//
+// Moving, filter, sort, find, bookmarks and clones work on the rows in memory; no statement
+// runs for them. An Optimistic set writes each update, new row and delete at once: rows are
+// found by AUTOID when the set has it, otherwise by their original values (every original
+// column equal, exact case, NULL-safe, at most one row). Text is right-trimmed on every write;
+// a text longer than its field is refused. Every value is bound.
+//
+// Clones share the rows (changes through one are seen by all) but keep their own position,
+// filter and sort. A bookmark (1, 2, ...) names a row for the life of the rows.
+class Recordset : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Bookmark = int;
+
+    explicit Recordset(QObject *parent = nullptr);
+    ~Recordset() override;
+
+    // In-memory sets: declare fields, then open; rows are added with addNew/update.
+    bool appendField(const QString &name, int type, int definedSize = 0, bool nullable = true);
+    bool openInMemory();
+
+    // Runs `statement` with `params` bound in order and reads every row. False with
+    // lastError() when the statement fails.
+    bool open(QSqlDatabase db, const QString &statement, const QVariantList &params = {},
+              LockType lock = LockType::ReadOnly);
+    bool open(SyLibClsDataBase &db, const QString &statement, const QVariantList &params = {},
+              LockType lock = LockType::ReadOnly);
+    // Runs the statement again; filter and sort stay, the position goes to the first row.
+    // An in-memory set keeps its rows.
+    bool requery();
+    void close();
+    bool isOpen() const;
+    LockType lockType() const;
+    bool isServerEngine() const;
+
+    int recordCount() const;
+    bool isBOF() const;
+    bool isEOF() const;
+    // Moves save a pending edit first (false, not moved, when that fails).
+    bool moveFirst();
+    bool moveLast();
+    bool moveNext();
+    bool movePrevious();
+    // 1-based position among the rows in view; 0 at BOF or EOF.
+    int absolutePosition() const;
+    bool setAbsolutePosition(int position);
+
+    int fieldCount() const;
+    const RecordsetField &field(int index) const;
+    const QList<RecordsetField> &fields() const;
+    // Case-blind; -1 when there is no such field.
+    int fieldIndex(const QString &name) const;
+
+    QVariant value(int index) const;
+    QVariant value(const QString &name) const;
+    bool isNull(const QString &name) const;
+    QString text(const QString &name) const;
+    Money money(const QString &name) const;
+    // Sets a field of the current row (starting an edit when none is pending). False, the
+    // field unchanged, when the value does not fit the field's type or size.
+    bool setValue(int index, const QVariant &value);
+    bool setValue(const QString &name, const QVariant &value);
+
+    // A new row: every field but AUTOID at the empty value of its type ("" text, 0 numbers,
+    // null dates and binary); becomes the current row.
+    bool addNew();
+    bool edit();
+    // Writes the pending new row or edit (to the database for an Optimistic set).
+    bool update();
+    void cancelUpdate();
+    // Deletes the current row; the position stays on the following row (EOF after the last).
+    bool deleteRecord();
+    EditMode editMode() const;
+
+    // Filter text (see RecordsetPredicate); empty removes it. Leaves the position on the
+    // first row. False with lastError() when the text is not a valid condition; the previous
+    // filter then stays.
+    bool setFilter(const QString &filter);
+    QString filter() const;
+    // "FIELD [ASC|DESC], ..."; empty gives the order in which the rows were read.
+    bool setSort(const QString &sort);
+    QString sort() const;
+
+    Bookmark bookmark() const; // 0 at BOF or EOF
+    bool setBookmark(Bookmark bookmark);
+    // A second view of the same rows: no filter, no sort, on the first row.
+    std::unique_ptr<Recordset> clone() const;
+    // Searches from the current row (or `start`), skipping `skipRecords` first, for the next
+    // row meeting `criteria`; lands on it, or on EOF (forward) or BOF (backward).
+    bool find(const QString &criteria, int skipRecords = 0,
+              SearchDirection direction = SearchDirection::Forward, Bookmark start = 0);
+
+    // Persistence in the XML rowset format (schema and rows); loading needs no connection and
+    // gives an in-memory set.
+    bool save(const QString &path);
+    bool openXml(const QString &path);
+
+    const RecordsetError &lastError() const { return m_error; }
+
+    // Access for item models: rows in view, no position change.
+    int viewRowCount() const { return int(m_view.size()); }
+    QVariant valueAt(int viewRow, int field) const;
+    Bookmark bookmarkAt(int viewRow) const;
+    int viewRowOf(Bookmark bookmark) const;
+    // 0-based view row of the current row, -1 at BOF or EOF.
+    int currentViewRow() const;
+
+Q_SIGNALS:
+    void currentChanged(int viewRow);
+    void rowsReset();
+    void rowChanged(int viewRow);
+    void rowAboutToBeInserted(int viewRow);
+    void rowInserted(int viewRow);
+    void rowAboutToBeRemoved(int viewRow);
+    void rowRemoved(int viewRow);
+
+private:
+    bool fail(const QString &description);
+    void clearError() { m_error = {}; }
+    bool readStatement();
+    void rebuildView();
+    void setPosition(qsizetype position);
+    bool finishPendingEdit();
+    bool writeNewRow(std::vector<QVariant> &values);
+    bool writeChangedRow(const std::vector<QVariant> &original, const std::vector<QVariant> &values);
+    bool writeDelete(const std::vector<QVariant> &original);
+    const std::vector<QVariant> *currentValues() const;
+
+    std::shared_ptr<RecordsetData> d;
+    std::vector<int> m_view; // indices of the rows in view, in order
+    qsizetype m_position = -1;
+    QString m_filter;
+    std::shared_ptr<RecordsetPredicate> m_predicate;
+    QString m_sort;
+    std::vector<std::pair<int, bool>> m_sortKeys; // field, descending
+    EditMode m_editMode = EditMode::None;
+    std::vector<QVariant> m_buffer;
+    qsizetype m_positionBeforeAdd = -1;
+    RecordsetError m_error;
+};
+
+// The empty value of a field type: "" for text, 0 for numbers, null for dates and binary.
+QVariant emptyFieldValue(int type);
+
+} // namespace zorvu::core

@@ -1,0 +1,499 @@
+#include "recordsetfilter.h"
+
+#include "money.h"
+#include "recordset.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+namespace zorvu::core {
+
+using namespace Qt::Literals::StringLiterals;
+
+QString foldForCompare(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end).toUpper();
+}
+
+bool wildcardMatch(QStringView text, QStringView pattern)
+{
+    // Iterative matcher with one back-tracking point: linear for the usual patterns.
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == u'*' || pattern[p] == u'%')) {
+            starP = p++;
+            starT = t;
+        } else if (p < pattern.size() && pattern[p] == text[t]) {
+            ++p;
+            ++t;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && (pattern[p] == u'*' || pattern[p] == u'%'))
+        ++p;
+    return p == pattern.size();
+}
+
+namespace {
+
+enum class Op { Eq, Ne, Lt, Gt, Le, Ge, Like };
+enum class Kind { Text, Number, Date, Boolean, Binary };
+
+Kind kindOf(int type)
+{
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Single:
+    case FieldType::Double:
+    case FieldType::Currency:
+        return Kind::Number;
+    case FieldType::Date:
+    case FieldType::Timestamp:
+        return Kind::Date;
+    case FieldType::Boolean:
+        return Kind::Boolean;
+    case FieldType::Binary:
+        return Kind::Binary;
+    default:
+        return Kind::Text;
+    }
+}
+
+std::optional<Decimal> numberOf(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>().toDecimal();
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return Decimal::fromInt(v.toLongLong());
+    case QMetaType::Bool:
+        return Decimal::fromInt(v.toBool() ? -1 : 0);
+    case QMetaType::Float:
+        return Decimal::fromFloatShortest(v.toFloat());
+    case QMetaType::Double:
+        return Decimal::fromDoubleShortest(v.toDouble());
+    default:
+        return Decimal::parse(v.toString().trimmed().replace(u',', u'.'));
+    }
+}
+
+std::optional<QDateTime> dateOf(const QString &text, bool *hasTime)
+{
+    static const char *const dateForms[] = {"d.M.yyyy", "yyyy-M-d", "M/d/yyyy"};
+    static const char *const timeForms[] = {"", " H:m:s", " H:m", "'T'H:m:s"};
+    QString t = text.trimmed();
+    if (t.endsWith(u'.'))
+        t.chop(1);
+    for (const char *time : timeForms) {
+        for (const char *date : dateForms) {
+            const QString form = QString::fromLatin1(date) + QString::fromLatin1(time);
+            const QDateTime dt = QDateTime::fromString(t, form);
+            if (dt.isValid()) {
+                if (hasTime)
+                    *hasTime = *time != '\0';
+                return dt;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+struct Literal
+{
+    enum class Type { Null, Text, Number, Date } type = Type::Null;
+    QString text;
+};
+
+} // namespace
+
+struct RecordsetPredicate::Node
+{
+    enum class Type { And, Or, Compare } type = Type::Compare;
+    std::vector<std::unique_ptr<Node>> children;
+
+    int field = -1;
+    Kind kind = Kind::Text;
+    Op op = Op::Eq;
+    bool isNullTest = false;
+    QString text;        // folded text or LIKE pattern
+    Decimal number;
+    QDateTime date;
+    bool dateHasTime = true;
+    bool boolean = false;
+
+    bool eval(const QVariant *values) const;
+};
+
+namespace {
+
+bool applyOrder(Op op, int c)
+{
+    switch (op) {
+    case Op::Eq: return c == 0;
+    case Op::Ne: return c != 0;
+    case Op::Lt: return c < 0;
+    case Op::Gt: return c > 0;
+    case Op::Le: return c <= 0;
+    case Op::Ge: return c >= 0;
+    case Op::Like: return c == 0;
+    }
+    return false;
+}
+
+template<typename T>
+int order(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+} // namespace
+
+bool RecordsetPredicate::Node::eval(const QVariant *values) const
+{
+    if (type == Type::And) {
+        for (const auto &c : children)
+            if (!c->eval(values))
+                return false;
+        return true;
+    }
+    if (type == Type::Or) {
+        for (const auto &c : children)
+            if (c->eval(values))
+                return true;
+        return false;
+    }
+    const QVariant &v = values[field];
+    if (isNullTest)
+        return (op == Op::Eq) == v.isNull();
+    if (v.isNull())
+        return false;
+    switch (kind) {
+    case Kind::Text: {
+        const QString folded = foldForCompare(v.toString());
+        if (op == Op::Like)
+            return wildcardMatch(folded, text);
+        return applyOrder(op, order(folded, text));
+    }
+    case Kind::Number: {
+        const auto n = numberOf(v);
+        if (!n)
+            return false;
+        if (op == Op::Like)
+            return wildcardMatch(n->normalized().toString(), text);
+        return applyOrder(op, order(*n, number));
+    }
+    case Kind::Date: {
+        QDateTime d = v.toDateTime();
+        if (!d.isValid())
+            return false;
+        if (!dateHasTime)
+            return applyOrder(op, order(d.date(), date.date()));
+        return applyOrder(op, order(d, date));
+    }
+    case Kind::Boolean:
+        return applyOrder(op, order(v.toBool(), boolean));
+    case Kind::Binary:
+        return false;
+    }
+    return false;
+}
+
+namespace {
+
+// Recursive-descent reader of the filter text.
+class Parser
+{
+public:
+    Parser(const QString &text, const QList<RecordsetField> &fields) : m_s(text), m_fields(fields) {}
+
+    std::unique_ptr<RecordsetPredicate::Node> parseAll(QString *error)
+    {
+        auto node = parseOr();
+        skipBlanks();
+        if (node && m_pos < m_s.size())
+            fail(u"neočekivan tekst \"%1\""_s.arg(m_s.mid(m_pos, 20)));
+        if (!m_error.isEmpty()) {
+            if (error)
+                *error = u"Uvjet filtra nije ispravan: "_s + m_error + u'.';
+            return nullptr;
+        }
+        return node;
+    }
+
+private:
+    using NodePtr = std::unique_ptr<RecordsetPredicate::Node>;
+
+    void fail(const QString &why)
+    {
+        if (m_error.isEmpty())
+            m_error = why;
+    }
+    void skipBlanks()
+    {
+        while (m_pos < m_s.size() && m_s.at(m_pos).isSpace())
+            ++m_pos;
+    }
+    bool keyword(QLatin1StringView word)
+    {
+        skipBlanks();
+        const qsizetype n = word.size();
+        if (m_s.mid(m_pos, n).compare(word, Qt::CaseInsensitive) != 0)
+            return false;
+        if (m_pos + n < m_s.size()) {
+            const QChar next = m_s.at(m_pos + n);
+            if (next.isLetterOrNumber() || next == u'_')
+                return false;
+        }
+        m_pos += n;
+        return true;
+    }
+
+    NodePtr combine(RecordsetPredicate::Node::Type type, NodePtr first, bool (Parser::*more)(),
+                    NodePtr (Parser::*next)())
+    {
+        if (!first)
+            return nullptr;
+        if (!(this->*more)())
+            return first;
+        auto node = std::make_unique<RecordsetPredicate::Node>();
+        node->type = type;
+        node->children.push_back(std::move(first));
+        do {
+            auto child = (this->*next)();
+            if (!child)
+                return nullptr;
+            node->children.push_back(std::move(child));
+        } while ((this->*more)());
+        return node;
+    }
+    bool orWord() { return keyword("OR"_L1); }
+    bool andWord() { return keyword("AND"_L1); }
+
+    NodePtr parseOr() { return combine(RecordsetPredicate::Node::Type::Or, parseAnd(), &Parser::orWord, &Parser::parseAnd); }
+    NodePtr parseAnd() { return combine(RecordsetPredicate::Node::Type::And, parsePrimary(), &Parser::andWord, &Parser::parsePrimary); }
+
+    NodePtr parsePrimary()
+    {
+        skipBlanks();
+        if (m_pos < m_s.size() && m_s.at(m_pos) == u'(') {
+            ++m_pos;
+            auto inner = parseOr();
+            skipBlanks();
+            if (m_pos >= m_s.size() || m_s.at(m_pos) != u')') {
+                fail(u"nedostaje zatvorena zagrada"_s);
+                return nullptr;
+            }
+            ++m_pos;
+            return inner;
+        }
+        return parseComparison();
+    }
+
+    QString fieldName()
+    {
+        skipBlanks();
+        if (m_pos < m_s.size() && m_s.at(m_pos) == u'[') {
+            const qsizetype end = m_s.indexOf(u']', m_pos + 1);
+            if (end < 0)
+                return QString();
+            const QString name = m_s.mid(m_pos + 1, end - m_pos - 1);
+            m_pos = end + 1;
+            return name;
+        }
+        const qsizetype start = m_pos;
+        while (m_pos < m_s.size() && (m_s.at(m_pos).isLetterOrNumber() || m_s.at(m_pos) == u'_'))
+            ++m_pos;
+        return m_s.mid(start, m_pos - start);
+    }
+
+    std::optional<Op> op()
+    {
+        skipBlanks();
+        if (keyword("LIKE"_L1))
+            return Op::Like;
+        static const std::pair<QLatin1StringView, Op> ops[] = {
+            {"<>"_L1, Op::Ne}, {"<="_L1, Op::Le}, {">="_L1, Op::Ge},
+            {"="_L1, Op::Eq},  {"<"_L1, Op::Lt},  {">"_L1, Op::Gt}};
+        for (const auto &[text, o] : ops) {
+            if (QStringView(m_s).mid(m_pos).startsWith(text)) {
+                m_pos += text.size();
+                return o;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Literal> literal()
+    {
+        skipBlanks();
+        if (m_pos >= m_s.size())
+            return std::nullopt;
+        const QChar c = m_s.at(m_pos);
+        if (c == u'\'') {
+            QString text;
+            ++m_pos;
+            while (true) {
+                if (m_pos >= m_s.size())
+                    return std::nullopt; // unterminated text
+                if (m_s.at(m_pos) == u'\'') {
+                    if (m_pos + 1 < m_s.size() && m_s.at(m_pos + 1) == u'\'') {
+                        text += u'\'';
+                        m_pos += 2;
+                        continue;
+                    }
+                    ++m_pos;
+                    break;
+                }
+                text += m_s.at(m_pos++);
+            }
+            return Literal{Literal::Type::Text, text};
+        }
+        if (c == u'#') {
+            const qsizetype end = m_s.indexOf(u'#', m_pos + 1);
+            if (end < 0)
+                return std::nullopt;
+            Literal l{Literal::Type::Date, m_s.mid(m_pos + 1, end - m_pos - 1)};
+            m_pos = end + 1;
+            return l;
+        }
+        if (keyword("NULL"_L1))
+            return Literal{Literal::Type::Null, QString()};
+        // A bare word: a number, or whatever the user typed (checked against the field type).
+        const qsizetype start = m_pos;
+        while (m_pos < m_s.size() && !m_s.at(m_pos).isSpace() && m_s.at(m_pos) != u')')
+            ++m_pos;
+        if (m_pos == start)
+            return std::nullopt;
+        return Literal{Literal::Type::Number, m_s.mid(start, m_pos - start)};
+    }
+
+    NodePtr parseComparison()
+    {
+        const QString name = fieldName();
+        if (name.isEmpty()) {
+            fail(u"nedostaje naziv polja"_s);
+            return nullptr;
+        }
+        int index = -1;
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (m_fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0) {
+                index = i;
+                break;
+            }
+        }
+        if (index < 0) {
+            fail(u"nepoznato polje %1"_s.arg(name));
+            return nullptr;
+        }
+        const auto o = op();
+        if (!o) {
+            fail(u"nedostaje operator usporedbe iza polja %1"_s.arg(name));
+            return nullptr;
+        }
+        const auto lit = literal();
+        if (!lit) {
+            fail(u"vrijednost za polje %1 nije ispravno napisana"_s.arg(name));
+            return nullptr;
+        }
+        auto node = std::make_unique<RecordsetPredicate::Node>();
+        node->field = index;
+        node->op = *o;
+        node->kind = kindOf(m_fields.at(index).type);
+        if (lit->type == Literal::Type::Null) {
+            if (*o != Op::Eq && *o != Op::Ne) {
+                fail(u"NULL se uspoređuje samo s = i <>"_s);
+                return nullptr;
+            }
+            node->isNullTest = true;
+            return node;
+        }
+        const QString &raw = lit->text;
+        switch (node->kind) {
+        case Kind::Text:
+            node->text = foldForCompare(raw);
+            break;
+        case Kind::Number: {
+            if (*o == Op::Like) {
+                node->text = foldForCompare(raw);
+                break;
+            }
+            const auto n = lit->type == Literal::Type::Date
+                ? std::nullopt
+                : Decimal::parse(raw.trimmed().replace(u',', u'.'));
+            if (!n) {
+                fail(u"vrijednost \"%1\" nije broj (polje %2)"_s.arg(raw, name));
+                return nullptr;
+            }
+            node->number = *n;
+            break;
+        }
+        case Kind::Date: {
+            bool hasTime = false;
+            const auto d = dateOf(raw, &hasTime);
+            if (!d || *o == Op::Like) {
+                fail(u"vrijednost \"%1\" nije datum (polje %2)"_s.arg(raw, name));
+                return nullptr;
+            }
+            node->date = *d;
+            node->dateHasTime = hasTime;
+            break;
+        }
+        case Kind::Boolean: {
+            const QString t = raw.trimmed().toUpper();
+            if (t == u"TRUE"_s || t == u"-1"_s || t == u"1"_s)
+                node->boolean = true;
+            else if (t == u"FALSE"_s || t == u"0"_s)
+                node->boolean = false;
+            else {
+                fail(u"vrijednost \"%1\" nije logička (polje %2)"_s.arg(raw, name));
+                return nullptr;
+            }
+            break;
+        }
+        case Kind::Binary:
+            fail(u"polje %1 se ne može uspoređivati"_s.arg(name));
+            return nullptr;
+        }
+        return node;
+    }
+
+    const QString &m_s;
+    const QList<RecordsetField> &m_fields;
+    qsizetype m_pos = 0;
+    QString m_error;
+};
+
+} // namespace
+
+RecordsetPredicate::RecordsetPredicate() = default;
+RecordsetPredicate::~RecordsetPredicate() = default;
+RecordsetPredicate::RecordsetPredicate(RecordsetPredicate &&) noexcept = default;
+RecordsetPredicate &RecordsetPredicate::operator=(RecordsetPredicate &&) noexcept = default;
+
+bool RecordsetPredicate::parse(const QString &text, const QList<RecordsetField> &fields, QString *error)
+{
+    m_root.reset();
+    if (text.trimmed().isEmpty())
+        return true;
+    Parser parser(text, fields);
+    m_root = parser.parseAll(error);
+    return m_root != nullptr;
+}
+
+bool RecordsetPredicate::matches(const QVariant *values) const
+{
+    return !m_root || m_root->eval(values);
+}
+
+} // namespace zorvu::core

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "recordset.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+namespace zorvu::core {
+
+// A table model over a recordset for grids. It reads values straight from the recordset's
+// rows when a cell is drawn (no copy, no statement) and follows the recordset's changes.
+// Columns are bound to fields by name; a column whose field the recordset lacks shows
+// nothing (a picture column, for example). Without columns every field is a column.
+class RecordsetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    struct Column
+    {
+        QString field;
+        QString caption;
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        QString numberFormat;
+    };
+
+    // The row's bookmark, for Qt::ItemDataRole values at and above Qt::UserRole.
+    static constexpr int BookmarkRole = Qt::UserRole + 1;
+
+    explicit RecordsetModel(QObject *parent = nullptr);
+
+    void setRecordset(Recordset *recordset);
+    Recordset *recordset() const { return m_recordset; }
+    void setColumns(const QList<Column> &columns);
+    const QList<Column> &columns() const { return m_columns; }
+    // The field index a model column shows, -1 for none.
+    int fieldOfColumn(int column) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    void rebindFields();
+    void reset();
+
+    QPointer<Recordset> m_recordset;
+    QList<Column> m_columns;
+    QList<int> m_fieldOfColumn;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+// A value as a grid shows it: numbers with a format such as "#,##0.00" or "0.000" in
+// Croatian separators (money exactly), dates as "dd.mm.yyyy" unless the format says
+// otherwise, yes/no as "Da"/"Ne".
+QString formatGridValue(const QVariant &value, int type, const QString &numberFormat);
+
+} // namespace zorvu::core

@@ -1,0 +1,291 @@
+// Saving and loading a recordset in the XML rowset format: a schema of typed attributes
+// followed by one z:row element per row, a null value being a missing attribute.
+
+#include "recordset.h"
+
+#include "recordset_p.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace zorvu::core {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString NsSchema = u"uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882"_s;
+const QString NsDataType = u"uuid:C2F41010-65B3-11d1-A29F-00AA00C14882"_s;
+const QString NsRowset = u"urn:schemas-microsoft-com:rowset"_s;
+const QString NsRow = u"#RowsetSchema"_s;
+
+bool isXmlName(const QString &name)
+{
+    static const QRegularExpression re(u"^[A-Za-z_][A-Za-z0-9_.-]*$"_s);
+    return re.match(name).hasMatch();
+}
+
+QString valueText(const QVariant &v, int type)
+{
+    switch (type) {
+    case FieldType::Currency:
+        return v.value<Money>().toDecimal().normalized().toString();
+    case FieldType::Single:
+        return Decimal::fromFloatShortest(v.toFloat()).normalized().toString();
+    case FieldType::Double:
+        return Decimal::fromDoubleShortest(v.toDouble()).normalized().toString();
+    case FieldType::Date:
+    case FieldType::Timestamp:
+        return v.toDateTime().toString(u"yyyy-MM-ddTHH:mm:ss"_s);
+    case FieldType::Boolean:
+        return v.toBool() ? u"True"_s : u"False"_s;
+    case FieldType::Binary:
+        return QString::fromLatin1(v.toByteArray().toHex());
+    default:
+        return v.toString();
+    }
+}
+
+QVariant valueFromText(const QString &text, int type)
+{
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        return text.toInt();
+    case FieldType::Single:
+        return text.toFloat();
+    case FieldType::Double:
+        return text.toDouble();
+    case FieldType::Currency:
+        if (const auto d = Decimal::parse(text.trimmed()))
+            if (const auto m = Money::fromDecimal(*d))
+                return QVariant::fromValue(*m);
+        return QVariant();
+    case FieldType::Date:
+    case FieldType::Timestamp: {
+        QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+        if (!dt.isValid())
+            dt = QDate::fromString(text, Qt::ISODate).startOfDay();
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case FieldType::Boolean: {
+        const QString t = text.trimmed().toLower();
+        return t == u"true"_s || t == u"1"_s || t == u"-1"_s;
+    }
+    case FieldType::Binary:
+        return QByteArray::fromHex(text.toLatin1());
+    default:
+        return text;
+    }
+}
+
+struct XmlType
+{
+    const char *dtType;
+    const char *dbType;
+    int maxLength;
+    int precision;
+};
+
+XmlType xmlTypeOf(int type)
+{
+    switch (type) {
+    case FieldType::SmallInt: return {"i2", nullptr, 2, 5};
+    case FieldType::Integer: return {"int", nullptr, 4, 10};
+    case FieldType::Single: return {"r4", nullptr, 4, 7};
+    case FieldType::Double: return {"float", nullptr, 8, 15};
+    case FieldType::Currency: return {"number", "currency", 8, 19};
+    case FieldType::Date: return {"dateTime", "variantdate", 16, 0};
+    case FieldType::Timestamp: return {"dateTime", "timestamp", 16, 19};
+    case FieldType::Boolean: return {"boolean", nullptr, 2, 0};
+    case FieldType::Binary: return {"bin.hex", nullptr, 1073741823, 0};
+    case FieldType::Memo: return {"string", nullptr, 536870910, 0};
+    default: return {"string", nullptr, 0, 0};
+    }
+}
+
+int typeFromXml(const QString &dtType, const QString &dbType, bool isLong)
+{
+    const QString t = dtType.toLower();
+    if (t == u"string"_s || t == u"uuid"_s)
+        return isLong ? FieldType::Memo : FieldType::Text;
+    if (t.startsWith(u"bin."_s))
+        return FieldType::Binary;
+    if (t == u"i1"_s || t == u"i2"_s || t == u"ui1"_s)
+        return FieldType::SmallInt;
+    if (t == u"int"_s || t == u"i4"_s || t == u"i8"_s || t == u"ui2"_s || t == u"ui4"_s)
+        return FieldType::Integer;
+    if (t == u"r4"_s)
+        return FieldType::Single;
+    if (t == u"float"_s || t == u"r8"_s)
+        return FieldType::Double;
+    if (t == u"number"_s || t == u"fixed.14.4"_s)
+        return FieldType::Currency;
+    if (t == u"boolean"_s)
+        return FieldType::Boolean;
+    if (t.startsWith(u"date"_s) || t.startsWith(u"time"_s))
+        return dbType == u"variantdate"_s || t == u"date"_s ? FieldType::Date : FieldType::Timestamp;
+    return FieldType::Text;
+}
+
+} // namespace
+
+bool Recordset::save(const QString &path)
+{
+    clearError();
+    if (!d->open)
+        return fail(u"Skup podataka nije otvoren."_s);
+    if (!finishPendingEdit())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(u"Datoteku %1 nije moguće kreirati."_s.arg(path));
+
+    QStringList xmlNames;
+    for (int i = 0; i < fieldCount(); ++i)
+        xmlNames << (isXmlName(d->fields.at(i).name) ? d->fields.at(i).name : u"c"_s + QString::number(i));
+
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeNamespace(NsSchema, u"s"_s);
+    xml.writeNamespace(NsDataType, u"dt"_s);
+    xml.writeNamespace(NsRowset, u"rs"_s);
+    xml.writeNamespace(NsRow, u"z"_s);
+    xml.writeStartElement(u"xml"_s);
+    xml.writeStartElement(NsSchema, u"Schema"_s);
+    xml.writeAttribute(u"id"_s, u"RowsetSchema"_s);
+    xml.writeStartElement(NsSchema, u"ElementType"_s);
+    xml.writeAttribute(u"name"_s, u"row"_s);
+    xml.writeAttribute(u"content"_s, u"eltOnly"_s);
+    xml.writeAttribute(NsRowset, u"updatable"_s, u"true"_s);
+    for (int i = 0; i < fieldCount(); ++i) {
+        const RecordsetField &f = d->fields.at(i);
+        xml.writeStartElement(NsSchema, u"AttributeType"_s);
+        xml.writeAttribute(u"name"_s, xmlNames.at(i));
+        if (xmlNames.at(i) != f.name)
+            xml.writeAttribute(NsRowset, u"name"_s, f.name);
+        xml.writeAttribute(NsRowset, u"number"_s, QString::number(i + 1));
+        if (f.nullable)
+            xml.writeAttribute(NsRowset, u"nullable"_s, u"true"_s);
+        xml.writeAttribute(NsRowset, u"writeunknown"_s, u"true"_s);
+        if (!f.baseTable.isEmpty()) {
+            xml.writeAttribute(NsRowset, u"basetable"_s, f.baseTable);
+            xml.writeAttribute(NsRowset, u"basecolumn"_s, f.baseColumn);
+        }
+        if (f.autoIncrement)
+            xml.writeAttribute(NsRowset, u"autoincrement"_s, u"true"_s);
+        const XmlType t = xmlTypeOf(f.type);
+        xml.writeEmptyElement(NsSchema, u"datatype"_s);
+        xml.writeAttribute(NsDataType, u"type"_s, QString::fromLatin1(t.dtType));
+        if (t.dbType)
+            xml.writeAttribute(NsRowset, u"dbtype"_s, QString::fromLatin1(t.dbType));
+        const int maxLength = f.type == FieldType::Text ? f.definedSize : t.maxLength;
+        if (maxLength > 0)
+            xml.writeAttribute(NsDataType, u"maxLength"_s, QString::number(maxLength));
+        if (t.precision > 0)
+            xml.writeAttribute(NsRowset, u"precision"_s, QString::number(t.precision));
+        if (f.type == FieldType::Memo || f.type == FieldType::Binary)
+            xml.writeAttribute(NsRowset, u"long"_s, u"true"_s);
+        else if (f.type != FieldType::Text)
+            xml.writeAttribute(NsRowset, u"fixedlength"_s, u"true"_s);
+        if (!f.nullable)
+            xml.writeAttribute(NsRowset, u"maybenull"_s, u"false"_s);
+        xml.writeEndElement(); // AttributeType
+    }
+    xml.writeEmptyElement(NsSchema, u"extends"_s);
+    xml.writeAttribute(u"type"_s, u"rs:rowbase"_s);
+    xml.writeEndElement(); // ElementType
+    xml.writeEndElement(); // Schema
+    xml.writeStartElement(NsRowset, u"data"_s);
+    for (const int row : m_view) {
+        const auto &values = d->rows[row].values;
+        xml.writeEmptyElement(NsRow, u"row"_s);
+        for (int i = 0; i < fieldCount(); ++i)
+            if (!values[i].isNull())
+                xml.writeAttribute(xmlNames.at(i), valueText(values[i], d->fields.at(i).type));
+    }
+    xml.writeEndElement(); // data
+    xml.writeEndElement(); // xml
+    xml.writeEndDocument();
+    if (xml.hasError() || !file.commit())
+        return fail(u"Datoteku %1 nije moguće zapisati."_s.arg(path));
+    return true;
+}
+
+bool Recordset::openXml(const QString &path)
+{
+    clearError();
+    close();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(u"Datoteku %1 nije moguće otvoriti."_s.arg(path));
+    auto data = std::make_shared<RecordsetData>();
+    QStringList xmlNames;
+    QXmlStreamReader xml(&file);
+    bool sawSchema = false;
+    int skipDepth = 0; // inside rs:delete or rs:original: rows that are not current
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.namespaceUri() == NsRowset
+            && (xml.name() == u"delete"_s || xml.name() == u"original"_s))
+            --skipDepth;
+        if (!xml.isStartElement())
+            continue;
+        const auto attrs = xml.attributes();
+        if (xml.namespaceUri() == NsSchema && xml.name() == u"AttributeType"_s) {
+            sawSchema = true;
+            RecordsetField f;
+            const QString xmlName = attrs.value(u"name"_s).toString();
+            f.name = attrs.hasAttribute(NsRowset, u"name"_s) ? attrs.value(NsRowset, u"name"_s).toString() : xmlName;
+            f.nullable = attrs.value(NsRowset, u"nullable"_s) == u"true"_s;
+            f.baseTable = attrs.value(NsRowset, u"basetable"_s).toString();
+            f.baseColumn = attrs.value(NsRowset, u"basecolumn"_s).toString();
+            f.autoIncrement = attrs.value(NsRowset, u"autoincrement"_s) == u"true"_s;
+            // The type sits on a datatype child, or on the attribute type itself.
+            QXmlStreamAttributes typeAttrs = attrs;
+            while (xml.readNextStartElement()) {
+                if (xml.namespaceUri() == NsSchema && xml.name() == u"datatype"_s)
+                    typeAttrs = xml.attributes();
+                xml.skipCurrentElement();
+            }
+            const bool isLong = typeAttrs.value(NsRowset, u"long"_s) == u"true"_s;
+            f.type = typeFromXml(typeAttrs.value(NsDataType, u"type"_s).toString(),
+                                 typeAttrs.value(NsRowset, u"dbtype"_s).toString(), isLong);
+            if (f.type == FieldType::Text)
+                f.definedSize = typeAttrs.value(NsDataType, u"maxLength"_s).toInt();
+            if (typeAttrs.value(NsRowset, u"maybenull"_s) == u"false"_s)
+                f.nullable = false;
+            data->fields.append(f);
+            xmlNames << xmlName;
+        } else if (xml.namespaceUri() == NsRowset
+                   && (xml.name() == u"delete"_s || xml.name() == u"original"_s)) {
+            ++skipDepth;
+        } else if (xml.namespaceUri() == NsRow && xml.name() == u"row"_s && skipDepth == 0) {
+            RecordsetRow row;
+            row.values.resize(data->fields.size());
+            for (int i = 0; i < data->fields.size(); ++i) {
+                if (attrs.hasAttribute(xmlNames.at(i)))
+                    row.values[i] = valueFromText(attrs.value(xmlNames.at(i)).toString(),
+                                                  data->fields.at(i).type);
+            }
+            data->rows.push_back(std::move(row));
+        }
+    }
+    if (xml.hasError() || !sawSchema)
+        return fail(u"Datoteka %1 nije zapisani skup podataka."_s.arg(path));
+    data->indexNames();
+    data->open = true;
+    data->inMemory = true;
+    data->lock = LockType::Optimistic;
+    d = data;
+    rebuildView();
+    Q_EMIT rowsReset();
+    setPosition(0);
+    return true;
+}
+
+} // namespace zorvu::core
