@@ -13,6 +13,7 @@ packages=(
     xvfb xauth
     libxml2-dev libcurl4-openssl-dev clang libclang-rt-dev
     libxlsxwriter-dev libssl-dev unzip
+    libzint-dev
 )
 
 missing=()

@@ -144,7 +144,7 @@ TEST_P(TableDefinitions, dispatcher_runs_only_exact_codes)
         {
             {u"table005"_s, true, false},  {u" TABLE005"_s, true, false},
             {u"TABLE245"_s, true, false},  {u"TABLE953"_s, true, false},
-            {u"TABLE220"_s, false, false}, // a code whose definition the program lacks
+            {u"TABLE894"_s, false, false}, // a code whose definition the program lacks
             {u"Table953"_s, false, false}, {u"TABLE005"_s, true, true},
         };
     for (const auto &c : cases) {
@@ -360,7 +360,7 @@ TEST_P(TableDefinitions, many_tables_are_made_in_one_call)
     EXPECT_TRUE(TablesByCode(db(), rows, settings()));
     EXPECT_TRUE(db().DatabaseTable_Exist2(db().Connection(), u"SCFG"_s));
     EXPECT_FALSE(
-        TablesByCode(db(), {{u"TABLE005"_s, QString()}, {u"TABLE220"_s, QString()}}, settings()));
+        TablesByCode(db(), {{u"TABLE005"_s, QString()}, {u"TABLE894"_s, QString()}}, settings()));
 }
 
 ZORVU_ENGINE_TESTS(TableDefinitions);

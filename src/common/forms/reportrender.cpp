@@ -1,8 +1,10 @@
 #include "reportrender.h"
 
+#include "reportbarcode.h"
 #include "reportfonts.h"
 
 #include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
 
 #include <QImage>
 #include <QPageLayout>
@@ -19,6 +21,18 @@ namespace zorvu::common {
 namespace {
 
 constexpr double TwipsPerInch = 1440;
+
+bool paintBarcodeOrLog(QPainter &painter, const QRectF &rect, const ReportElement &e)
+{
+    QString error;
+    if (paintBarcode(painter, rect, e.text, e.symbology, &error))
+        return true;
+    if (core::AppServices::exists() && core::app().ErrorLog)
+        core::app().ErrorLog->Log(-1, u"Barkod %1 \"%2\": %3"_s.arg(e.symbology, e.text, error),
+                                  core::programTitle(), u"paintBarcode"_s, u"paintReportPage"_s,
+                                  u"reportrender"_s, false);
+    return false;
+}
 
 QColor colorOf(int bgr)
 {
@@ -75,7 +89,9 @@ void paintReportPage(QPainter &painter, const ReportPage &page)
                 break;
             }
             case ReportElementKind::Barcode:
-                // Until the barcode symbologies are drawn, the item shows its frame and its data.
+                // Data the symbology cannot hold shows as the item's frame with its data.
+                if (paintBarcodeOrLog(painter, rect, e))
+                    break;
                 painter.setPen(QPen(Qt::black, 10));
                 painter.drawRect(rect);
                 painter.setFont(reportQFont(ReportFont{u"Arial"_s, 8, false}));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companysettings.h"
 #include "sylibclscompany.h"
 #include "sylibclsdatabase.h"
 #include "sylibclserrorhandler.h"
@@ -85,6 +86,8 @@ public:
     bool SinkontoMissing = false;
 
     WorkstationOptions options;
+    // The open company's settings, loaded at login (sy_log.h).
+    CompanySettings settings;
 
     // Creates the services in the start-up's order: messages, error log (file made when
     // missing), the empty current company, the helper database PELSI.MDB (opened, result

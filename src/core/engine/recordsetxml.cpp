@@ -145,9 +145,18 @@ bool Recordset::save(const QString &path)
     if (!file.open(QIODevice::WriteOnly))
         return fail(u"Datoteku %1 nije moguće kreirati."_s.arg(path));
 
+    // Attribute names: the field's own name when it is an XML name, else a made-up one that no
+    // other field uses (field names are unique without regard to case).
     QStringList xmlNames;
-    for (int i = 0; i < fieldCount(); ++i)
-        xmlNames << (isXmlName(d->fields.at(i).name) ? d->fields.at(i).name : u"c"_s + QString::number(i));
+    for (int i = 0; i < fieldCount(); ++i) {
+        QString name = d->fields.at(i).name;
+        if (!isXmlName(name)) {
+            name = u"c"_s + QString::number(i);
+            while (fieldIndex(name) >= 0 || xmlNames.contains(name))
+                name += u'_';
+        }
+        xmlNames << name;
+    }
 
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
@@ -259,6 +268,11 @@ bool Recordset::openXml(const QString &path)
                 f.definedSize = typeAttrs.value(NsDataType, u"maxLength"_s).toInt();
             if (typeAttrs.value(NsRowset, u"maybenull"_s) == u"false"_s)
                 f.nullable = false;
+            // A repeated column would make the rows ambiguous.
+            for (int i = 0; i < data->fields.size(); ++i)
+                if (data->fields.at(i).name.compare(f.name, Qt::CaseInsensitive) == 0
+                    || xmlNames.at(i) == xmlName)
+                    return fail(u"Datoteka %1 nije zapisani skup podataka."_s.arg(path));
             data->fields.append(f);
             xmlNames << xmlName;
         } else if (xml.namespaceUri() == NsRowset
@@ -277,6 +291,9 @@ bool Recordset::openXml(const QString &path)
     }
     if (xml.hasError() || !sawSchema)
         return fail(u"Datoteka %1 nije zapisani skup podataka."_s.arg(path));
+    // A field declared after some rows leaves those rows without its value.
+    for (auto &row : data->rows)
+        row.values.resize(data->fields.size());
     data->indexNames();
     data->open = true;
     data->inMemory = true;

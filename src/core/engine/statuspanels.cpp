@@ -4,9 +4,9 @@ namespace zorvu::core {
 
 using namespace Qt::Literals::StringLiterals;
 
-const std::vector<StatusPanelSpec> &statusPanelSpecs()
+const std::vector<StatusPanelDef> &statusPanelDefs()
 {
-    static const std::vector<StatusPanelSpec> specs = {
+    static const std::vector<StatusPanelDef> panels = {
         {u"xx", u"", false, false},
         {u"nf", u"SBARFIRMA", true, false},
         {u"tg", u"SBARGODINA", true, false},
@@ -15,7 +15,7 @@ const std::vector<StatusPanelSpec> &statusPanelSpecs()
         {u"td", u"", true, true},
         {u"tv", u"", true, true},
     };
-    return specs;
+    return panels;
 }
 
 std::vector<StatusPanelWidth> statusPanelWidths(double w)

@@ -7,7 +7,7 @@
 namespace zorvu::core {
 
 // A panel of the main window's status bar, in creation order.
-struct StatusPanelSpec
+struct StatusPanelDef
 {
     const char16_t *key;
     const char16_t *picture; // image of the panel, empty for none
@@ -15,7 +15,7 @@ struct StatusPanelSpec
     bool centred;
 };
 
-const std::vector<StatusPanelSpec> &statusPanelSpecs();
+const std::vector<StatusPanelDef> &statusPanelDefs();
 
 struct StatusPanelWidth
 {

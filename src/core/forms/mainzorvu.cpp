@@ -1,21 +1,31 @@
 #include "mainzorvu.h"
 
 #include "formplacement.h"
+#include "sy_menu_zorvu.h"
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/statuspanels.h>
 #include <core/engine/twips.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 
 namespace zorvu::core {
 
@@ -38,6 +48,13 @@ mainzorvu::mainzorvu(QWidget *parent)
     m_toolbar = addToolBar(QString());
     m_toolbar->setObjectName(u"tbar_mdi"_s);
     m_toolbar->setMovable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_programStarter = [](const QString &program, const QStringList &arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+    buildMenus();
+    buildToolbar();
+    connect(&EntryRegistry::instance(), &EntryRegistry::entriesChanged, this, &mainzorvu::updateCommandStates);
 
     QStatusBar *bar = statusBar();
     bar->setObjectName(u"sbar_mdi"_s);
@@ -45,15 +62,16 @@ mainzorvu::mainzorvu(QWidget *parent)
     font.setPointSize(10);
     bar->setFont(font);
     bar->setSizeGripEnabled(false);
-    for (const auto &spec : statusPanelSpecs()) {
-        const QString key = QString::fromUtf16(spec.key);
+    for (const auto &panel : statusPanelDefs()) {
+        const QString key = QString::fromUtf16(panel.key);
         auto *label = new QLabel(bar);
         label->setObjectName(key);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        if (spec.centred)
+        if (panel.centred)
             label->setAlignment(Qt::AlignCenter);
-        label->setVisible(spec.visible);
+        label->installEventFilter(this);
+        label->setVisible(panel.visible);
         bar->addWidget(label);
         m_panels.insert(key, label);
     }
@@ -93,16 +111,256 @@ void mainzorvu::mnuFirma_Izbor_Click()
         m_companyChoiceEntry();
 }
 
+bool mainzorvu::companyOpen() const
+{
+    return AppServices::exists() && app().CurrentCompany && !app().CurrentCompany->CompanyNaz.isEmpty();
+}
+
 void mainzorvu::RefreshCompanyState()
 {
-    setWindowTitle(titleWithVersion() + u" []"_s);
-    setStatusPanel(u"nf"_s, QString());
-    setStatusPanel(u"tg"_s, u"][-"_s);
-    setStatusPanel(u"rk"_s, u"-"_s);
+    const SyLibClsCompany empty;
+    const SyLibClsCompany &company =
+        AppServices::exists() && app().CurrentCompany ? *app().CurrentCompany : empty;
+    QString companyText;
+    if (AppServices::exists() && app().CompanyDatabase && app().CompanyDatabase->isOpen()) {
+        const SyLibClsDataBase &db = *app().CompanyDatabase;
+        companyText = company.CompanyNaz + u" - "_s + db.DatabaseDataSource;
+        if (db.DatabaseProvider == u"MSSQL"_s)
+            companyText += u" ("_s + db.DatabaseInitCatalog + u')';
+    }
+    setWindowTitle(titleWithVersion() + u" ["_s + company.CompanyNaz + u']');
+    setStatusPanel(u"nf"_s, companyText);
+    setStatusPanel(u"tg"_s, company.CompanyGod + u"]["_s + company.CompanyGodROd + u'-' + company.CompanyGodRDo);
+    setStatusPanel(u"rk"_s, company.CompanyROd + u'-' + company.CompanyRDo);
+
+    const bool open = companyOpen();
+    for (const CompanyMenu &entry : companyMenus()) {
+        if (QMenu *menu = m_menus.value(entry.name)) {
+            if (entry.disableOnly)
+                menu->menuAction()->setEnabled(open);
+            else
+                menu->menuAction()->setVisible(open);
+        }
+    }
+    updateCommandStates();
 }
 
 void mainzorvu::ShowMenuPanel()
 {
+    if (!m_panel) {
+        m_panel = new sy_menu_zorvu(this);
+        m_panel->hide();
+        addDockWidget(Qt::LeftDockWidgetArea, m_panel);
+    }
+    const bool show = companyOpen() && AppServices::exists() && app().options.OptLbar == 1;
+    m_panel->updateNodeStates();
+    m_panel->setVisible(show);
+}
+
+CommandSettings mainzorvu::commandSettings() const
+{
+    CommandSettings settings;
+    if (AppServices::exists())
+        settings.DcfgPnObrazac = app().settings.DcfgPnObrazac;
+    return settings;
+}
+
+void mainzorvu::buildMenus()
+{
+    for (const MenuCommand &line : mainMenuCommands()) {
+        QMenu *parent = m_menus.value(line.parent);
+        if (line.isSeparator()) {
+            if (parent)
+                parent->addSeparator();
+            continue;
+        }
+        if (line.target.action == CommandAction::None) {
+            QMenu *menu = parent ? parent->addMenu(line.caption) : menuBar()->addMenu(line.caption);
+            menu->setObjectName(line.name);
+            menu->menuAction()->setObjectName(line.name);
+            menu->setToolTipsVisible(true);
+            m_menus.insert(line.name, menu);
+            continue;
+        }
+        if (!parent)
+            continue;
+        QAction *action = parent->addAction(line.caption);
+        action->setObjectName(line.name);
+        if (!line.shortcut.isEmpty())
+            action->setShortcut(QKeySequence::fromString(line.shortcut, QKeySequence::PortableText));
+        if (line.target.action == CommandAction::WindowList) {
+            auto *list = new QMenu(parent);
+            connect(list, &QMenu::aboutToShow, this, [this, list] { fillWindowList(list); });
+            action->setMenu(list);
+            continue;
+        }
+        const CommandTarget target = line.target;
+        connect(action, &QAction::triggered, this, [this, target] { runCommand(target); });
+        m_commands.push_back({action, target});
+    }
+}
+
+void mainzorvu::buildToolbar()
+{
+    for (const ToolbarCommand &button : toolbarCommands()) {
+        if (button.key.isEmpty()) {
+            m_toolbar->addSeparator();
+            continue;
+        }
+        QAction *action = m_toolbar->addAction(button.text);
+        action->setObjectName(button.key);
+        const CommandTarget target = button.target;
+        connect(action, &QAction::triggered, this, [this, target] { runCommand(target); });
+        m_commands.push_back({action, target});
+    }
+}
+
+void mainzorvu::updateCommandStates()
+{
+    const CommandSettings settings = commandSettings();
+    for (const BoundCommand &command : m_commands) {
+        switch (command.target.action) {
+        case CommandAction::Entry:
+        case CommandAction::TravelOrderPrint: {
+            // A command whose form is not built yet shows itself disabled and names its entry.
+            const EntryCall call = resolveEntryCall(command.target, settings);
+            const bool available = EntryRegistry::instance().contains(call.entry);
+            command.action->setEnabled(available);
+            const QString tip = available ? QString() : u"Još nije dostupno: "_s + call.text();
+            command.action->setToolTip(tip);
+            command.action->setStatusTip(tip);
+            break;
+        }
+        case CommandAction::NoFunction:
+            command.action->setEnabled(false);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void mainzorvu::runCommand(const CommandTarget &target)
+{
+    switch (target.action) {
+    case CommandAction::None:
+    case CommandAction::NoFunction:
+    case CommandAction::WindowList:
+        break;
+    case CommandAction::Entry:
+    case CommandAction::TravelOrderPrint:
+        if (EntryRegistry::instance().call(resolveEntryCall(target, commandSettings())) && target.refreshesCompanyState)
+            RefreshCompanyState();
+        break;
+    case CommandAction::CompanyChoice:
+        mnuFirma_Izbor_Click();
+        break;
+    case CommandAction::Exit:
+        close();
+        break;
+    case CommandAction::TileHorizontal:
+        tileSubWindows(Qt::Horizontal);
+        break;
+    case CommandAction::TileVertical:
+        tileSubWindows(Qt::Vertical);
+        break;
+    case CommandAction::Cascade:
+        m_mdi->cascadeSubWindows();
+        break;
+    case CommandAction::CloseActiveWindow:
+        if (QMdiSubWindow *window = m_mdi->currentSubWindow())
+            window->hide();
+        break;
+    case CommandAction::QueryTool:
+    case CommandAction::Calculator:
+    case CommandAction::SupportTeamViewer:
+    case CommandAction::SupportAnyDesk:
+        startOutsideTool(target.action);
+        break;
+    case CommandAction::VersionHistory:
+        openVersionHistory();
+        break;
+    }
+}
+
+void mainzorvu::statusPanelClick(const QString &key)
+{
+    if (key == u"nf"_s)
+        mnuFirma_Izbor_Click();
+    else if (key == u"tg"_s && companyOpen())
+        EntryRegistry::instance().call({u"sy_godina.Form_Init"_s, {}});
+    else if (key == u"rk"_s && companyOpen())
+        EntryRegistry::instance().call({u"sy_razdoblje.Form_Init"_s, {}});
+}
+
+// Horizontal: the windows one above the other, each as wide as the area; vertical: side by
+// side, each as tall as the area.
+void mainzorvu::tileSubWindows(Qt::Orientation orientation)
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *window : m_mdi->subWindowList(QMdiArea::StackingOrder)) {
+        if (window->isVisible() && !window->isMinimized())
+            windows << window;
+    }
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int count = int(windows.size());
+    for (int i = 0; i < count; ++i) {
+        windows[i]->showNormal();
+        if (orientation == Qt::Horizontal) {
+            const int h = area.height() / count;
+            windows[i]->setGeometry(0, i * h, area.width(), h);
+        } else {
+            const int w = area.width() / count;
+            windows[i]->setGeometry(i * w, 0, w, area.height());
+        }
+    }
+}
+
+void mainzorvu::fillWindowList(QMenu *menu)
+{
+    menu->clear();
+    for (QMdiSubWindow *window : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        QAction *action = menu->addAction(window->windowTitle());
+        action->setCheckable(true);
+        action->setChecked(window == m_mdi->currentSubWindow());
+        connect(action, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(window)] {
+            if (window) {
+                window->show();
+                m_mdi->setActiveSubWindow(window);
+            }
+        });
+    }
+}
+
+// Outside programs are started by the workstation's own command, never through a shell, and
+// no running process is ended for them.
+void mainzorvu::startOutsideTool(CommandAction action)
+{
+    const OutsideTool *tool = outsideTool(action);
+    if (!tool || !AppServices::exists())
+        return;
+    const auto command = outsideToolCommand(*tool, app().programFolder);
+    if (command && m_programStarter && m_programStarter(command->program, command->arguments))
+        return;
+    if (app().MessageService)
+        app().MessageService->MsgBox(outsideToolMissingText(*tool), 48, programTitle());
+}
+
+// The version history is a shipped text file, shown by the desktop's text viewer; a missing
+// file shows nothing.
+void mainzorvu::openVersionHistory()
+{
+    for (const QString &folder : {AppServices::exists() ? app().programFolder : QString(), resourcesFolder()}) {
+        if (folder.isEmpty())
+            continue;
+        const QString path = findFileCaseBlind(folder, u"LUSTEB.TXT"_s);
+        if (QFileInfo::exists(path)) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            return;
+        }
+    }
 }
 
 void mainzorvu::Shut_down()
@@ -159,6 +417,8 @@ int mainzorvu::statusPanelWidthTwips(const QString &key) const
 void mainzorvu::MDIForm_Activate()
 {
     setFocus();
+    if (AppServices::exists())
+        m_menuLook = menuLookFor(app().options.OptVlmp);
     if (!m_companyChoiceDone)
         mnuFirma_Izbor_Click();
     ShowMenuPanel();
@@ -170,6 +430,18 @@ bool mainzorvu::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate)
         MDIForm_Activate();
     return handled;
+}
+
+bool mainzorvu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        const QString key = watched->objectName();
+        if (m_panels.value(key) == watched) {
+            statusPanelClick(key);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void mainzorvu::resizeEvent(QResizeEvent *event)

@@ -1,12 +1,21 @@
 #pragma once
 
+#include "sy_menu_zorvu.h"
+
+#include <core/engine/entryregistry.h>
+#include <core/engine/maincommands.h>
+
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
+#include <vector>
 
+class QAction;
 class QLabel;
 class QMdiArea;
+class QMenu;
 class QToolBar;
 
 namespace zorvu::core {
@@ -32,9 +41,25 @@ public:
     void mnuFirma_Izbor_Click();
     void setCompanyChoiceEntry(std::function<void()> entry) { m_companyChoiceEntry = std::move(entry); }
 
-    // Caption, status panels and company menus from the open company (none here yet).
+    // Caption, status panels and company menus from the open company: a company is open
+    // while CurrentCompany has a name.
     void RefreshCompanyState();
+    // Shows the menu panel while a company is open and OptLbar is 1, hides it otherwise;
+    // loads it first when it is not loaded.
     void ShowMenuPanel();
+    bool companyOpen() const;
+    sy_menu_zorvu *menuPanel() const { return m_panel; }
+
+    // Runs what a menu item, toolbar button or menu-panel node does. Entry commands run
+    // through the entry registry, resolved with the company settings.
+    void runCommand(const CommandTarget &target);
+    // The open company's settings that choose between entries of one command.
+    CommandSettings commandSettings() const;
+    // How outside programs are started; QProcess::startDetached unless a test replaces it.
+    using ProgramStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
+    void setProgramStarter(ProgramStarter starter) { m_programStarter = std::move(starter); }
+    // The menu look applied at the last activation.
+    MenuLook menuLook() const { return m_menuLook; }
     // Closes the helper and company databases and releases the services, then closes the
     // other windows from the last opened down.
     void Shut_down();
@@ -48,11 +73,31 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void MDIForm_Activate();
+    void buildMenus();
+    void buildToolbar();
+    void updateCommandStates();
+    void statusPanelClick(const QString &key);
+    void tileSubWindows(Qt::Orientation orientation);
+    void fillWindowList(QMenu *menu);
+    void startOutsideTool(CommandAction action);
+    void openVersionHistory();
+
+    struct BoundCommand
+    {
+        QAction *action;
+        CommandTarget target;
+    };
+    std::vector<BoundCommand> m_commands;
+    QHash<QString, QMenu *> m_menus;
+    QPointer<sy_menu_zorvu> m_panel;
+    ProgramStarter m_programStarter;
+    MenuLook m_menuLook;
 
     QMdiArea *m_mdi;
     QToolBar *m_toolbar;

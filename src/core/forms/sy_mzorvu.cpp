@@ -17,7 +17,7 @@
 
 namespace zorvu::core::sy_mzorvu {
 
-int Main()
+int Main(const std::function<void(mainzorvu &)> &setupWindow)
 {
     AppServices services(programFolder());
     AppServices::Scope scope(&services);
@@ -36,6 +36,8 @@ int Main()
         }
 
         mainzorvu window;
+        if (setupWindow)
+            setupWindow(window);
         window.show();
         services.MainWindowHeight = pixelsToTwips(window.frameGeometry().height());
         services.MainWindowWidth = pixelsToTwips(window.frameGeometry().width());

@@ -22,8 +22,8 @@ constexpr int Required = core::FieldAttr::Required;
 constexpr int Nullable = core::FieldAttr::Nullable;
 
 TableDefinition fixedTable(const char *code, const char *base, TableGate gate,
-                           TableCreation creation, std::vector<FieldSpec> fields,
-                           std::vector<IndexSpec> indexes)
+                           TableCreation creation, std::vector<FieldEntry> fields,
+                           std::vector<IndexEntry> indexes)
 {
     TableDefinition def;
     def.code = QString::fromLatin1(code);
@@ -69,8 +69,8 @@ SeedHook firstRow(const char *columnsText,
     };
 }
 
-TableDefinition perYearTable(const char *code, const char *base, std::vector<FieldSpec> fields,
-                             std::vector<IndexSpec> indexes, SeedHook seed)
+TableDefinition perYearTable(const char *code, const char *base, std::vector<FieldEntry> fields,
+                             std::vector<IndexEntry> indexes, SeedHook seed)
 {
     TableDefinition def =
         fixedTable(code, base, TableGate::CheckTableExist, TableCreation::SeededAfterCheck,
@@ -83,7 +83,7 @@ TableDefinition perYearTable(const char *code, const char *base, std::vector<Fie
 
 // The four certificate blocks share their fourteen fields; only the subject name's width
 // differs.
-std::vector<FieldSpec> certificateFields()
+std::vector<FieldEntry> certificateFields()
 {
     static const char *const prefixes[] = {"CERT_FPC", "CERT_FPC20", "CERT_APL", "CERT_FINA"};
     struct Suffix
@@ -108,12 +108,12 @@ std::vector<FieldSpec> certificateFields()
         {"_X509CERTIFICATE", Memo, 800},
         {"_SERIALNUMBER", Text, 80},
     };
-    static std::vector<QByteArray> names; // the specs point into these
+    static std::vector<QByteArray> names; // the field entries point into these
     if (names.empty())
         for (const char *prefix : prefixes)
             for (const auto &s : block)
                 names.push_back(QByteArray(prefix) + s.suffix);
-    std::vector<FieldSpec> fields = {{"AUTOID", Integer, 0, Required}};
+    std::vector<FieldEntry> fields = {{"AUTOID", Integer, 0, Required}};
     std::size_t n = 0;
     for (int b = 0; b < 4; ++b)
         for (const auto &s : block) {
@@ -136,7 +136,7 @@ std::vector<TableDefinition> coreTableDefinitions()
     // Users of the company database; the login is the key.
     list.push_back(fixedTable("TABLE001", "SUSR", TableGate::Ungated, TableCreation::Plain,
                               {{"SUSR_LOG", Text, 20, Required},
-                               {"SUSR_PAS", Text, 20, Nullable},
+                               {"SUSR_PAS", Text, 100, Nullable}, // a salted hash, 90 characters
                                {"SUSR_NAZ", Text, 40, Nullable},
                                {"SUSR_OIB", Text, 11, Nullable},
                                {"SUSR_SBP", Text, 40, Nullable},

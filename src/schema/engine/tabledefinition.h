@@ -63,7 +63,7 @@ enum class TableCreation {
 // A field's type code in definition data; DateField stands for the engine's date code.
 inline constexpr int DateField = -1;
 
-struct FieldSpec
+struct FieldEntry
 {
     const char *name;
     int type;
@@ -73,7 +73,7 @@ struct FieldSpec
 
 // An index: its name is the table's name (or the base name, see fixedIndexNames) followed
 // by the suffix ("1").
-struct IndexSpec
+struct IndexEntry
 {
     const char *suffix;
     const char *columns;
@@ -105,8 +105,8 @@ struct TableDefinition
     TableGate gate = TableGate::CheckTableExist;
     TableArguments arguments = TableArguments::Name;
     TableCreation creation = TableCreation::Plain;
-    std::vector<FieldSpec> fields;
-    std::vector<IndexSpec> indexes;
+    std::vector<FieldEntry> fields;
+    std::vector<IndexEntry> indexes;
     bool fixedIndexNames = false; // index names from the base name even under another name
     SeedHook seed;
 };

@@ -1,6 +1,10 @@
 #include "tableregistry.h"
 
 #include "coretables.h"
+#include "traveltables.h"
+#include "joppdtables.h"
+#include "rightscatalogue.h"
+#include "inittables.h"
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
@@ -61,6 +65,14 @@ const QStringList &dispatchTableCodes()
 TableRegistry::TableRegistry()
 {
     for (auto &def : coreTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : travelTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : joppdTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : rightsTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : classificationTableDefinitions())
         m_definitions.push_back(std::move(def));
     for (std::size_t i = 0; i < m_definitions.size(); ++i) {
         Q_ASSERT(!m_byCode.contains(m_definitions[i].code));

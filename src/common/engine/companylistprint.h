@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+namespace zorvu::common {
+
+class ReportDocument;
+
+// One entry of the company list as the print reads it: its block number in the list file
+// and the entry's values cut to the print's field widths; the archive mark is "0" or "1".
+struct CompanyListRow
+{
+    int TMP_RECENT_ID = 0;
+    QString TMP_RECENT_NAZ;
+    QString TMP_RECENT_PATH;
+    QString TMP_RECENT_PROVIDER;
+    QString TMP_RECENT_DATASOURCE;
+    QString TMP_RECENT_INITCATALOG;
+    QString TMP_RECENT_USERNAME;
+    QString TMP_RECENT_PASSWORD;
+    QString TMP_RECENT_ARHIVA;
+    QString TMP_RECENT_DEF;
+};
+
+// One printed line: running number with its point ("4."), name, provider and the source
+// text (a server entry's server with its catalog: "srv01 (ACME)").
+struct CompanyListLine
+{
+    bool archive = false;
+    QString number;
+    QString name;
+    QString provider;
+    QString source;
+};
+
+namespace sy_util {
+
+// The list folder of the print: CurDir of Options.dat ("{App.Path}" standing for the program
+// folder), else the program folder.
+QString CompanyListFolder(const QString &programFolder);
+
+// The named entries of Recents.dat in `listFolder`, production entries first, each group in
+// file order. A missing or unreadable file gives no rows.
+std::vector<CompanyListRow> crTMPRECENT(const QString &listFolder);
+
+// The printed lines of the rows, numbered from 1 through both groups.
+std::vector<CompanyListLine> CompanyListLines(const std::vector<CompanyListRow> &rows);
+
+// Builds the company-list document: the list file's path and the time of printing as page
+// header, the title "Popis firmi" and the column header on every page, then the groups
+// "Produkcija" and "Arhiva". Returns the printed lines.
+std::vector<CompanyListLine> BuildCompanyListDocument(ReportDocument &doc, const QString &listFolder,
+                                                      const QDateTime &now = QDateTime::currentDateTime());
+
+// Writes the workbook copy: one sheet REPORT with the columns RedniBroj, NazivFirme and
+// Ostalo and one row per line. Written to a temporary name and renamed; false (with a
+// technical `error`) when it cannot be written, and then nothing is left at `path`.
+bool WriteCompanyListWorkbook(const QString &path, const std::vector<CompanyListLine> &lines,
+                              QString *error = nullptr);
+
+// The workbook work file of the print: TEMP/REPORT.xlsx in the program folder.
+QString CompanyListWorkFile(const QString &programFolder);
+
+} // namespace sy_util
+
+} // namespace zorvu::common

@@ -1,0 +1,626 @@
+#include "dataexport.h"
+
+#include "recordhelpers.h"
+
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
+#include <core/engine/recordset.h>
+#include <core/engine/sylibclsdatabase.h>
+#include <core/engine/textfiles.h>
+#include <core/engine/transactionguard.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+
+namespace zorvu::common::sy_util {
+
+using namespace Qt::Literals::StringLiterals;
+using core::FieldType::Binary;
+using core::FieldType::Boolean;
+using core::FieldType::Currency;
+using core::FieldType::Date;
+using core::FieldType::Double;
+using core::FieldType::Integer;
+using core::FieldType::Memo;
+using core::FieldType::Single;
+using core::FieldType::SmallInt;
+using core::FieldType::Text;
+using core::FieldType::Timestamp;
+
+namespace {
+
+bool isDate(int type)
+{
+    return type == Date || type == Timestamp;
+}
+
+// Decimal text of a numeric value with a point ("1.5", "12.3456", "7").
+QString plainNumber(const QVariant &v, int type)
+{
+    switch (type) {
+    case Currency:
+        return v.value<core::Money>().toDecimal().normalized().toString();
+    case Single:
+        return core::Decimal::fromFloatShortest(v.toFloat()).normalized().toString();
+    case Double:
+        return core::Decimal::fromDoubleShortest(v.toDouble()).normalized().toString();
+    default:
+        return QString::number(v.toLongLong());
+    }
+}
+
+// The workstation's text of a value: Croatian decimal comma, dd.mm.yyyy dates (with the time
+// when it is not midnight), True/False.
+QString displayText(const QVariant &v, int type)
+{
+    if (v.isNull())
+        return {};
+    switch (type) {
+    case SmallInt:
+    case Integer:
+    case Single:
+    case Double:
+    case Currency:
+        return plainNumber(v, type).replace(u'.', u',');
+    case Date:
+    case Timestamp: {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(u"dd.MM.yyyy"_s)
+                                        : dt.toString(u"dd.MM.yyyy HH:mm:ss"_s);
+    }
+    case Boolean:
+        return v.toBool() ? u"True"_s : u"False"_s;
+    case Binary:
+        return QString::fromLatin1(v.toByteArray().toHex());
+    default:
+        return v.toString();
+    }
+}
+
+// A JSON string: quotes, backslashes and control characters escaped, everything else kept.
+QString jsonString(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'"':
+            out += u"\\\""_s;
+            break;
+        case u'\\':
+            out += u"\\\\"_s;
+            break;
+        case u'\n':
+            out += u"\\n"_s;
+            break;
+        case u'\r':
+            out += u"\\r"_s;
+            break;
+        case u'\t':
+            out += u"\\t"_s;
+            break;
+        case u'\b':
+            out += u"\\b"_s;
+            break;
+        case u'\f':
+            out += u"\\f"_s;
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += u"\\u%1"_s.arg(int(c.unicode()), 4, 16, QChar(u'0'));
+            else
+                out += c;
+        }
+    }
+    out += u'"';
+    return out;
+}
+
+// A JSON member of a row, or empty when the field has no member (null non-text value).
+QString jsonMember(const core::RecordsetField &f, const QVariant &v)
+{
+    const QString name = jsonString(f.name) + u" : "_s;
+    const bool text = f.type == Text || f.type == Memo;
+    if (v.isNull())
+        return text ? name + u"\"\""_s : QString();
+    switch (f.type) {
+    case SmallInt:
+    case Integer:
+    case Single:
+    case Currency:
+        return name + plainNumber(v, f.type);
+    case Boolean:
+        return name + (v.toBool() ? u"true"_s : u"false"_s);
+    case Text:
+    case Memo:
+        return name + jsonString(v.toString());
+    default:
+        return name + jsonString(displayText(v, f.type));
+    }
+}
+
+// Indexes of the chosen fields in the chosen order: matched without case, unknown names
+// and secret columns skipped, each field once.
+QList<int> chosenFields(const core::Recordset &rs, const QStringList &chosen)
+{
+    QList<int> out;
+    for (const QString &name : chosen) {
+        const int i = rs.fieldIndex(name);
+        if (i >= 0 && !out.contains(i) && !IsSecretColumn(rs.field(i).name))
+            out << i;
+    }
+    return out;
+}
+
+int percent(int row, int count)
+{
+    return count > 0 ? int(std::lround(row * 100.0 / count)) : 0;
+}
+
+bool writeXml(core::Recordset &rs, const QList<int> &fields, const QString &path, int *rows,
+              QString *error)
+{
+    core::Recordset out;
+    for (const int i : fields) {
+        const auto &f = rs.field(i);
+        out.appendField(f.name, f.type, f.definedSize, true);
+    }
+    if (!out.openInMemory()) {
+        *error = out.lastError().description;
+        return false;
+    }
+    for (rs.moveFirst(); !rs.isEOF(); rs.moveNext()) {
+        out.addNew();
+        for (int k = 0; k < fields.size(); ++k)
+            out.setValue(k, rs.value(fields[k]));
+        if (!out.update()) {
+            *error = out.lastError().description;
+            return false;
+        }
+        ++*rows;
+    }
+    if (!out.save(path)) {
+        *error = out.lastError().description;
+        return false;
+    }
+    return true;
+}
+
+bool writeLines(const QByteArray &bytes, const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString sheetName(const QString &exportName)
+{
+    QString name = exportName;
+    static const QRegularExpression bad(u"[\\[\\]:*?/\\\\]"_s);
+    name.replace(bad, u"_"_s);
+    name = name.left(31);
+    return name.isEmpty() ? u"Sheet1"_s : name;
+}
+
+bool writeWorkbook(core::Recordset &rs, const QList<int> &chosen, const QString &path,
+                   const QString &exportName, const std::function<void(int)> &progress, int *rows,
+                   QString *error)
+{
+    // Workbook columns follow the field order; AUTOID, yes/no and binary fields are left out.
+    QList<int> columns;
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        const auto &f = rs.field(i);
+        if (!chosen.contains(i) || f.name.toUpper().contains(u"AUTOID"_s) || f.type == Boolean ||
+            f.type == Binary)
+            continue;
+        columns << i;
+    }
+    const QString temp = path + u".tmp-"_s + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QByteArray tempName = QFile::encodeName(temp);
+    lxw_workbook *workbook = workbook_new(tempName.constData());
+    if (!workbook) {
+        *error = u"Datoteku %1 nije moguće kreirati."_s.arg(path);
+        return false;
+    }
+    const QByteArray sheet = sheetName(exportName).toUtf8();
+    lxw_worksheet *ws = workbook_add_worksheet(workbook, sheet.constData());
+    if (!ws)
+        ws = workbook_add_worksheet(workbook, nullptr);
+    for (int c = 0; c < columns.size(); ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), rs.field(columns[c]).name.toUtf8().constData(),
+                               nullptr);
+    const int count = rs.recordCount();
+    lxw_row_t row = 1;
+    for (rs.moveFirst(); !rs.isEOF(); rs.moveNext(), ++row) {
+        if (progress)
+            progress(percent(int(row), count));
+        for (int c = 0; c < columns.size(); ++c) {
+            const auto &f = rs.field(columns[c]);
+            const QVariant v = rs.value(columns[c]);
+            if (v.isNull())
+                continue;
+            if (f.type == Text || f.type == Memo || isDate(f.type)) {
+                const int size = f.type == Text && f.definedSize > 0 ? f.definedSize
+                                 : isDate(f.type)                    ? 10
+                                                                     : 255;
+                const QByteArray text = displayText(v, f.type).left(size).toUtf8();
+                worksheet_write_string(ws, row, lxw_col_t(c), text.constData(), nullptr);
+            } else {
+                const double number =
+                    f.type == Currency ? v.value<core::Money>().toDouble() : v.toDouble();
+                worksheet_write_number(ws, row, lxw_col_t(c), number, nullptr);
+            }
+        }
+        ++*rows;
+    }
+    const lxw_error result = workbook_close(workbook);
+    if (result != LXW_NO_ERROR) {
+        QFile::remove(temp);
+        *error = QString::fromUtf8(lxw_strerror(result));
+        return false;
+    }
+    QFile::remove(path);
+    if (!QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        *error = u"Datoteku %1 nije moguće zapisati."_s.arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsSecretColumn(const QString &name)
+{
+    QStringList parts = name.toUpper().split(u'_', Qt::SkipEmptyParts);
+    if (parts.size() > 1)
+        parts.removeFirst(); // the table prefix
+    static const char16_t *const endings[] = {u"PAS",     u"PASS",  u"PASSWORD", u"PWD",
+                                              u"LOZINKA", u"TOKEN", u"SECRET",   u"KEY"};
+    for (const QString &part : std::as_const(parts))
+        for (const char16_t *ending : endings)
+            if (part.endsWith(QString::fromUtf16(ending)))
+                return true;
+    return false;
+}
+
+QStringList ExportableFields(const core::Recordset &recordset)
+{
+    QStringList out;
+    for (const auto &f : recordset.fields())
+        if (!IsSecretColumn(f.name))
+            out << f.name;
+    return out;
+}
+
+QString ExportFileName(const QString &folder, const QString &exportName, ExportFormat format)
+{
+    static const char16_t *const extensions[] = {u"xml", u"xlsx", u"txt", u"json"};
+    return QDir(folder).filePath(exportName + u'.' + QString::fromUtf16(extensions[int(format)]));
+}
+
+ExportOutcome ExportRecordset(core::Recordset &recordset, const QStringList &chosen,
+                              ExportFormat format, const QString &path, const QString &exportName,
+                              const std::function<void(int)> &progress)
+{
+    ExportOutcome outcome;
+    const QList<int> fields = chosenFields(recordset, chosen);
+    if (!recordset.isOpen()) {
+        outcome.error = u"Skup podataka nije otvoren."_s;
+        return outcome;
+    }
+    const int count = recordset.recordCount();
+    switch (format) {
+    case ExportFormat::Xml:
+        outcome.ok = writeXml(recordset, fields, path, &outcome.rows, &outcome.error);
+        break;
+    case ExportFormat::Xls:
+        outcome.ok = writeWorkbook(recordset, fields, path, exportName, progress, &outcome.rows,
+                                   &outcome.error);
+        break;
+    case ExportFormat::Txt: {
+        QString text;
+        if (count > 0) {
+            QStringList header;
+            for (const int i : fields)
+                header << recordset.field(i).name;
+            text += header.join(u'\t') + u"\r\n"_s;
+        }
+        for (recordset.moveFirst(); !recordset.isEOF(); recordset.moveNext()) {
+            if (progress)
+                progress(percent(outcome.rows + 1, count));
+            QStringList values;
+            for (const int i : fields)
+                values << displayText(recordset.value(i), recordset.field(i).type);
+            text += values.join(u'\t') + u"\r\n"_s;
+            ++outcome.rows;
+        }
+        outcome.ok = writeLines(core::toWindows1250(text), path, &outcome.error);
+        break;
+    }
+    case ExportFormat::Json: {
+        QString text = u"[\r\n"_s;
+        for (recordset.moveFirst(); !recordset.isEOF(); recordset.moveNext()) {
+            if (progress)
+                progress(percent(outcome.rows + 1, count));
+            QStringList members;
+            for (const int i : fields) {
+                const QString member = jsonMember(recordset.field(i), recordset.value(i));
+                if (!member.isEmpty())
+                    members << member;
+            }
+            ++outcome.rows;
+            text += u"{\r\n"_s;
+            if (!members.isEmpty())
+                text += members.join(u",\r\n"_s) + u"\r\n"_s;
+            text += outcome.rows == count ? u"}\r\n"_s : u"},\r\n"_s;
+        }
+        text += u"]\r\n"_s;
+        outcome.ok = writeLines(text.toUtf8(), path, &outcome.error);
+        break;
+    }
+    }
+    return outcome;
+}
+
+QString ExportResultText(const QString &path, ExportFormat format, int rows)
+{
+    if (!QFileInfo::exists(path))
+        return u"Greška!"_s;
+    const QString countText =
+        format == ExportFormat::Xml ? u"Exportirano slogova: "_s : u"Exportirano slogova:"_s;
+    return u"Kreirana je datoteka: "_s + path + u"\r\n"_s + countText + QString::number(rows);
+}
+
+// ---- import
+
+namespace {
+
+AdministratorLock &administratorLock()
+{
+    static AdministratorLock lock;
+    return lock;
+}
+
+bool isPlainTable(const QString &name)
+{
+    static const QRegularExpression re(u"^[A-Z][A-Z0-9_]*$"_s);
+    return re.match(name).hasMatch();
+}
+
+QVariant bindDate(const QVariant &v)
+{
+    const QDateTime dt = v.toDateTime();
+    return dt.time() == QTime(0, 0) ? dt.date().toString(u"yyyy-MM-dd"_s)
+                                    : dt.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+}
+
+QVariant bindMoney(core::Money m, bool server)
+{
+    return server ? QVariant(m.toPlain(4)) : QVariant(m.toDouble());
+}
+
+// One condition of the duplicate check for a key field of the table and the file's value.
+QString keyCondition(const core::RecordsetField &key, const QVariant &value, bool server,
+                     QVariantList &binds)
+{
+    const QString col = key.name;
+    if (value.isNull())
+        return col + u" IS NULL"_s;
+    switch (key.type) {
+    case Single:
+    case Currency: {
+        // Both engines: the stored value lies in the file value's whole hundredth.
+        std::optional<core::Money> m;
+        if (value.metaType() == QMetaType::fromType<core::Money>())
+            m = value.value<core::Money>();
+        else
+            m = core::Money::fromDecimal(core::Decimal::fromDoubleShortest(value.toDouble()));
+        const std::int64_t raw = m ? m->raw() : 0;
+        const std::int64_t hundredths = raw >= 0 ? raw / 100 : -((-raw + 99) / 100);
+        binds << bindMoney(core::Money::fromRaw(hundredths * 100), server)
+              << bindMoney(core::Money::fromRaw((hundredths + 1) * 100), server);
+        return u"("_s + col + u" >= ? AND "_s + col + u" < ?)"_s;
+    }
+    case Date:
+    case Timestamp:
+        binds << bindDate(value);
+        return server ? col + u" = CAST(? AS TIMESTAMP)"_s
+                      : u"julianday("_s + col + u") = julianday(?)"_s;
+    case Text:
+    case Memo: {
+        QString text = value.toString();
+        while (text.endsWith(u' '))
+            text.chop(1);
+        binds << text;
+        return col + u" = ?"_s;
+    }
+    default:
+        binds << (value.metaType() == QMetaType::fromType<core::Money>()
+                      ? bindMoney(value.value<core::Money>(), server)
+                      : value);
+        return col + u" = ?"_s;
+    }
+}
+
+ImportOutcome failImport(ImportOutcome outcome, const QString &error)
+{
+    outcome.status = ImportOutcome::Failed;
+    outcome.imported = 0;
+    outcome.error = error;
+    auto &services = core::app();
+    if (services.ErrorLog)
+        services.ErrorLog->Log(-1, error, core::programTitle(), u"sy_dbimport"_s,
+                               u"ImportRecords"_s, u"sy_dbimport"_s, true);
+    return outcome;
+}
+
+} // namespace
+
+void SetAdministratorLock(AdministratorLock lock)
+{
+    administratorLock() = std::move(lock);
+}
+
+bool sy_superadmin_login()
+{
+    if (administratorLock())
+        return administratorLock()();
+    return core::app().user.SessionUserType == 0;
+}
+
+ImportOutcome ImportXmlRows(core::SyLibClsDataBase &db, const QString &file,
+                            const ImportOptions &options, const std::function<void(int)> &progress)
+{
+    ImportOutcome outcome;
+    core::Recordset source;
+    if (!source.openXml(file)) {
+        outcome.status = ImportOutcome::NotOpened;
+        outcome.error = source.lastError().description;
+        return outcome;
+    }
+    bool hasKey = false;
+    for (const QString &key : options.keys)
+        for (const auto &f : source.fields())
+            hasKey = hasKey || f.name.toUpper() == key.trimmed().toUpper();
+    if (!hasKey) {
+        outcome.status = ImportOutcome::NoKeyField;
+        return outcome;
+    }
+    if (!isPlainTable(options.table))
+        return failImport(outcome, u"Naziv tablice \"%1\" nije ispravan."_s.arg(options.table));
+
+    core::TransactionGuard guard(db.Connection());
+    if (!guard.isActive())
+        return failImport(outcome, db.Connection().lastError().text());
+    if (options.deleteFirst) {
+        QSqlQuery q(db.Connection());
+        if (!q.exec(u"DELETE FROM "_s + options.table))
+            return failImport(outcome, q.lastError().text());
+    }
+    core::Recordset target;
+    if (!target.open(db, u"SELECT * FROM "_s + options.table, {}, core::LockType::Optimistic))
+        return failImport(outcome, target.lastError().description);
+    const bool checkDuplicates = target.recordCount() > 0 && options.uniqueCheck;
+
+    // Fields copied: same name exactly (case counts), never AUTOID.
+    QList<std::pair<int, int>> mapping; // source index, target index
+    for (int i = 0; i < source.fieldCount(); ++i) {
+        const QString name = source.field(i).name;
+        if (name == u"AUTOID"_s)
+            continue;
+        for (int t = 0; t < target.fieldCount(); ++t)
+            if (target.field(t).name == name)
+                mapping.append({i, t});
+    }
+    QList<int> keyFields; // target indexes of the key fields
+    QStringList keyNames;
+    for (const QString &key : options.keys) {
+        const int t = target.fieldIndex(key.trimmed());
+        if (t < 0 || !isPlainTable(target.field(t).name))
+            return failImport(outcome,
+                              u"Polje %1 ne postoji u tablici %2."_s.arg(key, options.table));
+        keyFields << t;
+        keyNames << target.field(t).name;
+    }
+
+    const int count = source.recordCount();
+    int row = 0;
+    for (source.moveFirst(); !source.isEOF(); source.moveNext()) {
+        if (progress)
+            progress(percent(++row, count));
+        if (checkDuplicates) {
+            QStringList conditions;
+            QVariantList binds;
+            for (const int t : keyFields) {
+                const int s = source.fieldIndex(target.field(t).name);
+                conditions << keyCondition(target.field(t), s >= 0 ? source.value(s) : QVariant(),
+                                           db.isServerEngine(), binds);
+            }
+            QSqlQuery q(db.Connection());
+            if (!q.prepare(u"SELECT "_s + keyNames.join(u',') + u" FROM "_s + options.table +
+                           u" WHERE "_s + conditions.join(u" AND "_s)))
+                return failImport(outcome, q.lastError().text());
+            for (int b = 0; b < binds.size(); ++b)
+                q.bindValue(b, binds.at(b));
+            if (!q.exec())
+                return failImport(outcome, q.lastError().text());
+            if (q.next())
+                continue;
+        }
+        if (!target.addNew())
+            return failImport(outcome, target.lastError().description);
+        InitRecordFields(target);
+        for (const auto &[s, t] : std::as_const(mapping)) {
+            if (!target.setValue(t, source.value(s)))
+                return failImport(outcome, target.lastError().description);
+        }
+        if (!target.update())
+            return failImport(outcome, target.lastError().description);
+        ++outcome.imported;
+    }
+    if (!guard.commit())
+        return failImport(outcome, db.Connection().lastError().text());
+    outcome.status = ImportOutcome::Imported;
+    return outcome;
+}
+
+QString ImportResultText(const ImportOutcome &outcome)
+{
+    switch (outcome.status) {
+    case ImportOutcome::Imported:
+        return u"Importirano slogova: "_s + QString::number(outcome.imported);
+    case ImportOutcome::NoKeyField:
+        return u"Greška - ulazna datoteka ne može se iportirati u tabelu"_s;
+    case ImportOutcome::NotOpened:
+        return {};
+    case ImportOutcome::Failed:
+        return u"Greška!"_s;
+    }
+    return {};
+}
+
+int AppendXmlRows(const QString &file, core::Recordset &target)
+{
+    core::Recordset source;
+    if (!source.openXml(file))
+        return -1;
+    QList<std::pair<int, int>> mapping;
+    for (int i = 0; i < source.fieldCount(); ++i) {
+        const QString name = source.field(i).name;
+        if (name == u"AUTOID"_s)
+            continue;
+        for (int t = 0; t < target.fieldCount(); ++t)
+            if (target.field(t).name == name)
+                mapping.append({i, t});
+    }
+    int appended = 0;
+    for (source.moveFirst(); !source.isEOF(); source.moveNext()) {
+        if (!target.addNew())
+            continue;
+        InitRecordFields(target);
+        for (const auto &[s, t] : std::as_const(mapping))
+            target.setValue(t, source.value(s));
+        if (target.update())
+            ++appended;
+        else
+            target.cancelUpdate();
+    }
+    return appended;
+}
+
+} // namespace zorvu::common::sy_util

@@ -1,0 +1,64 @@
+#include "postingperiod.h"
+
+#include <core/engine/companysettings.h>
+#include <core/engine/sy_log.h>
+#include <core/engine/sylibclscompany.h>
+#include <core/engine/sylibclsdatabase.h>
+
+#include <QSqlQuery>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::common {
+
+PeriodCheck checkPostingPeriod(const QDate &from, const QDate &to)
+{
+    if (!from.isValid())
+        return PeriodCheck::BadFrom;
+    if (!to.isValid() || to < from)
+        return PeriodCheck::BadTo;
+    return PeriodCheck::Valid;
+}
+
+StoredPeriod storedPostingPeriod(core::SyLibClsDataBase &db, const core::SyLibClsCompany &company)
+{
+    StoredPeriod period{company.CompanyROd, company.CompanyRDo};
+    QSqlQuery q(db.Connection());
+    if (!q.exec(u"SELECT DCFG_FIRMA_ROD, DCFG_FIRMA_RDO FROM DCFG"_s) || !q.next())
+        return period;
+    const QString from = q.value(0).toString();
+    const QString to = q.value(1).toString();
+    if (!from.isEmpty())
+        period.from = from;
+    if (!to.isEmpty())
+        period.to = to;
+    return period;
+}
+
+bool applyPostingPeriod(core::SyLibClsDataBase &db, core::CompanySettings &settings,
+                        core::SyLibClsCompany &company, const QDate &from, const QDate &to,
+                        bool remember, QString *error)
+{
+    const QString fromText = from.toString(u"dd.MM.yyyy"_s);
+    const QString toText = to.toString(u"dd.MM.yyyy"_s);
+    company.CompanyROd = fromText;
+    company.CompanyRDo = toText;
+    if (!remember)
+        return true;
+    QStringList failures;
+    if (!company.WriteFirmaRazdoblje(company.CompanyPath))
+        failures << u"Details.stf"_s;
+    QString dbError;
+    if (!core::saveWideRowValues(db, settings, company,
+                                 {{u"DCFG_FIRMA_ROD"_s, fromText}, {u"DCFG_FIRMA_RDO"_s, toText}},
+                                 &dbError))
+        failures << u"DCFG: "_s + dbError;
+    // The period stays as chosen in memory whatever the storing did.
+    company.CompanyROd = fromText;
+    company.CompanyRDo = toText;
+    if (error)
+        *error = failures.join(u"; "_s);
+    return failures.isEmpty();
+}
+
+} // namespace zorvu::common

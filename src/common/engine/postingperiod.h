@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace zorvu::core {
+class CompanySettings;
+class SyLibClsCompany;
+class SyLibClsDataBase;
+} // namespace zorvu::core
+
+namespace zorvu::common {
+
+// Why a posting period was not taken.
+enum class PeriodCheck { Valid, BadFrom, BadTo };
+
+// A period needs a valid from-date and a valid to-date not before it; one day is a period.
+PeriodCheck checkPostingPeriod(const QDate &from, const QDate &to);
+
+// The remembered period of the DCFG row, each end falling back to the open company's own
+// when the row is missing or the column is empty.
+struct StoredPeriod
+{
+    QString from;
+    QString to;
+};
+StoredPeriod storedPostingPeriod(core::SyLibClsDataBase &db, const core::SyLibClsCompany &company);
+
+// Makes [from, to] the open company's posting period; when `remember` is set, also writes it
+// to the company's header file and the DCFG row. The period in memory is set even when the
+// writing fails; then false with `error` naming what failed.
+bool applyPostingPeriod(core::SyLibClsDataBase &db, core::CompanySettings &settings,
+                        core::SyLibClsCompany &company, const QDate &from, const QDate &to,
+                        bool remember, QString *error);
+
+} // namespace zorvu::common

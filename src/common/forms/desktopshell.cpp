@@ -1,0 +1,36 @@
+#include "desktopshell.h"
+
+#include "reportroutes.h"
+
+#include <common/engine/shellexec.h>
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QPrinterInfo>
+#include <QUrl>
+
+namespace zorvu::common {
+
+namespace {
+
+class SystemPrinters : public PrinterCatalog
+{
+public:
+    QStringList installedPrinters() const override { return QPrinterInfo::availablePrinterNames(); }
+};
+
+} // namespace
+
+void installDesktopShell()
+{
+    setDesktopOpener([](const QString &target) {
+        const QUrl url = QFileInfo(target).isAbsolute() ? QUrl::fromLocalFile(target)
+                                                        : QUrl(target, QUrl::StrictMode);
+        return url.isValid() && QDesktopServices::openUrl(url);
+    });
+    setPrinterCatalog(std::make_shared<SystemPrinters>());
+    // Saved report PDFs open in the workstation's PDF viewer.
+    sy_util::setPdfViewerOpener([](const QString &path) { return sy_util::OpenPdfInViewer(path); });
+}
+
+} // namespace zorvu::common

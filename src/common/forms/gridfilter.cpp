@@ -1,0 +1,191 @@
+#include "gridfilter.h"
+
+#include "datagrid.h"
+
+#include <core/engine/appservices.h>
+#include <core/engine/recordsetmodel.h>
+#include <core/engine/twips.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QListWidget>
+
+namespace zorvu::common::sy_util {
+
+using namespace Qt::Literals::StringLiterals;
+using core::app;
+
+namespace {
+
+DataGridColumn columnFromRow(DataGridColumn column, const GridLayoutRow &row)
+{
+    column.caption = row.caption;
+    column.dataField = row.field;
+    column.width = row.width;
+    column.visible = row.width > 99;
+    column.alignment = row.alignment;
+    column.numberFormat = row.numberFormat;
+    return column;
+}
+
+bool readLayout(const QString &key, std::vector<GridLayoutRow> *rows)
+{
+    if (!core::AppServices::exists() || !app().CompanyDatabase)
+        return false;
+    core::SyLibClsDataBase &db = *app().CompanyDatabase;
+    if (!ensureSfrmTable(db))
+        return false;
+    return readGridLayout(db, key, rows) && !rows->empty();
+}
+
+} // namespace
+
+QString BuildGridFilter(DataGrid &grid, core::Recordset &recordset, int mode)
+{
+    QList<GridFilterBox> boxes;
+    for (int i = 0; i < grid.columnCount(); ++i)
+        boxes << GridFilterBox{grid.column(i).dataField, grid.column(i).filterText};
+    const int opt = core::AppServices::exists() ? app().options.OptFilterText : 0;
+    return buildGridFilterText(boxes, recordset.fields(), mode, opt);
+}
+
+void ApplyGridFilter(DataGrid &grid, core::Recordset &recordset, int mode)
+{
+    const int column = grid.currentColumn();
+    grid.finishFilterEdit();
+    if (!recordset.setFilter(BuildGridFilter(grid, recordset, mode))) {
+        const core::RecordsetError error = recordset.lastError();
+        if (core::AppServices::exists() && app().MessageService)
+            app().MessageService->MsgBox(error.source + u":\r\n"_s + error.description, 0, QString());
+        ClearGridFilter(grid, recordset);
+    }
+    // The grid's model follows the recordset's new rows by itself; re-binding here would
+    // rebuild the filter boxes while one of them is still reporting the user's typing.
+    grid.refresh();
+    if (column >= 0)
+        grid.setCurrentColumn(column);
+    grid.focusFilterBar();
+}
+
+void ClearGridFilter(DataGrid &grid, core::Recordset &recordset)
+{
+    for (int i = 0; i < grid.columnCount(); ++i)
+        grid.setFilterText(i, QString());
+    const core::Recordset::Bookmark current = recordset.bookmark();
+    recordset.setFilter(QString());
+    if (current > 0)
+        recordset.setBookmark(current);
+}
+
+void CopyGridRows(DataGrid &grid, core::Recordset &recordset)
+{
+    const std::unique_ptr<core::Recordset> copy = recordset.clone();
+    const int n = std::min(grid.columnCount(), copy->fieldCount());
+    QString text;
+    for (const core::Recordset::Bookmark mark : grid.selBookmarks()) {
+        if (!copy->setBookmark(mark))
+            continue;
+        for (int f = 0; f < n; ++f) {
+            const QVariant v = copy->value(f);
+            if (!v.isNull())
+                text += core::formatGridValue(v, copy->field(f).type, QString());
+            text += u'\t';
+        }
+        text += u"\r\n"_s;
+    }
+    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+        clipboard->clear();
+        clipboard->setText(text);
+    }
+}
+
+void CopyListToClipboard(QListWidget &list)
+{
+    QString text;
+    for (int i = 0; i < list.count(); ++i)
+        text += list.item(i)->text() + u"\r\n"_s;
+    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+        clipboard->clear();
+        clipboard->setText(text);
+    }
+}
+
+bool FindRecord(const QString &criterion, core::Recordset &recordset, bool requery)
+{
+    if (requery)
+        recordset.requery();
+    if (recordset.recordCount() == 0)
+        return false;
+    recordset.moveFirst();
+    recordset.find(criterion);
+    const bool found = !recordset.isEOF();
+    recordset.moveFirst();
+    return found;
+}
+
+void applyGridLayout(const std::vector<GridLayoutRow> &rows, DataGrid &grid)
+{
+    if (rows.empty())
+        return;
+    for (int i = grid.columnCount() - 1; i >= 0; --i)
+        grid.removeColumn(i);
+    for (const GridLayoutRow &row : rows)
+        grid.addColumn(columnFromRow(DataGridColumn(), row));
+    grid.refresh();
+}
+
+void mergeGridLayout(const std::vector<GridLayoutRow> &rows, DataGrid &grid)
+{
+    if (rows.empty())
+        return;
+    std::vector<bool> taken(grid.columnCount(), false);
+    QList<DataGridColumn> columns;
+    for (const GridLayoutRow &row : rows) {
+        DataGridColumn column;
+        for (int i = 0; i < grid.columnCount(); ++i) {
+            if (!taken[i] && grid.column(i).dataField == row.field) {
+                taken[i] = true;
+                column = grid.column(i);
+                break;
+            }
+        }
+        columns << columnFromRow(column, row);
+    }
+    for (int i = grid.columnCount() - 1; i >= 0; --i)
+        grid.removeColumn(i);
+    for (const DataGridColumn &column : columns)
+        grid.addColumn(column);
+    grid.refresh();
+}
+
+void LoadGridLayout(const QString &key, DataGrid &grid)
+{
+    std::vector<GridLayoutRow> rows;
+    if (readLayout(key, &rows))
+        applyGridLayout(rows, grid);
+}
+
+void MergeGridLayout(const QString &key, DataGrid &grid)
+{
+    std::vector<GridLayoutRow> rows;
+    if (readLayout(key, &rows))
+        mergeGridLayout(rows, grid);
+}
+
+void StretchGridColumns(DataGrid &grid)
+{
+    const double gridWidth = core::pixelsToTwips(grid.width());
+    double sum = 0;
+    for (int i = 0; i < grid.columnCount(); ++i)
+        sum += grid.column(i).width;
+    if (gridWidth <= 0 || sum + 480 >= gridWidth)
+        return;
+    const double factor = 1 + (gridWidth - sum + 480) / gridWidth;
+    for (int i = 0; i < grid.columnCount(); ++i) {
+        DataGridColumn column = grid.column(i);
+        column.width = int(column.width * factor);
+        grid.setColumn(i, column);
+    }
+}
+
+} // namespace zorvu::common::sy_util

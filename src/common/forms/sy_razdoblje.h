@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace zorvu::common {
+
+class DateInput;
+class sy_ctrla;
+
+// The posting-period change of the open company: two dates and "&Zapamti promjenu?".
+class sy_razdoblje : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit sy_razdoblje(QWidget *parent = nullptr);
+
+    // Checks the user's period right and read right and that DCFG can be read, then shows
+    // the dialog modally. `changed` runs after an accepted change (the status panels).
+    static void Form_Init(QWidget *parent = nullptr, const std::function<void()> &changed = {});
+
+    void ShowStoredPeriod();
+    void ApplyPeriodChange();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    DateInput *tdbd_dcfg_firma_rod;
+    DateInput *tdbd_dcfg_firma_rdo;
+    QCheckBox *chkb_krit_save;
+    QPushButton *cmdb_uredu;
+    QPushButton *cmdb_odustani;
+    sy_ctrla *CtrlArray;
+};
+
+// Registers "sy_razdoblje.Form_Init" in the entry registry; `changed` refreshes the main
+// window's company state after a change.
+void installPeriodEntries(QWidget *parent, const std::function<void()> &changed);
+
+} // namespace zorvu::common

@@ -1,0 +1,307 @@
+#include "companyopening.h"
+
+#include "appinfo.h"
+#include "appservices.h"
+#include "sy_log.h"
+#include "sylibclscompany.h"
+#include "sylibclsdatabase.h"
+
+#include <QObject>
+#include <QSqlError>
+
+#include <algorithm>
+
+namespace zorvu::core {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kDatabaseFile = u"VORAK.MDB"_s;
+const QString kFileEngineUser = u"admin"_s;
+
+} // namespace
+
+std::vector<CompanyEntry> companyEntries(const SyLibClsCompany &list)
+{
+    std::vector<CompanyEntry> entries;
+    const auto at = [](const QStringList &l, qsizetype i) { return i < l.size() ? l.at(i) : QString(); };
+    for (qsizetype i = 0; i < list.CompanyRecentNaz.size(); ++i) {
+        entries.push_back({list.CompanyRecentNaz.at(i), at(list.CompanyRecentPath, i),
+                           at(list.CompanyRecentProvider, i), at(list.CompanyRecentDataSource, i),
+                           at(list.CompanyRecentInitCatalog, i), at(list.CompanyRecentUserName, i),
+                           at(list.CompanyRecentPassword, i), at(list.CompanyRecentArhiva, i),
+                           at(list.CompanyRecentDef, i)});
+    }
+    return entries;
+}
+
+void setCompanyEntries(SyLibClsCompany &list, const std::vector<CompanyEntry> &entries)
+{
+    QStringList *lists[] = {&list.CompanyRecentNaz,        &list.CompanyRecentPath,
+                            &list.CompanyRecentProvider,   &list.CompanyRecentDataSource,
+                            &list.CompanyRecentInitCatalog, &list.CompanyRecentUserName,
+                            &list.CompanyRecentPassword,   &list.CompanyRecentArhiva,
+                            &list.CompanyRecentDef};
+    for (QStringList *l : lists)
+        l->clear();
+    for (const CompanyEntry &e : entries) {
+        list.CompanyRecentNaz.append(e.naz);
+        list.CompanyRecentPath.append(e.path);
+        list.CompanyRecentProvider.append(e.provider);
+        list.CompanyRecentDataSource.append(e.dataSource);
+        list.CompanyRecentInitCatalog.append(e.initCatalog);
+        list.CompanyRecentUserName.append(e.userName);
+        list.CompanyRecentPassword.append(e.password);
+        list.CompanyRecentArhiva.append(e.arhiva);
+        list.CompanyRecentDef.append(e.def);
+    }
+}
+
+bool isSinglePathComponent(const QString &name)
+{
+    if (name.isEmpty() || name == u"."_s || name == u".."_s)
+        return false;
+    return !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(u'\0'));
+}
+
+QString replaceAppPathPlaceholder(const QString &text, const QString &programFolder)
+{
+    QString out = text;
+    out.replace(u"{App.Path}"_s, programFolder, Qt::CaseInsensitive);
+    return out;
+}
+
+void configureCompanyDatabase(SyLibClsDataBase &db, const CompanyEntry &entry,
+                              const QString &programFolder)
+{
+    db.DatabaseProvider = entry.provider;
+    db.DatabaseDataSource = replaceAppPathPlaceholder(entry.dataSource, programFolder);
+    db.DatabaseInitCatalog = entry.initCatalog;
+    db.DatabasePath = replaceAppPathPlaceholder(entry.path, programFolder);
+    db.DatabaseName = kDatabaseFile;
+    if (db.isServerEngine()) {
+        // No built-in server login: the entry says who connects.
+        db.DatabaseUser = entry.userName;
+        db.DatabasePass = entry.password;
+        return;
+    }
+    db.DatabaseUser = kFileEngineUser;
+    db.DatabasePass = SyLibClsDataBase::CompanyFilePassword();
+    const QString &source = db.DatabaseDataSource;
+    const qsizetype cut = std::max(source.lastIndexOf(u'\\'), source.lastIndexOf(u'/'));
+    const QString fileName = source.mid(cut + 1).toUpper();
+    // Only a plain file name in the company folder; anything else keeps the usual file.
+    if (fileName != db.DatabaseName && isSinglePathComponent(fileName))
+        db.DatabaseName = fileName;
+}
+
+void configureDerivedDatabase(SyLibClsDataBase &derived, const SyLibClsDataBase &company,
+                              const QString &suffix)
+{
+    derived.DatabaseProvider = company.DatabaseProvider;
+    derived.DatabaseDataSource = company.DatabaseDataSource;
+    derived.DatabasePath = company.DatabasePath;
+    derived.DatabaseUser = company.DatabaseUser;
+    derived.DatabasePass = company.DatabasePass;
+    derived.DatabaseInitCatalog = company.DatabaseInitCatalog + suffix;
+    QString name = company.DatabaseName;
+    name.insert(std::max<qsizetype>(0, name.size() - 4), suffix);
+    derived.DatabaseName = name;
+}
+
+QString databaseFailureText(const QString &firstLine, const SyLibClsDataBase &db,
+                            const QString &providerError)
+{
+    return firstLine + u"\r\n"_s + u"Database: "_s + db.DatabaseProvider + u"\r\n"_s
+           + u"Data source: "_s + db.DatabaseDataSource + u"\r\n"_s + u"Init catalog: "_s
+           + db.DatabaseInitCatalog + u"\r\n"_s + providerError;
+}
+
+bool openDatabase(SyLibClsDataBase &db, QString *providerError)
+{
+    QString first;
+    const auto connection = QObject::connect(&db, &SyLibClsDataBase::Error, &db,
+                                             [&first](int, const QString &description) {
+                                                 if (first.isEmpty())
+                                                     first = description;
+                                             });
+    const bool open = db.Connection_Open() && db.isOpen();
+    QObject::disconnect(connection);
+    if (!open && first.isEmpty())
+        first = db.Connection().lastError().text();
+    if (providerError)
+        *providerError = open ? QString() : first;
+    return open;
+}
+
+CompanyOpening::CompanyOpening(Hooks hooks)
+    : m_hooks(std::move(hooks))
+{
+}
+
+void CompanyOpening::busy(bool on)
+{
+    if (m_hooks.busy)
+        m_hooks.busy(on);
+}
+
+std::optional<CompanyEntry> CompanyOpening::defaultEntry(const QString &folder)
+{
+    SyLibClsCompany list;
+    if (!list.ReadRecentFile(folder))
+        return std::nullopt;
+    for (const CompanyEntry &e : companyEntries(list))
+        if (e.def == u"1"_s && !e.naz.isEmpty())
+            return e;
+    return std::nullopt;
+}
+
+bool CompanyOpening::closeOpenCompany()
+{
+    AppServices &s = app();
+    if (!s.CurrentCompany || s.CurrentCompany->CompanyNaz.isEmpty())
+        return true;
+    if (m_hooks.onlySystemFormsOpen && !m_hooks.onlySystemFormsOpen()) {
+        s.MessageService->MsgBox(u"Zatvorite otvorene forme i ponovo pokrenite ovu operaciju!"_s
+                                     + u"\r\n"_s
+                                     + u"Prije pokretanje ove operacije sve forme moraju biti zatvorene!"_s,
+                                 48, executableName());
+        return false;
+    }
+    if (s.MessageService->MsgBox(u"Ova operacija će zatvoriti trenutno otvorenu firmu!"_s, 33,
+                                 programTitle())
+        != 1)
+        return false;
+    forgetCompany(s.settings.ScfgVorakdimg == 1, s.settings.ScfgVorakdreg == 1);
+    if (m_hooks.refresh)
+        m_hooks.refresh();
+    return true;
+}
+
+void CompanyOpening::forgetCompany(bool image, bool digitalRegister)
+{
+    AppServices &s = app();
+    if (s.CurrentCompany)
+        s.CurrentCompany->CloseFirma();
+    if (s.CompanyDatabase)
+        s.CompanyDatabase->Connection_Close();
+    if (image && s.ImageDatabase)
+        s.ImageDatabase->Connection_Close();
+    if (digitalRegister && s.DigitalRegisterDatabase)
+        s.DigitalRegisterDatabase->Connection_Close();
+}
+
+bool CompanyOpening::chooseCompany(bool firstActivation)
+{
+    if (!closeOpenCompany())
+        return false;
+    AppServices &s = app();
+    const QString folder = s.options.OptCurDir.isEmpty() ? s.programFolder : s.options.OptCurDir;
+    std::optional<CompanyEntry> chosen;
+    if (firstActivation)
+        chosen = defaultEntry(folder);
+    if (!chosen && m_hooks.chooseCompany)
+        chosen = m_hooks.chooseCompany(folder);
+    if (!chosen || chosen->naz.isEmpty())
+        return false;
+    return openEntry(*chosen);
+}
+
+bool CompanyOpening::createCompany()
+{
+    if (!m_hooks.createCompany || !closeOpenCompany())
+        return false;
+    const QString folder = app().programFolder;
+    const QString name = m_hooks.createCompany(folder);
+    if (name.isEmpty())
+        return false;
+    SyLibClsCompany list;
+    if (!list.ReadRecentFile(folder))
+        return false;
+    // The wizard appends its entry: of several entries of that name the last is the new one.
+    const std::vector<CompanyEntry> entries = companyEntries(list);
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (it->naz == name)
+            return openEntry(*it);
+    return false;
+}
+
+bool CompanyOpening::openEntry(const CompanyEntry &entry)
+{
+    AppServices &s = app();
+    if (!s.CurrentCompany || !s.CompanyDatabase || entry.naz.isEmpty())
+        return false;
+    const QString folder = replaceAppPathPlaceholder(entry.path, s.programFolder);
+    s.CurrentCompany->GetFirma(folder, entry.naz);
+    s.CurrentCompany->CompanyPath =
+        replaceAppPathPlaceholder(s.CurrentCompany->CompanyPath, s.programFolder);
+
+    SyLibClsDataBase &db = *s.CompanyDatabase;
+    configureCompanyDatabase(db, entry, s.programFolder);
+    busy(true);
+    QString error;
+    const bool open = openDatabase(db, &error);
+    busy(false);
+    if (!open) {
+        s.MessageService->MsgBox(
+            databaseFailureText(u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!!"_s, db, error), 48,
+            programTitle());
+        forgetCompany(false, false);
+        return false;
+    }
+    if (!runLogin()) {
+        forgetCompany(false, false);
+        return false;
+    }
+    const bool image = s.settings.ScfgVorakdimg == 1;
+    const bool reg = s.settings.ScfgVorakdreg == 1;
+    if (image && s.ImageDatabase
+        && !openDerived(*s.ImageDatabase, u"DIMG"_s,
+                        u"OTVARANJE BAZE PODATAKA SLIKA NIJE USPJELO!!!"_s)) {
+        forgetCompany(true, false);
+        return false;
+    }
+    if (reg && s.DigitalRegisterDatabase
+        && !openDerived(*s.DigitalRegisterDatabase, u"DREG"_s,
+                        u"OTVARANJE BAZE PODATAKA DIGITALNOG REGISTRA NIJE USPJELO!!!"_s)) {
+        forgetCompany(image, true);
+        return false;
+    }
+    if (m_hooks.refresh)
+        m_hooks.refresh();
+    return true;
+}
+
+bool CompanyOpening::openDerived(SyLibClsDataBase &derived, const QString &suffix,
+                                 const QString &firstLine)
+{
+    configureDerivedDatabase(derived, *app().CompanyDatabase, suffix);
+    busy(true);
+    QString error;
+    const bool open = openDatabase(derived, &error);
+    busy(false);
+    if (!open)
+        app().MessageService->MsgBox(databaseFailureText(firstLine, derived, error), 48,
+                                     programTitle());
+    return open;
+}
+
+bool CompanyOpening::runLogin()
+{
+    if (m_hooks.login)
+        return m_hooks.login();
+    // Until a login dialog is installed the settings are loaded and the default
+    // administrator is admitted.
+    sy_log::LoginHooks installed = sy_log::setLoginHooks({});
+    const bool hasLogin = bool(installed.login);
+    sy_log::setLoginHooks(std::move(installed));
+    if (hasLogin)
+        return sy_log::sy_login_susr(0);
+    if (!sy_log::sy_login_susr(-1))
+        return false;
+    app().user = SessionUser();
+    return true;
+}
+
+} // namespace zorvu::core

@@ -1,0 +1,83 @@
+#include "entryregistry.h"
+
+#include <QStringList>
+
+namespace zorvu::core {
+
+using namespace Qt::Literals::StringLiterals;
+
+QString EntryCall::text() const
+{
+    QStringList parts;
+    for (const QVariant &argument : arguments) {
+        if (!argument.isValid())
+            parts << u"Nothing"_s;
+        else if (argument.typeId() == QMetaType::QString)
+            parts << u'"' + argument.toString() + u'"';
+        else
+            parts << argument.toString();
+    }
+    return arguments.isEmpty() ? entry : entry + u'(' + parts.join(u", "_s) + u')';
+}
+
+EntryCall resolveEntryCall(const CommandTarget &target, const CommandSettings &settings)
+{
+    switch (target.action) {
+    case CommandAction::Entry:
+        return target.call;
+    case CommandAction::TravelOrderPrint:
+        // Options, employee, date from, date to, order number from and to, PDF flag, text:
+        // every order of every employee over the business year.
+        return {settings.DcfgPnObrazac == 2 ? u"pn_i_pn_obr2.Form_Init"_s : u"pn_i_pn_obr1.Form_Init"_s,
+                {0, 0, 0, 0, 0, 0, 0, QString()}};
+    default:
+        return {};
+    }
+}
+
+EntryRegistry &EntryRegistry::instance()
+{
+    static EntryRegistry registry;
+    return registry;
+}
+
+void EntryRegistry::registerEntry(const QString &name, Entry entry)
+{
+    m_entries.insert(name, std::move(entry));
+    Q_EMIT entriesChanged();
+}
+
+void EntryRegistry::unregisterEntry(const QString &name)
+{
+    if (m_entries.remove(name))
+        Q_EMIT entriesChanged();
+}
+
+bool EntryRegistry::contains(const QString &name) const
+{
+    return m_entries.contains(name);
+}
+
+bool EntryRegistry::call(const EntryCall &call) const
+{
+    const auto it = m_entries.constFind(call.entry);
+    if (it == m_entries.constEnd() || !*it)
+        return false;
+    // A copy, so an entry that registers or removes entries cannot pull itself away.
+    const Entry entry = *it;
+    entry(call.arguments);
+    return true;
+}
+
+ScopedEntry::ScopedEntry(const QString &name, EntryRegistry::Entry entry)
+    : m_name(name)
+{
+    EntryRegistry::instance().registerEntry(name, std::move(entry));
+}
+
+ScopedEntry::~ScopedEntry()
+{
+    EntryRegistry::instance().unregisterEntry(m_name);
+}
+
+} // namespace zorvu::core

@@ -1,0 +1,130 @@
+#include "inittables.h"
+
+namespace zorvu::schema {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int Text = core::TypeCode::Text;
+constexpr int SmallInt = core::TypeCode::SmallInt;
+constexpr int Integer = core::TypeCode::Integer;
+constexpr int Currency = core::TypeCode::Currency;
+constexpr int Required = core::FieldAttr::Required;
+constexpr int Nullable = core::FieldAttr::Nullable;
+
+TableDefinition table(const char *code, const char *base, TableNameRule rule,
+                      std::vector<FieldEntry> fields, std::vector<IndexEntry> indexes)
+{
+    TableDefinition def;
+    def.code = QString::fromLatin1(code);
+    def.procedure = u"Table"_s + def.code.right(3);
+    def.baseName = QString::fromLatin1(base);
+    def.nameRule = rule;
+    def.gate = TableGate::CheckTableExist;
+    def.creation = TableCreation::Plain;
+    def.fields = std::move(fields);
+    def.indexes = std::move(indexes);
+    // Index names are unique per database on both engines: a classification made under
+    // another name (DZSNKD2) names its index after that name (DZSNKD21), so it can stand
+    // beside the table of the fixed name.
+    def.fixedIndexNames = false;
+    return def;
+}
+
+} // namespace
+
+std::vector<TableDefinition> classificationTableDefinitions()
+{
+    std::vector<TableDefinition> defs;
+    defs.push_back(table("TABLE189", "DPTT", TableNameRule::Fixed,
+                         {
+                             {"AUTOID", Integer, 0, Required},
+                             {"DPTT_BROJ", Text, 5, Nullable},
+                             {"DPTT_NAZIV", Text, 40, Nullable},
+                             {"DPTT_NASELJE", Text, 40, Nullable},
+                             {"DPTT_ZUPANIJA", Text, 40, Nullable},
+                             {"DPTT_DATUM", DateField, 0, Required},
+                         },
+                         {{"1", "DPTT_BROJ", false, false}}));
+    defs.push_back(table("TABLE190", "DZSNKD", TableNameRule::FixedUnlessGiven,
+                         {
+                             {"AUTOID", Integer, 0, Required},
+                             {"DZSNKD_R1", Text, 1, Nullable},
+                             {"DZSNKD_R2", Text, 2, Nullable},
+                             {"DZSNKD_R3", Text, 3, Nullable},
+                             {"DZSNKD_R4", Text, 4, Nullable},
+                             {"DZSNKD_R5", Text, 5, Nullable},
+                             {"DZSNKD_SIF", Text, 10, Nullable},
+                             {"DZSNKD_NAZ1", Text, 125, Nullable},
+                             {"DZSNKD_NAZ2", Text, 125, Nullable},
+                             {"DZSNKD_NAZ3", Text, 125, Nullable},
+                             {"DZSNKD_NAZ4", Text, 125, Nullable},
+                             {"DZSNKD_NAZ5", Text, 125, Nullable},
+                         },
+                         {{"1", "DZSNKD_SIF", false, false}}));
+    defs.push_back(table("TABLE191", "DZSKPD", TableNameRule::FixedUnlessGiven,
+                         {
+                             {"AUTOID", Integer, 0, Required},
+                             {"DZSKPD_R1", Text, 1, Nullable},
+                             {"DZSKPD_R2", Text, 2, Nullable},
+                             {"DZSKPD_R3", Text, 3, Nullable},
+                             {"DZSKPD_R4", Text, 4, Nullable},
+                             {"DZSKPD_R5", Text, 5, Nullable},
+                             {"DZSKPD_R6", Text, 6, Nullable},
+                             {"DZSKPD_SIF", Text, 10, Nullable},
+                             {"DZSKPD_NAZ1", Text, 125, Nullable},
+                             {"DZSKPD_NAZ2", Text, 125, Nullable},
+                             {"DZSKPD_NAZ3", Text, 125, Nullable},
+                             {"DZSKPD_NAZ4", Text, 125, Nullable},
+                             {"DZSKPD_NAZ5", Text, 125, Nullable},
+                             {"DZSKPD_NAZ6", Text, 125, Nullable},
+                         },
+                         {{"1", "DZSKPD_SIF", false, false}}));
+    return defs;
+}
+
+TableDefinition chartOfAccountsImportDefinition()
+{
+    return table("TABLE102", "FKON", TableNameRule::FixedUnlessGiven,
+                 {
+                     {"AUTOID", Integer, 0, Required},
+                     {"FKON_SIF", Text, 8, Required},
+                     {"FKON_NAZ", Text, 250, Nullable},
+                     {"FKON_SEU", Text, 8, Nullable},
+                     {"FKON_NEU", Text, 250, Nullable},
+                     {"FKON_TIP", SmallInt, 0, Nullable},
+                     {"FKON_VRS", SmallInt, 0, Nullable},
+                     {"FKON_ANA", SmallInt, 0, Nullable},
+                     {"FKON_KOM", SmallInt, 0, Nullable},
+                     {"FKON_MJT", SmallInt, 0, Nullable},
+                     {"FKON_JOB", SmallInt, 0, Nullable},
+                     {"FKON_RNL", SmallInt, 0, Nullable},
+                     {"FKON_DEV", SmallInt, 0, Nullable},
+                     {"FKON_VAL", Text, 3, Nullable},
+                     {"FKON_KPI", SmallInt, 0, Nullable},
+                     {"FKON_KPIGKDUGPOT", SmallInt, 0, Nullable},
+                     {"FKON_KPIKPIX", SmallInt, 0, Nullable},
+                     {"FKON_KPIKPIPRIIZD", SmallInt, 0, Nullable},
+                     {"FKON_KPIKPINACPLA", SmallInt, 0, Nullable},
+                     {"FKON_CISKTO", Text, 8, Nullable},
+                     {"FKON_CISKTODE", Text, 250, Nullable},
+                     {"FKON_CISKTOEN", Text, 250, Nullable},
+                     {"FKON_CISBILGUV", Text, 40, Nullable},
+                     {"FKON_CISPROCEN", Text, 40, Nullable},
+                     {"FKON_CISKEKOM", Text, 40, Nullable},
+                     {"FKON_DUG", Currency, 8, Nullable},
+                     {"FKON_POT", Currency, 8, Nullable},
+                     {"FKON_SAL", Currency, 8, Nullable},
+                     {"FKON_DDUG", Currency, 8, Nullable},
+                     {"FKON_DPOT", Currency, 8, Nullable},
+                     {"FKON_DSAL", Currency, 8, Nullable},
+                     {"FKON_AKT", SmallInt, 0, Nullable},
+                     {"FKON_USR", Text, 20, Nullable},
+                     {"FKON_TIMESTAMP", Text, 20, Nullable},
+                     {"SLOG_SEL", SmallInt, 0, Nullable},
+                 },
+                 {{"1", "FKON_SIF", true, true}});
+}
+
+} // namespace zorvu::schema

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "tabledefinition.h"
+
+#include <core/engine/tabledef.h>
+#include <core/engine/transactionguard.h>
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace zorvu::core {
+class SyLibClsDataBase;
+}
+
+namespace zorvu::schema {
+
+// The seeds: procedures that fill a code list with its built-in rows, right after its table
+// was made or when a list is reset. Every seed follows one convention: it empties its table,
+// adds its rows in their fixed order (a row that fails is left out, the rest go on), writes
+// its own fixed user text (never the logged-in user) and the time of writing into a
+// _TIMESTAMP field, and returns true. The rows of one seed are written as one unit.
+
+// A seed: the database and the table's name (per-year tables; fixed tables ignore it).
+using SeedProcedure = std::function<bool(core::SyLibClsDataBase &db, const QString &table)>;
+
+// The seeds of one group of code lists, by name; the registry joins the groups' lists.
+using SeedList = std::vector<std::pair<QString, SeedProcedure>>;
+
+// The seed registered under a name ("SeedCountries"); null when there is none.
+const SeedProcedure *findSeed(const QString &name);
+// The hook a table definition runs after creating its table: the seed of that name. A
+// name that is not registered ends the definition through its error path.
+SeedHook seedHook(const QString &name);
+
+// Puts another procedure under a seed's name for the guard's life (the old one comes back).
+class ScopedSeedReplacement
+{
+public:
+    ScopedSeedReplacement(const QString &name, SeedProcedure procedure);
+    ~ScopedSeedReplacement();
+    ScopedSeedReplacement(const ScopedSeedReplacement &) = delete;
+    ScopedSeedReplacement &operator=(const ScopedSeedReplacement &) = delete;
+
+private:
+    QString m_name;
+    SeedProcedure m_previous;
+};
+
+// The clock seeds read for _TIMESTAMP fields; an empty function is the system clock.
+void setSeedClock(std::function<QDateTime()> clock);
+// The time of writing as "yyyyMMddHHmmss".
+QString seedTimestamp();
+
+// One field value of a seeded row.
+using SeedValues = QList<std::pair<QString, QVariant>>;
+
+// The open table of one seed run. Opening empties the table; a table that cannot be read or
+// emptied is left as it was and takes no rows. Text values are written exactly as given.
+class SeedTable
+{
+public:
+    SeedTable(core::SyLibClsDataBase &db, const QString &table);
+    ~SeedTable();
+    SeedTable(const SeedTable &) = delete;
+    SeedTable &operator=(const SeedTable &) = delete;
+
+    bool isOpen() const { return m_open; }
+    const QString &table() const { return m_table; }
+
+    // Adds one row: with initRecordFields every field but AUTOID first takes the empty value
+    // of its type (0 for numbers, "" for texts, null for dates); then the values given; a
+    // _TIMESTAMP field not given takes seedTimestamp(). False when the row was left out.
+    bool addRow(const SeedValues &values, bool initRecordFields);
+
+    // Ends the run: the rows written stay. Also done by the destructor.
+    void close();
+
+private:
+    core::SyLibClsDataBase &m_db;
+    QString m_table;
+    core::TableStruct m_columns;
+    bool m_open = false;
+    std::unique_ptr<core::TransactionGuard> m_unit;
+};
+
+} // namespace zorvu::schema

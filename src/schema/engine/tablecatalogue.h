@@ -1,0 +1,60 @@
+#pragma once
+
+#include "tabledefinition.h"
+
+#include <common/engine/webutil.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace zorvu::core {
+class Recordset;
+class SyLibClsDataBase;
+} // namespace zorvu::core
+
+namespace zorvu::schema {
+
+// The catalogue of every table definition a walk over the whole schema runs: one row per
+// table (code for TableByCode, the table's name in the company database, a description,
+// the database), plus the working columns the structure check fills. Built afresh on every
+// call as an in-memory recordset with the fields TMP_SIFTAB, TMP_NAZTAB, TMP_OPITAB,
+// TMP_DBATAB, TMP_RNOTAB, TMP_CHKTAB, TMP_STRTAB, TMP_SELTAB and TMP_NAPTAB.
+//
+// Mode 1 (the year change): the 357 entries, 358 with the chart of accounts of a suffix.
+// Mode 2 (structure check, table check, extraction of years): every per-year entry but
+// "TABLE206" is followed by the tables of the years before that the database holds, newest
+// first, up to the first year it lacks. `company` gives the working year and the chart-of-
+// accounts setting; `db` is the company database whose table list mode 2 reads. The set is
+// positioned on its first row; the caller owns it.
+std::unique_ptr<core::Recordset> BuildTableCatalogue(int mode, core::SyLibClsDataBase &db,
+                                                     const common::sy_util::FkonSettings &company);
+
+// Adds one row with the given values, the note left null; the new row stays current.
+bool AddCatalogueRow(core::Recordset &catalogue, const QString &code, const QString &name,
+                     const QString &description, const QString &database, float rows, int check,
+                     int structure, int select);
+
+// After a per-year row was added (the current row): adds a row for each earlier year whose
+// table the list holds (names compared in upper case), the year before first, until the
+// first year missing. Without a list nothing is added.
+void AddEarlierYearCatalogueRows(core::Recordset &catalogue, const QStringList &tableList,
+                                 const QString &companyGod);
+
+// What a walk over the catalogue did.
+struct CatalogueWalkResult
+{
+    bool allUsable = true;          // every run definition gave true
+    QStringList unregisteredCodes;  // codes whose definition the program does not have yet
+    QStringList failedTables;       // tables whose definition gave false
+};
+
+// Runs every catalogue row through TableByCode in catalogue order with the existence check
+// forced on for the walk (the caller's settings stay as they are). The row "TABLE245" names
+// only the pattern of the daily point-of-sale tables and is skipped. A code without a
+// registered definition is reported in the result, once, and never counts as made.
+CatalogueWalkResult WalkTableCatalogue(core::SyLibClsDataBase &db, core::Recordset &catalogue,
+                                       TableRunSettings settings = TableRunSettings::current());
+
+} // namespace zorvu::schema

@@ -1,0 +1,301 @@
+#include <common/forms/companychoice.h>
+#include <common/forms/datagrid.h>
+#include <common/forms/popupmenu.h>
+#include <common/forms/sylibfrmcompanyrecent.h>
+
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
+#include <core/engine/companyopening.h>
+#include <core/engine/sylibclscompany.h>
+#include <core/forms/mainzorvu.h>
+
+#include <support/testsupport.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zorvu::core;
+using namespace zorvu::common;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+CompanyEntry entry(const QString &name, const QString &arhiva = u"0"_s)
+{
+    return {name, u"/tmp/"_s + name, u"ACCESS"_s, QString(), QString(), QString(), u"tajna"_s,
+            arhiva, QString()};
+}
+
+void writeList(const QString &folder, const std::vector<CompanyEntry> &entries)
+{
+    SyLibClsCompany list;
+    setCompanyEntries(list, entries);
+    ASSERT_TRUE(list.WriteRecentFile(folder));
+}
+
+QStringList namesInView(Recordset &rs)
+{
+    QStringList names;
+    for (int i = 0; i < rs.viewRowCount(); ++i)
+        names << rs.valueAt(i, rs.fieldIndex(u"TMP_RECENT_NAZ"_s)).toString();
+    return names;
+}
+
+QStringList namesInFile(const QString &folder)
+{
+    SyLibClsCompany list;
+    list.ReadRecentFile(folder);
+    return list.CompanyRecentNaz;
+}
+
+template <typename T>
+T *child(QWidget *w, const QString &name)
+{
+    T *c = w->findChild<T *>(name);
+    EXPECT_NE(c, nullptr) << name.toStdString();
+    return c;
+}
+
+} // namespace
+
+TEST(CompanyChoiceDialog, an_empty_list_offers_nothing_to_confirm)
+{
+    zorvu::test::TestServices t;
+    SyLibFrmCompanyRecent dialog(t.programFolder());
+    EXPECT_FALSE(child<QPushButton>(&dialog, u"cmdb_ok"_s)->isEnabled());
+    dialog.cmdURedu_Click();
+    EXPECT_FALSE(dialog.result().has_value());
+    EXPECT_EQ(dialog.windowTitle(), u"Izbor firme ("_s + t.programFolder() + u"\\Recents.dat)"_s);
+}
+
+TEST(CompanyChoiceDialog, alphabet_buttons_filter_the_tab_by_first_letters)
+{
+    zorvu::test::TestServices t;
+    writeList(t.programFolder(), {entry(u"dom"_s), entry(u"Džep"_s), entry(u"DŽ d.o.o."_s),
+                                  entry(u"Dora arhiv"_s, u"1"_s), entry(u"Alfa"_s), entry(u"Eda"_s)});
+    SyLibFrmCompanyRecent dialog(t.programFolder());
+    EXPECT_EQ(namesInView(*dialog.recordset()).size(), 5);
+
+    child<QPushButton>(&dialog, u"cmdb_abceda_6"_s)->click(); // "D"
+    EXPECT_EQ(namesInView(*dialog.recordset()), (QStringList{u"dom"_s, u"Džep"_s, u"DŽ d.o.o."_s}));
+
+    child<QTabBar>(&dialog, u"tabone_lista"_s)->setCurrentIndex(1);
+    EXPECT_EQ(namesInView(*dialog.recordset()), QStringList{u"Dora arhiv"_s});
+    child<QTabBar>(&dialog, u"tabone_lista"_s)->setCurrentIndex(0);
+    child<QPushButton>(&dialog, u"cmdb_abceda_7"_s)->click(); // "DŽ"
+    EXPECT_EQ(namesInView(*dialog.recordset()), (QStringList{u"Džep"_s, u"DŽ d.o.o."_s}));
+    child<QPushButton>(&dialog, u"cmdb_abceda_0"_s)->click(); // "Sve"
+    EXPECT_EQ(namesInView(*dialog.recordset()).size(), 5);
+}
+
+TEST(CompanyChoiceDialog, sorted_list_is_saved_in_screen_order_with_both_tabs)
+{
+    zorvu::test::TestServices t;
+    writeList(t.programFolder(), {entry(u"Beta"_s), entry(u"Alfa"_s), entry(u"Zeta"_s, u"1"_s),
+                                  entry(u"Gama"_s)});
+    SyLibFrmCompanyRecent dialog(t.programFolder());
+    dialog.grdData_HeadClick(0); // the picture column does not sort
+    EXPECT_TRUE(dialog.recordset()->sort().isEmpty());
+    dialog.grdData_HeadClick(1); // "Firma": ascending
+    dialog.grdData_HeadClick(1); // descending
+    EXPECT_EQ(dialog.recordset()->sort(), u"TMP_RECENT_NAZ DESC"_s);
+    EXPECT_EQ(namesInView(*dialog.recordset()), (QStringList{u"Gama"_s, u"Beta"_s, u"Alfa"_s}));
+    dialog.PopUpMenu1_ItemClick(u"save_conn"_s);
+    EXPECT_EQ(namesInFile(t.programFolder()),
+              (QStringList{u"Zeta"_s, u"Gama"_s, u"Beta"_s, u"Alfa"_s}));
+    SyLibClsCompany saved;
+    saved.ReadRecentFile(t.programFolder());
+    EXPECT_EQ(saved.CompanyRecentArhiva.at(0), u"1"_s);
+    EXPECT_EQ(saved.CompanyRecentPassword.at(0), u"tajna"_s);
+}
+
+TEST(CompanyChoiceDialog, filter_row_replaces_the_tab_filter_and_its_end_shows_both_tabs)
+{
+    zorvu::test::TestServices t;
+    t.services().options.OptFilterText = 0;
+    writeList(t.programFolder(), {entry(u"Mala'ka"_s), entry(u"Alfa"_s), entry(u"Kala"_s, u"1"_s)});
+    SyLibFrmCompanyRecent dialog(t.programFolder());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto *filter = child<QPushButton>(&dialog, u"cmdb_filter"_s);
+    filter->click();
+    EXPECT_EQ(filter->property("tag").toString(), u"filter_on"_s);
+    QLineEdit *box = dialog.grid()->filterEditor(1);
+    ASSERT_NE(box, nullptr);
+    QTest::keyClicks(box, u"la'"_s);
+    EXPECT_EQ(namesInView(*dialog.recordset()), QStringList{u"Mala'ka"_s});
+    EXPECT_TRUE(t.messages().shown.empty());
+    filter->click();
+    EXPECT_EQ(filter->property("tag").toString(), u"filter_off"_s);
+    EXPECT_TRUE(dialog.grid()->column(1).filterText.isEmpty());
+    EXPECT_EQ(namesInView(*dialog.recordset()).size(), 3);
+}
+
+TEST(CompanyChoiceDialog, typing_a_letter_cycles_through_names_beginning_with_it)
+{
+    zorvu::test::TestServices t;
+    writeList(t.programFolder(), {entry(u"Alfa"_s), entry(u"Ana"_s), entry(u"Beta"_s)});
+    SyLibFrmCompanyRecent dialog(t.programFolder());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTableView *view = dialog.grid()->view();
+    QStringList seen;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(view, Qt::Key_A);
+        seen << dialog.recordset()->text(u"TMP_RECENT_NAZ"_s);
+    }
+    EXPECT_EQ(seen, (QStringList{u"Alfa"_s, u"Ana"_s, u"Alfa"_s}));
+    QTest::keyClick(view, Qt::Key_Q); // no such name: the row stays
+    EXPECT_EQ(dialog.recordset()->text(u"TMP_RECENT_NAZ"_s), u"Alfa"_s);
+    QTest::keyClick(view, Qt::Key_B);
+    EXPECT_EQ(dialog.recordset()->text(u"TMP_RECENT_NAZ"_s), u"Beta"_s);
+    // Enter chooses the current entry itself.
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(dialog.result().has_value());
+    EXPECT_EQ(*dialog.result(), entry(u"Beta"_s));
+}
+
+TEST(CompanyChoiceDialog, entry_editor_cuts_the_name_masks_the_password_and_refuses_a_duplicate)
+{
+    zorvu::test::TestServices t;
+    writeList(t.programFolder(), {entry(u"Alfa"_s)});
+    SyLibFrmCompanyRecent dialog(t.programFolder());
+    Recordset &rs = *dialog.recordset();
+
+    {
+        SyLibFrmCompanyRecentEdit edit(rs, false);
+        child<QLineEdit>(&edit, u"txt_naziv"_s)->setText(u"Alfa"_s);
+        edit.cmdURedu_Click();
+        EXPECT_FALSE(edit.confirmed());
+        ASSERT_EQ(t.messages().shown.size(), 1u);
+        EXPECT_EQ(t.messages().shown[0].buttons, 48);
+        EXPECT_EQ(rs.recordCount(), 1);
+    }
+    {
+        SyLibFrmCompanyRecentEdit edit(rs, false);
+        child<QLineEdit>(&edit, u"txt_naziv"_s)->setText(QString(90, u'N'));
+        child<QComboBox>(&edit, u"cbo_provider"_s)->setCurrentIndex(1);
+        child<QLineEdit>(&edit, u"txt_datasource"_s)->setText(u"srv"_s);
+        child<QLineEdit>(&edit, u"txt_password"_s)->setText(u"Zaporka1"_s);
+        child<QComboBox>(&edit, u"cbo_lista"_s)->setCurrentIndex(1);
+        child<QCheckBox>(&edit, u"chk_default"_s)->setChecked(true);
+        EXPECT_EQ(child<QLineEdit>(&edit, u"txt_password"_s)->echoMode(), QLineEdit::Password);
+        EXPECT_TRUE(child<QLineEdit>(&edit, u"txt_initcatalog"_s)->isEnabled());
+        EXPECT_FALSE(edit.connectionPreview().contains(u"Zaporka1"_s));
+        EXPECT_TRUE(edit.connectionPreview().contains(u"Password=*********;"_s));
+        edit.cmdURedu_Click();
+        EXPECT_TRUE(edit.confirmed());
+    }
+    std::unique_ptr<Recordset> all = rs.clone();
+    ASSERT_EQ(all->recordCount(), 2);
+    all->moveLast();
+    EXPECT_EQ(all->text(u"TMP_RECENT_NAZ"_s), QString(80, u'N'));
+    EXPECT_EQ(all->text(u"TMP_RECENT_PROVIDER"_s), u"MSSQL"_s);
+    EXPECT_EQ(all->text(u"TMP_RECENT_ARHIVA"_s), u"1"_s);
+    EXPECT_EQ(all->text(u"TMP_RECENT_DEF"_s), u"1"_s);
+
+    // Editing an entry may keep its own name.
+    rs.moveFirst();
+    SyLibFrmCompanyRecentEdit edit(rs, true);
+    EXPECT_EQ(child<QLineEdit>(&edit, u"txt_naziv"_s)->text(), u"Alfa"_s);
+    EXPECT_FALSE(child<QLineEdit>(&edit, u"txt_initcatalog"_s)->isEnabled());
+    edit.cmdURedu_Click();
+    EXPECT_TRUE(edit.confirmed());
+}
+
+TEST(CompanyChoiceDialog, delete_asks_and_saves_the_rest)
+{
+    zorvu::test::TestServices t;
+    writeList(t.programFolder(), {entry(u"Alfa"_s), entry(u"Beta"_s), entry(u"Arhivska"_s, u"1"_s)});
+    SyLibFrmCompanyRecent dialog(t.programFolder());
+    t.answer({7});
+    dialog.PopUpMenu1_ItemClick(u"del_conn"_s);
+    EXPECT_EQ(namesInFile(t.programFolder()).size(), 3);
+    ASSERT_EQ(t.messages().shown.size(), 1u);
+    EXPECT_EQ(t.messages().shown[0].buttons, 68);
+    t.answer({6});
+    dialog.PopUpMenu1_ItemClick(u"del_conn"_s);
+    EXPECT_EQ(namesInFile(t.programFolder()), (QStringList{u"Beta"_s, u"Arhivska"_s}));
+}
+
+TEST(CompanyChoiceDialog, open_by_folder_lists_company_subfolders_and_adds_the_chosen_one)
+{
+    zorvu::test::TestServices t;
+    const QString base = t.programFolder() + u"/firme"_s;
+    for (const QString &sub : {u"alfa"_s, u"beta"_s, u"prazno"_s})
+        ASSERT_TRUE(QDir().mkpath(base + u'/' + sub));
+    for (const QString &stf : {base + u"/Details.stf"_s, base + u"/beta/Details.stf"_s}) {
+        SyLibClsCompany c;
+        ASSERT_TRUE(c.GetFirma(QFileInfo(stf).path(), QFileInfo(stf).dir().dirName() + u" d.o.o."_s));
+    }
+    {
+        SyLibClsCompany c;
+        ASSERT_TRUE(c.GetFirma(base + u"/alfa"_s, u"Alfa d.o.o."_s));
+    }
+    SyLibFrmCompanyOpen dialog(t.programFolder());
+    auto *path = child<QLineEdit>(&dialog, u"txt_putanja"_s);
+    auto *list = child<QListWidget>(&dialog, u"lst_firme"_s);
+    EXPECT_EQ(path->text(), t.programFolder());
+    EXPECT_EQ(list->count(), 0); // the program folder holds no Details.stf of its own
+    EXPECT_FALSE(child<QPushButton>(&dialog, u"cmdb_ok"_s)->isEnabled());
+    path->setText(base);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), u"alfa"_s);
+    EXPECT_EQ(list->item(1)->text(), u"beta"_s);
+    list->setCurrentRow(1);
+    dialog.cmdURedu_Click();
+    ASSERT_TRUE(dialog.result().has_value());
+    EXPECT_EQ(dialog.result()->naz, u"beta d.o.o."_s);
+    EXPECT_EQ(namesInFile(t.programFolder()), QStringList{u"beta d.o.o."_s});
+}
+
+TEST(CompanyChoiceWindow, default_company_opens_at_activation_and_the_menu_command_shows_the_dialog)
+{
+    zorvu::test::TestServices t;
+    const QString folder = t.programFolder() + u"/acme"_s;
+    writeList(t.programFolder(), {{u"Acme"_s, folder, u"ACCESS"_s, QString(), QString(), QString(),
+                                   QString(), u"0"_s, u"1"_s},
+                                  entry(u"Druga"_s)});
+    mainzorvu window;
+    CompanyOpening &opening = installCompanyOpening(window);
+    opening.hooks().login = [] { return true; };
+    int dialogs = 0;
+    opening.hooks().chooseCompany = [&dialogs](const QString &) {
+        ++dialogs;
+        return std::optional<CompanyEntry>();
+    };
+    window.mnuFirma_Izbor_Click(); // the first activation
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(window.windowTitle(), u"Zorvu 5.26.220 [Acme]"_s);
+    EXPECT_TRUE(window.companyOpen());
+
+    t.answer({1});
+    window.mnuFirma_Izbor_Click();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(window.windowTitle(), u"Zorvu 5.26.220 []"_s);
+    EXPECT_FALSE(window.companyOpen());
+}
+
+TEST(CompanyChoiceWindow, an_unreachable_database_leaves_the_window_without_a_company)
+{
+    zorvu::test::TestServices t;
+    writeList(t.programFolder(), {{u"Daleko"_s, t.programFolder() + u"/d"_s, u"MSSQL"_s,
+                                   u"127.0.0.1:1"_s, u"zv_none"_s, u"x"_s, QString(), u"0"_s, u"1"_s}});
+    mainzorvu window;
+    installCompanyOpening(window).hooks().login = [] { return true; };
+    window.mnuFirma_Izbor_Click();
+    ASSERT_EQ(t.messages().shown.size(), 1u);
+    EXPECT_TRUE(t.messages().shown[0].prompt.startsWith(u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!!\r\n"_s));
+    EXPECT_FALSE(window.companyOpen());
+    EXPECT_EQ(window.statusPanelText(u"tg"_s), u"[][-]"_s);
+}

@@ -1,0 +1,351 @@
+#include <common/engine/dataexport.h>
+#include <common/forms/sy_dbexport.h>
+#include <common/forms/sy_dbimport.h>
+#include <core/engine/recordset.h>
+
+#include <core/enginefixture.h>
+#include <support/testsupport.h>
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zorvu;
+using namespace zorvu::common;
+using namespace Qt::Literals::StringLiterals;
+using sy_util::ExportFormat;
+
+namespace {
+
+QString fileText(const QString &path, bool utf8)
+{
+    const QByteArray bytes = test::readFileBytes(path);
+    return utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
+
+TEST(SecretColumns, names_that_hold_passwords_or_tokens)
+{
+    const struct
+    {
+        QString name;
+        bool secret;
+    } cases[] = {
+        {u"SUSR_PAS"_s, true},
+        {u"PART_WEBPAS"_s, true},
+        {u"TMP_RECENT_PASSWORD"_s, true},
+        {u"CERT_FINA_FILEKEY"_s, true},
+        {u"DWAS_WEB_KEY"_s, true},
+        {u"X_ACCESSTOKEN"_s, true},
+        {u"password"_s, true},
+        {u"ISCMR_9_A_OPASNOST"_s, false},
+        {u"FKON_KPIKPINACPLA"_s, false},
+        {u"DKEY_SIF"_s, false},
+        {u"PART_SIF"_s, false},
+        {u"AUTOID"_s, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sy_util::IsSecretColumn(c.name), c.secret) << c.name.toStdString();
+}
+
+// A one-row in-memory set: A integer, B text (and C text when asked).
+std::unique_ptr<core::Recordset> smallSet(const QVariant &a, const QVariant &b)
+{
+    auto rs = std::make_unique<core::Recordset>();
+    rs->appendField(u"A"_s, core::FieldType::Integer);
+    rs->appendField(u"B"_s, core::FieldType::Text, 50);
+    rs->appendField(u"USR_PAS"_s, core::FieldType::Text, 50);
+    rs->openInMemory();
+    rs->addNew();
+    rs->setValue(u"A"_s, a);
+    rs->setValue(u"B"_s, b);
+    rs->setValue(u"USR_PAS"_s, u"tajna"_s);
+    rs->update();
+    return rs;
+}
+
+TEST(TextExport, writes_chosen_order_tabs_and_windows_1250)
+{
+    QTemporaryDir dir;
+    auto rs = smallSet(7, QVariant());
+    const QString path = dir.filePath(u"T.txt"_s);
+    auto out = sy_util::ExportRecordset(*rs, {u"b"_s, u"A"_s, u"USR_PAS"_s}, ExportFormat::Txt,
+                                        path, u"T"_s);
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(test::readFileBytes(path), QByteArray("B\tA\r\n\t7\r\n"));
+    EXPECT_TRUE(rs->isEOF());
+    EXPECT_EQ(sy_util::ExportResultText(path, ExportFormat::Txt, out.rows),
+              u"Kreirana je datoteka: "_s + path + u"\r\nExportirano slogova:1"_s);
+
+    rs = smallSet(1, u"čaša"_s);
+    ASSERT_TRUE(sy_util::ExportRecordset(*rs, {u"B"_s}, ExportFormat::Txt, path, u"T"_s).ok);
+    EXPECT_EQ(test::readFileBytes(path), QByteArray("B\r\n\xe8\x61\x9a\x61\r\n"));
+}
+
+TEST(JsonExport, writes_members_line_by_line_and_escapes_texts)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"T.json"_s);
+    auto rs = smallSet(5, u"x"_s);
+    ASSERT_TRUE(
+        sy_util::ExportRecordset(*rs, {u"A"_s, u"B"_s}, ExportFormat::Json, path, u"T"_s).ok);
+    EXPECT_EQ(fileText(path, true), u"[\r\n{\r\n\"A\" : 5,\r\n\"B\" : \"x\"\r\n}\r\n]\r\n"_s);
+
+    rs = smallSet(QVariant(), u"a\"b\r\nc\\d č"_s);
+    ASSERT_TRUE(sy_util::ExportRecordset(*rs, {u"A"_s, u"B"_s, u"USR_PAS"_s}, ExportFormat::Json,
+                                         path, u"T"_s)
+                    .ok);
+    const QByteArray bytes = test::readFileBytes(path);
+    EXPECT_FALSE(bytes.startsWith("\xef\xbb\xbf"));
+    // A null number has no member; the text keeps its quote, line break and backslash.
+    EXPECT_EQ(QString::fromUtf8(bytes),
+              u"[\r\n{\r\n\"B\" : \"a\\\"b\\r\\nc\\\\d č\"\r\n}\r\n]\r\n"_s);
+}
+
+TEST(XmlExport, honours_the_field_choice_and_never_writes_secrets)
+{
+    test::TestServices services;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"T.xml"_s);
+    auto rs = smallSet(5, u"x"_s);
+    EXPECT_EQ(sy_util::ExportableFields(*rs), (QStringList{u"A"_s, u"B"_s}));
+    ASSERT_TRUE(
+        sy_util::ExportRecordset(*rs, {u"B"_s, u"USR_PAS"_s}, ExportFormat::Xml, path, u"T"_s).ok);
+    EXPECT_FALSE(test::readFileBytes(path).contains("tajna"));
+    core::Recordset back;
+    ASSERT_TRUE(back.openXml(path));
+    ASSERT_EQ(back.fieldCount(), 1);
+    EXPECT_EQ(back.field(0).name, u"B"_s);
+    EXPECT_EQ(back.text(u"B"_s), u"x"_s);
+}
+
+TEST(WorkbookExport, writes_an_xlsx_file)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"T.xlsx"_s);
+    auto rs = smallSet(5, u"x"_s);
+    const auto out =
+        sy_util::ExportRecordset(*rs, {u"A"_s, u"B"_s}, ExportFormat::Xls, path, u"PART"_s);
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(out.rows, 1);
+    EXPECT_TRUE(test::readFileBytes(path).startsWith("PK"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"T.xlsx"_s});
+}
+
+TEST(ExportWizard, refuses_without_chosen_fields_and_writes_what_was_moved)
+{
+    test::TestServices services;
+    auto rs = smallSet(5, u"x"_s);
+    sy_dbexport form(u"PART"_s, rs.get());
+    auto *list1 = form.findChild<QListWidget *>(u"listbox1"_s);
+    auto *list2 = form.findChild<QListWidget *>(u"listbox2"_s);
+    auto *next = form.findChild<QPushButton *>(u"cmdb_next"_s);
+    ASSERT_TRUE(list1 && list2 && next);
+    ASSERT_EQ(list1->count(), 2); // the secret column is not offered
+    const QString file = QDir(services.programFolder()).filePath(u"PART.xml"_s);
+
+    next->click();
+    EXPECT_EQ(services.messages().prompts(),
+              QStringList{u"Nema izabranih polja za export - izaberite polja za export!"_s});
+    EXPECT_FALSE(QFile::exists(file));
+
+    // Every field is ticked at load: >> moves both; the TXT option proposes PART.txt.
+    list1->setCurrentRow(0);
+    form.findChild<QPushButton *>(u"cmdb_send_lb1lb2"_s)->click();
+    EXPECT_EQ(list1->count(), 0);
+    ASSERT_EQ(list2->count(), 2);
+    form.findChild<QRadioButton *>(u"optb_export_tip_txt"_s)->click();
+    const QString txt = QDir(services.programFolder()).filePath(u"PART.txt"_s);
+    services.answer({core::ResultYes});
+    next->click();
+    EXPECT_EQ(test::readFileBytes(txt), QByteArray("A\tB\r\n5\tx\r\n"));
+    EXPECT_EQ(next->text(), u"< &Natrag"_s);
+}
+
+TEST(RowsetFile, a_repeated_column_is_refused_and_a_late_column_reads_as_empty)
+{
+    QTemporaryDir dir;
+    const QString head = u"<xml xmlns:s=\"uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882\" "
+                         "xmlns:dt=\"uuid:C2F41010-65B3-11d1-A29F-00AA00C14882\" "
+                         "xmlns:rs=\"urn:schemas-microsoft-com:rowset\" xmlns:z=\"#RowsetSchema\">"
+                         "<s:Schema id=\"RowsetSchema\"><s:ElementType name=\"row\">"
+                         "<s:AttributeType name=\"A\"/></s:ElementType></s:Schema>"
+                         "<rs:data><z:row A=\"1\"/></rs:data>"_s;
+    const struct
+    {
+        QString tail;
+        bool opens;
+    } cases[] = {
+        {u"<s:Schema><s:AttributeType name=\"a\"/></s:Schema></xml>"_s, false},
+        {u"<s:Schema><s:AttributeType name=\"B\"/></s:Schema><z:row A=\"2\" B=\"x\"/></xml>"_s,
+         true},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(u"r.xml"_s);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write((head + c.tail).toUtf8());
+        file.close();
+        core::Recordset rs;
+        ASSERT_EQ(rs.openXml(path), c.opens) << c.tail.toStdString();
+        if (!c.opens)
+            continue;
+        ASSERT_EQ(rs.recordCount(), 2);
+        EXPECT_TRUE(rs.isNull(u"B"_s));
+        rs.moveLast();
+        EXPECT_EQ(rs.text(u"B"_s), u"x"_s);
+        ASSERT_TRUE(rs.save(path));
+        core::Recordset back;
+        ASSERT_TRUE(back.openXml(path));
+        EXPECT_EQ(back.recordCount(), 2);
+    }
+}
+
+// ---- export and import against both engines
+
+class DataExchange : public test::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const int date = server() ? core::TypeCode::DateServer : core::TypeCode::DateFile;
+        const core::TableStruct fields = {
+            {u"AUTOID"_s, core::TypeCode::Integer, 0, core::FieldAttr::Required},
+            {u"PART_SIF"_s, core::TypeCode::Text, 10, core::FieldAttr::Required},
+            {u"PART_NAZ"_s, core::TypeCode::Text, 8, core::FieldAttr::Required},
+            {u"PART_IZN"_s, core::TypeCode::Currency, 0, core::FieldAttr::Required},
+            {u"PART_DAT"_s, date, 0, core::FieldAttr::Nullable},
+            {u"PART_WEBPAS"_s, core::TypeCode::Text, 20, core::FieldAttr::Required},
+        };
+        ASSERT_TRUE(db().DatabaseTable_Create(u"PART"_s, fields,
+                                              {{u"PART1"_s, u"PART_SIF"_s, false, true}}));
+        insert(u"A1"_s, u"Prvi"_s, u"12.345"_s, u"2026-01-31"_s);
+        insert(u"O'Hara"_s, u"Drugi"_s, u"-0.5"_s, QString());
+        insert(u"Z"_s, u"Treći"_s, u"0"_s, u"2025-12-24"_s);
+    }
+
+    void insert(const QString &sif, const QString &naz, const QString &amount, const QString &date)
+    {
+        QSqlQuery q(db().Connection());
+        ASSERT_TRUE(q.prepare(u"INSERT INTO PART (PART_SIF, PART_NAZ, PART_IZN, PART_DAT, "
+                              "PART_WEBPAS) VALUES (?, ?, ?, ?, 'x')"_s));
+        q.addBindValue(sif);
+        q.addBindValue(naz);
+        q.addBindValue(server() ? QVariant(amount) : QVariant(amount.toDouble()));
+        q.addBindValue(date.isEmpty() ? QVariant() : QVariant(date));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+
+    QStringList rows()
+    {
+        core::Recordset rs;
+        EXPECT_TRUE(rs.open(db(), u"SELECT * FROM PART ORDER BY PART_SIF"_s));
+        QStringList out;
+        for (rs.moveFirst(); !rs.isEOF(); rs.moveNext())
+            out << rs.text(u"PART_SIF"_s) + u'|' + rs.text(u"PART_NAZ"_s) + u'|' +
+                       rs.money(u"PART_IZN"_s).toPlain(4) + u'|' +
+                       rs.value(u"PART_DAT"_s).toDateTime().toString(u"yyyy-MM-dd"_s);
+        return out;
+    }
+
+    QString exportAll()
+    {
+        core::Recordset rs;
+        EXPECT_TRUE(rs.open(db(), u"SELECT * FROM PART ORDER BY AUTOID"_s));
+        const QString path = QDir(services().programFolder()).filePath(u"PART.xml"_s);
+        const auto out = sy_util::ExportRecordset(rs, sy_util::ExportableFields(rs),
+                                                  ExportFormat::Xml, path, u"PART"_s);
+        EXPECT_TRUE(out.ok) << out.error.toStdString();
+        EXPECT_EQ(out.rows, 3);
+        return path;
+    }
+};
+
+TEST_P(DataExchange, export_then_import_gives_the_same_rows_and_again_imports_nothing)
+{
+    const QStringList before = rows();
+    const QString file = exportAll();
+    sy_util::ImportOptions options{u"PART"_s, {u"PART_SIF"_s}, true, true};
+    auto outcome = sy_util::ImportXmlRows(db(), file, options);
+    ASSERT_EQ(outcome.status, sy_util::ImportOutcome::Imported) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.imported, 3);
+    EXPECT_EQ(rows(), before);
+
+    // Every key is there already, "O'Hara" and the amount key included.
+    options.deleteFirst = false;
+    outcome = sy_util::ImportXmlRows(db(), file, options);
+    EXPECT_EQ(sy_util::ImportResultText(outcome), u"Importirano slogova: 0"_s);
+    options.keys = QStringList{u"PART_IZN"_s};
+    EXPECT_EQ(sy_util::ImportXmlRows(db(), file, options).imported, 0);
+    EXPECT_EQ(rows(), before);
+    EXPECT_TRUE(services().messages().shown.empty());
+}
+
+TEST_P(DataExchange, a_row_that_cannot_be_inserted_leaves_the_table_as_it_was)
+{
+    const QStringList before = rows();
+    core::Recordset file;
+    file.appendField(u"PART_SIF"_s, core::FieldType::Text, 10);
+    file.appendField(u"PART_NAZ"_s, core::FieldType::Text, 20);
+    ASSERT_TRUE(file.openInMemory());
+    // The third row repeats the first one's unique key: the database refuses its insert.
+    for (const QString &sif : {u"N1"_s, u"N2"_s, u"N1"_s}) {
+        file.addNew();
+        file.setValue(u"PART_SIF"_s, sif);
+        file.setValue(u"PART_NAZ"_s, u"x"_s);
+        file.update();
+    }
+    const QString path = QDir(services().programFolder()).filePath(u"bad.xml"_s);
+    ASSERT_TRUE(file.save(path));
+    const auto outcome =
+        sy_util::ImportXmlRows(db(), path, {u"PART"_s, {u"PART_SIF"_s}, true, true});
+    EXPECT_EQ(outcome.status, sy_util::ImportOutcome::Failed);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(services().messages().shown.size(), 1u); // the logged error is shown
+    EXPECT_TRUE(test::readFileBytes(QDir(services().programFolder()).filePath(u"ERRORLOG.TXT"_s))
+                    .contains("sy_dbimport"));
+}
+
+TEST_P(DataExchange, import_wizard_runs_the_checks_and_reports_the_count)
+{
+    const QString file = exportAll();
+    sy_dbimport form(u"PART"_s, nullptr, u"PART_SIF"_s, nullptr, true);
+    form.setDatabase(&db());
+    auto *next = form.findChild<QPushButton *>(u"cmdb_next"_s);
+    next->click();
+    EXPECT_EQ(services().messages().prompts(), QStringList{u"Datoteka nije pronadjena?"_s});
+
+    exec(db(), u"DELETE FROM PART WHERE PART_SIF = 'Z'"_s);
+    form.setChosenFile(file);
+    services().answer({core::ResultYes});
+    next->click();
+    EXPECT_EQ(form.findChild<QLabel *>(u"label_create_import_file"_s)->text(),
+              u"Importirano slogova: 1"_s);
+    EXPECT_TRUE(next->isHidden());
+    EXPECT_EQ(count(db(), u"PART"_s), 3);
+}
+
+TEST_P(DataExchange, a_file_without_the_key_field_is_refused)
+{
+    const QString file = exportAll();
+    const auto outcome =
+        sy_util::ImportXmlRows(db(), file, {u"PART"_s, {u"PART_XYZ"_s}, true, true});
+    EXPECT_EQ(outcome.status, sy_util::ImportOutcome::NoKeyField);
+    EXPECT_EQ(sy_util::ImportResultText(outcome),
+              u"Greška - ulazna datoteka ne može se iportirati u tabelu"_s);
+    EXPECT_EQ(count(db(), u"PART"_s), 3);
+}
+
+ZORVU_ENGINE_TESTS(DataExchange);
+
+} // namespace

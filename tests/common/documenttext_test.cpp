@@ -1,0 +1,173 @@
+#include <common/engine/documenttext.h>
+#include <common/engine/reportdocument.h>
+
+#include <support/testsupport.h>
+
+#include <gtest/gtest.h>
+
+using namespace zorvu::common;
+using namespace zorvu::common::sy_util;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const BusinessUnit Unit0001{u"0001"_s, u"Poslovnica 1"_s, u"Ilica"_s, u"5"_s, u"a"_s,
+                            u"10000"_s, u"Zagreb"_s, u"Ana Anić"_s};
+
+// Records the codes asked for; knows only unit 0001.
+struct UnitTable
+{
+    QStringList asked;
+    bool fails = false;
+    BusinessUnitLookup lookup()
+    {
+        return [this](const QString &code) -> LookupResult<BusinessUnit> {
+            asked << code;
+            if (fails)
+                return {false, std::nullopt};
+            if (code == u"0001"_s)
+                return {true, Unit0001};
+            return {true, std::nullopt};
+        };
+    }
+};
+
+TEST(DocumentPlaceholders, unit_address_replaces_every_exact_occurrence)
+{
+    const struct
+    {
+        QString text;
+        QString code;
+        bool fails;
+        QString expected;
+        bool looksUp;
+    } cases[] = {
+        {u"Izdao: &PJED_NAZ&"_s, u"0001"_s, false, u"Izdao: Poslovnica 1,Ilica 5a,10000 Zagreb"_s, true},
+        {u"&PJED_NAZ& / &PJED_NAZ&"_s, u"0001"_s, false,
+         u"Poslovnica 1,Ilica 5a,10000 Zagreb / Poslovnica 1,Ilica 5a,10000 Zagreb"_s, true},
+        {u"bez oznake"_s, u"0001"_s, false, u"bez oznake"_s, false},
+        {u"&pjed_naz&"_s, u"0001"_s, false, u"&pjed_naz&"_s, false},
+        {u"[&PJED_NAZ&]"_s, u"0099"_s, false, u"[0099]"_s, true},
+        {u"[&PJED_NAZ&]"_s, u"0001"_s, true, u"[]"_s, true},
+    };
+    for (const auto &c : cases) {
+        UnitTable table;
+        table.fails = c.fails;
+        EXPECT_EQ(ReplaceUnitAddressPlaceholder(c.text, c.code, table.lookup()), c.expected);
+        EXPECT_EQ(!table.asked.isEmpty(), c.looksUp) << c.text.toStdString();
+    }
+}
+
+TEST(DocumentPlaceholders, short_codes_are_padded_and_blank_house_numbers_leave_no_gap)
+{
+    UnitTable table;
+    EXPECT_EQ(ReplaceUnitSignatoryPlaceholder(u"Potpis: &PJED_POTPISNIK&"_s, u"1"_s, table.lookup()),
+              u"Potpis: 1"_s);
+    EXPECT_EQ(table.asked, QStringList{u"1   "_s});
+    EXPECT_EQ(ReplaceUnitSignatoryPlaceholder(u"&PJED_POTPISNIK&"_s, u"0001"_s, table.lookup()),
+              u"Ana Anić"_s);
+
+    BusinessUnit bare = Unit0001;
+    bare.PJED_KBR = u"  "_s;
+    bare.PJED_KBRADD = u" "_s;
+    EXPECT_EQ(BusinessUnitAddressText(bare), u"Poslovnica 1,Ilica,10000 Zagreb"_s);
+}
+
+TEST(DocumentPlaceholders, user_placeholders_use_name_and_signature)
+{
+    auto displayName = [](const QString &login) {
+        return login == u"ana"_s ? u"Ana Anić"_s : u"Korisnik"_s;
+    };
+    EXPECT_EQ(ReplaceUserNamePlaceholder(u"&SUSR_NAZ&"_s, u"ana"_s, displayName), u"Ana Anić"_s);
+    EXPECT_EQ(ReplaceUserNamePlaceholder(u"&SUSR_NAZ&"_s, u"x"_s, displayName), u"Korisnik"_s);
+
+    QStringList asked;
+    TextLookup signatures = [&](const QString &login) -> LookupResult<QString> {
+        asked << login;
+        if (login.trimmed() == u"ana"_s)
+            return {true, u"A. Anić"_s};
+        return {true, std::nullopt};
+    };
+    EXPECT_EQ(ReplaceUserSignaturePlaceholder(u"&SUSR_POTPIS&"_s, u"ana"_s, signatures), u"A. Anić"_s);
+    EXPECT_EQ(asked.constFirst().size(), 20);
+    EXPECT_EQ(ReplaceUserSignaturePlaceholder(u"&SUSR_POTPIS&!"_s, u"ivo"_s, signatures), u"ivo!"_s);
+}
+
+// Every character is 100 twips wide, every line 200 high.
+class FixedMeasurer : public ReportTextMeasurer
+{
+public:
+    double textWidth(const ReportFont &, const QString &text) const override { return 100.0 * text.size(); }
+    double lineHeight(const ReportFont &font) const override { return 20.0 * font.pointSize; }
+};
+
+const ReportElement *textElement(const ReportDocument &doc, const QString &text)
+{
+    for (const ReportElement &e : doc.pages().front().elements)
+        if (e.kind == ReportElementKind::Text && e.text == text)
+            return &e;
+    return nullptr;
+}
+
+struct RowFixture
+{
+    FixedMeasurer measurer;
+    ReportDocument doc{measurer};
+    RowFixture()
+    {
+        doc.setMarginLeft(1000);
+        doc.setMarginRight(1000);
+        doc.setFontSize(10);
+        doc.startDoc();
+    }
+};
+
+TEST(PrintTableRow, places_columns_by_percent_with_their_alignment)
+{
+    RowFixture f;
+    const double middle = 1000 + f.doc.bodyWidth() / 2;
+    const double right = 1000 + f.doc.bodyWidth();
+    PrintTableRow(f.doc, u"<50%|>50"_s, u"AB|CD"_s, QString());
+    f.doc.endDoc();
+    const ReportElement *a = textElement(f.doc, u"AB"_s);
+    const ReportElement *c = textElement(f.doc, u"CD"_s);
+    ASSERT_TRUE(a && c);
+    EXPECT_LT(a->rect.x, 1200);
+    EXPECT_GE(c->rect.x, middle);
+    EXPECT_NEAR(c->rect.x + c->rect.width, right, 200); // right-aligned: ends at the right edge
+    EXPECT_GT(c->rect.x, middle + 1000);
+}
+
+TEST(PrintTableRow, next_output_starts_below_the_tallest_cell_and_the_font_stays)
+{
+    RowFixture f;
+    // A 30 % column wraps "aaaa bbbb cccc" into lines; the second column is larger type.
+    PrintTableRow(f.doc, u"30|^20|<10"_s, u"aaaa bbbb cccc dddd eeee ffff|x"_s, u"|20"_s);
+    EXPECT_EQ(f.doc.font().pointSize, 10.0);
+    f.doc.paragraph(u"after"_s);
+    f.doc.endDoc();
+    double lowest = 0;
+    int texts = 0;
+    for (const ReportElement &e : f.doc.pages().front().elements)
+        if (e.kind == ReportElementKind::Text && e.text != u"after"_s && e.region == ReportRegion::Body) {
+            lowest = std::max(lowest, e.rect.y + e.rect.height);
+            ++texts;
+        }
+    EXPECT_GE(texts, 3); // wrapped first cell plus "x"
+    const ReportElement *x = textElement(f.doc, u"x"_s);
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->font.pointSize, 20.0);
+    const ReportElement *after = textElement(f.doc, u"after"_s);
+    ASSERT_TRUE(after);
+    EXPECT_GE(after->rect.y, lowest);
+}
+
+TEST(PrintTableRow, empty_column_format_prints_nothing)
+{
+    RowFixture f;
+    PrintTableRow(f.doc, QString(), u"A|B"_s, QString());
+    f.doc.endDoc();
+    EXPECT_EQ(textElement(f.doc, u"A"_s), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+#include <core/engine/appservices.h>
+#include <core/engine/companyopening.h>
+#include <core/engine/sylibclscompany.h>
+#include <core/engine/sylibclsdatabase.h>
+
+#include <support/testsupport.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace zorvu::core;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+CompanyEntry fileEntry(const QString &name, const QString &folder, const QString &def = QString())
+{
+    return {name, folder, u"ACCESS"_s, folder + u"\\VORAK.MDB"_s, QString(), QString(), QString(),
+            u"0"_s, def};
+}
+
+CompanyEntry server(const QString &name, const QString &path, const QString &provider,
+                    const QString &source, const QString &catalog = QString(),
+                    const QString &user = QString(), const QString &password = QString())
+{
+    return {name, path, provider, source, catalog, user, password, u"0"_s, QString()};
+}
+
+void writeList(const QString &folder, const std::vector<CompanyEntry> &entries)
+{
+    SyLibClsCompany list;
+    setCompanyEntries(list, entries);
+    ASSERT_TRUE(list.WriteRecentFile(folder));
+}
+
+struct Counters
+{
+    int dialogs = 0;
+    int logins = 0;
+    int refreshes = 0;
+};
+
+CompanyOpening::Hooks countingHooks(Counters &c, std::optional<CompanyEntry> dialogAnswer = {},
+                                    bool loginResult = true)
+{
+    CompanyOpening::Hooks h;
+    h.chooseCompany = [&c, dialogAnswer](const QString &) {
+        ++c.dialogs;
+        return dialogAnswer;
+    };
+    h.login = [&c, loginResult] {
+        ++c.logins;
+        return loginResult;
+    };
+    h.refresh = [&c] { ++c.refreshes; };
+    return h;
+}
+
+} // namespace
+
+TEST(CompanyOpening, default_company_opens_at_first_activation_and_later_choices_ask_the_dialog)
+{
+    zorvu::test::TestServices t;
+    const QString folder = t.programFolder() + u"/acme"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeList(t.programFolder(),
+              {fileEntry(u"Beta"_s, t.programFolder() + u"/beta"_s), fileEntry(u"Acme"_s, folder, u"1"_s)});
+    Counters c;
+    CompanyOpening opening(countingHooks(c));
+
+    ASSERT_TRUE(opening.chooseCompany(true));
+    EXPECT_EQ(c.dialogs, 0);
+    EXPECT_EQ(c.logins, 1);
+    EXPECT_EQ(c.refreshes, 1);
+    EXPECT_EQ(t.services().CurrentCompany->CompanyNaz, u"Acme"_s);
+    EXPECT_TRUE(QFileInfo::exists(folder + u"/Details.stf"_s));
+    ASSERT_TRUE(t.services().CompanyDatabase->isOpen());
+    EXPECT_EQ(QFileInfo(t.services().CompanyDatabase->Connection().databaseName()).canonicalFilePath(),
+              QFileInfo(folder + u"/VORAK.MDB"_s).canonicalFilePath());
+
+    // A later choice closes the open company after the confirmation and always asks the
+    // dialog; cancelling it leaves no company.
+    t.answer({1});
+    EXPECT_FALSE(opening.chooseCompany(false));
+    EXPECT_EQ(c.dialogs, 1);
+    EXPECT_EQ(t.messages().prompts(), QStringList{u"Ova operacija će zatvoriti trenutno otvorenu firmu!"_s});
+    EXPECT_TRUE(t.services().CurrentCompany->CompanyNaz.isEmpty());
+    EXPECT_FALSE(t.services().CompanyDatabase->isOpen());
+}
+
+TEST(CompanyOpening, the_chosen_entry_opens_even_when_another_entry_has_its_name)
+{
+    zorvu::test::TestServices t;
+    const CompanyEntry first = fileEntry(u"Dvojnik"_s, t.programFolder() + u"/prva"_s);
+    const CompanyEntry second = fileEntry(u"Dvojnik"_s, t.programFolder() + u"/druga"_s);
+    writeList(t.programFolder(), {first, second});
+    Counters c;
+    CompanyOpening opening(countingHooks(c, second));
+    ASSERT_TRUE(opening.chooseCompany(true));
+    EXPECT_EQ(c.dialogs, 1);
+    EXPECT_TRUE(QFileInfo::exists(second.path + u"/VORAK.MDB"_s));
+    EXPECT_FALSE(QFileInfo::exists(first.path));
+}
+
+TEST(CompanyOpening, refusals_keep_the_open_company)
+{
+    zorvu::test::TestServices t;
+    const CompanyEntry acme = fileEntry(u"Acme"_s, t.programFolder() + u"/acme"_s, u"1"_s);
+    writeList(t.programFolder(), {acme});
+    Counters c;
+    bool onlySystemForms = true;
+    CompanyOpening::Hooks hooks = countingHooks(c, acme);
+    hooks.onlySystemFormsOpen = [&] { return onlySystemForms; };
+    CompanyOpening opening(hooks);
+    ASSERT_TRUE(opening.chooseCompany(true));
+
+    onlySystemForms = false;
+    EXPECT_FALSE(opening.chooseCompany(false));
+    ASSERT_EQ(t.messages().shown.size(), 1u);
+    EXPECT_EQ(t.messages().shown[0].prompt,
+              u"Zatvorite otvorene forme i ponovo pokrenite ovu operaciju!\r\nPrije pokretanje ove operacije sve forme moraju biti zatvorene!"_s);
+    EXPECT_EQ(t.messages().shown[0].buttons, 48);
+
+    onlySystemForms = true;
+    t.answer({2}); // Cancel at the confirmation
+    EXPECT_FALSE(opening.chooseCompany(false));
+    EXPECT_EQ(t.messages().shown.back().buttons, 33);
+    EXPECT_EQ(c.dialogs, 0);
+    EXPECT_EQ(t.services().CurrentCompany->CompanyNaz, u"Acme"_s);
+    EXPECT_TRUE(t.services().CompanyDatabase->isOpen());
+}
+
+TEST(CompanyOpening, a_failed_login_leaves_no_company_and_no_refresh)
+{
+    zorvu::test::TestServices t;
+    const CompanyEntry acme = fileEntry(u"Acme"_s, t.programFolder() + u"/acme"_s, u"1"_s);
+    writeList(t.programFolder(), {acme});
+    Counters c;
+    CompanyOpening opening(countingHooks(c, {}, false));
+    EXPECT_FALSE(opening.chooseCompany(true));
+    EXPECT_EQ(c.logins, 1);
+    EXPECT_EQ(c.refreshes, 0);
+    EXPECT_TRUE(t.services().CurrentCompany->CompanyNaz.isEmpty());
+    EXPECT_FALSE(t.services().CompanyDatabase->isOpen());
+}
+
+TEST(CompanyOpening, an_unreachable_database_is_reported_and_leaves_no_company)
+{
+    zorvu::test::TestServices t;
+    const CompanyEntry far{u"Daleko"_s, t.programFolder() + u"/daleko"_s, u"MSSQL"_s,
+                           u"127.0.0.1:1"_s, u"zv_nowhere"_s, u"nobody"_s, u"secret"_s, u"0"_s, u"1"_s};
+    writeList(t.programFolder(), {far});
+    Counters c;
+    CompanyOpening opening(countingHooks(c));
+    EXPECT_FALSE(opening.chooseCompany(true));
+    ASSERT_EQ(t.messages().shown.size(), 1u);
+    const QStringList lines = t.messages().shown[0].prompt.split(u"\r\n"_s);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!!"_s);
+    EXPECT_EQ(lines[1], u"Database: MSSQL"_s);
+    EXPECT_EQ(lines[2], u"Data source: 127.0.0.1:1"_s);
+    EXPECT_EQ(lines[3], u"Init catalog: zv_nowhere"_s);
+    EXPECT_FALSE(lines[4].trimmed().isEmpty());
+    EXPECT_FALSE(t.messages().shown[0].prompt.contains(u"secret"_s));
+    EXPECT_EQ(t.messages().shown[0].buttons, 48);
+    EXPECT_EQ(c.logins, 0);
+    EXPECT_EQ(c.refreshes, 0);
+    EXPECT_TRUE(t.services().CurrentCompany->CompanyNaz.isEmpty());
+}
+
+TEST(CompanyOpening, connection_settings_come_from_the_entry)
+{
+    struct Case
+    {
+        CompanyEntry entry;
+        QString path, name, user, pass;
+    };
+    const QString app = u"/opt/zv"_s;
+    const QString filePass = SyLibClsDataBase::CompanyFilePassword();
+    const Case cases[] = {
+        // the placeholder in any letter case; a lower-case file name is taken in upper case
+        {server(u"A"_s, u"{app.path}\\firma"_s, u"ACCESS"_s, u"{APP.Path}\\firma\\vorak2.mdb"_s),
+         u"/opt/zv\\firma"_s, u"VORAK2.MDB"_s, u"admin"_s, filePass},
+        // a data source that names no plain file keeps the usual file
+        {server(u"B"_s, u"/f"_s, u"ACCESS"_s, u"C:\\firma\\.."_s), u"/f"_s, u"VORAK.MDB"_s, u"admin"_s, filePass},
+        {server(u"C"_s, u"/f"_s, u"ACCESS"_s, QString()), u"/f"_s, u"VORAK.MDB"_s, u"admin"_s, filePass},
+        // the server engine has no built-in login: the entry's own, also when empty
+        {server(u"D"_s, u"/f"_s, u"MSSQL"_s, u"srv"_s, u"cat"_s, u"ivo"_s, u"pw"_s), u"/f"_s,
+         u"VORAK.MDB"_s, u"ivo"_s, u"pw"_s},
+        {server(u"E"_s, u"/f"_s, u"MSSQL"_s, u"srv"_s, u"cat"_s), u"/f"_s, u"VORAK.MDB"_s, QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SyLibClsDataBase db;
+        configureCompanyDatabase(db, c.entry, app);
+        SCOPED_TRACE(c.entry.naz.toStdString());
+        EXPECT_EQ(db.DatabasePath, c.path);
+        EXPECT_EQ(db.DatabaseName, c.name);
+        EXPECT_EQ(db.DatabaseUser, c.user);
+        EXPECT_EQ(db.DatabasePass, c.pass);
+        EXPECT_EQ(db.DatabaseProvider, c.entry.provider);
+    }
+    SyLibClsDataBase company, image;
+    configureCompanyDatabase(company, server(u"F"_s, u"/f"_s, u"ACCESS"_s, QString(), u"CAT"_s), app);
+    configureDerivedDatabase(image, company, u"DIMG"_s);
+    EXPECT_EQ(image.DatabaseName, u"VORAKDIMG.MDB"_s);
+    EXPECT_EQ(image.DatabaseInitCatalog, u"CATDIMG"_s);
+    EXPECT_EQ(image.DatabasePath, u"/f"_s);
+}
+
+TEST(CompanyOpening, path_components_from_typed_text)
+{
+    for (const QString &bad : {u""_s, u"."_s, u".."_s, u"a/b"_s, u"a\\b"_s, u"../x"_s})
+        EXPECT_FALSE(isSinglePathComponent(bad)) << bad.toStdString();
+    for (const QString &good : {u"firma1"_s, u"..a"_s, u"Acme d.o.o"_s})
+        EXPECT_TRUE(isSinglePathComponent(good)) << good.toStdString();
+}
+
+TEST(CompanyOpening, a_server_engine_entry_opens_its_postgresql_catalog)
+{
+    ZORVU_REQUIRE_PG(pg);
+    zorvu::test::TestServices t;
+    const QString source = pg->host + u':' + QString::number(pg->port);
+    const QString catalog = u"zv_open_"_s + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        SyLibClsDataBase admin;
+        admin.DatabaseProvider = u"MSSQL"_s;
+        admin.DatabaseDataSource = source;
+        admin.DatabaseInitCatalog = u"postgres"_s;
+        admin.DatabaseUser = pg->user;
+        admin.DatabasePass = pg->password;
+        ASSERT_TRUE(admin.Connection_Open());
+        QSqlQuery create(admin.Connection());
+        ASSERT_TRUE(create.exec(u"CREATE DATABASE "_s + catalog));
+    }
+    const CompanyEntry entry{u"Server d.o.o."_s, t.programFolder() + u"/srv"_s, u"MSSQL"_s, source,
+                             catalog, pg->user, pg->password, u"0"_s, u"1"_s};
+    writeList(t.programFolder(), {entry});
+    Counters c;
+    CompanyOpening opening(countingHooks(c));
+    const bool opened = opening.chooseCompany(true);
+    EXPECT_TRUE(opened) << t.messages().prompts().join(u'|').toStdString();
+    if (opened) {
+        QSqlQuery q(t.services().CompanyDatabase->Connection());
+        ASSERT_TRUE(q.exec(u"SELECT current_database()"_s) && q.next());
+        EXPECT_EQ(q.value(0).toString(), catalog);
+        EXPECT_EQ(t.services().CurrentCompany->CompanyNaz, u"Server d.o.o."_s);
+    }
+    t.services().CompanyDatabase->Connection_Close();
+    SyLibClsDataBase admin;
+    admin.DatabaseProvider = u"MSSQL"_s;
+    admin.DatabaseDataSource = source;
+    admin.DatabaseInitCatalog = u"postgres"_s;
+    admin.DatabaseUser = pg->user;
+    admin.DatabasePass = pg->password;
+    if (admin.Connection_Open()) {
+        QSqlQuery drop(admin.Connection());
+        drop.exec(u"DROP DATABASE IF EXISTS "_s + catalog + u" WITH (FORCE)"_s);
+    }
+}
