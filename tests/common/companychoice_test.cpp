@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -278,6 +279,8 @@ TEST(CompanyChoiceWindow, default_company_opens_at_activation_and_the_menu_comma
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(window.windowTitle(), u"Zorvu 5.26.220 [Acme]"_s);
     EXPECT_TRUE(window.companyOpen());
+    EXPECT_TRUE(window.findChild<QMenu *>(u"mnuMaticniPodaci"_s)->menuAction()->isVisible());
+    EXPECT_TRUE(window.statusPanelText(u"nf"_s).contains(u"Acme - "_s));
 
     t.answer({1});
     window.mnuFirma_Izbor_Click();
@@ -297,5 +300,6 @@ TEST(CompanyChoiceWindow, an_unreachable_database_leaves_the_window_without_a_co
     ASSERT_EQ(t.messages().shown.size(), 1u);
     EXPECT_TRUE(t.messages().shown[0].prompt.startsWith(u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!!\r\n"_s));
     EXPECT_FALSE(window.companyOpen());
+    EXPECT_FALSE(window.findChild<QMenu *>(u"mnuMaticniPodaci"_s)->menuAction()->isVisible());
     EXPECT_EQ(window.statusPanelText(u"tg"_s), u"[][-]"_s);
 }

@@ -85,7 +85,8 @@ TEST(ReportBarcode, symbols_are_drawn_as_bars_inside_the_item)
     {
         const char16_t *symbology, *data, *longer;
     } cases[] = {
-        {u"PDF417", u"HRVHUB30\nEUR\n000000000012345\n", u"HRVHUB30\nEUR\n000000000012345\nIvo Ivić\nIlica 1\n10000 Zagreb\n"},
+        {u"PDF417", u"HRVHUB30\nEUR\n000000000012345\n",
+         u"HRVHUB30\nEUR\n000000000012345\nIvo Ivić\nIlica 1\n10000 Zagreb\n"},
         {u"Code128", u"*1200*00123*", u"*1200*00123456789*"},
         {u"code 39", u"12-AB", u"12-AB-345-CD"},
         {u"EAN13", u"4006381333931", u"9780201379624"},
@@ -134,7 +135,8 @@ TEST(ReportBarcode, data_the_symbology_cannot_hold_falls_back_to_frame_and_is_lo
     QString error;
     QImage image(10, 10, QImage::Format_RGB32);
     QPainter painter(&image);
-    EXPECT_FALSE(paintBarcode(painter, QRectF(0, 0, 10, 10), u"4006381333932"_s, u"EAN13"_s, &error));
+    EXPECT_FALSE(
+        paintBarcode(painter, QRectF(0, 0, 10, 10), u"4006381333932"_s, u"EAN13"_s, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -158,7 +160,8 @@ TEST(ReportBarcode, pdf_with_a_barcode_page_is_written_with_the_bars)
     if (QStandardPaths::findExecutable(u"pdftoppm"_s).isEmpty())
         GTEST_SKIP() << "pdftoppm is not installed";
     QProcess p;
-    p.start(u"pdftoppm"_s, {u"-r"_s, u"72"_s, u"-png"_s, u"-singlefile"_s, path, dir.filePath(u"s"_s)});
+    p.start(u"pdftoppm"_s,
+            {u"-r"_s, u"72"_s, u"-png"_s, u"-singlefile"_s, path, dir.filePath(u"s"_s)});
     ASSERT_TRUE(p.waitForFinished(30000));
     QImage page(dir.filePath(u"s.png"_s));
     ASSERT_FALSE(page.isNull());

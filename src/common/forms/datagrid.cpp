@@ -108,6 +108,9 @@ DataGrid::~DataGrid()
     disconnect(m_model, nullptr, this, nullptr);
     if (m_recordset)
         disconnect(m_recordset, nullptr, this, nullptr);
+    // A grid destroyed while shown would repaint its header from columns already gone.
+    m_view->hide();
+    m_view->setModel(nullptr);
 }
 
 void DataGrid::setRecordset(Recordset *recordset)

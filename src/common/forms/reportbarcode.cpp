@@ -50,8 +50,8 @@ QByteArray bytesOf(const QString &data, int symbology)
 
 } // namespace
 
-bool paintBarcode(QPainter &painter, const QRectF &rect, const QString &data, const QString &symbology,
-                  QString *error)
+bool paintBarcode(QPainter &painter, const QRectF &rect, const QString &data,
+                  const QString &symbology, QString *error)
 {
     auto fail = [&](const QString &reason) {
         if (error)
@@ -78,12 +78,13 @@ bool paintBarcode(QPainter &painter, const QRectF &rect, const QString &data, co
         symbol->option_2 = 9;
     }
     const QByteArray bytes = bytesOf(data, number);
-    const int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
-                                   int(bytes.size()));
+    const int rc =
+        ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
+                        int(bytes.size()));
     if (rc >= ZINT_ERROR)
         return fail(QString::fromLatin1(symbol->errtxt));
-    if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector
-        || symbol->vector->width <= 0 || symbol->vector->height <= 0)
+    if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector ||
+        symbol->vector->width <= 0 || symbol->vector->height <= 0)
         return fail(QString::fromLatin1(symbol->errtxt));
 
     const zint_vector &vector = *symbol->vector;

@@ -11,7 +11,7 @@ namespace zorvu::common {
 // the case and any blank, "-" or "_" in the name do not matter) filling `rect` of the
 // painter's units with black bars. False, with nothing drawn and the reason in `error`,
 // when the symbology is unknown or the data cannot be encoded in it.
-bool paintBarcode(QPainter &painter, const QRectF &rect, const QString &data, const QString &symbology,
-                  QString *error = nullptr);
+bool paintBarcode(QPainter &painter, const QRectF &rect, const QString &data,
+                  const QString &symbology, QString *error = nullptr);
 
 } // namespace zorvu::common

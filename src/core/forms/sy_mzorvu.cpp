@@ -39,6 +39,8 @@ int Main(const std::function<void(mainzorvu &)> &setupWindow)
         if (setupWindow)
             setupWindow(window);
         window.show();
+        window.raise();
+        window.activateWindow();
         services.MainWindowHeight = pixelsToTwips(window.frameGeometry().height());
         services.MainWindowWidth = pixelsToTwips(window.frameGeometry().width());
         splash->close();

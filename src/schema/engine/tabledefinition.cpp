@@ -50,7 +50,12 @@ TableRunSettings TableRunSettings::current()
     if (!core::AppServices::exists())
         return settings;
     const auto &app = core::app();
-    settings.ScfgChecktableexist = app.options.OptTableExist;
+    // With a company open its loaded settings decide; before that the workstation's
+    // default of the company setting stands in.
+    const bool companyOpen = app.CurrentCompany && !app.CurrentCompany->CompanyNaz.isEmpty();
+    settings.ScfgChecktableexist =
+        companyOpen ? app.settings.ScfgChecktableexist : app.options.OptTableExist;
+    settings.ScfgVorakdimg = companyOpen ? app.settings.ScfgVorakdimg : 0;
     settings.OptTableStructure = app.options.OptTableStructure;
     if (app.CurrentCompany)
         settings.CompanyGod = app.CurrentCompany->CompanyGod.trimmed().toInt();
