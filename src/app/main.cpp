@@ -1,7 +1,9 @@
 #include <common/forms/companychoice.h>
 #include <common/forms/desktopshell.h>
 #include <common/forms/sy_about.h>
+#include <common/forms/sy_cpass.h>
 #include <common/forms/sy_log.h>
+#include <common/forms/sy_razdoblje.h>
 #include <common/forms/sy_update.h>
 #include <core/engine/appservices.h>
 #include <core/engine/entryregistry.h>
@@ -54,5 +56,9 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("zorvu"));
     installProgram();
     return zorvu::core::sy_mzorvu::Main(
-        [](zorvu::core::mainzorvu &window) { zorvu::common::installCompanyOpening(window); });
+        [](zorvu::core::mainzorvu &window) {
+            zorvu::common::installCompanyOpening(window);
+            zorvu::common::installPeriodEntries(&window, [&window] { window.RefreshCompanyState(); });
+            zorvu::common::installPasswordEntries(&window);
+        });
 }

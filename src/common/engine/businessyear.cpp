@@ -1,0 +1,41 @@
+#include "businessyear.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::common {
+
+std::optional<int> parseBusinessYear(const QString &text)
+{
+    if (text.size() != 4)
+        return std::nullopt;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const int year = text.toInt();
+    if (year < 1901 || year > 2998)
+        return std::nullopt;
+    return year;
+}
+
+bool isWholeYearRange(const QDate &from, const QDate &to)
+{
+    if (!from.isValid() || !to.isValid())
+        return false;
+    // Exactly one year from the start: a plain count of 365 or 366 days would let a leap
+    // year end a day early (01.01.2024-30.12.2024 counts 365 days).
+    return to == from.addYears(1).addDays(-1);
+}
+
+QString homeCurrencyForYear(int year, int country, const QString &current)
+{
+    if (country >= 2 && country <= 5)
+        return current;
+    return year >= 2023 ? u"EUR"_s : u"KN"_s;
+}
+
+int joppdFormVersionForYear(int year)
+{
+    return year >= 2024 ? 2 : 1;
+}
+
+} // namespace zorvu::common

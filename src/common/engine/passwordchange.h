@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace zorvu::core {
+class SyLibClsDataBase;
+struct SessionUser;
+} // namespace zorvu::core
+
+namespace zorvu::common {
+
+enum class PasswordChange {
+    Mismatch, // the two inputs differ (blanks and letter case count): nothing stored
+    NoRow,    // the login has no SUSR row: nothing stored
+    Stored,   // the row holds the new password's hash; the session took it too
+    Failed,   // the row could not be written
+};
+
+// Stores `newPassword` as the logged-in user's password when `repeated` equals it exactly.
+// The table keeps only a salted hash, and so does the session.
+PasswordChange changeUserPassword(core::SyLibClsDataBase &db, core::SessionUser &user,
+                                  const QString &newPassword, const QString &repeated);
+
+} // namespace zorvu::common

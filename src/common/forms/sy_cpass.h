@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace zorvu::common {
+
+// The logged-in user's password change: the new password typed twice.
+class sy_cpass : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit sy_cpass(QWidget *parent = nullptr);
+
+    // True when no dialog was shown (no SUSR rows, or SUSR cannot be read); false after it.
+    static bool sy_cpass_susr(QWidget *parent = nullptr);
+
+private:
+    void cmdURedu_Click();
+
+    QLineEdit *tdbt_loginname;
+    QLineEdit *tdbt_new_password;
+    QLineEdit *tdbt_ver_password;
+};
+
+// Registers "sy_cpass.sy_cpass_susr" and installs the administrator lock.
+void installPasswordEntries(QWidget *parent);
+
+} // namespace zorvu::common
