@@ -1,6 +1,7 @@
 #pragma once
 
 #include "money.h"
+#include "tabledef.h"
 
 #include <QList>
 #include <QObject>
@@ -16,19 +17,20 @@ namespace zorvu::core {
 class SyLibClsDataBase;
 class RecordsetPredicate;
 
-// Field type codes of the data layer, as stored in table definitions and layouts.
+// Field type codes of a recordset: the table definitions' codes, and yes/no for values that
+// only a statement's result can hold.
 namespace FieldType {
-constexpr int SmallInt = 2;
-constexpr int Integer = 3;
-constexpr int Single = 4;
-constexpr int Double = 5;
-constexpr int Currency = 6;
-constexpr int Date = 7;
+constexpr int SmallInt = TypeCode::SmallInt;
+constexpr int Integer = TypeCode::Integer;
+constexpr int Single = TypeCode::Single;
+constexpr int Double = TypeCode::Double;
+constexpr int Currency = TypeCode::Currency;
+constexpr int Date = TypeCode::DateFile;
 constexpr int Boolean = 11;
-constexpr int Timestamp = 135;
-constexpr int Text = 202;
-constexpr int Memo = 203;
-constexpr int Binary = 205;
+constexpr int Timestamp = TypeCode::DateServer;
+constexpr int Text = TypeCode::Text;
+constexpr int Memo = TypeCode::Memo;
+constexpr int Binary = TypeCode::Binary;
 } // namespace FieldType
 
 struct RecordsetField
