@@ -7,7 +7,7 @@
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 
-#include <core/enginefixture.h>
+#include "tablefixture.h"
 
 #include <QCryptographicHash>
 #include <QSqlQuery>
@@ -23,43 +23,9 @@ namespace {
 const QStringList kLists = {u"JOPPDTPIZ"_s, u"JOPPDTSPO"_s, u"JOPPDTPOD"_s, u"JOPPDTNPR"_s,
                             u"JOPPDTNIO"_s};
 
-class JoppdTables : public zorvu::test::EngineTest
+class JoppdTables : public zorvu::test::SchemaTableTest
 {
 protected:
-    static TableRunSettings settings(int check = 1)
-    {
-        TableRunSettings s;
-        s.ScfgChecktableexist = check;
-        s.CompanyGod = 2024;
-        return s;
-    }
-
-    bool run(const QString &code, const QString &name = QString(), int check = 1)
-    {
-        return TableByCode(db(), code, name, settings(check));
-    }
-
-    bool exists(const QString &table)
-    {
-        return db().DatabaseTable_Exist2(db().Connection(), table);
-    }
-
-    bool tryExec(const QString &sql)
-    {
-        QSqlQuery q(db().Connection());
-        return q.exec(sql);
-    }
-
-    QStringList column(const QString &sql)
-    {
-        QStringList values;
-        QSqlQuery q(db().Connection());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        while (q.next())
-            values << q.value(0).toString();
-        return values;
-    }
-
     // The code and text of one row of a list.
     QString text(const QString &table, const QString &code)
     {

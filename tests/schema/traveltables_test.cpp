@@ -7,7 +7,7 @@
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 
-#include <core/enginefixture.h>
+#include "tablefixture.h"
 
 #include <QCryptographicHash>
 #include <QSqlQuery>
@@ -22,44 +22,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class TravelTables : public zorvu::test::EngineTest
+class TravelTables : public zorvu::test::SchemaTableTest
 {
 protected:
-    static TableRunSettings settings(int check = 1)
-    {
-        TableRunSettings s;
-        s.ScfgChecktableexist = check;
-        s.CompanyGod = 2024;
-        return s;
-    }
-
-    bool run(const QString &code, const QString &name = QString(), int check = 1)
-    {
-        return TableByCode(db(), code, name, settings(check));
-    }
-
-    bool exists(const QString &table)
-    {
-        return db().DatabaseTable_Exist2(db().Connection(), table);
-    }
-
-    // Runs a statement; true when it succeeded.
-    bool tryExec(const QString &sql)
-    {
-        QSqlQuery q(db().Connection());
-        return q.exec(sql);
-    }
-
-    QStringList column(const QString &sql)
-    {
-        QStringList values;
-        QSqlQuery q(db().Connection());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        while (q.next())
-            values << q.value(0).toString();
-        return values;
-    }
-
     // Columns as read back, in a form independent of the engine: the date code as 7.
     static QByteArray columnHash(const TableStruct &columns)
     {

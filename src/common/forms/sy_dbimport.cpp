@@ -1,5 +1,7 @@
 #include "sy_dbimport.h"
 
+#include "wizardpage.h"
+
 #include "datagrid.h"
 #include "formbuilder.h"
 
@@ -122,16 +124,8 @@ void sy_dbimport::cmdb_import_filename_Click()
 
 void sy_dbimport::showResultPage(bool shown)
 {
-    m_next->setText(shown ? u"< &Natrag"_s : u"&Naprijed >"_s);
-    m_cancel->setText(shown ? u"&Kraj"_s : u"&Odustani"_s);
-    m_title2->setText(shown ? u"Rezultat akcije"_s : FirstInstruction);
-    m_resultPanel->setEnabled(shown);
-    m_resultPanel->setVisible(shown);
-    m_resultPanel->move(core::twipsToPixels(shown ? 120 : -20000), m_resultPanel->y());
-    m_resultPanel->raise();
-    m_progress->setVisible(false);
-    m_resultLabel->clear();
-    QApplication::processEvents();
+    showWizardResultPage({m_next, m_cancel, m_title2, m_resultPanel, m_progress, m_resultLabel}, shown,
+                         FirstInstruction);
 }
 
 void sy_dbimport::cmdb_next_Click()
