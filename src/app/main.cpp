@@ -11,6 +11,7 @@
 #include <core/forms/mainzorvu.h>
 #include <core/forms/sy_mzorvu.h>
 #include <schema/engine/logintables.h>
+#include <schema/forms/sy_godina.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -60,5 +61,6 @@ int main(int argc, char *argv[])
             zorvu::common::installCompanyOpening(window);
             zorvu::common::installPeriodEntries(&window, [&window] { window.RefreshCompanyState(); });
             zorvu::common::installPasswordEntries(&window);
+            zorvu::schema::installBusinessYearEntries(&window, [&window] { window.RefreshCompanyState(); });
         });
 }

@@ -515,7 +515,8 @@ std::unique_ptr<core::Recordset> BuildTableCatalogue(int mode, core::SyLibClsDat
 }
 
 CatalogueWalkResult WalkTableCatalogue(core::SyLibClsDataBase &db, core::Recordset &catalogue,
-                                       TableRunSettings settings)
+                                       TableRunSettings settings,
+                                       const std::function<void(int done, int count)> &progress)
 {
     // The walk must have its tables whatever the company's check says; the forced value
     // lives in this copy only, so the caller's setting is back as it was afterwards.
@@ -524,10 +525,14 @@ CatalogueWalkResult WalkTableCatalogue(core::SyLibClsDataBase &db, core::Records
     CatalogueWalkResult result;
     const auto &registry = TableRegistry::instance();
     core::TransactionGuard transaction(db.Connection());
+    const int count = catalogue.recordCount();
+    int done = 0;
     for (bool more = catalogue.moveFirst() && !catalogue.isEOF(); more;
          more = catalogue.moveNext() && !catalogue.isEOF()) {
         const QString code = catalogue.text(u"TMP_SIFTAB"_s);
         const QString name = catalogue.text(u"TMP_NAZTAB"_s);
+        if (progress)
+            progress(++done, count);
         if (code == kDailyPosCode)
             continue;
         if (!registry.byCode(code)) {

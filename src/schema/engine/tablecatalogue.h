@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace zorvu::core {
@@ -54,7 +55,9 @@ struct CatalogueWalkResult
 // forced on for the walk (the caller's settings stay as they are). The row "TABLE245" names
 // only the pattern of the daily point-of-sale tables and is skipped. A code without a
 // registered definition is reported in the result, once, and never counts as made.
+// `progress` hears after each row how many rows of how many are done.
 CatalogueWalkResult WalkTableCatalogue(core::SyLibClsDataBase &db, core::Recordset &catalogue,
-                                       TableRunSettings settings = TableRunSettings::current());
+                                       TableRunSettings settings = TableRunSettings::current(),
+                                       const std::function<void(int done, int count)> &progress = {});
 
 } // namespace zorvu::schema

@@ -1,0 +1,145 @@
+#include "yearchange.h"
+
+#include "tableregistry.h"
+
+#include <common/engine/businessyear.h>
+#include <common/engine/webutil.h>
+
+#include <core/engine/companysettings.h>
+#include <core/engine/recordset.h>
+#include <core/engine/sy_log.h>
+#include <core/engine/sylibclscompany.h>
+#include <core/engine/sylibclsdatabase.h>
+#include <core/engine/transactionguard.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::schema {
+
+namespace {
+
+const QString kDateFormat = u"dd.MM.yyyy"_s;
+
+QString yearTable(const QString &base, int year)
+{
+    return base + QString::number(year);
+}
+
+} // namespace
+
+QString storedBusinessYear(core::SyLibClsDataBase &db, const core::SyLibClsCompany &company)
+{
+    QSqlQuery q(db.Connection());
+    if (q.exec(u"SELECT DCFG_FIRMA_GOD FROM DCFG"_s) && q.next()) {
+        const QString stored = q.value(0).toString().trimmed();
+        if (!stored.isEmpty())
+            return stored;
+    }
+    return company.CompanyGod;
+}
+
+YearRange showYearRange(core::SyLibClsDataBase &db, core::SyLibClsCompany &company, int year,
+                        const TableRunSettings &settings)
+{
+    company.CompanyGodROd = QDate(year, 1, 1).toString(kDateFormat);
+    company.CompanyGodRDo = QDate(year, 12, 31).toString(kDateFormat);
+    YearRange range{company.CompanyGodROd, company.CompanyGodRDo};
+
+    // The year's table is made even while table checking is off: the dialog reads it.
+    const QString table = yearTable(u"FGOD"_s, year);
+    TableByCode(db, u"TABLE219"_s, table, settings);
+    QSqlQuery q(db.Connection());
+    // The name is built from a checked integer year, never from typed text.
+    if (!q.exec(u"SELECT FGOD_GODROD, FGOD_GODRDO FROM "_s + table) || !q.next())
+        return range;
+    const QString from = q.value(0).toString().trimmed();
+    const QString to = q.value(1).toString().trimmed();
+    if (!from.isEmpty())
+        range.from = from;
+    if (!to.isEmpty())
+        range.to = to;
+    return range;
+}
+
+YearCheck checkYearChange(const QString &yearText, const QDate &from, const QDate &to)
+{
+    if (!common::parseBusinessYear(yearText))
+        return YearCheck::BadYear;
+    if (!from.isValid())
+        return YearCheck::BadFrom;
+    if (!to.isValid())
+        return YearCheck::BadTo;
+    if (!common::isWholeYearRange(from, to))
+        return YearCheck::NotWholeYear;
+    return YearCheck::Valid;
+}
+
+YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettings &settings,
+                                 core::SyLibClsCompany &company, int year, const QDate &from,
+                                 const QDate &to, bool remember,
+                                 const std::function<void(int percent)> &progress)
+{
+    YearChangeResult result;
+    company.CompanyGod = QString::number(year);
+    company.CompanyGodROd = from.toString(kDateFormat);
+    company.CompanyGodRDo = to.toString(kDateFormat);
+
+    // The year's VAT method, when the year has one.
+    {
+        QSqlQuery q(db.Connection());
+        if (q.exec(u"SELECT PDVN_ORAC FROM "_s + yearTable(u"PDVN"_s, year)) && q.next()) {
+            const QString orac = q.value(0).toString().trimmed();
+            if (!orac.isEmpty())
+                company.CompanyOrac = orac;
+        }
+    }
+    settings.DcfgVal = common::homeCurrencyForYear(year, settings.DcfgDrz, settings.DcfgVal);
+    settings.JoppdFormVersion = static_cast<std::int16_t>(common::joppdFormVersionForYear(year));
+
+    if (remember) {
+        if (!company.WriteFirmaGodina(company.CompanyPath))
+            result.failures << u"Details.stf"_s;
+        QString dbError;
+        if (!core::saveWideRowValues(db, settings, company,
+                                     {{u"DCFG_FIRMA_GOD"_s, company.CompanyGod}}, &dbError))
+            result.failures << u"DCFG: "_s + dbError;
+        // A year without an FGOD row keeps none: only the first row is updated.
+        const QString table = yearTable(u"FGOD"_s, year);
+        QSqlQuery q(db.Connection());
+        if (q.exec(u"SELECT COUNT(*) FROM "_s + table) && q.next() && q.value(0).toInt() > 0) {
+            QSqlQuery u(db.Connection());
+            u.prepare(u"UPDATE "_s + table + u" SET FGOD_GODROD = ?, FGOD_GODRDO = ?"_s);
+            u.addBindValue(company.CompanyGodROd);
+            u.addBindValue(company.CompanyGodRDo);
+            if (!u.exec())
+                result.failures << table + u": "_s + u.lastError().text();
+        }
+        // The company's own year in memory stays as chosen whatever the storing did.
+        company.CompanyGod = QString::number(year);
+    }
+
+    // A year never used while table checking is off gets all its tables now: no form
+    // would make them later.
+    if (settings.ScfgChecktableexist == 0 &&
+        !db.DatabaseTable_Exist2(db.Connection(), yearTable(u"ZDOK"_s, year))) {
+        const common::sy_util::FkonSettings fkon{company.CompanyGod, settings.ScfgFinfkon16};
+        std::unique_ptr<core::Recordset> catalogue = BuildTableCatalogue(1, db, fkon);
+        if (catalogue) {
+            TableRunSettings run = TableRunSettings::current();
+            run.CompanyGod = year;
+            result.tablesWalked = true;
+            result.walk = WalkTableCatalogue(db, *catalogue, run, [&](int done, int count) {
+                if (progress && count > 0)
+                    progress(static_cast<int>(std::lround(done * 100.0 / count)));
+            });
+        }
+    }
+    return result;
+}
+
+} // namespace zorvu::schema
