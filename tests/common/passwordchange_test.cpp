@@ -103,15 +103,7 @@ namespace {
 
 TEST_P(PasswordChangeTest, dialog_keeps_a_mismatch_open_and_stores_equal_inputs)
 {
-    SyLibClsDataBase &company = *app().CompanyDatabase;
-    company.DatabaseProvider = db().DatabaseProvider;
-    company.DatabaseDataSource = db().DatabaseDataSource;
-    company.DatabaseInitCatalog = db().DatabaseInitCatalog;
-    company.DatabasePath = db().DatabasePath;
-    company.DatabaseName = db().DatabaseName;
-    company.DatabaseUser = db().DatabaseUser;
-    company.DatabasePass = db().DatabasePass;
-    ASSERT_TRUE(company.Connection_Open());
+    ASSERT_TRUE(openSecondConnection(*app().CompanyDatabase));
 
     const QString before = storedPassword();
     sy_cpass dialog;
@@ -133,7 +125,7 @@ TEST_P(PasswordChangeTest, dialog_keeps_a_mismatch_open_and_stores_equal_inputs)
     QTest::mouseClick(dialog.findChild<QPushButton *>(u"cmdURedu"_s), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(login(u"Nova1"_s), LoginResult::LoggedIn);
-    company.Connection_Close();
+    app().CompanyDatabase->Connection_Close();
 }
 
 } // namespace

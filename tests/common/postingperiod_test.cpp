@@ -49,15 +49,7 @@ protected:
         addUser(u"ana"_s, u"Ana Anić"_s, 0);
         addUser(u"ivo"_s, u"Ivo"_s, 1);
 
-        SyLibClsDataBase &company = *app().CompanyDatabase;
-        company.DatabaseProvider = db().DatabaseProvider;
-        company.DatabaseDataSource = db().DatabaseDataSource;
-        company.DatabaseInitCatalog = db().DatabaseInitCatalog;
-        company.DatabasePath = db().DatabasePath;
-        company.DatabaseName = db().DatabaseName;
-        company.DatabaseUser = db().DatabaseUser;
-        company.DatabasePass = db().DatabasePass;
-        ASSERT_TRUE(company.Connection_Open());
+        ASSERT_TRUE(openSecondConnection(*app().CompanyDatabase));
 
         SyLibClsCompany &firma = *app().CurrentCompany;
         ASSERT_TRUE(m_folder.isValid());
@@ -66,7 +58,7 @@ protected:
         firma.CompanyROd = u"01.01.2024"_s;
         firma.CompanyRDo = u"31.12.2024"_s;
         ASSERT_TRUE(firma.WriteFirmaRazdoblje(firma.CompanyPath));
-        loadWideRow(company, app().settings, firma); // writes the DCFG row
+        loadWideRow(*app().CompanyDatabase, app().settings, firma); // writes the DCFG row
         ASSERT_EQ(count(db(), u"DCFG"_s), 1);
         app().user.SessionUserType = 0;
         app().user.SessionUserLogin = u"admin"_s;

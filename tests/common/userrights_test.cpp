@@ -43,15 +43,7 @@ protected:
         addRight(u"o'neil"_s, u"200100"_s, 0, 1, 1);
 
         // The checks read the company database: a second connection to the same one.
-        SyLibClsDataBase &company = *app().CompanyDatabase;
-        company.DatabaseProvider = db().DatabaseProvider;
-        company.DatabaseDataSource = db().DatabaseDataSource;
-        company.DatabaseInitCatalog = db().DatabaseInitCatalog;
-        company.DatabasePath = db().DatabasePath;
-        company.DatabaseName = db().DatabaseName;
-        company.DatabaseUser = db().DatabaseUser;
-        company.DatabasePass = db().DatabasePass;
-        ASSERT_TRUE(company.Connection_Open());
+        ASSERT_TRUE(openSecondConnection(*app().CompanyDatabase));
     }
 
     void TearDown() override

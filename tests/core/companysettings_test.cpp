@@ -235,14 +235,7 @@ protected:
             return;
         auto &app = services().services();
         auto company = std::make_unique<core::SyLibClsDataBase>();
-        company->DatabaseProvider = db().DatabaseProvider;
-        company->DatabaseDataSource = db().DatabaseDataSource;
-        company->DatabaseInitCatalog = db().DatabaseInitCatalog;
-        company->DatabasePath = db().DatabasePath;
-        company->DatabaseName = db().DatabaseName;
-        company->DatabaseUser = db().DatabaseUser;
-        company->DatabasePass = db().DatabasePass;
-        ASSERT_TRUE(company->Connection_Open());
+        ASSERT_TRUE(openSecondConnection(*company));
         app.CompanyDatabase = std::move(company);
 
         core::SyLibClsCompany &c = *app.CurrentCompany;

@@ -54,6 +54,20 @@ protected:
     }
 
     core::SyLibClsDataBase &db() { return *m_db; }
+
+    // Points `target` at the test's database and opens it: a second connection to db(),
+    // as the process's company database usually is.
+    bool openSecondConnection(core::SyLibClsDataBase &target)
+    {
+        target.DatabaseProvider = m_db->DatabaseProvider;
+        target.DatabaseDataSource = m_db->DatabaseDataSource;
+        target.DatabaseInitCatalog = m_db->DatabaseInitCatalog;
+        target.DatabasePath = m_db->DatabasePath;
+        target.DatabaseName = m_db->DatabaseName;
+        target.DatabaseUser = m_db->DatabaseUser;
+        target.DatabasePass = m_db->DatabasePass;
+        return target.Connection_Open();
+    }
     TestServices &services() { return *m_services; }
     bool server() const { return GetParam() == Engine::Server; }
 

@@ -66,15 +66,7 @@ protected:
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        SyLibClsDataBase &company = *app().CompanyDatabase;
-        company.DatabaseProvider = db().DatabaseProvider;
-        company.DatabaseDataSource = db().DatabaseDataSource;
-        company.DatabaseInitCatalog = db().DatabaseInitCatalog;
-        company.DatabasePath = db().DatabasePath;
-        company.DatabaseName = db().DatabaseName;
-        company.DatabaseUser = db().DatabaseUser;
-        company.DatabasePass = db().DatabasePass;
-        ASSERT_TRUE(company.Connection_Open());
+        ASSERT_TRUE(openSecondConnection(*app().CompanyDatabase));
 
         SyLibClsCompany &firma = *app().CurrentCompany;
         ASSERT_TRUE(m_folder.isValid());
@@ -93,7 +85,7 @@ protected:
         for (const auto &code : {u"TABLE001"_s, u"TABLE003"_s, u"TABLE132"_s, u"TABLE214"_s,
                                  u"TABLE219"_s})
             ASSERT_TRUE(TableByCode(db(), code, QString(), run));
-        loadWideRow(company, app().settings, firma); // writes the DCFG row
+        loadWideRow(*app().CompanyDatabase, app().settings, firma); // writes the DCFG row
         exec(u"UPDATE DCFG SET DCFG_FIRMA_GOD = '2023'"_s);
         app().user.SessionUserType = 0;
         app().user.SessionUserLogin = u"admin"_s;

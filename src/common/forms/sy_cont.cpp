@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -287,6 +289,35 @@ bool ConfirmOnLastControl(sy_ctrla *list, QWidget *control, int keyCode, const Q
 bool IsEnterOnLastControl(sy_ctrla *list, QWidget *control, int keyCode)
 {
     return keyCode == kEnter && isLastControl(list, control);
+}
+
+QHBoxLayout *okCancelButtons(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel)
+{
+    ok = new QPushButton(QIcon::fromTheme(u"dialog-ok"_s), QString(), dialog);
+    ok->setObjectName(u"cmdb_uredu"_s);
+    ok->setAccessibleName(u"U redu"_s);
+    cancel = new QPushButton(QIcon::fromTheme(u"dialog-cancel"_s), QString(), dialog);
+    cancel->setObjectName(u"cmdb_odustani"_s);
+    cancel->setAccessibleName(u"Odustani"_s);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
+bool handleOkCancelKeys(const QKeyEvent *event, const std::function<void()> &ok,
+                        const std::function<void()> &cancel)
+{
+    if (event->modifiers() != Qt::ShiftModifier)
+        return false;
+    if (event->key() == Qt::Key_F2)
+        ok();
+    else if (event->key() == Qt::Key_F10)
+        cancel();
+    else
+        return false;
+    return true;
 }
 
 } // namespace zorvu::common::sy_cont

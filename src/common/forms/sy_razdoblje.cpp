@@ -64,12 +64,7 @@ sy_razdoblje::sy_razdoblje(QWidget *parent)
     tdbd_dcfg_firma_rdo->setObjectName(u"tdbd_dcfg_firma_rdo"_s);
     chkb_krit_save = new QCheckBox(u"&Zapamti promjenu?"_s, this);
     chkb_krit_save->setObjectName(u"chkb_krit_save"_s);
-    cmdb_uredu = new QPushButton(QIcon::fromTheme(u"dialog-ok"_s), QString(), this);
-    cmdb_uredu->setObjectName(u"cmdb_uredu"_s);
-    cmdb_uredu->setAccessibleName(u"U redu"_s);
-    cmdb_odustani = new QPushButton(QIcon::fromTheme(u"dialog-cancel"_s), QString(), this);
-    cmdb_odustani->setObjectName(u"cmdb_odustani"_s);
-    cmdb_odustani->setAccessibleName(u"Odustani"_s);
+    QHBoxLayout *buttons = sy_cont::okCancelButtons(this, cmdb_uredu, cmdb_odustani);
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(u"Razdoblje knjiženja od:"_s, this), 0, 0);
@@ -77,10 +72,6 @@ sy_razdoblje::sy_razdoblje(QWidget *parent)
     grid->addWidget(new QLabel(u"do:"_s, this), 0, 2);
     grid->addWidget(tdbd_dcfg_firma_rdo, 0, 3);
     grid->addWidget(chkb_krit_save, 1, 1, 1, 3);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdb_uredu);
-    buttons->addWidget(cmdb_odustani);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(title);
     layout->addLayout(grid);
@@ -91,10 +82,7 @@ sy_razdoblje::sy_razdoblje(QWidget *parent)
     CtrlArray->Add(tdbd_dcfg_firma_rod);
     CtrlArray->Add(tdbd_dcfg_firma_rdo);
     CtrlArray->Add(cmdb_uredu);
-    connect(CtrlArray, &sy_ctrla::KeyDown, this, [this](QWidget *control, int &key, int &shift) {
-        if (shift == 0 && (key == 13 || key == 40 || key == 38))
-            sy_cont::HandleNavigationKey(CtrlArray, control, key, shift);
-    });
+    sy_cont::connectNavigation(CtrlArray);
     connect(cmdb_uredu, &QPushButton::clicked, this, &sy_razdoblje::ApplyPeriodChange);
     connect(cmdb_odustani, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -157,11 +145,7 @@ void sy_razdoblje::keyPressEvent(QKeyEvent *event)
 
 void sy_razdoblje::keyReleaseEvent(QKeyEvent *event)
 {
-    if (event->modifiers() == Qt::ShiftModifier && event->key() == Qt::Key_F2)
-        ApplyPeriodChange();
-    else if (event->modifiers() == Qt::ShiftModifier && event->key() == Qt::Key_F10)
-        reject();
-    else
+    if (!sy_cont::handleOkCancelKeys(event, [this] { ApplyPeriodChange(); }, [this] { reject(); }))
         QDialog::keyReleaseEvent(event);
 }
 

@@ -118,16 +118,7 @@ sy_godina::sy_godina(QWidget *parent)
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
-    cmdb_uredu = new QPushButton(QIcon::fromTheme(u"dialog-ok"_s), QString(), this);
-    cmdb_uredu->setObjectName(u"cmdb_uredu"_s);
-    cmdb_uredu->setAccessibleName(u"U redu"_s);
-    cmdb_odustani = new QPushButton(QIcon::fromTheme(u"dialog-cancel"_s), QString(), this);
-    cmdb_odustani->setObjectName(u"cmdb_odustani"_s);
-    cmdb_odustani->setAccessibleName(u"Odustani"_s);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdb_uredu);
-    buttons->addWidget(cmdb_odustani);
+    QHBoxLayout *buttons = common::sy_cont::okCancelButtons(this, cmdb_uredu, cmdb_odustani);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(title);
     layout->addWidget(TabOne1);
@@ -142,11 +133,7 @@ sy_godina::sy_godina(QWidget *parent)
     CtrlArray->Add(tdbd_fgod_godrod);
     CtrlArray->Add(tdbd_fgod_godrdo);
     CtrlArray->Add(cmdb_uredu);
-    connect(CtrlArray, &common::sy_ctrla::KeyDown, this,
-            [this](QWidget *control, int &key, int &shift) {
-                if (shift == 0 && (key == 13 || key == 40 || key == 38))
-                    common::sy_cont::HandleNavigationKey(CtrlArray, control, key, shift);
-            });
+    common::sy_cont::connectNavigation(CtrlArray);
     ProgressBar1->hide();
 
     connect(cmdb_uredu, &QPushButton::clicked, this, &sy_godina::ApplyYearChange);
@@ -303,11 +290,7 @@ void sy_godina::keyPressEvent(QKeyEvent *event)
 
 void sy_godina::keyReleaseEvent(QKeyEvent *event)
 {
-    if (event->modifiers() == Qt::ShiftModifier && event->key() == Qt::Key_F2)
-        ApplyYearChange();
-    else if (event->modifiers() == Qt::ShiftModifier && event->key() == Qt::Key_F10)
-        CloseDialog();
-    else
+    if (!common::sy_cont::handleOkCancelKeys(event, [this] { ApplyYearChange(); }, [this] { CloseDialog(); }))
         QDialog::keyReleaseEvent(event);
 }
 
