@@ -45,13 +45,12 @@ protected:
     void addUser(const QString &login, const QString &password, const QString &name = QString(),
                  int type = 1, const QVariant &inactive = 0)
     {
-        QSqlQuery q(db().Connection());
-        q.prepare(u"INSERT INTO SUSR (SUSR_LOG, SUSR_PAS, SUSR_NAZ, SUSR_TYP, SUSR_PRR, SUSR_PRW, "
-                  u"SUSR_PRD, SUSR_PRT, SUSR_NNC, SUSR_AKT) VALUES (?, ?, ?, ?, 1, 1, 0, 1, 1, ?)"_s);
-        for (const QVariant &v :
-             {QVariant(login), QVariant(password), QVariant(name), QVariant(type), inactive})
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        zorvu::test::TestUser user{login, name, type};
+        user.del = 0;
+        user.print = 1;
+        user.inactive = inactive;
+        user.password = password;
+        ASSERT_EQ(zorvu::test::insertTestUser(db(), user), QString());
     }
 
     std::unique_ptr<sy_log> openDialog(int kor = 0)

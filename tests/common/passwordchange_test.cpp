@@ -30,12 +30,9 @@ protected:
         zorvu::schema::TableRunSettings settings;
         for (const auto &code : {u"TABLE001"_s, u"TABLE003"_s})
             ASSERT_TRUE(zorvu::schema::TableByCode(db(), code, QString(), settings));
-        QSqlQuery q(db().Connection());
-        q.prepare(u"INSERT INTO SUSR (SUSR_LOG, SUSR_PAS, SUSR_NAZ, SUSR_OIB, SUSR_SBP, SUSR_TYP, "
-                  u"SUSR_PRR, SUSR_PRW, SUSR_PRD, SUSR_PRT, SUSR_NRK, SUSR_AKT) "
-                  u"VALUES ('ana', ?, 'Ana Anić', '', '', 1, 1, 1, 1, 0, 0, 0)"_s);
-        q.addBindValue(HashPassword(u"Stara1"_s));
-        ASSERT_TRUE(q.exec());
+        zorvu::test::TestUser ana{u"ana"_s, u"Ana Anić"_s};
+        ana.password = HashPassword(u"Stara1"_s);
+        ASSERT_EQ(zorvu::test::insertTestUser(db(), ana), QString());
         app().user.SessionUserLogin = u"ana"_s;
     }
 

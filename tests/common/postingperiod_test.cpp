@@ -73,14 +73,9 @@ protected:
 
     void addUser(const QString &login, const QString &name, int period)
     {
-        QSqlQuery q(db().Connection());
-        q.prepare(u"INSERT INTO SUSR (SUSR_LOG, SUSR_PAS, SUSR_NAZ, SUSR_OIB, SUSR_SBP, SUSR_TYP, "
-                  u"SUSR_PRR, SUSR_PRW, SUSR_PRD, SUSR_PRT, SUSR_NRK, SUSR_AKT) "
-                  u"VALUES (?, ?, ?, '', '', 1, 1, 1, 1, 0, ?, 0)"_s);
-        for (const QVariant &v : {QVariant(login), QVariant(HashPassword(u"x"_s)), QVariant(name),
-                                  QVariant(period)})
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec());
+        zorvu::test::TestUser user{login, name};
+        user.period = period;
+        ASSERT_EQ(zorvu::test::insertTestUser(db(), user), QString());
     }
 
     void setDcfgPeriod(const QString &from, const QString &to)

@@ -56,16 +56,11 @@ protected:
     void addUser(const QString &login, const QString &name, int type, int read, int write,
                  int del, int period)
     {
-        QSqlQuery q(db().Connection());
-        q.prepare(u"INSERT INTO SUSR (SUSR_LOG, SUSR_PAS, SUSR_NAZ, SUSR_OIB, SUSR_SBP, SUSR_TYP, "
-                  u"SUSR_PRR, SUSR_PRW, SUSR_PRD, SUSR_PRT, SUSR_NRK, SUSR_AKT) "
-                  u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0)"_s);
-        for (const QVariant &v : {QVariant(login), QVariant(HashPassword(u"x"_s)), QVariant(name),
-                                  QVariant(u"12345678903"_s), QVariant(u"sbp "_s + login),
-                                  QVariant(type), QVariant(read), QVariant(write), QVariant(del),
-                                  QVariant(period)})
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        zorvu::test::TestUser user{login, name, type, read, write, del};
+        user.period = period;
+        user.oib = u"12345678903"_s;
+        user.sbp = u"sbp "_s + login;
+        ASSERT_EQ(zorvu::test::insertTestUser(db(), user), QString());
     }
 
     void addRight(const QString &login, const QString &module, int r, int w, int d)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <core/engine/passwords.h>
 #include <core/engine/sylibclsdatabase.h>
 
 #include <support/testsupport.h>
@@ -16,6 +17,40 @@
 namespace zorvu::test {
 
 enum class Engine { File, Server };
+
+// A row of the users table SUSR as the tests need it; the password is stored as given (a
+// hash by default, a clear text for rows an older program left).
+struct TestUser
+{
+    QString login;
+    QString name;
+    int type = 1; // 0 administrator
+    int read = 1;
+    int write = 1;
+    int del = 1;
+    int print = 0;
+    int period = 0; // SUSR_NRK: may change the posting period
+    QVariant inactive = 0;
+    QString password = core::HashPassword(QStringLiteral("x"));
+    QString oib{};
+    QString sbp{};
+};
+
+// Inserts `user` into SUSR of `db`; the error text when it failed, else empty.
+inline QString insertTestUser(core::SyLibClsDataBase &db, const TestUser &user)
+{
+    QSqlQuery q(db.Connection());
+    q.prepare(QStringLiteral(
+        "INSERT INTO SUSR (SUSR_LOG, SUSR_PAS, SUSR_NAZ, SUSR_OIB, SUSR_SBP, SUSR_TYP, SUSR_PRR, "
+        "SUSR_PRW, SUSR_PRD, SUSR_PRT, SUSR_NRK, SUSR_NNC, SUSR_AKT) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"));
+    for (const QVariant &v : {QVariant(user.login), QVariant(user.password), QVariant(user.name),
+                              QVariant(user.oib), QVariant(user.sbp), QVariant(user.type),
+                              QVariant(user.read), QVariant(user.write), QVariant(user.del),
+                              QVariant(user.print), QVariant(user.period), user.inactive})
+        q.addBindValue(v);
+    return q.exec() ? QString() : q.lastError().text();
+}
 
 inline std::string engineName(const ::testing::TestParamInfo<Engine> &info)
 {

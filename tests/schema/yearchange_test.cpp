@@ -259,10 +259,10 @@ TEST_P(YearChangeTest, plus_makes_sure_of_each_years_table_with_its_default_rang
 
 TEST_P(YearChangeTest, a_user_without_the_write_right_may_switch_but_not_remember)
 {
-    QSqlQuery q(db().Connection());
-    ASSERT_TRUE(q.exec(u"INSERT INTO SUSR (SUSR_LOG, SUSR_PAS, SUSR_NAZ, SUSR_OIB, SUSR_SBP, SUSR_TYP, "
-                       u"SUSR_PRR, SUSR_PRW, SUSR_PRD, SUSR_PRT, SUSR_NRK, SUSR_AKT) "
-                       u"VALUES ('ana', 'x', 'Ana Anić', '', '', 1, 1, 0, 0, 0, 0, 0)"_s));
+    zorvu::test::TestUser ana{u"ana"_s, u"Ana Anić"_s};
+    ana.write = 0;
+    ana.del = 0;
+    ASSERT_EQ(zorvu::test::insertTestUser(db(), ana), QString());
     ASSERT_TRUE(zorvu::common::sy_util::LoadLoggedInUser(u"ana"_s));
 
     sy_godina dialog;
