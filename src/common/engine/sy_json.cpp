@@ -270,6 +270,10 @@ private:
     bool ParseJsonBoolean();
     JsonValue ParseJsonNull();
     QString ParseJsonKey();
+    // After the opening character: the members up to the closing one, separated by commas;
+    // `member` reads one and is false when the container must end there.
+    template<typename Member>
+    void ParseJsonMembers(QChar close, Member &&member);
 
     const QString &m_text;
     const qsizetype m_len;
@@ -351,6 +355,28 @@ bool Reader::ParseJsonValue(JsonValue &value)
     return ParseJsonNumber(value);
 }
 
+template<typename Member>
+void Reader::ParseJsonMembers(QChar close, Member &&member)
+{
+    for (;;) {
+        SkipJsonBlanks();
+        const QChar c = at(m_pos);
+        if (c == close) {
+            ++m_pos;
+            return;
+        }
+        if (c == u',') {
+            ++m_pos;
+            SkipJsonBlanks();
+        } else if (atEnd()) {
+            record(u"Missing '"_s + close + u"': "_s + last20());
+            return;
+        }
+        if (!member())
+            return;
+    }
+}
+
 JsonValue Reader::ParseJsonObject()
 {
     JsonObject object;
@@ -360,31 +386,19 @@ JsonValue Reader::ParseJsonObject()
         return JsonValue(std::move(object));
     }
     ++m_pos;
-    for (;;) {
-        SkipJsonBlanks();
-        const QChar c = at(m_pos);
-        if (c == u'}') {
-            ++m_pos;
-            break;
-        }
-        if (c == u',') {
-            ++m_pos;
-            SkipJsonBlanks();
-        } else if (atEnd()) {
-            record(u"Missing '}': "_s + last20());
-            break;
-        }
+    ParseJsonMembers(u'}', [&] {
         const QString key = ParseJsonKey();
         JsonValue value;
         if (!ParseJsonValue(value)) {
             record(m_failure + u": "_s + key);
-            break;
+            return false;
         }
         if (!object.Add(key, value)) {
             record(DuplicateKey + u": "_s + key);
-            break;
+            return false;
         }
-    }
+        return true;
+    });
     return JsonValue(std::move(object));
 }
 
@@ -397,32 +411,18 @@ JsonValue Reader::ParseJsonArray()
         return JsonValue(std::move(array));
     }
     ++m_pos;
-    for (;;) {
-        SkipJsonBlanks();
-        const QChar c = at(m_pos);
-        if (c == u']') {
-            ++m_pos;
-            break;
-        }
-        if (c == u',') {
-            ++m_pos;
-            SkipJsonBlanks();
-        } else if (atEnd()) {
-            record(u"Missing ']': "_s + last20());
-            break;
-        }
+    ParseJsonMembers(u']', [&] {
         const qsizetype before = m_pos;
         JsonValue value;
         if (!ParseJsonValue(value)) {
             record(m_failure + u": "_s + next20());
-            break;
+            return false;
         }
         array.Add(value);
         // An unreadable literal leaves the position where it was: its message stands and the
         // array ends rather than reading the same place again.
-        if (m_pos == before && !atEnd())
-            break;
-    }
+        return m_pos != before || atEnd();
+    });
     return JsonValue(std::move(array));
 }
 
