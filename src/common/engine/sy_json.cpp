@@ -715,41 +715,48 @@ QString SerializeJson(const JsonValue &value)
     return out.toString();
 }
 
+namespace {
+
+// The two-character escape of a code, or nothing. The ANSI form escapes the apostrophe and
+// leaves the slash alone; the text form does the reverse.
+const char16_t *shortEscape(unsigned code, bool ansi)
+{
+    switch (code) {
+    case u'"':
+        return u"\\\"";
+    case u'\\':
+        return u"\\\\";
+    case u'\b':
+        return u"\\b";
+    case u'\f':
+        return u"\\f";
+    case u'\n':
+        return u"\\n";
+    case u'\r':
+        return u"\\r";
+    case u'\t':
+        return u"\\t";
+    case u'/':
+        return ansi ? nullptr : u"\\/";
+    case u'\'':
+        return ansi ? u"\\'" : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
 QString EscapeJsonText(const QString &text)
 {
     syLibClsStringBuilder out;
     for (QChar c : text) {
-        switch (c.unicode()) {
-        case u'"':
-            out.Append(u"\\\""_s);
-            break;
-        case u'\\':
-            out.Append(u"\\\\"_s);
-            break;
-        case u'/':
-            out.Append(u"\\/"_s);
-            break;
-        case u'\b':
-            out.Append(u"\\b"_s);
-            break;
-        case u'\f':
-            out.Append(u"\\f"_s);
-            break;
-        case u'\n':
-            out.Append(u"\\n"_s);
-            break;
-        case u'\r':
-            out.Append(u"\\r"_s);
-            break;
-        case u'\t':
-            out.Append(u"\\t"_s);
-            break;
-        default:
-            if (c.unicode() >= 32 && c.unicode() <= 126)
-                out.Append(QString(c));
-            else
-                appendHex4(out, c.unicode());
-        }
+        if (const char16_t *escape = shortEscape(c.unicode(), false))
+            out.Append(QString::fromUtf16(escape));
+        else if (c.unicode() >= 32 && c.unicode() <= 126)
+            out.Append(QString(c));
+        else
+            appendHex4(out, c.unicode());
     }
     return out.toString();
 }
@@ -759,42 +766,16 @@ QString EscapeJsonAnsi(const QString &text)
     syLibClsStringBuilder out;
     const QByteArray codes = core::toWindows1250(text);
     for (char byte : codes) {
-        const int code = static_cast<unsigned char>(byte);
-        switch (code) {
-        case 8:
-            out.Append(u"\\b"_s);
-            break;
-        case 9:
-            out.Append(u"\\t"_s);
-            break;
-        case 10:
-            out.Append(u"\\n"_s);
-            break;
-        case 12:
-            out.Append(u"\\f"_s);
-            break;
-        case 13:
-            out.Append(u"\\r"_s);
-            break;
-        case 34:
-            out.Append(u"\\\""_s);
-            break;
-        case 39:
-            out.Append(u"\\'"_s);
-            break;
-        case 92:
-            out.Append(u"\\\\"_s);
-            break;
-        case 123:
-        case 125:
+        const unsigned code = static_cast<unsigned char>(byte);
+        // Braces always go out as codes, even though they are printable.
+        if (code == u'{' || code == u'}')
             appendHex4(out, code);
-            break;
-        default:
-            if (code < 32 || code > 127)
-                appendHex4(out, code);
-            else
-                out.Append(QString(QChar(char16_t(code))));
-        }
+        else if (const char16_t *escape = shortEscape(code, true))
+            out.Append(QString::fromUtf16(escape));
+        else if (code < 32 || code > 127)
+            appendHex4(out, code);
+        else
+            out.Append(QString(QChar(char16_t(code))));
     }
     return out.toString();
 }
