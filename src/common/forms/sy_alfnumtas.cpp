@@ -3,6 +3,7 @@
 #include "controlprops.h"
 #include "elasticpanel.h"
 #include "formbuilder.h"
+#include "sy_cont.h"
 #include "textinput.h"
 
 #include <core/engine/twips.h>
@@ -326,15 +327,8 @@ bool sy_alfnumtas::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_input && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
-        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            uredu_Click();
+        if (sy_cont::handleEnterEscapeKeys(key, [this] { uredu_Click(); }, [this] { odustani_Click(); }))
             return true;
-        }
-        if (plain && key->key() == Qt::Key_Escape) {
-            odustani_Click();
-            return true;
-        }
         if (key->key() == Qt::Key_CapsLock) {
             // The physical key toggled the platform's state; ours follows it.
             m_capsLock = !m_capsLock;

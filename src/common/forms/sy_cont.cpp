@@ -320,4 +320,19 @@ bool handleOkCancelKeys(const QKeyEvent *event, const std::function<void()> &ok,
     return true;
 }
 
+bool handleEnterEscapeKeys(const QKeyEvent *event, const std::function<void()> &ok,
+                           const std::function<void()> &cancel)
+{
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier)
+        return false;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        ok();
+    else if (event->key() == Qt::Key_Escape)
+        cancel();
+    else
+        return false;
+    return true;
+}
+
 } // namespace zorvu::common::sy_cont

@@ -49,6 +49,10 @@ QHBoxLayout *okCancelButtons(QWidget *dialog, QPushButton *&ok, QPushButton *&ca
 // key was one of them.
 bool handleOkCancelKeys(const QKeyEvent *event, const std::function<void()> &ok,
                         const std::function<void()> &cancel);
+// Enter (either key) runs `ok` and Esc runs `cancel` when pressed without Shift, Ctrl or
+// Alt. True when the key was one of them.
+bool handleEnterEscapeKeys(const QKeyEvent *event, const std::function<void()> &ok,
+                           const std::function<void()> &cancel);
 
 } // namespace sy_cont
 

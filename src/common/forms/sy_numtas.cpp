@@ -3,6 +3,7 @@
 #include "controlprops.h"
 #include "elasticpanel.h"
 #include "formbuilder.h"
+#include "sy_cont.h"
 #include "numberinput.h"
 
 #include <core/engine/money.h>
@@ -193,15 +194,8 @@ bool sy_numtas::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_input && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
-        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            uredu_Click();
+        if (sy_cont::handleEnterEscapeKeys(key, [this] { uredu_Click(); }, [this] { odustani_Click(); }))
             return true;
-        }
-        if (plain && key->key() == Qt::Key_Escape) {
-            odustani_Click();
-            return true;
-        }
     }
     return QDialog::eventFilter(watched, event);
 }
