@@ -5,6 +5,7 @@
 #include <common/forms/sy_log.h>
 #include <common/forms/sy_razdoblje.h>
 #include <common/forms/sy_update.h>
+#include <common/forms/sylibfrmcompanycreate.h>
 #include <core/engine/appservices.h>
 #include <core/engine/entryregistry.h>
 #include <core/engine/sy_log.h>
@@ -36,6 +37,7 @@ void installProgram()
     };
     core::sy_log::setLoginHooks(std::move(hooks));
     common::installDesktopShell();
+    common::installCompanyCreation();
 
     auto &entries = core::EntryRegistry::instance();
     entries.registerEntry(QStringLiteral("sy_about"), [](const QVariantList &) {

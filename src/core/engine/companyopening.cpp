@@ -20,6 +20,13 @@ namespace {
 const QString kDatabaseFile = u"VORAK.MDB"_s;
 const QString kFileEngineUser = u"admin"_s;
 
+// The company list's folder: the workstation's list folder, else the program folder.
+QString companyListFolder()
+{
+    const AppServices &s = app();
+    return s.options.OptCurDir.isEmpty() ? s.programFolder : s.options.OptCurDir;
+}
+
 } // namespace
 
 std::vector<CompanyEntry> companyEntries(const SyLibClsCompany &list)
@@ -196,8 +203,7 @@ bool CompanyOpening::chooseCompany(bool firstActivation)
 {
     if (!closeOpenCompany())
         return false;
-    AppServices &s = app();
-    const QString folder = s.options.OptCurDir.isEmpty() ? s.programFolder : s.options.OptCurDir;
+    const QString folder = companyListFolder();
     std::optional<CompanyEntry> chosen;
     if (firstActivation)
         chosen = defaultEntry(folder);
@@ -212,7 +218,7 @@ bool CompanyOpening::createCompany()
 {
     if (!m_hooks.createCompany || !closeOpenCompany())
         return false;
-    const QString folder = app().programFolder;
+    const QString folder = companyListFolder();
     const QString name = m_hooks.createCompany(folder);
     if (name.isEmpty())
         return false;

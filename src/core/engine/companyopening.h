@@ -97,8 +97,9 @@ public:
     // The company choice: the default entry of the list at the first activation, else the
     // dialog; then the opening of the chosen entry. True when a company is open afterwards.
     bool chooseCompany(bool firstActivation);
-    // "&Nova firma...": the wizard over the program folder's list, then the opening of the
-    // new entry. True when a company is open afterwards.
+    // "&Nova firma...": the wizard over the same list as the company choice, then the
+    // opening of the new entry with its own connection settings. True when a company is open
+    // afterwards.
     bool createCompany();
     // Opens the company of `entry`: header file, connection, login, image and digital
     // register databases, refresh. On failure no company is open and nothing is refreshed.

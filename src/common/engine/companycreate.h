@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace zorvu::core {
+class SyLibClsCompany;
+}
+
+namespace zorvu::common {
+
+// What the company-creation wizard gathers: the header data of the new company, its VAT
+// settings, where its folder goes and how its database is reached.
+struct NewCompany
+{
+    QString naz;
+    QString opi;
+    QString uli;
+    QString drz;
+    QString ptt;
+    QString mje;
+    QString tel;
+    QString fax;
+    QString mail;
+    QString web;
+    QString mbr;
+    QString oib;
+    QString sdj;
+    QString ban;
+    QString rac;
+    QString bic;
+    QString iban;
+    int vatPeriod = 1; // Firma_Pdv: 0 not in the VAT system, 1 monthly, 2 quarterly
+    int vatMethod = 1; // Firma_Orac: 0 not in the VAT system, 1 R1, 2 R2
+    QString provider = QStringLiteral("ACCESS"); // "ACCESS" file engine, "MSSQL" server engine
+    QString basePath;                            // the folder in which the company folder is made
+    QString folder;                              // the company folder's own name
+    QString server;                              // server engine: "host" or "host:port"
+    QString catalog;
+    QString userName;
+    QString password;
+};
+
+// The folder name page 3 shows: an empty `folderText` gets "POD" + the trimmed OIB, or the
+// trimmed name's first word when there is no OIB; for the file engine every blank of the
+// result (proposed or typed) becomes "_".
+QString proposeCompanyFolder(const QString &folderText, const QString &oib, const QString &name,
+                             bool fileEngine);
+
+// The new company's folder: `folder` joined to `basePath` with "/".
+QString companyFolderPath(const QString &basePath, const QString &folder);
+
+enum class CompanyFolderCheck {
+    Valid,
+    BadName,  // not one plain path component ("../x", "a/b", empty, "..")
+    Reserved, // "SYSTEM" or "INSTALL" in any letter case
+    Exists,   // the folder is already there
+};
+// The folder check of page 3, in this order.
+CompanyFolderCheck checkCompanyFolder(const QString &basePath, const QString &folder);
+
+// The texts of the folder check's refusals (the wizard's own, "Valid" gives empty text).
+QString companyFolderCheckText(CompanyFolderCheck check);
+
+// A server catalog name the program creates: a letter or "_" first, then letters, digits and
+// "_", 63 characters at most (the server's identifier length).
+bool isSafeCatalogName(const QString &catalog);
+
+struct CompanyCreateOutcome
+{
+    enum class Kind {
+        Created,
+        Refused, // the user can mend it (catalog name, catalog exists): nothing was made
+        Failed,  // an outside failure, for the error log; what was made before it stays
+    };
+    Kind kind = Kind::Failed;
+    QString userText; // Croatian, for the user
+    QString detail;   // technical, for the error log
+    bool ok() const { return kind == Kind::Created; }
+};
+
+// Creates the catalog `catalog` (kept in lower case, as the connection opens it) on the
+// PostgreSQL server `server` through its maintenance catalog "postgres" with the given login.
+// Refused for an unsafe name or an existing catalog; Failed when the server cannot be reached
+// or refuses the creation.
+CompanyCreateOutcome createServerCatalog(const QString &server, const QString &catalog,
+                                         const QString &userName, const QString &password);
+
+// The creation of a company from the wizard's values: the server catalog first (server
+// engine), then the line "kreiran folder" in the base folder's Details.stf, the company folder
+// with IN, OUT, TMP, ERACUN and IMAGE, MURTA.xml from `programFolder` when it has one, the
+// header file Details.stf (owner-only when it holds a server login), and the new entry at the
+// end of the list in `listFolder`.
+// `company` is the caller's own object (it ends holding the new company and the list).
+// Each step stops the creation at its failure; steps already done stay done.
+CompanyCreateOutcome createNewCompany(const NewCompany &data, const QString &listFolder,
+                                      const QString &programFolder, const QDateTime &now,
+                                      core::SyLibClsCompany &company);
+
+} // namespace zorvu::common

@@ -1,0 +1,501 @@
+#include "sylibfrmcompanycreate.h"
+
+#include "formbuilder.h"
+#include "popupmenu.h"
+#include "sy_cont.h"
+#include "sylibfrmcompanyrecent.h"
+#include "textinput.h"
+
+#include <common/engine/controldigits.h>
+
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
+#include <core/forms/formplacement.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace zorvu::common {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kCaption = u"Kreiranje nove firme"_s;
+constexpr int StyleOkExclamation = 48;
+constexpr int StyleRetryCancelExclamation = 53;
+constexpr int StyleYesNoInformation = 68;
+constexpr int PageCount = 5;
+constexpr int PageLeft = 240;
+constexpr int PageAway = -20000;
+constexpr int PageTop = 120;
+constexpr int PageWidth = 8200;
+constexpr int PageHeight = 5300;
+
+void focusIfEnabled(QWidget *w)
+{
+    if (w->isEnabled())
+        w->setFocus();
+}
+
+void setGreyed(QLineEdit *field, bool greyed)
+{
+    field->setEnabled(!greyed);
+    QPalette p = field->palette();
+    const QPalette normal = QApplication::palette(field);
+    p.setColor(QPalette::Base,
+               greyed ? normal.color(QPalette::Button) : normal.color(QPalette::Base));
+    field->setPalette(p);
+}
+
+} // namespace
+
+SyLibFrmCompanyCreate::SyLibFrmCompanyCreate(const QString &strPath, QWidget *parent)
+    : QDialog(parent)
+    , m_path(strPath)
+{
+    setObjectName(u"SyLibFrmCompanyCreate"_s);
+    setWindowTitle(kCaption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    FormBuilder fb(this);
+    fb.setSize(PageLeft * 2 + PageWidth, PageTop + PageHeight + 700);
+
+    for (int i = 0; i < PageCount; ++i)
+        m_pages[i] = fb.add<QFrame>(u"frame_page_"_s + QString::number(i), PageAway, PageTop,
+                                    PageWidth, PageHeight);
+    const QString titles[PageCount] = {u"Kreiranje nove firme"_s, u"Podaci o firmi"_s,
+                                       u"Obračun PDV-a"_s,
+                                       u"Vrsta i mjesto smještaja baze podataka"_s, u"Kraj"_s};
+    for (int i = 0; i < PageCount; ++i) {
+        auto *title = fb.add<QLabel>(u"lcbox_naslov_"_s + QString::number(i), 120, 60, 7900, 360,
+                                     m_pages[i], titles[i]);
+        title->setFont(QFont(u"Tahoma"_s, 12, QFont::Bold));
+    }
+    const auto text = [&fb](QWidget *page, const QString &name, int top, const QString &caption,
+                            int left = 120, int width = 7900) {
+        return fb.add<QLabel>(name, left, top, width, 285, page, caption);
+    };
+
+    // Page 0: what the wizard asks.
+    {
+        QWidget *p = m_pages[0];
+        const QString lines[] = {u"Ovaj čarobnjak će vas voditi kroz kreiranje nove firme."_s,
+                                 u"Vi ćete biti pitani slijedeće:"_s,
+                                 u"• Naziv i adresa firme"_s,
+                                 u"• Razdoblje obračuna Pdv-a"_s,
+                                 u"• Smještaj baze podataka"_s,
+                                 u"Pritisnite Pomoć za više informacija na bilo kojem ekranu."_s,
+                                 u"Pritisnite Naprijed za nastavak."_s};
+        const int tops[] = {700, 1200, 1550, 1850, 2150, 2800, 3300};
+        for (int i = 0; i < 7; ++i)
+            text(p, u"lcbox_uvod_"_s + QString::number(i), tops[i], lines[i],
+                 i >= 2 && i <= 4 ? 480 : 120);
+    }
+
+    // Page 1: name, address and identifiers.
+    {
+        QWidget *p = m_pages[1];
+        const auto field = [&fb, p](const QString &name, int left, int top, int width) {
+            return fb.add<TextInput>(name, left, top, width, 285, p);
+        };
+        const auto label = [&text, p](const QString &name, int top, const QString &caption,
+                                      int left = 120, int width = 1900) {
+            return text(p, name, top, caption, left, width);
+        };
+        constexpr int L = 2100;  // field column
+        constexpr int R = 5500;  // right-hand label column
+        constexpr int RF = 6500; // right-hand field column
+        int top = 600;
+        const int step = 400;
+        label(u"lcbox_firma_naz"_s, top, u"Naziv firme*:"_s);
+        m_naz = field(u"tdbt_firma_naz"_s, L, top, 5800);
+        top += step;
+        m_opi = field(u"tdbt_firma_opi"_s, L, top, 5800);
+        m_opi->setToolTip(u"Opis ispod naziva firme"_s);
+        top += step;
+        label(u"lcbox_firma_uli"_s, top, u"Ulica:"_s);
+        m_uli = field(u"tdbt_firma_uli"_s, L, top, 5800);
+        top += step;
+        label(u"lcbox_firma_drz"_s, top, u"Drž,PTT,Mjesto:"_s);
+        m_drz = field(u"tdbt_firma_drz"_s, L, top, 700);
+        m_ptt = field(u"tdbt_firma_ptt"_s, L + 800, top, 1000);
+        m_mje = field(u"tdbt_firma_mje"_s, L + 1900, top, 3900);
+        top += step;
+        label(u"lcbox_firma_tel"_s, top, u"Telefon:"_s);
+        m_tel = field(u"tdbt_firma_tel"_s, L, top, 3200);
+        label(u"lcbox_firma_fax"_s, top, u"Fax:"_s, R, 900);
+        m_fax = field(u"tdbt_firma_fax"_s, RF, top, 1400);
+        top += step;
+        label(u"lcbox_firma_mail"_s, top, u"E-mail:"_s);
+        m_mail = field(u"tdbt_firma_mail"_s, L, top, 3200);
+        label(u"lcbox_firma_web"_s, top, u"Web:"_s, R, 900);
+        m_web = field(u"tdbt_firma_web"_s, RF, top, 1400);
+        top += step;
+        m_mbrLabel = label(u"lcbox_firma_mbr"_s, top, u"Matični broj:"_s);
+        m_mbr = field(u"tdbt_firma_mbr"_s, L, top, 1800);
+        m_oibLabel = label(u"lcbox_firma_oib"_s, top, u"OIB*:"_s, R, 900);
+        m_oib = field(u"tdbt_firma_oib"_s, RF, top, 1400);
+        top += step;
+        label(u"lcbox_firma_sdj"_s, top, u"Šifra djel.:"_s);
+        m_sdj = field(u"tdbt_firma_sdj"_s, L, top, 1800);
+        top += step;
+        label(u"lcbox_firma_ban"_s, top, u"Banka:"_s);
+        m_ban = field(u"tdbt_firma_ban"_s, L, top, 5800);
+        top += step;
+        label(u"lcbox_firma_rac"_s, top, u"Žiro-račun:"_s);
+        m_rac = field(u"tdbt_firma_rac"_s, L, top, 3200);
+        top += step;
+        label(u"lcbox_firma_bic"_s, top, u"S.W.I.F.T./BIC:"_s);
+        m_bic = field(u"tdbt_firma_bic"_s, L, top, 1800);
+        top += step;
+        label(u"lcbox_firma_iban"_s, top, u"IBAN:"_s);
+        m_iban = field(u"tdbt_firma_iban"_s, L, top, 3200);
+    }
+
+    // Page 2: VAT period and method; the option index is the stored value.
+    {
+        QWidget *p = m_pages[2];
+        auto *period = fb.add<QGroupBox>(u"frame_razdoblje"_s, 120, 600, 7900, 1500, p,
+                                         u"Razdoblje obračuna PDV-a"_s);
+        const QString periods[] = {u"Nije u sustavu PDV-a"_s, u"Mjesečno"_s, u"Tromjesečno"_s};
+        for (int i = 0; i < 3; ++i)
+            m_period[i] = fb.add<QRadioButton>(u"optb_pdv_"_s + QString::number(i), 240,
+                                               360 + i * 340, 7400, 285, period, periods[i]);
+        auto *method = fb.add<QGroupBox>(u"frame_nacin"_s, 120, 2400, 7900, 1500, p,
+                                         u"Način obračuna PDV-a"_s);
+        const QString methods[] = {u"Nije u sustavu PDV-a"_s,
+                                   u"R1 -  obračun PDV-a po izdanim računima"_s,
+                                   u"R2 - obračun PDV-a  po naplaćenoj naknadi"_s};
+        for (int i = 0; i < 3; ++i)
+            m_method[i] = fb.add<QRadioButton>(u"optb_orac_"_s + QString::number(i), 240,
+                                               360 + i * 340, 7400, 285, method, methods[i]);
+    }
+
+    // Page 3: engine and place of the database.
+    {
+        QWidget *p = m_pages[3];
+        constexpr int L = 4700;
+        constexpr int W = 3350;
+        int top = 600;
+        const int step = 450;
+        text(p, u"lcbox_provider"_s, top, u"Baza podataka:"_s, 120, 4550);
+        m_provider = fb.add<QComboBox>(u"cbox_provider"_s, L, top, 1800, 315, p);
+        m_provider->addItems({u"ACCESS"_s, u"MSSQL"_s});
+        top += step;
+        text(p, u"lcbox_putanja"_s, top, u"Putanja za smještaja baze podataka:"_s, 120, 4550);
+        m_basePath = fb.add<TextInput>(u"tdbt_putanja"_s, L, top, W - 500, 285, p);
+        auto *browse =
+            fb.add<QPushButton>(u"cmdb_putanja"_s, L + W - 420, top, 420, 285, p, u"..."_s);
+        browse->setAutoDefault(false);
+        connect(browse, &QPushButton::clicked, this, &SyLibFrmCompanyCreate::cmdPutanja_Click);
+        top += step;
+        text(p, u"lcbox_folder"_s, top, u"Naziv novog foldera za smještaj baze podataka:"_s, 120,
+             4550);
+        m_folder = fb.add<TextInput>(u"tdbt_folder"_s, L, top, W, 285, p);
+        top += step;
+        text(p, u"lcbox_punaputanja"_s, top, u"Puni naziv putanje za smještaj baze podataka:"_s,
+             120, 4550);
+        m_fullPath = fb.add<TextInput>(u"tdbt_punaputanja"_s, L, top, W, 285, p);
+        m_fullPath->setReadOnly(true);
+        top += step + 150;
+        text(p, u"lcbox_server"_s, top, u"Server:"_s, 120, 4550);
+        m_server = fb.add<TextInput>(u"tdbt_server"_s, L, top, W, 285, p);
+        top += step;
+        text(p, u"lcbox_initcatalog"_s, top, u"Init Catalog:"_s, 120, 4550);
+        m_catalog = fb.add<TextInput>(u"tdbt_initcatalog"_s, L, top, W, 285, p);
+        top += step;
+        text(p, u"lcbox_username"_s, top, u"Korisničko ime:"_s, 120, 4550);
+        m_userName = fb.add<TextInput>(u"tdbt_username"_s, L, top, W, 285, p);
+        top += step;
+        text(p, u"lcbox_password"_s, top, u"Lozinka:"_s, 120, 4550);
+        m_password = fb.add<TextInput>(u"tdbt_password"_s, L, top, W, 285, p);
+        m_password->setEchoMode(QLineEdit::Password);
+        connect(m_provider, &QComboBox::currentIndexChanged, this,
+                &SyLibFrmCompanyCreate::providerChanged);
+        connect(m_basePath, &QLineEdit::textChanged, this, &SyLibFrmCompanyCreate::updateFullPath);
+        connect(m_folder, &QLineEdit::textChanged, this, &SyLibFrmCompanyCreate::updateFullPath);
+    }
+
+    // Page 4: the end.
+    text(m_pages[4], u"lcbox_kraj_0"_s, 700,
+         u"Definiranje podataka za kreiranje nove firme završeno."_s);
+    text(m_pages[4], u"lcbox_kraj_1"_s, 1200, u"Pritisnite Kreiraj za kraj."_s);
+
+    const int buttonTop = PageTop + PageHeight + 150;
+    m_back =
+        fb.add<QPushButton>(u"cmdb_natrag"_s, 2900, buttonTop, 1300, 400, nullptr, u"< Na&trag"_s);
+    m_next = fb.add<QPushButton>(u"cmdb_naprijed"_s, 4250, buttonTop, 1300, 400, nullptr,
+                                 u"&Naprijed >"_s);
+    m_cancel = fb.add<QPushButton>(u"cmdb_odustani"_s, 5700, buttonTop, 1300, 400, nullptr,
+                                   u"&Odustani"_s);
+    m_help = fb.add<QPushButton>(u"cmdb_pomoc"_s, 7100, buttonTop, 1300, 400, nullptr, u"&Pomoć"_s);
+    for (QPushButton *b : {m_back, m_cancel, m_help})
+        b->setAutoDefault(false);
+    m_next->setDefault(true);
+    connect(m_back, &QPushButton::clicked, this, &SyLibFrmCompanyCreate::cmdNatrag_Click);
+    connect(m_next, &QPushButton::clicked, this, &SyLibFrmCompanyCreate::cmdNaprijed_Click);
+    connect(m_cancel, &QPushButton::clicked, this, &SyLibFrmCompanyCreate::cmdOdustani_Click);
+    connect(m_help, &QPushButton::clicked, this, &SyLibFrmCompanyCreate::cmdPomoc_Click);
+
+    // Opening: presets, placement, the installation country's identifiers, page 0.
+    m_period[1]->setChecked(true);
+    m_method[1]->setChecked(true);
+    m_provider->setCurrentIndex(0);
+    m_basePath->setText(m_path);
+    providerChanged();
+    updateFullPath();
+    sy_cont::ApplyFormStyle(this);
+    core::sy_util::CenterForm(this);
+    m_country = core::app().settings.DcfgDrz;
+    if (m_country == 2 || m_country == 3) {
+        m_oibLabel->setVisible(false);
+        m_oib->setVisible(false);
+        m_mbrLabel->setText(u"MB/ID broj:"_s);
+    }
+    ShowPage(0);
+}
+
+void SyLibFrmCompanyCreate::ShowPage(int page)
+{
+    m_page = std::clamp(page, 0, PageCount - 1);
+    for (int i = 0; i < PageCount; ++i) {
+        QFrame *frame = m_pages[i];
+        frame->move(core::twipsToPixels(i == m_page ? PageLeft : PageAway), frame->y());
+        // Out of sight is also out of the focus chain.
+        frame->setVisible(i == m_page);
+    }
+    m_back->setEnabled(m_page != 0);
+    m_next->setText(m_page == PageCount - 1 ? u"&Kreiraj"_s : u"&Naprijed >"_s);
+    setWindowTitle(kCaption + u' ' + QString::number(m_page + 1) + u'/' +
+                   QString::number(PageCount));
+    if (m_page == 1)
+        m_naz->setFocus();
+    if (m_page == 3) {
+        const bool fileEngine = m_provider->currentText() == u"ACCESS"_s;
+        m_folder->setText(
+            proposeCompanyFolder(m_folder->text(), m_oib->text(), m_naz->text(), fileEngine));
+    }
+}
+
+void SyLibFrmCompanyCreate::providerChanged()
+{
+    const bool server = m_provider->currentText() == u"MSSQL"_s;
+    for (QLineEdit *f : {m_server, m_catalog, m_userName, m_password}) {
+        if (!server)
+            f->clear();
+        setGreyed(f, !server);
+    }
+    if (!server)
+        return;
+    // The data source of the server engine is "host" or "host:port".
+    if (m_server->text().isEmpty())
+        m_server->setText(u"localhost"_s);
+    if (m_catalog->text().isEmpty())
+        m_catalog->setText(m_folder->text());
+}
+
+void SyLibFrmCompanyCreate::updateFullPath()
+{
+    m_fullPath->setText(companyFolderPath(m_basePath->text(), m_folder->text()));
+}
+
+void SyLibFrmCompanyCreate::cmdPutanja_Click()
+{
+    const QString chosen = sy_shf::BrowseForPath(u"Izbor putanje"_s);
+    m_basePath->setText(chosen.isEmpty() ? core::app().programFolder : chosen);
+}
+
+void SyLibFrmCompanyCreate::cmdNatrag_Click()
+{
+    if (m_page > 0)
+        ShowPage(m_page - 1);
+}
+
+void SyLibFrmCompanyCreate::cmdPomoc_Click()
+{
+    ShowPage(m_page);
+}
+
+void SyLibFrmCompanyCreate::cmdNaprijed_Click()
+{
+    if (!CheckPage(m_page))
+        return;
+    if (m_page < PageCount - 1) {
+        ShowPage(m_page + 1);
+        return;
+    }
+    if (KreiranjeNoveFirme())
+        accept();
+}
+
+void SyLibFrmCompanyCreate::cmdOdustani_Click()
+{
+    reject();
+}
+
+void SyLibFrmCompanyCreate::reject()
+{
+    if (core::app().MessageService->MsgBox(
+            u"Jeste li sigurni da želite odustati od kreiranja nove firme?"_s,
+            StyleYesNoInformation, kCaption) != core::ResultYes)
+        return;
+    m_result.clear();
+    QDialog::reject();
+}
+
+bool SyLibFrmCompanyCreate::CheckPage(int page)
+{
+    core::SyLibClsMsg &msg = *core::app().MessageService;
+    if (page == 1) {
+        m_naz->setText(m_naz->text().trimmed());
+        if (m_naz->text().isEmpty()) {
+            msg.MsgBox(u"Naziv firme nije dobro upisan. Molimo vas pokušajte ponovo?"_s,
+                       StyleRetryCancelExclamation, kCaption);
+            m_naz->setFocus();
+            return false;
+        }
+        if (m_company.Company_Recent_Naz_Found(m_path, m_naz->text())) {
+            msg.MsgBox(u"Firma s tim nazivom postoji. Molimo vas pokušajte ponovo?"_s,
+                       StyleRetryCancelExclamation, kCaption);
+            m_naz->setFocus();
+            return false;
+        }
+        const bool foreign = m_country >= 2 && m_country <= 5;
+        if (foreign || m_oib->text().isEmpty())
+            return true;
+        const QString oib = m_oib->text().trimmed();
+        bool ok = true;
+        if (oib.size() != 11) {
+            msg.MsgBox(u"OIB mora biti duljine 11 znakova!"_s, StyleOkExclamation,
+                       core::programTitle());
+            focusIfEnabled(m_oib);
+            ok = false;
+        }
+        if (oib.right(1) != sy_util::GetControlDigit(oib)) {
+            msg.MsgBox(u"OIB nije točno upisan!"_s, StyleOkExclamation, core::programTitle());
+            focusIfEnabled(m_oib);
+            ok = false;
+        }
+        return ok;
+    }
+    if (page == 3) {
+        const CompanyFolderCheck check = checkCompanyFolder(m_basePath->text(), m_folder->text());
+        if (check == CompanyFolderCheck::Valid)
+            return true;
+        msg.MsgBox(companyFolderCheckText(check), StyleRetryCancelExclamation, kCaption);
+        m_folder->setFocus();
+        return false;
+    }
+    return true;
+}
+
+NewCompany SyLibFrmCompanyCreate::newCompany() const
+{
+    NewCompany d;
+    d.naz = m_naz->text();
+    d.opi = m_opi->text();
+    d.uli = m_uli->text();
+    d.drz = m_drz->text();
+    d.ptt = m_ptt->text();
+    d.mje = m_mje->text();
+    d.tel = m_tel->text();
+    d.fax = m_fax->text();
+    d.mail = m_mail->text();
+    d.web = m_web->text();
+    d.mbr = m_mbr->text();
+    d.oib = m_oib->text();
+    d.sdj = m_sdj->text();
+    d.ban = m_ban->text();
+    d.rac = m_rac->text();
+    d.bic = m_bic->text();
+    d.iban = m_iban->text();
+    for (int i = 0; i < 3; ++i) {
+        if (m_period[i]->isChecked())
+            d.vatPeriod = i;
+        if (m_method[i]->isChecked())
+            d.vatMethod = i;
+    }
+    d.provider = m_provider->currentText();
+    d.basePath = m_basePath->text();
+    d.folder = m_folder->text();
+    d.server = m_server->text();
+    d.catalog = m_catalog->text();
+    d.userName = m_userName->text();
+    d.password = m_password->text();
+    return d;
+}
+
+bool SyLibFrmCompanyCreate::KreiranjeNoveFirme()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const CompanyCreateOutcome outcome = createNewCompany(
+        newCompany(), m_path, core::app().programFolder, QDateTime::currentDateTime(), m_company);
+    QApplication::restoreOverrideCursor();
+    m_result.clear();
+    switch (outcome.kind) {
+    case CompanyCreateOutcome::Kind::Created:
+        m_result = m_naz->text();
+        return true;
+    case CompanyCreateOutcome::Kind::Refused:
+        core::app().MessageService->MsgBox(outcome.userText, StyleOkExclamation, kCaption);
+        return false;
+    case CompanyCreateOutcome::Kind::Failed:
+        break;
+    }
+    const QString description =
+        outcome.detail.isEmpty() ? outcome.userText : outcome.userText + u"\r\n"_s + outcome.detail;
+    core::app().ErrorLog->Log(0, description, core::programTitle(), u"SyLibFrmCompanyCreate"_s,
+                              u"KreiranjeNoveFirme"_s, u"SyLibFrmCompanyCreate"_s, true);
+    return false;
+}
+
+// ---- progress window
+
+SyLibFrmDatabaseCreate::SyLibFrmDatabaseCreate(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"SyLibFrmDatabaseCreate"_s);
+    setWindowTitle(u"Kreiranje baze podataka"_s);
+    FormBuilder fb(this);
+    fb.setSize(5400, 900);
+    m_bar = fb.add<QProgressBar>(u"ProgressBar1"_s, 120, 240, 5160, 360);
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    sy_cont::ApplyFormStyle(this);
+    core::sy_util::CenterForm(this);
+}
+
+void SyLibFrmDatabaseCreate::TableCreate()
+{
+    ++m_counter;
+    // Past the bar's range the bar stays full.
+    m_bar->setValue(std::min(m_counter, m_bar->maximum()));
+}
+
+// ---- entries
+
+QString dwCompanyCreate(const QString &strPath, QWidget *parent)
+{
+    SyLibFrmCompanyCreate wizard(strPath, parent);
+    wizard.exec();
+    return wizard.result();
+}
+
+void installCompanyCreation()
+{
+    setCompanyCreateEntry([](const QString &listFolder, core::SyLibClsCompany &) {
+        return dwCompanyCreate(listFolder, QApplication::activeModalWidget());
+    });
+}
+
+} // namespace zorvu::common

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <core/engine/sylibclscompany.h>
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace zorvu::common {
+
+// "Podaci o firmi": edits the header data of one company folder and writes the whole header
+// file back; the keys it does not show keep the values read.
+class SyLibFrmCompanyEdit : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SyLibFrmCompanyEdit(const QString &strPath, QWidget *parent = nullptr);
+
+    const core::SyLibClsCompany &company() const { return m_company; }
+
+    void cmdURedu_Click();
+    void cmdOdustani_Click();
+    void cmdPomoc_Click();
+
+private:
+    QString m_path;
+    core::SyLibClsCompany m_company;
+
+    QLineEdit *m_naz;
+    QLineEdit *m_opi;
+    QLineEdit *m_uli;
+    QLineEdit *m_drz;
+    QLineEdit *m_ptt;
+    QLineEdit *m_mje;
+    QLineEdit *m_tel;
+    QLineEdit *m_fax;
+    QLineEdit *m_mail;
+    QLineEdit *m_web;
+    QLineEdit *m_mbr;
+    QLineEdit *m_oib;
+    QLineEdit *m_sdj;
+    QLineEdit *m_ban;
+    QLineEdit *m_rac;
+    QLineEdit *m_npu;
+    QComboBox *m_orac;
+    QComboBox *m_pdv;
+};
+
+// Shows the edit dialog modally over the company folder `strPath`; true whether the user
+// saved or not.
+bool dwCompanyEdit(const QString &strPath, QWidget *parent = nullptr);
+
+} // namespace zorvu::common
