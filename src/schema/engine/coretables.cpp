@@ -175,6 +175,23 @@ std::vector<TableDefinition> coreTableDefinitions()
                    {{"SUSRJED_USR", Text, 20, Nullable}, {"SUSRJED_JED", Text, 4, Nullable}},
                    {{"1", "SUSRJED_USR+SUSRJED_JED", false, false}}));
 
+    // The per-year history of user actions: who did what, when, on which record.
+    {
+        TableDefinition syslog =
+            fixedTable("TABLE009", "SYSL", TableGate::Ungated, TableCreation::Plain,
+                       {{"SYSL_MODUL", Text, 20, Nullable},
+                        {"SYSL_SUSR", Text, 20, Nullable},
+                        {"SYSL_NUSR", Text, 40, Nullable},
+                        {"SYSL_DATUM", Text, 20, Nullable},
+                        {"SYSL_CMD", Text, 20, Nullable},
+                        {"SYSL_ID", Text, 25, Nullable},
+                        {"SYSL_NAPOMENA", Text, 120, Nullable},
+                        {"SYSL_TXT", Memo, 800, Nullable}},
+                       {{"1", "SYSL_MODUL", false, false}});
+        syslog.nameRule = TableNameRule::PerYear;
+        list.push_back(std::move(syslog));
+    }
+
     // The company's wide settings row.
     list.push_back(fixedTable("TABLE132", "DCFG", TableGate::CheckTableExist, TableCreation::Plain,
                               {
