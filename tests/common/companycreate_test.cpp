@@ -109,8 +109,8 @@ void dropCatalog(const zorvu::test::PgServer &pg, const QString &name)
 NewCompany fileCompany(const QString &base, const QString &folder)
 {
     NewCompany d;
-    d.naz = u"Acme d.o.o."_s;
-    d.oib = u"12345678903"_s;
+    d.header.CompanyNaz = u"Acme d.o.o."_s;
+    d.header.CompanyOib = u"12345678903"_s;
     d.basePath = base;
     d.folder = folder;
     return d;

@@ -58,7 +58,6 @@ void fillCompany(core::SyLibClsCompany &c, const NewCompany &d, const QString &f
 {
     c.CloseFirma();
     c.CompanyPath = folderPath;
-    c.CompanyNaz = d.naz;
     if (d.provider == kServerProvider) {
         c.CompanyProvider = kServerProvider;
         c.CompanyDataSource = d.server;
@@ -69,22 +68,8 @@ void fillCompany(core::SyLibClsCompany &c, const NewCompany &d, const QString &f
         c.CompanyProvider = kFileProvider;
         c.CompanyDataSource = QDir(folderPath).filePath(kDatabaseFile);
     }
-    c.CompanyOpi = d.opi;
-    c.CompanyUli = d.uli;
-    c.CompanyDrz = d.drz;
-    c.CompanyPtt = d.ptt;
-    c.CompanyMje = d.mje;
-    c.CompanyTel = d.tel;
-    c.CompanyFax = d.fax;
-    c.CompanyBan = d.ban;
-    c.CompanyRac = d.rac;
-    c.CompanyBic = d.bic;
-    c.CompanyIban = d.iban;
-    c.CompanyOib = d.oib;
-    c.CompanyMbr = d.mbr;
-    c.CompanySdj = d.sdj;
-    c.CompanyMail = d.mail;
-    c.CompanyWeb = d.web;
+    for (const CompanyText value : newCompanyHeaderTexts())
+        c.*value = d.header.*value;
     c.CompanyOrac = QString::number(d.vatMethod);
     c.CompanyPdv = QString::number(d.vatPeriod);
     const int year = today.year();
@@ -97,6 +82,17 @@ void fillCompany(core::SyLibClsCompany &c, const NewCompany &d, const QString &f
 }
 
 } // namespace
+
+const std::vector<CompanyText> &newCompanyHeaderTexts()
+{
+    using C = core::SyLibClsCompany;
+    static const std::vector<CompanyText> texts{
+        &C::CompanyNaz, &C::CompanyOpi, &C::CompanyUli,  &C::CompanyDrz, &C::CompanyPtt,
+        &C::CompanyMje, &C::CompanyTel, &C::CompanyFax,  &C::CompanyMail, &C::CompanyWeb,
+        &C::CompanyMbr, &C::CompanyOib, &C::CompanySdj,  &C::CompanyBan, &C::CompanyRac,
+        &C::CompanyBic, &C::CompanyIban};
+    return texts;
+}
 
 QString proposeCompanyFolder(const QString &folderText, const QString &oib, const QString &name,
                              bool fileEngine)

@@ -1,35 +1,27 @@
 #pragma once
 
+#include <core/engine/sylibclscompany.h>
+
 #include <QDateTime>
 #include <QString>
 
-namespace zorvu::core {
-class SyLibClsCompany;
-}
+#include <vector>
 
 namespace zorvu::common {
+
+// A text value of the company header.
+using CompanyText = QString core::SyLibClsCompany::*;
+
+// The header texts the wizard gathers and the new company takes as typed.
+const std::vector<CompanyText> &newCompanyHeaderTexts();
 
 // What the company-creation wizard gathers: the header data of the new company, its VAT
 // settings, where its folder goes and how its database is reached.
 struct NewCompany
 {
-    QString naz;
-    QString opi;
-    QString uli;
-    QString drz;
-    QString ptt;
-    QString mje;
-    QString tel;
-    QString fax;
-    QString mail;
-    QString web;
-    QString mbr;
-    QString oib;
-    QString sdj;
-    QString ban;
-    QString rac;
-    QString bic;
-    QString iban;
+    // Name, description line, address, identifiers and bank as typed, in the company's own
+    // fields (the rest of this object is not used).
+    core::SyLibClsCompany header;
     int vatPeriod = 1; // Firma_Pdv: 0 not in the VAT system, 1 monthly, 2 quarterly
     int vatMethod = 1; // Firma_Orac: 0 not in the VAT system, 1 R1, 2 R2
     QString provider = QStringLiteral("ACCESS"); // "ACCESS" file engine, "MSSQL" server engine

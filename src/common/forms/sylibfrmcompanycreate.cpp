@@ -104,62 +104,12 @@ SyLibFrmCompanyCreate::SyLibFrmCompanyCreate(const QString &strPath, QWidget *pa
 
     // Page 1: name, address and identifiers.
     {
-        QWidget *p = m_pages[1];
-        const auto field = [&fb, p](const QString &name, int left, int top, int width) {
-            return fb.add<TextInput>(name, left, top, width, 285, p);
-        };
-        const auto label = [&text, p](const QString &name, int top, const QString &caption,
-                                      int left = 120, int width = 1900) {
-            return text(p, name, top, caption, left, width);
-        };
-        constexpr int L = 2100;  // field column
-        constexpr int R = 5500;  // right-hand label column
-        constexpr int RF = 6500; // right-hand field column
-        int top = 600;
-        const int step = 400;
-        label(u"lcbox_firma_naz"_s, top, u"Naziv firme*:"_s);
-        m_naz = field(u"tdbt_firma_naz"_s, L, top, 5800);
-        top += step;
-        m_opi = field(u"tdbt_firma_opi"_s, L, top, 5800);
-        m_opi->setToolTip(u"Opis ispod naziva firme"_s);
-        top += step;
-        label(u"lcbox_firma_uli"_s, top, u"Ulica:"_s);
-        m_uli = field(u"tdbt_firma_uli"_s, L, top, 5800);
-        top += step;
-        label(u"lcbox_firma_drz"_s, top, u"Drž,PTT,Mjesto:"_s);
-        m_drz = field(u"tdbt_firma_drz"_s, L, top, 700);
-        m_ptt = field(u"tdbt_firma_ptt"_s, L + 800, top, 1000);
-        m_mje = field(u"tdbt_firma_mje"_s, L + 1900, top, 3900);
-        top += step;
-        label(u"lcbox_firma_tel"_s, top, u"Telefon:"_s);
-        m_tel = field(u"tdbt_firma_tel"_s, L, top, 3200);
-        label(u"lcbox_firma_fax"_s, top, u"Fax:"_s, R, 900);
-        m_fax = field(u"tdbt_firma_fax"_s, RF, top, 1400);
-        top += step;
-        label(u"lcbox_firma_mail"_s, top, u"E-mail:"_s);
-        m_mail = field(u"tdbt_firma_mail"_s, L, top, 3200);
-        label(u"lcbox_firma_web"_s, top, u"Web:"_s, R, 900);
-        m_web = field(u"tdbt_firma_web"_s, RF, top, 1400);
-        top += step;
-        m_mbrLabel = label(u"lcbox_firma_mbr"_s, top, u"Matični broj:"_s);
-        m_mbr = field(u"tdbt_firma_mbr"_s, L, top, 1800);
-        m_oibLabel = label(u"lcbox_firma_oib"_s, top, u"OIB*:"_s, R, 900);
-        m_oib = field(u"tdbt_firma_oib"_s, RF, top, 1400);
-        top += step;
-        label(u"lcbox_firma_sdj"_s, top, u"Šifra djel.:"_s);
-        m_sdj = field(u"tdbt_firma_sdj"_s, L, top, 1800);
-        top += step;
-        label(u"lcbox_firma_ban"_s, top, u"Banka:"_s);
-        m_ban = field(u"tdbt_firma_ban"_s, L, top, 5800);
-        top += step;
-        label(u"lcbox_firma_rac"_s, top, u"Žiro-račun:"_s);
-        m_rac = field(u"tdbt_firma_rac"_s, L, top, 3200);
-        top += step;
-        label(u"lcbox_firma_bic"_s, top, u"S.W.I.F.T./BIC:"_s);
-        m_bic = field(u"tdbt_firma_bic"_s, L, top, 1800);
-        top += step;
-        label(u"lcbox_firma_iban"_s, top, u"IBAN:"_s);
-        m_iban = field(u"tdbt_firma_iban"_s, L, top, 3200);
+        using C = core::SyLibClsCompany;
+        m_header.build(fb, m_pages[1], 600, 5800, 1400, u"Naziv firme*:"_s, u"OIB*:"_s,
+                       {{u"bic"_s, u"S.W.I.F.T./BIC:"_s, 1800, &C::CompanyBic},
+                        {u"iban"_s, u"IBAN:"_s, 3200, &C::CompanyIban}});
+        m_naz = m_header.input(&C::CompanyNaz);
+        m_oib = m_header.input(&C::CompanyOib);
     }
 
     // Page 2: VAT period and method; the option index is the stored value.
@@ -258,9 +208,9 @@ SyLibFrmCompanyCreate::SyLibFrmCompanyCreate(const QString &strPath, QWidget *pa
     core::sy_util::CenterForm(this);
     m_country = core::app().settings.DcfgDrz;
     if (m_country == 2 || m_country == 3) {
-        m_oibLabel->setVisible(false);
+        m_header.oibLabel->setVisible(false);
         m_oib->setVisible(false);
-        m_mbrLabel->setText(u"MB/ID broj:"_s);
+        m_header.mbrLabel->setText(u"MB/ID broj:"_s);
     }
     ShowPage(0);
 }
@@ -402,23 +352,7 @@ bool SyLibFrmCompanyCreate::CheckPage(int page)
 NewCompany SyLibFrmCompanyCreate::newCompany() const
 {
     NewCompany d;
-    d.naz = m_naz->text();
-    d.opi = m_opi->text();
-    d.uli = m_uli->text();
-    d.drz = m_drz->text();
-    d.ptt = m_ptt->text();
-    d.mje = m_mje->text();
-    d.tel = m_tel->text();
-    d.fax = m_fax->text();
-    d.mail = m_mail->text();
-    d.web = m_web->text();
-    d.mbr = m_mbr->text();
-    d.oib = m_oib->text();
-    d.sdj = m_sdj->text();
-    d.ban = m_ban->text();
-    d.rac = m_rac->text();
-    d.bic = m_bic->text();
-    d.iban = m_iban->text();
+    m_header.store(d.header);
     for (int i = 0; i < 3; ++i) {
         if (m_period[i]->isChecked())
             d.vatPeriod = i;

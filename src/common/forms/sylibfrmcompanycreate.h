@@ -2,6 +2,7 @@
 
 #include <common/engine/companycreate.h>
 
+#include <common/forms/companyheaderinputs.h>
 #include <core/engine/sylibclscompany.h>
 
 #include <QDialog>
@@ -63,25 +64,9 @@ private:
     QPushButton *m_cancel;
     QPushButton *m_help;
 
+    CompanyHeaderInputs m_header;
     QLineEdit *m_naz;
-    QLineEdit *m_opi;
-    QLineEdit *m_uli;
-    QLineEdit *m_drz;
-    QLineEdit *m_ptt;
-    QLineEdit *m_mje;
-    QLineEdit *m_tel;
-    QLineEdit *m_fax;
-    QLineEdit *m_mail;
-    QLineEdit *m_web;
-    QLabel *m_mbrLabel;
-    QLineEdit *m_mbr;
-    QLabel *m_oibLabel;
     QLineEdit *m_oib;
-    QLineEdit *m_sdj;
-    QLineEdit *m_ban;
-    QLineEdit *m_rac;
-    QLineEdit *m_bic;
-    QLineEdit *m_iban;
     QRadioButton *m_period[3] = {};
     QRadioButton *m_method[3] = {};
     QComboBox *m_provider;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <common/forms/companyheaderinputs.h>
 #include <core/engine/sylibclscompany.h>
 
 #include <QDialog>
@@ -29,22 +30,8 @@ private:
     QString m_path;
     core::SyLibClsCompany m_company;
 
+    CompanyHeaderInputs m_header;
     QLineEdit *m_naz;
-    QLineEdit *m_opi;
-    QLineEdit *m_uli;
-    QLineEdit *m_drz;
-    QLineEdit *m_ptt;
-    QLineEdit *m_mje;
-    QLineEdit *m_tel;
-    QLineEdit *m_fax;
-    QLineEdit *m_mail;
-    QLineEdit *m_web;
-    QLineEdit *m_mbr;
-    QLineEdit *m_oib;
-    QLineEdit *m_sdj;
-    QLineEdit *m_ban;
-    QLineEdit *m_rac;
-    QLineEdit *m_npu;
     QComboBox *m_orac;
     QComboBox *m_pdv;
 };
