@@ -538,7 +538,6 @@ TEST_P(SettingsLoadTest, the_accounting_service_is_missing_unless_user_and_token
             addKey(key, value);
         ASSERT_TRUE(sy_log::sy_login_susr(-1));
         EXPECT_EQ(settings().SinkontoMissing, c.missing) << c.rows.size();
-        EXPECT_EQ(services().services().SinkontoMissing, c.missing);
     }
 }
 

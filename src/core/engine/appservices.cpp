@@ -70,7 +70,6 @@ void AppServices::startServices()
     OpenItemsOption = 2;
 
     options = sy_util::LoadOptions(programFolder);
-    SinkontoMissing = false;
 }
 
 void AppServices::shutDownServices()

@@ -83,7 +83,6 @@ public:
     int UiColor4 = rgb(185, 200, 255);
     int UiColor5 = rgb(185, 200, 255);
     int OpenItemsOption = 2;
-    bool SinkontoMissing = false;
 
     WorkstationOptions options;
     // The open company's settings, loaded at login (sy_log.h).

@@ -388,7 +388,6 @@ bool sy_login_susr(int p_log)
     QString error;
     if (!loadCompanySettings(db, settings, company, services.options.OptTableExist, &error))
         return fail(-1, error, u"SELECT * FROM CERT"_s);
-    services.SinkontoMissing = settings.SinkontoMissing;
 
     setBusy(false);
     if (p_log == -1)
