@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -293,10 +294,17 @@ bool IsEnterOnLastControl(sy_ctrla *list, QWidget *control, int keyCode)
 
 QHBoxLayout *okCancelButtons(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel)
 {
-    ok = new QPushButton(QIcon::fromTheme(u"dialog-ok"_s), QString(), dialog);
+    // The desktop's icons when it has them, else the style's own, so the buttons never
+    // stand blank.
+    QStyle *style = dialog->style();
+    ok = new QPushButton(
+        QIcon::fromTheme(u"dialog-ok"_s, style->standardIcon(QStyle::SP_DialogOkButton)), QString(),
+        dialog);
     ok->setObjectName(u"cmdb_uredu"_s);
     ok->setAccessibleName(u"U redu"_s);
-    cancel = new QPushButton(QIcon::fromTheme(u"dialog-cancel"_s), QString(), dialog);
+    cancel = new QPushButton(
+        QIcon::fromTheme(u"dialog-cancel"_s, style->standardIcon(QStyle::SP_DialogCancelButton)),
+        QString(), dialog);
     cancel->setObjectName(u"cmdb_odustani"_s);
     cancel->setAccessibleName(u"Odustani"_s);
     auto *row = new QHBoxLayout;
