@@ -1,6 +1,7 @@
 #include "dataexport.h"
 
 #include "recordhelpers.h"
+#include "sy_json.h"
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
@@ -87,50 +88,10 @@ QString displayText(const QVariant &v, int type)
     }
 }
 
-// A JSON string: quotes, backslashes and control characters escaped, everything else kept.
-QString jsonString(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + 2);
-    out += u'"';
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'"':
-            out += u"\\\""_s;
-            break;
-        case u'\\':
-            out += u"\\\\"_s;
-            break;
-        case u'\n':
-            out += u"\\n"_s;
-            break;
-        case u'\r':
-            out += u"\\r"_s;
-            break;
-        case u'\t':
-            out += u"\\t"_s;
-            break;
-        case u'\b':
-            out += u"\\b"_s;
-            break;
-        case u'\f':
-            out += u"\\f"_s;
-            break;
-        default:
-            if (c.unicode() < 0x20)
-                out += u"\\u%1"_s.arg(int(c.unicode()), 4, 16, QChar(u'0'));
-            else
-                out += c;
-        }
-    }
-    out += u'"';
-    return out;
-}
-
 // A JSON member of a row, or empty when the field has no member (null non-text value).
 QString jsonMember(const core::RecordsetField &f, const QVariant &v)
 {
-    const QString name = jsonString(f.name) + u" : "_s;
+    const QString name = sy_json::QuoteJsonString(f.name) + u" : "_s;
     const bool text = f.type == Text || f.type == Memo;
     if (v.isNull())
         return text ? name + u"\"\""_s : QString();
@@ -144,9 +105,9 @@ QString jsonMember(const core::RecordsetField &f, const QVariant &v)
         return name + (v.toBool() ? u"true"_s : u"false"_s);
     case Text:
     case Memo:
-        return name + jsonString(v.toString());
+        return name + sy_json::QuoteJsonString(v.toString());
     default:
-        return name + jsonString(displayText(v, f.type));
+        return name + sy_json::QuoteJsonString(displayText(v, f.type));
     }
 }
 

@@ -717,9 +717,12 @@ QString SerializeJson(const JsonValue &value)
 
 namespace {
 
-// The two-character escape of a code, or nothing. The ANSI form escapes the apostrophe and
-// leaves the slash alone; the text form does the reverse.
-const char16_t *shortEscape(unsigned code, bool ansi)
+// Which optional characters an escape form writes as two-character escapes.
+enum class EscapeForm { Text, Ansi, Plain };
+
+// The two-character escape of a code, or nothing. The text form also escapes the slash, the
+// ANSI form the apostrophe; the plain form neither.
+const char16_t *shortEscape(unsigned code, EscapeForm form)
 {
     switch (code) {
     case u'"':
@@ -737,9 +740,9 @@ const char16_t *shortEscape(unsigned code, bool ansi)
     case u'\t':
         return u"\\t";
     case u'/':
-        return ansi ? nullptr : u"\\/";
+        return form == EscapeForm::Text ? u"\\/" : nullptr;
     case u'\'':
-        return ansi ? u"\\'" : nullptr;
+        return form == EscapeForm::Ansi ? u"\\'" : nullptr;
     default:
         return nullptr;
     }
@@ -751,13 +754,29 @@ QString EscapeJsonText(const QString &text)
 {
     syLibClsStringBuilder out;
     for (QChar c : text) {
-        if (const char16_t *escape = shortEscape(c.unicode(), false))
+        if (const char16_t *escape = shortEscape(c.unicode(), EscapeForm::Text))
             out.Append(QString::fromUtf16(escape));
         else if (c.unicode() >= 32 && c.unicode() <= 126)
             out.Append(QString(c));
         else
             appendHex4(out, c.unicode());
     }
+    return out.toString();
+}
+
+QString QuoteJsonString(const QString &text)
+{
+    syLibClsStringBuilder out;
+    out.Append(u"\""_s);
+    for (QChar c : text) {
+        if (const char16_t *escape = shortEscape(c.unicode(), EscapeForm::Plain))
+            out.Append(QString::fromUtf16(escape));
+        else if (c.unicode() < 0x20)
+            appendHex4(out, c.unicode());
+        else
+            out.Append(QString(c));
+    }
+    out.Append(u"\""_s);
     return out.toString();
 }
 
@@ -770,7 +789,7 @@ QString EscapeJsonAnsi(const QString &text)
         // Braces always go out as codes, even though they are printable.
         if (code == u'{' || code == u'}')
             appendHex4(out, code);
-        else if (const char16_t *escape = shortEscape(code, true))
+        else if (const char16_t *escape = shortEscape(code, EscapeForm::Ansi))
             out.Append(QString::fromUtf16(escape));
         else if (code < 32 || code > 127)
             appendHex4(out, code);

@@ -132,6 +132,10 @@ std::optional<QString> DelimitedTextToJson(const QString &text);
 // A text escaped for the records envelope, by its Windows-1250 code.
 QString EscapeJsonAnsi(const QString &text);
 
+// A JSON string in quotes: quotes, backslashes and control characters escaped, every other
+// character kept as it is.
+QString QuoteJsonString(const QString &text);
+
 } // namespace sy_json
 
 } // namespace zorvu::common
