@@ -66,6 +66,21 @@ bool runQuery(QSqlQuery &query, QSqlError *error)
     return false;
 }
 
+// The catalogue's name of an existing table; false, with the missing-table error 3265, when
+// there is none.
+bool findExistingTable(const SqlDialect &dialect, QSqlDatabase &db, const QString &table,
+                       QString *reported, QSqlError *error)
+{
+    if (!dialect.findTable(db, table, reported, error))
+        return false;
+    if (!reported->isEmpty())
+        return true;
+    if (error)
+        *error = QSqlError(u"Tabela "_s + table + u" ne postoji."_s, QString(),
+                           QSqlError::StatementError, u"3265"_s);
+    return false;
+}
+
 QString joinColumns(const QStringList &columns)
 {
     return columns.join(u", "_s);
@@ -157,7 +172,7 @@ public:
                      QSqlError *error) const override
     {
         QString reported;
-        if (!findExisting(db, table, &reported, error))
+        if (!findExistingTable(*this, db, table, &reported, error))
             return false;
         QSqlQuery q(db);
         q.prepare(u"SELECT name, type, \"notnull\" FROM pragma_table_info(?) ORDER BY cid"_s);
@@ -187,7 +202,7 @@ public:
                      QSqlError *error) const override
     {
         QString reported;
-        if (!findExisting(db, table, &reported, error))
+        if (!findExistingTable(*this, db, table, &reported, error))
             return false;
         QSqlQuery list(db);
         list.prepare(
@@ -257,20 +272,6 @@ public:
         return true;
     }
 
-private:
-    bool findExisting(QSqlDatabase &db, const QString &table, QString *reported,
-                      QSqlError *error) const
-    {
-        if (!findTable(db, table, reported, error))
-            return false;
-        if (reported->isEmpty()) {
-            if (error)
-                *error = QSqlError(u"Tabela "_s + table + u" ne postoji."_s, QString(),
-                                   QSqlError::StatementError, u"3265"_s);
-            return false;
-        }
-        return true;
-    }
 };
 
 class ServerDialect final : public SqlDialect
@@ -395,7 +396,8 @@ public:
     bool readColumns(QSqlDatabase &db, const QString &table, TableStruct *columns,
                      QSqlError *error) const override
     {
-        if (!checkExists(db, table, error))
+        QString reported;
+        if (!findExistingTable(*this, db, table, &reported, error))
             return false;
         QSqlQuery q(db);
         q.prepare(
@@ -434,7 +436,8 @@ public:
     bool readIndexes(QSqlDatabase &db, const QString &table, IndexStruct *indexes,
                      QSqlError *error) const override
     {
-        if (!checkExists(db, table, error))
+        QString reported;
+        if (!findExistingTable(*this, db, table, &reported, error))
             return false;
         QSqlQuery q(db);
         q.prepare(
@@ -487,20 +490,6 @@ public:
         return true;
     }
 
-private:
-    bool checkExists(QSqlDatabase &db, const QString &table, QSqlError *error) const
-    {
-        QString reported;
-        if (!findTable(db, table, &reported, error))
-            return false;
-        if (reported.isEmpty()) {
-            if (error)
-                *error = QSqlError(u"Tabela "_s + table + u" ne postoji."_s, QString(),
-                                   QSqlError::StatementError, u"3265"_s);
-            return false;
-        }
-        return true;
-    }
 };
 
 } // namespace
