@@ -316,6 +316,48 @@ TEST_P(DataExchange, a_row_that_cannot_be_inserted_leaves_the_table_as_it_was)
                     .contains("sy_dbimport"));
 }
 
+// The duplicate check by two keys, one of them null in some rows, also finds a row the same
+// import has just added.
+TEST_P(DataExchange, the_duplicate_check_covers_null_keys_and_rows_of_the_same_import)
+{
+    const QStringList before = rows();
+    core::Recordset file;
+    file.appendField(u"PART_SIF"_s, core::FieldType::Text, 10);
+    file.appendField(u"PART_NAZ"_s, core::FieldType::Text, 8);
+    file.appendField(u"PART_DAT"_s, core::FieldType::Date);
+    ASSERT_TRUE(file.openInMemory());
+    const QDateTime day(QDate(2026, 1, 31), QTime(0, 0));
+    const struct
+    {
+        QString sif;
+        QVariant date;
+    } lines[] = {
+        {u"A1"_s, day},            // in the table
+        {u"O'Hara"_s, QVariant()}, // in the table, without a date
+        {u"N1"_s, QVariant()},     // new
+        {u"N1"_s, QVariant()},     // the row imported just before
+        {u"N2"_s, day},            // new
+        {u"N2"_s, day},            // the row imported just before
+    };
+    for (const auto &line : lines) {
+        file.addNew();
+        file.setValue(u"PART_SIF"_s, line.sif);
+        file.setValue(u"PART_NAZ"_s, u"x"_s);
+        file.setValue(u"PART_DAT"_s, line.date);
+        ASSERT_TRUE(file.update());
+    }
+    const QString path = QDir(services().programFolder()).filePath(u"keys.xml"_s);
+    ASSERT_TRUE(file.save(path));
+    const auto outcome = sy_util::ImportXmlRows(
+        db(), path, {u"PART"_s, {u"PART_SIF"_s, u"PART_DAT"_s}, false, true});
+    ASSERT_EQ(outcome.status, sy_util::ImportOutcome::Imported) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.imported, 2);
+    QStringList expected = before; // in key order: A1, N1, N2, O'Hara, Z
+    expected.insert(1, u"N2|x|0.0000|2026-01-31"_s);
+    expected.insert(1, u"N1|x|0.0000|"_s);
+    EXPECT_EQ(rows(), expected);
+}
+
 TEST_P(DataExchange, import_wizard_runs_the_checks_and_reports_the_count)
 {
     const QString file = exportAll();

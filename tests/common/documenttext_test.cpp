@@ -3,6 +3,9 @@
 
 #include <support/testsupport.h>
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 using namespace zorvu::common;
@@ -91,6 +94,24 @@ TEST(DocumentPlaceholders, user_placeholders_use_name_and_signature)
     EXPECT_EQ(ReplaceUserSignaturePlaceholder(u"&SUSR_POTPIS&"_s, u"ana"_s, signatures), u"A. Anić"_s);
     EXPECT_EQ(asked.constFirst().size(), 20);
     EXPECT_EQ(ReplaceUserSignaturePlaceholder(u"&SUSR_POTPIS&!"_s, u"ivo"_s, signatures), u"ivo!"_s);
+}
+
+TEST(DocumentPlaceholders, signature_is_read_from_the_users_table_by_the_padded_login)
+{
+    zorvu::test::TempHome home;
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"signatures"_s);
+    db.setDatabaseName(u":memory:"_s);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(u"CREATE TABLE SUSR (SUSR_LOG VARCHAR(20), SUSR_POTPIS VARCHAR(100))"_s));
+    ASSERT_TRUE(q.exec(u"INSERT INTO SUSR VALUES ('ana', 'A. Anić')"_s));
+    const TextLookup lookup = [&db](const QString &login) { return UserSignatureFromDatabase(db, login); };
+    EXPECT_EQ(ReplaceUserSignaturePlaceholder(u"&SUSR_POTPIS&"_s, u"ana"_s, lookup), u"A. Anić"_s);
+    EXPECT_EQ(ReplaceUserSignaturePlaceholder(u"&SUSR_POTPIS&"_s, u"ivo"_s, lookup), u"ivo"_s);
+    q.finish();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(u"signatures"_s);
 }
 
 // Every character is 100 twips wide, every line 200 high.

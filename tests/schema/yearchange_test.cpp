@@ -200,6 +200,27 @@ TEST_P(YearChangeTest, refuses_bad_years_and_ranges_without_changing_anything)
     EXPECT_TRUE(services().messages().prompts().isEmpty());
 }
 
+TEST_P(YearChangeTest, a_year_out_of_range_names_no_table_and_is_not_taken)
+{
+    for (int year : {1900, 2999}) {
+        SCOPED_TRACE(year);
+        const QString fgod = u"FGOD"_s + QString::number(year);
+        const YearChangeResult result =
+            applyYearChange(db(), app().settings, *app().CurrentCompany, year, QDate(year, 1, 1),
+                            QDate(year, 12, 31), true);
+        EXPECT_EQ(result.failures.size(), 1);
+        EXPECT_EQ(app().CurrentCompany->CompanyGod, u"2023"_s);
+        EXPECT_EQ(stored(u"Godina"_s), u"2023"_s);
+        EXPECT_EQ(row(u"SELECT DCFG_FIRMA_GOD FROM DCFG"_s), QStringList{u"2023"_s});
+
+        TableRunSettings run;
+        run.CompanyGod = 2023;
+        const YearRange range = showYearRange(db(), *app().CurrentCompany, year, run);
+        EXPECT_EQ(range.to, QDate(year, 12, 31).toString(u"dd.MM.yyyy"_s));
+        EXPECT_FALSE(db().DatabaseTable_Exist2(db().Connection(), fgod));
+    }
+}
+
 TEST_P(YearChangeTest, a_change_not_remembered_works_in_memory_only)
 {
     const QByteArray header = headerFile();

@@ -7,6 +7,7 @@
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/tabledef.h>
 #include <core/engine/textfiles.h>
 #include <core/engine/transactionguard.h>
 
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -22,6 +22,7 @@
 #include <xlsxwriter.h>
 
 #include <cmath>
+#include <map>
 
 namespace zorvu::common::sy_util {
 
@@ -153,16 +154,6 @@ bool writeXml(core::Recordset &rs, const QList<int> &fields, const QString &path
     }
     if (!out.save(path)) {
         *error = out.lastError().description;
-        return false;
-    }
-    return true;
-}
-
-bool writeLines(const QByteArray &bytes, const QString &path, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
         return false;
     }
     return true;
@@ -310,7 +301,7 @@ ExportOutcome ExportRecordset(core::Recordset &recordset, const QStringList &cho
             text += values.join(u'\t') + u"\r\n"_s;
             ++outcome.rows;
         }
-        outcome.ok = writeLines(core::toWindows1250(text), path, &outcome.error);
+        outcome.ok = core::writeFileAtomically(path, core::toWindows1250(text), &outcome.error);
         break;
     }
     case ExportFormat::Json: {
@@ -331,7 +322,7 @@ ExportOutcome ExportRecordset(core::Recordset &recordset, const QStringList &cho
             text += outcome.rows == count ? u"}\r\n"_s : u"},\r\n"_s;
         }
         text += u"]\r\n"_s;
-        outcome.ok = writeLines(text.toUtf8(), path, &outcome.error);
+        outcome.ok = core::writeFileAtomically(path, text.toUtf8(), &outcome.error);
         break;
     }
     }
@@ -355,12 +346,6 @@ AdministratorLock &administratorLock()
 {
     static AdministratorLock lock;
     return lock;
-}
-
-bool isPlainTable(const QString &name)
-{
-    static const QRegularExpression re(u"^[A-Z][A-Z0-9_]*$"_s);
-    return re.match(name).hasMatch();
 }
 
 QVariant bindDate(const QVariant &v)
@@ -418,6 +403,23 @@ QString keyCondition(const core::RecordsetField &key, const QVariant &value, boo
     }
 }
 
+// Fields copied from a file's rows: same name exactly (case counts), never AUTOID. Pairs of
+// source and target index.
+QList<std::pair<int, int>> sameNameFields(const core::Recordset &source,
+                                          const core::Recordset &target)
+{
+    QList<std::pair<int, int>> mapping;
+    for (int i = 0; i < source.fieldCount(); ++i) {
+        const QString name = source.field(i).name;
+        if (name == u"AUTOID"_s)
+            continue;
+        for (int t = 0; t < target.fieldCount(); ++t)
+            if (target.field(t).name == name)
+                mapping.append({i, t});
+    }
+    return mapping;
+}
+
 ImportOutcome failImport(ImportOutcome outcome, const QString &error)
 {
     outcome.status = ImportOutcome::Failed;
@@ -462,7 +464,7 @@ ImportOutcome ImportXmlRows(core::SyLibClsDataBase &db, const QString &file,
         outcome.status = ImportOutcome::NoKeyField;
         return outcome;
     }
-    if (!isPlainTable(options.table))
+    if (!core::isValidTableName(options.table))
         return failImport(outcome, u"Naziv tablice \"%1\" nije ispravan."_s.arg(options.table));
 
     core::TransactionGuard guard(db.Connection());
@@ -478,27 +480,21 @@ ImportOutcome ImportXmlRows(core::SyLibClsDataBase &db, const QString &file,
         return failImport(outcome, target.lastError().description);
     const bool checkDuplicates = target.recordCount() > 0 && options.uniqueCheck;
 
-    // Fields copied: same name exactly (case counts), never AUTOID.
-    QList<std::pair<int, int>> mapping; // source index, target index
-    for (int i = 0; i < source.fieldCount(); ++i) {
-        const QString name = source.field(i).name;
-        if (name == u"AUTOID"_s)
-            continue;
-        for (int t = 0; t < target.fieldCount(); ++t)
-            if (target.field(t).name == name)
-                mapping.append({i, t});
-    }
-    QList<int> keyFields; // target indexes of the key fields
+    const QList<std::pair<int, int>> mapping = sameNameFields(source, target);
+    QList<std::pair<int, int>> keyFields; // target index, source index (-1: not in the file)
     QStringList keyNames;
     for (const QString &key : options.keys) {
         const int t = target.fieldIndex(key.trimmed());
-        if (t < 0 || !isPlainTable(target.field(t).name))
+        if (t < 0 || !core::isValidColumnName(target.field(t).name))
             return failImport(outcome,
                               u"Polje %1 ne postoji u tablici %2."_s.arg(key, options.table));
-        keyFields << t;
+        keyFields.append({t, source.fieldIndex(target.field(t).name)});
         keyNames << target.field(t).name;
     }
 
+    // The duplicate check's statement depends only on which key values are null: each
+    // distinct condition text is prepared once.
+    std::map<QString, QSqlQuery> duplicateChecks;
     const int count = source.recordCount();
     int row = 0;
     for (source.moveFirst(); !source.isEOF(); source.moveNext()) {
@@ -507,20 +503,22 @@ ImportOutcome ImportXmlRows(core::SyLibClsDataBase &db, const QString &file,
         if (checkDuplicates) {
             QStringList conditions;
             QVariantList binds;
-            for (const int t : keyFields) {
-                const int s = source.fieldIndex(target.field(t).name);
+            for (const auto &[t, s] : std::as_const(keyFields))
                 conditions << keyCondition(target.field(t), s >= 0 ? source.value(s) : QVariant(),
                                            db.isServerEngine(), binds);
-            }
-            QSqlQuery q(db.Connection());
-            if (!q.prepare(u"SELECT "_s + keyNames.join(u',') + u" FROM "_s + options.table +
-                           u" WHERE "_s + conditions.join(u" AND "_s)))
+            const QString where = conditions.join(u" AND "_s);
+            const auto [found, added] = duplicateChecks.try_emplace(where, db.Connection());
+            QSqlQuery &q = found->second;
+            if (added && !q.prepare(u"SELECT "_s + keyNames.join(u',') + u" FROM "_s +
+                                    options.table + u" WHERE "_s + where))
                 return failImport(outcome, q.lastError().text());
             for (int b = 0; b < binds.size(); ++b)
                 q.bindValue(b, binds.at(b));
             if (!q.exec())
                 return failImport(outcome, q.lastError().text());
-            if (q.next())
+            const bool duplicate = q.next();
+            q.finish(); // no open cursor while the row is inserted
+            if (duplicate)
                 continue;
         }
         if (!target.addNew())
@@ -560,15 +558,7 @@ int AppendXmlRows(const QString &file, core::Recordset &target)
     core::Recordset source;
     if (!source.openXml(file))
         return -1;
-    QList<std::pair<int, int>> mapping;
-    for (int i = 0; i < source.fieldCount(); ++i) {
-        const QString name = source.field(i).name;
-        if (name == u"AUTOID"_s)
-            continue;
-        for (int t = 0; t < target.fieldCount(); ++t)
-            if (target.field(t).name == name)
-                mapping.append({i, t});
-    }
+    const QList<std::pair<int, int>> mapping = sameNameFields(source, target);
     int appended = 0;
     for (source.moveFirst(); !source.isEOF(); source.moveNext()) {
         if (!target.addNew())

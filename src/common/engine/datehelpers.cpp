@@ -132,7 +132,7 @@ QDate GetDefaultDocumentDate(const QString &companyGod, const QDate &today)
 
 bool IsLeapYear(const QDate &date)
 {
-    return date.isValid() && QDate(date.year(), 3, 1).addDays(-1).day() == 29;
+    return date.isValid() && QDate::isLeapYear(date.year());
 }
 
 bool IsLastDayOfYear(const QDateTime &date)

@@ -37,22 +37,7 @@ int leadingNumber(const QString &text)
 
 int GetDaysInMonth(const QDate &date)
 {
-    if (!date.isValid())
-        return 0;
-    switch (date.month()) {
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-        return 30;
-    case 2: {
-        const int y = date.year();
-        const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-        return leap ? 29 : 28;
-    }
-    default:
-        return 31;
-    }
+    return date.daysInMonth(); // 0 for an invalid date
 }
 
 QString CompleteDateText(const QString &text, const QString &companyGod, const QDate &today)

@@ -3,6 +3,8 @@
 #include "reportdocument.h"
 #include "textconversion.h"
 
+#include <core/engine/tabledef.h>
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -95,7 +97,8 @@ LookupResult<QString> UserSignatureFromDatabase(QSqlDatabase &db, const QString 
     QSqlQuery q(db);
     if (!q.prepare(u"SELECT SUSR_LOG,SUSR_POTPIS FROM SUSR WHERE SUSR_LOG = ?"_s))
         return {false, std::nullopt};
-    q.addBindValue(paddedLogin);
+    // Stored logins carry no trailing blanks: the padded key is bound as they are stored.
+    q.addBindValue(core::boundKey(paddedLogin, 20));
     if (!q.exec())
         return {false, std::nullopt};
     if (!q.next())

@@ -41,6 +41,8 @@ bool applyPostingPeriod(core::SyLibClsDataBase &db, core::CompanySettings &setti
 {
     const QString fromText = from.toString(u"dd.MM.yyyy"_s);
     const QString toText = to.toString(u"dd.MM.yyyy"_s);
+    // The period is taken in memory whatever the storing below does (storing the same
+    // values cannot change it).
     company.CompanyROd = fromText;
     company.CompanyRDo = toText;
     if (!remember)
@@ -53,9 +55,6 @@ bool applyPostingPeriod(core::SyLibClsDataBase &db, core::CompanySettings &setti
                                  {{u"DCFG_FIRMA_ROD"_s, fromText}, {u"DCFG_FIRMA_RDO"_s, toText}},
                                  &dbError))
         failures << u"DCFG: "_s + dbError;
-    // The period stays as chosen in memory whatever the storing did.
-    company.CompanyROd = fromText;
-    company.CompanyRDo = toText;
     if (error)
         *error = failures.join(u"; "_s);
     return failures.isEmpty();

@@ -1,15 +1,13 @@
 #include "recordhelpers.h"
 
-#include "textconversion.h"
-
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/passwords.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/tabledef.h>
 #include <core/engine/transactionguard.h>
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace zorvu::common::sy_util {
@@ -24,12 +22,6 @@ constexpr int StyleQuestionInfo = 68;
 void refuse(const QString &text)
 {
     core::app().MessageService->MsgBox(text, StyleExclamation, core::programTitle());
-}
-
-bool isPlainName(const QString &name)
-{
-    static const QRegularExpression re(u"^[A-Z][A-Z0-9_]*$"_s);
-    return re.match(name).hasMatch();
 }
 
 // Overwrites the target's current row from the source's current row, field by field.
@@ -132,10 +124,7 @@ bool IsPosDocumentKind(core::SyLibClsDataBase &db, const QString &kind, std::int
     if (!q.prepare(u"SELECT RISP_SIF,RISP_VRS FROM RISP WHERE RISP_SIF = ?"_s))
         return false;
     // Codes are stored without trailing blanks: the padded key is bound right-trimmed.
-    QString key = PadRight(kind, 3);
-    while (key.endsWith(u' '))
-        key.chop(1);
-    q.addBindValue(key);
+    q.addBindValue(core::boundKey(kind, 3));
     if (!q.exec() || !q.next())
         return false;
     bool ok = false;
@@ -270,7 +259,7 @@ QString LikePrefixPattern(const QString &typed)
 
 QString AutoCompleteStatement(const QString &table, const QString &column)
 {
-    if (!isPlainName(table) || !isPlainName(column))
+    if (!core::isValidTableName(table) || !core::isValidTableName(column))
         return {};
     return u"SELECT DISTINCT "_s + column + u" FROM "_s + table + u" WHERE "_s + column +
            u" LIKE ?"_s + QString::fromUtf16(LikeEscape) + u" ORDER BY "_s + column;

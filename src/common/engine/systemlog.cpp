@@ -1,6 +1,7 @@
 #include "systemlog.h"
 
 #include "recordhelpers.h"
+#include "userrights.h"
 
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
@@ -26,21 +27,13 @@ std::function<QDateTime()> &logClock()
     return clock;
 }
 
-core::SyLibClsDataBase *openCompanyDatabase()
-{
-    if (!core::AppServices::exists())
-        return nullptr;
-    core::SyLibClsDataBase *db = core::app().CompanyDatabase.get();
-    return db && db->isOpen() ? db : nullptr;
-}
-
 // The warehouse connection of the SINKDWS* settings, open, or nothing. Only read while the
 // synchronisation is switched on; the password goes to the connection and nowhere else.
 std::unique_ptr<core::SyLibClsDataBase> openWarehouse()
 {
     if (core::app().settings.ScfgSinkdwsind != 1)
         return nullptr;
-    core::SyLibClsDataBase *company = openCompanyDatabase();
+    core::SyLibClsDataBase *company = OpenCompanyDatabase();
     if (!company)
         return nullptr;
 
@@ -99,7 +92,7 @@ bool WriteSystemLogRow(const QString &module, const QString &login, const QStrin
                        const QString &note, const QString &text)
 {
     Q_UNUSED(date); // the row carries the time it was written
-    core::SyLibClsDataBase *db = openCompanyDatabase();
+    core::SyLibClsDataBase *db = OpenCompanyDatabase();
     if (!db || !core::app().CurrentCompany)
         return false;
     static const QRegularExpression year(u"^[0-9]{4}$"_s);

@@ -24,16 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kKeyWidth = 20;
-
-QString rightTrimmed(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return text.left(end);
-}
-
 int number(const QSqlRecord &record, const char *column, int whenMissing = 0)
 {
     const int i = record.indexOf(QLatin1String(column));
@@ -101,16 +91,14 @@ QString rehash(core::SyLibClsDataBase &db, const QString &login, const QString &
     const QString hash = core::HashPassword(password);
     if (hash.isEmpty())
         return QString();
-    QSqlQuery q(db.Connection());
-    q.prepare(u"UPDATE SUSR SET SUSR_PAS = ? WHERE SUSR_LOG = ?"_s);
-    q.addBindValue(hash);
-    q.addBindValue(core::boundKey(login, kKeyWidth));
-    if (q.exec() && q.numRowsAffected() == 1)
+    int rows = 0;
+    QSqlError error;
+    if (sy_util::StoreUserPasswordHash(db, login, hash, &rows, &error) && rows == 1)
         return hash;
     if (core::app().ErrorLog) {
         bool ok = false;
-        const int code = q.lastError().nativeErrorCode().toInt(&ok);
-        core::app().ErrorLog->Log(ok ? code : -1, q.lastError().text(), core::programTitle(),
+        const int code = error.nativeErrorCode().toInt(&ok);
+        core::app().ErrorLog->Log(ok ? code : -1, error.text(), core::programTitle(),
                                   u"UPDATE SUSR"_s, u"sy_login_susr"_s, u"sy_log"_s, false);
     }
     return QString();
@@ -168,9 +156,9 @@ LoginResult CheckLoginUser(core::SyLibClsDataBase &db, const std::vector<LoginUs
         return LoginResult::BuiltInAdmin;
     }
 
-    const QString key = core::boundKey(typedLogin, kKeyWidth);
+    const QString key = core::boundKey(typedLogin, sy_util::UserKeyWidth);
     const auto row = std::find_if(users.cbegin(), users.cend(), [&key](const LoginUserRow &r) {
-        return rightTrimmed(r.login).compare(key, Qt::CaseInsensitive) == 0;
+        return r.login.compare(key, Qt::CaseInsensitive) == 0;
     });
     if (row == users.cend()) {
         message(u"Korisničko ime ne postoji u bazi podataka!"_s);

@@ -6,6 +6,7 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -17,19 +18,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kKeyWidth = 20;
-
 core::SessionUser &user()
 {
     return core::app().user;
-}
-
-core::SyLibClsDataBase *companyDatabase()
-{
-    if (!core::AppServices::exists())
-        return nullptr;
-    core::SyLibClsDataBase *db = core::app().CompanyDatabase.get();
-    return db && db->isOpen() ? db : nullptr;
 }
 
 bool refuse(const QString &reason)
@@ -43,13 +34,13 @@ bool refuse(const QString &reason)
 // the table cannot be read.
 std::optional<QVariant> userColumn(const QString &login, const QString &column)
 {
-    core::SyLibClsDataBase *db = companyDatabase();
+    core::SyLibClsDataBase *db = OpenCompanyDatabase();
     if (!db)
         return std::nullopt;
     QSqlQuery q(db->Connection());
     q.setForwardOnly(true);
     q.prepare(u"SELECT SUSR_LOG,"_s + column + u" FROM SUSR WHERE SUSR_LOG = ?"_s);
-    q.addBindValue(core::boundKey(login, kKeyWidth));
+    q.addBindValue(core::boundKey(login, UserKeyWidth));
     if (!q.exec() || !q.next())
         return std::nullopt;
     return q.value(1);
@@ -69,11 +60,35 @@ bool ownRecord(const QString &creatorLogin)
 
 bool companyModuleRight(const QString &module, ModuleOperation operation)
 {
-    core::SyLibClsDataBase *db = companyDatabase();
+    core::SyLibClsDataBase *db = OpenCompanyDatabase();
     return db && HasModuleRight(*db, user().SessionUserLogin, module, operation);
 }
 
 } // namespace
+
+core::SyLibClsDataBase *OpenCompanyDatabase()
+{
+    if (!core::AppServices::exists())
+        return nullptr;
+    core::SyLibClsDataBase *db = core::app().CompanyDatabase.get();
+    return db && db->isOpen() ? db : nullptr;
+}
+
+bool StoreUserPasswordHash(core::SyLibClsDataBase &db, const QString &login, const QString &hash,
+                           int *rows, QSqlError *error)
+{
+    QSqlQuery q(db.Connection());
+    q.prepare(u"UPDATE SUSR SET SUSR_PAS = ? WHERE SUSR_LOG = ?"_s);
+    q.addBindValue(hash);
+    q.addBindValue(core::boundKey(login, UserKeyWidth));
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError();
+        return false;
+    }
+    *rows = q.numRowsAffected();
+    return true;
+}
 
 bool HasModuleRight(core::SyLibClsDataBase &db, const QString &login, const QString &module,
                     ModuleOperation operation)
@@ -82,8 +97,8 @@ bool HasModuleRight(core::SyLibClsDataBase &db, const QString &login, const QStr
     q.setForwardOnly(true);
     q.prepare(u"SELECT SUSRRWD_R, SUSRRWD_W, SUSRRWD_D FROM SUSRRWD "
               u"WHERE SUSRRWD_USR = ? AND SUSRRWD_MOD = ?"_s);
-    q.addBindValue(core::boundKey(login, kKeyWidth));
-    q.addBindValue(core::boundKey(module, kKeyWidth));
+    q.addBindValue(core::boundKey(login, UserKeyWidth));
+    q.addBindValue(core::boundKey(module, UserKeyWidth));
     if (!q.exec())
         return false;
     if (!q.next())
@@ -219,14 +234,14 @@ bool LoadLoggedInUser(const QString &login)
     u.SessionUserCanEditOthers = 0;
     u.SessionUserHidesPurchasePrice = 0;
 
-    core::SyLibClsDataBase *db = companyDatabase();
+    core::SyLibClsDataBase *db = OpenCompanyDatabase();
     if (!db)
         return false;
     QSqlQuery q(db->Connection());
     q.setForwardOnly(true);
     q.prepare(u"SELECT SUSR_LOG, SUSR_PAS, SUSR_NAZ, SUSR_OIB, SUSR_TYP, SUSR_PRR, SUSR_PRW, "
               u"SUSR_PRD FROM SUSR WHERE SUSR_LOG = ?"_s);
-    q.addBindValue(core::boundKey(login, kKeyWidth));
+    q.addBindValue(core::boundKey(login, UserKeyWidth));
     if (!q.exec() || !q.next())
         return false;
     const QString stored = q.value(1).toString().trimmed();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QSqlError;
+
 namespace zorvu::core {
 class SyLibClsDataBase;
 struct SessionUser;
@@ -9,11 +11,23 @@ struct SessionUser;
 
 namespace zorvu::common::sy_util {
 
+// The width logins and module codes of the user tables are bound at (core::boundKey).
+inline constexpr int UserKeyWidth = 20;
+
+// The running program's company database when it is open; null without services or while
+// no company is open.
+core::SyLibClsDataBase *OpenCompanyDatabase();
+
+// Writes a password hash into the login's SUSR row. False when the statement failed (its
+// error in *error when asked for); else the number of rows written goes to *rows.
+bool StoreUserPasswordHash(core::SyLibClsDataBase &db, const QString &login, const QString &hash,
+                           int *rows, QSqlError *error = nullptr);
+
 // The checks below read the logged-in user (app().user) and the company database
 // (app().CompanyDatabase). A refusal shows one message, style 48, titled with the program's
 // title: "KONTROLA PRAVA KORISNIKA", CR LF, "Korisnik <login>-<name>" and the reason; the
 // check then gives false. User type 0 (administrator) passes every check without a look.
-// Logins and module codes are bound as keys 20 characters wide.
+// Logins and module codes are bound as keys UserKeyWidth characters wide.
 
 enum class ModuleOperation { Read, Write, Delete };
 

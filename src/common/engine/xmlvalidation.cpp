@@ -116,22 +116,21 @@ private:
 
 // The column and file position of an error: libxml2 gives the column of parse errors; for a
 // validation error the element's start tag is looked up on its line.
-void locate(const QString &xmlPath, FirstError &error, qint64 &filePos)
+void locate(const QByteArray &bytes, FirstError &error, qint64 &filePos)
 {
     filePos = 0;
     if (error.line <= 0)
         return;
-    QFile file(xmlPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
     qint64 lineStart = 0;
-    QByteArray lineBytes;
-    for (int line = 1; !file.atEnd(); ++line) {
-        lineBytes = file.readLine();
-        if (line == error.line)
+    QByteArrayView lineBytes;
+    for (int line = 1; lineStart < bytes.size(); ++line) {
+        const qsizetype end = bytes.indexOf('\n', lineStart);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        if (line == error.line) {
+            lineBytes = QByteArrayView(bytes).sliced(lineStart, next - lineStart);
             break;
-        lineStart += lineBytes.size();
-        lineBytes.clear();
+        }
+        lineStart = next;
     }
     const QString lineText = QString::fromUtf8(lineBytes);
     if (error.column <= 0 && error.nodeIsElement) {
@@ -218,7 +217,7 @@ bool ValidateXmlFile(const QString &xmlPath, const QString &xsdPath)
         errors.reason = u"validation failed"_s;
     }
     qint64 filePos = 0;
-    locate(xmlPath, errors, filePos);
+    locate(bytes, errors, filePos);
     show(CrLf + u"ErrorCode:"_s + QString::number(errors.code) + CrLf + u"Reason:"_s +
              errors.reason + CrLf + u"FilePos:"_s + QString::number(filePos) + CrLf + u"Linija:"_s +
              QString::number(errors.line) + CrLf + u"Kolona:"_s + QString::number(errors.column) +

@@ -6,6 +6,7 @@
 #include "timeinput.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
@@ -120,6 +121,32 @@ int controlIndex(const QWidget *control)
 void setControlIndex(QWidget *control, int index)
 {
     control->setProperty(kIndex, index < 0 ? QVariant() : QVariant(index));
+}
+
+void focusIfEnabled(QWidget *control)
+{
+    if (control->isEnabled())
+        control->setFocus();
+}
+
+void setGreyed(QWidget *input, bool greyed)
+{
+    input->setEnabled(!greyed);
+    QPalette p = input->palette();
+    const QPalette normal = QApplication::palette(input);
+    p.setColor(QPalette::Base,
+               greyed ? normal.color(QPalette::Button) : normal.color(QPalette::Base));
+    input->setPalette(p);
+}
+
+BusyPointer::BusyPointer()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyPointer::~BusyPointer()
+{
+    QApplication::restoreOverrideCursor();
 }
 
 } // namespace zorvu::common

@@ -40,4 +40,20 @@ void setControlTag(QWidget *control, const QString &tag);
 int controlIndex(const QWidget *control);
 void setControlIndex(QWidget *control, int index);
 
+// Gives the control the focus when it is enabled (a disabled control keeps none).
+void focusIfEnabled(QWidget *control);
+// Disables an input and paints its background in the button colour, or enables it with its
+// normal background.
+void setGreyed(QWidget *input, bool greyed);
+
+// The hourglass pointer for the life of the object.
+class BusyPointer
+{
+public:
+    BusyPointer();
+    ~BusyPointer();
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};
+
 } // namespace zorvu::common

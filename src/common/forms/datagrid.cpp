@@ -232,6 +232,13 @@ void DataGrid::moveColumn(int index, int position)
     applyColumns();
 }
 
+void DataGrid::setColumns(const QList<DataGridColumn> &columns)
+{
+    m_ownColumns = true;
+    m_columns = columns;
+    applyColumns();
+}
+
 void DataGrid::clearColumns()
 {
     m_ownColumns = true;

@@ -64,6 +64,9 @@ public:
     // Moves a column to display position `position` (0-based).
     void moveColumn(int index, int position);
     void clearColumns();
+    // Every column at once: the grid is laid out once, not once per column.
+    const QList<DataGridColumn> &columns() const { return m_columns; }
+    void setColumns(const QList<DataGridColumn> &columns);
     // The current column; -1 when there is none.
     int currentColumn() const;
     void setCurrentColumn(int index);

@@ -127,10 +127,10 @@ void applyGridLayout(const std::vector<GridLayoutRow> &rows, DataGrid &grid)
 {
     if (rows.empty())
         return;
-    for (int i = grid.columnCount() - 1; i >= 0; --i)
-        grid.removeColumn(i);
+    QList<DataGridColumn> columns;
     for (const GridLayoutRow &row : rows)
-        grid.addColumn(columnFromRow(DataGridColumn(), row));
+        columns << columnFromRow(DataGridColumn(), row);
+    grid.setColumns(columns);
     grid.refresh();
 }
 
@@ -151,10 +151,7 @@ void mergeGridLayout(const std::vector<GridLayoutRow> &rows, DataGrid &grid)
         }
         columns << columnFromRow(column, row);
     }
-    for (int i = grid.columnCount() - 1; i >= 0; --i)
-        grid.removeColumn(i);
-    for (const DataGridColumn &column : columns)
-        grid.addColumn(column);
+    grid.setColumns(columns);
     grid.refresh();
 }
 
@@ -181,11 +178,10 @@ void StretchGridColumns(DataGrid &grid)
     if (gridWidth <= 0 || sum + 480 >= gridWidth)
         return;
     const double factor = 1 + (gridWidth - sum + 480) / gridWidth;
-    for (int i = 0; i < grid.columnCount(); ++i) {
-        DataGridColumn column = grid.column(i);
+    QList<DataGridColumn> columns = grid.columns();
+    for (DataGridColumn &column : columns)
         column.width = int(column.width * factor);
-        grid.setColumn(i, column);
-    }
+    grid.setColumns(columns);
 }
 
 } // namespace zorvu::common::sy_util

@@ -1,5 +1,6 @@
 #include "reportrender.h"
 
+#include "formbuilder.h"
 #include "reportbarcode.h"
 #include "reportfonts.h"
 
@@ -34,11 +35,6 @@ bool paintBarcodeOrLog(QPainter &painter, const QRectF &rect, const ReportElemen
     return false;
 }
 
-QColor colorOf(int bgr)
-{
-    return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
-}
-
 QPageLayout layoutOf(const ReportPage &page)
 {
     const double w = std::min(page.width, page.height) / TwipsPerInch;
@@ -68,7 +64,7 @@ void paintReportPage(QPainter &painter, const ReportPage &page)
             const QRectF rect(e.rect.x, e.rect.y, e.rect.width, e.rect.height);
             switch (e.kind) {
             case ReportElementKind::Fill:
-                painter.fillRect(rect, colorOf(e.color));
+                painter.fillRect(rect, colorFromBgr(e.color));
                 break;
             case ReportElementKind::Line:
                 painter.setPen(QPen(Qt::black, e.lineWidth, Qt::SolidLine, Qt::FlatCap));

@@ -1,6 +1,8 @@
 #include "sy_log.h"
 
+#include "controlprops.h"
 #include "formbuilder.h"
+#include "inputhelpers.h"
 #include "sy_alfnumtas.h"
 #include "sy_cont.h"
 #include "sy_ctrla.h"
@@ -116,8 +118,7 @@ sy_log::sy_log(core::SyLibClsDataBase &db, std::vector<LoginUserRow> users, int 
     for (const auto &user : m_users)
         m_userList->addItem(user.login + u'/' + user.name);
     m_userList->setCurrentIndex(-1);
-    m_userList->setMaxVisibleItems(
-        qMax(1, (height() - m_userList->y()) / qMax(1, m_userList->fontMetrics().height())));
+    sy_util::StretchComboList(this, m_userList);
     QAction *dropDown = m_login->addAction(style()->standardIcon(QStyle::SP_ArrowDown),
                                            QLineEdit::TrailingPosition);
     dropDown->setObjectName(u"tdbt_loginname_dropdown"_s);
@@ -142,12 +143,6 @@ sy_log::sy_log(core::SyLibClsDataBase &db, std::vector<LoginUserRow> users, int 
     connect(m_passwordKeys, &QPushButton::clicked, this, &sy_log::cmdb_password_Click);
     connect(m_ok, &QPushButton::clicked, this, &sy_log::cmdURedu_Click);
     connect(m_cancel, &QPushButton::clicked, this, &sy_log::cmdOdustani_Click);
-}
-
-void sy_log::focusIfEnabled(QWidget *control)
-{
-    if (control->isEnabled())
-        control->setFocus();
 }
 
 void sy_log::cbox_loginname_Click(int index)
@@ -211,15 +206,9 @@ bool sy_log::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     } else if (event->type() == QEvent::KeyRelease) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() == Qt::ShiftModifier && key->key() == Qt::Key_F2) {
-            cmdURedu_Click();
+        if (sy_cont::handleOkCancelKeys(static_cast<QKeyEvent *>(event), [this] { cmdURedu_Click(); },
+                                        [this] { cmdOdustani_Click(); }))
             return true;
-        }
-        if (key->modifiers() == Qt::ShiftModifier && key->key() == Qt::Key_F10) {
-            cmdOdustani_Click();
-            return true;
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -51,7 +51,6 @@ private:
     void cbox_loginname_Click(int index);
     void cmdb_loginname_Click();
     void cmdb_password_Click();
-    void focusIfEnabled(QWidget *control);
 
     core::SyLibClsDataBase &m_db;
     std::vector<LoginUserRow> m_users;

@@ -1,5 +1,6 @@
 #include "sy_razdoblje.h"
 
+#include "controlprops.h"
 #include "dateinput.h"
 #include "sy_cont.h"
 #include "sy_ctrla.h"
@@ -30,28 +31,17 @@ namespace zorvu::common {
 
 namespace {
 
-std::function<void()> &changedHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 QDate dateOf(const QString &text)
 {
     // "dd.mm.yyyy" cut into its parts, each read as a number.
     return QDate(text.mid(6, 4).toInt(), text.mid(3, 2).toInt(), text.mid(0, 2).toInt());
 }
 
-void focusIfEnabled(QWidget *w)
-{
-    if (w->isEnabled())
-        w->setFocus();
-}
-
 } // namespace
 
-sy_razdoblje::sy_razdoblje(QWidget *parent)
+sy_razdoblje::sy_razdoblje(QWidget *parent, std::function<void()> changed)
     : QDialog(parent)
+    , m_changed(std::move(changed))
 {
     setObjectName(u"sy_razdoblje"_s);
     setWindowTitle(u"Promjena (izbor) razdoblja knjiženja..."_s);
@@ -129,8 +119,8 @@ void sy_razdoblje::ApplyPeriodChange()
                             &error))
         core::app().ErrorLog->Log(0, error, core::programTitle(), u"sy_razdoblje"_s,
                                   u"ApplyPeriodChange"_s, u"sy_razdoblje"_s, true);
-    if (changedHook())
-        changedHook()();
+    if (m_changed)
+        m_changed();
     accept();
 }
 
@@ -161,21 +151,20 @@ void sy_razdoblje::Form_Init(QWidget *parent, const std::function<void()> &chang
         }
         if (!sy_util::CheckAccessRight(QString()))
             return;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool ok = core::app().CompanyDatabase && core::app().CurrentCompany &&
-                        core::app().CompanyDatabase->DatabaseTable_Exist(u"DCFG"_s);
-        QApplication::restoreOverrideCursor();
+        bool ok = false;
+        {
+            BusyPointer busy;
+            ok = core::app().CompanyDatabase && core::app().CurrentCompany &&
+                 core::app().CompanyDatabase->DatabaseTable_Exist(u"DCFG"_s);
+        }
         if (!ok) {
             core::app().MessageService->MsgBox(u"Otvaranje baze podataka nije uspjelo!"_s, 48,
                                                core::programTitle());
             return;
         }
-        changedHook() = changed;
-        sy_razdoblje dialog(parent);
+        sy_razdoblje dialog(parent, changed);
         dialog.exec();
-        changedHook() = {};
     } catch (const std::exception &e) {
-        QApplication::restoreOverrideCursor();
         core::app().ErrorLog->Log(0, QString::fromUtf8(e.what()), core::programTitle(), QString(),
                                   u"Form_Init"_s, u"sy_razdoblje"_s, true);
     }

@@ -19,7 +19,8 @@ class sy_razdoblje : public QDialog
     Q_OBJECT
 
 public:
-    explicit sy_razdoblje(QWidget *parent = nullptr);
+    // `changed` runs after an accepted change.
+    explicit sy_razdoblje(QWidget *parent = nullptr, std::function<void()> changed = {});
 
     // Checks the user's period right and read right and that DCFG can be read, then shows
     // the dialog modally. `changed` runs after an accepted change (the status panels).
@@ -40,6 +41,7 @@ private:
     QPushButton *cmdb_uredu;
     QPushButton *cmdb_odustani;
     sy_ctrla *CtrlArray;
+    std::function<void()> m_changed;
 };
 
 // Registers "sy_razdoblje.Form_Init" in the entry registry; `changed` refreshes the main

@@ -1,5 +1,6 @@
 #include "sylibfrmcompanycreate.h"
 
+#include "controlprops.h"
 #include "formbuilder.h"
 #include "popupmenu.h"
 #include "sy_cont.h"
@@ -40,22 +41,6 @@ constexpr int PageAway = -20000;
 constexpr int PageTop = 120;
 constexpr int PageWidth = 8200;
 constexpr int PageHeight = 5300;
-
-void focusIfEnabled(QWidget *w)
-{
-    if (w->isEnabled())
-        w->setFocus();
-}
-
-void setGreyed(QLineEdit *field, bool greyed)
-{
-    field->setEnabled(!greyed);
-    QPalette p = field->palette();
-    const QPalette normal = QApplication::palette(field);
-    p.setColor(QPalette::Base,
-               greyed ? normal.color(QPalette::Button) : normal.color(QPalette::Base));
-    field->setPalette(p);
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "sylibfrmcompanyrecent.h"
 
+#include "controlprops.h"
 #include "datagrid.h"
 #include "gridfilter.h"
 #include "popupmenu.h"
@@ -89,13 +90,6 @@ QString quotedLiteral(const QString &text)
     out.replace(u'\'', u"''"_s);
     return u'\'' + out + u'\'';
 }
-
-class BusyPointer
-{
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
 
 CompanyCreateEntry &createEntry()
 {
@@ -204,9 +198,7 @@ SyLibFrmCompanyRecent::SyLibFrmCompanyRecent(const QString &strPath, QWidget *pa
             c.headingPicture = QIcon();
         columns << c;
     }
-    m_grid->clearColumns();
-    for (const DataGridColumn &c : std::as_const(columns))
-        m_grid->addColumn(c);
+    m_grid->setColumns(columns);
     m_grid->reBind();
     connect(m_grid, &DataGrid::headClick, this, &SyLibFrmCompanyRecent::grdData_HeadClick);
     connect(m_grid, &DataGrid::dblClick, this, &SyLibFrmCompanyRecent::cmdURedu_Click);
@@ -339,12 +331,10 @@ void SyLibFrmCompanyRecent::grdData_HeadClick(int colIndex)
     const QString field = m_grid->column(colIndex).dataField;
     if (m_rs->fieldIndex(field) < 0)
         return;
-    for (int i = 0; i < m_grid->columnCount(); ++i) {
-        DataGridColumn c = m_grid->column(i);
+    QList<DataGridColumn> columns = m_grid->columns();
+    for (DataGridColumn &c : columns)
         c.headingPicture = QIcon();
-        m_grid->setColumn(i, c);
-    }
-    DataGridColumn c = m_grid->column(colIndex);
+    DataGridColumn &c = columns[colIndex];
     if (m_rs->sort() == field + u" ASC"_s) {
         m_rs->setSort(field + u" DESC"_s);
         c.headingPicture = style()->standardIcon(QStyle::SP_ArrowUp);
@@ -352,7 +342,7 @@ void SyLibFrmCompanyRecent::grdData_HeadClick(int colIndex)
         m_rs->setSort(field + u" ASC"_s);
         c.headingPicture = style()->standardIcon(QStyle::SP_ArrowDown);
     }
-    m_grid->setColumn(colIndex, c);
+    m_grid->setColumns(columns);
     m_grid->refresh();
 }
 
@@ -647,10 +637,7 @@ SyLibFrmCompanyRecentEdit::SyLibFrmCompanyRecentEdit(core::Recordset &rs, bool e
 void SyLibFrmCompanyRecentEdit::providerChanged()
 {
     const bool server = m_provider->currentIndex() == 1;
-    m_initCatalog->setEnabled(server);
-    QPalette p = m_initCatalog->palette();
-    p.setColor(QPalette::Base, server ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
-    m_initCatalog->setPalette(p);
+    setGreyed(m_initCatalog, !server);
 }
 
 QString SyLibFrmCompanyRecentEdit::connectionPreview() const

@@ -35,6 +35,13 @@ EntryCall resolveEntryCall(const CommandTarget &target, const CommandSettings &s
     }
 }
 
+QString unavailableText(const CommandTarget &target, const CommandSettings &settings)
+{
+    const EntryCall call = resolveEntryCall(target, settings);
+    return EntryRegistry::instance().contains(call.entry) ? QString()
+                                                           : u"Još nije dostupno: "_s + call.text();
+}
+
 EntryRegistry &EntryRegistry::instance()
 {
     static EntryRegistry registry;

@@ -57,6 +57,11 @@ struct CommandTarget
 // are not entries.
 EntryCall resolveEntryCall(const CommandTarget &target, const CommandSettings &settings);
 
+// Empty while the command's entry is registered; otherwise the text that says the command is
+// not available yet and names the entry it waits for. Call only for commands that resolve to
+// an entry.
+QString unavailableText(const CommandTarget &target, const CommandSettings &settings);
+
 // The process-wide table of callable entry procedures. Menus, toolbar and menu panel resolve
 // their commands to entry calls and run them here; a form's library registers its entry
 // procedures by name as it is built, and a command whose entry is not registered shows

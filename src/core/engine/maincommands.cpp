@@ -314,8 +314,8 @@ const std::vector<ToolbarCommand> &toolbarCommands()
 const std::vector<PanelGroup> &panelGroups()
 {
     static const std::vector<PanelGroup> groups = {
-        {0, u"Alati"_s, u"C0"_s},        {1, u"Obrazac JOPPD"_s, u"C1"_s}, {2, u"Blagajna"_s, u"C2"_s},
-        {3, u"Locco vožnja"_s, u"C3"_s}, {4, u"Putni nalozi"_s, u"C4"_s},  {5, u"Matični podaci"_s, u"C5"_s},
+        {0, u"Alati"_s},        {1, u"Obrazac JOPPD"_s}, {2, u"Blagajna"_s},
+        {3, u"Locco vožnja"_s}, {4, u"Putni nalozi"_s},  {5, u"Matični podaci"_s},
     };
     return groups;
 }

@@ -45,9 +45,8 @@ const std::vector<ToolbarCommand> &toolbarCommands();
 // The groups of the menu panel and their command nodes.
 struct PanelGroup
 {
-    int button;
+    int button; // its nodes' keys begin with "C" and this number
     QString caption;
-    QString rootKey;
 };
 const std::vector<PanelGroup> &panelGroups();
 

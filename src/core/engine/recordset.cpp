@@ -309,7 +309,8 @@ QVariant normalize(const QVariant &v, int type, bool server, DateCache *dates = 
     }
 }
 
-// A held value in the form bound to a statement.
+} // namespace
+
 QVariant bindable(const QVariant &v, bool server)
 {
     if (v.isNull())
@@ -333,6 +334,8 @@ QVariant bindable(const QVariant &v, bool server)
         return v;
     }
 }
+
+namespace {
 
 std::optional<QVariant> convertIn(const RecordsetField &f, const QVariant &v, QString *why)
 {
@@ -624,7 +627,9 @@ bool Recordset::readStatement()
     for (int i = 0; i < fields.size(); ++i) {
         if (table.isEmpty() && !fields.at(i).baseTable.isEmpty())
             table = fields.at(i).baseTable;
-        if (fields.at(i).autoIncrement && fields.at(i).baseTable == table && autoId < 0)
+        // Its column name goes into the statements that find a written row again.
+        if (fields.at(i).autoIncrement && fields.at(i).baseTable == table && autoId < 0 &&
+            isPlainIdentifier(fields.at(i).baseColumn))
             autoId = i;
     }
 

@@ -206,4 +206,10 @@ private:
 // The empty value of a field type: "" for text, 0 for numbers, null for dates and binary.
 QVariant emptyFieldValue(int type);
 
+// A value in the form bound to a statement: null stays null; money as its exact text on the
+// server engine (server true), else as a double; a date (or a date and time at midnight) as
+// "yyyy-MM-dd", another date and time as "yyyy-MM-dd HH:mm:ss"; a float as a double; any
+// other value as it is.
+QVariant bindable(const QVariant &v, bool server);
+
 } // namespace zorvu::core

@@ -76,8 +76,7 @@ bool findExistingTable(const SqlDialect &dialect, QSqlDatabase &db, const QStrin
     if (!reported->isEmpty())
         return true;
     if (error)
-        *error = QSqlError(u"Tabela "_s + table + u" ne postoji."_s, QString(),
-                           QSqlError::StatementError, u"3265"_s);
+        *error = missingTableError(table);
     return false;
 }
 
@@ -493,6 +492,12 @@ public:
 };
 
 } // namespace
+
+QSqlError missingTableError(const QString &name)
+{
+    return QSqlError(u"Tabela "_s + name + u" ne postoji u bazi podataka."_s, QString(),
+                     QSqlError::StatementError, u"3265"_s);
+}
 
 const SqlDialect &SqlDialect::fileEngine()
 {

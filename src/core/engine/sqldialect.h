@@ -90,4 +90,7 @@ protected:
     SqlDialect() = default;
 };
 
+// The error of a table that does not exist (number 3265, as the data layer reports it).
+QSqlError missingTableError(const QString &name);
+
 } // namespace zorvu::core

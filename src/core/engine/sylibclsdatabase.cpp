@@ -52,12 +52,6 @@ QString &companyFilePassword()
     return password;
 }
 
-QSqlError missingTableError(const QString &name)
-{
-    return QSqlError(u"Tabela "_s + name + u" ne postoji u bazi podataka."_s, QString(),
-                     QSqlError::StatementError, u"3265"_s);
-}
-
 QSqlError invalidNameError(const QString &name)
 {
     return QSqlError(u"Neispravan naziv tabele: "_s + name, QString(), QSqlError::StatementError,

@@ -19,8 +19,9 @@ bool readLineFile(const QString &path, QStringList &lines);
 // Writes the lines in Windows-1250, each ended by CR LF, whole to a temporary name and
 // renamed over the target, so a failure leaves the old file as it was.
 bool writeLineFile(const QString &path, const QStringList &lines);
-// Writes bytes the same way (temporary name, then rename).
-bool writeFileAtomically(const QString &path, const QByteArray &bytes);
+// Writes bytes the same way (temporary name, then rename). On failure the file's error text
+// goes to *error when asked for.
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 // Appends bytes; false when the file cannot be opened or written.
 bool appendToFile(const QString &path, const QByteArray &bytes);
 

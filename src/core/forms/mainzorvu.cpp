@@ -223,10 +223,8 @@ void mainzorvu::updateCommandStates()
         case CommandAction::Entry:
         case CommandAction::TravelOrderPrint: {
             // A command whose form is not built yet shows itself disabled and names its entry.
-            const EntryCall call = resolveEntryCall(command.target, settings);
-            const bool available = EntryRegistry::instance().contains(call.entry);
-            command.action->setEnabled(available);
-            const QString tip = available ? QString() : u"Još nije dostupno: "_s + call.text();
+            const QString tip = unavailableText(command.target, settings);
+            command.action->setEnabled(tip.isEmpty());
             command.action->setToolTip(tip);
             command.action->setStatusTip(tip);
             break;

@@ -130,10 +130,9 @@ void sy_menu_zorvu::updateNodeStates()
         if (!node || node->target.action == CommandAction::None)
             continue;
         // A command whose form is not built yet is greyed and names its entry.
-        const EntryCall call = resolveEntryCall(node->target, settings);
-        const bool available = EntryRegistry::instance().contains(call.entry);
-        item->setDisabled(!available);
-        item->setToolTip(0, available ? QString() : u"Još nije dostupno: "_s + call.text());
+        const QString tip = unavailableText(node->target, settings);
+        item->setDisabled(!tip.isEmpty());
+        item->setToolTip(0, tip);
     }
 }
 

@@ -27,21 +27,13 @@ TableDefinition fixedTable(const char *code, const char *base, TableGate gate,
 {
     TableDefinition def;
     def.code = QString::fromLatin1(code);
-    def.procedure = u"Table"_s + def.code.right(3);
+    def.procedure = tableProcedureName(def.code);
     def.baseName = QString::fromLatin1(base);
     def.gate = gate;
     def.creation = creation;
     def.fields = std::move(fields);
     def.indexes = std::move(indexes);
     return def;
-}
-
-QString trimmedRight(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
-        --end;
-    return text.left(end);
 }
 
 // The first row of a per-year table just created: values of the open company at this
@@ -59,7 +51,7 @@ SeedHook firstRow(const char *columnsText,
         q.prepare(u"INSERT INTO "_s + table + u" ("_s + columns + u") VALUES ("_s +
                   QStringList(row.size(), u"?"_s).join(u", "_s) + u')');
         for (const auto &value : row)
-            q.addBindValue(trimmedRight(value));
+            q.addBindValue(core::boundKey(value, int(value.size()))); // no trailing blanks
         if (!q.exec()) {
             bool ok = false;
             const int number = q.lastError().nativeErrorCode().toInt(&ok);

@@ -6,8 +6,10 @@
 #include <common/engine/textconversion.h>
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/recordset.h>
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/tabledef.h>
 #include <core/engine/textfiles.h>
 #include <core/engine/transactionguard.h>
 
@@ -61,35 +63,6 @@ bool logFailure(const ImportPlan &plan, const QSqlError &error, const QString &s
     return false;
 }
 
-// The empty value of a column's type, which every column a line does not fill receives, so
-// no column of an imported row stays null.
-QVariant emptyValue(int type)
-{
-    switch (type) {
-    case core::TypeCode::Text:
-    case core::TypeCode::Memo:
-        return QString();
-    case core::TypeCode::Binary:
-        return QByteArray();
-    case core::TypeCode::DateFile:
-    case core::TypeCode::DateServer:
-        return u"1899-12-30"_s; // the zero date
-    case core::TypeCode::Single:
-    case core::TypeCode::Double:
-        return 0.0;
-    default:
-        return 0;
-    }
-}
-
-QString rightTrimmed(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
-        --end;
-    return text.left(end);
-}
-
 bool runImport(core::SyLibClsDataBase &db, const ImportPlan &plan, const ImportProgress &progress)
 {
     const QString folder = core::joinPath(core::resourcesFolder(), u"SYSTEM/INIT"_s);
@@ -112,7 +85,9 @@ bool runImport(core::SyLibClsDataBase &db, const ImportPlan &plan, const ImportP
         !runTableDefinition(*plan.definition, db, plan.table, false, settings))
         return false;
 
-    // Every column but AUTOID, in table order, starting from its empty value.
+    // Every column but AUTOID, in table order, starting from its empty value: "" for texts and
+    // 0 for numbers, so no text or number of an imported row stays null. Dates stay null,
+    // which reads as no date, as the old zero date did.
     const core::TableStruct fields = definitionFields(*plan.definition, db.DatabaseProvider);
     QStringList columns;
     std::vector<QVariant> initial;
@@ -120,7 +95,7 @@ bool runImport(core::SyLibClsDataBase &db, const ImportPlan &plan, const ImportP
         if (field.name.compare(u"AUTOID"_s, Qt::CaseInsensitive) == 0)
             continue;
         columns << field.name;
-        initial.push_back(emptyValue(field.type));
+        initial.push_back(core::emptyFieldValue(field.type));
     }
     std::vector<int> mappedAt;
     for (const auto &column : plan.mapped)
@@ -140,6 +115,7 @@ bool runImport(core::SyLibClsDataBase &db, const ImportPlan &plan, const ImportP
     const QString insertStatement = u"INSERT INTO "_s + plan.table + u" ("_s +
                                     columns.join(u',') + u") VALUES ("_s +
                                     QStringList(columns.size(), u"?"_s).join(u',') + u')';
+    const bool server = db.isServerEngine();
     QSqlQuery insert(db.Connection());
     if (!insert.prepare(insertStatement))
         return logFailure(plan, insert.lastError(), insertStatement);
@@ -156,14 +132,15 @@ bool runImport(core::SyLibClsDataBase &db, const ImportPlan &plan, const ImportP
                 const int width = plan.mapped[i].width;
                 const QString &text = parts.at(qsizetype(i));
                 // Stored texts carry no trailing blanks, as every write of the data layer.
-                values[std::size_t(mappedAt[i])] = rightTrimmed(width > 0 ? text.left(width) : text);
+                values[std::size_t(mappedAt[i])] =
+                    core::boundKey(text, width > 0 ? width : int(text.size()));
             }
             if (derived)
                 for (const auto &[name, value] : *derived)
                     if (const qsizetype at = columns.indexOf(name); at >= 0)
                         values[std::size_t(at)] = value;
             for (std::size_t i = 0; i < values.size(); ++i)
-                insert.bindValue(int(i), values[i]);
+                insert.bindValue(int(i), core::bindable(values[i], server));
             if (!insert.exec())
                 return logFailure(plan, insert.lastError(), insertStatement);
         }

@@ -18,7 +18,7 @@ TableDefinition table(const char *code, const char *base, TableNameRule rule,
 {
     TableDefinition def;
     def.code = QString::fromLatin1(code);
-    def.procedure = u"Table"_s + def.code.right(3);
+    def.procedure = tableProcedureName(def.code);
     def.baseName = QString::fromLatin1(base);
     def.nameRule = rule;
     def.gate = TableGate::CheckTableExist;

@@ -7,8 +7,6 @@
 
 #include <QByteArray>
 
-#include <deque>
-
 namespace zorvu::schema {
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,17 +21,6 @@ constexpr int Currency = core::TypeCode::Currency;
 constexpr int Required = core::FieldAttr::Required;
 constexpr int Nullable = core::FieldAttr::Nullable;
 
-// A field name made at run time, kept for the program's life (the definitions point into it).
-const char *madeName(const QByteArray &name)
-{
-    static std::deque<QByteArray> names;
-    for (const auto &n : names)
-        if (n == name)
-            return n.constData();
-    names.push_back(name);
-    return names.back().constData();
-}
-
 // The five code lists share one layout; only the code's type and width differ.
 TableDefinition codeList(const char *code, const char *table, int codeType, int codeSize,
                          const char *seed)
@@ -41,7 +28,7 @@ TableDefinition codeList(const char *code, const char *table, int codeType, int 
     const QByteArray base(table);
     TableDefinition def;
     def.code = QString::fromLatin1(code);
-    def.procedure = u"Table"_s + def.code.right(3);
+    def.procedure = tableProcedureName(def.code);
     def.baseName = QString::fromLatin1(table);
     def.creation = TableCreation::SeededAfterCheck;
     def.fields = {{"AUTOID", Integer, 0, Required},
@@ -59,7 +46,7 @@ TableDefinition formTable(const char *code, const char *base, std::vector<FieldE
 {
     TableDefinition def;
     def.code = QString::fromLatin1(code);
-    def.procedure = u"Table"_s + def.code.right(3);
+    def.procedure = tableProcedureName(def.code);
     def.baseName = QString::fromLatin1(base);
     def.nameRule = TableNameRule::PerYear;
     def.creation = TableCreation::CheckedAgain;

@@ -100,13 +100,15 @@ const std::vector<RightsCatalogueRow> &rightsCatalogueRows()
     return rows;
 }
 
-bool AddRightsCatalogueRow(core::SyLibClsDataBase &db, const QString &parent,
-                           const QString &module, const QString &text,
-                           const std::array<int, 15> &grants, QSqlError *error)
+namespace {
+
+const QString kInsertStatement = u"INSERT INTO SRWD ("_s + kFieldList + u") values ("_s +
+                                 QStringList(18, u"?"_s).join(u',') + u')';
+
+// Binds one catalogue row to the prepared insert and runs it.
+bool insertRow(QSqlQuery &q, const QString &parent, const QString &module, const QString &text,
+               const std::array<int, 15> &grants, QSqlError *error)
 {
-    QSqlQuery q(db.Connection());
-    q.prepare(u"INSERT INTO SRWD ("_s + kFieldList + u") values ("_s +
-              QStringList(18, u"?"_s).join(u',') + u')');
     q.addBindValue(parent);
     q.addBindValue(module);
     q.addBindValue(text);
@@ -119,6 +121,17 @@ bool AddRightsCatalogueRow(core::SyLibClsDataBase &db, const QString &parent,
     return false;
 }
 
+} // namespace
+
+bool AddRightsCatalogueRow(core::SyLibClsDataBase &db, const QString &parent,
+                           const QString &module, const QString &text,
+                           const std::array<int, 15> &grants, QSqlError *error)
+{
+    QSqlQuery q(db.Connection());
+    q.prepare(kInsertStatement);
+    return insertRow(q, parent, module, text, grants, error);
+}
+
 bool RebuildRightsCatalogue(core::SyLibClsDataBase &db)
 {
     QSqlDatabase &connection = db.Connection();
@@ -129,9 +142,12 @@ bool RebuildRightsCatalogue(core::SyLibClsDataBase &db)
     const QString deleteAll = db.dialect().deleteAll(u"SRWD"_s);
     if (!q.exec(deleteAll))
         return logFailure(q.lastError(), deleteAll);
+    // One statement for all rows; the first row that fails ends the rebuild.
+    QSqlQuery insert(connection);
+    insert.prepare(kInsertStatement);
     for (const auto &row : rightsCatalogueRows()) {
         QSqlError error;
-        if (!AddRightsCatalogueRow(db, row.parent, row.module, row.text, row.grants, &error))
+        if (!insertRow(insert, row.parent, row.module, row.text, row.grants, &error))
             return logFailure(error, u"INSERT INTO SRWD "_s + row.module);
     }
     if (!transaction.commit())
@@ -143,7 +159,7 @@ std::vector<TableDefinition> rightsTableDefinitions()
 {
     TableDefinition def;
     def.code = u"TABLE002"_s;
-    def.procedure = u"Table002"_s;
+    def.procedure = tableProcedureName(def.code);
     def.baseName = u"SRWD"_s;
     def.gate = TableGate::Ungated;
     def.creation = TableCreation::Seeded;

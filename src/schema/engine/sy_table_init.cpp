@@ -3,7 +3,7 @@
 #include "joppdseeds.h"
 #include "travelseeds.h"
 
-#include <core/engine/money.h>
+#include <core/engine/recordset.h>
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 
@@ -43,34 +43,13 @@ std::function<QDateTime()> &seedClock()
     return clock;
 }
 
-// The empty value of a column type, as a new row starts with it.
-QVariant emptyValue(int type)
+// A value in the form bound to a statement (core::bindable); an empty text is stored as the
+// empty text, never as null.
+QVariant seedBindable(const QVariant &value, bool server)
 {
-    switch (type) {
-    case core::TypeCode::Text:
-    case core::TypeCode::Memo:
-        return u""_s;
-    case core::TypeCode::SmallInt:
-    case core::TypeCode::Integer:
-    case core::TypeCode::Single:
-    case core::TypeCode::Double:
-    case core::TypeCode::Currency:
-        return 0;
-    default:
-        return QVariant(); // dates and binary stay null
-    }
-}
-
-// A value in the form bound to a statement: money as its exact text on the server engine.
-QVariant bindable(const QVariant &value, bool server)
-{
-    if (value.metaType() == QMetaType::fromType<core::Money>()) {
-        const core::Money money = value.value<core::Money>();
-        return server ? QVariant(money.toPlain(4)) : QVariant(money.toDouble());
-    }
     if (value.metaType() == QMetaType::fromType<QString>() && value.toString().isNull())
-        return u""_s; // an empty text is stored as the empty text, never as null
-    return value;
+        return u""_s;
+    return core::bindable(value, server);
 }
 
 qsizetype indexOfName(const QStringList &names, const QString &name)
@@ -134,8 +113,19 @@ SeedTable::SeedTable(SyLibClsDataBase &db, const QString &table)
     : m_db(db)
     , m_table(table)
 {
-    if (!core::isValidTableName(table) || !db.DatabaseTable_Columns(table, &m_columns))
+    core::TableStruct columns;
+    if (!core::isValidTableName(table) || !db.DatabaseTable_Columns(table, &columns))
         return;
+    // What every row starts from: the empty value of each column but AUTOID, and the
+    // _TIMESTAMP columns a row fills when it does not give them.
+    for (const auto &column : columns) {
+        if (column.name.toUpper() != u"AUTOID"_s) {
+            m_emptyNames << column.name;
+            m_emptyRow << core::emptyFieldValue(column.type);
+        }
+        if (column.name.endsWith(u"_TIMESTAMP"_s, Qt::CaseInsensitive))
+            m_timestampColumns << column.name;
+    }
     m_unit = std::make_unique<core::TransactionGuard>(db.Connection());
     // Emptying is its own step: when it fails the table keeps its rows and takes no others.
     core::TransactionGuard emptying(db.Connection());
@@ -158,6 +148,8 @@ void SeedTable::close()
     if (m_unit)
         m_unit->commit();
     m_unit.reset();
+    m_insert.reset();
+    m_insertStatement.clear();
 }
 
 bool SeedTable::addRow(const SeedValues &values, bool initRecordFields)
@@ -166,6 +158,10 @@ bool SeedTable::addRow(const SeedValues &values, bool initRecordFields)
         return false;
     QStringList names;
     QVariantList row;
+    if (initRecordFields) {
+        names = m_emptyNames;
+        row = m_emptyRow;
+    }
     auto put = [&](const QString &name, const QVariant &value) {
         const qsizetype at = indexOfName(names, name);
         if (at < 0) {
@@ -175,32 +171,42 @@ bool SeedTable::addRow(const SeedValues &values, bool initRecordFields)
             row[at] = value;
         }
     };
-    if (initRecordFields)
-        for (const auto &column : m_columns)
-            if (column.name.toUpper() != u"AUTOID"_s)
-                put(column.name, emptyValue(column.type));
     for (const auto &[name, value] : values)
         put(name, value);
     QStringList given;
     for (const auto &value : values)
         given << value.first;
-    for (const auto &column : m_columns)
-        if (column.name.endsWith(u"_TIMESTAMP"_s, Qt::CaseInsensitive) &&
-            indexOfName(given, column.name) < 0)
-            put(column.name, seedTimestamp());
+    for (const auto &column : std::as_const(m_timestampColumns))
+        if (indexOfName(given, column) < 0)
+            put(column, seedTimestamp());
     for (const auto &name : std::as_const(names))
         if (!core::isValidColumnName(name))
             return false;
 
+    // Rows of one shape share one prepared statement.
+    const QString statement = u"INSERT INTO "_s + m_table + u" ("_s + names.join(u", "_s) +
+                              u") VALUES ("_s + QStringList(names.size(), u"?"_s).join(u", "_s) +
+                              u')';
     const bool server = m_db.isServerEngine();
-    // Each row on its own savepoint, so a refused row does not end the others.
-    QSqlQuery q(m_db.Connection()); // outlives the savepoint: freed after its rollback
-    core::TransactionGuard rowUnit(m_db.Connection());
-    q.prepare(u"INSERT INTO "_s + m_table + u" ("_s + names.join(u", "_s) + u") VALUES ("_s +
-              QStringList(names.size(), u"?"_s).join(u", "_s) + u')');
-    for (qsizetype i = 0; i < row.size(); ++i)
-        q.bindValue(int(i), bindable(row.at(i), server));
-    return q.exec() && rowUnit.commit();
+    bool written = false;
+    {
+        // Each row on its own savepoint, so a refused row does not end the others.
+        core::TransactionGuard rowUnit(m_db.Connection());
+        if (!m_insert || m_insertStatement != statement) {
+            m_insert = std::make_unique<QSqlQuery>(m_db.Connection());
+            m_insertStatement = statement;
+            m_insert->prepare(statement);
+        }
+        for (qsizetype i = 0; i < row.size(); ++i)
+            m_insert->bindValue(int(i), seedBindable(row.at(i), server));
+        written = m_insert->exec() && rowUnit.commit();
+    }
+    if (!written) {
+        // Freed only after the row's rollback, and prepared afresh for the next row.
+        m_insert.reset();
+        m_insertStatement.clear();
+    }
+    return written;
 }
 
 } // namespace zorvu::schema

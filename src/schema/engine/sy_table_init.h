@@ -8,12 +8,15 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+class QSqlQuery;
 
 namespace zorvu::core {
 class SyLibClsDataBase;
@@ -85,9 +88,13 @@ public:
 private:
     core::SyLibClsDataBase &m_db;
     QString m_table;
-    core::TableStruct m_columns;
+    QStringList m_emptyNames;  // every column but AUTOID
+    QVariantList m_emptyRow;   // their empty values
+    QStringList m_timestampColumns;
     bool m_open = false;
     std::unique_ptr<core::TransactionGuard> m_unit;
+    std::unique_ptr<QSqlQuery> m_insert; // the last row's statement, kept for the next
+    QString m_insertStatement;
 };
 
 } // namespace zorvu::schema

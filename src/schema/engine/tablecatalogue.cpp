@@ -441,10 +441,23 @@ bool AddCatalogueRow(core::Recordset &catalogue, const QString &code, const QStr
     return catalogue.update();
 }
 
-void AddEarlierYearCatalogueRows(core::Recordset &catalogue, const QStringList &tableList,
-                                 const QString &companyGod)
+namespace {
+
+// The database's table names in upper case, as the earlier-year rows look them up.
+QSet<QString> upperCaseNames(const QStringList &tableList)
 {
-    if (catalogue.recordCount() == 0 || tableList.isEmpty() || companyGod.isEmpty())
+    QSet<QString> present;
+    present.reserve(tableList.size());
+    for (const auto &table : tableList)
+        present.insert(table.toUpper());
+    return present;
+}
+
+// AddEarlierYearCatalogueRows with the names already in a set, made once per build.
+void addEarlierYearRows(core::Recordset &catalogue, const QSet<QString> &present,
+                        const QString &companyGod)
+{
+    if (catalogue.recordCount() == 0 || present.isEmpty() || companyGod.isEmpty())
         return;
     const QString code = catalogue.text(u"TMP_SIFTAB"_s);
     const QString name = catalogue.text(u"TMP_NAZTAB"_s);
@@ -457,9 +470,6 @@ void AddEarlierYearCatalogueRows(core::Recordset &catalogue, const QStringList &
     const int year = name.mid(at, 4).toInt(&ok);
     if (!ok)
         return;
-    QSet<QString> present;
-    for (const auto &table : tableList)
-        present.insert(table.toUpper());
     for (int n = 1; year - n > 0; ++n) {
         const QString earlier = base + QString::number(year - n);
         if (!present.contains(earlier.toUpper()))
@@ -467,6 +477,16 @@ void AddEarlierYearCatalogueRows(core::Recordset &catalogue, const QStringList &
         if (!AddCatalogueRow(catalogue, code, earlier, description, kDatabase, 0, 0, 0, 1))
             break;
     }
+}
+
+} // namespace
+
+void AddEarlierYearCatalogueRows(core::Recordset &catalogue, const QStringList &tableList,
+                                 const QString &companyGod)
+{
+    if (catalogue.recordCount() == 0 || tableList.isEmpty() || companyGod.isEmpty())
+        return;
+    addEarlierYearRows(catalogue, upperCaseNames(tableList), companyGod);
 }
 
 std::unique_ptr<core::Recordset> BuildTableCatalogue(int mode, core::SyLibClsDataBase &db,
@@ -478,6 +498,7 @@ std::unique_ptr<core::Recordset> BuildTableCatalogue(int mode, core::SyLibClsDat
         if (!db.dialect().tableNames(db.Connection(), &tableList, &error))
             tableList.clear(); // an unreadable catalog adds no earlier-year rows
     }
+    const QSet<QString> present = upperCaseNames(tableList);
 
     auto catalogue = emptyCatalogue();
     const QString year = company.CompanyGod.trimmed();
@@ -497,7 +518,7 @@ std::unique_ptr<core::Recordset> BuildTableCatalogue(int mode, core::SyLibClsDat
             if (AddCatalogueRow(*catalogue, code, base + year, description, kDatabase, 0, 0, 0,
                                 select) &&
                 code != kNoEarlierYears)
-                AddEarlierYearCatalogueRows(*catalogue, tableList, year);
+                addEarlierYearRows(*catalogue, present, year);
             break;
         case Kind::PreviousYear:
             AddCatalogueRow(*catalogue, code, base + previousYear, description, kDatabase, 0, 0, 0,

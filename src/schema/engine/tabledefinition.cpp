@@ -8,6 +8,8 @@
 
 #include <QSqlError>
 
+#include <deque>
+
 namespace zorvu::schema {
 
 using namespace Qt::Literals::StringLiterals;
@@ -60,6 +62,21 @@ TableRunSettings TableRunSettings::current()
     if (app.CurrentCompany)
         settings.CompanyGod = app.CurrentCompany->CompanyGod.trimmed().toInt();
     return settings;
+}
+
+QString tableProcedureName(const QString &code)
+{
+    return u"Table"_s + code.right(3);
+}
+
+const char *madeName(const QByteArray &name)
+{
+    static std::deque<QByteArray> names;
+    for (const auto &n : names)
+        if (n == name)
+            return n.constData();
+    names.push_back(name);
+    return names.back().constData();
 }
 
 QString definitionTableName(const TableDefinition &def, const QString &name,
@@ -118,14 +135,16 @@ bool runTableDefinition(const TableDefinition &def, SyLibClsDataBase &db, const 
                          def.procedure});
     const QString yearText = name.isEmpty() ? QString::number(settings.CompanyGod) : name.right(4);
 
-    const core::TableStruct fields = definitionFields(def, db.DatabaseProvider);
-    const core::IndexStruct indexes = definitionIndexes(def, table);
-
+    // The lists are made only when they are used: an existing table without the structure
+    // comparison needs neither.
     if (db.DatabaseTable_Exist(table)) {
         if (settings.OptTableStructure == 0)
             return true;
-        return !db.DatabaseTable_IsNewStruct(table, fields, indexes);
+        return !db.DatabaseTable_IsNewStruct(table, definitionFields(def, db.DatabaseProvider),
+                                             definitionIndexes(def, table));
     }
+    const core::TableStruct fields = definitionFields(def, db.DatabaseProvider);
+    const core::IndexStruct indexes = definitionIndexes(def, table);
 
     // The new table and its first rows are one unit: a seed that fails leaves no empty
     // table behind, so the next run creates and seeds it again.

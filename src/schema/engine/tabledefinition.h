@@ -2,6 +2,7 @@
 
 #include <core/engine/tabledef.h>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -99,7 +100,7 @@ using SeedHook = std::function<std::optional<TableError>(
 struct TableDefinition
 {
     QString code;      // the dispatcher's code, exact case: "TABLE005", "Table953"
-    QString procedure; // the name errors are logged under: "Table005"
+    QString procedure; // the name errors are logged under: tableProcedureName(code)
     QString baseName;  // "SCFG", "PNAL"
     TableNameRule nameRule = TableNameRule::Fixed;
     TableGate gate = TableGate::CheckTableExist;
@@ -110,6 +111,14 @@ struct TableDefinition
     bool fixedIndexNames = false; // index names from the base name even under another name
     SeedHook seed;
 };
+
+// The procedure name a table code's errors are logged under: "Table" and the code's number
+// ("TABLE005" -> "Table005").
+QString tableProcedureName(const QString &code);
+
+// A field name made at run time (a prefix and a suffix), kept for the program's life: the
+// definitions point into it. Equal names share one copy.
+const char *madeName(const QByteArray &name);
 
 // The table name a run uses: empty when none can be made (a per-year table without a name
 // and without a working year in 1901..2998, or a name that is no valid table name).

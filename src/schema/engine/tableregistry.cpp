@@ -77,7 +77,6 @@ TableRegistry::TableRegistry()
     for (std::size_t i = 0; i < m_definitions.size(); ++i) {
         Q_ASSERT(!m_byCode.contains(m_definitions[i].code));
         m_byCode.insert(m_definitions[i].code, i);
-        m_byProcedure.insert(m_definitions[i].procedure, i);
     }
 }
 
@@ -93,12 +92,6 @@ const TableDefinition *TableRegistry::byCode(const QString &code) const
     return it == m_byCode.cend() ? nullptr : &m_definitions[*it];
 }
 
-const TableDefinition *TableRegistry::byProcedure(const QString &procedure) const
-{
-    const auto it = m_byProcedure.constFind(procedure);
-    return it == m_byProcedure.cend() ? nullptr : &m_definitions[*it];
-}
-
 bool TableByCode(core::SyLibClsDataBase &db, const QString &code, const QString &name,
                  const TableRunSettings &settings)
 {
@@ -111,7 +104,7 @@ bool TableByCode(core::SyLibClsDataBase &db, const QString &code, const QString 
         if (core::AppServices::exists() && core::app().ErrorLog)
             core::app().ErrorLog->Log(5, u"Definicija tabele nije dostupna: "_s + code,
                                       core::programTitle(), u"TableByCode"_s,
-                                      u"Table"_s + code.right(3), u"sy_table"_s, false);
+                                      tableProcedureName(code), u"sy_table"_s, false);
         return false;
     }
     switch (def->arguments) {

@@ -10,15 +10,14 @@
 
 namespace zorvu::schema {
 
-// Every table definition of the schema, found by its table code (exact case) or by its
-// procedure name. Built once from the definition lists of the schema's parts.
+// Every table definition of the schema, found by its table code (exact case). Built once
+// from the definition lists of the schema's parts.
 class TableRegistry
 {
 public:
     static const TableRegistry &instance();
 
     const TableDefinition *byCode(const QString &code) const;
-    const TableDefinition *byProcedure(const QString &procedure) const;
     const std::vector<TableDefinition> &definitions() const { return m_definitions; }
 
 private:
@@ -26,7 +25,6 @@ private:
 
     std::vector<TableDefinition> m_definitions;
     QHash<QString, std::size_t> m_byCode;
-    QHash<QString, std::size_t> m_byProcedure;
 };
 
 // The dispatcher's table codes, in order: "TABLE001" ... "TABLE952", "Table953" ...

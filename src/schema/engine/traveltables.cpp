@@ -4,8 +4,6 @@
 
 #include <QByteArray>
 
-#include <deque>
-
 namespace zorvu::schema {
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,7 +26,7 @@ TableDefinition table(const char *code, const char *base, TableNameRule rule,
 {
     TableDefinition def;
     def.code = QString::fromLatin1(code);
-    def.procedure = u"Table"_s + def.code.right(3);
+    def.procedure = tableProcedureName(def.code);
     def.baseName = QString::fromLatin1(base);
     def.nameRule = rule;
     def.gate = TableGate::CheckTableExist;
@@ -38,18 +36,6 @@ TableDefinition table(const char *code, const char *base, TableNameRule rule,
     if (seed)
         def.seed = seedHook(QString::fromLatin1(seed));
     return def;
-}
-
-// A field name made from a prefix and a suffix, kept for the program's life (the definitions
-// point into it).
-const char *madeName(const QByteArray &name)
-{
-    static std::deque<QByteArray> names;
-    for (const auto &n : names)
-        if (n == name)
-            return n.constData();
-    names.push_back(name);
-    return names.back().constData();
 }
 
 // Fields of a repeated group: one description, the prefix of each repetition before it.

@@ -25,6 +25,12 @@ namespace {
 
 const QString kDateFormat = u"dd.MM.yyyy"_s;
 
+// The years a per-year table name may carry.
+bool usableYear(int year)
+{
+    return year >= 1901 && year <= 2998;
+}
+
 QString yearTable(const QString &base, int year)
 {
     return base + QString::number(year);
@@ -49,6 +55,8 @@ YearRange showYearRange(core::SyLibClsDataBase &db, core::SyLibClsCompany &compa
     company.CompanyGodROd = QDate(year, 1, 1).toString(kDateFormat);
     company.CompanyGodRDo = QDate(year, 12, 31).toString(kDateFormat);
     YearRange range{company.CompanyGodROd, company.CompanyGodRDo};
+    if (!usableYear(year))
+        return range; // no table is named after a year out of range
 
     // The year's table is made even while table checking is off: the dialog reads it.
     const QString table = yearTable(u"FGOD"_s, year);
@@ -85,6 +93,11 @@ YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettin
                                  const std::function<void(int percent)> &progress)
 {
     YearChangeResult result;
+    if (!usableYear(year)) {
+        // Nothing is switched: no table is named after a year out of range.
+        result.failures << u"Neispravna godina: "_s + QString::number(year);
+        return result;
+    }
     company.CompanyGod = QString::number(year);
     company.CompanyGodROd = from.toString(kDateFormat);
     company.CompanyGodRDo = to.toString(kDateFormat);
@@ -108,10 +121,9 @@ YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettin
         if (!core::saveWideRowValues(db, settings, company,
                                      {{u"DCFG_FIRMA_GOD"_s, company.CompanyGod}}, &dbError))
             result.failures << u"DCFG: "_s + dbError;
-        // A year without an FGOD row keeps none: only the first row is updated.
+        // The year's FGOD row takes the range; a year without the table or its row keeps none.
         const QString table = yearTable(u"FGOD"_s, year);
-        QSqlQuery q(db.Connection());
-        if (q.exec(u"SELECT COUNT(*) FROM "_s + table) && q.next() && q.value(0).toInt() > 0) {
+        if (db.DatabaseTable_Exist2(db.Connection(), table)) {
             QSqlQuery u(db.Connection());
             u.prepare(u"UPDATE "_s + table + u" SET FGOD_GODROD = ?, FGOD_GODRDO = ?"_s);
             u.addBindValue(company.CompanyGodROd);
@@ -119,8 +131,6 @@ YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettin
             if (!u.exec())
                 result.failures << table + u": "_s + u.lastError().text();
         }
-        // The company's own year in memory stays as chosen whatever the storing did.
-        company.CompanyGod = QString::number(year);
     }
 
     // A year never used while table checking is off gets all its tables now: no form

@@ -23,7 +23,8 @@ QString storedBusinessYear(core::SyLibClsDataBase &db, const core::SyLibClsCompa
 // The date range shown for a year: its default 1 January to 31 December becomes the open
 // company's business-year range (so that a business-year table made now is seeded with
 // it), FGOD<year> is made sure of, and its first row's ends replace the defaults where they
-// are not empty. Each end is "dd.mm.yyyy".
+// are not empty. Each end is "dd.mm.yyyy". A year outside 1901..2998 gives the defaults
+// without reading the database.
 struct YearRange
 {
     QString from;
@@ -50,7 +51,8 @@ struct YearChangeResult
 // year's PDVN row, the home currency and the JOPPD form version follow it. With `remember`
 // the header file, the DCFG row and the year's FGOD row store it. When table checking is
 // off and the year's ZDOK table is missing, every table of the catalogue is made for the
-// new year; `progress` gets the percentage after each table.
+// new year; `progress` gets the percentage after each table. A year outside 1901..2998
+// changes nothing and gives a failure.
 YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettings &settings,
                                  core::SyLibClsCompany &company, int year, const QDate &from,
                                  const QDate &to, bool remember,

@@ -5,6 +5,7 @@
 
 #include <common/engine/businessyear.h>
 #include <common/engine/userrights.h>
+#include <common/forms/controlprops.h>
 #include <common/forms/dateinput.h>
 #include <common/forms/sy_cont.h>
 #include <common/forms/sy_ctrla.h>
@@ -38,21 +39,9 @@ namespace zorvu::schema {
 
 namespace {
 
-std::function<void()> &changedHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 QDate dateOf(const QString &text)
 {
     return QDate::fromString(text.trimmed(), u"dd.MM.yyyy"_s);
-}
-
-void focusIfEnabled(QWidget *w)
-{
-    if (w->isEnabled())
-        w->setFocus();
 }
 
 QPushButton *stepButton(const QString &name, const QString &text, QWidget *parent)
@@ -69,8 +58,9 @@ QPushButton *stepButton(const QString &name, const QString &text, QWidget *paren
 
 } // namespace
 
-sy_godina::sy_godina(QWidget *parent)
+sy_godina::sy_godina(QWidget *parent, std::function<void()> changed)
     : QDialog(parent)
+    , m_changed(std::move(changed))
 {
     setObjectName(u"sy_godina"_s);
     setWindowTitle(u"Promjena (izbor) poslovne godine..."_s);
@@ -202,13 +192,13 @@ void sy_godina::ApplyYearChange()
     const QDate to = tdbd_fgod_godrdo->date();
     switch (checkYearChange(tdbt_dcfg_firma_god->text(), from, to)) {
     case YearCheck::BadYear:
-        focusIfEnabled(tdbt_dcfg_firma_god);
+        common::focusIfEnabled(tdbt_dcfg_firma_god);
         return;
     case YearCheck::BadFrom:
-        focusIfEnabled(tdbd_fgod_godrod);
+        common::focusIfEnabled(tdbd_fgod_godrod);
         return;
     case YearCheck::BadTo:
-        focusIfEnabled(tdbd_fgod_godrdo);
+        common::focusIfEnabled(tdbd_fgod_godrdo);
         return;
     case YearCheck::NotWholeYear:
         return;
@@ -245,8 +235,8 @@ void sy_godina::ApplyYearChange()
     core::sy_util::SetStatusPanel(u"tg"_s, company.CompanyGod + u"]["_s + company.CompanyGodROd +
                                                u'-' + company.CompanyGodRDo);
     m_applied = true;
-    if (changedHook())
-        changedHook()();
+    if (m_changed)
+        m_changed();
     accept();
 }
 
@@ -300,27 +290,23 @@ void sy_godina::Form_Init(QWidget *parent, const std::function<void()> &changed)
     try {
         if (!common::sy_util::CheckAccessRight(QString()))
             return;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         bool ok = app.CompanyDatabase && app.CurrentCompany;
         if (ok) {
+            common::BusyPointer busy;
             const TableRunSettings settings = TableRunSettings::current();
             core::SyLibClsDataBase &db = *app.CompanyDatabase;
             ok = TableByCode(db, u"TABLE132"_s, QString(), settings);
             ok = TableByCode(db, u"TABLE214"_s, QString(), settings) && ok;
             ok = TableByCode(db, u"TABLE219"_s, QString(), settings) && ok;
         }
-        QApplication::restoreOverrideCursor();
         if (!ok) {
             app.MessageService->MsgBox(u"Otvaranje baze podataka nije uspjelo!"_s, 48,
                                        core::programTitle());
             return;
         }
-        changedHook() = changed;
-        sy_godina dialog(parent);
+        sy_godina dialog(parent, changed);
         dialog.exec();
-        changedHook() = {};
     } catch (const std::exception &e) {
-        QApplication::restoreOverrideCursor();
         app.ErrorLog->Log(0, QString::fromUtf8(e.what()), core::programTitle(), QString(),
                           u"Form_Init"_s, u"sy_godina"_s, true);
     }

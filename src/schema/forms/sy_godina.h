@@ -25,7 +25,8 @@ class sy_godina : public QDialog
     Q_OBJECT
 
 public:
-    explicit sy_godina(QWidget *parent = nullptr);
+    // `changed` runs after an accepted change.
+    explicit sy_godina(QWidget *parent = nullptr, std::function<void()> changed = {});
 
     // Checks the read right and makes sure of DCFG and the current year's PDVN and FGOD,
     // then shows the dialog modally. `changed` runs after an accepted change (the status
@@ -68,6 +69,7 @@ private:
     QString m_keptFrom;
     QString m_keptTo;
     bool m_applied = false;
+    std::function<void()> m_changed;
 };
 
 // Registers "sy_godina.Form_Init" in the entry registry; `changed` refreshes the main

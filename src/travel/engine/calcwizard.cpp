@@ -11,9 +11,6 @@ using core::Money;
 
 namespace {
 
-const Hours Eight = Hours::fromMinutes(8 * 60);
-const Hours Twelve = Hours::fromMinutes(12 * 60);
-
 // Steps shared by both recounts once the three hours are known.
 WizardPreview countParts(const Hours &total, const Hours &foreign, int ScfgPnosttuzino)
 {
@@ -31,12 +28,8 @@ WizardPreview countParts(const Hours &total, const Hours &foreign, int ScfgPnost
     p.ino_brd = foreignDay.perDiems;
     p.tuz_brd = domesticDay.perDiems;
     if (ScfgPnosttuzino == 1) {
-        const Hours pooled = foreignDay.carry + domesticDay.carry;
-        Decimal extra;
-        if (pooled >= Twelve)
-            extra = Decimal::fromInt(1);
-        else if (pooled >= Eight)
-            extra = Decimal::fromScaled(5, 1);
+        // Both carries are under eight hours, so the pooled rest counts as one short day.
+        const Decimal extra = PerDiemDayRule(foreignDay.carry + domesticDay.carry).perDiems;
         if (foreignDay.carry >= domesticDay.carry)
             p.ino_brd = p.ino_brd + extra;
         else

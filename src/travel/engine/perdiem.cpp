@@ -54,22 +54,12 @@ std::pair<PerDiemBlock, PerDiemBlock> PerDiemBlock3Variant(const Hours &BRS1, co
         return {second, evaluate(BRS3 + second.PBS)};
     }
 
-    // Domestic remainder from the hours of blocks 1 and 2, without their carries.
-    Hours domestic = restOfDay(BRS1 + BRS2);
-    if (domestic >= Twelve)
-        domestic = Hours();
-    else if (domestic >= Eight)
-        domestic = domestic - Eight;
-
-    // Foreign remainder from block 3's hours alone.
-    Hours foreign = restOfDay(BRS3);
-    bool foreignHalfDay = false;
-    if (foreign >= Twelve) {
-        foreign = Hours();
-    } else if (foreign >= Eight) {
-        foreign = foreign - Eight;
-        foreignHalfDay = true;
-    }
+    // Domestic remainder from the hours of blocks 1 and 2, without their carries; foreign
+    // remainder from block 3's hours alone.
+    const Hours domestic = PerDiemDayRule(BRS1 + BRS2).carry;
+    Hours foreign = PerDiemDayRule(BRS3).carry;
+    const Hours foreignRest = restOfDay(BRS3);
+    const bool foreignHalfDay = foreignRest >= Eight && foreignRest < Twelve;
 
     const Hours threshold = foreignHalfDay ? Hours::fromMinutes(4 * 60) : Eight;
     if (domestic <= foreign && domestic + foreign >= threshold) {
