@@ -65,19 +65,4 @@ function(zorvu_add_library name)
     endif()
 endfunction()
 
-# zorvu_add_test(<folder> SOURCES <files> [LIBS <libs>])
-# One GoogleTest program per folder; every case is its own CTest test.
-function(zorvu_add_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LIBS")
-    if(NOT ARG_SOURCES)
-        return()
-    endif()
-    set(target test_${name})
-    add_executable(${target} ${ARG_SOURCES})
-    target_link_libraries(${target} PRIVATE zorvu_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
-    zorvu_apply_flags(${target})
-    gtest_discover_tests(${target}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${name}
-        DISCOVERY_TIMEOUT 60)
-endfunction()
+include(ZorvuTest)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs every test. Starts a throwaway PostgreSQL server for the server-engine tests (a new
-# data folder, a free local port) and stops it at the end, also on failure.
+# Runs every test but the long fuzz runs. Starts a throwaway PostgreSQL server for the
+# server-engine tests (a new data folder, a free local port) and stops it at the end, also on
+# failure. Arguments after the build folder go to ctest; a label choice of the caller (-L pg,
+# -L fuzz-long, -LE forms) takes the place of the default one.
 set -euo pipefail
 
 build_dir=${1:-build}
@@ -41,5 +43,12 @@ export ZORVU_TEST_PG_PASSWORD=
 export ZORVU_TEST_PG_REQUIRED=1
 export QT_QPA_PLATFORM=offscreen
 
+labels=(-LE fuzz-long)
+for arg in "$@"; do
+    case "$arg" in
+        -L | -LE | --label-regex | --label-exclude | --label-regex=* | --label-exclude=*) labels=() ;;
+    esac
+done
+
 cd "$build_dir"
-ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
+ctest --output-on-failure -j "$(nproc)" --timeout 300 "${labels[@]}" "$@"

@@ -6,13 +6,11 @@
 
 #include <support/testsupport.h>
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
+#include <source_location>
 
 #include <gtest/gtest.h>
 
@@ -23,13 +21,11 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Runs `step` on the lock dialog once it shows.
-void onLock(std::function<void(QWidget *)> step)
+zorvu::test::ModalDriver onLock(zorvu::test::ModalDriver::Action step,
+                                std::source_location where = std::source_location::current())
 {
-    QTimer::singleShot(50, [step] {
-        if (QWidget *modal = QApplication::activeModalWidget();
-            modal && modal->objectName() == u"sy_admin"_s)
-            step(modal);
-    });
+    return zorvu::test::ModalDriver(u"sy_admin"_s, std::move(step),
+                                    zorvu::test::ModalDriver::defaultDeadline, where);
 }
 
 void typeAndConfirm(QWidget *lock, const QString &text)
@@ -56,7 +52,7 @@ protected:
 TEST_F(AdminLockTest, wrong_password_is_refused_and_the_dialog_stays_until_the_right_one)
 {
     bool stayed = false;
-    onLock([&stayed](QWidget *lock) {
+    const auto answers = onLock([&stayed](QWidget *lock) {
         typeAndConfirm(lock, u"vel481576 "_s); // a trailing blank counts
         stayed = lock->isVisible();
         typeAndConfirm(lock, u"vel481576/12"_s); // a customer-profile variant does not open it
@@ -72,11 +68,11 @@ TEST_F(AdminLockTest, wrong_password_is_refused_and_the_dialog_stays_until_the_r
 
 TEST_F(AdminLockTest, cancel_and_escape_give_false)
 {
-    onLock([](QWidget *lock) {
+    const auto cancel = onLock([](QWidget *lock) {
         QTest::mouseClick(lock->findChild<QPushButton *>(u"cmdb_odustani"_s), Qt::LeftButton);
     });
     EXPECT_FALSE(zorvu::common::sy_util::sy_superadmin_login());
-    onLock([](QWidget *lock) { QTest::keyClick(lock, Qt::Key_Escape); });
+    const auto escape = onLock([](QWidget *lock) { QTest::keyClick(lock, Qt::Key_Escape); });
     EXPECT_FALSE(zorvu::common::sy_util::sy_superadmin_login());
 }
 
@@ -89,7 +85,7 @@ TEST_F(AdminLockTest, only_the_built_in_administrator_session_passes_without_a_p
     };
     // A user whose own password equals the built-in one is still asked.
     app().user.SessionUserPassword = builtInAdminPasswordDefault();
-    onLock(closeIt);
+    const auto asked = onLock(closeIt);
     EXPECT_FALSE(zorvu::common::sy_util::sy_superadmin_login());
     EXPECT_TRUE(prompted);
 
@@ -97,9 +93,9 @@ TEST_F(AdminLockTest, only_the_built_in_administrator_session_passes_without_a_p
     app().user.SessionUserLogin = u"admin"_s;
     app().user.SessionUserType = 0;
     app().user.SessionUserPassword = BuiltInAdminPasswordHash(app().programFolder);
-    onLock(closeIt);
+    auto notAsked = onLock(closeIt);
     EXPECT_TRUE(zorvu::common::sy_util::sy_superadmin_login());
-    QTest::qWait(80);
+    EXPECT_FALSE(notAsked.stop());
     EXPECT_FALSE(prompted);
 }
 

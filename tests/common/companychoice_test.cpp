@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -227,6 +228,55 @@ TEST(CompanyChoiceDialog, delete_asks_and_saves_the_rest)
     t.answer({6});
     dialog.PopUpMenu1_ItemClick(u"del_conn"_s);
     EXPECT_EQ(namesInFile(t.programFolder()), (QStringList{u"Beta"_s, u"Arhivska"_s}));
+}
+
+TEST(CompanyChoiceDialog, a_list_that_cannot_be_written_is_reported_and_not_taken_as_saved)
+{
+    zorvu::test::TestServices t;
+    writeList(t.programFolder(), {entry(u"Alfa"_s), entry(u"Beta"_s)});
+    SyLibFrmCompanyRecent dialog(t.programFolder());
+    ASSERT_EQ(dialog.recordset()->recordCount(), 2);
+    // A folder where the list file belongs: no file can be written there.
+    const QString file = QDir(t.programFolder()).filePath(u"Recents.dat"_s);
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkdir(file));
+
+    const Status saved = dialog.SaveConnections();
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.failure().userText, u"Popis firmi nije spremljen!"_s);
+    EXPECT_TRUE(t.messages().shown.empty()); // the caller decides how to report
+
+    dialog.PopUpMenu1_ItemClick(u"save_conn"_s);
+    t.answer({6});
+    dialog.PopUpMenu1_ItemClick(u"del_conn"_s);
+    const QStringList prompts = t.messages().prompts();
+    ASSERT_EQ(prompts.size(), 3);
+    EXPECT_EQ(prompts[0], u"Popis firmi nije spremljen!"_s);
+    EXPECT_TRUE(prompts[1].startsWith(u"Ova operacija briše konekciju"_s));
+    EXPECT_EQ(prompts[2], u"Popis firmi nije spremljen!"_s);
+    EXPECT_EQ(t.messages().shown.at(0).buttons, 48);
+    EXPECT_EQ(t.messages().shown.at(0).title, programTitle());
+    const QByteArray log =
+        zorvu::test::readFileBytes(QDir(t.programFolder()).filePath(u"ERRORLOG.TXT"_s));
+    EXPECT_TRUE(log.contains("SaveConnections in SyLibFrmCompanyRecent")) << log.toStdString();
+    EXPECT_TRUE(log.contains("DeleteConnection in SyLibFrmCompanyRecent")) << log.toStdString();
+    EXPECT_TRUE(QFileInfo(file).isDir());
+
+    // Opening a company by its folder still opens it; only the list does not keep it.
+    const QString base = t.programFolder() + u"/firme"_s;
+    ASSERT_TRUE(QDir().mkpath(base + u"/gama"_s));
+    {
+        SyLibClsCompany c;
+        ASSERT_TRUE(c.GetFirma(base, u"Baza d.o.o."_s));
+        ASSERT_TRUE(c.GetFirma(base + u"/gama"_s, u"Gama d.o.o."_s));
+    }
+    SyLibFrmCompanyOpen open(t.programFolder());
+    child<QLineEdit>(&open, u"txt_putanja"_s)->setText(base);
+    open.cmdURedu_Click();
+    ASSERT_TRUE(open.result().has_value());
+    EXPECT_EQ(open.result()->naz, u"Gama d.o.o."_s);
+    EXPECT_EQ(t.messages().prompts().size(), 4);
+    EXPECT_EQ(t.messages().prompts().back(), u"Popis firmi nije spremljen!"_s);
 }
 
 TEST(CompanyChoiceDialog, open_by_folder_lists_company_subfolders_and_adds_the_chosen_one)

@@ -323,7 +323,7 @@ TEST(CompanyCreateWizard, page_three_proposes_the_folder_and_refuses_escapes_and
 
     // A cancelled folder browser leaves the program folder in the path field.
     field(&wizard, u"tdbt_putanja"_s)->setText(u"/nowhere"_s);
-    zorvu::test::whenModalShown(
+    const zorvu::test::ModalDriver cancelBrowser(
         [](QWidget *browser) { static_cast<QDialog *>(browser)->reject(); });
     child<QPushButton>(&wizard, u"cmdb_putanja"_s)->click();
     EXPECT_EQ(field(&wizard, u"tdbt_putanja"_s)->text(), t.programFolder());
@@ -425,7 +425,7 @@ TEST(CompanyCreateWizard, new_file_company_is_listed_in_the_list_folder_and_open
     CompanyOpening &opening = installCompanyOpening(window);
     opening.hooks().login = [] { return true; };
 
-    zorvu::test::whenModalShown(
+    const zorvu::test::ModalDriver fillWizard(
         [](QWidget *w) { runWizard(w, u"Acme d.o.o."_s, u"12345678903"_s); });
     EXPECT_TRUE(opening.createCompany()) << t.messages().prompts().join(u'|').toStdString();
 
@@ -448,7 +448,7 @@ TEST(CompanyCreateWizard, choice_dialog_new_button_returns_the_created_entry)
     zorvu::test::TestServices t;
     installCompanyCreation();
     SyLibFrmCompanyRecent dialog(t.programFolder());
-    zorvu::test::whenModalShown([](QWidget *w) {
+    const zorvu::test::ModalDriver fillWizard([](QWidget *w) {
         runWizard(w, u"Beta obrt"_s, QString(), [](QWidget *wizard) {
             EXPECT_EQ(field(wizard, u"tdbt_folder"_s)->text(), u"Beta"_s);
         });
@@ -483,7 +483,7 @@ TEST(CompanyCreateWizard, new_server_company_gets_a_new_catalog_with_its_login)
         };
     };
 
-    zorvu::test::whenModalShown(
+    const zorvu::test::ModalDriver fillWizard(
         [&](QWidget *w) { runWizard(w, u"Server d.o.o."_s, QString(), serverPage(u"srv1"_s)); });
     const bool opened = opening.createCompany();
     EXPECT_TRUE(opened) << t.messages().prompts().join(u'|').toStdString();
@@ -506,7 +506,7 @@ TEST(CompanyCreateWizard, new_server_company_gets_a_new_catalog_with_its_login)
     // The same catalog again: refused with a message, no folder and no entry made; the
     // wizard stays on its last page until cancelled.
     t.messages().shown.clear();
-    zorvu::test::whenModalShown([&](QWidget *w) {
+    const zorvu::test::ModalDriver refusedWizard([&](QWidget *w) {
         runWizard(w, u"Drugi d.o.o."_s, QString(), serverPage(u"srv2"_s));
         EXPECT_TRUE(w->isVisible());
         t.answer({6});

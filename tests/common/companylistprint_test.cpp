@@ -160,12 +160,12 @@ TEST_F(PrintForm, workbook_copy_holds_every_row_and_cancel_copies_nothing)
     ASSERT_TRUE(form.toolAction(u"tbxls"_s)->isEnabled());
     const QString chosen = QDir(services.programFolder()).filePath(u"kopija.xlsx"_s);
 
-    zorvu::test::whenModalShown([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+    const zorvu::test::ModalDriver cancel([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
     form.toolAction(u"tbxls"_s)->trigger();
     EXPECT_FALSE(QFile::exists(chosen));
 
     QString title;
-    zorvu::test::whenModalShown([&](QWidget *w) {
+    const zorvu::test::ModalDriver save([&](QWidget *w) {
         auto *dialog = qobject_cast<QFileDialog *>(w);
         ASSERT_TRUE(dialog);
         title = dialog->windowTitle();

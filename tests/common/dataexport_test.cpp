@@ -62,12 +62,12 @@ std::unique_ptr<core::Recordset> smallSet(const QVariant &a, const QVariant &b)
     rs->appendField(u"A"_s, core::FieldType::Integer);
     rs->appendField(u"B"_s, core::FieldType::Text, 50);
     rs->appendField(u"USR_PAS"_s, core::FieldType::Text, 50);
-    rs->openInMemory();
-    rs->addNew();
-    rs->setValue(u"A"_s, a);
-    rs->setValue(u"B"_s, b);
-    rs->setValue(u"USR_PAS"_s, u"tajna"_s);
-    rs->update();
+    EXPECT_TRUE(rs->openInMemory());
+    EXPECT_TRUE(rs->addNew());
+    EXPECT_TRUE(rs->setValue(u"A"_s, a));
+    EXPECT_TRUE(rs->setValue(u"B"_s, b));
+    EXPECT_TRUE(rs->setValue(u"USR_PAS"_s, u"tajna"_s));
+    EXPECT_TRUE(rs->update());
     return rs;
 }
 
@@ -300,10 +300,10 @@ TEST_P(DataExchange, a_row_that_cannot_be_inserted_leaves_the_table_as_it_was)
     ASSERT_TRUE(file.openInMemory());
     // The third row repeats the first one's unique key: the database refuses its insert.
     for (const QString &sif : {u"N1"_s, u"N2"_s, u"N1"_s}) {
-        file.addNew();
-        file.setValue(u"PART_SIF"_s, sif);
-        file.setValue(u"PART_NAZ"_s, u"x"_s);
-        file.update();
+        ASSERT_TRUE(file.addNew());
+        ASSERT_TRUE(file.setValue(u"PART_SIF"_s, sif));
+        ASSERT_TRUE(file.setValue(u"PART_NAZ"_s, u"x"_s));
+        ASSERT_TRUE(file.update());
     }
     const QString path = QDir(services().programFolder()).filePath(u"bad.xml"_s);
     ASSERT_TRUE(file.save(path));
@@ -340,10 +340,10 @@ TEST_P(DataExchange, the_duplicate_check_covers_null_keys_and_rows_of_the_same_i
         {u"N2"_s, day},            // the row imported just before
     };
     for (const auto &line : lines) {
-        file.addNew();
-        file.setValue(u"PART_SIF"_s, line.sif);
-        file.setValue(u"PART_NAZ"_s, u"x"_s);
-        file.setValue(u"PART_DAT"_s, line.date);
+        ASSERT_TRUE(file.addNew());
+        ASSERT_TRUE(file.setValue(u"PART_SIF"_s, line.sif));
+        ASSERT_TRUE(file.setValue(u"PART_NAZ"_s, u"x"_s));
+        ASSERT_TRUE(file.setValue(u"PART_DAT"_s, line.date));
         ASSERT_TRUE(file.update());
     }
     const QString path = QDir(services().programFolder()).filePath(u"keys.xml"_s);

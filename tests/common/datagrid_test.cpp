@@ -27,10 +27,10 @@ protected:
         ASSERT_TRUE(rs.openInMemory());
         const char *const rows[][3] = {{"A1", "Alfa", "1327.5"}, {"B2", "Beta", "-2"}, {"C3", "Ćup", "0"}};
         for (const auto &r : rows) {
-            rs.addNew();
-            rs.setValue(u"SIF"_s, QString::fromUtf8(r[0]));
-            rs.setValue(u"NAZ"_s, QString::fromUtf8(r[1]));
-            rs.setValue(u"IZN"_s, QString::fromUtf8(r[2]));
+            ASSERT_TRUE(rs.addNew());
+            ASSERT_TRUE(rs.setValue(u"SIF"_s, QString::fromUtf8(r[0])));
+            ASSERT_TRUE(rs.setValue(u"NAZ"_s, QString::fromUtf8(r[1])));
+            ASSERT_TRUE(rs.setValue(u"IZN"_s, QString::fromUtf8(r[2])));
             ASSERT_TRUE(rs.update());
         }
         rs.moveFirst();

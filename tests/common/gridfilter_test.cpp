@@ -16,7 +16,6 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -83,9 +82,9 @@ protected:
         ASSERT_TRUE(rs.openInMemory());
         int n = 1;
         for (const QString &city : {u"Zagreb"_s, u"Zadar"_s, u"Split"_s, u"O'Brien"_s}) {
-            rs.addNew();
-            rs.setValue(u"GRAD"_s, city);
-            rs.setValue(u"BROJ"_s, n++);
+            ASSERT_TRUE(rs.addNew());
+            ASSERT_TRUE(rs.setValue(u"GRAD"_s, city));
+            ASSERT_TRUE(rs.setValue(u"BROJ"_s, n++));
             ASSERT_TRUE(rs.update());
         }
         rs.moveFirst();
@@ -212,17 +211,19 @@ TEST(PopUpMenu, the_chosen_item_raises_its_key_and_escape_raises_nothing)
     QSignalSpy spy(&menu, &syLibClsPopUpMenu::ItemClick);
 
     const auto driveMenu = [&menu](QList<int> keys) {
-        QTimer::singleShot(50, [&menu, keys] {
+        return [&menu, keys](QWidget *popup) {
+            EXPECT_EQ(popup, menu.menu());
             for (int key : keys)
                 QTest::keyClick(menu.menu(), Qt::Key(key));
-        });
+        };
     };
-    driveMenu({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+    const zorvu::test::ModalDriver choose(
+        driveMenu({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}));
     menu.PopupMenu(&owner, QPoint(10, 10));
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toString(), u"del"_s);
 
-    driveMenu({Qt::Key_Down, Qt::Key_Escape});
+    const zorvu::test::ModalDriver escape(driveMenu({Qt::Key_Down, Qt::Key_Escape}));
     menu.PopupMenu(&owner, QPoint(10, 10));
     EXPECT_EQ(spy.count(), 1);
 }

@@ -112,7 +112,7 @@ TEST(AlphanumericKeypad, ok_returns_the_edited_text_and_cancel_the_old_one)
     };
     for (const Case &c : {Case{u"&U redu"_s, u"staroa"_s}, Case{u"&Odustani"_s, u"staro"_s}}) {
         bool masked = false;
-        zorvu::test::whenModalShown([&c, &masked](QWidget *w) {
+        const zorvu::test::ModalDriver answer([&c, &masked](QWidget *w) {
             auto *input = w->findChild<TextInput *>(u"tdbt_alfnum"_s);
             masked = input->echoMode() == QLineEdit::Password;
             input->setCursorPosition(int(input->text().size()));
@@ -131,7 +131,7 @@ TEST(NumericKeypad, sign_clear_and_typed_digits)
     zorvu::test::TestServices services;
     sy_numtas keypad(u"Broj"_s, 12.5f);
     keypad.show();
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&keypad));
     auto *input = keypad.findChild<NumberInput *>(u"tdbn_num"_s);
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->text(), u"12,5"_s);
@@ -157,12 +157,12 @@ TEST(NumericKeypad, sign_clear_and_typed_digits)
 TEST(NumericKeypad, cancel_returns_the_old_number)
 {
     zorvu::test::TestServices services;
-    zorvu::test::whenModalShown([](QWidget *w) {
+    const zorvu::test::ModalDriver cancel([](QWidget *w) {
         press(w, u"vbKeyC"_s);
         pressNamed(w, u"cmdOdustani"_s);
     });
     EXPECT_EQ(sy_numtas::Run(u"Broj"_s, -3.75f), -3.75f);
-    zorvu::test::whenModalShown([](QWidget *w) {
+    const zorvu::test::ModalDriver confirm([](QWidget *w) {
         press(w, u"vbKeyAdd"_s);
         pressNamed(w, u"cmdURedu"_s);
     });

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -249,15 +248,13 @@ TEST_P(LoginTest, empty_users_table_enters_as_administrator_but_inactive_users_a
         QTest::mouseClick(w->findChild<QPushButton *>(u"cmdOdustani"_s), Qt::LeftButton);
     };
     app().user.SessionUserType = 3;
-    // Would close a dialog shown by mistake, so the test fails instead of waiting.
-    QTimer::singleShot(300, [&dialogShown] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            dialogShown = true;
-            modal->close();
-        }
+    // Closes a dialog shown by mistake, so the test fails instead of waiting.
+    zorvu::test::ModalDriver unexpected([&dialogShown](QWidget *modal) {
+        dialogShown = true;
+        modal->close();
     });
     EXPECT_TRUE(RunLoginDialog(db(), 0, u"0.0.0"_s));
-    QTest::qWait(350);
+    unexpected.stop();
     EXPECT_FALSE(dialogShown);
     EXPECT_EQ(app().user.SessionUserLogin, u"admin"_s);
     EXPECT_EQ(app().user.SessionUserType, 0);
@@ -269,7 +266,7 @@ TEST_P(LoginTest, empty_users_table_enters_as_administrator_but_inactive_users_a
     addUser(u"ana"_s, u"tajna"_s, QString(), 1, 1);
     shown().clear();
     app().user.SessionUserType = 3;
-    zorvu::test::whenModalShown(cancelDialog);
+    const zorvu::test::ModalDriver cancel(cancelDialog);
     EXPECT_FALSE(RunLoginDialog(db(), 0, u"0.0.0"_s));
     EXPECT_TRUE(dialogShown);
     EXPECT_EQ(app().user.SessionUserType, 3);
@@ -303,7 +300,7 @@ TEST_P(LoginTest, keypad_buttons_edit_login_and_password)
     auto *password = dialog->findChild<TextInput *>(u"tdbt_password"_s);
     login->setText(u"an"_s);
     bool masked = true;
-    zorvu::test::whenModalShown([&masked](QWidget *keypad) {
+    const zorvu::test::ModalDriver typeLogin([&masked](QWidget *keypad) {
         EXPECT_EQ(keypad->windowTitle(), u"Korisničko ime:"_s);
         auto *input = keypad->findChild<TextInput *>(u"tdbt_alfnum"_s);
         masked = input->echoMode() == QLineEdit::Password;
@@ -318,7 +315,7 @@ TEST_P(LoginTest, keypad_buttons_edit_login_and_password)
     EXPECT_FALSE(masked);
 
     password->setText(u"staro"_s);
-    zorvu::test::whenModalShown([&masked](QWidget *keypad) {
+    const zorvu::test::ModalDriver cancelPassword([&masked](QWidget *keypad) {
         masked = keypad->findChild<TextInput *>(u"tdbt_alfnum"_s)->echoMode() ==
                  QLineEdit::Password;
         QTest::mouseClick(keypad->findChild<QPushButton *>(u"cmdOdustani"_s), Qt::LeftButton);

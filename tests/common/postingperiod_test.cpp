@@ -23,7 +23,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -111,16 +110,15 @@ protected:
     bool entryShowsDialog()
     {
         bool shown = false;
-        QTimer::singleShot(200, [&shown] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                shown = modal->objectName() == u"sy_razdoblje"_s;
-                modal->close();
-            }
+        zorvu::test::ModalDriver closer([&shown](QWidget *modal) {
+            shown = modal->objectName() == u"sy_razdoblje"_s;
+            modal->close();
         });
         int refreshed = 0;
         installPeriodEntries(nullptr, [&refreshed] { ++refreshed; });
         EXPECT_TRUE(EntryRegistry::instance().call({u"sy_razdoblje.Form_Init"_s, {}}));
-        QTest::qWait(250);
+        // The dialog is modal: once the entry returns it has been shown or never will be.
+        closer.stop();
         EXPECT_EQ(refreshed, 0); // closing without OK changes nothing
         return shown;
     }
@@ -229,6 +227,24 @@ TEST_P(PostingPeriodTest, remembering_decides_whether_header_file_and_dcfg_are_w
         }
     }
     EXPECT_TRUE(services().messages().prompts().isEmpty());
+}
+
+TEST_P(PostingPeriodTest, a_period_that_cannot_be_remembered_is_still_taken_and_the_user_told)
+{
+    app().CurrentCompany->CompanyPath = m_folder.path() + u"/nema"_s; // no header file there
+    sy_razdoblje dialog;
+    dialog.show();
+    dialog.findChild<DateInput *>(u"tdbd_dcfg_firma_rod"_s)->setDate(QDate(2024, 1, 1));
+    dialog.findChild<DateInput *>(u"tdbd_dcfg_firma_rdo"_s)->setDate(QDate(2024, 3, 31));
+    dialog.findChild<QCheckBox *>(u"chkb_krit_save"_s)->setChecked(true);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(u"cmdb_uredu"_s), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(app().CurrentCompany->CompanyRDo, u"31.03.2024"_s);
+    EXPECT_EQ(dcfgPeriod(), (QStringList{u"01.01.2024"_s, u"31.03.2024"_s}));
+    EXPECT_EQ(services().messages().prompts(),
+              QStringList{u"Razdoblje knjiženja nije zapamćeno!"_s});
+    const QByteArray log = zorvu::test::readFileBytes(app().ErrorLog->LogFile());
+    EXPECT_TRUE(log.contains("'Details.stf'")) << log.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PostingPeriodTest,

@@ -133,12 +133,12 @@ TEST(InitRecordFields, empties_every_field_but_autoid)
     rs.appendField(u"N"_s, core::FieldType::SmallInt);
     ASSERT_TRUE(rs.openInMemory());
     ASSERT_TRUE(rs.addNew());
-    rs.setValue(u"autoid"_s, 42);
-    rs.setValue(u"D"_s, QDate(2026, 1, 2));
-    rs.setValue(u"T"_s, u"abc"_s);
-    rs.setValue(u"C"_s, u"12.5"_s);
-    rs.setValue(u"N"_s, 3);
-    sy_util::InitRecordFields(rs);
+    ASSERT_TRUE(rs.setValue(u"autoid"_s, 42));
+    ASSERT_TRUE(rs.setValue(u"D"_s, QDate(2026, 1, 2)));
+    ASSERT_TRUE(rs.setValue(u"T"_s, u"abc"_s));
+    ASSERT_TRUE(rs.setValue(u"C"_s, u"12.5"_s));
+    ASSERT_TRUE(rs.setValue(u"N"_s, 3));
+    ASSERT_TRUE(sy_util::InitRecordFields(rs));
     ASSERT_TRUE(rs.update());
     EXPECT_EQ(rs.value(u"autoid"_s).toInt(), 42);
     EXPECT_TRUE(rs.isNull(u"D"_s));

@@ -548,10 +548,12 @@ TEST(ReportPreview, print_dialog_prints_the_pages_and_page_setup_gives_the_paper
     preview.printer().setOutputFormat(QPrinter::PdfFormat);
     preview.printer().setOutputFileName(path);
 
-    zorvu::test::whenModalShown([](QWidget *w) { QMetaObject::invokeMethod(w, "reject"); });
+    const zorvu::test::ModalDriver cancelPrint(
+        [](QWidget *w) { QMetaObject::invokeMethod(w, "reject"); });
     EXPECT_FALSE(preview.printDocument());
     EXPECT_FALSE(QFile::exists(path));
-    zorvu::test::whenModalShown([](QWidget *w) { QMetaObject::invokeMethod(w, "accept"); });
+    const zorvu::test::ModalDriver confirmPrint(
+        [](QWidget *w) { QMetaObject::invokeMethod(w, "accept"); });
     EXPECT_TRUE(preview.printDocument());
     const QStringList printed = pdfPages(path);
     ASSERT_EQ(printed.size(), 3);
@@ -559,7 +561,8 @@ TEST(ReportPreview, print_dialog_prints_the_pages_and_page_setup_gives_the_paper
 
     // The paper confirmed in the page set-up is the paper of code 0 at the next build.
     preview.printer().setPageSize(QPageSize(QPageSize::A5));
-    zorvu::test::whenModalShown([](QWidget *w) { QMetaObject::invokeMethod(w, "accept"); });
+    const zorvu::test::ModalDriver confirmSetup(
+        [](QWidget *w) { QMetaObject::invokeMethod(w, "accept"); });
     EXPECT_TRUE(preview.pageSetup());
     doc.setPaperSize(0);
     doc.startDoc();

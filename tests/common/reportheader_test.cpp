@@ -10,8 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -120,17 +118,15 @@ protected:
 TEST_F(ReportRoutes, hidden_preview_does_nothing)
 {
     bool dialogShown = false;
-    QTimer::singleShot(50, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            dialogShown = true;
-            static_cast<QDialog *>(modal)->reject();
-        }
+    zorvu::test::ModalDriver unexpected([&](QWidget *modal) {
+        dialogShown = true;
+        static_cast<QDialog *>(modal)->reject();
     });
     SaveReportAs(preview, u"IZV100562"_s);
     PrintToPdfPrinter(preview);
     PrintToCutePdf(preview, u"IZV100562"_s);
     EXPECT_FALSE(PrintToCutePdfFile(preview, QDir(services.programFolder()).filePath(u"a.pdf"_s)));
-    QTest::qWait(100);
+    unexpected.stop();
     EXPECT_FALSE(dialogShown);
     EXPECT_FALSE(QFile::exists(QDir(services.programFolder()).filePath(u"a.pdf"_s)));
     EXPECT_TRUE(g_opened.isEmpty());
@@ -141,7 +137,7 @@ TEST_F(ReportRoutes, save_dialog_writes_the_pdf_and_opens_it)
     preview.show();
     const QString chosen = QDir(temp()).filePath(u"knjiga.pdf"_s);
     QString title, folder, proposed;
-    zorvu::test::whenModalShown([&](QWidget *w) {
+    const zorvu::test::ModalDriver save([&](QWidget *w) {
         auto *dialog = qobject_cast<QFileDialog *>(w);
         ASSERT_TRUE(dialog);
         title = dialog->windowTitle();
@@ -161,7 +157,7 @@ TEST_F(ReportRoutes, save_dialog_writes_the_pdf_and_opens_it)
 TEST_F(ReportRoutes, cancelled_dialog_writes_nothing)
 {
     preview.show();
-    zorvu::test::whenModalShown([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+    const zorvu::test::ModalDriver cancel([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
     PrintToCutePdf(preview, u"IZV100562"_s);
     EXPECT_TRUE(QDir(temp()).exists()); // the route makes its folder
     EXPECT_TRUE(QDir(temp()).entryList(QDir::Files).isEmpty());

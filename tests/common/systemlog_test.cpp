@@ -179,15 +179,34 @@ protected:
                  {u"WROW_NAZ"_s, TypeCode::Text, 40, FieldAttr::Nullable},
                  {u"WROW_KOL"_s, TypeCode::Integer, 0, FieldAttr::Nullable}},
                 {{u"WROW1"_s, u"WROW_SIF"_s, true, true}}));
-        exec(db(), u"INSERT INTO WROW (WROW_SIF, WROW_NAZ, WROW_KOL) VALUES ('A001', 'Prvi', 5)"_s);
-        exec(warehouse(),
-             u"INSERT INTO WROW (WROW_SIF, WROW_NAZ, WROW_KOL) VALUES ('B002', 'Ostaje', 9)"_s);
+        insertRow(db(), u"A001"_s, u"Prvi"_s, 5);
+        insertRow(warehouse(), u"B002"_s, u"Ostaje"_s, 9);
         configure(server() ? u"MSSQL"_s : u"ACCESS"_s,
                   server() ? warehouse().DatabaseDataSource : warehouse().databaseFilePath());
         app().settings.ScfgSinkdwsind = 1;
     }
 
     SyLibClsDataBase &warehouse() { return *m_warehouse; }
+
+    static void insertRow(SyLibClsDataBase &target, const QString &sif, const QString &naz, int kol)
+    {
+        QSqlQuery q(target.Connection());
+        q.prepare(u"INSERT INTO WROW (WROW_SIF, WROW_NAZ, WROW_KOL) VALUES (?, ?, ?)"_s);
+        q.addBindValue(sif);
+        q.addBindValue(naz);
+        q.addBindValue(kol);
+        ASSERT_TRUE(q.exec());
+    }
+
+    void renameCompanyRow(const QString &sif, const QString &naz, int kol)
+    {
+        QSqlQuery q(db().Connection());
+        q.prepare(u"UPDATE WROW SET WROW_NAZ = ?, WROW_KOL = ? WHERE WROW_SIF = ?"_s);
+        q.addBindValue(naz);
+        q.addBindValue(kol);
+        q.addBindValue(sif);
+        ASSERT_TRUE(q.exec());
+    }
 
     // Replaces the SINKDWS* rows of the company's settings.
     void configure(const QString &provider, const QString &dataSource)
@@ -230,7 +249,16 @@ protected:
         return q.value(0).toInt() - 1;
     }
 
-    const QString selectA = u"SELECT * FROM WROW WHERE WROW_SIF = 'A001'"_s;
+    static common::sy_util::KeyValues key(const QString &sif)
+    {
+        return {{u"WROW_SIF"_s, sif}};
+    }
+
+    Status copy(const QString &sif) { return common::sy_util::WarehouseCopyRow(u"WROW"_s, key(sif), db()); }
+    static Status remove(const common::sy_util::KeyValues &key)
+    {
+        return common::sy_util::WarehouseDeleteRow(u"WROW"_s, key);
+    }
 
 private:
     SyLibClsDataBase *m_warehouse = nullptr;
@@ -238,12 +266,12 @@ private:
 
 TEST_P(Warehouse, copy_adds_then_overwrites_the_warehouse_row)
 {
-    common::sy_util::WarehouseCopyRow(selectA, db());
+    ASSERT_TRUE(copy(u"A001"_s).ok());
     EXPECT_EQ(warehouseRows(), (QList<QStringList>{{u"A001"_s, u"Prvi"_s, u"5"_s},
                                                    {u"B002"_s, u"Ostaje"_s, u"9"_s}}));
 
-    exec(db(), u"UPDATE WROW SET WROW_NAZ = 'O''Drugi', WROW_KOL = 7 WHERE WROW_SIF = 'A001'"_s);
-    common::sy_util::WarehouseCopyRow(selectA, db());
+    renameCompanyRow(u"A001"_s, u"O'Drugi"_s, 7);
+    ASSERT_TRUE(copy(u"A001"_s).ok());
     EXPECT_EQ(warehouseRows(), (QList<QStringList>{{u"A001"_s, u"O'Drugi"_s, u"7"_s},
                                                    {u"B002"_s, u"Ostaje"_s, u"9"_s}}));
 
@@ -257,18 +285,73 @@ TEST_P(Warehouse, copy_adds_then_overwrites_the_warehouse_row)
 
 TEST_P(Warehouse, delete_removes_the_selected_row_and_nothing_else)
 {
-    common::sy_util::WarehouseCopyRow(selectA, db());
+    ASSERT_TRUE(copy(u"A001"_s).ok());
     ASSERT_EQ(warehouseRows().size(), 2);
 
-    common::sy_util::WarehouseDeleteRow(u"SELECT * FROM WROW WHERE WROW_SIF = 'C003'"_s);
+    ASSERT_TRUE(remove(key(u"C003"_s)).ok()); // no such row: nothing to delete, no failure
     EXPECT_EQ(warehouseRows().size(), 2);
 
-    common::sy_util::WarehouseDeleteRow(selectA);
+    ASSERT_TRUE(remove(key(u"A001"_s)).ok());
     EXPECT_EQ(warehouseRows(), (QList<QStringList>{{u"B002"_s, u"Ostaje"_s, u"9"_s}}));
     EXPECT_EQ(count(db(), u"WROW"_s), 1);
     if (server()) {
         EXPECT_EQ(otherServerSessions(), 0);
     }
+    EXPECT_TRUE(services().messages().shown.empty());
+}
+
+TEST_P(Warehouse, a_key_holding_quotes_is_bound_and_finds_its_own_row_only)
+{
+    insertRow(db(), u"O'Brien"_s, u"Irac"_s, 3);
+    insertRow(db(), u"O''Brien"_s, u"Dvostruki"_s, 4);
+    ASSERT_TRUE(copy(u"O'Brien"_s).ok());
+    renameCompanyRow(u"O'Brien"_s, u"Ire' OR '1'='1"_s, 8);
+    ASSERT_TRUE(copy(u"O'Brien   "_s).ok()); // trailing blanks: stored keys carry none
+    EXPECT_EQ(warehouseRows(), (QList<QStringList>{{u"B002"_s, u"Ostaje"_s, u"9"_s},
+                                                   {u"O'Brien"_s, u"Ire' OR '1'='1"_s, u"8"_s}}));
+
+    // Every column of the key must match: the right code with another count deletes nothing.
+    ASSERT_TRUE(remove({{u"WROW_SIF"_s, u"O'Brien"_s}, {u"WROW_KOL"_s, 9}}).ok());
+    EXPECT_EQ(warehouseRows().size(), 2);
+    ASSERT_TRUE(remove({{u"WROW_SIF"_s, u"O'Brien"_s}, {u"WROW_KOL"_s, 8}}).ok());
+    EXPECT_EQ(warehouseRows(), (QList<QStringList>{{u"B002"_s, u"Ostaje"_s, u"9"_s}}));
+    EXPECT_EQ(count(db(), u"WROW"_s), 3);
+    EXPECT_TRUE(services().messages().shown.empty());
+}
+
+TEST_P(Warehouse, names_that_are_not_plain_identifiers_are_refused_before_any_statement)
+{
+    const std::pair<QString, common::sy_util::KeyValues> cases[] = {
+        {u"WROW; DELETE FROM SCFG"_s, key(u"A001"_s)},
+        {u"wrow"_s, key(u"A001"_s)},
+        {u"WROW"_s, {{u"WROW_SIF = WROW_SIF OR 1"_s, u"A001"_s}}},
+        {u"WROW"_s, {}}, // no key would pick an arbitrary row
+    };
+    const auto scfg = count(db(), u"SCFG"_s);
+    for (const auto &[table, badKey] : cases) {
+        SCOPED_TRACE(table.toStdString());
+        const Status copied = common::sy_util::WarehouseCopyRow(table, badKey, db());
+        ASSERT_FALSE(copied.ok());
+        EXPECT_EQ(copied.failure().userText, u"Prijenos u skladište podataka nije uspio!"_s);
+        const Status deleted = common::sy_util::WarehouseDeleteRow(table, badKey);
+        ASSERT_FALSE(deleted.ok());
+        EXPECT_EQ(deleted.failure().userText, u"Brisanje iz skladišta podataka nije uspjelo!"_s);
+    }
+    EXPECT_EQ(count(db(), u"SCFG"_s), scfg);
+    EXPECT_EQ(warehouseRows().size(), 1);
+    EXPECT_TRUE(services().messages().shown.empty());
+}
+
+TEST_P(Warehouse, a_failed_copy_or_delete_is_returned_not_shown)
+{
+    exec(warehouse(), u"DROP TABLE WROW"_s);
+    const Status copied = copy(u"A001"_s);
+    ASSERT_FALSE(copied.ok());
+    EXPECT_EQ(copied.failure().userText, u"Prijenos u skladište podataka nije uspio!"_s);
+    EXPECT_FALSE(copied.failure().detail.isEmpty());
+    const Status deleted = remove(key(u"A001"_s));
+    ASSERT_FALSE(deleted.ok());
+    EXPECT_FALSE(deleted.failure().detail.isEmpty());
     EXPECT_TRUE(services().messages().shown.empty());
 }
 
@@ -281,14 +364,15 @@ TEST_P(Warehouse, does_nothing_unless_switched_on_with_a_known_provider_and_a_re
         int switchedOn;
         QString provider;
         QString dataSource; // empty: the warehouse's own
+        bool ok;            // nothing to do; otherwise a warehouse that is named but unreachable
     };
     const Case cases[] = {
-        {"switched_off", 0, QString(), QString()},
-        {"switched_two", 2, QString(), QString()},
-        {"other_provider", 1, u"ORACLE"_s, QString()},
-        {"no_provider", 1, u""_s, QString()},
-        {"missing_file", 1, u"ACCESS"_s, missingFile},
-        {"no_server", 1, u"MSSQL"_s, u"127.0.0.1:1"_s},
+        {"switched_off", 0, QString(), QString(), true},
+        {"switched_two", 2, QString(), QString(), true},
+        {"other_provider", 1, u"ORACLE"_s, QString(), true},
+        {"no_provider", 1, u""_s, QString(), true},
+        {"missing_file", 1, u"ACCESS"_s, missingFile, false},
+        {"no_server", 1, u"MSSQL"_s, u"127.0.0.1:1"_s, false},
     };
     const auto before = warehouseRows();
     for (const auto &c : cases) {
@@ -300,8 +384,8 @@ TEST_P(Warehouse, does_nothing_unless_switched_on_with_a_known_provider_and_a_re
             server() ? warehouse().DatabaseDataSource : warehouse().databaseFilePath();
         configure(provider, c.dataSource.isEmpty() ? ownSource : c.dataSource);
         app().settings.ScfgSinkdwsind = std::int16_t(c.switchedOn);
-        common::sy_util::WarehouseCopyRow(selectA, db());
-        common::sy_util::WarehouseDeleteRow(u"SELECT * FROM WROW WHERE WROW_SIF = 'B002'"_s);
+        EXPECT_EQ(copy(u"A001"_s).ok(), c.ok);
+        EXPECT_EQ(remove(key(u"B002"_s)).ok(), c.ok);
         EXPECT_EQ(warehouseRows(), before);
         EXPECT_EQ(count(db(), u"WROW"_s), 1);
         EXPECT_FALSE(QFileInfo::exists(missingFile));

@@ -4,12 +4,15 @@
 #include <core/enginefixture.h>
 #include <support/testsupport.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace zorvu::core;
 using namespace Qt::Literals::StringLiterals;
@@ -91,6 +94,87 @@ TEST(DatabaseConnection, provider_kind_other_than_MSSQL_exactly_selects_the_file
     EXPECT_EQ(db.Connection().driverName(), u"QSQLITE"_s);
     EXPECT_FALSE(db.dialect().isServer());
     EXPECT_TRUE(QFileInfo::exists(home.file(u"FIRMA1/VORAK.MDB"_s)));
+}
+
+// A company file made outside the program, with the rollback journal SQLite starts with;
+// `hold` keeps a reader on it (its open SELECT holds the file's shared lock).
+struct PlainCompanyFile
+{
+    explicit PlainCompanyFile(const QString &path)
+        : name(u"plain-"_s + path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(u"CREATE TABLE T (N INTEGER)"_s) && q.exec(u"INSERT INTO T VALUES (7)"_s));
+    }
+    ~PlainCompanyFile()
+    {
+        reader.reset();
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    void hold()
+    {
+        QSqlDatabase db = QSqlDatabase::database(name);
+        EXPECT_TRUE(db.transaction());
+        reader = std::make_unique<QSqlQuery>(db);
+        EXPECT_TRUE(reader->exec(u"SELECT N FROM T"_s) && reader->next());
+    }
+
+    QString name;
+    std::unique_ptr<QSqlQuery> reader;
+};
+
+TEST(DatabaseConnection, file_engine_takes_wal_journaling_and_logs_nothing)
+{
+    zorvu::test::TestServices services;
+    SyLibClsDataBase db;
+    db.DatabasePath = services.programFolder() + u"/FIRMA1"_s;
+    db.DatabaseName = u"VORAK.MDB"_s;
+    ASSERT_TRUE(db.Connection_Open());
+    QSqlQuery q(db.Connection());
+    ASSERT_TRUE(q.exec(u"PRAGMA journal_mode"_s) && q.next());
+    EXPECT_EQ(q.value(0).toString(), u"wal"_s);
+    EXPECT_FALSE(zorvu::test::readFileBytes(services.services().ErrorLog->LogFile()).contains("WAL"));
+}
+
+TEST(DatabaseConnection, a_file_that_cannot_take_wal_opens_with_its_journal_and_a_logged_warning)
+{
+    zorvu::test::TestServices services;
+    const QString folder = services.programFolder();
+    PlainCompanyFile file(folder + u"/VORAK.MDB"_s);
+    file.hold(); // switching to WAL needs the file to itself: refused after the busy wait
+    SyLibClsDataBase db;
+    db.DatabasePath = folder;
+    db.DatabaseName = u"VORAK.MDB"_s;
+    QSignalSpy errors(&db, &SyLibClsDataBase::Error);
+    ASSERT_TRUE(db.Connection_Open());
+    EXPECT_EQ(errors.count(), 0);
+    QSqlQuery q(db.Connection());
+    ASSERT_TRUE(q.exec(u"SELECT N FROM T"_s) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 7);
+    const QByteArray log = zorvu::test::readFileBytes(services.services().ErrorLog->LogFile());
+    EXPECT_TRUE(log.contains("WAL journaling not available")) << log.toStdString();
+    EXPECT_TRUE(log.contains("journal mode delete")) << log.toStdString();
+    EXPECT_TRUE(services.messages().shown.empty());
+}
+
+TEST(DatabaseConnection, a_file_that_cannot_be_read_after_asking_for_wal_does_not_open)
+{
+    zorvu::test::TestServices services;
+    const QString folder = services.programFolder();
+    { PlainCompanyFile file(folder + u"/VORAK.MDB"_s); }
+    // A folder where the write-ahead log belongs: SQLite can read the database no more.
+    ASSERT_TRUE(QDir(folder).mkdir(u"VORAK.MDB-wal"_s));
+    SyLibClsDataBase db;
+    db.DatabasePath = folder;
+    db.DatabaseName = u"VORAK.MDB"_s;
+    QSignalSpy errors(&db, &SyLibClsDataBase::Error);
+    EXPECT_FALSE(db.Connection_Open());
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(errors.count(), 1);
 }
 
 TEST(DatabaseConnection, company_file_password_is_a_setting_with_the_old_default)

@@ -133,7 +133,16 @@ TEST(MainWindow, close_request_answered_yes_shuts_down_and_exits_with_zero)
     window->show();
     auto script = t.services().MessageService->script();
     script->answers.push_back(ResultYes);
-    QTimer::singleShot(0, window, [window] { window->close(); });
+    QMetaObject::invokeMethod(
+        window, [window] { window->close(); }, Qt::QueuedConnection);
+    // A close that does not end the event loop fails here instead of hanging the run.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.callOnTimeout([] {
+        ADD_FAILURE() << "closing the main window did not end the event loop";
+        QCoreApplication::exit(-1);
+    });
+    deadline.start(zorvu::test::ModalDriver::defaultDeadline);
     const int code = QApplication::exec();
     EXPECT_EQ(code, 0);
     EXPECT_EQ(script->shown.size(), 1u);
@@ -143,7 +152,12 @@ TEST(MainWindow, close_request_answered_yes_shuts_down_and_exits_with_zero)
 
 TEST(FormPlacement, places_forms_by_the_screen)
 {
+    // In the design font a twip is a fifteenth of a pixel on a 96 dpi screen.
     QWidget form;
+    QFont font = form.font();
+    font.setPointSizeF(8.25);
+    form.setFont(font);
+    ASSERT_EQ(form.logicalDpiX(), 96);
     sy_util::SizeForm(&form, 3000, 1500, true);
     EXPECT_EQ(form.size(), QSize(200, 100));
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();

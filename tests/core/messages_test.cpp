@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +42,7 @@ int showOnDialog(const QString &prompt, int buttons, const QString &title,
 {
     SyLibClsMsg service;
     installMessageDialog(service);
-    zorvu::test::whenModalShown(std::move(act));
+    const zorvu::test::ModalDriver answer(std::move(act));
     return service.MsgBox(prompt, buttons, title);
 }
 
@@ -110,11 +109,13 @@ TEST(MessageDialog, second_default_button_has_the_focus_and_enter_presses_it)
 {
     QString focused;
     const int result = showOnDialog(u"Brisati?"_s, 4 + 256, u"Zorvu"_s, [&](QWidget *dialog) {
-        QTimer::singleShot(20, dialog, [&focused, dialog] {
-            auto *f = qobject_cast<QPushButton *>(QApplication::focusWidget());
-            focused = f ? f->text() : QString();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        });
+        // The dialog moves the focus to its default button once its event loop runs.
+        ASSERT_TRUE(zorvu::test::waitUntil([dialog] {
+            return dialog->isAncestorOf(QApplication::focusWidget());
+        })) << "the message dialog never took the focus";
+        auto *f = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        focused = f ? f->text() : QString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     EXPECT_EQ(focused, u"&Ne"_s);
     EXPECT_EQ(result, ResultNo);

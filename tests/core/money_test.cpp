@@ -1,5 +1,6 @@
 #include <core/engine/money.h>
 
+#include <support/paramname.h>
 #include <support/testsupport.h>
 
 #include <gtest/gtest.h>
@@ -40,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(Table, MoneyRounding, ::testing::Values(
     RoundCase{u"-15.125", 2, u"-15.1200", u"-15.1300"},
     RoundCase{u"2.5", 0, u"2.0000", u"3.0000"},
     RoundCase{u"1.0005", 3, u"1.0000", u"1.0010"},
-    RoundCase{u"1.0015", 3, u"1.0020", u"1.0020"}));
+    RoundCase{u"1.0015", 3, u"1.0020", u"1.0020"}),
+    [](const auto &info) {
+        const QString input = QString::fromUtf16(info.param.input).replace(u'-', u"minus "_s);
+        return zorvu::test::caseName(info, input, "at", info.param.places);
+    });
 
 TEST(Money, keeps_exact_decimals_that_a_double_cannot_hold)
 {

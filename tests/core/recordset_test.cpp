@@ -330,7 +330,9 @@ TEST_P(RecordsetOnEngine, refuses_values_that_do_not_fit_and_read_only_writes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RecordsetOnEngine, ::testing::Values(Engine::File, Engine::Server),
-                         [](const auto &info) { return info.param == Engine::File ? "File" : "Server"; });
+                         [](const auto &info) {
+                             return info.param == Engine::File ? "sqlite" : "postgres";
+                         });
 
 // ---- in-memory sets: filter language, persistence
 
@@ -341,19 +343,19 @@ std::unique_ptr<Recordset> workSet()
     rs->appendField(u"IZN"_s, FieldType::Currency);
     rs->appendField(u"DAT"_s, FieldType::Date);
     rs->appendField(u"N"_s, FieldType::Integer);
-    rs->openInMemory();
+    EXPECT_TRUE(rs->openInMemory());
     struct R { const char *sif; const char *izn; QDate dat; int n; };
     const R rows[] = {{"čep", "10.50", QDate(2024, 1, 15), 1},
                       {"Ćup", "-3", QDate(2024, 2, 1), 2},
                       {"ab", "0", QDate(), 3},
                       {"A'B", "10.5", QDate(2024, 1, 15), 4}};
     for (const auto &r : rows) {
-        rs->addNew();
-        rs->setValue(u"SIF"_s, QString::fromUtf8(r.sif));
-        rs->setValue(u"IZN"_s, QString::fromLatin1(r.izn));
-        rs->setValue(u"DAT"_s, r.dat.isValid() ? QVariant(r.dat) : QVariant());
-        rs->setValue(u"N"_s, r.n);
-        rs->update();
+        EXPECT_TRUE(rs->addNew());
+        EXPECT_TRUE(rs->setValue(u"SIF"_s, QString::fromUtf8(r.sif)));
+        EXPECT_TRUE(rs->setValue(u"IZN"_s, QString::fromLatin1(r.izn)));
+        EXPECT_TRUE(rs->setValue(u"DAT"_s, r.dat.isValid() ? QVariant(r.dat) : QVariant()));
+        EXPECT_TRUE(rs->setValue(u"N"_s, r.n));
+        EXPECT_TRUE(rs->update());
     }
     return rs;
 }

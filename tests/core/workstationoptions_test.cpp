@@ -2,6 +2,7 @@
 #include <core/engine/textfiles.h>
 #include <core/engine/workstationoptions.h>
 
+#include <support/paramname.h>
 #include <support/testsupport.h>
 
 #include <gtest/gtest.h>
@@ -69,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Table, WorkstationOptionValues, ::testing::Values(
     OptionCase{"Bcx_fld=1.4", [](auto &o) { return o.OptBcxFld == 1; }, "real to nearest integer"},
     OptionCase{"Bcx_fld=2", [](auto &o) { return o.OptBcxFld == 0; }, "not 0 or 1"},
     OptionCase{"Bcx_f=-1", [](auto &o) { return o.OptBcxF == 2.0f; }, "negative factor"},
-    OptionCase{"Lbar=0", [](auto &o) { return o.OptLbar == 0; }, "panel closed"}));
+    OptionCase{"Lbar=0", [](auto &o) { return o.OptLbar == 0; }, "panel closed"}),
+    [](const auto &info) { return zorvu::test::caseName(info, info.param.what); });
 
 TEST(WorkstationOptions, reads_the_email_section_and_its_signature)
 {

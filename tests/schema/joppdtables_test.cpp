@@ -7,9 +7,9 @@
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 
+#include "goldencolumns.h"
 #include "tablefixture.h"
 
-#include <QCryptographicHash>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -43,19 +43,6 @@ protected:
              {u"TABLE851"_s, u"TABLE852"_s, u"TABLE853"_s, u"TABLE854"_s, u"TABLE855"_s})
             ASSERT_TRUE(run(code)) << code.toStdString();
     }
-
-    static QByteArray columnHash(const TableStruct &columns)
-    {
-        QByteArray text;
-        for (const auto &c : columns)
-            text += QStringLiteral("%1|%2|%3|%4\n")
-                        .arg(c.name)
-                        .arg(isDateType(c.type) ? 7 : c.type)
-                        .arg(c.size)
-                        .arg(c.attributes)
-                        .toUtf8();
-        return QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(16);
-    }
 };
 
 TEST_P(JoppdTables, tables_read_back_as_pinned)
@@ -65,32 +52,28 @@ TEST_P(JoppdTables, tables_read_back_as_pinned)
         QString code;
         QString name;
         QString table;
-        std::size_t columns;
-        QByteArray hash;
+        QString golden;
         QString indexColumns;
         bool unique;
     };
     const Case cases[] = {
-        {u"TABLE857"_s, QString(), u"JOPPDZOBR2024"_s, 73, "cde99513cd864e6e", u"JOPPDZOBR_IDENT"_s,
-         true},
-        {u"TABLE857"_s, u"JOPPDZOBR2023"_s, u"JOPPDZOBR2023"_s, 73, "cde99513cd864e6e",
+        {u"TABLE857"_s, QString(), u"JOPPDZOBR2024"_s, u"JOPPDZOBR"_s, u"JOPPDZOBR_IDENT"_s, true},
+        {u"TABLE857"_s, u"JOPPDZOBR2023"_s, u"JOPPDZOBR2023"_s, u"JOPPDZOBR"_s,
          u"JOPPDZOBR_IDENT"_s, true},
-        {u"TABLE858"_s, QString(), u"JOPPDPOBR2024"_s, 43, "caa3c09cee649502",
+        {u"TABLE858"_s, QString(), u"JOPPDPOBR2024"_s, u"JOPPDPOBR"_s,
          u"JOPPDPOBR_IDENT+JOPPDPOBR_POZ"_s, false},
-        {u"TABLE851"_s, u"DRUGO"_s, u"JOPPDTPIZ"_s, 5, "0b110e50c0fae351", u"JOPPDTPIZ_SIF"_s,
-         true},
-        {u"TABLE852"_s, QString(), u"JOPPDTSPO"_s, 5, "cb09ca5a30a470df", u"JOPPDTSPO_SIF"_s, true},
-        {u"TABLE853"_s, QString(), u"JOPPDTPOD"_s, 5, "ab9e3c733faf3e87", u"JOPPDTPOD_SIF"_s, true},
-        {u"TABLE854"_s, QString(), u"JOPPDTNPR"_s, 5, "c1f5f41fcf9ba0d5", u"JOPPDTNPR_SIF"_s, true},
-        {u"TABLE855"_s, QString(), u"JOPPDTNIO"_s, 5, "f5eeeb2eaa1642ae", u"JOPPDTNIO_SIF"_s, true},
+        {u"TABLE851"_s, u"DRUGO"_s, u"JOPPDTPIZ"_s, u"JOPPDTPIZ"_s, u"JOPPDTPIZ_SIF"_s, true},
+        {u"TABLE852"_s, QString(), u"JOPPDTSPO"_s, u"JOPPDTSPO"_s, u"JOPPDTSPO_SIF"_s, true},
+        {u"TABLE853"_s, QString(), u"JOPPDTPOD"_s, u"JOPPDTPOD"_s, u"JOPPDTPOD_SIF"_s, true},
+        {u"TABLE854"_s, QString(), u"JOPPDTNPR"_s, u"JOPPDTNPR"_s, u"JOPPDTNPR_SIF"_s, true},
+        {u"TABLE855"_s, QString(), u"JOPPDTNIO"_s, u"JOPPDTNIO"_s, u"JOPPDTNIO_SIF"_s, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table.toStdString());
         ASSERT_TRUE(run(c.code, c.name));
         TableStruct columns;
         ASSERT_TRUE(db().DatabaseTable_Columns(c.table, &columns));
-        EXPECT_EQ(columns.size(), c.columns);
-        EXPECT_EQ(columnHash(columns), c.hash);
+        EXPECT_TRUE(zorvu::test::matchesGoldenColumns(c.golden, columns));
         IndexStruct indexes;
         ASSERT_TRUE(db().DatabaseTable_Indexes(c.table, &indexes));
         const auto found = std::find_if(indexes.cbegin(), indexes.cend(),

@@ -7,9 +7,9 @@
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 
+#include "goldencolumns.h"
 #include "tablefixture.h"
 
-#include <QCryptographicHash>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -24,56 +24,39 @@ namespace {
 
 class TravelTables : public zorvu::test::SchemaTableTest
 {
-protected:
-    // Columns as read back, in a form independent of the engine: the date code as 7.
-    static QByteArray columnHash(const TableStruct &columns)
-    {
-        QByteArray text;
-        for (const auto &c : columns)
-            text += QStringLiteral("%1|%2|%3|%4\n")
-                        .arg(c.name)
-                        .arg(isDateType(c.type) ? 7 : c.type)
-                        .arg(c.size)
-                        .arg(c.attributes)
-                        .toUtf8();
-        return QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(16);
-    }
 };
 
 TEST_P(TravelTables, every_table_reads_back_as_pinned)
 {
-    // Column name, type, size and required flag of every column, in order, pinned by hash.
+    // Column name, type, size and required flag of every column, in order, pinned by the
+    // table's golden file.
     struct Case
     {
         QString code;
         QString table;
-        std::size_t columns;
-        QByteArray hash;
+        QString golden;
         QString index;
         QString indexColumns;
         bool unique;
     };
     const Case cases[] = {
-        {u"TABLE220"_s, u"PNAL2024"_s, 244, "3a0b85eff1ef2f85", u"PNAL20241"_s,
-         u"PNAL_RBR+PNAL_RBRADD"_s, true},
-        {u"TABLE257"_s, u"PNEP2024"_s, 23, "db5fd15a6ce0a9b3", u"PNEP20241"_s,
-         u"PNEP_ZAP+PNEP_DAT"_s, false},
-        {u"TABLE224"_s, u"LOCC2024"_s, 16, "7d98fd13e5351505", u"LOCC20241"_s,
-         u"LOCC_ZAP+LOCC_VPS+LOCC_DAT"_s, false},
-        {u"TABLE221"_s, u"PFBL2024"_s, 18, "e62751eed37b3838", u"PFBL20241"_s,
-         u"PFBL_X+PFBL_FBL+PFBL_RBR"_s, true},
-        {u"TABLE114"_s, u"DFBL"_s, 7, "011a4fab3c4218d5", u"DFBL1"_s, u"DFBL_SIF"_s, true},
-        {u"TABLE169"_s, u"DVUI"_s, 6, "3e0f3e7433bc83cf", u"DVUI1"_s, u"DVUI_SIF"_s, true},
-        {u"TABLE107"_s, u"DZEM"_s, 10, "28bb55eef6135c69", u"DZEM1"_s, u"DZEM_OZN"_s, true},
-        {u"TABLE108"_s, u"DVAL"_s, 12, "8151104618b7e8c7", u"DVAL1"_s, u"DVAL_OZN"_s, true},
-        {u"TABLE144"_s, u"DVTL"_s, 5, "3a936066850e4307", u"DVTL1"_s, u"DVTL_OZN+DVTL_DAT"_s,
+        {u"TABLE220"_s, u"PNAL2024"_s, u"PNAL"_s, u"PNAL20241"_s, u"PNAL_RBR+PNAL_RBRADD"_s, true},
+        {u"TABLE257"_s, u"PNEP2024"_s, u"PNEP"_s, u"PNEP20241"_s, u"PNEP_ZAP+PNEP_DAT"_s, false},
+        {u"TABLE224"_s, u"LOCC2024"_s, u"LOCC"_s, u"LOCC20241"_s, u"LOCC_ZAP+LOCC_VPS+LOCC_DAT"_s,
          false},
-        {u"TABLE109"_s, u"DREL"_s, 9, "6d73b8973c251e52", u"DREL1"_s, u"DREL_SIF"_s, true},
-        {u"TABLE110"_s, u"DZAP"_s, 13, "5e28568a6ddc5c5c", u"DZAP1"_s, u"DZAP_MB"_s, true},
-        {u"TABLE118"_s, u"DVPS"_s, 13, "81d01258f3b924f9", u"DVPS1"_s, u"DVPS_SIF"_s, true},
-        {u"TABLE126"_s, u"DTXT"_s, 6, "88cdcd28c8f4dde4", u"DTXT1"_s, u"DTXT_SIF"_s, true},
-        {u"TABLE120"_s, u"DKST"_s, 4, "ef2f5b0b401a4c31", u"DKST1"_s, u"DKST_DAT"_s, true},
-        {u"TABLE168"_s, u"DRNL"_s, 9, "3809cb3617e1aaa3", u"DRNL1"_s, u"DRNL_SIF"_s, true},
+        {u"TABLE221"_s, u"PFBL2024"_s, u"PFBL"_s, u"PFBL20241"_s, u"PFBL_X+PFBL_FBL+PFBL_RBR"_s,
+         true},
+        {u"TABLE114"_s, u"DFBL"_s, u"DFBL"_s, u"DFBL1"_s, u"DFBL_SIF"_s, true},
+        {u"TABLE169"_s, u"DVUI"_s, u"DVUI"_s, u"DVUI1"_s, u"DVUI_SIF"_s, true},
+        {u"TABLE107"_s, u"DZEM"_s, u"DZEM"_s, u"DZEM1"_s, u"DZEM_OZN"_s, true},
+        {u"TABLE108"_s, u"DVAL"_s, u"DVAL"_s, u"DVAL1"_s, u"DVAL_OZN"_s, true},
+        {u"TABLE144"_s, u"DVTL"_s, u"DVTL"_s, u"DVTL1"_s, u"DVTL_OZN+DVTL_DAT"_s, false},
+        {u"TABLE109"_s, u"DREL"_s, u"DREL"_s, u"DREL1"_s, u"DREL_SIF"_s, true},
+        {u"TABLE110"_s, u"DZAP"_s, u"DZAP"_s, u"DZAP1"_s, u"DZAP_MB"_s, true},
+        {u"TABLE118"_s, u"DVPS"_s, u"DVPS"_s, u"DVPS1"_s, u"DVPS_SIF"_s, true},
+        {u"TABLE126"_s, u"DTXT"_s, u"DTXT"_s, u"DTXT1"_s, u"DTXT_SIF"_s, true},
+        {u"TABLE120"_s, u"DKST"_s, u"DKST"_s, u"DKST1"_s, u"DKST_DAT"_s, true},
+        {u"TABLE168"_s, u"DRNL"_s, u"DRNL"_s, u"DRNL1"_s, u"DRNL_SIF"_s, true},
     };
     EXPECT_EQ(travelTableDefinitions().size(), std::size(cases));
     for (const auto &c : cases) {
@@ -81,8 +64,7 @@ TEST_P(TravelTables, every_table_reads_back_as_pinned)
         ASSERT_TRUE(run(c.code));
         TableStruct columns;
         ASSERT_TRUE(db().DatabaseTable_Columns(c.table, &columns));
-        EXPECT_EQ(columns.size(), c.columns);
-        EXPECT_EQ(columnHash(columns), c.hash);
+        EXPECT_TRUE(zorvu::test::matchesGoldenColumns(c.golden, columns));
         IndexStruct indexes;
         ASSERT_TRUE(db().DatabaseTable_Indexes(c.table, &indexes));
         const auto found = std::find_if(indexes.cbegin(), indexes.cend(),

@@ -37,23 +37,29 @@ namespace {
 
 TEST(BusinessYearCheck, takes_only_four_digit_years_and_whole_year_ranges)
 {
+    // The field at fault, or nothing when the change may go on.
+    const auto fault = [](const QString &year, const QDate &from, const QDate &to) {
+        const zorvu::core::Validation problem = validateYearChange(year, from, to);
+        return problem ? std::optional<QString>(problem->field) : std::nullopt;
+    };
     const QDate from(2024, 1, 1);
     const QDate to(2024, 12, 31);
+    const std::optional<QString> badYear = u"DCFG_FIRMA_GOD"_s;
     const struct
     {
         const char16_t *year;
-        YearCheck expected;
-    } years[] = {{u"1900", YearCheck::BadYear}, {u"2999", YearCheck::BadYear},
-                 {u"20", YearCheck::BadYear},   {u"2 OR", YearCheck::BadYear},
-                 {u"1901", YearCheck::Valid},   {u"2998", YearCheck::Valid}};
+        std::optional<QString> expected;
+    } years[] = {{u"1900", badYear}, {u"2999", badYear},      {u"20", badYear},
+                 {u"2 OR", badYear}, {u"1901", std::nullopt}, {u"2998", std::nullopt}};
     for (const auto &c : years)
-        EXPECT_EQ(checkYearChange(QString::fromUtf16(c.year), from, to), c.expected)
+        EXPECT_EQ(fault(QString::fromUtf16(c.year), from, to), c.expected)
             << QString::fromUtf16(c.year).toStdString();
 
-    EXPECT_EQ(checkYearChange(u"2024"_s, from, QDate(2024, 12, 30)), YearCheck::NotWholeYear);
-    EXPECT_EQ(checkYearChange(u"2024"_s, QDate(2024, 2, 1), QDate(2025, 1, 31)), YearCheck::Valid);
-    EXPECT_EQ(checkYearChange(u"2024"_s, QDate(), to), YearCheck::BadFrom);
-    EXPECT_EQ(checkYearChange(u"2024"_s, from, QDate()), YearCheck::BadTo);
+    // A range that is no whole year names no field: the dialog only stays open.
+    EXPECT_EQ(fault(u"2024"_s, from, QDate(2024, 12, 30)), QString());
+    EXPECT_EQ(fault(u"2024"_s, QDate(2024, 2, 1), QDate(2025, 1, 31)), std::nullopt);
+    EXPECT_EQ(fault(u"2024"_s, QDate(), to), u"FGOD_GODROD"_s);
+    EXPECT_EQ(fault(u"2024"_s, from, QDate()), u"FGOD_GODRDO"_s);
 }
 
 // An open company in 2023 (header file, DCFG row remembering 2023, FGOD2023 and PDVN2023),
@@ -333,7 +339,7 @@ TEST_P(YearChangeTest, a_new_year_gets_its_tables_only_while_table_checking_is_o
 TEST_P(YearChangeTest, the_entry_opens_the_dialog_after_making_sure_of_the_tables)
 {
     exec(u"DROP TABLE FGOD2023"_s);
-    zorvu::test::whenModalShown([](QWidget *modal) {
+    const zorvu::test::ModalDriver closeDialog([](QWidget *modal) {
         EXPECT_EQ(modal->objectName(), u"sy_godina"_s);
         modal->close();
     });
@@ -341,6 +347,22 @@ TEST_P(YearChangeTest, the_entry_opens_the_dialog_after_making_sure_of_the_table
     EXPECT_TRUE(EntryRegistry::instance().call({u"sy_godina.Form_Init"_s, {}}));
     EXPECT_TRUE(db().DatabaseTable_Exist2(db().Connection(), u"FGOD2023"_s));
     EXPECT_EQ(app().CurrentCompany->CompanyGodROd, u"01.01.2023"_s);
+}
+
+TEST_P(YearChangeTest, a_year_that_cannot_be_remembered_is_still_taken_and_the_user_told)
+{
+    app().CurrentCompany->CompanyPath = m_folder.path() + u"/nema"_s; // no header file there
+    sy_godina dialog;
+    dialog.show();
+    typeYear(dialog, u"2024"_s);
+    child<QCheckBox>(dialog, u"chkb_krit_save"_s)->setChecked(true);
+    click(dialog, u"cmdb_uredu"_s);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(app().CurrentCompany->CompanyGod, u"2024"_s);
+    EXPECT_EQ(row(u"SELECT DCFG_FIRMA_GOD FROM DCFG"_s), QStringList{u"2024"_s});
+    EXPECT_EQ(services().messages().prompts(), QStringList{u"Poslovna godina nije zapamćena!"_s});
+    const QByteArray log = zorvu::test::readFileBytes(app().ErrorLog->LogFile());
+    EXPECT_TRUE(log.contains("'Details.stf'")) << log.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, YearChangeTest,

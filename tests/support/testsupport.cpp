@@ -1,9 +1,13 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
-#include <QTimer>
+#include <QPointer>
+#include <QTest>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 namespace zorvu::test {
 
@@ -58,18 +62,144 @@ std::optional<PgServer> testPgServer()
     return server;
 }
 
-void whenModalShown(std::function<void(QWidget *)> action)
+namespace {
+
+// The window a driver found instead of the awaited one, for the failure text.
+std::string openInstead()
 {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
+    QWidget *open = QApplication::activePopupWidget();
+    if (!open)
+        open = QApplication::activeModalWidget();
+    if (!open)
+        return std::string();
+    return "; open instead: " + std::string(open->metaObject()->className()) + " \"" +
+           open->objectName().toStdString() + '"';
+}
+
+// Rejects a dialog or closes another window; hides one that refuses, which also ends its exec().
+void closeWindow(QWidget *window)
+{
+    QPointer<QWidget> open(window);
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        dialog->reject();
+    else
+        window->close();
+    if (open && open->isVisible())
+        open->hide();
+}
+
+// Closes open popups and modal dialogs, the topmost first, so blocked exec() calls return.
+void closeOpenModals()
+{
+    // Bounded, so a window that cannot be closed does not keep the loop spinning.
+    for (int i = 0; i < 16; ++i) {
+        QWidget *open = QApplication::activePopupWidget();
+        if (!open)
+            open = QApplication::activeModalWidget();
+        if (!open)
+            return;
+        closeWindow(open);
+    }
+}
+
+constexpr std::chrono::milliseconds pollInterval{5};
+
+} // namespace
+
+ModalDriver::ModalDriver(Action action, std::chrono::milliseconds deadline,
+                         std::source_location where)
+    : ModalDriver(QString(), std::move(action), deadline, where)
+{}
+
+ModalDriver::ModalDriver(const QString &objectName, Action action,
+                         std::chrono::milliseconds deadline, std::source_location where)
+    : m_objectName(objectName)
+    , m_action(std::move(action))
+    , m_deadline(deadline)
+    , m_where(where)
+    , m_expiry(deadline)
+{
+    m_timer.setInterval(pollInterval);
+    m_timer.callOnTimeout([this] { poll(); });
+    m_timer.start();
+}
+
+ModalDriver::~ModalDriver()
+{
+    m_timer.stop();
+    if (!m_done && !m_expired && !m_stopped && !::testing::Test::HasFatalFailure())
+        ADD_FAILURE_AT(m_where.file_name(), int(m_where.line()))
+            << awaited() << " was not shown before its driver went out of scope";
+}
+
+bool ModalDriver::wait()
+{
+    // The timer polls meanwhile; the last poll after the deadline reports the failure.
+    (void)waitUntil([this] { return m_done || m_expired || m_stopped; },
+                    std::chrono::milliseconds(m_expiry.remainingTime()) + 10 * pollInterval);
+    if (!m_done && !m_expired && !m_stopped)
+        poll();
+    return m_done;
+}
+
+bool ModalDriver::stop()
+{
+    m_stopped = true;
+    m_timer.stop();
+    return m_done;
+}
+
+void ModalDriver::poll()
+{
+    if (m_expired) {
+        // Keeps closing what the code under test opens next until the driver ends.
+        closeOpenModals();
+        return;
+    }
+    if (QWidget *window = target()) {
+        // Stopped first: the action may open nested event loops.
+        m_done = true;
+        m_timer.stop();
+        QPointer<QWidget> driven(window);
+        m_action(window);
+        // An action stopped by a failed assertion leaves its window open and exec() blocked.
+        if (::testing::Test::HasFatalFailure() && driven && driven->isVisible())
+            closeWindow(driven);
+        return;
+    }
+    if (!m_expiry.hasExpired())
+        return;
+    m_expired = true;
+    ADD_FAILURE_AT(m_where.file_name(), int(m_where.line()))
+        << awaited() << " was not shown within " << m_deadline.count() << " ms" << openInstead();
+    closeOpenModals();
+}
+
+QWidget *ModalDriver::target() const
+{
+    if (!m_objectName.isEmpty()) {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->objectName() == m_objectName)
+                return window;
+        return nullptr;
+    }
+    // A popup opened over a modal dialog is the one that blocks.
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup;
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible() ? modal : nullptr;
+}
+
+std::string ModalDriver::awaited() const
+{
+    if (m_objectName.isEmpty())
+        return "a modal dialog or popup";
+    return "the window \"" + m_objectName.toStdString() + '"';
+}
+
+bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds deadline)
+{
+    return QTest::qWaitFor(condition, int(deadline.count()));
 }
 
 QByteArray readFileBytes(const QString &path)

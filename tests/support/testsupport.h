@@ -4,14 +4,20 @@
 #include <core/engine/sylibclsmsg.h>
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 
-#include <ostream>
-
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <source_location>
+#include <string>
+
+class QWidget;
 
 namespace zorvu::test {
 
@@ -69,8 +75,55 @@ std::optional<PgServer> testPgServer();
         GTEST_SKIP() << "no test PostgreSQL server";                                  \
     }
 
-// Runs `action` on the next modal window as soon as it is shown (for dialogs that block).
-void whenModalShown(std::function<void(QWidget *)> action);
+// Drives the next modal dialog or popup menu, or the shown top-level window with the given
+// object name: runs the action as soon as it is shown, polling every few milliseconds. When
+// nothing is shown within the deadline the test fails, naming what was awaited, and every open
+// modal dialog and popup is closed, so a blocked exec() returns in seconds instead of hanging
+// the run. A driver whose action never ran fails the test when it goes out of scope, unless
+// stopped first.
+class ModalDriver
+{
+public:
+    using Action = std::function<void(QWidget *)>;
+    static constexpr std::chrono::milliseconds defaultDeadline{5000};
+
+    explicit ModalDriver(Action action, std::chrono::milliseconds deadline = defaultDeadline,
+                         std::source_location where = std::source_location::current());
+    ModalDriver(const QString &objectName, Action action,
+                std::chrono::milliseconds deadline = defaultDeadline,
+                std::source_location where = std::source_location::current());
+    ~ModalDriver();
+    ModalDriver(const ModalDriver &) = delete;
+    ModalDriver &operator=(const ModalDriver &) = delete;
+
+    // True once the action has run.
+    bool done() const { return m_done; }
+    // Processes events until the action has run or the deadline has passed, for windows shown
+    // without blocking; true when the action ran.
+    bool wait();
+    // Stops watching without counting a window that never came as a failure, for calls that
+    // may rightly show none; true when the action ran.
+    bool stop();
+
+private:
+    void poll();
+    QWidget *target() const;
+    std::string awaited() const;
+
+    QString m_objectName;
+    Action m_action;
+    std::chrono::milliseconds m_deadline;
+    std::source_location m_where;
+    QDeadlineTimer m_expiry;
+    QTimer m_timer;
+    bool m_done = false;
+    bool m_expired = false;
+    bool m_stopped = false;
+};
+
+// Processes events until `condition` holds or the deadline passes; true when it holds.
+[[nodiscard]] bool waitUntil(const std::function<bool()> &condition,
+                             std::chrono::milliseconds deadline = ModalDriver::defaultDeadline);
 
 QByteArray readFileBytes(const QString &path);
 

@@ -4,6 +4,7 @@
 #include <travel/engine/orderamounts.h>
 #include <travel/engine/perdiem.h>
 
+#include <support/paramname.h>
 #include <support/testsupport.h>
 
 #include <gtest/gtest.h>
@@ -70,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Preview, ::testing::Values(
     // Pooled rests 6.5 + 6 reach 12: the domestic part, with the larger rest, gets the day.
     PreviewCase{Recount::Trip, u"54", 1, u"60.5", u"3", u"6.5", u"1", u"54", u"2"},
     PreviewCase{Recount::Foreign, u"60.5", 0, u"60.5", u"3", u"6.5", u"1", u"54", u"2"},
-    PreviewCase{Recount::Foreign, u"60.5", 1, u"60.5", u"3", u"6.5", u"1", u"54", u"2"}));
+    PreviewCase{Recount::Foreign, u"60.5", 1, u"60.5", u"3", u"6.5", u"1", u"54", u"2"}),
+    [](const auto &info) {
+        return zorvu::test::caseName(info, info.param.recount == Recount::Trip ? "trip" : "foreign",
+                                     info.param.pooling ? "pooled" : "");
+    });
 
 TEST(Preview, pools_the_rests_into_the_part_with_the_larger_or_equal_rest)
 {
@@ -167,7 +172,8 @@ TEST_P(WizardSplitAmounts, follow_the_editor_rule_over_the_written_blocks)
 
 INSTANTIATE_TEST_SUITE_P(Table, WizardSplitAmounts, ::testing::Values(
     SplitCase{0, {u"0", u"0", u"3"}, {u"0", u"0", u"210.00"}},
-    SplitCase{1, {u"0", u"1", u"2"}, {u"0", u"30.00", u"140.00"}}));
+    SplitCase{1, {u"0", u"1", u"2"}, {u"0", u"30.00", u"140.00"}}),
+    [](const auto &info) { return zorvu::test::caseName(info, "transfer", info.param.transfer); });
 
 struct TransportCase
 {
@@ -236,6 +242,11 @@ INSTANTIATE_TEST_SUITE_P(Table, WizardTransport, ::testing::Values(
     TransportCase{2, false, u"0.30", 1, u"ST", u"-", u"-", u"-", u"123.00", u"17", u"4"},
     TransportCase{1, true, u"0.30", 2, u"-", u"Zagreb", u"Split", u"V1", u"123.00", u"17", u"4"},
     TransportCase{1, true, u"0", 2, u"-", u"Zagreb", u"Split", u"V1", u"0.00", u"", u""},
-    TransportCase{1, false, u"0.30", 2, u"-", u"Varaždin", u"ST", u"V1", u"123.00", u"17", u"4"}));
+    TransportCase{1, false, u"0.30", 2, u"-", u"Varaždin", u"ST", u"V1", u"123.00", u"17", u"4"}),
+    [](const auto &info) {
+        return zorvu::test::caseName(info, "layout", info.param.layout,
+                                     info.param.routeFound ? "route" : "no_route", info.param.rows,
+                                     "rows");
+    });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <travel/engine/orderamounts.h>
 #include <travel/engine/orderheader.h>
 
+#include <support/paramname.h>
 #include <support/testsupport.h>
 
 #include <gtest/gtest.h>
@@ -41,7 +42,11 @@ INSTANTIATE_TEST_SUITE_P(Table, PerDiemAmounts, ::testing::Values(
     // Kunas per dollar before the euro: multiplied.
     PerDiemAmountCase{u"2", u"55", 1.078f, 2022, u"118.58"},
     PerDiemAmountCase{u"2", u"55", 0.0f, 2024, u"0"},
-    PerDiemAmountCase{u"2", u"55", 0.0f, 2022, u"0"}));
+    PerDiemAmountCase{u"2", u"55", 0.0f, 2022, u"0"}),
+    [](const auto &info) {
+        return zorvu::test::caseName(info, info.param.perDiems, "at", info.param.rate,
+                                     info.param.year);
+    });
 
 TEST(RatePerUnit, divides_a_rate_quoted_for_many_units)
 {
@@ -74,7 +79,8 @@ TEST_P(KmAmounts, are_price_times_distance_to_cents)
 INSTANTIATE_TEST_SUITE_P(Table, KmAmounts, ::testing::Values(
     KmCase{u"0.40", u"125", u"50.00"},
     KmCase{u"0.50", u"0.25", u"0.12"},
-    KmCase{u"0.30", u"410", u"123.00"}));
+    KmCase{u"0.30", u"410", u"123.00"}),
+    [](const auto &info) { return zorvu::test::caseName(info, info.param.km, "km"); });
 
 struct OtherCostCase
 {
@@ -102,7 +108,11 @@ INSTANTIATE_TEST_SUITE_P(Table, OtherCosts, ::testing::Values(
     OtherCostCase{u"60", 1.0856f, false, 2024, u"55.27"},
     OtherCostCase{u"40.00", 1.0f, true, 2024, u"0"},
     OtherCostCase{u"60", 7.5345f, false, 2022, u"452.07"},
-    OtherCostCase{u"60", 0.0f, false, 2024, u"0"}));
+    OtherCostCase{u"60", 0.0f, false, 2024, u"0"}),
+    [](const auto &info) {
+        return zorvu::test::caseName(info, info.param.amount, info.param.year,
+                                     info.param.notPaid ? "not_paid" : "");
+    });
 
 TEST(OrderTotals, add_every_line_and_subtract_the_advance)
 {
@@ -192,7 +202,14 @@ INSTANTIATE_TEST_SUITE_P(Table, TripDateArithmetic, ::testing::Values(
     TripDateCase{u"10.03.2024", 1.0f, u"14.03.2024", TripDateInput::Return, u"14.03.2024", 5.0f},
     TripDateCase{u"10.03.2024", 0.0f, u"10.03.2024", TripDateInput::TripDays, u"09.03.2024", 0.0f},
     TripDateCase{u"", 3.0f, u"12.03.2024", TripDateInput::TripDays, u"", 3.0f},
-    TripDateCase{u"", 3.0f, u"12.03.2024", TripDateInput::Departure, u"12.03.2024", std::nullopt}));
+    TripDateCase{u"", 3.0f, u"12.03.2024", TripDateInput::Departure, u"12.03.2024", std::nullopt}),
+    [](const auto &info) {
+        const auto left = info.param.left;
+        return zorvu::test::caseName(info, "left",
+                                     left == TripDateInput::Departure ? "departure"
+                                     : left == TripDateInput::Return  ? "return"
+                                                                      : "days");
+    });
 
 TEST(DateInWorkingYear, takes_today_into_the_working_year)
 {

@@ -2,6 +2,7 @@
 
 #include <travel/engine/perdiem.h>
 
+#include <support/paramname.h>
 #include <support/testsupport.h>
 
 #include <gtest/gtest.h>
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BlockHours, ::testing::Values(
     BlockHoursCase{u"01.03.2024", u"12:00", u"01.03.2024", u"10:00", 0},
     BlockHoursCase{u"02.03.2024", u"08:00", u"01.03.2024", u"20:00", 0},
     BlockHoursCase{u"01.03.2024", u"", u"01.03.2024", u"12:00", 0},
-    BlockHoursCase{u"01.03.2024", u"08:00", u"", u"12:00", 0}));
+    BlockHoursCase{u"01.03.2024", u"08:00", u"", u"12:00", 0}),
+    [](const auto &info) { return zorvu::test::caseName(info, info.param.minutes, "min"); });
 
 TEST(BlockHours, writes_the_single_value_only_at_the_end)
 {
@@ -66,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DayRule, ::testing::Values(
     DayRuleCase{u"24", u"1", u"0"},
     DayRuleCase{u"31.5", u"1", u"7.5"},
     DayRuleCase{u"34", u"1.5", u"2"},
-    DayRuleCase{u"36", u"2", u"0"}));
+    DayRuleCase{u"36", u"2", u"0"}),
+    [](const auto &info) { return zorvu::test::caseName(info, info.param.total, "h"); });
 
 // Blocks 1 to 4 (blocks 5 to 7 without hours); "a/b/c/d" per column.
 struct BlocksCase
@@ -112,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Blocks, ::testing::Values(
                {u"3", u"7", u"65", u"0"}, {u"0", u"0", u"3", u"0"}, {u"3", u"7", u"0", u"0"}},
     // Transfer on and block 3 without hours: blocks 2 and 3 follow the plain rule.
     BlocksCase{{u"10", u"5", u"0", u"2"}, 1,
-               {u"10", u"7", u"7", u"9"}, {u"0.5", u"0", u"0", u"0.5"}, {u"2", u"7", u"7", u"1"}}));
+               {u"10", u"7", u"7", u"9"}, {u"0.5", u"0", u"0", u"0.5"}, {u"2", u"7", u"7", u"1"}}),
+    [](const auto &info) { return zorvu::test::caseName(info, "transfer", info.param.transfer); });
 
 TEST(Blocks, count_minutes_exactly_where_single_hours_lose_a_half_day)
 {

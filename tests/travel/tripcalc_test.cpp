@@ -2,6 +2,7 @@
 
 #include <travel/engine/tripcalc.h>
 
+#include <support/paramname.h>
 #include <support/testsupport.h>
 
 #include <gtest/gtest.h>
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TripPerDiems, ::testing::Values(
     // Minutes never count: 08:59 to 16:58 is 8 hours, 07:00 to 18:59 is 11.
     TripCase{u"10.03.2024", u"08:59", u"10.03.2024", u"16:58", 8, u"0.5"},
     TripCase{u"10.03.2024", u"07:00", u"10.03.2024", u"18:59", 11, u"0.5"},
-    TripCase{u"10.03.2024", u"", u"10.03.2024", u"18:00", 0, u"0"}));
+    TripCase{u"10.03.2024", u"", u"10.03.2024", u"18:00", 0, u"0"}),
+    [](const auto &info) { return zorvu::test::caseName(info, info.param.hours, "h"); });
 
 TEST(TripTotal, adds_the_way_back_in_the_there_and_back_layout)
 {
@@ -98,7 +100,10 @@ INSTANTIATE_TEST_SUITE_P(Table, LoccoHoursTable, ::testing::Values(
     LoccoHoursCase{u"07:45", u"08:15", 30},
     LoccoHoursCase{u"22:00", u"23:59", 119},
     LoccoHoursCase{u"23:00", u"01:00", 0},
-    LoccoHoursCase{u"", u"10:00", 0}));
+    LoccoHoursCase{u"", u"10:00", 0}),
+    [](const auto &info) {
+        return zorvu::test::caseName(info, info.param.from, "to", info.param.to);
+    });
 
 TEST(LoccoAmount, follows_kilometres_from_the_start_odometer)
 {

@@ -143,10 +143,10 @@ bool writeXml(core::Recordset &rs, const QList<int> &fields, const QString &path
         return false;
     }
     for (rs.moveFirst(); !rs.isEOF(); rs.moveNext()) {
-        out.addNew();
-        for (int k = 0; k < fields.size(); ++k)
-            out.setValue(k, rs.value(fields[k]));
-        if (!out.update()) {
+        bool copied = out.addNew();
+        for (int k = 0; copied && k < fields.size(); ++k)
+            copied = out.setValue(k, rs.value(fields[k]));
+        if (!copied || !out.update()) {
             *error = out.lastError().description;
             return false;
         }
@@ -521,9 +521,8 @@ ImportOutcome ImportXmlRows(core::SyLibClsDataBase &db, const QString &file,
             if (duplicate)
                 continue;
         }
-        if (!target.addNew())
+        if (!target.addNew() || !InitRecordFields(target))
             return failImport(outcome, target.lastError().description);
-        InitRecordFields(target);
         for (const auto &[s, t] : std::as_const(mapping)) {
             if (!target.setValue(t, source.value(s)))
                 return failImport(outcome, target.lastError().description);
@@ -563,10 +562,11 @@ int AppendXmlRows(const QString &file, core::Recordset &target)
     for (source.moveFirst(); !source.isEOF(); source.moveNext()) {
         if (!target.addNew())
             continue;
-        InitRecordFields(target);
+        // A row with a value its field refuses is left out, never appended half-filled.
+        bool filled = InitRecordFields(target);
         for (const auto &[s, t] : std::as_const(mapping))
-            target.setValue(t, source.value(s));
-        if (target.update())
+            filled = filled && target.setValue(t, source.value(s));
+        if (filled && target.update())
             ++appended;
         else
             target.cancelUpdate();

@@ -11,13 +11,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::common {
 
-PeriodCheck checkPostingPeriod(const QDate &from, const QDate &to)
+core::Validation validatePostingPeriod(const QDate &from, const QDate &to)
 {
     if (!from.isValid())
-        return PeriodCheck::BadFrom;
+        return core::FieldProblem{u"DCFG_FIRMA_ROD"_s, QString()};
     if (!to.isValid() || to < from)
-        return PeriodCheck::BadTo;
-    return PeriodCheck::Valid;
+        return core::FieldProblem{u"DCFG_FIRMA_RDO"_s, QString()};
+    return std::nullopt;
 }
 
 StoredPeriod storedPostingPeriod(core::SyLibClsDataBase &db, const core::SyLibClsCompany &company)
@@ -35,9 +35,9 @@ StoredPeriod storedPostingPeriod(core::SyLibClsDataBase &db, const core::SyLibCl
     return period;
 }
 
-bool applyPostingPeriod(core::SyLibClsDataBase &db, core::CompanySettings &settings,
-                        core::SyLibClsCompany &company, const QDate &from, const QDate &to,
-                        bool remember, QString *error)
+core::Status applyPostingPeriod(core::SyLibClsDataBase &db, core::CompanySettings &settings,
+                                core::SyLibClsCompany &company, const QDate &from, const QDate &to,
+                                bool remember)
 {
     const QString fromText = from.toString(u"dd.MM.yyyy"_s);
     const QString toText = to.toString(u"dd.MM.yyyy"_s);
@@ -46,7 +46,7 @@ bool applyPostingPeriod(core::SyLibClsDataBase &db, core::CompanySettings &setti
     company.CompanyROd = fromText;
     company.CompanyRDo = toText;
     if (!remember)
-        return true;
+        return core::Status::success();
     QStringList failures;
     if (!company.WriteFirmaRazdoblje(company.CompanyPath))
         failures << u"Details.stf"_s;
@@ -55,9 +55,9 @@ bool applyPostingPeriod(core::SyLibClsDataBase &db, core::CompanySettings &setti
                                  {{u"DCFG_FIRMA_ROD"_s, fromText}, {u"DCFG_FIRMA_RDO"_s, toText}},
                                  &dbError))
         failures << u"DCFG: "_s + dbError;
-    if (error)
-        *error = failures.join(u"; "_s);
-    return failures.isEmpty();
+    if (failures.isEmpty())
+        return core::Status::success();
+    return core::Failure{u"Razdoblje knjiženja nije zapamćeno!"_s, failures.join(u"; "_s)};
 }
 
 } // namespace zorvu::common

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <core/engine/fieldproblem.h>
+#include <core/engine/result.h>
+
 #include <QDate>
 #include <QString>
 
@@ -11,11 +14,10 @@ class SyLibClsDataBase;
 
 namespace zorvu::common {
 
-// Why a posting period was not taken.
-enum class PeriodCheck { Valid, BadFrom, BadTo };
-
 // A period needs a valid from-date and a valid to-date not before it; one day is a period.
-PeriodCheck checkPostingPeriod(const QDate &from, const QDate &to);
+// The problem names DCFG_FIRMA_ROD or DCFG_FIRMA_RDO and carries no message: the user is
+// only taken to the date at fault.
+core::Validation validatePostingPeriod(const QDate &from, const QDate &to);
 
 // The remembered period of the DCFG row, each end falling back to the open company's own
 // when the row is missing or the column is empty.
@@ -28,9 +30,10 @@ StoredPeriod storedPostingPeriod(core::SyLibClsDataBase &db, const core::SyLibCl
 
 // Makes [from, to] the open company's posting period; when `remember` is set, also writes it
 // to the company's header file and the DCFG row. The period in memory is set even when the
-// writing fails; then false with `error` naming what failed.
-bool applyPostingPeriod(core::SyLibClsDataBase &db, core::CompanySettings &settings,
-                        core::SyLibClsCompany &company, const QDate &from, const QDate &to,
-                        bool remember, QString *error);
+// writing fails; the failure ("Razdoblje knjiženja nije zapamćeno!") names what failed.
+[[nodiscard]] core::Status applyPostingPeriod(core::SyLibClsDataBase &db,
+                                              core::CompanySettings &settings,
+                                              core::SyLibClsCompany &company, const QDate &from,
+                                              const QDate &to, bool remember);
 
 } // namespace zorvu::common

@@ -31,8 +31,10 @@ bool copyCurrentRow(const core::Recordset &source, core::Recordset &target, QStr
         if (target.field(i).name == u"AUTOID"_s)
             continue;
         const int from = source.fieldIndex(target.field(i).name);
-        if (from >= 0)
-            target.setValue(i, source.value(from)); // a refused value leaves the field as it was
+        if (from >= 0 && !target.setValue(i, source.value(from))) {
+            *error = target.lastError().description;
+            return false;
+        }
     }
     if (!target.update()) {
         *error = target.lastError().description;
@@ -63,13 +65,15 @@ QVariant GetEmptyFieldValue(const core::RecordsetField &field)
     return core::emptyFieldValue(field.type);
 }
 
-void InitRecordFields(core::Recordset &recordset)
+bool InitRecordFields(core::Recordset &recordset)
 {
     for (int i = 0; i < recordset.fieldCount(); ++i) {
         const core::RecordsetField &f = recordset.field(i);
-        if (f.name.compare(u"AUTOID"_s, Qt::CaseInsensitive) != 0)
-            recordset.setValue(i, GetEmptyFieldValue(f));
+        if (f.name.compare(u"AUTOID"_s, Qt::CaseInsensitive) != 0 &&
+            !recordset.setValue(i, GetEmptyFieldValue(f)))
+            return false;
     }
+    return true;
 }
 
 bool IsRecordLocked(std::int16_t status)
@@ -169,8 +173,9 @@ bool IsBuiltInAdministrator()
            core::SessionIsBuiltInAdmin(services.user, services.programFolder);
 }
 
-bool CopySingleRow(const QString &statement, core::SyLibClsDataBase &source,
-                   core::SyLibClsDataBase &target, std::int16_t mode, const QVariantList &params)
+core::Status copySingleRowQuietly(const QString &statement, core::SyLibClsDataBase &source,
+                                  core::SyLibClsDataBase &target, std::int16_t mode,
+                                  const QVariantList &params, const QString &userText)
 {
     QString error;
     core::Recordset from, to;
@@ -178,10 +183,8 @@ bool CopySingleRow(const QString &statement, core::SyLibClsDataBase &source,
     if (ok && from.recordCount() > 0 && (to.recordCount() == 0 || mode == 1)) {
         from.moveFirst();
         if (to.recordCount() == 0) {
-            ok = to.addNew();
-            if (ok)
-                InitRecordFields(to);
-            else
+            ok = to.addNew() && InitRecordFields(to);
+            if (!ok)
                 error = to.lastError().description;
         } else {
             to.moveFirst();
@@ -189,8 +192,17 @@ bool CopySingleRow(const QString &statement, core::SyLibClsDataBase &source,
         ok = ok && copyCurrentRow(from, to, &error);
     }
     if (!ok)
-        core::app().MessageService->MsgBox(error, 0, QString());
-    return ok;
+        return core::Failure{userText, error};
+    return core::Status::success();
+}
+
+bool CopySingleRow(const QString &statement, core::SyLibClsDataBase &source,
+                   core::SyLibClsDataBase &target, std::int16_t mode, const QVariantList &params)
+{
+    const core::Status copied = copySingleRowQuietly(statement, source, target, mode, params, {});
+    if (!copied)
+        core::app().MessageService->MsgBox(copied.failure().detail, 0, QString());
+    return copied.ok();
 }
 
 bool CopyRows(const QString &statement, core::SyLibClsDataBase &source,
@@ -215,11 +227,10 @@ bool CopyRows(const QString &statement, core::SyLibClsDataBase &source,
         if (!adding && to.isEOF())
             adding = true;
         if (adding) {
-            if (!to.addNew()) {
+            if (!to.addNew() || !InitRecordFields(to)) {
                 why = to.lastError().description;
                 return failed();
             }
-            InitRecordFields(to);
         }
         if (adding || mode == 1) {
             if (!copyCurrentRow(from, to, &why))

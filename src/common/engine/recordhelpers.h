@@ -1,6 +1,7 @@
 #pragma once
 
 #include <core/engine/recordset.h>
+#include <core/engine/result.h>
 
 #include <QString>
 #include <QVariantList>
@@ -18,8 +19,9 @@ namespace zorvu::common::sy_util {
 // zero date).
 QVariant GetEmptyFieldValue(const core::RecordsetField &field);
 // Gives every field of the current (new) row but AUTOID (name compared without case) its
-// empty value; a field that refuses the value keeps what it had.
-void InitRecordFields(core::Recordset &recordset);
+// empty value. False, with the recordset's lastError(), when the set has no row to fill; the
+// fields filled so far keep their empty value.
+[[nodiscard]] bool InitRecordFields(core::Recordset &recordset);
 
 // Refusals. Each check that refuses shows its message (style 48, the program's title) and
 // gives true; otherwise it gives false without a message.
@@ -42,14 +44,22 @@ bool IsBuiltInAdministrator();
 
 // Copies rows of `statement` (values in `params` bound in order) from the source database to
 // the same statement's rows on the target. Fields are matched by name; AUTOID is never
-// written. CopySingleRow: adds the target's row when it has none, or overwrites its first row
-// in mode 1; a failure is shown (OK, empty title) and false returned. CopyRows: walks both in
+// written; a value the target's field refuses (a text too long for it) fails the copy.
+// CopySingleRow: adds the target's row when it has none, or overwrites its first row in mode
+// 1; a failure is shown (OK, empty title) and false returned. CopyRows: walks both in
 // step, adding target rows when the target runs out; mode 1 overwrites every target row and
 // deletes the ones left over. It runs in one transaction on the target, so a failure leaves
 // the target as it was and is returned in `error`.
 bool CopySingleRow(const QString &statement, core::SyLibClsDataBase &source,
                    core::SyLibClsDataBase &target, std::int16_t mode,
                    const QVariantList &params = {});
+// CopySingleRow without its message: a failure carries the database's description as its
+// detail and `userText` for the user, for the caller to report.
+[[nodiscard]] core::Status copySingleRowQuietly(const QString &statement,
+                                                core::SyLibClsDataBase &source,
+                                                core::SyLibClsDataBase &target, std::int16_t mode,
+                                                const QVariantList &params,
+                                                const QString &userText);
 bool CopyRows(const QString &statement, core::SyLibClsDataBase &source,
               core::SyLibClsDataBase &target, std::int16_t mode, const QVariantList &params = {},
               QString *error = nullptr);

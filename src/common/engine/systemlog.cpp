@@ -7,10 +7,12 @@
 #include <core/engine/recordset.h>
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/tabledef.h>
 #include <core/engine/transactionguard.h>
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <memory>
@@ -27,15 +29,21 @@ std::function<QDateTime()> &logClock()
     return clock;
 }
 
-// The warehouse connection of the SINKDWS* settings, open, or nothing. Only read while the
-// synchronisation is switched on; the password goes to the connection and nowhere else.
-std::unique_ptr<core::SyLibClsDataBase> openWarehouse()
+const QString kCopyFailed = u"Prijenos u skladište podataka nije uspio!"_s;
+const QString kDeleteFailed = u"Brisanje iz skladišta podataka nije uspjelo!"_s;
+
+using Warehouse = std::unique_ptr<core::SyLibClsDataBase>;
+
+// The warehouse connection of the SINKDWS* settings, open; null when the synchronisation is
+// off or names no known provider; a failure when it is on but the warehouse cannot be
+// reached. The password goes to the connection and nowhere else.
+core::Result<Warehouse> openWarehouse(const QString &userText)
 {
     if (core::app().settings.ScfgSinkdwsind != 1)
-        return nullptr;
+        return Warehouse();
     core::SyLibClsDataBase *company = OpenCompanyDatabase();
     if (!company)
-        return nullptr;
+        return core::Failure{userText, u"Skladište podataka: nijedna firma nije otvorena."_s};
 
     QString provider, dataSource, catalog, user, password;
     {
@@ -43,7 +51,7 @@ std::unique_ptr<core::SyLibClsDataBase> openWarehouse()
         const QString statement = u"SELECT SCFG_SIFRA, SCFG_VALUE FROM SCFG WHERE "_s +
                                   company->dialect().left(u"SCFG_SIFRA"_s, 7) + u" = ?"_s;
         if (!rows.open(*company, statement, {u"SINKDWS"_s}))
-            return nullptr;
+            return core::Failure{userText, u"SCFG: "_s + rows.lastError().description};
         for (bool more = rows.moveFirst(); more && !rows.isEOF(); more = rows.moveNext()) {
             const QString key = rows.text(u"SCFG_SIFRA"_s).trimmed().toUpper();
             const QString value = rows.text(u"SCFG_VALUE"_s);
@@ -72,17 +80,44 @@ std::unique_ptr<core::SyLibClsDataBase> openWarehouse()
         // there is a connection that did not open.
         const QFileInfo file(dataSource);
         if (dataSource.isEmpty() || !file.isFile())
-            return nullptr;
+            return core::Failure{userText, u"Skladište podataka ne postoji: "_s + dataSource};
         warehouse->DatabaseProvider = u"ACCESS"_s;
         warehouse->DatabasePath = file.absolutePath();
         warehouse->DatabaseName = file.fileName();
         warehouse->DatabasePass = password;
     } else {
-        return nullptr;
+        return Warehouse();
     }
     if (!warehouse->Connection_Open())
-        return nullptr;
+        return core::Failure{userText, u"Skladište podataka ("_s + dataSource + u"): "_s +
+                                           warehouse->Connection().lastError().text()};
     return warehouse;
+}
+
+// "SELECT * FROM <table> WHERE <column> = ? AND ..." with the key's values to bind in order;
+// a failure when a name is not a plain identifier or the key is empty.
+core::Result<std::pair<QString, QVariantList>> keyedSelect(const QString &table,
+                                                           const KeyValues &key,
+                                                           const QString &userText)
+{
+    if (!core::isValidTableName(table) || key.isEmpty())
+        return core::Failure{userText, u"Skladište podataka: neispravna tablica ili ključ: "_s +
+                                           table};
+    QStringList conditions;
+    QVariantList values;
+    for (const auto &[column, value] : key) {
+        if (!core::isValidColumnName(column))
+            return core::Failure{userText, u"Skladište podataka: neispravan stupac ključa: "_s +
+                                               table + u'.' + column};
+        conditions << column + u" = ?"_s;
+        // Stored texts carry no trailing blanks; a padded key would find nothing. The
+        // recordset binds each value in its engine's form.
+        values << (value.typeId() == QMetaType::QString
+                       ? QVariant(core::boundKey(value.toString(), int(value.toString().size())))
+                       : value);
+    }
+    return std::pair{u"SELECT * FROM "_s + table + u" WHERE "_s + conditions.join(u" AND "_s),
+                     values};
 }
 
 } // namespace
@@ -123,27 +158,46 @@ bool WriteSystemLogRow(const QString &module, const QString &login, const QStrin
     return guard.commit();
 }
 
-void WarehouseCopyRow(const QString &statement, core::SyLibClsDataBase &source)
+core::Status WarehouseCopyRow(const QString &table, const KeyValues &key,
+                              core::SyLibClsDataBase &source)
 {
-    const auto warehouse = openWarehouse();
+    const auto select = keyedSelect(table, key, kCopyFailed);
+    if (!select)
+        return select.failure();
+    auto warehouse = openWarehouse(kCopyFailed);
     if (!warehouse)
-        return;
-    CopySingleRow(statement, source, *warehouse, 1);
-    warehouse->Connection_Close();
+        return warehouse.failure();
+    if (!warehouse.value())
+        return core::Status::success();
+    const core::Status copied =
+        copySingleRowQuietly(select.value().first, source, *warehouse.value(), 1,
+                             select.value().second, kCopyFailed);
+    warehouse.value()->Connection_Close();
+    return copied;
 }
 
-void WarehouseDeleteRow(const QString &statement)
+core::Status WarehouseDeleteRow(const QString &table, const KeyValues &key)
 {
-    const auto warehouse = openWarehouse();
+    const auto select = keyedSelect(table, key, kDeleteFailed);
+    if (!select)
+        return select.failure();
+    auto warehouse = openWarehouse(kDeleteFailed);
     if (!warehouse)
-        return;
+        return warehouse.failure();
+    if (!warehouse.value())
+        return core::Status::success();
+    core::SyLibClsDataBase &target = *warehouse.value();
+    core::Status deleted = core::Status::success();
     {
         core::Recordset rows;
-        if (rows.open(*warehouse, statement, {}, core::LockType::Optimistic) &&
-            rows.recordCount() > 0 && rows.moveFirst())
-            rows.deleteRecord();
+        if (!rows.open(target, select.value().first, select.value().second,
+                       core::LockType::Optimistic))
+            deleted = core::Failure{kDeleteFailed, rows.lastError().description};
+        else if (rows.recordCount() > 0 && (!rows.moveFirst() || !rows.deleteRecord()))
+            deleted = core::Failure{kDeleteFailed, rows.lastError().description};
     }
-    warehouse->Connection_Close();
+    target.Connection_Close();
+    return deleted;
 }
 
 void setSystemLogClock(std::function<QDateTime()> clock)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <core/engine/result.h>
+
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <utility>
 
 namespace zorvu::core {
 class SyLibClsDataBase;
@@ -22,18 +26,26 @@ bool WriteSystemLogRow(const QString &module, const QString &login, const QStrin
                        const QVariant &date, const QString &command, const QString &identifier,
                        const QString &note, const QString &text);
 
+// A row's key for the warehouse: each column with the value it must equal. Column names are
+// plain identifiers; the values are bound.
+using KeyValues = QList<std::pair<QString, QVariant>>;
+
 // The warehouse database named by the SCFG keys SINKDWS*, kept in step with single rows of
 // the company database while ScfgSinkdwsind is 1. Provider "MSSQL" is the server engine,
-// "ACCESS" the file engine (an existing file only); any other provider, a connection that does
-// not open or ScfgSinkdwsind other than 1 does nothing. The warehouse connection is closed
+// "ACCESS" the file engine (an existing file only). Switched off or with any other provider
+// there is nothing to do: success. A warehouse that is configured but does not open is a
+// failure. Nothing is shown: the caller reports a failure. The warehouse connection is closed
 // on return; the company database is never changed.
 //
-// Copies the first row `statement` selects on `source` to the rows the same statement selects
-// on the warehouse: a new row when there is none, else the first one overwritten (every field
-// but AUTOID). A failed copy is shown by CopySingleRow (OK, empty title).
-void WarehouseCopyRow(const QString &statement, core::SyLibClsDataBase &source);
-// Deletes the first row `statement` selects on the warehouse, when there is one.
-void WarehouseDeleteRow(const QString &statement);
+// Copies the row of `table` whose key columns equal `key` on `source` (the first, when several
+// do) to the warehouse: a new row when the warehouse has none of that key, else its first one
+// overwritten (every field but AUTOID). The table name must pass isValidTableName and the key
+// must name at least one valid column; anything else is a failure without a statement run.
+[[nodiscard]] core::Status WarehouseCopyRow(const QString &table, const KeyValues &key,
+                                            core::SyLibClsDataBase &source);
+// Deletes the warehouse's first row of `table` with that key, when there is one (none is no
+// failure).
+[[nodiscard]] core::Status WarehouseDeleteRow(const QString &table, const KeyValues &key);
 
 // The clock the system log's time is taken from; an empty function is the system clock.
 void setSystemLogClock(std::function<QDateTime()> clock);

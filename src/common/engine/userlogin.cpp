@@ -121,8 +121,16 @@ bool LoadLoginUsers(core::SyLibClsDataBase &db, std::vector<LoginUserRow> *rows)
 
 bool UsersTableIsEmpty(core::SyLibClsDataBase &db)
 {
+    const core::Result<int> users = CountUsers(db);
+    return users && users.value() == 0;
+}
+
+core::Result<int> CountUsers(core::SyLibClsDataBase &db)
+{
     QSqlQuery q(db.Connection());
-    return q.exec(u"SELECT COUNT(*) FROM SUSR"_s) && q.next() && q.value(0).toInt() == 0;
+    if (!q.exec(u"SELECT COUNT(*) FROM SUSR"_s) || !q.next())
+        return core::Failure{u"Otvaranje tabele SUSR nije uspjelo!"_s, q.lastError().text()};
+    return q.value(0).toInt();
 }
 
 void SetImplicitAdministrator(core::SessionUser &user)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/engine/result.h>
+
 #include <QString>
 
 #include <vector>
@@ -36,6 +38,9 @@ inline constexpr auto LoginModuleCode = u"110000";
 bool LoadLoginUsers(core::SyLibClsDataBase &db, std::vector<LoginUserRow> *rows);
 // True only when SUSR can be read and holds no row at all (a new company).
 bool UsersTableIsEmpty(core::SyLibClsDataBase &db);
+// The number of rows of SUSR; a failure ("Otvaranje tabele SUSR nije uspjelo!") when the
+// table cannot be read.
+[[nodiscard]] core::Result<int> CountUsers(core::SyLibClsDataBase &db);
 
 // The logged-in user of a company without users: "admin", type 0, every right.
 void SetImplicitAdministrator(core::SessionUser &user);

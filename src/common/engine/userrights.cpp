@@ -180,6 +180,13 @@ bool CheckUnlockRight()
     return refuse(u" nema dodjeljena prava za otključavanja transakcija!"_s);
 }
 
+bool CheckPeriodChangeRight()
+{
+    if (user().SessionUserType == 0 || HasPeriodChangeRight(user().SessionUserLogin))
+        return true;
+    return refuse(u" nema pravo promjene razdoblja knjiženja!"_s);
+}
+
 bool IsUserOperator()
 {
     return user().SessionUserType == 1;

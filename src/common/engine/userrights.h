@@ -52,6 +52,8 @@ bool CheckWriteRight(const QString &module, const QString &creatorLogin);
 bool CheckDeleteRight(const QString &module, const QString &creatorLogin);
 // Type 0, or type 1 with the edit-others right.
 bool CheckUnlockRight();
+// Type 0, or a user whose SUSR_NRK is 1: the right to change the posting period.
+bool CheckPeriodChangeRight();
 
 bool IsUserOperator();
 bool IsUserCashier();

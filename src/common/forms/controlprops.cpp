@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
@@ -125,8 +127,17 @@ void setControlIndex(QWidget *control, int index)
 
 void focusIfEnabled(QWidget *control)
 {
-    if (control->isEnabled())
-        control->setFocus();
+    if (!control || !control->isEnabled())
+        return;
+    // A control on a hidden tab page can take no focus: bring its page forward first.
+    for (QWidget *w = control; w && !w->isWindow(); w = w->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+        if (!stack)
+            continue;
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+            tabs->setCurrentWidget(w);
+    }
+    control->setFocus();
 }
 
 void setGreyed(QWidget *input, bool greyed)

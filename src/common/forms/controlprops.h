@@ -40,7 +40,8 @@ void setControlTag(QWidget *control, const QString &tag);
 int controlIndex(const QWidget *control);
 void setControlIndex(QWidget *control, int index);
 
-// Gives the control the focus when it is enabled (a disabled control keeps none).
+// Gives the control the focus when it is enabled (a disabled control keeps none), bringing
+// its tab page forward first.
 void focusIfEnabled(QWidget *control);
 // Disables an input and paints its background in the button colour, or enables it with its
 // normal background.

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "formlayout.h"
+
 #include <core/engine/twips.h>
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QWidget>
+
+class QPushButton;
 
 namespace zorvu::common {
 
@@ -18,7 +23,16 @@ namespace sy_util {
 QString RightAlignText(const QWidget *form, const QString &text, int widthTwips);
 } // namespace sy_util
 
-// Places controls on a form by twips, naming each after its control name.
+// The picture buttons of the dialogs: OK (`cmdb_uredu`) and Cancel (`cmdb_odustani`) with the
+// desktop's icons, or the style's own where the desktop has none, and no caption.
+QPushButton *makeOkPictureButton(QWidget *parent,
+                                 const QString &name = QStringLiteral("cmdb_uredu"));
+QPushButton *makeCancelPictureButton(QWidget *parent,
+                                     const QString &name = QStringLiteral("cmdb_odustani"));
+
+// Places controls on a form by twips, naming each after its control name. Twips become
+// pixels by the form's screen and font (core::twipsScale), so a form keeps its proportions on
+// a dense screen and its texts fit a larger font.
 class FormBuilder
 {
 public:
@@ -40,7 +54,13 @@ public:
         return w;
     }
 
+    // Places a control by twips, measured on the control's own form.
     static void place(QWidget *control, int left, int top, int width, int height);
+
+    // Creates every control of `layout` and sizes the form to it (when it gives a size).
+    // Gives the controls with a list order, in that order; they also take the keyboard
+    // order. A control naming a parent that is not in the layout lands on the form.
+    QList<QWidget *> build(const FormLayout &layout);
 
 private:
     QWidget *m_form;

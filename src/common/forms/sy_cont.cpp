@@ -164,9 +164,24 @@ void styleControl(QWidget *w, const StyleContext &ctx)
     }
 }
 
+// Visible as the user counts it: a control on a tab page that is not in front is still on the
+// form (moving to it brings its page forward).
+bool isShownOnForm(const QWidget *w)
+{
+    for (const QWidget *x = w; x && !x->isWindow(); x = x->parentWidget()) {
+        if (!x->isHidden())
+            continue;
+        const QWidget *stack = x->parentWidget();
+        if (!(qobject_cast<const QStackedWidget *>(stack) &&
+              qobject_cast<const QTabWidget *>(stack->parentWidget())))
+            return false;
+    }
+    return true;
+}
+
 bool isUsable(QWidget *w)
 {
-    if (!w || !w->isVisibleTo(w->window()) || !w->isEnabled())
+    if (!w || !isShownOnForm(w) || !w->isEnabled())
         return false;
     const ControlKind kind = controlKind(w);
     const bool readOnlyKind = kind == ControlKind::TextInput || kind == ControlKind::NumberInput ||
@@ -265,7 +280,7 @@ void HandleNavigationKey(sy_ctrla *list, QWidget *control, int keyCode, int shif
             p = 1;
         QWidget *candidate = list->Item(p);
         if (isUsable(candidate)) {
-            candidate->setFocus(Qt::OtherFocusReason);
+            focusIfEnabled(candidate);
             return;
         }
     }
@@ -294,19 +309,8 @@ bool IsEnterOnLastControl(sy_ctrla *list, QWidget *control, int keyCode)
 
 QHBoxLayout *okCancelButtons(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel)
 {
-    // The desktop's icons when it has them, else the style's own, so the buttons never
-    // stand blank.
-    QStyle *style = dialog->style();
-    ok = new QPushButton(
-        QIcon::fromTheme(u"dialog-ok"_s, style->standardIcon(QStyle::SP_DialogOkButton)), QString(),
-        dialog);
-    ok->setObjectName(u"cmdb_uredu"_s);
-    ok->setAccessibleName(u"U redu"_s);
-    cancel = new QPushButton(
-        QIcon::fromTheme(u"dialog-cancel"_s, style->standardIcon(QStyle::SP_DialogCancelButton)),
-        QString(), dialog);
-    cancel->setObjectName(u"cmdb_odustani"_s);
-    cancel->setAccessibleName(u"Odustani"_s);
+    ok = makeOkPictureButton(dialog);
+    cancel = makeCancelPictureButton(dialog);
     auto *row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(ok);

@@ -1,71 +1,70 @@
 #include "sy_cpass.h"
 
+#include "formlayout.h"
 #include "sy_admin.h"
-#include "sy_cont.h"
 
 #include <common/engine/passwordchange.h>
+#include <common/engine/userlogin.h>
 
-#include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/entryregistry.h>
 #include <core/engine/sylibclsdatabase.h>
-#include <core/engine/sylibclsmsg.h>
 
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::common {
 
-sy_cpass::sy_cpass(QWidget *parent)
-    : QDialog(parent)
+namespace {
+
+const FormLayout &passwordLayout()
 {
-    setObjectName(u"sy_cpass"_s);
-    setWindowTitle(u"Promjena lozinke korisnika..."_s);
-    tdbt_loginname = new QLineEdit(core::app().user.SessionUserLogin, this);
-    tdbt_loginname->setObjectName(u"tdbt_loginname"_s);
-    tdbt_loginname->setReadOnly(true);
-    tdbt_new_password = new QLineEdit(this);
-    tdbt_new_password->setObjectName(u"tdbt_new_password"_s);
-    tdbt_new_password->setEchoMode(QLineEdit::Password);
-    tdbt_ver_password = new QLineEdit(this);
-    tdbt_ver_password->setObjectName(u"tdbt_ver_password"_s);
-    tdbt_ver_password->setEchoMode(QLineEdit::Password);
-    auto *uredu = new QPushButton(u"&U redu"_s, this);
-    uredu->setObjectName(u"cmdURedu"_s);
-    auto *odustani = new QPushButton(u"&Odustani"_s, this);
-    odustani->setObjectName(u"cmdOdustani"_s);
-    auto *form = new QFormLayout;
-    form->addRow(tdbt_loginname);
-    form->addRow(tdbt_new_password);
-    form->addRow(tdbt_ver_password);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(uredu);
-    buttons->addWidget(odustani);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    sy_cont::ApplyFormStyle(this, 0);
-    connect(uredu, &QPushButton::clicked, this, &sy_cpass::cmdURedu_Click);
-    connect(odustani, &QPushButton::clicked, this, &QDialog::reject);
-    tdbt_new_password->setFocus();
+    using K = LayoutKind;
+    // One control a line, as the layout table reads best.
+    // clang-format off
+    static const FormLayout layout{
+        4800,
+        1900,
+        {
+            {.kind = K::TextBox, .name = u"tdbt_loginname"_s, .left = 240, .top = 120, .width = 4320, .height = 315, .readOnly = true},
+            {.kind = K::TextBox, .name = u"tdbt_new_password"_s, .left = 240, .top = 540, .width = 4320, .height = 315, .listOrder = 1},
+            {.kind = K::TextBox, .name = u"tdbt_ver_password"_s, .left = 240, .top = 960, .width = 4320, .height = 315, .listOrder = 2},
+            {.kind = K::Button, .name = u"cmdURedu"_s, .caption = u"&U redu"_s, .left = 2160, .top = 1440, .width = 1140, .height = 360, .listOrder = 3},
+            {.kind = K::Button, .name = u"cmdOdustani"_s, .caption = u"&Odustani"_s, .left = 3420, .top = 1440, .width = 1140, .height = 360},
+        }};
+    // clang-format on
+    return layout;
+}
+
+} // namespace
+
+sy_cpass::sy_cpass(QWidget *parent)
+    : WorkForm({.name = u"sy_cpass"_s, .caption = u"Promjena lozinke korisnika..."_s}, parent)
+{
+    buildLayout(passwordLayout());
+    auto *login = control<QLineEdit>(u"tdbt_loginname"_s);
+    login->setText(core::app().user.SessionUserLogin);
+    login->setFocusPolicy(Qt::NoFocus);
+    for (const QString &name : {u"tdbt_new_password"_s, u"tdbt_ver_password"_s})
+        control<QLineEdit>(name)->setEchoMode(QLineEdit::Password);
+    wireOkCancel(control<QPushButton>(u"cmdURedu"_s), control<QPushButton>(u"cmdOdustani"_s));
+    control<QLineEdit>(u"tdbt_new_password"_s)->setFocus();
 }
 
 void sy_cpass::cmdURedu_Click()
 {
-    const PasswordChange result =
+    const core::Result<PasswordChange> result =
         changeUserPassword(*core::app().CompanyDatabase, core::app().user,
-                           tdbt_new_password->text(), tdbt_ver_password->text());
-    if (result == PasswordChange::Mismatch) {
-        if (tdbt_ver_password->isEnabled())
-            tdbt_ver_password->setFocus();
+                           control<QLineEdit>(u"tdbt_new_password"_s)->text(),
+                           control<QLineEdit>(u"tdbt_ver_password"_s)->text());
+    // A refused write keeps the dialog open: the password is still the old one.
+    if (!report(result.ok() ? core::Status() : core::Status(result.failure()), u"cmdURedu_Click"_s))
+        return;
+    if (result.value() == PasswordChange::Mismatch) {
+        focusControl(control<QLineEdit>(u"tdbt_ver_password"_s));
         return;
     }
     accept();
@@ -73,19 +72,20 @@ void sy_cpass::cmdURedu_Click()
 
 bool sy_cpass::sy_cpass_susr(QWidget *parent)
 {
-    if (!core::app().CompanyDatabase)
-        return true;
-    QSqlQuery q(core::app().CompanyDatabase->Connection());
-    if (!q.exec(u"SELECT COUNT(*) FROM SUSR"_s) || !q.next()) {
-        core::app().MessageService->MsgBox(u"Otvaranje tabele SUSR nije uspjelo!"_s, 48,
-                                           core::programTitle());
-        return true;
-    }
-    if (q.value(0).toInt() == 0)
-        return true;
-    sy_cpass dialog(parent);
-    dialog.exec();
-    return false;
+    const FormGate gate{.module = u"sy_cpass"_s,
+                        .procedure = u"sy_cpass_susr"_s,
+                        .checkAccess = false,
+                        .prepare = []() -> core::Result<bool> {
+                            if (!core::app().CompanyDatabase)
+                                return false;
+                            const core::Result<int> users =
+                                CountUsers(*core::app().CompanyDatabase);
+                            if (!users)
+                                return users.failure();
+                            // A company without users has no password to change.
+                            return users.value() > 0;
+                        }};
+    return openModalForm<sy_cpass>(gate, parent) < 0;
 }
 
 void installPasswordEntries(QWidget *parent)

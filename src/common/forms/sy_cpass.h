@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QDialog>
-
-class QLineEdit;
+#include "workform.h"
 
 namespace zorvu::common {
 
 // The logged-in user's password change: the new password typed twice.
-class sy_cpass : public QDialog
+class sy_cpass : public WorkForm
 {
     Q_OBJECT
 
@@ -17,12 +15,11 @@ public:
     // True when no dialog was shown (no SUSR rows, or SUSR cannot be read); false after it.
     static bool sy_cpass_susr(QWidget *parent = nullptr);
 
+protected:
+    void onOk() override { cmdURedu_Click(); }
+
 private:
     void cmdURedu_Click();
-
-    QLineEdit *tdbt_loginname;
-    QLineEdit *tdbt_new_password;
-    QLineEdit *tdbt_ver_password;
 };
 
 // Registers "sy_cpass.sy_cpass_susr" and installs the administrator lock.

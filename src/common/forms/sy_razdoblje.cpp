@@ -1,35 +1,48 @@
 #include "sy_razdoblje.h"
 
-#include "controlprops.h"
 #include "dateinput.h"
-#include "sy_cont.h"
-#include "sy_ctrla.h"
+#include "formlayout.h"
+#include "reportfailure.h"
 
 #include <common/engine/postingperiod.h>
 #include <common/engine/userrights.h>
 
-#include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/entryregistry.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
-#include <core/engine/sylibclserrorhandler.h>
-#include <core/engine/sylibclsmsg.h>
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::common {
 
 namespace {
+
+const FormLayout &periodLayout()
+{
+    using K = LayoutKind;
+    // One control a line, as the layout table reads best.
+    // clang-format off
+    static const FormLayout layout{
+        8115,
+        4965,
+        {
+            {.kind = K::Title, .name = u"ElasticOne_Naslov"_s, .caption = u"PROMJENA RAZDOBLJA KNJIŽENJA"_s, .left = 0, .top = 0, .width = 8115, .height = 640},
+            {.kind = K::Label, .name = u"lbl_dcfg_firma_rod"_s, .caption = u"Razdoblje knjiženja od:"_s, .left = 480, .top = 1500, .width = 2500, .height = 315},
+            {.kind = K::DateInput, .name = u"tdbd_dcfg_firma_rod"_s, .left = 3000, .top = 1500, .width = 1700, .height = 315, .field = u"DCFG_FIRMA_ROD"_s, .listOrder = 1},
+            {.kind = K::Label, .name = u"lbl_dcfg_firma_rdo"_s, .caption = u"do:"_s, .left = 4900, .top = 1500, .width = 500, .height = 315},
+            {.kind = K::DateInput, .name = u"tdbd_dcfg_firma_rdo"_s, .left = 5400, .top = 1500, .width = 1700, .height = 315, .field = u"DCFG_FIRMA_RDO"_s, .listOrder = 2},
+            {.kind = K::CheckBox, .name = u"chkb_krit_save"_s, .caption = u"&Zapamti promjenu?"_s, .left = 3000, .top = 2100, .width = 3000, .height = 315},
+            {.kind = K::OkButton, .name = u"cmdb_uredu"_s, .left = 5400, .top = 4080, .width = 1200, .height = 560, .listOrder = 3},
+            {.kind = K::CancelButton, .name = u"cmdb_odustani"_s, .left = 6720, .top = 4080, .width = 1200, .height = 560},
+        }};
+    // clang-format on
+    return layout;
+}
 
 QDate dateOf(const QString &text)
 {
@@ -40,52 +53,23 @@ QDate dateOf(const QString &text)
 } // namespace
 
 sy_razdoblje::sy_razdoblje(QWidget *parent, std::function<void()> changed)
-    : QDialog(parent)
+    : WorkForm({.name = u"sy_razdoblje"_s,
+                .caption = u"Promjena (izbor) razdoblja knjiženja..."_s,
+                .placement = FormPlacement::CenterTop,
+                .widthTwips = 8200,
+                .heightTwips = 5200,
+                .pageDownSendsCtrlF2 = true},
+               parent)
     , m_changed(std::move(changed))
 {
-    setObjectName(u"sy_razdoblje"_s);
-    setWindowTitle(u"Promjena (izbor) razdoblja knjiženja..."_s);
-    auto *title = new QLabel(u"PROMJENA RAZDOBLJA KNJIŽENJA"_s, this);
-    title->setObjectName(u"ElasticOne_Naslov"_s);
-    title->setAlignment(Qt::AlignCenter);
-    tdbd_dcfg_firma_rod = new DateInput(this);
-    tdbd_dcfg_firma_rod->setObjectName(u"tdbd_dcfg_firma_rod"_s);
-    tdbd_dcfg_firma_rdo = new DateInput(this);
-    tdbd_dcfg_firma_rdo->setObjectName(u"tdbd_dcfg_firma_rdo"_s);
-    chkb_krit_save = new QCheckBox(u"&Zapamti promjenu?"_s, this);
-    chkb_krit_save->setObjectName(u"chkb_krit_save"_s);
-    QHBoxLayout *buttons = sy_cont::okCancelButtons(this, cmdb_uredu, cmdb_odustani);
-
-    auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(u"Razdoblje knjiženja od:"_s, this), 0, 0);
-    grid->addWidget(tdbd_dcfg_firma_rod, 0, 1);
-    grid->addWidget(new QLabel(u"do:"_s, this), 0, 2);
-    grid->addWidget(tdbd_dcfg_firma_rdo, 0, 3);
-    grid->addWidget(chkb_krit_save, 1, 1, 1, 3);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-
-    sy_cont::ApplyFormStyle(this, 0);
-    CtrlArray = new sy_ctrla(this);
-    CtrlArray->Add(tdbd_dcfg_firma_rod);
-    CtrlArray->Add(tdbd_dcfg_firma_rdo);
-    CtrlArray->Add(cmdb_uredu);
-    sy_cont::connectNavigation(CtrlArray);
-    connect(cmdb_uredu, &QPushButton::clicked, this, &sy_razdoblje::ApplyPeriodChange);
-    connect(cmdb_odustani, &QPushButton::clicked, this, &QDialog::reject);
-
+    buildLayout(periodLayout());
+    tdbd_dcfg_firma_rod = control<DateInput>(u"tdbd_dcfg_firma_rod"_s);
+    tdbd_dcfg_firma_rdo = control<DateInput>(u"tdbd_dcfg_firma_rdo"_s);
+    wireOkCancel(control<QPushButton>(u"cmdb_uredu"_s), control<QPushButton>(u"cmdb_odustani"_s));
     if (core::AppServices::exists() && core::app().CurrentCompany) {
         tdbd_dcfg_firma_rod->setDate(dateOf(core::app().CurrentCompany->CompanyROd));
         tdbd_dcfg_firma_rdo->setDate(dateOf(core::app().CurrentCompany->CompanyRDo));
     }
-}
-
-void sy_razdoblje::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    ShowStoredPeriod();
 }
 
 void sy_razdoblje::ShowStoredPeriod()
@@ -103,71 +87,29 @@ void sy_razdoblje::ApplyPeriodChange()
 {
     const QDate from = tdbd_dcfg_firma_rod->date();
     const QDate to = tdbd_dcfg_firma_rdo->date();
-    switch (checkPostingPeriod(from, to)) {
-    case PeriodCheck::BadFrom:
-        focusIfEnabled(tdbd_dcfg_firma_rod);
+    if (const core::Validation problem = validatePostingPeriod(from, to)) {
+        showProblem(*problem);
         return;
-    case PeriodCheck::BadTo:
-        focusIfEnabled(tdbd_dcfg_firma_rdo);
-        return;
-    case PeriodCheck::Valid:
-        break;
     }
-    QString error;
-    if (!applyPostingPeriod(*core::app().CompanyDatabase, core::app().settings,
-                            *core::app().CurrentCompany, from, to, chkb_krit_save->isChecked(),
-                            &error))
-        core::app().ErrorLog->Log(0, error, core::programTitle(), u"sy_razdoblje"_s,
-                                  u"ApplyPeriodChange"_s, u"sy_razdoblje"_s, true);
+    // The period is taken even when remembering it failed; the user is told so.
+    report(applyPostingPeriod(*core::app().CompanyDatabase, core::app().settings,
+                              *core::app().CurrentCompany, from, to,
+                              control<QCheckBox>(u"chkb_krit_save"_s)->isChecked()),
+           u"ApplyPeriodChange"_s);
     if (m_changed)
         m_changed();
     accept();
 }
 
-void sy_razdoblje::keyPressEvent(QKeyEvent *event)
-{
-    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void sy_razdoblje::keyReleaseEvent(QKeyEvent *event)
-{
-    if (!sy_cont::handleOkCancelKeys(event, [this] { ApplyPeriodChange(); }, [this] { reject(); }))
-        QDialog::keyReleaseEvent(event);
-}
-
 void sy_razdoblje::Form_Init(QWidget *parent, const std::function<void()> &changed)
 {
-    try {
-        const core::SessionUser &user = core::app().user;
-        if (user.SessionUserType != 0 && !sy_util::HasPeriodChangeRight(user.SessionUserLogin)) {
-            core::app().MessageService->MsgBox(
-                sy_util::RightsRefusalText(user, u" nema pravo promjene razdoblja knjiženja!"_s), 48,
-                core::programTitle());
-            return;
-        }
-        if (!sy_util::CheckAccessRight(QString()))
-            return;
-        bool ok = false;
-        {
-            BusyPointer busy;
-            ok = core::app().CompanyDatabase && core::app().CurrentCompany &&
-                 core::app().CompanyDatabase->DatabaseTable_Exist(u"DCFG"_s);
-        }
-        if (!ok) {
-            core::app().MessageService->MsgBox(u"Otvaranje baze podataka nije uspjelo!"_s, 48,
-                                               core::programTitle());
-            return;
-        }
-        sy_razdoblje dialog(parent, changed);
-        dialog.exec();
-    } catch (const std::exception &e) {
-        core::app().ErrorLog->Log(0, QString::fromUtf8(e.what()), core::programTitle(), QString(),
-                                  u"Form_Init"_s, u"sy_razdoblje"_s, true);
-    }
+    const FormGate gate{
+        .module = u"sy_razdoblje"_s, .right = &sy_util::CheckPeriodChangeRight, .ensureTables = [] {
+            core::AppServices &app = core::app();
+            return app.CompanyDatabase && app.CurrentCompany &&
+                   app.CompanyDatabase->DatabaseTable_Exist(u"DCFG"_s);
+        }};
+    openModalForm<sy_razdoblje>(gate, parent, changed);
 }
 
 void installPeriodEntries(QWidget *parent, const std::function<void()> &changed)

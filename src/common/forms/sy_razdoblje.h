@@ -1,20 +1,15 @@
 #pragma once
 
-#include <QDialog>
+#include "workform.h"
 
 #include <functional>
-
-class QCheckBox;
-class QLabel;
-class QPushButton;
 
 namespace zorvu::common {
 
 class DateInput;
-class sy_ctrla;
 
 // The posting-period change of the open company: two dates and "&Zapamti promjenu?".
-class sy_razdoblje : public QDialog
+class sy_razdoblje : public WorkForm
 {
     Q_OBJECT
 
@@ -30,17 +25,12 @@ public:
     void ApplyPeriodChange();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void onOk() override { ApplyPeriodChange(); }
+    void onActivate() override { ShowStoredPeriod(); }
 
 private:
     DateInput *tdbd_dcfg_firma_rod;
     DateInput *tdbd_dcfg_firma_rdo;
-    QCheckBox *chkb_krit_save;
-    QPushButton *cmdb_uredu;
-    QPushButton *cmdb_odustani;
-    sy_ctrla *CtrlArray;
     std::function<void()> m_changed;
 };
 

@@ -4,6 +4,7 @@
 #include "datagrid.h"
 #include "gridfilter.h"
 #include "popupmenu.h"
+#include "reportfailure.h"
 #include "sy_cont.h"
 #include "sylibfrmcompanyprint.h"
 
@@ -78,10 +79,23 @@ CompanyEntry entryAt(const core::Recordset &rs)
     return e;
 }
 
-void writeEntry(core::Recordset &rs, const CompanyEntry &e)
+// Each value is cut to its field, so only a set without a row to fill refuses one.
+bool writeEntry(core::Recordset &rs, const CompanyEntry &e)
 {
     for (const ListField &f : kFields)
-        rs.setValue(QString::fromUtf16(f.name), (e.*f.member).left(f.width));
+        if (!rs.setValue(QString::fromUtf16(f.name), (e.*f.member).left(f.width)))
+            return false;
+    return true;
+}
+
+const QString kListNotSaved = u"Popis firmi nije spremljen!"_s;
+
+// Writes the company list held by `company` to Recents.dat in `folder`.
+core::Status writeList(core::SyLibClsCompany &company, const QString &folder)
+{
+    if (company.WriteRecentFile(folder))
+        return core::Status::success();
+    return core::Failure{kListNotSaved, u"Recents.dat nije zapisan u "_s + folder};
 }
 
 QString quotedLiteral(const QString &text)
@@ -272,9 +286,12 @@ void SyLibFrmCompanyRecent::loadList()
     for (const CompanyEntry &e : core::companyEntries(m_company)) {
         if (e.naz.isEmpty())
             continue;
-        m_rs->addNew();
-        writeEntry(*m_rs, e);
-        m_rs->update();
+        if (!m_rs->addNew() || !writeEntry(*m_rs, e) || !m_rs->update()) {
+            m_rs->cancelUpdate();
+            if (app().ErrorLog)
+                app().ErrorLog->Log(-1, m_rs->lastError().description, core::programTitle(),
+                                    e.naz, u"loadList"_s, u"SyLibFrmCompanyRecent"_s, false);
+        }
     }
     m_rs->moveFirst();
 }
@@ -476,7 +493,7 @@ void SyLibFrmCompanyRecent::cmdIspisi_Click()
 void SyLibFrmCompanyRecent::AddConnection()
 {
     if (dwCompanyRecentAdd(*m_rs, this))
-        SaveConnections();
+        reportIfFailed(SaveConnections(), u"AddConnection"_s, objectName());
     m_ok->setEnabled(m_rs->recordCount() > 0);
 }
 
@@ -485,7 +502,7 @@ void SyLibFrmCompanyRecent::EditConnection()
     if (m_rs->recordCount() == 0 || m_rs->isEOF() || m_rs->isBOF())
         return;
     if (dwCompanyRecentEdit(*m_rs, this))
-        SaveConnections();
+        reportIfFailed(SaveConnections(), u"EditConnection"_s, objectName());
 }
 
 void SyLibFrmCompanyRecent::DeleteConnection()
@@ -503,11 +520,11 @@ void SyLibFrmCompanyRecent::DeleteConnection()
     m_grid->view()->setFocus();
     if (answer == 6) {
         QCoreApplication::processEvents();
-        SaveConnections();
+        reportIfFailed(SaveConnections(), u"DeleteConnection"_s, objectName());
     }
 }
 
-bool SyLibFrmCompanyRecent::SaveConnections()
+core::Status SyLibFrmCompanyRecent::SaveConnections()
 {
     BusyPointer busy;
     const std::unique_ptr<core::Recordset> all = m_rs->clone();
@@ -517,7 +534,7 @@ bool SyLibFrmCompanyRecent::SaveConnections()
     for (; !all->isEOF(); all->moveNext())
         entries.push_back(entryAt(*all));
     core::setCompanyEntries(m_company, entries);
-    return m_company.WriteRecentFile(m_path);
+    return writeList(m_company, m_path);
 }
 
 void SyLibFrmCompanyRecent::PopUpMenu1_ItemClick(const QString &sItemKey)
@@ -531,7 +548,7 @@ void SyLibFrmCompanyRecent::PopUpMenu1_ItemClick(const QString &sItemKey)
     else if (sItemKey == u"del_conn"_s)
         DeleteConnection();
     else if (sItemKey == u"save_conn"_s)
-        SaveConnections();
+        reportIfFailed(SaveConnections(), u"SaveConnections"_s, objectName());
     else if (sItemKey == u"filter_conn"_s)
         cmdFilter_Click();
     else if (sItemKey == u"print_conn"_s)
@@ -675,8 +692,6 @@ void SyLibFrmCompanyRecentEdit::cmdURedu_Click()
             }
         }
     }
-    if (!m_edit)
-        m_rs.addNew();
     CompanyEntry e;
     e.naz = name;
     e.path = m_putanja->text();
@@ -687,8 +702,12 @@ void SyLibFrmCompanyRecentEdit::cmdURedu_Click()
     e.password = m_password->text();
     e.arhiva = m_lista->currentIndex() == 1 ? u"1"_s : u"0"_s;
     e.def = m_default->isChecked() ? u"1"_s : QString();
-    writeEntry(m_rs, e);
-    m_rs.update();
+    if ((!m_edit && !m_rs.addNew()) || !writeEntry(m_rs, e) || !m_rs.update()) {
+        const QString why = m_rs.lastError().description;
+        m_rs.cancelUpdate();
+        reportFailure(core::Failure{kListNotSaved, why}, u"cmdURedu_Click"_s, objectName());
+        return;
+    }
     m_confirmed = true;
     accept();
 }
@@ -803,7 +822,8 @@ void SyLibFrmCompanyOpen::cmdURedu_Click()
     m_company.GetFirma(folder, QString());
     m_company.ReadRecentFile(m_path);
     m_company.AddRecentFile(m_path);
-    m_company.WriteRecentFile(m_path);
+    // The chosen company still opens; only the list did not keep it.
+    reportIfFailed(writeList(m_company, m_path), u"cmdURedu_Click"_s, objectName());
     const std::vector<CompanyEntry> entries = core::companyEntries(m_company);
     if (!entries.empty())
         m_result = entries.back();

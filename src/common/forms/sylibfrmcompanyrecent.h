@@ -2,6 +2,7 @@
 
 #include <core/engine/companyopening.h>
 #include <core/engine/recordset.h>
+#include <core/engine/result.h>
 #include <core/engine/sylibclscompany.h>
 
 #include <QDialog>
@@ -61,8 +62,10 @@ public:
     void AddConnection();
     void EditConnection();
     void DeleteConnection();
-    // Writes every entry of both tabs to the list file in the grid's current sort.
-    bool SaveConnections();
+    // Writes every entry of both tabs to the list file in the grid's current sort. A list
+    // that cannot be written is a failure ("Popis firmi nije spremljen!") for the caller to
+    // report; the entries stay in the grid.
+    core::Status SaveConnections();
     void PopUpMenu1_ItemClick(const QString &sItemKey);
     void grdData_HeadClick(int colIndex);
     // Type-to-find over the names with the character of a key code.

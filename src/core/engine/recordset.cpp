@@ -35,10 +35,11 @@ bool isPlainIdentifier(const QString &name)
     return re.match(name).hasMatch();
 }
 
+// Trailing blanks only: a tab or a line break the user typed is part of the text.
 QString rightTrimmed(const QString &s)
 {
     qsizetype end = s.size();
-    while (end > 0 && s.at(end - 1).isSpace())
+    while (end > 0 && s.at(end - 1) == u' ')
         --end;
     return end == s.size() ? s : s.left(end);
 }
@@ -355,7 +356,9 @@ std::optional<QVariant> convertIn(const RecordsetField &f, const QVariant &v, QS
     case FieldType::Memo: {
         QString s = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toPlain(4)
                                                                   : v.toString();
-        s = rightTrimmed(s);
+        // A memo keeps what was typed; a text loses its trailing blanks.
+        if (f.type == FieldType::Text)
+            s = rightTrimmed(s);
         if (f.type == FieldType::Text && f.definedSize > 0 && s.size() > f.definedSize)
             return refuse(u"Tekst je predug za polje %1 (najviše %2 znakova)."_s.arg(f.name).arg(f.definedSize));
         return s;

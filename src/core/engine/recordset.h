@@ -64,8 +64,9 @@ struct RecordsetData;
 // Moving, filter, sort, find, bookmarks and clones work on the rows in memory; no statement
 // runs for them. An Optimistic set writes each update, new row and delete at once: rows are
 // found by AUTOID when the set has it, otherwise by their original values (every original
-// column equal, exact case, NULL-safe, at most one row). Text is right-trimmed on every write;
-// a text longer than its field is refused. Every value is bound.
+// column equal, exact case, NULL-safe, at most one row). Text loses its trailing blanks on
+// every write (a memo is kept as written); a text longer than its field is refused. Every
+// value is bound.
 //
 // Clones share the rows (changes through one are seen by all) but keep their own position,
 // filter and sort. A bookmark (1, 2, ...) names a row for the life of the rows.
@@ -122,15 +123,16 @@ public:
     Money money(const QString &name) const;
     // Sets a field of the current row (starting an edit when none is pending). False, the
     // field unchanged, when the value does not fit the field's type or size.
-    bool setValue(int index, const QVariant &value);
-    bool setValue(const QString &name, const QVariant &value);
+    [[nodiscard]] bool setValue(int index, const QVariant &value);
+    [[nodiscard]] bool setValue(const QString &name, const QVariant &value);
 
     // A new row: every field but AUTOID at the empty value of its type ("" text, 0 numbers,
     // null dates and binary); becomes the current row.
-    bool addNew();
+    [[nodiscard]] bool addNew();
     bool edit();
-    // Writes the pending new row or edit (to the database for an Optimistic set).
-    bool update();
+    // Writes the pending new row or edit (to the database for an Optimistic set). False with
+    // lastError() when the row was refused; the edit then stays pending.
+    [[nodiscard]] bool update();
     void cancelUpdate();
     // Deletes the current row; the position stays on the following row (EOF after the last).
     bool deleteRecord();

@@ -153,8 +153,10 @@ void loadWideRow(SyLibClsDataBase &db, CompanySettings &settings, SyLibClsCompan
             if (decl.store != SettingStore::Dcfg || (decl.flags & detail::NotWritten))
                 continue;
             const QString column = QString::fromUtf16(decl.source);
-            if (row.fieldIndex(column) >= 0)
-                row.setValue(column, settings.get(QString::fromUtf16(decl.name)));
+            // A refused value leaves the column at its empty value; the row is still made.
+            if (row.fieldIndex(column) >= 0 &&
+                !row.setValue(column, settings.get(QString::fromUtf16(decl.name))))
+                logQuietly(row.lastError().description, u"INSERT INTO DCFG"_s);
         }
         for (const auto &header : detail::headerDecls()) {
             const QString column = QString::fromUtf16(header.column);
@@ -163,7 +165,8 @@ void loadWideRow(SyLibClsDataBase &db, CompanySettings &settings, SyLibClsCompan
                 continue;
             const int columnWidth = row.field(index).definedSize;
             const int width = columnWidth > 0 ? std::min(header.width, columnWidth) : header.width;
-            row.setValue(index, (company.*header.member).left(width));
+            if (!row.setValue(index, (company.*header.member).left(width)))
+                logQuietly(row.lastError().description, u"INSERT INTO DCFG"_s);
         }
         if (!row.update())
             logQuietly(row.lastError().description, u"INSERT INTO DCFG"_s);

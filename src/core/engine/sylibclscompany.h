@@ -96,7 +96,7 @@ public:
     // the previous file as Recents<yyyymmdd>.dat when no back-up of today exists. The file is
     // written whole and renamed. False, with nothing written, when a value holds a line break;
     // false when the write fails (the previous list file then stays as it was).
-    bool WriteRecentFile(const QString &strPath);
+    [[nodiscard]] bool WriteRecentFile(const QString &strPath);
     // The name of the first entry of the list in `strPath` whose default mark is "1"; empty
     // when none is.
     QString Company_Recent_Default(const QString &strPath);

@@ -409,8 +409,42 @@ bool SyLibClsDataBase::openFileEngine()
         raiseError(m_connection.lastError());
         return false;
     }
-    QSqlQuery pragma(m_connection);
-    pragma.exec(u"PRAGMA journal_mode=WAL"_s);
+    return useWriteAheadLog();
+}
+
+bool SyLibClsDataBase::useWriteAheadLog()
+{
+    // WAL lets readers go on while one workstation writes. Where it cannot be had (a file
+    // system without shared memory, another program holding the file) the database works on
+    // with its rollback journal: the open goes on and the error log keeps a warning. Only a
+    // database that cannot even tell its journal mode afterwards is unusable.
+    QString refusal;
+    {
+        QSqlQuery pragma(m_connection);
+        if (!pragma.exec(u"PRAGMA journal_mode=WAL"_s))
+            refusal = pragma.lastError().text();
+        else if (!pragma.next())
+            refusal = u"no journal mode returned"_s;
+        else if (const QString mode = pragma.value(0).toString();
+                 mode.compare(u"wal"_s, Qt::CaseInsensitive) != 0)
+            refusal = u"journal mode stays "_s + mode;
+    }
+    if (refusal.isEmpty())
+        return true;
+    QSqlQuery check(m_connection);
+    if (!check.exec(u"PRAGMA journal_mode"_s) || !check.next()) {
+        const QSqlError error = check.lastError();
+        check.finish();
+        m_connection.close();
+        raiseError(error);
+        return false;
+    }
+    if (AppServices::exists() && app().ErrorLog)
+        app().ErrorLog->Log(0, u"Warning: WAL journaling not available for "_s +
+                                   databaseFilePath() + u" ("_s + refusal + u"); journal mode "_s +
+                                   check.value(0).toString(),
+                            programTitle(), u"SyLibClsDataBase"_s, u"Connection_Open"_s,
+                            u"SyLibClsDataBase"_s, false);
     return true;
 }
 

@@ -104,6 +104,7 @@ protected:
 
 private:
     bool openFileEngine();
+    bool useWriteAheadLog();
     bool openServerEngine();
     bool findExactTable(QSqlDatabase &db, const QString &name, bool raise);
 

@@ -24,7 +24,7 @@ public:
     bool isNested() const { return !m_savepoint.isEmpty(); }
     // Makes the writes permanent (or part of the outer transaction). False when the guard
     // was not active or the commit failed; the writes are then rolled back.
-    bool commit();
+    [[nodiscard]] bool commit();
     // Undoes the writes now; the destructor does it for an uncommitted guard.
     void rollback();
 

@@ -4,9 +4,37 @@
 
 #include <core/engine/twips.h>
 
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zorvu::core {
+
+namespace {
+constexpr double DesignFontPoints = 8.25;
+} // namespace
+
+double twipsScale(const QWidget *widget)
+{
+    const double dpi = widget ? widget->logicalDpiX() : 96.0;
+    const double screen = (dpi > 0 ? dpi : 96.0) / 1440.0;
+    if (!widget)
+        return screen;
+    const double points = QFontInfo(widget->font()).pointSizeF();
+    return points > DesignFontPoints ? screen * points / DesignFontPoints : screen;
+}
+
+int scaledTwips(const QWidget *widget, double twips)
+{
+    const double px = twips * twipsScale(widget);
+    return int(px < 0 ? px - 0.5 : px + 0.5);
+}
+
+} // namespace zorvu::core
 
 namespace zorvu::core::sy_util {
 
@@ -46,7 +74,7 @@ void PlaceFormRight(QWidget *form)
 {
     if (!form)
         return;
-    form->move(screenSize().width() - form->frameGeometry().width() - twipsToPixels(240), 0);
+    form->move(screenSize().width() - form->frameGeometry().width() - scaledTwips(form, 240), 0);
 }
 
 void MoveFormBottomLeft(QWidget *form)
@@ -61,15 +89,15 @@ void CenterFormBottom(QWidget *form)
         return;
     const QSize s = screenSize();
     const QSize f = form->frameGeometry().size();
-    form->move((s.width() - f.width()) / 2, s.height() - f.height() - twipsToPixels(400));
+    form->move((s.width() - f.width()) / 2, s.height() - f.height() - scaledTwips(form, 400));
 }
 
 void SizeForm(QWidget *form, int widthTwips, int heightTwips, bool exact)
 {
     if (!form)
         return;
-    const int w = twipsToPixels(widthTwips);
-    const int h = twipsToPixels(heightTwips);
+    const int w = scaledTwips(form, widthTwips);
+    const int h = scaledTwips(form, heightTwips);
     if (exact) {
         form->setWindowState(form->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
         form->resize(w, h);

@@ -4,6 +4,17 @@
 
 class QWidget;
 
+namespace zorvu::core {
+
+// Pixels per twip on `widget`'s screen for its font: 1440 twips make an inch at the screen's
+// logical resolution, and a form whose font is larger than the 8.25-point design font grows
+// with it, so its texts still fit. Never below the plain screen measure.
+double twipsScale(const QWidget *widget);
+// A twips measure in pixels on `widget` (rounded half away from zero).
+int scaledTwips(const QWidget *widget, double twips);
+
+} // namespace zorvu::core
+
 namespace zorvu::core::sy_util {
 
 // Places a form on the primary screen; measures follow the twips rules of the forms.

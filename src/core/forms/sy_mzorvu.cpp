@@ -6,6 +6,7 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/result.h>
 #include <core/engine/twips.h>
 
 #include <QApplication>
@@ -46,9 +47,13 @@ int Main(const std::function<void(mainzorvu &)> &setupWindow)
         splash->close();
         return QApplication::exec();
     } catch (const std::exception &e) {
+        // The exception's own words go to the log only.
+        const Failure failure = unexpectedFailure(QString::fromLocal8Bit(e.what()));
         if (services.ErrorLog)
-            services.ErrorLog->Log(-1, QString::fromLocal8Bit(e.what()), programTitle(), QString(),
-                                   QStringLiteral("Main"), QStringLiteral("sy_mzorvu"), true);
+            services.ErrorLog->Log(-1, failure.detail, programTitle(), QString(),
+                                   QStringLiteral("Main"), QStringLiteral("sy_mzorvu"), false);
+        if (services.MessageService)
+            services.MessageService->MsgBox(failure.userText, failure.style, programTitle());
         return 1;
     }
 }

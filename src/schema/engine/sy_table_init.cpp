@@ -3,11 +3,15 @@
 #include "joppdseeds.h"
 #include "travelseeds.h"
 
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/sylibclserrorhandler.h>
 
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <exception>
@@ -145,8 +149,12 @@ SeedTable::~SeedTable()
 void SeedTable::close()
 {
     m_open = false;
-    if (m_unit)
-        m_unit->commit();
+    // The seeding procedures pass over failures, but a run that could not be made permanent
+    // is not silent: the error log keeps it.
+    if (m_unit && m_unit->isActive() && !m_unit->commit() && core::AppServices::exists() &&
+        core::app().ErrorLog)
+        core::app().ErrorLog->Log(-1, m_db.Connection().lastError().text(), core::programTitle(),
+                                  m_table, u"SeedTable"_s, u"sy_table_init"_s, false);
     m_unit.reset();
     m_insert.reset();
     m_insertStatement.clear();

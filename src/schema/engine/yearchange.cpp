@@ -74,17 +74,17 @@ YearRange showYearRange(core::SyLibClsDataBase &db, core::SyLibClsCompany &compa
     return range;
 }
 
-YearCheck checkYearChange(const QString &yearText, const QDate &from, const QDate &to)
+core::Validation validateYearChange(const QString &yearText, const QDate &from, const QDate &to)
 {
     if (!common::parseBusinessYear(yearText))
-        return YearCheck::BadYear;
+        return core::FieldProblem{u"DCFG_FIRMA_GOD"_s, QString()};
     if (!from.isValid())
-        return YearCheck::BadFrom;
+        return core::FieldProblem{u"FGOD_GODROD"_s, QString()};
     if (!to.isValid())
-        return YearCheck::BadTo;
+        return core::FieldProblem{u"FGOD_GODRDO"_s, QString()};
     if (!common::isWholeYearRange(from, to))
-        return YearCheck::NotWholeYear;
-    return YearCheck::Valid;
+        return core::FieldProblem{QString(), QString()};
+    return std::nullopt;
 }
 
 YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettings &settings,

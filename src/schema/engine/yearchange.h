@@ -3,6 +3,8 @@
 #include "tablecatalogue.h"
 #include "tabledefinition.h"
 
+#include <core/engine/fieldproblem.h>
+
 #include <QDate>
 #include <QString>
 
@@ -33,11 +35,10 @@ struct YearRange
 YearRange showYearRange(core::SyLibClsDataBase &db, core::SyLibClsCompany &company, int year,
                         const TableRunSettings &settings);
 
-// Why a business-year change was not taken.
-enum class YearCheck { Valid, BadYear, BadFrom, BadTo, NotWholeYear };
-
 // The year is four digits 1901..2998; both dates valid; the range exactly one year long.
-YearCheck checkYearChange(const QString &yearText, const QDate &from, const QDate &to);
+// The problem carries no message: the user is taken to DCFG_FIRMA_GOD, FGOD_GODROD or
+// FGOD_GODRDO; a range that is no whole year names no field and the dialog just stays.
+core::Validation validateYearChange(const QString &yearText, const QDate &from, const QDate &to);
 
 // What a change did besides switching the year in memory.
 struct YearChangeResult
@@ -53,9 +54,10 @@ struct YearChangeResult
 // off and the year's ZDOK table is missing, every table of the catalogue is made for the
 // new year; `progress` gets the percentage after each table. A year outside 1901..2998
 // changes nothing and gives a failure.
-YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettings &settings,
-                                 core::SyLibClsCompany &company, int year, const QDate &from,
-                                 const QDate &to, bool remember,
-                                 const std::function<void(int percent)> &progress = {});
+[[nodiscard]] YearChangeResult applyYearChange(core::SyLibClsDataBase &db,
+                                               core::CompanySettings &settings,
+                                               core::SyLibClsCompany &company, int year,
+                                               const QDate &from, const QDate &to, bool remember,
+                                               const std::function<void(int percent)> &progress = {});
 
 } // namespace zorvu::schema

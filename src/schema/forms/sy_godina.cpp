@@ -5,10 +5,9 @@
 
 #include <common/engine/businessyear.h>
 #include <common/engine/userrights.h>
-#include <common/forms/controlprops.h>
 #include <common/forms/dateinput.h>
-#include <common/forms/sy_cont.h>
-#include <common/forms/sy_ctrla.h>
+#include <common/forms/formlayout.h>
+#include <common/forms/reportfailure.h>
 #include <common/forms/textinput.h>
 
 #include <core/engine/appinfo.h>
@@ -17,21 +16,14 @@
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclserrorhandler.h>
-#include <core/engine/sylibclsmsg.h>
 #include <core/forms/formplacement.h>
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFont>
-#include <QGridLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,97 +31,76 @@ namespace zorvu::schema {
 
 namespace {
 
+using common::FormLayout;
+
+const FormLayout &yearLayout()
+{
+    using K = common::LayoutKind;
+    // One control a line, as the layout table reads best.
+    // clang-format off
+    static const FormLayout layout{
+        8115,
+        5970,
+        {
+            {.kind = K::Title, .name = u"ElasticOne_Naslov"_s, .caption = u"PROMJENA POSLOVNE GODINE"_s, .left = 0, .top = 0, .width = 8115, .height = 640},
+            {.kind = K::TabPanel, .name = u"TabOne1"_s, .left = 120, .top = 760, .width = 7875, .height = 3600},
+            {.kind = K::TabPage, .name = u"tab_godina"_s, .caption = u"&Poslovna godina"_s, .parent = u"TabOne1"_s},
+            {.kind = K::Label, .name = u"lbl_dcfg_firma_god"_s, .caption = u"Poslovna godina:"_s, .left = 360, .top = 600, .width = 2200, .height = 315, .parent = u"tab_godina"_s},
+            {.kind = K::TextInput, .name = u"tdbt_dcfg_firma_god"_s, .left = 2640, .top = 600, .width = 1200, .height = 315, .parent = u"tab_godina"_s, .field = u"DCFG_FIRMA_GOD"_s, .listOrder = 1},
+            {.kind = K::Button, .name = u"cmdb_dcfg_firma_god_minus"_s, .caption = u"-"_s, .left = 3960, .top = 540, .width = 480, .height = 440, .parent = u"tab_godina"_s},
+            {.kind = K::Button, .name = u"cmdb_dcfg_firma_god_plus"_s, .caption = u"+"_s, .left = 4500, .top = 540, .width = 480, .height = 440, .parent = u"tab_godina"_s},
+            {.kind = K::CheckBox, .name = u"chkb_krit_save"_s, .caption = u"&Zapamti promjenu?"_s, .left = 2640, .top = 1200, .width = 3000, .height = 315, .parent = u"tab_godina"_s},
+            {.kind = K::TabPage, .name = u"tab_razdoblje"_s, .caption = u"&Razdoblje poslovne godine"_s, .parent = u"TabOne1"_s},
+            {.kind = K::Label, .name = u"lbl_fgod_god"_s, .caption = u"Poslovna godina:"_s, .left = 360, .top = 600, .width = 2600, .height = 315, .parent = u"tab_razdoblje"_s},
+            {.kind = K::TextBox, .name = u"tdbt_fgod_god"_s, .left = 3000, .top = 600, .width = 1200, .height = 315, .parent = u"tab_razdoblje"_s, .readOnly = true},
+            {.kind = K::Label, .name = u"lbl_fgod_godrod"_s, .caption = u"Početak poslovne godine:"_s, .left = 360, .top = 1000, .width = 2600, .height = 315, .parent = u"tab_razdoblje"_s},
+            {.kind = K::DateInput, .name = u"tdbd_fgod_godrod"_s, .left = 3000, .top = 1000, .width = 1700, .height = 315, .parent = u"tab_razdoblje"_s, .field = u"FGOD_GODROD"_s, .listOrder = 2},
+            {.kind = K::Label, .name = u"lbl_fgod_godrdo"_s, .caption = u"Završetak poslovne godine:"_s, .left = 360, .top = 1400, .width = 2600, .height = 315, .parent = u"tab_razdoblje"_s},
+            {.kind = K::DateInput, .name = u"tdbd_fgod_godrdo"_s, .left = 3000, .top = 1400, .width = 1700, .height = 315, .parent = u"tab_razdoblje"_s, .field = u"FGOD_GODRDO"_s, .listOrder = 3},
+            {.kind = K::ProgressBar, .name = u"ProgressBar1"_s, .left = 120, .top = 4460, .width = 7875, .height = 300},
+            {.kind = K::OkButton, .name = u"cmdb_uredu"_s, .left = 5460, .top = 5100, .width = 1200, .height = 560, .listOrder = 4},
+            {.kind = K::CancelButton, .name = u"cmdb_odustani"_s, .left = 6780, .top = 5100, .width = 1200, .height = 560},
+        }};
+    // clang-format on
+    return layout;
+}
+
 QDate dateOf(const QString &text)
 {
     return QDate::fromString(text.trimmed(), u"dd.MM.yyyy"_s);
 }
 
-QPushButton *stepButton(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    QFont font(u"Tahoma"_s);
-    font.setPointSizeF(14.25);
-    font.setBold(true);
-    b->setFont(font);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 sy_godina::sy_godina(QWidget *parent, std::function<void()> changed)
-    : QDialog(parent)
+    : WorkForm({.name = u"sy_godina"_s,
+                .caption = u"Promjena (izbor) poslovne godine..."_s,
+                .placement = common::FormPlacement::CenterTop,
+                .widthTwips = 8200,
+                .heightTwips = 6200,
+                .pageDownSendsCtrlF2 = true},
+               parent)
     , m_changed(std::move(changed))
 {
-    setObjectName(u"sy_godina"_s);
-    setWindowTitle(u"Promjena (izbor) poslovne godine..."_s);
-    auto *title = new QLabel(u"PROMJENA POSLOVNE GODINE"_s, this);
-    title->setObjectName(u"ElasticOne_Naslov"_s);
-    title->setAlignment(Qt::AlignCenter);
-
-    TabOne1 = new QTabWidget(this);
-    TabOne1->setObjectName(u"TabOne1"_s);
-    auto *yearPage = new QWidget(TabOne1);
-    tdbt_dcfg_firma_god = new common::TextInput(yearPage);
-    tdbt_dcfg_firma_god->setObjectName(u"tdbt_dcfg_firma_god"_s);
+    buildLayout(yearLayout());
+    tdbt_dcfg_firma_god = control<common::TextInput>(u"tdbt_dcfg_firma_god"_s);
     tdbt_dcfg_firma_god->setMaxLength(4);
-    cmdb_dcfg_firma_god_minus = stepButton(u"cmdb_dcfg_firma_god_minus"_s, u"-"_s, yearPage);
-    cmdb_dcfg_firma_god_plus = stepButton(u"cmdb_dcfg_firma_god_plus"_s, u"+"_s, yearPage);
-    chkb_krit_save = new QCheckBox(u"&Zapamti promjenu?"_s, yearPage);
-    chkb_krit_save->setObjectName(u"chkb_krit_save"_s);
-    auto *yearGrid = new QGridLayout(yearPage);
-    yearGrid->addWidget(new QLabel(u"Poslovna godina:"_s, yearPage), 0, 0);
-    yearGrid->addWidget(tdbt_dcfg_firma_god, 0, 1);
-    yearGrid->addWidget(cmdb_dcfg_firma_god_minus, 0, 2);
-    yearGrid->addWidget(cmdb_dcfg_firma_god_plus, 0, 3);
-    yearGrid->addWidget(chkb_krit_save, 1, 1, 1, 3);
-    yearGrid->setRowStretch(2, 1);
-    TabOne1->addTab(yearPage, u"&Poslovna godina"_s);
-
-    auto *rangePage = new QWidget(TabOne1);
-    tdbt_fgod_god = new QLineEdit(rangePage);
-    tdbt_fgod_god->setObjectName(u"tdbt_fgod_god"_s);
-    tdbt_fgod_god->setReadOnly(true);
-    tdbt_fgod_god->setFocusPolicy(Qt::NoFocus);
-    tdbd_fgod_godrod = new common::DateInput(rangePage);
-    tdbd_fgod_godrod->setObjectName(u"tdbd_fgod_godrod"_s);
-    tdbd_fgod_godrdo = new common::DateInput(rangePage);
-    tdbd_fgod_godrdo->setObjectName(u"tdbd_fgod_godrdo"_s);
-    auto *rangeGrid = new QGridLayout(rangePage);
-    rangeGrid->addWidget(new QLabel(u"Poslovna godina:"_s, rangePage), 0, 0);
-    rangeGrid->addWidget(tdbt_fgod_god, 0, 1);
-    rangeGrid->addWidget(new QLabel(u"Početak poslovne godine:"_s, rangePage), 1, 0);
-    rangeGrid->addWidget(tdbd_fgod_godrod, 1, 1);
-    rangeGrid->addWidget(new QLabel(u"Završetak poslovne godine:"_s, rangePage), 2, 0);
-    rangeGrid->addWidget(tdbd_fgod_godrdo, 2, 1);
-    rangeGrid->setRowStretch(3, 1);
-    TabOne1->addTab(rangePage, u"&Razdoblje poslovne godine"_s);
-
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(u"ProgressBar1"_s);
-    QHBoxLayout *buttons = common::sy_cont::okCancelButtons(this, cmdb_uredu, cmdb_odustani);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addWidget(TabOne1);
-    layout->addWidget(ProgressBar1);
-    layout->addLayout(buttons);
-
-    core::sy_util::SizeForm(this, 8200, 6200, true);
-    core::sy_util::CenterFormTop(this);
-    common::sy_cont::ApplyFormStyle(this, 0);
-    CtrlArray = new common::sy_ctrla(this);
-    CtrlArray->Add(tdbt_dcfg_firma_god);
-    CtrlArray->Add(tdbd_fgod_godrod);
-    CtrlArray->Add(tdbd_fgod_godrdo);
-    CtrlArray->Add(cmdb_uredu);
-    common::sy_cont::connectNavigation(CtrlArray);
+    tdbd_fgod_godrod = control<common::DateInput>(u"tdbd_fgod_godrod"_s);
+    tdbd_fgod_godrdo = control<common::DateInput>(u"tdbd_fgod_godrdo"_s);
+    control<QWidget>(u"tdbt_fgod_god"_s)->setFocusPolicy(Qt::NoFocus);
+    ProgressBar1 = control<QProgressBar>(u"ProgressBar1"_s);
     ProgressBar1->hide();
+    wireOkCancel(control<QPushButton>(u"cmdb_uredu"_s), control<QPushButton>(u"cmdb_odustani"_s));
 
-    connect(cmdb_uredu, &QPushButton::clicked, this, &sy_godina::ApplyYearChange);
-    connect(cmdb_odustani, &QPushButton::clicked, this, &sy_godina::CloseDialog);
-    connect(cmdb_dcfg_firma_god_minus, &QPushButton::clicked, this, [this] { stepYear(-1); });
-    connect(cmdb_dcfg_firma_god_plus, &QPushButton::clicked, this, [this] { stepYear(1); });
+    QFont stepFont(u"Tahoma"_s);
+    stepFont.setPointSizeF(14.25);
+    stepFont.setBold(true);
+    for (const auto &[name, step] : {std::pair{u"cmdb_dcfg_firma_god_minus"_s, -1},
+                                     std::pair{u"cmdb_dcfg_firma_god_plus"_s, 1}}) {
+        auto *button = control<QPushButton>(name);
+        button->setFont(stepFont);
+        connect(button, &QPushButton::clicked, this, [this, step] { stepYear(step); });
+    }
     // The range follows every typed year, so OK never pairs a year with another's range.
     connect(tdbt_dcfg_firma_god, &QLineEdit::textEdited, this, [this] { ShowYearRange(); });
 
@@ -145,12 +116,6 @@ sy_godina::sy_godina(QWidget *parent, std::function<void()> changed)
     }
 }
 
-void sy_godina::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    ShowStoredYear();
-}
-
 void sy_godina::ShowStoredYear()
 {
     setFocus();
@@ -164,7 +129,7 @@ void sy_godina::ShowStoredYear()
 void sy_godina::ShowYearRange()
 {
     const QString text = tdbt_dcfg_firma_god->text();
-    tdbt_fgod_god->setText(text.left(4));
+    control<QLineEdit>(u"tdbt_fgod_god"_s)->setText(text.left(4));
     const std::optional<int> year = common::parseBusinessYear(text.left(4));
     if (!year) {
         // No year, no range: OK then finds nothing to take.
@@ -182,7 +147,8 @@ void sy_godina::ShowYearRange()
 
 void sy_godina::stepYear(int step)
 {
-    tdbt_dcfg_firma_god->setText(QString::number(tdbt_dcfg_firma_god->text().trimmed().toInt() + step));
+    tdbt_dcfg_firma_god->setText(
+        QString::number(tdbt_dcfg_firma_god->text().trimmed().toInt() + step));
     ShowYearRange();
 }
 
@@ -190,22 +156,12 @@ void sy_godina::ApplyYearChange()
 {
     const QDate from = tdbd_fgod_godrod->date();
     const QDate to = tdbd_fgod_godrdo->date();
-    switch (checkYearChange(tdbt_dcfg_firma_god->text(), from, to)) {
-    case YearCheck::BadYear:
-        common::focusIfEnabled(tdbt_dcfg_firma_god);
+    if (const core::Validation problem =
+            validateYearChange(tdbt_dcfg_firma_god->text(), from, to)) {
+        showProblem(*problem);
         return;
-    case YearCheck::BadFrom:
-        common::focusIfEnabled(tdbd_fgod_godrod);
-        return;
-    case YearCheck::BadTo:
-        common::focusIfEnabled(tdbd_fgod_godrdo);
-        return;
-    case YearCheck::NotWholeYear:
-        return;
-    case YearCheck::Valid:
-        break;
     }
-    const bool remember = chkb_krit_save->isChecked();
+    const bool remember = control<QCheckBox>(u"chkb_krit_save"_s)->isChecked();
     // Remembering writes company-wide settings: it needs the write right, and the check
     // shows its own refusal. Nothing is changed then; the user may clear the box.
     if (remember && !common::sy_util::CheckWriteRight(QString(), QString()))
@@ -216,17 +172,18 @@ void sy_godina::ApplyYearChange()
     setEnabled(false);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
-    const YearChangeResult result = applyYearChange(
-        *app.CompanyDatabase, app.settings, *app.CurrentCompany, year, from, to, remember,
-        [this](int percent) {
-            ProgressBar1->show();
-            ProgressBar1->setValue(percent);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+    const YearChangeResult result =
+        applyYearChange(*app.CompanyDatabase, app.settings, *app.CurrentCompany, year, from, to,
+                        remember, [this](int percent) {
+                            ProgressBar1->show();
+                            ProgressBar1->setValue(percent);
+                            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                        });
     setEnabled(true);
+    // The year is switched in memory even when remembering it failed; the user is told so.
     if (!result.failures.isEmpty())
-        app.ErrorLog->Log(0, result.failures.join(u"; "_s), core::programTitle(), u"sy_godina"_s,
-                          u"ApplyYearChange"_s, u"sy_godina"_s, true);
+        report(core::Failure{u"Poslovna godina nije zapamćena!"_s, result.failures.join(u"; "_s)},
+               u"ApplyYearChange"_s);
     if (!result.walk.failedTables.isEmpty())
         app.ErrorLog->Log(0, u"Tablice nisu kreirane: "_s + result.walk.failedTables.join(u", "_s),
                           core::programTitle(), u"sy_godina"_s, u"ApplyYearChange"_s,
@@ -234,82 +191,33 @@ void sy_godina::ApplyYearChange()
     const core::SyLibClsCompany &company = *app.CurrentCompany;
     core::sy_util::SetStatusPanel(u"tg"_s, company.CompanyGod + u"]["_s + company.CompanyGodROd +
                                                u'-' + company.CompanyGodRDo);
-    m_applied = true;
     if (m_changed)
         m_changed();
     accept();
 }
 
-void sy_godina::restoreRange()
-{
-    if (m_applied || !core::AppServices::exists() || !core::app().CurrentCompany)
-        return;
-    core::app().CurrentCompany->CompanyGodROd = m_keptFrom;
-    core::app().CurrentCompany->CompanyGodRDo = m_keptTo;
-}
-
 void sy_godina::CloseDialog()
 {
-    restoreRange();
+    if (core::AppServices::exists() && core::app().CurrentCompany) {
+        core::app().CurrentCompany->CompanyGodROd = m_keptFrom;
+        core::app().CurrentCompany->CompanyGodRDo = m_keptTo;
+    }
     reject();
-}
-
-void sy_godina::closeEvent(QCloseEvent *event)
-{
-    restoreRange();
-    QDialog::closeEvent(event);
-}
-
-void sy_godina::keyPressEvent(QKeyEvent *event)
-{
-    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Escape) {
-        CloseDialog();
-        return;
-    }
-    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_PageDown) {
-        // PageDown stands for Ctrl+F2 in the input that has the focus (the date inputs
-        // open their calendar on it).
-        if (QWidget *target = QApplication::focusWidget()) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::ControlModifier);
-            QApplication::sendEvent(target, &press);
-        }
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void sy_godina::keyReleaseEvent(QKeyEvent *event)
-{
-    if (!common::sy_cont::handleOkCancelKeys(event, [this] { ApplyYearChange(); }, [this] { CloseDialog(); }))
-        QDialog::keyReleaseEvent(event);
 }
 
 void sy_godina::Form_Init(QWidget *parent, const std::function<void()> &changed)
 {
-    auto &app = core::app();
-    try {
-        if (!common::sy_util::CheckAccessRight(QString()))
-            return;
-        bool ok = app.CompanyDatabase && app.CurrentCompany;
-        if (ok) {
-            common::BusyPointer busy;
+    const common::FormGate gate{
+        .module = u"sy_godina"_s, .ensureTables = [] {
+            auto &app = core::app();
+            if (!app.CompanyDatabase || !app.CurrentCompany)
+                return false;
             const TableRunSettings settings = TableRunSettings::current();
-            core::SyLibClsDataBase &db = *app.CompanyDatabase;
-            ok = TableByCode(db, u"TABLE132"_s, QString(), settings);
-            ok = TableByCode(db, u"TABLE214"_s, QString(), settings) && ok;
-            ok = TableByCode(db, u"TABLE219"_s, QString(), settings) && ok;
-        }
-        if (!ok) {
-            app.MessageService->MsgBox(u"Otvaranje baze podataka nije uspjelo!"_s, 48,
-                                       core::programTitle());
-            return;
-        }
-        sy_godina dialog(parent, changed);
-        dialog.exec();
-    } catch (const std::exception &e) {
-        app.ErrorLog->Log(0, QString::fromUtf8(e.what()), core::programTitle(), QString(),
-                          u"Form_Init"_s, u"sy_godina"_s, true);
-    }
+            bool ok = TableByCode(*app.CompanyDatabase, u"TABLE132"_s, QString(), settings);
+            ok = TableByCode(*app.CompanyDatabase, u"TABLE214"_s, QString(), settings) && ok;
+            return TableByCode(*app.CompanyDatabase, u"TABLE219"_s, QString(), settings) && ok;
+        }};
+    common::openModalForm<sy_godina>(gate, parent, changed);
 }
 
 void installBusinessYearEntries(QWidget *parent, const std::function<void()> &changed)

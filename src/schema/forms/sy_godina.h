@@ -1,26 +1,21 @@
 #pragma once
 
-#include <QDialog>
+#include <common/forms/workform.h>
 
 #include <functional>
 
-class QCheckBox;
-class QLineEdit;
 class QProgressBar;
-class QPushButton;
-class QTabWidget;
 
 namespace zorvu::common {
 class DateInput;
 class TextInput;
-class sy_ctrla;
 } // namespace zorvu::common
 
 namespace zorvu::schema {
 
 // The business-year change of the open company: the year, its range (administrators only)
 // and "&Zapamti promjenu?"; a never-used year gets its tables when table checking is off.
-class sy_godina : public QDialog
+class sy_godina : public common::WorkForm
 {
     Q_OBJECT
 
@@ -43,32 +38,21 @@ public:
     void CloseDialog();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void onOk() override { ApplyYearChange(); }
+    void onCancel() override { CloseDialog(); }
+    void onActivate() override { ShowStoredYear(); }
 
 private:
     void stepYear(int step);
-    void restoreRange();
 
-    QTabWidget *TabOne1;
     common::TextInput *tdbt_dcfg_firma_god;
-    QPushButton *cmdb_dcfg_firma_god_minus;
-    QPushButton *cmdb_dcfg_firma_god_plus;
-    QCheckBox *chkb_krit_save;
-    QLineEdit *tdbt_fgod_god;
     common::DateInput *tdbd_fgod_godrod;
     common::DateInput *tdbd_fgod_godrdo;
-    QPushButton *cmdb_uredu;
-    QPushButton *cmdb_odustani;
     QProgressBar *ProgressBar1;
-    common::sy_ctrla *CtrlArray;
 
     // The open company's range when the dialog opened, given back on Cancel.
     QString m_keptFrom;
     QString m_keptTo;
-    bool m_applied = false;
     std::function<void()> m_changed;
 };
 

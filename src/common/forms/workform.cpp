@@ -1,0 +1,307 @@
+#include "workform.h"
+
+#include "controlprops.h"
+#include "dateinput.h"
+#include "formbuilder.h"
+#include "reportfailure.h"
+#include "sy_cont.h"
+#include "sy_ctrla.h"
+
+#include <common/engine/userrights.h>
+
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
+#include <core/engine/sylibclserrorhandler.h>
+#include <core/engine/sylibclsmsg.h>
+#include <core/forms/formplacement.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <exception>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::common {
+
+bool runFormEntry(const QString &module, const QString &procedure,
+                  const std::function<void()> &body)
+{
+    try {
+        body();
+        return true;
+    } catch (const std::exception &e) {
+        reportFailure(core::unexpectedFailure(QString::fromUtf8(e.what())), procedure, module);
+    } catch (...) {
+        reportFailure(core::unexpectedFailure(QString()), procedure, module);
+    }
+    return false;
+}
+
+bool passFormGate(const FormGate &gate)
+{
+    // Without a session there is nobody whose rights could be checked.
+    if (!core::AppServices::exists())
+        return false;
+    if (gate.right && !gate.right())
+        return false;
+    if (gate.checkAccess && !sy_util::CheckAccessRight(gate.accessModule))
+        return false;
+    if (gate.ensureTables) {
+        bool ok = false;
+        {
+            BusyPointer busy;
+            ok = gate.ensureTables();
+        }
+        if (!ok) {
+            core::app().MessageService->MsgBox(u"Otvaranje baze podataka nije uspjelo!"_s, 48,
+                                               core::programTitle());
+            return false;
+        }
+    }
+    if (gate.prepare) {
+        const core::Result<bool> prepared = gate.prepare();
+        if (!prepared) {
+            reportFailure(prepared.failure(), gate.procedure, gate.module);
+            return false;
+        }
+        return prepared.value();
+    }
+    return true;
+}
+
+WorkForm::ProgramFill::ProgramFill(WorkForm *form)
+    : m_form(form)
+{
+    ++m_form->m_programFill;
+}
+
+WorkForm::ProgramFill::~ProgramFill()
+{
+    --m_form->m_programFill;
+}
+
+WorkForm::WorkForm(const WorkFormSpec &spec, QWidget *parent)
+    : QDialog(parent)
+    , m_spec(spec)
+    , m_controlList(new sy_ctrla(this))
+{
+    setObjectName(spec.name);
+    setWindowTitle(spec.caption);
+    sy_cont::connectNavigation(m_controlList);
+    qApp->installEventFilter(this);
+}
+
+WorkForm::~WorkForm()
+{
+    qApp->removeEventFilter(this);
+}
+
+void WorkForm::buildLayout(const FormLayout &layout)
+{
+    FormBuilder builder(this);
+    const QList<QWidget *> listed = builder.build(layout);
+    for (QWidget *w : listed)
+        m_controlList->Add(w);
+    m_binder.bindLayout(this, layout);
+}
+
+void WorkForm::listControls(std::initializer_list<QWidget *> controls)
+{
+    for (QWidget *w : controls)
+        m_controlList->Add(w);
+}
+
+void WorkForm::loadRecord(const core::Recordset &rs)
+{
+    ProgramFill fill(this);
+    m_binder.load(rs);
+    m_changedByUser = false;
+}
+
+void WorkForm::clearRecord()
+{
+    ProgramFill fill(this);
+    m_binder.clear();
+    m_changedByUser = false;
+}
+
+QHBoxLayout *WorkForm::okCancelRow()
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    QPushButton *ok = makeOkPictureButton(this);
+    QPushButton *cancel = makeCancelPictureButton(this);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    wireOkCancel(ok, cancel);
+    return row;
+}
+
+void WorkForm::wireOkCancel(QPushButton *ok, QPushButton *cancel)
+{
+    m_ok = ok;
+    m_cancel = cancel;
+    if (ok)
+        connect(ok, &QPushButton::clicked, this, &WorkForm::ok);
+    if (cancel) {
+        cancel->setAutoDefault(false);
+        connect(cancel, &QPushButton::clicked, this, &WorkForm::cancel);
+    }
+}
+
+void WorkForm::focusControl(QWidget *control)
+{
+    if (control)
+        focusIfEnabled(control);
+}
+
+void WorkForm::showProblem(const core::FieldProblem &problem, const QString &title)
+{
+    // Some rules only take the user to the input at fault, without a word.
+    if (!problem.message.isEmpty())
+        core::app().MessageService->MsgBox(problem.message, problem.style,
+                                           title.isEmpty() ? core::programTitle() : title);
+    QWidget *target = m_binder.controlFor(problem.field);
+    if (!target && !problem.field.isEmpty())
+        target = findChild<QWidget *>(problem.field);
+    focusControl(target);
+}
+
+bool WorkForm::report(const core::Status &status, const QString &procedure)
+{
+    return reportIfFailed(status, procedure, objectName());
+}
+
+void WorkForm::ok()
+{
+    onOk();
+}
+
+void WorkForm::cancel()
+{
+    onCancel();
+}
+
+void WorkForm::done(int result)
+{
+    // Since Qt 6.3 closing through done() sends a close event; that one is no Cancel.
+    m_inDone = true;
+    QDialog::done(result);
+    m_inDone = false;
+}
+
+void WorkForm::setUpOnce()
+{
+    if (m_setUp)
+        return;
+    m_setUp = true;
+    if (m_spec.widthTwips > 0 && m_spec.heightTwips > 0)
+        core::sy_util::SizeForm(this, m_spec.widthTwips, m_spec.heightTwips, true);
+    sy_cont::ApplyFormStyle(this, m_spec.style);
+    switch (m_spec.placement) {
+    case FormPlacement::Center:
+        core::sy_util::CenterForm(this);
+        break;
+    case FormPlacement::CenterTop:
+        core::sy_util::CenterFormTop(this);
+        break;
+    case FormPlacement::None:
+        break;
+    }
+    watchUserChanges();
+}
+
+void WorkForm::watchUserChanges()
+{
+    // Signals that only the user's own typing and choosing raise, where a control has one;
+    // the others count unless the program is filling the form.
+    const auto mark = [this] { m_changedByUser = true; };
+    const auto markUnlessFilling = [this] {
+        if (m_programFill == 0)
+            m_changedByUser = true;
+    };
+    for (QLineEdit *edit : findChildren<QLineEdit *>()) {
+        if (qobject_cast<QComboBox *>(edit->parentWidget()))
+            continue;
+        connect(edit, &QLineEdit::textEdited, this, mark);
+        if (auto *date = qobject_cast<DateInput *>(edit))
+            connect(date, &DateInput::dateChosen, this, mark);
+    }
+    for (QComboBox *combo : findChildren<QComboBox *>())
+        connect(combo, &QComboBox::activated, this, mark);
+    for (QAbstractButton *button : findChildren<QAbstractButton *>())
+        if (button->isCheckable())
+            connect(button, &QAbstractButton::clicked, this, mark);
+    for (QPlainTextEdit *edit : findChildren<QPlainTextEdit *>())
+        connect(edit, &QPlainTextEdit::textChanged, this, markUnlessFilling);
+    for (QTextEdit *edit : findChildren<QTextEdit *>())
+        connect(edit, &QTextEdit::textChanged, this, markUnlessFilling);
+}
+
+void WorkForm::showEvent(QShowEvent *event)
+{
+    setUpOnce();
+    QDialog::showEvent(event);
+    onActivate();
+}
+
+void WorkForm::keyPressEvent(QKeyEvent *event)
+{
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier && event->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    if (m_spec.pageDownSendsCtrlF2 && modifiers == Qt::NoModifier &&
+        event->key() == Qt::Key_PageDown) {
+        if (QWidget *target = QApplication::focusWidget()) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::ControlModifier);
+            QApplication::sendEvent(target, &press);
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void WorkForm::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!sy_cont::handleOkCancelKeys(
+            event, [this] { ok(); }, [this] { cancel(); }))
+        QDialog::keyReleaseEvent(event);
+}
+
+bool WorkForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease && watched != this && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        key->accept();
+        keyReleaseEvent(key);
+        if (key->isAccepted())
+            return true;
+        key->accept();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void WorkForm::closeEvent(QCloseEvent *event)
+{
+    if (m_inDone || !isVisible()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    // The close box is Cancel: the form decides whether it closes.
+    event->ignore();
+    cancel();
+}
+
+} // namespace zorvu::common

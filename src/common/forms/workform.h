@@ -1,0 +1,177 @@
+#pragma once
+
+#include "recordbinder.h"
+
+#include <core/engine/fieldproblem.h>
+#include <core/engine/result.h>
+
+#include <QDialog>
+
+#include <functional>
+#include <initializer_list>
+
+class QHBoxLayout;
+class QPushButton;
+
+namespace zorvu::common {
+
+struct FormLayout;
+class sy_ctrla;
+
+// Where a form goes on the screen when it is first shown.
+enum class FormPlacement { None, Center, CenterTop };
+
+// What a work form is: its name (objectName), caption, look and window size.
+struct WorkFormSpec
+{
+    QString name{};
+    QString caption{};
+    int style = 0; // the form style: 0 the workstation's, 1 3D or 2 flat for this form only
+    FormPlacement placement = FormPlacement::Center;
+    int widthTwips = 0; // window size; 0 leaves the size to the layout
+    int heightTwips = 0;
+    // PageDown stands for Ctrl+F2 in the input that has the focus (the date inputs open
+    // their calendar on it).
+    bool pageDownSendsCtrlF2 = false;
+};
+
+// What must hold before a form opens, checked in this order: the form's own right (shows
+// its own refusal), the user's read right on `accessModule`, the tables it needs
+// ("Otvaranje baze podataka nije uspjelo!" when they cannot be made sure of), then anything
+// else the form prepares (a failure is logged and shown; false keeps the form closed
+// without a word). Every step fails closed.
+struct FormGate
+{
+    QString module{}; // the form's name, for the error log
+    QString procedure = QStringLiteral("Form_Init");
+    std::function<bool()> right{};
+    bool checkAccess = true;
+    QString accessModule{};
+    std::function<bool()> ensureTables{};
+    std::function<core::Result<bool>()> prepare{};
+};
+
+// True when the gate lets the form open. Unexpected errors are logged with the gate's module
+// and procedure and the user sees a Croatian text, never the error's own.
+bool passFormGate(const FormGate &gate);
+
+// Runs `body` as a form's entry: an exception is logged with `module` and `procedure` and
+// the user sees a Croatian text. False when `body` threw.
+bool runFormEntry(const QString &module, const QString &procedure,
+                  const std::function<void()> &body);
+
+// The base of every work form: the name and caption, the form style, the control list and
+// its Enter/Down/Up navigation, the keys every dialog shares (Esc on press, Shift+F2 as OK
+// and Shift+F10 as Cancel on release, the close box as Cancel), the OK/Cancel row, the
+// placement, a layout table, a record binder, and a "changed by the user" flag that the
+// program's own fills do not set.
+class WorkForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit WorkForm(const WorkFormSpec &spec, QWidget *parent = nullptr);
+    ~WorkForm() override;
+
+    const WorkFormSpec &spec() const { return m_spec; }
+
+    // Creates the layout's controls; those with a list order join the control list and those
+    // naming a field are bound.
+    void buildLayout(const FormLayout &layout);
+    // Appends controls to the control list.
+    void listControls(std::initializer_list<QWidget *> controls);
+    sy_ctrla *controlList() const { return m_controlList; }
+    RecordBinder &binder() { return m_binder; }
+    // The binder's load and clear as program fills: afterwards nothing counts as changed.
+    void loadRecord(const core::Recordset &rs);
+    void clearRecord();
+
+    template <typename W = QWidget> W *control(const QString &name) const
+    {
+        return findChild<W *>(name);
+    }
+
+    // The OK and Cancel picture buttons (`cmdb_uredu`, `cmdb_odustani`) in a right-aligned
+    // row, wired to the form's OK and Cancel.
+    QHBoxLayout *okCancelRow();
+    // Wires buttons made elsewhere (a layout table, captioned buttons) to OK and Cancel.
+    void wireOkCancel(QPushButton *ok, QPushButton *cancel);
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+    // Whether the user typed or chose something since the last load; the program's own
+    // fills inside a ProgramFill do not count.
+    bool isChangedByUser() const { return m_changedByUser; }
+    void setChangedByUser(bool changed) { m_changedByUser = changed; }
+    class ProgramFill
+    {
+    public:
+        explicit ProgramFill(WorkForm *form);
+        ~ProgramFill();
+        ProgramFill(const ProgramFill &) = delete;
+        ProgramFill &operator=(const ProgramFill &) = delete;
+
+    private:
+        WorkForm *m_form;
+    };
+
+    // Gives the focus to a control when it is enabled, showing its tab page first.
+    void focusControl(QWidget *control);
+    // Shows a validator's problem (titled `title`, else the program's title; a problem without
+    // a message shows nothing) and focuses the control bound to its field, or the control of
+    // that name.
+    void showProblem(const core::FieldProblem &problem, const QString &title = QString());
+    // Logs and shows a failure with this form as module; true when `status` is a success.
+    bool report(const core::Status &status, const QString &procedure);
+
+public Q_SLOTS:
+    // What OK and Cancel do, whatever started them (button, key, close box).
+    void ok();
+    void cancel();
+
+protected:
+    virtual void onOk() { accept(); }
+    virtual void onCancel() { reject(); }
+    // Each time the form is shown, after its first-show set-up.
+    virtual void onActivate() {}
+
+    void done(int result) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    // Sees the key releases of the form's controls before they do (a line edit keeps them
+    // from its form). It may run more than once for a key it leaves ignored, so it acts only
+    // on the keys it takes.
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void setUpOnce();
+    void watchUserChanges();
+
+    WorkFormSpec m_spec;
+    sy_ctrla *m_controlList;
+    RecordBinder m_binder;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    bool m_setUp = false;
+    bool m_inDone = false;
+    bool m_changedByUser = false;
+    int m_programFill = 0;
+};
+
+// Opens a work form modally once its gate lets it: constructs `Form` from `args` and runs
+// it. Gives the dialog's result, or -1 when the gate kept it closed.
+template <typename Form, typename... Args> int openModalForm(const FormGate &gate, Args &&...args)
+{
+    int result = -1;
+    runFormEntry(gate.module, gate.procedure, [&] {
+        if (!passFormGate(gate))
+            return;
+        Form form(std::forward<Args>(args)...);
+        result = form.exec();
+    });
+    return result;
+}
+
+} // namespace zorvu::common

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+#include <variant>
+
+namespace zorvu::core {
+
+// Why an operation failed: the Croatian text the user sees, the technical detail that goes
+// to the error log, an error number and the message style it is shown with.
+struct Failure
+{
+    QString userText;
+    QString detail;
+    int number = 0;
+    int style = 48;
+};
+
+// The value of an operation that can fail for outside reasons, or its failure.
+template <typename T>
+class [[nodiscard]] Result
+{
+public:
+    Result(T value)
+        : m_state(std::move(value))
+    {}
+    Result(Failure failure)
+        : m_state(std::move(failure))
+    {}
+
+    bool ok() const { return std::holds_alternative<T>(m_state); }
+    explicit operator bool() const { return ok(); }
+    const T &value() const { return std::get<T>(m_state); }
+    T &value() { return std::get<T>(m_state); }
+    const Failure &failure() const { return std::get<Failure>(m_state); }
+
+private:
+    std::variant<T, Failure> m_state;
+};
+
+// Success, or a failure, of an operation without a value.
+template <>
+class [[nodiscard]] Result<void>
+{
+public:
+    Result() = default;
+    Result(Failure failure)
+        : m_failed(true)
+        , m_failure(std::move(failure))
+    {}
+    static Result success() { return {}; }
+
+    bool ok() const { return !m_failed; }
+    explicit operator bool() const { return ok(); }
+    const Failure &failure() const { return m_failure; }
+
+private:
+    bool m_failed = false;
+    Failure m_failure;
+};
+
+using Status = Result<void>;
+
+// A failure nobody foresaw, such as a caught exception: `detail` (its own words) goes to the
+// error log only; the user reads a Croatian sentence.
+inline Failure unexpectedFailure(const QString &detail)
+{
+    return Failure{QStringLiteral("Došlo je do neočekivane pogreške. Opis je zapisan u dnevnik "
+                                  "pogrešaka."),
+                   detail};
+}
+
+} // namespace zorvu::core

@@ -1,0 +1,333 @@
+#include <common/forms/dateinput.h>
+#include <common/forms/formlayout.h>
+#include <common/forms/numberinput.h>
+#include <common/forms/sy_ctrla.h>
+#include <common/forms/workform.h>
+
+#include <core/engine/recordset.h>
+#include <core/engine/sylibclserrorhandler.h>
+#include <core/forms/formplacement.h>
+
+#include <core/enginefixture.h>
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace zorvu::common;
+using namespace zorvu::core;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A small editor made of nothing but a layout table: a name (10 characters), a note, a date,
+// two amounts and their sum, on two tab pages.
+FormLayout noteLayout()
+{
+    using K = LayoutKind;
+    // One control a line, as the layout table reads best.
+    // clang-format off
+    return FormLayout{
+        6000,
+        4000,
+        {
+            {.kind = K::TabPanel, .name = u"TabOne1"_s, .left = 100, .top = 100, .width = 5800, .height = 3000},
+            {.kind = K::TabPage, .name = u"tab_opci"_s, .caption = u"&Općenito"_s, .parent = u"TabOne1"_s},
+            {.kind = K::TabPage, .name = u"tab_iznos"_s, .caption = u"&Iznosi"_s, .parent = u"TabOne1"_s},
+            {.kind = K::Label, .name = u"lbl_naz"_s, .caption = u"Naziv:"_s, .left = 100, .top = 100, .width = 1200, .height = 285, .parent = u"tab_opci"_s},
+            {.kind = K::TextInput, .name = u"tdbt_naz"_s, .left = 1400, .top = 100, .width = 3000, .height = 315, .parent = u"tab_opci"_s, .field = u"TNOT_NAZ"_s, .listOrder = 1},
+            {.kind = K::MemoInput, .name = u"tdbt_opis"_s, .left = 1400, .top = 500, .width = 3000, .height = 900, .parent = u"tab_opci"_s, .field = u"TNOT_OPIS"_s, .listOrder = 2},
+            {.kind = K::DateInput, .name = u"tdbd_dat"_s, .left = 1400, .top = 1500, .width = 1500, .height = 315, .parent = u"tab_opci"_s, .field = u"TNOT_DAT"_s, .listOrder = 3},
+            {.kind = K::NumberInput, .name = u"tdbn_iz1"_s, .left = 1400, .top = 100, .width = 1500, .height = 315, .parent = u"tab_iznos"_s, .format = u"2"_s, .listOrder = 4},
+            {.kind = K::NumberInput, .name = u"tdbn_iz2"_s, .left = 1400, .top = 500, .width = 1500, .height = 315, .parent = u"tab_iznos"_s, .format = u"2"_s, .listOrder = 5},
+            {.kind = K::NumberInput, .name = u"tdbn_izn"_s, .left = 1400, .top = 900, .width = 1500, .height = 315, .parent = u"tab_iznos"_s, .field = u"TNOT_IZN"_s, .format = u"2"_s, .readOnly = true},
+            {.kind = K::OkButton, .name = u"cmdb_uredu"_s, .left = 3600, .top = 3300, .width = 1100, .height = 400, .listOrder = 6},
+            {.kind = K::CancelButton, .name = u"cmdb_odustani"_s, .left = 4800, .top = 3300, .width = 1100, .height = 400},
+        }};
+    // clang-format on
+}
+
+// The editor's own rule: the sum follows its two parts, in exact decimals.
+class NoteEditor : public WorkForm
+{
+public:
+    explicit NoteEditor(Recordset &rs)
+        : WorkForm({.name = u"test_e_note"_s, .caption = u"Bilješka"_s})
+        , m_rs(rs)
+    {
+        buildLayout(noteLayout());
+        wireOkCancel(control<QPushButton>(u"cmdb_uredu"_s),
+                     control<QPushButton>(u"cmdb_odustani"_s));
+        for (const auto *name : {"tdbn_iz1", "tdbn_iz2"})
+            connect(control<NumberInput>(QString::fromLatin1(name)), &QLineEdit::textChanged, this,
+                    [this] { sum(); });
+    }
+
+    int okCount = 0;
+    int cancelCount = 0;
+    bool refuseCancel = false;
+
+protected:
+    void onOk() override
+    {
+        ++okCount;
+        if (report(binder().store(m_rs), u"Pohrani"_s) && m_rs.update())
+            accept();
+    }
+    void onCancel() override
+    {
+        ++cancelCount;
+        if (!refuseCancel)
+            reject();
+    }
+
+private:
+    void sum()
+    {
+        const Decimal a = control<NumberInput>(u"tdbn_iz1"_s)->value().value_or(Decimal());
+        const Decimal b = control<NumberInput>(u"tdbn_iz2"_s)->value().value_or(Decimal());
+        control<NumberInput>(u"tdbn_izn"_s)->setValue(a + b);
+    }
+
+    Recordset &m_rs;
+};
+
+class WorkFormEngineTest : public zorvu::test::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const int date = dateTypeCode(db().DatabaseProvider);
+        ASSERT_TRUE(
+            db().DatabaseTable_Create(u"TNOT"_s,
+                                      {{u"AUTOID"_s, TypeCode::Integer, 0, FieldAttr::Required},
+                                       {u"TNOT_NAZ"_s, TypeCode::Text, 10, FieldAttr::Nullable},
+                                       {u"TNOT_OPIS"_s, TypeCode::Memo, 0, FieldAttr::Nullable},
+                                       {u"TNOT_DAT"_s, date, 0, FieldAttr::Nullable},
+                                       {u"TNOT_IZN"_s, TypeCode::Currency, 0, FieldAttr::Nullable}},
+                                      {{u"TNOT1"_s, u"AUTOID"_s, true, true}}));
+    }
+
+    void openSet(Recordset &rs)
+    {
+        ASSERT_TRUE(
+            rs.open(db(), u"SELECT * FROM TNOT ORDER BY AUTOID"_s, {}, LockType::Optimistic))
+            << rs.lastError().description.toStdString();
+    }
+};
+
+TEST_P(WorkFormEngineTest, editor_from_a_layout_table_saves_and_reads_back_exactly)
+{
+    Recordset rs;
+    openSet(rs);
+    ASSERT_TRUE(rs.addNew());
+    NoteEditor editor(rs);
+    editor.show();
+    editor.loadRecord(rs);
+    EXPECT_FALSE(editor.isChangedByUser()) << "a program fill is no change by the user";
+
+    auto *naz = editor.control<QLineEdit>(u"tdbt_naz"_s);
+    naz->setFocus();
+    QTest::keyClicks(naz, u"Zagreb-Sesvete  "_s); // 16 characters for a field of 10
+    EXPECT_TRUE(editor.isChangedByUser());
+    editor.control<QPlainTextEdit>(u"tdbt_opis"_s)->setPlainText(u"a\tb\n"_s);
+    editor.control<DateInput>(u"tdbd_dat"_s)->setDate(QDate());
+    editor.control<NumberInput>(u"tdbn_iz1"_s)->setText(u"0,1"_s);
+    editor.control<NumberInput>(u"tdbn_iz2"_s)->setText(u"0,2"_s);
+    QTest::keyClick(&editor, Qt::Key_F2, Qt::ShiftModifier); // release of Shift+F2 is OK
+    EXPECT_EQ(editor.okCount, 1);
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+
+    Recordset back;
+    ASSERT_TRUE(back.open(db(), u"SELECT * FROM TNOT"_s));
+    ASSERT_EQ(back.recordCount(), 1);
+    EXPECT_EQ(back.text(u"TNOT_NAZ"_s), u"Zagreb-Ses"_s);
+    EXPECT_EQ(back.value(u"TNOT_OPIS"_s).toString(), u"a\tb\n"_s);
+    EXPECT_TRUE(back.isNull(u"TNOT_DAT"_s));
+    EXPECT_EQ(back.money(u"TNOT_IZN"_s).toPlain(4), u"0.3000"_s);
+
+    // Loading the stored row shows it again, as a program fill.
+    NoteEditor again(back);
+    again.loadRecord(back);
+    EXPECT_EQ(again.control<QLineEdit>(u"tdbt_naz"_s)->text(), u"Zagreb-Ses"_s);
+    EXPECT_EQ(again.control<QPlainTextEdit>(u"tdbt_opis"_s)->toPlainText(), u"a\tb\n"_s);
+    EXPECT_TRUE(again.control<NumberInput>(u"tdbn_izn"_s)->value().has_value());
+    EXPECT_EQ(again.control<NumberInput>(u"tdbn_izn"_s)->text(), u"0,30"_s);
+    EXPECT_FALSE(again.isChangedByUser());
+}
+
+TEST_P(WorkFormEngineTest, trailing_blanks_go_and_a_value_the_field_refuses_keeps_the_editor_open)
+{
+    Recordset rs;
+    openSet(rs);
+    ASSERT_TRUE(rs.addNew());
+    NoteEditor editor(rs);
+    editor.control<QLineEdit>(u"tdbt_naz"_s)->setText(u"  ab   "_s);
+    editor.control<NumberInput>(u"tdbn_izn"_s)
+        ->setText(u"99999999999999999"_s); // past Money's range
+    editor.show();
+    editor.ok();
+    EXPECT_NE(editor.result(), QDialog::Accepted);
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(services().messages().prompts(), QStringList{u"Iznos je prevelik."_s});
+    EXPECT_EQ(count(db(), u"TNOT"_s), 0);
+
+    editor.control<NumberInput>(u"tdbn_izn"_s)->setText(u"1,5"_s);
+    editor.ok();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    QSqlQuery q(db().Connection());
+    ASSERT_TRUE(q.exec(u"SELECT TNOT_NAZ FROM TNOT"_s) && q.next());
+    EXPECT_EQ(q.value(0).toString(), u"  ab"_s) << "leading blanks stay, trailing ones go";
+}
+
+ZORVU_ENGINE_TESTS(WorkFormEngineTest);
+
+class WorkFormTest : public ::testing::Test
+{
+protected:
+    zorvu::test::TestServices services;
+};
+
+TEST_F(WorkFormTest, shared_keys_and_close_box_run_ok_and_cancel)
+{
+    Recordset rs;
+    NoteEditor editor(rs);
+    editor.refuseCancel = true;
+    editor.show();
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    EXPECT_EQ(editor.cancelCount, 1);
+    QTest::keyClick(&editor, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(editor.cancelCount, 2);
+    editor.close(); // the close box is Cancel, and this Cancel keeps the form open
+    EXPECT_EQ(editor.cancelCount, 3);
+    EXPECT_TRUE(editor.isVisible());
+    QTest::keyClick(&editor, Qt::Key_F2); // plain F2 is no OK
+    EXPECT_EQ(editor.okCount, 0);
+
+    editor.refuseCancel = false;
+    editor.close();
+    EXPECT_EQ(editor.cancelCount, 4);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(editor.result(), QDialog::Rejected);
+}
+
+TEST_F(WorkFormTest, enter_walks_the_control_list_across_tab_pages)
+{
+    Recordset rs;
+    NoteEditor editor(rs);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_EQ(editor.controlList()->Count(), 6);
+    auto *date = editor.control<DateInput>(u"tdbd_dat"_s);
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Return);
+    EXPECT_EQ(editor.control<QTabWidget>(u"TabOne1"_s)->currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), editor.control<QWidget>(u"tdbn_iz1"_s));
+}
+
+TEST_F(WorkFormTest, a_problem_is_shown_and_its_field_focused_on_its_page)
+{
+    Recordset rs;
+    NoteEditor editor(rs);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    auto *tabs = editor.control<QTabWidget>(u"TabOne1"_s);
+    tabs->setCurrentIndex(1);
+    editor.showProblem({u"TNOT_NAZ"_s, u"Naziv mora biti popunjen!"_s, 48}, u"Bilješka"_s);
+    EXPECT_EQ(services.messages().prompts(), QStringList{u"Naziv mora biti popunjen!"_s});
+    EXPECT_EQ(services.messages().shown.back().title, u"Bilješka"_s);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), editor.control<QWidget>(u"tdbt_naz"_s));
+}
+
+TEST_F(WorkFormTest, the_gate_keeps_the_form_closed_and_says_why)
+{
+    auto &app = services.services();
+    int opened = 0;
+    struct Counting : WorkForm
+    {
+        explicit Counting(int *opened)
+            : WorkForm({.name = u"test_gate"_s})
+        {
+            ++*opened;
+            QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        }
+    };
+
+    // No read right: the right check's own refusal.
+    app.user.SessionUserType = 1;
+    app.user.SessionUserCanRead = 0;
+    app.user.SessionUserLogin = u"ana"_s;
+    EXPECT_EQ(openModalForm<Counting>(FormGate{.module = u"test_gate"_s}, &opened), -1);
+    ASSERT_EQ(services.messages().prompts().size(), 1);
+    EXPECT_TRUE(services.messages().prompts().front().contains(u"nema pravo pristupa!"_s));
+
+    // Tables that cannot be made sure of.
+    app.user.SessionUserCanRead = 1;
+    EXPECT_EQ(
+        openModalForm<Counting>(
+            FormGate{.module = u"test_gate"_s, .ensureTables = [] { return false; }}, &opened),
+        -1);
+    EXPECT_EQ(services.messages().prompts().back(), u"Otvaranje baze podataka nije uspjelo!"_s);
+
+    // A failure while preparing is logged and shown; an exception shows no English.
+    EXPECT_EQ(
+        openModalForm<Counting>(
+            FormGate{.module = u"test_gate"_s,
+                     .prepare =
+                         [] {
+                             return Result<bool>(Failure{u"Nema podataka!"_s, u"tehnički opis"_s});
+                         }},
+            &opened),
+        -1);
+    EXPECT_EQ(services.messages().prompts().back(), u"Nema podataka!"_s);
+    EXPECT_EQ(openModalForm<Counting>(FormGate{.module = u"test_gate"_s,
+                                               .prepare = []() -> Result<bool> {
+                                                   throw std::runtime_error("disk on fire");
+                                               }},
+                                      &opened),
+              -1);
+    EXPECT_FALSE(services.messages().prompts().back().contains(u"disk on fire"_s));
+    const QByteArray log = zorvu::test::readFileBytes(app.ErrorLog->LogFile());
+    EXPECT_TRUE(log.contains("disk on fire"));
+    EXPECT_TRUE(log.contains("tehni")); // the prepared failure's detail went to the log
+    EXPECT_EQ(opened, 0);
+
+    // A quiet "no" from preparing, then a pass.
+    const qsizetype shown = services.messages().prompts().size();
+    EXPECT_EQ(openModalForm<Counting>(
+                  FormGate{.module = u"test_gate"_s, .prepare = [] { return Result<bool>(false); }},
+                  &opened),
+              -1);
+    EXPECT_EQ(services.messages().prompts().size(), shown);
+    EXPECT_EQ(openModalForm<Counting>(FormGate{.module = u"test_gate"_s}, &opened),
+              QDialog::Rejected);
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(WorkFormTest, twips_grow_with_a_larger_form_font)
+{
+    QWidget small;
+    QFont f = small.font();
+    f.setPointSizeF(8.25);
+    small.setFont(f);
+    QWidget large;
+    f.setPointSizeF(16.5);
+    large.setFont(f);
+    const int base = scaledTwips(&small, 1440);
+    EXPECT_EQ(base, small.logicalDpiX()) << "an inch is the screen's logical resolution";
+    EXPECT_NEAR(scaledTwips(&large, 1440), 2 * base, 1);
+}
+
+} // namespace
