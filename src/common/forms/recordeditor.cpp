@@ -1,0 +1,179 @@
+#include "recordeditor.h"
+
+#include "numberinput.h"
+#include "sy_ctrla.h"
+
+#include <common/engine/recordhelpers.h>
+#include <common/engine/registerkey.h>
+#include <common/engine/userrights.h>
+
+#include <core/engine/appservices.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::common {
+
+namespace {
+
+constexpr int StyleInformation = 64;
+const QString Procedure = u"Pohrani"_s;
+const QString SaveFailed = u"Podatak se ne može spremiti."_s;
+
+// The key as it is looked up: a number input's whole number, else the input's text.
+QVariant keyValue(const QWidget *input)
+{
+    if (auto *number = qobject_cast<const NumberInput *>(input))
+        return QVariant(
+            number->value().value_or(core::Decimal()).rounded(0).toString().toLongLong());
+    if (auto *line = qobject_cast<const QLineEdit *>(input))
+        return QVariant(line->text());
+    return QVariant();
+}
+
+} // namespace
+
+RecordEditor::RecordEditor(const RecordEditorSpec &spec, QWidget *parent)
+    : WorkForm({.name = spec.name,
+                .placement = FormPlacement::CenterTop,
+                .widthTwips = spec.widthTwips,
+                .heightTwips = spec.heightTwips},
+               parent)
+    , m_editor(spec)
+{
+    buildLayout(spec.layout);
+    wireOkCancel(control<QPushButton>(u"cmdb_uredu"_s), control<QPushButton>(u"cmdb_odustani"_s));
+    if (!spec.keyField.isEmpty())
+        m_keyInput = binder().controlFor(spec.keyField);
+}
+
+RecordEditor::~RecordEditor() = default;
+
+int RecordEditor::Stavka_Add(core::Recordset &list)
+{
+    return open(list, EditorMode::Add);
+}
+
+int RecordEditor::Stavka_Edit(core::Recordset &list)
+{
+    return open(list, EditorMode::Edit);
+}
+
+int RecordEditor::Stavka_ShiftEdit(core::Recordset &list)
+{
+    return open(list, EditorMode::ShiftEdit);
+}
+
+int RecordEditor::Stavka_Copy(core::Recordset &list)
+{
+    return open(list, EditorMode::Copy);
+}
+
+int RecordEditor::open(core::Recordset &list, EditorMode mode)
+{
+    const bool onCurrentRow = mode != EditorMode::Add;
+    if (onCurrentRow && list.currentViewRow() < 0)
+        return QDialog::Rejected;
+    m_list = &list;
+    m_mode = mode;
+    m_savedAutoId = QVariant();
+    m_savedBookmark = 0;
+    {
+        ProgramFill fill(this);
+        clearInputs();
+        if (onCurrentRow)
+            loadInputs(list);
+    }
+    setChangedByUser(false);
+    const bool adding = mode == EditorMode::Add || mode == EditorMode::Copy;
+    if (QWidget *key = keyInput())
+        key->setEnabled(adding || m_editor.keyEditable);
+    setWindowTitle(adding ? m_editor.addCaption : m_editor.editCaption);
+    for (QTabWidget *tabs : findChildren<QTabWidget *>())
+        tabs->setCurrentIndex(0);
+    return exec();
+}
+
+void RecordEditor::onActivate()
+{
+    activateWindow();
+    for (QWidget *w : controlList()->controls()) {
+        if (w->isEnabled()) {
+            focusControl(w);
+            break;
+        }
+    }
+}
+
+bool RecordEditor::keyIsTaken()
+{
+    QWidget *key = keyInput();
+    if (!key || m_editor.table.isEmpty())
+        return false;
+    core::SyLibClsDataBase *db = sy_util::OpenCompanyDatabase();
+    if (!db) {
+        report(core::Failure{SaveFailed, u"Nije otvorena baza podataka firme."_s}, Procedure);
+        return true;
+    }
+    const core::Result<bool> taken =
+        keyExists(*db, m_editor.table, m_editor.keyField, keyValue(key), m_editor.keyWidth);
+    if (!taken) {
+        report(taken.failure(), Procedure);
+        return true;
+    }
+    if (!taken.value())
+        return false;
+    if (!m_editor.keepKeyOnDuplicate) {
+        if (auto *number = qobject_cast<NumberInput *>(key))
+            number->setValue(core::Decimal());
+        else if (auto *line = qobject_cast<QLineEdit *>(key))
+            line->clear();
+    }
+    showProblem({m_editor.keyField, m_editor.duplicateMessage, StyleInformation});
+    return true;
+}
+
+bool RecordEditor::Pohrani()
+{
+    if (!m_list)
+        return false;
+    core::Recordset &list = *m_list;
+    if (!sy_util::CheckWriteRight(m_editor.module, QString()))
+        return false;
+    if (const core::Validation problem = validate()) {
+        showProblem(*problem);
+        return false;
+    }
+    const bool adding = m_mode == EditorMode::Add || m_mode == EditorMode::Copy;
+    if (adding && keyIsTaken())
+        return false;
+
+    const auto fail = [&](const QString &detail) {
+        list.cancelUpdate();
+        report(core::Failure{SaveFailed, detail}, Procedure);
+        return false;
+    };
+    if (adding && (!list.addNew() || !sy_util::InitRecordFields(list)))
+        return fail(list.lastError().description);
+    if (const core::Status stored = binder().store(list); !stored) {
+        list.cancelUpdate();
+        report(stored, Procedure);
+        return false;
+    }
+    if (!m_editor.userField.isEmpty() &&
+        !list.setValue(m_editor.userField, core::app().user.SessionUserLogin))
+        return fail(m_editor.userField + u": "_s + list.lastError().description);
+    if (!list.update())
+        return fail(list.lastError().description);
+
+    const int autoId = list.fieldIndex(u"AUTOID"_s);
+    m_savedAutoId = autoId >= 0 ? list.value(autoId) : QVariant();
+    m_savedBookmark = list.bookmark();
+    accept();
+    return true;
+}
+
+} // namespace zorvu::common

@@ -1,0 +1,483 @@
+#include "registerform.h"
+
+#include "gridfilter.h"
+#include "popupmenu.h"
+#include "sy_admin.h"
+#include "sy_dbexport.h"
+#include "sy_dbimport.h"
+
+#include <common/engine/userrights.h>
+
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
+#include <core/engine/twips.h>
+#include <core/forms/formplacement.h>
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::common {
+
+namespace {
+
+constexpr int StyleQuestion = 36;
+constexpr int StyleQuestionInfo = 68;
+
+// Twips of the right-hand column's buttons.
+constexpr int SideButtonWidth = 1800;
+constexpr int SideButtonHeight = 480;
+constexpr int SideButtonGap = 60;
+constexpr int GridLeft = 60;
+
+struct ToolButton
+{
+    const char16_t *key;
+    const char16_t *caption;
+    QStyle::StandardPixmap picture;
+};
+
+constexpr ToolButton ToolButtons[] = {
+    {u"tbclose", u"Zatvori", QStyle::SP_DialogCloseButton},
+    {u"tbfilter_off", u"Filter", QStyle::SP_FileDialogContentsView},
+    {u"tbfilter", u"Filter", QStyle::SP_FileDialogContentsView},
+    {u"tbprint", u"Ispis", QStyle::SP_FileDialogListView},
+    {u"tbfirst", u"Početak", QStyle::SP_MediaSkipBackward},
+    {u"tbprevious", u"Prethodni", QStyle::SP_MediaSeekBackward},
+    {u"tbnext", u"Slijedeći", QStyle::SP_MediaSeekForward},
+    {u"tblast", u"Kraj", QStyle::SP_MediaSkipForward},
+    {u"tbkey", u"Prom.ID", QStyle::SP_BrowserReload},
+    {u"tbinit", u"Init", QStyle::SP_DialogResetButton},
+    {u"tbexport", u"Export", QStyle::SP_DialogSaveButton},
+    {u"tbimport", u"Import", QStyle::SP_DialogOpenButton},
+    {u"tbhelp", u"Pomoć", QStyle::SP_DialogHelpButton},
+};
+
+void setKey(QAction *action, QToolBar *bar, const QString &key)
+{
+    action->setObjectName(key);
+    if (QWidget *button = bar->widgetForAction(action))
+        button->setObjectName(key);
+}
+
+} // namespace
+
+QStringList defaultRegisterToolbar()
+{
+    return {u"tbclose"_s,    u"tbfilter_off"_s, u"tbprint"_s, u"tbfirst"_s,
+            u"tbprevious"_s, u"tbnext"_s,       u"tblast"_s,  u"tbkey"_s,
+            u"tbexport"_s,   u"tbimport"_s,     u"tbhelp"_s};
+}
+
+core::Result<bool> openRegisterList(core::Recordset &list, const QString &statement)
+{
+    core::SyLibClsDataBase *db = sy_util::OpenCompanyDatabase();
+    if (!db)
+        return core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s,
+                             u"Nije otvorena baza podataka firme."_s};
+    if (!list.open(*db, statement, {}, core::LockType::Optimistic))
+        return core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s,
+                             list.lastError().description};
+    return true;
+}
+
+RegisterForm::RegisterForm(const RegisterSpec &spec, core::Recordset &list, QWidget *parent)
+    : WorkForm({.name = spec.name,
+                .caption = spec.caption,
+                .placement = FormPlacement::CenterTop,
+                .widthTwips = spec.widthTwips,
+                .heightTwips = spec.heightTwips},
+               parent)
+    , m_register(spec)
+    , m_list(list)
+{
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    buildToolBar();
+
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(u"tdbg_lista"_s);
+    if (!spec.columns.isEmpty())
+        m_grid->setColumns(spec.columns);
+    m_grid->setRecordset(&m_list);
+    if (!spec.layoutKey.isEmpty())
+        sy_util::LoadGridLayout(spec.layoutKey, *m_grid);
+    if (core::AppServices::exists())
+        m_grid->setRowHeight(core::app().options.OptTdbgridRowheight);
+    connect(m_grid, &DataGrid::dblClick, this, [this] { Stavka_Edit(); });
+    connect(m_grid, &DataGrid::headClick, this, &RegisterForm::sortByColumn);
+    connect(m_grid, &DataGrid::filterChange, this, [this](int, const QString &) {
+        sy_util::ApplyGridFilter(*m_grid, m_list, GridFilterMode::Workstation);
+    });
+    connect(m_grid, &DataGrid::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+                if (button == Qt::RightButton)
+                    m_popup->PopupMenu(m_grid->view()->viewport(),
+                                       QPoint(core::twipsToPixels(x), core::twipsToPixels(y)));
+            });
+
+    m_popup = new syLibClsPopUpMenu(this);
+    for (const RegisterPopupItem &item : spec.popup) {
+        if (item.key.isEmpty() && item.caption.isEmpty())
+            m_popup->AddItem(QString(), QString(), syLibClsPopUpMenu::Separator);
+        else
+            m_popup->AddItem(item.key, item.caption);
+    }
+    connect(m_popup, &syLibClsPopUpMenu::ItemClick, this, &RegisterForm::popupClicked);
+
+    QPushButton *add = addSideButton(u"cmdb_sta_add"_s, u"&Dodaj [F9]"_s);
+    QPushButton *edit = addSideButton(u"cmdb_sta_edit"_s, u"&Ispravi [F4]"_s);
+    QPushButton *del = addSideButton(u"cmdb_sta_del"_s, u"&Obriši [F8]"_s);
+    add->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    edit->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    del->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    connect(add, &QPushButton::clicked, this, [this] { Stavka_Add(); });
+    connect(edit, &QPushButton::clicked, this, [this] { Stavka_Edit(); });
+    connect(del, &QPushButton::clicked, this, [this] { Stavka_Del(); });
+}
+
+RegisterForm::~RegisterForm()
+{
+    // Hidden while the grid is whole: a grid hidden during its own destruction would draw
+    // its headings from columns already gone.
+    hide();
+}
+
+void RegisterForm::buildToolBar()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(u"tbr_lista"_s);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    for (const QString &key : std::as_const(m_register.toolbar)) {
+        const auto *button =
+            std::find_if(std::begin(ToolButtons), std::end(ToolButtons),
+                         [&key](const ToolButton &b) { return key == QStringView(b.key); });
+        if (button == std::end(ToolButtons))
+            continue;
+        QAction *action = m_toolBar->addAction(style()->standardIcon(button->picture),
+                                               QString::fromUtf16(button->caption));
+        setKey(action, m_toolBar, key);
+        connect(action, &QAction::triggered, this,
+                [this, action] { toolbarClicked(action->objectName()); });
+    }
+}
+
+QAction *RegisterForm::toolAction(const QString &key) const
+{
+    return m_toolBar->findChild<QAction *>(key, Qt::FindDirectChildrenOnly);
+}
+
+QPushButton *RegisterForm::addSideButton(const QString &name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->resize(core::scaledTwips(this, SideButtonWidth),
+                   core::scaledTwips(this, SideButtonHeight));
+    m_side << button;
+    layOut();
+    return button;
+}
+
+void RegisterForm::layOut()
+{
+    if (!m_grid || m_side.isEmpty())
+        return;
+    const auto px = [this](int twips) { return core::scaledTwips(this, twips); };
+    m_toolBar->setGeometry(0, 0, width(), m_toolBar->sizeHint().height());
+    const int gridLeft = px(GridLeft);
+    const int gridTop = m_toolBar->height() + px(SideButtonGap);
+    const int gridWidth = std::max(1, width() - gridLeft - m_side.first()->width() - px(240));
+    const int gridHeight = std::max(1, height() - gridTop - px(120));
+    m_grid->setGeometry(gridLeft, gridTop, gridWidth, gridHeight);
+    int top = gridTop;
+    for (QWidget *w : std::as_const(m_side)) {
+        w->move(gridLeft + gridWidth + px(120), top);
+        top += w->height() + px(SideButtonGap);
+    }
+}
+
+void RegisterForm::resizeEvent(QResizeEvent *event)
+{
+    WorkForm::resizeEvent(event);
+    layOut();
+}
+
+void RegisterForm::onActivate()
+{
+    if (!m_placed && core::AppServices::exists()) {
+        m_placed = true;
+        const core::AppServices &app = core::app();
+        // As tall as the main window, less a margin; the grid follows through the resize rule.
+        if (app.MainWindowHeight > 120)
+            resize(width(), core::twipsToPixels(app.MainWindowHeight - 120));
+        int screenWidth = app.ScreenWidthPixels;
+        if (screenWidth <= 0)
+            if (const QScreen *screen = QGuiApplication::primaryScreen())
+                screenWidth = screen->geometry().width();
+        const int wide = int(screenWidth * app.options.ListWidthFactor);
+        if (wide > frameGeometry().width()) {
+            resize(wide - (frameGeometry().width() - width()), height());
+            core::sy_util::CenterFormTop(this);
+        }
+    }
+    activateWindow();
+    m_grid->view()->setFocus();
+}
+
+void RegisterForm::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->isAutoRepeat()) {
+        WorkForm::keyReleaseEvent(event);
+        return;
+    }
+    const auto modifiers =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const int key = event->key();
+    if (modifiers == Qt::NoModifier) {
+        if (key == Qt::Key_F9 || (key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier)))
+            Stavka_Add();
+        else if (key == Qt::Key_F4)
+            Stavka_Edit();
+        else if (key == Qt::Key_F8)
+            Stavka_Del();
+        else
+            WorkForm::keyReleaseEvent(event);
+        return;
+    }
+    if (modifiers == Qt::ShiftModifier) {
+        switch (key) {
+        case Qt::Key_F7:
+            if (!m_register.shiftF7Filter)
+                break;
+            toggleKeyboardFilter();
+            return;
+        case Qt::Key_F5:
+            print();
+            return;
+        case Qt::Key_F1:
+            return;
+        case Qt::Key_F4:
+            shiftEdit();
+            return;
+        case Qt::Key_F9:
+            copyRecord();
+            return;
+        default:
+            break;
+        }
+    }
+    WorkForm::keyReleaseEvent(event);
+}
+
+void RegisterForm::toolbarClicked(const QString &key)
+{
+    if (key == u"tbclose"_s)
+        cancel();
+    else if (key == u"tbfilter_off"_s || key == u"tbfilter_on"_s)
+        toggleFilterRow();
+    else if (key == u"tbfilter"_s)
+        toggleKeyboardFilter();
+    else if (key == u"tbprint"_s)
+        print();
+    else if (key == u"tbfirst"_s)
+        m_list.moveFirst();
+    else if (key == u"tbprevious"_s) {
+        if (m_list.recordCount() > 0 && (!m_list.movePrevious() || m_list.isBOF()))
+            m_list.moveFirst();
+    } else if (key == u"tbnext"_s) {
+        if (m_list.recordCount() > 0 && (!m_list.moveNext() || m_list.isEOF()))
+            m_list.moveLast();
+    } else if (key == u"tblast"_s)
+        m_list.moveLast();
+    else if (key == u"tbkey"_s) {
+        if (sy_admin::sy_superadmin_login(this))
+            changeCode();
+    } else if (key == u"tbinit"_s)
+        resetFromToolbar();
+    else if (key == u"tbexport"_s)
+        exportList();
+    else if (key == u"tbimport"_s)
+        importList();
+}
+
+void RegisterForm::popupClicked(const QString &key)
+{
+    if (key == u"add"_s)
+        Stavka_Add();
+    else if (key == u"edit"_s)
+        Stavka_Edit();
+    else if (key == u"del"_s)
+        Stavka_Del();
+    else if (key == u"print"_s)
+        print();
+    else if (key == u"shiftedit"_s)
+        shiftEdit();
+    else if (key == u"clone"_s)
+        copyRecord();
+    else
+        popupItem(key);
+}
+
+void RegisterForm::toggleFilterRow()
+{
+    QAction *action = toolAction(u"tbfilter_off"_s);
+    if (action) {
+        setKey(action, m_toolBar, u"tbfilter_on"_s);
+        m_grid->setFilterBar(true);
+    } else if ((action = toolAction(u"tbfilter_on"_s))) {
+        setKey(action, m_toolBar, u"tbfilter_off"_s);
+        m_grid->setFilterBar(false);
+        sy_util::ClearGridFilter(*m_grid, m_list);
+    }
+    m_grid->refresh();
+}
+
+void RegisterForm::toggleKeyboardFilter()
+{
+    if (m_keyboardFilter) {
+        sy_util::ClearGridFilter(*m_grid, m_list);
+        m_grid->setFilterBar(false);
+    } else {
+        m_grid->setFilterBar(true);
+    }
+    m_keyboardFilter = !m_keyboardFilter;
+    m_grid->refresh();
+}
+
+void RegisterForm::sortByColumn(int column)
+{
+    if (column < 0 || column >= m_grid->columnCount())
+        return;
+    const QString field = m_grid->column(column).dataField;
+    if (m_list.fieldIndex(field) < 0)
+        return;
+    QScrollBar *scroll = m_grid->view()->horizontalScrollBar();
+    const int firstShown = scroll->value();
+    QList<DataGridColumn> columns = m_grid->columns();
+    for (DataGridColumn &c : columns)
+        c.headingPicture = QIcon();
+    if (m_list.sort() == field + u" ASC"_s) {
+        m_list.setSort(field + u" DESC"_s);
+        columns[column].headingPicture = style()->standardIcon(QStyle::SP_ArrowUp);
+    } else {
+        m_list.setSort(field + u" ASC"_s);
+        columns[column].headingPicture = style()->standardIcon(QStyle::SP_ArrowDown);
+    }
+    m_grid->setColumns(columns);
+    m_grid->refresh();
+    scroll->setValue(firstShown);
+}
+
+void RegisterForm::runEditor(const std::function<int(RecordEditor &)> &open)
+{
+    std::unique_ptr<RecordEditor> editor = createEditor();
+    if (!editor)
+        return;
+    if (open(*editor) == QDialog::Accepted)
+        positionOn(editor->savedAutoId(), editor->savedBookmark());
+    m_grid->refresh();
+    m_grid->view()->setFocus();
+}
+
+void RegisterForm::Stavka_Add()
+{
+    runEditor([this](RecordEditor &editor) { return editor.Stavka_Add(m_list); });
+}
+
+void RegisterForm::Stavka_Edit()
+{
+    runEditor([this](RecordEditor &editor) { return editor.Stavka_Edit(m_list); });
+}
+
+void RegisterForm::Stavka_Del()
+{
+    if (!sy_util::CheckDeleteRight(m_register.module, QString()))
+        return;
+    if (m_list.currentViewRow() < 0)
+        return;
+    const QColor previous = m_grid->highlightRowColor();
+    if (m_register.redRowOnDelete)
+        m_grid->setHighlightRowColor(QColor(255, 0, 0));
+    const int answer =
+        core::app().MessageService->MsgBox(u"Jeste li sigurni da želite obrisati ovu stavku?"_s,
+                                           StyleQuestionInfo, core::programTitle());
+    if (m_register.redRowOnDelete)
+        m_grid->setHighlightRowColor(previous);
+    if (answer == core::ResultYes) {
+        if (!m_list.deleteRecord())
+            report(core::Failure{u"Brisanje nije uspjelo!"_s, m_list.lastError().description},
+                   u"Stavka_Del"_s);
+        // Deleting the last row leaves the list past its end; the grid stays on a row.
+        if (m_list.isEOF() && m_list.recordCount() > 0)
+            m_list.moveLast();
+        m_grid->refresh();
+    }
+    m_grid->view()->setFocus();
+}
+
+void RegisterForm::positionOn(const QVariant &autoId, core::Recordset::Bookmark bookmark)
+{
+    const int field = m_list.fieldIndex(u"AUTOID"_s);
+    if (field >= 0 && !autoId.isNull()) {
+        for (int row = 0; row < m_list.viewRowCount(); ++row)
+            if (m_list.valueAt(row, field) == autoId) {
+                m_list.setAbsolutePosition(row + 1);
+                return;
+            }
+    }
+    if (bookmark > 0)
+        m_list.setBookmark(bookmark);
+}
+
+void RegisterForm::refreshList()
+{
+    const int field = m_list.fieldIndex(u"AUTOID"_s);
+    const QVariant autoId = field >= 0 ? m_list.value(field) : QVariant();
+    const core::Recordset::Bookmark bookmark = m_list.bookmark();
+    if (!m_list.requery()) {
+        report(core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s,
+                             m_list.lastError().description},
+               u"Refresh"_s);
+        return;
+    }
+    positionOn(autoId, bookmark);
+    m_grid->refresh();
+}
+
+void RegisterForm::resetFromToolbar()
+{
+    if (!sy_admin::sy_superadmin_login(this))
+        return;
+    const int answer = core::app().MessageService->MsgBox(
+        u"Ova operacija briše trenutni sadržaj u tabeli i puni tabelu inicijalnim podacima!"_s +
+            u"\r\nNastavak?\r\n"_s,
+        StyleQuestion, core::programTitle());
+    if (answer != core::ResultYes)
+        return;
+    report(resetRegister(), u"Init"_s);
+    refreshList();
+}
+
+void RegisterForm::exportList()
+{
+    if (!m_register.table.isEmpty())
+        sy_dbexport::Form_Init(m_register.table, &m_list);
+}
+
+void RegisterForm::importList()
+{
+    if (!m_register.table.isEmpty())
+        sy_dbimport::Form_Init(m_register.table, &m_list, m_register.importKey, m_grid, true);
+}
+
+} // namespace zorvu::common
