@@ -1,0 +1,3 @@
+#include <core/engine/money.h>
+#include <QString>
+#include "perdiem.h"

@@ -1,0 +1,1 @@
+#include <travel/engine/perdiem.h>

@@ -1,0 +1,1 @@
+#include "travel/forms/pn_e_pn1.h"
