@@ -1,20 +1,14 @@
 #include "businessyear.h"
 
+#include <core/engine/identifiers.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::common {
 
 std::optional<int> parseBusinessYear(const QString &text)
 {
-    if (text.size() != 4)
-        return std::nullopt;
-    for (const QChar c : text)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    const int year = text.toInt();
-    if (year < 1901 || year > 2998)
-        return std::nullopt;
-    return year;
+    return core::parseWorkingYear(text);
 }
 
 bool isWholeYearRange(const QDate &from, const QDate &to)

@@ -1,5 +1,7 @@
 #include "gridfilter.h"
 
+#include <core/engine/identifiers.h>
+
 #include <core/engine/sylibclsdatabase.h>
 
 #include <QDate>
@@ -24,8 +26,7 @@ QString quoted(const QString &text)
 
 QString fieldRef(const QString &name)
 {
-    static const QRegularExpression plain(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
-    return plain.match(name).hasMatch() ? name : u'[' + name + u']';
+    return core::isValidColumnName(name) ? name : u'[' + name + u']';
 }
 
 bool isFullDate(const QString &text)

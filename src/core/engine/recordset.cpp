@@ -29,12 +29,6 @@ namespace {
 
 const QString ErrorSource = u"Skup podataka"_s;
 
-bool isPlainIdentifier(const QString &name)
-{
-    static const QRegularExpression re(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
-    return re.match(name).hasMatch();
-}
-
 // Trailing blanks only: a tab or a line break the user typed is part of the text.
 QString rightTrimmed(const QString &s)
 {
@@ -632,7 +626,7 @@ bool Recordset::readStatement()
             table = fields.at(i).baseTable;
         // Its column name goes into the statements that find a written row again.
         if (fields.at(i).autoIncrement && fields.at(i).baseTable == table && autoId < 0 &&
-            isPlainIdentifier(fields.at(i).baseColumn))
+            isValidColumnName(fields.at(i).baseColumn))
             autoId = i;
     }
 
@@ -652,7 +646,7 @@ bool Recordset::readStatement()
     d->fields = fields;
     d->indexNames();
     d->rows = std::move(rows);
-    d->table = isPlainIdentifier(table) ? table : QString();
+    d->table = isValidColumnName(table) ? table : QString();
     d->autoId = autoId;
     return true;
 }
@@ -1142,7 +1136,7 @@ QString originalValueCondition(const RecordsetField &f, const QVariant &v, bool 
 bool isWritable(const RecordsetField &f, const QString &table)
 {
     return !table.isEmpty() && f.baseTable == table && !f.autoIncrement
-        && isPlainIdentifier(f.baseColumn);
+        && isValidColumnName(f.baseColumn);
 }
 
 } // namespace

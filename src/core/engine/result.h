@@ -11,8 +11,8 @@ namespace zorvu::core {
 // to the error log, an error number and the message style it is shown with.
 struct Failure
 {
-    QString userText;
-    QString detail;
+    QString userText{};
+    QString detail{};
     int number = 0;
     int style = 48;
 };

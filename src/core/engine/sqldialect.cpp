@@ -247,7 +247,8 @@ public:
             indexes.emplace_back(list.value(0).toString(), list.value(1).toString());
         list.finish();
         for (const auto &[name, statement] : indexes) {
-            if (!name.startsWith(oldTable, Qt::CaseInsensitive))
+            // A name read back from the catalogue goes into a statement: check it first.
+            if (!isValidIndexName(name) || !name.startsWith(oldTable, Qt::CaseInsensitive))
                 continue;
             const QString renamed = newTable + name.mid(oldTable.size()).toUpper();
             if (!isValidTableName(renamed))
@@ -474,7 +475,8 @@ public:
         while (list.next())
             names << list.value(0).toString().toUpper();
         for (const auto &name : std::as_const(names)) {
-            if (!name.startsWith(oldTable, Qt::CaseInsensitive))
+            // A name read back from the catalogue goes into a statement: check it first.
+            if (!isValidIndexName(name) || !name.startsWith(oldTable, Qt::CaseInsensitive))
                 continue;
             const QString renamed = newTable + name.mid(oldTable.size());
             if (!isValidTableName(name) || !isValidTableName(renamed))

@@ -83,8 +83,8 @@ void logQuietly(const QString &description, const QString &source)
 // The year's table of a base name ("PDVN2024"); empty when the working year gives none.
 QString yearTable(const QString &base, const SyLibClsCompany &company)
 {
-    const QString table = base + company.CompanyGod.trimmed();
-    return isValidTableName(table) ? table : QString();
+    const std::optional<int> year = parseWorkingYear(company.CompanyGod.trimmed());
+    return year ? perYearTableName(base, *year) : QString();
 }
 
 sy_log::LoginHooks &hooks()

@@ -1,6 +1,5 @@
 #include "tabledef.h"
 
-#include <QRegularExpression>
 
 namespace zorvu::core {
 
@@ -29,18 +28,6 @@ QString boundKey(const QString &code, int width)
         --end;
     key.truncate(end);
     return key;
-}
-
-bool isValidTableName(const QString &name)
-{
-    static const QRegularExpression pattern(u"^[A-Z][A-Z0-9_]*$"_s);
-    return pattern.match(name).hasMatch();
-}
-
-bool isValidColumnName(const QString &name)
-{
-    static const QRegularExpression pattern(u"^[A-Za-z][A-Za-z0-9_]*$"_s);
-    return pattern.match(name).hasMatch();
 }
 
 } // namespace zorvu::core

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "identifiers.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -69,9 +71,5 @@ QStringList indexColumns(const QString &columns);
 // stripped of trailing blanks (stored texts carry none). Leading blanks stay.
 QString boundKey(const QString &code, int width);
 
-// Table and index names the engine puts into statements: ^[A-Z][A-Z0-9_]*$.
-bool isValidTableName(const QString &name);
-// Column names: a letter, then letters, digits or "_" (either case; "autoid" is a column).
-bool isValidColumnName(const QString &name);
 
 } // namespace zorvu::core

@@ -17,8 +17,6 @@ using core::SyLibClsDataBase;
 
 namespace {
 
-constexpr int kFirstYear = 1901;
-constexpr int kLastYear = 2998;
 const QString kModule = u"sy_table"_s;
 
 bool logError(const TableDefinition &def, const TableError &error)
@@ -93,8 +91,8 @@ QString definitionTableName(const TableDefinition &def, const QString &name,
     case TableNameRule::PerYear:
         if (!name.isEmpty())
             table = name;
-        else if (settings.CompanyGod >= kFirstYear && settings.CompanyGod <= kLastYear)
-            table = def.baseName + QString::number(settings.CompanyGod);
+        else
+            table = core::perYearTableName(def.baseName, settings.CompanyGod);
         break;
     }
     return core::isValidTableName(table) ? table : QString();

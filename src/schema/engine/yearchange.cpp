@@ -5,6 +5,7 @@
 #include <common/engine/businessyear.h>
 #include <common/engine/webutil.h>
 
+#include <core/engine/identifiers.h>
 #include <core/engine/companysettings.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sy_log.h>
@@ -25,16 +26,6 @@ namespace {
 
 const QString kDateFormat = u"dd.MM.yyyy"_s;
 
-// The years a per-year table name may carry.
-bool usableYear(int year)
-{
-    return year >= 1901 && year <= 2998;
-}
-
-QString yearTable(const QString &base, int year)
-{
-    return base + QString::number(year);
-}
 
 } // namespace
 
@@ -55,11 +46,11 @@ YearRange showYearRange(core::SyLibClsDataBase &db, core::SyLibClsCompany &compa
     company.CompanyGodROd = QDate(year, 1, 1).toString(kDateFormat);
     company.CompanyGodRDo = QDate(year, 12, 31).toString(kDateFormat);
     YearRange range{company.CompanyGodROd, company.CompanyGodRDo};
-    if (!usableYear(year))
+    if (!core::isWorkingYear(year))
         return range; // no table is named after a year out of range
 
     // The year's table is made even while table checking is off: the dialog reads it.
-    const QString table = yearTable(u"FGOD"_s, year);
+    const QString table = core::perYearTableName(u"FGOD"_s, year);
     TableByCode(db, u"TABLE219"_s, table, settings);
     QSqlQuery q(db.Connection());
     // The name is built from a checked integer year, never from typed text.
@@ -93,7 +84,7 @@ YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettin
                                  const std::function<void(int percent)> &progress)
 {
     YearChangeResult result;
-    if (!usableYear(year)) {
+    if (!core::isWorkingYear(year)) {
         // Nothing is switched: no table is named after a year out of range.
         result.failures << u"Neispravna godina: "_s + QString::number(year);
         return result;
@@ -105,7 +96,7 @@ YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettin
     // The year's VAT method, when the year has one.
     {
         QSqlQuery q(db.Connection());
-        if (q.exec(u"SELECT PDVN_ORAC FROM "_s + yearTable(u"PDVN"_s, year)) && q.next()) {
+        if (q.exec(u"SELECT PDVN_ORAC FROM "_s + core::perYearTableName(u"PDVN"_s, year)) && q.next()) {
             const QString orac = q.value(0).toString().trimmed();
             if (!orac.isEmpty())
                 company.CompanyOrac = orac;
@@ -122,7 +113,7 @@ YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettin
                                      {{u"DCFG_FIRMA_GOD"_s, company.CompanyGod}}, &dbError))
             result.failures << u"DCFG: "_s + dbError;
         // The year's FGOD row takes the range; a year without the table or its row keeps none.
-        const QString table = yearTable(u"FGOD"_s, year);
+        const QString table = core::perYearTableName(u"FGOD"_s, year);
         if (db.DatabaseTable_Exist2(db.Connection(), table)) {
             QSqlQuery u(db.Connection());
             u.prepare(u"UPDATE "_s + table + u" SET FGOD_GODROD = ?, FGOD_GODRDO = ?"_s);
@@ -136,7 +127,7 @@ YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettin
     // A year never used while table checking is off gets all its tables now: no form
     // would make them later.
     if (settings.ScfgChecktableexist == 0 &&
-        !db.DatabaseTable_Exist2(db.Connection(), yearTable(u"ZDOK"_s, year))) {
+        !db.DatabaseTable_Exist2(db.Connection(), core::perYearTableName(u"ZDOK"_s, year))) {
         const common::sy_util::FkonSettings fkon{company.CompanyGod, settings.ScfgFinfkon16};
         std::unique_ptr<core::Recordset> catalogue = BuildTableCatalogue(1, db, fkon);
         if (catalogue) {

@@ -1,0 +1,56 @@
+#include "identifiers.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::core {
+
+bool isWorkingYear(int year)
+{
+    return year >= FirstWorkingYear && year <= LastWorkingYear;
+}
+
+std::optional<int> parseWorkingYear(const QString &text)
+{
+    if (text.size() != 4)
+        return std::nullopt;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const int year = text.toInt();
+    return isWorkingYear(year) ? std::optional<int>(year) : std::nullopt;
+}
+
+bool isValidTableName(const QString &name)
+{
+    static const QRegularExpression pattern(u"^[A-Z][A-Z0-9_]*$"_s);
+    return pattern.match(name).hasMatch();
+}
+
+bool isValidColumnName(const QString &name)
+{
+    static const QRegularExpression pattern(u"^[A-Za-z][A-Za-z0-9_]*$"_s);
+    return pattern.match(name).hasMatch();
+}
+
+bool isValidIndexName(const QString &name)
+{
+    return isValidColumnName(name);
+}
+
+bool isValidCatalogName(const QString &name)
+{
+    static const QRegularExpression pattern(u"^[A-Za-z_][A-Za-z0-9_]{0,62}$"_s);
+    return pattern.match(name).hasMatch();
+}
+
+QString perYearTableName(const QString &base, int year)
+{
+    if (!isWorkingYear(year))
+        return QString();
+    const QString name = base + QString::number(year);
+    return isValidTableName(name) ? name : QString();
+}
+
+} // namespace zorvu::core

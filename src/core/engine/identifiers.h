@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace zorvu::core {
+
+// The one place that says which names may go into a statement. Tables, indexes and columns
+// are created unquoted, so a name is only ever letters, digits and "_"; a per-year table's
+// name is its base name followed by a working year held as an integer.
+
+// The working years a per-year table may be named by.
+inline constexpr int FirstWorkingYear = 1901;
+inline constexpr int LastWorkingYear = 2998;
+bool isWorkingYear(int year);
+// A year as typed: exactly four digits and a working year; anything else gives nothing.
+std::optional<int> parseWorkingYear(const QString &text);
+
+// Table names the engine puts into statements: ^[A-Z][A-Z0-9_]*$.
+bool isValidTableName(const QString &name);
+// Column and index names: a letter, then letters, digits or "_" (either case: "autoid" is a
+// column, and the server reports index names in lower case).
+bool isValidColumnName(const QString &name);
+bool isValidIndexName(const QString &name);
+// A server catalog the program creates: a letter or "_" first, then letters, digits and "_",
+// 63 characters at most (the server's identifier length).
+bool isValidCatalogName(const QString &name);
+
+// `base` followed by `year` ("PNAL2024"); empty when the year is no working year or the
+// result is no valid table name.
+QString perYearTableName(const QString &base, int year);
+
+} // namespace zorvu::core

@@ -1,0 +1,60 @@
+#include <core/engine/identifiers.h>
+
+#include <support/testsupport.h>
+
+#include <gtest/gtest.h>
+
+using namespace zorvu::core;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+TEST(Identifiers, per_year_names_come_only_from_working_years)
+{
+    EXPECT_EQ(perYearTableName(u"PNAL"_s, 2024), u"PNAL2024"_s);
+    EXPECT_EQ(perYearTableName(u"PNAL"_s, 1901), u"PNAL1901"_s);
+    EXPECT_EQ(perYearTableName(u"PNAL"_s, 2998), u"PNAL2998"_s);
+    for (const int year : {0, 1900, 2999, -2024})
+        EXPECT_EQ(perYearTableName(u"PNAL"_s, year), QString()) << year;
+    // A base that would make no valid name gives none, whatever the year.
+    EXPECT_EQ(perYearTableName(u"pnal"_s, 2024), QString());
+    EXPECT_EQ(perYearTableName(u"PN AL"_s, 2024), QString());
+}
+
+TEST(Identifiers, a_typed_year_is_four_digits_of_a_working_year)
+{
+    EXPECT_EQ(parseWorkingYear(u"2024"_s), 2024);
+    for (const QString &text : {u"20"_s, u"2 OR"_s, u"1900"_s, u"2999"_s, u" 2024"_s, u"２０２４"_s,
+                                u"20245"_s, QString()})
+        EXPECT_EQ(parseWorkingYear(text), std::nullopt) << text.toStdString();
+}
+
+TEST(Identifiers, names_that_may_go_into_a_statement)
+{
+    const struct
+    {
+        QString name;
+        bool table;
+        bool column;
+        bool catalog;
+    } cases[] = {
+        {u"PNAL2024"_s, true, true, true},
+        {u"pnal2024_1"_s, false, true, true},
+        {u"AUTOID"_s, true, true, true},
+        {u"_X"_s, false, false, true},
+        {u"1ABC"_s, false, false, false},
+        {u"A-B"_s, false, false, false},
+        {u"X; DROP TABLE Y"_s, false, false, false},
+        {QString(), false, false, false},
+        {u"Š"_s, false, false, false},
+        {QString(64, u'a'), false, true, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(isValidTableName(c.name), c.table) << c.name.toStdString();
+        EXPECT_EQ(isValidColumnName(c.name), c.column) << c.name.toStdString();
+        EXPECT_EQ(isValidIndexName(c.name), c.column) << c.name.toStdString();
+        EXPECT_EQ(isValidCatalogName(c.name), c.catalog) << c.name.toStdString();
+    }
+}
+
+} // namespace
