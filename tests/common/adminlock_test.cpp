@@ -66,6 +66,18 @@ TEST_F(AdminLockTest, wrong_password_is_refused_and_the_dialog_stays_until_the_r
                            u"Pogrešna administratorska lozinka!"_s}));
 }
 
+TEST_F(AdminLockTest, enter_in_the_password_input_confirms)
+{
+    const auto answers = onLock([](QWidget *lock) {
+        auto *input = lock->findChild<QLineEdit *>(u"tdbt_superadmin"_s);
+        QTest::keyClicks(input, builtInAdminPasswordDefault());
+        QTest::keyClick(input, Qt::Key_Return);
+        lock->close(); // an Enter that did nothing must not leave the test waiting
+    });
+    EXPECT_TRUE(zorvu::common::sy_util::sy_superadmin_login());
+    EXPECT_TRUE(m_services.messages().prompts().isEmpty());
+}
+
 TEST_F(AdminLockTest, cancel_and_escape_give_false)
 {
     const auto cancel = onLock([](QWidget *lock) {

@@ -1,14 +1,18 @@
 #include <common/forms/companychoice.h>
 #include <common/forms/datagrid.h>
 #include <common/forms/popupmenu.h>
+#include <common/forms/sylibfrmcompanyopen.h>
 #include <common/forms/sylibfrmcompanyrecent.h>
+#include <common/forms/sylibfrmcompanyrecentedit.h>
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/companyopening.h>
+#include <core/engine/recents.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/forms/mainzorvu.h>
 
+#include <support/paramname.h>
 #include <support/testsupport.h>
 
 #include <QCheckBox>
@@ -19,16 +23,31 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace zorvu::core;
 using namespace zorvu::common;
 using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::core {
+// Failures name every value of an entry.
+void PrintTo(const CompanyEntry &e, std::ostream *os)
+{
+    *os << QStringList{e.naz, e.path, e.provider, e.dataSource, e.initCatalog, e.userName,
+                       e.password, e.arhiva, e.def}
+               .join(u'|')
+               .toStdString();
+}
+} // namespace zorvu::core
 
 namespace {
 
@@ -67,6 +86,68 @@ T *child(QWidget *w, const QString &name)
     EXPECT_NE(c, nullptr) << name.toStdString();
     return c;
 }
+
+const QString kDuplicateName = u"Firma (konekcija) s tim nazivom već postoji na popisu!"_s;
+
+// The list recordset over `entries`, as the choice dialog holds it.
+std::unique_ptr<Recordset> listOf(const std::vector<CompanyEntry> &entries)
+{
+    Result<std::unique_ptr<Recordset>> list = recentListRecordset(entries);
+    EXPECT_TRUE(list.ok());
+    return list ? std::move(list.value()) : std::make_unique<Recordset>();
+}
+
+// One typed name checked against the list Alfa, Beta, an archived Arhiv and an 80-character
+// name, seen through the production tab; `self` is the row edited (0 based), -1 for a new row.
+struct NameCase
+{
+    const char *what;
+    QString typed;
+    int self;
+    bool refused;
+};
+
+class RecentEntryValidator : public ::testing::TestWithParam<NameCase>
+{};
+
+TEST_P(RecentEntryValidator, refuses_a_name_another_entry_has)
+{
+    const NameCase &c = GetParam();
+    const std::unique_ptr<Recordset> list =
+        listOf({entry(u"Alfa"_s), entry(u"Beta"_s), entry(u"Arhiv"_s, u"1"_s),
+                entry(QString(80, u'N'))});
+    // A nameless row, as the editor may add one.
+    ASSERT_TRUE(list->addNew() && list->update());
+    Recordset::Bookmark self = 0;
+    if (c.self >= 0) {
+        ASSERT_TRUE(list->setAbsolutePosition(c.self + 1));
+        self = list->bookmark();
+    }
+    ASSERT_TRUE(list->setFilter(u"TMP_RECENT_ARHIVA <> '1'"_s));
+    const Validation problem = validateRecentEntry(c.typed, *list, self);
+    ASSERT_EQ(problem.has_value(), c.refused);
+    if (problem) {
+        EXPECT_EQ(problem->field, u"TMP_RECENT_NAZ"_s);
+        EXPECT_EQ(problem->message, kDuplicateName);
+        EXPECT_EQ(problem->style, 48);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecentEntryValidator,
+    ::testing::Values(NameCase{"new_with_a_taken_name", u"Alfa"_s, -1, true},
+                      NameCase{"new_with_a_free_name", u"Gama"_s, -1, false},
+                      NameCase{"edit_keeping_its_own_name", u"Alfa"_s, 0, false},
+                      NameCase{"edit_taking_another_name", u"Beta"_s, 0, true},
+                      NameCase{"letter_case_counts", u"alfa"_s, -1, false},
+                      NameCase{"trailing_blanks_are_not_kept", u"Alfa  "_s, -1, true},
+                      NameCase{"leading_blank_is_kept", u" Alfa"_s, -1, false},
+                      NameCase{"archived_entry_off_the_tab", u"Arhiv"_s, -1, true},
+                      NameCase{"cut_to_eighty_characters", QString(85, u'N'), -1, true},
+                      NameCase{"empty_name_is_not_checked", u"   "_s, -1, false}),
+    [](const ::testing::TestParamInfo<NameCase> &info) {
+        return zorvu::test::caseName(info, info.param.what);
+    });
 
 } // namespace
 
@@ -215,6 +296,105 @@ TEST(CompanyChoiceDialog, entry_editor_cuts_the_name_masks_the_password_and_refu
     EXPECT_TRUE(edit.confirmed());
 }
 
+TEST(CompanyChoiceDialog, added_entry_is_refused_under_a_taken_name_then_saved_to_the_list)
+{
+    zorvu::test::TestServices t;
+    writeList(t.programFolder(), {entry(u"Alfa"_s), entry(u"Arhiv"_s, u"1"_s)});
+    SyLibFrmCompanyRecent dialog(t.programFolder());
+    const zorvu::test::ModalDriver editor(u"SyLibFrmCompanyRecentEdit"_s, [&](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), u"Uredi"_s);
+        auto *name = child<QLineEdit>(w, u"txt_naziv"_s);
+        auto *ok = child<QPushButton>(w, u"cmdb_ok"_s);
+        // The archived entry is off the production tab, but its name is still taken.
+        QTest::keyClicks(name, u"Arhiv"_s);
+        child<QLineEdit>(w, u"txt_putanja"_s)->setFocus();
+        ok->click();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->focusWidget(), name);
+        EXPECT_EQ(t.messages().prompts(), QStringList{kDuplicateName});
+        if (!t.messages().shown.empty()) {
+            EXPECT_EQ(t.messages().shown[0].buttons, 48);
+            EXPECT_EQ(t.messages().shown[0].title, programTitle());
+        }
+
+        name->clear();
+        QTest::keyClicks(name, u"Gama   "_s);
+        auto *path = child<QLineEdit>(w, u"txt_putanja"_s);
+        path->setFocus();
+        QTest::keyClicks(path, u"/srv/gama"_s);
+        ok->click();
+    });
+    dialog.PopUpMenu1_ItemClick(u"add_conn"_s);
+    EXPECT_TRUE(editor.done());
+    EXPECT_EQ(t.messages().shown.size(), 1u);
+    EXPECT_EQ(namesInFile(t.programFolder()), (QStringList{u"Alfa"_s, u"Arhiv"_s, u"Gama"_s}));
+    SyLibClsCompany saved;
+    saved.ReadRecentFile(t.programFolder());
+    EXPECT_EQ(companyEntries(saved).back(), (CompanyEntry{u"Gama"_s, u"/srv/gama"_s, u"ACCESS"_s, QString(), QString(),
+                                   QString(), QString(), u"0"_s, QString()}));
+    EXPECT_TRUE(child<QPushButton>(&dialog, u"cmdb_ok"_s)->isEnabled());
+}
+
+TEST(CompanyChoiceDialog, entry_editor_shows_the_marks_and_writes_them_back_as_the_list_keeps_them)
+{
+    zorvu::test::TestServices t;
+    // Only "MSSQL" exactly is the server engine.
+    std::unique_ptr<Recordset> list = listOf({{u"Alfa"_s, u"/a"_s, u"mssql"_s, u"srv"_s, u"kat"_s,
+                                               u"ja"_s, u"tajna"_s, u"1"_s, u"1"_s}});
+    const zorvu::test::ModalDriver editor(u"SyLibFrmCompanyRecentEdit"_s, [&](QWidget *w) {
+        auto *provider = child<QComboBox>(w, u"cbo_provider"_s);
+        auto *lista = child<QComboBox>(w, u"cbo_lista"_s);
+        auto *byDefault = child<QCheckBox>(w, u"chk_default"_s);
+        EXPECT_EQ(provider->currentText(), u"ACCESS"_s);
+        EXPECT_FALSE(child<QLineEdit>(w, u"txt_initcatalog"_s)->isEnabled());
+        EXPECT_EQ(child<QLineEdit>(w, u"txt_initcatalog"_s)->text(), u"kat"_s);
+        EXPECT_EQ(child<QLineEdit>(w, u"txt_password"_s)->text(), u"tajna"_s);
+        EXPECT_EQ(lista->currentText(), u"Arhiva"_s);
+        EXPECT_TRUE(byDefault->isChecked());
+
+        const QString preview = u"Provider=Microsoft.Jet.OLEDB.4.0;\r\nData Source=/a\\VORAK.MDB;\r\n"
+                                u"Jet OLEDB:Database Password=*********;\r\n"_s;
+        EXPECT_EQ(static_cast<SyLibFrmCompanyRecentEdit *>(w)->connectionPreview(), preview);
+        child<QTabWidget>(w, u"tabone_veza"_s)->setCurrentIndex(1);
+        EXPECT_EQ(child<QPlainTextEdit>(w, u"txt_udl"_s)->toPlainText(),
+                  QString(preview).remove(u'\r'));
+        child<QTabWidget>(w, u"tabone_veza"_s)->setCurrentIndex(0);
+        lista->setCurrentIndex(0);
+        byDefault->click();
+        // Shift+F2 is OK wherever the focus is.
+        QTest::keyClick(child<QLineEdit>(w, u"txt_naziv"_s), Qt::Key_F2, Qt::ShiftModifier);
+    });
+    EXPECT_TRUE(dwCompanyRecentEdit(*list));
+    EXPECT_TRUE(t.messages().shown.empty());
+    ASSERT_EQ(list->recordCount(), 1);
+    list->moveFirst();
+    EXPECT_EQ(recentEntryAt(*list), (CompanyEntry{u"Alfa"_s, u"/a"_s, u"ACCESS"_s, u"srv"_s,
+                                                  u"kat"_s, u"ja"_s, u"tajna"_s, u"0"_s,
+                                                  QString()}));
+}
+
+TEST(CompanyChoiceDialog, esc_leaves_the_editor_and_the_dialog_without_a_change_or_a_choice)
+{
+    zorvu::test::TestServices t;
+    writeList(t.programFolder(), {entry(u"Alfa"_s)});
+    std::unique_ptr<Recordset> list = listOf({entry(u"Alfa"_s)});
+    {
+        const zorvu::test::ModalDriver editor(u"SyLibFrmCompanyRecentEdit"_s, [&](QWidget *w) {
+            QTest::keyClicks(child<QLineEdit>(w, u"txt_naziv"_s), u"Nova"_s);
+            QTest::keyClick(child<QLineEdit>(w, u"txt_naziv"_s), Qt::Key_Escape);
+        });
+        EXPECT_FALSE(dwCompanyRecentAdd(*list));
+    }
+    EXPECT_EQ(list->recordCount(), 1);
+
+    const zorvu::test::ModalDriver choice(u"SyLibFrmCompanyRecent"_s, [&](QWidget *w) {
+        auto *dialog = static_cast<SyLibFrmCompanyRecent *>(w);
+        QTest::keyClick(dialog->grid()->view(), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(dwCompanyRecent(t.programFolder()).has_value());
+    EXPECT_TRUE(t.messages().shown.empty());
+}
+
 TEST(CompanyChoiceDialog, delete_asks_and_saves_the_rest)
 {
     zorvu::test::TestServices t;
@@ -304,7 +484,7 @@ TEST(CompanyChoiceDialog, open_by_folder_lists_company_subfolders_and_adds_the_c
     EXPECT_EQ(list->item(0)->text(), u"alfa"_s);
     EXPECT_EQ(list->item(1)->text(), u"beta"_s);
     list->setCurrentRow(1);
-    dialog.cmdURedu_Click();
+    QTest::keyClick(list, Qt::Key_Return); // Enter in the list box chooses
     ASSERT_TRUE(dialog.result().has_value());
     EXPECT_EQ(dialog.result()->naz, u"beta d.o.o."_s);
     EXPECT_EQ(namesInFile(t.programFolder()), QStringList{u"beta d.o.o."_s});

@@ -166,6 +166,123 @@ TEST(CompanyCreateRules, catalog_names_are_plain_identifiers)
         EXPECT_FALSE(isSafeCatalogName(bad)) << bad.toStdString();
 }
 
+namespace {
+
+// A problem as the forms show it, or "-" for none, so a table of cases reads in one line.
+QString problemText(const Validation &problem)
+{
+    if (!problem)
+        return u"-"_s;
+    return problem->field + u'|' + problem->message + u'|' + QString::number(problem->style);
+}
+
+} // namespace
+
+TEST(CompanyCreateRules, new_company_name_is_trimmed_and_must_be_new_to_the_list)
+{
+    zorvu::test::TempHome home;
+    writeList(home.path(), {{u"Postoji"_s, u"/p"_s, u"ACCESS"_s, QString(), QString(), QString(),
+                             QString(), u"0"_s, QString()}});
+    const QString empty =
+        u"Firma_Naz|Naziv firme nije dobro upisan. Molimo vas pokušajte ponovo?|53"_s;
+    const QString taken = u"Firma_Naz|Firma s tim nazivom postoji. Molimo vas pokušajte ponovo?|53"_s;
+    const std::pair<QString, QString> cases[] = {
+        {u""_s, empty},       {u"   "_s, empty}, {u"Postoji"_s, taken},
+        {u" Postoji "_s, taken}, {u"postoji"_s, u"-"_s}, {u"Nova"_s, u"-"_s},
+    };
+    for (const auto &[name, expected] : cases)
+        EXPECT_EQ(problemText(validateNewCompanyName(name, home.path())), expected)
+            << name.toStdString();
+}
+
+TEST(CompanyCreateRules, oib_length_and_control_digit_are_each_reported_unless_foreign_or_empty)
+{
+    const QString length = u"OIB mora biti duljine 11 znakova!"_s;
+    const QString digit = u"OIB nije točno upisan!"_s;
+    struct Case
+    {
+        QString oib;
+        int country;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {u""_s, 1, {}},
+        {u"12345678903"_s, 1, {}},
+        {u" 12345678903 "_s, 0, {}},
+        {u"12345678901"_s, 1, {digit}},
+        // Ten digits fail the length and, unless the tenth happens to be the control digit of
+        // the first nine (7 here), the control digit as well.
+        {u"1234567890"_s, 1, {length, digit}},
+        {u"1234567897"_s, 1, {length}},
+        {u"12345678901"_s, 6, {digit}},
+        {u"12345678901"_s, 2, {}},
+        {u"1234567890"_s, 5, {}},
+    };
+    for (const Case &c : cases) {
+        const std::vector<FieldProblem> problems = newCompanyOibProblems(c.oib, c.country);
+        QStringList messages;
+        for (const FieldProblem &p : problems) {
+            messages << p.message;
+            EXPECT_EQ(p.field, u"Firma_Oib"_s);
+            EXPECT_EQ(p.style, 48);
+        }
+        EXPECT_EQ(messages, c.messages) << c.oib.toStdString() << " / " << c.country;
+    }
+    for (int country = 0; country <= 6; ++country)
+        EXPECT_EQ(newCompanyHidesOib(country), country == 2 || country == 3) << country;
+}
+
+TEST(CompanyCreateRules, folder_refusals_name_the_folder_field)
+{
+    zorvu::test::TempHome home;
+    ASSERT_TRUE(QDir(home.path()).mkdir(u"postoji"_s));
+    const std::pair<QString, QString> cases[] = {
+        {u"nova"_s, u"-"_s},
+        {u"system"_s, u"Folder|Naziv foldera SYSTEM i INSTALL su rezervirani?|53"_s},
+        {u"postoji"_s, u"Folder|Firma s tim nazivom postoji. Molimo vas pokušajte ponovo?|53"_s},
+        {u"../x"_s, u"Folder|"_s + companyFolderCheckText(CompanyFolderCheck::BadName) + u"|53"_s},
+    };
+    for (const auto &[folder, expected] : cases)
+        EXPECT_EQ(problemText(validateCompanyFolder(home.path(), folder)), expected)
+            << folder.toStdString();
+}
+
+TEST(CompanyCreateRules, edited_header_needs_a_name_an_invoice_form_and_a_vat_period_in_order)
+{
+    struct Case
+    {
+        QString name, orac, pdv, expected;
+    };
+    const QString name = u"Firma_Naz|Naziv firme mora biti popunjen!|48"_s;
+    const QString form = u"Firma_Orac|Obrazac računa mora biti definiran!|48"_s;
+    const QString period = u"Firma_Pdv|Razdoblje obračuna PDV-a mora biti definirano!|48"_s;
+    const Case cases[] = {
+        {u"  "_s, u""_s, u""_s, name},       {u"Acme"_s, u""_s, u""_s, form},
+        {u"Acme"_s, u"0"_s, u"1"_s, form},   {u"Acme"_s, u"3"_s, u"1"_s, form},
+        {u"Acme"_s, u"2"_s, u""_s, period},  {u"Acme"_s, u"1"_s, u"0"_s, period},
+        {u" Acme"_s, u"1"_s, u"2"_s, u"-"_s}, {u"Acme"_s, u"2"_s, u"1"_s, u"-"_s},
+    };
+    for (const Case &c : cases) {
+        SyLibClsCompany company;
+        company.CompanyNaz = c.name;
+        company.CompanyOrac = c.orac;
+        company.CompanyPdv = c.pdv;
+        EXPECT_EQ(problemText(validateCompanyEdit(company)), c.expected)
+            << c.name.toStdString() << " / " << c.orac.toStdString() << " / "
+            << c.pdv.toStdString();
+    }
+}
+
+TEST(CompanyCreateRules, header_keys_name_the_texts_the_forms_edit)
+{
+    EXPECT_EQ(companyHeaderText(u"Firma_Naz"_s), &SyLibClsCompany::CompanyNaz);
+    EXPECT_EQ(companyHeaderText(u"FIRMA_IBAN"_s), &SyLibClsCompany::CompanyIban);
+    EXPECT_EQ(companyHeaderText(u"Firma_Npu"_s), &SyLibClsCompany::CompanyNpu);
+    // Keys the forms do not edit as text inputs, and anything else.
+    for (const QString &other : {u"Firma_Orac"_s, u"Firma_Path"_s, u"Firma_Password"_s, u""_s})
+        EXPECT_EQ(companyHeaderText(other), nullptr) << other.toStdString();
+}
+
 TEST(CompanyCreateEngine, file_company_gets_its_folder_header_file_and_list_entry)
 {
     zorvu::test::TestServices t;
@@ -365,11 +482,38 @@ TEST(CompanyCreateWizard, cancel_asks_and_no_keeps_the_page)
     t.answer({7});
     wizard.close(); // the title bar's close asks the same
     EXPECT_TRUE(wizard.isVisible());
+    // Esc and Shift+F10 in an input ask the same too.
+    QLineEdit *name = field(&wizard, u"tdbt_firma_naz"_s);
+    t.answer({7});
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_TRUE(wizard.isVisible());
+    t.answer({7});
+    QTest::keyClick(name, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_EQ(wizard.currentPage(), 1);
+    ASSERT_EQ(t.messages().shown.size(), 4u);
+    EXPECT_EQ(t.messages().shown[3].prompt, t.messages().shown[0].prompt);
     t.answer({6});
-    child<QPushButton>(&wizard, u"cmdb_odustani"_s)->click();
+    QTest::keyClick(name, Qt::Key_Escape);
     EXPECT_FALSE(wizard.isVisible());
     EXPECT_EQ(wizard.result(), QString());
-    EXPECT_EQ(t.messages().shown.size(), 3u);
+    EXPECT_EQ(t.messages().shown.size(), 5u);
+}
+
+TEST(CompanyCreateWizard, shift_f2_goes_forward_like_the_default_button)
+{
+    zorvu::test::TestServices t;
+    SyLibFrmCompanyCreate wizard(t.programFolder());
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    QTest::keyClick(&wizard, Qt::Key_F2, Qt::ShiftModifier);
+    ASSERT_EQ(wizard.currentPage(), 1);
+    // The page's check still stands in the way: an empty name keeps page 1.
+    QTest::keyClick(field(&wizard, u"tdbt_firma_naz"_s), Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(wizard.currentPage(), 1);
+    EXPECT_EQ(t.messages().prompts(),
+              QStringList{u"Naziv firme nije dobro upisan. Molimo vas pokušajte ponovo?"_s});
+    EXPECT_EQ(wizard.focusWidget(), field(&wizard, u"tdbt_firma_naz"_s));
 }
 
 TEST(CompanyCreateWizard, a_folder_made_meanwhile_is_logged_and_keeps_the_wizard_on_its_last_page)
@@ -526,21 +670,31 @@ TEST(CompanyCreateWizard, new_server_company_gets_a_new_catalog_with_its_login)
 
 // ---- company edit and progress window
 
+namespace {
+
+// A company folder `name` in the program folder, with `company`'s header file.
+QString headerFolder(const zorvu::test::TestServices &t, const QString &name,
+                     SyLibClsCompany company)
+{
+    const QString folder = t.programFolder() + u'/' + name;
+    EXPECT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(company.WriteFirma(folder));
+    return folder;
+}
+
+} // namespace
+
 TEST(CompanyEditDialog, checks_then_writes_the_fields_and_keeps_the_rest)
 {
     zorvu::test::TestServices t;
-    const QString folder = t.programFolder() + u"/firma"_s;
-    ASSERT_TRUE(QDir().mkpath(folder));
-    {
-        SyLibClsCompany c;
-        c.CompanyNaz = u"Stari naziv"_s;
-        c.CompanyBic = u"ZABAHR2X"_s;
-        c.CompanyIban = u"HR1210010051863000160"_s;
-        c.CompanyGod = u"2024"_s;
-        c.CompanyOrac = u"0"_s;
-        c.CompanyPdv = u"2"_s;
-        ASSERT_TRUE(c.WriteFirma(folder));
-    }
+    SyLibClsCompany c;
+    c.CompanyNaz = u"Stari naziv"_s;
+    c.CompanyBic = u"ZABAHR2X"_s;
+    c.CompanyIban = u"HR1210010051863000160"_s;
+    c.CompanyGod = u"2024"_s;
+    c.CompanyOrac = u"0"_s;
+    c.CompanyPdv = u"2"_s;
+    const QString folder = headerFolder(t, u"firma"_s, c);
     SyLibFrmCompanyEdit dialog(folder);
     auto *orac = child<QComboBox>(&dialog, u"cbox_orac"_s);
     auto *pdv = child<QComboBox>(&dialog, u"cbox_pdv"_s);
@@ -567,6 +721,66 @@ TEST(CompanyEditDialog, checks_then_writes_the_fields_and_keeps_the_rest)
     EXPECT_EQ(stfValue(folder, u"FIRMA"_s, u"Firma_Bic"_s), u"ZABAHR2X"_s);
     EXPECT_EQ(stfValue(folder, u"FIRMA"_s, u"Firma_Iban"_s), u"HR1210010051863000160"_s);
     EXPECT_EQ(stfValue(folder, u"GODINA"_s, u"Godina"_s), u"2024"_s);
+}
+
+TEST(CompanyEditDialog, each_refusal_focuses_its_control_and_the_keys_are_ok_and_cancel)
+{
+    zorvu::test::TestServices t;
+    SyLibClsCompany c;
+    c.CompanyNaz = u"Naziv"_s;
+    const QString folder = headerFolder(t, u"firma"_s, c);
+    SyLibFrmCompanyEdit dialog(folder);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit *name = field(&dialog, u"tdbt_firma_naz"_s);
+    auto *orac = child<QComboBox>(&dialog, u"cbox_orac"_s);
+    auto *pdv = child<QComboBox>(&dialog, u"cbox_pdv"_s);
+
+    QTest::keyClick(name, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(dialog.focusWidget(), orac);
+    orac->setCurrentIndex(0);
+    QTest::keyClick(orac, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(dialog.focusWidget(), pdv);
+    name->setText(QString());
+    child<QPushButton>(&dialog, u"cmdb_uredu"_s)->click();
+    EXPECT_EQ(dialog.focusWidget(), name);
+    ASSERT_EQ(t.messages().shown.size(), 3u);
+    for (const auto &shown : t.messages().shown) {
+        EXPECT_EQ(shown.title, u"Podaci o firmi"_s);
+        EXPECT_EQ(shown.buttons, 48);
+    }
+    EXPECT_EQ(t.messages().shown[1].prompt, u"Razdoblje obračuna PDV-a mora biti definirano!"_s);
+    EXPECT_TRUE(dialog.isVisible());
+
+    // Esc closes without writing.
+    name->setText(u"Drugi"_s);
+    pdv->setCurrentIndex(0);
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(stfValue(folder, u"FIRMA"_s, u"Firma_Naz"_s), u"Naziv"_s);
+}
+
+TEST(CompanyEditDialog, a_failed_write_is_logged_and_keeps_the_dialog_open)
+{
+    zorvu::test::TestServices t;
+    const QString folder = t.programFolder() + u"/nestaje"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SyLibFrmCompanyEdit dialog(folder);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    field(&dialog, u"tdbt_firma_naz"_s)->setText(u"Naziv"_s);
+    child<QComboBox>(&dialog, u"cbox_orac"_s)->setCurrentIndex(0);
+    child<QComboBox>(&dialog, u"cbox_pdv"_s)->setCurrentIndex(0);
+    // The folder goes away under the open dialog: the header file cannot be written.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    child<QPushButton>(&dialog, u"cmdb_uredu"_s)->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(field(&dialog, u"tdbt_firma_naz"_s)->text(), u"Naziv"_s);
+    const QByteArray log = zorvu::test::readFileBytes(t.services().ErrorLog->LogFile());
+    EXPECT_TRUE(log.contains("cmdURedu_Click")) << log.toStdString();
+    EXPECT_TRUE(log.contains("SyLibFrmCompanyEdit"));
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST(CompanyEditDialog, a_folder_without_header_file_gets_one)

@@ -114,6 +114,31 @@ TEST(CompanyListPrint, missing_list_gives_the_page_furniture_alone)
     EXPECT_FALSE(text.contains(u"Produkcija"_s));
 }
 
+// The copy replaces a file of the chosen name only once it is whole; its failure has no text
+// for the user.
+TEST(CompanyListPrint, workbook_copy_keeps_the_earlier_file_when_there_is_nothing_to_copy)
+{
+    QTemporaryDir dir;
+    const QString target = QDir(dir.path()).filePath(u"PopisFirmi.xlsx"_s);
+    QFile earlier(target);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+
+    const zorvu::core::Status missing = CopyCompanyListWorkFile(dir.path(), target);
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.failure().userText.isEmpty());
+    EXPECT_FALSE(missing.failure().detail.isEmpty());
+    EXPECT_EQ(zorvu::test::readFileBytes(target), QByteArray("earlier"));
+
+    // The work file's folder is made with it; the copy finds it whatever the case.
+    ASSERT_TRUE(WriteCompanyListWorkbook(QDir(dir.path()).filePath(u"TEMP/report.XLSX"_s),
+                                         {{false, u"1."_s, u"Gama"_s, u"ACCESS"_s, u"/d"_s}}));
+    ASSERT_TRUE(CopyCompanyListWorkFile(dir.path(), target));
+    EXPECT_TRUE(zorvu::test::readFileBytes(target).startsWith("PK"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"PopisFirmi.xlsx"_s});
+}
+
 QString unzipEntry(const QString &zip, const QString &entry)
 {
     QProcess p;
@@ -194,6 +219,18 @@ TEST_F(PrintForm, without_the_workbook_option_no_work_file_is_made)
     EXPECT_FALSE(form.toolAction(u"tbpdf"_s)->isEnabled());
     EXPECT_FALSE(form.toolAction(u"tbprint"_s)->isEnabled());
     EXPECT_TRUE(form.toolAction(u"tbclose"_s)->isEnabled());
+}
+
+TEST_F(PrintForm, escape_closes_the_print_and_shift_f2_does_not)
+{
+    syLibFrmCompanyPrint form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::keyRelease(&form, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_TRUE(form.isVisible());
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
 }
 
 TEST_F(PrintForm, alt_click_draws_the_reading_line_and_the_next_click_removes_it)

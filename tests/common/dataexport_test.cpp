@@ -6,15 +6,18 @@
 #include <core/enginefixture.h>
 #include <support/testsupport.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,14 +81,14 @@ TEST(TextExport, writes_chosen_order_tabs_and_windows_1250)
     const QString path = dir.filePath(u"T.txt"_s);
     auto out = sy_util::ExportRecordset(*rs, {u"b"_s, u"A"_s, u"USR_PAS"_s}, ExportFormat::Txt,
                                         path, u"T"_s);
-    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    ASSERT_TRUE(out) << out.failure().detail.toStdString();
     EXPECT_EQ(test::readFileBytes(path), QByteArray("B\tA\r\n\t7\r\n"));
     EXPECT_TRUE(rs->isEOF());
-    EXPECT_EQ(sy_util::ExportResultText(path, ExportFormat::Txt, out.rows),
+    EXPECT_EQ(sy_util::ExportResultText(path, ExportFormat::Txt, out),
               u"Kreirana je datoteka: "_s + path + u"\r\nExportirano slogova:1"_s);
 
     rs = smallSet(1, u"čaša"_s);
-    ASSERT_TRUE(sy_util::ExportRecordset(*rs, {u"B"_s}, ExportFormat::Txt, path, u"T"_s).ok);
+    ASSERT_TRUE(sy_util::ExportRecordset(*rs, {u"B"_s}, ExportFormat::Txt, path, u"T"_s));
     EXPECT_EQ(test::readFileBytes(path), QByteArray("B\r\n\xe8\x61\x9a\x61\r\n"));
 }
 
@@ -95,13 +98,12 @@ TEST(JsonExport, writes_members_line_by_line_and_escapes_texts)
     const QString path = dir.filePath(u"T.json"_s);
     auto rs = smallSet(5, u"x"_s);
     ASSERT_TRUE(
-        sy_util::ExportRecordset(*rs, {u"A"_s, u"B"_s}, ExportFormat::Json, path, u"T"_s).ok);
+        sy_util::ExportRecordset(*rs, {u"A"_s, u"B"_s}, ExportFormat::Json, path, u"T"_s));
     EXPECT_EQ(fileText(path, true), u"[\r\n{\r\n\"A\" : 5,\r\n\"B\" : \"x\"\r\n}\r\n]\r\n"_s);
 
     rs = smallSet(QVariant(), u"a\"b\r\nc\\d č"_s);
     ASSERT_TRUE(sy_util::ExportRecordset(*rs, {u"A"_s, u"B"_s, u"USR_PAS"_s}, ExportFormat::Json,
-                                         path, u"T"_s)
-                    .ok);
+                                         path, u"T"_s));
     const QByteArray bytes = test::readFileBytes(path);
     EXPECT_FALSE(bytes.startsWith("\xef\xbb\xbf"));
     // A null number has no member; the text keeps its quote, line break and backslash.
@@ -117,7 +119,7 @@ TEST(XmlExport, honours_the_field_choice_and_never_writes_secrets)
     auto rs = smallSet(5, u"x"_s);
     EXPECT_EQ(sy_util::ExportableFields(*rs), (QStringList{u"A"_s, u"B"_s}));
     ASSERT_TRUE(
-        sy_util::ExportRecordset(*rs, {u"B"_s, u"USR_PAS"_s}, ExportFormat::Xml, path, u"T"_s).ok);
+        sy_util::ExportRecordset(*rs, {u"B"_s, u"USR_PAS"_s}, ExportFormat::Xml, path, u"T"_s));
     EXPECT_FALSE(test::readFileBytes(path).contains("tajna"));
     core::Recordset back;
     ASSERT_TRUE(back.openXml(path));
@@ -133,8 +135,8 @@ TEST(WorkbookExport, writes_an_xlsx_file)
     auto rs = smallSet(5, u"x"_s);
     const auto out =
         sy_util::ExportRecordset(*rs, {u"A"_s, u"B"_s}, ExportFormat::Xls, path, u"PART"_s);
-    ASSERT_TRUE(out.ok) << out.error.toStdString();
-    EXPECT_EQ(out.rows, 1);
+    ASSERT_TRUE(out) << out.failure().detail.toStdString();
+    EXPECT_EQ(out.value(), 1);
     EXPECT_TRUE(test::readFileBytes(path).startsWith("PK"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"T.xlsx"_s});
 }
@@ -167,6 +169,106 @@ TEST(ExportWizard, refuses_without_chosen_fields_and_writes_what_was_moved)
     next->click();
     EXPECT_EQ(test::readFileBytes(txt), QByteArray("A\tB\r\n5\tx\r\n"));
     EXPECT_EQ(next->text(), u"< &Natrag"_s);
+}
+
+// A file that cannot be written is no result: the user reads why in Croatian, the log gets
+// the detail, and "< &Natrag" leads back to the choices as they were.
+TEST(ExportWizard, a_failed_export_is_reported_and_never_shown_as_a_created_file)
+{
+    test::TestServices services;
+    auto rs = smallSet(5, u"x"_s);
+    sy_dbexport form(u"PART"_s, rs.get());
+    auto *next = form.findChild<QPushButton *>(u"cmdb_next"_s);
+    auto *fileName = form.findChild<QLineEdit *>(u"tdbt_export_filename"_s);
+    auto *list2 = form.findChild<QListWidget *>(u"listbox2"_s);
+    form.findChild<QListWidget *>(u"listbox1"_s)->setCurrentRow(0);
+    form.findChild<QPushButton *>(u"cmdb_send_lb1lb2"_s)->click();
+    // A folder stands where the file should go: it can be neither removed nor replaced.
+    const QString blocked = QDir(services.programFolder()).filePath(u"PART.xml"_s);
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    fileName->setText(blocked);
+    services.answer({core::ResultYes});
+    next->click();
+
+    const QString why = u"Datoteku "_s + blocked + u" nije moguće zapisati!"_s;
+    EXPECT_EQ(services.messages().prompts(),
+              (QStringList{u"Jeste li sigurni da želite exportirati podatke?"_s, why}));
+    EXPECT_EQ(form.findChild<QLabel *>(u"label_create_export_file"_s)->text(), u"Greška!"_s);
+    const QByteArray log =
+        test::readFileBytes(QDir(services.programFolder()).filePath(u"ERRORLOG.TXT"_s));
+    EXPECT_TRUE(log.contains("CreateExportFile"));
+    EXPECT_TRUE(log.contains("sy_dbexport"));
+
+    next->click();
+    EXPECT_EQ(next->text(), u"&Naprijed >"_s);
+    EXPECT_EQ(form.findChild<QPushButton *>(u"cmdb_cancel"_s)->text(), u"&Odustani"_s);
+    EXPECT_EQ(form.findChild<QLabel *>(u"ElasticOne_Naslov_Label2"_s)->text(),
+              u"Izaberite tip i naziv datoteke za export, zatim pritisnite [Naprijed]."_s);
+    EXPECT_TRUE(form.findChild<QWidget *>(u"frame_create_export_file"_s)->isHidden());
+    EXPECT_EQ(fileName->text(), blocked);
+    EXPECT_EQ(list2->count(), 2);
+}
+
+// Neither wizard has an OK: Shift+F2 leaves it open, Esc and Shift+F10 close it.
+TEST(DataWizards, only_escape_and_shift_f10_close_a_wizard)
+{
+    test::TestServices services;
+    auto rs = smallSet(5, u"x"_s);
+    sy_dbexport exportForm(u"PART"_s, rs.get());
+    sy_dbimport importForm(u"PART"_s, nullptr, u"PART_SIF"_s, nullptr, true);
+    for (WorkForm *form : {static_cast<WorkForm *>(&exportForm), static_cast<WorkForm *>(&importForm)}) {
+        for (const bool escape : {true, false}) {
+            form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+            QTest::keyRelease(form, Qt::Key_F2, Qt::ShiftModifier);
+            EXPECT_TRUE(form->isVisible()) << form->objectName().toStdString();
+            if (escape)
+                QTest::keyClick(form, Qt::Key_Escape);
+            else
+                QTest::keyRelease(form, Qt::Key_F10, Qt::ShiftModifier);
+            EXPECT_FALSE(form->isVisible()) << form->objectName().toStdString();
+            EXPECT_EQ(form->result(), QDialog::Rejected);
+        }
+    }
+}
+
+// Lets the administrator lock pass or refuse for one test.
+struct LockAnswer
+{
+    explicit LockAnswer(bool pass)
+    {
+        sy_util::SetAdministratorLock([pass] { return pass; });
+    }
+    ~LockAnswer() { sy_util::SetAdministratorLock({}); }
+};
+
+TEST(DataWizards, entries_open_nothing_without_a_recordset_the_lock_or_the_company_database)
+{
+    test::TestServices services;
+    // Any wizard that opened after all would be closed here, and the test would see it.
+    test::ModalDriver opened([](QWidget *w) { w->close(); });
+
+    core::Recordset closed;
+    sy_dbexport::Form_Init(u"PART"_s, &closed);
+    EXPECT_EQ(services.messages().prompts(), QStringList{u"Skup podataka nije otvoren."_s});
+    {
+        const LockAnswer refused(false);
+        sy_dbimport::Form_Init(u"PART"_s, nullptr, u"PART_SIF"_s, nullptr, true);
+    }
+    EXPECT_EQ(services.messages().prompts().size(), 1);
+    {
+        const LockAnswer passed(true);
+        sy_dbimport::Form_Init(u"PART"_s, nullptr, u"PART_SIF"_s, nullptr, true);
+    }
+    EXPECT_EQ(services.messages().prompts(),
+              (QStringList{u"Skup podataka nije otvoren."_s,
+                           u"Baza podataka firme nije otvorena."_s}));
+    EXPECT_FALSE(opened.stop());
+    const QByteArray log =
+        test::readFileBytes(QDir(services.programFolder()).filePath(u"ERRORLOG.TXT"_s));
+    EXPECT_TRUE(log.contains("sy_dbexport"));
+    EXPECT_TRUE(log.contains("sy_dbimport"));
+    EXPECT_TRUE(log.contains("Form_Init"));
 }
 
 TEST(RowsetFile, a_repeated_column_is_refused_and_a_late_column_reads_as_empty)
@@ -265,8 +367,8 @@ protected:
         const QString path = QDir(services().programFolder()).filePath(u"PART.xml"_s);
         const auto out = sy_util::ExportRecordset(rs, sy_util::ExportableFields(rs),
                                                   ExportFormat::Xml, path, u"PART"_s);
-        EXPECT_TRUE(out.ok) << out.error.toStdString();
-        EXPECT_EQ(out.rows, 3);
+        EXPECT_TRUE(out) << out.failure().detail.toStdString();
+        EXPECT_EQ(out.value(), 3);
         return path;
     }
 };
@@ -277,8 +379,9 @@ TEST_P(DataExchange, export_then_import_gives_the_same_rows_and_again_imports_no
     const QString file = exportAll();
     sy_util::ImportOptions options{u"PART"_s, {u"PART_SIF"_s}, true, true};
     auto outcome = sy_util::ImportXmlRows(db(), file, options);
-    ASSERT_EQ(outcome.status, sy_util::ImportOutcome::Imported) << outcome.error.toStdString();
-    EXPECT_EQ(outcome.imported, 3);
+    ASSERT_TRUE(outcome) << outcome.failure().detail.toStdString();
+    ASSERT_EQ(outcome.value().status, sy_util::ImportOutcome::Imported);
+    EXPECT_EQ(outcome.value().imported, 3);
     EXPECT_EQ(rows(), before);
 
     // Every key is there already, "O'Hara" and the amount key included.
@@ -286,7 +389,7 @@ TEST_P(DataExchange, export_then_import_gives_the_same_rows_and_again_imports_no
     outcome = sy_util::ImportXmlRows(db(), file, options);
     EXPECT_EQ(sy_util::ImportResultText(outcome), u"Importirano slogova: 0"_s);
     options.keys = QStringList{u"PART_IZN"_s};
-    EXPECT_EQ(sy_util::ImportXmlRows(db(), file, options).imported, 0);
+    EXPECT_EQ(sy_util::ImportXmlRows(db(), file, options).value().imported, 0);
     EXPECT_EQ(rows(), before);
     EXPECT_TRUE(services().messages().shown.empty());
 }
@@ -309,11 +412,31 @@ TEST_P(DataExchange, a_row_that_cannot_be_inserted_leaves_the_table_as_it_was)
     ASSERT_TRUE(file.save(path));
     const auto outcome =
         sy_util::ImportXmlRows(db(), path, {u"PART"_s, {u"PART_SIF"_s}, true, true});
-    EXPECT_EQ(outcome.status, sy_util::ImportOutcome::Failed);
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.failure().userText, u"Import podataka nije uspio!"_s);
+    EXPECT_FALSE(outcome.failure().detail.isEmpty());
     EXPECT_EQ(rows(), before);
-    EXPECT_EQ(services().messages().shown.size(), 1u); // the logged error is shown
-    EXPECT_TRUE(test::readFileBytes(QDir(services().programFolder()).filePath(u"ERRORLOG.TXT"_s))
-                    .contains("sy_dbimport"));
+    EXPECT_TRUE(services().messages().shown.empty());
+
+    // The wizard logs the database's own words and shows the user the Croatian text.
+    sy_dbimport form(u"PART"_s, nullptr, u"PART_SIF"_s, nullptr, true);
+    form.setDatabase(&db());
+    form.findChild<QCheckBox *>(u"chkb_opcije_del"_s)->setChecked(true);
+    form.setChosenFile(path);
+    services().answer({core::ResultYes});
+    auto *next = form.findChild<QPushButton *>(u"cmdb_next"_s);
+    next->click();
+    EXPECT_EQ(services().messages().prompts(),
+              (QStringList{u"Jeste li sigurni da želite importirati podatke?"_s,
+                           u"Import podataka nije uspio!"_s}));
+    EXPECT_EQ(form.findChild<QLabel *>(u"label_create_import_file"_s)->text(), u"Greška!"_s);
+    EXPECT_EQ(next->text(), u"< &Natrag"_s);
+    EXPECT_FALSE(next->isHidden());
+    EXPECT_EQ(rows(), before);
+    const QByteArray log =
+        test::readFileBytes(QDir(services().programFolder()).filePath(u"ERRORLOG.TXT"_s));
+    EXPECT_TRUE(log.contains("sy_dbimport"));
+    EXPECT_TRUE(log.contains("ImportRecords"));
 }
 
 // The duplicate check by two keys, one of them null in some rows, also finds a row the same
@@ -350,8 +473,9 @@ TEST_P(DataExchange, the_duplicate_check_covers_null_keys_and_rows_of_the_same_i
     ASSERT_TRUE(file.save(path));
     const auto outcome = sy_util::ImportXmlRows(
         db(), path, {u"PART"_s, {u"PART_SIF"_s, u"PART_DAT"_s}, false, true});
-    ASSERT_EQ(outcome.status, sy_util::ImportOutcome::Imported) << outcome.error.toStdString();
-    EXPECT_EQ(outcome.imported, 2);
+    ASSERT_TRUE(outcome) << outcome.failure().detail.toStdString();
+    ASSERT_EQ(outcome.value().status, sy_util::ImportOutcome::Imported);
+    EXPECT_EQ(outcome.value().imported, 2);
     QStringList expected = before; // in key order: A1, N1, N2, O'Hara, Z
     expected.insert(1, u"N2|x|0.0000|2026-01-31"_s);
     expected.insert(1, u"N1|x|0.0000|"_s);
@@ -382,7 +506,8 @@ TEST_P(DataExchange, a_file_without_the_key_field_is_refused)
     const QString file = exportAll();
     const auto outcome =
         sy_util::ImportXmlRows(db(), file, {u"PART"_s, {u"PART_XYZ"_s}, true, true});
-    EXPECT_EQ(outcome.status, sy_util::ImportOutcome::NoKeyField);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome.value().status, sy_util::ImportOutcome::NoKeyField);
     EXPECT_EQ(sy_util::ImportResultText(outcome),
               u"Greška - ulazna datoteka ne može se iportirati u tabelu"_s);
     EXPECT_EQ(count(db(), u"PART"_s), 3);

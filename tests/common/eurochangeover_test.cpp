@@ -1,8 +1,12 @@
 #include <common/engine/eurochangeover.h>
 
+#include <core/engine/companysettings.h>
+
 #include <gtest/gtest.h>
 
 using namespace zorvu::common::sy_util;
+using zorvu::core::CompanySettings;
+using zorvu::core::Decimal;
 using zorvu::core::Money;
 using namespace Qt::Literals::StringLiterals;
 
@@ -11,6 +15,21 @@ namespace {
 Money m(const char *text)
 {
     return *Money::parse(QString::fromLatin1(text));
+}
+
+// The settings of a company after the login's reset, its rate included.
+EuroSettings companySettings()
+{
+    CompanySettings company;
+    company.reset(0, u"1"_s);
+    return EuroSettingsOf(company, QString());
+}
+
+// The converted amount, or a marker that fails the comparison when the conversion failed.
+Money converted(Money amount, const char *year, const EuroSettings &s)
+{
+    const auto r = ConvertToOtherCurrency(amount, QString::fromLatin1(year), s);
+    return r ? r.value() : Money::fromRaw(-1);
 }
 
 TEST(EuroChangeover, year_tests_follow_the_changeover_date)
@@ -48,10 +67,10 @@ TEST(EuroChangeover, year_tests_follow_the_changeover_date)
 
 TEST(EuroChangeover, an_empty_year_means_the_open_business_year)
 {
-    EuroSettings s;
+    EuroSettings s = companySettings();
     s.CompanyGod = u"2022"_s;
     EXPECT_TRUE(IsYearBeforeEuro(QString(), s));
-    EXPECT_EQ(ConvertToOtherCurrency(m("100.00"), QString(), s), m("13.27"));
+    EXPECT_EQ(converted(m("100.00"), "", s), m("13.27"));
     EXPECT_EQ(GetHomeCurrencyCode(QString(), s), u"HRK"_s);
 }
 
@@ -76,38 +95,69 @@ TEST(EuroChangeover, converts_by_the_fixed_rate_with_half_cents_going_up)
     {
         const char *amount;
         const char *year;
-        double rate;
+        const char *rate;
         const char *expected;
     } cases[] = {
-        {"100.00", "2022", 7.5345, "13.27"},
-        {"100.00", "2023", 7.5345, "753.45"},
-        {"100.00", "2024", 7.5345, "0"},
-        {"100.00", "2021", 7.5345, "0"},
-        {"10000.00", "2022", 7.5345, "1327.23"},
-        {"10.00", "2023", 7.5345, "75.35"}, // 75.345: the half cent goes up
-        {"-10.00", "2023", 7.5345, "-75.35"},
-        {"0.25", "2022", 2.0, "0.13"}, // 0.125
-        {"0.65", "2022", 2.0, "0.33"}, // 0.325
-        {"100.00", "2022", 0.0, "0"},
+        {"100.00", "2022", "7.5345", "13.27"},
+        {"100.00", "2023", "7.5345", "753.45"},
+        {"100.00", "2024", "7.5345", "0"},
+        {"100.00", "2021", "7.5345", "0"},
+        {"10000.00", "2022", "7.5345", "1327.23"},
+        {"10.00", "2023", "7.5345", "75.35"}, // 75.345: the half cent goes up
+        {"-10.00", "2023", "7.5345", "-75.35"},
+        {"0.25", "2022", "2", "0.13"}, // 0.125
+        {"0.65", "2022", "2", "0.33"}, // 0.325
+        {"100.00", "2022", "0", "0"},
     };
     for (const auto &c : cases) {
-        EuroSettings s;
-        s.EuroConversionRate = c.rate;
-        EXPECT_EQ(ConvertToOtherCurrency(m(c.amount), QString::fromLatin1(c.year), s),
-                  m(c.expected))
+        EuroSettings s = companySettings();
+        s.EuroConversionRate = *Decimal::parse(QString::fromLatin1(c.rate));
+        EXPECT_EQ(converted(m(c.amount), c.year, s), m(c.expected))
             << c.amount << " " << c.year << " " << c.rate;
     }
-    EuroSettings off;
+    EuroSettings off = companySettings();
     off.EuroChangeoverMode = 0;
-    EXPECT_EQ(ConvertToOtherCurrency(m("100.00"), u"2022"_s, off), Money());
+    EXPECT_EQ(converted(m("100.00"), "2022", off), Money());
+}
+
+TEST(EuroChangeover, takes_the_companys_rate_exactly)
+{
+    CompanySettings company;
+    company.reset(0, u"1"_s);
+    EXPECT_EQ(companySettings().EuroConversionRate, company.EuroConversionRate);
+    // More digits than a double holds: the conversion still sees every one of them.
+    company.EuroConversionRate = *Decimal::parse(u"7.534512345678901234"_s);
+    const EuroSettings s = EuroSettingsOf(company, u"2023"_s);
+    EXPECT_EQ(s.EuroConversionRate.toString(), u"7.534512345678901234"_s);
+    EXPECT_EQ(converted(m("1000000000.00"), "", s), m("7534512345.68"));
+    EXPECT_EQ(GetConversionRateText(QString(), s), u"1 EUR = 7,53451 HRK"_s);
+}
+
+TEST(EuroChangeover, an_amount_that_does_not_fit_after_conversion_fails)
+{
+    const EuroSettings s = companySettings();
+    const Money largest = Money::fromRaw(Money::MaxRaw);
+    const auto toKuna = ConvertToOtherCurrency(largest, u"2023"_s, s);
+    ASSERT_FALSE(toKuna);
+    EXPECT_EQ(toKuna.failure().userText, u"Iznos je prevelik."_s);
+    EXPECT_FALSE(toKuna.failure().detail.isEmpty());
+    const auto shown = FormatOtherCurrencyAmount(largest, u"2023"_s, s);
+    ASSERT_FALSE(shown);
+    EXPECT_EQ(shown.failure().userText, u"Iznos je prevelik."_s);
+    // Into euro the amount shrinks, so it fits.
+    EXPECT_TRUE(ConvertToOtherCurrency(largest, u"2022"_s, s));
 }
 
 TEST(EuroChangeover, formats_the_second_amount_and_the_rate_texts)
 {
-    EuroSettings s;
-    EXPECT_EQ(FormatOtherCurrencyAmount(m("10000.00"), u"2022"_s, s), u"(1.327,23EUR)"_s);
-    EXPECT_EQ(FormatOtherCurrencyAmount(m("1000.00"), u"2023"_s, s), u"(7.534,50HRK)"_s);
-    EXPECT_EQ(FormatOtherCurrencyAmount(m("1000.00"), u"2024"_s, s), QString());
+    EuroSettings s = companySettings();
+    const auto shown = [&](const char *amount, const char16_t *year) {
+        const auto r = FormatOtherCurrencyAmount(m(amount), QString::fromUtf16(year), s);
+        return r ? r.value() : u"(failed)"_s;
+    };
+    EXPECT_EQ(shown("10000.00", u"2022"), u"(1.327,23EUR)"_s);
+    EXPECT_EQ(shown("1000.00", u"2023"), u"(7.534,50HRK)"_s);
+    EXPECT_EQ(shown("1000.00", u"2024"), QString());
     EXPECT_EQ(GetConversionRateLine(u"2022"_s, s),
               u"Fiksni tečaj konverzije: 1 EUR = 7,53450 HRK"_s);
     EXPECT_EQ(GetConversionRateLineEn(u"2023"_s, s),
@@ -118,8 +168,8 @@ TEST(EuroChangeover, formats_the_second_amount_and_the_rate_texts)
     EXPECT_EQ(GetConversionRateLine(u"2024"_s, s), QString());
     EXPECT_EQ(GetConversionRateNote(u"2021"_s, s), QString());
 
-    s.EuroConversionRate = 0.0;
-    EXPECT_EQ(FormatOtherCurrencyAmount(m("100.00"), u"2022"_s, s), u"(0,00EUR)"_s);
+    s.EuroConversionRate = Decimal();
+    EXPECT_EQ(shown("100.00", u"2022"), u"(0,00EUR)"_s);
 }
 
 TEST(RoundHalfUp, rounds_halves_away_from_zero_at_every_place)
@@ -138,6 +188,8 @@ TEST(RoundHalfUp, rounds_halves_away_from_zero_at_every_place)
     for (const auto &c : cases)
         EXPECT_EQ(RoundHalfUp(m(c.amount), c.decimals), m(c.expected))
             << c.amount << " to " << c.decimals;
+    // At the edge of the range the amount rounded up no longer fits.
+    EXPECT_FALSE(RoundHalfUp(Money::fromRaw(Money::MaxRaw), 0));
 }
 
 } // namespace

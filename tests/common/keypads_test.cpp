@@ -100,6 +100,13 @@ TEST(AlphanumericKeypad, caps_lock_is_the_keyboards_own_state)
     EXPECT_EQ(input->text(), u"ŠQq"_s);
     EXPECT_EQ(keyByTag(&keypad, u"vbKeyQ"_s)->text(), u"q"_s);
     EXPECT_FALSE(capsBox->isChecked());
+
+    // The keyboard's own Caps Lock key switches the on-screen keys too.
+    QTest::keyClick(input, Qt::Key_CapsLock);
+    EXPECT_TRUE(capsBox->isChecked());
+    press(&keypad, u"vbKeyA"_s);
+    EXPECT_EQ(input->text(), u"ŠQqA"_s);
+    EXPECT_EQ(keyByTag(&keypad, u"vbKeyA"_s)->text(), u"A"_s);
 }
 
 TEST(AlphanumericKeypad, ok_returns_the_edited_text_and_cancel_the_old_one)
@@ -123,6 +130,29 @@ TEST(AlphanumericKeypad, ok_returns_the_edited_text_and_cancel_the_old_one)
         });
         EXPECT_EQ(sy_alfnumtas::Run(u"Lozinka:"_s, u"staro"_s, u"*"_s), c.result);
         EXPECT_TRUE(masked);
+    }
+}
+
+TEST(Keypads, enter_confirms_and_escape_cancels_from_the_keyboard)
+{
+    zorvu::test::TestServices services;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        const bool confirms = key != Qt::Key_Escape;
+        const zorvu::test::ModalDriver text([key](QWidget *w) {
+            auto *input = w->findChild<TextInput *>(u"tdbt_alfnum"_s);
+            input->setCursorPosition(int(input->text().size()));
+            press(w, u"vbKeyB"_s);
+            QTest::keyClick(input, key);
+            w->close(); // a key that did nothing must not leave the test waiting
+        });
+        EXPECT_EQ(sy_alfnumtas::Run(u"Test"_s, u"a"_s, QString()), confirms ? u"ab"_s : u"a"_s)
+            << key;
+        const zorvu::test::ModalDriver number([key](QWidget *w) {
+            press(w, u"vbKeySubtract"_s);
+            QTest::keyClick(w->findChild<NumberInput *>(u"tdbn_num"_s), key);
+            w->close();
+        });
+        EXPECT_EQ(sy_numtas::Run(u"Broj"_s, 2.5f), confirms ? -2.5f : 2.5f) << key;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -250,6 +251,14 @@ TEST_F(Update, update_window_shows_the_check_and_enables_the_button)
     server.setFile(VersionPath, "5.26.220");
     window.runVersionCheck();
     EXPECT_FALSE(button->isEnabled());
+
+    // "&Zatvori" and Esc close it.
+    window.show();
+    QTest::mouseClick(window.findChild<QPushButton *>(u"cmdb_odustani"_s), Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+    window.show();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST(AboutWindow, shows_title_versions_and_reports_a_failed_link)
@@ -269,6 +278,14 @@ TEST(AboutWindow, shows_title_versions_and_reports_a_failed_link)
     EXPECT_EQ(shown.prompt, u"Greška kod otvaranja 'https://www.tervok.hr'.\r\n\r\n"
                             u"[No application is associated with this file type.]"_s);
     EXPECT_EQ(shown.buttons, 48);
+
+    // "&U redu" and Esc close it.
+    about.show();
+    QTest::mouseClick(about.findChild<QPushButton *>(u"cmdb_uredu"_s), Qt::LeftButton);
+    EXPECT_FALSE(about.isVisible());
+    about.show();
+    QTest::keyClick(&about, Qt::Key_Escape);
+    EXPECT_FALSE(about.isVisible());
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace zorvu::core;
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,8 +31,8 @@ TEST_P(MoneyRounding, rounds_on_the_decimal_value)
 {
     const auto &c = GetParam();
     const Money m = money(c.input);
-    EXPECT_EQ(m.roundedHalfEven(c.places).toPlain(4), QString::fromUtf16(c.halfEven));
-    EXPECT_EQ(m.rounded(c.places, Rounding::HalfAwayFromZero).toPlain(4), QString::fromUtf16(c.halfAway));
+    EXPECT_EQ(m.roundedHalfEven(c.places)->toPlain(4), QString::fromUtf16(c.halfEven));
+    EXPECT_EQ(m.rounded(c.places, Rounding::HalfAwayFromZero)->toPlain(4), QString::fromUtf16(c.halfAway));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MoneyRounding, ::testing::Values(
@@ -50,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MoneyRounding, ::testing::Values(
 TEST(Money, keeps_exact_decimals_that_a_double_cannot_hold)
 {
     EXPECT_EQ(money(u"0.075").toPlain(4), u"0.0750"_s);
-    EXPECT_EQ((money(u"0.1") + money(u"0.2")).toPlain(4), u"0.3000"_s);
+    EXPECT_EQ(Money::checkedAdd(money(u"0.1"), money(u"0.2"))->toPlain(4), u"0.3000"_s);
     // A stored double of 1327.23 comes back as exactly 1327.23.
     EXPECT_EQ(Money::fromStoredDouble(1327.23).toPlain(4), u"1327.2300"_s);
     EXPECT_EQ(Money::fromStoredDouble(0.075).toPlain(4), u"0.0750"_s);
@@ -92,6 +94,85 @@ TEST(Decimal, takes_the_shortest_decimal_of_a_single)
     EXPECT_EQ(Decimal::fromFloatShortest(1.078f).toString(), u"1.078"_s);
     EXPECT_EQ(Decimal::fromFloatShortest(7.9999995f).toString(), u"7.9999995"_s);
     EXPECT_EQ(Decimal::fromFloatShortest(8.0f).toString(), u"8"_s);
+}
+
+Decimal dec(const char16_t *text)
+{
+    return *Decimal::parse(QString::fromUtf16(text));
+}
+
+// 2^126: widening it by one place, or adding it to itself, leaves the 128-bit mantissa.
+const Decimal Huge = Decimal::fromScaled(__int128(1) << 126, 0);
+
+TEST(Money, checked_arithmetic_refuses_results_beyond_the_range)
+{
+    const Money max = Money::fromRaw(Money::MaxRaw);
+    const Money tiny = Money::fromRaw(1);
+    EXPECT_FALSE(Money::checkedAdd(max, tiny));
+    EXPECT_FALSE(Money::checkedSub(-max, Money::fromRaw(2)));
+    // The range is symmetric: the 64-bit minimum is no amount, so negation is always exact.
+    EXPECT_FALSE(Money::checkedSub(-max, tiny));
+    EXPECT_FALSE(Money::parse(u"-922337203685477.5808"_s));
+    EXPECT_EQ(Money::parse(u"-922337203685477.5807"_s), -max);
+    EXPECT_FALSE(Money::checkedMul(Money::fromUnits(1000000), 1000000000));
+    EXPECT_FALSE(Money::checkedMul(max, -2));
+    EXPECT_FALSE(max.roundedHalfEven(0)); // rounds up past the range
+
+    EXPECT_EQ(Money::checkedAdd(max, -max), Money());
+    EXPECT_EQ(Money::checkedSub(money(u"10.05"), money(u"0.10")), money(u"9.95"));
+    EXPECT_EQ(Money::checkedMul(money(u"0.5"), 3), money(u"1.5"));
+    // A sum is refused only when its total does not fit, not because of the order of terms.
+    const std::array<Money, 3> swinging{max, tiny, -tiny};
+    EXPECT_EQ(Money::checkedSum(swinging), max);
+    const std::array<Money, 2> over{max, tiny};
+    EXPECT_FALSE(Money::checkedSum(over));
+}
+
+TEST(Decimal, checked_arithmetic_is_exact_or_refused)
+{
+    EXPECT_FALSE(Decimal::checkedMul(dec(u"100000000000000000000"), dec(u"100000000000000000000")));
+    EXPECT_FALSE(Decimal::checkedAdd(Huge, Huge));
+    EXPECT_FALSE(Decimal::checkedSub(-Huge, Huge));
+    // Adding half a unit needs a place the huge value cannot widen to.
+    EXPECT_FALSE(Decimal::checkedAdd(Huge, dec(u"0.5")));
+    // A foreign amount divided by a tiny rate.
+    EXPECT_FALSE(Decimal::divide(dec(u"100000000000000000000"), dec(u"0.000000000000000001"), 2));
+
+    // The mantissas' product needs more than 128 bits, the rounded product does not.
+    EXPECT_EQ(Decimal::checkedMul(dec(u"1.234567890123456789"),
+                                  dec(u"9876543210.987654321098765432"))->toString(),
+              u"12193263113.702179522496570642"_s);
+    // So does the numerator scaled to 18 places.
+    EXPECT_EQ(Decimal::divide(dec(u"99999999999999999999"), dec(u"3.000000000000000001"), 18)
+                  ->toString(),
+              u"33333333333333333321.888888888888888893"_s);
+    EXPECT_EQ(Decimal::checkedSub(dec(u"0.1"), dec(u"10"))->toString(), u"-9.9"_s);
+}
+
+TEST(Decimal, plain_operators_never_turn_an_overflow_into_an_amount)
+{
+    // Broken bounds saturate at the largest magnitude with the sign of the true result.
+    const Decimal sum = Huge + Huge;
+    EXPECT_GT(sum, Huge);
+    EXPECT_FALSE(Money::fromDecimal(sum));
+    const Decimal product = -Huge * dec(u"4");
+    EXPECT_LT(product, -Huge);
+    EXPECT_FALSE(Money::fromDecimal(product));
+    // Comparisons stay exact where aligning the places would not fit.
+    EXPECT_GT(Huge, dec(u"0.000000000000000001"));
+    EXPECT_LT(-Huge, dec(u"-0.000000000000000001"));
+    EXPECT_EQ(Huge.rounded(2), Huge); // widening stops where the mantissa ends
+}
+
+TEST(Decimal, binary_values_beyond_36_digits_or_18_places_keep_their_value)
+{
+    EXPECT_EQ(Decimal::fromDoubleShortest(1e37).toString(), u"1"_s + QString(37, u'0'));
+    EXPECT_FALSE(Money::fromDecimal(Decimal::fromDoubleShortest(1e300)));
+    EXPECT_TRUE(Decimal::fromDoubleShortest(-1e300).isNegative());
+    // Past 18 places the rounding looks at every digit, not just the next one.
+    EXPECT_EQ(Decimal::fromDoubleShortest(5.000001e-19), dec(u"0.000000000000000001"));
+    EXPECT_EQ(Decimal::fromDoubleShortest(5e-19), Decimal());
+    EXPECT_EQ(Decimal::fromDoubleShortest(1.5e-18), dec(u"0.000000000000000002"));
 }
 
 } // namespace

@@ -429,6 +429,43 @@ TEST(RecordsetInMemory, sorts_by_several_keys_and_keeps_the_current_row)
     EXPECT_FALSE(rs->setSort(u"SIF UP"_s));
 }
 
+TEST(RecordsetInMemory, a_currency_field_takes_exact_amounts_and_refuses_binary_numbers)
+{
+    auto rs = workSet();
+    ASSERT_TRUE(rs->moveFirst());
+    const Money before = rs->money(u"IZN"_s);
+    const struct { QVariant value; const char *refusal; } refused[] = {
+        {QVariant(0.1), "Iznos za polje IZN nije zadan kao točan decimalni broj."},
+        {QVariant(1327.23f), "Iznos za polje IZN nije zadan kao točan decimalni broj."},
+        {QVariant::fromValue(*Decimal::parse(u"922337203685477.5808"_s)),
+         "Iznos je prevelik za polje IZN."},
+        {QVariant(qlonglong(922337203685478)), "Iznos je prevelik za polje IZN."},
+        {QVariant(u"99999999999999999"_s), "Iznos je prevelik za polje IZN."},
+        {QVariant(u"12a"_s), "Vrijednost \"12a\" ne odgovara tipu polja IZN."},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        EXPECT_FALSE(rs->setValue(u"IZN"_s, c.value));
+        EXPECT_EQ(rs->lastError().description, QString::fromUtf8(c.refusal));
+    }
+    rs->cancelUpdate();
+    EXPECT_EQ(rs->money(u"IZN"_s), before);
+
+    const struct { QVariant value; const char *amount; } taken[] = {
+        {QVariant::fromValue(*Money::parse(u"0.07"_s)), "0.07"},
+        {QVariant::fromValue(*Decimal::parse(u"1327.23455"_s)), "1327.2346"}, // half to even
+        {QVariant(qlonglong(922337203685477)), "922337203685477"},
+        {QVariant(u"1.327,23"_s), "1327.23"},
+        {QVariant(u"-0.5"_s), "-0.5"},
+    };
+    for (const auto &c : taken) {
+        SCOPED_TRACE(c.amount);
+        ASSERT_TRUE(rs->setValue(u"IZN"_s, c.value)) << rs->lastError().description.toStdString();
+        ASSERT_TRUE(rs->update());
+        EXPECT_EQ(rs->money(u"IZN"_s), *Money::parse(QString::fromLatin1(c.amount)));
+    }
+}
+
 TEST(RecordsetInMemory, saved_rowset_file_loads_back_with_types_and_nulls)
 {
     zorvu::test::TempHome home;

@@ -165,7 +165,7 @@ TEST_P(WizardSplitAmounts, follow_the_editor_rule_over_the_written_blocks)
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k + 1);
         EXPECT_EQ(blocks[k].BRD, dec(c.perDiems[k]));
-        EXPECT_EQ(PerDiemAmount(blocks[k].BRD, fill[k].VDN, fill[k].TEC, 2024),
+        EXPECT_EQ(ok(PerDiemAmount(blocks[k].BRD, fill[k].VDN, fill[k].TEC, 2024)),
                   money(c.amounts[k]));
     }
 }
@@ -206,7 +206,7 @@ TEST_P(WizardTransport, writes_rows_by_layout_route_and_price)
     in.PNAL_UDA = dec(u"410");
     in.PNAL_VCG = money(c.price);
 
-    const auto rows = WizardTransportRows(in);
+    const auto rows = ok(WizardTransportRows(in));
     ASSERT_EQ(int(rows.size()), c.rows);
     if (c.rows == 0)
         return;
@@ -248,5 +248,14 @@ INSTANTIATE_TEST_SUITE_P(Table, WizardTransport, ::testing::Values(
                                      info.param.routeFound ? "route" : "no_route", info.param.rows,
                                      "rows");
     });
+
+TEST(WizardTransport, an_amount_beyond_the_range_writes_no_rows)
+{
+    WizardTransportInput in;
+    in.PNAL_REL = u"ST"_s;
+    in.PNAL_UDA = dec(u"410");
+    in.PNAL_VCG = money(u"100000000000000");
+    expectTooLarge(WizardTransportRows(in), u"Iznos je prevelik.");
+}
 
 } // namespace

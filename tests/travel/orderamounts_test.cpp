@@ -28,8 +28,8 @@ class PerDiemAmounts : public ::testing::TestWithParam<PerDiemAmountCase> {};
 TEST_P(PerDiemAmounts, round_once_to_cents_half_to_even)
 {
     const auto &c = GetParam();
-    EXPECT_EQ(PerDiemAmount(dec(c.perDiems), money(c.rate),
-                            Decimal::fromFloatShortest(c.exchangeRate), c.year),
+    EXPECT_EQ(ok(PerDiemAmount(dec(c.perDiems), money(c.rate),
+                               Decimal::fromFloatShortest(c.exchangeRate), c.year)),
               money(c.amount));
 }
 
@@ -50,17 +50,17 @@ INSTANTIATE_TEST_SUITE_P(Table, PerDiemAmounts, ::testing::Values(
 
 TEST(RatePerUnit, divides_a_rate_quoted_for_many_units)
 {
-    const Decimal huf = RatePerUnit(dec(u"36873"), 100);
+    const Decimal huf = ok(RatePerUnit(dec(u"36873"), 100));
     EXPECT_EQ(huf.toString(), u"368.730000"_s);
-    EXPECT_EQ(PerDiemAmount(dec(u"1"), money(u"7500"), huf, 2024), money(u"20.34"));
-    EXPECT_EQ(RatePerUnit(dec(u"7.5"), 100).toString(), u"0.075000"_s);
+    EXPECT_EQ(ok(PerDiemAmount(dec(u"1"), money(u"7500"), huf, 2024)), money(u"20.34"));
+    EXPECT_EQ(ok(RatePerUnit(dec(u"7.5"), 100)).toString(), u"0.075000"_s);
     // Halves of the sixth place go to the even digit.
-    EXPECT_EQ(RatePerUnit(dec(u"0.000025"), 10).toString(), u"0.000002"_s);
-    EXPECT_EQ(RatePerUnit(dec(u"0.000035"), 10).toString(), u"0.000004"_s);
+    EXPECT_EQ(ok(RatePerUnit(dec(u"0.000025"), 10)).toString(), u"0.000002"_s);
+    EXPECT_EQ(ok(RatePerUnit(dec(u"0.000035"), 10)).toString(), u"0.000004"_s);
     // Unit 1 (or a unit never filled in) keeps the single rate at its shortest decimal.
-    const Decimal usd = RatePerUnit(Decimal::fromFloatShortest(1.078f), 1);
+    const Decimal usd = ok(RatePerUnit(Decimal::fromFloatShortest(1.078f), 1));
     EXPECT_EQ(usd.rounded(6).toString(), u"1.078000"_s);
-    EXPECT_EQ(RatePerUnit(Decimal::fromFloatShortest(1.078f), 0), dec(u"1.078"));
+    EXPECT_EQ(ok(RatePerUnit(Decimal::fromFloatShortest(1.078f), 0)), dec(u"1.078"));
 }
 
 struct KmCase
@@ -73,7 +73,7 @@ class KmAmounts : public ::testing::TestWithParam<KmCase> {};
 TEST_P(KmAmounts, are_price_times_distance_to_cents)
 {
     const auto &c = GetParam();
-    EXPECT_EQ(KmAmount(money(c.price), dec(c.km)), money(c.amount));
+    EXPECT_EQ(ok(KmAmount(money(c.price), dec(c.km))), money(c.amount));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KmAmounts, ::testing::Values(
@@ -96,8 +96,8 @@ class OtherCosts : public ::testing::TestWithParam<OtherCostCase> {};
 TEST_P(OtherCosts, convert_at_the_row_rate_unless_not_paid_out)
 {
     const auto &c = GetParam();
-    EXPECT_EQ(OtherCostAmount(money(c.amount), Decimal::fromFloatShortest(c.exchangeRate),
-                              c.notPaid, c.year),
+    EXPECT_EQ(ok(OtherCostAmount(money(c.amount), Decimal::fromFloatShortest(c.exchangeRate),
+                                 c.notPaid, c.year)),
               money(c.home));
 }
 
@@ -123,7 +123,7 @@ TEST(OrderTotals, add_every_line_and_subtract_the_advance)
     lines.OTIZ[0] = money(u"25.50");
     lines.OTIZ[5] = money(u"4.50");
     lines.PNAL_PJM = money(u"100");
-    OrderTotalsResult t = OrderTotals(lines);
+    OrderTotalsResult t = ok(OrderTotals(lines));
     EXPECT_EQ(t.PNAL_UPT, money(u"220.00"));
     EXPECT_EQ(t.PNAL_UZI, money(u"120.00"));
     EXPECT_EQ(t.PNAL_DNUKIZ, money(u"140.00"));
@@ -131,7 +131,7 @@ TEST(OrderTotals, add_every_line_and_subtract_the_advance)
     EXPECT_EQ(t.PNAL_OTUKIZ, money(u"30.00"));
 
     lines.PNAL_PJM = money(u"300");
-    EXPECT_EQ(OrderTotals(lines).PNAL_UZI, money(u"-80.00"));
+    EXPECT_EQ(ok(OrderTotals(lines)).PNAL_UZI, money(u"-80.00"));
 }
 
 TEST(OrderTotals, round_the_stored_group_sums_to_cents)
@@ -140,7 +140,7 @@ TEST(OrderTotals, round_the_stored_group_sums_to_cents)
     OrderLines lines;
     lines.PTIZ[0] = money(u"0.0025");
     lines.PTIZ[1] = money(u"0.0100");
-    const OrderTotalsResult t = OrderTotals(lines);
+    const OrderTotalsResult t = ok(OrderTotals(lines));
     EXPECT_EQ(t.PNAL_PTUKIZ, money(u"0.01"));
     EXPECT_EQ(t.PNAL_UPT, money(u"0.0125"));
 }
@@ -148,30 +148,79 @@ TEST(OrderTotals, round_the_stored_group_sums_to_cents)
 TEST(Odometer, follows_the_distances_both_ways)
 {
     const std::array<Decimal, 7> distances{dec(u"150"), dec(u"150")};
-    EXPECT_EQ(EndOdometer(dec(u"10000"), distances), dec(u"10300"));
-    EXPECT_EQ(StartOdometer(dec(u"10400"), distances), dec(u"10100"));
+    EXPECT_EQ(ok(EndOdometer(dec(u"10000"), distances)), dec(u"10300"));
+    EXPECT_EQ(ok(StartOdometer(dec(u"10400"), distances)), dec(u"10100"));
     // Three places, the half to the even digit.
     const std::array<Decimal, 1> small{Decimal::fromFloatShortest(0.0005f)};
-    EXPECT_EQ(EndOdometer(dec(u"100.001"), small).toString(), u"100.002"_s);
-    EXPECT_EQ(EndOdometer(dec(u"100"), small).toString(), u"100.000"_s);
+    EXPECT_EQ(ok(EndOdometer(dec(u"100.001"), small)).toString(), u"100.002"_s);
+    EXPECT_EQ(ok(EndOdometer(dec(u"100"), small)).toString(), u"100.000"_s);
 }
 
 TEST(Odometer, next_order_starts_after_the_local_driving)
 {
-    const OrderOdometer next = NextOrderOdometer(dec(u"10250.5"), dec(u"12"));
+    const OrderOdometer next = ok(NextOrderOdometer(dec(u"10250.5"), dec(u"12")));
     EXPECT_EQ(next.PNAL_PKMPS, dec(u"10262.5"));
     EXPECT_EQ(next.PNAL_ZKMPS, dec(u"10262.5"));
     EXPECT_EQ(next.PNAL_LKMPS, dec(u"12"));
 
-    const OrderOdometer noEnd = NextOrderOdometer(std::nullopt, dec(u"12"));
+    const OrderOdometer noEnd = ok(NextOrderOdometer(std::nullopt, dec(u"12")));
     EXPECT_EQ(noEnd.PNAL_PKMPS, dec(u"0"));
     EXPECT_EQ(noEnd.PNAL_ZKMPS, dec(u"0"));
     EXPECT_EQ(noEnd.PNAL_LKMPS, dec(u"12"));
 
     const OrderOdometer noLocal =
-        NextOrderOdometer(Decimal::fromDoubleShortest(500.5), std::nullopt);
+        ok(NextOrderOdometer(Decimal::fromDoubleShortest(500.5), std::nullopt));
     EXPECT_EQ(noLocal.PNAL_PKMPS, dec(u"500.5"));
     EXPECT_EQ(noLocal.PNAL_LKMPS, dec(u"0"));
+}
+
+// 2^126: added to itself it leaves Decimal's 128-bit mantissa.
+const Decimal Huge = Decimal::fromScaled(__int128(1) << 126, 0);
+
+TEST(TravelAmounts, a_result_beyond_the_range_of_money_is_refused_not_zero)
+{
+    const char16_t *tooLarge = u"Iznos je prevelik.";
+    // An enormous per-diem count times a daily amount, with the product inside Decimal and
+    // beyond it.
+    expectTooLarge(PerDiemAmount(dec(u"100000000000000"), money(u"70"), dec(u"1"), 2024), tooLarge);
+    expectTooLarge(PerDiemAmount(Huge, money(u"70"), dec(u"1"), 2022), tooLarge);
+    // A foreign amount divided by a tiny euro-list rate, or multiplied by a huge kuna rate.
+    expectTooLarge(ForeignToHome(dec(u"1000000"), dec(u"0.000000001"), 2024), tooLarge);
+    expectTooLarge(OtherCostAmount(money(u"1000000"), dec(u"1000000000"), false, 2022), tooLarge);
+    expectTooLarge(KmAmount(money(u"1000000"), dec(u"1000000000")), tooLarge);
+    expectTooLarge(RatePerUnit(Huge, 100), u"Broj je prevelik.");
+    // A rate not filled in yet still gives 0, and amounts at the edge still fit.
+    EXPECT_EQ(ok(ForeignToHome(dec(u"1000000"), Decimal(), 2024)), Money());
+    EXPECT_EQ(ok(KmAmount(money(u"922337203685477.58"), dec(u"1"))), money(u"922337203685477.58"));
+}
+
+TEST(OrderTotals, fail_when_a_sum_leaves_the_range_of_money)
+{
+    const Money max = Money::fromRaw(Money::MaxRaw);
+    OrderLines lines;
+    lines.DNIZD[0] = max;
+    lines.DNIZD[1] = money(u"0.01");
+    expectTooLarge(OrderTotals(lines), u"Iznos je prevelik.");
+    // Each group fits, their total does not.
+    lines.DNIZD[1] = Money();
+    lines.PTIZ[0] = money(u"0.01");
+    expectTooLarge(OrderTotals(lines), u"Iznos je prevelik.");
+    // The total fits, less a negative advance it does not.
+    lines.PTIZ[0] = Money();
+    lines.PNAL_PJM = money(u"-0.01");
+    expectTooLarge(OrderTotals(lines), u"Iznos je prevelik.");
+    lines.PNAL_PJM = money(u"0.01");
+    EXPECT_EQ(ok(OrderTotals(lines)).PNAL_UZI, Money::fromRaw(Money::MaxRaw - 100));
+}
+
+TEST(Odometer, fails_when_the_distances_leave_the_range)
+{
+    const std::array<Decimal, 2> far{Huge, Huge};
+    expectTooLarge(EndOdometer(dec(u"0"), far), u"Broj je prevelik.");
+    expectTooLarge(StartOdometer(-Huge, far), u"Broj je prevelik.");
+    expectTooLarge(NextOrderOdometer(Huge, Huge), u"Broj je prevelik.");
+    expectTooLarge(TripDates({date(u"10.03.2024"), 1e30f, QDate()}, TripDateInput::TripDays),
+                   u"Broj je prevelik.");
 }
 
 struct TripDateCase
@@ -189,7 +238,7 @@ class TripDateArithmetic : public ::testing::TestWithParam<TripDateCase> {};
 TEST_P(TripDateArithmetic, keeps_return_and_days_in_step)
 {
     const auto &c = GetParam();
-    const TripDateValues out = TripDates({date(c.departure), c.days, date(c.ret)}, c.left);
+    const TripDateValues out = ok(TripDates({date(c.departure), c.days, date(c.ret)}, c.left));
     EXPECT_EQ(out.PNAL_DOD, date(c.departure));
     EXPECT_EQ(out.PNAL_DDO, date(c.expectedReturn));
     EXPECT_EQ(out.PNAL_DODDO, c.expectedDays);

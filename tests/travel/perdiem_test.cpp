@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace zorvu::travel;
 using namespace travelcases;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -41,7 +44,7 @@ TEST(BlockHours, writes_the_single_value_only_at_the_end)
 {
     const Hours h = PerDiemBlockHours(date(u"01.03.2024"), time(u"10:20"), date(u"01.03.2024"),
                                       time(u"12:00"));
-    EXPECT_EQ(h.toHours(6).toString(), QStringLiteral("1.666667"));
+    EXPECT_EQ(h.toHours(6).value().toString(), QStringLiteral("1.666667"));
     EXPECT_EQ(h.toSingle(), 5.0f / 3.0f);
 }
 
@@ -137,9 +140,35 @@ TEST(Blocks, count_minutes_exactly_where_single_hours_lose_a_half_day)
 TEST(Blocks, take_typed_and_stored_single_hours_at_their_shortest_decimal)
 {
     // Fixed hours typed as 7.5 and 0.5, and a stored carry of 7.9999995 that stays short of 8.
-    EXPECT_EQ(PerDiemDayRule(Hours::fromSingle(7.5f) + Hours::fromSingle(0.5f)).perDiems,
+    EXPECT_EQ(PerDiemDayRule(Hours::fromSingle(7.5f).value() + Hours::fromSingle(0.5f).value())
+                  .perDiems,
               dec(u"0.5"));
-    EXPECT_EQ(PerDiemDayRule(Hours::fromSingle(7.9999995f)).perDiems, dec(u"0"));
+    EXPECT_EQ(PerDiemDayRule(Hours::fromSingle(7.9999995f).value()).perDiems, dec(u"0"));
+}
+
+TEST(Hours, refuse_typed_or_stored_hours_beyond_their_range)
+{
+    EXPECT_FALSE(Hours::fromSingle(3e38f));
+    EXPECT_FALSE(Hours::fromSingle(std::numeric_limits<float>::infinity()));
+    EXPECT_FALSE(Hours::fromSingle(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_FALSE(Hours::fromHours(dec(u"1000000000000000000")));
+    EXPECT_FALSE(Hours::fromHours(dec(u"-1000000000000000000")));
+    // Up to 2^63 - 1 minutes, as many as counted minutes can be.
+    EXPECT_EQ(Hours::fromHours(dec(u"153722867280912930")),
+              Hours::fromMinutes(9223372036854775800));
+    EXPECT_FALSE(Hours::fromHours(dec(u"153722867280912931")));
+}
+
+TEST(DayRule, counts_the_largest_spans_without_overflow)
+{
+    // Two of the largest spans: their whole days times 1440 minutes no longer fit 64 bits.
+    const Hours largest = Hours::fromMinutes(std::numeric_limits<std::int64_t>::max());
+    const PerDiemDay day = PerDiemDayRule(largest + largest); // 734 minutes after whole days
+    EXPECT_EQ(day.perDiems, dec(u"12810238940076078"));
+    EXPECT_EQ(day.carry, Hours());
+    const PerDiemDay one = PerDiemDayRule(largest); // 1087 minutes after whole days
+    EXPECT_EQ(one.perDiems, dec(u"6405119470038039"));
+    EXPECT_EQ(largest.toHours(2).value().toString(), u"153722867280912930.12"_s);
 }
 
 } // namespace

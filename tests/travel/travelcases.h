@@ -1,7 +1,10 @@
 #pragma once
 
 #include <core/engine/money.h>
+#include <core/engine/result.h>
 #include <travel/engine/hours.h>
+
+#include <gtest/gtest.h>
 
 #include <QDate>
 #include <QString>
@@ -24,7 +27,27 @@ inline zorvu::core::Money money(const char16_t *text)
 
 inline zorvu::travel::Hours hours(const char16_t *text)
 {
-    return zorvu::travel::Hours::fromHours(dec(text));
+    return zorvu::travel::Hours::fromHours(dec(text)).value();
+}
+
+// The value of a calculation that has to succeed; a failure fails the test with its texts.
+template <typename T> T ok(const zorvu::core::Result<T> &result)
+{
+    if (!result) {
+        ADD_FAILURE() << result.failure().userText.toStdString() << " ("
+                      << result.failure().detail.toStdString() << ")";
+        return T{};
+    }
+    return result.value();
+}
+
+// A calculation refused because its result does not fit, with the user's text and a detail.
+template <typename T>
+void expectTooLarge(const zorvu::core::Result<T> &result, const char16_t *userText)
+{
+    ASSERT_FALSE(result) << "the calculation succeeded";
+    EXPECT_EQ(result.failure().userText, QString::fromUtf16(userText));
+    EXPECT_FALSE(result.failure().detail.isEmpty());
 }
 
 // "dd.mm.yyyy"; empty text gives the empty date.

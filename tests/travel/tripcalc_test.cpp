@@ -30,7 +30,7 @@ TEST_P(TripPerDiems, count_whole_hours_and_carry_nothing)
     trip.PNEP_DNVOD = time(c.vod);
     trip.PNEP_DNDDO = date(c.ddo);
     trip.PNEP_DNVDO = time(c.vdo);
-    const TripOrderAmounts a = TripOrderCalc(trip, 2);
+    const TripOrderAmounts a = ok(TripOrderCalc(trip, 2));
     EXPECT_EQ(a.PNAL_DNBRS, Hours::fromMinutes(c.hours * 60));
     EXPECT_EQ(a.PNAL_DNBRD, dec(c.perDiems));
 }
@@ -59,13 +59,30 @@ TEST(TripTotal, adds_the_way_back_in_the_there_and_back_layout)
     trip.PNEP_UDA = 120;
     trip.PNEP_OT1IZ = money(u"10.00");
 
-    const TripOrderAmounts there = TripOrderCalc(trip, 1);
+    const TripOrderAmounts there = ok(TripOrderCalc(trip, 1));
     EXPECT_EQ(there.PNAL_DNIZD, money(u"66.35"));
     EXPECT_EQ(there.transportRow, money(u"48.00"));
     EXPECT_EQ(there.PNAL_UPT, money(u"172.35"));
 
     trip.PNEP_OT2IZ = money(u"5.00");
-    EXPECT_EQ(TripOrderCalc(trip, 2).PNAL_UPT, money(u"129.35"));
+    EXPECT_EQ(ok(TripOrderCalc(trip, 2)).PNAL_UPT, money(u"129.35"));
+}
+
+TEST(TripTotal, an_amount_or_total_beyond_the_range_is_refused)
+{
+    TripRecord trip;
+    trip.PNEP_DNDOD = date(u"10.03.2024");
+    trip.PNEP_DNVOD = time(u"08:00");
+    trip.PNEP_DNDDO = date(u"12.03.2024");
+    trip.PNEP_DNVDO = time(u"18:00"); // 2.5 per diems
+    trip.PNEP_VDN = money(u"900000000000000");
+    expectTooLarge(TripOrderCalc(trip, 2), u"Iznos je prevelik.");
+    // Each amount fits; the way back counted twice does not.
+    trip.PNEP_VDN = Money();
+    trip.PNEP_VCG = money(u"500000000000000");
+    trip.PNEP_UDA = 1;
+    EXPECT_EQ(ok(TripOrderCalc(trip, 2)).PNAL_UPT, money(u"500000000000000"));
+    expectTooLarge(TripOrderCalc(trip, 1), u"Iznos je prevelik.");
 }
 
 TEST(TripTotal, rounds_the_per_diem_amount_half_to_even)
@@ -76,9 +93,9 @@ TEST(TripTotal, rounds_the_per_diem_amount_half_to_even)
     trip.PNEP_DNDDO = date(u"11.03.2024");
     trip.PNEP_DNVDO = time(u"18:00"); // 34 h: 1.5 per diems
     trip.PNEP_VDN = money(u"26.55");  // 39.825
-    EXPECT_EQ(TripOrderCalc(trip, 2).PNAL_DNIZD, money(u"39.82"));
+    EXPECT_EQ(ok(TripOrderCalc(trip, 2)).PNAL_DNIZD, money(u"39.82"));
     trip.PNEP_VDN = money(u"26.54");
-    EXPECT_EQ(TripOrderCalc(trip, 2).PNAL_DNIZD, money(u"39.81"));
+    EXPECT_EQ(ok(TripOrderCalc(trip, 2)).PNAL_DNIZD, money(u"39.81"));
 }
 
 struct LoccoHoursCase
@@ -107,13 +124,22 @@ INSTANTIATE_TEST_SUITE_P(Table, LoccoHoursTable, ::testing::Values(
 
 TEST(LoccoAmount, follows_kilometres_from_the_start_odometer)
 {
-    const LoccoResult r = LoccoAmount({dec(u"12000"), dec(u"37"), money(u"0.50")});
+    const LoccoResult r = ok(LoccoAmount({dec(u"12000"), dec(u"37"), money(u"0.50")}));
     EXPECT_EQ(r.LOCC_ZKM, dec(u"12037"));
     EXPECT_EQ(r.LOCC_IZN, money(u"18.50"));
     // An end typed below the start gives negative kilometres and a negative amount.
-    const Decimal km = LoccoKm(dec(u"12000"), dec(u"11990"));
+    const Decimal km = ok(LoccoKm(dec(u"12000"), dec(u"11990")));
     EXPECT_EQ(km, dec(u"-10"));
-    EXPECT_EQ(LoccoAmount({dec(u"12000"), km, money(u"0.50")}).LOCC_IZN, money(u"-5.00"));
+    EXPECT_EQ(ok(LoccoAmount({dec(u"12000"), km, money(u"0.50")})).LOCC_IZN, money(u"-5.00"));
+}
+
+TEST(LoccoAmount, kilometres_or_amounts_beyond_the_range_are_refused)
+{
+    const Decimal huge = Decimal::fromScaled(__int128(1) << 126, 0);
+    expectTooLarge(LoccoKm(-huge, huge), u"Broj je prevelik.");
+    expectTooLarge(LoccoAmount({huge, huge, money(u"0.50")}), u"Broj je prevelik.");
+    expectTooLarge(LoccoAmount({dec(u"0"), dec(u"10000000000000000"), money(u"0.50")}),
+                   u"Iznos je prevelik.");
 }
 
 } // namespace

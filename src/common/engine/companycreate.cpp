@@ -1,5 +1,7 @@
 #include "companycreate.h"
 
+#include "controldigits.h"
+
 #include <core/engine/appinfo.h>
 #include <core/engine/companyopening.h>
 #include <core/engine/sylibclscompany.h>
@@ -27,6 +29,8 @@ const QString kPrintForms = u"MURTA.xml"_s;
 const QString kDatabaseFile = u"VORAK.MDB"_s;
 const QString kServerProvider = u"MSSQL"_s;
 const QString kFileProvider = u"ACCESS"_s;
+constexpr int StyleOkExclamation = 48;
+constexpr int StyleRetryCancelExclamation = 53;
 
 CompanyCreateOutcome outcome(Kind kind, const QString &userText, const QString &detail = QString())
 {
@@ -94,6 +98,60 @@ const std::vector<CompanyText> &newCompanyHeaderTexts()
     return texts;
 }
 
+CompanyText companyHeaderText(const QString &field)
+{
+    using C = core::SyLibClsCompany;
+    static const std::pair<QString, CompanyText> texts[] = {
+        {u"Firma_Naz"_s, &C::CompanyNaz},   {u"Firma_Opi"_s, &C::CompanyOpi},
+        {u"Firma_Uli"_s, &C::CompanyUli},   {u"Firma_Drz"_s, &C::CompanyDrz},
+        {u"Firma_Ptt"_s, &C::CompanyPtt},   {u"Firma_Mje"_s, &C::CompanyMje},
+        {u"Firma_Tel"_s, &C::CompanyTel},   {u"Firma_Fax"_s, &C::CompanyFax},
+        {u"Firma_Mail"_s, &C::CompanyMail}, {u"Firma_Web"_s, &C::CompanyWeb},
+        {u"Firma_Mbr"_s, &C::CompanyMbr},   {u"Firma_Oib"_s, &C::CompanyOib},
+        {u"Firma_Sdj"_s, &C::CompanySdj},   {u"Firma_Ban"_s, &C::CompanyBan},
+        {u"Firma_Rac"_s, &C::CompanyRac},   {u"Firma_Bic"_s, &C::CompanyBic},
+        {u"Firma_Iban"_s, &C::CompanyIban}, {u"Firma_Npu"_s, &C::CompanyNpu},
+    };
+    for (const auto &[key, value] : texts)
+        if (key.compare(field, Qt::CaseInsensitive) == 0)
+            return value;
+    return nullptr;
+}
+
+bool newCompanyHidesOib(int country)
+{
+    return country == 2 || country == 3;
+}
+
+core::Validation validateNewCompanyName(const QString &name, const QString &listFolder)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return core::FieldProblem{CompanyField::Name,
+                                  u"Naziv firme nije dobro upisan. Molimo vas pokušajte ponovo?"_s,
+                                  StyleRetryCancelExclamation};
+    if (core::SyLibClsCompany().Company_Recent_Naz_Found(listFolder, trimmed))
+        return core::FieldProblem{CompanyField::Name,
+                                  u"Firma s tim nazivom postoji. Molimo vas pokušajte ponovo?"_s,
+                                  StyleRetryCancelExclamation};
+    return std::nullopt;
+}
+
+std::vector<core::FieldProblem> newCompanyOibProblems(const QString &oib, int country)
+{
+    std::vector<core::FieldProblem> problems;
+    const QString trimmed = oib.trimmed();
+    // Foreign installations keep no OIB, and the OIB may be left empty.
+    if ((country >= 2 && country <= 5) || oib.isEmpty())
+        return problems;
+    if (trimmed.size() != 11)
+        problems.push_back(
+            {CompanyField::Oib, u"OIB mora biti duljine 11 znakova!"_s, StyleOkExclamation});
+    if (trimmed.right(1) != sy_util::GetControlDigit(trimmed))
+        problems.push_back({CompanyField::Oib, u"OIB nije točno upisan!"_s, StyleOkExclamation});
+    return problems;
+}
+
 QString proposeCompanyFolder(const QString &folderText, const QString &oib, const QString &name,
                              bool fileEngine)
 {
@@ -146,6 +204,31 @@ QString companyFolderCheckText(CompanyFolderCheck check)
         return u"Firma s tim nazivom postoji. Molimo vas pokušajte ponovo?"_s;
     }
     return QString();
+}
+
+core::Validation validateCompanyFolder(const QString &basePath, const QString &folder)
+{
+    const CompanyFolderCheck check = checkCompanyFolder(basePath, folder);
+    if (check == CompanyFolderCheck::Valid)
+        return std::nullopt;
+    return core::FieldProblem{CompanyField::Folder, companyFolderCheckText(check),
+                              StyleRetryCancelExclamation};
+}
+
+core::Validation validateCompanyEdit(const core::SyLibClsCompany &company)
+{
+    const auto chosen = [](const QString &value) { return value == u"1"_s || value == u"2"_s; };
+    if (company.CompanyNaz.trimmed().isEmpty())
+        return core::FieldProblem{CompanyField::Name, u"Naziv firme mora biti popunjen!"_s,
+                                  StyleOkExclamation};
+    if (!chosen(company.CompanyOrac))
+        return core::FieldProblem{CompanyField::InvoiceForm,
+                                  u"Obrazac računa mora biti definiran!"_s, StyleOkExclamation};
+    if (!chosen(company.CompanyPdv))
+        return core::FieldProblem{CompanyField::VatPeriod,
+                                  u"Razdoblje obračuna PDV-a mora biti definirano!"_s,
+                                  StyleOkExclamation};
+    return std::nullopt;
 }
 
 bool isSafeCatalogName(const QString &catalog)

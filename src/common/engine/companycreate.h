@@ -1,5 +1,6 @@
 #pragma once
 
+#include <core/engine/fieldproblem.h>
 #include <core/engine/sylibclscompany.h>
 
 #include <QDateTime>
@@ -14,6 +15,33 @@ using CompanyText = QString core::SyLibClsCompany::*;
 
 // The header texts the wizard gathers and the new company takes as typed.
 const std::vector<CompanyText> &newCompanyHeaderTexts();
+
+// The header text the company forms edit under a header-file key ("Firma_Naz" ...
+// "Firma_Npu", case-blind); null for any other key.
+CompanyText companyHeaderText(const QString &field);
+
+// The fields the company checks name: header-file keys, and the new company's folder.
+struct CompanyField
+{
+    static inline const QString Name = QStringLiteral("Firma_Naz");
+    static inline const QString Oib = QStringLiteral("Firma_Oib");
+    static inline const QString InvoiceForm = QStringLiteral("Firma_Orac");
+    static inline const QString VatPeriod = QStringLiteral("Firma_Pdv");
+    static inline const QString Folder = QStringLiteral("Folder");
+};
+
+// The installation countries 2 and 3 have no OIB: the creation wizard hides it there and
+// calls the registration number "MB/ID broj:".
+bool newCompanyHidesOib(int country);
+
+// The new company's name (trimmed): empty, or already a name of the list in `listFolder`
+// (exact case). Style 53.
+core::Validation validateNewCompanyName(const QString &name, const QString &listFolder);
+
+// The new company's OIB (trimmed); none for an installation in the countries 2 to 5 or an
+// empty OIB. The length and the control digit are checked apart and each refusal is its own
+// problem, so a short OIB can give both, shown in turn. Style 48.
+std::vector<core::FieldProblem> newCompanyOibProblems(const QString &oib, int country);
 
 // What the company-creation wizard gathers: the header data of the new company, its VAT
 // settings, where its folder goes and how its database is reached.
@@ -53,6 +81,14 @@ CompanyFolderCheck checkCompanyFolder(const QString &basePath, const QString &fo
 
 // The texts of the folder check's refusals (the wizard's own, "Valid" gives empty text).
 QString companyFolderCheckText(CompanyFolderCheck check);
+
+// The folder check as a problem of the folder field. Style 53.
+core::Validation validateCompanyFolder(const QString &basePath, const QString &folder);
+
+// The edited header data before it is written: a name empty after trimming, no invoice form
+// ("1" or "2" in Firma_Orac) or no VAT period ("1" or "2" in Firma_Pdv), in this order.
+// Style 48.
+core::Validation validateCompanyEdit(const core::SyLibClsCompany &company);
 
 // A server catalog name the program creates: a letter or "_" first, then letters, digits and
 // "_", 63 characters at most (the server's identifier length).

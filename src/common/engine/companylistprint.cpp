@@ -2,6 +2,7 @@
 
 #include "reportdocument.h"
 
+#include <core/engine/appinfo.h>
 #include <core/engine/inifile.h>
 #include <core/engine/recents.h>
 #include <core/engine/sylibclscompany.h>
@@ -60,6 +61,25 @@ void pageHeading(ReportDocument &doc)
 lxw_error writeText(lxw_worksheet *sheet, int row, int col, const QString &text)
 {
     return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(), nullptr);
+}
+
+// A name beside `path` for writing it through, so a failed write leaves any earlier file of
+// that name whole.
+QString temporaryBeside(const QString &path)
+{
+    const QFileInfo target(path);
+    return target.absoluteDir().filePath(u".~"_s + target.fileName());
+}
+
+// Renames over an existing file in one step.
+bool renameOver(const QString &from, const QString &to, QString *why)
+{
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(),
+                            QFile::encodeName(to).toStdString(), ec);
+    if (ec)
+        *why = u"cannot rename to "_s + to + u": "_s + QString::fromStdString(ec.message());
+    return !ec;
 }
 
 } // namespace
@@ -154,17 +174,17 @@ std::vector<CompanyListLine> BuildCompanyListDocument(ReportDocument &doc, const
     return lines;
 }
 
-bool WriteCompanyListWorkbook(const QString &path, const std::vector<CompanyListLine> &lines,
-                              QString *error)
+core::Status WriteCompanyListWorkbook(const QString &path,
+                                      const std::vector<CompanyListLine> &lines)
 {
     const QFileInfo target(path);
-    const QString temp = target.absoluteDir().filePath(u".~"_s + target.fileName());
+    if (!QDir().mkpath(target.absolutePath()))
+        return core::Failure{QString(), u"the folder cannot be made: "_s + target.absolutePath()};
+    const QString temp = temporaryBeside(path);
     QFile::remove(temp);
     auto failed = [&](const QString &why) {
         QFile::remove(temp);
-        if (error)
-            *error = why;
-        return false;
+        return core::Failure{QString(), why};
     };
 
     lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
@@ -189,16 +209,31 @@ bool WriteCompanyListWorkbook(const QString &path, const std::vector<CompanyList
         return failed(QString::fromUtf8(lxw_strerror(result)));
     if (closed != LXW_NO_ERROR)
         return failed(QString::fromUtf8(lxw_strerror(closed)));
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(path).toStdString(), ec);
-    if (ec)
-        return failed(u"the workbook cannot be renamed to "_s + path);
-    return true;
+    QString why;
+    if (!renameOver(temp, path, &why))
+        return failed(why);
+    return {};
 }
 
 QString CompanyListWorkFile(const QString &programFolder)
 {
     return QDir(programFolder).filePath(u"TEMP/REPORT.xlsx"_s);
+}
+
+core::Status CopyCompanyListWorkFile(const QString &programFolder, const QString &target)
+{
+    const QFileInfo workFile(CompanyListWorkFile(programFolder));
+    const QString work = core::findFileCaseBlind(workFile.absolutePath(), workFile.fileName());
+    const QString temp = temporaryBeside(target);
+    QFile::remove(temp);
+    if (!QFile::copy(work, temp))
+        return core::Failure{QString(), u"cannot copy "_s + work + u" to "_s + temp};
+    QString why;
+    if (!renameOver(temp, target, &why)) {
+        QFile::remove(temp);
+        return core::Failure{QString(), why};
+    }
+    return {};
 }
 
 } // namespace zorvu::common::sy_util

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/engine/result.h>
+
 #include <QDateTime>
 #include <QString>
 
@@ -56,13 +58,19 @@ std::vector<CompanyListLine> BuildCompanyListDocument(ReportDocument &doc, const
                                                       const QDateTime &now = QDateTime::currentDateTime());
 
 // Writes the workbook copy: one sheet REPORT with the columns RedniBroj, NazivFirme and
-// Ostalo and one row per line. Written to a temporary name and renamed; false (with a
-// technical `error`) when it cannot be written, and then nothing is left at `path`.
-bool WriteCompanyListWorkbook(const QString &path, const std::vector<CompanyListLine> &lines,
-                              QString *error = nullptr);
+// Ostalo and one row per line; the folder is made when missing. Written to a temporary name
+// and renamed; when it cannot be written nothing is left at `path` and the failure carries
+// only a detail for the error log (the print tells the user nothing about its work file).
+core::Status WriteCompanyListWorkbook(const QString &path,
+                                      const std::vector<CompanyListLine> &lines);
 
 // The workbook work file of the print: TEMP/REPORT.xlsx in the program folder.
 QString CompanyListWorkFile(const QString &programFolder);
+
+// Copies the work file (its name matched without regard to case) to `target`, replacing a
+// file of that name only once the copy is whole. A failure carries only a detail for the
+// error log: the copy reports nothing to the user.
+core::Status CopyCompanyListWorkFile(const QString &programFolder, const QString &target);
 
 } // namespace sy_util
 

@@ -41,6 +41,8 @@ using core::FieldType::Timestamp;
 
 namespace {
 
+constexpr int StyleInformation = 64;
+
 bool isDate(int type)
 {
     return type == Date || type == Timestamp;
@@ -265,24 +267,48 @@ QString ExportFileName(const QString &folder, const QString &exportName, ExportF
     return QDir(folder).filePath(exportName + u'.' + QString::fromUtf16(extensions[int(format)]));
 }
 
-ExportOutcome ExportRecordset(core::Recordset &recordset, const QStringList &chosen,
-                              ExportFormat format, const QString &path, const QString &exportName,
-                              const std::function<void(int)> &progress)
+core::Status CheckExportSource(const core::Recordset *recordset)
 {
-    ExportOutcome outcome;
-    const QList<int> fields = chosenFields(recordset, chosen);
-    if (!recordset.isOpen()) {
-        outcome.error = u"Skup podataka nije otvoren."_s;
-        return outcome;
+    if (!recordset || !recordset->isOpen())
+        return core::Failure{u"Skup podataka nije otvoren."_s, QString()};
+    return {};
+}
+
+core::Validation ValidateExportChoice(const QStringList &chosen)
+{
+    if (chosen.isEmpty())
+        return core::FieldProblem{u"listbox2"_s,
+                                  u"Nema izabranih polja za export - izaberite polja za export!"_s,
+                                  StyleInformation};
+    return std::nullopt;
+}
+
+core::Result<int> ExportRecordset(core::Recordset &recordset, const QStringList &chosen,
+                                  ExportFormat format, const QString &path,
+                                  const QString &exportName,
+                                  const std::function<void(int)> &progress)
+{
+    if (const core::Status source = CheckExportSource(&recordset); !source)
+        return source.failure();
+    const auto failed = [&path](const QString &detail) {
+        return core::Failure{u"Datoteku "_s + path + u" nije moguće zapisati!"_s, detail};
+    };
+    if (QFile::exists(path)) {
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+        if (!QFile::remove(path))
+            return failed(u"cannot remove the earlier file "_s + path);
     }
+    const QList<int> fields = chosenFields(recordset, chosen);
     const int count = recordset.recordCount();
+    int rows = 0;
+    QString error;
+    bool written = false;
     switch (format) {
     case ExportFormat::Xml:
-        outcome.ok = writeXml(recordset, fields, path, &outcome.rows, &outcome.error);
+        written = writeXml(recordset, fields, path, &rows, &error);
         break;
     case ExportFormat::Xls:
-        outcome.ok = writeWorkbook(recordset, fields, path, exportName, progress, &outcome.rows,
-                                   &outcome.error);
+        written = writeWorkbook(recordset, fields, path, exportName, progress, &rows, &error);
         break;
     case ExportFormat::Txt: {
         QString text;
@@ -294,48 +320,52 @@ ExportOutcome ExportRecordset(core::Recordset &recordset, const QStringList &cho
         }
         for (recordset.moveFirst(); !recordset.isEOF(); recordset.moveNext()) {
             if (progress)
-                progress(percent(outcome.rows + 1, count));
+                progress(percent(rows + 1, count));
             QStringList values;
             for (const int i : fields)
                 values << displayText(recordset.value(i), recordset.field(i).type);
             text += values.join(u'\t') + u"\r\n"_s;
-            ++outcome.rows;
+            ++rows;
         }
-        outcome.ok = core::writeFileAtomically(path, core::toWindows1250(text), &outcome.error);
+        written = core::writeFileAtomically(path, core::toWindows1250(text), &error);
         break;
     }
     case ExportFormat::Json: {
         QString text = u"[\r\n"_s;
         for (recordset.moveFirst(); !recordset.isEOF(); recordset.moveNext()) {
             if (progress)
-                progress(percent(outcome.rows + 1, count));
+                progress(percent(rows + 1, count));
             QStringList members;
             for (const int i : fields) {
                 const QString member = jsonMember(recordset.field(i), recordset.value(i));
                 if (!member.isEmpty())
                     members << member;
             }
-            ++outcome.rows;
+            ++rows;
             text += u"{\r\n"_s;
             if (!members.isEmpty())
                 text += members.join(u",\r\n"_s) + u"\r\n"_s;
-            text += outcome.rows == count ? u"}\r\n"_s : u"},\r\n"_s;
+            text += rows == count ? u"}\r\n"_s : u"},\r\n"_s;
         }
         text += u"]\r\n"_s;
-        outcome.ok = core::writeFileAtomically(path, text.toUtf8(), &outcome.error);
+        written = core::writeFileAtomically(path, text.toUtf8(), &error);
         break;
     }
     }
-    return outcome;
+    if (!written)
+        return failed(error);
+    return rows;
 }
 
-QString ExportResultText(const QString &path, ExportFormat format, int rows)
+QString ExportResultText(const QString &path, ExportFormat format,
+                         const core::Result<int> &written)
 {
-    if (!QFileInfo::exists(path))
+    if (!written || !QFileInfo::exists(path))
         return u"Greška!"_s;
     const QString countText =
         format == ExportFormat::Xml ? u"Exportirano slogova: "_s : u"Exportirano slogova:"_s;
-    return u"Kreirana je datoteka: "_s + path + u"\r\n"_s + countText + QString::number(rows);
+    return u"Kreirana je datoteka: "_s + path + u"\r\n"_s + countText +
+           QString::number(written.value());
 }
 
 // ---- import
@@ -420,16 +450,9 @@ QList<std::pair<int, int>> sameNameFields(const core::Recordset &source,
     return mapping;
 }
 
-ImportOutcome failImport(ImportOutcome outcome, const QString &error)
+core::Failure importFailure(const QString &detail)
 {
-    outcome.status = ImportOutcome::Failed;
-    outcome.imported = 0;
-    outcome.error = error;
-    auto &services = core::app();
-    if (services.ErrorLog)
-        services.ErrorLog->Log(-1, error, core::programTitle(), u"sy_dbimport"_s,
-                               u"ImportRecords"_s, u"sy_dbimport"_s, true);
-    return outcome;
+    return core::Failure{u"Import podataka nije uspio!"_s, detail};
 }
 
 } // namespace
@@ -446,14 +469,35 @@ bool sy_superadmin_login()
     return core::app().user.SessionUserType == 0;
 }
 
-ImportOutcome ImportXmlRows(core::SyLibClsDataBase &db, const QString &file,
-                            const ImportOptions &options, const std::function<void(int)> &progress)
+core::Status CheckImportDatabase(const core::SyLibClsDataBase *db)
+{
+    if (!db || !db->isOpen())
+        return core::Failure{u"Baza podataka firme nije otvorena."_s, QString()};
+    return {};
+}
+
+core::Validation ValidateImportFile(const QString &file)
+{
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return core::FieldProblem{u"tdbt_import_filename"_s, u"Datoteka nije pronadjena?"_s,
+                                  StyleInformation};
+    return std::nullopt;
+}
+
+bool IsXmlRowsetFile(const QString &file)
+{
+    core::Recordset probe;
+    return probe.openXml(file);
+}
+
+core::Result<ImportOutcome> ImportXmlRows(core::SyLibClsDataBase &db, const QString &file,
+                                          const ImportOptions &options,
+                                          const std::function<void(int)> &progress)
 {
     ImportOutcome outcome;
     core::Recordset source;
     if (!source.openXml(file)) {
         outcome.status = ImportOutcome::NotOpened;
-        outcome.error = source.lastError().description;
         return outcome;
     }
     bool hasKey = false;
@@ -465,19 +509,19 @@ ImportOutcome ImportXmlRows(core::SyLibClsDataBase &db, const QString &file,
         return outcome;
     }
     if (!core::isValidTableName(options.table))
-        return failImport(outcome, u"Naziv tablice \"%1\" nije ispravan."_s.arg(options.table));
+        return importFailure(u"Naziv tablice \"%1\" nije ispravan."_s.arg(options.table));
 
     core::TransactionGuard guard(db.Connection());
     if (!guard.isActive())
-        return failImport(outcome, db.Connection().lastError().text());
+        return importFailure(db.Connection().lastError().text());
     if (options.deleteFirst) {
         QSqlQuery q(db.Connection());
         if (!q.exec(u"DELETE FROM "_s + options.table))
-            return failImport(outcome, q.lastError().text());
+            return importFailure(q.lastError().text());
     }
     core::Recordset target;
     if (!target.open(db, u"SELECT * FROM "_s + options.table, {}, core::LockType::Optimistic))
-        return failImport(outcome, target.lastError().description);
+        return importFailure(target.lastError().description);
     const bool checkDuplicates = target.recordCount() > 0 && options.uniqueCheck;
 
     const QList<std::pair<int, int>> mapping = sameNameFields(source, target);
@@ -486,8 +530,7 @@ ImportOutcome ImportXmlRows(core::SyLibClsDataBase &db, const QString &file,
     for (const QString &key : options.keys) {
         const int t = target.fieldIndex(key.trimmed());
         if (t < 0 || !core::isValidColumnName(target.field(t).name))
-            return failImport(outcome,
-                              u"Polje %1 ne postoji u tablici %2."_s.arg(key, options.table));
+            return importFailure(u"Polje %1 ne postoji u tablici %2."_s.arg(key, options.table));
         keyFields.append({t, source.fieldIndex(target.field(t).name)});
         keyNames << target.field(t).name;
     }
@@ -511,34 +554,37 @@ ImportOutcome ImportXmlRows(core::SyLibClsDataBase &db, const QString &file,
             QSqlQuery &q = found->second;
             if (added && !q.prepare(u"SELECT "_s + keyNames.join(u',') + u" FROM "_s +
                                     options.table + u" WHERE "_s + where))
-                return failImport(outcome, q.lastError().text());
+                return importFailure(q.lastError().text());
             for (int b = 0; b < binds.size(); ++b)
                 q.bindValue(b, binds.at(b));
             if (!q.exec())
-                return failImport(outcome, q.lastError().text());
+                return importFailure(q.lastError().text());
             const bool duplicate = q.next();
             q.finish(); // no open cursor while the row is inserted
             if (duplicate)
                 continue;
         }
         if (!target.addNew() || !InitRecordFields(target))
-            return failImport(outcome, target.lastError().description);
+            return importFailure(target.lastError().description);
         for (const auto &[s, t] : std::as_const(mapping)) {
             if (!target.setValue(t, source.value(s)))
-                return failImport(outcome, target.lastError().description);
+                return importFailure(target.lastError().description);
         }
         if (!target.update())
-            return failImport(outcome, target.lastError().description);
+            return importFailure(target.lastError().description);
         ++outcome.imported;
     }
     if (!guard.commit())
-        return failImport(outcome, db.Connection().lastError().text());
+        return importFailure(db.Connection().lastError().text());
     outcome.status = ImportOutcome::Imported;
     return outcome;
 }
 
-QString ImportResultText(const ImportOutcome &outcome)
+QString ImportResultText(const core::Result<ImportOutcome> &result)
 {
+    if (!result)
+        return u"Greška!"_s;
+    const ImportOutcome &outcome = result.value();
     switch (outcome.status) {
     case ImportOutcome::Imported:
         return u"Importirano slogova: "_s + QString::number(outcome.imported);
@@ -546,8 +592,6 @@ QString ImportResultText(const ImportOutcome &outcome)
         return u"Greška - ulazna datoteka ne može se iportirati u tabelu"_s;
     case ImportOutcome::NotOpened:
         return {};
-    case ImportOutcome::Failed:
-        return u"Greška!"_s;
     }
     return {};
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <core/engine/fieldproblem.h>
+#include <core/engine/result.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -25,28 +28,31 @@ QStringList ExportableFields(const core::Recordset &recordset);
 // makes only that kind, whatever version the options name).
 QString ExportFileName(const QString &folder, const QString &exportName, ExportFormat format);
 
-struct ExportOutcome
-{
-    bool ok = false;
-    int rows = 0;  // rows written
-    QString error; // technical detail when not ok
-};
+// The export needs an open recordset: "Skup podataka nije otvoren." otherwise.
+core::Status CheckExportSource(const core::Recordset *recordset);
+// The export needs at least one chosen field; the problem names the chosen list `listbox2`.
+core::Validation ValidateExportChoice(const QStringList &chosen);
 
-// Writes the recordset's rows from the first (it is left at its end) to `path`, whole or not
-// at all (temporary file renamed). `chosen` names the fields in output order (matched without
+// Writes the recordset's rows from the first (it is left at its end) to `path` and gives the
+// number of rows written. A file already at `path` is removed first (read-only too), so an
+// earlier export never passes for this one's result; the new file is written whole or not at
+// all (temporary file renamed). `chosen` names the fields in output order (matched without
 // case; unknown names and secret columns are skipped). XML: the chosen fields as an XML rowset
 // readable by ImportXmlRows. Workbook: a sheet named after `exportName` with a header row, the
 // chosen fields in field order (AUTOID, yes/no and binary fields left out, dates as
 // dd.mm.yyyy text). TXT: Windows-1250, TAB-separated, CR LF, a header when there are rows.
 // JSON: UTF-8 without BOM, one object per row, texts escaped so that every character is kept.
-// `progress` gets 0..100 before each row (not for XML).
-ExportOutcome ExportRecordset(core::Recordset &recordset, const QStringList &chosen,
-                              ExportFormat format, const QString &path, const QString &exportName,
-                              const std::function<void(int)> &progress = {});
+// `progress` gets 0..100 before each row (not for XML). Fails with "Datoteku <path> nije
+// moguće zapisati!" and the technical detail.
+core::Result<int> ExportRecordset(core::Recordset &recordset, const QStringList &chosen,
+                                  ExportFormat format, const QString &path,
+                                  const QString &exportName,
+                                  const std::function<void(int)> &progress = {});
 
-// The result label: "Kreirana je datoteka: <path>" CR LF and the count text, or "Greška!"
-// when the file does not exist.
-QString ExportResultText(const QString &path, ExportFormat format, int rows);
+// The result label: "Kreirana je datoteka: <path>" CR LF and the count text of the rows
+// written, or "Greška!" when the export failed or the file does not exist.
+QString ExportResultText(const QString &path, ExportFormat format,
+                         const core::Result<int> &written);
 
 // ---- import
 
@@ -64,26 +70,37 @@ struct ImportOptions
     bool uniqueCheck = true;
 };
 
+// The import needs the open company database: "Baza podataka firme nije otvorena." otherwise.
+core::Status CheckImportDatabase(const core::SyLibClsDataBase *db);
+// The chosen file must exist: "Datoteka nije pronadjena?" (information), naming the file input
+// `tdbt_import_filename`.
+core::Validation ValidateImportFile(const QString &file);
+// True when the file reads as an XML rowset.
+bool IsXmlRowsetFile(const QString &file);
+
+// How an import that ran to its end went: the file was no rowset, none of the key fields is
+// in the file (nothing changed in either case), or the rows were imported.
 struct ImportOutcome
 {
-    enum Status { Imported, NotOpened, NoKeyField, Failed };
-    Status status = Failed;
+    enum Status { Imported, NotOpened, NoKeyField };
+    Status status = NotOpened;
     int imported = 0;
-    QString error;
 };
 
 // Puts the rows of an XML rowset file into the table, in one transaction: the optional
-// delete and every insert are rolled back together on any failure, which is logged (module
-// "sy_dbimport") and shown. Fields are copied by exact name, AUTOID never; the other fields
-// start at their empty values. When the table held rows before and uniqueCheck is set, a row
-// whose key values are already there is skipped (text keys compared as the columns compare,
-// single and currency keys cut to whole hundredths, alike on both engines).
-ImportOutcome ImportXmlRows(core::SyLibClsDataBase &db, const QString &file,
-                            const ImportOptions &options,
-                            const std::function<void(int)> &progress = {});
+// delete and every insert are rolled back together on any failure, which gives
+// "Import podataka nije uspio!" with the technical detail. Fields are copied by exact name,
+// AUTOID never; the other fields start at their empty values. When the table held rows before
+// and uniqueCheck is set, a row whose key values are already there is skipped (text keys
+// compared as the columns compare, single and currency keys cut to whole hundredths, alike on
+// both engines).
+core::Result<ImportOutcome> ImportXmlRows(core::SyLibClsDataBase &db, const QString &file,
+                                          const ImportOptions &options,
+                                          const std::function<void(int)> &progress = {});
 
-// The wizard's result text: "Importirano slogova: <n>" or the error label of the outcome.
-QString ImportResultText(const ImportOutcome &outcome);
+// The wizard's result text: "Importirano slogova: <n>", the refusal of a file without the key
+// field, or "Greška!" for a failed import.
+QString ImportResultText(const core::Result<ImportOutcome> &outcome);
 
 // Appends every row of the file to the caller's updatable recordset (fields by exact name,
 // AUTOID never); a row that fails is skipped. The number of rows appended, -1 when the file

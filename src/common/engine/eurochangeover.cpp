@@ -1,8 +1,11 @@
 #include "eurochangeover.h"
 
+#include <core/engine/companysettings.h>
+
 using namespace Qt::Literals::StringLiterals;
 using zorvu::core::Decimal;
 using zorvu::core::Money;
+using zorvu::core::Result;
 using zorvu::core::Rounding;
 
 namespace zorvu::common::sy_util {
@@ -47,10 +50,22 @@ bool inWindow(const QString &year, const EuroSettings &s)
 
 QString rateText(const EuroSettings &s)
 {
-    return Decimal::fromDoubleShortest(s.EuroConversionRate).toCroatian(5, false);
+    return s.EuroConversionRate.toCroatian(5, false);
 }
 
 } // namespace
+
+EuroSettings EuroSettingsOf(const core::CompanySettings &company, const QString &CompanyGod)
+{
+    EuroSettings s;
+    s.EuroChangeoverMode = company.EuroChangeoverMode;
+    s.EuroChangeoverDate = company.EuroChangeoverDate;
+    s.EuroConversionRate = company.EuroConversionRate;
+    s.DcfgDrz = company.DcfgDrz;
+    s.DcfgVal = company.DcfgVal;
+    s.CompanyGod = CompanyGod;
+    return s;
+}
 
 bool IsPreEuroYear(const QString &year, const EuroSettings &settings)
 {
@@ -90,27 +105,34 @@ QString GetHomeCurrencyCode(const QString &year, const EuroSettings &settings)
     return yearNumber(effectiveYear(year, settings)) >= 2023 ? u"EUR"_s : u"HRK"_s;
 }
 
-Money ConvertToOtherCurrency(Money amount, const QString &year, const EuroSettings &settings)
+Result<Money> ConvertToOtherCurrency(Money amount, const QString &year, const EuroSettings &settings)
 {
-    if (!inWindow(year, settings))
-        return {};
-    const Decimal rate = Decimal::fromDoubleShortest(settings.EuroConversionRate);
-    if (rate.isZero())
-        return {};
-    Decimal converted;
-    if (IsYearBeforeEuro(year, settings))
-        converted = *Decimal::divide(amount.toDecimal(), rate, 2, Rounding::HalfAwayFromZero);
-    else
-        converted = (amount.toDecimal() * rate).rounded(2, Rounding::HalfAwayFromZero);
-    return Money::fromDecimal(converted).value_or(Money());
+    const Decimal &rate = settings.EuroConversionRate;
+    if (!inWindow(year, settings) || rate.isZero())
+        return Money();
+    const bool toEuro = IsYearBeforeEuro(year, settings);
+    std::optional<Decimal> converted;
+    if (toEuro)
+        converted = Decimal::divide(amount.toDecimal(), rate, 2, Rounding::HalfAwayFromZero);
+    else if (const auto product = Decimal::checkedMul(amount.toDecimal(), rate))
+        converted = product->rounded(2, Rounding::HalfAwayFromZero);
+    const auto money = converted ? Money::fromDecimal(*converted) : std::nullopt;
+    if (!money)
+        return core::amountTooLarge(u"%1 %2 %3 (tečaj konverzije)"_s.arg(
+            amount.toPlain(4), toEuro ? u"/"_s : u"*"_s, rate.toString()));
+    return *money;
 }
 
-QString FormatOtherCurrencyAmount(Money amount, const QString &year, const EuroSettings &settings)
+Result<QString> FormatOtherCurrencyAmount(Money amount, const QString &year,
+                                          const EuroSettings &settings)
 {
     if (!inWindow(year, settings))
-        return {};
+        return QString();
+    const Result<Money> converted = ConvertToOtherCurrency(amount, year, settings);
+    if (!converted)
+        return converted.failure();
     const QString code = IsYearBeforeEuro(year, settings) ? u"EUR"_s : u"HRK"_s;
-    return u"("_s + ConvertToOtherCurrency(amount, year, settings).toCroatian(2) + code + u")"_s;
+    return u"("_s + converted.value().toCroatian(2) + code + u")"_s;
 }
 
 QString GetConversionRateNote(const QString &year, const EuroSettings &settings)
@@ -148,7 +170,7 @@ QString GetConversionRateLineEn(const QString &year, const EuroSettings &setting
     return u"Fixed conversion rate: 1 EUR = "_s + rateText(settings) + u" HRK"_s;
 }
 
-Money RoundHalfUp(Money amount, int decimals)
+std::optional<Money> RoundHalfUp(Money amount, int decimals)
 {
     return amount.rounded(decimals, Rounding::HalfAwayFromZero);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "formlayout.h"
+
 #include <common/engine/companycreate.h>
 
 #include <QString>
 
-#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -14,29 +15,42 @@ class QWidget;
 
 namespace zorvu::common {
 
-class FormBuilder;
-
-// A row after the bank account: its label's caption, the input's width and the value.
+// A row after the bank account: its label's caption, the input's width and the header-file
+// key it edits.
 struct CompanyHeaderExtraRow
 {
     QString key; // "bic" gives the controls lcbox_firma_bic and tdbt_firma_bic
     QString caption;
     int width;
-    CompanyText value;
+    QString field; // "Firma_Bic"
 };
 
-// The header-data inputs of the company forms, one row each: name, description line,
-// street, country/post code/place, phone and fax, e-mail and web, registration number and
-// OIB, activity code, bank, account, then the form's own rows.
+// Where a form puts the header-data inputs and what differs between the forms.
+struct CompanyHeaderLayout
+{
+    int top = 0;  // the first row's top, twips
+    int wide = 0; // the full-width inputs' width
+    int side = 0; // the right-hand inputs' width (fax, web, OIB)
+    QString nameCaption;
+    QString oibCaption;
+    std::vector<CompanyHeaderExtraRow> extras;
+};
+
+// The header-data inputs of the company forms as layout rows, one row each: name,
+// description line, street, country/post code/place, phone and fax, e-mail and web,
+// registration number and OIB, activity code, bank, account, then the form's own rows. Each
+// input names its header-file key as its field; none joins the control list, so Enter stays
+// the dialog's default button.
+std::vector<LayoutControl> companyHeaderControls(const CompanyHeaderLayout &layout);
+// The top of the row after the header rows.
+int companyHeaderBottom(const CompanyHeaderLayout &layout);
+
+// The header-data inputs of a built form, paired with the company's texts.
 class CompanyHeaderInputs
 {
 public:
-    // Lays the rows out on `page` (the form when null) from `top`, full-width inputs `wide`
-    // twips wide and the right-hand inputs (fax, web, OIB) `side` twips wide. Gives the top of
-    // the row after the last.
-    int build(FormBuilder &fb, QWidget *page, int top, int wide, int side,
-              const QString &nameCaption, const QString &oibCaption,
-              std::initializer_list<CompanyHeaderExtraRow> extras);
+    // Finds the inputs and labels of `controls` (made from companyHeaderControls) on `form`.
+    void attach(const QWidget *form, const std::vector<LayoutControl> &controls);
 
     void show(const core::SyLibClsCompany &company) const;
     void store(core::SyLibClsCompany &company) const;

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QDialog>
+#include "workform.h"
 
 class QLabel;
-class QPushButton;
 
 namespace zorvu::common {
 
 // "O programu": the program's title and version, the open company's database structure
 // version and the maker's logo and links. Shown modally from the help menu.
-class sy_about : public QDialog
+class sy_about : public WorkForm
 {
     Q_OBJECT
 
@@ -17,11 +16,11 @@ public:
     // `databaseVersion` is the open company's structure version (empty without a company).
     explicit sy_about(const QString &databaseVersion = QString(), QWidget *parent = nullptr);
 
-    // Opens a link label's target; a failure shows its message.
+    // Opens a link label's target (its tag); a failure shows its message.
     void openLink(QLabel *link);
 
 private:
-    QLabel *makeLink(const QString &name, const QString &text, const QString &target);
+    void makeLink(const QString &name, const QString &text, const QString &target);
 };
 
 } // namespace zorvu::common

@@ -1,6 +1,6 @@
 #include "sy_admin.h"
 
-#include "sy_cont.h"
+#include "formlayout.h"
 
 #include <common/engine/dataexport.h>
 
@@ -10,64 +10,65 @@
 #include <core/engine/sylibclsmsg.h>
 
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::common {
 
-sy_admin::sy_admin(QWidget *parent)
-    : QDialog(parent)
+namespace {
+
+const FormLayout &lockLayout()
 {
-    setObjectName(u"sy_admin"_s);
-    setWindowTitle(u"Kontrola pristupa"_s);
-    tdbt_superadmin = new QLineEdit(this);
-    tdbt_superadmin->setObjectName(u"tdbt_superadmin"_s);
-    tdbt_superadmin->setEchoMode(QLineEdit::Password);
-    auto *uredu = new QPushButton(u"&U redu"_s, this);
-    uredu->setObjectName(u"cmdb_uredu"_s);
-    uredu->setDefault(true);
-    auto *odustani = new QPushButton(u"&Odustani"_s, this);
-    odustani->setObjectName(u"cmdb_odustani"_s);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(uredu);
-    buttons->addWidget(odustani);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(u"Administratorska lozinka:"_s, this));
-    layout->addWidget(tdbt_superadmin);
-    layout->addLayout(buttons);
-    sy_cont::ApplyFormStyle(this, 0);
-    connect(uredu, &QPushButton::clicked, this, &sy_admin::cmdb_uredu_Click);
-    connect(odustani, &QPushButton::clicked, this, &QDialog::reject);
+    using K = LayoutKind;
+    // One control a line, as the layout table reads best.
+    // clang-format off
+    static const FormLayout layout{
+        0,
+        0,
+        {
+            {.kind = K::Label, .name = u"lbl_superadmin"_s, .caption = u"Administratorska lozinka:"_s, .left = 278, .top = 270, .width = 5415, .height = 225},
+            {.kind = K::TextBox, .name = u"tdbt_superadmin"_s, .left = 278, .top = 510, .width = 5415, .height = 315},
+            {.kind = K::Button, .name = u"cmdb_uredu"_s, .caption = u"&U redu"_s, .left = 3390, .top = 1020, .width = 1100, .height = 350},
+            {.kind = K::Button, .name = u"cmdb_odustani"_s, .caption = u"&Odustani"_s, .left = 4590, .top = 1020, .width = 1100, .height = 350},
+        }};
+    // clang-format on
+    return layout;
+}
+
+} // namespace
+
+sy_admin::sy_admin(QWidget *parent)
+    : WorkForm({.name = u"sy_admin"_s,
+                .caption = u"Kontrola pristupa"_s,
+                .widthTwips = 5970,
+                .heightTwips = 1905},
+               parent)
+{
+    buildLayout(lockLayout());
+    control<QLineEdit>(u"tdbt_superadmin"_s)->setEchoMode(QLineEdit::Password);
+    wireOkCancel(control<QPushButton>(u"cmdb_uredu"_s), control<QPushButton>(u"cmdb_odustani"_s));
+    QFont font(u"Tahoma"_s);
+    font.setPointSizeF(8.25);
+    for (QPushButton *button : {okButton(), cancelButton()})
+        button->setFont(font);
+    // Enter in the password input confirms.
+    okButton()->setDefault(true);
 }
 
 void sy_admin::cmdb_uredu_Click()
 {
+    auto *password = control<QLineEdit>(u"tdbt_superadmin"_s);
     // The base password only: the customer-profile variants do not open the lock.
-    if (core::IsBuiltInAdminPassword(core::app().programFolder, tdbt_superadmin->text(), 0)) {
+    if (core::IsBuiltInAdminPassword(core::app().programFolder, password->text(), 0)) {
         AdminLockResult = true;
         accept();
         return;
     }
     core::app().MessageService->MsgBox(u"Pogrešna administratorska lozinka!"_s, 48,
                                        core::programTitle());
-    tdbt_superadmin->setFocus();
-}
-
-void sy_admin::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    focusControl(password);
 }
 
 bool sy_admin::sy_superadmin_login(QWidget *parent)
@@ -75,14 +76,16 @@ bool sy_admin::sy_superadmin_login(QWidget *parent)
     // Decided by who is logged in, never by what the user's own password happens to be.
     if (core::SessionIsBuiltInAdmin(core::app().user, core::app().programFolder))
         return true;
-    sy_admin dialog(parent);
-    dialog.exec();
-    return dialog.AdminLockResult;
+    const FormGate gate{
+        .module = u"sy_admin"_s, .procedure = u"sy_superadmin_login"_s, .checkAccess = false};
+    // Accepted only when the typed password opened the lock.
+    return openModalForm<sy_admin>(gate, parent) == QDialog::Accepted;
 }
 
 void installAdministratorLock()
 {
-    sy_util::SetAdministratorLock([] { return sy_admin::sy_superadmin_login(QApplication::activeWindow()); });
+    sy_util::SetAdministratorLock(
+        [] { return sy_admin::sy_superadmin_login(QApplication::activeWindow()); });
 }
 
 } // namespace zorvu::common

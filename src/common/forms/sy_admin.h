@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QDialog>
-
-class QLineEdit;
+#include "workform.h"
 
 namespace zorvu::common {
 
 // The administrator lock: protected operations go on only when it gives true. The built-in
 // administrator's own session passes at once; anybody else must type the built-in
 // administrator password of this installation.
-class sy_admin : public QDialog
+class sy_admin : public WorkForm
 {
     Q_OBJECT
 
@@ -21,12 +19,10 @@ public:
     bool AdminLockResult = false;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void onOk() override { cmdb_uredu_Click(); }
 
 private:
     void cmdb_uredu_Click();
-
-    QLineEdit *tdbt_superadmin;
 };
 
 // Makes the lock above the one every protected operation asks.

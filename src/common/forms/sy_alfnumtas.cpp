@@ -2,11 +2,9 @@
 
 #include "controlprops.h"
 #include "elasticpanel.h"
-#include "formbuilder.h"
-#include "sy_cont.h"
+#include "formlayout.h"
 #include "textinput.h"
 
-#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <QApplication>
@@ -22,8 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kDesignWidth = 11505;
-constexpr int kDesignHeight = 6390;
 constexpr int kKeyWidth = 690;
 constexpr int kKeyHeight = 750;
 constexpr int kStep = 750;
@@ -94,11 +90,44 @@ void setButtonColor(QPushButton *button, const QColor &color)
     button->setAutoFillBackground(true);
 }
 
-QFont tahoma(double points)
+const FormLayout &keyboardLayout()
 {
-    QFont f(u"Tahoma"_s);
-    f.setPointSizeF(points);
-    return f;
+    using K = LayoutKind;
+    static const FormLayout layout = [] {
+        // The state holders come first, so the keys they belong to lie over them.
+        // clang-format off
+        FormLayout l{11505, 6390, {
+            {.kind = K::CheckBox, .name = u"chkb_capslock"_s, .caption = u"capslock"_s, .left = 150, .top = 3030, .width = 1440, .height = 750},
+            {.kind = K::CheckBox, .name = u"chkb_shift"_s, .caption = u"shift"_s, .left = 150, .top = 3840, .width = 1815, .height = 750},
+            {.kind = K::TextInput, .name = u"tdbt_alfnum"_s, .left = 150, .top = 90, .width = 11190, .height = 1260},
+        }};
+        // clang-format on
+        for (const KeyRow &row : kRows)
+            for (int i = 0; i < row.count; ++i)
+                l.controls.push_back({.kind = K::Button,
+                                      .name = u"cmdb_cmd_key"_s,
+                                      .caption = QString::fromUtf8(kKeys[row.first + i].caption),
+                                      .left = row.left + i * kStep,
+                                      .top = row.top,
+                                      .width = kKeyWidth,
+                                      .height = kKeyHeight});
+        // clang-format off
+        const LayoutControl wide[] = {
+            {.kind = K::Button, .name = u"cmdb_backspace"_s, .caption = u"backspace"_s, .left = 9900, .top = 1410, .width = 1440, .height = kKeyHeight},
+            {.kind = K::Button, .name = u"cmdb_capslock"_s, .caption = u"caps lock"_s, .left = 150, .top = 3030, .width = 1440, .height = kKeyHeight},
+            {.kind = K::Button, .name = u"cmdb_shift"_s, .caption = u"shift"_s, .left = 150, .top = 3840, .width = 1815, .height = kKeyHeight},
+            {.kind = K::Button, .name = u"cmdb_shift"_s, .caption = u"shift"_s, .left = 9525, .top = 3840, .width = 1815, .height = kKeyHeight},
+            {.kind = K::Button, .name = u"cmdb_altctrl"_s, .caption = u"alt+ctrl"_s, .left = 150, .top = 4650, .width = 2190, .height = kKeyHeight},
+            {.kind = K::Button, .name = u"cmdb_altctrl"_s, .caption = u"alt+ctrl"_s, .left = 9150, .top = 4650, .width = 2190, .height = kKeyHeight},
+            {.kind = K::Button, .name = u"cmdb_space"_s, .left = 2400, .top = 4650, .width = 6690, .height = kKeyHeight},
+            {.kind = K::Button, .name = u"cmdURedu"_s, .caption = u"&U redu"_s, .left = 150, .top = 5460, .width = 5565, .height = 840},
+            {.kind = K::Button, .name = u"cmdOdustani"_s, .caption = u"&Odustani"_s, .left = 5775, .top = 5460, .width = 5565, .height = 840},
+        };
+        // clang-format on
+        l.controls.insert(l.controls.end(), std::begin(wide), std::end(wide));
+        return l;
+    }();
+    return layout;
 }
 
 } // namespace
@@ -113,93 +142,56 @@ QString sy_alfnumtas::Run(const QString &p_cap, const QString &p_old_alfnum,
 
 sy_alfnumtas::sy_alfnumtas(const QString &p_cap, const QString &p_old_alfnum,
                            const QString &p_passwordchar, QWidget *parent)
-    : QDialog(parent)
-    , m_old(p_old_alfnum)
+    : WorkForm({.name = u"sy_alfnumtas"_s, .caption = p_cap, .placement = FormPlacement::None},
+               parent)
     , m_result(p_old_alfnum)
 {
-    setObjectName(u"sy_alfnumtas"_s);
-    setWindowTitle(p_cap);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMaximizeButtonHint);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(185, 194, 218));
-    setPalette(background);
-    setAutoFillBackground(true);
-
-    FormBuilder(this).setSize(kDesignWidth, kDesignHeight);
-    m_panel = new ElasticPanel(kDesignWidth, kDesignHeight, this);
-    m_panel->setGeometry(rect());
-
-    m_input = new TextInput(m_panel);
-    m_input->setObjectName(u"tdbt_alfnum"_s);
-    m_input->setFont(tahoma(20.25));
-    m_panel->place(m_input, 150, 90, 11190, 1260);
-    m_input->installEventFilter(this);
-
-    auto makeKey = [this](const QString &name, const QString &caption, int left, int top,
-                          int width, int height, double points) {
-        auto *key = new QPushButton(caption, m_panel);
-        key->setObjectName(name);
-        key->setFont(tahoma(points));
-        key->setFocusPolicy(Qt::NoFocus);
-        key->setAutoDefault(false);
+    fillKeypad(this, keyboardLayout());
+    m_input = control<TextInput>(u"tdbt_alfnum"_s);
+    m_input->setFont(keypadFont(20.25));
+    for (QPushButton *key : findChildren<QPushButton *>()) {
+        key->setFont(keypadFont(12));
         setButtonColor(key, QColor(224, 224, 224));
-        m_panel->place(key, left, top, width, height);
-        return key;
+    }
+    const auto array = [this](const QString &name) {
+        const QList<QPushButton *> members = findChildren<QPushButton *>(name);
+        for (qsizetype i = 0; i < members.size(); ++i)
+            setControlIndex(members.at(i), int(i));
+        return members;
     };
 
-    for (const auto &row : kRows)
-        for (int i = 0; i < row.count; ++i) {
-            const int index = row.first + i;
-            QPushButton *key =
-                makeKey(u"cmdb_cmd_key"_s, QString::fromUtf8(kKeys[index].caption),
-                        row.left + i * kStep, row.top, kKeyWidth, kKeyHeight, 20.25);
-            setControlIndex(key, index);
-            setControlTag(key, QString::fromUtf8(kKeys[index].tag));
-            connect(key, &QPushButton::clicked, this, [this, key] { cmdb_cmd_key_Click(key); });
-            m_keys << key;
-        }
-
-    QPushButton *backspace =
-        makeKey(u"cmdb_backspace"_s, u"backspace"_s, 9900, 1410, 1440, kKeyHeight, 12);
-    m_capsKey = makeKey(u"cmdb_capslock"_s, u"caps lock"_s, 150, 3030, 1440, kKeyHeight, 12);
-    m_shiftKeys[0] = makeKey(u"cmdb_shift"_s, u"shift"_s, 150, 3840, 1815, kKeyHeight, 12);
-    m_shiftKeys[1] = makeKey(u"cmdb_shift"_s, u"shift"_s, 9525, 3840, 1815, kKeyHeight, 12);
-    setControlIndex(m_shiftKeys[0], 0);
-    setControlIndex(m_shiftKeys[1], 1);
-    QPushButton *altCtrl[2] = {
-        makeKey(u"cmdb_altctrl"_s, u"alt+ctrl"_s, 150, 4650, 2190, kKeyHeight, 12),
-        makeKey(u"cmdb_altctrl"_s, u"alt+ctrl"_s, 9150, 4650, 2190, kKeyHeight, 12)};
-    setControlIndex(altCtrl[0], 0);
-    setControlIndex(altCtrl[1], 1);
-    QPushButton *space = makeKey(u"cmdb_space"_s, QString(), 2400, 4650, 6690, kKeyHeight, 12);
-    QPushButton *ok = makeKey(u"cmdURedu"_s, u"&U redu"_s, 150, 5460, 5565, 840, 12);
-    QPushButton *cancel = makeKey(u"cmdOdustani"_s, u"&Odustani"_s, 5775, 5460, 5565, 840, 12);
-    setButtonColor(ok, QColor(185, 194, 218));
-    setButtonColor(cancel, QColor(185, 194, 218));
-
-    // The state holders lie under the keys they belong to.
-    m_capsBox = new QCheckBox(u"capslock"_s, m_panel);
-    m_capsBox->setObjectName(u"chkb_capslock"_s);
-    m_panel->place(m_capsBox, 150, 3030, 1440, kKeyHeight);
-    m_shiftBox = new QCheckBox(u"shift"_s, m_panel);
-    m_shiftBox->setObjectName(u"chkb_shift"_s);
-    m_panel->place(m_shiftBox, 150, 3840, 1815, kKeyHeight);
-    m_capsBox->lower();
-    m_shiftBox->lower();
+    m_keys = array(u"cmdb_cmd_key"_s);
+    for (qsizetype i = 0; i < m_keys.size(); ++i) {
+        QPushButton *key = m_keys.at(i);
+        key->setFont(keypadFont(20.25));
+        setControlTag(key, QString::fromUtf8(kKeys[i].tag));
+        connect(key, &QPushButton::clicked, this, [this, key] { cmdb_cmd_key_Click(key); });
+    }
+    m_capsKey = control<QPushButton>(u"cmdb_capslock"_s);
+    m_shiftKeys = array(u"cmdb_shift"_s);
+    array(u"cmdb_altctrl"_s);
+    m_capsBox = control<QCheckBox>(u"chkb_capslock"_s);
+    m_shiftBox = control<QCheckBox>(u"chkb_shift"_s);
     m_capsBox->setFocusPolicy(Qt::NoFocus);
     m_shiftBox->setFocusPolicy(Qt::NoFocus);
 
-    connect(backspace, &QPushButton::clicked, this, &sy_alfnumtas::backspace_Click);
+    connect(control<QPushButton>(u"cmdb_backspace"_s), &QPushButton::clicked, this,
+            &sy_alfnumtas::backspace_Click);
     connect(m_capsKey, &QPushButton::clicked, this, &sy_alfnumtas::capsLock_Click);
-    for (QPushButton *shift : m_shiftKeys)
+    for (QPushButton *shift : std::as_const(m_shiftKeys))
         connect(shift, &QPushButton::clicked, this, &sy_alfnumtas::shift_Click);
-    connect(space, &QPushButton::clicked, this, &sy_alfnumtas::space_Click);
-    connect(ok, &QPushButton::clicked, this, &sy_alfnumtas::uredu_Click);
-    connect(cancel, &QPushButton::clicked, this, &sy_alfnumtas::odustani_Click);
+    connect(control<QPushButton>(u"cmdb_space"_s), &QPushButton::clicked, this,
+            &sy_alfnumtas::space_Click);
+    wireOkCancel(control<QPushButton>(u"cmdURedu"_s), control<QPushButton>(u"cmdOdustani"_s));
+    for (QPushButton *button : {okButton(), cancelButton()})
+        setButtonColor(button, QColor(185, 194, 218));
+    // Enter on the keyboard confirms, as "&U redu" does.
+    okButton()->setDefault(true);
 
     // Load: the old text, masked when asked, then the indicators and the placement.
-    m_input->setText(m_old);
+    m_input->setText(p_old_alfnum);
     if (!p_passwordchar.isEmpty())
         m_input->setEchoMode(QLineEdit::Password);
     refreshCapsLock();
@@ -208,18 +200,15 @@ sy_alfnumtas::sy_alfnumtas(const QString &p_cap, const QString &p_old_alfnum,
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         resize(screen->availableGeometry().width(), height());
     core::sy_util::CenterFormBottom(this);
-    m_panel->setGeometry(rect());
 }
 
-void sy_alfnumtas::showEvent(QShowEvent *event)
+void sy_alfnumtas::onActivate()
 {
-    QDialog::showEvent(event);
-    m_panel->setGeometry(rect());
-    if (!m_activated) {
-        m_activated = true;
-        m_input->setSelection(0, 999);
-        focusInput();
-    }
+    if (m_activated)
+        return;
+    m_activated = true;
+    m_input->setSelection(0, 999);
+    focusInput();
 }
 
 void sy_alfnumtas::focusInput()
@@ -275,9 +264,9 @@ void sy_alfnumtas::refreshShift()
 {
     const bool down = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
     m_shiftBox->setChecked(down);
-    for (QPushButton *shift : m_shiftKeys)
-        setButtonColor(shift, down ? palette().color(QPalette::Dark)
-                                   : palette().color(QPalette::Button));
+    for (QPushButton *shift : std::as_const(m_shiftKeys))
+        setButtonColor(shift,
+                       down ? palette().color(QPalette::Dark) : palette().color(QPalette::Button));
 }
 
 void sy_alfnumtas::backspace_Click()
@@ -312,33 +301,21 @@ void sy_alfnumtas::uredu_Click()
     accept();
 }
 
-void sy_alfnumtas::odustani_Click()
-{
-    m_result = m_old;
-    QDialog::reject();
-}
-
-void sy_alfnumtas::reject()
-{
-    odustani_Click();
-}
-
 bool sy_alfnumtas::eventFilter(QObject *watched, QEvent *event)
 {
+    // The form sees every event of the program; only the input's own key presses count here.
     if (watched == m_input && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (sy_cont::handleEnterEscapeKeys(key, [this] { uredu_Click(); }, [this] { odustani_Click(); }))
-            return true;
-        if (key->key() == Qt::Key_CapsLock) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_CapsLock) {
             // The physical key toggled the platform's state; ours follows it.
             m_capsLock = !m_capsLock;
             refreshCapsLock();
             return true;
         }
-        if (key->key() == Qt::Key_Shift)
+        if (key == Qt::Key_Shift)
             refreshShift();
     }
-    return QDialog::eventFilter(watched, event);
+    return WorkForm::eventFilter(watched, event);
 }
 
 } // namespace zorvu::common

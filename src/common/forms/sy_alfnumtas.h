@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "workform.h"
+
 #include <QList>
 
 class QCheckBox;
@@ -8,14 +9,13 @@ class QPushButton;
 
 namespace zorvu::common {
 
-class ElasticPanel;
 class TextInput;
 
 // The on-screen alphanumeric keyboard with the Croatian layout. Keys insert at the input's
 // cursor without replacing a selection; the caps-lock key keeps the keyboard's own state
 // (the platform's Caps Lock state is not readable), and the space bar types through the
 // input itself, so it replaces a selection like a typed key.
-class sy_alfnumtas : public QDialog
+class sy_alfnumtas : public WorkForm
 {
     Q_OBJECT
 
@@ -35,9 +35,11 @@ public:
     void ClearText();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void onOk() override { uredu_Click(); }
+    void onActivate() override;
+    // The physical Caps Lock and Shift keys in the input refresh their indicators; every
+    // other key goes on to the form's own handling.
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void reject() override;
 
 private:
     void cmdb_cmd_key_Click(QPushButton *key);
@@ -46,20 +48,17 @@ private:
     void backspace_Click();
     void space_Click();
     void uredu_Click();
-    void odustani_Click();
     void refreshCapsLock();
     void refreshShift();
     void focusInput();
 
-    QString m_old;
-    QString m_result;
+    QString m_result; // the old text until "&U redu"
     bool m_capsLock = false;
     bool m_activated = false;
-    ElasticPanel *m_panel;
     TextInput *m_input;
     QList<QPushButton *> m_keys;
     QPushButton *m_capsKey;
-    QPushButton *m_shiftKeys[2];
+    QList<QPushButton *> m_shiftKeys;
     QCheckBox *m_capsBox;
     QCheckBox *m_shiftBox;
 };

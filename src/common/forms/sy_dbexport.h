@@ -1,16 +1,15 @@
 #pragma once
 
+#include "wizardpage.h"
+#include "workform.h"
+
 #include <common/engine/dataexport.h>
 
-#include <QDialog>
+#include <map>
 
 class QCheckBox;
-class QFrame;
-class QLabel;
 class QLineEdit;
 class QListWidget;
-class QProgressBar;
-class QPushButton;
 class QRadioButton;
 
 namespace zorvu::core {
@@ -22,14 +21,15 @@ namespace zorvu::common {
 // "Export (izvoz) podataka": a two-page wizard that writes a list's rows to an XML rowset,
 // a workbook, tab-separated text or JSON. The recordset is the caller's; the export leaves it
 // at its end.
-class sy_dbexport : public QDialog
+class sy_dbexport : public WorkForm
 {
     Q_OBJECT
 
 public:
     sy_dbexport(const QString &p_filename, core::Recordset *recordset, QWidget *parent = nullptr);
 
-    // Shows the wizard modally over the main window; a failure is logged and shown.
+    // Shows the wizard modally over the main window once the recordset is found open; a
+    // failure is logged and shown.
     static void Form_Init(const QString &p_filename, core::Recordset *recordset);
 
     void cmdb_next_Click();
@@ -38,32 +38,25 @@ public:
     void cmdb_send_lb2lb1_Click();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    // The wizard has no OK for Shift+F2 to stand for.
+    void onOk() override {}
 
 private:
     void chooseFormat(sy_util::ExportFormat format);
-    void showResultPage(bool shown);
     void moveTicked(QListWidget *from, QListWidget *to, QCheckBox *fromBox);
+    QStringList chosenFields() const;
     void CreateExportFile();
     sy_util::ExportFormat format() const;
 
     QString m_name;
     core::Recordset *m_recordset;
-    QLabel *m_title2;
+    WizardPage m_page;
     QListWidget *m_list1;
     QListWidget *m_list2;
     QCheckBox *m_check1;
     QCheckBox *m_check2;
-    QRadioButton *m_xml;
-    QRadioButton *m_xls;
-    QRadioButton *m_txt;
-    QRadioButton *m_json;
+    std::map<sy_util::ExportFormat, QRadioButton *> m_options;
     QLineEdit *m_fileName;
-    QFrame *m_resultPanel;
-    QProgressBar *m_progress;
-    QLabel *m_resultLabel;
-    QPushButton *m_next;
-    QPushButton *m_cancel;
     QString m_dialogTitle;
     QString m_dialogFilter;
 };

@@ -1,26 +1,20 @@
 #include "sy_dbimport.h"
 
-#include "wizardpage.h"
-
+#include "controlprops.h"
 #include "datagrid.h"
-#include "formbuilder.h"
+#include "reportfailure.h"
 
 #include <common/engine/dataexport.h>
 #include <common/engine/textconversion.h>
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
-#include <core/forms/formplacement.h>
 #include <core/forms/mainzorvu.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QFrame>
-#include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -32,79 +26,74 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int StyleInformation = 64;
 constexpr int StyleYesNoInformation = 68;
-const QString FirstInstruction = u"Izaberite datoteku za import, zatim pritisnite [Naprijed]."_s;
+
+std::vector<LayoutControl> importControls()
+{
+    using K = LayoutKind;
+    // clang-format off
+    return {
+        {.kind = K::TextBox, .name = u"tdbt_import_filename"_s, .left = 120, .top = 1000, .width = 7500, .height = 315, .readOnly = true},
+        {.kind = K::Button, .name = u"cmdb_import_filename"_s, .caption = u"..."_s, .left = 7700, .top = 1000, .width = 580, .height = 315},
+        {.kind = K::TextBox, .name = u"tdbt_import_table"_s, .left = 120, .top = 1500, .width = 3000, .height = 315, .readOnly = true},
+        {.kind = K::Frame, .name = u"frame_import_opcije"_s, .caption = u"Opcije importa"_s, .left = 120, .top = 2000, .width = 8160, .height = 800},
+        {.kind = K::CheckBox, .name = u"chkb_opcije_del"_s, .caption = u"Uključi brisanje sadržaja tabele prije importa podataka"_s, .left = 240, .top = 360, .width = 7700, .height = 300, .parent = u"frame_import_opcije"_s},
+    };
+    // clang-format on
+}
+
+// The administrator lock both imports pass first, without the read right of a module.
+FormGate administratorGate(const QString &procedure)
+{
+    return FormGate{.module = u"sy_dbimport"_s,
+                    .procedure = procedure,
+                    .right = [] { return sy_util::sy_superadmin_login(); },
+                    .checkAccess = false};
+}
 
 } // namespace
 
 sy_dbimport::sy_dbimport(const QString &p_tablename, core::Recordset *recordset,
                          const QString &p_key, DataGrid *p_tdbgrid, bool p_uniquekey,
                          QWidget *parent)
-    : QDialog(parent)
+    : WorkForm(wizardSpec(u"sy_dbimport"_s, u"Import (uvoz) podataka"_s), parent)
     , m_table(p_tablename)
     , m_recordset(recordset)
     , m_key(p_key)
     , m_grid(p_tdbgrid)
     , m_unique(p_uniquekey)
 {
-    setObjectName(u"sy_dbimport"_s);
-    setWindowTitle(u"Import (uvoz) podataka"_s);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    FormBuilder fb(this);
-    auto *title1 = fb.add<QLabel>(u"ElasticOne_Naslov_Label1"_s, 120, 60, 8200, 330, nullptr,
-                                  u"Import podataka..."_s);
-    title1->setFont(QFont(u"Tahoma"_s, 12, QFont::Bold));
-    m_title2 = fb.add<QLabel>(u"ElasticOne_Naslov_Label2"_s, 120, 420, 8200, 300, nullptr,
-                              FirstInstruction);
-    m_fileName = fb.add<QLineEdit>(u"tdbt_import_filename"_s, 120, 1000, 7500, 315);
-    m_fileName->setReadOnly(true);
-    auto *browse =
-        fb.add<QPushButton>(u"cmdb_import_filename"_s, 7700, 1000, 580, 315, nullptr, u"..."_s);
+    m_page = buildWizard(
+        *this,
+        {.title = u"Import podataka..."_s,
+         .firstInstruction = u"Izaberite datoteku za import, zatim pritisnite [Naprijed]."_s,
+         .resultPanel = u"frame_create_import_file"_s,
+         .resultLabel = u"label_create_import_file"_s},
+        importControls());
+    m_fileName = control<QLineEdit>(u"tdbt_import_filename"_s);
+    m_deleteFirst = control<QCheckBox>(u"chkb_opcije_del"_s);
+    auto *browse = control<QPushButton>(u"cmdb_import_filename"_s);
     browse->setDefault(true);
-    auto *table = fb.add<QLineEdit>(u"tdbt_import_table"_s, 120, 1500, 3000, 315);
-    table->setReadOnly(true);
-    auto *options = fb.add<QGroupBox>(u"frame_import_opcije"_s, 120, 2000, 8160, 800, nullptr,
-                                      u"Opcije importa"_s);
-    m_deleteFirst = fb.add<QCheckBox>(u"chkb_opcije_del"_s, 240, 360, 7700, 300, options,
-                                      u"Uključi brisanje sadržaja tabele prije importa podataka"_s);
-    m_resultPanel = fb.add<QFrame>(u"frame_create_import_file"_s, -20000, 900, 8160, 5200);
-    m_progress = fb.add<QProgressBar>(u"ProgressBar1"_s, 240, 1800, 7680, 300, m_resultPanel);
-    m_progress->setRange(0, 100);
-    m_resultLabel =
-        fb.add<QLabel>(u"label_create_import_file"_s, 240, 2300, 7680, 1200, m_resultPanel);
-    m_resultLabel->setAlignment(Qt::AlignCenter);
-    m_resultLabel->setWordWrap(true);
-    m_resultPanel->setAutoFillBackground(true);
-    m_next = fb.add<QPushButton>(u"cmdb_next"_s, 5300, 7200, 1450, 400, nullptr, u"&Naprijed >"_s);
-    m_cancel =
-        fb.add<QPushButton>(u"cmdb_cancel"_s, 6850, 7200, 1450, 400, nullptr, u"&Odustani"_s);
 
-    connect(m_next, &QPushButton::clicked, this, &sy_dbimport::cmdb_next_Click);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_page.next, &QPushButton::clicked, this, &sy_dbimport::cmdb_next_Click);
     connect(browse, &QPushButton::clicked, this, &sy_dbimport::cmdb_import_filename_Click);
 
     // Form_Load
-    core::sy_util::SizeForm(this, 8600, 8200, true);
-    core::sy_util::CenterForm(this);
-    table->setText(m_table);
-    showResultPage(false);
+    control<QLineEdit>(u"tdbt_import_table"_s)->setText(m_table);
 }
 
 void sy_dbimport::Form_Init(const QString &p_tablename, core::Recordset *recordset,
                             const QString &p_key, DataGrid *p_tdbgrid, bool p_uniquekey)
 {
-    if (!sy_util::sy_superadmin_login())
-        return;
-    if (!core::app().CompanyDatabase || !core::app().CompanyDatabase->isOpen()) {
-        core::app().ErrorLog->Log(-1, u"Baza podataka firme nije otvorena."_s, core::programTitle(),
-                                  u"sy_dbimport"_s, u"Form_Init"_s, u"sy_dbimport"_s, true);
-        return;
-    }
-    sy_dbimport form(p_tablename, recordset, p_key, p_tdbgrid, p_uniquekey,
-                     core::mainzorvu::instance());
-    form.exec();
+    FormGate gate = administratorGate(u"Form_Init"_s);
+    gate.prepare = []() -> core::Result<bool> {
+        if (const core::Status open = sy_util::CheckImportDatabase(core::app().CompanyDatabase.get());
+            !open)
+            return open.failure();
+        return true;
+    };
+    openModalForm<sy_dbimport>(gate, p_tablename, recordset, p_key, p_tdbgrid, p_uniquekey,
+                               core::mainzorvu::instance());
 }
 
 void sy_dbimport::setChosenFile(const QString &file)
@@ -122,28 +111,21 @@ void sy_dbimport::cmdb_import_filename_Click()
     m_fileName->setFocus();
 }
 
-void sy_dbimport::showResultPage(bool shown)
-{
-    showWizardResultPage({m_next, m_cancel, m_title2, m_resultPanel, m_progress, m_resultLabel}, shown,
-                         FirstInstruction);
-}
-
 void sy_dbimport::cmdb_next_Click()
 {
-    if (m_next->text() != u"&Naprijed >"_s) {
-        showResultPage(false);
+    if (m_page.resultShown()) {
+        m_page.show(false);
         return;
     }
-    if (m_chosenFile.isEmpty() || !QFileInfo(m_chosenFile).isFile()) {
-        core::app().MessageService->MsgBox(u"Datoteka nije pronadjena?"_s, StyleInformation,
-                                           core::programTitle());
+    if (const core::Validation problem = sy_util::ValidateImportFile(m_chosenFile)) {
+        showProblem(*problem);
         return;
     }
     if (core::app().MessageService->MsgBox(u"Jeste li sigurni da želite importirati podatke?"_s,
                                            StyleYesNoInformation,
                                            core::programTitle()) != core::ResultYes)
         return;
-    showResultPage(true);
+    m_page.show(true);
     ImportRecords();
 }
 
@@ -158,70 +140,64 @@ void sy_dbimport::ImportRecords()
     options.deleteFirst = m_deleteFirst->isChecked();
     options.uniqueCheck = m_unique;
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_progress->setValue(0);
-    m_progress->setVisible(true);
+    m_page.progress->setValue(0);
+    m_page.progress->setVisible(true);
     if (m_grid)
         m_grid->setHoldFields(true);
-    const auto outcome = sy_util::ImportXmlRows(*db, m_chosenFile, options, [this](int value) {
-        m_progress->setValue(value);
-        QApplication::processEvents();
-    });
-    QApplication::restoreOverrideCursor();
-    switch (outcome.status) {
+    const core::Result<sy_util::ImportOutcome> outcome = [&] {
+        BusyPointer busy;
+        return sy_util::ImportXmlRows(*db, m_chosenFile, options, [this](int value) {
+            m_page.progress->setValue(value);
+            QApplication::processEvents();
+        });
+    }();
+    if (!outcome) {
+        reportFailure(outcome.failure(), u"ImportRecords"_s, objectName());
+        m_page.resultLabel->setText(sy_util::ImportResultText(outcome));
+        return;
+    }
+    switch (outcome.value().status) {
     case sy_util::ImportOutcome::NotOpened:
         QApplication::beep();
         break;
     case sy_util::ImportOutcome::NoKeyField:
-    case sy_util::ImportOutcome::Failed:
-        m_resultLabel->setText(sy_util::ImportResultText(outcome));
+        m_page.resultLabel->setText(sy_util::ImportResultText(outcome));
         break;
     case sy_util::ImportOutcome::Imported:
-        m_progress->setValue(100);
+        m_page.progress->setValue(100);
         if (m_recordset)
             m_recordset->requery();
         if (m_grid)
             m_grid->reBind();
-        m_resultLabel->setText(sy_util::ImportResultText(outcome));
-        m_next->setVisible(false);
+        m_page.resultLabel->setText(sy_util::ImportResultText(outcome));
+        m_page.next->setVisible(false);
         break;
     }
 }
 
-void sy_dbimport::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) ||
-        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void sy_util::ImportXmlRecords(const QString &proposedFile, core::Recordset &recordset)
 {
-    if (!sy_superadmin_login())
-        return;
-    const QString start = proposedFile.isEmpty()
-                              ? core::app().programFolder
-                              : QDir(core::app().programFolder).filePath(proposedFile);
-    const QString chosen = QFileDialog::getOpenFileName(core::mainzorvu::instance(),
-                                                        u"Učitaj podatke iz XML datoteke"_s, start,
-                                                        u"XML Files (*.xml)"_s);
-    if (chosen.isEmpty() || chosen == proposedFile || chosen == start)
-        return;
-    core::Recordset probe;
-    if (!probe.openXml(chosen))
-        return;
-    probe.close();
-    if (core::app().MessageService->MsgBox(
-            u"\r\nOva operacija će dodati podatke na već postojeće podatke.\r\nJeste li sigurni da "
-            "želite importirati podatke?\r\n"_s,
-            StyleYesNoInformation, core::programTitle()) != core::ResultYes)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    AppendXmlRows(chosen, recordset);
-    QApplication::restoreOverrideCursor();
+    runFormEntry(u"sy_util"_s, u"ImportXmlRecords"_s, [&] {
+        if (!passFormGate(administratorGate(u"ImportXmlRecords"_s)))
+            return;
+        const QString start = proposedFile.isEmpty()
+                                  ? core::app().programFolder
+                                  : QDir(core::app().programFolder).filePath(proposedFile);
+        const QString chosen = QFileDialog::getOpenFileName(
+            core::mainzorvu::instance(), u"Učitaj podatke iz XML datoteke"_s, start,
+            u"XML Files (*.xml)"_s);
+        if (chosen.isEmpty() || chosen == proposedFile || chosen == start)
+            return;
+        if (!IsXmlRowsetFile(chosen))
+            return;
+        if (core::app().MessageService->MsgBox(
+                u"\r\nOva operacija će dodati podatke na već postojeće podatke.\r\nJeste li "
+                "sigurni da želite importirati podatke?\r\n"_s,
+                StyleYesNoInformation, core::programTitle()) != core::ResultYes)
+            return;
+        BusyPointer busy;
+        AppendXmlRows(chosen, recordset);
+    });
 }
 
 } // namespace zorvu::common

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QDialog>
+#include "wizardpage.h"
+#include "workform.h"
 
 class QCheckBox;
-class QFrame;
-class QLabel;
 class QLineEdit;
-class QProgressBar;
-class QPushButton;
 
 namespace zorvu::core {
 class Recordset;
@@ -21,7 +18,7 @@ class DataGrid;
 // "Import (uvoz) podataka": puts the rows of an XML rowset file into a table of the open
 // company (optionally emptied first, with a duplicate check on the key fields), then
 // re-reads the caller's recordset and grid. Shown only after the administrator lock.
-class sy_dbimport : public QDialog
+class sy_dbimport : public WorkForm
 {
     Q_OBJECT
 
@@ -29,7 +26,8 @@ public:
     sy_dbimport(const QString &p_tablename, core::Recordset *recordset, const QString &p_key,
                 DataGrid *p_tdbgrid, bool p_uniquekey, QWidget *parent = nullptr);
 
-    // Runs the administrator lock and, when it is passed, shows the wizard modally.
+    // Runs the administrator lock and, when it is passed and the company database is open,
+    // shows the wizard modally.
     static void Form_Init(const QString &p_tablename, core::Recordset *recordset,
                           const QString &p_key, DataGrid *p_tdbgrid, bool p_uniquekey);
 
@@ -42,10 +40,10 @@ public:
     void cmdb_next_Click();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    // The wizard has no OK for Shift+F2 to stand for.
+    void onOk() override {}
 
 private:
-    void showResultPage(bool shown);
     void ImportRecords();
 
     QString m_table;
@@ -55,14 +53,9 @@ private:
     bool m_unique;
     core::SyLibClsDataBase *m_db = nullptr;
     QString m_chosenFile;
-    QLabel *m_title2;
+    WizardPage m_page;
     QLineEdit *m_fileName;
     QCheckBox *m_deleteFirst;
-    QFrame *m_resultPanel;
-    QProgressBar *m_progress;
-    QLabel *m_resultLabel;
-    QPushButton *m_next;
-    QPushButton *m_cancel;
 };
 
 namespace sy_util {

@@ -2,10 +2,9 @@
 
 #include "controlprops.h"
 #include "formbuilder.h"
+#include "formlayout.h"
 #include "inputhelpers.h"
 #include "sy_alfnumtas.h"
-#include "sy_cont.h"
-#include "sy_ctrla.h"
 #include "textinput.h"
 
 #include <core/engine/appinfo.h>
@@ -13,12 +12,10 @@
 #include <core/engine/companysettings.h>
 #include <core/engine/sy_log.h>
 #include <core/engine/sylibclsdatabase.h>
-#include <core/forms/formplacement.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -28,6 +25,29 @@ namespace zorvu::common {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+const FormLayout &loginLayout()
+{
+    using K = LayoutKind;
+    // One control a line, as the layout table reads best.
+    // clang-format off
+    static const FormLayout layout{
+        8910,
+        3375,
+        {
+            {.kind = K::Label, .name = u"Image_login"_s, .left = 0, .top = 0, .width = 2805, .height = 3375},
+            {.kind = K::Label, .name = u"label_version"_s, .left = 2910, .top = 90, .width = 4965, .height = 225},
+            {.kind = K::TextInput, .name = u"tdbt_loginname"_s, .left = 3000, .top = 990, .width = 4995, .height = 525, .listOrder = 1},
+            {.kind = K::ComboBox, .name = u"cbox_loginname"_s, .left = 4545, .top = 1140, .width = 3450, .height = 375},
+            {.kind = K::Button, .name = u"cmdb_loginname"_s, .caption = u"..."_s, .left = 8100, .top = 990, .width = 720, .height = 520},
+            {.kind = K::TextInput, .name = u"tdbt_password"_s, .left = 3000, .top = 1590, .width = 4995, .height = 520, .listOrder = 2},
+            {.kind = K::Button, .name = u"cmdb_password"_s, .caption = u"..."_s, .left = 8100, .top = 1590, .width = 720, .height = 520},
+            {.kind = K::Button, .name = u"cmdURedu"_s, .caption = u"&U redu"_s, .left = 5040, .top = 2310, .width = 1440, .height = 420, .listOrder = 3},
+            {.kind = K::Button, .name = u"cmdOdustani"_s, .caption = u"&Odustani"_s, .left = 6555, .top = 2310, .width = 1440, .height = 420},
+        }};
+    // clang-format on
+    return layout;
+}
 
 void restorePointer()
 {
@@ -49,12 +69,15 @@ bool RunLoginDialog(core::SyLibClsDataBase &db, int DcfgKor, const QString &Dcfg
         CheckDatabaseVersion(DcfgVer);
         return true;
     }
-    sy_log dialog(db, std::move(users), DcfgKor);
     restorePointer();
-    dialog.exec();
-    if (dialog.LoginDialogResult())
+    const FormGate gate{
+        .module = u"sy_log"_s, .procedure = u"sy_login_susr"_s, .checkAccess = false};
+    // The dialog is accepted only after a successful login.
+    const bool loggedIn =
+        openModalForm<sy_log>(gate, db, std::move(users), DcfgKor) == QDialog::Accepted;
+    if (loggedIn)
         CheckDatabaseVersion(DcfgVer);
-    return dialog.LoginDialogResult();
+    return loggedIn;
 }
 
 void installLoginDialog()
@@ -68,13 +91,11 @@ void installLoginDialog()
 
 sy_log::sy_log(core::SyLibClsDataBase &db, std::vector<LoginUserRow> users, int DcfgKor,
                QWidget *parent)
-    : QDialog(parent)
+    : WorkForm({.name = u"sy_log"_s, .caption = u"Prijava korisnika (operatera)"_s}, parent)
     , m_db(db)
     , m_users(std::move(users))
     , m_dcfgKor(DcfgKor)
 {
-    setObjectName(u"sy_log"_s);
-    setWindowTitle(u"Prijava korisnika (operatera)"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     QPalette background = palette();
@@ -82,38 +103,24 @@ sy_log::sy_log(core::SyLibClsDataBase &db, std::vector<LoginUserRow> users, int 
     setPalette(background);
     setAutoFillBackground(true);
 
-    FormBuilder b(this);
-    b.setSize(8910, 3375);
+    buildLayout(loginLayout());
     setFixedSize(size());
-    m_image = b.add<QLabel>(u"Image_login"_s, 0, 0, 2805, 3375);
-    m_version = b.add<QLabel>(u"label_version"_s, 2910, 90, 4965, 225);
-    m_version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_login = control<TextInput>(u"tdbt_loginname"_s);
+    m_password = control<TextInput>(u"tdbt_password"_s);
+    m_password->setEchoMode(QLineEdit::Password);
+    auto *version = control<QLabel>(u"label_version"_s);
+    version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont small(u"Arial"_s);
     small.setPointSizeF(6.75);
-    m_version->setFont(small);
-    m_login = b.add<TextInput>(u"tdbt_loginname"_s, 3000, 990, 4995, 525);
+    version->setFont(small);
+    version->setText(core::programTitle() + u" Verzija:"_s + core::versionText());
     // The list box lies inside the login input; only its drop-down list is shown.
-    m_userList = b.add<QComboBox>(u"cbox_loginname"_s, 4545, 1140, 3450, 375);
+    m_userList = control<QComboBox>(u"cbox_loginname"_s);
     QFont courier(u"Courier New"_s);
     courier.setPointSizeF(11.25);
     m_userList->setFont(courier);
     m_userList->hide();
-    m_loginKeys = b.add<QPushButton>(u"cmdb_loginname"_s, 8100, 990, 720, 520);
-    m_password = b.add<TextInput>(u"tdbt_password"_s, 3000, 1590, 4995, 520);
-    m_password->setEchoMode(QLineEdit::Password);
-    m_passwordKeys = b.add<QPushButton>(u"cmdb_password"_s, 8100, 1590, 720, 520);
-    m_ok = b.add<QPushButton>(u"cmdURedu"_s, 5040, 2310, 1440, 420);
-    m_cancel = b.add<QPushButton>(u"cmdOdustani"_s, 6555, 2310, 1440, 420);
-    m_ok->setText(u"&U redu"_s);
-    m_cancel->setText(u"&Odustani"_s);
-    m_loginKeys->setText(u"..."_s);
-    m_passwordKeys->setText(u"..."_s);
-    for (QPushButton *button : {m_ok, m_cancel, m_loginKeys, m_passwordKeys})
-        button->setAutoDefault(false);
-
-    core::sy_util::CenterForm(this);
-    sy_cont::ApplyFormStyle(this);
-    m_version->setText(core::programTitle() + u" Verzija:"_s + core::versionText());
+    wireOkCancel(control<QPushButton>(u"cmdURedu"_s), control<QPushButton>(u"cmdOdustani"_s));
 
     for (const auto &user : m_users)
         m_userList->addItem(user.login + u'/' + user.name);
@@ -124,25 +131,18 @@ sy_log::sy_log(core::SyLibClsDataBase &db, std::vector<LoginUserRow> users, int 
     dropDown->setObjectName(u"tdbt_loginname_dropdown"_s);
     connect(dropDown, &QAction::triggered, m_userList, &QComboBox::showPopup);
 
-    m_controls = new sy_ctrla(this);
-    m_controls->Add(m_login);
-    m_controls->Add(m_password);
-    m_controls->Add(m_ok);
-    sy_cont::connectNavigation(m_controls);
-    // Installed after the control list's own filters, so the dialog sees the keys first.
-    for (QWidget *control : {static_cast<QWidget *>(this), static_cast<QWidget *>(m_login),
-                             static_cast<QWidget *>(m_password), static_cast<QWidget *>(m_ok),
-                             static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_loginKeys),
-                             static_cast<QWidget *>(m_passwordKeys)})
-        control->installEventFilter(this);
+    connect(m_userList, &QComboBox::activated, this, &sy_log::cbox_loginname_Click);
+    connect(control<QPushButton>(u"cmdb_loginname"_s), &QPushButton::clicked, this,
+            &sy_log::cmdb_loginname_Click);
+    connect(control<QPushButton>(u"cmdb_password"_s), &QPushButton::clicked, this,
+            &sy_log::cmdb_password_Click);
+}
+
+void sy_log::onActivate()
+{
+    // Both inputs show flat whatever frame the form style gave them.
     m_login->setFrame(false);
     m_password->setFrame(false);
-
-    connect(m_userList, &QComboBox::activated, this, &sy_log::cbox_loginname_Click);
-    connect(m_loginKeys, &QPushButton::clicked, this, &sy_log::cmdb_loginname_Click);
-    connect(m_passwordKeys, &QPushButton::clicked, this, &sy_log::cmdb_password_Click);
-    connect(m_ok, &QPushButton::clicked, this, &sy_log::cmdURedu_Click);
-    connect(m_cancel, &QPushButton::clicked, this, &sy_log::cmdOdustani_Click);
 }
 
 void sy_log::cbox_loginname_Click(int index)
@@ -151,19 +151,19 @@ void sy_log::cbox_loginname_Click(int index)
         return;
     const QString entry = m_userList->itemText(index);
     m_login->setText(entry.left(entry.indexOf(u'/')));
-    focusIfEnabled(m_password);
+    focusControl(m_password);
 }
 
 void sy_log::cmdb_loginname_Click()
 {
     m_login->setText(sy_alfnumtas::Run(u"Korisničko ime:"_s, m_login->text(), QString(), this));
-    focusIfEnabled(m_login);
+    focusControl(m_login);
 }
 
 void sy_log::cmdb_password_Click()
 {
     m_password->setText(sy_alfnumtas::Run(u"Lozinka:"_s, m_password->text(), u"*"_s, this));
-    focusIfEnabled(m_password);
+    focusControl(m_password);
 }
 
 void sy_log::cmdURedu_Click()
@@ -175,42 +175,15 @@ void sy_log::cmdURedu_Click()
         accept();
         return;
     case LoginResult::WrongPassword:
-        focusIfEnabled(m_password);
+        focusControl(m_password);
         return;
     case LoginResult::EmptyLogin:
     case LoginResult::UnknownLogin:
     case LoginResult::Inactive:
     case LoginResult::ModuleRefused:
-        focusIfEnabled(m_login);
+        focusControl(m_login);
         return;
     }
-}
-
-void sy_log::cmdOdustani_Click()
-{
-    m_result = false;
-    QDialog::reject();
-}
-
-void sy_log::reject()
-{
-    cmdOdustani_Click();
-}
-
-bool sy_log::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            cmdOdustani_Click();
-            return true;
-        }
-    } else if (event->type() == QEvent::KeyRelease) {
-        if (sy_cont::handleOkCancelKeys(static_cast<QKeyEvent *>(event), [this] { cmdURedu_Click(); },
-                                        [this] { cmdOdustani_Click(); }))
-            return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace zorvu::common

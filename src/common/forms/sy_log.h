@@ -1,14 +1,12 @@
 #pragma once
 
-#include <common/engine/userlogin.h>
+#include "workform.h"
 
-#include <QDialog>
+#include <common/engine/userlogin.h>
 
 #include <vector>
 
 class QComboBox;
-class QLabel;
-class QPushButton;
 
 namespace zorvu::core {
 class SyLibClsDataBase;
@@ -17,7 +15,6 @@ class SyLibClsDataBase;
 namespace zorvu::common {
 
 class TextInput;
-class sy_ctrla;
 
 // The login step of opening a company, after its settings are loaded: a company whose SUSR
 // is empty (a new database) is entered as the administrator at once; otherwise the dialog
@@ -29,7 +26,7 @@ bool RunLoginDialog(core::SyLibClsDataBase &db, int DcfgKor, const QString &Dcfg
 void installLoginDialog();
 
 // "Prijava korisnika (operatera)": the login dialog over the company's active users.
-class sy_log : public QDialog
+class sy_log : public WorkForm
 {
     Q_OBJECT
 
@@ -41,13 +38,11 @@ public:
     bool LoginDialogResult() const { return m_result; }
 
 protected:
-    // The dialog sees the keys of its controls first (Esc, Shift+F2, Shift+F10).
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void reject() override;
+    void onOk() override { cmdURedu_Click(); }
+    void onActivate() override;
 
 private:
     void cmdURedu_Click();
-    void cmdOdustani_Click();
     void cbox_loginname_Click(int index);
     void cmdb_loginname_Click();
     void cmdb_password_Click();
@@ -57,16 +52,9 @@ private:
     int m_dcfgKor;
     bool m_result = false;
 
-    QLabel *m_image;
-    QLabel *m_version;
     TextInput *m_login;
     QComboBox *m_userList;
-    QPushButton *m_loginKeys;
     TextInput *m_password;
-    QPushButton *m_passwordKeys;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
-    sy_ctrla *m_controls;
 };
 
 } // namespace zorvu::common

@@ -2,8 +2,7 @@
 
 #include "controlprops.h"
 #include "elasticpanel.h"
-#include "formbuilder.h"
-#include "sy_cont.h"
+#include "formlayout.h"
 #include "numberinput.h"
 
 #include <core/engine/money.h>
@@ -19,10 +18,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kDesignWidth = 4905;
-constexpr int kDesignHeight = 5550;
 constexpr int kPlaces = 4;
 
+// The keys: control-array index, caption, tag (what the key does) and place in twips.
 struct KeyDef
 {
     int index;
@@ -34,6 +32,8 @@ struct KeyDef
     int height;
 };
 
+// One key a line, as the layout table reads best.
+// clang-format off
 constexpr KeyDef kKeys[] = {
     {7, "7", "vbKeyNumpad7", 90, 1305, 1125, 780},
     {8, "8", "vbKeyNumpad8", 1290, 1305, 1125, 780},
@@ -51,12 +51,32 @@ constexpr KeyDef kKeys[] = {
     {10, ",", "vbKeyDecimal", 1290, 3825, 1125, 780},
     {16, "C", "vbKeyC", 2475, 3825, 1140, 780},
 };
+// clang-format on
 
-QFont tahoma(double points)
+const FormLayout &keypadLayout()
 {
-    QFont f(u"Tahoma"_s);
-    f.setPointSizeF(points);
-    return f;
+    using K = LayoutKind;
+    static const FormLayout layout = [] {
+        // clang-format off
+        FormLayout l{4905, 5550, {
+            {.kind = K::NumberInput, .name = u"tdbn_num"_s, .left = 90, .top = 90, .width = 4725, .height = 1155},
+        }};
+        // clang-format on
+        for (const KeyDef &key : kKeys)
+            l.controls.push_back({.kind = K::Button,
+                                  .name = u"cmdb_cmd_key"_s,
+                                  .caption = QString::fromLatin1(key.caption),
+                                  .left = key.left,
+                                  .top = key.top,
+                                  .width = key.width,
+                                  .height = key.height});
+        // clang-format off
+        l.controls.push_back({.kind = K::Button, .name = u"cmdURedu"_s, .caption = u"&U redu"_s, .left = 90, .top = 4665, .width = 2325, .height = 795});
+        l.controls.push_back({.kind = K::Button, .name = u"cmdOdustani"_s, .caption = u"&Odustani"_s, .left = 2475, .top = 4665, .width = 2340, .height = 795});
+        // clang-format on
+        return l;
+    }();
+    return layout;
 }
 
 core::Decimal shown(const core::Decimal &value)
@@ -74,66 +94,40 @@ float sy_numtas::Run(const QString &p_cap, float p_old_num, QWidget *parent)
 }
 
 sy_numtas::sy_numtas(const QString &p_cap, float p_old_num, QWidget *parent)
-    : QDialog(parent)
-    , m_old(p_old_num)
+    : WorkForm({.name = u"sy_numtas"_s, .caption = p_cap, .placement = FormPlacement::None}, parent)
     , m_result(p_old_num)
 {
-    setObjectName(u"sy_numtas"_s);
-    setWindowTitle(p_cap);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(185, 194, 218));
-    setPalette(background);
-    setAutoFillBackground(true);
+    ElasticPanel *panel = fillKeypad(this, keypadLayout());
+    m_input = control<NumberInput>(u"tdbn_num"_s);
+    m_input->setFont(keypadFont(20.25));
 
-    FormBuilder(this).setSize(kDesignWidth, kDesignHeight);
-    m_panel = new ElasticPanel(kDesignWidth, kDesignHeight, this);
-    m_panel->setGeometry(rect());
-
-    m_input = new NumberInput(m_panel);
-    m_input->setObjectName(u"tdbn_num"_s);
-    m_input->setFont(tahoma(20.25));
-    m_panel->place(m_input, 90, 90, 4725, 1155);
-    m_input->installEventFilter(this);
-
-    for (const auto &def : kKeys) {
-        auto *key = new QPushButton(QString::fromLatin1(def.caption), m_panel);
-        key->setObjectName(u"cmdb_cmd_key"_s);
-        key->setFont(tahoma(def.index == 14 ? 15.75 : 20.25));
-        key->setFocusPolicy(Qt::NoFocus);
-        key->setAutoDefault(false);
+    const QList<QPushButton *> keys = panel->findChildren<QPushButton *>(u"cmdb_cmd_key"_s);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        QPushButton *key = keys.at(i);
+        const KeyDef &def = kKeys[i];
+        key->setFont(keypadFont(def.index == 14 ? 15.75 : 20.25));
         setControlIndex(key, def.index);
-        setControlTag(key, QString::fromLatin1(def.tag));
-        m_panel->place(key, def.left, def.top, def.width, def.height);
         const QString tag = QString::fromLatin1(def.tag);
+        setControlTag(key, tag);
         connect(key, &QPushButton::clicked, this, [this, tag] { key_Click(tag); });
     }
-    auto *ok = new QPushButton(u"&U redu"_s, m_panel);
-    ok->setObjectName(u"cmdURedu"_s);
-    auto *cancel = new QPushButton(u"&Odustani"_s, m_panel);
-    cancel->setObjectName(u"cmdOdustani"_s);
-    for (QPushButton *button : {ok, cancel}) {
-        button->setFont(tahoma(12));
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setAutoDefault(false);
-    }
-    m_panel->place(ok, 90, 4665, 2325, 795);
-    m_panel->place(cancel, 2475, 4665, 2340, 795);
-    connect(ok, &QPushButton::clicked, this, &sy_numtas::uredu_Click);
-    connect(cancel, &QPushButton::clicked, this, &sy_numtas::odustani_Click);
+    wireOkCancel(control<QPushButton>(u"cmdURedu"_s), control<QPushButton>(u"cmdOdustani"_s));
+    for (QPushButton *button : {okButton(), cancelButton()})
+        button->setFont(keypadFont(12));
+    // Enter on the keyboard confirms, as "&U redu" does.
+    okButton()->setDefault(true);
 
     core::sy_util::CenterFormBottom(this);
-    m_input->setValue(shown(core::Decimal::fromFloatShortest(m_old)));
+    m_input->setValue(shown(core::Decimal::fromFloatShortest(p_old_num)));
 }
 
-void sy_numtas::showEvent(QShowEvent *event)
+void sy_numtas::onActivate()
 {
-    QDialog::showEvent(event);
-    m_panel->setGeometry(rect());
-    if (!m_activated) {
-        m_activated = true;
-        m_input->setSelection(0, 999);
-        focusInput();
-    }
+    if (m_activated)
+        return;
+    m_activated = true;
+    m_input->setSelection(0, 999);
+    focusInput();
 }
 
 void sy_numtas::focusInput()
@@ -158,7 +152,8 @@ void sy_numtas::key_Click(const QString &tag)
         return;
     } else {
         const QString text = tag == u"vbKeyDecimal"_s ? u","_s : tag.right(1);
-        const int qtKey = tag == u"vbKeyDecimal"_s ? int(Qt::Key_Comma) : int(Qt::Key_0) + text.toInt();
+        const int qtKey =
+            tag == u"vbKeyDecimal"_s ? int(Qt::Key_Comma) : int(Qt::Key_0) + text.toInt();
         QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
         QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
         QCoreApplication::sendEvent(m_input, &press);
@@ -177,27 +172,6 @@ void sy_numtas::uredu_Click()
     const auto value = m_input->value();
     m_result = value ? float(value->toDouble()) : 0.0f;
     accept();
-}
-
-void sy_numtas::odustani_Click()
-{
-    m_result = m_old;
-    QDialog::reject();
-}
-
-void sy_numtas::reject()
-{
-    odustani_Click();
-}
-
-bool sy_numtas::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_input && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (sy_cont::handleEnterEscapeKeys(key, [this] { uredu_Click(); }, [this] { odustani_Click(); }))
-            return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace zorvu::common

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QDialog>
+#include "workform.h"
 
 namespace zorvu::common {
 
-class ElasticPanel;
 class NumberInput;
 
 // The on-screen numeric keypad for one number. Digits and the decimal comma are typed
 // through the number input itself, so its own editing rules apply; "-" turns the sign, "+"
 // takes the absolute value, "C" sets 0.
-class sy_numtas : public QDialog
+class sy_numtas : public WorkForm
 {
     Q_OBJECT
 
@@ -26,20 +25,16 @@ public:
     void ClearNumber();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void reject() override;
+    void onOk() override { uredu_Click(); }
+    void onActivate() override;
 
 private:
     void key_Click(const QString &tag);
     void uredu_Click();
-    void odustani_Click();
     void focusInput();
 
-    float m_old;
-    float m_result;
+    float m_result; // the old number until "&U redu"
     bool m_activated = false;
-    ElasticPanel *m_panel;
     NumberInput *m_input;
 };
 

@@ -1,12 +1,9 @@
 #include "sy_update.h"
 
-#include "sy_cont.h"
-
 #include <common/engine/programupdate.h>
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
-#include <core/forms/formplacement.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -34,10 +31,12 @@ std::unique_ptr<ProgramUpdate> runningProgramUpdate()
 } // namespace
 
 sy_update::sy_update(std::unique_ptr<ProgramUpdate> updater, QWidget *parent)
-    : QDialog(parent), m_updater(updater ? std::move(updater) : runningProgramUpdate())
+    : WorkForm({.name = u"sy_update"_s,
+                .caption = u"Informacija o novoj verziji programa..."_s,
+                .placement = FormPlacement::CenterTop},
+               parent)
+    , m_updater(updater ? std::move(updater) : runningProgramUpdate())
 {
-    setObjectName(u"sy_update"_s);
-    setWindowTitle(u"Informacija o novoj verziji programa..."_s);
     setModal(false);
 
     auto *frame = new QFrame(this);
@@ -66,17 +65,14 @@ sy_update::sy_update(std::unique_ptr<ProgramUpdate> updater, QWidget *parent)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     connect(m_update, &QPushButton::clicked, this, &sy_update::runUpdate);
-    connect(close, &QPushButton::clicked, this, &QDialog::close);
-
-    sy_cont::ApplyFormStyle(this, 0);
-    core::sy_util::CenterFormTop(this);
+    wireOkCancel(nullptr, close);
 }
 
 sy_update::~sy_update() = default;
 
 bool sy_update::event(QEvent *e)
 {
-    const bool handled = QDialog::event(e);
+    const bool handled = WorkForm::event(e);
     if (e->type() == QEvent::WindowActivate && !m_busy) {
         QCoreApplication::processEvents();
         runVersionCheck();

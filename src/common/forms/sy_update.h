@@ -1,8 +1,8 @@
 #pragma once
 
-#include <common/engine/programupdate.h>
+#include "workform.h"
 
-#include <QDialog>
+#include <common/engine/programupdate.h>
 
 #include <memory>
 
@@ -13,7 +13,7 @@ namespace zorvu::common {
 
 // "Informacija o novoj verziji programa...": checks the update server each time it becomes
 // the active window and, on "&Update", installs the new program. Shown modeless.
-class sy_update : public QDialog
+class sy_update : public WorkForm
 {
     Q_OBJECT
 
@@ -27,6 +27,9 @@ public:
     void runUpdate();
 
 protected:
+    // The window has "&Zatvori" only; nothing confirms it.
+    void onOk() override {}
+    // Every activation repeats the check.
     bool event(QEvent *event) override;
 
 private:

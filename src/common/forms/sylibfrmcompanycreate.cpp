@@ -3,15 +3,13 @@
 #include "controlprops.h"
 #include "formbuilder.h"
 #include "popupmenu.h"
-#include "sy_cont.h"
 #include "sylibfrmcompanyrecent.h"
 #include "textinput.h"
 
-#include <common/engine/controldigits.h>
-
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
-#include <core/forms/formplacement.h>
+#include <core/engine/sylibclserrorhandler.h>
+#include <core/engine/sylibclsmsg.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,7 +31,6 @@ namespace {
 
 const QString kCaption = u"Kreiranje nove firme"_s;
 constexpr int StyleOkExclamation = 48;
-constexpr int StyleRetryCancelExclamation = 53;
 constexpr int StyleYesNoInformation = 68;
 constexpr int PageCount = 5;
 constexpr int PageLeft = 240;
@@ -42,14 +39,25 @@ constexpr int PageTop = 120;
 constexpr int PageWidth = 8200;
 constexpr int PageHeight = 5300;
 
+const CompanyHeaderLayout &wizardHeader()
+{
+    static const CompanyHeaderLayout header{
+        .top = 600,
+        .wide = 5800,
+        .side = 1400,
+        .nameCaption = u"Naziv firme*:"_s,
+        .oibCaption = u"OIB*:"_s,
+        .extras = {{u"bic"_s, u"S.W.I.F.T./BIC:"_s, 1800, u"Firma_Bic"_s},
+                   {u"iban"_s, u"IBAN:"_s, 3200, u"Firma_Iban"_s}}};
+    return header;
+}
+
 } // namespace
 
 SyLibFrmCompanyCreate::SyLibFrmCompanyCreate(const QString &strPath, QWidget *parent)
-    : QDialog(parent)
+    : WorkForm({.name = u"SyLibFrmCompanyCreate"_s, .caption = kCaption}, parent)
     , m_path(strPath)
 {
-    setObjectName(u"SyLibFrmCompanyCreate"_s);
-    setWindowTitle(kCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     FormBuilder fb(this);
@@ -87,12 +95,13 @@ SyLibFrmCompanyCreate::SyLibFrmCompanyCreate(const QString &strPath, QWidget *pa
                  i >= 2 && i <= 4 ? 480 : 120);
     }
 
-    // Page 1: name, address and identifiers.
+    // Page 1: name, address and identifiers, the rows the company edit shows too.
     {
         using C = core::SyLibClsCompany;
-        m_header.build(fb, m_pages[1], 600, 5800, 1400, u"Naziv firme*:"_s, u"OIB*:"_s,
-                       {{u"bic"_s, u"S.W.I.F.T./BIC:"_s, 1800, &C::CompanyBic},
-                        {u"iban"_s, u"IBAN:"_s, 3200, &C::CompanyIban}});
+        const FormLayout header{0, 0, companyHeaderControls(wizardHeader())};
+        FormBuilder(m_pages[1]).build(header);
+        binder().bindLayout(this, header);
+        m_header.attach(this, header.controls);
         m_naz = m_header.input(&C::CompanyNaz);
         m_oib = m_header.input(&C::CompanyOib);
     }
@@ -137,6 +146,7 @@ SyLibFrmCompanyCreate::SyLibFrmCompanyCreate(const QString &strPath, QWidget *pa
         text(p, u"lcbox_folder"_s, top, u"Naziv novog foldera za smještaj baze podataka:"_s, 120,
              4550);
         m_folder = fb.add<TextInput>(u"tdbt_folder"_s, L, top, W, 285, p);
+        binder().bind(m_folder, CompanyField::Folder);
         top += step;
         text(p, u"lcbox_punaputanja"_s, top, u"Puni naziv putanje za smještaj baze podataka:"_s,
              120, 4550);
@@ -179,7 +189,7 @@ SyLibFrmCompanyCreate::SyLibFrmCompanyCreate(const QString &strPath, QWidget *pa
     m_next->setDefault(true);
     connect(m_back, &QPushButton::clicked, this, &SyLibFrmCompanyCreate::cmdNatrag_Click);
     connect(m_next, &QPushButton::clicked, this, &SyLibFrmCompanyCreate::cmdNaprijed_Click);
-    connect(m_cancel, &QPushButton::clicked, this, &SyLibFrmCompanyCreate::cmdOdustani_Click);
+    wireOkCancel(nullptr, m_cancel);
     connect(m_help, &QPushButton::clicked, this, &SyLibFrmCompanyCreate::cmdPomoc_Click);
 
     // Opening: presets, placement, the installation country's identifiers, page 0.
@@ -189,10 +199,8 @@ SyLibFrmCompanyCreate::SyLibFrmCompanyCreate(const QString &strPath, QWidget *pa
     m_basePath->setText(m_path);
     providerChanged();
     updateFullPath();
-    sy_cont::ApplyFormStyle(this);
-    core::sy_util::CenterForm(this);
     m_country = core::app().settings.DcfgDrz;
-    if (m_country == 2 || m_country == 3) {
+    if (newCompanyHidesOib(m_country)) {
         m_header.oibLabel->setVisible(false);
         m_oib->setVisible(false);
         m_header.mbrLabel->setText(u"MB/ID broj:"_s);
@@ -275,61 +283,39 @@ void SyLibFrmCompanyCreate::cmdNaprijed_Click()
 
 void SyLibFrmCompanyCreate::cmdOdustani_Click()
 {
-    reject();
+    cancel();
 }
 
-void SyLibFrmCompanyCreate::reject()
+void SyLibFrmCompanyCreate::onCancel()
 {
     if (core::app().MessageService->MsgBox(
             u"Jeste li sigurni da želite odustati od kreiranja nove firme?"_s,
             StyleYesNoInformation, kCaption) != core::ResultYes)
         return;
     m_result.clear();
-    QDialog::reject();
+    reject();
 }
 
 bool SyLibFrmCompanyCreate::CheckPage(int page)
 {
-    core::SyLibClsMsg &msg = *core::app().MessageService;
     if (page == 1) {
         m_naz->setText(m_naz->text().trimmed());
-        if (m_naz->text().isEmpty()) {
-            msg.MsgBox(u"Naziv firme nije dobro upisan. Molimo vas pokušajte ponovo?"_s,
-                       StyleRetryCancelExclamation, kCaption);
-            m_naz->setFocus();
+        if (const core::Validation problem = validateNewCompanyName(m_naz->text(), m_path)) {
+            showProblem(*problem, kCaption);
             return false;
         }
-        if (m_company.Company_Recent_Naz_Found(m_path, m_naz->text())) {
-            msg.MsgBox(u"Firma s tim nazivom postoji. Molimo vas pokušajte ponovo?"_s,
-                       StyleRetryCancelExclamation, kCaption);
-            m_naz->setFocus();
-            return false;
-        }
-        const bool foreign = m_country >= 2 && m_country <= 5;
-        if (foreign || m_oib->text().isEmpty())
-            return true;
-        const QString oib = m_oib->text().trimmed();
-        bool ok = true;
-        if (oib.size() != 11) {
-            msg.MsgBox(u"OIB mora biti duljine 11 znakova!"_s, StyleOkExclamation,
-                       core::programTitle());
-            focusIfEnabled(m_oib);
-            ok = false;
-        }
-        if (oib.right(1) != sy_util::GetControlDigit(oib)) {
-            msg.MsgBox(u"OIB nije točno upisan!"_s, StyleOkExclamation, core::programTitle());
-            focusIfEnabled(m_oib);
-            ok = false;
-        }
-        return ok;
+        // A short OIB can fail both of its checks: each message is shown.
+        const std::vector<core::FieldProblem> oib = newCompanyOibProblems(m_oib->text(), m_country);
+        for (const core::FieldProblem &problem : oib)
+            showProblem(problem);
+        return oib.empty();
     }
     if (page == 3) {
-        const CompanyFolderCheck check = checkCompanyFolder(m_basePath->text(), m_folder->text());
-        if (check == CompanyFolderCheck::Valid)
-            return true;
-        msg.MsgBox(companyFolderCheckText(check), StyleRetryCancelExclamation, kCaption);
-        m_folder->setFocus();
-        return false;
+        if (const core::Validation problem =
+                validateCompanyFolder(m_basePath->text(), m_folder->text())) {
+            showProblem(*problem, kCaption);
+            return false;
+        }
     }
     return true;
 }
@@ -381,17 +367,22 @@ bool SyLibFrmCompanyCreate::KreiranjeNoveFirme()
 // ---- progress window
 
 SyLibFrmDatabaseCreate::SyLibFrmDatabaseCreate(QWidget *parent)
-    : QDialog(parent)
+    : WorkForm({.name = u"SyLibFrmDatabaseCreate"_s, .caption = u"Kreiranje baze podataka"_s},
+               parent)
 {
-    setObjectName(u"SyLibFrmDatabaseCreate"_s);
-    setWindowTitle(u"Kreiranje baze podataka"_s);
-    FormBuilder fb(this);
-    fb.setSize(5400, 900);
-    m_bar = fb.add<QProgressBar>(u"ProgressBar1"_s, 120, 240, 5160, 360);
+    using K = LayoutKind;
+    // clang-format off
+    static const FormLayout layout{
+        5400,
+        900,
+        {
+            {.kind = K::ProgressBar, .name = u"ProgressBar1"_s, .left = 120, .top = 240, .width = 5160, .height = 360},
+        }};
+    // clang-format on
+    buildLayout(layout);
+    m_bar = control<QProgressBar>(u"ProgressBar1"_s);
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
-    sy_cont::ApplyFormStyle(this);
-    core::sy_util::CenterForm(this);
 }
 
 void SyLibFrmDatabaseCreate::TableCreate()
@@ -405,9 +396,13 @@ void SyLibFrmDatabaseCreate::TableCreate()
 
 QString dwCompanyCreate(const QString &strPath, QWidget *parent)
 {
-    SyLibFrmCompanyCreate wizard(strPath, parent);
-    wizard.exec();
-    return wizard.result();
+    QString name;
+    runFormEntry(u"SyLibFrmCompanyCreate"_s, u"dwCompanyCreate"_s, [&] {
+        SyLibFrmCompanyCreate wizard(strPath, parent);
+        wizard.exec();
+        name = wizard.result();
+    });
+    return name;
 }
 
 void installCompanyCreation()

@@ -3,13 +3,11 @@
 #include <common/engine/companycreate.h>
 
 #include <common/forms/companyheaderinputs.h>
+#include <common/forms/workform.h>
 #include <core/engine/sylibclscompany.h>
-
-#include <QDialog>
 
 class QComboBox;
 class QFrame;
-class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -20,7 +18,7 @@ namespace zorvu::common {
 // "Kreiranje nove firme": the five-page wizard that makes a company folder with its header
 // file and appends the company to the list of the list folder; a server company gets a new
 // catalog on the server named on page 3.
-class SyLibFrmCompanyCreate : public QDialog
+class SyLibFrmCompanyCreate : public WorkForm
 {
     Q_OBJECT
 
@@ -44,9 +42,12 @@ public:
     // The page-3 controls' values, as the creation takes them.
     NewCompany newCompany() const;
 
-public Q_SLOTS:
-    // "&Odustani", Esc and the title bar's close ask first; No keeps the wizard on its page.
-    void reject() override;
+protected:
+    // Shift+F2 goes forward, as the default button does.
+    void onOk() override { cmdNaprijed_Click(); }
+    // "&Odustani", Esc, Shift+F10 and the title bar's close ask first; No keeps the wizard on
+    // its page.
+    void onCancel() override;
 
 private:
     void providerChanged();
@@ -80,7 +81,7 @@ private:
 };
 
 // "Kreiranje baze podataka": a progress window; TableCreate advances its bar by one.
-class SyLibFrmDatabaseCreate : public QDialog
+class SyLibFrmDatabaseCreate : public WorkForm
 {
     Q_OBJECT
 

@@ -1,16 +1,13 @@
 #include "sylibfrmcompanyedit.h"
 
-#include "formbuilder.h"
-#include "sy_cont.h"
-#include "textinput.h"
-
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
-#include <core/forms/formplacement.h>
+#include <core/engine/sylibclserrorhandler.h>
 
 #include <QComboBox>
-#include <QLabel>
 #include <QPushButton>
+
+#include <iterator>
 
 namespace zorvu::common {
 
@@ -19,7 +16,39 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kCaption = u"Podaci o firmi"_s;
-constexpr int StyleOkExclamation = 48;
+
+const CompanyHeaderLayout &editHeader()
+{
+    static const CompanyHeaderLayout header{
+        .top = 240,
+        .wide = 6000,
+        .side = 1600,
+        .nameCaption = u"&Naziv firme*:"_s,
+        .oibCaption = u"OIB:"_s,
+        .extras = {{u"npu"_s, u"PU:"_s, 6000, u"Firma_Npu"_s}}};
+    return header;
+}
+
+FormLayout editLayout(const std::vector<LayoutControl> &header)
+{
+    using K = LayoutKind;
+    const int top = companyHeaderBottom(editHeader());
+    FormLayout layout{8400, 6400, header};
+    // One control a line, as the layout table reads best.
+    // clang-format off
+    const LayoutControl own[] = {
+        {.kind = K::Label, .name = u"lcbox_firma_orac"_s, .caption = u"Obrazac:"_s, .left = 120, .top = top, .width = 1900, .height = 285},
+        {.kind = K::ComboBox, .name = u"cbox_orac"_s, .caption = u"1 - R1|2 - R2"_s, .left = 2100, .top = top, .width = 2400, .height = 315, .field = u"Firma_Orac"_s},
+        {.kind = K::Label, .name = u"lcbox_firma_pdv"_s, .caption = u"Obračuna PDV-a:"_s, .left = 120, .top = top + 400, .width = 1900, .height = 285},
+        {.kind = K::ComboBox, .name = u"cbox_pdv"_s, .caption = u"1 - Mjesečno|2 - Tromjesečno"_s, .left = 2100, .top = top + 400, .width = 2400, .height = 315, .field = u"Firma_Pdv"_s},
+        {.kind = K::Button, .name = u"cmdb_uredu"_s, .caption = u"&U redu"_s, .left = 3600, .top = top + 1100, .width = 1400, .height = 400},
+        {.kind = K::Button, .name = u"cmdb_odustani"_s, .caption = u"&Odustani"_s, .left = 5100, .top = top + 1100, .width = 1400, .height = 400},
+        {.kind = K::Button, .name = u"cmdb_pomoc"_s, .caption = u"&Pomoć"_s, .left = 6600, .top = top + 1100, .width = 1400, .height = 400},
+    };
+    // clang-format on
+    layout.controls.insert(layout.controls.end(), std::begin(own), std::end(own));
+    return layout;
+}
 
 // A stored "1" or "2" picks the first or second item; "0", empty or anything else none.
 int itemOf(const QString &stored, int count)
@@ -29,53 +58,30 @@ int itemOf(const QString &stored, int count)
     return ok && index >= 0 && index < count ? index : -1;
 }
 
+// The item's number as the header file keeps it; no choice keeps nothing.
+QString storedOf(const QComboBox *combo)
+{
+    return combo->currentIndex() < 0 ? QString() : QString::number(combo->currentIndex() + 1);
+}
+
 } // namespace
 
 SyLibFrmCompanyEdit::SyLibFrmCompanyEdit(const QString &strPath, QWidget *parent)
-    : QDialog(parent)
+    : WorkForm({.name = u"SyLibFrmCompanyEdit"_s, .caption = kCaption}, parent)
     , m_path(strPath)
 {
-    setObjectName(u"SyLibFrmCompanyEdit"_s);
-    setWindowTitle(kCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    FormBuilder fb(this);
-    fb.setSize(8400, 6400);
-
-    constexpr int L = 2100;
-    const int step = 400;
-    int top = 240;
-    const auto label = [&fb](const QString &name, int t, const QString &caption, int left = 120,
-                             int width = 1900) {
-        return fb.add<QLabel>(name, left, t, width, 285, nullptr, caption);
-    };
-
-    using C = core::SyLibClsCompany;
-    top = m_header.build(fb, nullptr, top, 6000, 1600, u"&Naziv firme*:"_s, u"OIB:"_s,
-                         {{u"npu"_s, u"PU:"_s, 6000, &C::CompanyNpu}});
-    m_naz = m_header.input(&C::CompanyNaz);
-    label(u"lcbox_firma_orac"_s, top, u"Obrazac:"_s);
-    m_orac = fb.add<QComboBox>(u"cbox_orac"_s, L, top, 2400, 315);
-    m_orac->addItems({u"1 - R1"_s, u"2 - R2"_s});
-    top += step;
-    label(u"lcbox_firma_pdv"_s, top, u"Obračuna PDV-a:"_s);
-    m_pdv = fb.add<QComboBox>(u"cbox_pdv"_s, L, top, 2400, 315);
-    m_pdv->addItems({u"1 - Mjesečno"_s, u"2 - Tromjesečno"_s});
-
-    top += step + 300;
-    auto *ok = fb.add<QPushButton>(u"cmdb_uredu"_s, 3600, top, 1400, 400, nullptr, u"&U redu"_s);
-    auto *cancel =
-        fb.add<QPushButton>(u"cmdb_odustani"_s, 5100, top, 1400, 400, nullptr, u"&Odustani"_s);
-    auto *help = fb.add<QPushButton>(u"cmdb_pomoc"_s, 6600, top, 1400, 400, nullptr, u"&Pomoć"_s);
+    const std::vector<LayoutControl> header = companyHeaderControls(editHeader());
+    buildLayout(editLayout(header));
+    m_header.attach(this, header);
+    m_orac = control<QComboBox>(u"cbox_orac"_s);
+    m_pdv = control<QComboBox>(u"cbox_pdv"_s);
+    auto *ok = control<QPushButton>(u"cmdb_uredu"_s);
+    wireOkCancel(ok, control<QPushButton>(u"cmdb_odustani"_s));
     ok->setDefault(true);
-    cancel->setAutoDefault(false);
-    help->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &SyLibFrmCompanyEdit::cmdURedu_Click);
-    connect(cancel, &QPushButton::clicked, this, &SyLibFrmCompanyEdit::cmdOdustani_Click);
-    connect(help, &QPushButton::clicked, this, &SyLibFrmCompanyEdit::cmdPomoc_Click);
-
-    sy_cont::ApplyFormStyle(this);
-    core::sy_util::CenterForm(this);
+    connect(control<QPushButton>(u"cmdb_pomoc"_s), &QPushButton::clicked, this,
+            &SyLibFrmCompanyEdit::cmdPomoc_Click);
 
     // A folder without a header file gets one here.
     m_company.GetFirma(m_path, QString());
@@ -87,28 +93,18 @@ SyLibFrmCompanyEdit::SyLibFrmCompanyEdit(const QString &strPath, QWidget *parent
 
 void SyLibFrmCompanyEdit::cmdURedu_Click()
 {
-    core::SyLibClsMsg &msg = *core::app().MessageService;
-    if (m_naz->text().trimmed().isEmpty()) {
-        msg.MsgBox(u"Naziv firme mora biti popunjen!"_s, StyleOkExclamation, kCaption);
-        m_naz->setFocus();
+    // The checks see the values as they would be written; the company read stays as it was
+    // until they pass.
+    core::SyLibClsCompany edited = m_company;
+    m_header.store(edited);
+    edited.CompanyOrac = storedOf(m_orac);
+    edited.CompanyPdv = storedOf(m_pdv);
+    if (const core::Validation problem = validateCompanyEdit(edited)) {
+        showProblem(*problem, kCaption);
         return;
     }
-    if (m_orac->currentIndex() < 0) {
-        msg.MsgBox(u"Obrazac računa mora biti definiran!"_s, StyleOkExclamation, kCaption);
-        m_orac->setFocus();
-        return;
-    }
-    if (m_pdv->currentIndex() < 0) {
-        msg.MsgBox(u"Razdoblje obračuna PDV-a mora biti definirano!"_s, StyleOkExclamation,
-                   kCaption);
-        m_pdv->setFocus();
-        return;
-    }
-    core::SyLibClsCompany &c = m_company;
-    m_header.store(c);
-    c.CompanyOrac = QString::number(m_orac->currentIndex() + 1);
-    c.CompanyPdv = QString::number(m_pdv->currentIndex() + 1);
-    if (!c.WriteFirma(m_path)) {
+    m_company = edited;
+    if (!m_company.WriteFirma(m_path)) {
         // Nothing was written: the dialog stays open with the data typed.
         core::app().ErrorLog->Log(
             0, u"Zapis podataka firme u datoteku Details.stf nije uspio!\r\n"_s + m_path,
@@ -119,17 +115,14 @@ void SyLibFrmCompanyEdit::cmdURedu_Click()
     accept();
 }
 
-void SyLibFrmCompanyEdit::cmdOdustani_Click()
-{
-    reject();
-}
-
 void SyLibFrmCompanyEdit::cmdPomoc_Click() {}
 
 bool dwCompanyEdit(const QString &strPath, QWidget *parent)
 {
-    SyLibFrmCompanyEdit dialog(strPath, parent);
-    dialog.exec();
+    // No user right guards the header data of a company folder.
+    const FormGate gate{
+        .module = u"SyLibFrmCompanyEdit"_s, .procedure = u"dwCompanyEdit"_s, .checkAccess = false};
+    openModalForm<SyLibFrmCompanyEdit>(gate, strPath, parent);
     return true;
 }
 

@@ -1,19 +1,16 @@
 #pragma once
 
 #include <common/forms/companyheaderinputs.h>
+#include <common/forms/workform.h>
 #include <core/engine/sylibclscompany.h>
 
-#include <QDialog>
-
 class QComboBox;
-class QLineEdit;
-class QPushButton;
 
 namespace zorvu::common {
 
 // "Podaci o firmi": edits the header data of one company folder and writes the whole header
 // file back; the keys it does not show keep the values read.
-class SyLibFrmCompanyEdit : public QDialog
+class SyLibFrmCompanyEdit : public WorkForm
 {
     Q_OBJECT
 
@@ -23,15 +20,16 @@ public:
     const core::SyLibClsCompany &company() const { return m_company; }
 
     void cmdURedu_Click();
-    void cmdOdustani_Click();
     void cmdPomoc_Click();
+
+protected:
+    void onOk() override { cmdURedu_Click(); }
 
 private:
     QString m_path;
     core::SyLibClsCompany m_company;
 
     CompanyHeaderInputs m_header;
-    QLineEdit *m_naz;
     QComboBox *m_orac;
     QComboBox *m_pdv;
 };

@@ -1,29 +1,22 @@
 #include "sylibfrmcompanyprint.h"
 
+#include "controlprops.h"
 #include "reportpreview.h"
 #include "reportroutes.h"
-#include "sy_cont.h"
 
 #include <common/engine/companylistprint.h>
 
-#include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
-#include <core/forms/formplacement.h>
 
 #include <QAction>
-#include <QApplication>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPrintPreviewWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-#include <filesystem>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -33,33 +26,37 @@ namespace {
 
 const QString ReportCode = u"IZV100261"_s;
 
-// Copies through a temporary name in the target's folder, so a failed copy leaves any
-// earlier file of that name whole.
-bool replaceCopy(const QString &from, const QString &to, QString *error)
+// Hands the mouse presses of the watched widgets on. The form itself watches the whole
+// application for the shared keys, so the preview's clicks come through a filter of their own.
+class PressWatcher : public QObject
 {
-    const QFileInfo target(to);
-    const QString temp = target.absoluteDir().filePath(u".~"_s + target.fileName());
-    QFile::remove(temp);
-    if (!QFile::copy(from, temp)) {
-        *error = u"cannot copy "_s + from + u" to "_s + temp;
+public:
+    using Handler = std::function<void(QWidget *, const QMouseEvent &)>;
+    PressWatcher(QObject *parent, Handler handler)
+        : QObject(parent)
+        , m_handler(std::move(handler))
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType())
+            m_handler(static_cast<QWidget *>(watched), *static_cast<QMouseEvent *>(event));
         return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(to).toStdString(), ec);
-    if (ec) {
-        QFile::remove(temp);
-        *error = u"cannot rename to "_s + to + u": "_s + QString::fromStdString(ec.message());
-        return false;
-    }
-    return true;
-}
+
+private:
+    Handler m_handler;
+};
 
 } // namespace
 
-syLibFrmCompanyPrint::syLibFrmCompanyPrint(QWidget *parent) : QDialog(parent)
+syLibFrmCompanyPrint::syLibFrmCompanyPrint(QWidget *parent)
+    : WorkForm({.name = u"syLibFrmCompanyPrint"_s,
+                .caption = u"Popis firmi - ispis"_s,
+                .placement = FormPlacement::CenterTop},
+               parent)
 {
-    setObjectName(u"syLibFrmCompanyPrint"_s);
-    setWindowTitle(u"Popis firmi - ispis"_s);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
     m_toolBar = new QToolBar(this);
@@ -89,7 +86,7 @@ syLibFrmCompanyPrint::syLibFrmCompanyPrint(QWidget *parent) : QDialog(parent)
     box->addWidget(m_toolBar);
     box->addWidget(m_preview, 1);
 
-    connect(toolAction(u"tbclose"_s), &QAction::triggered, this, &QDialog::reject);
+    connect(toolAction(u"tbclose"_s), &QAction::triggered, this, &WorkForm::cancel);
     connect(toolAction(u"tbpdf"_s), &QAction::triggered, this, &syLibFrmCompanyPrint::exportPdf);
     connect(toolAction(u"tbxls"_s), &QAction::triggered, this, &syLibFrmCompanyPrint::copyWorkbook);
     connect(toolAction(u"tboptions"_s), &QAction::triggered, this, &syLibFrmCompanyPrint::showOptions);
@@ -105,12 +102,12 @@ syLibFrmCompanyPrint::syLibFrmCompanyPrint(QWidget *parent) : QDialog(parent)
     m_readingLine->setStyleSheet(u"background-color: red;"_s);
     m_readingLine->hide();
     m_preview->setProperty("Tag", u"REDLINEFALSE"_s);
-    m_preview->previewWidget()->installEventFilter(this);
+    auto *presses = new PressWatcher(
+        this, [this](QWidget *target, const QMouseEvent &click) { clickOnPreview(target, click); });
+    m_preview->previewWidget()->installEventFilter(presses);
     for (QWidget *w : m_preview->previewWidget()->findChildren<QWidget *>())
-        w->installEventFilter(this);
+        w->installEventFilter(presses);
 
-    sy_cont::ApplyFormStyle(this, 0);
-    core::sy_util::CenterFormTop(this);
     setWindowState(windowState() | Qt::WindowMaximized);
     setBuildingState(false);
 }
@@ -132,7 +129,7 @@ void syLibFrmCompanyPrint::setBuildingState(bool building)
 
 bool syLibFrmCompanyPrint::event(QEvent *e)
 {
-    const bool handled = QDialog::event(e);
+    const bool handled = WorkForm::event(e);
     if (e->type() == QEvent::WindowActivate && !m_building)
         buildDocument();
     return handled;
@@ -143,25 +140,20 @@ bool syLibFrmCompanyPrint::readingLineShown() const
     return m_preview->property("Tag").toString() == u"REDLINETRUE"_s;
 }
 
-bool syLibFrmCompanyPrint::eventFilter(QObject *watched, QEvent *e)
+void syLibFrmCompanyPrint::clickOnPreview(QWidget *target, const QMouseEvent &click)
 {
-    if (e->type() == QEvent::MouseButtonPress) {
-        auto *mouse = static_cast<QMouseEvent *>(e);
-        auto *widget = qobject_cast<QWidget *>(watched);
-        const bool draw = widget && !readingLineShown() && mouse->button() == Qt::LeftButton
-                          && mouse->modifiers().testFlag(Qt::AltModifier);
-        if (draw) {
-            const int y = widget->mapTo(this, mouse->position().toPoint()).y();
-            m_readingLine->setGeometry(0, y, width(), 2);
-            m_readingLine->raise();
-            m_readingLine->show();
-            m_preview->setProperty("Tag", u"REDLINETRUE"_s);
-        } else if (readingLineShown()) {
-            m_readingLine->hide();
-            m_preview->setProperty("Tag", u"REDLINEFALSE"_s);
-        }
+    const bool draw = !readingLineShown() && click.button() == Qt::LeftButton &&
+                      click.modifiers().testFlag(Qt::AltModifier);
+    if (draw) {
+        const int y = target->mapTo(this, click.position().toPoint()).y();
+        m_readingLine->setGeometry(0, y, width(), 2);
+        m_readingLine->raise();
+        m_readingLine->show();
+        m_preview->setProperty("Tag", u"REDLINETRUE"_s);
+    } else if (readingLineShown()) {
+        m_readingLine->hide();
+        m_preview->setProperty("Tag", u"REDLINEFALSE"_s);
     }
-    return QDialog::eventFilter(watched, e);
 }
 
 void syLibFrmCompanyPrint::buildDocument()
@@ -169,7 +161,7 @@ void syLibFrmCompanyPrint::buildDocument()
     if (m_building)
         return;
     m_building = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyPointer busy;
     core::AppServices &app = core::app();
     ReportDocument &doc = m_preview->document();
     doc.setMarginLeft(app.options.OptIspisMarginLeft);
@@ -183,15 +175,11 @@ void syLibFrmCompanyPrint::buildDocument()
         sy_util::BuildCompanyListDocument(doc, sy_util::CompanyListFolder(app.programFolder));
     doc.setStatusText(QString());
 
-    if (app.options.OptIspisCreateXls == 1) {
-        const QString work = sy_util::CompanyListWorkFile(app.programFolder);
-        QDir().mkpath(QFileInfo(work).absolutePath());
-        QString error;
-        if (!sy_util::WriteCompanyListWorkbook(work, lines, &error))
-            app.ErrorLog->Log(0, error, core::executableName(), u"syLibFrmCompanyPrint"_s, u"crTMPRECENT"_s, u"syLibFrmCompanyPrint"_s, false);
-    }
+    if (app.options.OptIspisCreateXls == 1)
+        report(sy_util::WriteCompanyListWorkbook(sy_util::CompanyListWorkFile(app.programFolder),
+                                                 lines),
+               u"crTMPRECENT"_s);
     m_preview->refresh();
-    QApplication::restoreOverrideCursor();
     m_building = false;
 }
 
@@ -225,11 +213,8 @@ void syLibFrmCompanyPrint::copyWorkbook()
     dialog.selectFile(u"PopisFirmi.xlsx"_s);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString work = core::findFileCaseBlind(QDir(app.programFolder).filePath(u"TEMP"_s),
-                                                 QFileInfo(sy_util::CompanyListWorkFile(app.programFolder)).fileName());
-    QString error;
-    if (!replaceCopy(work, dialog.selectedFiles().constFirst(), &error))
-        app.ErrorLog->Log(0, error, core::executableName(), u"syLibFrmCompanyPrint"_s, u"tbxls"_s, u"syLibFrmCompanyPrint"_s, false);
+    report(sy_util::CopyCompanyListWorkFile(app.programFolder, dialog.selectedFiles().constFirst()),
+           u"tbxls"_s);
 }
 
 void syLibFrmCompanyPrint::showOptions()

@@ -1,21 +1,19 @@
 #pragma once
 
-#include <QDialog>
-
-#include <vector>
+#include "workform.h"
 
 class QAction;
+class QMouseEvent;
 class QToolBar;
 
 namespace zorvu::common {
 
 class ReportPreview;
-struct CompanyListLine;
 
 // "Popis firmi - ispis": the company list on the print preview, with PDF, print, page
 // set-up and, when the workstation makes workbook copies, the copy of the list as .xlsx.
 // The document (and the work file) is built each time the window becomes active.
-class syLibFrmCompanyPrint : public QDialog
+class syLibFrmCompanyPrint : public WorkForm
 {
     Q_OBJECT
 
@@ -35,9 +33,11 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The print has no OK for Shift+F2 to stand for.
+    void onOk() override {}
 
 private:
+    void clickOnPreview(QWidget *target, const QMouseEvent &click);
     void exportPdf();
     void copyWorkbook();
     void showOptions();

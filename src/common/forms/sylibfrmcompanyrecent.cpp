@@ -5,31 +5,22 @@
 #include "gridfilter.h"
 #include "popupmenu.h"
 #include "reportfailure.h"
-#include "sy_cont.h"
+#include "sylibfrmcompanyopen.h"
 #include "sylibfrmcompanyprint.h"
+#include "sylibfrmcompanyrecentedit.h"
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/recents.h>
+#include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/twips.h>
-#include <core/forms/formplacement.h>
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -42,26 +33,6 @@ using core::twipsToPixels;
 
 namespace {
 
-struct ListField
-{
-    const char16_t *name;
-    int width;
-    QString CompanyEntry::*member;
-};
-
-// The list recordset's fields with the characters each keeps.
-const ListField kFields[] = {
-    {u"TMP_RECENT_NAZ", 80, &CompanyEntry::naz},
-    {u"TMP_RECENT_PATH", 125, &CompanyEntry::path},
-    {u"TMP_RECENT_PROVIDER", 20, &CompanyEntry::provider},
-    {u"TMP_RECENT_DATASOURCE", 125, &CompanyEntry::dataSource},
-    {u"TMP_RECENT_INITCATALOG", 80, &CompanyEntry::initCatalog},
-    {u"TMP_RECENT_USERNAME", 40, &CompanyEntry::userName},
-    {u"TMP_RECENT_PASSWORD", 40, &CompanyEntry::password},
-    {u"TMP_RECENT_ARHIVA", 1, &CompanyEntry::arhiva},
-    {u"TMP_RECENT_DEF", 1, &CompanyEntry::def},
-};
-
 const QString kNaz = u"TMP_RECENT_NAZ"_s;
 const QString kProduction = u"TMP_RECENT_ARHIVA <> '1'"_s;
 const QString kArchive = u"TMP_RECENT_ARHIVA = '1'"_s;
@@ -70,33 +41,6 @@ const char16_t *const kLetters[] = {u"Sve", u"A", u"B", u"C", u"Č", u"Ć", u"D"
                                     u"Đ",   u"E", u"F", u"G", u"H", u"I", u"J", u"K",
                                     u"L",   u"LJ", u"M", u"N", u"NJ", u"O", u"P", u"R",
                                     u"S",   u"Š", u"T", u"U", u"V", u"Z", u"Ž"};
-
-CompanyEntry entryAt(const core::Recordset &rs)
-{
-    CompanyEntry e;
-    for (const ListField &f : kFields)
-        e.*f.member = rs.text(QString::fromUtf16(f.name));
-    return e;
-}
-
-// Each value is cut to its field, so only a set without a row to fill refuses one.
-bool writeEntry(core::Recordset &rs, const CompanyEntry &e)
-{
-    for (const ListField &f : kFields)
-        if (!rs.setValue(QString::fromUtf16(f.name), (e.*f.member).left(f.width)))
-            return false;
-    return true;
-}
-
-const QString kListNotSaved = u"Popis firmi nije spremljen!"_s;
-
-// Writes the company list held by `company` to Recents.dat in `folder`.
-core::Status writeList(core::SyLibClsCompany &company, const QString &folder)
-{
-    if (company.WriteRecentFile(folder))
-        return core::Status::success();
-    return core::Failure{kListNotSaved, u"Recents.dat nije zapisan u "_s + folder};
-}
 
 QString quotedLiteral(const QString &text)
 {
@@ -111,11 +55,6 @@ CompanyCreateEntry &createEntry()
     return entry;
 }
 
-QString dottedLabel(const QString &caption)
-{
-    return caption + u" . . . . . . . . . . . . . . . . . . . . "_s;
-}
-
 } // namespace
 
 CompanyCreateEntry setCompanyCreateEntry(CompanyCreateEntry entry)
@@ -128,15 +67,13 @@ const CompanyCreateEntry &companyCreateEntry()
     return createEntry();
 }
 
-// ---- choice dialog
-
 SyLibFrmCompanyRecent::SyLibFrmCompanyRecent(const QString &strPath, QWidget *parent)
-    : QDialog(parent)
+    : WorkForm({.name = u"SyLibFrmCompanyRecent"_s,
+                .caption = u"Izbor firme..."_s,
+                .placement = FormPlacement::CenterTop},
+               parent)
     , m_path(strPath)
 {
-    setObjectName(u"SyLibFrmCompanyRecent"_s);
-    setWindowTitle(u"Izbor firme..."_s);
-
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(u"tabone_lista"_s);
     m_tabs->addTab(u"&Produkcija"_s);
@@ -159,34 +96,72 @@ SyLibFrmCompanyRecent::SyLibFrmCompanyRecent(const QString &strPath, QWidget *pa
         m_letters << b;
     }
 
-    const auto button = [this](const QString &name, const QString &caption, auto slot) {
+    const auto button = [this](const QString &name, const QString &caption) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(name);
-        connect(b, &QPushButton::clicked, this, slot);
+        b->setAutoDefault(false);
         m_buttons << b;
         return b;
     };
-    m_ok = button(u"cmdb_ok"_s, u"&U redu"_s, &SyLibFrmCompanyRecent::cmdURedu_Click);
-    button(u"cmdb_cancel"_s, u"&Odustani"_s, &SyLibFrmCompanyRecent::cmdOdustani_Click);
-    button(u"cmdb_help"_s, u"&Pomoć"_s, [] {});
-    button(u"cmdb_nova"_s, u"&Nova..."_s, &SyLibFrmCompanyRecent::cmdNova_Click);
-    button(u"cmdb_istrazi"_s, u"&Istraži..."_s, &SyLibFrmCompanyRecent::cmdIstrazi_Click);
-    m_filter = button(u"cmdb_filter"_s, u"&Filter"_s, &SyLibFrmCompanyRecent::cmdFilter_Click);
+    QPushButton *ok = button(u"cmdb_ok"_s, u"&U redu"_s);
+    QPushButton *cancel = button(u"cmdb_cancel"_s, u"&Odustani"_s);
+    wireOkCancel(ok, cancel);
+    button(u"cmdb_help"_s, u"&Pomoć"_s);
+    connect(button(u"cmdb_nova"_s, u"&Nova..."_s), &QPushButton::clicked, this,
+            &SyLibFrmCompanyRecent::cmdNova_Click);
+    connect(button(u"cmdb_istrazi"_s, u"&Istraži..."_s), &QPushButton::clicked, this,
+            &SyLibFrmCompanyRecent::cmdIstrazi_Click);
+    m_filter = button(u"cmdb_filter"_s, u"&Filter"_s);
+    connect(m_filter, &QPushButton::clicked, this, &SyLibFrmCompanyRecent::cmdFilter_Click);
     m_filter->setToolTip(u"Uključi/isključi filtriranje podataka"_s);
     m_filter->setProperty("tag", u"filter_off"_s);
-    button(u"cmdb_ispis"_s, u"&Ispiši"_s, &SyLibFrmCompanyRecent::cmdIspisi_Click);
-    for (QPushButton *b : std::as_const(m_buttons))
-        b->setAutoDefault(false);
+    connect(button(u"cmdb_ispis"_s, u"&Ispiši"_s), &QPushButton::clicked, this,
+            &SyLibFrmCompanyRecent::cmdIspisi_Click);
 
-    // Opening: size and place, list, grid, menu, result, caption, tab.
+    // As tall as the screen less a margin; the kit places it at the top, centred.
     int height = 6000;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         height = std::max(3000, core::pixelsToTwips(screen->availableGeometry().height()) - 420);
     resize(twipsToPixels(11000), twipsToPixels(height));
-    sy_cont::ApplyFormStyle(this);
-    core::sy_util::CenterFormTop(this);
 
     loadList();
+    setUpGrid();
+    setUpPopUpMenu();
+
+    m_result.reset();
+    ok->setEnabled(m_rs->recordCount() > 0);
+    setWindowTitle(u"Izbor firme ("_s + m_path + u"\\Recents.dat)"_s);
+
+    connect(m_tabs, &QTabBar::currentChanged, this, &SyLibFrmCompanyRecent::tabone_lista_Click);
+    m_tabs->setCurrentIndex(0);
+    applyTabFilter(false);
+}
+
+SyLibFrmCompanyRecent::~SyLibFrmCompanyRecent()
+{
+    // Hidden while the grid is whole: a grid hidden during its own destruction would draw
+    // its headings from columns already gone.
+    hide();
+}
+
+void SyLibFrmCompanyRecent::loadList()
+{
+    m_company.ReadRecentFile(m_path);
+    core::Result<std::unique_ptr<core::Recordset>> list =
+        core::recentListRecordset(core::companyEntries(m_company));
+    if (list) {
+        m_rs = std::move(list.value());
+        return;
+    }
+    if (app().ErrorLog)
+        app().ErrorLog->Log(-1, list.failure().detail, core::programTitle(), QString(),
+                            u"crTMPRECENT"_s, objectName(), false);
+    // The dialog refuses to offer a choice without its list.
+    m_rs = std::make_unique<core::Recordset>();
+}
+
+void SyLibFrmCompanyRecent::setUpGrid()
+{
     m_grid->setRecordset(m_rs.get());
     QList<DataGridColumn> columns;
     const std::pair<const char16_t *, const char16_t *> captions[] = {
@@ -215,16 +190,20 @@ SyLibFrmCompanyRecent::SyLibFrmCompanyRecent(const QString &strPath, QWidget *pa
     m_grid->setColumns(columns);
     m_grid->reBind();
     connect(m_grid, &DataGrid::headClick, this, &SyLibFrmCompanyRecent::grdData_HeadClick);
-    connect(m_grid, &DataGrid::dblClick, this, &SyLibFrmCompanyRecent::cmdURedu_Click);
+    connect(m_grid, &DataGrid::dblClick, this, &WorkForm::ok);
     connect(m_grid, &DataGrid::mouseDown, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
                 if (b == Qt::RightButton)
-                    m_popup->PopupMenu(m_grid->view()->viewport(), QPoint(twipsToPixels(x), twipsToPixels(y)));
+                    m_popup->PopupMenu(m_grid->view()->viewport(),
+                                       QPoint(twipsToPixels(x), twipsToPixels(y)));
             });
     connect(m_grid, &DataGrid::filterChange, this, [this](int, const QString &) {
         sy_util::ApplyGridFilter(*m_grid, *m_rs, GridFilterMode::Workstation);
     });
+}
 
+void SyLibFrmCompanyRecent::setUpPopUpMenu()
+{
     m_popup = new syLibClsPopUpMenu(this);
     const std::pair<const char16_t *, const char16_t *> items[] = {
         {u"open_conn", u"&Otvori izabranu konekciju"}, {nullptr, nullptr},
@@ -241,59 +220,8 @@ SyLibFrmCompanyRecent::SyLibFrmCompanyRecent(const QString &strPath, QWidget *pa
         else
             m_popup->AddItem(QString::fromUtf16(key), QString::fromUtf16(caption));
     }
-    connect(m_popup, &syLibClsPopUpMenu::ItemClick, this, &SyLibFrmCompanyRecent::PopUpMenu1_ItemClick);
-
-    m_result.reset();
-    m_ok->setEnabled(m_rs && m_rs->recordCount() > 0);
-    setWindowTitle(u"Izbor firme ("_s + m_path + u"\\Recents.dat)"_s);
-
-    connect(m_tabs, &QTabBar::currentChanged, this, &SyLibFrmCompanyRecent::tabone_lista_Click);
-    m_tabs->setCurrentIndex(0);
-    applyTabFilter(false);
-}
-
-SyLibFrmCompanyRecent::~SyLibFrmCompanyRecent()
-{
-    // Hidden while the grid is whole: a grid hidden during its own destruction would draw
-    // its headings from columns already gone.
-    hide();
-}
-
-bool SyLibFrmCompanyRecent::crTMPRECENT()
-{
-    auto rs = std::make_unique<core::Recordset>();
-    for (const ListField &f : kFields)
-        rs->appendField(QString::fromUtf16(f.name), core::FieldType::Text, f.width);
-    if (!rs->openInMemory()) {
-        if (app().ErrorLog)
-            app().ErrorLog->Log(-1, rs->lastError().description, core::programTitle(),
-                                rs->lastError().source, u"crTMPRECENT"_s,
-                                u"SyLibFrmCompanyRecent"_s, false);
-        return false;
-    }
-    m_rs = std::move(rs);
-    return true;
-}
-
-void SyLibFrmCompanyRecent::loadList()
-{
-    m_company.ReadRecentFile(m_path);
-    if (!crTMPRECENT()) {
-        // The dialog refuses to offer a choice without its list.
-        m_rs = std::make_unique<core::Recordset>();
-        return;
-    }
-    for (const CompanyEntry &e : core::companyEntries(m_company)) {
-        if (e.naz.isEmpty())
-            continue;
-        if (!m_rs->addNew() || !writeEntry(*m_rs, e) || !m_rs->update()) {
-            m_rs->cancelUpdate();
-            if (app().ErrorLog)
-                app().ErrorLog->Log(-1, m_rs->lastError().description, core::programTitle(),
-                                    e.naz, u"loadList"_s, u"SyLibFrmCompanyRecent"_s, false);
-        }
-    }
-    m_rs->moveFirst();
+    connect(m_popup, &syLibClsPopUpMenu::ItemClick, this,
+            &SyLibFrmCompanyRecent::PopUpMenu1_ItemClick);
 }
 
 void SyLibFrmCompanyRecent::applyTabFilter(bool force)
@@ -392,7 +320,7 @@ bool SyLibFrmCompanyRecent::eventFilter(QObject *watched, QEvent *event)
         const Qt::KeyboardModifiers mods =
             key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         if (mods == Qt::NoModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            cmdURedu_Click();
+            ok();
             return true;
         }
         if (mods == Qt::NoModifier && key->key() >= 32 && key->key() < 0x01000000) {
@@ -400,12 +328,12 @@ bool SyLibFrmCompanyRecent::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return WorkForm::eventFilter(watched, event);
 }
 
 void SyLibFrmCompanyRecent::resizeEvent(QResizeEvent *event)
 {
-    QDialog::resizeEvent(event);
+    WorkForm::resizeEvent(event);
     const int w = core::pixelsToTwips(width());
     const int h = core::pixelsToTwips(height());
     const int gridWidth = std::max(1000, w - 2000);
@@ -425,15 +353,14 @@ void SyLibFrmCompanyRecent::resizeEvent(QResizeEvent *event)
     }
 }
 
-void SyLibFrmCompanyRecent::showEvent(QShowEvent *event)
+void SyLibFrmCompanyRecent::onActivate()
 {
-    QDialog::showEvent(event);
     m_grid->view()->setFocus();
 }
 
-CompanyEntry SyLibFrmCompanyRecent::currentEntry() const
+bool SyLibFrmCompanyRecent::hasCurrentRow() const
 {
-    return entryAt(*m_rs);
+    return m_rs->recordCount() > 0 && !m_rs->isEOF() && !m_rs->isBOF();
 }
 
 void SyLibFrmCompanyRecent::finishWith(const CompanyEntry &entry)
@@ -444,27 +371,14 @@ void SyLibFrmCompanyRecent::finishWith(const CompanyEntry &entry)
 
 void SyLibFrmCompanyRecent::cmdURedu_Click()
 {
-    if (m_rs->recordCount() == 0 || m_rs->isEOF() || m_rs->isBOF())
-        return;
-    finishWith(currentEntry());
+    if (hasCurrentRow())
+        finishWith(core::recentEntryAt(*m_rs));
 }
 
 void SyLibFrmCompanyRecent::cmdOdustani_Click()
 {
     m_result.reset();
     reject();
-}
-
-std::optional<CompanyEntry> SyLibFrmCompanyRecent::entryByName(const QString &name) const
-{
-    core::SyLibClsCompany list;
-    list.ReadRecentFile(m_path);
-    const std::vector<CompanyEntry> entries = core::companyEntries(list);
-    // A new entry is appended: of several of that name the last is the new one.
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-        if (it->naz == name)
-            return *it;
-    return std::nullopt;
 }
 
 void SyLibFrmCompanyRecent::cmdNova_Click()
@@ -474,7 +388,7 @@ void SyLibFrmCompanyRecent::cmdNova_Click()
     const QString name = companyCreateEntry()(m_path, m_company);
     if (name.isEmpty())
         return;
-    if (const auto entry = entryByName(name))
+    if (const auto entry = core::lastRecentEntryNamed(m_path, name))
         finishWith(*entry);
 }
 
@@ -493,21 +407,21 @@ void SyLibFrmCompanyRecent::cmdIspisi_Click()
 void SyLibFrmCompanyRecent::AddConnection()
 {
     if (dwCompanyRecentAdd(*m_rs, this))
-        reportIfFailed(SaveConnections(), u"AddConnection"_s, objectName());
-    m_ok->setEnabled(m_rs->recordCount() > 0);
+        report(SaveConnections(), u"AddConnection"_s);
+    okButton()->setEnabled(m_rs->recordCount() > 0);
 }
 
 void SyLibFrmCompanyRecent::EditConnection()
 {
-    if (m_rs->recordCount() == 0 || m_rs->isEOF() || m_rs->isBOF())
+    if (!hasCurrentRow())
         return;
     if (dwCompanyRecentEdit(*m_rs, this))
-        reportIfFailed(SaveConnections(), u"EditConnection"_s, objectName());
+        report(SaveConnections(), u"EditConnection"_s);
 }
 
 void SyLibFrmCompanyRecent::DeleteConnection()
 {
-    if (m_rs->recordCount() == 0 || m_rs->isEOF() || m_rs->isBOF())
+    if (!hasCurrentRow())
         return;
     const QColor previous = m_grid->highlightRowColor();
     m_grid->setHighlightRowColor(QColor(255, 0, 0));
@@ -520,27 +434,20 @@ void SyLibFrmCompanyRecent::DeleteConnection()
     m_grid->view()->setFocus();
     if (answer == 6) {
         QCoreApplication::processEvents();
-        reportIfFailed(SaveConnections(), u"DeleteConnection"_s, objectName());
+        report(SaveConnections(), u"DeleteConnection"_s);
     }
 }
 
 core::Status SyLibFrmCompanyRecent::SaveConnections()
 {
     BusyPointer busy;
-    const std::unique_ptr<core::Recordset> all = m_rs->clone();
-    all->setSort(m_rs->sort());
-    std::vector<CompanyEntry> entries;
-    all->moveFirst();
-    for (; !all->isEOF(); all->moveNext())
-        entries.push_back(entryAt(*all));
-    core::setCompanyEntries(m_company, entries);
-    return writeList(m_company, m_path);
+    return core::saveRecentList(m_company, *m_rs, m_path);
 }
 
 void SyLibFrmCompanyRecent::PopUpMenu1_ItemClick(const QString &sItemKey)
 {
     if (sItemKey == u"open_conn"_s)
-        cmdURedu_Click();
+        ok();
     else if (sItemKey == u"add_conn"_s)
         AddConnection();
     else if (sItemKey == u"edit_conn"_s)
@@ -548,7 +455,7 @@ void SyLibFrmCompanyRecent::PopUpMenu1_ItemClick(const QString &sItemKey)
     else if (sItemKey == u"del_conn"_s)
         DeleteConnection();
     else if (sItemKey == u"save_conn"_s)
-        reportIfFailed(SaveConnections(), u"SaveConnections"_s, objectName());
+        report(SaveConnections(), u"SaveConnections"_s);
     else if (sItemKey == u"filter_conn"_s)
         cmdFilter_Click();
     else if (sItemKey == u"print_conn"_s)
@@ -559,307 +466,17 @@ void SyLibFrmCompanyRecent::PopUpMenu1_ItemClick(const QString &sItemKey)
         cmdIstrazi_Click();
 }
 
-// ---- entry editor
-
-SyLibFrmCompanyRecentEdit::SyLibFrmCompanyRecentEdit(core::Recordset &rs, bool edit, QWidget *parent)
-    : QDialog(parent)
-    , m_rs(rs)
-    , m_edit(edit)
-{
-    setObjectName(u"SyLibFrmCompanyRecentEdit"_s);
-    setWindowTitle(u"Uredi"_s);
-    auto *outer = new QVBoxLayout(this);
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(u"tabone_veza"_s);
-    outer->addWidget(m_tabs);
-
-    auto *first = new QWidget(m_tabs);
-    auto *grid = new QGridLayout(first);
-    int row = 0;
-    const auto add = [&](const QString &caption, QWidget *control, const QString &name) {
-        control->setObjectName(name);
-        auto *label = new QLabel(dottedLabel(caption), first);
-        label->setBuddy(control);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(control, row, 1);
-        ++row;
-    };
-    m_naziv = new QLineEdit(first);
-    m_provider = new QComboBox(first);
-    m_provider->addItems({u"ACCESS"_s, u"MSSQL"_s});
-    m_putanja = new QLineEdit(first);
-    m_dataSource = new QLineEdit(first);
-    m_initCatalog = new QLineEdit(first);
-    m_userName = new QLineEdit(first);
-    m_password = new QLineEdit(first);
-    m_password->setEchoMode(QLineEdit::Password);
-    m_lista = new QComboBox(first);
-    m_lista->addItems({u"Produkcija"_s, u"Arhiva"_s});
-    add(u"&Naziv firme (konekcije):"_s, m_naziv, u"txt_naziv"_s);
-    add(u"&Vrsta baze podataka:"_s, m_provider, u"cbo_provider"_s);
-    add(u"Putanja:"_s, m_putanja, u"txt_putanja"_s);
-    add(u"Data source:"_s, m_dataSource, u"txt_datasource"_s);
-    add(u"Init catalog:"_s, m_initCatalog, u"txt_initcatalog"_s);
-    add(u"Korisničko ime:"_s, m_userName, u"txt_username"_s);
-    add(u"Lozinka:"_s, m_password, u"txt_password"_s);
-    add(u"&Lista:"_s, m_lista, u"cbo_lista"_s);
-    m_default = new QCheckBox(u"Unaprijed definirana firma (default)"_s, first);
-    m_default->setObjectName(u"chk_default"_s);
-    grid->addWidget(m_default, row, 1);
-    m_tabs->addTab(first, u"&Veza na bazu"_s);
-
-    m_preview = new QPlainTextEdit(m_tabs);
-    m_preview->setObjectName(u"txt_udl"_s);
-    m_preview->setReadOnly(true);
-    m_tabs->addTab(m_preview, u"&Univerzal data link"_s);
-
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(u"&U redu"_s, this);
-    ok->setObjectName(u"cmdb_ok"_s);
-    auto *cancel = new QPushButton(u"&Odustani"_s, this);
-    cancel->setObjectName(u"cmdb_cancel"_s);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &SyLibFrmCompanyRecentEdit::cmdURedu_Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_provider, &QComboBox::currentIndexChanged, this, &SyLibFrmCompanyRecentEdit::providerChanged);
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == 1)
-            m_preview->setPlainText(connectionPreview());
-    });
-
-    // Opening: everything cleared, then the current row in edit mode.
-    m_provider->setCurrentIndex(0);
-    m_lista->setCurrentIndex(0);
-    m_default->setChecked(false);
-    if (m_edit) {
-        const CompanyEntry e = entryAt(m_rs);
-        m_naziv->setText(e.naz);
-        m_provider->setCurrentIndex(e.provider == u"MSSQL"_s ? 1 : 0);
-        m_putanja->setText(e.path);
-        m_dataSource->setText(e.dataSource);
-        m_initCatalog->setText(e.initCatalog);
-        m_userName->setText(e.userName);
-        m_password->setText(e.password);
-        m_lista->setCurrentIndex(e.arhiva == u"1"_s ? 1 : 0);
-        m_default->setChecked(e.def == u"1"_s);
-    }
-    providerChanged();
-    sy_cont::ApplyFormStyle(this);
-    core::sy_util::CenterForm(this);
-}
-
-void SyLibFrmCompanyRecentEdit::providerChanged()
-{
-    const bool server = m_provider->currentIndex() == 1;
-    setGreyed(m_initCatalog, !server);
-}
-
-QString SyLibFrmCompanyRecentEdit::connectionPreview() const
-{
-    const QString masked = u"*********"_s;
-    QStringList lines;
-    if (m_provider->currentIndex() == 1)
-        lines << u"Provider=SQLOLEDB"_s << u"Data Source="_s + m_dataSource->text()
-              << u"Initial Catalog="_s + m_initCatalog->text() << u"User ID="_s + m_userName->text()
-              << u"Password="_s + masked;
-    else
-        lines << u"Provider=Microsoft.Jet.OLEDB.4.0"_s
-              << u"Data Source="_s + m_putanja->text() + u"\\VORAK.MDB"_s
-              << u"Jet OLEDB:Database Password="_s + masked;
-    QString text;
-    for (const QString &l : lines)
-        text += l + u";\r\n"_s;
-    return text;
-}
-
-void SyLibFrmCompanyRecentEdit::cmdURedu_Click()
-{
-    const QString name = m_naziv->text().left(80);
-    // Two entries of one name would make a look-up by name open the wrong company.
-    if (!name.isEmpty()) {
-        const std::unique_ptr<core::Recordset> all = m_rs.clone();
-        const core::Recordset::Bookmark self = m_edit ? m_rs.bookmark() : 0;
-        all->moveFirst();
-        for (; !all->isEOF(); all->moveNext()) {
-            if (all->bookmark() != self && all->text(kNaz) == name) {
-                app().MessageService->MsgBox(u"Firma (konekcija) s tim nazivom već postoji na popisu!"_s,
-                                             48, core::programTitle());
-                m_naziv->setFocus();
-                return;
-            }
-        }
-    }
-    CompanyEntry e;
-    e.naz = name;
-    e.path = m_putanja->text();
-    e.provider = m_provider->currentText();
-    e.dataSource = m_dataSource->text();
-    e.initCatalog = m_initCatalog->text();
-    e.userName = m_userName->text();
-    e.password = m_password->text();
-    e.arhiva = m_lista->currentIndex() == 1 ? u"1"_s : u"0"_s;
-    e.def = m_default->isChecked() ? u"1"_s : QString();
-    if ((!m_edit && !m_rs.addNew()) || !writeEntry(m_rs, e) || !m_rs.update()) {
-        const QString why = m_rs.lastError().description;
-        m_rs.cancelUpdate();
-        reportFailure(core::Failure{kListNotSaved, why}, u"cmdURedu_Click"_s, objectName());
-        return;
-    }
-    m_confirmed = true;
-    accept();
-}
-
-// ---- open by folder
-
-SyLibFrmCompanyOpen::SyLibFrmCompanyOpen(const QString &strPath, QWidget *parent)
-    : QDialog(parent)
-    , m_path(strPath)
-{
-    setObjectName(u"SyLibFrmCompanyOpen"_s);
-    setWindowTitle(u"Otvaranje firme"_s);
-    auto *grid = new QGridLayout(this);
-    auto *pathLabel = new QLabel(u"Putanja:"_s, this);
-    m_folder = new QLineEdit(this);
-    m_folder->setObjectName(u"txt_putanja"_s);
-    auto *browse = new QPushButton(u"..."_s, this);
-    browse->setObjectName(u"cmdb_putanja"_s);
-    auto *nameLabel = new QLabel(u"Naziv firme:"_s, this);
-    m_list = new QListWidget(this);
-    m_list->setObjectName(u"lst_firme"_s);
-    m_ok = new QPushButton(u"&U redu"_s, this);
-    m_ok->setObjectName(u"cmdb_ok"_s);
-    m_ok->setEnabled(false);
-    auto *cancel = new QPushButton(u"&Odustani"_s, this);
-    cancel->setObjectName(u"cmdb_cancel"_s);
-    auto *help = new QPushButton(u"&Pomoć"_s, this);
-    help->setObjectName(u"cmdb_help"_s);
-    for (QPushButton *b : {m_ok, cancel, help})
-        b->setAutoDefault(false);
-    browse->setDefault(true);
-    grid->addWidget(pathLabel, 0, 0);
-    grid->addWidget(m_folder, 0, 1);
-    grid->addWidget(browse, 0, 2);
-    grid->addWidget(nameLabel, 1, 0);
-    grid->addWidget(m_list, 2, 0, 1, 3);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    grid->addLayout(buttons, 3, 0, 1, 3);
-
-    connect(m_folder, &QLineEdit::textChanged, this, &SyLibFrmCompanyOpen::scan);
-    connect(browse, &QPushButton::clicked, this, [this] {
-        const QString chosen = sy_shf::BrowseForPath(u"Izbor putanje"_s);
-        if (!chosen.isEmpty())
-            m_folder->setText(chosen);
-    });
-    connect(m_ok, &QPushButton::clicked, this, &SyLibFrmCompanyOpen::cmdURedu_Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &SyLibFrmCompanyOpen::cmdURedu_Click);
-    m_list->installEventFilter(this);
-
-    sy_cont::ApplyFormStyle(this);
-    core::sy_util::CenterForm(this);
-    m_folder->setText(m_path);
-}
-
-bool SyLibFrmCompanyOpen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cmdURedu_Click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void SyLibFrmCompanyOpen::scan()
-{
-    if (m_scanning)
-        return;
-    m_scanning = true;
-    m_list->clear();
-    {
-        BusyPointer busy;
-        const QString folder = QString(m_folder->text()).replace(u'\\', u'/');
-        const QDir dir(folder);
-        if (!folder.isEmpty() && QFileInfo::exists(core::findFileCaseBlind(folder, u"Details.stf"_s))) {
-            const QStringList subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-            for (const QString &sub : subfolders)
-                if (QFileInfo::exists(core::findFileCaseBlind(dir.filePath(sub), u"Details.stf"_s)))
-                    m_list->addItem(sub);
-        }
-    }
-    m_list->setFocus();
-    if (m_list->count() > 0) {
-        m_list->setCurrentRow(0);
-        m_ok->setEnabled(true);
-    } else {
-        m_ok->setEnabled(false);
-    }
-    m_scanning = false;
-}
-
-void SyLibFrmCompanyOpen::cmdURedu_Click()
-{
-    const QListWidgetItem *item = m_list->currentItem();
-    if (!item || !core::isSinglePathComponent(item->text()))
-        return;
-    QString base = m_folder->text();
-    if (!base.endsWith(u'\\') && !base.endsWith(u'/'))
-        base += u'/';
-    const QString folder = base + item->text();
-    if (!QFileInfo(QString(folder).replace(u'\\', u'/')).isDir()) {
-        app().MessageService->MsgBox(u"Folder ne postoji!!!"_s, 0, QString());
-        return;
-    }
-    m_company.GetFirma(folder, QString());
-    m_company.ReadRecentFile(m_path);
-    m_company.AddRecentFile(m_path);
-    // The chosen company still opens; only the list did not keep it.
-    reportIfFailed(writeList(m_company, m_path), u"cmdURedu_Click"_s, objectName());
-    const std::vector<CompanyEntry> entries = core::companyEntries(m_company);
-    if (!entries.empty())
-        m_result = entries.back();
-    accept();
-}
-
-// ---- entries
-
 std::optional<CompanyEntry> dwCompanyRecent(const QString &strPath, QWidget *parent)
 {
-    SyLibFrmCompanyRecent dialog(strPath, parent);
-    dialog.exec();
-    const std::optional<CompanyEntry> result = dialog.result();
+    std::optional<CompanyEntry> result;
+    runFormEntry(u"SyLibFrmCompanyRecent"_s, u"dwCompanyRecent"_s, [&] {
+        SyLibFrmCompanyRecent dialog(strPath, parent);
+        dialog.exec();
+        result = dialog.result();
+    });
+    // The dialog is gone; what it left queued runs before the company opens.
     QCoreApplication::processEvents();
     return result;
-}
-
-bool dwCompanyRecentAdd(core::Recordset &prsTMPRECENT, QWidget *parent)
-{
-    SyLibFrmCompanyRecentEdit dialog(prsTMPRECENT, false, parent);
-    dialog.exec();
-    return dialog.confirmed();
-}
-
-bool dwCompanyRecentEdit(core::Recordset &prsTMPRECENT, QWidget *parent)
-{
-    SyLibFrmCompanyRecentEdit dialog(prsTMPRECENT, true, parent);
-    dialog.exec();
-    return dialog.confirmed();
-}
-
-std::optional<CompanyEntry> dwCompanyOpen(const QString &strPath, QWidget *parent)
-{
-    SyLibFrmCompanyOpen dialog(strPath, parent);
-    dialog.exec();
-    return dialog.result();
 }
 
 } // namespace zorvu::common

@@ -1,24 +1,18 @@
 #pragma once
 
+#include "workform.h"
+
 #include <core/engine/companyopening.h>
 #include <core/engine/recordset.h>
 #include <core/engine/result.h>
 #include <core/engine/sylibclscompany.h>
 
-#include <QDialog>
-
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
-class QTabWidget;
 
 namespace zorvu::common {
 
@@ -36,7 +30,7 @@ const CompanyCreateEntry &companyCreateEntry();
 // "Izbor firme...": the company list of a folder with production and archive tabs, alphabet
 // buttons, a filter row, column sorting, type-to-find and the pop-up menu that keeps the
 // list. Its result is the chosen list entry itself.
-class SyLibFrmCompanyRecent : public QDialog
+class SyLibFrmCompanyRecent : public WorkForm
 {
     Q_OBJECT
 
@@ -72,17 +66,20 @@ public:
     void findByKey(int keyCode);
 
 protected:
+    void onOk() override { cmdURedu_Click(); }
+    void onCancel() override { cmdOdustani_Click(); }
+    void onActivate() override;
+    // The grid's own keys: Enter chooses, a character finds by name.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
-    bool crTMPRECENT();
     void loadList();
+    void setUpGrid();
+    void setUpPopUpMenu();
     void applyTabFilter(bool force);
     void finishWith(const core::CompanyEntry &entry);
-    std::optional<core::CompanyEntry> entryByName(const QString &name) const;
-    core::CompanyEntry currentEntry() const;
+    bool hasCurrentRow() const;
 
     QString m_path;
     core::SyLibClsCompany m_company;
@@ -96,74 +93,12 @@ private:
     QWidget *m_alphabet;
     QList<QPushButton *> m_letters;
     QList<QPushButton *> m_buttons;
-    QPushButton *m_ok;
-    QPushButton *m_filter;
-    syLibClsPopUpMenu *m_popup;
+    QPushButton *m_filter = nullptr;
+    syLibClsPopUpMenu *m_popup = nullptr;
 };
 
-// "Uredi": adds (edit false) or edits the current row of the choice dialog's list recordset.
-class SyLibFrmCompanyRecentEdit : public QDialog
-{
-    Q_OBJECT
-
-public:
-    SyLibFrmCompanyRecentEdit(core::Recordset &rs, bool edit, QWidget *parent = nullptr);
-
-    bool confirmed() const { return m_confirmed; }
-    // The connection preview of the second tab, password masked.
-    QString connectionPreview() const;
-    void cmdURedu_Click();
-
-private:
-    void providerChanged();
-
-    core::Recordset &m_rs;
-    bool m_edit;
-    bool m_confirmed = false;
-    QTabWidget *m_tabs;
-    QLineEdit *m_naziv;
-    QComboBox *m_provider;
-    QLineEdit *m_putanja;
-    QLineEdit *m_dataSource;
-    QLineEdit *m_initCatalog;
-    QLineEdit *m_userName;
-    QLineEdit *m_password;
-    QComboBox *m_lista;
-    QCheckBox *m_default;
-    QPlainTextEdit *m_preview;
-};
-
-// "Otvaranje firme": lists the company folders under a folder (those holding Details.stf,
-// when the folder itself holds one) and adds the chosen one to the list.
-class SyLibFrmCompanyOpen : public QDialog
-{
-    Q_OBJECT
-
-public:
-    SyLibFrmCompanyOpen(const QString &strPath, QWidget *parent = nullptr);
-
-    const std::optional<core::CompanyEntry> &result() const { return m_result; }
-    void cmdURedu_Click();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void scan();
-
-    QString m_path;
-    core::SyLibClsCompany m_company;
-    std::optional<core::CompanyEntry> m_result;
-    bool m_scanning = false;
-    QLineEdit *m_folder;
-    QListWidget *m_list;
-    QPushButton *m_ok;
-};
-
-// The public entries: each shows its dialog modally and unloads it.
+// Shows the choice dialog over the list of `strPath` modally: the chosen entry, or nothing
+// when cancelled or when the dialog failed (the failure is logged and shown).
 std::optional<core::CompanyEntry> dwCompanyRecent(const QString &strPath, QWidget *parent = nullptr);
-bool dwCompanyRecentAdd(core::Recordset &prsTMPRECENT, QWidget *parent = nullptr);
-bool dwCompanyRecentEdit(core::Recordset &prsTMPRECENT, QWidget *parent = nullptr);
-std::optional<core::CompanyEntry> dwCompanyOpen(const QString &strPath, QWidget *parent = nullptr);
 
 } // namespace zorvu::common

@@ -204,8 +204,12 @@ QVariant catalogueValue(const SettingDecl &decl, const char16_t *text)
     switch (decl.type) {
     case SettingType::Text:
         return value;
-    case SettingType::Currency:
-        return QVariant::fromValue(Money::parse(value).value_or(Money()));
+    case SettingType::Currency: {
+        // A catalogue text that is no amount gives no value, so the setting keeps the one it
+        // has instead of turning into 0.
+        const auto money = Money::parse(value);
+        return money ? QVariant::fromValue(*money) : QVariant();
+    }
     default:
         return value.toInt();
     }

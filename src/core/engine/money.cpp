@@ -1,10 +1,12 @@
 #include "money.h"
 
 #include <QRegularExpression>
+#include <QtGlobal>
 
 #include <array>
 #include <charconv>
-#include <limits>
+#include <cmath>
+#include <string_view>
 
 namespace zorvu::core {
 
@@ -12,7 +14,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+using u128 = unsigned __int128;
+
 constexpr int MaxDigits = 36;
+// The mantissa's range is symmetric, so negation never overflows.
+constexpr __int128 MaxMantissa = __int128(~u128(0) >> 1);
 
 __int128 pow10(int n)
 {
@@ -26,9 +32,14 @@ __int128 pow10(int n)
     return table[n];
 }
 
-__int128 abs128(__int128 v)
+bool inRange(__int128 v)
 {
-    return v < 0 ? -v : v;
+    return v >= -MaxMantissa;
+}
+
+u128 magnitude(__int128 v)
+{
+    return v < 0 ? u128(0) - u128(v) : u128(v);
 }
 
 // Divides with the remainder decided by `mode`; `divisor` is positive.
@@ -38,7 +49,7 @@ __int128 divideRounded(__int128 value, __int128 divisor, Rounding mode)
     __int128 r = value % divisor;
     if (r == 0)
         return q;
-    const __int128 twice = abs128(r) * 2;
+    const __int128 twice = (r < 0 ? -r : r) * 2;
     const int sign = value < 0 ? -1 : 1;
     bool up = false;
     if (twice > divisor)
@@ -50,19 +61,94 @@ __int128 divideRounded(__int128 value, __int128 divisor, Rounding mode)
     return q;
 }
 
-QString int128ToString(__int128 v)
+// An unsigned 256-bit intermediate: products of two mantissas and scaled numerators fit.
+struct Wide
 {
-    if (v == 0)
+    u128 hi = 0;
+    u128 lo = 0;
+};
+
+Wide multiply(u128 a, u128 b)
+{
+    const u128 mask = ~std::uint64_t(0);
+    const u128 a0 = a & mask, a1 = a >> 64, b0 = b & mask, b1 = b >> 64;
+    const u128 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const u128 middle = (p00 >> 64) + (p01 & mask) + (p10 & mask);
+    return {p11 + (p01 >> 64) + (p10 >> 64) + (middle >> 64), (middle << 64) | (p00 & mask)};
+}
+
+bool less(const Wide &a, const Wide &b)
+{
+    return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo;
+}
+
+Wide minus(Wide a, const Wide &b)
+{
+    const u128 borrow = a.lo < b.lo ? 1 : 0;
+    a.lo -= b.lo;
+    a.hi -= b.hi + borrow;
+    return a;
+}
+
+Wide shiftedIn(const Wide &a, bool bit)
+{
+    return {(a.hi << 1) | (a.lo >> 127), (a.lo << 1) | u128(bit ? 1 : 0)};
+}
+
+// n / d (d above 0, below 2^255) rounded by `mode`, bit by bit.
+Wide divideRounded(const Wide &n, const Wide &d, Rounding mode)
+{
+    Wide q, r;
+    for (int i = 255; i >= 0; --i) {
+        const bool bit = ((i >= 128 ? n.hi >> (i - 128) : n.lo >> i) & 1) != 0;
+        r = shiftedIn(r, bit);
+        q = shiftedIn(q, false);
+        if (!less(r, d)) {
+            r = minus(r, d);
+            q.lo |= 1;
+        }
+    }
+    const Wide rest = minus(d, r);
+    const bool tie = !less(rest, r) && !less(r, rest);
+    const bool up = less(rest, r)
+        || (tie && (mode == Rounding::HalfAwayFromZero || (q.lo & 1) != 0));
+    if (up && ++q.lo == 0)
+        ++q.hi;
+    return q;
+}
+
+std::optional<__int128> signedOf(const Wide &m, bool negative)
+{
+    if (m.hi != 0 || m.lo > u128(MaxMantissa))
+        return std::nullopt;
+    return negative ? -__int128(m.lo) : __int128(m.lo);
+}
+
+// A mantissa brought to a wider scale; nullopt when it does not fit there.
+std::optional<__int128> widened(__int128 mantissa, int fromScale, int toScale)
+{
+    __int128 out = 0;
+    if (__builtin_mul_overflow(mantissa, pow10(toScale - fromScale), &out) || !inRange(out))
+        return std::nullopt;
+    return out;
+}
+
+// The one exit of a plain operation whose bounded-by-construction operands overflowed.
+Decimal saturated(bool negative, const char *operation)
+{
+    qCritical("Decimal overflow in %s: the result saturates", operation);
+    return Decimal::fromScaled(negative ? -MaxMantissa : MaxMantissa, 0);
+}
+
+QString magnitudeToString(u128 u)
+{
+    if (u == 0)
         return u"0"_s;
-    const bool negative = v < 0;
-    unsigned __int128 u = negative ? (unsigned __int128)(-(v + 1)) + 1 : (unsigned __int128)v;
     QString digits;
     while (u > 0) {
         digits.prepend(QChar(u'0' + int(u % 10)));
         u /= 10;
     }
-    if (negative)
-        digits.prepend(u'-');
     return digits;
 }
 
@@ -87,6 +173,49 @@ std::optional<Decimal> parsePlainDigits(const QString &text)
     if (match.captured(1) == u"-"_s)
         m = -m;
     return Decimal::fromScaled(m, int(fraction.size()));
+}
+
+// A binary value's shortest round-trip decimal: places beyond 18 rounded half to even on all
+// the digits, a value past the mantissa saturated, not-a-number 0.
+template <typename Binary> Decimal shortestDecimal(Binary value)
+{
+    if (std::isnan(value))
+        return Decimal();
+    if (std::isinf(value))
+        return saturated(value < 0, "a binary value's conversion");
+    char buffer[400]; // holds every double in fixed notation
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (result.ec != std::errc())
+        return Decimal();
+    const std::string_view text(buffer, std::size_t(result.ptr - buffer));
+    const bool negative = text.starts_with('-');
+    __int128 m = 0;
+    int places = 0;
+    bool afterPoint = false;
+    bool sticky = false; // a non-zero digit after the one that decides the rounding
+    for (const char c : text) {
+        if (c == '.' || c == '-') {
+            afterPoint = afterPoint || c == '.';
+            continue;
+        }
+        if (afterPoint && places == Decimal::MaxScale + 1) {
+            sticky = sticky || c != '0';
+            continue;
+        }
+        if (__builtin_mul_overflow(m, 10, &m) || __builtin_add_overflow(m, c - '0', &m)
+            || !inRange(m))
+            return saturated(negative, "a binary value's conversion");
+        if (afterPoint)
+            ++places;
+    }
+    if (places > Decimal::MaxScale) {
+        const int last = int(m % 10);
+        m /= 10;
+        places = Decimal::MaxScale;
+        if (last > 5 || (last == 5 && (sticky || m % 2 != 0)))
+            ++m;
+    }
+    return Decimal::fromScaled(negative ? -m : m, places);
 }
 
 } // namespace
@@ -117,27 +246,12 @@ std::optional<Decimal> Decimal::parseCroatian(const QString &text)
 
 Decimal Decimal::fromFloatShortest(float value)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (result.ec != std::errc())
-        return Decimal();
-    return parse(QString::fromLatin1(buffer, int(result.ptr - buffer))).value_or(Decimal());
+    return shortestDecimal(value);
 }
 
 Decimal Decimal::fromDoubleShortest(double value)
 {
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (result.ec != std::errc())
-        return Decimal();
-    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
-    // Very small or very long values: keep what fits, rounded half to even.
-    const int point = int(text.indexOf(u'.'));
-    if (point >= 0 && text.size() - point - 1 > MaxScale) {
-        const auto wide = parse(text.left(point + 1 + MaxScale + 1));
-        return wide ? wide->rounded(MaxScale) : Decimal();
-    }
-    return parse(text).value_or(Decimal());
+    return shortestDecimal(value);
 }
 
 Decimal Decimal::rounded(int places, Rounding mode) const
@@ -150,10 +264,14 @@ Decimal Decimal::rounded(int places, Rounding mode) const
 
 Decimal Decimal::withScale(int places) const
 {
-    places = qBound(0, places, MaxScale);
-    if (places <= m_scale)
-        return *this;
-    return Decimal(m_mantissa * pow10(places - m_scale), places);
+    Decimal d = *this;
+    for (places = qBound(0, places, MaxScale); d.m_scale < places; ++d.m_scale) {
+        const auto wider = widened(d.m_mantissa, d.m_scale, d.m_scale + 1);
+        if (!wider)
+            break;
+        d.m_mantissa = *wider;
+    }
+    return d;
 }
 
 Decimal Decimal::normalized() const
@@ -166,36 +284,48 @@ Decimal Decimal::normalized() const
     return d;
 }
 
-Decimal Decimal::operator-() const
-{
-    return Decimal(-m_mantissa, m_scale);
-}
-
-Decimal operator+(const Decimal &a, const Decimal &b)
+std::optional<Decimal> Decimal::checkedAdd(const Decimal &a, const Decimal &b)
 {
     const int scale = qMax(a.m_scale, b.m_scale);
-    return Decimal(a.withScale(scale).m_mantissa + b.withScale(scale).m_mantissa, scale);
+    const auto x = widened(a.m_mantissa, a.m_scale, scale);
+    const auto y = widened(b.m_mantissa, b.m_scale, scale);
+    __int128 sum = 0;
+    if (!x || !y || __builtin_add_overflow(*x, *y, &sum) || !inRange(sum))
+        return std::nullopt;
+    return Decimal(sum, scale);
 }
 
-Decimal operator-(const Decimal &a, const Decimal &b)
+std::optional<Decimal> Decimal::checkedSub(const Decimal &a, const Decimal &b)
 {
-    return a + (-b);
+    const int scale = qMax(a.m_scale, b.m_scale);
+    const auto x = widened(a.m_mantissa, a.m_scale, scale);
+    const auto y = widened(b.m_mantissa, b.m_scale, scale);
+    __int128 difference = 0;
+    if (!x || !y || __builtin_sub_overflow(*x, *y, &difference) || !inRange(difference))
+        return std::nullopt;
+    return Decimal(difference, scale);
 }
 
-Decimal operator*(const Decimal &a, const Decimal &b)
+std::optional<Decimal> Decimal::checkedMul(const Decimal &a, const Decimal &b)
 {
     const Decimal x = a.normalized();
     const Decimal y = b.normalized();
-    Decimal product(x.m_mantissa * y.m_mantissa, 0);
+    const bool negative = x.isNegative() != y.isNegative();
     const int scale = x.m_scale + y.m_scale;
-    if (scale <= Decimal::MaxScale) {
-        product.m_scale = scale;
-        return product;
+    __int128 product = 0;
+    if (scale <= MaxScale) {
+        if (__builtin_mul_overflow(x.m_mantissa, y.m_mantissa, &product) || !inRange(product))
+            return std::nullopt;
+        return Decimal(product, scale);
     }
-    product.m_mantissa = divideRounded(product.m_mantissa, pow10(scale - Decimal::MaxScale),
-                                       Rounding::HalfEven);
-    product.m_scale = Decimal::MaxScale;
-    return product;
+    // More than 18 places: the exact product needs up to 256 bits before its rounding.
+    const Wide exact = multiply(magnitude(x.m_mantissa), magnitude(y.m_mantissa));
+    const auto m = signedOf(divideRounded(exact, Wide{0, u128(pow10(scale - MaxScale))},
+                                          Rounding::HalfEven),
+                            negative);
+    if (!m)
+        return std::nullopt;
+    return Decimal(*m, MaxScale);
 }
 
 std::optional<Decimal> Decimal::divide(const Decimal &a, const Decimal &b, int places, Rounding mode)
@@ -206,27 +336,58 @@ std::optional<Decimal> Decimal::divide(const Decimal &a, const Decimal &b, int p
     const Decimal x = a.normalized();
     const Decimal y = b.normalized();
     // a / b = (ma / mb) * 10^(sb - sa); scale the numerator so the quotient has `places`.
-    int shift = places + y.m_scale - x.m_scale;
-    __int128 numerator = x.m_mantissa;
-    __int128 denominator = y.m_mantissa;
-    if (shift >= 0)
-        numerator *= pow10(shift);
-    else
-        denominator *= pow10(-shift);
-    if (denominator < 0) {
-        numerator = -numerator;
-        denominator = -denominator;
-    }
-    return Decimal(divideRounded(numerator, denominator, mode), places);
+    // Both sides are held in 256 bits, so the scaling itself never overflows.
+    const int shift = places + y.m_scale - x.m_scale;
+    const u128 ma = magnitude(x.m_mantissa);
+    const u128 mb = magnitude(y.m_mantissa);
+    const Wide numerator = shift >= 0 ? multiply(ma, u128(pow10(shift))) : Wide{0, ma};
+    const Wide denominator = shift < 0 ? multiply(mb, u128(pow10(-shift))) : Wide{0, mb};
+    const auto m = signedOf(divideRounded(numerator, denominator, mode),
+                            x.isNegative() != y.isNegative());
+    if (!m)
+        return std::nullopt;
+    return Decimal(*m, places);
+}
+
+Decimal Decimal::operator-() const
+{
+    if (!inRange(m_mantissa))
+        return saturated(false, "negation");
+    return Decimal(-m_mantissa, m_scale);
+}
+
+Decimal operator+(const Decimal &a, const Decimal &b)
+{
+    if (const auto sum = Decimal::checkedAdd(a, b))
+        return *sum;
+    return saturated(a < -b, "addition");
+}
+
+Decimal operator-(const Decimal &a, const Decimal &b)
+{
+    if (const auto difference = Decimal::checkedSub(a, b))
+        return *difference;
+    return saturated(a < b, "subtraction");
+}
+
+Decimal operator*(const Decimal &a, const Decimal &b)
+{
+    if (const auto product = Decimal::checkedMul(a, b))
+        return *product;
+    return saturated(a.isNegative() != b.isNegative(), "multiplication");
 }
 
 std::strong_ordering operator<=>(const Decimal &a, const Decimal &b)
 {
     const int scale = qMax(a.m_scale, b.m_scale);
-    const __int128 x = a.withScale(scale).m_mantissa;
-    const __int128 y = b.withScale(scale).m_mantissa;
-    return x < y ? std::strong_ordering::less
-                 : (x > y ? std::strong_ordering::greater : std::strong_ordering::equal);
+    const auto x = widened(a.m_mantissa, a.m_scale, scale);
+    const auto y = widened(b.m_mantissa, b.m_scale, scale);
+    // A mantissa that cannot be widened lies beyond every value the other one holds there.
+    if (!x)
+        return a.isNegative() ? std::strong_ordering::less : std::strong_ordering::greater;
+    if (!y)
+        return b.isNegative() ? std::strong_ordering::greater : std::strong_ordering::less;
+    return *x <=> *y;
 }
 
 bool operator==(const Decimal &a, const Decimal &b)
@@ -236,7 +397,7 @@ bool operator==(const Decimal &a, const Decimal &b)
 
 QString Decimal::toString() const
 {
-    QString digits = int128ToString(abs128(m_mantissa));
+    QString digits = magnitudeToString(magnitude(m_mantissa));
     if (m_scale > 0) {
         if (digits.size() <= m_scale)
             digits = QString(m_scale - digits.size() + 1, u'0') + digits;
@@ -247,14 +408,17 @@ QString Decimal::toString() const
 
 QString Decimal::toCroatian(int places, bool grouping) const
 {
-    const Decimal r = rounded(places).withScale(places);
+    places = qBound(0, places, MaxScale);
+    const Decimal r = rounded(places);
     QString plain = r.toString();
     const bool negative = plain.startsWith(u'-');
     if (negative)
         plain.remove(0, 1);
     const int point = int(plain.indexOf(u'.'));
     QString whole = point >= 0 ? plain.left(point) : plain;
-    const QString fraction = point >= 0 ? plain.mid(point + 1) : QString();
+    // Places the mantissa could not widen to are zeros.
+    const QString fraction = (point >= 0 ? plain.mid(point + 1) : QString())
+                                 .leftJustified(places, u'0');
     if (grouping) {
         for (int i = int(whole.size()) - 3; i > 0; i -= 3)
             whole.insert(i, u'.');
@@ -271,8 +435,7 @@ double Decimal::toDouble() const
 std::optional<Money> Money::fromDecimal(const Decimal &value)
 {
     const Decimal r = value.rounded(Scale).withScale(Scale);
-    if (r.mantissa() > std::numeric_limits<std::int64_t>::max()
-        || r.mantissa() < std::numeric_limits<std::int64_t>::min())
+    if (r.scale() != Scale || r.mantissa() > MaxRaw || r.mantissa() < -MaxRaw)
         return std::nullopt;
     return Money(std::int64_t(r.mantissa()));
 }
@@ -294,14 +457,49 @@ Money Money::fromStoredDouble(double value)
     return fromDecimal(Decimal::fromDoubleShortest(value)).value_or(Money());
 }
 
-Money Money::roundedHalfEven(int places) const
+std::optional<Money> Money::roundedHalfEven(int places) const
 {
     return rounded(places, Rounding::HalfEven);
 }
 
-Money Money::rounded(int places, Rounding mode) const
+std::optional<Money> Money::rounded(int places, Rounding mode) const
 {
-    return fromDecimal(toDecimal().rounded(qBound(0, places, Scale), mode)).value_or(*this);
+    return fromDecimal(toDecimal().rounded(qBound(0, places, Scale), mode));
+}
+
+std::optional<Money> Money::checkedAdd(Money a, Money b)
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a.m_raw, b.m_raw, &sum) || sum < -MaxRaw)
+        return std::nullopt;
+    return Money(sum);
+}
+
+std::optional<Money> Money::checkedSub(Money a, Money b)
+{
+    std::int64_t difference = 0;
+    if (__builtin_sub_overflow(a.m_raw, b.m_raw, &difference) || difference < -MaxRaw)
+        return std::nullopt;
+    return Money(difference);
+}
+
+std::optional<Money> Money::checkedMul(Money a, std::int64_t factor)
+{
+    std::int64_t product = 0;
+    if (__builtin_mul_overflow(a.m_raw, factor, &product) || product < -MaxRaw)
+        return std::nullopt;
+    return Money(product);
+}
+
+std::optional<Money> Money::checkedSum(std::span<const Money> amounts)
+{
+    // 128 bits hold any partial sum, so only the total has to fit, whatever the order.
+    __int128 total = 0;
+    for (const Money &m : amounts)
+        total += m.m_raw;
+    if (total > MaxRaw || total < -MaxRaw)
+        return std::nullopt;
+    return Money(std::int64_t(total));
 }
 
 QString Money::toPlain(int places) const
@@ -317,6 +515,16 @@ QString Money::toCroatian(int places, bool grouping) const
 double Money::toDouble() const
 {
     return toDecimal().toDouble();
+}
+
+Failure amountTooLarge(const QString &detail)
+{
+    return Failure{u"Iznos je prevelik."_s, detail};
+}
+
+Failure numberTooLarge(const QString &detail)
+{
+    return Failure{u"Broj je prevelik."_s, detail};
 }
 
 } // namespace zorvu::core

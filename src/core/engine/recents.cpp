@@ -2,6 +2,7 @@
 
 #include "appinfo.h"
 #include "sylibclscompany.h"
+#include "tabledef.h"
 #include "textfiles.h"
 
 #include <QDir>
@@ -62,7 +63,110 @@ QString valueAt(const QStringList &list, qsizetype i)
     return i < list.size() ? list[i] : QString();
 }
 
+// The list recordset's fields with the characters each keeps.
+struct ListField
+{
+    const char16_t *name;
+    int width;
+    QString CompanyEntry::*member;
+};
+
+const std::array<ListField, 9> kListFields = {{
+    {u"TMP_RECENT_NAZ", 80, &CompanyEntry::naz},
+    {u"TMP_RECENT_PATH", 125, &CompanyEntry::path},
+    {u"TMP_RECENT_PROVIDER", 20, &CompanyEntry::provider},
+    {u"TMP_RECENT_DATASOURCE", 125, &CompanyEntry::dataSource},
+    {u"TMP_RECENT_INITCATALOG", 80, &CompanyEntry::initCatalog},
+    {u"TMP_RECENT_USERNAME", 40, &CompanyEntry::userName},
+    {u"TMP_RECENT_PASSWORD", 40, &CompanyEntry::password},
+    {u"TMP_RECENT_ARHIVA", 1, &CompanyEntry::arhiva},
+    {u"TMP_RECENT_DEF", 1, &CompanyEntry::def},
+}};
+constexpr int kListNameWidth = 80;
+
+QString listFieldName(const ListField &f)
+{
+    return QString::fromUtf16(f.name);
+}
+
 } // namespace
+
+Result<std::unique_ptr<Recordset>> recentListRecordset(const std::vector<CompanyEntry> &entries)
+{
+    auto rs = std::make_unique<Recordset>();
+    for (const ListField &f : kListFields)
+        rs->appendField(listFieldName(f), FieldType::Text, f.width);
+    if (!rs->openInMemory())
+        return Failure{QString(), rs->lastError().description};
+    for (const CompanyEntry &e : entries) {
+        if (e.naz.isEmpty())
+            continue;
+        bool stored = rs->addNew();
+        for (const ListField &f : kListFields)
+            stored = stored && rs->setValue(listFieldName(f), (e.*f.member).left(f.width));
+        if (!stored || !rs->update()) {
+            const QString why = rs->lastError().description;
+            rs->cancelUpdate();
+            return Failure{QString(), e.naz + u": "_s + why};
+        }
+    }
+    rs->moveFirst();
+    return rs;
+}
+
+CompanyEntry recentEntryAt(const Recordset &list)
+{
+    CompanyEntry e;
+    for (const ListField &f : kListFields)
+        e.*f.member = list.text(listFieldName(f));
+    return e;
+}
+
+Status writeRecentList(SyLibClsCompany &company, const QString &folder)
+{
+    if (company.WriteRecentFile(folder))
+        return Status::success();
+    return Failure{u"Popis firmi nije spremljen!"_s, u"Recents.dat nije zapisan u "_s + folder};
+}
+
+Status saveRecentList(SyLibClsCompany &company, const Recordset &list, const QString &folder)
+{
+    const std::unique_ptr<Recordset> all = list.clone();
+    all->setSort(list.sort());
+    std::vector<CompanyEntry> entries;
+    for (all->moveFirst(); !all->isEOF(); all->moveNext())
+        entries.push_back(recentEntryAt(*all));
+    setCompanyEntries(company, entries);
+    return writeRecentList(company, folder);
+}
+
+std::optional<CompanyEntry> lastRecentEntryNamed(const QString &folder, const QString &name)
+{
+    SyLibClsCompany list;
+    list.ReadRecentFile(folder);
+    const std::vector<CompanyEntry> entries = companyEntries(list);
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (it->naz == name)
+            return *it;
+    return std::nullopt;
+}
+
+Validation validateRecentEntry(const QString &name, const Recordset &list,
+                               Recordset::Bookmark self)
+{
+    const QString nameField = listFieldName(kListFields[0]);
+    // Compared as the row would keep it.
+    const QString stored = boundKey(name, kListNameWidth);
+    if (stored.isEmpty())
+        return std::nullopt;
+    const std::unique_ptr<Recordset> all = list.clone();
+    for (all->moveFirst(); !all->isEOF(); all->moveNext()) {
+        if (all->bookmark() != self && all->text(nameField) == stored)
+            return FieldProblem{nameField,
+                                u"Firma (konekcija) s tim nazivom već postoji na popisu!"_s, 48};
+    }
+    return std::nullopt;
+}
 
 QString recentsFilePath(const QString &folder)
 {

@@ -1,14 +1,53 @@
 #pragma once
 
+#include "companyopening.h"
+#include "fieldproblem.h"
+#include "recordset.h"
+#include "result.h"
+
 #include <QDate>
 #include <QString>
 
+#include <memory>
+#include <optional>
+
 namespace zorvu::core {
+
+class SyLibClsCompany;
 
 // The company list Recents.dat of a list folder (found without regard to case; the
 // exact-case path when there is none yet). Read and written by SyLibClsCompany.
 QString recentsFilePath(const QString &folder);
 // The name of the list's back-up of `date`: "Recents20241231.dat".
 QString recentsBackupName(const QDate &date);
+
+// The list recordset of the company choice: an in-memory set of the nine text fields
+// TMP_RECENT_NAZ (80 characters), _PATH (125), _PROVIDER (20), _DATASOURCE (125),
+// _INITCATALOG (80), _USERNAME (40), _PASSWORD (40), _ARHIVA (1) and _DEF (1), with one row
+// per named entry of `entries` in their order, each value cut to its field, on the first row.
+// Fails when the set cannot be made; the detail names the set's own error.
+[[nodiscard]] Result<std::unique_ptr<Recordset>>
+recentListRecordset(const std::vector<CompanyEntry> &entries);
+// The list entry of the list recordset's current row.
+CompanyEntry recentEntryAt(const Recordset &list);
+
+// Writes the list held by `company` to Recents.dat in `folder` (with the day's back-up).
+// A list that cannot be written is "Popis firmi nije spremljen!".
+[[nodiscard]] Status writeRecentList(SyLibClsCompany &company, const QString &folder);
+// Gives `company` every row of the list recordset, whatever its filter, in its sort, and
+// writes it as writeRecentList does.
+[[nodiscard]] Status saveRecentList(SyLibClsCompany &company, const Recordset &list,
+                                    const QString &folder);
+
+// The last entry named `name` in the list of `folder` (a new entry is appended, so of several
+// of one name the last is the newest); nothing when none is.
+std::optional<CompanyEntry> lastRecentEntryNamed(const QString &folder, const QString &name);
+
+// The checks of a list entry typed as `name` before it goes into the list recordset: a name
+// (as stored: cut to its field, trailing blanks dropped) that another row already has, in
+// either tab, is refused, since a look-up by name would open the wrong company. `self` is the
+// bookmark of the row being changed, 0 for a new row. An empty name is not checked.
+Validation validateRecentEntry(const QString &name, const Recordset &list,
+                               Recordset::Bookmark self);
 
 } // namespace zorvu::core

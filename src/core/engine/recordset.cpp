@@ -380,26 +380,28 @@ std::optional<QVariant> convertIn(const RecordsetField &f, const QVariant &v, QS
         return f.type == FieldType::Single ? QVariant(float(x)) : QVariant(x);
     }
     case FieldType::Currency: {
+        // An amount is exact: Money, a decimal, a whole number or decimal text. A binary
+        // floating-point value already lost the exact amount, so it is refused; a stored
+        // double becomes Money only when a row is read.
+        if (id == QMetaType::Double || id == QMetaType::Float)
+            return refuse(u"Iznos za polje %1 nije zadan kao točan decimalni broj."_s.arg(f.name));
+        auto amount = [&](const std::optional<Decimal> &d) -> std::optional<QVariant> {
+            if (!d)
+                return wrongType();
+            if (const auto m = Money::fromDecimal(*d))
+                return QVariant::fromValue(*m);
+            return refuse(u"Iznos je prevelik za polje %1."_s.arg(f.name));
+        };
         if (v.metaType() == QMetaType::fromType<Money>())
             return v;
-        if (v.metaType() == QMetaType::fromType<Decimal>()) {
-            if (const auto m = Money::fromDecimal(v.value<Decimal>()))
-                return QVariant::fromValue(*m);
-            return wrongType();
-        }
+        if (v.metaType() == QMetaType::fromType<Decimal>())
+            return amount(v.value<Decimal>());
         if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::Short)
-            return QVariant::fromValue(Money::fromUnits(v.toLongLong()));
-        if (id == QMetaType::Float)
-            if (const auto m = Money::fromDecimal(Decimal::fromFloatShortest(v.toFloat())))
-                return QVariant::fromValue(*m);
-        if (id == QMetaType::Double)
-            return QVariant::fromValue(Money::fromStoredDouble(v.toDouble()));
+            return amount(Decimal::fromInt(v.toLongLong()));
         const QString s = v.toString().trimmed();
-        if (const auto m = Money::parse(s))
-            return QVariant::fromValue(*m);
-        if (const auto m = Money::parseCroatian(s))
-            return QVariant::fromValue(*m);
-        return wrongType();
+        if (const auto d = Decimal::parse(s))
+            return amount(d);
+        return amount(Decimal::parseCroatian(s));
     }
     case FieldType::Date:
     case FieldType::Timestamp: {

@@ -73,15 +73,18 @@ std::vector<PerDiemBlockFill> WizardBlocks(const WizardTrip &trip, const QString
     };
 }
 
-std::vector<TransportRowFill> WizardTransportRows(const WizardTransportInput &input)
+core::Result<std::vector<TransportRowFill>> WizardTransportRows(const WizardTransportInput &input)
 {
     const bool priced = !input.PNAL_VCG.isZero();
     if (!input.route && !priced)
-        return {};
+        return std::vector<TransportRowFill>();
 
+    const core::Result<Money> amount = KmAmount(input.PNAL_VCG, input.PNAL_UDA);
+    if (!amount)
+        return amount.failure();
     TransportRowFill row;
     row.RA = input.PNAL_UDA;
-    row.IZ = KmAmount(input.PNAL_VCG, input.PNAL_UDA);
+    row.IZ = amount.value();
     if (priced) {
         row.JOPPD_OZNNPR = u"17"_s;
         row.JOPPD_OZNNIO = u"4"_s;
@@ -89,7 +92,7 @@ std::vector<TransportRowFill> WizardTransportRows(const WizardTransportInput &in
 
     if (input.DcfgPnRelacija == 2) {
         row.RN = input.route ? input.route->DREL_NAZ : input.PNAL_REL;
-        return {row};
+        return std::vector{row};
     }
 
     const QString from = input.route ? input.route->DREL_OD : input.PNAL_MJE;
@@ -102,7 +105,7 @@ std::vector<TransportRowFill> WizardTransportRows(const WizardTransportInput &in
     back.row = 2;
     back.RO = to;
     back.RD = from;
-    return {there, back};
+    return std::vector{there, back};
 }
 
 } // namespace zorvu::travel

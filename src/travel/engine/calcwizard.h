@@ -3,6 +3,7 @@
 #include "hours.h"
 
 #include <core/engine/money.h>
+#include <core/engine/result.h>
 
 #include <QDate>
 #include <QString>
@@ -112,7 +113,8 @@ struct TransportRowFill
 
 // Row 1 (layout `DcfgPnRelacija` 2) or rows 1 and 2 there and back (any other layout) from the
 // route and the order's distance and price per kilometre. With a price of 0 a found route still
-// gives its rows, at amount 0 and without codes; an unknown route then gives none.
-std::vector<TransportRowFill> WizardTransportRows(const WizardTransportInput &input);
+// gives its rows, at amount 0 and without codes; an unknown route then gives none. A failure
+// ("Iznos je prevelik.") when the amount does not fit.
+core::Result<std::vector<TransportRowFill>> WizardTransportRows(const WizardTransportInput &input);
 
 } // namespace zorvu::travel

@@ -1,5 +1,8 @@
 #include "hours.h"
 
+#include <cmath>
+#include <limits>
+
 namespace zorvu::travel {
 
 using core::Decimal;
@@ -7,6 +10,16 @@ using core::Decimal;
 namespace {
 
 const Decimal MinutesPerHour = Decimal::fromInt(60);
+const Decimal MaxMinutes = Decimal::fromInt(std::numeric_limits<std::int64_t>::max());
+
+// 1440 minutes at `scale` places.
+__int128 minutesPerDay(int scale)
+{
+    __int128 perDay = 1440;
+    for (int i = 0; i < scale; ++i)
+        perDay *= 10;
+    return perDay;
+}
 
 } // namespace
 
@@ -15,33 +28,46 @@ Hours Hours::fromMinutes(std::int64_t minutes)
     return Hours(Decimal::fromInt(minutes));
 }
 
-Hours Hours::fromHours(const Decimal &hours)
+std::optional<Hours> Hours::fromHours(const Decimal &hours)
 {
-    return Hours(hours * MinutesPerHour);
+    const auto minutes = Decimal::checkedMul(hours, MinutesPerHour);
+    if (!minutes || *minutes > MaxMinutes || *minutes < -MaxMinutes)
+        return std::nullopt;
+    return Hours(*minutes);
 }
 
-Hours Hours::fromSingle(float hours)
+std::optional<Hours> Hours::fromSingle(float hours)
 {
+    // A single far beyond the range is refused before its decimal is made.
+    if (!std::isfinite(hours) || std::abs(double(hours)) > 1e18)
+        return std::nullopt;
     return fromHours(Decimal::fromFloatShortest(hours));
 }
 
-Decimal Hours::toHours(int places) const
+std::optional<Decimal> Hours::toHours(int places) const
 {
-    return Decimal::divide(m_minutes, MinutesPerHour, places).value_or(Decimal());
+    return Decimal::divide(m_minutes, MinutesPerHour, places);
 }
 
-float Hours::toSingle() const
+std::optional<float> Hours::toSingle() const
 {
     // Nine places keep every bit a single can hold for hours below a million.
-    return float(toHours(9).toDouble());
+    const auto hours = toHours(9);
+    if (!hours)
+        return std::nullopt;
+    return float(hours->toDouble());
 }
 
 std::int64_t Hours::wholeDays() const
 {
-    __int128 perDay = 1440;
-    for (int i = 0; i < m_minutes.scale(); ++i)
-        perDay *= 10;
-    return std::int64_t(m_minutes.mantissa() / perDay); // integer division truncates toward zero
+    // Integer division truncates toward zero.
+    return std::int64_t(m_minutes.mantissa() / minutesPerDay(m_minutes.scale()));
+}
+
+Hours Hours::restOfDay() const
+{
+    return Hours(Decimal::fromScaled(m_minutes.mantissa() % minutesPerDay(m_minutes.scale()),
+                                     m_minutes.scale()));
 }
 
 Hours Hours::operator+(const Hours &other) const

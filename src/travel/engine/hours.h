@@ -16,22 +16,32 @@ namespace zorvu::travel {
 // 7 h 40 min less 8 h 20 min does not). Counted spans are whole minutes; typed hours and values
 // read back from single-precision fields enter as their decimal. The single value is made only
 // when a field is written.
+//
+// Range: at most 2^63 - 1 minutes either way (what the whole-minute constructor takes), with
+// up to 18 places. Typed and single hours beyond it are refused by their constructors, so the
+// day rule's sums and differences of a few spans stay far inside Decimal's mantissa and use
+// its plain operators.
 class Hours
 {
 public:
     Hours() = default;
     static Hours fromMinutes(std::int64_t minutes);
-    static Hours fromHours(const core::Decimal &hours);
-    // A single-precision field's value as its shortest decimal (7.9999995f stays 7.9999995).
-    static Hours fromSingle(float hours);
+    // Nullopt when the hours lie beyond the range.
+    static std::optional<Hours> fromHours(const core::Decimal &hours);
+    // A single-precision field's value as its shortest decimal (7.9999995f stays 7.9999995);
+    // nullopt beyond the range and for a value that is not a number.
+    static std::optional<Hours> fromSingle(float hours);
 
     const core::Decimal &minutes() const { return m_minutes; }
-    // The hours rounded half to even to `places` decimals.
-    core::Decimal toHours(int places) const;
-    // The value a single-precision hours field receives.
-    float toSingle() const;
+    // The hours rounded half to even to `places` (0 to 18) decimals; nullopt only for a sum of
+    // spans past anything the range lets a trip reach (about a thousand of the largest).
+    std::optional<core::Decimal> toHours(int places) const;
+    // The value a single-precision hours field receives; nullopt as for toHours.
+    std::optional<float> toSingle() const;
     // Whole spans of 24 hours, truncated toward zero.
     std::int64_t wholeDays() const;
+    // What is left after the whole days: the span less wholeDays() days.
+    Hours restOfDay() const;
     bool isZero() const { return m_minutes.isZero(); }
 
     Hours operator+(const Hours &other) const;

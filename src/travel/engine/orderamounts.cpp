@@ -2,25 +2,31 @@
 
 namespace zorvu::travel {
 
+using namespace Qt::Literals::StringLiterals;
 using core::Decimal;
 using core::Money;
+using core::Result;
 
 namespace {
 
 // The first working year whose amounts are euros.
 constexpr int EuroChangeoverYear = 2023;
 
-Money toMoney2(const Decimal &value)
+// A computed amount rounded half to even to cents, or the failure naming the calculation.
+Result<Money> toMoney2(const std::optional<Decimal> &value, const QString &calculation)
 {
-    return Money::fromDecimal(value.rounded(2)).value_or(Money());
+    const auto money = value ? Money::fromDecimal(value->rounded(2)) : std::nullopt;
+    if (!money)
+        return core::amountTooLarge(calculation);
+    return *money;
 }
 
-template <std::size_t N> Money sum(const std::array<Money, N> &amounts)
+// The sum of a group of line amounts; `group` names it in the failure.
+Result<Money> sum(std::span<const Money> amounts, const QString &group)
 {
-    Money total;
-    for (const Money &m : amounts)
-        total += m;
-    return total;
+    if (const auto total = Money::checkedSum(amounts))
+        return *total;
+    return core::amountTooLarge(u"Zbroj iznosa: "_s + group);
 }
 
 } // namespace
@@ -30,51 +36,71 @@ bool IsEuroYear(int year)
     return year >= EuroChangeoverYear;
 }
 
-Decimal RatePerUnit(const Decimal &middleRate, int unit)
+Result<Decimal> RatePerUnit(const Decimal &middleRate, int unit)
 {
-    if (unit > 1)
-        return *Decimal::divide(middleRate, Decimal::fromInt(unit), 6);
-    return middleRate;
+    if (unit <= 1)
+        return middleRate;
+    if (const auto rate = Decimal::divide(middleRate, Decimal::fromInt(unit), 6))
+        return *rate;
+    return core::numberTooLarge(u"Tečaj %1 za %2 jedinica"_s.arg(middleRate.toString()).arg(unit));
 }
 
-Money ForeignToHome(const Decimal &amount, const Decimal &ratePerUnit, int workingYear)
+Result<Money> ForeignToHome(const Decimal &amount, const Decimal &ratePerUnit, int workingYear)
 {
     if (ratePerUnit.isZero())
         return Money();
-    if (IsEuroYear(workingYear))
-        return Money::fromDecimal(*Decimal::divide(amount, ratePerUnit, 2)).value_or(Money());
-    return toMoney2(amount * ratePerUnit);
+    const bool divided = IsEuroYear(workingYear);
+    return toMoney2(divided ? Decimal::divide(amount, ratePerUnit, 2)
+                            : Decimal::checkedMul(amount, ratePerUnit),
+                    u"%1 %2 tečaj %3"_s.arg(amount.toString(), divided ? u"/"_s : u"*"_s,
+                                            ratePerUnit.toString()));
 }
 
-Money PerDiemAmount(const Decimal &BRD, Money VDN, const Decimal &TEC, int workingYear)
+Result<Money> PerDiemAmount(const Decimal &BRD, Money VDN, const Decimal &TEC, int workingYear)
 {
-    return ForeignToHome(BRD * VDN.toDecimal(), TEC, workingYear);
+    const auto inCurrency = Decimal::checkedMul(BRD, VDN.toDecimal());
+    if (!inCurrency)
+        return core::amountTooLarge(
+            u"Dnevnice: %1 * %2"_s.arg(BRD.toString(), VDN.toPlain(4)));
+    return ForeignToHome(*inCurrency, TEC, workingYear);
 }
 
-Money OtherCostAmount(Money IZV, const Decimal &TEC, bool NEISP, int workingYear)
+Result<Money> OtherCostAmount(Money IZV, const Decimal &TEC, bool NEISP, int workingYear)
 {
     if (NEISP)
         return Money();
     return ForeignToHome(IZV.toDecimal(), TEC, workingYear);
 }
 
-Money KmAmount(Money VCG, const Decimal &RA)
+Result<Money> KmAmount(Money VCG, const Decimal &RA)
 {
-    return toMoney2(VCG.toDecimal() * RA);
+    return toMoney2(Decimal::checkedMul(VCG.toDecimal(), RA),
+                    u"Kilometri: %1 * %2 km"_s.arg(VCG.toPlain(4), RA.toString()));
 }
 
-OrderTotalsResult OrderTotals(const OrderLines &lines)
+Result<OrderTotalsResult> OrderTotals(const OrderLines &lines)
 {
-    OrderTotalsResult r;
-    const Money perDiems = sum(lines.DNIZD);
-    const Money transport = sum(lines.PTIZ);
-    const Money other = sum(lines.OTIZ);
-    r.PNAL_UPT = perDiems + transport + other;
-    r.PNAL_UZI = r.PNAL_UPT - lines.PNAL_PJM;
-    r.PNAL_DNUKIZ = perDiems.roundedHalfEven(2);
-    r.PNAL_PTUKIZ = transport.roundedHalfEven(2);
-    r.PNAL_OTUKIZ = other.roundedHalfEven(2);
-    return r;
+    const Result<Money> perDiems = sum(lines.DNIZD, u"dnevnice"_s);
+    const Result<Money> transport = sum(lines.PTIZ, u"prijevoz"_s);
+    const Result<Money> other = sum(lines.OTIZ, u"ostali troškovi"_s);
+    for (const Result<Money> *group : {&perDiems, &transport, &other})
+        if (!*group)
+            return group->failure();
+    const std::array groups{perDiems.value(), transport.value(), other.value()};
+    const Result<Money> costs = sum(groups, u"ukupni troškovi"_s);
+    if (!costs)
+        return costs.failure();
+    const auto payOut = Money::checkedSub(costs.value(), lines.PNAL_PJM);
+    if (!payOut)
+        return core::amountTooLarge(u"Ukupni troškovi %1 umanjeni za predujam %2"_s.arg(
+            costs.value().toPlain(4), lines.PNAL_PJM.toPlain(4)));
+    // A sum of four places rounded to cents fails only at the very edge of the range.
+    const auto perDiems2 = perDiems.value().roundedHalfEven(2);
+    const auto transport2 = transport.value().roundedHalfEven(2);
+    const auto other2 = other.value().roundedHalfEven(2);
+    if (!perDiems2 || !transport2 || !other2)
+        return core::amountTooLarge(u"Zaokruživanje zbroja na dvije decimale"_s);
+    return OrderTotalsResult{costs.value(), *payOut, *perDiems2, *transport2, *other2};
 }
 
 } // namespace zorvu::travel

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <core/engine/money.h>
+#include <core/engine/result.h>
 
 #include <array>
 
 namespace zorvu::travel {
+
+// Every amount below is exact decimal arithmetic; a result beyond the range of Money (or of a
+// rate's decimal) is a failure with the text "Iznos je prevelik." ("Broj je prevelik." for a
+// rate), never 0.
 
 // Whether the working year keeps its amounts in euros: from 2023, the year of the changeover,
 // on. Before it the stored exchange rates are kunas per unit of the foreign currency.
@@ -13,27 +18,28 @@ bool IsEuroYear(int year);
 // The exchange rate for one unit of a currency quoted for `unit` units (`DVAL_JED`): the middle
 // rate (`DVAL_STEC`, as its shortest decimal) divided by the unit and rounded half to even to
 // 6 places when the unit is above 1, else the middle rate unchanged.
-core::Decimal RatePerUnit(const core::Decimal &middleRate, int unit);
+core::Result<core::Decimal> RatePerUnit(const core::Decimal &middleRate, int unit);
 
 // A foreign amount in the home currency, rounded once, half to even, to 2 places. In a euro
 // year the rate is units of the foreign currency per euro (the national bank's euro list), so
 // the amount is divided by it; in an earlier year it is kunas per unit and is multiplied.
-// A rate of 0 gives 0, as does a result beyond the range of Money.
-core::Money ForeignToHome(const core::Decimal &amount, const core::Decimal &ratePerUnit,
-                          int workingYear);
+// A rate of 0 (not filled in yet) gives 0.
+core::Result<core::Money> ForeignToHome(const core::Decimal &amount,
+                                        const core::Decimal &ratePerUnit, int workingYear);
 
 // Amount of a per-diem block (`IZD`): per diems (`BRD`) times the rate (`VDN`) in the home
 // currency at the block's exchange rate (`TEC`), rounded once to 2 places.
-core::Money PerDiemAmount(const core::Decimal &BRD, core::Money VDN, const core::Decimal &TEC,
-                          int workingYear);
+core::Result<core::Money> PerDiemAmount(const core::Decimal &BRD, core::Money VDN,
+                                        const core::Decimal &TEC, int workingYear);
 
 // Amount of an other-cost row (`IZ`): 0 when the cost is not paid out (`NEISP`), else the
 // amount in currency (`IZV`) in the home currency at the row's exchange rate (`TEC`).
-core::Money OtherCostAmount(core::Money IZV, const core::Decimal &TEC, bool NEISP, int workingYear);
+core::Result<core::Money> OtherCostAmount(core::Money IZV, const core::Decimal &TEC, bool NEISP,
+                                          int workingYear);
 
 // Kilometre allowance of a transport row (`IZ`): the price per kilometre (`PNAL_VCG`) times the
 // distance (`RA`), rounded half to even to 2 places.
-core::Money KmAmount(core::Money VCG, const core::Decimal &RA);
+core::Result<core::Money> KmAmount(core::Money VCG, const core::Decimal &RA);
 
 // The line amounts of an order and its advance.
 struct OrderLines
@@ -53,6 +59,7 @@ struct OrderTotalsResult
     core::Money PNAL_OTUKIZ; // other costs, rounded to 2 places
 };
 
-OrderTotalsResult OrderTotals(const OrderLines &lines);
+// The order's totals; a failure when a sum leaves the range of Money.
+core::Result<OrderTotalsResult> OrderTotals(const OrderLines &lines);
 
 } // namespace zorvu::travel

@@ -9,17 +9,6 @@ namespace {
 const Hours Eight = Hours::fromMinutes(8 * 60);
 const Hours Twelve = Hours::fromMinutes(12 * 60);
 
-Hours hoursOfDays(std::int64_t days)
-{
-    return Hours::fromMinutes(days * 24 * 60);
-}
-
-// The part of `hours` after its whole days.
-Hours restOfDay(const Hours &hours)
-{
-    return hours - hoursOfDays(hours.wholeDays());
-}
-
 PerDiemBlock evaluate(const Hours &total)
 {
     const PerDiemDay day = PerDiemDayRule(total);
@@ -36,9 +25,8 @@ Hours PerDiemBlockHours(const QDate &DOD, const QTime &VOD, const QDate &DDO, co
 
 PerDiemDay PerDiemDayRule(const Hours &total)
 {
-    const std::int64_t days = total.wholeDays();
-    const Hours rest = total - hoursOfDays(days);
-    const Decimal whole = Decimal::fromInt(days);
+    const Hours rest = total.restOfDay();
+    const Decimal whole = Decimal::fromInt(total.wholeDays());
     if (rest < Eight)
         return {whole, rest};
     if (rest < Twelve)
@@ -58,7 +46,7 @@ std::pair<PerDiemBlock, PerDiemBlock> PerDiemBlock3Variant(const Hours &BRS1, co
     // remainder from block 3's hours alone.
     const Hours domestic = PerDiemDayRule(BRS1 + BRS2).carry;
     Hours foreign = PerDiemDayRule(BRS3).carry;
-    const Hours foreignRest = restOfDay(BRS3);
+    const Hours foreignRest = BRS3.restOfDay();
     const bool foreignHalfDay = foreignRest >= Eight && foreignRest < Twelve;
 
     const Hours threshold = foreignHalfDay ? Hours::fromMinutes(4 * 60) : Eight;

@@ -27,7 +27,8 @@ struct PerDiemDay
 
 // Per diems of a total of hours: whole days of 24 hours, then for the rest r: below 8 hours
 // nothing and r carried; from 8 to below 12 half a per diem and r - 8 carried; from 12 a whole
-// one and nothing carried. The comparisons are exact.
+// one and nothing carried. The comparisons are exact, and within the range of Hours nothing
+// here can overflow, so the per-diem counts cannot fail.
 PerDiemDay PerDiemDayRule(const Hours &total);
 
 // One block after its day rule: total hours (hours plus the carry in), carry out, per diems.

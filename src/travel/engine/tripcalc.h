@@ -3,6 +3,7 @@
 #include "hours.h"
 
 #include <core/engine/money.h>
+#include <core/engine/result.h>
 
 #include <QDate>
 #include <QTime>
@@ -37,8 +38,9 @@ struct TripOrderAmounts
 // per diem and more than 7 half of one, and nothing is carried. The per-diem amount and the
 // transport row (price per km × distance) are rounded half to even to 2 places; the total adds
 // the transport row once in layout `DcfgPnRelacija` 2 and twice (there and back) otherwise, and
-// the two other costs. An empty date or time counts 0 hours.
-TripOrderAmounts TripOrderCalc(const TripRecord &trip, int DcfgPnRelacija);
+// the two other costs. An empty date or time counts 0 hours. A failure ("Iznos je
+// prevelik.") when an amount or the total leaves the range of Money.
+core::Result<TripOrderAmounts> TripOrderCalc(const TripRecord &trip, int DcfgPnRelacija);
 
 // Hours of a locco drive (`LOCC_BRS`) between two times of one day, in whole minutes; 0 when a
 // time is empty or the span is not positive (a drive past midnight gives 0).
@@ -57,10 +59,11 @@ struct LoccoResult
     core::Money LOCC_IZN;   // rate × kilometres, rounded half to even to 2 places
 };
 
-LoccoResult LoccoAmount(const LoccoDrive &drive);
+// The end odometer and the amount of a drive; a failure when either does not fit.
+core::Result<LoccoResult> LoccoAmount(const LoccoDrive &drive);
 
 // Kilometres driven when the end odometer is typed: end less start (negative when the end lies
-// below the start; nothing refuses it).
-core::Decimal LoccoKm(const core::Decimal &LOCC_PKM, const core::Decimal &LOCC_ZKM);
+// below the start; nothing refuses it). A failure ("Broj je prevelik.") when it does not fit.
+core::Result<core::Decimal> LoccoKm(const core::Decimal &LOCC_PKM, const core::Decimal &LOCC_ZKM);
 
 } // namespace zorvu::travel
