@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 using namespace zorvu::core;
 using namespace Qt::Literals::StringLiterals;
@@ -166,7 +167,8 @@ TEST(Decimal, plain_operators_never_turn_an_overflow_into_an_amount)
 
 TEST(Decimal, binary_values_beyond_36_digits_or_18_places_keep_their_value)
 {
-    EXPECT_EQ(Decimal::fromDoubleShortest(1e37).toString(), u"1"_s + QString(37, u'0'));
+    EXPECT_EQ(Decimal::fromDoubleShortest(std::ldexp(1.0, 123)).toString(),
+              u"10633823966279326983230456482242756608"_s);
     EXPECT_FALSE(Money::fromDecimal(Decimal::fromDoubleShortest(1e300)));
     EXPECT_TRUE(Decimal::fromDoubleShortest(-1e300).isNegative());
     // Past 18 places the rounding looks at every digit, not just the next one.

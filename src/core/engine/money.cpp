@@ -297,13 +297,10 @@ std::optional<Decimal> Decimal::checkedAdd(const Decimal &a, const Decimal &b)
 
 std::optional<Decimal> Decimal::checkedSub(const Decimal &a, const Decimal &b)
 {
-    const int scale = qMax(a.m_scale, b.m_scale);
-    const auto x = widened(a.m_mantissa, a.m_scale, scale);
-    const auto y = widened(b.m_mantissa, b.m_scale, scale);
-    __int128 difference = 0;
-    if (!x || !y || __builtin_sub_overflow(*x, *y, &difference) || !inRange(difference))
+    // Within the symmetric range negation is exact.
+    if (!inRange(b.m_mantissa))
         return std::nullopt;
-    return Decimal(difference, scale);
+    return checkedAdd(a, Decimal(-b.m_mantissa, b.m_scale));
 }
 
 std::optional<Decimal> Decimal::checkedMul(const Decimal &a, const Decimal &b)

@@ -115,7 +115,9 @@ public:
     static std::optional<Money> parse(const QString &plainText);
     static std::optional<Money> parseCroatian(const QString &text);
     // A value read from a binary double column (SQLite keeps currency as a double):
-    // its shortest decimal, then one rounding to four places.
+    // its shortest decimal, then one rounding to four places. The only way from a double to
+    // Money. A stored value beyond the range, which only another program can have written,
+    // reads as 0.
     static Money fromStoredDouble(double value);
 
     std::int64_t raw() const { return m_raw; }
