@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,6 +86,15 @@ T *child(QWidget *w, const QString &name)
     T *c = w->findChild<T *>(name);
     EXPECT_NE(c, nullptr) << name.toStdString();
     return c;
+}
+
+// A driven dialog that should have closed is closed with a failure, so exec() returns.
+void expectClosed(QWidget *dialog, const char *why)
+{
+    if (!dialog->isVisible())
+        return;
+    ADD_FAILURE() << why;
+    static_cast<QDialog *>(dialog)->reject();
 }
 
 const QString kDuplicateName = u"Firma (konekcija) s tim nazivom već postoji na popisu!"_s;
@@ -323,6 +333,7 @@ TEST(CompanyChoiceDialog, added_entry_is_refused_under_a_taken_name_then_saved_t
         path->setFocus();
         QTest::keyClicks(path, u"/srv/gama"_s);
         ok->click();
+        expectClosed(w, "a free name is saved");
     });
     dialog.PopUpMenu1_ItemClick(u"add_conn"_s);
     EXPECT_TRUE(editor.done());
@@ -363,6 +374,7 @@ TEST(CompanyChoiceDialog, entry_editor_shows_the_marks_and_writes_them_back_as_t
         byDefault->click();
         // Shift+F2 is OK wherever the focus is.
         QTest::keyClick(child<QLineEdit>(w, u"txt_naziv"_s), Qt::Key_F2, Qt::ShiftModifier);
+        expectClosed(w, "Shift+F2 saves");
     });
     EXPECT_TRUE(dwCompanyRecentEdit(*list));
     EXPECT_TRUE(t.messages().shown.empty());
@@ -380,8 +392,12 @@ TEST(CompanyChoiceDialog, esc_leaves_the_editor_and_the_dialog_without_a_change_
     std::unique_ptr<Recordset> list = listOf({entry(u"Alfa"_s)});
     {
         const zorvu::test::ModalDriver editor(u"SyLibFrmCompanyRecentEdit"_s, [&](QWidget *w) {
-            QTest::keyClicks(child<QLineEdit>(w, u"txt_naziv"_s), u"Nova"_s);
-            QTest::keyClick(child<QLineEdit>(w, u"txt_naziv"_s), Qt::Key_Escape);
+            auto *name = child<QLineEdit>(w, u"txt_naziv"_s);
+            EXPECT_EQ(w->focusWidget(), name); // the editor opens on the name
+            QTest::keyClicks(name, u"Nova"_s);
+            EXPECT_EQ(name->text(), u"Nova"_s);
+            QTest::keyClick(name, Qt::Key_Escape);
+            expectClosed(w, "Esc leaves the editor");
         });
         EXPECT_FALSE(dwCompanyRecentAdd(*list));
     }
@@ -390,6 +406,7 @@ TEST(CompanyChoiceDialog, esc_leaves_the_editor_and_the_dialog_without_a_change_
     const zorvu::test::ModalDriver choice(u"SyLibFrmCompanyRecent"_s, [&](QWidget *w) {
         auto *dialog = static_cast<SyLibFrmCompanyRecent *>(w);
         QTest::keyClick(dialog->grid()->view(), Qt::Key_Escape);
+        expectClosed(w, "Esc leaves the choice");
     });
     EXPECT_FALSE(dwCompanyRecent(t.programFolder()).has_value());
     EXPECT_TRUE(t.messages().shown.empty());

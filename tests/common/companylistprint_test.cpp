@@ -36,11 +36,13 @@ void writeRecents(const QString &folder, const std::vector<Entry> &entries)
     int i = 0;
     for (const Entry &e : entries) {
         text += "[RECENT" + QByteArray::number(++i) + "]\r\n";
-        text += "COMPANYNAZ=" + e.name.toUtf8() + "\r\nCOMPANYPATH=/d/" + QByteArray::number(i)
-                + "\r\nCOMPANYPROVIDER=" + e.provider.toUtf8() + "\r\nCOMPANYDATASOURCE="
-                + e.source.toUtf8() + "\r\nCOMPANYINITCATALOG=" + e.catalog.toUtf8()
-                + "\r\nCOMPANYUSERNAME=\r\nCOMPANYPASSWORD=tajna\r\nCOMPANYARHIVA="
-                + e.arhiva.toUtf8() + "\r\nCOMPANYDEF=\r\n";
+        text +=
+            "COMPANYNAZ=" + e.name.toUtf8() + "\r\nCOMPANYPATH=/d/" + QByteArray::number(i) +
+            "\r\nCOMPANYPROVIDER=" + e.provider.toUtf8() +
+            "\r\nCOMPANYDATASOURCE=" + e.source.toUtf8() +
+            "\r\nCOMPANYINITCATALOG=" + e.catalog.toUtf8() +
+            "\r\nCOMPANYUSERNAME=\r\nCOMPANYPASSWORD=tajna\r\nCOMPANYARHIVA=" + e.arhiva.toUtf8() +
+            "\r\nCOMPANYDEF=\r\n";
     }
     QFile f(QDir(folder).filePath(u"Recents.dat"_s));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -63,8 +65,9 @@ TEST(CompanyListPrint, production_first_then_archive_numbered_through)
     writeRecents(dir.path(), FiveEntries);
     const std::vector<CompanyListRow> rows = crTMPRECENT(dir.path());
     ASSERT_EQ(rows.size(), 5u);
-    const std::vector<int> ids = {rows[0].TMP_RECENT_ID, rows[1].TMP_RECENT_ID, rows[2].TMP_RECENT_ID,
-                                  rows[3].TMP_RECENT_ID, rows[4].TMP_RECENT_ID};
+    const std::vector<int> ids = {rows[0].TMP_RECENT_ID, rows[1].TMP_RECENT_ID,
+                                  rows[2].TMP_RECENT_ID, rows[3].TMP_RECENT_ID,
+                                  rows[4].TMP_RECENT_ID};
     EXPECT_EQ(ids, (std::vector<int>{1, 3, 6, 2, 5}));
 
     const std::vector<CompanyListLine> lines = CompanyListLines(rows);
@@ -93,9 +96,11 @@ TEST(CompanyListPrint, list_folder_comes_from_the_workstation_options)
     QTemporaryDir dir;
     EXPECT_EQ(CompanyListFolder(dir.path()), dir.path());
     const QString options = zorvu::core::optionsFilePath(dir.path());
-    ASSERT_TRUE(zorvu::core::sy_util::WriteIniValue(u"OPTIONS"_s, u"CurDir"_s, u"{App.Path}/liste"_s, options));
+    ASSERT_TRUE(zorvu::core::sy_util::WriteIniValue(u"OPTIONS"_s, u"CurDir"_s,
+                                                    u"{App.Path}/liste"_s, options));
     EXPECT_EQ(CompanyListFolder(dir.path()), dir.path() + u"/liste"_s);
-    ASSERT_TRUE(zorvu::core::sy_util::WriteIniValue(u"OPTIONS"_s, u"CurDir"_s, u"/srv/firme"_s, options));
+    ASSERT_TRUE(
+        zorvu::core::sy_util::WriteIniValue(u"OPTIONS"_s, u"CurDir"_s, u"/srv/firme"_s, options));
     EXPECT_EQ(CompanyListFolder(dir.path()), u"/srv/firme"_s);
 }
 
@@ -202,10 +207,11 @@ TEST_F(PrintForm, workbook_copy_holds_every_row_and_cancel_copies_nothing)
     ASSERT_TRUE(QFile::exists(chosen));
     EXPECT_TRUE(unzipEntry(chosen, u"xl/workbook.xml"_s).contains(u"name=\"REPORT\""_s));
     const QString strings = unzipEntry(chosen, u"xl/sharedStrings.xml"_s);
-    for (const QString &s : {u"RedniBroj"_s, u"NazivFirme"_s, u"Ostalo"_s, u"Gama"_s,
-                             u"srv02 (OLD)"_s, u"5."_s})
+    for (const QString &s :
+         {u"RedniBroj"_s, u"NazivFirme"_s, u"Ostalo"_s, u"Gama"_s, u"srv02 (OLD)"_s, u"5."_s})
         EXPECT_TRUE(strings.contains(s)) << s.toStdString();
-    EXPECT_TRUE(strings.contains(u"O'Brien d.o.o."_s) || strings.contains(u"O&apos;Brien d.o.o."_s));
+    EXPECT_TRUE(strings.contains(u"O'Brien d.o.o."_s) ||
+                strings.contains(u"O&apos;Brien d.o.o."_s));
 }
 
 TEST_F(PrintForm, without_the_workbook_option_no_work_file_is_made)
@@ -247,7 +253,7 @@ TEST_F(PrintForm, alt_click_draws_the_reading_line_and_the_next_click_removes_it
         Qt::KeyboardModifiers modifiers;
         bool shown;
     } clicks[] = {
-        {Qt::NoModifier, false}, {Qt::AltModifier, true}, {Qt::NoModifier, false},
+        {Qt::NoModifier, false}, {Qt::AltModifier, true},  {Qt::NoModifier, false},
         {Qt::AltModifier, true}, {Qt::AltModifier, false},
     };
     for (const auto &c : clicks) {

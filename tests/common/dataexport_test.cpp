@@ -97,8 +97,7 @@ TEST(JsonExport, writes_members_line_by_line_and_escapes_texts)
     QTemporaryDir dir;
     const QString path = dir.filePath(u"T.json"_s);
     auto rs = smallSet(5, u"x"_s);
-    ASSERT_TRUE(
-        sy_util::ExportRecordset(*rs, {u"A"_s, u"B"_s}, ExportFormat::Json, path, u"T"_s));
+    ASSERT_TRUE(sy_util::ExportRecordset(*rs, {u"A"_s, u"B"_s}, ExportFormat::Json, path, u"T"_s));
     EXPECT_EQ(fileText(path, true), u"[\r\n{\r\n\"A\" : 5,\r\n\"B\" : \"x\"\r\n}\r\n]\r\n"_s);
 
     rs = smallSet(QVariant(), u"a\"b\r\nc\\d č"_s);
@@ -216,7 +215,8 @@ TEST(DataWizards, only_escape_and_shift_f10_close_a_wizard)
     auto rs = smallSet(5, u"x"_s);
     sy_dbexport exportForm(u"PART"_s, rs.get());
     sy_dbimport importForm(u"PART"_s, nullptr, u"PART_SIF"_s, nullptr, true);
-    for (WorkForm *form : {static_cast<WorkForm *>(&exportForm), static_cast<WorkForm *>(&importForm)}) {
+    for (WorkForm *form :
+         {static_cast<WorkForm *>(&exportForm), static_cast<WorkForm *>(&importForm)}) {
         for (const bool escape : {true, false}) {
             form->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
@@ -260,9 +260,9 @@ TEST(DataWizards, entries_open_nothing_without_a_recordset_the_lock_or_the_compa
         const LockAnswer passed(true);
         sy_dbimport::Form_Init(u"PART"_s, nullptr, u"PART_SIF"_s, nullptr, true);
     }
-    EXPECT_EQ(services.messages().prompts(),
-              (QStringList{u"Skup podataka nije otvoren."_s,
-                           u"Baza podataka firme nije otvorena."_s}));
+    EXPECT_EQ(
+        services.messages().prompts(),
+        (QStringList{u"Skup podataka nije otvoren."_s, u"Baza podataka firme nije otvorena."_s}));
     EXPECT_FALSE(opened.stop());
     const QByteArray log =
         test::readFileBytes(QDir(services.programFolder()).filePath(u"ERRORLOG.TXT"_s));

@@ -47,13 +47,20 @@ INSTANTIATE_TEST_SUITE_P(Table, TripPerDiems, ::testing::Values(
     TripCase{u"10.03.2024", u"", u"10.03.2024", u"18:00", 0, u"0"}),
     [](const auto &info) { return zorvu::test::caseName(info, info.param.hours, "h"); });
 
-TEST(TripTotal, adds_the_way_back_in_the_there_and_back_layout)
+// A trip from 10.03.2024 08:00 to the return day at 18:00.
+TripRecord tripReturning(const char16_t *returnDay)
 {
     TripRecord trip;
     trip.PNEP_DNDOD = date(u"10.03.2024");
     trip.PNEP_DNVOD = time(u"08:00");
-    trip.PNEP_DNDDO = date(u"12.03.2024");
+    trip.PNEP_DNDDO = date(returnDay);
     trip.PNEP_DNVDO = time(u"18:00");
+    return trip;
+}
+
+TEST(TripTotal, adds_the_way_back_in_the_there_and_back_layout)
+{
+    TripRecord trip = tripReturning(u"12.03.2024");
     trip.PNEP_VDN = money(u"26.54");
     trip.PNEP_VCG = money(u"0.40");
     trip.PNEP_UDA = 120;
@@ -70,11 +77,7 @@ TEST(TripTotal, adds_the_way_back_in_the_there_and_back_layout)
 
 TEST(TripTotal, an_amount_or_total_beyond_the_range_is_refused)
 {
-    TripRecord trip;
-    trip.PNEP_DNDOD = date(u"10.03.2024");
-    trip.PNEP_DNVOD = time(u"08:00");
-    trip.PNEP_DNDDO = date(u"12.03.2024");
-    trip.PNEP_DNVDO = time(u"18:00"); // 2.5 per diems
+    TripRecord trip = tripReturning(u"12.03.2024"); // 2.5 per diems
     trip.PNEP_VDN = money(u"900000000000000");
     expectTooLarge(TripOrderCalc(trip, 2), u"Iznos je prevelik.");
     // Each amount fits; the way back counted twice does not.
@@ -87,11 +90,7 @@ TEST(TripTotal, an_amount_or_total_beyond_the_range_is_refused)
 
 TEST(TripTotal, rounds_the_per_diem_amount_half_to_even)
 {
-    TripRecord trip;
-    trip.PNEP_DNDOD = date(u"10.03.2024");
-    trip.PNEP_DNVOD = time(u"08:00");
-    trip.PNEP_DNDDO = date(u"11.03.2024");
-    trip.PNEP_DNVDO = time(u"18:00"); // 34 h: 1.5 per diems
+    TripRecord trip = tripReturning(u"11.03.2024"); // 34 h: 1.5 per diems
     trip.PNEP_VDN = money(u"26.55");  // 39.825
     EXPECT_EQ(ok(TripOrderCalc(trip, 2)).PNAL_DNIZD, money(u"39.82"));
     trip.PNEP_VDN = money(u"26.54");

@@ -60,7 +60,8 @@ void pageHeading(ReportDocument &doc)
 // libxlsxwriter takes UTF-8; a string is copied by the call.
 lxw_error writeText(lxw_worksheet *sheet, int row, int col, const QString &text)
 {
-    return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(), nullptr);
+    return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(),
+                                  nullptr);
 }
 
 // A name beside `path` for writing it through, so a failed write leaves any earlier file of
@@ -119,10 +120,11 @@ std::vector<CompanyListRow> crTMPRECENT(const QString &listFolder)
         row.TMP_RECENT_DEF = u"0"_s;
         rows.push_back(row);
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const CompanyListRow &a, const CompanyListRow &b) {
-        return std::make_pair(a.TMP_RECENT_ARHIVA, a.TMP_RECENT_ID)
-               < std::make_pair(b.TMP_RECENT_ARHIVA, b.TMP_RECENT_ID);
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const CompanyListRow &a, const CompanyListRow &b) {
+                         return std::make_pair(a.TMP_RECENT_ARHIVA, a.TMP_RECENT_ID) <
+                                std::make_pair(b.TMP_RECENT_ARHIVA, b.TMP_RECENT_ID);
+                     });
     return rows;
 }
 
@@ -144,11 +146,11 @@ std::vector<CompanyListLine> CompanyListLines(const std::vector<CompanyListRow> 
     return lines;
 }
 
-std::vector<CompanyListLine> BuildCompanyListDocument(ReportDocument &doc, const QString &listFolder,
-                                                      const QDateTime &now)
+std::vector<CompanyListLine>
+BuildCompanyListDocument(ReportDocument &doc, const QString &listFolder, const QDateTime &now)
 {
-    doc.setHeader(QDir(listFolder).filePath(u"Recents.dat"_s) + u"\r\n"_s
-                  + now.toString(u"dd.MM.yyyy hh:mm:ss"_s));
+    doc.setHeader(QDir(listFolder).filePath(u"Recents.dat"_s) + u"\r\n"_s +
+                  now.toString(u"dd.MM.yyyy hh:mm:ss"_s));
     doc.setFooter(QString());
     const QMetaObject::Connection heading =
         QObject::connect(&doc, &ReportDocument::pageBegin, &doc, [&doc] { pageHeading(doc); });

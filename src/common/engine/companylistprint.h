@@ -54,8 +54,9 @@ std::vector<CompanyListLine> CompanyListLines(const std::vector<CompanyListRow> 
 // Builds the company-list document: the list file's path and the time of printing as page
 // header, the title "Popis firmi" and the column header on every page, then the groups
 // "Produkcija" and "Arhiva". Returns the printed lines.
-std::vector<CompanyListLine> BuildCompanyListDocument(ReportDocument &doc, const QString &listFolder,
-                                                      const QDateTime &now = QDateTime::currentDateTime());
+std::vector<CompanyListLine>
+BuildCompanyListDocument(ReportDocument &doc, const QString &listFolder,
+                         const QDateTime &now = QDateTime::currentDateTime());
 
 // Writes the workbook copy: one sheet REPORT with the columns RedniBroj, NazivFirme and
 // Ostalo and one row per line; the folder is made when missing. Written to a temporary name

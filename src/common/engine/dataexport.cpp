@@ -3,7 +3,6 @@
 #include "recordhelpers.h"
 #include "sy_json.h"
 
-#include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -357,8 +356,7 @@ core::Result<int> ExportRecordset(core::Recordset &recordset, const QStringList 
     return rows;
 }
 
-QString ExportResultText(const QString &path, ExportFormat format,
-                         const core::Result<int> &written)
+QString ExportResultText(const QString &path, ExportFormat format, const core::Result<int> &written)
 {
     if (!written || !QFileInfo::exists(path))
         return u"Greška!"_s;

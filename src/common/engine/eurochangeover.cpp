@@ -57,14 +57,8 @@ QString rateText(const EuroSettings &s)
 
 EuroSettings EuroSettingsOf(const core::CompanySettings &company, const QString &CompanyGod)
 {
-    EuroSettings s;
-    s.EuroChangeoverMode = company.EuroChangeoverMode;
-    s.EuroChangeoverDate = company.EuroChangeoverDate;
-    s.EuroConversionRate = company.EuroConversionRate;
-    s.DcfgDrz = company.DcfgDrz;
-    s.DcfgVal = company.DcfgVal;
-    s.CompanyGod = CompanyGod;
-    return s;
+    return EuroSettings{company.EuroChangeoverMode, company.EuroChangeoverDate,
+                        company.EuroConversionRate, company.DcfgDrz, company.DcfgVal, CompanyGod};
 }
 
 bool IsPreEuroYear(const QString &year, const EuroSettings &settings)

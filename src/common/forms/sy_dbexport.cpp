@@ -112,8 +112,8 @@ sy_dbexport::sy_dbexport(const QString &p_filename, core::Recordset *recordset, 
     m_list2 = builder.add<QListWidget>(u"listbox2"_s, 4680, 1200, 3600, 3500);
     auto *frame = control<QGroupBox>(u"frame_export_tip"_s);
     for (const FormatOption &option : FormatOptions) {
-        auto *button =
-            builder.add<QRadioButton>(option.name, option.left, 330, 1500, 300, frame, option.caption);
+        auto *button = builder.add<QRadioButton>(option.name, option.left, 330, 1500, 300, frame,
+                                                 option.caption);
         m_options[option.format] = button;
         connect(button, &QRadioButton::clicked, this,
                 [this, format = option.format] { chooseFormat(format); });

@@ -87,7 +87,8 @@ void sy_dbimport::Form_Init(const QString &p_tablename, core::Recordset *records
 {
     FormGate gate = administratorGate(u"Form_Init"_s);
     gate.prepare = []() -> core::Result<bool> {
-        if (const core::Status open = sy_util::CheckImportDatabase(core::app().CompanyDatabase.get());
+        if (const core::Status open =
+                sy_util::CheckImportDatabase(core::app().CompanyDatabase.get());
             !open)
             return open.failure();
         return true;
@@ -183,9 +184,9 @@ void sy_util::ImportXmlRecords(const QString &proposedFile, core::Recordset &rec
         const QString start = proposedFile.isEmpty()
                                   ? core::app().programFolder
                                   : QDir(core::app().programFolder).filePath(proposedFile);
-        const QString chosen = QFileDialog::getOpenFileName(
-            core::mainzorvu::instance(), u"Učitaj podatke iz XML datoteke"_s, start,
-            u"XML Files (*.xml)"_s);
+        const QString chosen = QFileDialog::getOpenFileName(core::mainzorvu::instance(),
+                                                            u"Učitaj podatke iz XML datoteke"_s,
+                                                            start, u"XML Files (*.xml)"_s);
         if (chosen.isEmpty() || chosen == proposedFile || chosen == start)
             return;
         if (!IsXmlRowsetFile(chosen))

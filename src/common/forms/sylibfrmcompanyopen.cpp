@@ -92,8 +92,10 @@ void SyLibFrmCompanyOpen::scan()
         BusyPointer busy;
         const QString folder = QString(m_folder->text()).replace(u'\\', u'/');
         const QDir dir(folder);
-        if (!folder.isEmpty() && QFileInfo::exists(core::findFileCaseBlind(folder, u"Details.stf"_s))) {
-            const QStringList subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        if (!folder.isEmpty() &&
+            QFileInfo::exists(core::findFileCaseBlind(folder, u"Details.stf"_s))) {
+            const QStringList subfolders =
+                dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
             for (const QString &sub : subfolders)
                 if (QFileInfo::exists(core::findFileCaseBlind(dir.filePath(sub), u"Details.stf"_s)))
                     m_list->addItem(sub);

@@ -66,7 +66,7 @@ syLibFrmCompanyPrint::syLibFrmCompanyPrint(QWidget *parent)
         const char16_t *key;
         const char16_t *caption;
     } buttons[] = {
-        {u"tbclose", u"Zatvori"}, {u"tbpdf", u"Export"},    {u"tbxls", u"Export"},
+        {u"tbclose", u"Zatvori"},  {u"tbpdf", u"Export"},  {u"tbxls", u"Export"},
         {u"tboptions", u"Opcije"}, {u"tbprint", u"Tisak"}, {u"tbsetup", u"Stranica"},
         {u"tbhelp", u"Pomoć"},
     };
@@ -89,8 +89,10 @@ syLibFrmCompanyPrint::syLibFrmCompanyPrint(QWidget *parent)
     connect(toolAction(u"tbclose"_s), &QAction::triggered, this, &WorkForm::cancel);
     connect(toolAction(u"tbpdf"_s), &QAction::triggered, this, &syLibFrmCompanyPrint::exportPdf);
     connect(toolAction(u"tbxls"_s), &QAction::triggered, this, &syLibFrmCompanyPrint::copyWorkbook);
-    connect(toolAction(u"tboptions"_s), &QAction::triggered, this, &syLibFrmCompanyPrint::showOptions);
-    connect(toolAction(u"tbprint"_s), &QAction::triggered, this, [this] { m_preview->printDocument(); });
+    connect(toolAction(u"tboptions"_s), &QAction::triggered, this,
+            &syLibFrmCompanyPrint::showOptions);
+    connect(toolAction(u"tbprint"_s), &QAction::triggered, this,
+            [this] { m_preview->printDocument(); });
     connect(toolAction(u"tbsetup"_s), &QAction::triggered, this, [this] {
         if (m_preview->pageSetup())
             buildDocument();

@@ -21,7 +21,8 @@ class syLibClsPopUpMenu;
 
 // The company-creation wizard as the choice dialog calls it: the list folder and the
 // dialog's own company object; the new company's name, empty when cancelled.
-using CompanyCreateEntry = std::function<QString(const QString &listFolder, core::SyLibClsCompany &company)>;
+using CompanyCreateEntry =
+    std::function<QString(const QString &listFolder, core::SyLibClsCompany &company)>;
 // Installs the wizard; returns the one installed before.
 CompanyCreateEntry setCompanyCreateEntry(CompanyCreateEntry entry);
 // The wizard installed now (may be empty).
@@ -99,6 +100,7 @@ private:
 
 // Shows the choice dialog over the list of `strPath` modally: the chosen entry, or nothing
 // when cancelled or when the dialog failed (the failure is logged and shown).
-std::optional<core::CompanyEntry> dwCompanyRecent(const QString &strPath, QWidget *parent = nullptr);
+std::optional<core::CompanyEntry> dwCompanyRecent(const QString &strPath,
+                                                  QWidget *parent = nullptr);
 
 } // namespace zorvu::common

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <iterator>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::common {
@@ -115,6 +117,11 @@ void SyLibFrmCompanyRecentEdit::loadInputs()
     }
     providerChanged();
     setChangedByUser(false);
+}
+
+void SyLibFrmCompanyRecentEdit::onActivate()
+{
+    focusControl(control(u"txt_naziv"_s));
 }
 
 core::Status SyLibFrmCompanyRecentEdit::storeInputs()

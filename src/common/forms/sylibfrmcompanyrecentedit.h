@@ -23,6 +23,7 @@ public:
 
 protected:
     void onOk() override { cmdURedu_Click(); }
+    void onActivate() override;
 
 private:
     void loadInputs();

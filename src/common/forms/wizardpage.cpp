@@ -70,7 +70,8 @@ WizardPage buildWizard(WorkForm &form, const WizardText &text, std::vector<Layou
     controls.push_back({.kind = K::Button, .name = u"cmdb_cancel"_s, .caption = u"&Odustani"_s, .left = 6850, .top = 7200, .width = 1450, .height = 400});
     // clang-format on
     form.buildLayout(FormLayout{0, 0, std::move(controls)});
-    form.control<QLabel>(u"ElasticOne_Naslov_Label1"_s)->setFont(QFont(u"Tahoma"_s, 12, QFont::Bold));
+    form.control<QLabel>(u"ElasticOne_Naslov_Label1"_s)
+        ->setFont(QFont(u"Tahoma"_s, 12, QFont::Bold));
 
     WizardPage page;
     page.instruction = form.control<QLabel>(u"ElasticOne_Naslov_Label2"_s);

@@ -49,7 +49,6 @@ WorkFormSpec wizardSpec(const QString &name, const QString &caption);
 // Builds a wizard on `form`: a fixed dialog border, the heading (the title in Tahoma 12 bold
 // and the instruction), the wizard's own `controls`, "&Naprijed >" and "&Odustani" (Cancel of
 // the form) and the result page, showing the choice page. The wizard wires "&Naprijed >".
-WizardPage buildWizard(WorkForm &form, const WizardText &text,
-                       std::vector<LayoutControl> controls);
+WizardPage buildWizard(WorkForm &form, const WizardText &text, std::vector<LayoutControl> controls);
 
 } // namespace zorvu::common

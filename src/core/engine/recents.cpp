@@ -151,8 +151,7 @@ std::optional<CompanyEntry> lastRecentEntryNamed(const QString &folder, const QS
     return std::nullopt;
 }
 
-Validation validateRecentEntry(const QString &name, const Recordset &list,
-                               Recordset::Bookmark self)
+Validation validateRecentEntry(const QString &name, const Recordset &list, Recordset::Bookmark self)
 {
     const QString nameField = listFieldName(kListFields[0]);
     // Compared as the row would keep it.
