@@ -33,7 +33,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace zorvu::core;
 using namespace zorvu::common;
@@ -427,6 +432,28 @@ TEST(CompanyChoiceDialog, delete_asks_and_saves_the_rest)
     EXPECT_EQ(namesInFile(t.programFolder()), (QStringList{u"Beta"_s, u"Arhivska"_s}));
 }
 
+namespace {
+
+// Opens the company "Gama d.o.o." by the folder that holds it, through the open-by-folder
+// dialog, and checks that it was chosen.
+void openGamaByFolder(zorvu::test::TestServices &t)
+{
+    const QString base = t.programFolder() + u"/firme"_s;
+    ASSERT_TRUE(QDir().mkpath(base + u"/gama"_s));
+    {
+        SyLibClsCompany c;
+        ASSERT_TRUE(c.GetFirma(base, u"Baza d.o.o."_s));
+        ASSERT_TRUE(c.GetFirma(base + u"/gama"_s, u"Gama d.o.o."_s));
+    }
+    SyLibFrmCompanyOpen open(t.programFolder());
+    child<QLineEdit>(&open, u"txt_putanja"_s)->setText(base);
+    open.cmdURedu_Click();
+    ASSERT_TRUE(open.result().has_value());
+    EXPECT_EQ(open.result()->naz, u"Gama d.o.o."_s);
+}
+
+} // namespace
+
 TEST(CompanyChoiceDialog, a_list_that_cannot_be_written_is_reported_and_not_taken_as_saved)
 {
     zorvu::test::TestServices t;
@@ -460,20 +487,54 @@ TEST(CompanyChoiceDialog, a_list_that_cannot_be_written_is_reported_and_not_take
     EXPECT_TRUE(QFileInfo(file).isDir());
 
     // Opening a company by its folder still opens it; only the list does not keep it.
-    const QString base = t.programFolder() + u"/firme"_s;
-    ASSERT_TRUE(QDir().mkpath(base + u"/gama"_s));
-    {
-        SyLibClsCompany c;
-        ASSERT_TRUE(c.GetFirma(base, u"Baza d.o.o."_s));
-        ASSERT_TRUE(c.GetFirma(base + u"/gama"_s, u"Gama d.o.o."_s));
-    }
-    SyLibFrmCompanyOpen open(t.programFolder());
-    child<QLineEdit>(&open, u"txt_putanja"_s)->setText(base);
-    open.cmdURedu_Click();
-    ASSERT_TRUE(open.result().has_value());
-    EXPECT_EQ(open.result()->naz, u"Gama d.o.o."_s);
+    openGamaByFolder(t);
     EXPECT_EQ(t.messages().prompts().size(), 4);
     EXPECT_EQ(t.messages().prompts().back(), u"Popis firmi nije spremljen!"_s);
+}
+
+namespace {
+
+// A list file that cannot be opened for reading, yet one a newly written list would replace
+// (a file renamed over it): a socket where the list belongs. It holds whatever a lost read
+// right or another user's owner-only file would keep from this program.
+bool makeUnreadableListFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.size() >= qsizetype(sizeof(address.sun_path)))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return bound;
+}
+
+} // namespace
+
+TEST(CompanyChoiceDialog, a_list_that_cannot_be_read_is_never_written_over)
+{
+    zorvu::test::TestServices t;
+    const QString file = QDir(t.programFolder()).filePath(u"Recents.dat"_s);
+    ASSERT_TRUE(makeUnreadableListFile(file));
+    const auto untouched = [&file] {
+        return QFileInfo::exists(file) && !QFileInfo(file).isFile();
+    };
+
+    SyLibFrmCompanyRecent dialog(t.programFolder());
+    EXPECT_EQ(dialog.recordset()->recordCount(), 0);
+    const Status saved = dialog.SaveConnections();
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.failure().userText, u"Popis firmi nije spremljen!"_s);
+    EXPECT_TRUE(untouched());
+
+    // Opening a company by its folder opens it; the unread list is left as it is.
+    openGamaByFolder(t);
+    EXPECT_EQ(t.messages().prompts(), QStringList{u"Popis firmi nije spremljen!"_s});
+    EXPECT_TRUE(untouched());
 }
 
 TEST(CompanyChoiceDialog, open_by_folder_lists_company_subfolders_and_adds_the_chosen_one)

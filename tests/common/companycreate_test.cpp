@@ -529,7 +529,8 @@ TEST(CompanyCreateWizard, a_folder_made_meanwhile_is_logged_and_keeps_the_wizard
     clickNext(&wizard);
     EXPECT_EQ(wizard.currentPage(), 4);
     EXPECT_EQ(wizard.result(), QString());
-    EXPECT_EQ(t.messages().shown.size(), 1u);
+    const QString made = QDir(t.programFolder()).filePath(u"Kasna"_s);
+    EXPECT_EQ(t.messages().prompts(), QStringList{u"Folder "_s + made + u" već postoji!"_s});
     const QByteArray log = zorvu::test::readFileBytes(t.services().ErrorLog->LogFile());
     EXPECT_TRUE(log.contains("KreiranjeNoveFirme")) << log.toStdString();
     EXPECT_TRUE(log.contains("SyLibFrmCompanyCreate"));
@@ -777,9 +778,14 @@ TEST(CompanyEditDialog, a_failed_write_is_logged_and_keeps_the_dialog_open)
     child<QPushButton>(&dialog, u"cmdb_uredu"_s)->click();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(field(&dialog, u"tdbt_firma_naz"_s)->text(), u"Naziv"_s);
+    // The user reads the Croatian text alone; the log's own English frame stays in the log.
+    EXPECT_EQ(t.messages().prompts(),
+              QStringList{u"Zapis podataka firme u datoteku Details.stf nije uspio!"_s});
+    EXPECT_EQ(t.messages().shown.front().buttons, 48);
     const QByteArray log = zorvu::test::readFileBytes(t.services().ErrorLog->LogFile());
     EXPECT_TRUE(log.contains("cmdURedu_Click")) << log.toStdString();
     EXPECT_TRUE(log.contains("SyLibFrmCompanyEdit"));
+    EXPECT_TRUE(log.contains(folder.toUtf8())) << log.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 

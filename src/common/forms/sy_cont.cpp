@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,17 +306,6 @@ bool IsEnterOnLastControl(sy_ctrla *list, QWidget *control, int keyCode)
     return keyCode == kEnter && isLastControl(list, control);
 }
 
-QHBoxLayout *okCancelButtons(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel)
-{
-    ok = makeOkPictureButton(dialog);
-    cancel = makeCancelPictureButton(dialog);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
-}
-
 bool handleOkCancelKeys(const QKeyEvent *event, const std::function<void()> &ok,
                         const std::function<void()> &cancel)
 {
@@ -326,21 +314,6 @@ bool handleOkCancelKeys(const QKeyEvent *event, const std::function<void()> &ok,
     if (event->key() == Qt::Key_F2)
         ok();
     else if (event->key() == Qt::Key_F10)
-        cancel();
-    else
-        return false;
-    return true;
-}
-
-bool handleEnterEscapeKeys(const QKeyEvent *event, const std::function<void()> &ok,
-                           const std::function<void()> &cancel)
-{
-    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (modifiers != Qt::NoModifier)
-        return false;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        ok();
-    else if (event->key() == Qt::Key_Escape)
         cancel();
     else
         return false;

@@ -4,9 +4,7 @@
 
 #include <functional>
 
-class QHBoxLayout;
 class QKeyEvent;
-class QPushButton;
 class QWidget;
 
 namespace zorvu::common {
@@ -42,17 +40,10 @@ bool ConfirmOnLastControl(sy_ctrla *list, QWidget *control, int keyCode, const Q
 // True for Enter on the last control of the list.
 bool IsEnterOnLastControl(sy_ctrla *list, QWidget *control, int keyCode);
 
-// The picture buttons of the small modal dialogs, OK (`cmdb_uredu`) and Cancel
-// (`cmdb_odustani`), without captions, in a right-aligned row for the dialog's layout.
-QHBoxLayout *okCancelButtons(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel);
 // The dialog window's own keys: Shift+F2 runs `ok`, Shift+F10 runs `cancel`. True when the
 // key was one of them.
 bool handleOkCancelKeys(const QKeyEvent *event, const std::function<void()> &ok,
                         const std::function<void()> &cancel);
-// Enter (either key) runs `ok` and Esc runs `cancel` when pressed without Shift, Ctrl or
-// Alt. True when the key was one of them.
-bool handleEnterEscapeKeys(const QKeyEvent *event, const std::function<void()> &ok,
-                           const std::function<void()> &cancel);
 
 } // namespace sy_cont
 

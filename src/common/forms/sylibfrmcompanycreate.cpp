@@ -8,7 +8,6 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
-#include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/sylibclsmsg.h>
 
 #include <QApplication>
@@ -357,10 +356,11 @@ bool SyLibFrmCompanyCreate::KreiranjeNoveFirme()
     case CompanyCreateOutcome::Kind::Failed:
         break;
     }
+    // The log keeps the text with its technical detail; the user reads the Croatian text only
+    // (a server's or the system's own error words never reach the screen).
     const QString description =
         outcome.detail.isEmpty() ? outcome.userText : outcome.userText + u"\r\n"_s + outcome.detail;
-    core::app().ErrorLog->Log(0, description, core::programTitle(), u"SyLibFrmCompanyCreate"_s,
-                              u"KreiranjeNoveFirme"_s, u"SyLibFrmCompanyCreate"_s, true);
+    report(core::Failure{outcome.userText, description}, u"KreiranjeNoveFirme"_s);
     return false;
 }
 

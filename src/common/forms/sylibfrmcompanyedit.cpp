@@ -1,9 +1,5 @@
 #include "sylibfrmcompanyedit.h"
 
-#include <core/engine/appinfo.h>
-#include <core/engine/appservices.h>
-#include <core/engine/sylibclserrorhandler.h>
-
 #include <QComboBox>
 #include <QPushButton>
 
@@ -106,10 +102,9 @@ void SyLibFrmCompanyEdit::cmdURedu_Click()
     m_company = edited;
     if (!m_company.WriteFirma(m_path)) {
         // Nothing was written: the dialog stays open with the data typed.
-        core::app().ErrorLog->Log(
-            0, u"Zapis podataka firme u datoteku Details.stf nije uspio!\r\n"_s + m_path,
-            core::programTitle(), u"SyLibFrmCompanyEdit"_s, u"cmdURedu_Click"_s,
-            u"SyLibFrmCompanyEdit"_s, true);
+        report(core::Failure{u"Zapis podataka firme u datoteku Details.stf nije uspio!"_s,
+                             u"Details.stf: "_s + m_path},
+               u"cmdURedu_Click"_s);
         return;
     }
     accept();

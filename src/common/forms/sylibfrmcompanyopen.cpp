@@ -122,10 +122,8 @@ void SyLibFrmCompanyOpen::cmdURedu_Click()
         return;
     }
     m_company.GetFirma(folder, QString());
-    m_company.ReadRecentFile(m_path);
-    m_company.AddRecentFile(m_path);
     // The chosen company still opens; only the list did not keep it.
-    report(core::writeRecentList(m_company, m_path), u"cmdURedu_Click"_s);
+    report(core::appendToRecentList(m_company, m_path), u"cmdURedu_Click"_s);
     const std::vector<CompanyEntry> entries = core::companyEntries(m_company);
     if (!entries.empty())
         m_result = entries.back();

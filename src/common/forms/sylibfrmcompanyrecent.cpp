@@ -146,7 +146,11 @@ SyLibFrmCompanyRecent::~SyLibFrmCompanyRecent()
 
 void SyLibFrmCompanyRecent::loadList()
 {
-    m_company.ReadRecentFile(m_path);
+    m_listRead = m_company.ReadRecentFile(m_path);
+    if (!m_listRead && app().ErrorLog)
+        app().ErrorLog->Log(-1, u"Recents.dat u "_s + m_path + u" nije pročitan."_s,
+                            core::programTitle(), QString(), u"ReadRecentFile"_s, objectName(),
+                            false);
     core::Result<std::unique_ptr<core::Recordset>> list =
         core::recentListRecordset(core::companyEntries(m_company));
     if (list) {
@@ -315,7 +319,7 @@ void SyLibFrmCompanyRecent::findByKey(int keyCode)
 
 bool SyLibFrmCompanyRecent::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid->view() && event->type() == QEvent::KeyPress) {
+    if (m_grid && watched == m_grid->view() && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers mods =
             key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -440,6 +444,9 @@ void SyLibFrmCompanyRecent::DeleteConnection()
 
 core::Status SyLibFrmCompanyRecent::SaveConnections()
 {
+    // A list that could not be read shows empty; writing it would wipe every entry of the file.
+    if (!m_listRead)
+        return core::unreadRecentList(m_path);
     BusyPointer busy;
     return core::saveRecentList(m_company, *m_rs, m_path);
 }

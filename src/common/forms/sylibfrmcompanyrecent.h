@@ -58,8 +58,9 @@ public:
     void EditConnection();
     void DeleteConnection();
     // Writes every entry of both tabs to the list file in the grid's current sort. A list
-    // that cannot be written is a failure ("Popis firmi nije spremljen!") for the caller to
-    // report; the entries stay in the grid.
+    // that cannot be written, or whose file could not be read when the dialog opened, is a
+    // failure ("Popis firmi nije spremljen!") for the caller to report; the entries stay in
+    // the grid.
     core::Status SaveConnections();
     void PopUpMenu1_ItemClick(const QString &sItemKey);
     void grdData_HeadClick(int colIndex);
@@ -86,12 +87,13 @@ private:
     core::SyLibClsCompany m_company;
     std::unique_ptr<core::Recordset> m_rs;
     std::optional<core::CompanyEntry> m_result;
+    bool m_listRead = false;
     int m_lastTab = -1;
     QChar m_lastChar;
 
-    QTabBar *m_tabs;
-    DataGrid *m_grid;
-    QWidget *m_alphabet;
+    QTabBar *m_tabs = nullptr;
+    DataGrid *m_grid = nullptr;
+    QWidget *m_alphabet = nullptr;
     QList<QPushButton *> m_letters;
     QList<QPushButton *> m_buttons;
     QPushButton *m_filter = nullptr;

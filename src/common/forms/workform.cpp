@@ -97,7 +97,6 @@ WorkForm::WorkForm(const WorkFormSpec &spec, QWidget *parent)
     setObjectName(spec.name);
     setWindowTitle(spec.caption);
     sy_cont::connectNavigation(m_controlList);
-    qApp->installEventFilter(this);
 }
 
 WorkForm::~WorkForm()
@@ -204,6 +203,9 @@ void WorkForm::setUpOnce()
     if (m_setUp)
         return;
     m_setUp = true;
+    // Only a shown form has keys to see. Watching from the constructor on would hand the
+    // events of the controls being made to a derived form's filter before its members exist.
+    qApp->installEventFilter(this);
     if (m_spec.widthTwips > 0 && m_spec.heightTwips > 0)
         core::sy_util::SizeForm(this, m_spec.widthTwips, m_spec.heightTwips, true);
     sy_cont::ApplyFormStyle(this, m_spec.style);

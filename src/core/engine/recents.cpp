@@ -140,6 +140,21 @@ Status saveRecentList(SyLibClsCompany &company, const Recordset &list, const QSt
     return writeRecentList(company, folder);
 }
 
+Status appendToRecentList(SyLibClsCompany &company, const QString &folder)
+{
+    const bool read = company.ReadRecentFile(folder);
+    company.AddRecentFile(folder);
+    if (!read)
+        return unreadRecentList(folder);
+    return writeRecentList(company, folder);
+}
+
+Failure unreadRecentList(const QString &folder)
+{
+    return Failure{u"Popis firmi nije spremljen!"_s,
+                   u"Recents.dat u "_s + folder + u" nije pročitan, pa nije ni zapisan."_s};
+}
+
 std::optional<CompanyEntry> lastRecentEntryNamed(const QString &folder, const QString &name)
 {
     SyLibClsCompany list;

@@ -38,6 +38,12 @@ CompanyEntry recentEntryAt(const Recordset &list);
 // writes it as writeRecentList does.
 [[nodiscard]] Status saveRecentList(SyLibClsCompany &company, const Recordset &list,
                                     const QString &folder);
+// Reads the list of `folder` into `company`, appends the company's own entry and writes the
+// list back. A list file that exists but cannot be read is never written over: that is a
+// failure ("Popis firmi nije spremljen!"), and `company` then holds the new entry alone.
+[[nodiscard]] Status appendToRecentList(SyLibClsCompany &company, const QString &folder);
+// The refusal to write the list of `folder` over a file that could not be read.
+Failure unreadRecentList(const QString &folder);
 
 // The last entry named `name` in the list of `folder` (a new entry is appended, so of several
 // of one name the last is the newest); nothing when none is.
