@@ -1,5 +1,6 @@
 #include <schema/engine/tabledefinition.h>
 #include <schema/engine/tableregistry.h>
+#include <schema/engine/sy_table_init.h>
 
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclscompany.h>
@@ -44,6 +45,9 @@ TEST(TableDispatch, table_codes_are_the_dispatch_list_in_exact_case)
     // Every registered definition answers to one of the codes.
     for (const auto &def : TableRegistry::instance().definitions())
         EXPECT_TRUE(codes.contains(def.code)) << def.code.toStdString();
+    // No code or seed name is given twice: the second one would silently never run.
+    EXPECT_EQ(TableRegistry::instance().duplicateCodes(), QStringList{});
+    EXPECT_EQ(duplicateSeedNames(), QStringList{});
 }
 
 TEST(TableDefinitionNames, name_rules_and_working_year)

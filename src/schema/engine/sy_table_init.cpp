@@ -23,6 +23,12 @@ using core::SyLibClsDataBase;
 
 namespace {
 
+QStringList &duplicateSeeds()
+{
+    static QStringList names;
+    return names;
+}
+
 QHash<QString, SeedProcedure> &seedRegistry()
 {
     static QHash<QString, SeedProcedure> seeds = [] {
@@ -33,8 +39,10 @@ QHash<QString, SeedProcedure> &seedRegistry()
         };
         for (const auto &list : lists)
             for (const auto &[name, procedure] : list) {
-                Q_ASSERT(!all.contains(name));
-                all.insert(name, procedure);
+                if (all.contains(name))
+                    duplicateSeeds() << name; // the first one registered is kept
+                else
+                    all.insert(name, procedure);
             }
         return all;
     }();
@@ -71,6 +79,12 @@ const SeedProcedure *findSeed(const QString &name)
     const auto &seeds = seedRegistry();
     const auto it = seeds.constFind(name);
     return it == seeds.cend() ? nullptr : &*it;
+}
+
+const QStringList &duplicateSeedNames()
+{
+    seedRegistry();
+    return duplicateSeeds();
 }
 
 SeedHook seedHook(const QString &name)

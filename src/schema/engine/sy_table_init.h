@@ -38,6 +38,9 @@ using SeedList = std::vector<std::pair<QString, SeedProcedure>>;
 
 // The seed registered under a name ("SeedCountries"); null when there is none.
 const SeedProcedure *findSeed(const QString &name);
+// Seed names registered by more than one group (the first one is kept); a sound schema has
+// none, which the tests check.
+const QStringList &duplicateSeedNames();
 // The hook a table definition runs after creating its table: the seed of that name. A
 // name that is not registered ends the definition through its error path.
 SeedHook seedHook(const QString &name);

@@ -75,8 +75,10 @@ TableRegistry::TableRegistry()
     for (auto &def : classificationTableDefinitions())
         m_definitions.push_back(std::move(def));
     for (std::size_t i = 0; i < m_definitions.size(); ++i) {
-        Q_ASSERT(!m_byCode.contains(m_definitions[i].code));
-        m_byCode.insert(m_definitions[i].code, i);
+        if (m_byCode.contains(m_definitions[i].code))
+            m_duplicateCodes << m_definitions[i].code;
+        else
+            m_byCode.insert(m_definitions[i].code, i);
     }
 }
 

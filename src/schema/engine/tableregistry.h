@@ -19,12 +19,16 @@ public:
 
     const TableDefinition *byCode(const QString &code) const;
     const std::vector<TableDefinition> &definitions() const { return m_definitions; }
+    // Codes given by more than one definition list (the first one given is kept); a sound
+    // schema has none, which the tests check.
+    const QStringList &duplicateCodes() const { return m_duplicateCodes; }
 
 private:
     TableRegistry();
 
     std::vector<TableDefinition> m_definitions;
     QHash<QString, std::size_t> m_byCode;
+    QStringList m_duplicateCodes;
 };
 
 // The dispatcher's table codes, in order: "TABLE001" ... "TABLE952", "Table953" ...

@@ -1,0 +1,47 @@
+#include "definitionbuilder.h"
+
+#include "sy_table_init.h"
+
+namespace zorvu::schema::defs {
+
+TableDefinition makeTable(const char *code, const char *base, const TableShape &shape,
+                          std::vector<FieldEntry> fields, std::vector<IndexEntry> indexes)
+{
+    TableDefinition def;
+    def.code = QString::fromLatin1(code);
+    def.procedure = tableProcedureName(def.code);
+    def.baseName = QString::fromLatin1(base);
+    def.nameRule = shape.nameRule;
+    def.gate = shape.gate;
+    def.creation = shape.creation;
+    def.arguments = shape.arguments;
+    def.fixedIndexNames = shape.fixedIndexNames;
+    def.structureVerdict = shape.structureVerdict;
+    def.fields = std::move(fields);
+    def.indexes = std::move(indexes);
+    if (shape.seed)
+        def.seed = seedHook(QString::fromLatin1(shape.seed));
+    return def;
+}
+
+void appendRepeated(std::vector<FieldEntry> &fields, const std::vector<FieldEntry> &group,
+                    std::initializer_list<const char *> prefixes)
+{
+    for (const char *prefix : prefixes)
+        for (const auto &f : group)
+            fields.push_back({madeName(QByteArray(prefix) + f.name), f.type, f.size, f.attributes});
+}
+
+void appendNumbered(std::vector<FieldEntry> &fields, const char *prefix, int count, int digits,
+                    int type, int size, int attributes)
+{
+    int modulus = 1;
+    for (int i = 0; i < digits; ++i)
+        modulus *= 10;
+    for (int n = 1; n <= count; ++n)
+        fields.push_back({madeName(QByteArray(prefix) +
+                                   QByteArray::number(n % modulus).rightJustified(digits, '0')),
+                          type, size, attributes});
+}
+
+} // namespace zorvu::schema::defs
