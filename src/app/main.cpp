@@ -1,7 +1,11 @@
+#include <company/forms/companyentries.h>
+
+#include <report/forms/reportentries.h>
+
 #include <common/forms/commonentries.h>
+
 #include <core/forms/mainzorvu.h>
 #include <core/forms/sy_mzorvu.h>
-#include <schema/forms/schemaentries.h>
 
 #include <QApplication>
 
@@ -12,7 +16,8 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("zorvu"));
     // Each forms library connects its own forms and entries; a new library adds one line.
     return zorvu::core::sy_mzorvu::Main([](zorvu::core::mainzorvu &window) {
-        zorvu::common::installCommonEntries(window);
-        zorvu::schema::installSchemaEntries(window);
+        zorvu::common::installCommonEntries();
+        zorvu::report::installReportEntries();
+        zorvu::company::installCompanyEntries(window);
     });
 }

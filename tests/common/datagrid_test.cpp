@@ -1,7 +1,10 @@
 #include <common/forms/datagrid.h>
+#include <common/forms/gridfilter.h>
 
 #include <support/testsupport.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -164,6 +167,49 @@ TEST_F(DataGridTest, columns_take_caption_field_width_visibility_and_number_form
     grid.removeColumn(2);
     EXPECT_EQ(grid.columnCount(), 2);
     EXPECT_EQ(view()->model()->columnCount(), 2);
+}
+
+TEST(DataGridSecrets, secret_fields_are_never_shown)
+{
+    Recordset partners;
+    partners.appendField(u"PART_SIF"_s, FieldType::Text, 10);
+    partners.appendField(u"PART_WEBPAS"_s, FieldType::Text, 20);
+    partners.appendField(u"PJED_FTP_UL_PASSWORD"_s, FieldType::Text, 20);
+    partners.appendField(u"PART_NAZ"_s, FieldType::Text, 80);
+    ASSERT_TRUE(partners.openInMemory());
+    ASSERT_TRUE(partners.addNew());
+    ASSERT_TRUE(partners.setValue(u"PART_SIF"_s, u"P1"_s));
+    ASSERT_TRUE(partners.setValue(u"PART_WEBPAS"_s, u"tajna"_s));
+    ASSERT_TRUE(partners.setValue(u"PJED_FTP_UL_PASSWORD"_s, u"tajna2"_s));
+    ASSERT_TRUE(partners.update());
+
+    // Without columns of its own the grid leaves them out.
+    DataGrid grid;
+    grid.setRecordset(&partners);
+    ASSERT_EQ(grid.columnCount(), 2);
+    EXPECT_EQ(grid.column(0).dataField, u"PART_SIF"_s);
+    EXPECT_EQ(grid.column(1).dataField, u"PART_NAZ"_s);
+
+    // A column that names one (a saved layout may) stays hidden and shows nothing.
+    DataGridColumn password;
+    password.caption = u"Lozinka"_s;
+    password.dataField = u"PART_WEBPAS"_s;
+    grid.addColumn(password);
+    ASSERT_EQ(grid.columnCount(), 3);
+    EXPECT_TRUE(grid.view()->isColumnHidden(2));
+    for (int col = 0; col < grid.view()->model()->columnCount(); ++col)
+        EXPECT_NE(grid.view()->model()->index(0, col).data().toString(), u"tajna"_s) << col;
+
+    // Nor does copying the marked rows give them away.
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      grid.view()->visualRect(grid.view()->model()->index(0, 0)).center());
+    ASSERT_EQ(grid.selBookmarks().size(), 1);
+    zorvu::common::sy_util::CopyGridRows(grid, partners);
+    // Three grid columns copy the first three fields: the code and two empty places.
+    EXPECT_EQ(QApplication::clipboard()->text(), u"P1\t\t\t\r\n"_s);
+    grid.hide();
 }
 
 TEST_F(DataGridTest, double_click_and_right_button_raise_their_events)

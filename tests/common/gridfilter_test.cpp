@@ -3,6 +3,8 @@
 #include <common/forms/gridfilter.h>
 #include <common/forms/popupmenu.h>
 
+#include <schema/engine/tableregistry.h>
+
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclsdatabase.h>
 
@@ -168,7 +170,13 @@ TEST_F(GridFilterForm, saved_layout_rebuilds_the_columns)
     db.DatabaseName = u"VORAK.MDB"_s;
     ASSERT_TRUE(db.Connection_Open());
 
-    // No saved rows: the built-in columns stay (the table is made on the way).
+    // The layout only reads: without its table, and then without saved rows, the built-in
+    // columns stay.
+    zorvu::common::sy_util::LoadGridLayout(u"GRADOVI"_s, grid);
+    EXPECT_FALSE(db.DatabaseTable_Exist2(db.Connection(), u"SFRM"_s));
+    ASSERT_EQ(grid.columnCount(), 2);
+    EXPECT_EQ(grid.column(0).caption, u"GRAD"_s);
+    ASSERT_TRUE(zorvu::schema::TableByCode(db, u"TABLE004"_s, QString(), zorvu::schema::TableRunSettings{}));
     zorvu::common::sy_util::LoadGridLayout(u"GRADOVI"_s, grid);
     ASSERT_EQ(grid.columnCount(), 2);
     EXPECT_EQ(grid.column(0).caption, u"GRAD"_s);
@@ -192,6 +200,44 @@ TEST_F(GridFilterForm, saved_layout_rebuilds_the_columns)
     EXPECT_TRUE(grid.view()->isColumnHidden(0));
     EXPECT_FALSE(grid.view()->isColumnHidden(1));
     EXPECT_EQ(grid.column(1).alignment, 1);
+    db.Connection_Close();
+}
+
+TEST_F(GridFilterForm, layout_editor_saves_and_resets_the_grid_columns)
+{
+    SyLibClsDataBase &db = *t.services().CompanyDatabase;
+    db.DatabaseProvider = u"ACCESS"_s;
+    db.DatabasePath = t.programFolder() + u"/acme"_s;
+    db.DatabaseName = u"VORAK.MDB"_s;
+    ASSERT_TRUE(db.Connection_Open());
+    ASSERT_TRUE(zorvu::schema::TableByCode(db, u"TABLE004"_s, QString(),
+                                           zorvu::schema::TableRunSettings{}));
+
+    // Three columns, the second hidden: saved as positions 0, 1, 2, the second of width 0,
+    // and applied back the same way.
+    QList<DataGridColumn> columns(3);
+    const std::tuple<QString, QString, int> shown[] = {
+        {u"Broj"_s, u"BROJ"_s, 900}, {u"Grad"_s, u"GRAD"_s, 2000}, {u"Grad 2"_s, u"GRAD"_s, 1500}};
+    for (int i = 0; i < 3; ++i)
+        std::tie(columns[i].caption, columns[i].dataField, columns[i].width) = shown[i];
+    columns[1].visible = false;
+    grid.setColumns(columns);
+    ASSERT_TRUE(zorvu::common::sy_util::SaveGridLayout(u"GRADOVI"_s, grid).ok());
+    std::vector<GridLayoutRow> rows;
+    ASSERT_TRUE(readGridLayout(db, u"GRADOVI"_s, &rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].width, 0);
+    EXPECT_EQ(rows[2].caption, u"Grad 2"_s);
+
+    grid.clearColumns();
+    zorvu::common::sy_util::LoadGridLayout(u"GRADOVI"_s, grid);
+    ASSERT_EQ(grid.columnCount(), 3);
+    EXPECT_TRUE(grid.view()->isColumnHidden(1));
+    EXPECT_FALSE(grid.view()->isColumnHidden(2));
+
+    ASSERT_TRUE(zorvu::common::sy_util::ResetGridLayout(u"GRADOVI"_s).ok());
+    ASSERT_TRUE(readGridLayout(db, u"GRADOVI"_s, &rows));
+    EXPECT_TRUE(rows.empty());
     db.Connection_Close();
 }
 

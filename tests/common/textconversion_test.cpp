@@ -95,30 +95,6 @@ TEST(TextConversion, utf8_and_base64_byte_texts_round_trip)
     }
 }
 
-TEST(TextConversion, splits_lines_with_and_without_quotes)
-{
-    const std::tuple<QString, QString, QStringList, QStringList> cases[] = {
-        {u"a;\"b;c\";d"_s,
-         u";"_s,
-         {u"a"_s, u"b;c"_s, u"d"_s},
-         {u"a"_s, u"\"b"_s, u"c\""_s, u"d"_s}},
-        {u"a;;b;"_s, u";"_s, {u"a"_s, QString(), u"b"_s}, {u"a"_s, QString(), u"b"_s}},
-        {u"x;\"1;2;3\";y"_s,
-         u";"_s,
-         {u"x"_s, u"\"1;2"_s, u"3\""_s, u"y"_s},
-         {u"x"_s, u"\"1"_s, u"2"_s, u"3\""_s, u"y"_s}},
-        {u"   "_s, u";"_s, {}, {}},
-        {QString(), u";"_s, {}, {}},
-        {u" a\tb \t\"c\" "_s, u"\t"_s, {u"a"_s, u"b "_s, u"c"_s}, {u"a"_s, u"b "_s, u"\"c\""_s}},
-        {u"aXXbxxc"_s, u"XX"_s, {u"a"_s, u"bxxc"_s}, {u"a"_s, u"bxxc"_s}},
-        {u"\"open;end"_s, u";"_s, {u"\"open;end"_s}, {u"\"open"_s, u"end"_s}},
-    };
-    for (const auto &[line, sep, quoted, plain] : cases) {
-        EXPECT_EQ(SplitQuoted(line, sep), quoted) << line.toStdString();
-        EXPECT_EQ(SplitText(line, sep), plain) << line.toStdString();
-    }
-}
-
 TEST(TextConversion, binary_text_and_random_range)
 {
     EXPECT_EQ(ToBinaryText(0), QString());

@@ -252,15 +252,18 @@ protected:
         app.options.OptTableExist = 0;
 
         m_previousHooks = sy_log::setLoginHooks({
-            [this](core::SyLibClsDataBase &database, int checkTableExist) {
-                ++m_tableRuns;
-                schema::ensureLoginTables(database, checkTableExist);
-            },
-            [this](core::SyLibClsDataBase &, const CompanySettings &) {
-                ++m_logins;
-                return m_loginResult;
-            },
-            [this](bool busy) { m_busy = busy; },
+            .ensureBaseTables =
+                [this](core::SyLibClsDataBase &database, int checkTableExist) {
+                    ++m_tableRuns;
+                    schema::ensureLoginTables(database, checkTableExist);
+                },
+            .ensureWorkTables = [](core::SyLibClsDataBase &, int) {},
+            .login =
+                [this](core::SyLibClsDataBase &, const CompanySettings &) {
+                    ++m_logins;
+                    return m_loginResult;
+                },
+            .busyPointer = [this](bool busy) { m_busy = busy; },
         });
     }
 

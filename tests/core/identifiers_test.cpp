@@ -57,4 +57,24 @@ TEST(Identifiers, names_that_may_go_into_a_statement)
     }
 }
 
+TEST(GetFkonSuffix, names_the_chart_from_the_settings_year_on)
+{
+    struct Case
+    {
+        QString year;
+        QString workingYear;
+        int setting;
+        QString suffix;
+    };
+    const Case cases[] = {
+        {u"2019"_s, u"2026"_s, 2020, QString()}, {u"2020"_s, u"2026"_s, 2020, u"2020"_s},
+        {u"2024"_s, u"2019"_s, 2020, u"2020"_s}, {QString(), u"2024"_s, 2020, u"2020"_s},
+        {QString(), u"2019"_s, 2020, QString()}, {u"2024"_s, u"2024"_s, 0, QString()},
+        {u"2024"_s, u"2024"_s, 2016, QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GetFkonSuffix(c.year, FkonSettings{c.workingYear, c.setting}), c.suffix)
+            << c.year.toStdString() << '/' << c.workingYear.toStdString() << '/' << c.setting;
+}
+
 } // namespace

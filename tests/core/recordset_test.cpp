@@ -307,6 +307,131 @@ TEST_P(RecordsetOnEngine, money_round_trips_exactly)
     EXPECT_EQ(column(u"SELECT COUNT(*) FROM TBEZ WHERE IZN = 1"_s), QStringList{u"1"_s});
 }
 
+TEST_P(RecordsetOnEngine, columns_of_a_defined_table_read_back_their_definition)
+{
+    const TableStruct defined = {
+        {u"AUTOID"_s, TypeCode::Integer, 0, FieldAttr::Required},
+        {u"TDEF_SIF"_s, TypeCode::Text, 20, FieldAttr::Required},
+        {u"TDEF_NAP"_s, TypeCode::Memo, 800, FieldAttr::Nullable},
+        {u"TDEF_SLI"_s, TypeCode::Binary, 0, FieldAttr::Nullable},
+        {u"TDEF_RBR"_s, TypeCode::SmallInt, 0, FieldAttr::Required},
+        {u"TDEF_KOL"_s, TypeCode::Single, 0, FieldAttr::Required},
+        {u"TDEF_TEC"_s, TypeCode::Double, 8, FieldAttr::Required},
+        {u"TDEF_IZN"_s, TypeCode::Currency, 0, FieldAttr::Required},
+        {u"TDEF_DAT"_s, server() ? TypeCode::DateServer : TypeCode::DateFile, 0,
+         FieldAttr::Nullable},
+    };
+    ASSERT_TRUE(
+        db.DatabaseTable_Create(u"TDEF"_s, defined, {{u"TDEF1"_s, u"TDEF_SIF"_s, true, true}}));
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db, u"SELECT * FROM TDEF"_s, {}, LockType::Optimistic))
+        << rs.lastError().description.toStdString();
+    ASSERT_EQ(rs.fieldCount(), int(defined.size()));
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        const RecordsetField &f = rs.field(i);
+        SCOPED_TRACE(f.name.toStdString());
+        EXPECT_EQ(f.name, defined[i].name);
+        EXPECT_EQ(f.type, defined[i].type); // a sized memo stays a memo
+        EXPECT_EQ(f.definedSize, defined[i].type == TypeCode::Text ? defined[i].size : 0);
+        EXPECT_EQ(f.nullable, defined[i].attributes == FieldAttr::Nullable);
+        EXPECT_EQ(f.baseTable, u"TDEF"_s);
+        EXPECT_EQ(f.baseColumn, defined[i].name);
+    }
+    // A memo keeps its trailing blanks and has no width to refuse a long text.
+    ASSERT_TRUE(rs.addNew());
+    ASSERT_TRUE(rs.setValue(u"TDEF_SIF"_s, u"A1"_s));
+    ASSERT_TRUE(rs.setValue(u"TDEF_NAP"_s, QString(900, u'x') + u"  "_s));
+    ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();
+    EXPECT_EQ(column(u"SELECT LENGTH(TDEF_NAP) FROM TDEF"_s), QStringList{u"902"_s});
+}
+
+TEST_P(RecordsetOnEngine, computed_and_renamed_columns_belong_to_no_table_and_are_not_written)
+{
+    makeNames();
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db,
+                        u"SELECT NAZ, N * 2 AS DVA, NAZ AS IME, AUTOID FROM TNAZ ORDER BY AUTOID"_s,
+                        {}, LockType::Optimistic))
+        << rs.lastError().description.toStdString();
+    EXPECT_EQ(rs.field(0).baseTable, u"TNAZ"_s);
+    EXPECT_EQ(rs.field(0).definedSize, 20);
+    EXPECT_EQ(rs.field(1).name, u"DVA"_s);
+    EXPECT_EQ(rs.field(1).type, FieldType::Integer);
+    EXPECT_EQ(rs.value(u"DVA"_s), QVariant(2));
+    for (const int i : {1, 2}) {
+        EXPECT_TRUE(rs.field(i).baseTable.isEmpty()) << i;
+        EXPECT_TRUE(rs.field(i).baseColumn.isEmpty()) << i;
+    }
+    ASSERT_TRUE(rs.setValue(u"IME"_s, u"Ime"_s));
+    ASSERT_TRUE(rs.setValue(u"NAZ"_s, u"Kuća"_s));
+    ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();
+    EXPECT_EQ(column(u"SELECT NAZ FROM TNAZ ORDER BY AUTOID"_s),
+              (QStringList{u"Kuća"_s, u"Džep"_s, u"Alfa"_s}));
+}
+
+// One condition builder finds rows for the import's duplicate check (Key) and for writing a
+// row back by its original values (Exact): each type compared the same way on both engines.
+TEST_P(RecordsetOnEngine, key_conditions_compare_each_type_alike_on_both_engines)
+{
+    const SqlDialect &dialect = db.dialect();
+    run(u"CREATE TABLE TKLJ (T "_s + text(20) + u", M "_s + memo() + u", IZN "_s + currency() +
+        u", KOL "_s + single() + u", DAT "_s + date() + u", N integer)"_s);
+    const auto amount = [](const char *text) {
+        return QVariant::fromValue(*Money::parse(QString::fromLatin1(text)));
+    };
+    run(u"INSERT INTO TKLJ VALUES (?, ?, ?, ?, ?, ?)"_s,
+        {u"Abc"_s, u"Abc  "_s, dialect.bindValue(amount("12.345")), dialect.bindValue(0.29f),
+         u"2024-01-15"_s, 7});
+    run(u"INSERT INTO TKLJ VALUES (?, ?, ?, ?, ?, ?)"_s,
+        {u"xyz"_s, QVariant(), dialect.bindValue(amount("-12.345")), dialect.bindValue(-0.5f),
+         QVariant(), 8});
+    const struct
+    {
+        const char *column;
+        int type;
+        QVariant value;
+        KeyMatch match;
+        int rows;
+    } cases[] = {
+        {"T", FieldType::Text, u"ABC  "_s, KeyMatch::Key, 1},
+        {"T", FieldType::Text, u"ABC"_s, KeyMatch::Exact, 0},
+        {"T", FieldType::Text, u"Abc"_s, KeyMatch::Exact, 1},
+        {"M", FieldType::Memo, u"Abc  "_s, KeyMatch::Exact, 1},
+        {"M", FieldType::Memo, u"Abc"_s, KeyMatch::Exact, 0},
+        {"M", FieldType::Memo, QVariant(), KeyMatch::Exact, 1},
+        {"IZN", FieldType::Currency, amount("12.349"), KeyMatch::Key, 1},
+        {"IZN", FieldType::Currency, amount("12.35"), KeyMatch::Key, 0},
+        {"IZN", FieldType::Currency, amount("-12.341"), KeyMatch::Key, 1},
+        {"IZN", FieldType::Currency, amount("-12.34"), KeyMatch::Key, 0},
+        {"IZN", FieldType::Currency, amount("12.345"), KeyMatch::Exact, 1},
+        {"IZN", FieldType::Currency, amount("12.3449"), KeyMatch::Exact, 0},
+        {"KOL", FieldType::Single, 0.29f, KeyMatch::Key, 1},
+        {"KOL", FieldType::Single, 0.2801f, KeyMatch::Key, 1}, // 0.29 as a single is 0.2899999...
+        {"KOL", FieldType::Single, 0.3f, KeyMatch::Key, 0},
+        {"KOL", FieldType::Single, -0.5f, KeyMatch::Key, 1},
+        {"KOL", FieldType::Single, -0.499f, KeyMatch::Key, 1}, // cut down: -50 hundredths too
+        {"KOL", FieldType::Single, -0.51f, KeyMatch::Key, 0},
+        {"KOL", FieldType::Single, 0.29f, KeyMatch::Exact, 1},
+        {"KOL", FieldType::Single, 0.2801f, KeyMatch::Exact, 0},
+        {"DAT", FieldType::Date, QDate(2024, 1, 15), KeyMatch::Key, 1},
+        {"DAT", FieldType::Date, QDateTime(QDate(2024, 1, 15), QTime(0, 0)), KeyMatch::Exact, 1},
+        {"DAT", FieldType::Date, QDateTime(QDate(2024, 1, 15), QTime(10, 0)), KeyMatch::Exact, 0},
+        {"N", FieldType::Integer, 8, KeyMatch::Key, 1},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromLatin1(c.column);
+        SCOPED_TRACE(name.toStdString() + " " + c.value.toString().toStdString());
+        QVariantList binds;
+        const QString condition = dialect.keyCondition(name, c.type, c.value, c.match, binds);
+        QSqlQuery q(db.Connection());
+        ASSERT_TRUE(q.prepare(u"SELECT COUNT(*) FROM TKLJ WHERE "_s + condition));
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, binds.at(i));
+        ASSERT_TRUE(q.exec() && q.next()) << q.lastError().text().toStdString();
+        EXPECT_EQ(q.value(0).toInt(), c.rows) << condition.toStdString();
+    }
+}
+
 TEST_P(RecordsetOnEngine, refuses_values_that_do_not_fit_and_read_only_writes)
 {
     makeNames();

@@ -1,5 +1,6 @@
 #include <core/engine/tabledef.h>
 
+#include "goldencolumns.h"
 #include "tablefixture.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,23 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class SyslogTable : public zorvu::test::SchemaTableTest
+// The system tables have one index each, neither primary nor unique.
+class SystemTableTest : public zorvu::test::SchemaTableTest
+{
+protected:
+    void expectOnePlainIndex(const QString &table, const QString &name, const QString &columns)
+    {
+        IndexStruct indexes;
+        ASSERT_TRUE(db().DatabaseTable_Indexes(table, &indexes));
+        ASSERT_EQ(indexes.size(), 1u);
+        EXPECT_EQ(indexes[0].name, name);
+        EXPECT_EQ(indexes[0].columns, columns);
+        EXPECT_FALSE(indexes[0].primary);
+        EXPECT_FALSE(indexes[0].unique);
+    }
+};
+
+class SyslogTable : public SystemTableTest
 {
 };
 
@@ -46,13 +63,7 @@ TEST_P(SyslogTable, per_year_log_is_made_with_its_columns_and_index)
         EXPECT_EQ(columns[i].attributes, FieldAttr::Nullable);
     }
 
-    IndexStruct indexes;
-    ASSERT_TRUE(db().DatabaseTable_Indexes(u"SYSL2024"_s, &indexes));
-    ASSERT_EQ(indexes.size(), 1u);
-    EXPECT_EQ(indexes[0].name, u"SYSL20241"_s);
-    EXPECT_EQ(indexes[0].columns, u"SYSL_MODUL"_s);
-    EXPECT_FALSE(indexes[0].primary);
-    EXPECT_FALSE(indexes[0].unique);
+    expectOnePlainIndex(u"SYSL2024"_s, u"SYSL20241"_s, u"SYSL_MODUL"_s);
 
     // Every column may stay empty, and one module may log many rows.
     EXPECT_TRUE(tryExec(u"INSERT INTO SYSL2024 (SYSL_MODUL) VALUES ('FIN')"_s));
@@ -76,5 +87,29 @@ TEST_P(SyslogTable, a_given_year_name_makes_that_table_and_a_second_call_keeps_i
 }
 
 ZORVU_ENGINE_TESTS(SyslogTable);
+
+class GridLayoutTable : public SystemTableTest
+{
+};
+
+TEST_P(GridLayoutTable, is_gated_and_made_with_its_columns_and_index)
+{
+    // Gated: with the existence check off nothing is looked at.
+    ASSERT_TRUE(run(u"TABLE004"_s, QString(), 0));
+    EXPECT_FALSE(exists(u"SFRM"_s));
+    ASSERT_TRUE(run(u"TABLE004"_s));
+    TableStruct columns;
+    ASSERT_TRUE(db().DatabaseTable_Columns(u"SFRM"_s, &columns));
+    EXPECT_TRUE(zorvu::test::matchesGoldenColumns(u"SFRM"_s, columns));
+
+    expectOnePlainIndex(u"SFRM"_s, u"SFRM1"_s, u"SFRM_SIF+SFRM_POZ"_s);
+
+    // A layout key is required; a position may repeat.
+    EXPECT_FALSE(tryExec(u"INSERT INTO SFRM (SFRM_POZ) VALUES (0)"_s));
+    EXPECT_TRUE(tryExec(u"INSERT INTO SFRM (SFRM_SIF, SFRM_POZ) VALUES ('PNAL', 0)"_s));
+    EXPECT_TRUE(tryExec(u"INSERT INTO SFRM (SFRM_SIF, SFRM_POZ) VALUES ('PNAL', 0)"_s));
+}
+
+ZORVU_ENGINE_TESTS(GridLayoutTable);
 
 } // namespace

@@ -13,7 +13,7 @@
 using namespace zorvu::core;
 using namespace zorvu::schema;
 using namespace Qt::Literals::StringLiterals;
-using zorvu::common::sy_util::FkonSettings;
+using zorvu::core::FkonSettings;
 
 namespace {
 

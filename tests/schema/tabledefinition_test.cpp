@@ -149,7 +149,7 @@ TEST_P(TableDefinitions, dispatcher_runs_only_exact_codes)
             {u"table005"_s, true, false},  {u" TABLE005"_s, true, false},
             {u"TABLE245"_s, true, false},  {u"TABLE953"_s, true, false},
             {u"TABLE894"_s, false, false}, // a code whose definition the program lacks
-            {u"Table953"_s, false, false}, {u"TABLE005"_s, true, true},
+            {u"Table953"_s, true, false},  {u"TABLE005"_s, true, true},
         };
     for (const auto &c : cases) {
         EXPECT_EQ(TableByCode(db(), c.code, QString(), settings()), c.result)

@@ -52,6 +52,23 @@ protected:
             values << q.value(0).toString();
         return values;
     }
+
+    // The table's columns as they read back.
+    core::TableStruct columnsOf(const QString &table)
+    {
+        core::TableStruct columns;
+        EXPECT_TRUE(db().DatabaseTable_Columns(table, &columns)) << table.toStdString();
+        return columns;
+    }
+
+    // True when a message shown so far contains `text`.
+    bool shown(const QString &text)
+    {
+        for (const auto &m : services().messages().shown)
+            if (m.prompt.contains(text))
+                return true;
+        return false;
+    }
 };
 
 } // namespace zorvu::test

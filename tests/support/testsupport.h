@@ -126,6 +126,10 @@ private:
                              std::chrono::milliseconds deadline = ModalDriver::defaultDeadline);
 
 QByteArray readFileBytes(const QString &path);
+// Puts at `path` a file that cannot be opened for reading, yet one a newly written file would
+// replace (a file renamed over it): a socket. It stands for what a lost read right or another
+// user's owner-only file keeps from this program (the tests run as any user, root included).
+bool makeUnreadableFile(const QString &path);
 
 } // namespace zorvu::test
 

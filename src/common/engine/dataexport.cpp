@@ -1,27 +1,20 @@
+// Export of a recordset's rows to an XML rowset, a workbook, a TAB-separated text or JSON.
+
 #include "dataexport.h"
 
-#include "recordhelpers.h"
+#include "dataexport_p.h"
 #include "sy_json.h"
 
-#include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
-#include <core/engine/sylibclsdatabase.h>
-#include <core/engine/tabledef.h>
 #include <core/engine/textfiles.h>
-#include <core/engine/transactionguard.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QUuid>
 
 #include <xlsxwriter.h>
-
-#include <cmath>
-#include <map>
 
 namespace zorvu::common::sy_util {
 
@@ -39,8 +32,6 @@ using core::FieldType::Text;
 using core::FieldType::Timestamp;
 
 namespace {
-
-constexpr int StyleInformation = 64;
 
 bool isDate(int type)
 {
@@ -62,8 +53,8 @@ QString plainNumber(const QVariant &v, int type)
     }
 }
 
-// The workstation's text of a value: Croatian decimal comma, dd.mm.yyyy dates (with the time
-// when it is not midnight), True/False.
+} // namespace
+
 QString displayText(const QVariant &v, int type)
 {
     if (v.isNull())
@@ -89,6 +80,8 @@ QString displayText(const QVariant &v, int type)
         return v.toString();
     }
 }
+
+namespace {
 
 // A JSON member of a row, or empty when the field has no member (null non-text value).
 QString jsonMember(const core::RecordsetField &f, const QVariant &v)
@@ -124,11 +117,6 @@ QList<int> chosenFields(const core::Recordset &rs, const QStringList &chosen)
             out << i;
     }
     return out;
-}
-
-int percent(int row, int count)
-{
-    return count > 0 ? int(std::lround(row * 100.0 / count)) : 0;
 }
 
 bool writeXml(core::Recordset &rs, const QList<int> &fields, const QString &path, int *rows,
@@ -364,256 +352,6 @@ QString ExportResultText(const QString &path, ExportFormat format, const core::R
         format == ExportFormat::Xml ? u"Exportirano slogova: "_s : u"Exportirano slogova:"_s;
     return u"Kreirana je datoteka: "_s + path + u"\r\n"_s + countText +
            QString::number(written.value());
-}
-
-// ---- import
-
-namespace {
-
-AdministratorLock &administratorLock()
-{
-    static AdministratorLock lock;
-    return lock;
-}
-
-QVariant bindDate(const QVariant &v)
-{
-    const QDateTime dt = v.toDateTime();
-    return dt.time() == QTime(0, 0) ? dt.date().toString(u"yyyy-MM-dd"_s)
-                                    : dt.toString(u"yyyy-MM-dd HH:mm:ss"_s);
-}
-
-QVariant bindMoney(core::Money m, bool server)
-{
-    return server ? QVariant(m.toPlain(4)) : QVariant(m.toDouble());
-}
-
-// One condition of the duplicate check for a key field of the table and the file's value.
-QString keyCondition(const core::RecordsetField &key, const QVariant &value, bool server,
-                     QVariantList &binds)
-{
-    const QString col = key.name;
-    if (value.isNull())
-        return col + u" IS NULL"_s;
-    switch (key.type) {
-    case Single:
-    case Currency: {
-        // Both engines: the stored value lies in the file value's whole hundredth.
-        std::optional<core::Money> m;
-        if (value.metaType() == QMetaType::fromType<core::Money>())
-            m = value.value<core::Money>();
-        else
-            m = core::Money::fromDecimal(core::Decimal::fromDoubleShortest(value.toDouble()));
-        const std::int64_t raw = m ? m->raw() : 0;
-        const std::int64_t hundredths = raw >= 0 ? raw / 100 : -((-raw + 99) / 100);
-        binds << bindMoney(core::Money::fromRaw(hundredths * 100), server)
-              << bindMoney(core::Money::fromRaw((hundredths + 1) * 100), server);
-        return u"("_s + col + u" >= ? AND "_s + col + u" < ?)"_s;
-    }
-    case Date:
-    case Timestamp:
-        binds << bindDate(value);
-        return server ? col + u" = CAST(? AS TIMESTAMP)"_s
-                      : u"julianday("_s + col + u") = julianday(?)"_s;
-    case Text:
-    case Memo: {
-        QString text = value.toString();
-        while (text.endsWith(u' '))
-            text.chop(1);
-        binds << text;
-        return col + u" = ?"_s;
-    }
-    default:
-        binds << (value.metaType() == QMetaType::fromType<core::Money>()
-                      ? bindMoney(value.value<core::Money>(), server)
-                      : value);
-        return col + u" = ?"_s;
-    }
-}
-
-// Fields copied from a file's rows: same name exactly (case counts), never AUTOID. Pairs of
-// source and target index.
-QList<std::pair<int, int>> sameNameFields(const core::Recordset &source,
-                                          const core::Recordset &target)
-{
-    QList<std::pair<int, int>> mapping;
-    for (int i = 0; i < source.fieldCount(); ++i) {
-        const QString name = source.field(i).name;
-        if (name == u"AUTOID"_s)
-            continue;
-        for (int t = 0; t < target.fieldCount(); ++t)
-            if (target.field(t).name == name)
-                mapping.append({i, t});
-    }
-    return mapping;
-}
-
-core::Failure importFailure(const QString &detail)
-{
-    return core::Failure{u"Import podataka nije uspio!"_s, detail};
-}
-
-} // namespace
-
-void SetAdministratorLock(AdministratorLock lock)
-{
-    administratorLock() = std::move(lock);
-}
-
-bool sy_superadmin_login()
-{
-    if (administratorLock())
-        return administratorLock()();
-    return core::app().user.SessionUserType == 0;
-}
-
-core::Status CheckImportDatabase(const core::SyLibClsDataBase *db)
-{
-    if (!db || !db->isOpen())
-        return core::Failure{u"Baza podataka firme nije otvorena."_s, QString()};
-    return {};
-}
-
-core::Validation ValidateImportFile(const QString &file)
-{
-    if (file.isEmpty() || !QFileInfo(file).isFile())
-        return core::FieldProblem{u"tdbt_import_filename"_s, u"Datoteka nije pronadjena?"_s,
-                                  StyleInformation};
-    return std::nullopt;
-}
-
-bool IsXmlRowsetFile(const QString &file)
-{
-    core::Recordset probe;
-    return probe.openXml(file);
-}
-
-core::Result<ImportOutcome> ImportXmlRows(core::SyLibClsDataBase &db, const QString &file,
-                                          const ImportOptions &options,
-                                          const std::function<void(int)> &progress)
-{
-    ImportOutcome outcome;
-    core::Recordset source;
-    if (!source.openXml(file)) {
-        outcome.status = ImportOutcome::NotOpened;
-        return outcome;
-    }
-    bool hasKey = false;
-    for (const QString &key : options.keys)
-        for (const auto &f : source.fields())
-            hasKey = hasKey || f.name.toUpper() == key.trimmed().toUpper();
-    if (!hasKey) {
-        outcome.status = ImportOutcome::NoKeyField;
-        return outcome;
-    }
-    if (!core::isValidTableName(options.table))
-        return importFailure(u"Naziv tablice \"%1\" nije ispravan."_s.arg(options.table));
-
-    core::TransactionGuard guard(db.Connection());
-    if (!guard.isActive())
-        return importFailure(db.Connection().lastError().text());
-    if (options.deleteFirst) {
-        QSqlQuery q(db.Connection());
-        if (!q.exec(u"DELETE FROM "_s + options.table))
-            return importFailure(q.lastError().text());
-    }
-    core::Recordset target;
-    if (!target.open(db, u"SELECT * FROM "_s + options.table, {}, core::LockType::Optimistic))
-        return importFailure(target.lastError().description);
-    const bool checkDuplicates = target.recordCount() > 0 && options.uniqueCheck;
-
-    const QList<std::pair<int, int>> mapping = sameNameFields(source, target);
-    QList<std::pair<int, int>> keyFields; // target index, source index (-1: not in the file)
-    QStringList keyNames;
-    for (const QString &key : options.keys) {
-        const int t = target.fieldIndex(key.trimmed());
-        if (t < 0 || !core::isValidColumnName(target.field(t).name))
-            return importFailure(u"Polje %1 ne postoji u tablici %2."_s.arg(key, options.table));
-        keyFields.append({t, source.fieldIndex(target.field(t).name)});
-        keyNames << target.field(t).name;
-    }
-
-    // The duplicate check's statement depends only on which key values are null: each
-    // distinct condition text is prepared once.
-    std::map<QString, QSqlQuery> duplicateChecks;
-    const int count = source.recordCount();
-    int row = 0;
-    for (source.moveFirst(); !source.isEOF(); source.moveNext()) {
-        if (progress)
-            progress(percent(++row, count));
-        if (checkDuplicates) {
-            QStringList conditions;
-            QVariantList binds;
-            for (const auto &[t, s] : std::as_const(keyFields))
-                conditions << keyCondition(target.field(t), s >= 0 ? source.value(s) : QVariant(),
-                                           db.isServerEngine(), binds);
-            const QString where = conditions.join(u" AND "_s);
-            const auto [found, added] = duplicateChecks.try_emplace(where, db.Connection());
-            QSqlQuery &q = found->second;
-            if (added && !q.prepare(u"SELECT "_s + keyNames.join(u',') + u" FROM "_s +
-                                    options.table + u" WHERE "_s + where))
-                return importFailure(q.lastError().text());
-            for (int b = 0; b < binds.size(); ++b)
-                q.bindValue(b, binds.at(b));
-            if (!q.exec())
-                return importFailure(q.lastError().text());
-            const bool duplicate = q.next();
-            q.finish(); // no open cursor while the row is inserted
-            if (duplicate)
-                continue;
-        }
-        if (!target.addNew() || !InitRecordFields(target))
-            return importFailure(target.lastError().description);
-        for (const auto &[s, t] : std::as_const(mapping)) {
-            if (!target.setValue(t, source.value(s)))
-                return importFailure(target.lastError().description);
-        }
-        if (!target.update())
-            return importFailure(target.lastError().description);
-        ++outcome.imported;
-    }
-    if (!guard.commit())
-        return importFailure(db.Connection().lastError().text());
-    outcome.status = ImportOutcome::Imported;
-    return outcome;
-}
-
-QString ImportResultText(const core::Result<ImportOutcome> &result)
-{
-    if (!result)
-        return u"Greška!"_s;
-    const ImportOutcome &outcome = result.value();
-    switch (outcome.status) {
-    case ImportOutcome::Imported:
-        return u"Importirano slogova: "_s + QString::number(outcome.imported);
-    case ImportOutcome::NoKeyField:
-        return u"Greška - ulazna datoteka ne može se iportirati u tabelu"_s;
-    case ImportOutcome::NotOpened:
-        return {};
-    }
-    return {};
-}
-
-int AppendXmlRows(const QString &file, core::Recordset &target)
-{
-    core::Recordset source;
-    if (!source.openXml(file))
-        return -1;
-    const QList<std::pair<int, int>> mapping = sameNameFields(source, target);
-    int appended = 0;
-    for (source.moveFirst(); !source.isEOF(); source.moveNext()) {
-        if (!target.addNew())
-            continue;
-        // A row with a value its field refuses is left out, never appended half-filled.
-        bool filled = InitRecordFields(target);
-        for (const auto &[s, t] : std::as_const(mapping))
-            filled = filled && target.setValue(t, source.value(s));
-        if (filled && target.update())
-            ++appended;
-        else
-            target.cancelUpdate();
-    }
-    return appended;
 }
 
 } // namespace zorvu::common::sy_util

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -22,6 +23,9 @@ enum class ExportFormat { Xml, Xls, Txt, Json };
 // PASS, PASSWORD, PWD, LOZINKA, TOKEN, SECRET or KEY (SUSR_PAS, PART_WEBPAS, CERT_FINA_FILEKEY,
 // DWAS_WEB_KEY).
 bool IsSecretColumn(const QString &name);
+// The workstation's text of a value of a recordset field type: Croatian decimal comma,
+// dd.mm.yyyy dates (with the time when it is not midnight), True/False; null gives "".
+QString displayText(const QVariant &value, int type);
 // The recordset's fields the user may choose, in field order.
 QStringList ExportableFields(const core::Recordset &recordset);
 // "<folder>/<name>.<ext>": xml, txt, json; for workbooks always xlsx (the workbook writer

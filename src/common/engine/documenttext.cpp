@@ -1,15 +1,14 @@
 #include "documenttext.h"
 
-#include "reportdocument.h"
 #include "textconversion.h"
 
+#include <core/engine/appservices.h>
+#include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
-
-#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,12 +23,20 @@ QString trimRight(QString s)
     return s;
 }
 
+// The business units of the open company, for callers that bring no look-up of their own.
+LookupResult<BusinessUnit> companyBusinessUnit(const QString &paddedCode)
+{
+    if (!core::AppServices::exists() || !core::app().CompanyDatabase)
+        return {false, std::nullopt};
+    return BusinessUnitFromDatabase(core::app().CompanyDatabase->Connection(), paddedCode);
+}
+
 QString unitReplacement(const QString &code, const BusinessUnitLookup &lookup,
                         const std::function<QString(const BusinessUnit &)> &pick)
 {
-    if (!lookup)
-        return QString();
-    const LookupResult<BusinessUnit> found = lookup(PadRight(code, 4));
+    const QString paddedCode = PadRight(code, 4);
+    const LookupResult<BusinessUnit> found =
+        lookup ? lookup(paddedCode) : companyBusinessUnit(paddedCode);
     if (!found.ran)
         return QString();
     return found.row ? pick(*found.row) : code;
@@ -106,43 +113,21 @@ LookupResult<QString> UserSignatureFromDatabase(QSqlDatabase &db, const QString 
     return {true, q.value(1).isNull() ? QString() : q.value(1).toString()};
 }
 
-void PrintTableRow(ReportDocument &doc, const QString &columnFormat, const QString &texts,
-                   const QString &fontSizes)
+LookupResult<BusinessUnit> BusinessUnitFromDatabase(QSqlDatabase &db, const QString &paddedCode)
 {
-    const QStringList columns = SplitQuoted(columnFormat, u"|"_s);
-    if (columns.isEmpty())
-        return;
-    const QStringList cells = SplitQuoted(texts, u"|"_s);
-    const QStringList sizes = SplitQuoted(fontSizes, u"|"_s);
-    const double unit = std::round(doc.bodyWidth() / 100.0 * 100.0) / 100.0;
-
-    const int savedBorder = doc.tableBorder();
-    doc.setTableBorder(ReportBorderNone);
-    doc.startTable();
-    doc.setTableCell(ReportTableSetting::Rows, 0, 0, 1);
-    doc.setTableCell(ReportTableSetting::Cols, 0, 0, int(columns.size()));
-    for (int c = 0; c < columns.size(); ++c) {
-        QString width = columns.at(c).trimmed();
-        int align = ReportAlignLeftMiddle;
-        if (width.startsWith(u'<') || width.startsWith(u'>') || width.startsWith(u'^')) {
-            if (width.startsWith(u'>'))
-                align = ReportAlignRightMiddle;
-            else if (width.startsWith(u'^'))
-                align = ReportAlignCenterMiddle;
-            width.remove(0, 1);
-        }
-        width.remove(u'%');
-        const double percent = width.trimmed().toDouble();
-        const int col = c + 1;
-        doc.setTableCell(ReportTableSetting::ColWidth, 0, col, QString::number(percent * unit));
-        doc.setTableCell(ReportTableSetting::Align, 1, col, align);
-        if (c < sizes.size() && sizes.at(c).trimmed().toDouble() > 0)
-            doc.setTableCell(ReportTableSetting::FontSize, 1, col, sizes.at(c).trimmed().toDouble());
-        if (c < cells.size())
-            doc.setTableCell(ReportTableSetting::Text, 1, col, cells.at(c));
-    }
-    doc.endTable();
-    doc.setTableBorder(savedBorder);
+    QSqlQuery q(db);
+    if (!q.prepare(u"SELECT PJED_SIF,PJED_NAZ,PJED_ULI,PJED_KBR,PJED_KBRADD,PJED_PTT,PJED_MJE,"
+                   "PJED_POTPISNIK FROM PJED WHERE PJED_SIF = ?"_s))
+        return {false, std::nullopt};
+    q.addBindValue(core::boundKey(paddedCode, 4));
+    if (!q.exec())
+        return {false, std::nullopt};
+    if (!q.next())
+        return {true, std::nullopt};
+    // A null value reads as the empty text.
+    const auto text = [&q](int i) { return q.value(i).toString(); };
+    return {true,
+            BusinessUnit{text(0), text(1), text(2), text(3), text(4), text(5), text(6), text(7)}};
 }
 
 } // namespace zorvu::common::sy_util

@@ -9,8 +9,6 @@ class QSqlDatabase;
 
 namespace zorvu::common {
 
-class ReportDocument;
-
 // The PJED values a document text needs of a business unit.
 struct BusinessUnit
 {
@@ -45,11 +43,12 @@ QString BusinessUnitAddressText(const BusinessUnit &unit);
 
 // Each replaces every exact (case-sensitive) occurrence of its placeholder. A text without
 // the placeholder comes back unchanged and the look-up is not called. A key with no row
-// gives the key itself; a look-up that could not run gives an empty text.
+// gives the key itself; a look-up that could not run gives an empty text. Without a look-up
+// the business unit is read from PJED of the open company's database.
 QString ReplaceUnitAddressPlaceholder(const QString &text, const QString &code,
-                                      const BusinessUnitLookup &lookup);     // &PJED_NAZ&
+                                      const BusinessUnitLookup &lookup = {}); // &PJED_NAZ&
 QString ReplaceUnitSignatoryPlaceholder(const QString &text, const QString &code,
-                                        const BusinessUnitLookup &lookup);   // &PJED_POTPISNIK&
+                                        const BusinessUnitLookup &lookup = {}); // &PJED_POTPISNIK&
 // The display name comes from `displayName` (which answers "Korisnik" for an unknown login).
 QString ReplaceUserNamePlaceholder(const QString &text, const QString &login,
                                    const std::function<QString(const QString &)> &displayName);
@@ -58,14 +57,9 @@ QString ReplaceUserSignaturePlaceholder(const QString &text, const QString &logi
 
 // SUSR_POTPIS of a login (padded to 20) on `db`, bound; a null value is an empty text.
 LookupResult<QString> UserSignatureFromDatabase(QSqlDatabase &db, const QString &paddedLogin);
-
-// Prints one row of wrapped cells across the page at the current position and moves below
-// the tallest cell. `columnFormat` is "|"-separated columns, each an optional alignment mark ("<"
-// left, ">" right, "^" centre) and a width in percent of the printable width ("<30%");
-// `texts` and `fontSizes` are "|"-separated per column (missing ones leave the cell empty or
-// at the current font size). An empty format prints nothing; the document's font stays.
-void PrintTableRow(ReportDocument &doc, const QString &columnFormat, const QString &texts,
-                   const QString &fontSizes);
+// The PJED row of a business-unit code (padded to 4) on `db`, bound; null values are empty
+// texts. Not run (`ran` false) when `db` is not open or PJED cannot be read.
+LookupResult<BusinessUnit> BusinessUnitFromDatabase(QSqlDatabase &db, const QString &paddedCode);
 
 } // namespace sy_util
 

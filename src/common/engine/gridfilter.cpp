@@ -3,9 +3,12 @@
 #include <core/engine/identifiers.h>
 
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/transactionguard.h>
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace zorvu::common {
 
@@ -83,38 +86,6 @@ QString buildGridFilterText(const QList<GridFilterBox> &boxes,
     return conditions.join(u" AND "_s);
 }
 
-const core::TableStruct &sfrmTableStruct()
-{
-    using namespace core;
-    static const TableStruct columns = {
-        {u"SFRM_SIF"_s, TypeCode::Text, 20, FieldAttr::Nullable},
-        {u"SFRM_POZ"_s, TypeCode::Integer, 4, FieldAttr::Nullable},
-        {u"SFRM_CAP"_s, TypeCode::Text, 125, FieldAttr::Nullable},
-        {u"SFRM_FLD"_s, TypeCode::Text, 125, FieldAttr::Nullable},
-        {u"SFRM_WIDTH"_s, TypeCode::Integer, 4, FieldAttr::Nullable},
-        {u"SFRM_ALIGN"_s, TypeCode::Integer, 4, FieldAttr::Nullable},
-        {u"SFRM_NFORMAT"_s, TypeCode::Text, 20, FieldAttr::Nullable},
-        {u"SFRM_FCOLOR"_s, TypeCode::Integer, 4, FieldAttr::Nullable},
-        {u"SFRM_BCOLOR"_s, TypeCode::Integer, 4, FieldAttr::Nullable},
-    };
-    return columns;
-}
-
-const core::IndexStruct &sfrmIndexStruct()
-{
-    static const core::IndexStruct indexes = {{u"SFRM_SIFPOZ"_s, u"SFRM_SIF+SFRM_POZ"_s}};
-    return indexes;
-}
-
-bool ensureSfrmTable(core::SyLibClsDataBase &db)
-{
-    if (!db.isOpen())
-        return false;
-    if (db.DatabaseTable_Exist2(db.Connection(), u"SFRM"_s))
-        return true;
-    return db.DatabaseTable_Create(u"SFRM"_s, sfrmTableStruct(), sfrmIndexStruct());
-}
-
 bool readGridLayout(core::SyLibClsDataBase &db, const QString &key, std::vector<GridLayoutRow> *rows)
 {
     rows->clear();
@@ -130,9 +101,73 @@ bool readGridLayout(core::SyLibClsDataBase &db, const QString &key, std::vector<
         row.width = rs.value(u"SFRM_WIDTH"_s).toInt();
         row.alignment = rs.value(u"SFRM_ALIGN"_s).toInt();
         row.numberFormat = rs.text(u"SFRM_NFORMAT"_s);
+        row.foreColor = rs.value(u"SFRM_FCOLOR"_s).toDouble();
+        row.backColor = rs.value(u"SFRM_BCOLOR"_s).toDouble();
         rows->push_back(row);
     }
     return true;
+}
+
+namespace {
+
+constexpr int kLayoutKeyWidth = 20;
+constexpr int kLayoutTextWidth = 125;
+constexpr int kLayoutFormatWidth = 20;
+
+core::Failure layoutFailure(const QString &userText, const QSqlQuery &q)
+{
+    return core::Failure{userText, q.lastQuery() + u": "_s + q.lastError().text()};
+}
+
+// An empty text is stored as the empty text, never as null.
+QVariant storedText(const QString &text)
+{
+    return text.isNull() ? QVariant(u""_s) : QVariant(text);
+}
+
+// Deletes the layout of a key; false with the statement's error.
+bool deleteLayout(QSqlQuery &q, const QString &key)
+{
+    q.prepare(u"DELETE FROM SFRM WHERE SFRM_SIF = ?"_s);
+    q.addBindValue(core::boundKey(key, kLayoutKeyWidth));
+    return q.exec();
+}
+
+} // namespace
+
+core::Status saveGridLayout(core::SyLibClsDataBase &db, const QString &key,
+                            const std::vector<GridLayoutRow> &rows)
+{
+    const QString failed = u"Spremanje izgleda tablice nije uspjelo!"_s;
+    core::TransactionGuard transaction(db.Connection());
+    QSqlQuery q(db.Connection());
+    if (!deleteLayout(q, key))
+        return layoutFailure(failed, q);
+    q.prepare(u"INSERT INTO SFRM (SFRM_SIF, SFRM_POZ, SFRM_CAP, SFRM_FLD, SFRM_WIDTH, SFRM_ALIGN, "
+              "SFRM_NFORMAT, SFRM_FCOLOR, SFRM_BCOLOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const GridLayoutRow &row = rows[i];
+        for (const QVariant &value :
+             {QVariant(core::boundKey(key, kLayoutKeyWidth)), QVariant(double(i)),
+              storedText(row.caption.left(kLayoutTextWidth)),
+              storedText(row.field.left(kLayoutTextWidth)), QVariant(double(row.width)),
+              QVariant(row.alignment), storedText(row.numberFormat.left(kLayoutFormatWidth)),
+              QVariant(row.foreColor), QVariant(row.backColor)})
+            q.addBindValue(value);
+        if (!q.exec())
+            return layoutFailure(failed, q);
+    }
+    if (!transaction.commit())
+        return core::Failure{failed, db.Connection().lastError().text()};
+    return {};
+}
+
+core::Status resetGridLayout(core::SyLibClsDataBase &db, const QString &key)
+{
+    QSqlQuery q(db.Connection());
+    if (!deleteLayout(q, key))
+        return layoutFailure(u"Brisanje izgleda tablice nije uspjelo!"_s, q);
+    return {};
 }
 
 } // namespace zorvu::common

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <core/engine/recordset.h>
+#include <core/engine/result.h>
 #include <core/engine/tabledef.h>
 
 #include <QList>
@@ -48,16 +49,22 @@ struct GridLayoutRow
     int width = 0; // twips; 99 or less hides the column
     int alignment = 0;
     QString numberFormat;
+    // The column's text and background colours: kept with the layout, not applied.
+    double foreColor = 0;
+    double backColor = 0;
 };
 
-// The table of saved grid layouts.
-const core::TableStruct &sfrmTableStruct();
-const core::IndexStruct &sfrmIndexStruct();
-// Creates SFRM when it is missing; true when it exists afterwards.
-bool ensureSfrmTable(core::SyLibClsDataBase &db);
 // The layout saved under `key` (padded to the key column's 20 characters), in column order;
-// false when the table cannot be read. An unknown key gives true and no rows.
+// false when the table cannot be read (SFRM is made by its table definition when a company
+// is opened, never here). An unknown key gives true and no rows.
 bool readGridLayout(core::SyLibClsDataBase &db, const QString &key,
                     std::vector<GridLayoutRow> *rows);
+// Saves `rows` as the layout of `key` in one transaction: every row of the key is deleted,
+// then one row per column in the given order, SFRM_POZ from 0, caption and field cut to 125
+// characters, the width as given (0 for a hidden column). On failure nothing changes.
+core::Status saveGridLayout(core::SyLibClsDataBase &db, const QString &key,
+                            const std::vector<GridLayoutRow> &rows);
+// Deletes the layout of `key`: the list shows its built-in columns when next built.
+core::Status resetGridLayout(core::SyLibClsDataBase &db, const QString &key);
 
 } // namespace zorvu::common

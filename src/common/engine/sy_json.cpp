@@ -799,34 +799,51 @@ QString EscapeJsonAnsi(const QString &text)
     return out.toString();
 }
 
+RecordsEnvelope::RecordsEnvelope()
+{
+    m_out = std::make_unique<syLibClsStringBuilder>();
+    m_out->Append(u"( {\"Records\": [\r\n"_s);
+}
+
+RecordsEnvelope::~RecordsEnvelope() = default;
+
+void RecordsEnvelope::addRecord(const QList<std::pair<QString, QString>> &members)
+{
+    if (m_count > 0)
+        m_out->Append(u",\r\n"_s);
+    ++m_count;
+    m_out->Append(u"{"_s);
+    bool first = true;
+    for (const auto &[name, value] : members) {
+        if (!first)
+            m_out->Append(u","_s);
+        first = false;
+        m_out->Append(u"\""_s + name + u"\":\""_s + EscapeJsonAnsi(value) + u"\""_s);
+    }
+    m_out->Append(u"}"_s);
+}
+
+QString RecordsEnvelope::finish()
+{
+    m_out->Append(u"\r\n], \"RecordCount\":\""_s + QString::number(m_count) + u"\" } )"_s);
+    return m_out->toString();
+}
+
 std::optional<QString> DelimitedTextToJson(const QString &text)
 {
     if (text.isEmpty())
         return u"null"_s;
-    const QStringList rows = text.split(u'|');
-    syLibClsStringBuilder out;
-    out.Append(u"( {\"Records\": ["_s);
-    out.Append(u"\r\n"_s);
-    bool firstRow = true;
-    for (const QString &row : rows) {
+    RecordsEnvelope envelope;
+    for (const QString &row : text.split(u'|')) {
         const QStringList parts = row.isEmpty() ? QStringList() : row.split(u'~');
         if (parts.size() % 2 != 0)
             return std::nullopt;
-        if (!firstRow)
-            out.Append(u",\r\n"_s);
-        firstRow = false;
-        out.Append(u"{"_s);
-        for (qsizetype i = 0; i < parts.size(); i += 2) {
-            if (i > 0)
-                out.Append(u","_s);
-            out.Append(u"\""_s + parts[i] + u"\":\""_s + EscapeJsonAnsi(parts[i + 1]) + u"\""_s);
-        }
-        out.Append(u"}"_s);
+        QList<std::pair<QString, QString>> members;
+        for (qsizetype i = 0; i < parts.size(); i += 2)
+            members.append({parts[i], parts[i + 1]});
+        envelope.addRecord(members);
     }
-    out.Append(u"\r\n"_s);
-    out.Append(u"], "_s);
-    out.Append(u"\"RecordCount\":\""_s + QString::number(rows.size()) + u"\" } )"_s);
-    return out.toString();
+    return envelope.finish();
 }
 
 } // namespace sy_json

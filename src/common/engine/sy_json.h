@@ -12,10 +12,15 @@
 #include <utility>
 #include <vector>
 
+namespace zorvu::core {
+class Recordset;
+}
+
 namespace zorvu::common {
 
 class JsonObject;
 class JsonArray;
+class syLibClsStringBuilder;
 struct JsonFixedArray;
 
 // A generic JSON value. Objects and arrays are held by reference, like the collections they
@@ -129,6 +134,31 @@ QString EscapeJsonText(const QString &text);
 // names and values; "null" for an empty text. nullopt (the out-of-range refusal) when a row
 // has an odd number of parts.
 std::optional<QString> DelimitedTextToJson(const QString &text);
+// The records envelope: "( {"Records": [", CR LF, the records ("{" and "name":"value"
+// members joined by ",", the value escaped by EscapeJsonAnsi) joined by "," CR LF, CR LF,
+// "], "RecordCount":"<count>" } )".
+class RecordsEnvelope
+{
+public:
+    RecordsEnvelope();
+    ~RecordsEnvelope();
+    RecordsEnvelope(const RecordsEnvelope &) = delete;
+    RecordsEnvelope &operator=(const RecordsEnvelope &) = delete;
+
+    void addRecord(const QList<std::pair<QString, QString>> &members);
+    // The whole text; the envelope takes no further records.
+    QString finish();
+
+private:
+    std::unique_ptr<syLibClsStringBuilder> m_out;
+    int m_count = 0;
+};
+
+// The records envelope of the recordset's rows from the current one to the end, every field
+// in field order with the workstation's text of its value; the set is left at its end.
+// "null" for a closed set or one at its end or before its start; an empty text when a row
+// cannot be reached.
+QString RecordsetToJson(core::Recordset &recordset);
 // A text escaped for the records envelope, by its Windows-1250 code.
 QString EscapeJsonAnsi(const QString &text);
 

@@ -43,17 +43,6 @@ QString mapChars(const QString &text, const std::array<char16_t, 10> &from,
 }
 
 // Blanks only: tabs may be the separator of a line.
-QString trimBlanks(const QString &s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s[begin] == u' ')
-        ++begin;
-    while (end > begin && s[end - 1] == u' ')
-        --end;
-    return s.mid(begin, end - begin);
-}
-
 QString withoutAmpersands(const QString &text)
 {
     QString t = text;
@@ -66,41 +55,6 @@ bool isUndefinedIn1250(char16_t c)
     if (c < 0x80 || c > 0x9F)
         return false;
     return core::fromWindows1250(QByteArray(1, char(c))).at(0) == QChar(0xFFFD);
-}
-
-QStringList split(const QString &text, const QString &separator, bool quoted)
-{
-    QStringList fields;
-    QString rest = trimBlanks(text);
-    const auto unquote = [quoted](QString field) {
-        if (quoted && field.size() > 1 && field.startsWith(u'"') && field.endsWith(u'"'))
-            field = field.mid(1, field.size() - 2);
-        return field;
-    };
-    if (separator.isEmpty())
-        return rest.isEmpty() ? fields : QStringList{unquote(rest)};
-    qsizetype p;
-    while ((p = rest.indexOf(separator)) >= 0) {
-        QString field = rest.left(p);
-        bool toEnd = false;
-        if (quoted && field.startsWith(u'"') && !field.endsWith(u'"') &&
-            trimBlanks(field).size() != 1) {
-            // Runs on over one separator at most.
-            const qsizetype q = rest.indexOf(separator, trimBlanks(field).size() + 1);
-            if (q >= 0) {
-                field = rest.left(q);
-                p = q;
-            } else {
-                field = rest;
-                toEnd = true;
-            }
-        }
-        fields.append(unquote(field));
-        rest = toEnd ? QString() : rest.mid(p + separator.size());
-    }
-    if (!rest.isEmpty())
-        fields.append(unquote(rest));
-    return fields;
 }
 
 // Adds one to a run of decimal digits, exactly, at any length.
@@ -260,16 +214,6 @@ QString EncodeBase64(const QString &text)
 QString DecodeBase64(const QString &base64)
 {
     return BytesToText(QByteArray::fromBase64(base64.toLatin1()));
-}
-
-QStringList SplitQuoted(const QString &text, const QString &separator)
-{
-    return split(text, separator, true);
-}
-
-QStringList SplitText(const QString &text, const QString &separator)
-{
-    return split(text, separator, false);
 }
 
 QString IncrementCode(const QString &code, int width)

@@ -53,13 +53,6 @@ QString BytesToText(const QByteArray &bytes);
 QString EncodeBase64(const QString &text);
 QString DecodeBase64(const QString &base64);
 
-// Splits a line into fields at `separator` (compared case-sensitively); a field that begins
-// with a double quote runs on over one further separator and loses its enclosing quotes.
-// No field for a trailing separator; an empty list for an empty or blank line.
-QStringList SplitQuoted(const QString &text, const QString &separator);
-// The same without quote handling.
-QStringList SplitText(const QString &text, const QString &separator);
-
 // The code after `code`, the highest in use of a column `width` wide: the last run of
 // digits counted up, keeping its zero fill ("0999" → "1000", "AB12" → "AB13"). Empty when
 // the code holds no digit.

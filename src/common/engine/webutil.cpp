@@ -181,19 +181,4 @@ bool IsEuCountry(const QString &text)
     };
     return codes.contains(text.left(2).trimmed());
 }
-
-QString GetFkonSuffix(const QString &year, const FkonSettings &settings)
-{
-    const QString text = year.isEmpty() ? settings.CompanyGod : year;
-    // The year's numeric value is its leading digits, as a numeric reading of text gives.
-    const QString trimmed = text.trimmed();
-    qsizetype digits = 0;
-    while (digits < trimmed.size() && digits < 9 && trimmed[digits].isDigit())
-        ++digits;
-    const int value = trimmed.left(digits).toInt();
-    if (settings.ScfgFinfkon16 > 2016 && value >= settings.ScfgFinfkon16)
-        return QString::number(settings.ScfgFinfkon16).rightJustified(4, u'0');
-    return QString();
-}
-
 } // namespace zorvu::common::sy_util

@@ -1,14 +1,9 @@
 #pragma once
 
-namespace zorvu::core {
-class mainzorvu;
-}
-
 namespace zorvu::common {
 
-// Connects this library's forms to the program: the login dialog, the desktop's opener, the
-// company choice and creation, and every entry the menus call (about, update, posting
-// period, password change, administrator lock).
-void installCommonEntries(core::mainzorvu &window);
+// Connects this library to the program: the desktop's opener and the system's printer list
+// for the shell helpers.
+void installCommonEntries();
 
 } // namespace zorvu::common

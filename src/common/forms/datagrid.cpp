@@ -1,5 +1,6 @@
 #include "datagrid.h"
 
+#include <common/engine/dataexport.h>
 #include <core/engine/twips.h>
 
 #include <QHeaderView>
@@ -129,6 +130,8 @@ void DataGrid::reBind()
     if (!m_holdFields && !m_ownColumns) {
         m_columns.clear();
         for (int i = 0; m_recordset && i < m_recordset->fieldCount(); ++i) {
+            if (sy_util::IsSecretColumn(m_recordset->field(i).name))
+                continue;
             DataGridColumn c;
             c.caption = m_recordset->field(i).name;
             c.dataField = m_recordset->field(i).name;
@@ -176,16 +179,22 @@ Qt::Alignment DataGrid::alignmentOf(const DataGridColumn &column) const
 
 void DataGrid::applyColumns()
 {
+    // A column of a secret field (a saved layout may name one) binds no field and stays hidden.
+    const auto secret = [](const DataGridColumn &c) {
+        return sy_util::IsSecretColumn(c.dataField);
+    };
     QList<core::RecordsetModel::Column> modelColumns;
     for (const auto &c : std::as_const(m_columns))
-        modelColumns << core::RecordsetModel::Column{c.dataField, c.caption, alignmentOf(c), c.numberFormat};
+        modelColumns << core::RecordsetModel::Column{secret(c) ? QString() : c.dataField, c.caption,
+                                                     alignmentOf(c), c.numberFormat};
     const int current = currentColumn();
     // An empty list would make the model show every field.
     if (modelColumns.isEmpty())
         modelColumns << core::RecordsetModel::Column{};
     m_model->setColumns(modelColumns);
     for (int i = 0; i < m_model->columnCount(); ++i) {
-        const bool shown = i < m_columns.size() && m_columns.at(i).visible;
+        const bool shown =
+            i < m_columns.size() && m_columns.at(i).visible && !secret(m_columns.at(i));
         m_view->setColumnHidden(i, !shown);
         if (shown)
             m_view->horizontalHeader()->resizeSection(i, std::max(1, core::twipsToPixels(m_columns.at(i).width)));

@@ -1,7 +1,5 @@
 #include "desktopshell.h"
 
-#include "reportroutes.h"
-
 #include <common/engine/shellexec.h>
 
 #include <QDesktopServices>
@@ -29,8 +27,6 @@ void installDesktopShell()
         return url.isValid() && QDesktopServices::openUrl(url);
     });
     setPrinterCatalog(std::make_shared<SystemPrinters>());
-    // Saved report PDFs open in the workstation's PDF viewer.
-    sy_util::setPdfViewerOpener([](const QString &path) { return sy_util::OpenPdfInViewer(path); });
 }
 
 } // namespace zorvu::common

@@ -2,6 +2,8 @@
 
 #include "datagrid.h"
 
+#include <common/engine/dataexport.h>
+
 #include <core/engine/appservices.h>
 #include <core/engine/recordsetmodel.h>
 #include <core/engine/twips.h>
@@ -32,10 +34,7 @@ bool readLayout(const QString &key, std::vector<GridLayoutRow> *rows)
 {
     if (!core::AppServices::exists() || !app().CompanyDatabase)
         return false;
-    core::SyLibClsDataBase &db = *app().CompanyDatabase;
-    if (!ensureSfrmTable(db))
-        return false;
-    return readGridLayout(db, key, rows) && !rows->empty();
+    return readGridLayout(*app().CompanyDatabase, key, rows) && !rows->empty();
 }
 
 } // namespace
@@ -87,7 +86,8 @@ void CopyGridRows(DataGrid &grid, core::Recordset &recordset)
             continue;
         for (int f = 0; f < n; ++f) {
             const QVariant v = copy->value(f);
-            if (!v.isNull())
+            // A secret field's place stays, empty.
+            if (!v.isNull() && !IsSecretColumn(copy->field(f).name))
                 text += core::formatGridValue(v, copy->field(f).type, QString());
             text += u'\t';
         }
@@ -167,6 +167,24 @@ void MergeGridLayout(const QString &key, DataGrid &grid)
     std::vector<GridLayoutRow> rows;
     if (readLayout(key, &rows))
         mergeGridLayout(rows, grid);
+}
+
+core::Status SaveGridLayout(const QString &key, const DataGrid &grid)
+{
+    if (!core::AppServices::exists() || !app().CompanyDatabase)
+        return core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s, u"SaveGridLayout"_s};
+    std::vector<GridLayoutRow> rows;
+    for (const DataGridColumn &column : grid.columns())
+        rows.push_back({column.caption, column.dataField, column.visible ? column.width : 0,
+                        column.alignment, column.numberFormat});
+    return saveGridLayout(*app().CompanyDatabase, key, rows);
+}
+
+core::Status ResetGridLayout(const QString &key)
+{
+    if (!core::AppServices::exists() || !app().CompanyDatabase)
+        return core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s, u"ResetGridLayout"_s};
+    return resetGridLayout(*app().CompanyDatabase, key);
 }
 
 void StretchGridColumns(DataGrid &grid)

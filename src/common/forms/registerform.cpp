@@ -2,10 +2,10 @@
 
 #include "gridfilter.h"
 #include "popupmenu.h"
-#include "sy_admin.h"
 #include "sy_dbexport.h"
 #include "sy_dbimport.h"
 
+#include <common/engine/dataexport.h>
 #include <common/engine/userrights.h>
 
 #include <core/engine/appinfo.h>
@@ -300,7 +300,7 @@ void RegisterForm::toolbarClicked(const QString &key)
     } else if (key == u"tblast"_s)
         m_list.moveLast();
     else if (key == u"tbkey"_s) {
-        if (sy_admin::sy_superadmin_login(this))
+        if (sy_util::sy_superadmin_login())
             changeCode();
     } else if (key == u"tbinit"_s)
         resetFromToolbar();
@@ -456,7 +456,7 @@ void RegisterForm::refreshList()
 
 void RegisterForm::resetFromToolbar()
 {
-    if (!sy_admin::sy_superadmin_login(this))
+    if (!sy_util::sy_superadmin_login())
         return;
     const int answer = core::app().MessageService->MsgBox(
         u"Ova operacija briše trenutni sadržaj u tabeli i puni tabelu inicijalnim podacima!"_s +

@@ -5,10 +5,10 @@
 #include "reportfailure.h"
 
 #include <common/engine/dataexport.h>
-#include <common/engine/textconversion.h>
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
+#include <core/engine/textfiles.h>
 #include <core/forms/mainzorvu.h>
 
 #include <QApplication>
@@ -137,7 +137,7 @@ void sy_dbimport::ImportRecords()
         return;
     sy_util::ImportOptions options;
     options.table = m_table;
-    options.keys = sy_util::SplitQuoted(m_key, u","_s);
+    options.keys = core::SplitQuoted(m_key, u","_s);
     options.deleteFirst = m_deleteFirst->isChecked();
     options.uniqueCheck = m_unique;
 

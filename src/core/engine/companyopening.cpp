@@ -297,17 +297,9 @@ bool CompanyOpening::runLogin()
 {
     if (m_hooks.login)
         return m_hooks.login();
-    // Until a login dialog is installed the settings are loaded and the default
-    // administrator is admitted.
-    sy_log::LoginHooks installed = sy_log::setLoginHooks({});
-    const bool hasLogin = bool(installed.login);
-    sy_log::setLoginHooks(std::move(installed));
-    if (hasLogin)
-        return sy_log::sy_login_susr(0);
-    if (!sy_log::sy_login_susr(-1))
-        return false;
-    app().user = SessionUser();
-    return true;
+    // The settings load with its login; it refuses the company when the program lacks one of
+    // its steps, so no company is ever entered without a login.
+    return sy_log::sy_login_susr(0);
 }
 
 } // namespace zorvu::core

@@ -79,8 +79,8 @@ public:
         // when cancelled.
         std::function<QString(const QString &listFolder)> createCompany;
         // The login with the settings load after the company database opened; true when a
-        // user logged in. Without it the settings are loaded and the default administrator
-        // is admitted.
+        // user logged in. Without it the settings load runs with its installed steps
+        // (sy_log::sy_login_susr), which refuses the company when one of them is missing.
         std::function<bool()> login;
         // Caption, panels, menus and menu panel after a change of the open company.
         std::function<void()> refresh;

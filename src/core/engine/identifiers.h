@@ -31,4 +31,17 @@ bool isValidCatalogName(const QString &name);
 // result is no valid table name.
 QString perYearTableName(const QString &base, int year);
 
+// The company values the chart-of-accounts suffix depends on; the caller passes them from the
+// open company and its key settings.
+struct FkonSettings
+{
+    QString CompanyGod;    // working year, four digits
+    int ScfgFinfkon16 = 0; // year from which the chart carries that year in its name; 0 never
+};
+
+// The suffix of the chart-of-accounts table name (FKON + suffix) for a year (empty: the
+// working year): the setting's year when it is above 2016 and the year is at or above it,
+// otherwise empty.
+QString GetFkonSuffix(const QString &year, const FkonSettings &settings);
+
 } // namespace zorvu::core

@@ -40,18 +40,6 @@ const std::array<RecentField, 9> kFields = {{
 constexpr int kNameField = 0;
 constexpr int kDefField = 8;
 
-// Only blanks are trimmed from a value, as the list has always been read.
-QString trimBlanks(const QString &s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s[begin] == u' ')
-        ++begin;
-    while (end > begin && s[end - 1] == u' ')
-        --end;
-    return s.mid(begin, end - begin);
-}
-
 bool isEntryHeader(const QString &line)
 {
     const QString t = line.trimmed();
@@ -224,6 +212,7 @@ bool SyLibClsCompany::ReadRecentFile(const QString &strPath)
                 const QString key = QString::fromUtf16(kFields[f].key);
                 if (!line.startsWith(key))
                     continue;
+                // Only blanks are trimmed from a value, as the list has always been read.
                 entry[f] = trimBlanks(line.mid(key.size() + 1));
                 started = true;
                 tookDef = f == kDefField;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "fieldtype.h"
 #include "money.h"
-#include "tabledef.h"
+#include "sqldialect.h"
 
 #include <QList>
 #include <QObject>
@@ -16,33 +17,6 @@ namespace zorvu::core {
 
 class SyLibClsDataBase;
 class RecordsetPredicate;
-
-// Field type codes of a recordset: the table definitions' codes, and yes/no for values that
-// only a statement's result can hold.
-namespace FieldType {
-constexpr int SmallInt = TypeCode::SmallInt;
-constexpr int Integer = TypeCode::Integer;
-constexpr int Single = TypeCode::Single;
-constexpr int Double = TypeCode::Double;
-constexpr int Currency = TypeCode::Currency;
-constexpr int Date = TypeCode::DateFile;
-constexpr int Boolean = 11;
-constexpr int Timestamp = TypeCode::DateServer;
-constexpr int Text = TypeCode::Text;
-constexpr int Memo = TypeCode::Memo;
-constexpr int Binary = TypeCode::Binary;
-} // namespace FieldType
-
-struct RecordsetField
-{
-    QString name;
-    int type = FieldType::Text;
-    int definedSize = 0; // characters of a text field; 0 when unknown
-    bool nullable = true;
-    bool autoIncrement = false; // AUTOID: given by the database, never written
-    QString baseTable;          // the table a column comes from; empty for computed values
-    QString baseColumn;
-};
 
 struct RecordsetError
 {
@@ -96,7 +70,6 @@ public:
     void close();
     bool isOpen() const;
     LockType lockType() const;
-    bool isServerEngine() const;
 
     int recordCount() const;
     bool isBOF() const;
@@ -207,11 +180,5 @@ private:
 
 // The empty value of a field type: "" for text, 0 for numbers, null for dates and binary.
 QVariant emptyFieldValue(int type);
-
-// A value in the form bound to a statement: null stays null; money as its exact text on the
-// server engine (server true), else as a double; a date (or a date and time at midnight) as
-// "yyyy-MM-dd", another date and time as "yyyy-MM-dd HH:mm:ss"; a float as a double; any
-// other value as it is.
-QVariant bindable(const QVariant &v, bool server);
 
 } // namespace zorvu::core

@@ -4,7 +4,12 @@
 
 #include "recordset.h"
 
+#include "sqldialect.h"
+
+#include <QDateTime>
 #include <QHash>
+
+#include <optional>
 
 namespace zorvu::core {
 
@@ -21,7 +26,7 @@ struct RecordsetData
     std::vector<RecordsetRow> rows;
     bool open = false;
     bool inMemory = true;
-    bool server = false;
+    const SqlDialect *dialect = nullptr; // of the connection; none for an in-memory set
     LockType lock = LockType::ReadOnly;
     QSqlDatabase db;
     QString statement;
@@ -36,5 +41,18 @@ struct RecordsetData
             byName.insert(fields.at(i).name.toUpper(), i);
     }
 };
+
+// A date, or a date and time, from the texts the engines store and the program writes:
+// "yyyy-mm-dd" with an optional time, "d.m.yyyy" with an optional time.
+std::optional<QDateTime> dateFromText(const QString &text);
+
+// Dates of one read, by their text: building a local date and time asks the system's time
+// zone every time, and a list holds few distinct dates.
+using DateCache = QHash<QString, QVariant>;
+
+// A value read from the database, in the form the set holds for the field's type: the old
+// engines' zero date 30.12.1899 reads as no date, a stored double amount as its exact
+// decimal at four places.
+QVariant normalize(const QVariant &v, int type, DateCache *dates = nullptr);
 
 } // namespace zorvu::core

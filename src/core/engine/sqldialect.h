@@ -1,18 +1,39 @@
 #pragma once
 
+#include "fieldtype.h"
+#include "money.h"
 #include "tabledef.h"
 
 #include <QDate>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+class QSqlField;
+class QSqlQuery;
+class QSqlRecord;
 
 namespace zorvu::core {
 
+// How a key condition compares the stored value with the given one.
+enum class KeyMatch {
+    // The stored value itself, to find one row again: text with its case and blanks, amounts
+    // to four places, singles within their own precision, dates to the second.
+    Exact,
+    // As a key compares: text as the column compares it (case-blind) and without trailing
+    // blanks; singles and amounts within the same whole hundredth, cut down as the old
+    // engine's INT(key * 100); dates to the second.
+    Key,
+};
+
 // What differs between the file engine (SQLite) and the server engine (PostgreSQL): column
-// types of the definition type codes (and back), the few SQL fragments the statements need,
-// and reading the catalogue. One instance per engine kind; both are stateless.
+// types of the definition type codes (and back, for tables and for statements' results),
+// the SQL fragments the statements need, the form values are bound in, how a row is found
+// again, and reading the catalogue. One instance per engine kind (sqldialect_sqlite.cpp,
+// sqldialect_postgres.cpp); both are stateless.
 //
 // Identifiers are never quoted: PostgreSQL folds them to lower case, SQLite keeps them as
 // written and compares them without regard to case. The catalogue reports table, column and
@@ -62,11 +83,56 @@ public:
     QString currencyRound(const QString &expression) const;
     QString iif(const QString &condition, const QString &whenTrue, const QString &whenFalse) const;
     QString renameTable(const QString &oldName, const QString &newName) const;
+
+    // A comparison of a text column with one bound value that ignores letter case, the
+    // Croatian letters included: `sql` holds one "?" for `value`. The server's text type folds
+    // them already; SQLite's NOCASE folds ASCII only, so there a value holding a Croatian
+    // letter is compared through a fold of both sides (a value without one keeps the plain,
+    // indexed comparison, which then finds the same rows).
+    struct BoundCondition
+    {
+        QString sql;
+        QVariant value;
+    };
+    BoundCondition caseBlindEquals(const QString &column, const QString &value) const;
+
     // After a table's rename: its indexes named after the old table name take the new name
     // in that place (SUSR1 of SUSR becomes T12345671), since index names are unique per
     // database and the table's new copy will want them back.
     virtual bool renameIndexes(QSqlDatabase &db, const QString &oldTable, const QString &newTable,
                                QSqlError *error) const = 0;
+    // Gives columns of an existing table another type code or width in place (each of
+    // `columns` names a column of the table), its rows, other columns and indexes kept:
+    // ALTER COLUMN ... TYPE on the server engine, a rebuild of the table on the file engine,
+    // which cannot change a column's type. Runs inside the caller's transaction. False with
+    // the error when a step failed.
+    virtual bool changeColumnTypes(QSqlDatabase &db, const QString &table,
+                                   const TableStruct &columns, QSqlError *error) const = 0;
+
+    // --- Reading, binding and finding rows --------------------------------------------------
+    // Sets up a query that reads a recordset's rows.
+    virtual void prepareRead(QSqlQuery &query) const = 0;
+    // The fields of an executed statement. A column that comes straight from a table (by
+    // its table and name) reads its type code, text width and nullability back from the
+    // catalogue, through the same type map as the definitions, with its table and column in
+    // upper case; any other value (computed, or renamed by AS) takes the type the driver
+    // reports and belongs to no table.
+    QList<RecordsetField> describeResult(QSqlDatabase &db, const QSqlRecord &record) const;
+    // A value in the form it is bound to a statement: null stays null; money as its exact
+    // text on the server engine, a double on the file engine; a date (or a date and time at
+    // midnight) as "yyyy-MM-dd", another date and time as "yyyy-MM-dd HH:mm:ss"; a float as a
+    // double; any other value as it is.
+    QVariant bindValue(const QVariant &value) const;
+    // A condition that `column` (of field type `type`) holds `value`, its parameters appended
+    // to `binds`; a null value finds NULL. Import and recordset find rows through it alike.
+    QString keyCondition(const QString &column, int type, const QVariant &value, KeyMatch match,
+                         QVariantList &binds) const;
+    // WHERE text that picks the first row of `table` meeting `conditions`, by the engine's
+    // own row identity (a table without a key may hold identical rows).
+    QString firstRowWhere(const QString &table, const QString &conditions) const;
+    // Appended to an INSERT to read the new row's auto-increment `column` back; empty where
+    // the driver's last insert id gives it.
+    virtual QString returningClause(const QString &column) const = 0;
 
     // --- Catalogue ------------------------------------------------------------------------
     // Makes what the column types need in the database (the server engine's case-blind
@@ -88,7 +154,21 @@ public:
 
 protected:
     SqlDialect() = default;
+
+    // A result column's name: as the statement wrote it.
+    virtual QString resultName(const QSqlField &field) const = 0;
+    // The type code of a value the catalogue cannot name, with a text width where known.
+    virtual int driverType(const QSqlField &field, int *size) const = 0;
+    virtual QVariant moneyValue(const Money &amount) const = 0;
+    // "<column> = ?" comparing text exactly, letter case included.
+    virtual QString exactTextEquals(const QString &column) const = 0;
+    // "<column> = ?" for a date or date and time bound as bindValue gives it.
+    virtual QString dateEquals(const QString &column) const = 0;
+    virtual QString rowIdentity() const = 0;
 };
+
+// bindValue of the server engine (server true) or of the file engine.
+QVariant bindable(const QVariant &v, bool server);
 
 // The error of a table that does not exist (number 3265, as the data layer reports it).
 QSqlError missingTableError(const QString &name);

@@ -369,6 +369,22 @@ bool sy_login_susr(int p_log)
                                    true);
         return false;
     };
+    // A step the program was built without would leave the company without its system
+    // tables or let it open without a login: no company opens then.
+    const auto missing = [&](const QString &step) {
+        setBusy(false);
+        const QString text = step + u" nije ugrađena u program. Firma se ne može otvoriti."_s;
+        logQuietly(text, kProcedure);
+        if (services.MessageService)
+            services.MessageService->MsgBox(text, 16, programTitle());
+        return false;
+    };
+    if (!hooks().ensureBaseTables)
+        return missing(u"Izrada osnovnih tabela"_s);
+    if (!hooks().ensureWorkTables)
+        return missing(u"Izrada radnih tabela"_s);
+    if (p_log != -1 && !hooks().login)
+        return missing(u"Prijava korisnika"_s);
     if (!services.CompanyDatabase || !services.CompanyDatabase->isOpen() ||
         !services.CurrentCompany)
         return fail(91, u"Baza podataka tvrtke nije otvorena."_s, kProcedure);
@@ -379,26 +395,23 @@ bool sy_login_susr(int p_log)
     // The system tables are made sure of when the previous company asked for the check, or
     // when this database lacks users or key settings (a new company): then every
     // definition runs with the check on. Their absence raises no database error.
-    const bool missing = !db.DatabaseTable_Exist2(db.Connection(), u"SUSR"_s) ||
-                         !db.DatabaseTable_Exist2(db.Connection(), u"SCFG"_s);
-    if (settings.ScfgChecktableexist != 0 || missing) {
-        if (hooks().ensureBaseTables)
-            hooks().ensureBaseTables(db, missing ? 1 : settings.ScfgChecktableexist);
-        if (missing)
+    const bool newCompany = !db.DatabaseTable_Exist2(db.Connection(), u"SUSR"_s) ||
+                            !db.DatabaseTable_Exist2(db.Connection(), u"SCFG"_s);
+    if (settings.ScfgChecktableexist != 0 || newCompany) {
+        hooks().ensureBaseTables(db, newCompany ? 1 : settings.ScfgChecktableexist);
+        if (newCompany)
             settings.ScfgChecktableexist = 0;
     }
 
     QString error;
     if (!loadCompanySettings(db, settings, company, services.options.OptTableExist, &error))
         return fail(-1, error, u"SELECT * FROM CERT"_s);
+    // The company's own switch decides now; a new company gets every table.
+    hooks().ensureWorkTables(db, newCompany ? 1 : settings.ScfgChecktableexist);
 
     setBusy(false);
     if (p_log == -1)
         return true;
-    if (!hooks().login) {
-        logQuietly(u"Prijava korisnika nije dostupna."_s, kProcedure);
-        return false;
-    }
     return hooks().login(db, settings);
 }
 

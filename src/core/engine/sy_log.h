@@ -53,12 +53,17 @@ bool saveWideRowValues(SyLibClsDataBase &db, CompanySettings &settings, SyLibCls
 
 namespace sy_log {
 
-// What the settings load needs from the layers above the engine.
+// What the settings load needs from the layers above the engine. The table steps and the
+// login are parts of the program, not options: the load refuses to open a company while one
+// of them is missing.
 struct LoginHooks
 {
     // Makes sure of the system tables of users, settings and the year (the nine table
     // definitions), with the table-existence switch at `checkTableExist`.
     std::function<void(SyLibClsDataBase &db, int checkTableExist)> ensureBaseTables;
+    // Makes sure, once the company's settings are loaded, of the tables the forms read and
+    // write but never make (the saved grid layouts), with the switch at `checkTableExist`.
+    std::function<void(SyLibClsDataBase &db, int checkTableExist)> ensureWorkTables;
     // The login dialog: true when a user logged in, false when it was cancelled.
     std::function<bool(SyLibClsDataBase &db, const CompanySettings &settings)> login;
     // Shows (true) and removes (false) the busy pointer.
@@ -70,7 +75,8 @@ LoginHooks setLoginHooks(LoginHooks hooks);
 
 // Loads the open company's settings from CompanyDatabase into the process settings and,
 // unless p_log is -1, runs the login. True with p_log -1, else true when a user logged in.
-// A failure before the settings are read is logged, shown, and gives false.
+// A failure before the settings are read is logged, shown, and gives false; so is a missing
+// table step, or a missing login when one is asked for, before anything is read.
 bool sy_login_susr(int p_log);
 
 } // namespace sy_log

@@ -20,14 +20,17 @@ QStringList indexColumns(const QString &columns)
     return columns.split(u'+');
 }
 
+QString rightTrimmed(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    return end == text.size() ? text : text.left(end);
+}
+
 QString boundKey(const QString &code, int width)
 {
-    QString key = code.leftJustified(width, u' ', true);
-    qsizetype end = key.size();
-    while (end > 0 && key.at(end - 1) == u' ')
-        --end;
-    key.truncate(end);
-    return key;
+    return rightTrimmed(code.leftJustified(width, u' ', true));
 }
 
 } // namespace zorvu::core

@@ -67,6 +67,9 @@ bool isDateType(int type);
 // part of a (then non-existent) column name.
 QStringList indexColumns(const QString &columns);
 
+// The text without its trailing blanks; a tab or a line break stays part of it.
+QString rightTrimmed(const QString &text);
+
 // A code key as it is bound into a statement: padded or cut to the column's width, then
 // stripped of trailing blanks (stored texts carry none). Leading blanks stay.
 QString boundKey(const QString &code, int width);

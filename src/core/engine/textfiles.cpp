@@ -40,6 +40,41 @@ const std::array<char16_t, 128> &upperHalf()
     return table;
 }
 
+QStringList split(const QString &text, const QString &separator, bool quoted)
+{
+    QStringList fields;
+    QString rest = trimBlanks(text);
+    const auto unquote = [quoted](QString field) {
+        if (quoted && field.size() > 1 && field.startsWith(u'"') && field.endsWith(u'"'))
+            field = field.mid(1, field.size() - 2);
+        return field;
+    };
+    if (separator.isEmpty())
+        return rest.isEmpty() ? fields : QStringList{unquote(rest)};
+    qsizetype p;
+    while ((p = rest.indexOf(separator)) >= 0) {
+        QString field = rest.left(p);
+        bool toEnd = false;
+        if (quoted && field.startsWith(u'"') && !field.endsWith(u'"') &&
+            trimBlanks(field).size() != 1) {
+            // Runs on over one separator at most.
+            const qsizetype q = rest.indexOf(separator, trimBlanks(field).size() + 1);
+            if (q >= 0) {
+                field = rest.left(q);
+                p = q;
+            } else {
+                field = rest;
+                toEnd = true;
+            }
+        }
+        fields.append(unquote(field));
+        rest = toEnd ? QString() : rest.mid(p + separator.size());
+    }
+    if (!rest.isEmpty())
+        fields.append(unquote(rest));
+    return fields;
+}
+
 } // namespace
 
 QByteArray toWindows1250(const QString &text)
@@ -75,6 +110,17 @@ QString fromWindows1250(const QByteArray &bytes)
         out.append(u < 0x80 ? QChar(char16_t(u)) : QChar(table[u - 0x80]));
     }
     return out;
+}
+
+QString trimBlanks(const QString &s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s[begin] == u' ')
+        ++begin;
+    while (end > begin && s[end - 1] == u' ')
+        --end;
+    return s.mid(begin, end - begin);
 }
 
 QStringList splitLines(const QString &text)
@@ -133,6 +179,16 @@ bool appendToFile(const QString &path, const QByteArray &bytes)
     const bool written = file.write(bytes) == bytes.size();
     file.close();
     return written && file.error() == QFileDevice::NoError;
+}
+
+QStringList SplitQuoted(const QString &text, const QString &separator)
+{
+    return split(text, separator, true);
+}
+
+QStringList SplitText(const QString &text, const QString &separator)
+{
+    return split(text, separator, false);
 }
 
 } // namespace zorvu::core

@@ -11,8 +11,18 @@ namespace zorvu::core {
 QByteArray toWindows1250(const QString &text);
 QString fromWindows1250(const QByteArray &bytes);
 
+// The text without the blanks (U+0020 only) at either end; tabs and other spaces stay.
+QString trimBlanks(const QString &s);
+
 // Splits on CR LF, lone LF or lone CR; a final line end adds no empty line.
 QStringList splitLines(const QString &text);
+
+// Splits a line into fields at `separator` (compared case-sensitively); a field that begins
+// with a double quote runs on over one further separator and loses its enclosing quotes.
+// No field for a trailing separator; an empty list for an empty or blank line.
+QStringList SplitQuoted(const QString &text, const QString &separator);
+// The same without quote handling.
+QStringList SplitText(const QString &text, const QString &separator);
 
 // Reads a Windows-1250 line file; false when it cannot be read.
 bool readLineFile(const QString &path, QStringList &lines);

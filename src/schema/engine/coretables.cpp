@@ -17,6 +17,7 @@ constexpr int Text = core::TypeCode::Text;
 constexpr int Memo = core::TypeCode::Memo;
 constexpr int SmallInt = core::TypeCode::SmallInt;
 constexpr int Integer = core::TypeCode::Integer;
+constexpr int Single = core::TypeCode::Single;
 constexpr int Currency = core::TypeCode::Currency;
 constexpr int Required = core::FieldAttr::Required;
 constexpr int Nullable = core::FieldAttr::Nullable;
@@ -166,6 +167,20 @@ std::vector<TableDefinition> coreTableDefinitions()
         fixedTable("TABLE012", "SUSRJED", TableGate::Ungated, TableCreation::Plain,
                    {{"SUSRJED_USR", Text, 20, Nullable}, {"SUSRJED_JED", Text, 4, Nullable}},
                    {{"1", "SUSRJED_USR+SUSRJED_JED", false, false}}));
+
+    // The saved grid layouts: one row per column of a layout, keyed by the list's or the
+    // picker's layout key and ordered by position.
+    list.push_back(fixedTable("TABLE004", "SFRM", TableGate::CheckTableExist, TableCreation::Plain,
+                              {{"SFRM_SIF", Text, 20, Required},
+                               {"SFRM_POZ", Single, 0, Nullable},
+                               {"SFRM_CAP", Text, 125, Nullable},
+                               {"SFRM_FLD", Text, 125, Nullable},
+                               {"SFRM_WIDTH", Single, 0, Nullable},
+                               {"SFRM_ALIGN", SmallInt, 0, Nullable},
+                               {"SFRM_NFORMAT", Text, 20, Nullable},
+                               {"SFRM_FCOLOR", Single, 0, Nullable},
+                               {"SFRM_BCOLOR", Single, 0, Nullable}},
+                              {{"1", "SFRM_SIF+SFRM_POZ", false, false}}));
 
     // The per-year history of user actions: who did what, when, on which record.
     {

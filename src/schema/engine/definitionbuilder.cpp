@@ -16,6 +16,7 @@ TableDefinition makeTable(const char *code, const char *base, const TableShape &
     def.creation = shape.creation;
     def.arguments = shape.arguments;
     def.fixedIndexNames = shape.fixedIndexNames;
+    def.structureVerdict = shape.structureVerdict;
     def.fields = std::move(fields);
     def.indexes = std::move(indexes);
     if (shape.seed)

@@ -33,6 +33,7 @@ struct TableShape
     TableCreation creation = TableCreation::Plain;
     TableArguments arguments = TableArguments::Name;
     bool fixedIndexNames = false;
+    bool structureVerdict = true; // false: a changed structure is shown, the table still used
     const char *seed = nullptr;   // a seed registered by name (seedHook)
 };
 

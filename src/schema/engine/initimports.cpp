@@ -1,9 +1,7 @@
 #include "initimports.h"
 
-#include "inittables.h"
 #include "tableregistry.h"
 
-#include <common/engine/textconversion.h>
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
@@ -121,7 +119,7 @@ bool runImport(core::SyLibClsDataBase &db, const ImportPlan &plan, const ImportP
         return logFailure(plan, insert.lastError(), insertStatement);
 
     for (const QString &line : std::as_const(lines)) {
-        const QStringList parts = common::sy_util::SplitQuoted(line, u"\t"_s);
+        const QStringList parts = core::SplitQuoted(line, u"\t"_s);
         const bool take = parts.size() >= plan.columns && parts.front() != header;
         std::optional<std::vector<std::pair<QString, QVariant>>> derived;
         if (take && plan.derived)
@@ -159,18 +157,14 @@ const TableDefinition *registered(const char *code)
 
 } // namespace
 
-bool ImportChartOfAccounts(core::SyLibClsDataBase &db, const common::sy_util::FkonSettings &company,
+bool ImportChartOfAccounts(core::SyLibClsDataBase &db, const core::FkonSettings &company,
                            const ImportProgress &progress)
 {
-    // The ledger's own chart definition, once the program has it; until then the import
-    // makes its target from the same field list.
-    static const TableDefinition fallback = chartOfAccountsImportDefinition();
-    const TableDefinition *definition = registered("TABLE102");
     ImportPlan plan;
     plan.procedure = u"ImportChartOfAccounts"_s;
     plan.fileName = u"FKON.TXT"_s;
-    plan.table = u"FKON"_s + common::sy_util::GetFkonSuffix(QString(), company);
-    plan.definition = definition ? definition : &fallback;
+    plan.table = u"FKON"_s + core::GetFkonSuffix(QString(), company);
+    plan.definition = registered("TABLE102");
     plan.columns = 2;
     plan.mapped = {{"FKON_SIF", 8}, {"FKON_NAZ", 250}};
     const QString user = core::AppServices::exists()

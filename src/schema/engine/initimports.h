@@ -1,6 +1,6 @@
 #pragma once
 
-#include <common/engine/webutil.h>
+#include <core/engine/identifiers.h>
 
 #include <QString>
 
@@ -27,7 +27,7 @@ using ImportProgress = std::function<void()>;
 
 // FKON.TXT (account, name) into "FKON" followed by the chart-of-accounts suffix of the
 // working year.
-bool ImportChartOfAccounts(core::SyLibClsDataBase &db, const common::sy_util::FkonSettings &company,
+bool ImportChartOfAccounts(core::SyLibClsDataBase &db, const core::FkonSettings &company,
                            const ImportProgress &progress = {});
 // DPTT.TXT (postal number, post office, settlement, county, date dd.mm.yyyy) into DPTT; a
 // line whose date does not read is left out.

@@ -7,9 +7,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int Text = core::TypeCode::Text;
-constexpr int SmallInt = core::TypeCode::SmallInt;
 constexpr int Integer = core::TypeCode::Integer;
-constexpr int Currency = core::TypeCode::Currency;
 constexpr int Required = core::FieldAttr::Required;
 constexpr int Nullable = core::FieldAttr::Nullable;
 
@@ -82,49 +80,6 @@ std::vector<TableDefinition> classificationTableDefinitions()
                          },
                          {{"1", "DZSKPD_SIF", false, false}}));
     return defs;
-}
-
-TableDefinition chartOfAccountsImportDefinition()
-{
-    return table("TABLE102", "FKON", TableNameRule::FixedUnlessGiven,
-                 {
-                     {"AUTOID", Integer, 0, Required},
-                     {"FKON_SIF", Text, 8, Required},
-                     {"FKON_NAZ", Text, 250, Nullable},
-                     {"FKON_SEU", Text, 8, Nullable},
-                     {"FKON_NEU", Text, 250, Nullable},
-                     {"FKON_TIP", SmallInt, 0, Nullable},
-                     {"FKON_VRS", SmallInt, 0, Nullable},
-                     {"FKON_ANA", SmallInt, 0, Nullable},
-                     {"FKON_KOM", SmallInt, 0, Nullable},
-                     {"FKON_MJT", SmallInt, 0, Nullable},
-                     {"FKON_JOB", SmallInt, 0, Nullable},
-                     {"FKON_RNL", SmallInt, 0, Nullable},
-                     {"FKON_DEV", SmallInt, 0, Nullable},
-                     {"FKON_VAL", Text, 3, Nullable},
-                     {"FKON_KPI", SmallInt, 0, Nullable},
-                     {"FKON_KPIGKDUGPOT", SmallInt, 0, Nullable},
-                     {"FKON_KPIKPIX", SmallInt, 0, Nullable},
-                     {"FKON_KPIKPIPRIIZD", SmallInt, 0, Nullable},
-                     {"FKON_KPIKPINACPLA", SmallInt, 0, Nullable},
-                     {"FKON_CISKTO", Text, 8, Nullable},
-                     {"FKON_CISKTODE", Text, 250, Nullable},
-                     {"FKON_CISKTOEN", Text, 250, Nullable},
-                     {"FKON_CISBILGUV", Text, 40, Nullable},
-                     {"FKON_CISPROCEN", Text, 40, Nullable},
-                     {"FKON_CISKEKOM", Text, 40, Nullable},
-                     {"FKON_DUG", Currency, 8, Nullable},
-                     {"FKON_POT", Currency, 8, Nullable},
-                     {"FKON_SAL", Currency, 8, Nullable},
-                     {"FKON_DDUG", Currency, 8, Nullable},
-                     {"FKON_DPOT", Currency, 8, Nullable},
-                     {"FKON_DSAL", Currency, 8, Nullable},
-                     {"FKON_AKT", SmallInt, 0, Nullable},
-                     {"FKON_USR", Text, 20, Nullable},
-                     {"FKON_TIMESTAMP", Text, 20, Nullable},
-                     {"SLOG_SEL", SmallInt, 0, Nullable},
-                 },
-                 {{"1", "FKON_SIF", true, true}});
 }
 
 } // namespace zorvu::schema

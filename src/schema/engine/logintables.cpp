@@ -1,8 +1,7 @@
 #include "logintables.h"
 
+#include "structureupgrade.h"
 #include "tableregistry.h"
-
-#include <core/engine/sy_log.h>
 
 namespace zorvu::schema {
 
@@ -21,11 +20,14 @@ void ensureLoginTables(core::SyLibClsDataBase &db, int checkTableExist)
     TablesByCode(db, rows, settings);
 }
 
-void installLoginTables()
+void ensureWorkTables(core::SyLibClsDataBase &db, int checkTableExist)
 {
-    auto hooks = core::sy_log::setLoginHooks({});
-    hooks.ensureBaseTables = ensureLoginTables;
-    core::sy_log::setLoginHooks(std::move(hooks));
+    // Tables an older program made narrower are brought up to date first, whatever the
+    // switch says; a failure is logged and the table stays as it was.
+    upgradeCompanyTables(db);
+    TableRunSettings settings = TableRunSettings::current();
+    settings.ScfgChecktableexist = checkTableExist;
+    TableByCode(db, u"TABLE004"_s, QString(), settings);
 }
 
 } // namespace zorvu::schema

@@ -12,8 +12,11 @@ namespace zorvu::schema {
 // `checkTableExist`; their results are not looked at (the load reports what it cannot read).
 void ensureLoginTables(core::SyLibClsDataBase &db, int checkTableExist);
 
-// Installs ensureLoginTables as the settings load's base-table step, keeping the other
-// login hooks.
-void installLoginTables();
+// Makes sure of the tables the forms read and write but never make themselves: SFRM, the
+// saved grid layouts; before that, brings the trip, cash-slip and layout tables an older
+// program made to their definitions (upgradeCompanyTables). The definitions run with the
+// table-existence switch at `checkTableExist`; a failure is logged and the company still
+// opens.
+void ensureWorkTables(core::SyLibClsDataBase &db, int checkTableExist);
 
 } // namespace zorvu::schema

@@ -1,7 +1,11 @@
 #include "sy_table_init.h"
 
+#include "formperiodseeds.h"
 #include "joppdseeds.h"
+#include "masterdataseeds.h"
+#include "statementseeds.h"
 #include "travelseeds.h"
+#include "tradeseeds.h"
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
@@ -10,6 +14,7 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclserrorhandler.h>
 
+#include <QFile>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,6 +41,10 @@ QHash<QString, SeedProcedure> &seedRegistry()
         const SeedList lists[] = {
             travelSeeds(),
             joppdSeeds(),
+            masterDataSeeds(),
+            tradeSeeds(),
+            formPeriodSeeds(),
+            statementTemplateSeeds(),
         };
         for (const auto &list : lists)
             for (const auto &[name, procedure] : list) {
@@ -73,6 +82,11 @@ qsizetype indexOfName(const QStringList &names, const QString &name)
 }
 
 } // namespace
+
+SeedProcedure fixedTableSeed(bool (*seed)(SyLibClsDataBase &db))
+{
+    return [seed](SyLibClsDataBase &db, const QString &) { return seed(db); };
+}
 
 const SeedProcedure *findSeed(const QString &name)
 {
@@ -125,6 +139,21 @@ QString seedTimestamp()
 {
     const QDateTime now = seedClock() ? seedClock()() : QDateTime::currentDateTime();
     return now.toString(u"yyyyMMddHHmmss"_s);
+}
+
+QList<QStringList> seedResourceRows(const QString &path, qsizetype columns)
+{
+    QList<QStringList> rows;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QStringList values = lines.at(i).split(u'\t');
+        if (values.size() == columns)
+            rows.append(std::move(values));
+    }
+    return rows;
 }
 
 SeedTable::SeedTable(SyLibClsDataBase &db, const QString &table)

@@ -36,6 +36,10 @@ using SeedProcedure = std::function<bool(core::SyLibClsDataBase &db, const QStri
 // The seeds of one group of code lists, by name; the registry joins the groups' lists.
 using SeedList = std::vector<std::pair<QString, SeedProcedure>>;
 
+// A seed of a table with a fixed name as a SeedProcedure: the name a definition passes is
+// not used.
+SeedProcedure fixedTableSeed(bool (*seed)(core::SyLibClsDataBase &db));
+
 // The seed registered under a name ("SeedCountries"); null when there is none.
 const SeedProcedure *findSeed(const QString &name);
 // Seed names registered by more than one group (the first one is kept); a sound schema has
@@ -63,6 +67,11 @@ private:
 void setSeedClock(std::function<QDateTime()> clock);
 // The time of writing as "yyyyMMddHHmmss".
 QString seedTimestamp();
+
+// The rows of a built-in list kept as a UTF-8 resource (":/masterdata/DBAN.tsv"): a header
+// line, then one line per row with its values separated by tabs, blanks kept. A line
+// without exactly `columns` values is no row; a resource that cannot be read gives none.
+QList<QStringList> seedResourceRows(const QString &path, qsizetype columns);
 
 // One field value of a seeded row.
 using SeedValues = QList<std::pair<QString, QVariant>>;

@@ -490,7 +490,7 @@ void AddEarlierYearCatalogueRows(core::Recordset &catalogue, const QStringList &
 }
 
 std::unique_ptr<core::Recordset> BuildTableCatalogue(int mode, core::SyLibClsDataBase &db,
-                                                     const common::sy_util::FkonSettings &company)
+                                                     const core::FkonSettings &company)
 {
     QStringList tableList;
     if (mode == 2 && db.isOpen()) {
@@ -503,7 +503,7 @@ std::unique_ptr<core::Recordset> BuildTableCatalogue(int mode, core::SyLibClsDat
     auto catalogue = emptyCatalogue();
     const QString year = company.CompanyGod.trimmed();
     const QString previousYear = QString::number(year.toInt() - 1);
-    const QString suffix = common::sy_util::GetFkonSuffix(QString(), company);
+    const QString suffix = core::GetFkonSuffix(QString(), company);
 
     for (const Entry &entry : kEntries) {
         const QString code = QString::fromLatin1(entry.code);

@@ -2,7 +2,7 @@
 
 #include "tabledefinition.h"
 
-#include <common/engine/webutil.h>
+#include <core/engine/identifiers.h>
 
 #include <QString>
 #include <QStringList>
@@ -30,7 +30,7 @@ namespace zorvu::schema {
 // accounts setting; `db` is the company database whose table list mode 2 reads. The set is
 // positioned on its first row; the caller owns it.
 std::unique_ptr<core::Recordset> BuildTableCatalogue(int mode, core::SyLibClsDataBase &db,
-                                                     const common::sy_util::FkonSettings &company);
+                                                     const core::FkonSettings &company);
 
 // Adds one row with the given values, the note left null; the new row stays current.
 bool AddCatalogueRow(core::Recordset &catalogue, const QString &code, const QString &name,

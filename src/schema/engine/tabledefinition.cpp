@@ -2,6 +2,7 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/identifiers.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/transactionguard.h>
@@ -38,6 +39,8 @@ bool gateOpen(const TableDefinition &def, bool force, const TableRunSettings &se
         return settings.ScfgChecktableexist != 0;
     case TableGate::CheckTableExistOrImages:
         return settings.ScfgChecktableexist != 0 || settings.ScfgVorakdimg == 1;
+    case TableGate::DigitalRegistry:
+        return settings.ScfgChecktableexist != 0 || settings.ScfgVorakdreg == 1;
     }
     return true;
 }
@@ -56,6 +59,8 @@ TableRunSettings TableRunSettings::current()
     settings.ScfgChecktableexist =
         companyOpen ? app.settings.ScfgChecktableexist : app.options.OptTableExist;
     settings.ScfgVorakdimg = companyOpen ? app.settings.ScfgVorakdimg : 0;
+    settings.ScfgVorakdreg = companyOpen ? app.settings.ScfgVorakdreg : 0;
+    settings.ScfgFinfkon16 = companyOpen ? app.settings.ScfgFinfkon16 : 0;
     settings.OptTableStructure = app.options.OptTableStructure;
     if (app.CurrentCompany)
         settings.CompanyGod = app.CurrentCompany->CompanyGod.trimmed().toInt();
@@ -93,6 +98,20 @@ QString definitionTableName(const TableDefinition &def, const QString &name,
             table = name;
         else
             table = core::perYearTableName(def.baseName, settings.CompanyGod);
+        break;
+    case TableNameRule::PreviousYear:
+        if (!name.isEmpty())
+            table = name;
+        else if (core::isWorkingYear(settings.CompanyGod))
+            table = core::perYearTableName(def.baseName, settings.CompanyGod - 1);
+        break;
+    case TableNameRule::ChartOfAccounts:
+        if (!name.isEmpty())
+            table = name;
+        else if (core::isWorkingYear(settings.CompanyGod))
+            table =
+                def.baseName + core::GetFkonSuffix(QString(), {QString::number(settings.CompanyGod),
+                                                               settings.ScfgFinfkon16});
         break;
     }
     return core::isValidTableName(table) ? table : QString();
@@ -138,8 +157,9 @@ bool runTableDefinition(const TableDefinition &def, SyLibClsDataBase &db, const 
     if (db.DatabaseTable_Exist(table)) {
         if (settings.OptTableStructure == 0)
             return true;
-        return !db.DatabaseTable_IsNewStruct(table, definitionFields(def, db.DatabaseProvider),
-                                             definitionIndexes(def, table));
+        const bool changed = db.DatabaseTable_IsNewStruct(
+            table, definitionFields(def, db.DatabaseProvider), definitionIndexes(def, table));
+        return !changed || !def.structureVerdict;
     }
     const core::TableStruct fields = definitionFields(def, db.DatabaseProvider);
     const core::IndexStruct indexes = definitionIndexes(def, table);

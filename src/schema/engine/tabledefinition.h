@@ -23,6 +23,8 @@ struct TableRunSettings
     int ScfgChecktableexist = 1; // 0: gated definitions return true without looking
     int OptTableStructure = 0;   // 1: an existing table is compared with its definition
     int ScfgVorakdimg = 0;       // 1: opens the gate of the image table alone
+    int ScfgVorakdreg = 0;       // 1: the digital registry has a database of its own
+    int ScfgFinfkon16 = 0;       // year from which the chart of accounts carries it in its name
     int CompanyGod = 0;          // working year, 1901..2998, for per-year table names
 
     // The running process's values: the workstation options (Table_Exist stands in for
@@ -36,6 +38,8 @@ enum class TableGate {
     Ungated,                 // checked on every call
     CheckTableExist,         // only while ScfgChecktableexist is 1 (or forced)
     CheckTableExistOrImages, // also while ScfgVorakdimg is 1
+    DigitalRegistry,         // also while ScfgVorakdreg is 1: the registry's own database
+                             // must get its table whatever the company switch says
 };
 
 // How the table's name is taken.
@@ -43,6 +47,8 @@ enum class TableNameRule {
     Fixed,            // always the base name; a given name is ignored
     PerYear,          // the given name, else the base name and the working year
     FixedUnlessGiven, // the given name, else the base name
+    PreviousYear,     // the given name, else the base name and the year before the working year
+    ChartOfAccounts,  // the given name, else the base name and the chart-of-accounts suffix
 };
 
 // What the dispatcher passes besides the database.
@@ -109,6 +115,11 @@ struct TableDefinition
     std::vector<FieldEntry> fields;
     std::vector<IndexEntry> indexes;
     bool fixedIndexNames = false; // index names from the base name even under another name
+    // Fields that hold a secret (a password): grids, list prints and exports never show them.
+    QStringList secretFields{};
+    // False: a structure difference of an existing table is shown, and the table is used
+    // all the same.
+    bool structureVerdict = true;
     SeedHook seed;
 };
 

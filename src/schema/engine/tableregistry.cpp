@@ -5,6 +5,19 @@
 #include "joppdtables.h"
 #include "rightscatalogue.h"
 #include "inittables.h"
+#include "partnertables.h"
+#include "businessunittables.h"
+#include "codelisttables.h"
+#include "systemtables.h"
+#include "fiscaltables.h"
+#include "articletables.h"
+#include "gdprtables.h"
+#include "wastetables.h"
+#include "modulecodelisttables.h"
+#include "ledgertables.h"
+#include "sidebooktables.h"
+#include "vattables.h"
+#include "payrollformtables.h"
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
@@ -73,6 +86,32 @@ TableRegistry::TableRegistry()
     for (auto &def : rightsTableDefinitions())
         m_definitions.push_back(std::move(def));
     for (auto &def : classificationTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : partnerTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : businessUnitTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : generalCodeListTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : systemTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : ledgerTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : sideBookTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : vatTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : fiscalizationLogTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : articleTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : personalDataTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : wasteRegisterTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : moduleCodeListTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : payrollFormTableDefinitions())
         m_definitions.push_back(std::move(def));
     for (std::size_t i = 0; i < m_definitions.size(); ++i) {
         if (m_byCode.contains(m_definitions[i].code))

@@ -126,7 +126,7 @@ std::vector<TableDefinition> travelTableDefinitions()
         table("TABLE257", "PNEP", PerYear, Plain,
               {
                   {"AUTOID", Integer, 0, Required},       {"PNEP_ZAP", Integer, 0, Nullable},
-                  {"PNEP_DAT", DateField, 0, Required},   {"PNEP_REL", Text, 20, Nullable},
+                  {"PNEP_DAT", DateField, 0, Required},   {"PNEP_REL", Text, 40, Nullable},
                   {"PNEP_UDA", Integer, 0, Nullable},     {"PNEP_ZAD", Text, 120, Nullable},
                   {"PNEP_VPS", Text, 20, Nullable},       {"PNEP_PKMPS", Integer, 0, Nullable},
                   {"PNEP_ZKMPS", Integer, 0, Nullable},   {"PNEP_LKMPS", Integer, 0, Nullable},
@@ -174,7 +174,7 @@ std::vector<TableDefinition> travelTableDefinitions()
                              {"PFBL_KON", Text, 8, Required},
                              {"PFBL_ANS", Text, 10, Nullable},
                              {"PFBL_RAC", Text, 20, Nullable},
-                             {"PFBL_JED", Text, 4, Nullable},
+                             {"PFBL_JED", Text, 10, Nullable},
                              {"PFBL_TKO", Text, 80, Nullable},
                              {"PFBL_ZA", Text, 80, Nullable},
                              {"PFBL_IZN", Currency, 8, Nullable},

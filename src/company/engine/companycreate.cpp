@@ -1,0 +1,352 @@
+#include "companycreate.h"
+
+#include <common/engine/controldigits.h>
+
+#include <core/engine/appinfo.h>
+#include <core/engine/companyopening.h>
+#include <core/engine/sylibclscompany.h>
+#include <core/engine/sylibclsdatabase.h>
+#include <core/engine/textfiles.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace zorvu::company {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Kind = CompanyCreateOutcome::Kind;
+
+const QString kHeaderFile = u"Details.stf"_s;
+const QString kPrintForms = u"MURTA.xml"_s;
+const QString kDatabaseFile = u"VORAK.MDB"_s;
+const QString kServerProvider = u"MSSQL"_s;
+const QString kFileProvider = u"ACCESS"_s;
+constexpr int StyleOkExclamation = 48;
+constexpr int StyleRetryCancelExclamation = 53;
+
+CompanyCreateOutcome outcome(Kind kind, const QString &userText, const QString &detail = QString())
+{
+    CompanyCreateOutcome o;
+    o.kind = kind;
+    o.userText = userText;
+    o.detail = detail;
+    return o;
+}
+
+// One line of the base folder's record of the company folders made in it, on a line of its
+// own even when the file does not end in a line break.
+bool appendCreationLine(const QString &basePath, const QString &folder, const QDateTime &now)
+{
+    const QString file = core::findFileCaseBlind(basePath, kHeaderFile);
+    QByteArray existing;
+    if (QFile f(file); f.open(QIODevice::ReadOnly))
+        existing = f.readAll();
+    QByteArray bytes;
+    if (!existing.isEmpty() && !existing.endsWith('\n') && !existing.endsWith('\r'))
+        bytes += "\r\n";
+    bytes += core::toWindows1250(u"kreiran folder\t"_s + folder + u'\t' +
+                                 now.toString(u"dd MM yyyy hh:mm:ss"_s) + u"\r\n"_s);
+    return core::appendToFile(file, bytes);
+}
+
+void fillCompany(core::SyLibClsCompany &c, const NewCompany &d, const QString &folderPath,
+                 const QDate &today)
+{
+    c.CloseFirma();
+    c.CompanyPath = folderPath;
+    if (d.provider == kServerProvider) {
+        c.CompanyProvider = kServerProvider;
+        c.CompanyDataSource = d.server;
+        c.CompanyInitCatalog = d.catalog;
+        c.CompanyUserName = d.userName;
+        c.CompanyPassword = d.password;
+    } else {
+        c.CompanyProvider = kFileProvider;
+        c.CompanyDataSource = QDir(folderPath).filePath(kDatabaseFile);
+    }
+    for (const CompanyText value : newCompanyHeaderTexts())
+        c.*value = d.header.*value;
+    c.CompanyOrac = QString::number(d.vatMethod);
+    c.CompanyPdv = QString::number(d.vatPeriod);
+    const int year = today.year();
+    c.CompanyGod = QString::number(year);
+    c.CompanyGodROd = QDate(year, 1, 1).toString(u"dd.MM.yyyy"_s);
+    c.CompanyROd = c.CompanyGodROd;
+    c.CompanyGodRDo = QDate(year, 12, 31).toString(u"dd.MM.yyyy"_s);
+    c.CompanyRDo = c.CompanyGodRDo;
+    c.CompanyBckDate = QLocale::system().toString(today, QLocale::ShortFormat);
+}
+
+} // namespace
+
+const std::vector<CompanyText> &newCompanyHeaderTexts()
+{
+    using C = core::SyLibClsCompany;
+    static const std::vector<CompanyText> texts{
+        &C::CompanyNaz, &C::CompanyOpi, &C::CompanyUli,  &C::CompanyDrz, &C::CompanyPtt,
+        &C::CompanyMje, &C::CompanyTel, &C::CompanyFax,  &C::CompanyMail, &C::CompanyWeb,
+        &C::CompanyMbr, &C::CompanyOib, &C::CompanySdj,  &C::CompanyBan, &C::CompanyRac,
+        &C::CompanyBic, &C::CompanyIban};
+    return texts;
+}
+
+CompanyText companyHeaderText(const QString &field)
+{
+    using C = core::SyLibClsCompany;
+    static const std::pair<QString, CompanyText> texts[] = {
+        {u"Firma_Naz"_s, &C::CompanyNaz},   {u"Firma_Opi"_s, &C::CompanyOpi},
+        {u"Firma_Uli"_s, &C::CompanyUli},   {u"Firma_Drz"_s, &C::CompanyDrz},
+        {u"Firma_Ptt"_s, &C::CompanyPtt},   {u"Firma_Mje"_s, &C::CompanyMje},
+        {u"Firma_Tel"_s, &C::CompanyTel},   {u"Firma_Fax"_s, &C::CompanyFax},
+        {u"Firma_Mail"_s, &C::CompanyMail}, {u"Firma_Web"_s, &C::CompanyWeb},
+        {u"Firma_Mbr"_s, &C::CompanyMbr},   {u"Firma_Oib"_s, &C::CompanyOib},
+        {u"Firma_Sdj"_s, &C::CompanySdj},   {u"Firma_Ban"_s, &C::CompanyBan},
+        {u"Firma_Rac"_s, &C::CompanyRac},   {u"Firma_Bic"_s, &C::CompanyBic},
+        {u"Firma_Iban"_s, &C::CompanyIban}, {u"Firma_Npu"_s, &C::CompanyNpu},
+    };
+    for (const auto &[key, value] : texts)
+        if (key.compare(field, Qt::CaseInsensitive) == 0)
+            return value;
+    return nullptr;
+}
+
+bool newCompanyHidesOib(int country)
+{
+    return country == 2 || country == 3;
+}
+
+core::Validation validateNewCompanyName(const QString &name, const QString &listFolder)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return core::FieldProblem{CompanyField::Name,
+                                  u"Naziv firme nije dobro upisan. Molimo vas pokušajte ponovo?"_s,
+                                  StyleRetryCancelExclamation};
+    if (core::SyLibClsCompany().Company_Recent_Naz_Found(listFolder, trimmed))
+        return core::FieldProblem{CompanyField::Name,
+                                  u"Firma s tim nazivom postoji. Molimo vas pokušajte ponovo?"_s,
+                                  StyleRetryCancelExclamation};
+    return std::nullopt;
+}
+
+std::vector<core::FieldProblem> newCompanyOibProblems(const QString &oib, int country)
+{
+    std::vector<core::FieldProblem> problems;
+    const QString trimmed = oib.trimmed();
+    // Foreign installations keep no OIB, and the OIB may be left empty.
+    if ((country >= 2 && country <= 5) || oib.isEmpty())
+        return problems;
+    if (trimmed.size() != 11)
+        problems.push_back(
+            {CompanyField::Oib, u"OIB mora biti duljine 11 znakova!"_s, StyleOkExclamation});
+    if (trimmed.right(1) != common::sy_util::GetControlDigit(trimmed))
+        problems.push_back({CompanyField::Oib, u"OIB nije točno upisan!"_s, StyleOkExclamation});
+    return problems;
+}
+
+QString proposeCompanyFolder(const QString &folderText, const QString &oib, const QString &name,
+                             bool fileEngine)
+{
+    QString folder = folderText;
+    if (folder.isEmpty()) {
+        const QString trimmedOib = oib.trimmed();
+        if (!trimmedOib.isEmpty()) {
+            folder = u"POD"_s + trimmedOib;
+        } else {
+            const QString trimmedName = name.trimmed();
+            const qsizetype blank = trimmedName.indexOf(u' ');
+            folder = blank < 0 ? trimmedName : trimmedName.left(blank);
+        }
+    }
+    if (fileEngine)
+        folder.replace(u' ', u'_');
+    return folder;
+}
+
+QString companyFolderPath(const QString &basePath, const QString &folder)
+{
+    if (basePath.isEmpty())
+        return folder;
+    return QDir(basePath).filePath(folder);
+}
+
+CompanyFolderCheck checkCompanyFolder(const QString &basePath, const QString &folder)
+{
+    if (!core::isSinglePathComponent(folder))
+        return CompanyFolderCheck::BadName;
+    if (folder.compare(u"SYSTEM"_s, Qt::CaseInsensitive) == 0 ||
+        folder.compare(u"INSTALL"_s, Qt::CaseInsensitive) == 0)
+        return CompanyFolderCheck::Reserved;
+    if (QFileInfo::exists(companyFolderPath(basePath, folder)))
+        return CompanyFolderCheck::Exists;
+    return CompanyFolderCheck::Valid;
+}
+
+QString companyFolderCheckText(CompanyFolderCheck check)
+{
+    switch (check) {
+    case CompanyFolderCheck::Valid:
+        return QString();
+    case CompanyFolderCheck::BadName:
+        return u"Naziv foldera nije dobro upisan (jedan naziv, bez znakova / i \\ i bez \"..\"). "
+               u"Molimo vas pokušajte ponovo?"_s;
+    case CompanyFolderCheck::Reserved:
+        return u"Naziv foldera SYSTEM i INSTALL su rezervirani?"_s;
+    case CompanyFolderCheck::Exists:
+        return u"Firma s tim nazivom postoji. Molimo vas pokušajte ponovo?"_s;
+    }
+    return QString();
+}
+
+core::Validation validateCompanyFolder(const QString &basePath, const QString &folder)
+{
+    const CompanyFolderCheck check = checkCompanyFolder(basePath, folder);
+    if (check == CompanyFolderCheck::Valid)
+        return std::nullopt;
+    return core::FieldProblem{CompanyField::Folder, companyFolderCheckText(check),
+                              StyleRetryCancelExclamation};
+}
+
+core::Validation validateCompanyEdit(const core::SyLibClsCompany &company)
+{
+    const auto chosen = [](const QString &value) { return value == u"1"_s || value == u"2"_s; };
+    if (company.CompanyNaz.trimmed().isEmpty())
+        return core::FieldProblem{CompanyField::Name, u"Naziv firme mora biti popunjen!"_s,
+                                  StyleOkExclamation};
+    if (!chosen(company.CompanyOrac))
+        return core::FieldProblem{CompanyField::InvoiceForm,
+                                  u"Obrazac računa mora biti definiran!"_s, StyleOkExclamation};
+    if (!chosen(company.CompanyPdv))
+        return core::FieldProblem{CompanyField::VatPeriod,
+                                  u"Razdoblje obračuna PDV-a mora biti definirano!"_s,
+                                  StyleOkExclamation};
+    return std::nullopt;
+}
+
+bool isSafeCatalogName(const QString &catalog)
+{
+    static const QRegularExpression pattern(u"^[A-Za-z_][A-Za-z0-9_]{0,62}$"_s);
+    return pattern.match(catalog).hasMatch();
+}
+
+CompanyCreateOutcome createServerCatalog(const QString &server, const QString &catalog,
+                                         const QString &userName, const QString &password)
+{
+    if (!isSafeCatalogName(catalog))
+        return outcome(Kind::Refused,
+                       u"Naziv baze podataka (Init Catalog) nije dobro upisan!\r\n"
+                       u"Dozvoljena su slova bez dijakritičkih znakova, brojke i znak _; prvi "
+                       u"znak mora biti slovo ili _, a naziv smije imati najviše 63 znaka."_s);
+    // The connection opens a catalog by its lower-case name: the catalog is made so.
+    const QString name = catalog.toLower();
+    core::SyLibClsDataBase admin;
+    admin.DatabaseProvider = kServerProvider;
+    admin.DatabaseDataSource = server;
+    admin.DatabaseInitCatalog = u"postgres"_s;
+    admin.DatabaseUser = userName;
+    admin.DatabasePass = password;
+    QString error;
+    if (!core::openDatabase(admin, &error))
+        return outcome(Kind::Failed,
+                       u"Spajanje na server baze podataka "_s + server + u" nije uspjelo!"_s,
+                       error);
+
+    const QString exists = u"Baza podataka "_s + name + u" već postoji na serveru "_s + server +
+                           u"! Firma nije kreirana."_s;
+    CompanyCreateOutcome result;
+    {
+        QSqlQuery find(admin.Connection());
+        find.prepare(u"SELECT 1 FROM pg_database WHERE datname = :name"_s);
+        find.bindValue(u":name"_s, name);
+        if (!find.exec()) {
+            result = outcome(Kind::Failed, u"Provjera baze podataka na serveru nije uspjela!"_s,
+                             find.lastError().text());
+        } else if (find.next()) {
+            result = outcome(Kind::Refused, exists);
+        } else {
+            // CREATE DATABASE takes no bound name; the name passed the identifier pattern
+            // above and goes in quoted.
+            QSqlQuery create(admin.Connection());
+            if (create.exec(u"CREATE DATABASE \""_s + name + u'"'))
+                result = outcome(Kind::Created, QString());
+            else if (create.lastError().nativeErrorCode() == u"42P04"_s)
+                result = outcome(Kind::Refused, exists);
+            else
+                result = outcome(Kind::Failed,
+                                 u"Kreiranje baze podataka "_s + name + u" nije uspjelo!"_s,
+                                 create.lastError().text());
+        }
+    }
+    admin.Connection_Close();
+    return result;
+}
+
+CompanyCreateOutcome createNewCompany(const NewCompany &data, const QString &listFolder,
+                                      const QString &programFolder, const QDateTime &now,
+                                      core::SyLibClsCompany &company)
+{
+    const QString folderPath = companyFolderPath(data.basePath, data.folder);
+    // Everything is checked before the server catalog is made, so that a refusal leaves
+    // nothing behind.
+    const CompanyFolderCheck check = checkCompanyFolder(data.basePath, data.folder);
+    if (check == CompanyFolderCheck::BadName || check == CompanyFolderCheck::Reserved)
+        return outcome(Kind::Refused, companyFolderCheckText(check));
+    if (data.basePath.isEmpty() || !QFileInfo(data.basePath).isAbsolute() ||
+        !QFileInfo(data.basePath).isDir())
+        return outcome(Kind::Failed, u"Putanja za smještaj baze podataka ne postoji!"_s,
+                       data.basePath);
+    if (check == CompanyFolderCheck::Exists)
+        return outcome(Kind::Failed, u"Folder "_s + folderPath + u" već postoji!"_s);
+
+    const bool server = data.provider == kServerProvider;
+    if (server) {
+        CompanyCreateOutcome catalog =
+            createServerCatalog(data.server, data.catalog, data.userName, data.password);
+        if (!catalog.ok())
+            return catalog;
+    }
+
+    if (!appendCreationLine(data.basePath, data.folder, now))
+        return outcome(Kind::Failed, u"Zapis u datoteku "_s + kHeaderFile + u" nije uspio!"_s,
+                       data.basePath);
+    if (!QDir().mkdir(folderPath))
+        return outcome(Kind::Failed, u"Kreiranje foldera "_s + folderPath + u" nije uspjelo!"_s);
+    for (const QString &sub : {u"IN"_s, u"OUT"_s, u"TMP"_s, u"ERACUN"_s, u"IMAGE"_s}) {
+        if (!QDir(folderPath).mkdir(sub))
+            return outcome(Kind::Failed, u"Kreiranje foldera "_s + QDir(folderPath).filePath(sub) +
+                                             u" nije uspjelo!"_s);
+    }
+    const QString printForms = core::findFileCaseBlind(programFolder, kPrintForms);
+    if (!QFileInfo::exists(core::findFileCaseBlind(folderPath, kPrintForms)) &&
+        QFileInfo(printForms).isFile() &&
+        !QFile::copy(printForms, QDir(folderPath).filePath(kPrintForms)))
+        return outcome(Kind::Failed, u"Kopiranje datoteke "_s + kPrintForms + u" nije uspjelo!"_s,
+                       printForms);
+
+    fillCompany(company, data, folderPath, now.date());
+    if (!company.WriteFirma(folderPath))
+        return outcome(Kind::Failed,
+                       u"Zapis podataka firme u datoteku "_s + kHeaderFile + u" nije uspio!"_s,
+                       folderPath);
+    // The header file holds the server login: only its owner may read it.
+    if (!company.CompanyUserName.isEmpty() || !company.CompanyPassword.isEmpty())
+        QFile::setPermissions(core::findFileCaseBlind(folderPath, kHeaderFile),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    if (!company.ReadRecentFile(listFolder))
+        return outcome(Kind::Failed, u"Čitanje popisa firmi nije uspjelo!"_s, listFolder);
+    company.AddRecentFile(listFolder);
+    if (!company.WriteRecentFile(listFolder))
+        return outcome(Kind::Failed, u"Zapis firme u popis firmi nije uspio!"_s, listFolder);
+    return outcome(Kind::Created, QString());
+}
+
+} // namespace zorvu::company

@@ -1,0 +1,38 @@
+#include "passwordchange.h"
+
+#include <common/engine/userrights.h>
+
+#include <core/engine/appservices.h>
+#include <core/engine/passwords.h>
+#include <core/engine/sylibclsdatabase.h>
+
+#include <QSqlError>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::company {
+
+core::Result<PasswordChange> changeUserPassword(core::SyLibClsDataBase &db,
+                                                core::SessionUser &user,
+                                                const QString &newPassword,
+                                                const QString &repeated)
+{
+    if (newPassword != repeated)
+        return PasswordChange::Mismatch;
+    const QString hash = core::HashPassword(newPassword);
+    // No hash could be made: storing the empty text would leave the empty password.
+    if (hash.isEmpty())
+        return core::Failure{u"Promjena lozinke nije uspjela!"_s,
+                             u"SUSR ("_s + user.SessionUserLogin + u"): lozinka nije izračunata"_s};
+    int rows = 0;
+    QSqlError error;
+    if (!common::sy_util::StoreUserPasswordHash(db, user.SessionUserLogin, hash, &rows, &error))
+        return core::Failure{u"Promjena lozinke nije uspjela!"_s,
+                             u"SUSR ("_s + user.SessionUserLogin + u"): "_s + error.text()};
+    if (rows < 1)
+        return PasswordChange::NoRow;
+    user.SessionUserPassword = hash;
+    return PasswordChange::Stored;
+}
+
+} // namespace zorvu::company

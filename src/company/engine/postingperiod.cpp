@@ -1,0 +1,63 @@
+#include "postingperiod.h"
+
+#include <core/engine/companysettings.h>
+#include <core/engine/sy_log.h>
+#include <core/engine/sylibclscompany.h>
+#include <core/engine/sylibclsdatabase.h>
+
+#include <QSqlQuery>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::company {
+
+core::Validation validatePostingPeriod(const QDate &from, const QDate &to)
+{
+    if (!from.isValid())
+        return core::FieldProblem{u"DCFG_FIRMA_ROD"_s, QString()};
+    if (!to.isValid() || to < from)
+        return core::FieldProblem{u"DCFG_FIRMA_RDO"_s, QString()};
+    return std::nullopt;
+}
+
+StoredPeriod storedPostingPeriod(core::SyLibClsDataBase &db, const core::SyLibClsCompany &company)
+{
+    StoredPeriod period{company.CompanyROd, company.CompanyRDo};
+    QSqlQuery q(db.Connection());
+    if (!q.exec(u"SELECT DCFG_FIRMA_ROD, DCFG_FIRMA_RDO FROM DCFG"_s) || !q.next())
+        return period;
+    const QString from = q.value(0).toString();
+    const QString to = q.value(1).toString();
+    if (!from.isEmpty())
+        period.from = from;
+    if (!to.isEmpty())
+        period.to = to;
+    return period;
+}
+
+core::Status applyPostingPeriod(core::SyLibClsDataBase &db, core::CompanySettings &settings,
+                                core::SyLibClsCompany &company, const QDate &from, const QDate &to,
+                                bool remember)
+{
+    const QString fromText = from.toString(u"dd.MM.yyyy"_s);
+    const QString toText = to.toString(u"dd.MM.yyyy"_s);
+    // The period is taken in memory whatever the storing below does (storing the same
+    // values cannot change it).
+    company.CompanyROd = fromText;
+    company.CompanyRDo = toText;
+    if (!remember)
+        return core::Status::success();
+    QStringList failures;
+    if (!company.WriteFirmaRazdoblje(company.CompanyPath))
+        failures << u"Details.stf"_s;
+    QString dbError;
+    if (!core::saveWideRowValues(db, settings, company,
+                                 {{u"DCFG_FIRMA_ROD"_s, fromText}, {u"DCFG_FIRMA_RDO"_s, toText}},
+                                 &dbError))
+        failures << u"DCFG: "_s + dbError;
+    if (failures.isEmpty())
+        return core::Status::success();
+    return core::Failure{u"Razdoblje knjiženja nije zapamćeno!"_s, failures.join(u"; "_s)};
+}
+
+} // namespace zorvu::company

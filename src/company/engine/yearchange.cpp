@@ -1,0 +1,145 @@
+#include "yearchange.h"
+
+#include "businessyear.h"
+
+#include <schema/engine/tableregistry.h>
+
+#include <core/engine/companysettings.h>
+#include <core/engine/identifiers.h>
+#include <core/engine/recordset.h>
+#include <core/engine/sy_log.h>
+#include <core/engine/sylibclscompany.h>
+#include <core/engine/sylibclsdatabase.h>
+#include <core/engine/transactionguard.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::company {
+
+namespace {
+
+const QString kDateFormat = u"dd.MM.yyyy"_s;
+
+
+} // namespace
+
+QString storedBusinessYear(core::SyLibClsDataBase &db, const core::SyLibClsCompany &company)
+{
+    QSqlQuery q(db.Connection());
+    if (q.exec(u"SELECT DCFG_FIRMA_GOD FROM DCFG"_s) && q.next()) {
+        const QString stored = q.value(0).toString().trimmed();
+        if (!stored.isEmpty())
+            return stored;
+    }
+    return company.CompanyGod;
+}
+
+YearRange showYearRange(core::SyLibClsDataBase &db, core::SyLibClsCompany &company, int year,
+                        const schema::TableRunSettings &settings)
+{
+    company.CompanyGodROd = QDate(year, 1, 1).toString(kDateFormat);
+    company.CompanyGodRDo = QDate(year, 12, 31).toString(kDateFormat);
+    YearRange range{company.CompanyGodROd, company.CompanyGodRDo};
+    if (!core::isWorkingYear(year))
+        return range; // no table is named after a year out of range
+
+    // The year's table is made even while table checking is off: the dialog reads it.
+    const QString table = core::perYearTableName(u"FGOD"_s, year);
+    schema::TableByCode(db, u"TABLE219"_s, table, settings);
+    QSqlQuery q(db.Connection());
+    // The name is built from a checked integer year, never from typed text.
+    if (!q.exec(u"SELECT FGOD_GODROD, FGOD_GODRDO FROM "_s + table) || !q.next())
+        return range;
+    const QString from = q.value(0).toString().trimmed();
+    const QString to = q.value(1).toString().trimmed();
+    if (!from.isEmpty())
+        range.from = from;
+    if (!to.isEmpty())
+        range.to = to;
+    return range;
+}
+
+core::Validation validateYearChange(const QString &yearText, const QDate &from, const QDate &to)
+{
+    if (!parseBusinessYear(yearText))
+        return core::FieldProblem{u"DCFG_FIRMA_GOD"_s, QString()};
+    if (!from.isValid())
+        return core::FieldProblem{u"FGOD_GODROD"_s, QString()};
+    if (!to.isValid())
+        return core::FieldProblem{u"FGOD_GODRDO"_s, QString()};
+    if (!isWholeYearRange(from, to))
+        return core::FieldProblem{QString(), QString()};
+    return std::nullopt;
+}
+
+YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettings &settings,
+                                 core::SyLibClsCompany &company, int year, const QDate &from,
+                                 const QDate &to, bool remember,
+                                 const std::function<void(int percent)> &progress)
+{
+    YearChangeResult result;
+    if (!core::isWorkingYear(year)) {
+        // Nothing is switched: no table is named after a year out of range.
+        result.failures << u"Neispravna godina: "_s + QString::number(year);
+        return result;
+    }
+    company.CompanyGod = QString::number(year);
+    company.CompanyGodROd = from.toString(kDateFormat);
+    company.CompanyGodRDo = to.toString(kDateFormat);
+
+    // The year's VAT method, when the year has one.
+    {
+        QSqlQuery q(db.Connection());
+        if (q.exec(u"SELECT PDVN_ORAC FROM "_s + core::perYearTableName(u"PDVN"_s, year)) && q.next()) {
+            const QString orac = q.value(0).toString().trimmed();
+            if (!orac.isEmpty())
+                company.CompanyOrac = orac;
+        }
+    }
+    settings.DcfgVal = homeCurrencyForYear(year, settings.DcfgDrz, settings.DcfgVal);
+    settings.JoppdFormVersion = static_cast<std::int16_t>(joppdFormVersionForYear(year));
+
+    if (remember) {
+        if (!company.WriteFirmaGodina(company.CompanyPath))
+            result.failures << u"Details.stf"_s;
+        QString dbError;
+        if (!core::saveWideRowValues(db, settings, company,
+                                     {{u"DCFG_FIRMA_GOD"_s, company.CompanyGod}}, &dbError))
+            result.failures << u"DCFG: "_s + dbError;
+        // The year's FGOD row takes the range; a year without the table or its row keeps none.
+        const QString table = core::perYearTableName(u"FGOD"_s, year);
+        if (db.DatabaseTable_Exist2(db.Connection(), table)) {
+            QSqlQuery u(db.Connection());
+            u.prepare(u"UPDATE "_s + table + u" SET FGOD_GODROD = ?, FGOD_GODRDO = ?"_s);
+            u.addBindValue(company.CompanyGodROd);
+            u.addBindValue(company.CompanyGodRDo);
+            if (!u.exec())
+                result.failures << table + u": "_s + u.lastError().text();
+        }
+    }
+
+    // A year never used while table checking is off gets all its tables now: no form
+    // would make them later.
+    if (settings.ScfgChecktableexist == 0 &&
+        !db.DatabaseTable_Exist2(db.Connection(), core::perYearTableName(u"ZDOK"_s, year))) {
+        const core::FkonSettings fkon{company.CompanyGod, settings.ScfgFinfkon16};
+        std::unique_ptr<core::Recordset> catalogue = schema::BuildTableCatalogue(1, db, fkon);
+        if (catalogue) {
+            schema::TableRunSettings run = schema::TableRunSettings::current();
+            run.CompanyGod = year;
+            result.tablesWalked = true;
+            result.walk = schema::WalkTableCatalogue(db, *catalogue, run, [&](int done, int count) {
+                if (progress && count > 0)
+                    progress(static_cast<int>(std::lround(done * 100.0 / count)));
+            });
+        }
+    }
+    return result;
+}
+
+} // namespace zorvu::company

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <common/forms/workform.h>
+
+class QAction;
+class QMouseEvent;
+class QToolBar;
+
+namespace zorvu::report {
+class ReportPreview;
+}
+
+namespace zorvu::company {
+
+// "Popis firmi - ispis": the company list on the print preview, with PDF, print, page
+// set-up and, when the workstation makes workbook copies, the copy of the list as .xlsx.
+// The document (and the work file) is built each time the window becomes active.
+class syLibFrmCompanyPrint : public common::WorkForm
+{
+    Q_OBJECT
+
+public:
+    explicit syLibFrmCompanyPrint(QWidget *parent = nullptr);
+    ~syLibFrmCompanyPrint() override;
+
+    report::ReportPreview *preview() const { return m_preview; }
+    QAction *toolAction(const QString &key) const;
+    // Builds the document from the list file; makes the work file when asked to.
+    void buildDocument();
+
+    // The reading line: Alt with a left click on the preview draws it at the click's
+    // height; any other click, or a second Alt-click, removes it. The preview's "Tag"
+    // property is "REDLINETRUE" while it is shown, else "REDLINEFALSE".
+    bool readingLineShown() const;
+
+protected:
+    bool event(QEvent *event) override;
+    // The print has no OK for Shift+F2 to stand for.
+    void onOk() override {}
+
+private:
+    void clickOnPreview(QWidget *target, const QMouseEvent &click);
+    void exportPdf();
+    void copyWorkbook();
+    void showOptions();
+    void setBuildingState(bool building);
+
+    QToolBar *m_toolBar = nullptr;
+    QWidget *m_readingLine = nullptr;
+    report::ReportPreview *m_preview = nullptr;
+    bool m_building = false;
+};
+
+} // namespace zorvu::company

@@ -1,0 +1,305 @@
+// Moving through a recordset's rows: position, the view with its filter and sort, bookmarks,
+// clones, find, and the current row's values.
+
+#include "recordset.h"
+
+#include "recordset_p.h"
+#include "recordsetfilter.h"
+
+#include <QCollator>
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace zorvu::core {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+int compareValues(const QVariant &a, const QVariant &b, int type, const QCollator &collator)
+{
+    if (a.isNull() || b.isNull())
+        return int(!a.isNull()) - int(!b.isNull());
+    auto cmp = [](const auto &x, const auto &y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    switch (type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        return collator.compare(a.toString(), b.toString());
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        return cmp(a.toLongLong(), b.toLongLong());
+    case FieldType::Single:
+    case FieldType::Double:
+        return cmp(a.toDouble(), b.toDouble());
+    case FieldType::Currency:
+        return cmp(a.value<Money>(), b.value<Money>());
+    case FieldType::Date:
+    case FieldType::Timestamp:
+        return cmp(a.toDateTime(), b.toDateTime());
+    case FieldType::Boolean:
+        return cmp(a.toBool(), b.toBool());
+    default:
+        return cmp(a.toByteArray(), b.toByteArray());
+    }
+}
+
+} // namespace
+
+void Recordset::rebuildView()
+{
+    m_view.clear();
+    m_view.reserve(d->rows.size());
+    for (size_t i = 0; i < d->rows.size(); ++i) {
+        const auto &row = d->rows[i];
+        if (!row.deleted && (!m_predicate || m_predicate->matches(row.values.data())))
+            m_view.push_back(int(i));
+    }
+    if (!m_sortKeys.empty()) {
+        QCollator collator(QLocale(QLocale::Croatian, QLocale::Croatia));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+            for (const auto &[field, descending] : m_sortKeys) {
+                const int c = compareValues(d->rows[a].values[field], d->rows[b].values[field],
+                                            d->fields.at(field).type, collator);
+                if (c != 0)
+                    return descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+}
+
+void Recordset::setPosition(qsizetype position)
+{
+    m_position = std::clamp<qsizetype>(position, -1, qsizetype(m_view.size()));
+    Q_EMIT currentChanged(currentViewRow());
+}
+
+int Recordset::currentViewRow() const
+{
+    return m_position >= 0 && m_position < qsizetype(m_view.size()) ? int(m_position) : -1;
+}
+
+int Recordset::recordCount() const { return int(m_view.size()); }
+bool Recordset::isBOF() const { return m_view.empty() || m_position < 0; }
+bool Recordset::isEOF() const { return m_view.empty() || m_position >= qsizetype(m_view.size()); }
+
+bool Recordset::finishPendingEdit()
+{
+    return m_editMode == EditMode::None || update();
+}
+
+bool Recordset::moveFirst()
+{
+    clearError();
+    if (!finishPendingEdit())
+        return false;
+    setPosition(0);
+    return !m_view.empty();
+}
+
+bool Recordset::moveLast()
+{
+    clearError();
+    if (!finishPendingEdit())
+        return false;
+    setPosition(m_view.empty() ? 0 : qsizetype(m_view.size()) - 1);
+    return !m_view.empty();
+}
+
+bool Recordset::moveNext()
+{
+    clearError();
+    if (isEOF())
+        return fail(u"Nema sljedećeg sloga: skup je na kraju."_s);
+    if (!finishPendingEdit())
+        return false;
+    setPosition(m_position + 1);
+    return true;
+}
+
+bool Recordset::movePrevious()
+{
+    clearError();
+    if (isBOF())
+        return fail(u"Nema prethodnog sloga: skup je na početku."_s);
+    if (!finishPendingEdit())
+        return false;
+    setPosition(m_position - 1);
+    return true;
+}
+
+int Recordset::absolutePosition() const
+{
+    const int row = currentViewRow();
+    return row < 0 ? 0 : row + 1;
+}
+
+bool Recordset::setAbsolutePosition(int position)
+{
+    clearError();
+    if (position < 1 || position > int(m_view.size()))
+        return fail(u"Položaj %1 ne postoji u skupu podataka."_s.arg(position));
+    if (!finishPendingEdit())
+        return false;
+    setPosition(position - 1);
+    return true;
+}
+
+const std::vector<QVariant> *Recordset::currentValues() const
+{
+    if (m_editMode != EditMode::None)
+        return &m_buffer;
+    const int row = currentViewRow();
+    return row < 0 ? nullptr : &d->rows[m_view[row]].values;
+}
+
+QVariant Recordset::value(int index) const
+{
+    const auto *values = currentValues();
+    if (!values || index < 0 || index >= int(values->size()))
+        return QVariant();
+    return (*values)[index];
+}
+
+QVariant Recordset::value(const QString &name) const { return value(fieldIndex(name)); }
+bool Recordset::isNull(const QString &name) const { return value(name).isNull(); }
+QString Recordset::text(const QString &name) const { return value(name).toString(); }
+Money Recordset::money(const QString &name) const
+{
+    const QVariant v = value(name);
+    return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
+}
+
+bool Recordset::setFilter(const QString &filter)
+{
+    clearError();
+    if (!finishPendingEdit())
+        return false;
+    auto predicate = std::make_shared<RecordsetPredicate>();
+    QString why;
+    if (!predicate->parse(filter, d->fields, &why))
+        return fail(why);
+    m_filter = filter.trimmed();
+    m_predicate = predicate->isEmpty() ? nullptr : predicate;
+    rebuildView();
+    Q_EMIT rowsReset();
+    setPosition(0);
+    return true;
+}
+
+QString Recordset::filter() const { return m_filter; }
+
+bool Recordset::setSort(const QString &sort)
+{
+    clearError();
+    if (!finishPendingEdit())
+        return false;
+    std::vector<std::pair<int, bool>> keys;
+    for (const QString &part : sort.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(u' ');
+        if (words.isEmpty() || words.first().isEmpty())
+            continue;
+        const int index = fieldIndex(words.first());
+        if (index < 0)
+            return fail(u"Polje %1 ne postoji u skupu podataka."_s.arg(words.first()));
+        bool descending = false;
+        if (words.size() > 1) {
+            const QString dir = words.at(1).toUpper();
+            if (dir == u"DESC"_s)
+                descending = true;
+            else if (dir != u"ASC"_s)
+                return fail(u"Redoslijed \"%1\" nije ispravan."_s.arg(part.trimmed()));
+        }
+        keys.emplace_back(index, descending);
+    }
+    const Bookmark current = bookmark();
+    m_sort = sort.trimmed();
+    m_sortKeys = std::move(keys);
+    rebuildView();
+    Q_EMIT rowsReset();
+    const int row = viewRowOf(current);
+    setPosition(row >= 0 ? row : 0);
+    return true;
+}
+
+QString Recordset::sort() const { return m_sort; }
+
+Recordset::Bookmark Recordset::bookmark() const
+{
+    const int row = currentViewRow();
+    return row < 0 ? 0 : m_view[row] + 1;
+}
+
+bool Recordset::setBookmark(Bookmark bookmark)
+{
+    clearError();
+    const int row = viewRowOf(bookmark);
+    if (row < 0)
+        return fail(u"Oznaka sloga %1 nije u skupu podataka."_s.arg(bookmark));
+    if (!finishPendingEdit())
+        return false;
+    setPosition(row);
+    return true;
+}
+
+int Recordset::viewRowOf(Bookmark bookmark) const
+{
+    if (bookmark < 1)
+        return -1;
+    const auto it = std::find(m_view.begin(), m_view.end(), bookmark - 1);
+    return it == m_view.end() ? -1 : int(it - m_view.begin());
+}
+
+Recordset::Bookmark Recordset::bookmarkAt(int viewRow) const
+{
+    return viewRow >= 0 && viewRow < int(m_view.size()) ? m_view[viewRow] + 1 : 0;
+}
+
+QVariant Recordset::valueAt(int viewRow, int field) const
+{
+    if (viewRow < 0 || viewRow >= int(m_view.size()) || field < 0 || field >= fieldCount())
+        return QVariant();
+    if (m_editMode == EditMode::Edit && viewRow == currentViewRow())
+        return m_buffer[field];
+    return d->rows[m_view[viewRow]].values[field];
+}
+
+std::unique_ptr<Recordset> Recordset::clone() const
+{
+    auto copy = std::make_unique<Recordset>();
+    copy->d = d;
+    copy->rebuildView();
+    copy->m_position = 0;
+    return copy;
+}
+
+bool Recordset::find(const QString &criteria, int skipRecords, SearchDirection direction,
+                     Bookmark start)
+{
+    clearError();
+    RecordsetPredicate predicate;
+    QString why;
+    if (!predicate.parse(criteria, d->fields, &why))
+        return fail(why);
+    if (!finishPendingEdit())
+        return false;
+    qsizetype from = start ? viewRowOf(start) : m_position;
+    if (start && from < 0)
+        return fail(u"Oznaka sloga %1 nije u skupu podataka."_s.arg(start));
+    const qsizetype size = qsizetype(m_view.size());
+    const int step = direction == SearchDirection::Forward ? 1 : -1;
+    from = std::clamp<qsizetype>(from, 0, std::max<qsizetype>(size - 1, 0)) + step * skipRecords;
+    for (qsizetype i = from; i >= 0 && i < size; i += step) {
+        if (predicate.matches(d->rows[m_view[i]].values.data())) {
+            setPosition(i);
+            return true;
+        }
+    }
+    setPosition(direction == SearchDirection::Forward ? size : -1);
+    return false;
+}
+
+} // namespace zorvu::core

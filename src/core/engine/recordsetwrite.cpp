@@ -1,0 +1,350 @@
+// Changing a recordset's rows: values set into the pending row, new rows, updates and
+// deletes; an updatable set writes each of them to its table at once.
+
+#include "recordset.h"
+
+#include "recordset_p.h"
+#include "sqldialect.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <limits>
+#include <optional>
+
+namespace zorvu::core {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::optional<QVariant> convertIn(const RecordsetField &f, const QVariant &v, QString *why)
+{
+    if (v.isNull())
+        return QVariant();
+    const int id = v.metaType().id();
+    const bool isText = id == QMetaType::QString;
+    auto refuse = [&](const QString &text) -> std::optional<QVariant> {
+        *why = text;
+        return std::nullopt;
+    };
+    auto wrongType = [&] {
+        return refuse(u"Vrijednost \"%1\" ne odgovara tipu polja %2."_s.arg(v.toString(), f.name));
+    };
+    switch (f.type) {
+    case FieldType::Text:
+    case FieldType::Memo: {
+        QString s = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toPlain(4)
+                                                                  : v.toString();
+        // A memo keeps what was typed; a text loses its trailing blanks.
+        if (f.type == FieldType::Text)
+            s = rightTrimmed(s);
+        if (f.type == FieldType::Text && f.definedSize > 0 && s.size() > f.definedSize)
+            return refuse(u"Tekst je predug za polje %1 (najviše %2 znakova)."_s.arg(f.name).arg(f.definedSize));
+        return s;
+    }
+    case FieldType::SmallInt:
+    case FieldType::Integer: {
+        bool ok = false;
+        const qlonglong n = isText ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
+        if (!ok)
+            return wrongType();
+        const qlonglong lo = f.type == FieldType::SmallInt ? -32768 : std::numeric_limits<int>::min();
+        const qlonglong hi = f.type == FieldType::SmallInt ? 32767 : std::numeric_limits<int>::max();
+        if (n < lo || n > hi)
+            return refuse(u"Broj %1 je izvan raspona polja %2."_s.arg(n).arg(f.name));
+        return int(n);
+    }
+    case FieldType::Single:
+    case FieldType::Double: {
+        bool ok = false;
+        const double x = isText ? v.toString().trimmed().replace(u',', u'.').toDouble(&ok)
+            : v.metaType() == QMetaType::fromType<Money>() ? (ok = true, v.value<Money>().toDouble())
+                                                          : v.toDouble(&ok);
+        if (!ok)
+            return wrongType();
+        return f.type == FieldType::Single ? QVariant(float(x)) : QVariant(x);
+    }
+    case FieldType::Currency: {
+        // An amount is exact: Money, a decimal, a whole number or decimal text. A binary
+        // floating-point value already lost the exact amount, so it is refused; a stored
+        // double becomes Money only when a row is read.
+        if (id == QMetaType::Double || id == QMetaType::Float)
+            return refuse(u"Iznos za polje %1 nije zadan kao točan decimalni broj."_s.arg(f.name));
+        auto amount = [&](const std::optional<Decimal> &d) -> std::optional<QVariant> {
+            if (!d)
+                return wrongType();
+            if (const auto m = Money::fromDecimal(*d))
+                return QVariant::fromValue(*m);
+            return refuse(u"Iznos je prevelik za polje %1."_s.arg(f.name));
+        };
+        if (v.metaType() == QMetaType::fromType<Money>())
+            return v;
+        if (v.metaType() == QMetaType::fromType<Decimal>())
+            return amount(v.value<Decimal>());
+        if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::Short)
+            return amount(Decimal::fromInt(v.toLongLong()));
+        const QString s = v.toString().trimmed();
+        if (const auto d = Decimal::parse(s))
+            return amount(d);
+        return amount(Decimal::parseCroatian(s));
+    }
+    case FieldType::Date:
+    case FieldType::Timestamp: {
+        if (id == QMetaType::QDateTime && v.toDateTime().isValid())
+            return v.toDateTime();
+        if (id == QMetaType::QDate && v.toDate().isValid())
+            return v.toDate().startOfDay();
+        if (isText)
+            if (const auto dt = dateFromText(v.toString()))
+                return *dt;
+        return wrongType();
+    }
+    case FieldType::Boolean:
+        return v.toBool();
+    case FieldType::Binary:
+        return v.toByteArray();
+    default:
+        return v;
+    }
+}
+
+} // namespace
+
+bool Recordset::setValue(const QString &name, const QVariant &value)
+{
+    const int index = fieldIndex(name);
+    if (index < 0) {
+        clearError();
+        return fail(u"Polje %1 ne postoji u skupu podataka."_s.arg(name));
+    }
+    return setValue(index, value);
+}
+
+bool Recordset::setValue(int index, const QVariant &value)
+{
+    clearError();
+    if (index < 0 || index >= fieldCount())
+        return fail(u"Polje %1 ne postoji u skupu podataka."_s.arg(index));
+    if (m_editMode == EditMode::None && !edit())
+        return false;
+    QString why;
+    const auto converted = convertIn(d->fields.at(index), value, &why);
+    if (!converted)
+        return fail(why);
+    m_buffer[index] = *converted;
+    return true;
+}
+
+bool Recordset::addNew()
+{
+    clearError();
+    if (!d->open)
+        return fail(u"Skup podataka nije otvoren."_s);
+    if (d->lock == LockType::ReadOnly)
+        return fail(u"Skup podataka je samo za čitanje."_s);
+    if (!finishPendingEdit())
+        return false;
+    m_buffer.assign(d->fields.size(), QVariant());
+    for (int i = 0; i < fieldCount(); ++i)
+        if (!d->fields.at(i).autoIncrement)
+            m_buffer[i] = emptyFieldValue(d->fields.at(i).type);
+    m_positionBeforeAdd = m_position;
+    m_editMode = EditMode::AddNew;
+    return true;
+}
+
+bool Recordset::edit()
+{
+    clearError();
+    if (m_editMode != EditMode::None)
+        return true;
+    if (!d->open)
+        return fail(u"Skup podataka nije otvoren."_s);
+    if (d->lock == LockType::ReadOnly)
+        return fail(u"Skup podataka je samo za čitanje."_s);
+    const int row = currentViewRow();
+    if (row < 0)
+        return fail(u"Nema tekućeg sloga."_s);
+    m_buffer = d->rows[m_view[row]].values;
+    m_editMode = EditMode::Edit;
+    return true;
+}
+
+bool Recordset::update()
+{
+    clearError();
+    if (m_editMode == EditMode::None)
+        return true;
+    if (m_editMode == EditMode::AddNew) {
+        if (!d->inMemory && !writeNewRow(m_buffer))
+            return false;
+        Q_EMIT rowAboutToBeInserted(int(m_view.size()));
+        d->rows.push_back({std::move(m_buffer), false});
+        m_buffer.clear();
+        m_editMode = EditMode::None;
+        m_view.push_back(int(d->rows.size()) - 1);
+        Q_EMIT rowInserted(int(m_view.size()) - 1);
+        setPosition(qsizetype(m_view.size()) - 1);
+        return true;
+    }
+    const int row = currentViewRow();
+    auto &stored = d->rows[m_view[row]].values;
+    if (!d->inMemory && !writeChangedRow(stored, m_buffer))
+        return false;
+    stored = std::move(m_buffer);
+    m_buffer.clear();
+    m_editMode = EditMode::None;
+    Q_EMIT rowChanged(row);
+    return true;
+}
+
+void Recordset::cancelUpdate()
+{
+    const bool wasAdding = m_editMode == EditMode::AddNew;
+    m_editMode = EditMode::None;
+    m_buffer.clear();
+    if (wasAdding)
+        setPosition(m_positionBeforeAdd);
+}
+
+bool Recordset::deleteRecord()
+{
+    clearError();
+    if (m_editMode == EditMode::AddNew) {
+        cancelUpdate();
+        return true;
+    }
+    if (d->lock == LockType::ReadOnly)
+        return fail(u"Skup podataka je samo za čitanje."_s);
+    m_editMode = EditMode::None;
+    m_buffer.clear();
+    const int row = currentViewRow();
+    if (row < 0)
+        return fail(u"Nema tekućeg sloga."_s);
+    auto &stored = d->rows[m_view[row]];
+    if (!d->inMemory && !writeDelete(stored.values))
+        return false;
+    Q_EMIT rowAboutToBeRemoved(row);
+    stored.deleted = true;
+    m_view.erase(m_view.begin() + row);
+    Q_EMIT rowRemoved(row);
+    setPosition(row);
+    return true;
+}
+
+EditMode Recordset::editMode() const { return m_editMode; }
+
+// ---- writing to the database
+
+namespace {
+
+bool isWritable(const RecordsetField &f, const QString &table)
+{
+    return !table.isEmpty() && f.baseTable == table && !f.autoIncrement &&
+           isValidColumnName(f.baseColumn);
+}
+
+// WHERE text that finds exactly one stored row: by AUTOID, or by every original value
+// exactly (NULL-safe), the first of identical rows.
+QString rowLocator(const RecordsetData &d, const std::vector<QVariant> &original,
+                   QVariantList &binds)
+{
+    if (d.autoId >= 0 && !original[d.autoId].isNull()) {
+        binds << original[d.autoId];
+        return d.fields.at(d.autoId).baseColumn + u" = ?"_s;
+    }
+    QStringList conditions;
+    for (int i = 0; i < d.fields.size(); ++i) {
+        const RecordsetField &f = d.fields.at(i);
+        if (isWritable(f, d.table))
+            conditions << d.dialect->keyCondition(f.baseColumn, f.type, original[i],
+                                                  KeyMatch::Exact, binds);
+    }
+    return d.dialect->firstRowWhere(d.table, conditions.join(u" AND "_s));
+}
+
+// Runs a write statement with its values bound in order; false with the query's error.
+bool execBound(QSqlQuery &q, const QString &sql, const QVariantList &binds)
+{
+    if (!q.prepare(sql))
+        return false;
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds.at(i));
+    return q.exec();
+}
+
+const QString RowGone =
+    u"Slog nije pronađen: u međuvremenu ga je promijenio ili obrisao drugi korisnik."_s;
+const QString NoTable = u"Skup podataka nije vezan uz tablicu koja se može mijenjati."_s;
+
+} // namespace
+
+bool Recordset::writeNewRow(std::vector<QVariant> &values)
+{
+    if (d->table.isEmpty())
+        return fail(NoTable);
+    QStringList columns, marks;
+    QVariantList binds;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!isWritable(d->fields.at(i), d->table))
+            continue;
+        columns << d->fields.at(i).baseColumn;
+        marks << u"?"_s;
+        binds << d->dialect->bindValue(values[i]);
+    }
+    const QString returning = d->autoId >= 0
+                                  ? d->dialect->returningClause(d->fields.at(d->autoId).baseColumn)
+                                  : QString();
+    QSqlQuery q(d->db);
+    if (!execBound(q,
+                   u"INSERT INTO "_s + d->table + u" ("_s + columns.join(u',') + u") VALUES ("_s +
+                       marks.join(u',') + u')' + returning,
+                   binds))
+        return fail(q.lastError().text());
+    if (d->autoId >= 0) {
+        const QVariant id =
+            returning.isEmpty() ? q.lastInsertId() : (q.next() ? q.value(0) : QVariant());
+        values[d->autoId] = normalize(id, d->fields.at(d->autoId).type);
+    }
+    return true;
+}
+
+bool Recordset::writeChangedRow(const std::vector<QVariant> &original,
+                                const std::vector<QVariant> &values)
+{
+    if (d->table.isEmpty())
+        return fail(NoTable);
+    QStringList sets;
+    QVariantList binds;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!isWritable(d->fields.at(i), d->table) || original[i] == values[i])
+            continue;
+        sets << d->fields.at(i).baseColumn + u" = ?"_s;
+        binds << d->dialect->bindValue(values[i]);
+    }
+    if (sets.isEmpty())
+        return true;
+    const QString where = rowLocator(*d, original, binds);
+    QSqlQuery q(d->db);
+    if (!execBound(q,
+                   u"UPDATE "_s + d->table + u" SET "_s + sets.join(u", "_s) + u" WHERE "_s + where,
+                   binds))
+        return fail(q.lastError().text());
+    return q.numRowsAffected() == 1 || fail(RowGone);
+}
+
+bool Recordset::writeDelete(const std::vector<QVariant> &original)
+{
+    if (d->table.isEmpty())
+        return fail(NoTable);
+    QVariantList binds;
+    const QString where = rowLocator(*d, original, binds);
+    QSqlQuery q(d->db);
+    if (!execBound(q, u"DELETE FROM "_s + d->table + u" WHERE "_s + where, binds))
+        return fail(q.lastError().text());
+    return q.numRowsAffected() == 1 || fail(RowGone);
+}
+
+} // namespace zorvu::core

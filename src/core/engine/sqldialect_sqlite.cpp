@@ -1,0 +1,359 @@
+// The file engine: SQLite, one file per company.
+
+#include "sqldialect.h"
+
+#include "sqldialect_p.h"
+
+#include <QRegularExpression>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
+
+namespace zorvu::core {
+
+using namespace Qt::Literals::StringLiterals;
+using namespace dialect;
+
+namespace {
+
+bool fail(QSqlError *error, const QString &text)
+{
+    if (error && !error->isValid())
+        *error = QSqlError(text, QString(), QSqlError::StatementError);
+    return false;
+}
+
+class FileDialect final : public SqlDialect
+{
+public:
+    bool isServer() const override { return false; }
+
+    QString columnDeclaration(const TableFieldDef &field) const override
+    {
+        const TypeMapEntry *entry = entryForCode(field.type);
+        if (!entry || !isValidColumnName(field.name) || !textSizeValid(field))
+            return QString();
+        if (isAutoId(field))
+            return field.name + u" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT"_s;
+        QString type = QLatin1String(entry->fileName);
+        if (field.size > 0)
+            type += u'(' + QString::number(field.size) + u')';
+        QString text = field.name + u' ' + type;
+        if (field.attributes != FieldAttr::Nullable)
+            text += u" NOT NULL"_s;
+        if (field.type == TypeCode::Text || field.type == TypeCode::Memo)
+            text += u" COLLATE NOCASE"_s;
+        return text;
+    }
+
+    QString indexStatement(const QString &table, const TableIndexDef &index,
+                           const QStringList &columns) const override
+    {
+        // The primary key of a definition is a unique index of its own name; AUTOID, when
+        // present, is the table's rowid key.
+        const bool unique = index.primary || index.unique;
+        return (unique ? u"CREATE UNIQUE INDEX "_s : u"CREATE INDEX "_s) + index.name + u" ON "_s +
+               table + u" ("_s + joinColumns(columns) + u')';
+    }
+
+    QString dateLiteral(const QDate &date) const override
+    {
+        return u'\'' + date.toString(u"yyyy-MM-dd"_s) + u'\'';
+    }
+
+    QString numericOrder(const QString &expression) const override
+    {
+        return u"CAST("_s + expression + u" AS INTEGER)"_s;
+    }
+
+    QString left(const QString &expression, int length) const override
+    {
+        return u"substr("_s + expression + u", 1, "_s + QString::number(length) + u')';
+    }
+
+    QString concat(const QStringList &parts) const override
+    {
+        QStringList wrapped;
+        for (const auto &p : parts)
+            wrapped << u"ifnull("_s + p + u", '')"_s;
+        return u'(' + wrapped.join(u" || "_s) + u')';
+    }
+
+    bool findTable(QSqlDatabase &db, const QString &name, QString *reported,
+                   QSqlError *error) const override
+    {
+        QSqlQuery q(db);
+        q.prepare(
+            u"SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"_s);
+        q.addBindValue(name);
+        if (!runQuery(q, error))
+            return false;
+        *reported = q.next() ? q.value(0).toString().toUpper() : QString();
+        return true;
+    }
+
+    bool tableNames(QSqlDatabase &db, QStringList *names, QSqlError *error) const override
+    {
+        QSqlQuery q(db);
+        q.prepare(u"SELECT name FROM sqlite_master WHERE type = 'table' "
+                  "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"_s);
+        if (!runQuery(q, error))
+            return false;
+        names->clear();
+        while (q.next())
+            names->append(q.value(0).toString().toUpper());
+        return true;
+    }
+
+    bool readColumns(QSqlDatabase &db, const QString &table, TableStruct *columns,
+                     QSqlError *error) const override
+    {
+        QString reported;
+        if (!findExistingTable(*this, db, table, &reported, error))
+            return false;
+        QSqlQuery q(db);
+        q.prepare(u"SELECT name, type, \"notnull\" FROM pragma_table_info(?) ORDER BY cid"_s);
+        q.addBindValue(reported);
+        if (!runQuery(q, error))
+            return false;
+        static const QRegularExpression declared(
+            u"^\\s*([A-Za-z ]*?)\\s*(?:\\(\\s*(\\d+)\\s*\\))?\\s*$"_s);
+        columns->clear();
+        while (q.next()) {
+            TableFieldDef column;
+            column.name = q.value(0).toString().toUpper();
+            const auto m = declared.match(q.value(1).toString());
+            const QString typeName = m.captured(1).toUpper();
+            column.size = m.captured(2).toInt();
+            column.type = 0;
+            for (const auto &e : kTypeMap)
+                if (typeName == QLatin1String(e.fileName))
+                    column.type = e.code;
+            column.attributes = q.value(2).toInt() ? FieldAttr::Required : FieldAttr::Nullable;
+            columns->push_back(column);
+        }
+        return true;
+    }
+
+    bool readIndexes(QSqlDatabase &db, const QString &table, IndexStruct *indexes,
+                     QSqlError *error) const override
+    {
+        QString reported;
+        if (!findExistingTable(*this, db, table, &reported, error))
+            return false;
+        QSqlQuery list(db);
+        list.prepare(
+            u"SELECT name, \"unique\" FROM pragma_index_list(?) WHERE origin = 'c' ORDER BY name"_s);
+        list.addBindValue(reported);
+        if (!runQuery(list, error))
+            return false;
+        indexes->clear();
+        while (list.next()) {
+            TableIndexDef index;
+            index.name = list.value(0).toString();
+            index.unique = list.value(1).toInt() != 0;
+            indexes->push_back(index);
+        }
+        list.finish();
+        for (auto &index : *indexes) {
+            QSqlQuery info(db);
+            info.prepare(u"SELECT name FROM pragma_index_info(?) ORDER BY seqno"_s);
+            info.addBindValue(index.name);
+            if (!runQuery(info, error))
+                return false;
+            QStringList columns;
+            while (info.next())
+                columns << info.value(0).toString().toUpper();
+            index.columns = columns.join(u'+');
+            index.name = index.name.toUpper();
+        }
+        return true;
+    }
+
+    bool renameIndexes(QSqlDatabase &db, const QString &oldTable, const QString &newTable,
+                       QSqlError *error) const override
+    {
+        // SQLite cannot rename an index: it is made again under the new name.
+        QSqlQuery list(db);
+        list.prepare(u"SELECT name, sql FROM sqlite_master WHERE type = 'index' "
+                     "AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"_s);
+        list.addBindValue(newTable);
+        if (!runQuery(list, error))
+            return false;
+        std::vector<std::pair<QString, QString>> indexes;
+        while (list.next())
+            indexes.emplace_back(list.value(0).toString(), list.value(1).toString());
+        list.finish();
+        for (const auto &[name, statement] : indexes) {
+            // A name read back from the catalogue goes into a statement: check it first.
+            if (!isValidIndexName(name) || !name.startsWith(oldTable, Qt::CaseInsensitive))
+                continue;
+            const QString renamed = newTable + name.mid(oldTable.size()).toUpper();
+            if (!isValidTableName(renamed))
+                continue;
+            const QRegularExpression head(u"^(\\s*CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+)(\"?)"_s +
+                                              QRegularExpression::escape(name) + u"\\2"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
+            QString recreate = statement;
+            const auto match = head.match(recreate);
+            if (!match.hasMatch())
+                continue;
+            recreate.replace(match.capturedStart(), match.capturedLength(),
+                             match.captured(1) + renamed);
+            QSqlQuery q(db);
+            if (!q.exec(u"DROP INDEX "_s + name) || !q.exec(recreate)) {
+                if (error)
+                    *error = q.lastError();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool changeColumnTypes(QSqlDatabase &db, const QString &table, const TableStruct &columns,
+                           QSqlError *error) const override
+    {
+        // SQLite keeps a column's declared type in the table's statement: the table is made
+        // again under its name with the new types and the rows are copied over.
+        const QString old = table + u"_ZAMJENA"_s;
+        QString reported;
+        TableStruct fields;
+        if (!isValidTableName(table) || !findTable(db, old, &reported, error) ||
+            !reported.isEmpty() || !readColumns(db, table, &fields, error))
+            return fail(error, u"Tabela se ne može obnoviti: "_s + table);
+        QStringList declarations;
+        QStringList names;
+        for (auto &field : fields) {
+            for (const auto &changed : columns)
+                if (changed.name.compare(field.name, Qt::CaseInsensitive) == 0) {
+                    field.type = changed.type;
+                    field.size = changed.size;
+                }
+            declarations << columnDeclaration(field);
+            names << field.name;
+            if (declarations.last().isEmpty())
+                return fail(error, u"Stupac se ne može promijeniti: "_s + field.name);
+        }
+
+        // The indexes as they were made, and the last number AUTOID gave.
+        QStringList indexes;
+        QVariant lastNumber;
+        {
+            QSqlQuery q(db);
+            q.prepare(u"SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                      "COLLATE NOCASE AND sql IS NOT NULL"_s);
+            q.addBindValue(table);
+            if (!runQuery(q, error))
+                return false;
+            while (q.next())
+                indexes << q.value(0).toString();
+            QSqlQuery seq(db);
+            seq.prepare(u"SELECT seq FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"_s);
+            seq.addBindValue(table);
+            // A table without AUTOID leaves no sqlite_sequence behind: then there is none.
+            if (seq.exec() && seq.next())
+                lastNumber = seq.value(0);
+        }
+        const QString list = names.join(u", "_s);
+        QStringList statements = {
+            renameTable(table, old),
+            u"CREATE TABLE "_s + table + u" ("_s + declarations.join(u", "_s) + u')',
+            u"INSERT INTO "_s + table + u" ("_s + list + u") SELECT "_s + list + u" FROM "_s + old,
+            u"DROP TABLE "_s + old,
+        };
+        statements << indexes;
+        for (const auto &statement : std::as_const(statements)) {
+            QSqlQuery q(db);
+            if (!q.exec(statement)) {
+                if (error)
+                    *error = q.lastError();
+                return false;
+            }
+        }
+        if (lastNumber.isValid()) {
+            // Numbers of rows deleted before stay used.
+            QSqlQuery q(db);
+            q.prepare(u"DELETE FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"_s);
+            q.addBindValue(table);
+            QSqlQuery keep(db);
+            keep.prepare(u"INSERT INTO sqlite_sequence (name, seq) SELECT ?, max(?, "
+                         "ifnull((SELECT max(AUTOID) FROM "_s +
+                         table + u"), 0))"_s);
+            keep.addBindValue(table);
+            keep.addBindValue(lastNumber);
+            if (!runQuery(q, error) || !runQuery(keep, error))
+                return false;
+        }
+        return true;
+    }
+
+    void prepareRead(QSqlQuery &query) const override
+    {
+        // Forward only: the driver then keeps no second copy of every row.
+        query.setForwardOnly(true);
+    }
+
+    QString returningClause(const QString &) const override { return QString(); }
+
+protected:
+    QString resultName(const QSqlField &field) const override { return field.name(); }
+
+    // A value the catalogue cannot name: the type the driver gives it (from the declared
+    // type where SQLite knows one, else from the first row's value).
+    int driverType(const QSqlField &field, int *size) const override
+    {
+        *size = 0;
+        switch (field.metaType().id()) {
+        case QMetaType::Short:
+            return FieldType::SmallInt;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return FieldType::Integer;
+        case QMetaType::Float:
+            return FieldType::Single;
+        case QMetaType::Double:
+            return FieldType::Double;
+        case QMetaType::Bool:
+            return FieldType::Boolean;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            return FieldType::Timestamp;
+        case QMetaType::QByteArray:
+            return FieldType::Binary;
+        default:
+            return FieldType::Text;
+        }
+    }
+
+    // SQLite keeps a currency column as a binary double.
+    QVariant moneyValue(const Money &amount) const override { return amount.toDouble(); }
+
+    QString exactTextEquals(const QString &column) const override
+    {
+        return column + u" = ? COLLATE BINARY"_s;
+    }
+
+    // Dates are stored as text: compared as points in time, so "2024-01-15" finds
+    // "2024-01-15 00:00:00".
+    QString dateEquals(const QString &column) const override
+    {
+        return u"julianday("_s + column + u") = julianday(?)"_s;
+    }
+
+    QString rowIdentity() const override { return u"rowid"_s; }
+};
+
+} // namespace
+
+const SqlDialect &SqlDialect::fileEngine()
+{
+    static const FileDialect engine;
+    return engine;
+}
+
+} // namespace zorvu::core

@@ -1,0 +1,288 @@
+#pragma once
+
+#include "reportmeasurer.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+namespace zorvu::report {
+
+enum class ReportOrientation { Portrait, Landscape };
+
+// Values of generationStateChanged: 3 while a document is being built, 2 when it has ended
+// (also after an abort; isAborted() tells the two apart).
+enum ReportGenerationState : int {
+    ReportStateEmpty = 0,
+    ReportStateComplete = 2,
+    ReportStateGenerating = 3,
+};
+
+// Table border codes: which rules a table gets.
+enum ReportTableBorder : int {
+    ReportBorderNone = 0,
+    ReportBorderBottom = 1,     // a rule below the table
+    ReportBorderTop = 2,        // a rule above the table
+    ReportBorderBox = 4,        // a frame round the table
+    ReportBorderAll = 7,        // frame and rules between all cells
+    ReportBorderBoxColumns = 9, // frame and rules between the columns
+};
+
+// Alignment codes of paragraphs and table cells: the code modulo 3 is the horizontal part
+// (left, centre, right), the code divided by 3 the vertical part (top, bottom, middle).
+enum ReportAlign : int {
+    ReportAlignLeftTop = 0,
+    ReportAlignCenterTop = 1,
+    ReportAlignRightTop = 2,
+    ReportAlignLeftBottom = 3,
+    ReportAlignCenterBottom = 4,
+    ReportAlignRightBottom = 5,
+    ReportAlignLeftMiddle = 6,
+    ReportAlignCenterMiddle = 7,
+    ReportAlignRightMiddle = 8,
+};
+
+// What a table-cell setting changes. Values: Rows, Cols, ColSpan, Align int; ColWidth a width
+// text ("84%" of the table width, or twips); Text QString; BackColor a BGR int (-1 none);
+// FontSize double points; FontBold, RowJoined bool (RowJoined: no rule to the row above).
+enum class ReportTableSetting {
+    Rows,
+    Cols,
+    ColWidth,
+    ColSpan,
+    Text,
+    Align,
+    BackColor,
+    FontSize,
+    FontBold,
+    RowJoined
+};
+
+enum class ReportElementKind { Text, Line, Fill, Image, Barcode };
+enum class ReportRegion { Header, Body, Footer };
+
+// A rectangle in twips from the paper's top-left corner. A Line runs from (x, y) to
+// (x + width, y + height).
+struct ReportRect
+{
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
+// One drawable item of a laid-out page.
+struct ReportElement
+{
+    ReportElementKind kind = ReportElementKind::Text;
+    ReportRegion region = ReportRegion::Body;
+    ReportRect rect;
+    QString text;         // Text: one laid-out line; Barcode: the encoded data
+    ReportFont font;      // Text
+    int color = -1;       // Fill: BGR colour
+    double lineWidth = 0; // Line: pen width in twips
+    QByteArray imageData; // Image: an encoded picture (PNG, JPEG, BMP)
+    QString symbology;    // Barcode: the symbology's name
+    int table = -1;       // Text and Fill of a table cell: the table's number in the document
+    int tableRow = 0;     // counted from 1
+    int tableColumn = 0;  // counted from 1
+};
+
+struct ReportPage
+{
+    double width = 0; // twips, orientation applied
+    double height = 0;
+    std::vector<ReportElement> elements;
+
+    // Every text line of the page: header lines, body lines, footer lines, joined by "\n".
+    QString text() const;
+};
+
+// A paper size code: 0 the default paper (A4 unless the page set-up chose another), 1 Letter,
+// 5 Legal, 8 A3, 9 A4, 11 A5. Returns false (and leaves the paper) for any other code.
+bool reportPaperSize(int code, double *widthTwips, double *heightTwips);
+
+// The laid-out document every print builds: page set-up, flowing paragraphs and tables,
+// running header and footer, pictures and barcodes. Pages are laid out as the content
+// arrives, so the page-begin handler can print a running heading at the top of each page.
+// The preview, the printer and the PDF all draw the same pages.
+class ReportDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ReportDocument(const ReportTextMeasurer &measurer, QObject *parent = nullptr);
+    ~ReportDocument() override;
+
+    // Page set-up; takes effect at the next startDoc.
+    void setOrientation(ReportOrientation orientation) { m_orientation = orientation; }
+    ReportOrientation orientation() const { return m_orientation; }
+    // See reportPaperSize; an unknown code keeps the current paper.
+    void setPaperSize(int code);
+    int paperSize() const { return m_paperCode; }
+    // The paper of code 0, portrait measures in twips (the page set-up's choice).
+    void setDefaultPaper(double widthTwips, double heightTwips);
+    void setMarginLeft(double twips) { m_marginLeft = twips; }
+    void setMarginTop(double twips) { m_marginTop = twips; }
+    void setMarginRight(double twips) { m_marginRight = twips; }
+    void setMarginBottom(double twips) { m_marginBottom = twips; }
+    double marginLeft() const { return m_marginLeft; }
+    double marginTop() const { return m_marginTop; }
+    double marginRight() const { return m_marginRight; }
+    double marginBottom() const { return m_marginBottom; }
+    // Paper measures of the current set-up, orientation applied.
+    double paperWidth() const;
+    double paperHeight() const;
+
+    // Preview settings.
+    void setZoom(int percent) { m_zoom = percent; }
+    int zoom() const { return m_zoom; }
+    void setStatusText(const QString &text);
+    QString statusText() const { return m_statusText; }
+
+    // Running header and footer: up to three parts joined by "|" (left, centre, right);
+    // "%d" becomes the page number; CR LF breaks a part into lines.
+    void setHeader(const QString &text) { m_header = text; }
+    QString header() const { return m_header; }
+    void setFooter(const QString &text) { m_footer = text; }
+    QString footer() const { return m_footer; }
+    void setHeaderFontSize(double points) { m_headerFont.pointSize = points; }
+    void setHeaderFontName(const QString &family) { m_headerFont.family = family; }
+    ReportFont headerFont() const { return m_headerFont; }
+
+    // The font and alignment of what follows.
+    void setFontName(const QString &family) { m_font.family = family; }
+    void setFontSize(double points) { m_font.pointSize = points; }
+    void setFontBold(bool bold) { m_font.bold = bold; }
+    ReportFont font() const { return m_font; }
+    void setTextAlign(int code) { m_textAlign = code; }
+    int textAlign() const { return m_textAlign; }
+
+    // Document. startDoc discards the previous pages and begins page 1.
+    void startDoc();
+    void endDoc();
+    void newPage();
+    // Prints a paragraph at the current position, wrapped to the margins; " " is an empty line.
+    void paragraph(const QString &text);
+
+    // Tables. The border code and the table-line setting (extra weight of the frame, in
+    // steps of 5 twips) are read when the table ends.
+    void setTableBorder(int code) { m_tableBorder = code; }
+    int tableBorder() const { return m_tableBorder; }
+    void setTableLine(int value) { m_tableLine = value; }
+    int tableLine() const { return m_tableLine; }
+    void startTable();
+    // Lays out the open table at the current position, breaking pages between rows.
+    void endTable();
+    bool tableOpen() const { return m_tableOpen; }
+    // A cell setting of the open table. Row and column count from 1; 0 means every row or
+    // every column, so (0, 0) is the whole table, (r, 0) a row, (0, c) a column.
+    void setTableCell(ReportTableSetting setting, int row, int col, const QVariant &value);
+    void setTableCellRange(ReportTableSetting setting, int row1, int col1, int row2, int col2,
+                           const QVariant &value);
+    int tableRows() const;
+    int tableCols() const;
+    // Appends a row from a format text ("<" left, "^" centre, ">" right, then the width:
+    // "<+5%|^10%|>1440") and the cell texts of a header and a body row, each split at "|"
+    // (an empty header adds no row). Without an open table the row is printed at once as a
+    // table of its own.
+    void addTableRow(const QString &format, const QString &headerText, const QString &bodyText);
+
+    // Drawable items on the current page, placed in twips from the paper's corner.
+    void drawPicture(const QByteArray &encodedImage, const ReportRect &rect);
+    // A barcode item; the drawing side renders the symbology from the data.
+    void drawBarcode(const QString &data, const QString &symbology, const ReportRect &rect);
+
+    // Generation state. abort() (Esc in the preview) stops the building: later operations do
+    // nothing, endDoc still ends the document, and an aborted document is never written.
+    void abort();
+    bool isAborted() const { return m_aborted; }
+    bool isGenerating() const { return m_generating; }
+    int generationState() const { return m_state; }
+    // Lets waiting input (Esc) through at every new page while the document is built.
+    void setProcessEventsWhileGenerating(bool on) { m_processEvents = on; }
+
+    // The laid-out pages of the last document.
+    const std::vector<ReportPage> &pages() const { return m_pages; }
+    int pageCount() const { return int(m_pages.size()); }
+    // The usable width between the margins.
+    double bodyWidth() const;
+
+Q_SIGNALS:
+    // A page has begun (also the first one); its header and footer stand already and the
+    // current position is the top of its body.
+    void pageBegin();
+    void beforeHeaderFooter();
+    void afterHeaderFooter();
+    void generationStateChanged(int state);
+    void statusTextChanged(const QString &text);
+
+private:
+    struct TableWrite
+    {
+        ReportTableSetting setting;
+        int row1, col1, row2, col2;
+        QVariant value;
+    };
+    struct Table
+    {
+        int rows = 0;
+        int cols = 0;
+        std::vector<TableWrite> writes;
+    };
+
+    bool building() const { return m_generating && !m_aborted; }
+    void beginPage();
+    void breakPage();
+    void layoutHeaderFooter(ReportPage &page);
+    void layoutTable(const Table &table);
+    QStringList wrap(const ReportFont &font, const QString &text, double width) const;
+    void addText(const QString &text, const ReportFont &font, double x, double y, double width,
+                 int align, ReportRegion region, int table = -1, int row = 0, int col = 0);
+    ReportPage &page() { return m_pages.back(); }
+
+    const ReportTextMeasurer &m_measurer;
+    ReportOrientation m_orientation = ReportOrientation::Portrait;
+    int m_paperCode = 0;
+    double m_defaultPaperWidth;
+    double m_defaultPaperHeight;
+    double m_paperWidth;
+    double m_paperHeight;
+    double m_marginLeft = 1440;
+    double m_marginTop = 1440;
+    double m_marginRight = 1440;
+    double m_marginBottom = 1440;
+    int m_zoom = 100;
+    QString m_statusText;
+    QString m_header;
+    QString m_footer;
+    ReportFont m_headerFont;
+    ReportFont m_font;
+    int m_textAlign = ReportAlignLeftTop;
+    int m_tableBorder = ReportBorderNone;
+    int m_tableLine = 0;
+
+    // Fixed for the document being built.
+    double m_docWidth = 0;
+    double m_docHeight = 0;
+    double m_docMargins[4] = {0, 0, 0, 0};
+
+    bool m_tableOpen = false;
+    Table m_table;
+    int m_tablesLaidOut = 0;
+
+    bool m_generating = false;
+    bool m_aborted = false;
+    bool m_processEvents = false;
+    int m_state = ReportStateEmpty;
+    bool m_inPageBegin = false;
+    double m_y = 0;
+    double m_bodyTop = 0;
+    double m_bodyBottom = 0;
+    std::vector<ReportPage> m_pages;
+};
+
+} // namespace zorvu::report

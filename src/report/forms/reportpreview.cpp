@@ -1,0 +1,148 @@
+#include "reportpreview.h"
+
+#include "reportrender.h"
+
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::report {
+
+ReportPreview::ReportPreview(QWidget *parent)
+    : QWidget(parent)
+    , m_document(m_measurer)
+    , m_printer(QPrinter::HighResolution)
+{
+    setObjectName(u"vsp"_s);
+    m_document.setProcessEventsWhileGenerating(true);
+    const QPageLayout layout = m_printer.pageLayout();
+    const QSizeF paper = layout.pageSize().size(QPageSize::Inch);
+    m_document.setDefaultPaper(paper.width() * 1440, paper.height() * 1440);
+
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(u"vsp_toolbar"_s);
+    m_view = new QPrintPreviewWidget(&m_printer, this);
+    m_view->setObjectName(u"vsp_view"_s);
+    m_status = new QLabel(this);
+    m_status->setObjectName(u"vsp_status"_s);
+
+    auto addAction = [this](const QString &name, const QString &text, auto slot) {
+        QAction *a = m_toolBar->addAction(text);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, m_view, slot);
+        return a;
+    };
+    addAction(u"vsp_first"_s, u"Prva stranica"_s, [this] { m_view->setCurrentPage(1); });
+    addAction(u"vsp_previous"_s, u"Prethodna stranica"_s,
+              [this] { m_view->setCurrentPage(m_view->currentPage() - 1); });
+    addAction(u"vsp_next"_s, u"Sljedeća stranica"_s,
+              [this] { m_view->setCurrentPage(m_view->currentPage() + 1); });
+    addAction(u"vsp_last"_s, u"Zadnja stranica"_s,
+              [this] { m_view->setCurrentPage(m_view->pageCount()); });
+    m_toolBar->addSeparator();
+    addAction(u"vsp_zoomin"_s, u"Povećaj"_s, [this] { m_view->zoomIn(); });
+    addAction(u"vsp_zoomout"_s, u"Smanji"_s, [this] { m_view->zoomOut(); });
+    addAction(u"vsp_fitwidth"_s, u"Širina stranice"_s, [this] { m_view->fitToWidth(); });
+    addAction(u"vsp_fitpage"_s, u"Cijela stranica"_s, [this] { m_view->fitInView(); });
+
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(m_toolBar);
+    box->addWidget(m_view, 1);
+    box->addWidget(m_status);
+
+    connect(m_view, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter *printer) { paintReportDocument(m_document, *printer, true); });
+    connect(&m_document, &ReportDocument::generationStateChanged, this,
+            &ReportPreview::onStateChanged);
+    connect(&m_document, &ReportDocument::statusTextChanged, m_status, &QLabel::setText);
+}
+
+ReportPreview::~ReportPreview()
+{
+    if (m_filtering)
+        qApp->removeEventFilter(this);
+}
+
+void ReportPreview::onStateChanged(int state)
+{
+    // Esc belongs to the building only while it runs; afterwards the form has it again.
+    if (state == ReportStateGenerating && !m_filtering) {
+        qApp->installEventFilter(this);
+        m_filtering = true;
+    } else if (state != ReportStateGenerating && m_filtering) {
+        qApp->removeEventFilter(this);
+        m_filtering = false;
+    }
+    if (state == ReportStateComplete)
+        refresh();
+}
+
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && m_document.isGenerating() &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        m_document.abort();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReportPreview::refresh()
+{
+    m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+    m_view->setZoomFactor(std::max(10, m_document.zoom()) / 100.0);
+    m_view->updatePreview();
+}
+
+bool ReportPreview::printDocument()
+{
+    if (m_document.isAborted() || m_document.isGenerating() || m_document.pageCount() == 0)
+        return false;
+    QPrintDialog dialog(&m_printer, this);
+    dialog.setObjectName(u"vsp_printdialog"_s);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return paintReportDocument(m_document, m_printer);
+}
+
+bool ReportPreview::printDocumentDirect()
+{
+    return paintReportDocument(m_document, m_printer);
+}
+
+bool ReportPreview::pageSetup()
+{
+    QPageSetupDialog dialog(&m_printer, this);
+    dialog.setObjectName(u"vsp_pagesetup"_s);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QSizeF paper = m_printer.pageLayout().pageSize().size(QPageSize::Inch);
+    m_document.setDefaultPaper(paper.width() * 1440, paper.height() * 1440);
+    return true;
+}
+
+bool ReportPreview::writePdf(const QString &path)
+{
+    QString error;
+    if (writeReportPdf(m_document, path, &error))
+        return true;
+    if (core::AppServices::exists() && core::app().ErrorLog)
+        core::app().ErrorLog->Log(0, error + u": "_s + path, core::programTitle(),
+                                  u"ReportPreview"_s, u"writePdf"_s, u"reportpreview"_s, false);
+    return false;
+}
+
+} // namespace zorvu::report

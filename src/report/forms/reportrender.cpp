@@ -1,0 +1,162 @@
+#include "reportrender.h"
+
+#include "reportbarcode.h"
+#include "reportfonts.h"
+
+#include <common/forms/formbuilder.h>
+
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::report {
+
+namespace {
+
+constexpr double TwipsPerInch = 1440;
+
+bool paintBarcodeOrLog(QPainter &painter, const QRectF &rect, const ReportElement &e)
+{
+    QString error;
+    if (paintBarcode(painter, rect, e.text, e.symbology, &error))
+        return true;
+    if (core::AppServices::exists() && core::app().ErrorLog)
+        core::app().ErrorLog->Log(-1, u"Barkod %1 \"%2\": %3"_s.arg(e.symbology, e.text, error),
+                                  core::programTitle(), u"paintBarcode"_s, u"paintReportPage"_s,
+                                  u"reportrender"_s, false);
+    return false;
+}
+
+QPageLayout layoutOf(const ReportPage &page)
+{
+    const double w = std::min(page.width, page.height) / TwipsPerInch;
+    const double h = std::max(page.width, page.height) / TwipsPerInch;
+    const auto orientation =
+        page.width > page.height ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Inch), orientation,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+bool finished(const ReportDocument &document)
+{
+    return !document.isAborted() && !document.isGenerating() && document.pageCount() > 0;
+}
+
+} // namespace
+
+void paintReportPage(QPainter &painter, const ReportPage &page)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    // Header, body, footer: the PDF's text then reads in the page's order.
+    for (ReportRegion region : {ReportRegion::Header, ReportRegion::Body, ReportRegion::Footer})
+        for (const ReportElement &e : page.elements) {
+            if (e.region != region)
+                continue;
+            const QRectF rect(e.rect.x, e.rect.y, e.rect.width, e.rect.height);
+            switch (e.kind) {
+            case ReportElementKind::Fill:
+                painter.fillRect(rect, common::colorFromBgr(e.color));
+                break;
+            case ReportElementKind::Line:
+                painter.setPen(QPen(Qt::black, e.lineWidth, Qt::SolidLine, Qt::FlatCap));
+                painter.drawLine(QPointF(e.rect.x, e.rect.y),
+                                 QPointF(e.rect.x + e.rect.width, e.rect.y + e.rect.height));
+                break;
+            case ReportElementKind::Text:
+                painter.setPen(Qt::black);
+                painter.setFont(reportQFont(e.font));
+                painter.drawText(
+                    rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine,
+                    e.text);
+                break;
+            case ReportElementKind::Image: {
+                QImage image;
+                if (image.loadFromData(e.imageData))
+                    painter.drawImage(rect, image);
+                break;
+            }
+            case ReportElementKind::Barcode:
+                // Data the symbology cannot hold shows as the item's frame with its data.
+                if (paintBarcodeOrLog(painter, rect, e))
+                    break;
+                painter.setPen(QPen(Qt::black, 10));
+                painter.drawRect(rect);
+                painter.setFont(reportQFont(ReportFont{u"Arial"_s, 8, false}));
+                painter.drawText(rect, Qt::AlignCenter | Qt::TextDontClip, e.text);
+                break;
+            }
+        }
+    painter.restore();
+}
+
+bool paintReportDocument(const ReportDocument &document, QPrinter &printer, bool partial)
+{
+    if (document.pageCount() == 0 || (!partial && !finished(document)))
+        return false;
+    const auto &pages = document.pages();
+    printer.setFullPage(true);
+    printer.setPageLayout(layoutOf(pages.front()));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const double scale = printer.resolution() / TwipsPerInch;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !printer.newPage())
+            return false;
+        painter.save();
+        painter.scale(scale, scale);
+        paintReportPage(painter, pages[i]);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+bool writeReportPdf(const ReportDocument &document, const QString &path, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (document.isAborted())
+        return fail(u"the document was aborted"_s);
+    if (!finished(document))
+        return fail(u"the document is not finished"_s);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(int(TwipsPerInch));
+        writer.setCreator(core::programTitle());
+        const auto &pages = document.pages();
+        writer.setPageLayout(layoutOf(pages.front()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return fail(u"the PDF writer could not start"_s);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0) {
+                writer.setPageLayout(layoutOf(pages[i]));
+                writer.newPage();
+            }
+            paintReportPage(painter, pages[i]);
+        }
+        if (!painter.end())
+            return fail(u"the PDF could not be finished"_s);
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+} // namespace zorvu::report

@@ -1,0 +1,161 @@
+#include <schema/engine/logintables.h>
+#include <schema/engine/structureupgrade.h>
+#include <schema/engine/tableregistry.h>
+
+#include <core/engine/sqldialect.h>
+#include <core/engine/sylibclsdatabase.h>
+
+#include "goldencolumns.h"
+#include "tablefixture.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace zorvu::core;
+using namespace zorvu::schema;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class StructureUpgrade : public zorvu::test::SchemaTableTest
+{
+protected:
+    // Makes `table` as an older program did: the definition of `code` with the fields of
+    // `older` in place of its own.
+    void makeOlder(const QString &code, const QString &table, const TableStruct &older)
+    {
+        const TableDefinition *def = TableRegistry::instance().byCode(code);
+        ASSERT_TRUE(def);
+        TableStruct fields = definitionFields(*def, db().DatabaseProvider);
+        for (auto &f : fields)
+            for (const auto &o : older)
+                if (f.name == o.name)
+                    f = o;
+        ASSERT_TRUE(db().DatabaseTable_Create(table, fields, definitionIndexes(*def, table)));
+    }
+
+    bool hasIndex(const QString &table, const QString &name, const QString &columns)
+    {
+        IndexStruct indexes;
+        EXPECT_TRUE(db().DatabaseTable_Indexes(table, &indexes));
+        return std::any_of(indexes.cbegin(), indexes.cend(),
+                           [&](const auto &i) { return i.name == name && i.columns == columns; });
+    }
+
+    ::testing::AssertionResult pinned(const QString &table, const QString &golden)
+    {
+        TableStruct columns;
+        if (!db().DatabaseTable_Columns(table, &columns))
+            return ::testing::AssertionFailure() << "cannot read " << table.toStdString();
+        return zorvu::test::matchesGoldenColumns(golden, columns);
+    }
+};
+
+TEST_P(StructureUpgrade, company_opening_widens_trip_and_cash_slip_tables_in_place)
+{
+    makeOlder(u"TABLE257"_s, u"PNEP2024"_s,
+              {{u"PNEP_REL"_s, TypeCode::Text, 20, FieldAttr::Nullable}});
+    makeOlder(u"TABLE221"_s, u"PFBL2024"_s,
+              {{u"PFBL_JED"_s, TypeCode::Text, 4, FieldAttr::Nullable}});
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(tryExec(u"INSERT INTO PNEP2024 (PNEP_ZAP, PNEP_DAT, PNEP_REL) VALUES ("_s +
+                            QString::number(i) + u", "_s +
+                            db().dialect().dateLiteral({2024, 5, i}) + u", 'ZG-ST')"_s));
+    ASSERT_TRUE(tryExec(u"DELETE FROM PNEP2024 WHERE PNEP_ZAP = 3"_s));
+    ASSERT_TRUE(tryExec(u"INSERT INTO PFBL2024 (PFBL_X, PFBL_FBL, PFBL_RBR, PFBL_DAT, PFBL_VUI, "
+                        "PFBL_KON, PFBL_JED) VALUES (1, 'G01', 1, "_s +
+                        db().dialect().dateLiteral({2024, 5, 1}) + u", 'U01', '1000', '0001')"_s));
+    const TableDefinition *trips = TableRegistry::instance().byCode(u"TABLE257"_s);
+    ASSERT_EQ(outdatedColumns(db(), *trips, u"PNEP2024"_s).size(), 1u);
+
+    ensureWorkTables(db(), 0);
+
+    EXPECT_TRUE(pinned(u"PNEP2024"_s, u"PNEP"_s));
+    EXPECT_TRUE(pinned(u"PFBL2024"_s, u"PFBL"_s));
+    EXPECT_EQ(column(u"SELECT PNEP_REL FROM PNEP2024 ORDER BY AUTOID"_s),
+              (QStringList{u"ZG-ST"_s, u"ZG-ST"_s}));
+    EXPECT_EQ(column(u"SELECT PFBL_JED FROM PFBL2024"_s), QStringList{u"0001"_s});
+    EXPECT_TRUE(hasIndex(u"PNEP2024"_s, u"PNEP20241"_s, u"PNEP_ZAP+PNEP_DAT"_s));
+    EXPECT_TRUE(hasIndex(u"PFBL2024"_s, u"PFBL20241"_s, u"PFBL_X+PFBL_FBL+PFBL_RBR"_s));
+
+    // The wider route is stored whole, and a deleted row's number is not given again.
+    const QString route = QString(40, u'R');
+    ASSERT_TRUE(tryExec(u"INSERT INTO PNEP2024 (PNEP_ZAP, PNEP_DAT, PNEP_REL) VALUES (9, "_s +
+                        db().dialect().dateLiteral({2024, 6, 1}) + u", '"_s + route + u"')"_s));
+    EXPECT_EQ(column(u"SELECT PNEP_REL FROM PNEP2024 WHERE PNEP_ZAP = 9"_s), QStringList{route});
+    EXPECT_EQ(column(u"SELECT AUTOID FROM PNEP2024 WHERE PNEP_ZAP = 9"_s), QStringList{u"4"_s});
+    ASSERT_TRUE(tryExec(u"INSERT INTO PFBL2024 (PFBL_X, PFBL_FBL, PFBL_RBR, PFBL_DAT, PFBL_VUI, "
+                        "PFBL_KON, PFBL_JED) VALUES (1, 'G01', 2, "_s +
+                        db().dialect().dateLiteral({2024, 5, 2}) +
+                        u", 'U01', '1000', '0001234567')"_s));
+
+    // A second opening finds nothing to change.
+    EXPECT_TRUE(outdatedColumns(db(), *trips, u"PNEP2024"_s).empty());
+    EXPECT_TRUE(upgradeCompanyTables(db()));
+    EXPECT_EQ(count(db(), u"PNEP2024"_s), 3);
+    EXPECT_TRUE(services().messages().shown.empty());
+}
+
+TEST_P(StructureUpgrade, an_old_layout_table_takes_the_types_of_its_definition)
+{
+    // SFRM as the grid layouts made it before it had a definition: whole numbers and an
+    // index of its own.
+    ASSERT_TRUE(
+        db().DatabaseTable_Create(u"SFRM"_s,
+                                  {{u"SFRM_SIF"_s, TypeCode::Text, 20, FieldAttr::Nullable},
+                                   {u"SFRM_POZ"_s, TypeCode::Integer, 4, FieldAttr::Nullable},
+                                   {u"SFRM_CAP"_s, TypeCode::Text, 125, FieldAttr::Nullable},
+                                   {u"SFRM_FLD"_s, TypeCode::Text, 125, FieldAttr::Nullable},
+                                   {u"SFRM_WIDTH"_s, TypeCode::Integer, 4, FieldAttr::Nullable},
+                                   {u"SFRM_ALIGN"_s, TypeCode::Integer, 4, FieldAttr::Nullable},
+                                   {u"SFRM_NFORMAT"_s, TypeCode::Text, 20, FieldAttr::Nullable},
+                                   {u"SFRM_FCOLOR"_s, TypeCode::Integer, 4, FieldAttr::Nullable},
+                                   {u"SFRM_BCOLOR"_s, TypeCode::Integer, 4, FieldAttr::Nullable}},
+                                  {{u"SFRM_SIFPOZ"_s, u"SFRM_SIF+SFRM_POZ"_s}}));
+    ASSERT_TRUE(tryExec(u"INSERT INTO SFRM (SFRM_SIF, SFRM_POZ, SFRM_CAP, SFRM_FLD, SFRM_WIDTH, "
+                        "SFRM_ALIGN) VALUES ('PART', 1, 'Naziv', 'PART_NAZ', 2400, 2)"_s));
+
+    ensureWorkTables(db(), 1);
+
+    TableStruct columns;
+    ASSERT_TRUE(db().DatabaseTable_Columns(u"SFRM"_s, &columns));
+    ASSERT_EQ(columns.size(), 9u);
+    const std::pair<QString, int> types[] = {
+        {u"SFRM_POZ"_s, TypeCode::Single},     {u"SFRM_WIDTH"_s, TypeCode::Single},
+        {u"SFRM_ALIGN"_s, TypeCode::SmallInt}, {u"SFRM_FCOLOR"_s, TypeCode::Single},
+        {u"SFRM_BCOLOR"_s, TypeCode::Single},
+    };
+    for (const auto &[name, type] : types) {
+        const auto it = std::find_if(columns.cbegin(), columns.cend(),
+                                     [&](const auto &c) { return c.name == name; });
+        ASSERT_NE(it, columns.cend()) << name.toStdString();
+        EXPECT_EQ(it->type, type) << name.toStdString();
+        EXPECT_EQ(it->size, 0) << name.toStdString();
+    }
+    EXPECT_EQ(column(u"SELECT SFRM_FLD FROM SFRM WHERE SFRM_POZ = 1 AND SFRM_WIDTH = 2400"_s),
+              QStringList{u"PART_NAZ"_s});
+    EXPECT_TRUE(hasIndex(u"SFRM"_s, u"SFRM_SIFPOZ"_s, u"SFRM_SIF+SFRM_POZ"_s));
+}
+
+TEST_P(StructureUpgrade, a_rebuild_that_cannot_finish_changes_nothing)
+{
+    if (server())
+        GTEST_SKIP() << "the server engine changes a column in place, without a copy";
+    makeOlder(u"TABLE257"_s, u"PNEP2024"_s,
+              {{u"PNEP_REL"_s, TypeCode::Text, 20, FieldAttr::Nullable}});
+    ASSERT_TRUE(tryExec(u"INSERT INTO PNEP2024 (PNEP_ZAP, PNEP_DAT) VALUES (1, '2024-05-01')"_s));
+    // The name the copy needs is taken.
+    ASSERT_TRUE(tryExec(u"CREATE TABLE PNEP2024_ZAMJENA (A INTEGER)"_s));
+    const TableDefinition *trips = TableRegistry::instance().byCode(u"TABLE257"_s);
+    EXPECT_FALSE(upgradeTableStructure(db(), *trips, u"PNEP2024"_s));
+    EXPECT_EQ(outdatedColumns(db(), *trips, u"PNEP2024"_s).size(), 1u);
+    EXPECT_EQ(count(db(), u"PNEP2024"_s), 1);
+    EXPECT_TRUE(hasIndex(u"PNEP2024"_s, u"PNEP20241"_s, u"PNEP_ZAP+PNEP_DAT"_s));
+}
+
+ZORVU_ENGINE_TESTS(StructureUpgrade);
+
+} // namespace
