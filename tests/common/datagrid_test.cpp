@@ -28,7 +28,8 @@ protected:
         rs.appendField(u"NAZ"_s, FieldType::Text, 40);
         rs.appendField(u"IZN"_s, FieldType::Currency);
         ASSERT_TRUE(rs.openInMemory());
-        const char *const rows[][3] = {{"A1", "Alfa", "1327.5"}, {"B2", "Beta", "-2"}, {"C3", "Ćup", "0"}};
+        const char *const rows[][3] = {
+            {"A1", "Alfa", "1327.5"}, {"B2", "Beta", "-2"}, {"C3", "Ćup", "0"}};
         for (const auto &r : rows) {
             ASSERT_TRUE(rs.addNew());
             ASSERT_TRUE(rs.setValue(u"SIF"_s, QString::fromUtf8(r[0])));
@@ -48,10 +49,7 @@ protected:
     {
         return view()->visualRect(view()->model()->index(row, 0)).center();
     }
-    QString cell(int row, int col)
-    {
-        return view()->model()->index(row, col).data().toString();
-    }
+    QString cell(int row, int col) { return view()->model()->index(row, col).data().toString(); }
 
     Recordset rs;
     DataGrid grid;

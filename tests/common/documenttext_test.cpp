@@ -13,8 +13,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const BusinessUnit Unit0001{u"0001"_s, u"Poslovnica 1"_s, u"Ilica"_s, u"5"_s, u"a"_s,
-                            u"10000"_s, u"Zagreb"_s, u"Ana Anić"_s};
+const BusinessUnit Unit0001{u"0001"_s, u"Poslovnica 1"_s, u"Ilica"_s,  u"5"_s,
+                            u"a"_s,    u"10000"_s,        u"Zagreb"_s, u"Ana Anić"_s};
 
 // Records the codes asked for; knows only unit 0001.
 struct UnitTable
@@ -44,7 +44,8 @@ TEST(DocumentPlaceholders, unit_address_replaces_every_exact_occurrence)
         QString expected;
         bool looksUp;
     } cases[] = {
-        {u"Izdao: &PJED_NAZ&"_s, u"0001"_s, false, u"Izdao: Poslovnica 1,Ilica 5a,10000 Zagreb"_s, true},
+        {u"Izdao: &PJED_NAZ&"_s, u"0001"_s, false, u"Izdao: Poslovnica 1,Ilica 5a,10000 Zagreb"_s,
+         true},
         {u"&PJED_NAZ& / &PJED_NAZ&"_s, u"0001"_s, false,
          u"Poslovnica 1,Ilica 5a,10000 Zagreb / Poslovnica 1,Ilica 5a,10000 Zagreb"_s, true},
         {u"bez oznake"_s, u"0001"_s, false, u"bez oznake"_s, false},
@@ -63,8 +64,9 @@ TEST(DocumentPlaceholders, unit_address_replaces_every_exact_occurrence)
 TEST(DocumentPlaceholders, short_codes_are_padded_and_blank_house_numbers_leave_no_gap)
 {
     UnitTable table;
-    EXPECT_EQ(ReplaceUnitSignatoryPlaceholder(u"Potpis: &PJED_POTPISNIK&"_s, u"1"_s, table.lookup()),
-              u"Potpis: 1"_s);
+    EXPECT_EQ(
+        ReplaceUnitSignatoryPlaceholder(u"Potpis: &PJED_POTPISNIK&"_s, u"1"_s, table.lookup()),
+        u"Potpis: 1"_s);
     EXPECT_EQ(table.asked, QStringList{u"1   "_s});
     EXPECT_EQ(ReplaceUnitSignatoryPlaceholder(u"&PJED_POTPISNIK&"_s, u"0001"_s, table.lookup()),
               u"Ana Anić"_s);
@@ -90,9 +92,11 @@ TEST(DocumentPlaceholders, user_placeholders_use_name_and_signature)
             return {true, u"A. Anić"_s};
         return {true, std::nullopt};
     };
-    EXPECT_EQ(ReplaceUserSignaturePlaceholder(u"&SUSR_POTPIS&"_s, u"ana"_s, signatures), u"A. Anić"_s);
+    EXPECT_EQ(ReplaceUserSignaturePlaceholder(u"&SUSR_POTPIS&"_s, u"ana"_s, signatures),
+              u"A. Anić"_s);
     EXPECT_EQ(asked.constFirst().size(), 20);
-    EXPECT_EQ(ReplaceUserSignaturePlaceholder(u"&SUSR_POTPIS&!"_s, u"ivo"_s, signatures), u"ivo!"_s);
+    EXPECT_EQ(ReplaceUserSignaturePlaceholder(u"&SUSR_POTPIS&!"_s, u"ivo"_s, signatures),
+              u"ivo!"_s);
 }
 
 TEST(DocumentPlaceholders, signature_is_read_from_the_users_table_by_the_padded_login)
@@ -104,7 +108,9 @@ TEST(DocumentPlaceholders, signature_is_read_from_the_users_table_by_the_padded_
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec(u"CREATE TABLE SUSR (SUSR_LOG VARCHAR(20), SUSR_POTPIS VARCHAR(100))"_s));
     ASSERT_TRUE(q.exec(u"INSERT INTO SUSR VALUES ('ana', 'A. Anić')"_s));
-    const TextLookup lookup = [&db](const QString &login) { return UserSignatureFromDatabase(db, login); };
+    const TextLookup lookup = [&db](const QString &login) {
+        return UserSignatureFromDatabase(db, login);
+    };
     EXPECT_EQ(ReplaceUserSignaturePlaceholder(u"&SUSR_POTPIS&"_s, u"ana"_s, lookup), u"A. Anić"_s);
     EXPECT_EQ(ReplaceUserSignaturePlaceholder(u"&SUSR_POTPIS&"_s, u"ivo"_s, lookup), u"ivo"_s);
     q.finish();

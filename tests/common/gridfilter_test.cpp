@@ -43,8 +43,10 @@ QList<RecordsetField> fieldsOf(std::initializer_list<std::pair<const char16_t *,
 
 TEST(GridFilter, builds_one_literal_condition_per_filled_box)
 {
-    const auto fields = fieldsOf({{u"NAZ", FieldType::Text}, {u"KOL", FieldType::Integer},
-                                  {u"OPIS", FieldType::Memo}, {u"DAT", FieldType::Date}});
+    const auto fields = fieldsOf({{u"NAZ", FieldType::Text},
+                                  {u"KOL", FieldType::Integer},
+                                  {u"OPIS", FieldType::Memo},
+                                  {u"DAT", FieldType::Date}});
     struct Case
     {
         QList<GridFilterBox> boxes;
@@ -54,7 +56,10 @@ TEST(GridFilter, builds_one_literal_condition_per_filled_box)
     };
     const Case cases[] = {
         {{{u"NAZ"_s, u"abc"_s}, {u"KOL"_s, u"5"_s}}, 0, 1, u"NAZ LIKE '%abc%' AND KOL = 5"_s},
-        {{{u"NAZ"_s, u"abc"_s}, {u"OPIS"_s, u"x"_s}}, 1, 0, u"NAZ LIKE 'abc*' AND OPIS LIKE '%x%'"_s},
+        {{{u"NAZ"_s, u"abc"_s}, {u"OPIS"_s, u"x"_s}},
+         1,
+         0,
+         u"NAZ LIKE 'abc*' AND OPIS LIKE '%x%'"_s},
         // mode 3 follows the workstation option
         {{{u"NAZ"_s, u"abc"_s}}, 3, 1, u"NAZ LIKE 'abc*'"_s},
         {{{u"NAZ"_s, u"abc"_s}}, 3, 0, u"NAZ LIKE '%abc%'"_s},
@@ -137,7 +142,8 @@ TEST_F(GridFilterForm, a_rejected_value_is_shown_and_clears_every_box_keeping_th
     ASSERT_EQ(t.messages().shown.size(), 1u);
     const MessageRequest &m = t.messages().shown[0];
     EXPECT_TRUE(m.prompt.contains(u":\r\n"_s));
-    EXPECT_TRUE(m.prompt.contains(u"abc"_s) && m.prompt.contains(u"BROJ"_s)) << m.prompt.toStdString();
+    EXPECT_TRUE(m.prompt.contains(u"abc"_s) && m.prompt.contains(u"BROJ"_s))
+        << m.prompt.toStdString();
     EXPECT_EQ(m.buttons, 0);
     EXPECT_EQ(rs.recordCount(), 4);
     EXPECT_EQ(rs.bookmark(), before);
@@ -157,7 +163,8 @@ TEST_F(GridFilterForm, marked_rows_reach_the_clipboard_in_marking_order)
     ASSERT_EQ(grid.selBookmarks().size(), 3);
     const Recordset::Bookmark current = rs.bookmark();
     zorvu::common::sy_util::CopyGridRows(grid, rs);
-    EXPECT_EQ(QApplication::clipboard()->text(), u"Split\t3\t\r\nZagreb\t1\t\r\nO'Brien\t4\t\r\n"_s);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              u"Split\t3\t\r\nZagreb\t1\t\r\nO'Brien\t4\t\r\n"_s);
     EXPECT_EQ(rs.bookmark(), current);
 }
 
@@ -176,13 +183,15 @@ TEST_F(GridFilterForm, saved_layout_rebuilds_the_columns)
     EXPECT_FALSE(db.DatabaseTable_Exist2(db.Connection(), u"SFRM"_s));
     ASSERT_EQ(grid.columnCount(), 2);
     EXPECT_EQ(grid.column(0).caption, u"GRAD"_s);
-    ASSERT_TRUE(zorvu::schema::TableByCode(db, u"TABLE004"_s, QString(), zorvu::schema::TableRunSettings{}));
+    ASSERT_TRUE(zorvu::schema::TableByCode(db, u"TABLE004"_s, QString(),
+                                           zorvu::schema::TableRunSettings{}));
     zorvu::common::sy_util::LoadGridLayout(u"GRADOVI"_s, grid);
     ASSERT_EQ(grid.columnCount(), 2);
     EXPECT_EQ(grid.column(0).caption, u"GRAD"_s);
 
     QSqlQuery q(db.Connection());
-    ASSERT_TRUE(q.prepare(u"INSERT INTO SFRM (SFRM_SIF, SFRM_POZ, SFRM_CAP, SFRM_FLD, SFRM_WIDTH, SFRM_ALIGN, SFRM_NFORMAT) VALUES (?, ?, ?, ?, ?, ?, ?)"_s));
+    ASSERT_TRUE(q.prepare(
+        u"INSERT INTO SFRM (SFRM_SIF, SFRM_POZ, SFRM_CAP, SFRM_FLD, SFRM_WIDTH, SFRM_ALIGN, SFRM_NFORMAT) VALUES (?, ?, ?, ?, ?, ?, ?)"_s));
     const std::tuple<int, const char16_t *, const char16_t *, int> rows[] = {
         {1, u"Broj", u"BROJ", 100}, {0, u"Grad", u"GRAD", 99}};
     for (const auto &[pos, cap, fld, width] : rows) {

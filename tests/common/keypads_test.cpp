@@ -176,8 +176,8 @@ TEST(NumericKeypad, sign_clear_and_typed_digits)
     EXPECT_EQ(input->text(), u"0"_s);
 
     input->selectAll();
-    for (const auto &tag : {u"vbKeyNumpad7"_s, u"vbKeyDecimal"_s, u"vbKeyNumpad2"_s,
-                            u"vbKeyNumpad5"_s})
+    for (const auto &tag :
+         {u"vbKeyNumpad7"_s, u"vbKeyDecimal"_s, u"vbKeyNumpad2"_s, u"vbKeyNumpad5"_s})
         press(&keypad, tag);
     EXPECT_EQ(input->text(), u"7,25"_s);
     press(&keypad, u"vbKeyReturn"_s);

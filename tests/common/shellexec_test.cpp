@@ -49,8 +49,8 @@ QString argvRecorder(const QTemporaryDir &dir, const QString &out)
 {
     const QString script = dir.filePath(u"viewer.sh"_s);
     writeFile(script,
-              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + out.toUtf8()
-                  + ".part\"\nmv \"" + out.toUtf8() + ".part\" \"" + out.toUtf8() + "\"\n",
+              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + out.toUtf8() +
+                  ".part\"\nmv \"" + out.toUtf8() + ".part\" \"" + out.toUtf8() + "\"\n",
               true);
     return script;
 }
@@ -84,7 +84,9 @@ TEST(ShellExecuteFile, failures_set_the_error_number_and_text)
     } cases[] = {
         {dir.filePath(u"missing.pdf"_s), {}, 53, u"File not found"_s},
         {u"note.qqq"_s, dir.filePath(u"nowhere"_s), 76, u"Path not found"_s},
-        {dir.filePath(u"note.qqq"_s), {}, ShellErrorBase + 31,
+        {dir.filePath(u"note.qqq"_s),
+         {},
+         ShellErrorBase + 31,
          u"No application is associated with this file type."_s},
     };
     for (const auto &c : cases) {
@@ -105,7 +107,8 @@ TEST(ShellExecuteFile, documents_and_urls_go_to_the_desktop_opener)
     writeFile(dir.filePath(u"a b.pdf"_s), "%PDF");
     EXPECT_TRUE(ShellExecuteFile(u"a b.pdf"_s, SW_SHOWNORMAL, {}, dir.path()));
     EXPECT_TRUE(ShellExecuteFile(u"https://example.org/x?y=1"_s, SW_SHOWNORMAL));
-    EXPECT_EQ(opener.opened, (QStringList{dir.filePath(u"a b.pdf"_s), u"https://example.org/x?y=1"_s}));
+    EXPECT_EQ(opener.opened,
+              (QStringList{dir.filePath(u"a b.pdf"_s), u"https://example.org/x?y=1"_s}));
     EXPECT_EQ(lastShellError().number, 0);
 }
 

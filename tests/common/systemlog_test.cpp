@@ -249,12 +249,12 @@ protected:
         return q.value(0).toInt() - 1;
     }
 
-    static common::sy_util::KeyValues key(const QString &sif)
-    {
-        return {{u"WROW_SIF"_s, sif}};
-    }
+    static common::sy_util::KeyValues key(const QString &sif) { return {{u"WROW_SIF"_s, sif}}; }
 
-    Status copy(const QString &sif) { return common::sy_util::WarehouseCopyRow(u"WROW"_s, key(sif), db()); }
+    Status copy(const QString &sif)
+    {
+        return common::sy_util::WarehouseCopyRow(u"WROW"_s, key(sif), db());
+    }
     static Status remove(const common::sy_util::KeyValues &key)
     {
         return common::sy_util::WarehouseDeleteRow(u"WROW"_s, key);

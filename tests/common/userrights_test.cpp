@@ -53,8 +53,8 @@ protected:
         EngineTest::TearDown();
     }
 
-    void addUser(const QString &login, const QString &name, int type, int read, int write,
-                 int del, int period)
+    void addUser(const QString &login, const QString &name, int type, int read, int write, int del,
+                 int period)
     {
         zorvu::test::TestUser user{login, name, type, read, write, del};
         user.period = period;
@@ -68,8 +68,8 @@ protected:
         QSqlQuery q(db().Connection());
         q.prepare(u"INSERT INTO SUSRRWD (SUSRRWD_USR, SUSRRWD_MOD, SUSRRWD_R, SUSRRWD_W, "
                   u"SUSRRWD_D) VALUES (?, ?, ?, ?, ?)"_s);
-        for (const QVariant &v : {QVariant(login), QVariant(module), QVariant(r), QVariant(w),
-                                  QVariant(d)})
+        for (const QVariant &v :
+             {QVariant(login), QVariant(module), QVariant(r), QVariant(w), QVariant(d)})
             q.addBindValue(v);
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }

@@ -14,10 +14,10 @@ TEST(BusinessYear, only_four_digit_years_from_1901_to_2998_are_taken)
         QString text;
         std::optional<int> year;
     } cases[] = {
-        {u"1901"_s, 1901}, {u"2998"_s, 2998}, {u"2024"_s, 2024},
-        {u"1900"_s, std::nullopt}, {u"2999"_s, std::nullopt}, {u"20"_s, std::nullopt},
-        {u"2 OR"_s, std::nullopt}, {u" 2024"_s, std::nullopt}, {u"+202"_s, std::nullopt},
-        {u"20245"_s, std::nullopt}, {QString(), std::nullopt}, {u"२०२४"_s, std::nullopt},
+        {u"1901"_s, 1901},          {u"2998"_s, 2998},          {u"2024"_s, 2024},
+        {u"1900"_s, std::nullopt},  {u"2999"_s, std::nullopt},  {u"20"_s, std::nullopt},
+        {u"2 OR"_s, std::nullopt},  {u" 2024"_s, std::nullopt}, {u"+202"_s, std::nullopt},
+        {u"20245"_s, std::nullopt}, {QString(), std::nullopt},  {u"२०२४"_s, std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(parseBusinessYear(c.text), c.year) << c.text.toStdString();
@@ -33,9 +33,9 @@ TEST(BusinessYear, a_range_must_cover_exactly_one_year)
         {QDate(2024, 1, 1), QDate(2024, 12, 31), true},  // 366, leap year
         {QDate(2024, 1, 1), QDate(2024, 12, 30), false}, // one day short, though 365 days
         {QDate(2024, 2, 1), QDate(2025, 1, 31), true},
-        {QDate(2023, 1, 1), QDate(2023, 12, 31), true},  // 365
-        {QDate(2023, 1, 1), QDate(2024, 1, 1), false},   // a day too long
-        {QDate(2024, 1, 1), QDate(2025, 1, 1), false},   // 367
+        {QDate(2023, 1, 1), QDate(2023, 12, 31), true}, // 365
+        {QDate(2023, 1, 1), QDate(2024, 1, 1), false},  // a day too long
+        {QDate(2024, 1, 1), QDate(2025, 1, 1), false},  // 367
         {QDate(), QDate(2024, 12, 31), false},
         {QDate(2024, 12, 31), QDate(2024, 1, 1), false},
     };

@@ -45,8 +45,8 @@ namespace zorvu::core {
 // Failures name every value of an entry.
 void PrintTo(const CompanyEntry &e, std::ostream *os)
 {
-    *os << QStringList{e.naz, e.path, e.provider, e.dataSource, e.initCatalog, e.userName,
-                       e.password, e.arhiva, e.def}
+    *os << QStringList{e.naz,      e.path,     e.provider, e.dataSource, e.initCatalog,
+                       e.userName, e.password, e.arhiva,   e.def}
                .join(u'|')
                .toStdString();
 }
@@ -56,8 +56,8 @@ namespace {
 
 CompanyEntry entry(const QString &name, const QString &arhiva = u"0"_s)
 {
-    return {name, u"/tmp/"_s + name, u"ACCESS"_s, QString(), QString(), QString(), u"tajna"_s,
-            arhiva, QString()};
+    return {name,      u"/tmp/"_s + name, u"ACCESS"_s, QString(), QString(),
+            QString(), u"tajna"_s,        arhiva,      QString()};
 }
 
 void writeList(const QString &folder, const std::vector<CompanyEntry> &entries)
@@ -82,8 +82,7 @@ QStringList namesInFile(const QString &folder)
     return list.CompanyRecentNaz;
 }
 
-template <typename T>
-T *child(QWidget *w, const QString &name)
+template <typename T> T *child(QWidget *w, const QString &name)
 {
     T *c = w->findChild<T *>(name);
     EXPECT_NE(c, nullptr) << name.toStdString();
@@ -120,14 +119,14 @@ struct NameCase
 };
 
 class RecentEntryValidator : public ::testing::TestWithParam<NameCase>
-{};
+{
+};
 
 TEST_P(RecentEntryValidator, refuses_a_name_another_entry_has)
 {
     const NameCase &c = GetParam();
-    const std::unique_ptr<Recordset> list =
-        listOf({entry(u"Alfa"_s), entry(u"Beta"_s), entry(u"Arhiv"_s, u"1"_s),
-                entry(QString(80, u'N'))});
+    const std::unique_ptr<Recordset> list = listOf(
+        {entry(u"Alfa"_s), entry(u"Beta"_s), entry(u"Arhiv"_s, u"1"_s), entry(QString(80, u'N'))});
     // A nameless row, as the editor may add one.
     ASSERT_TRUE(list->addNew() && list->update());
     Recordset::Bookmark self = 0;
@@ -176,8 +175,9 @@ TEST(CompanyChoiceDialog, an_empty_list_offers_nothing_to_confirm)
 TEST(CompanyChoiceDialog, alphabet_buttons_filter_the_tab_by_first_letters)
 {
     zorvu::test::TestServices t;
-    writeList(t.programFolder(), {entry(u"dom"_s), entry(u"Džep"_s), entry(u"DŽ d.o.o."_s),
-                                  entry(u"Dora arhiv"_s, u"1"_s), entry(u"Alfa"_s), entry(u"Eda"_s)});
+    writeList(t.programFolder(),
+              {entry(u"dom"_s), entry(u"Džep"_s), entry(u"DŽ d.o.o."_s),
+               entry(u"Dora arhiv"_s, u"1"_s), entry(u"Alfa"_s), entry(u"Eda"_s)});
     SyLibFrmCompanyRecent dialog(t.programFolder());
     EXPECT_EQ(namesInView(*dialog.recordset()).size(), 5);
 
@@ -196,8 +196,8 @@ TEST(CompanyChoiceDialog, alphabet_buttons_filter_the_tab_by_first_letters)
 TEST(CompanyChoiceDialog, sorted_list_is_saved_in_screen_order_with_both_tabs)
 {
     zorvu::test::TestServices t;
-    writeList(t.programFolder(), {entry(u"Beta"_s), entry(u"Alfa"_s), entry(u"Zeta"_s, u"1"_s),
-                                  entry(u"Gama"_s)});
+    writeList(t.programFolder(),
+              {entry(u"Beta"_s), entry(u"Alfa"_s), entry(u"Zeta"_s, u"1"_s), entry(u"Gama"_s)});
     SyLibFrmCompanyRecent dialog(t.programFolder());
     dialog.grdData_HeadClick(0); // the picture column does not sort
     EXPECT_TRUE(dialog.recordset()->sort().isEmpty());
@@ -343,8 +343,9 @@ TEST(CompanyChoiceDialog, added_entry_is_refused_under_a_taken_name_then_saved_t
     EXPECT_EQ(namesInFile(t.programFolder()), (QStringList{u"Alfa"_s, u"Arhiv"_s, u"Gama"_s}));
     SyLibClsCompany saved;
     saved.ReadRecentFile(t.programFolder());
-    EXPECT_EQ(companyEntries(saved).back(), (CompanyEntry{u"Gama"_s, u"/srv/gama"_s, u"ACCESS"_s, QString(), QString(),
-                                   QString(), QString(), u"0"_s, QString()}));
+    EXPECT_EQ(companyEntries(saved).back(),
+              (CompanyEntry{u"Gama"_s, u"/srv/gama"_s, u"ACCESS"_s, QString(), QString(), QString(),
+                            QString(), u"0"_s, QString()}));
     EXPECT_TRUE(child<QPushButton>(&dialog, u"cmdb_ok"_s)->isEnabled());
 }
 
@@ -365,8 +366,9 @@ TEST(CompanyChoiceDialog, entry_editor_shows_the_marks_and_writes_them_back_as_t
         EXPECT_EQ(lista->currentText(), u"Arhiva"_s);
         EXPECT_TRUE(byDefault->isChecked());
 
-        const QString preview = u"Provider=Microsoft.Jet.OLEDB.4.0;\r\nData Source=/a\\VORAK.MDB;\r\n"
-                                u"Jet OLEDB:Database Password=*********;\r\n"_s;
+        const QString preview =
+            u"Provider=Microsoft.Jet.OLEDB.4.0;\r\nData Source=/a\\VORAK.MDB;\r\n"
+            u"Jet OLEDB:Database Password=*********;\r\n"_s;
         EXPECT_EQ(static_cast<SyLibFrmCompanyRecentEdit *>(w)->connectionPreview(), preview);
         child<QTabWidget>(w, u"tabone_veza"_s)->setCurrentIndex(1);
         EXPECT_EQ(child<QPlainTextEdit>(w, u"txt_udl"_s)->toPlainText(),
@@ -382,9 +384,9 @@ TEST(CompanyChoiceDialog, entry_editor_shows_the_marks_and_writes_them_back_as_t
     EXPECT_TRUE(t.messages().shown.empty());
     ASSERT_EQ(list->recordCount(), 1);
     list->moveFirst();
-    EXPECT_EQ(recentEntryAt(*list), (CompanyEntry{u"Alfa"_s, u"/a"_s, u"ACCESS"_s, u"srv"_s,
-                                                  u"kat"_s, u"ja"_s, u"tajna"_s, u"0"_s,
-                                                  QString()}));
+    EXPECT_EQ(recentEntryAt(*list),
+              (CompanyEntry{u"Alfa"_s, u"/a"_s, u"ACCESS"_s, u"srv"_s, u"kat"_s, u"ja"_s,
+                            u"tajna"_s, u"0"_s, QString()}));
 }
 
 TEST(CompanyChoiceDialog, esc_leaves_the_editor_and_the_dialog_without_a_change_or_a_choice)
@@ -417,7 +419,8 @@ TEST(CompanyChoiceDialog, esc_leaves_the_editor_and_the_dialog_without_a_change_
 TEST(CompanyChoiceDialog, delete_asks_and_saves_the_rest)
 {
     zorvu::test::TestServices t;
-    writeList(t.programFolder(), {entry(u"Alfa"_s), entry(u"Beta"_s), entry(u"Arhivska"_s, u"1"_s)});
+    writeList(t.programFolder(),
+              {entry(u"Alfa"_s), entry(u"Beta"_s), entry(u"Arhivska"_s, u"1"_s)});
     SyLibFrmCompanyRecent dialog(t.programFolder());
     t.answer({7});
     dialog.PopUpMenu1_ItemClick(u"del_conn"_s);
@@ -494,9 +497,7 @@ TEST(CompanyChoiceDialog, a_list_that_cannot_be_read_is_never_written_over)
     zorvu::test::TestServices t;
     const QString file = QDir(t.programFolder()).filePath(u"Recents.dat"_s);
     ASSERT_TRUE(zorvu::test::makeUnreadableFile(file));
-    const auto untouched = [&file] {
-        return QFileInfo::exists(file) && !QFileInfo(file).isFile();
-    };
+    const auto untouched = [&file] { return QFileInfo::exists(file) && !QFileInfo(file).isFile(); };
 
     SyLibFrmCompanyRecent dialog(t.programFolder());
     EXPECT_EQ(dialog.recordset()->recordCount(), 0);
@@ -519,7 +520,8 @@ TEST(CompanyChoiceDialog, open_by_folder_lists_company_subfolders_and_adds_the_c
         ASSERT_TRUE(QDir().mkpath(base + u'/' + sub));
     for (const QString &stf : {base + u"/Details.stf"_s, base + u"/beta/Details.stf"_s}) {
         SyLibClsCompany c;
-        ASSERT_TRUE(c.GetFirma(QFileInfo(stf).path(), QFileInfo(stf).dir().dirName() + u" d.o.o."_s));
+        ASSERT_TRUE(
+            c.GetFirma(QFileInfo(stf).path(), QFileInfo(stf).dir().dirName() + u" d.o.o."_s));
     }
     {
         SyLibClsCompany c;
@@ -574,13 +576,15 @@ TEST(CompanyChoiceWindow, default_company_opens_at_activation_and_the_menu_comma
 TEST(CompanyChoiceWindow, an_unreachable_database_leaves_the_window_without_a_company)
 {
     zorvu::test::TestServices t;
-    writeList(t.programFolder(), {{u"Daleko"_s, t.programFolder() + u"/d"_s, u"MSSQL"_s,
-                                   u"127.0.0.1:1"_s, u"zv_none"_s, u"x"_s, QString(), u"0"_s, u"1"_s}});
+    writeList(t.programFolder(),
+              {{u"Daleko"_s, t.programFolder() + u"/d"_s, u"MSSQL"_s, u"127.0.0.1:1"_s,
+                u"zv_none"_s, u"x"_s, QString(), u"0"_s, u"1"_s}});
     mainzorvu window;
     installCompanyOpening(window).hooks().login = [] { return true; };
     window.mnuFirma_Izbor_Click();
     ASSERT_EQ(t.messages().shown.size(), 1u);
-    EXPECT_TRUE(t.messages().shown[0].prompt.startsWith(u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!!\r\n"_s));
+    EXPECT_TRUE(
+        t.messages().shown[0].prompt.startsWith(u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!!\r\n"_s));
     EXPECT_FALSE(window.companyOpen());
     EXPECT_FALSE(window.findChild<QMenu *>(u"mnuMaticniPodaci"_s)->menuAction()->isVisible());
     EXPECT_EQ(window.statusPanelText(u"tg"_s), u"[][-]"_s);

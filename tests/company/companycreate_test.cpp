@@ -186,9 +186,10 @@ TEST(CompanyCreateRules, new_company_name_is_trimmed_and_must_be_new_to_the_list
                              QString(), u"0"_s, QString()}});
     const QString empty =
         u"Firma_Naz|Naziv firme nije dobro upisan. Molimo vas pokušajte ponovo?|53"_s;
-    const QString taken = u"Firma_Naz|Firma s tim nazivom postoji. Molimo vas pokušajte ponovo?|53"_s;
+    const QString taken =
+        u"Firma_Naz|Firma s tim nazivom postoji. Molimo vas pokušajte ponovo?|53"_s;
     const std::pair<QString, QString> cases[] = {
-        {u""_s, empty},       {u"   "_s, empty}, {u"Postoji"_s, taken},
+        {u""_s, empty},          {u"   "_s, empty},      {u"Postoji"_s, taken},
         {u" Postoji "_s, taken}, {u"postoji"_s, u"-"_s}, {u"Nova"_s, u"-"_s},
     };
     for (const auto &[name, expected] : cases)
@@ -258,9 +259,9 @@ TEST(CompanyCreateRules, edited_header_needs_a_name_an_invoice_form_and_a_vat_pe
     const QString form = u"Firma_Orac|Obrazac računa mora biti definiran!|48"_s;
     const QString period = u"Firma_Pdv|Razdoblje obračuna PDV-a mora biti definirano!|48"_s;
     const Case cases[] = {
-        {u"  "_s, u""_s, u""_s, name},       {u"Acme"_s, u""_s, u""_s, form},
-        {u"Acme"_s, u"0"_s, u"1"_s, form},   {u"Acme"_s, u"3"_s, u"1"_s, form},
-        {u"Acme"_s, u"2"_s, u""_s, period},  {u"Acme"_s, u"1"_s, u"0"_s, period},
+        {u"  "_s, u""_s, u""_s, name},        {u"Acme"_s, u""_s, u""_s, form},
+        {u"Acme"_s, u"0"_s, u"1"_s, form},    {u"Acme"_s, u"3"_s, u"1"_s, form},
+        {u"Acme"_s, u"2"_s, u""_s, period},   {u"Acme"_s, u"1"_s, u"0"_s, period},
         {u" Acme"_s, u"1"_s, u"2"_s, u"-"_s}, {u"Acme"_s, u"2"_s, u"1"_s, u"-"_s},
     };
     for (const Case &c : cases) {

@@ -106,8 +106,8 @@ void HttpFileServer::answer(QTcpSocket *socket, const QByteArray &head)
         body = file.body;
         declared = body.size() + (file.cutShort ? 1000 : 0);
     }
-    QByteArray out = "HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(declared)
-                     + "\r\nConnection: close\r\n\r\n";
+    QByteArray out = "HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(declared) +
+                     "\r\nConnection: close\r\n\r\n";
     if (method != "HEAD")
         out += body;
     socket->write(out);

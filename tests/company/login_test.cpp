@@ -226,8 +226,8 @@ TEST_P(LoginTest, built_in_administrator_comes_before_the_users_of_the_table)
         bool loggedIn;
     };
     const Case cases[] = {
-        {0, u"vel481576"_s, true, true},      {12, u"vel481576/12"_s, true, true},
-        {12, u"vel481576"_s, false, false},   {51, u"vel481576/51"_s, true, true},
+        {0, u"vel481576"_s, true, true},    {12, u"vel481576/12"_s, true, true},
+        {12, u"vel481576"_s, false, false}, {51, u"vel481576/51"_s, true, true},
         {0, u"svoja"_s, false, true},
     };
     for (const auto &c : cases) {
@@ -324,8 +324,8 @@ TEST_P(LoginTest, keypad_buttons_edit_login_and_password)
 
     password->setText(u"staro"_s);
     const zorvu::test::ModalDriver cancelPassword([&masked](QWidget *keypad) {
-        masked = keypad->findChild<TextInput *>(u"tdbt_alfnum"_s)->echoMode() ==
-                 QLineEdit::Password;
+        masked =
+            keypad->findChild<TextInput *>(u"tdbt_alfnum"_s)->echoMode() == QLineEdit::Password;
         QTest::mouseClick(keypad->findChild<QPushButton *>(u"cmdOdustani"_s), Qt::LeftButton);
     });
     QTest::mouseClick(dialog->findChild<QPushButton *>(u"cmdb_password"_s), Qt::LeftButton);
@@ -342,7 +342,7 @@ TEST(DatabaseVersion, warning_only_when_the_program_is_newer)
     };
     const Case cases[] = {
         {u"5.26.220"_s, false}, {u"5.26.219"_s, true}, {u"0.0.0"_s, true}, {u"5.26"_s, true},
-        {u"5.27.0"_s, false},   {u"6.x.1"_s, false},   {u"5.x.1"_s, true},  {QString(), true},
+        {u"5.27.0"_s, false},   {u"6.x.1"_s, false},   {u"5.x.1"_s, true}, {QString(), true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(!databaseVersionWarning(u"5.26.220"_s, c.database).isEmpty(), c.warns)

@@ -42,7 +42,8 @@ protected:
     QString storedPassword()
     {
         QSqlQuery q(db().Connection());
-        return q.exec(u"SELECT SUSR_PAS FROM SUSR"_s) && q.next() ? q.value(0).toString() : QString();
+        return q.exec(u"SELECT SUSR_PAS FROM SUSR"_s) && q.next() ? q.value(0).toString()
+                                                                  : QString();
     }
 
     // Makes the database refuse every change of a SUSR row, as a lock or a read-only table
@@ -62,13 +63,11 @@ protected:
 
     void allowUserWrites()
     {
-        exec(db(), server() ? u"DROP TRIGGER susr_refuse ON SUSR"_s : u"DROP TRIGGER SUSR_REFUSE"_s);
+        exec(db(),
+             server() ? u"DROP TRIGGER susr_refuse ON SUSR"_s : u"DROP TRIGGER SUSR_REFUSE"_s);
     }
 
-    QByteArray errorLog() const
-    {
-        return zorvu::test::readFileBytes(m_errorLogPath);
-    }
+    QByteArray errorLog() const { return zorvu::test::readFileBytes(m_errorLogPath); }
 
     LoginResult login(const QString &password)
     {

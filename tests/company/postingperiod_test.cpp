@@ -154,8 +154,10 @@ TEST_P(PostingPeriodTest, dialog_opens_on_the_remembered_period_or_the_company_p
     {
         sy_razdoblje dialog;
         dialog.show();
-        EXPECT_EQ(dialog.findChild<DateInput *>(u"tdbd_dcfg_firma_rod"_s)->date(), QDate(2024, 1, 1));
-        EXPECT_EQ(dialog.findChild<DateInput *>(u"tdbd_dcfg_firma_rdo"_s)->date(), QDate(2024, 12, 31));
+        EXPECT_EQ(dialog.findChild<DateInput *>(u"tdbd_dcfg_firma_rod"_s)->date(),
+                  QDate(2024, 1, 1));
+        EXPECT_EQ(dialog.findChild<DateInput *>(u"tdbd_dcfg_firma_rdo"_s)->date(),
+                  QDate(2024, 12, 31));
     }
     setDcfgPeriod(u"01.03.2024"_s, QString());
     sy_razdoblje dialog;

@@ -40,18 +40,23 @@ const ProgramVersion Installed{5, 26, 220};
 class SigningKey
 {
 public:
-    SigningKey() : m_key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free) {}
+    SigningKey()
+        : m_key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free)
+    {}
 
     QByteArray sign(const QByteArray &data) const
     {
-        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
+                                                                    EVP_MD_CTX_free);
         size_t length = 0;
         EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, m_key.get());
-        EVP_DigestSign(ctx.get(), nullptr, &length, reinterpret_cast<const unsigned char *>(data.constData()),
+        EVP_DigestSign(ctx.get(), nullptr, &length,
+                       reinterpret_cast<const unsigned char *>(data.constData()),
                        size_t(data.size()));
         QByteArray signature(qsizetype(length), '\0');
         EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char *>(signature.data()), &length,
-                       reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size()));
+                       reinterpret_cast<const unsigned char *>(data.constData()),
+                       size_t(data.size()));
         return signature;
     }
 
@@ -96,13 +101,17 @@ struct Update : ::testing::Test
     std::unique_ptr<ProgramUpdate> updater(const QString &password = Password,
                                            ProgramVersion installed = Installed)
     {
-        auto u = std::make_unique<ProgramUpdate>(UpdateServerSettings{server.baseUrl(), User, password},
-                                                 programDir.path(), exe, installed, publicKey);
+        auto u =
+            std::make_unique<ProgramUpdate>(UpdateServerSettings{server.baseUrl(), User, password},
+                                            programDir.path(), exe, installed, publicKey);
         u->onMessage = [this](const QString &m) { messages << m; };
         return u;
     }
 
-    QStringList binFiles() const { return QDir(binDir.path()).entryList(QDir::Files | QDir::Hidden); }
+    QStringList binFiles() const
+    {
+        return QDir(binDir.path()).entryList(QDir::Files | QDir::Hidden);
+    }
 };
 
 TEST_F(Update, version_file_decides_whether_an_update_is_offered)
@@ -141,7 +150,8 @@ TEST_F(Update, version_file_decides_whether_an_update_is_offered)
         ASSERT_TRUE(offered.has_value());
         EXPECT_EQ(*offered, c.offered) << c.message.toStdString();
         EXPECT_EQ(messages.constLast(), c.message);
-        EXPECT_EQ(messages.contains(u"Greška: Remote datoteka ne postoji - "_s + VersionPath), !c.file);
+        EXPECT_EQ(messages.contains(u"Greška: Remote datoteka ne postoji - "_s + VersionPath),
+                  !c.file);
     }
 }
 
@@ -154,7 +164,8 @@ TEST_F(Update, refused_login_or_address_is_a_connection_failure_without_the_pass
     EXPECT_FALSE(messages.join(u'\n').contains(u"wrong"_s));
 
     // Plain http leaves this computer only over https.
-    ProgramUpdate remote({u"http://example.org"_s, User, Password}, programDir.path(), exe, Installed, publicKey);
+    ProgramUpdate remote({u"http://example.org"_s, User, Password}, programDir.path(), exe,
+                         Installed, publicKey);
     EXPECT_FALSE(remote.checkVersion().has_value());
     EXPECT_TRUE(remote.lastMessage().startsWith(u"Greška kod otvaranje konekcije: "_s));
 }
@@ -190,7 +201,8 @@ TEST_F(Update, bad_or_missing_downloads_leave_the_program_unchanged)
         {"unsigned", program, false, std::nullopt, u"Greška: potpis"_s},
         {"foreign signature", program, false, SigningKey().sign(program), u"Greška: potpis"_s},
         {"cut short", program, true, key.sign(program), u"Greška: "_s},
-        {"missing", std::nullopt, false, std::nullopt, u"Greška: FTP server - Datoteka nije pronađena"_s},
+        {"missing", std::nullopt, false, std::nullopt,
+         u"Greška: FTP server - Datoteka nije pronađena"_s},
     };
     for (const auto &c : cases) {
         server.removeFile(ExePath);
@@ -201,7 +213,8 @@ TEST_F(Update, bad_or_missing_downloads_leave_the_program_unchanged)
             server.setFile(ExePath + u".sig"_s, *c.signature);
         auto u = updater();
         EXPECT_FALSE(u->update()) << c.name;
-        EXPECT_TRUE(u->lastMessage().startsWith(c.messageStart)) << c.name << ": " << u->lastMessage().toStdString();
+        EXPECT_TRUE(u->lastMessage().startsWith(c.messageStart))
+            << c.name << ": " << u->lastMessage().toStdString();
         EXPECT_EQ(zorvu::test::readFileBytes(exe), QByteArray("old program")) << c.name;
         EXPECT_EQ(binFiles(), QStringList{u"zorvu"_s}) << c.name;
     }
@@ -210,9 +223,9 @@ TEST_F(Update, bad_or_missing_downloads_leave_the_program_unchanged)
 // The owner's, group's and others' rights of a file (not the running user's view of them).
 QFileDevice::Permissions ownerAndOthers(const QString &path)
 {
-    const auto mask = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                      | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                      | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const auto mask = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     return QFile::permissions(path) & mask;
 }
 
@@ -272,7 +285,8 @@ TEST(AboutWindow, shows_title_versions_and_reports_a_failed_link)
     EXPECT_EQ(about.findChild<QLabel *>(u"label_title"_s)->text(), zorvu::core::programTitle());
     EXPECT_EQ(about.findChild<QLabel *>(u"label_verzijaprograma"_s)->text(),
               u"Verzija programa: "_s + zorvu::core::versionText());
-    EXPECT_EQ(about.findChild<QLabel *>(u"label_verzijabaze"_s)->text(), u"Verzija baze podataka: 5.26.200"_s);
+    EXPECT_EQ(about.findChild<QLabel *>(u"label_verzijabaze"_s)->text(),
+              u"Verzija baze podataka: 5.26.200"_s);
 
     about.openLink(about.findChild<QLabel *>(u"label_web"_s));
     ASSERT_EQ(services.messages().shown.size(), 1u);

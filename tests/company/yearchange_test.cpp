@@ -90,8 +90,8 @@ protected:
         app().settings.JoppdFormVersion = 1;
         TableRunSettings run;
         run.CompanyGod = 2023;
-        for (const auto &code : {u"TABLE001"_s, u"TABLE003"_s, u"TABLE132"_s, u"TABLE214"_s,
-                                 u"TABLE219"_s})
+        for (const auto &code :
+             {u"TABLE001"_s, u"TABLE003"_s, u"TABLE132"_s, u"TABLE214"_s, u"TABLE219"_s})
             ASSERT_TRUE(TableByCode(db(), code, QString(), run));
         loadWideRow(*app().CompanyDatabase, app().settings, firma); // writes the DCFG row
         exec(u"UPDATE DCFG SET DCFG_FIRMA_GOD = '2023'"_s);
@@ -134,11 +134,10 @@ protected:
     QString stored(const QString &key) const
     {
         return zorvu::core::sy_util::ReadIniValue(u"GODINA"_s, key,
-                                     QDir(m_folder.path()).filePath(u"Details.stf"_s));
+                                                  QDir(m_folder.path()).filePath(u"Details.stf"_s));
     }
 
-    template<typename T>
-    static T *child(QWidget &w, const QString &name)
+    template <typename T> static T *child(QWidget &w, const QString &name)
     {
         T *c = w.findChild<T *>(name);
         EXPECT_NE(c, nullptr) << name.toStdString();
@@ -323,15 +322,15 @@ TEST_P(YearChangeTest, a_new_year_gets_its_tables_only_while_table_checking_is_o
         app().settings.ScfgChecktableexist = static_cast<std::int16_t>(check);
         const int year = check ? 2025 : 2026;
         int lastPercent = -1;
-        const YearChangeResult result =
-            applyYearChange(db(), app().settings, *app().CurrentCompany, year,
-                            QDate(year, 1, 1), QDate(year, 12, 31), false,
-                            [&lastPercent](int percent) { lastPercent = percent; });
+        const YearChangeResult result = applyYearChange(
+            db(), app().settings, *app().CurrentCompany, year, QDate(year, 1, 1),
+            QDate(year, 12, 31), false, [&lastPercent](int percent) { lastPercent = percent; });
         EXPECT_EQ(result.tablesWalked, check == 0);
         EXPECT_EQ(exists(u"PNAL"_s + QString::number(year)), check == 0);
         EXPECT_EQ(exists(u"PDVN"_s + QString::number(year)), check == 0);
         EXPECT_EQ(lastPercent, check ? -1 : 100);
-        EXPECT_TRUE(result.walk.failedTables.isEmpty()) << result.walk.failedTables.join(u' ').toStdString();
+        EXPECT_TRUE(result.walk.failedTables.isEmpty())
+            << result.walk.failedTables.join(u' ').toStdString();
         EXPECT_EQ(app().settings.ScfgChecktableexist, check);
     }
     // The new year's VAT table was seeded with the company's method of the time.

@@ -19,8 +19,8 @@ namespace {
 
 CompanyEntry fileEntry(const QString &name, const QString &folder, const QString &def = QString())
 {
-    return {name, folder, u"ACCESS"_s, folder + u"\\VORAK.MDB"_s, QString(), QString(), QString(),
-            u"0"_s, def};
+    return {name,      folder, u"ACCESS"_s, folder + u"\\VORAK.MDB"_s, QString(), QString(),
+            QString(), u"0"_s, def};
 }
 
 CompanyEntry server(const QString &name, const QString &path, const QString &provider,
@@ -67,8 +67,8 @@ TEST(CompanyOpening, default_company_opens_at_first_activation_and_later_choices
     zorvu::test::TestServices t;
     const QString folder = t.programFolder() + u"/acme"_s;
     ASSERT_TRUE(QDir().mkpath(folder));
-    writeList(t.programFolder(),
-              {fileEntry(u"Beta"_s, t.programFolder() + u"/beta"_s), fileEntry(u"Acme"_s, folder, u"1"_s)});
+    writeList(t.programFolder(), {fileEntry(u"Beta"_s, t.programFolder() + u"/beta"_s),
+                                  fileEntry(u"Acme"_s, folder, u"1"_s)});
     Counters c;
     CompanyOpening opening(countingHooks(c));
 
@@ -79,15 +79,17 @@ TEST(CompanyOpening, default_company_opens_at_first_activation_and_later_choices
     EXPECT_EQ(t.services().CurrentCompany->CompanyNaz, u"Acme"_s);
     EXPECT_TRUE(QFileInfo::exists(folder + u"/Details.stf"_s));
     ASSERT_TRUE(t.services().CompanyDatabase->isOpen());
-    EXPECT_EQ(QFileInfo(t.services().CompanyDatabase->Connection().databaseName()).canonicalFilePath(),
-              QFileInfo(folder + u"/VORAK.MDB"_s).canonicalFilePath());
+    EXPECT_EQ(
+        QFileInfo(t.services().CompanyDatabase->Connection().databaseName()).canonicalFilePath(),
+        QFileInfo(folder + u"/VORAK.MDB"_s).canonicalFilePath());
 
     // A later choice closes the open company after the confirmation and always asks the
     // dialog; cancelling it leaves no company.
     t.answer({1});
     EXPECT_FALSE(opening.chooseCompany(false));
     EXPECT_EQ(c.dialogs, 1);
-    EXPECT_EQ(t.messages().prompts(), QStringList{u"Ova operacija će zatvoriti trenutno otvorenu firmu!"_s});
+    EXPECT_EQ(t.messages().prompts(),
+              QStringList{u"Ova operacija će zatvoriti trenutno otvorenu firmu!"_s});
     EXPECT_TRUE(t.services().CurrentCompany->CompanyNaz.isEmpty());
     EXPECT_FALSE(t.services().CompanyDatabase->isOpen());
 }
@@ -121,8 +123,9 @@ TEST(CompanyOpening, refusals_keep_the_open_company)
     onlySystemForms = false;
     EXPECT_FALSE(opening.chooseCompany(false));
     ASSERT_EQ(t.messages().shown.size(), 1u);
-    EXPECT_EQ(t.messages().shown[0].prompt,
-              u"Zatvorite otvorene forme i ponovo pokrenite ovu operaciju!\r\nPrije pokretanje ove operacije sve forme moraju biti zatvorene!"_s);
+    EXPECT_EQ(
+        t.messages().shown[0].prompt,
+        u"Zatvorite otvorene forme i ponovo pokrenite ovu operaciju!\r\nPrije pokretanje ove operacije sve forme moraju biti zatvorene!"_s);
     EXPECT_EQ(t.messages().shown[0].buttons, 48);
 
     onlySystemForms = true;
@@ -151,8 +154,11 @@ TEST(CompanyOpening, a_failed_login_leaves_no_company_and_no_refresh)
 TEST(CompanyOpening, an_unreachable_database_is_reported_and_leaves_no_company)
 {
     zorvu::test::TestServices t;
-    const CompanyEntry far{u"Daleko"_s, t.programFolder() + u"/daleko"_s, u"MSSQL"_s,
-                           u"127.0.0.1:1"_s, u"zv_nowhere"_s, u"nobody"_s, u"secret"_s, u"0"_s, u"1"_s};
+    const CompanyEntry far{u"Daleko"_s,     t.programFolder() + u"/daleko"_s,
+                           u"MSSQL"_s,      u"127.0.0.1:1"_s,
+                           u"zv_nowhere"_s, u"nobody"_s,
+                           u"secret"_s,     u"0"_s,
+                           u"1"_s};
     writeList(t.programFolder(), {far});
     Counters c;
     CompanyOpening opening(countingHooks(c));
@@ -186,12 +192,15 @@ TEST(CompanyOpening, connection_settings_come_from_the_entry)
         {server(u"A"_s, u"{app.path}\\firma"_s, u"ACCESS"_s, u"{APP.Path}\\firma\\vorak2.mdb"_s),
          u"/opt/zv\\firma"_s, u"VORAK2.MDB"_s, u"admin"_s, filePass},
         // a data source that names no plain file keeps the usual file
-        {server(u"B"_s, u"/f"_s, u"ACCESS"_s, u"C:\\firma\\.."_s), u"/f"_s, u"VORAK.MDB"_s, u"admin"_s, filePass},
-        {server(u"C"_s, u"/f"_s, u"ACCESS"_s, QString()), u"/f"_s, u"VORAK.MDB"_s, u"admin"_s, filePass},
+        {server(u"B"_s, u"/f"_s, u"ACCESS"_s, u"C:\\firma\\.."_s), u"/f"_s, u"VORAK.MDB"_s,
+         u"admin"_s, filePass},
+        {server(u"C"_s, u"/f"_s, u"ACCESS"_s, QString()), u"/f"_s, u"VORAK.MDB"_s, u"admin"_s,
+         filePass},
         // the server engine has no built-in login: the entry's own, also when empty
         {server(u"D"_s, u"/f"_s, u"MSSQL"_s, u"srv"_s, u"cat"_s, u"ivo"_s, u"pw"_s), u"/f"_s,
          u"VORAK.MDB"_s, u"ivo"_s, u"pw"_s},
-        {server(u"E"_s, u"/f"_s, u"MSSQL"_s, u"srv"_s, u"cat"_s), u"/f"_s, u"VORAK.MDB"_s, QString(), QString()},
+        {server(u"E"_s, u"/f"_s, u"MSSQL"_s, u"srv"_s, u"cat"_s), u"/f"_s, u"VORAK.MDB"_s,
+         QString(), QString()},
     };
     for (const Case &c : cases) {
         SyLibClsDataBase db;
@@ -204,7 +213,8 @@ TEST(CompanyOpening, connection_settings_come_from_the_entry)
         EXPECT_EQ(db.DatabaseProvider, c.entry.provider);
     }
     SyLibClsDataBase company, image;
-    configureCompanyDatabase(company, server(u"F"_s, u"/f"_s, u"ACCESS"_s, QString(), u"CAT"_s), app);
+    configureCompanyDatabase(company, server(u"F"_s, u"/f"_s, u"ACCESS"_s, QString(), u"CAT"_s),
+                             app);
     configureDerivedDatabase(image, company, u"DIMG"_s);
     EXPECT_EQ(image.DatabaseName, u"VORAKDIMG.MDB"_s);
     EXPECT_EQ(image.DatabaseInitCatalog, u"CATDIMG"_s);
@@ -236,8 +246,15 @@ TEST(CompanyOpening, a_server_engine_entry_opens_its_postgresql_catalog)
         QSqlQuery create(admin.Connection());
         ASSERT_TRUE(create.exec(u"CREATE DATABASE "_s + catalog));
     }
-    const CompanyEntry entry{u"Server d.o.o."_s, t.programFolder() + u"/srv"_s, u"MSSQL"_s, source,
-                             catalog, pg->user, pg->password, u"0"_s, u"1"_s};
+    const CompanyEntry entry{u"Server d.o.o."_s,
+                             t.programFolder() + u"/srv"_s,
+                             u"MSSQL"_s,
+                             source,
+                             catalog,
+                             pg->user,
+                             pg->password,
+                             u"0"_s,
+                             u"1"_s};
     writeList(t.programFolder(), {entry});
     Counters c;
     CompanyOpening opening(countingHooks(c));

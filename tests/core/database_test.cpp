@@ -107,7 +107,8 @@ struct PlainCompanyFile
         db.setDatabaseName(path);
         EXPECT_TRUE(db.open());
         QSqlQuery q(db);
-        EXPECT_TRUE(q.exec(u"CREATE TABLE T (N INTEGER)"_s) && q.exec(u"INSERT INTO T VALUES (7)"_s));
+        EXPECT_TRUE(q.exec(u"CREATE TABLE T (N INTEGER)"_s) &&
+                    q.exec(u"INSERT INTO T VALUES (7)"_s));
     }
     ~PlainCompanyFile()
     {
@@ -137,7 +138,8 @@ TEST(DatabaseConnection, file_engine_takes_wal_journaling_and_logs_nothing)
     QSqlQuery q(db.Connection());
     ASSERT_TRUE(q.exec(u"PRAGMA journal_mode"_s) && q.next());
     EXPECT_EQ(q.value(0).toString(), u"wal"_s);
-    EXPECT_FALSE(zorvu::test::readFileBytes(services.services().ErrorLog->LogFile()).contains("WAL"));
+    EXPECT_FALSE(
+        zorvu::test::readFileBytes(services.services().ErrorLog->LogFile()).contains("WAL"));
 }
 
 TEST(DatabaseConnection, a_file_that_cannot_take_wal_opens_with_its_journal_and_a_logged_warning)
@@ -165,7 +167,9 @@ TEST(DatabaseConnection, a_file_that_cannot_be_read_after_asking_for_wal_does_no
 {
     zorvu::test::TestServices services;
     const QString folder = services.programFolder();
-    { PlainCompanyFile file(folder + u"/VORAK.MDB"_s); }
+    {
+        PlainCompanyFile file(folder + u"/VORAK.MDB"_s);
+    }
     // A folder where the write-ahead log belongs: SQLite can read the database no more.
     ASSERT_TRUE(QDir(folder).mkdir(u"VORAK.MDB-wal"_s));
     SyLibClsDataBase db;

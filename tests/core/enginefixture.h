@@ -44,10 +44,10 @@ inline QString insertTestUser(core::SyLibClsDataBase &db, const TestUser &user)
         "INSERT INTO SUSR (SUSR_LOG, SUSR_PAS, SUSR_NAZ, SUSR_OIB, SUSR_SBP, SUSR_TYP, SUSR_PRR, "
         "SUSR_PRW, SUSR_PRD, SUSR_PRT, SUSR_NRK, SUSR_NNC, SUSR_AKT) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"));
-    for (const QVariant &v : {QVariant(user.login), QVariant(user.password), QVariant(user.name),
-                              QVariant(user.oib), QVariant(user.sbp), QVariant(user.type),
-                              QVariant(user.read), QVariant(user.write), QVariant(user.del),
-                              QVariant(user.print), QVariant(user.period), user.inactive})
+    for (const QVariant &v :
+         {QVariant(user.login), QVariant(user.password), QVariant(user.name), QVariant(user.oib),
+          QVariant(user.sbp), QVariant(user.type), QVariant(user.read), QVariant(user.write),
+          QVariant(user.del), QVariant(user.print), QVariant(user.period), user.inactive})
         q.addBindValue(v);
     return q.exec() ? QString() : q.lastError().text();
 }

@@ -37,15 +37,18 @@ TEST(ErrorLog, appends_the_five_lines_in_windows_1250_with_crlf)
     EXPECT_TRUE(script->shown.empty());
 
     // A second entry with line breaks and Croatian text, shown to the user.
-    EXPECT_TRUE(log.Log(3021, u"Nema zapisa\r\nčžš"_s, u"Zorvu"_s, u"x"_s, u"Main"_s, u"sy_mzorvu"_s, true));
+    EXPECT_TRUE(log.Log(3021, u"Nema zapisa\r\nčžš"_s, u"Zorvu"_s, u"x"_s, u"Main"_s,
+                        u"sy_mzorvu"_s, true));
     const QByteArray all = zorvu::test::readFileBytes(home.file(u"ERRORLOG.TXT"_s));
     EXPECT_TRUE(all.startsWith(expected));
-    EXPECT_TRUE(all.endsWith("The executing procedure was Main in sy_mzorvu.\r\n"
-                             "The Reported Error Code was '3021'; defined as 'Nema zapisa\r\n\xE8\x9E\x9A'\r\n"));
+    EXPECT_TRUE(all.endsWith(
+        "The executing procedure was Main in sy_mzorvu.\r\n"
+        "The Reported Error Code was '3021'; defined as 'Nema zapisa\r\n\xE8\x9E\x9A'\r\n"));
     ASSERT_EQ(script->shown.size(), 1u);
     EXPECT_EQ(script->shown[0].buttons, 48);
     EXPECT_EQ(script->shown[0].title, u"Zorvu"_s);
-    EXPECT_TRUE(script->shown[0].prompt.startsWith(u"An unexpected error occured.\r\nCalling application: Zorvu."_s));
+    EXPECT_TRUE(script->shown[0].prompt.startsWith(
+        u"An unexpected error occured.\r\nCalling application: Zorvu."_s));
 }
 
 TEST(ErrorLog, an_unwritable_log_loses_the_entry_without_failing)
@@ -69,7 +72,8 @@ TEST(ErrorLog, shows_a_message_when_the_viewer_cannot_open)
     log.setFileOpener([](const QString &) { return false; });
     log.DisplayInNotepad();
     ASSERT_EQ(messages.script()->shown.size(), 1u);
-    EXPECT_EQ(messages.script()->shown[0].prompt, u"Ne mogu pokrenuti Notepad with "_s + log.LogFile());
+    EXPECT_EQ(messages.script()->shown[0].prompt,
+              u"Ne mogu pokrenuti Notepad with "_s + log.LogFile());
     EXPECT_EQ(messages.script()->shown[0].title, u"DisplayLog"_s);
 }
 

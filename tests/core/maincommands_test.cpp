@@ -42,8 +42,10 @@ public:
     explicit EntryRecorder(const QStringList &names)
     {
         for (const QString &name : names)
-            m_entries.push_back(std::make_unique<ScopedEntry>(
-                name, [this, name](const QVariantList &arguments) { calls.push_back({name, arguments}); }));
+            m_entries.push_back(
+                std::make_unique<ScopedEntry>(name, [this, name](const QVariantList &arguments) {
+                    calls.push_back({name, arguments});
+                }));
     }
     std::vector<EntryCall> calls;
 
@@ -81,9 +83,10 @@ void doubleClick(QTreeWidget *tree, QTreeWidgetItem *item)
     tree->scrollToItem(item);
     const QPointF at = tree->visualItemRect(item).center();
     const QPointF global = tree->viewport()->mapToGlobal(at);
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                                    QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
         QApplication::sendEvent(tree->viewport(), &event);
     }
@@ -106,7 +109,8 @@ const MenuLine kMenuBar[] = {
     {u"mnuFirma_Baza_Compact", u"&Sažimanje baze (compact)", u""},
     {u"mnuFirma_Baza_Query", u"&SQL upiti (query)", u""},
     {u"mnuFirma_Baza_Query_Query", u"SQL upiti (query)", u""},
-    {u"mnuFirma_Baza_Query_ExportYear", u"Izdvajanje podataka poslovne godine u novu bazu podataka", u""},
+    {u"mnuFirma_Baza_Query_ExportYear", u"Izdvajanje podataka poslovne godine u novu bazu podataka",
+     u""},
     {u"mnuFirma_Baza_Backup", u"&Sigurnosna kopija (backup)", u""},
     {u"mnuFirma_Baza_Restore", u"&Vraćanje kopije (restore)", u""},
     {u"mnuFirma_Izlaz", u"I&zlaz", u"Ctrl+Z"},
@@ -129,13 +133,20 @@ const MenuLine kMenuBar[] = {
     {u"mnuPutniNalozi", u"&Putni nalozi", u""},
     {u"mnuPutniNalozi_EvidencijaPutnihNaloga", u"Evidencija putnih naloga", u""},
     {u"mnuPutniNalozi_IspisPutnihNaloga", u"Ispis putnih naloga", u""},
-    {u"mnuPutniNalozi_IspisKnjigePutnihNaloga_DatumKreiranjaNaloga", u"Ispis knjige putnih naloga - po datumu kreiranja", u""},
-    {u"mnuPutniNalozi_IspisKnjigePutnihNaloga_datumObracunaNaloga", u"Ispis knjige putnih naloga - po datumu obračuna", u""},
-    {u"mnuPutniNalozi_IspisKnjigePutnihNaloga_DatumIsplateNaloga", u"Ispis knjige putnih naloga - po datumu isplate", u""},
-    {u"mnuPutniNalozi_IspisOsobaPutnihNaloga_DatumKreiranjaNaloga", u"Ispis putnih naloga po osobama - po datumu kreiranja", u""},
-    {u"mnuPutniNalozi_IspisOsobaPutnihNaloga_DatumObracunaNaloga", u"Ispis putnih naloga po osobama - po datumu obračuna", u""},
-    {u"mnuPutniNalozi_IspisOsobaPutnihNaloga_DatumIsplateNaloga", u"Ispis putnih naloga po osobama - po datumu isplate", u""},
-    {u"mnuPutniNalozi_IspisDnevnicaPoOsobama", u"Ispis dnevnica, putnih i ostalih troškova po osobama", u""},
+    {u"mnuPutniNalozi_IspisKnjigePutnihNaloga_DatumKreiranjaNaloga",
+     u"Ispis knjige putnih naloga - po datumu kreiranja", u""},
+    {u"mnuPutniNalozi_IspisKnjigePutnihNaloga_datumObracunaNaloga",
+     u"Ispis knjige putnih naloga - po datumu obračuna", u""},
+    {u"mnuPutniNalozi_IspisKnjigePutnihNaloga_DatumIsplateNaloga",
+     u"Ispis knjige putnih naloga - po datumu isplate", u""},
+    {u"mnuPutniNalozi_IspisOsobaPutnihNaloga_DatumKreiranjaNaloga",
+     u"Ispis putnih naloga po osobama - po datumu kreiranja", u""},
+    {u"mnuPutniNalozi_IspisOsobaPutnihNaloga_DatumObracunaNaloga",
+     u"Ispis putnih naloga po osobama - po datumu obračuna", u""},
+    {u"mnuPutniNalozi_IspisOsobaPutnihNaloga_DatumIsplateNaloga",
+     u"Ispis putnih naloga po osobama - po datumu isplate", u""},
+    {u"mnuPutniNalozi_IspisDnevnicaPoOsobama",
+     u"Ispis dnevnica, putnih i ostalih troškova po osobama", u""},
     {u"mnuLoccoVoznja", u"&Locco vožnja", u""},
     {u"mnuLoccoVoznja_EvidencijaLoccoVoznje", u"Evidencija locco vožnje", u""},
     {u"mnuLoccoVoznja_IspisObracunaLoccoVoznje", u"Ispis obračuna locco vožnje", u""},
@@ -150,7 +161,8 @@ const MenuLine kMenuBar[] = {
     {u"mnuObrazacJOPPD_JOPPDTPIZ", u"&Podnositelji izvješća", u""},
     {u"mnuObrazacJOPPD_JOPPDTSPO", u"&Stjecatelji primitaka/osiguranici", u""},
     {u"mnuObrazacJOPPD_JOPPDTPOD", u"&Primici/obveze doprinosa", u""},
-    {u"mnuObrazacJOPPD_JOPPDTNPR", u"&Neoporezivi primici/primici koji se ne smatraju dohotkom", u""},
+    {u"mnuObrazacJOPPD_JOPPDTNPR", u"&Neoporezivi primici/primici koji se ne smatraju dohotkom",
+     u""},
     {u"mnuObrazacJOPPD_JOPPDTNIO", u"&Načini isplate/izvršenja obveze", u""},
     {u"mnuObrazacJOPPD_UpdateSif", u"&Obnova šifrarnika 01.01.2021", u""},
     {u"mnuAlati", u"&Alati", u""},
@@ -192,14 +204,16 @@ TEST(MainMenu, every_command_has_its_caption_and_shortcut)
         const QAction *item = action(window, name);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->text(), QString::fromUtf16(line.caption));
-        EXPECT_EQ(item->shortcut().toString(QKeySequence::PortableText), QString::fromUtf16(line.shortcut));
+        EXPECT_EQ(item->shortcut().toString(QKeySequence::PortableText),
+                  QString::fromUtf16(line.shortcut));
     }
     // Top-level menus in their order on the bar.
     QStringList bar;
     for (const QAction *a : window.menuBar()->actions())
         bar << a->objectName();
-    EXPECT_EQ(bar, (QStringList{u"mnuFirma"_s, u"mnuMaticniPodaci"_s, u"mnuPutniNalozi"_s, u"mnuLoccoVoznja"_s,
-                                u"mnuBlagajna"_s, u"mnuObrazacJOPPD"_s, u"mnuAlati"_s, u"mnuProzori"_s, u"mnuPomoc"_s}));
+    EXPECT_EQ(bar, (QStringList{u"mnuFirma"_s, u"mnuMaticniPodaci"_s, u"mnuPutniNalozi"_s,
+                                u"mnuLoccoVoznja"_s, u"mnuBlagajna"_s, u"mnuObrazacJOPPD"_s,
+                                u"mnuAlati"_s, u"mnuProzori"_s, u"mnuPomoc"_s}));
 }
 
 TEST(MainMenu, commands_call_their_entries_with_the_arguments)
@@ -210,11 +224,21 @@ TEST(MainMenu, commands_call_their_entries_with_the_arguments)
         int pnObrazac;
         EntryCall expected;
     } cases[] = {
-        {u"mnuPutniNalozi_IspisKnjigePutnihNaloga_datumObracunaNaloga", 0, {u"pn_i_pnk.Form_Init"_s, {2}}},
-        {u"mnuPutniNalozi_IspisOsobaPutnihNaloga_DatumIsplateNaloga", 0, {u"pn_i_pno.Form_Init"_s, {3}}},
-        {u"mnuPutniNalozi_IspisPutnihNaloga", 2, {u"pn_i_pn_obr2.Form_Init"_s, {0, 0, 0, 0, 0, 0, 0, QString()}}},
-        {u"mnuPutniNalozi_IspisPutnihNaloga", 1, {u"pn_i_pn_obr1.Form_Init"_s, {0, 0, 0, 0, 0, 0, 0, QString()}}},
-        {u"mnuPutniNalozi_IspisPutnihNaloga", 0, {u"pn_i_pn_obr1.Form_Init"_s, {0, 0, 0, 0, 0, 0, 0, QString()}}},
+        {u"mnuPutniNalozi_IspisKnjigePutnihNaloga_datumObracunaNaloga",
+         0,
+         {u"pn_i_pnk.Form_Init"_s, {2}}},
+        {u"mnuPutniNalozi_IspisOsobaPutnihNaloga_DatumIsplateNaloga",
+         0,
+         {u"pn_i_pno.Form_Init"_s, {3}}},
+        {u"mnuPutniNalozi_IspisPutnihNaloga",
+         2,
+         {u"pn_i_pn_obr2.Form_Init"_s, {0, 0, 0, 0, 0, 0, 0, QString()}}},
+        {u"mnuPutniNalozi_IspisPutnihNaloga",
+         1,
+         {u"pn_i_pn_obr1.Form_Init"_s, {0, 0, 0, 0, 0, 0, 0, QString()}}},
+        {u"mnuPutniNalozi_IspisPutnihNaloga",
+         0,
+         {u"pn_i_pn_obr1.Form_Init"_s, {0, 0, 0, 0, 0, 0, 0, QString()}}},
         {u"mnuFirma_Baza_Structure", 0, {u"sy_dbstr.Form_Init"_s, {1, QVariant()}}},
         {u"mnuPomoc_Kalendar", 0, {u"sy_kalendar.Form_Init"_s, {0}}},
         {u"mnuLoccoVoznja_IspisObracunaLoccoVoznje", 0, {u"locc_i_olv.Form_Init"_s, {}}},
@@ -223,9 +247,10 @@ TEST(MainMenu, commands_call_their_entries_with_the_arguments)
     };
     zorvu::test::TestServices t;
     mainzorvu window;
-    EntryRecorder recorder({u"pn_i_pnk.Form_Init"_s, u"pn_i_pno.Form_Init"_s, u"pn_i_pn_obr1.Form_Init"_s,
-                            u"pn_i_pn_obr2.Form_Init"_s, u"sy_dbstr.Form_Init"_s, u"sy_kalendar.Form_Init"_s,
-                            u"locc_i_olv.Form_Init"_s, u"pn_e_pn0.Form_Init"_s, u"sy_dbbck.Form_Init"_s});
+    EntryRecorder recorder(
+        {u"pn_i_pnk.Form_Init"_s, u"pn_i_pno.Form_Init"_s, u"pn_i_pn_obr1.Form_Init"_s,
+         u"pn_i_pn_obr2.Form_Init"_s, u"sy_dbstr.Form_Init"_s, u"sy_kalendar.Form_Init"_s,
+         u"locc_i_olv.Form_Init"_s, u"pn_e_pn0.Form_Init"_s, u"sy_dbbck.Form_Init"_s});
     for (const auto &c : cases) {
         const QString name = QString::fromUtf16(c.command);
         SCOPED_TRACE(name.toStdString() + " DcfgPnObrazac " + std::to_string(c.pnObrazac));
@@ -259,7 +284,8 @@ TEST(MainMenu, unbuilt_command_is_disabled_and_names_its_entry_until_registered)
         t.services().settings.DcfgPnObrazac = 2;
         window.RefreshCompanyState();
         EXPECT_FALSE(print->isEnabled());
-        EXPECT_TRUE(print->toolTip().contains(u"pn_i_pn_obr2.Form_Init(0, 0, 0, 0, 0, 0, 0, \"\")"_s));
+        EXPECT_TRUE(
+            print->toolTip().contains(u"pn_i_pn_obr2.Form_Init(0, 0, 0, 0, 0, 0, 0, \"\")"_s));
         print->trigger();
         EXPECT_EQ(recorder.calls.size(), 1u);
     }
@@ -279,7 +305,7 @@ TEST(MainWindow, menus_and_panels_follow_the_open_company)
     const auto menuEnabled = [&](const char16_t *name) {
         return window.findChild<QMenu *>(QString::fromUtf16(name))->menuAction()->isEnabled();
     };
-    const char16_t *companyMenus[] = {u"mnuMaticniPodaci", u"mnuPutniNalozi", u"mnuLoccoVoznja",
+    const char16_t *companyMenus[] = {u"mnuMaticniPodaci", u"mnuPutniNalozi",  u"mnuLoccoVoznja",
                                       u"mnuBlagajna",      u"mnuObrazacJOPPD", u"mnuAlati"};
     for (const char16_t *name : companyMenus)
         EXPECT_FALSE(menuVisible(name));
@@ -349,8 +375,9 @@ TEST(MainWindow, outside_tools_start_the_configured_command_or_say_they_are_miss
         started.emplace_back(program, arguments);
         return starts;
     });
-    const QString missing = u"Program \"Kalkulator\" nije dostupan na ovom računalu!\r\n"
-                            u"Naredbu za pokretanje upišite u datoteku Options.dat, odjeljak [PROGRAMI], ključ Kalkulator."_s;
+    const QString missing =
+        u"Program \"Kalkulator\" nije dostupan na ovom računalu!\r\n"
+        u"Naredbu za pokretanje upišite u datoteku Options.dat, odjeljak [PROGRAMI], ključ Kalkulator."_s;
 
     action(window, u"Tb32Kalkulator"_s)->trigger();
     EXPECT_TRUE(started.empty());
@@ -358,7 +385,8 @@ TEST(MainWindow, outside_tools_start_the_configured_command_or_say_they_are_miss
     EXPECT_EQ(t.messages().shown[0].prompt, missing);
     EXPECT_EQ(t.messages().shown[0].buttons, 48);
 
-    ASSERT_TRUE(sy_util::WriteIniValue(u"PROGRAMI"_s, u"Kalkulator"_s, u"galculator --mode \"basic x\""_s,
+    ASSERT_TRUE(sy_util::WriteIniValue(u"PROGRAMI"_s, u"Kalkulator"_s,
+                                       u"galculator --mode \"basic x\""_s,
                                        optionsFilePath(t.programFolder())));
     action(window, u"Tb32Kalkulator"_s)->trigger();
     ASSERT_EQ(started.size(), 1u);
@@ -381,7 +409,8 @@ TEST(MainWindow, window_menu_tiles_and_hides_the_current_child)
     zorvu::test::TestServices t;
     mainzorvu window;
     window.resize(800, 600);
-    window.setAttribute(Qt::WA_QuitOnClose, false); // closing the test window must not end later loops
+    window.setAttribute(Qt::WA_QuitOnClose,
+                        false); // closing the test window must not end later loops
     window.show();
     QMdiSubWindow *first = window.mdiArea()->addSubWindow(new QWidget);
     QMdiSubWindow *second = window.mdiArea()->addSubWindow(new QWidget);
@@ -410,7 +439,8 @@ TEST(MenuPanel, shows_with_lbar_and_a_company_and_its_close_box_switches_it_off)
     zorvu::test::TestServices t;
     t.services().user.SessionUserName = u"Ana Anić"_s;
     mainzorvu window;
-    window.setAttribute(Qt::WA_QuitOnClose, false); // closing the test window must not end later loops
+    window.setAttribute(Qt::WA_QuitOnClose,
+                        false); // closing the test window must not end later loops
     window.show();
     window.ShowMenuPanel();
     ASSERT_NE(window.menuPanel(), nullptr);
@@ -424,7 +454,8 @@ TEST(MenuPanel, shows_with_lbar_and_a_company_and_its_close_box_switches_it_off)
     EXPECT_EQ(panel->property("Tag").toString(), u"SYS"_s);
     EXPECT_EQ(panel->findChild<QLabel *>(u"Label_naslov"_s)->text(),
               u"Putni nalozi"_s + QString(10, u' ') + u"Korisnik: Ana Anić"_s);
-    EXPECT_EQ(panel->findChild<QPushButton *>(u"xpcmdb_menu_gmenu_5"_s)->text(), u"Matični podaci"_s);
+    EXPECT_EQ(panel->findChild<QPushButton *>(u"xpcmdb_menu_gmenu_5"_s)->text(),
+              u"Matični podaci"_s);
     EXPECT_TRUE(panel->findChild<QPushButton *>(u"xpcmdb_menu_gmenu_6"_s)->isHidden());
     auto *tree = panel->findChild<QTreeWidget *>(u"TreeView_Menu"_s);
     ASSERT_EQ(tree->topLevelItemCount(), 1);
@@ -445,7 +476,8 @@ TEST(MenuPanel, shows_with_lbar_and_a_company_and_its_close_box_switches_it_off)
     ASSERT_NE(closeBox, nullptr);
     QTest::mouseClick(closeBox, Qt::LeftButton);
     EXPECT_EQ(t.services().options.OptLbar, 0);
-    EXPECT_EQ(sy_util::ReadIniValue(u"OPTIONS"_s, u"Lbar"_s, optionsFilePath(t.programFolder())), u"0"_s);
+    EXPECT_EQ(sy_util::ReadIniValue(u"OPTIONS"_s, u"Lbar"_s, optionsFilePath(t.programFolder())),
+              u"0"_s);
     EXPECT_TRUE(zorvu::test::readFileBytes(optionsFilePath(t.programFolder())).contains("LBAR=0"));
 
     QTRY_VERIFY(window.menuPanel() == nullptr);
@@ -482,7 +514,8 @@ TEST(MenuPanel, nodes_call_the_same_entries_as_the_menus)
     openCompany(t.services());
     t.services().settings.DcfgPnObrazac = 2;
     mainzorvu window;
-    window.setAttribute(Qt::WA_QuitOnClose, false); // closing the test window must not end later loops
+    window.setAttribute(Qt::WA_QuitOnClose,
+                        false); // closing the test window must not end later loops
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.RefreshCompanyState();
@@ -497,13 +530,15 @@ TEST(MenuPanel, nodes_call_the_same_entries_as_the_menus)
     EXPECT_TRUE(unbuilt->isDisabled());
     EXPECT_EQ(unbuilt->toolTip(0), u"Još nije dostupno: fb_i_isp.Form_Init(-1, 1, \"\", 1, 1)"_s);
 
-    EntryRecorder recorder({u"fb_i_isp.Form_Init"_s, u"pn_i_pnk.Form_Init"_s, u"pn_i_pn_obr1.Form_Init"_s,
-                            u"pn_i_pn_obr2.Form_Init"_s, u"locc_i_olv.Form_Init"_s, u"mp_e_zap0.Form_Init"_s});
+    EntryRecorder recorder({u"fb_i_isp.Form_Init"_s, u"pn_i_pnk.Form_Init"_s,
+                            u"pn_i_pn_obr1.Form_Init"_s, u"pn_i_pn_obr2.Form_Init"_s,
+                            u"locc_i_olv.Form_Init"_s, u"mp_e_zap0.Form_Init"_s});
     for (const auto &c : cases) {
         const QString key = QString::fromUtf16(c.key);
         SCOPED_TRACE(key.toStdString());
-        QTest::mouseClick(panel->findChild<QPushButton *>(u"xpcmdb_menu_gmenu_"_s + QString::number(c.group)),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            panel->findChild<QPushButton *>(u"xpcmdb_menu_gmenu_"_s + QString::number(c.group)),
+            Qt::LeftButton);
         QTreeWidgetItem *item = nodeByKey(tree, key);
         ASSERT_NE(item, nullptr);
         EXPECT_FALSE(item->isDisabled());

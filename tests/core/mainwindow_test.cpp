@@ -42,20 +42,24 @@ TEST(StatusPanels, share_the_inner_width)
 
 TEST(StatusPanels, write_texts_with_their_placeholders)
 {
-    const struct { const char16_t *key, *text, *shown; } cases[] = {
+    const struct
+    {
+        const char16_t *key, *text, *shown;
+    } cases[] = {
         {u"nf", u"", u"[????????????????????]"},
         {u"nf", u" - ", u"[????????????????????]"},
         {u"nf", u"Acme - /data/acme", u"[Acme - /data/acme]"},
         {u"tg", u"", u"[????]"},
         {u"tg", u"2024][01.01.2024-31.12.2024", u"[2024][01.01.2024-31.12.2024]"},
-        
+
         {u"rk", u"01.03.2024-31.03.2024", u"[01.03.2024-31.03.2024]"},
         {u"us", u"ana", u"ana"},
     };
     const QString unknownPeriod = u'[' + QString(10, u'?') + u'-' + QString(10, u'?') + u']';
     EXPECT_EQ(statusPanelText(u"rk"_s, u"-"_s), unknownPeriod);
     for (const auto &c : cases)
-        EXPECT_EQ(statusPanelText(QString::fromUtf16(c.key), QString::fromUtf16(c.text)), QString::fromUtf16(c.shown));
+        EXPECT_EQ(statusPanelText(QString::fromUtf16(c.key), QString::fromUtf16(c.text)),
+                  QString::fromUtf16(c.shown));
     EXPECT_TRUE(statusPanelText(u"td"_s, u"x"_s).isNull());
     EXPECT_TRUE(statusPanelText(u"zz"_s, u"x"_s).isNull());
 }
@@ -80,7 +84,8 @@ TEST(MainWindow, starts_without_a_company)
     EXPECT_EQ(window.windowTitle(), u"Zorvu 5.26.220 []"_s);
     EXPECT_EQ(window.statusPanelText(u"nf"_s), u"[????????????????????]"_s);
     EXPECT_EQ(window.statusPanelText(u"tg"_s), u"[][-]"_s);
-    EXPECT_EQ(window.statusPanelText(u"rk"_s), u'[' + QString(10, u'?') + u'-' + QString(10, u'?') + u']');
+    EXPECT_EQ(window.statusPanelText(u"rk"_s),
+              u'[' + QString(10, u'?') + u'-' + QString(10, u'?') + u']');
     window.resizeStatusPanels(2000);
     EXPECT_EQ(window.statusPanelWidthTwips(u"nf"_s), 700);
     EXPECT_EQ(window.statusPanelWidthTwips(u"tv"_s), 100);
@@ -120,7 +125,8 @@ TEST(MainWindow, close_request_answered_no_or_escape_keeps_running)
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(t.services().TempDatabase->isOpen());
     ASSERT_EQ(t.messages().shown.size(), 2u);
-    EXPECT_EQ(t.messages().shown[0].prompt, u"Jeste li sigurni da želite prekinuti rad programa?"_s);
+    EXPECT_EQ(t.messages().shown[0].prompt,
+              u"Jeste li sigurni da želite prekinuti rad programa?"_s);
     EXPECT_EQ(t.messages().shown[0].buttons, 68);
     EXPECT_EQ(t.messages().shown[0].title, u"Zorvu"_s);
 }

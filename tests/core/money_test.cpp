@@ -26,29 +26,33 @@ struct RoundCase
     const char16_t *halfAway;
 };
 
-class MoneyRounding : public ::testing::TestWithParam<RoundCase> {};
+class MoneyRounding : public ::testing::TestWithParam<RoundCase>
+{
+};
 
 TEST_P(MoneyRounding, rounds_on_the_decimal_value)
 {
     const auto &c = GetParam();
     const Money m = money(c.input);
     EXPECT_EQ(m.roundedHalfEven(c.places)->toPlain(4), QString::fromUtf16(c.halfEven));
-    EXPECT_EQ(m.rounded(c.places, Rounding::HalfAwayFromZero)->toPlain(4), QString::fromUtf16(c.halfAway));
+    EXPECT_EQ(m.rounded(c.places, Rounding::HalfAwayFromZero)->toPlain(4),
+              QString::fromUtf16(c.halfAway));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MoneyRounding, ::testing::Values(
-    RoundCase{u"15.125", 2, u"15.1200", u"15.1300"},
-    RoundCase{u"15.135", 2, u"15.1400", u"15.1400"},
-    RoundCase{u"0.075", 2, u"0.0800", u"0.0800"},
-    RoundCase{u"0.065", 2, u"0.0600", u"0.0700"},
-    RoundCase{u"-15.125", 2, u"-15.1200", u"-15.1300"},
-    RoundCase{u"2.5", 0, u"2.0000", u"3.0000"},
-    RoundCase{u"1.0005", 3, u"1.0000", u"1.0010"},
-    RoundCase{u"1.0015", 3, u"1.0020", u"1.0020"}),
-    [](const auto &info) {
-        const QString input = QString::fromUtf16(info.param.input).replace(u'-', u"minus "_s);
-        return zorvu::test::caseName(info, input, "at", info.param.places);
-    });
+INSTANTIATE_TEST_SUITE_P(Table, MoneyRounding,
+                         ::testing::Values(RoundCase{u"15.125", 2, u"15.1200", u"15.1300"},
+                                           RoundCase{u"15.135", 2, u"15.1400", u"15.1400"},
+                                           RoundCase{u"0.075", 2, u"0.0800", u"0.0800"},
+                                           RoundCase{u"0.065", 2, u"0.0600", u"0.0700"},
+                                           RoundCase{u"-15.125", 2, u"-15.1200", u"-15.1300"},
+                                           RoundCase{u"2.5", 0, u"2.0000", u"3.0000"},
+                                           RoundCase{u"1.0005", 3, u"1.0000", u"1.0010"},
+                                           RoundCase{u"1.0015", 3, u"1.0020", u"1.0020"}),
+                         [](const auto &info) {
+                             const QString input =
+                                 QString::fromUtf16(info.param.input).replace(u'-', u"minus "_s);
+                             return zorvu::test::caseName(info, input, "at", info.param.places);
+                         });
 
 TEST(Money, keeps_exact_decimals_that_a_double_cannot_hold)
 {
@@ -86,7 +90,8 @@ TEST(Decimal, multiplies_exactly_and_divides_with_stated_places)
     EXPECT_EQ(Decimal::divide(amount, rate, 2)->toString(), u"102.04"_s);
     EXPECT_EQ((amount * rate).normalized().toString(), u"118.58"_s);
     EXPECT_FALSE(Decimal::divide(amount, Decimal(), 2));
-    EXPECT_EQ(Decimal::divide(*Decimal::parse(u"36873"_s), Decimal::fromInt(100), 6)->toString(), u"368.730000"_s);
+    EXPECT_EQ(Decimal::divide(*Decimal::parse(u"36873"_s), Decimal::fromInt(100), 6)->toString(),
+              u"368.730000"_s);
     EXPECT_EQ(Decimal::parse(u"7.5345"_s)->rounded(6).toString(), u"7.534500"_s);
 }
 
@@ -140,13 +145,14 @@ TEST(Decimal, checked_arithmetic_is_exact_or_refused)
     EXPECT_FALSE(Decimal::divide(dec(u"100000000000000000000"), dec(u"0.000000000000000001"), 2));
 
     // The mantissas' product needs more than 128 bits, the rounded product does not.
-    EXPECT_EQ(Decimal::checkedMul(dec(u"1.234567890123456789"),
-                                  dec(u"9876543210.987654321098765432"))->toString(),
-              u"12193263113.702179522496570642"_s);
+    EXPECT_EQ(
+        Decimal::checkedMul(dec(u"1.234567890123456789"), dec(u"9876543210.987654321098765432"))
+            ->toString(),
+        u"12193263113.702179522496570642"_s);
     // So does the numerator scaled to 18 places.
-    EXPECT_EQ(Decimal::divide(dec(u"99999999999999999999"), dec(u"3.000000000000000001"), 18)
-                  ->toString(),
-              u"33333333333333333321.888888888888888893"_s);
+    EXPECT_EQ(
+        Decimal::divide(dec(u"99999999999999999999"), dec(u"3.000000000000000001"), 18)->toString(),
+        u"33333333333333333321.888888888888888893"_s);
     EXPECT_EQ(Decimal::checkedSub(dec(u"0.1"), dec(u"10"))->toString(), u"-9.9"_s);
 }
 

@@ -42,7 +42,7 @@ TEST(Passwords, plain_values_of_old_rows_compare_exactly)
         bool match;
     };
     const Case cases[] = {
-        {u"abc"_s, u"abc"_s, true},   {u"abc"_s, u"abd"_s, false}, {u"abc"_s, u"ABC"_s, false},
+        {u"abc"_s, u"abc"_s, true},   {u"abc"_s, u"abd"_s, false},  {u"abc"_s, u"ABC"_s, false},
         {u"abc"_s, u"abcd"_s, false}, {QString(), QString(), true}, {u"x"_s, QString(), false},
     };
     for (const auto &c : cases)
@@ -61,9 +61,8 @@ TEST(Passwords, built_in_administrator_password_is_a_hashed_owner_only_setting)
         bool opens;
     };
     const Case defaults[] = {
-        {u"vel481576"_s, 0, true},     {u"vel481576"_s, 7, true},
-        {u"vel481576 "_s, 0, false},   {u"vel481576/12"_s, 0, false},
-        {u"vel481576/12"_s, 12, true}, {u"vel481576"_s, 12, false},
+        {u"vel481576"_s, 0, true},     {u"vel481576"_s, 7, true},      {u"vel481576 "_s, 0, false},
+        {u"vel481576/12"_s, 0, false}, {u"vel481576/12"_s, 12, true},  {u"vel481576"_s, 12, false},
         {u"vel481576/51"_s, 51, true}, {u"vel481576/12"_s, 51, false},
     };
     for (const auto &c : defaults)

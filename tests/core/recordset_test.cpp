@@ -39,7 +39,8 @@ protected:
         ASSERT_TRUE(admin.Connection_Open());
         catalog = u"zv_rs_"_s + QUuid::createUuid().toString(QUuid::Id128);
         QSqlQuery create(admin.Connection());
-        ASSERT_TRUE(create.exec(u"CREATE DATABASE "_s + catalog)) << create.lastError().text().toStdString();
+        ASSERT_TRUE(create.exec(u"CREATE DATABASE "_s + catalog))
+            << create.lastError().text().toStdString();
         db.DatabaseProvider = u"MSSQL"_s;
         db.DatabaseDataSource = admin.DatabaseDataSource;
         db.DatabaseInitCatalog = catalog;
@@ -80,10 +81,12 @@ protected:
     {
         QSqlQuery q(db.Connection());
         if (values.isEmpty()) { // the server cannot prepare definitions
-            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " in " << sql.toStdString();
+            ASSERT_TRUE(q.exec(sql))
+                << q.lastError().text().toStdString() << " in " << sql.toStdString();
             return;
         }
-        ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString() << " in " << sql.toStdString();
+        ASSERT_TRUE(q.prepare(sql))
+            << q.lastError().text().toStdString() << " in " << sql.toStdString();
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values.at(i));
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " in " << sql.toStdString();
@@ -120,16 +123,25 @@ protected:
 
 TEST_P(RecordsetOnEngine, reads_fields_with_type_code_size_and_null)
 {
-    run(u"CREATE TABLE TTIP ("_s + autoId() + u", NAZ "_s + text(20) + u" NOT NULL, OPIS "_s + memo()
-        + u", IZN "_s + currency() + u", DAT "_s + date() + u", KOL "_s + single() + u", N integer)"_s);
+    run(u"CREATE TABLE TTIP ("_s + autoId() + u", NAZ "_s + text(20) + u" NOT NULL, OPIS "_s +
+        memo() + u", IZN "_s + currency() + u", DAT "_s + date() + u", KOL "_s + single() +
+        u", N integer)"_s);
     run(u"INSERT INTO TTIP (NAZ, OPIS, IZN, KOL, N) VALUES ('a', 'b', 1.5, 0.5, 7)"_s);
     Recordset rs;
     ASSERT_TRUE(rs.open(db, u"SELECT * FROM TTIP"_s)) << rs.lastError().description.toStdString();
-    struct Expected { const char *name; int type; int size; };
-    const Expected expected[] = {{"AUTOID", FieldType::Integer, 0}, {"NAZ", FieldType::Text, 20},
-                                 {"OPIS", FieldType::Memo, 0},      {"IZN", FieldType::Currency, 0},
+    struct Expected
+    {
+        const char *name;
+        int type;
+        int size;
+    };
+    const Expected expected[] = {{"AUTOID", FieldType::Integer, 0},
+                                 {"NAZ", FieldType::Text, 20},
+                                 {"OPIS", FieldType::Memo, 0},
+                                 {"IZN", FieldType::Currency, 0},
                                  {"DAT", server() ? FieldType::Timestamp : FieldType::Date, 0},
-                                 {"KOL", FieldType::Single, 0},     {"N", FieldType::Integer, 0}};
+                                 {"KOL", FieldType::Single, 0},
+                                 {"N", FieldType::Integer, 0}};
     ASSERT_EQ(rs.fieldCount(), 7);
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(expected[i].name);
@@ -200,13 +212,14 @@ TEST_P(RecordsetOnEngine, moves_finds_sorts_and_keeps_bookmarks_and_clones_apart
     ASSERT_TRUE(clone->setValue(u"N"_s, 9));
     ASSERT_TRUE(clone->update());
     EXPECT_EQ(rs.valueAt(0, rs.fieldIndex(u"N"_s)), QVariant(3));
-    EXPECT_EQ(column(u"SELECT N FROM TNAZ ORDER BY AUTOID"_s), (QStringList{u"1"_s, u"9"_s, u"3"_s}));
+    EXPECT_EQ(column(u"SELECT N FROM TNAZ ORDER BY AUTOID"_s),
+              (QStringList{u"1"_s, u"9"_s, u"3"_s}));
 }
 
 TEST_P(RecordsetOnEngine, keyless_rows_are_changed_and_deleted_by_their_original_values)
 {
-    run(u"CREATE TABLE SCFG (SCFG_SIF "_s + text(20) + u", SCFG_VRI "_s + text(40) + u", SCFG_DAT "_s
-        + date() + u")"_s);
+    run(u"CREATE TABLE SCFG (SCFG_SIF "_s + text(20) + u", SCFG_VRI "_s + text(40) +
+        u", SCFG_DAT "_s + date() + u")"_s);
     // Rows that only differ in letter case, and two that do not differ at all.
     run(u"INSERT INTO SCFG VALUES ('KEY', '1', NULL)"_s);
     run(u"INSERT INTO SCFG VALUES ('key', '1', NULL)"_s);
@@ -242,8 +255,9 @@ TEST_P(RecordsetOnEngine, keyless_rows_are_changed_and_deleted_by_their_original
 
 TEST_P(RecordsetOnEngine, new_rows_start_empty_and_are_keyed_by_autoid)
 {
-    run(u"CREATE TABLE PART ("_s + autoId() + u", PART_SIF "_s + text(20) + u", PART_NAP "_s + memo()
-        + u", PART_IZN "_s + currency() + u", PART_DAT "_s + date() + u", PART_N integer)"_s);
+    run(u"CREATE TABLE PART ("_s + autoId() + u", PART_SIF "_s + text(20) + u", PART_NAP "_s +
+        memo() + u", PART_IZN "_s + currency() + u", PART_DAT "_s + date() +
+        u", PART_N integer)"_s);
     Recordset rs;
     ASSERT_TRUE(rs.open(db, u"SELECT * FROM PART"_s, {}, LockType::Optimistic));
     ASSERT_TRUE(rs.addNew());
@@ -259,12 +273,15 @@ TEST_P(RecordsetOnEngine, new_rows_start_empty_and_are_keyed_by_autoid)
     ASSERT_TRUE(rs.setValue(u"PART_SIF"_s, u"DRUGI"_s));
     ASSERT_TRUE(rs.update());
     EXPECT_NE(rs.value(u"AUTOID"_s).toInt(), id);
-    EXPECT_EQ(column(u"SELECT PART_SIF || '|' || PART_NAP || '|' || PART_N FROM PART ORDER BY AUTOID"_s),
-              (QStringList{u"O'Brien||0"_s, u"DRUGI||0"_s}));
-    EXPECT_EQ(column(u"SELECT COUNT(*) FROM PART WHERE PART_DAT IS NULL AND PART_IZN = 0"_s), QStringList{u"2"_s});
+    EXPECT_EQ(
+        column(u"SELECT PART_SIF || '|' || PART_NAP || '|' || PART_N FROM PART ORDER BY AUTOID"_s),
+        (QStringList{u"O'Brien||0"_s, u"DRUGI||0"_s}));
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM PART WHERE PART_DAT IS NULL AND PART_IZN = 0"_s),
+              QStringList{u"2"_s});
 
     Recordset found;
-    ASSERT_TRUE(found.open(db, u"SELECT * FROM PART WHERE PART_SIF = ?"_s, {u"O'Brien"_s}, LockType::Optimistic));
+    ASSERT_TRUE(found.open(db, u"SELECT * FROM PART WHERE PART_SIF = ?"_s, {u"O'Brien"_s},
+                           LockType::Optimistic));
     ASSERT_EQ(found.recordCount(), 1);
     ASSERT_TRUE(found.setValue(u"PART_DAT"_s, QDate(2024, 3, 1)));
     ASSERT_TRUE(found.update());
@@ -278,12 +295,14 @@ TEST_P(RecordsetOnEngine, new_rows_start_empty_and_are_keyed_by_autoid)
 TEST_P(RecordsetOnEngine, money_round_trips_exactly)
 {
     run(u"CREATE TABLE TIZN ("_s + autoId() + u", IZN "_s + currency() + u")"_s);
-    const char *const amounts[] = {"0.0001", "-0.07", "1327.23", "1234567.8912", "99999999999.9999", "-5.5"};
+    const char *const amounts[] = {"0.0001",           "-0.07", "1327.23", "1234567.8912",
+                                   "99999999999.9999", "-5.5"};
     Recordset rs;
     ASSERT_TRUE(rs.open(db, u"SELECT * FROM TIZN ORDER BY AUTOID"_s, {}, LockType::Optimistic));
     for (const char *a : amounts) {
         ASSERT_TRUE(rs.addNew());
-        ASSERT_TRUE(rs.setValue(u"IZN"_s, QVariant::fromValue(*Money::parse(QString::fromLatin1(a)))));
+        ASSERT_TRUE(
+            rs.setValue(u"IZN"_s, QVariant::fromValue(*Money::parse(QString::fromLatin1(a)))));
         ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();
     }
     // A sum made by the database in binary arithmetic reads back as its exact decimal.
@@ -444,7 +463,8 @@ TEST_P(RecordsetOnEngine, refuses_values_that_do_not_fit_and_read_only_writes)
     Recordset rs;
     ASSERT_TRUE(rs.open(db, u"SELECT * FROM TNAZ ORDER BY AUTOID"_s, {}, LockType::Optimistic));
     EXPECT_FALSE(rs.setValue(u"NAZ"_s, QString(21, u'x')));
-    EXPECT_TRUE(rs.setValue(u"NAZ"_s, QString(20, u'x') + u"   "_s)); // trailing blanks do not count
+    EXPECT_TRUE(
+        rs.setValue(u"NAZ"_s, QString(20, u'x') + u"   "_s)); // trailing blanks do not count
     EXPECT_FALSE(rs.setValue(u"N"_s, u"abc"_s));
     EXPECT_FALSE(rs.setValue(u"NEMA"_s, 1));
     rs.cancelUpdate();
@@ -454,8 +474,8 @@ TEST_P(RecordsetOnEngine, refuses_values_that_do_not_fit_and_read_only_writes)
     EXPECT_FALSE(rs.isOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, RecordsetOnEngine, ::testing::Values(Engine::File, Engine::Server),
-                         [](const auto &info) {
+INSTANTIATE_TEST_SUITE_P(Engines, RecordsetOnEngine,
+                         ::testing::Values(Engine::File, Engine::Server), [](const auto &info) {
                              return info.param == Engine::File ? "sqlite" : "postgres";
                          });
 
@@ -469,7 +489,13 @@ std::unique_ptr<Recordset> workSet()
     rs->appendField(u"DAT"_s, FieldType::Date);
     rs->appendField(u"N"_s, FieldType::Integer);
     EXPECT_TRUE(rs->openInMemory());
-    struct R { const char *sif; const char *izn; QDate dat; int n; };
+    struct R
+    {
+        const char *sif;
+        const char *izn;
+        QDate dat;
+        int n;
+    };
     const R rows[] = {{"čep", "10.50", QDate(2024, 1, 15), 1},
                       {"Ćup", "-3", QDate(2024, 2, 1), 2},
                       {"ab", "0", QDate(), 3},
@@ -495,7 +521,11 @@ QList<int> filtered(Recordset &rs)
 
 TEST(RecordsetFilter, conditions_select_the_rows_they_describe)
 {
-    const struct { const char *filter; QList<int> rows; } cases[] = {
+    const struct
+    {
+        const char *filter;
+        QList<int> rows;
+    } cases[] = {
         {"SIF LIKE 'Č*'", {1}},
         {"SIF LIKE 'č%'", {1}},
         {"SIF LIKE '%U%'", {2}},
@@ -520,15 +550,17 @@ TEST(RecordsetFilter, conditions_select_the_rows_they_describe)
     auto rs = workSet();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.filter);
-        ASSERT_TRUE(rs->setFilter(QString::fromUtf8(c.filter))) << rs->lastError().description.toStdString();
+        ASSERT_TRUE(rs->setFilter(QString::fromUtf8(c.filter)))
+            << rs->lastError().description.toStdString();
         EXPECT_EQ(filtered(*rs), c.rows);
     }
 }
 
 TEST(RecordsetFilter, a_faulty_condition_is_refused_and_the_previous_filter_stays)
 {
-    const char *const faulty[] = {"N = abc", "SIF LIKE '%O'B%'", "NEMA = 1", "DAT = #15.13.2024#",
-                                  "(N = 1", "N 1", "SIF = 'x' AND", "DAT LIKE '1*'"};
+    const char *const faulty[] = {
+        "N = abc", "SIF LIKE '%O'B%'", "NEMA = 1",     "DAT = #15.13.2024#", "(N = 1",
+        "N 1",     "SIF = 'x' AND",    "DAT LIKE '1*'"};
     auto rs = workSet();
     ASSERT_TRUE(rs->setFilter(u"N > 2"_s));
     for (const char *f : faulty) {
@@ -559,7 +591,11 @@ TEST(RecordsetInMemory, a_currency_field_takes_exact_amounts_and_refuses_binary_
     auto rs = workSet();
     ASSERT_TRUE(rs->moveFirst());
     const Money before = rs->money(u"IZN"_s);
-    const struct { QVariant value; const char *refusal; } refused[] = {
+    const struct
+    {
+        QVariant value;
+        const char *refusal;
+    } refused[] = {
         {QVariant(0.1), "Iznos za polje IZN nije zadan kao točan decimalni broj."},
         {QVariant(1327.23f), "Iznos za polje IZN nije zadan kao točan decimalni broj."},
         {QVariant::fromValue(*Decimal::parse(u"922337203685477.5808"_s)),
@@ -576,7 +612,11 @@ TEST(RecordsetInMemory, a_currency_field_takes_exact_amounts_and_refuses_binary_
     rs->cancelUpdate();
     EXPECT_EQ(rs->money(u"IZN"_s), before);
 
-    const struct { QVariant value; const char *amount; } taken[] = {
+    const struct
+    {
+        QVariant value;
+        const char *amount;
+    } taken[] = {
         {QVariant::fromValue(*Money::parse(u"0.07"_s)), "0.07"},
         {QVariant::fromValue(*Decimal::parse(u"1327.23455"_s)), "1327.2346"}, // half to even
         {QVariant(qlonglong(922337203685477)), "922337203685477"},
@@ -628,8 +668,16 @@ TEST(RecordsetInMemory, saved_rowset_file_loads_back_with_types_and_nulls)
 
 TEST(GridValueFormat, numbers_dates_and_nulls_show_in_croatian_forms)
 {
-    const auto money = [](const char *text) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(text))); };
-    const struct { QVariant value; int type; const char *format; const char *shown; } cases[] = {
+    const auto money = [](const char *text) {
+        return QVariant::fromValue(*Money::parse(QString::fromLatin1(text)));
+    };
+    const struct
+    {
+        QVariant value;
+        int type;
+        const char *format;
+        const char *shown;
+    } cases[] = {
         {money("1327.5"), FieldType::Currency, "#,##0.00", "1.327,50"},
         {money("1327.5"), FieldType::Currency, "", "1327,5"},
         {money("-1234567.125"), FieldType::Currency, "###,###,##0.00;;#;#", "-1.234.567,12"},
@@ -639,13 +687,15 @@ TEST(GridValueFormat, numbers_dates_and_nulls_show_in_croatian_forms)
         {QVariant(1.1f), FieldType::Single, "", "1,1"},
         {QVariant(5), FieldType::Integer, "", "5"},
         {QVariant(QDateTime(QDate(2024, 1, 15), QTime(0, 0))), FieldType::Date, "", "15.01.2024"},
-        {QVariant(QDateTime(QDate(2024, 1, 15), QTime(8, 5))), FieldType::Timestamp, "dd.mm.yyyy hh:nn", "15.01.2024 08:05"},
+        {QVariant(QDateTime(QDate(2024, 1, 15), QTime(8, 5))), FieldType::Timestamp,
+         "dd.mm.yyyy hh:nn", "15.01.2024 08:05"},
         {QVariant(), FieldType::Currency, "#,##0.00", ""},
         {QVariant(true), FieldType::Boolean, "", "Da"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shown);
-        EXPECT_EQ(formatGridValue(c.value, c.type, QString::fromLatin1(c.format)), QString::fromLatin1(c.shown));
+        EXPECT_EQ(formatGridValue(c.value, c.type, QString::fromLatin1(c.format)),
+                  QString::fromLatin1(c.shown));
     }
 }
 

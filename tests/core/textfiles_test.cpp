@@ -15,7 +15,8 @@ TEST(Windows1250, converts_croatian_letters_both_ways)
     EXPECT_EQ(fromWindows1250(bytes), text);
     EXPECT_EQ(fromWindows1250(QByteArray("\xE8\x9A")), u"čš"_s);
     // No place in the code page: a question mark, never a dropped character.
-    EXPECT_EQ(toWindows1250(u"a€b✓"_s), QByteArray("a\x80" "b?"));
+    EXPECT_EQ(toWindows1250(u"a€b✓"_s), QByteArray("a\x80"
+                                                   "b?"));
 }
 
 TEST(LineFiles, write_crlf_and_read_any_line_end)

@@ -45,7 +45,9 @@ struct OptionCase
     const char *what;
 };
 
-class WorkstationOptionValues : public ::testing::TestWithParam<OptionCase> {};
+class WorkstationOptionValues : public ::testing::TestWithParam<OptionCase>
+{
+};
 
 TEST_P(WorkstationOptionValues, converts_or_keeps_the_default)
 {
@@ -55,29 +57,40 @@ TEST_P(WorkstationOptionValues, converts_or_keeps_the_default)
     EXPECT_TRUE(c.holds(o)) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WorkstationOptionValues, ::testing::Values(
-    OptionCase{"TDBGRID_ROWHEIGHT=50", [](auto &o) { return o.OptTdbgridRowheight == 360; }, "50 gives 360"},
-    OptionCase{"TDBGRID_ROWHEIGHT=101", [](auto &o) { return o.OptTdbgridRowheight == 101; }, "101 stays"},
-    OptionCase{"Style=abc", [](auto &o) { return o.OptStyle == 1; }, "letters keep the default"},
-    OptionCase{"Style=", [](auto &o) { return o.OptStyle == 1; }, "empty keeps the default"},
-    OptionCase{"style=2", [](auto &o) { return o.OptStyle == 2; }, "lower-case key"},
-    OptionCase{"Style=2.5", [](auto &o) { return o.OptStyle == 2; }, "half to even"},
-    OptionCase{"Style=3.5", [](auto &o) { return o.OptStyle == 4; }, "half to even upward"},
-    OptionCase{"Ispis_Font=", [](auto &o) { return o.OptIspisFont == u"Arial"_s; }, "empty font"},
-    OptionCase{"Ispis_Codepage=3", [](auto &o) { return o.OptIspisCodepage == 3; }, "code page kept"},
-    OptionCase{"Ispis_DatumListe=70000", [](auto &o) { return o.OptIspisDatumListe == 0; }, "16-bit conversion"},
-    OptionCase{"Unos_Backcolor=16777215", [](auto &o) { return o.OptUnosBackcolor == 16777215; }, "32-bit value"},
-    OptionCase{"Bcx_fld=1.4", [](auto &o) { return o.OptBcxFld == 1; }, "real to nearest integer"},
-    OptionCase{"Bcx_fld=2", [](auto &o) { return o.OptBcxFld == 0; }, "not 0 or 1"},
-    OptionCase{"Bcx_f=-1", [](auto &o) { return o.OptBcxF == 2.0f; }, "negative factor"},
-    OptionCase{"Lbar=0", [](auto &o) { return o.OptLbar == 0; }, "panel closed"}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, WorkstationOptionValues,
+    ::testing::Values(
+        OptionCase{"TDBGRID_ROWHEIGHT=50", [](auto &o) { return o.OptTdbgridRowheight == 360; },
+                   "50 gives 360"},
+        OptionCase{"TDBGRID_ROWHEIGHT=101", [](auto &o) { return o.OptTdbgridRowheight == 101; },
+                   "101 stays"},
+        OptionCase{"Style=abc", [](auto &o) { return o.OptStyle == 1; },
+                   "letters keep the default"},
+        OptionCase{"Style=", [](auto &o) { return o.OptStyle == 1; }, "empty keeps the default"},
+        OptionCase{"style=2", [](auto &o) { return o.OptStyle == 2; }, "lower-case key"},
+        OptionCase{"Style=2.5", [](auto &o) { return o.OptStyle == 2; }, "half to even"},
+        OptionCase{"Style=3.5", [](auto &o) { return o.OptStyle == 4; }, "half to even upward"},
+        OptionCase{"Ispis_Font=", [](auto &o) { return o.OptIspisFont == u"Arial"_s; },
+                   "empty font"},
+        OptionCase{"Ispis_Codepage=3", [](auto &o) { return o.OptIspisCodepage == 3; },
+                   "code page kept"},
+        OptionCase{"Ispis_DatumListe=70000", [](auto &o) { return o.OptIspisDatumListe == 0; },
+                   "16-bit conversion"},
+        OptionCase{"Unos_Backcolor=16777215",
+                   [](auto &o) { return o.OptUnosBackcolor == 16777215; }, "32-bit value"},
+        OptionCase{"Bcx_fld=1.4", [](auto &o) { return o.OptBcxFld == 1; },
+                   "real to nearest integer"},
+        OptionCase{"Bcx_fld=2", [](auto &o) { return o.OptBcxFld == 0; }, "not 0 or 1"},
+        OptionCase{"Bcx_f=-1", [](auto &o) { return o.OptBcxF == 2.0f; }, "negative factor"},
+        OptionCase{"Lbar=0", [](auto &o) { return o.OptLbar == 0; }, "panel closed"}),
     [](const auto &info) { return zorvu::test::caseName(info, info.param.what); });
 
 TEST(WorkstationOptions, reads_the_email_section_and_its_signature)
 {
     zorvu::test::TempHome home;
-    const WorkstationOptions o = loadWith(home,
-        "[EMAIL]\r\nEmail_Server_Port=70000\r\nEmail_User_Signature=Ana|Zagreb\r\nEmail_Server_Password=tajna\r\n");
+    const WorkstationOptions o =
+        loadWith(home, "[EMAIL]\r\nEmail_Server_Port=70000\r\nEmail_User_Signature=Ana|"
+                       "Zagreb\r\nEmail_Server_Password=tajna\r\n");
     EXPECT_EQ(o.OptEmailServerPort, 25);
     EXPECT_EQ(o.OptEmailUserSignature, u"Ana\r\nZagreb"_s);
     EXPECT_EQ(o.OptEmailServerPassword, u"tajna"_s);
@@ -100,7 +113,8 @@ TEST(WorkstationOptions, writes_keys_in_upper_case_in_windows_1250)
     ASSERT_TRUE(sy_util::WriteOption(o, u"Lbar"_s, home.path()));
     ASSERT_TRUE(sy_util::WriteEditorOptions(o, home.path()));
     const QByteArray bytes = zorvu::test::readFileBytes(home.file(u"Options.dat"_s));
-    EXPECT_TRUE(bytes.startsWith("[OPTIONS]\r\nLBAR=0\r\nCURDIR=\r\nSTYLE=1\r\n")) << bytes.left(80).constData();
+    EXPECT_TRUE(bytes.startsWith("[OPTIONS]\r\nLBAR=0\r\nCURDIR=\r\nSTYLE=1\r\n"))
+        << bytes.left(80).constData();
     EXPECT_TRUE(bytes.contains("EMAIL_USER_NAME=\xC8\x61\x9A\x61\r\n"));
     EXPECT_TRUE(bytes.contains("EMAIL_USER_SIGNATURE=a|b\r\n"));
     EXPECT_FALSE(bytes.contains("NZP_OBRAZAC"));

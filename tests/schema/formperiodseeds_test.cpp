@@ -77,8 +77,7 @@ TEST_P(FormPeriodSeeds, payroll_form_tables_read_back_as_listed_and_hold_twelve_
         {u"TABLE396"_s, u"ODOBID2024"_s, u"ODOBID"_s, u"ODOBID"_s, u"OBRAZAC ID ZA "_s},
         {u"TABLE397"_s, u"ODOBIDD2024"_s, u"ODOBIDD"_s, u"ODOBIDD"_s, u"OBRAZAC IDD ZA "_s},
         {u"TABLE398"_s, u"ODOBIPP2024"_s, u"ODOBIPP"_s, u"ODOBIPP"_s, u"OBRAZAC IPP ZA "_s},
-        {u"TABLE399"_s, u"ODOBIPP12024"_s, u"ODOBIPP1"_s, u"ODOBIPP1"_s,
-         u"OBRAZAC IPP-1 ZA "_s},
+        {u"TABLE399"_s, u"ODOBIPP12024"_s, u"ODOBIPP1"_s, u"ODOBIPP1"_s, u"OBRAZAC IPP-1 ZA "_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table.toStdString());
@@ -93,8 +92,8 @@ TEST_P(FormPeriodSeeds, payroll_form_tables_read_back_as_listed_and_hold_twelve_
                        c.table + u" ORDER BY "_s + c.columns + u"_RBR"_s),
                   expected);
         // Every other column starts at its type's empty value.
-        EXPECT_EQ(rows(u"SELECT DISTINCT "_s + c.columns + u"_OBR, "_s + c.columns + u"_NAP FROM "_s +
-                       c.table),
+        EXPECT_EQ(rows(u"SELECT DISTINCT "_s + c.columns + u"_OBR, "_s + c.columns +
+                       u"_NAP FROM "_s + c.table),
                   QStringList{u"0|"_s});
     }
     EXPECT_EQ(column(u"SELECT ODOBID_NAZ FROM ODOBID2024 WHERE ODOBID_RBR IN (1, 12) "
@@ -106,8 +105,7 @@ TEST_P(FormPeriodSeeds, a_passed_name_gives_its_own_year_in_the_titles)
 {
     setBusinessYear(u"2024"_s, u"01.01.2024"_s, u"31.12.2024"_s);
     ASSERT_TRUE(run(u"TABLE398"_s, u"ODOBIPP2025"_s));
-    const QStringList names =
-        column(u"SELECT ODOBIPP_NAZ FROM ODOBIPP2025 ORDER BY ODOBIPP_RBR"_s);
+    const QStringList names = column(u"SELECT ODOBIPP_NAZ FROM ODOBIPP2025 ORDER BY ODOBIPP_RBR"_s);
     ASSERT_EQ(names.size(), 12);
     for (int month = 1; month <= 9; ++month)
         EXPECT_EQ(names[month - 1], u"OBRAZAC IPP ZA  "_s + QString::number(month) + u"/2025"_s);
@@ -132,10 +130,7 @@ TEST_P(FormPeriodSeeds, opz_and_ppo_periods_follow_the_forms_of_their_year)
     const QString opz = u"SELECT OPZZ_RBR, OPZZ_NAZ, OPZZ_OBR FROM %1 ORDER BY OPZZ_RBR"_s;
     const QString ppo = u"SELECT PPOZ_RBR, PPOZ_NAZ, PPOZ_OBR FROM %1 ORDER BY PPOZ_RBR"_s;
     const Case cases[] = {
-        {u"TABLE881"_s,
-         u"OPZZ2020"_s,
-         opz,
-         {u"1|OBRAZAC OPZ - STANJE NA DAN 31.12.2019|0"_s}},
+        {u"TABLE881"_s, u"OPZZ2020"_s, opz, {u"1|OBRAZAC OPZ - STANJE NA DAN 31.12.2019|0"_s}},
         {u"TABLE881"_s,
          u"OPZZ2019"_s,
          opz,
@@ -241,8 +236,8 @@ TEST_P(FormPeriodSeeds, a_seed_run_again_leaves_exactly_its_own_rows)
     EXPECT_EQ(column(u"SELECT OPZZ_RBR FROM OPZZ2019 ORDER BY OPZZ_RBR"_s),
               (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
     EXPECT_EQ(count(db(), u"ODOBID2024"_s), 12);
-    EXPECT_TRUE(column(u"SELECT ODOBID_NAZ FROM ODOBID2024 WHERE ODOBID_NAZ = 'PROMIJENJENO'"_s)
-                    .isEmpty());
+    EXPECT_TRUE(
+        column(u"SELECT ODOBID_NAZ FROM ODOBID2024 WHERE ODOBID_NAZ = 'PROMIJENJENO'"_s).isEmpty());
 }
 
 ZORVU_ENGINE_TESTS(FormPeriodSeeds);

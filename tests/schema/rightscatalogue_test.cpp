@@ -84,7 +84,8 @@ TEST_P(RightsCatalogueTest, existing_empty_srwd_is_not_refilled)
 TEST_P(RightsCatalogueTest, rebuild_writes_exactly_the_catalogue_rows)
 {
     ASSERT_TRUE(TableByCode(db(), u"TABLE002"_s, QString(), settings()));
-    exec(db(), u"INSERT INTO SRWD (SRWD_PID, SRWD_MOD, SRWD_TXT) VALUES ('1', '110000', 'staro')"_s);
+    exec(db(),
+         u"INSERT INTO SRWD (SRWD_PID, SRWD_MOD, SRWD_TXT) VALUES ('1', '110000', 'staro')"_s);
 
     for (int run = 0; run < 2; ++run) {
         ASSERT_TRUE(RebuildRightsCatalogue(db()));
@@ -129,7 +130,9 @@ TEST_P(RightsCatalogueTest, rebuild_works_on_the_database_passed)
 TEST_P(RightsCatalogueTest, failed_rebuild_keeps_the_old_rows_and_is_logged)
 {
     // A table of an older shape: the inserts fail on the missing grant columns.
-    exec(db(), u"CREATE TABLE SRWD (SRWD_PID VARCHAR(20), SRWD_MOD VARCHAR(20), SRWD_TXT VARCHAR(255))"_s);
+    exec(
+        db(),
+        u"CREATE TABLE SRWD (SRWD_PID VARCHAR(20), SRWD_MOD VARCHAR(20), SRWD_TXT VARCHAR(255))"_s);
     exec(db(), u"INSERT INTO SRWD (SRWD_PID, SRWD_MOD, SRWD_TXT) VALUES ('1', '1', 'staro')"_s);
 
     EXPECT_FALSE(RebuildRightsCatalogue(db()));

@@ -84,12 +84,16 @@ protected:
         std::vector<Row> result;
         QSqlQuery q(db().Connection());
         const QString sql = u"SELECT %1_SIF, %1_AOP, %1_TIP, %1_NAZ, %1_KON, "_s.arg(table) +
-                            amounts.join(u", "_s) + u" FROM "_s + table + u" ORDER BY "_s +
-                            table + u"_SIF"_s;
+                            amounts.join(u", "_s) + u" FROM "_s + table + u" ORDER BY "_s + table +
+                            u"_SIF"_s;
         EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
         while (q.next()) {
-            Row row{q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(),
-                    q.value(3).toString(), q.isNull(4) ? QVariant() : q.value(4), {}};
+            Row row{q.value(0).toInt(),
+                    q.value(1).toString(),
+                    q.value(2).toInt(),
+                    q.value(3).toString(),
+                    q.isNull(4) ? QVariant() : q.value(4),
+                    {}};
             for (int i = 0; i < amounts.size(); ++i)
                 row.amounts << (q.isNull(5 + i) ? QVariant() : QVariant(q.value(5 + i).toInt()));
             result.push_back(row);
@@ -218,8 +222,8 @@ TEST_P(StatementSeeds, the_profit_and_loss_and_gfi_pod_templates_hold_their_posi
               u"V.    UDIO U DOBITI OD DRUŠTAVA POVEZANIH SUDJELUJUĆIM interesom"_s);
 
     ASSERT_TRUE(run(u"TABLE113"_s));
-    const auto gfi = templateRows(u"TGFI"_s, {u"TGFI_BSPG"_s, u"TGFI_NSPG"_s, u"TGFI_BSTG"_s,
-                                              u"TGFI_NSTG"_s});
+    const auto gfi =
+        templateRows(u"TGFI"_s, {u"TGFI_BSPG"_s, u"TGFI_NSPG"_s, u"TGFI_BSTG"_s, u"TGFI_NSTG"_s});
     ASSERT_EQ(gfi.size(), 1u);
     expectShape(gfi, 127, 127, {});
     EXPECT_EQ(gfi[0].title, u"I. POSLOVNI PRIHODI (AOP 128 do 132)"_s);

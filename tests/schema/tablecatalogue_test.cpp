@@ -28,8 +28,8 @@ std::vector<Row> rowsOf(Recordset &set)
 {
     std::vector<Row> rows;
     for (set.moveFirst(); !set.isEOF(); set.moveNext())
-        rows.push_back({set.text(u"TMP_SIFTAB"_s), set.text(u"TMP_NAZTAB"_s),
-                        set.text(u"TMP_OPITAB"_s)});
+        rows.push_back(
+            {set.text(u"TMP_SIFTAB"_s), set.text(u"TMP_NAZTAB"_s), set.text(u"TMP_OPITAB"_s)});
     set.moveFirst();
     return rows;
 }
@@ -150,8 +150,8 @@ TEST_P(TableCatalogueTest, every_row_carries_the_constant_columns_and_the_tellin
     for (const auto &row : rows)
         codes.insert(row.code);
     QSet<QString> expected(dispatchTableCodes().cbegin(), dispatchTableCodes().cend());
-    for (const auto &code : {u"TABLE153"_s, u"TABLE160"_s, u"TABLE901"_s, u"TABLE902"_s,
-                             u"TABLE903"_s, u"TABLE904"_s})
+    for (const auto &code :
+         {u"TABLE153"_s, u"TABLE160"_s, u"TABLE901"_s, u"TABLE902"_s, u"TABLE903"_s, u"TABLE904"_s})
         expected.remove(code);
     expected.insert(u"TABLE245"_s);
     EXPECT_EQ(codes, expected);
@@ -159,8 +159,8 @@ TEST_P(TableCatalogueTest, every_row_carries_the_constant_columns_and_the_tellin
 
 TEST_P(TableCatalogueTest, mode_2_adds_the_earlier_years_the_database_holds)
 {
-    for (const auto &table : {u"PNAL2023"_s, u"PNAL2022"_s, u"PNAL2020"_s, u"FZGP2023"_s,
-                              u"KPIO2023"_s, u"SFRN2023"_s})
+    for (const auto &table :
+         {u"PNAL2023"_s, u"PNAL2022"_s, u"PNAL2020"_s, u"FZGP2023"_s, u"KPIO2023"_s, u"SFRN2023"_s})
         exec(db(), u"CREATE TABLE "_s + table + u" (X INTEGER)"_s);
 
     auto catalogue = BuildTableCatalogue(2, db(), FkonSettings{u"2024"_s, 0});

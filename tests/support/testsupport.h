@@ -67,12 +67,12 @@ struct PgServer
 };
 std::optional<PgServer> testPgServer();
 // Skips the test when no server runs, unless the test script demands one.
-#define ZORVU_REQUIRE_PG(var)                                                         \
-    const auto var = ::zorvu::test::testPgServer();                                   \
-    if (!var) {                                                                       \
-        if (qEnvironmentVariableIsSet("ZORVU_TEST_PG_REQUIRED"))                      \
-            FAIL() << "the test PostgreSQL server is not running";                    \
-        GTEST_SKIP() << "no test PostgreSQL server";                                  \
+#define ZORVU_REQUIRE_PG(var)                                                                      \
+    const auto var = ::zorvu::test::testPgServer();                                                \
+    if (!var) {                                                                                    \
+        if (qEnvironmentVariableIsSet("ZORVU_TEST_PG_REQUIRED"))                                   \
+            FAIL() << "the test PostgreSQL server is not running";                                 \
+        GTEST_SKIP() << "no test PostgreSQL server";                                               \
     }
 
 // Drives the next modal dialog or popup menu, or the shown top-level window with the given

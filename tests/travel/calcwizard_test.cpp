@@ -47,7 +47,9 @@ struct PreviewCase
     const char16_t *sukBrs, *sukBrd, *tuzBrs, *tuzBrd, *inoBrs, *inoBrd;
 };
 
-class Preview : public ::testing::TestWithParam<PreviewCase> {};
+class Preview : public ::testing::TestWithParam<PreviewCase>
+{
+};
 
 TEST_P(Preview, splits_hours_and_per_diems_into_domestic_and_foreign)
 {
@@ -64,14 +66,16 @@ TEST_P(Preview, splits_hours_and_per_diems_into_domestic_and_foreign)
     EXPECT_EQ(p.ino_brd, dec(c.inoBrd));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Preview, ::testing::Values(
-    // Before any foreign hours the domestic part takes the whole trip.
-    PreviewCase{Recount::Trip, u"0", 0, u"60.5", u"3", u"60.5", u"3", u"0", u"0"},
-    PreviewCase{Recount::Trip, u"54", 0, u"60.5", u"3", u"6.5", u"0", u"54", u"2"},
-    // Pooled rests 6.5 + 6 reach 12: the domestic part, with the larger rest, gets the day.
-    PreviewCase{Recount::Trip, u"54", 1, u"60.5", u"3", u"6.5", u"1", u"54", u"2"},
-    PreviewCase{Recount::Foreign, u"60.5", 0, u"60.5", u"3", u"6.5", u"1", u"54", u"2"},
-    PreviewCase{Recount::Foreign, u"60.5", 1, u"60.5", u"3", u"6.5", u"1", u"54", u"2"}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, Preview,
+    ::testing::Values(
+        // Before any foreign hours the domestic part takes the whole trip.
+        PreviewCase{Recount::Trip, u"0", 0, u"60.5", u"3", u"60.5", u"3", u"0", u"0"},
+        PreviewCase{Recount::Trip, u"54", 0, u"60.5", u"3", u"6.5", u"0", u"54", u"2"},
+        // Pooled rests 6.5 + 6 reach 12: the domestic part, with the larger rest, gets the day.
+        PreviewCase{Recount::Trip, u"54", 1, u"60.5", u"3", u"6.5", u"1", u"54", u"2"},
+        PreviewCase{Recount::Foreign, u"60.5", 0, u"60.5", u"3", u"6.5", u"1", u"54", u"2"},
+        PreviewCase{Recount::Foreign, u"60.5", 1, u"60.5", u"3", u"6.5", u"1", u"54", u"2"}),
     [](const auto &info) {
         return zorvu::test::caseName(info, info.param.recount == Recount::Trip ? "trip" : "foreign",
                                      info.param.pooling ? "pooled" : "");
@@ -91,8 +95,8 @@ TEST(Preview, pools_the_rests_into_the_part_with_the_larger_or_equal_rest)
         {u"15:00", u"4", u"0", u"0"},   // rests 4 + 3 = 7
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QString::fromUtf16(c.tripReturn).toStdString() + " "
-                     + QString::fromUtf16(c.foreign).toStdString());
+        SCOPED_TRACE(QString::fromUtf16(c.tripReturn).toStdString() + " " +
+                     QString::fromUtf16(c.foreign).toStdString());
         WizardTrip trip = tripToGermany();
         trip.tuz_ddo = trip.tuz_dod;
         trip.tuz_vod = time(u"08:00");
@@ -152,7 +156,9 @@ struct SplitCase
     std::array<const char16_t *, 3> perDiems, amounts;
 };
 
-class WizardSplitAmounts : public ::testing::TestWithParam<SplitCase> {};
+class WizardSplitAmounts : public ::testing::TestWithParam<SplitCase>
+{
+};
 
 TEST_P(WizardSplitAmounts, follow_the_editor_rule_over_the_written_blocks)
 {
@@ -170,9 +176,10 @@ TEST_P(WizardSplitAmounts, follow_the_editor_rule_over_the_written_blocks)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WizardSplitAmounts, ::testing::Values(
-    SplitCase{0, {u"0", u"0", u"3"}, {u"0", u"0", u"210.00"}},
-    SplitCase{1, {u"0", u"1", u"2"}, {u"0", u"30.00", u"140.00"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, WizardSplitAmounts,
+    ::testing::Values(SplitCase{0, {u"0", u"0", u"3"}, {u"0", u"0", u"210.00"}},
+                      SplitCase{1, {u"0", u"1", u"2"}, {u"0", u"30.00", u"140.00"}}),
     [](const auto &info) { return zorvu::test::caseName(info, "transfer", info.param.transfer); });
 
 struct TransportCase
@@ -185,7 +192,9 @@ struct TransportCase
     const char16_t *rn, *ro, *rd, *vp, *amount, *npr, *nio;
 };
 
-class WizardTransport : public ::testing::TestWithParam<TransportCase> {};
+class WizardTransport : public ::testing::TestWithParam<TransportCase>
+{
+};
 
 std::optional<QString> text(const char16_t *t)
 {
@@ -234,15 +243,20 @@ TEST_P(WizardTransport, writes_rows_by_layout_route_and_price)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WizardTransport, ::testing::Values(
-    TransportCase{2, true, u"0.30", 1, u"Zagreb - Split", u"-", u"-", u"-", u"123.00", u"17", u"4"},
-    TransportCase{2, true, u"0", 1, u"Zagreb - Split", u"-", u"-", u"-", u"0.00", u"", u""},
-    TransportCase{1, false, u"0", 0, u"", u"", u"", u"", u"", u"", u""},
-    TransportCase{2, false, u"0", 0, u"", u"", u"", u"", u"", u"", u""},
-    TransportCase{2, false, u"0.30", 1, u"ST", u"-", u"-", u"-", u"123.00", u"17", u"4"},
-    TransportCase{1, true, u"0.30", 2, u"-", u"Zagreb", u"Split", u"V1", u"123.00", u"17", u"4"},
-    TransportCase{1, true, u"0", 2, u"-", u"Zagreb", u"Split", u"V1", u"0.00", u"", u""},
-    TransportCase{1, false, u"0.30", 2, u"-", u"Varaždin", u"ST", u"V1", u"123.00", u"17", u"4"}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, WizardTransport,
+    ::testing::Values(
+        TransportCase{2, true, u"0.30", 1, u"Zagreb - Split", u"-", u"-", u"-", u"123.00", u"17",
+                      u"4"},
+        TransportCase{2, true, u"0", 1, u"Zagreb - Split", u"-", u"-", u"-", u"0.00", u"", u""},
+        TransportCase{1, false, u"0", 0, u"", u"", u"", u"", u"", u"", u""},
+        TransportCase{2, false, u"0", 0, u"", u"", u"", u"", u"", u"", u""},
+        TransportCase{2, false, u"0.30", 1, u"ST", u"-", u"-", u"-", u"123.00", u"17", u"4"},
+        TransportCase{1, true, u"0.30", 2, u"-", u"Zagreb", u"Split", u"V1", u"123.00", u"17",
+                      u"4"},
+        TransportCase{1, true, u"0", 2, u"-", u"Zagreb", u"Split", u"V1", u"0.00", u"", u""},
+        TransportCase{1, false, u"0.30", 2, u"-", u"Varaždin", u"ST", u"V1", u"123.00", u"17",
+                      u"4"}),
     [](const auto &info) {
         return zorvu::test::caseName(info, "layout", info.param.layout,
                                      info.param.routeFound ? "route" : "no_route", info.param.rows,

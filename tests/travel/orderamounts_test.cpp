@@ -23,7 +23,9 @@ struct PerDiemAmountCase
     const char16_t *amount;
 };
 
-class PerDiemAmounts : public ::testing::TestWithParam<PerDiemAmountCase> {};
+class PerDiemAmounts : public ::testing::TestWithParam<PerDiemAmountCase>
+{
+};
 
 TEST_P(PerDiemAmounts, round_once_to_cents_half_to_even)
 {
@@ -33,16 +35,17 @@ TEST_P(PerDiemAmounts, round_once_to_cents_half_to_even)
               money(c.amount));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PerDiemAmounts, ::testing::Values(
-    PerDiemAmountCase{u"1.5", u"70", 1.0f, 2024, u"105.00"},
-    PerDiemAmountCase{u"0.5", u"30.25", 1.0f, 2024, u"15.12"},
-    // USD per euro from the national bank's euro list: divided in a euro year.
-    PerDiemAmountCase{u"2", u"55", 1.078f, 2024, u"102.04"},
-    PerDiemAmountCase{u"2", u"55", 1.078f, 2023, u"102.04"},
-    // Kunas per dollar before the euro: multiplied.
-    PerDiemAmountCase{u"2", u"55", 1.078f, 2022, u"118.58"},
-    PerDiemAmountCase{u"2", u"55", 0.0f, 2024, u"0"},
-    PerDiemAmountCase{u"2", u"55", 0.0f, 2022, u"0"}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, PerDiemAmounts,
+    ::testing::Values(PerDiemAmountCase{u"1.5", u"70", 1.0f, 2024, u"105.00"},
+                      PerDiemAmountCase{u"0.5", u"30.25", 1.0f, 2024, u"15.12"},
+                      // USD per euro from the national bank's euro list: divided in a euro year.
+                      PerDiemAmountCase{u"2", u"55", 1.078f, 2024, u"102.04"},
+                      PerDiemAmountCase{u"2", u"55", 1.078f, 2023, u"102.04"},
+                      // Kunas per dollar before the euro: multiplied.
+                      PerDiemAmountCase{u"2", u"55", 1.078f, 2022, u"118.58"},
+                      PerDiemAmountCase{u"2", u"55", 0.0f, 2024, u"0"},
+                      PerDiemAmountCase{u"2", u"55", 0.0f, 2022, u"0"}),
     [](const auto &info) {
         return zorvu::test::caseName(info, info.param.perDiems, "at", info.param.rate,
                                      info.param.year);
@@ -68,7 +71,9 @@ struct KmCase
     const char16_t *price, *km, *amount;
 };
 
-class KmAmounts : public ::testing::TestWithParam<KmCase> {};
+class KmAmounts : public ::testing::TestWithParam<KmCase>
+{
+};
 
 TEST_P(KmAmounts, are_price_times_distance_to_cents)
 {
@@ -76,11 +81,13 @@ TEST_P(KmAmounts, are_price_times_distance_to_cents)
     EXPECT_EQ(ok(KmAmount(money(c.price), dec(c.km))), money(c.amount));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KmAmounts, ::testing::Values(
-    KmCase{u"0.40", u"125", u"50.00"},
-    KmCase{u"0.50", u"0.25", u"0.12"},
-    KmCase{u"0.30", u"410", u"123.00"}),
-    [](const auto &info) { return zorvu::test::caseName(info, info.param.km, "km"); });
+INSTANTIATE_TEST_SUITE_P(Table, KmAmounts,
+                         ::testing::Values(KmCase{u"0.40", u"125", u"50.00"},
+                                           KmCase{u"0.50", u"0.25", u"0.12"},
+                                           KmCase{u"0.30", u"410", u"123.00"}),
+                         [](const auto &info) {
+                             return zorvu::test::caseName(info, info.param.km, "km");
+                         });
 
 struct OtherCostCase
 {
@@ -91,7 +98,9 @@ struct OtherCostCase
     const char16_t *home;
 };
 
-class OtherCosts : public ::testing::TestWithParam<OtherCostCase> {};
+class OtherCosts : public ::testing::TestWithParam<OtherCostCase>
+{
+};
 
 TEST_P(OtherCosts, convert_at_the_row_rate_unless_not_paid_out)
 {
@@ -101,18 +110,18 @@ TEST_P(OtherCosts, convert_at_the_row_rate_unless_not_paid_out)
               money(c.home));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OtherCosts, ::testing::Values(
-    OtherCostCase{u"25.50", 1.0f, false, 2024, u"25.50"},
-    OtherCostCase{u"0.125", 1.0f, false, 2024, u"0.12"},
-    OtherCostCase{u"0.135", 1.0f, false, 2024, u"0.14"},
-    OtherCostCase{u"60", 1.0856f, false, 2024, u"55.27"},
-    OtherCostCase{u"40.00", 1.0f, true, 2024, u"0"},
-    OtherCostCase{u"60", 7.5345f, false, 2022, u"452.07"},
-    OtherCostCase{u"60", 0.0f, false, 2024, u"0"}),
-    [](const auto &info) {
-        return zorvu::test::caseName(info, info.param.amount, info.param.year,
-                                     info.param.notPaid ? "not_paid" : "");
-    });
+INSTANTIATE_TEST_SUITE_P(Table, OtherCosts,
+                         ::testing::Values(OtherCostCase{u"25.50", 1.0f, false, 2024, u"25.50"},
+                                           OtherCostCase{u"0.125", 1.0f, false, 2024, u"0.12"},
+                                           OtherCostCase{u"0.135", 1.0f, false, 2024, u"0.14"},
+                                           OtherCostCase{u"60", 1.0856f, false, 2024, u"55.27"},
+                                           OtherCostCase{u"40.00", 1.0f, true, 2024, u"0"},
+                                           OtherCostCase{u"60", 7.5345f, false, 2022, u"452.07"},
+                                           OtherCostCase{u"60", 0.0f, false, 2024, u"0"}),
+                         [](const auto &info) {
+                             return zorvu::test::caseName(info, info.param.amount, info.param.year,
+                                                          info.param.notPaid ? "not_paid" : "");
+                         });
 
 TEST(OrderTotals, add_every_line_and_subtract_the_advance)
 {
@@ -233,7 +242,9 @@ struct TripDateCase
     std::optional<float> expectedDays;
 };
 
-class TripDateArithmetic : public ::testing::TestWithParam<TripDateCase> {};
+class TripDateArithmetic : public ::testing::TestWithParam<TripDateCase>
+{
+};
 
 TEST_P(TripDateArithmetic, keeps_return_and_days_in_step)
 {
@@ -244,14 +255,21 @@ TEST_P(TripDateArithmetic, keeps_return_and_days_in_step)
     EXPECT_EQ(out.PNAL_DODDO, c.expectedDays);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TripDateArithmetic, ::testing::Values(
-    TripDateCase{u"10.03.2024", 1.0f, u"", TripDateInput::Departure, u"10.03.2024", 1.0f},
-    TripDateCase{u"10.03.2024", 3.0f, u"10.03.2024", TripDateInput::TripDays, u"12.03.2024", 3.0f},
-    TripDateCase{u"10.03.2024", 1.0f, u"08.03.2024", TripDateInput::Return, u"10.03.2024", 1.0f},
-    TripDateCase{u"10.03.2024", 1.0f, u"14.03.2024", TripDateInput::Return, u"14.03.2024", 5.0f},
-    TripDateCase{u"10.03.2024", 0.0f, u"10.03.2024", TripDateInput::TripDays, u"09.03.2024", 0.0f},
-    TripDateCase{u"", 3.0f, u"12.03.2024", TripDateInput::TripDays, u"", 3.0f},
-    TripDateCase{u"", 3.0f, u"12.03.2024", TripDateInput::Departure, u"12.03.2024", std::nullopt}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, TripDateArithmetic,
+    ::testing::Values(TripDateCase{u"10.03.2024", 1.0f, u"", TripDateInput::Departure,
+                                   u"10.03.2024", 1.0f},
+                      TripDateCase{u"10.03.2024", 3.0f, u"10.03.2024", TripDateInput::TripDays,
+                                   u"12.03.2024", 3.0f},
+                      TripDateCase{u"10.03.2024", 1.0f, u"08.03.2024", TripDateInput::Return,
+                                   u"10.03.2024", 1.0f},
+                      TripDateCase{u"10.03.2024", 1.0f, u"14.03.2024", TripDateInput::Return,
+                                   u"14.03.2024", 5.0f},
+                      TripDateCase{u"10.03.2024", 0.0f, u"10.03.2024", TripDateInput::TripDays,
+                                   u"09.03.2024", 0.0f},
+                      TripDateCase{u"", 3.0f, u"12.03.2024", TripDateInput::TripDays, u"", 3.0f},
+                      TripDateCase{u"", 3.0f, u"12.03.2024", TripDateInput::Departure,
+                                   u"12.03.2024", std::nullopt}),
     [](const auto &info) {
         const auto left = info.param.left;
         return zorvu::test::caseName(info, "left",

@@ -20,7 +20,9 @@ struct TripCase
     const char16_t *perDiems;
 };
 
-class TripPerDiems : public ::testing::TestWithParam<TripCase> {};
+class TripPerDiems : public ::testing::TestWithParam<TripCase>
+{
+};
 
 TEST_P(TripPerDiems, count_whole_hours_and_carry_nothing)
 {
@@ -35,16 +37,17 @@ TEST_P(TripPerDiems, count_whole_hours_and_carry_nothing)
     EXPECT_EQ(a.PNAL_DNBRD, dec(c.perDiems));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TripPerDiems, ::testing::Values(
-    TripCase{u"10.03.2024", u"07:30", u"10.03.2024", u"19:45", 12, u"1"},
-    TripCase{u"10.03.2024", u"08:00", u"10.03.2024", u"16:00", 8, u"0.5"},
-    TripCase{u"10.03.2024", u"08:00", u"10.03.2024", u"15:00", 7, u"0"},
-    TripCase{u"10.03.2024", u"08:00", u"12.03.2024", u"18:00", 58, u"2.5"},
-    TripCase{u"10.03.2024", u"22:00", u"11.03.2024", u"06:00", 8, u"0.5"},
-    // Minutes never count: 08:59 to 16:58 is 8 hours, 07:00 to 18:59 is 11.
-    TripCase{u"10.03.2024", u"08:59", u"10.03.2024", u"16:58", 8, u"0.5"},
-    TripCase{u"10.03.2024", u"07:00", u"10.03.2024", u"18:59", 11, u"0.5"},
-    TripCase{u"10.03.2024", u"", u"10.03.2024", u"18:00", 0, u"0"}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, TripPerDiems,
+    ::testing::Values(TripCase{u"10.03.2024", u"07:30", u"10.03.2024", u"19:45", 12, u"1"},
+                      TripCase{u"10.03.2024", u"08:00", u"10.03.2024", u"16:00", 8, u"0.5"},
+                      TripCase{u"10.03.2024", u"08:00", u"10.03.2024", u"15:00", 7, u"0"},
+                      TripCase{u"10.03.2024", u"08:00", u"12.03.2024", u"18:00", 58, u"2.5"},
+                      TripCase{u"10.03.2024", u"22:00", u"11.03.2024", u"06:00", 8, u"0.5"},
+                      // Minutes never count: 08:59 to 16:58 is 8 hours, 07:00 to 18:59 is 11.
+                      TripCase{u"10.03.2024", u"08:59", u"10.03.2024", u"16:58", 8, u"0.5"},
+                      TripCase{u"10.03.2024", u"07:00", u"10.03.2024", u"18:59", 11, u"0.5"},
+                      TripCase{u"10.03.2024", u"", u"10.03.2024", u"18:00", 0, u"0"}),
     [](const auto &info) { return zorvu::test::caseName(info, info.param.hours, "h"); });
 
 // A trip from 10.03.2024 08:00 to the return day at 18:00.
@@ -91,7 +94,7 @@ TEST(TripTotal, an_amount_or_total_beyond_the_range_is_refused)
 TEST(TripTotal, rounds_the_per_diem_amount_half_to_even)
 {
     TripRecord trip = tripReturning(u"11.03.2024"); // 34 h: 1.5 per diems
-    trip.PNEP_VDN = money(u"26.55");  // 39.825
+    trip.PNEP_VDN = money(u"26.55");                // 39.825
     EXPECT_EQ(ok(TripOrderCalc(trip, 2)).PNAL_DNIZD, money(u"39.82"));
     trip.PNEP_VDN = money(u"26.54");
     EXPECT_EQ(ok(TripOrderCalc(trip, 2)).PNAL_DNIZD, money(u"39.81"));
@@ -103,7 +106,9 @@ struct LoccoHoursCase
     int minutes;
 };
 
-class LoccoHoursTable : public ::testing::TestWithParam<LoccoHoursCase> {};
+class LoccoHoursTable : public ::testing::TestWithParam<LoccoHoursCase>
+{
+};
 
 TEST_P(LoccoHoursTable, count_minutes_within_one_day)
 {
@@ -111,15 +116,16 @@ TEST_P(LoccoHoursTable, count_minutes_within_one_day)
     EXPECT_EQ(LoccoHours(time(c.from), time(c.to)), Hours::fromMinutes(c.minutes));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LoccoHoursTable, ::testing::Values(
-    LoccoHoursCase{u"08:00", u"10:30", 150},
-    LoccoHoursCase{u"07:45", u"08:15", 30},
-    LoccoHoursCase{u"22:00", u"23:59", 119},
-    LoccoHoursCase{u"23:00", u"01:00", 0},
-    LoccoHoursCase{u"", u"10:00", 0}),
-    [](const auto &info) {
-        return zorvu::test::caseName(info, info.param.from, "to", info.param.to);
-    });
+INSTANTIATE_TEST_SUITE_P(Table, LoccoHoursTable,
+                         ::testing::Values(LoccoHoursCase{u"08:00", u"10:30", 150},
+                                           LoccoHoursCase{u"07:45", u"08:15", 30},
+                                           LoccoHoursCase{u"22:00", u"23:59", 119},
+                                           LoccoHoursCase{u"23:00", u"01:00", 0},
+                                           LoccoHoursCase{u"", u"10:00", 0}),
+                         [](const auto &info) {
+                             return zorvu::test::caseName(info, info.param.from, "to",
+                                                          info.param.to);
+                         });
 
 TEST(LoccoAmount, follows_kilometres_from_the_start_odometer)
 {

@@ -46,8 +46,8 @@ QString unitReplacement(const QString &code, const BusinessUnitLookup &lookup,
 
 QString BusinessUnitAddressText(const BusinessUnit &unit)
 {
-    return unit.PJED_NAZ + u',' + unit.PJED_ULI + trimRight(u' ' + unit.PJED_KBR)
-           + unit.PJED_KBRADD.trimmed() + u',' + unit.PJED_PTT + trimRight(u' ' + unit.PJED_MJE);
+    return unit.PJED_NAZ + u',' + unit.PJED_ULI + trimRight(u' ' + unit.PJED_KBR) +
+           unit.PJED_KBRADD.trimmed() + u',' + unit.PJED_PTT + trimRight(u' ' + unit.PJED_MJE);
 }
 
 QString ReplaceUnitAddressPlaceholder(const QString &text, const QString &code,
@@ -67,8 +67,7 @@ QString ReplaceUnitSignatoryPlaceholder(const QString &text, const QString &code
     if (!text.contains(placeholder))
         return text;
     QString out = text;
-    return out.replace(placeholder,
-                       unitReplacement(code, lookup, [](const BusinessUnit &u) {
+    return out.replace(placeholder, unitReplacement(code, lookup, [](const BusinessUnit &u) {
                            return u.PJED_POTPISNIK;
                        }));
 }

@@ -24,8 +24,7 @@ struct BusinessUnit
 
 // The outcome of a row look-up: `ran` false when the statement could not be run; `row`
 // empty when it ran and found nothing.
-template <class T>
-struct LookupResult
+template <class T> struct LookupResult
 {
     bool ran = true;
     std::optional<T> row;
@@ -53,7 +52,7 @@ QString ReplaceUnitSignatoryPlaceholder(const QString &text, const QString &code
 QString ReplaceUserNamePlaceholder(const QString &text, const QString &login,
                                    const std::function<QString(const QString &)> &displayName);
 QString ReplaceUserSignaturePlaceholder(const QString &text, const QString &login,
-                                        const TextLookup &lookup);           // &SUSR_POTPIS&
+                                        const TextLookup &lookup); // &SUSR_POTPIS&
 
 // SUSR_POTPIS of a login (padded to 20) on `db`, bound; a null value is an empty text.
 LookupResult<QString> UserSignatureFromDatabase(QSqlDatabase &db, const QString &paddedLogin);

@@ -57,8 +57,12 @@ QString rateText(const EuroSettings &s)
 
 EuroSettings EuroSettingsOf(const core::CompanySettings &company, const QString &CompanyGod)
 {
-    return EuroSettings{company.EuroChangeoverMode, company.EuroChangeoverDate,
-                        company.EuroConversionRate, company.DcfgDrz, company.DcfgVal, CompanyGod};
+    return EuroSettings{company.EuroChangeoverMode,
+                        company.EuroChangeoverDate,
+                        company.EuroConversionRate,
+                        company.DcfgDrz,
+                        company.DcfgVal,
+                        CompanyGod};
 }
 
 bool IsPreEuroYear(const QString &year, const EuroSettings &settings)
@@ -99,7 +103,8 @@ QString GetHomeCurrencyCode(const QString &year, const EuroSettings &settings)
     return yearNumber(effectiveYear(year, settings)) >= 2023 ? u"EUR"_s : u"HRK"_s;
 }
 
-Result<Money> ConvertToOtherCurrency(Money amount, const QString &year, const EuroSettings &settings)
+Result<Money> ConvertToOtherCurrency(Money amount, const QString &year,
+                                     const EuroSettings &settings)
 {
     const Decimal &rate = settings.EuroConversionRate;
     if (!inWindow(year, settings) || rate.isZero())

@@ -44,11 +44,11 @@ QString GetHomeCurrencyCode(const QString &year, const EuroSettings &settings);
 // euro year: euro to kuna) by the fixed rate, exactly, rounded to cents with a half cent going
 // away from zero. 0 outside the window and for a rate of 0; a failure ("Iznos je prevelik.")
 // when the converted amount does not fit.
-core::Result<core::Money>
-ConvertToOtherCurrency(core::Money amount, const QString &year, const EuroSettings &settings);
+core::Result<core::Money> ConvertToOtherCurrency(core::Money amount, const QString &year,
+                                                 const EuroSettings &settings);
 // "(1.327,23EUR)" in the window, empty outside; the conversion's failure when it fails.
-core::Result<QString>
-FormatOtherCurrencyAmount(core::Money amount, const QString &year, const EuroSettings &settings);
+core::Result<QString> FormatOtherCurrencyAmount(core::Money amount, const QString &year,
+                                                const EuroSettings &settings);
 
 // Rate texts, empty outside the window; the rate has five decimals ("7,53450").
 QString GetConversionRateNote(const QString &year, const EuroSettings &settings);

@@ -86,7 +86,8 @@ QString buildGridFilterText(const QList<GridFilterBox> &boxes,
     return conditions.join(u" AND "_s);
 }
 
-bool readGridLayout(core::SyLibClsDataBase &db, const QString &key, std::vector<GridLayoutRow> *rows)
+bool readGridLayout(core::SyLibClsDataBase &db, const QString &key,
+                    std::vector<GridLayoutRow> *rows)
 {
     rows->clear();
     core::Recordset rs;

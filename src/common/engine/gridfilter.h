@@ -38,8 +38,7 @@ struct GridFilterBox
 // number field. A box whose field the recordset lacks takes the type of the box before it.
 // The LIKE wildcards * and % typed into a box keep their meaning.
 QString buildGridFilterText(const QList<GridFilterBox> &boxes,
-                            const QList<core::RecordsetField> &fields, int mode,
-                            int optFilterText);
+                            const QList<core::RecordsetField> &fields, int mode, int optFilterText);
 
 // One column of a saved grid layout (a row of SFRM).
 struct GridLayoutRow

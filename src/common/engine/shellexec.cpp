@@ -92,14 +92,15 @@ bool startViewer(const QString &command, const QString &path)
 ViewerCommands runningViewers()
 {
     return LoadViewerCommands(core::AppServices::exists() ? core::app().programFolder
-                                                           : core::programFolder());
+                                                          : core::programFolder());
 }
 
 } // namespace
 
 ShellError shellErrorFor(int shellResult)
 {
-    const QString generic = u"An error occurred occurred whilst trying to open or print the selected file."_s;
+    const QString generic =
+        u"An error occurred occurred whilst trying to open or print the selected file."_s;
     switch (shellResult) {
     case 0:
     case 8:
@@ -115,13 +116,22 @@ ShellError shellErrorFor(int shellResult)
     case 26:
         return {75, u"A sharing violation occurred."_s, {}};
     case 27:
-        return {ShellErrorBase + 27, u"This file type does not have a valid file association."_s, {}};
+        return {
+            ShellErrorBase + 27, u"This file type does not have a valid file association."_s, {}};
     case 28:
-        return {286, u"The file could not be opened due to time out. Please try again in a moment."_s, {}};
+        return {286,
+                u"The file could not be opened due to time out. Please try again in a moment."_s,
+                {}};
     case 29:
-        return {285, u"The file could not be opened because the DDE transaction failed. Please try again in a moment."_s, {}};
+        return {
+            285,
+            u"The file could not be opened because the DDE transaction failed. Please try again in a moment."_s,
+            {}};
     case 30:
-        return {285, u"The file could not be opened because the target application is busy. Please try again in a moment."_s, {}};
+        return {
+            285,
+            u"The file could not be opened because the target application is busy. Please try again in a moment."_s,
+            {}};
     case 31:
         return {ShellErrorBase + 31, u"No application is associated with this file type."_s, {}};
     case 32:
@@ -154,8 +164,10 @@ ViewerCommands LoadViewerCommands(const QString &programFolder)
     core::IniDocument ini;
     ini.load(core::optionsFilePath(programFolder));
     const QString section = u"OPTIONS"_s;
-    return {ini.value(section, u"Preglednici_XmlViewer1"_s), ini.value(section, u"Preglednici_XmlViewer2"_s),
-            ini.value(section, u"Preglednici_TextEditor"_s), ini.value(section, u"Preglednici_PdfViewer"_s)};
+    return {ini.value(section, u"Preglednici_XmlViewer1"_s),
+            ini.value(section, u"Preglednici_XmlViewer2"_s),
+            ini.value(section, u"Preglednici_TextEditor"_s),
+            ini.value(section, u"Preglednici_PdfViewer"_s)};
 }
 
 namespace sy_util {
@@ -243,8 +255,8 @@ bool IsProcessRunning(const QString &name)
         QFile cmdline(proc.filePath(pid + u"/cmdline"_s));
         if (cmdline.open(QIODevice::ReadOnly)) {
             const QByteArray first = cmdline.readAll().split('\0').value(0);
-            if (!first.isEmpty()
-                && trailingExeRemoved(QFileInfo(QString::fromLocal8Bit(first)).fileName()) == wanted)
+            if (!first.isEmpty() &&
+                trailingExeRemoved(QFileInfo(QString::fromLocal8Bit(first)).fileName()) == wanted)
                 return true;
         }
     }
@@ -258,7 +270,8 @@ bool PrinterExists(const QString &name)
         std::lock_guard lock(s_mutex);
         printers = s_printers;
     }
-    return printers && !name.isEmpty() && printers->installedPrinters().contains(name, Qt::CaseSensitive);
+    return printers && !name.isEmpty() &&
+           printers->installedPrinters().contains(name, Qt::CaseSensitive);
 }
 
 bool SetCurrentPrinter(const QString &name)

@@ -67,7 +67,8 @@ namespace sy_util {
 // missing directory, 31 when no handler takes the type, 11 when a program cannot start.
 // Never shows a message.
 bool ShellExecuteFile(const QString &file, int showCommand, const QStringList &parameters = {},
-                      const QString &directory = {}, const QString &operation = QStringLiteral("open"));
+                      const QString &directory = {},
+                      const QString &operation = QStringLiteral("open"));
 
 // Opens an XML file in the viewer chosen by `viewXmlOption` (1, 2, else the text editor).
 bool ViewXmlFile(const QString &path, int viewXmlOption, const ViewerCommands &viewers);

@@ -272,8 +272,7 @@ private:
     QString ParseJsonKey();
     // After the opening character: the members up to the closing one, separated by commas;
     // `member` reads one and is false when the container must end there.
-    template<typename Member>
-    void ParseJsonMembers(QChar close, Member &&member);
+    template <typename Member> void ParseJsonMembers(QChar close, Member &&member);
 
     const QString &m_text;
     const qsizetype m_len;
@@ -355,8 +354,7 @@ bool Reader::ParseJsonValue(JsonValue &value)
     return ParseJsonNumber(value);
 }
 
-template<typename Member>
-void Reader::ParseJsonMembers(QChar close, Member &&member)
+template <typename Member> void Reader::ParseJsonMembers(QChar close, Member &&member)
 {
     for (;;) {
         SkipJsonBlanks();

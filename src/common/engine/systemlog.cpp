@@ -96,13 +96,12 @@ core::Result<Warehouse> openWarehouse(const QString &userText)
 
 // "SELECT * FROM <table> WHERE <column> = ? AND ..." with the key's values to bind in order;
 // a failure when a name is not a plain identifier or the key is empty.
-core::Result<std::pair<QString, QVariantList>> keyedSelect(const QString &table,
-                                                           const KeyValues &key,
-                                                           const QString &userText)
+core::Result<std::pair<QString, QVariantList>>
+keyedSelect(const QString &table, const KeyValues &key, const QString &userText)
 {
     if (!core::isValidTableName(table) || key.isEmpty())
-        return core::Failure{userText, u"Skladište podataka: neispravna tablica ili ključ: "_s +
-                                           table};
+        return core::Failure{userText,
+                             u"Skladište podataka: neispravna tablica ili ključ: "_s + table};
     QStringList conditions;
     QVariantList values;
     for (const auto &[column, value] : key) {
@@ -169,9 +168,8 @@ core::Status WarehouseCopyRow(const QString &table, const KeyValues &key,
         return warehouse.failure();
     if (!warehouse.value())
         return core::Status::success();
-    const core::Status copied =
-        copySingleRowQuietly(select.value().first, source, *warehouse.value(), 1,
-                             select.value().second, kCopyFailed);
+    const core::Status copied = copySingleRowQuietly(
+        select.value().first, source, *warehouse.value(), 1, select.value().second, kCopyFailed);
     warehouse.value()->Connection_Close();
     return copied;
 }

@@ -25,8 +25,7 @@ core::SessionUser &user()
 
 bool refuse(const QString &reason)
 {
-    core::app().MessageService->MsgBox(RightsRefusalText(user(), reason), 48,
-                                       core::programTitle());
+    core::app().MessageService->MsgBox(RightsRefusalText(user(), reason), 48, core::programTitle());
     return false;
 }
 

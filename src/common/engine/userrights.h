@@ -62,7 +62,7 @@ bool IsUserWeigher();
 
 // Look-ups of a SUSR row on the company database; a login without a row (or a table that
 // cannot be read) gives the stated result.
-bool HasPeriodChangeRight(const QString &login); // SUSR_NRK = 1
+bool HasPeriodChangeRight(const QString &login);  // SUSR_NRK = 1
 QString GetUserDisplayName(const QString &login); // SUSR_NAZ, else "Korisnik"
 QString GetUserOib(const QString &login);
 QString GetUserSbp(const QString &login);

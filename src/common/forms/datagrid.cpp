@@ -23,7 +23,10 @@ using core::Recordset;
 class DataGrid::Proxy : public QIdentityProxyModel
 {
 public:
-    explicit Proxy(DataGrid *grid) : QIdentityProxyModel(grid), m_grid(grid) {}
+    explicit Proxy(DataGrid *grid)
+        : QIdentityProxyModel(grid)
+        , m_grid(grid)
+    {}
 
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -33,15 +36,17 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation == Qt::Horizontal && role == Qt::DecorationRole && section >= 0
-            && section < m_grid->m_columns.size() && !m_grid->m_columns.at(section).headingPicture.isNull())
+        if (orientation == Qt::Horizontal && role == Qt::DecorationRole && section >= 0 &&
+            section < m_grid->m_columns.size() &&
+            !m_grid->m_columns.at(section).headingPicture.isNull())
             return m_grid->m_columns.at(section).headingPicture;
         return QIdentityProxyModel::headerData(section, orientation, role);
     }
     void marksChanged()
     {
         if (rowCount() > 0 && columnCount() > 0)
-            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                               {Qt::BackgroundRole});
     }
 
 private:
@@ -88,12 +93,15 @@ DataGrid::DataGrid(QWidget *parent)
                     m_columns[section].width = core::pixelsToTwips(size);
                 placeFilterEditors();
             });
-    connect(m_view->horizontalHeader(), &QHeaderView::geometriesChanged, this, &DataGrid::placeFilterEditors);
-    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::placeFilterEditors);
+    connect(m_view->horizontalHeader(), &QHeaderView::geometriesChanged, this,
+            &DataGrid::placeFilterEditors);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &DataGrid::placeFilterEditors);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        m_marks.erase(std::remove_if(m_marks.begin(), m_marks.end(),
-                                     [this](int b) { return !m_recordset || m_recordset->viewRowOf(b) < 0; }),
-                      m_marks.end());
+        m_marks.erase(
+            std::remove_if(m_marks.begin(), m_marks.end(),
+                           [this](int b) { return !m_recordset || m_recordset->viewRowOf(b) < 0; }),
+            m_marks.end());
         syncFromRecordset(m_recordset ? m_recordset->currentViewRow() : -1);
     });
 }
@@ -197,7 +205,8 @@ void DataGrid::applyColumns()
             i < m_columns.size() && m_columns.at(i).visible && !secret(m_columns.at(i));
         m_view->setColumnHidden(i, !shown);
         if (shown)
-            m_view->horizontalHeader()->resizeSection(i, std::max(1, core::twipsToPixels(m_columns.at(i).width)));
+            m_view->horizontalHeader()->resizeSection(
+                i, std::max(1, core::twipsToPixels(m_columns.at(i).width)));
     }
     rebuildFilterBar();
     syncFromRecordset(m_recordset ? m_recordset->currentViewRow() : -1);
@@ -265,12 +274,14 @@ void DataGrid::setCurrentColumn(int index)
 {
     if (index < 0 || index >= m_columns.size())
         return;
-    const int row = m_view->currentIndex().isValid() ? m_view->currentIndex().row()
-                                                     : (m_recordset ? m_recordset->currentViewRow() : -1);
+    const int row = m_view->currentIndex().isValid()
+                        ? m_view->currentIndex().row()
+                        : (m_recordset ? m_recordset->currentViewRow() : -1);
     if (row < 0)
         return;
     m_view->selectionModel()->setCurrentIndex(m_view->model()->index(row, index),
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                              QItemSelectionModel::ClearAndSelect |
+                                                  QItemSelectionModel::Rows);
 }
 
 // ---- filter bar
@@ -297,14 +308,17 @@ void DataGrid::rebuildFilterBar()
 void DataGrid::placeFilterEditors()
 {
     const QHeaderView *header = m_view->horizontalHeader();
-    const int offset = m_view->frameWidth() + (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
+    const int offset =
+        m_view->frameWidth() +
+        (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
     for (int i = 0; i < m_filterEditors.size(); ++i) {
         QLineEdit *edit = m_filterEditors.at(i);
-        const bool shown = i < m_columns.size() && m_columns.at(i).visible && !m_view->isColumnHidden(i);
+        const bool shown =
+            i < m_columns.size() && m_columns.at(i).visible && !m_view->isColumnHidden(i);
         edit->setVisible(shown);
         if (shown)
-            edit->setGeometry(offset + header->sectionViewportPosition(i), 0, header->sectionSize(i),
-                              m_filterBarWidget->height());
+            edit->setGeometry(offset + header->sectionViewportPosition(i), 0,
+                              header->sectionSize(i), m_filterBarWidget->height());
     }
 }
 
@@ -372,7 +386,8 @@ void DataGrid::syncFromRecordset(int viewRow)
                 ++col;
         }
         const QModelIndex index = m_view->model()->index(viewRow, col);
-        m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
         m_view->scrollTo(index);
     }
     m_syncing = false;
@@ -380,9 +395,10 @@ void DataGrid::syncFromRecordset(int viewRow)
 
 void DataGrid::onViewCurrentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    const Recordset::Bookmark lastRow = m_recordset && previous.isValid() ? m_recordset->bookmarkAt(previous.row()) : 0;
-    if (!m_syncing && m_recordset && current.isValid()
-        && current.row() != m_recordset->currentViewRow()) {
+    const Recordset::Bookmark lastRow =
+        m_recordset && previous.isValid() ? m_recordset->bookmarkAt(previous.row()) : 0;
+    if (!m_syncing && m_recordset && current.isValid() &&
+        current.row() != m_recordset->currentViewRow()) {
         m_syncing = true;
         m_recordset->setAbsolutePosition(current.row() + 1);
         m_syncing = false;
@@ -422,7 +438,8 @@ void DataGrid::setHighlightRowColor(const QColor &color)
     QPalette p = m_view->palette();
     const QPalette normal = palette();
     p.setColor(QPalette::Highlight, color.isValid() ? color : normal.color(QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::Highlight, color.isValid() ? color : normal.color(QPalette::Inactive, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::Highlight,
+               color.isValid() ? color : normal.color(QPalette::Inactive, QPalette::Highlight));
     m_view->setPalette(p);
 }
 

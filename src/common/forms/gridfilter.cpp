@@ -55,7 +55,8 @@ void ApplyGridFilter(DataGrid &grid, core::Recordset &recordset, int mode)
     if (!recordset.setFilter(BuildGridFilter(grid, recordset, mode))) {
         const core::RecordsetError error = recordset.lastError();
         if (core::AppServices::exists() && app().MessageService)
-            app().MessageService->MsgBox(error.source + u":\r\n"_s + error.description, 0, QString());
+            app().MessageService->MsgBox(error.source + u":\r\n"_s + error.description, 0,
+                                         QString());
         ClearGridFilter(grid, recordset);
     }
     // The grid's model follows the recordset's new rows by itself; re-binding here would

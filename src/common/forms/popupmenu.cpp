@@ -21,8 +21,8 @@ syLibClsPopUpMenu::~syLibClsPopUpMenu()
     delete m_menu;
 }
 
-void syLibClsPopUpMenu::AddItem(const QString &sKey, const QString &sCaption, int eType,
-                                int eState, int lItemData)
+void syLibClsPopUpMenu::AddItem(const QString &sKey, const QString &sCaption, int eType, int eState,
+                                int lItemData)
 {
     ++m_count;
     QAction *action = nullptr;
@@ -42,8 +42,8 @@ void syLibClsPopUpMenu::AddItem(const QString &sKey, const QString &sCaption, in
 void syLibClsPopUpMenu::PopupMenu(QWidget *owner, const QPoint &position)
 {
     const QPoint at = position == QPoint(-1, -1) ? QCursor::pos()
-                      : owner                     ? owner->mapToGlobal(position)
-                                                  : position;
+                      : owner                    ? owner->mapToGlobal(position)
+                                                 : position;
     QAction *chosen = m_menu->exec(at);
     if (!chosen || chosen->isSeparator())
         return;
@@ -62,8 +62,9 @@ QString CutAtNul(const QString &text)
 
 QString BrowseForPath(const QString &DialogCaption)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        nullptr, DialogCaption, QString(), QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    const QString chosen = QFileDialog::getExistingDirectory(nullptr, DialogCaption, QString(),
+                                                             QFileDialog::ShowDirsOnly |
+                                                                 QFileDialog::DontUseNativeDialog);
     return CutAtNul(chosen);
 }
 

@@ -29,8 +29,8 @@ public:
     // Appends an item (the n-th call gives command n); an "&" in the caption marks the access
     // key. A separator (eType 2048) has an empty key and is never chosen. lItemData is kept
     // with the item.
-    void AddItem(const QString &sKey, const QString &sCaption, int eType = TextItem,
-                 int eState = 0, int lItemData = 0);
+    void AddItem(const QString &sKey, const QString &sCaption, int eType = TextItem, int eState = 0,
+                 int lItemData = 0);
     // Shows the menu at `position` (the mouse position when not given) over `owner` and waits
     // for a choice; raises ItemClick with the chosen key, nothing when it was dismissed.
     void PopupMenu(QWidget *owner, const QPoint &position = QPoint(-1, -1));

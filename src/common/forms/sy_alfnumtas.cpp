@@ -32,22 +32,18 @@ struct KeyDef
 };
 
 constexpr KeyDef kKeys[] = {
-    {"¸", "vbKeyNull"},     {"1", "vbKeyNumpad1"},  {"2", "vbKeyNumpad2"},
-    {"3", "vbKeyNumpad3"},  {"4", "vbKeyNumpad4"},  {"5", "vbKeyNumpad5"},
-    {"6", "vbKeyNumpad6"},  {"7", "vbKeyNumpad7"},  {"8", "vbKeyNumpad8"},
-    {"9", "vbKeyNumpad9"},  {"0", "vbKeyNumpad0"},  {"'", "vbKeyNavodnik"},
-    {"+", "vbKeyAdd"},      {"q", "vbKeyQ"},        {"w", "vbKeyW"},
-    {"e", "vbKeyE"},        {"r", "vbKeyR"},        {"t", "vbKeyT"},
-    {"z", "vbKeyZ"},        {"u", "vbKeyU"},        {"i", "vbKeyI"},
-    {"o", "vbKeyO"},        {"p", "vbKeyP"},        {"š", "vbKeyŠ"},
-    {"đ", "vbKeyĐ"},        {"ž", "vbKeyŽ"},        {"a", "vbKeyA"},
-    {"s", "vbKeyS"},        {"d", "vbKeyD"},        {"f", "vbKeyF"},
-    {"g", "vbKeyG"},        {"h", "vbKeyH"},        {"j", "vbKeyJ"},
-    {"k", "vbKeyK"},        {"l", "vbKeyL"},        {"č", "vbKeyČ"},
-    {"ć", "vbKeyĆ"},        {"y", "vbKeyY"},        {"x", "vbKeyX"},
-    {"c", "vbKeyC"},        {"v", "vbKeyV"},        {"b", "vbKeyB"},
-    {"n", "vbKeyN"},        {"m", "vbKeyM"},        {",", "vbKeyZarez"},
-    {".", "vbKeyTocka"},    {"-", "vbKeySubtract"},
+    {"¸", "vbKeyNull"},    {"1", "vbKeyNumpad1"}, {"2", "vbKeyNumpad2"},  {"3", "vbKeyNumpad3"},
+    {"4", "vbKeyNumpad4"}, {"5", "vbKeyNumpad5"}, {"6", "vbKeyNumpad6"},  {"7", "vbKeyNumpad7"},
+    {"8", "vbKeyNumpad8"}, {"9", "vbKeyNumpad9"}, {"0", "vbKeyNumpad0"},  {"'", "vbKeyNavodnik"},
+    {"+", "vbKeyAdd"},     {"q", "vbKeyQ"},       {"w", "vbKeyW"},        {"e", "vbKeyE"},
+    {"r", "vbKeyR"},       {"t", "vbKeyT"},       {"z", "vbKeyZ"},        {"u", "vbKeyU"},
+    {"i", "vbKeyI"},       {"o", "vbKeyO"},       {"p", "vbKeyP"},        {"š", "vbKeyŠ"},
+    {"đ", "vbKeyĐ"},       {"ž", "vbKeyŽ"},       {"a", "vbKeyA"},        {"s", "vbKeyS"},
+    {"d", "vbKeyD"},       {"f", "vbKeyF"},       {"g", "vbKeyG"},        {"h", "vbKeyH"},
+    {"j", "vbKeyJ"},       {"k", "vbKeyK"},       {"l", "vbKeyL"},        {"č", "vbKeyČ"},
+    {"ć", "vbKeyĆ"},       {"y", "vbKeyY"},       {"x", "vbKeyX"},        {"c", "vbKeyC"},
+    {"v", "vbKeyV"},       {"b", "vbKeyB"},       {"n", "vbKeyN"},        {"m", "vbKeyM"},
+    {",", "vbKeyZarez"},   {".", "vbKeyTocka"},   {"-", "vbKeySubtract"},
 };
 
 // Rows of character keys: first index, count, top, left edge of the first key.

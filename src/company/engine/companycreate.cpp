@@ -91,9 +91,9 @@ const std::vector<CompanyText> &newCompanyHeaderTexts()
 {
     using C = core::SyLibClsCompany;
     static const std::vector<CompanyText> texts{
-        &C::CompanyNaz, &C::CompanyOpi, &C::CompanyUli,  &C::CompanyDrz, &C::CompanyPtt,
-        &C::CompanyMje, &C::CompanyTel, &C::CompanyFax,  &C::CompanyMail, &C::CompanyWeb,
-        &C::CompanyMbr, &C::CompanyOib, &C::CompanySdj,  &C::CompanyBan, &C::CompanyRac,
+        &C::CompanyNaz, &C::CompanyOpi, &C::CompanyUli, &C::CompanyDrz,  &C::CompanyPtt,
+        &C::CompanyMje, &C::CompanyTel, &C::CompanyFax, &C::CompanyMail, &C::CompanyWeb,
+        &C::CompanyMbr, &C::CompanyOib, &C::CompanySdj, &C::CompanyBan,  &C::CompanyRac,
         &C::CompanyBic, &C::CompanyIban};
     return texts;
 }

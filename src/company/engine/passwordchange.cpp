@@ -12,10 +12,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::company {
 
-core::Result<PasswordChange> changeUserPassword(core::SyLibClsDataBase &db,
-                                                core::SessionUser &user,
-                                                const QString &newPassword,
-                                                const QString &repeated)
+core::Result<PasswordChange> changeUserPassword(core::SyLibClsDataBase &db, core::SessionUser &user,
+                                                const QString &newPassword, const QString &repeated)
 {
     if (newPassword != repeated)
         return PasswordChange::Mismatch;

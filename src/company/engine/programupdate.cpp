@@ -36,7 +36,8 @@ constexpr qint64 ProgramFileLimit = qint64(1) << 30;
 bool renameOver(const QString &from, const QString &to)
 {
     std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
+    std::filesystem::rename(QFile::encodeName(from).toStdString(),
+                            QFile::encodeName(to).toStdString(), ec);
     return !ec;
 }
 
@@ -89,15 +90,17 @@ size_t writeBlock(char *data, size_t size, size_t count, void *user)
 class UpdateSession
 {
 public:
-    explicit UpdateSession(const UpdateServerSettings &settings) : m_settings(settings) {}
+    explicit UpdateSession(const UpdateServerSettings &settings)
+        : m_settings(settings)
+    {}
 
     // Checks the address and that the server answers the login.
     bool open(QString *error)
     {
         const QUrl base(m_settings.url, QUrl::StrictMode);
         const QString scheme = base.scheme().toLower();
-        if (!base.isValid() || base.host().isEmpty()
-            || !(scheme == u"https"_s || (scheme == u"http"_s && isLoopbackHost(base.host())))) {
+        if (!base.isValid() || base.host().isEmpty() ||
+            !(scheme == u"https"_s || (scheme == u"http"_s && isLoopbackHost(base.host())))) {
             *error = u"neispravna adresa poslužitelja"_s;
             return false;
         }
@@ -141,8 +144,8 @@ public:
         sink.file = &file;
         sink.limit = limit;
         long status = 0;
-        const bool ok = perform(remotePath, false, &sink, &status, error) && status == 200
-                        && file.flush();
+        const bool ok =
+            perform(remotePath, false, &sink, &status, error) && status == 200 && file.flush();
         file.close();
         if (ok && renameOver(temp, localPath))
             return true;
@@ -175,7 +178,8 @@ private:
     {
         static std::once_flag init;
         std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+        std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
+                                                                 curl_easy_cleanup);
         if (!curl) {
             *error = u"curl_easy_init"_s;
             return false;
@@ -213,7 +217,8 @@ private:
         if (sink->failed && sink->written > sink->limit)
             *error = u"datoteka je veća od dopuštenog"_s;
         else
-            *error = QString::fromLocal8Bit(errorBuffer[0] ? errorBuffer.data() : curl_easy_strerror(result));
+            *error = QString::fromLocal8Bit(errorBuffer[0] ? errorBuffer.data()
+                                                           : curl_easy_strerror(result));
         return false;
     }
 
@@ -244,8 +249,8 @@ std::optional<ProgramVersion> ParseVersionText(const QString &text)
 
 bool IsNewerVersion(const ProgramVersion &offered, const ProgramVersion &installed)
 {
-    return std::tie(offered.major, offered.minor, offered.revision)
-           > std::tie(installed.major, installed.minor, installed.revision);
+    return std::tie(offered.major, offered.minor, offered.revision) >
+           std::tie(installed.major, installed.minor, installed.revision);
 }
 
 QString UpdateSettingsFilePath(const QString &programFolder)
@@ -262,8 +267,9 @@ UpdateServerSettings LoadUpdateSettings(const QString &programFolder)
 {
     const QString path = UpdateSettingsFilePath(programFolder);
     constexpr auto OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    constexpr auto OthersRights = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                  | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    constexpr auto OthersRights = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                  QFileDevice::WriteOther | QFileDevice::ExeOther;
     if (!QFile::exists(path)) {
         const QStringList lines = {u"["_s + SettingsSection + u']', u"Url="_s + DefaultUrl,
                                    u"User="_s + DefaultUser, u"Password="_s + DefaultPassword};
@@ -271,8 +277,10 @@ UpdateServerSettings LoadUpdateSettings(const QString &programFolder)
         const QString temp = path + u".new"_s;
         QFile::remove(temp);
         QFile file(temp);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.setPermissions(OwnerOnly)
-            && file.write(core::toWindows1250(lines.join(u"\r\n"_s) + u"\r\n"_s)) > 0 && file.flush()) {
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+            file.setPermissions(OwnerOnly) &&
+            file.write(core::toWindows1250(lines.join(u"\r\n"_s) + u"\r\n"_s)) > 0 &&
+            file.flush()) {
             file.close();
             renameOver(temp, path);
         }
@@ -283,10 +291,13 @@ UpdateServerSettings LoadUpdateSettings(const QString &programFolder)
     core::IniDocument ini;
     ini.load(path);
     UpdateServerSettings s;
-    s.url = ini.contains(SettingsSection, u"Url"_s) ? ini.value(SettingsSection, u"Url"_s) : DefaultUrl;
-    s.user = ini.contains(SettingsSection, u"User"_s) ? ini.value(SettingsSection, u"User"_s) : DefaultUser;
-    s.password = ini.contains(SettingsSection, u"Password"_s) ? ini.value(SettingsSection, u"Password"_s)
-                                                             : DefaultPassword;
+    s.url =
+        ini.contains(SettingsSection, u"Url"_s) ? ini.value(SettingsSection, u"Url"_s) : DefaultUrl;
+    s.user = ini.contains(SettingsSection, u"User"_s) ? ini.value(SettingsSection, u"User"_s)
+                                                      : DefaultUser;
+    s.password = ini.contains(SettingsSection, u"Password"_s)
+                     ? ini.value(SettingsSection, u"Password"_s)
+                     : DefaultPassword;
     return s;
 }
 
@@ -302,7 +313,8 @@ bool VerifyFileSignature(const QString &path, const QByteArray &signature,
     if (!keyFile.open(QIODevice::ReadOnly))
         return fail(u"javni ključ nije pronađen: "_s + publicKeyPath);
     const QByteArray pem = keyFile.readAll();
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())), BIO_free);
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())),
+                                                  BIO_free);
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
         bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr, EVP_PKEY_free);
     if (!key)
@@ -316,27 +328,28 @@ bool VerifyFileSignature(const QString &path, const QByteArray &signature,
 
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     const int type = EVP_PKEY_get_base_id(key.get());
-    const EVP_MD *digest = (type == EVP_PKEY_ED25519 || type == EVP_PKEY_ED448) ? nullptr : EVP_sha256();
+    const EVP_MD *digest =
+        (type == EVP_PKEY_ED25519 || type == EVP_PKEY_ED448) ? nullptr : EVP_sha256();
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, digest, nullptr, key.get()) != 1)
         return fail(u"provjera potpisa nije moguća"_s);
-    const int verified = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
-                                          size_t(signature.size()),
-                                          reinterpret_cast<const unsigned char *>(data.constData()),
-                                          size_t(data.size()));
+    const int verified = EVP_DigestVerify(
+        ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+        size_t(signature.size()), reinterpret_cast<const unsigned char *>(data.constData()),
+        size_t(data.size()));
     if (verified != 1)
         return fail(u"potpis ne odgovara datoteci"_s);
     return true;
 }
 
 ProgramUpdate::ProgramUpdate(UpdateServerSettings settings, QString programFolder,
-                             QString executablePath, ProgramVersion installed, QString publicKeyPath)
+                             QString executablePath, ProgramVersion installed,
+                             QString publicKeyPath)
     : m_settings(std::move(settings))
     , m_programFolder(std::move(programFolder))
     , m_executable(std::move(executablePath))
     , m_installed(installed)
     , m_publicKey(std::move(publicKeyPath))
-{
-}
+{}
 
 void ProgramUpdate::say(const QString &text)
 {
@@ -387,7 +400,8 @@ std::optional<bool> ProgramUpdate::checkVersion()
         say(u"Nova verzija programa "_s + m_offered.text() + u" je dostupna!"_s);
         return true;
     }
-    say(u"Najnovija verzija programa "_s + m_installed.text() + u" već je instalirana na računalu!"_s);
+    say(u"Najnovija verzija programa "_s + m_installed.text() +
+        u" već je instalirana na računalu!"_s);
     return false;
 }
 
@@ -436,9 +450,10 @@ bool ProgramUpdate::update()
     }
     say(u"Download datoteke "_s + remoteName + u" završen."_s);
 
-    QFile::setPermissions(incoming, exe.exists() ? QFile::permissions(m_executable)
-                                                 : QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                       | QFileDevice::ExeOwner);
+    QFile::setPermissions(incoming, exe.exists()
+                                        ? QFile::permissions(m_executable)
+                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
     const QString backup = m_executable + u"(1)"_s;
     QFile::remove(backup);
     if (exe.exists() && !renameOver(m_executable, backup)) {
@@ -461,10 +476,10 @@ bool ProgramUpdate::update()
         if (file.open(QIODevice::ReadOnly))
             installed = ParseVersionText(QString::fromLatin1(file.readAll())).value_or(installed);
     }
-    say(u"Instalirana je nova verzija programa "_s + installed.text() + u"\n"_s
-        + u"1. Izađite i ponovno pokrenite program.\n"_s
-        + u"2. Nakon pokretanja programa potrebno je izvršiti usklađenje baze podataka "
-          u"(Firma->Baza podataka->Struktura baze podataka->Provjera tabela)."_s);
+    say(u"Instalirana je nova verzija programa "_s + installed.text() + u"\n"_s +
+        u"1. Izađite i ponovno pokrenite program.\n"_s +
+        u"2. Nakon pokretanja programa potrebno je izvršiti usklađenje baze podataka "
+        u"(Firma->Baza podataka->Struktura baze podataka->Provjera tabela)."_s);
     return true;
 }
 

@@ -111,9 +111,10 @@ bool LoadLoginUsers(core::SyLibClsDataBase &db, std::vector<LoginUserRow> *rows)
     if (!readUsers(db, u"SUSR_LOG"_s, rows))
         return false;
     static const QRegularExpression digits(u"^[0-9]+$"_s);
-    const bool numeric = !rows->empty() && std::all_of(rows->cbegin(), rows->cend(), [](const auto &r) {
-        return digits.match(r.login).hasMatch();
-    });
+    const bool numeric =
+        !rows->empty() && std::all_of(rows->cbegin(), rows->cend(), [](const auto &r) {
+            return digits.match(r.login).hasMatch();
+        });
     if (!numeric)
         return true;
     return readUsers(db, db.dialect().numericOrder(u"SUSR_LOG"_s), rows);
@@ -190,9 +191,8 @@ LoginResult CheckLoginUser(core::SyLibClsDataBase &db, const std::vector<LoginUs
         return LoginResult::ModuleRefused;
     }
 
-    session.SessionUserPassword = core::IsPasswordHash(row->password)
-                                      ? row->password
-                                      : rehash(db, row->login, typedPassword);
+    session.SessionUserPassword =
+        core::IsPasswordHash(row->password) ? row->password : rehash(db, row->login, typedPassword);
     session.SessionUserName = row->name;
     session.SessionUserOib = row->oib;
     session.SessionUserType = row->type;

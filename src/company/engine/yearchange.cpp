@@ -25,7 +25,6 @@ namespace {
 
 const QString kDateFormat = u"dd.MM.yyyy"_s;
 
-
 } // namespace
 
 QString storedBusinessYear(core::SyLibClsDataBase &db, const core::SyLibClsCompany &company)
@@ -95,7 +94,8 @@ YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettin
     // The year's VAT method, when the year has one.
     {
         QSqlQuery q(db.Connection());
-        if (q.exec(u"SELECT PDVN_ORAC FROM "_s + core::perYearTableName(u"PDVN"_s, year)) && q.next()) {
+        if (q.exec(u"SELECT PDVN_ORAC FROM "_s + core::perYearTableName(u"PDVN"_s, year)) &&
+            q.next()) {
             const QString orac = q.value(0).toString().trimmed();
             if (!orac.isEmpty())
                 company.CompanyOrac = orac;

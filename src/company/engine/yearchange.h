@@ -43,7 +43,7 @@ core::Validation validateYearChange(const QString &yearText, const QDate &from, 
 // What a change did besides switching the year in memory.
 struct YearChangeResult
 {
-    QStringList failures;    // the stores that failed ("Details.stf", "DCFG: …", "FGOD…")
+    QStringList failures;      // the stores that failed ("Details.stf", "DCFG: …", "FGOD…")
     bool tablesWalked = false; // the new year's tables were made from the catalogue
     schema::CatalogueWalkResult walk;
 };
@@ -54,10 +54,9 @@ struct YearChangeResult
 // off and the year's ZDOK table is missing, every table of the catalogue is made for the
 // new year; `progress` gets the percentage after each table. A year outside 1901..2998
 // changes nothing and gives a failure.
-[[nodiscard]] YearChangeResult applyYearChange(core::SyLibClsDataBase &db,
-                                               core::CompanySettings &settings,
-                                               core::SyLibClsCompany &company, int year,
-                                               const QDate &from, const QDate &to, bool remember,
-                                               const std::function<void(int percent)> &progress = {});
+[[nodiscard]] YearChangeResult
+applyYearChange(core::SyLibClsDataBase &db, core::CompanySettings &settings,
+                core::SyLibClsCompany &company, int year, const QDate &from, const QDate &to,
+                bool remember, const std::function<void(int percent)> &progress = {});
 
 } // namespace zorvu::company

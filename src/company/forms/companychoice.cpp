@@ -23,9 +23,7 @@ core::CompanyOpening &installCompanyOpening(core::mainzorvu &window)
     QPointer<core::mainzorvu> w(&window);
     core::CompanyOpening::Hooks &h = opening->hooks();
     h.onlySystemFormsOpen = [] { return common::sy_util::AreOnlySystemFormsOpen(); };
-    h.chooseCompany = [w](const QString &folder) {
-        return dwCompanyRecent(folder, w.data());
-    };
+    h.chooseCompany = [w](const QString &folder) { return dwCompanyRecent(folder, w.data()); };
     h.createCompany = [](const QString &folder) {
         core::SyLibClsCompany company;
         return companyCreateEntry() ? companyCreateEntry()(folder, company) : QString();
@@ -49,9 +47,8 @@ core::CompanyOpening &installCompanyOpening(core::mainzorvu &window)
         const bool firstActivation = std::exchange(*first, false);
         opening->chooseCompany(firstActivation);
     });
-    core::EntryRegistry::instance().registerEntry(u"mnuFirma_Nova_Click"_s, [opening](const QVariantList &) {
-        opening->createCompany();
-    });
+    core::EntryRegistry::instance().registerEntry(
+        u"mnuFirma_Nova_Click"_s, [opening](const QVariantList &) { opening->createCompany(); });
     return *opening;
 }
 

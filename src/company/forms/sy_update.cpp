@@ -21,7 +21,8 @@ namespace {
 
 std::unique_ptr<ProgramUpdate> runningProgramUpdate()
 {
-    const QString folder = core::AppServices::exists() ? core::app().programFolder : core::programFolder();
+    const QString folder =
+        core::AppServices::exists() ? core::app().programFolder : core::programFolder();
     return std::make_unique<ProgramUpdate>(
         LoadUpdateSettings(folder), folder, QCoreApplication::applicationFilePath(),
         ParseVersionText(core::versionText()).value_or(ProgramVersion()), UpdatePublicKeyPath());

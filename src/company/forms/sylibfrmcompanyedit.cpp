@@ -15,13 +15,12 @@ const QString kCaption = u"Podaci o firmi"_s;
 
 const CompanyHeaderLayout &editHeader()
 {
-    static const CompanyHeaderLayout header{
-        .top = 240,
-        .wide = 6000,
-        .side = 1600,
-        .nameCaption = u"&Naziv firme*:"_s,
-        .oibCaption = u"OIB:"_s,
-        .extras = {{u"npu"_s, u"PU:"_s, 6000, u"Firma_Npu"_s}}};
+    static const CompanyHeaderLayout header{.top = 240,
+                                            .wide = 6000,
+                                            .side = 1600,
+                                            .nameCaption = u"&Naziv firme*:"_s,
+                                            .oibCaption = u"OIB:"_s,
+                                            .extras = {{u"npu"_s, u"PU:"_s, 6000, u"Firma_Npu"_s}}};
     return header;
 }
 
@@ -101,9 +100,10 @@ void SyLibFrmCompanyEdit::cmdURedu_Click()
         return;
     }
     if (!m_read) {
-        report(core::Failure{u"Zapis podataka firme u datoteku Details.stf nije uspio!"_s,
-                             u"Details.stf u "_s + m_path + u" nije pročitan, pa nije ni zapisan."_s},
-               u"cmdURedu_Click"_s);
+        report(
+            core::Failure{u"Zapis podataka firme u datoteku Details.stf nije uspio!"_s,
+                          u"Details.stf u "_s + m_path + u" nije pročitan, pa nije ni zapisan."_s},
+            u"cmdURedu_Click"_s);
         return;
     }
     m_company = edited;

@@ -38,10 +38,10 @@ const QString kNaz = u"TMP_RECENT_NAZ"_s;
 const QString kProduction = u"TMP_RECENT_ARHIVA <> '1'"_s;
 const QString kArchive = u"TMP_RECENT_ARHIVA = '1'"_s;
 
-const char16_t *const kLetters[] = {u"Sve", u"A", u"B", u"C", u"Č", u"Ć", u"D", u"DŽ",
-                                    u"Đ",   u"E", u"F", u"G", u"H", u"I", u"J", u"K",
+const char16_t *const kLetters[] = {u"Sve", u"A",  u"B", u"C", u"Č",  u"Ć", u"D", u"DŽ",
+                                    u"Đ",   u"E",  u"F", u"G", u"H",  u"I", u"J", u"K",
                                     u"L",   u"LJ", u"M", u"N", u"NJ", u"O", u"P", u"R",
-                                    u"S",   u"Š", u"T", u"U", u"V", u"Z", u"Ž"};
+                                    u"S",   u"Š",  u"T", u"U", u"V",  u"Z", u"Ž"};
 
 QString quotedLiteral(const QString &text)
 {
@@ -211,13 +211,20 @@ void SyLibFrmCompanyRecent::setUpPopUpMenu()
 {
     m_popup = new common::syLibClsPopUpMenu(this);
     const std::pair<const char16_t *, const char16_t *> items[] = {
-        {u"open_conn", u"&Otvori izabranu konekciju"}, {nullptr, nullptr},
-        {u"add_conn", u"&Dodaj novu konekciju"},       {u"edit_conn", u"&Uredi izabranu konekcije"},
-        {u"del_conn", u"&Obriši izabranu konekciju"},  {nullptr, nullptr},
-        {u"save_conn", u"&Pohrani popis konekcija"},   {nullptr, nullptr},
-        {u"filter_conn", u"&Uključi/isključi filter"}, {nullptr, nullptr},
-        {u"print_conn", u"&Ispiši popis konekcija"},   {nullptr, nullptr},
-        {u"new_conn", u"&Nova..."},                    {u"find_conn", u"&Istraži..."},
+        {u"open_conn", u"&Otvori izabranu konekciju"},
+        {nullptr, nullptr},
+        {u"add_conn", u"&Dodaj novu konekciju"},
+        {u"edit_conn", u"&Uredi izabranu konekcije"},
+        {u"del_conn", u"&Obriši izabranu konekciju"},
+        {nullptr, nullptr},
+        {u"save_conn", u"&Pohrani popis konekcija"},
+        {nullptr, nullptr},
+        {u"filter_conn", u"&Uključi/isključi filter"},
+        {nullptr, nullptr},
+        {u"print_conn", u"&Ispiši popis konekcija"},
+        {nullptr, nullptr},
+        {u"new_conn", u"&Nova..."},
+        {u"find_conn", u"&Istraži..."},
     };
     for (const auto &[key, caption] : items) {
         if (!key)
@@ -255,8 +262,8 @@ void SyLibFrmCompanyRecent::cmdb_abceda_Click(int index)
     }
     m_lastTab = m_tabs->currentIndex();
     // Names compare without regard to case; "D" also finds "DŽ", "L" "LJ" and "N" "NJ".
-    m_rs->setFilter((m_lastTab == 1 ? kArchive : kProduction) + u" AND "_s + kNaz + u" LIKE "_s
-                    + quotedLiteral(caption + u'*'));
+    m_rs->setFilter((m_lastTab == 1 ? kArchive : kProduction) + u" AND "_s + kNaz + u" LIKE "_s +
+                    quotedLiteral(caption + u'*'));
     m_grid->refresh();
 }
 
@@ -324,7 +331,8 @@ bool SyLibFrmCompanyRecent::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers mods =
             key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        if (mods == Qt::NoModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        if (mods == Qt::NoModifier &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             ok();
             return true;
         }
@@ -343,17 +351,19 @@ void SyLibFrmCompanyRecent::resizeEvent(QResizeEvent *event)
     const int h = core::pixelsToTwips(height());
     const int gridWidth = std::max(1000, w - 2000);
     const int tabHeight = 360;
-    m_tabs->setGeometry(twipsToPixels(60), twipsToPixels(60), twipsToPixels(gridWidth), twipsToPixels(tabHeight));
+    m_tabs->setGeometry(twipsToPixels(60), twipsToPixels(60), twipsToPixels(gridWidth),
+                        twipsToPixels(tabHeight));
     const int gridTop = 60 + tabHeight;
     const int gridHeight = std::max(1000, h - 740);
     m_grid->setGeometry(twipsToPixels(60), twipsToPixels(gridTop), twipsToPixels(gridWidth),
                         twipsToPixels(std::min(gridHeight, h - gridTop - 60)));
     const int alphaLeft = 60 + gridWidth;
-    m_alphabet->setGeometry(twipsToPixels(alphaLeft), m_grid->y(), twipsToPixels(380), m_grid->height());
+    m_alphabet->setGeometry(twipsToPixels(alphaLeft), m_grid->y(), twipsToPixels(380),
+                            m_grid->height());
     int top = gridTop;
     for (QPushButton *b : std::as_const(m_buttons)) {
-        b->setGeometry(twipsToPixels(alphaLeft + 380 + 120), twipsToPixels(top), twipsToPixels(1400),
-                       twipsToPixels(360));
+        b->setGeometry(twipsToPixels(alphaLeft + 380 + 120), twipsToPixels(top),
+                       twipsToPixels(1400), twipsToPixels(360));
         top += 420;
     }
 }

@@ -24,7 +24,9 @@ QString executableName()
 
 QString versionText()
 {
-    return u"%1.%2.%3"_s.arg(ZORVU_VERSION_MAJOR).arg(ZORVU_VERSION_MINOR).arg(ZORVU_VERSION_REVISION);
+    return u"%1.%2.%3"_s.arg(ZORVU_VERSION_MAJOR)
+        .arg(ZORVU_VERSION_MINOR)
+        .arg(ZORVU_VERSION_REVISION);
 }
 
 QString titleWithVersion()
@@ -48,8 +50,7 @@ QString resourcesFolder()
     const QString fromEnv = qEnvironmentVariable("ZORVU_RESOURCES");
     if (!fromEnv.isEmpty())
         return QDir::cleanPath(fromEnv);
-    const QString installed =
-        QCoreApplication::applicationDirPath() + u"/../share/zorvu"_s;
+    const QString installed = QCoreApplication::applicationDirPath() + u"/../share/zorvu"_s;
     if (QFileInfo(installed + u"/SYSTEM"_s).isDir())
         return QDir::cleanPath(installed);
     return QDir::cleanPath(QString::fromUtf8(ZORVU_SOURCE_RESOURCES_DIR));
@@ -61,7 +62,8 @@ QString findFileCaseBlind(const QString &folder, const QString &name)
     const QString exact = dir.filePath(name);
     if (QFileInfo::exists(exact))
         return exact;
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList entries =
+        dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString &entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return dir.filePath(entry);

@@ -10,8 +10,7 @@ AppServices *AppServices::s_current = nullptr;
 
 AppServices::AppServices(const QString &folder)
     : programFolder(folder)
-{
-}
+{}
 
 AppServices::~AppServices()
 {

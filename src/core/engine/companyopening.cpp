@@ -32,7 +32,9 @@ QString companyListFolder()
 std::vector<CompanyEntry> companyEntries(const SyLibClsCompany &list)
 {
     std::vector<CompanyEntry> entries;
-    const auto at = [](const QStringList &l, qsizetype i) { return i < l.size() ? l.at(i) : QString(); };
+    const auto at = [](const QStringList &l, qsizetype i) {
+        return i < l.size() ? l.at(i) : QString();
+    };
     for (qsizetype i = 0; i < list.CompanyRecentNaz.size(); ++i) {
         entries.push_back({list.CompanyRecentNaz.at(i), at(list.CompanyRecentPath, i),
                            at(list.CompanyRecentProvider, i), at(list.CompanyRecentDataSource, i),
@@ -45,11 +47,10 @@ std::vector<CompanyEntry> companyEntries(const SyLibClsCompany &list)
 
 void setCompanyEntries(SyLibClsCompany &list, const std::vector<CompanyEntry> &entries)
 {
-    QStringList *lists[] = {&list.CompanyRecentNaz,        &list.CompanyRecentPath,
-                            &list.CompanyRecentProvider,   &list.CompanyRecentDataSource,
-                            &list.CompanyRecentInitCatalog, &list.CompanyRecentUserName,
-                            &list.CompanyRecentPassword,   &list.CompanyRecentArhiva,
-                            &list.CompanyRecentDef};
+    QStringList *lists[] = {
+        &list.CompanyRecentNaz,        &list.CompanyRecentPath,        &list.CompanyRecentProvider,
+        &list.CompanyRecentDataSource, &list.CompanyRecentInitCatalog, &list.CompanyRecentUserName,
+        &list.CompanyRecentPassword,   &list.CompanyRecentArhiva,      &list.CompanyRecentDef};
     for (QStringList *l : lists)
         l->clear();
     for (const CompanyEntry &e : entries) {
@@ -120,9 +121,9 @@ void configureDerivedDatabase(SyLibClsDataBase &derived, const SyLibClsDataBase 
 QString databaseFailureText(const QString &firstLine, const SyLibClsDataBase &db,
                             const QString &providerError)
 {
-    return firstLine + u"\r\n"_s + u"Database: "_s + db.DatabaseProvider + u"\r\n"_s
-           + u"Data source: "_s + db.DatabaseDataSource + u"\r\n"_s + u"Init catalog: "_s
-           + db.DatabaseInitCatalog + u"\r\n"_s + providerError;
+    return firstLine + u"\r\n"_s + u"Database: "_s + db.DatabaseProvider + u"\r\n"_s +
+           u"Data source: "_s + db.DatabaseDataSource + u"\r\n"_s + u"Init catalog: "_s +
+           db.DatabaseInitCatalog + u"\r\n"_s + providerError;
 }
 
 bool openDatabase(SyLibClsDataBase &db, QString *providerError)
@@ -144,8 +145,7 @@ bool openDatabase(SyLibClsDataBase &db, QString *providerError)
 
 CompanyOpening::CompanyOpening(Hooks hooks)
     : m_hooks(std::move(hooks))
-{
-}
+{}
 
 void CompanyOpening::busy(bool on)
 {
@@ -170,15 +170,14 @@ bool CompanyOpening::closeOpenCompany()
     if (!s.CurrentCompany || s.CurrentCompany->CompanyNaz.isEmpty())
         return true;
     if (m_hooks.onlySystemFormsOpen && !m_hooks.onlySystemFormsOpen()) {
-        s.MessageService->MsgBox(u"Zatvorite otvorene forme i ponovo pokrenite ovu operaciju!"_s
-                                     + u"\r\n"_s
-                                     + u"Prije pokretanje ove operacije sve forme moraju biti zatvorene!"_s,
-                                 48, executableName());
+        s.MessageService->MsgBox(
+            u"Zatvorite otvorene forme i ponovo pokrenite ovu operaciju!"_s + u"\r\n"_s +
+                u"Prije pokretanje ove operacije sve forme moraju biti zatvorene!"_s,
+            48, executableName());
         return false;
     }
     if (s.MessageService->MsgBox(u"Ova operacija će zatvoriti trenutno otvorenu firmu!"_s, 33,
-                                 programTitle())
-        != 1)
+                                 programTitle()) != 1)
         return false;
     forgetCompany(s.settings.ScfgVorakdimg == 1, s.settings.ScfgVorakdreg == 1);
     if (m_hooks.refresh)
@@ -262,15 +261,15 @@ bool CompanyOpening::openEntry(const CompanyEntry &entry)
     }
     const bool image = s.settings.ScfgVorakdimg == 1;
     const bool reg = s.settings.ScfgVorakdreg == 1;
-    if (image && s.ImageDatabase
-        && !openDerived(*s.ImageDatabase, u"DIMG"_s,
-                        u"OTVARANJE BAZE PODATAKA SLIKA NIJE USPJELO!!!"_s)) {
+    if (image && s.ImageDatabase &&
+        !openDerived(*s.ImageDatabase, u"DIMG"_s,
+                     u"OTVARANJE BAZE PODATAKA SLIKA NIJE USPJELO!!!"_s)) {
         forgetCompany(true, false);
         return false;
     }
-    if (reg && s.DigitalRegisterDatabase
-        && !openDerived(*s.DigitalRegisterDatabase, u"DREG"_s,
-                        u"OTVARANJE BAZE PODATAKA DIGITALNOG REGISTRA NIJE USPJELO!!!"_s)) {
+    if (reg && s.DigitalRegisterDatabase &&
+        !openDerived(*s.DigitalRegisterDatabase, u"DREG"_s,
+                     u"OTVARANJE BAZE PODATAKA DIGITALNOG REGISTRA NIJE USPJELO!!!"_s)) {
         forgetCompany(image, true);
         return false;
     }

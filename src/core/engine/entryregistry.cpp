@@ -28,7 +28,8 @@ EntryCall resolveEntryCall(const CommandTarget &target, const CommandSettings &s
     case CommandAction::TravelOrderPrint:
         // Options, employee, date from, date to, order number from and to, PDF flag, text:
         // every order of every employee over the business year.
-        return {settings.DcfgPnObrazac == 2 ? u"pn_i_pn_obr2.Form_Init"_s : u"pn_i_pn_obr1.Form_Init"_s,
+        return {settings.DcfgPnObrazac == 2 ? u"pn_i_pn_obr2.Form_Init"_s
+                                            : u"pn_i_pn_obr1.Form_Init"_s,
                 {0, 0, 0, 0, 0, 0, 0, QString()}};
     default:
         return {};
@@ -39,7 +40,7 @@ QString unavailableText(const CommandTarget &target, const CommandSettings &sett
 {
     const EntryCall call = resolveEntryCall(target, settings);
     return EntryRegistry::instance().contains(call.entry) ? QString()
-                                                           : u"Još nije dostupno: "_s + call.text();
+                                                          : u"Još nije dostupno: "_s + call.text();
 }
 
 EntryRegistry &EntryRegistry::instance()

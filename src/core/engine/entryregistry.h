@@ -28,28 +28,28 @@ struct CommandSettings
 
 // What a menu item, toolbar button or menu-panel node does.
 enum class CommandAction {
-    None,              // group and heading nodes, separators, submenus
-    Entry,             // a fixed entry call
-    TravelOrderPrint,  // layout 1 or 2 of the travel-order print by DcfgPnObrazac
-    CompanyChoice,     // mnuFirma_Izbor_Click of the main window
-    Exit,              // close the main window (it asks first)
+    None,             // group and heading nodes, separators, submenus
+    Entry,            // a fixed entry call
+    TravelOrderPrint, // layout 1 or 2 of the travel-order print by DcfgPnObrazac
+    CompanyChoice,    // mnuFirma_Izbor_Click of the main window
+    Exit,             // close the main window (it asks first)
     TileHorizontal,
     TileVertical,
     Cascade,
     CloseActiveWindow, // hide the active child window
     WindowList,
-    QueryTool,         // outside programs
+    QueryTool, // outside programs
     Calculator,
     SupportTeamViewer,
     SupportAnyDesk,
     VersionHistory,
-    NoFunction,        // items kept in the menu without a function: shown disabled
+    NoFunction, // items kept in the menu without a function: shown disabled
 };
 
 struct CommandTarget
 {
     CommandAction action = CommandAction::None;
-    EntryCall call; // for Entry
+    EntryCall call;                     // for Entry
     bool refreshesCompanyState = false; // the main window refreshes its state afterwards
 };
 

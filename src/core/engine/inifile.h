@@ -15,7 +15,9 @@ public:
     static constexpr int MaxValueLength = 749;
 
     IniDocument() = default;
-    explicit IniDocument(const QStringList &lines) : m_lines(lines) {}
+    explicit IniDocument(const QStringList &lines)
+        : m_lines(lines)
+    {}
 
     // False when the file cannot be read; a missing file reads as an empty document.
     bool load(const QString &path);

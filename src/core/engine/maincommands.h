@@ -14,8 +14,8 @@ namespace zorvu::core {
 // no name; a menu or submenu has the action None and the lines whose parent it is.
 struct MenuCommand
 {
-    QString parent;   // control name of the menu holding it; empty for the menu bar
-    QString name;     // control name (objectName)
+    QString parent; // control name of the menu holding it; empty for the menu bar
+    QString name;   // control name (objectName)
     QString caption;
     QString shortcut; // "Ctrl+I", empty for none
     CommandTarget target;
@@ -55,7 +55,7 @@ struct PanelNode
     QString parent; // empty for a group's root node
     QString key;
     QString text;
-    int picture;    // 1 group or heading, 2 register or setting, 4 print, 5 form register
+    int picture; // 1 group or heading, 2 register or setting, 4 print, 5 form register
     CommandTarget target;
 };
 // The nodes in the order they are added; a group's nodes follow its root node.
@@ -81,7 +81,8 @@ struct ToolCommand
     QStringList arguments;
 };
 // The workstation's command for the tool; nothing when none is set.
-std::optional<ToolCommand> outsideToolCommand(const OutsideTool &tool, const QString &programFolder);
+std::optional<ToolCommand> outsideToolCommand(const OutsideTool &tool,
+                                              const QString &programFolder);
 // What the user is told when the tool is not set or does not start.
 QString outsideToolMissingText(const OutsideTool &tool);
 

@@ -110,8 +110,8 @@ Wide divideRounded(const Wide &n, const Wide &d, Rounding mode)
     }
     const Wide rest = minus(d, r);
     const bool tie = !less(rest, r) && !less(r, rest);
-    const bool up = less(rest, r)
-        || (tie && (mode == Rounding::HalfAwayFromZero || (q.lo & 1) != 0));
+    const bool up =
+        less(rest, r) || (tie && (mode == Rounding::HalfAwayFromZero || (q.lo & 1) != 0));
     if (up && ++q.lo == 0)
         ++q.hi;
     return q;
@@ -184,7 +184,8 @@ template <typename Binary> Decimal shortestDecimal(Binary value)
     if (std::isinf(value))
         return saturated(value < 0, "a binary value's conversion");
     char buffer[400]; // holds every double in fixed notation
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (result.ec != std::errc())
         return Decimal();
     const std::string_view text(buffer, std::size_t(result.ptr - buffer));
@@ -202,8 +203,8 @@ template <typename Binary> Decimal shortestDecimal(Binary value)
             sticky = sticky || c != '0';
             continue;
         }
-        if (__builtin_mul_overflow(m, 10, &m) || __builtin_add_overflow(m, c - '0', &m)
-            || !inRange(m))
+        if (__builtin_mul_overflow(m, 10, &m) || __builtin_add_overflow(m, c - '0', &m) ||
+            !inRange(m))
             return saturated(negative, "a binary value's conversion");
         if (afterPoint)
             ++places;
@@ -317,15 +318,15 @@ std::optional<Decimal> Decimal::checkedMul(const Decimal &a, const Decimal &b)
     }
     // More than 18 places: the exact product needs up to 256 bits before its rounding.
     const Wide exact = multiply(magnitude(x.m_mantissa), magnitude(y.m_mantissa));
-    const auto m = signedOf(divideRounded(exact, Wide{0, u128(pow10(scale - MaxScale))},
-                                          Rounding::HalfEven),
-                            negative);
+    const auto m = signedOf(
+        divideRounded(exact, Wide{0, u128(pow10(scale - MaxScale))}, Rounding::HalfEven), negative);
     if (!m)
         return std::nullopt;
     return Decimal(*m, MaxScale);
 }
 
-std::optional<Decimal> Decimal::divide(const Decimal &a, const Decimal &b, int places, Rounding mode)
+std::optional<Decimal> Decimal::divide(const Decimal &a, const Decimal &b, int places,
+                                       Rounding mode)
 {
     if (b.isZero())
         return std::nullopt;
@@ -339,8 +340,8 @@ std::optional<Decimal> Decimal::divide(const Decimal &a, const Decimal &b, int p
     const u128 mb = magnitude(y.m_mantissa);
     const Wide numerator = shift >= 0 ? multiply(ma, u128(pow10(shift))) : Wide{0, ma};
     const Wide denominator = shift < 0 ? multiply(mb, u128(pow10(-shift))) : Wide{0, mb};
-    const auto m = signedOf(divideRounded(numerator, denominator, mode),
-                            x.isNegative() != y.isNegative());
+    const auto m =
+        signedOf(divideRounded(numerator, denominator, mode), x.isNegative() != y.isNegative());
     if (!m)
         return std::nullopt;
     return Decimal(*m, places);
@@ -414,8 +415,8 @@ QString Decimal::toCroatian(int places, bool grouping) const
     const int point = int(plain.indexOf(u'.'));
     QString whole = point >= 0 ? plain.left(point) : plain;
     // Places the mantissa could not widen to are zeros.
-    const QString fraction = (point >= 0 ? plain.mid(point + 1) : QString())
-                                 .leftJustified(places, u'0');
+    const QString fraction =
+        (point >= 0 ? plain.mid(point + 1) : QString()).leftJustified(places, u'0');
     if (grouping) {
         for (int i = int(whole.size()) - 3; i > 0; i -= 3)
             whole.insert(i, u'.');

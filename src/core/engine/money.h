@@ -82,7 +82,10 @@ public:
     double toDouble() const;
 
 private:
-    Decimal(__int128 mantissa, int scale) : m_mantissa(mantissa), m_scale(scale) {}
+    Decimal(__int128 mantissa, int scale)
+        : m_mantissa(mantissa)
+        , m_scale(scale)
+    {}
 
     __int128 m_mantissa = 0;
     int m_scale = 0;
@@ -145,7 +148,9 @@ public:
     double toDouble() const;
 
 private:
-    constexpr explicit Money(std::int64_t raw) : m_raw(raw) {}
+    constexpr explicit Money(std::int64_t raw)
+        : m_raw(raw)
+    {}
     std::int64_t m_raw = 0;
 };
 

@@ -38,7 +38,8 @@ QByteArray derive(const QByteArray &password, const QByteArray &salt, int iterat
 
 bool equalConstantTime(const QByteArray &a, const QByteArray &b)
 {
-    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+    return a.size() == b.size() &&
+           CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
 // Digests of equal length, so two texts compare in a time that does not tell their length.
@@ -136,7 +137,8 @@ QString BuiltInAdminPasswordHash(const QString &programFolder)
 bool SetBuiltInAdminPassword(const QString &programFolder, const QString &password)
 {
     const QString hash = HashPassword(password);
-    return !hash.isEmpty() && writeOwnerOnly(adminPasswordFile(programFolder), hash.toLatin1() + '\n');
+    return !hash.isEmpty() &&
+           writeOwnerOnly(adminPasswordFile(programFolder), hash.toLatin1() + '\n');
 }
 
 bool IsBuiltInAdminPassword(const QString &programFolder, const QString &typed, int DcfgKor)
@@ -153,7 +155,8 @@ bool SessionIsBuiltInAdmin(const SessionUser &user, const QString &programFolder
     if (user.SessionUserLogin != u"admin"_s || user.SessionUserPassword.isEmpty())
         return false;
     const QString hash = BuiltInAdminPasswordHash(programFolder);
-    return !hash.isEmpty() && equalConstantTime(user.SessionUserPassword.toLatin1(), hash.toLatin1());
+    return !hash.isEmpty() &&
+           equalConstantTime(user.SessionUserPassword.toLatin1(), hash.toLatin1());
 }
 
 } // namespace zorvu::core

@@ -42,12 +42,12 @@ std::optional<QDateTime> isoDateFromText(QStringView t)
         return true;
     };
     int y, mo, d, h = 0, mi = 0, s = 0, ms = 0;
-    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-' || !digits(0, 4, &y) || !digits(5, 2, &mo)
-        || !digits(8, 2, &d))
+    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-' || !digits(0, 4, &y) || !digits(5, 2, &mo) ||
+        !digits(8, 2, &d))
         return std::nullopt;
     if (t.size() > 10) {
-        if ((t[10] != u' ' && t[10] != u'T') || t.size() < 16 || t[13] != u':' || !digits(11, 2, &h)
-            || !digits(14, 2, &mi))
+        if ((t[10] != u' ' && t[10] != u'T') || t.size() < 16 || t[13] != u':' ||
+            !digits(11, 2, &h) || !digits(14, 2, &mi))
             return std::nullopt;
         if (t.size() > 16 && (t[16] != u':' || !digits(17, 2, &s)))
             return std::nullopt;
@@ -69,9 +69,10 @@ std::optional<QDateTime> dateFromText(const QString &text)
 {
     if (const auto iso = isoDateFromText(text))
         return iso;
-    static const char *const forms[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
-                                        "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss.zzz",
-                                        "yyyy-MM-dd", "d.M.yyyy", "d.M.yyyy H:mm:ss", "d.M.yyyy H:mm"};
+    static const char *const forms[] = {
+        "yyyy-MM-dd HH:mm:ss",     "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
+        "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd",          "d.M.yyyy",
+        "d.M.yyyy H:mm:ss",        "d.M.yyyy H:mm"};
     QString t = text.trimmed();
     if (t.endsWith(u'.'))
         t.chop(1);
@@ -131,7 +132,8 @@ QVariant normalize(const QVariant &v, int type, DateCache *dates)
             }
             if (const auto parsed = dateFromText(text))
                 dt = *parsed;
-            const QVariant value = !dt.isValid() || dt.date() == QDate(1899, 12, 30) ? QVariant() : QVariant(dt);
+            const QVariant value =
+                !dt.isValid() || dt.date() == QDate(1899, 12, 30) ? QVariant() : QVariant(dt);
             if (dates)
                 dates->insert(text, value);
             return value;
@@ -172,7 +174,10 @@ QVariant emptyFieldValue(int type)
     }
 }
 
-Recordset::Recordset(QObject *parent) : QObject(parent), d(std::make_shared<RecordsetData>()) {}
+Recordset::Recordset(QObject *parent)
+    : QObject(parent)
+    , d(std::make_shared<RecordsetData>())
+{}
 
 Recordset::~Recordset() = default;
 
@@ -346,12 +351,27 @@ void Recordset::close()
         Q_EMIT rowsReset();
 }
 
-bool Recordset::isOpen() const { return d->open; }
-LockType Recordset::lockType() const { return d->lock; }
+bool Recordset::isOpen() const
+{
+    return d->open;
+}
+LockType Recordset::lockType() const
+{
+    return d->lock;
+}
 
-int Recordset::fieldCount() const { return int(d->fields.size()); }
-const RecordsetField &Recordset::field(int index) const { return d->fields.at(index); }
-const QList<RecordsetField> &Recordset::fields() const { return d->fields; }
+int Recordset::fieldCount() const
+{
+    return int(d->fields.size());
+}
+const RecordsetField &Recordset::field(int index) const
+{
+    return d->fields.at(index);
+}
+const QList<RecordsetField> &Recordset::fields() const
+{
+    return d->fields;
+}
 
 int Recordset::fieldIndex(const QString &name) const
 {

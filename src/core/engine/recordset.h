@@ -161,7 +161,8 @@ private:
     void setPosition(qsizetype position);
     bool finishPendingEdit();
     bool writeNewRow(std::vector<QVariant> &values);
-    bool writeChangedRow(const std::vector<QVariant> &original, const std::vector<QVariant> &values);
+    bool writeChangedRow(const std::vector<QVariant> &original,
+                         const std::vector<QVariant> &values);
     bool writeDelete(const std::vector<QVariant> &original);
     const std::vector<QVariant> *currentValues() const;
 

@@ -126,7 +126,7 @@ struct RecordsetPredicate::Node
     Kind kind = Kind::Text;
     Op op = Op::Eq;
     bool isNullTest = false;
-    QString text;        // folded text or LIKE pattern
+    QString text; // folded text or LIKE pattern
     Decimal number;
     QDateTime date;
     bool dateHasTime = true;
@@ -140,19 +140,25 @@ namespace {
 bool applyOrder(Op op, int c)
 {
     switch (op) {
-    case Op::Eq: return c == 0;
-    case Op::Ne: return c != 0;
-    case Op::Lt: return c < 0;
-    case Op::Gt: return c > 0;
-    case Op::Le: return c <= 0;
-    case Op::Ge: return c >= 0;
-    case Op::Like: return c == 0;
+    case Op::Eq:
+        return c == 0;
+    case Op::Ne:
+        return c != 0;
+    case Op::Lt:
+        return c < 0;
+    case Op::Gt:
+        return c > 0;
+    case Op::Le:
+        return c <= 0;
+    case Op::Ge:
+        return c >= 0;
+    case Op::Like:
+        return c == 0;
     }
     return false;
 }
 
-template<typename T>
-int order(const T &a, const T &b)
+template <typename T> int order(const T &a, const T &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -215,7 +221,10 @@ namespace {
 class Parser
 {
 public:
-    Parser(const QString &text, const QList<RecordsetField> &fields) : m_s(text), m_fields(fields) {}
+    Parser(const QString &text, const QList<RecordsetField> &fields)
+        : m_s(text)
+        , m_fields(fields)
+    {}
 
     std::unique_ptr<RecordsetPredicate::Node> parseAll(QString *error)
     {
@@ -280,8 +289,16 @@ private:
     bool orWord() { return keyword("OR"_L1); }
     bool andWord() { return keyword("AND"_L1); }
 
-    NodePtr parseOr() { return combine(RecordsetPredicate::Node::Type::Or, parseAnd(), &Parser::orWord, &Parser::parseAnd); }
-    NodePtr parseAnd() { return combine(RecordsetPredicate::Node::Type::And, parsePrimary(), &Parser::andWord, &Parser::parsePrimary); }
+    NodePtr parseOr()
+    {
+        return combine(RecordsetPredicate::Node::Type::Or, parseAnd(), &Parser::orWord,
+                       &Parser::parseAnd);
+    }
+    NodePtr parseAnd()
+    {
+        return combine(RecordsetPredicate::Node::Type::And, parsePrimary(), &Parser::andWord,
+                       &Parser::parsePrimary);
+    }
 
     NodePtr parsePrimary()
     {
@@ -322,9 +339,9 @@ private:
         skipBlanks();
         if (keyword("LIKE"_L1))
             return Op::Like;
-        static const std::pair<QLatin1StringView, Op> ops[] = {
-            {"<>"_L1, Op::Ne}, {"<="_L1, Op::Le}, {">="_L1, Op::Ge},
-            {"="_L1, Op::Eq},  {"<"_L1, Op::Lt},  {">"_L1, Op::Gt}};
+        static const std::pair<QLatin1StringView, Op> ops[] = {{"<>"_L1, Op::Ne}, {"<="_L1, Op::Le},
+                                                               {">="_L1, Op::Ge}, {"="_L1, Op::Eq},
+                                                               {"<"_L1, Op::Lt},  {">"_L1, Op::Gt}};
         for (const auto &[text, o] : ops) {
             if (QStringView(m_s).mid(m_pos).startsWith(text)) {
                 m_pos += text.size();
@@ -429,8 +446,8 @@ private:
                 break;
             }
             const auto n = lit->type == Literal::Type::Date
-                ? std::nullopt
-                : Decimal::parse(raw.trimmed().replace(u',', u'.'));
+                               ? std::nullopt
+                               : Decimal::parse(raw.trimmed().replace(u',', u'.'));
             if (!n) {
                 fail(u"vrijednost \"%1\" nije broj (polje %2)"_s.arg(raw, name));
                 return nullptr;
@@ -481,7 +498,8 @@ RecordsetPredicate::~RecordsetPredicate() = default;
 RecordsetPredicate::RecordsetPredicate(RecordsetPredicate &&) noexcept = default;
 RecordsetPredicate &RecordsetPredicate::operator=(RecordsetPredicate &&) noexcept = default;
 
-bool RecordsetPredicate::parse(const QString &text, const QList<RecordsetField> &fields, QString *error)
+bool RecordsetPredicate::parse(const QString &text, const QList<RecordsetField> &fields,
+                               QString *error)
 {
     m_root.reset();
     if (text.trimmed().isEmpty())

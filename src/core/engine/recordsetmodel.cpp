@@ -28,7 +28,8 @@ QString decimalText(const Decimal &value, const QString &formatText)
     const qsizetype point = format.indexOf(u'.');
     int places = 0;
     if (point >= 0)
-        for (qsizetype i = point + 1; i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i)
+        for (qsizetype i = point + 1; i < format.size() && (format[i] == u'0' || format[i] == u'#');
+             ++i)
             ++places;
     const bool grouping = format.left(point < 0 ? format.size() : point).contains(u',');
     return value.toCroatian(places, grouping);
@@ -41,7 +42,8 @@ QString dateText(const QDateTime &value, const QString &format)
                                            : value.toString(u"dd.MM.yyyy HH:mm:ss"_s);
     // Month is "mm" next to days and years, minutes "nn"; hours "hh" run to 24.
     QString qt = format;
-    qt.replace(u"mm"_s, u"MM"_s, Qt::CaseInsensitive).replace(u"nn"_s, u"mm"_s, Qt::CaseInsensitive);
+    qt.replace(u"mm"_s, u"MM"_s, Qt::CaseInsensitive)
+        .replace(u"nn"_s, u"mm"_s, Qt::CaseInsensitive);
     qt.replace(u"hh"_s, u"HH"_s, Qt::CaseInsensitive);
     return value.toString(qt);
 }
@@ -74,7 +76,9 @@ QString formatGridValue(const QVariant &value, int type, const QString &numberFo
     }
 }
 
-RecordsetModel::RecordsetModel(QObject *parent) : QAbstractTableModel(parent) {}
+RecordsetModel::RecordsetModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{}
 
 void RecordsetModel::setRecordset(Recordset *recordset)
 {
@@ -84,17 +88,19 @@ void RecordsetModel::setRecordset(Recordset *recordset)
     m_connections.clear();
     m_recordset = recordset;
     if (recordset) {
-        m_connections << connect(recordset, &Recordset::rowsReset, this, &RecordsetModel::reset)
-                      << connect(recordset, &Recordset::rowChanged, this, [this](int row) {
-                             Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
-                         })
-                      << connect(recordset, &Recordset::rowAboutToBeInserted, this,
-                                 [this](int row) { beginInsertRows(QModelIndex(), row, row); })
-                      << connect(recordset, &Recordset::rowInserted, this, [this] { endInsertRows(); })
-                      << connect(recordset, &Recordset::rowAboutToBeRemoved, this,
-                                 [this](int row) { beginRemoveRows(QModelIndex(), row, row); })
-                      << connect(recordset, &Recordset::rowRemoved, this, [this] { endRemoveRows(); })
-                      << connect(recordset, &QObject::destroyed, this, [this] { setRecordset(nullptr); });
+        m_connections
+            << connect(recordset, &Recordset::rowsReset, this, &RecordsetModel::reset)
+            << connect(recordset, &Recordset::rowChanged, this,
+                       [this](int row) {
+                           Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+                       })
+            << connect(recordset, &Recordset::rowAboutToBeInserted, this,
+                       [this](int row) { beginInsertRows(QModelIndex(), row, row); })
+            << connect(recordset, &Recordset::rowInserted, this, [this] { endInsertRows(); })
+            << connect(recordset, &Recordset::rowAboutToBeRemoved, this,
+                       [this](int row) { beginRemoveRows(QModelIndex(), row, row); })
+            << connect(recordset, &Recordset::rowRemoved, this, [this] { endRemoveRows(); })
+            << connect(recordset, &QObject::destroyed, this, [this] { setRecordset(nullptr); });
     }
     rebindFields();
     endResetModel();
@@ -159,7 +165,8 @@ QVariant RecordsetModel::data(const QModelIndex &index, int role) const
     const QVariant value = m_recordset->valueAt(index.row(), field);
     if (role == Qt::EditRole)
         return value;
-    const QString format = m_columns.isEmpty() ? QString() : m_columns.at(index.column()).numberFormat;
+    const QString format =
+        m_columns.isEmpty() ? QString() : m_columns.at(index.column()).numberFormat;
     return formatGridValue(value, m_recordset->field(field).type, format);
 }
 

@@ -82,9 +82,18 @@ int Recordset::currentViewRow() const
     return m_position >= 0 && m_position < qsizetype(m_view.size()) ? int(m_position) : -1;
 }
 
-int Recordset::recordCount() const { return int(m_view.size()); }
-bool Recordset::isBOF() const { return m_view.empty() || m_position < 0; }
-bool Recordset::isEOF() const { return m_view.empty() || m_position >= qsizetype(m_view.size()); }
+int Recordset::recordCount() const
+{
+    return int(m_view.size());
+}
+bool Recordset::isBOF() const
+{
+    return m_view.empty() || m_position < 0;
+}
+bool Recordset::isEOF() const
+{
+    return m_view.empty() || m_position >= qsizetype(m_view.size());
+}
 
 bool Recordset::finishPendingEdit()
 {
@@ -164,9 +173,18 @@ QVariant Recordset::value(int index) const
     return (*values)[index];
 }
 
-QVariant Recordset::value(const QString &name) const { return value(fieldIndex(name)); }
-bool Recordset::isNull(const QString &name) const { return value(name).isNull(); }
-QString Recordset::text(const QString &name) const { return value(name).toString(); }
+QVariant Recordset::value(const QString &name) const
+{
+    return value(fieldIndex(name));
+}
+bool Recordset::isNull(const QString &name) const
+{
+    return value(name).isNull();
+}
+QString Recordset::text(const QString &name) const
+{
+    return value(name).toString();
+}
 Money Recordset::money(const QString &name) const
 {
     const QVariant v = value(name);
@@ -190,7 +208,10 @@ bool Recordset::setFilter(const QString &filter)
     return true;
 }
 
-QString Recordset::filter() const { return m_filter; }
+QString Recordset::filter() const
+{
+    return m_filter;
+}
 
 bool Recordset::setSort(const QString &sort)
 {
@@ -225,7 +246,10 @@ bool Recordset::setSort(const QString &sort)
     return true;
 }
 
-QString Recordset::sort() const { return m_sort; }
+QString Recordset::sort() const
+{
+    return m_sort;
+}
 
 Recordset::Bookmark Recordset::bookmark() const
 {

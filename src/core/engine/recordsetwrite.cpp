@@ -36,12 +36,13 @@ std::optional<QVariant> convertIn(const RecordsetField &f, const QVariant &v, QS
     case FieldType::Text:
     case FieldType::Memo: {
         QString s = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toPlain(4)
-                                                                  : v.toString();
+                                                                 : v.toString();
         // A memo keeps what was typed; a text loses its trailing blanks.
         if (f.type == FieldType::Text)
             s = rightTrimmed(s);
         if (f.type == FieldType::Text && f.definedSize > 0 && s.size() > f.definedSize)
-            return refuse(u"Tekst je predug za polje %1 (najviše %2 znakova)."_s.arg(f.name).arg(f.definedSize));
+            return refuse(u"Tekst je predug za polje %1 (najviše %2 znakova)."_s.arg(f.name).arg(
+                f.definedSize));
         return s;
     }
     case FieldType::SmallInt:
@@ -50,8 +51,10 @@ std::optional<QVariant> convertIn(const RecordsetField &f, const QVariant &v, QS
         const qlonglong n = isText ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
         if (!ok)
             return wrongType();
-        const qlonglong lo = f.type == FieldType::SmallInt ? -32768 : std::numeric_limits<int>::min();
-        const qlonglong hi = f.type == FieldType::SmallInt ? 32767 : std::numeric_limits<int>::max();
+        const qlonglong lo =
+            f.type == FieldType::SmallInt ? -32768 : std::numeric_limits<int>::min();
+        const qlonglong hi =
+            f.type == FieldType::SmallInt ? 32767 : std::numeric_limits<int>::max();
         if (n < lo || n > hi)
             return refuse(u"Broj %1 je izvan raspona polja %2."_s.arg(n).arg(f.name));
         return int(n);
@@ -60,8 +63,9 @@ std::optional<QVariant> convertIn(const RecordsetField &f, const QVariant &v, QS
     case FieldType::Double: {
         bool ok = false;
         const double x = isText ? v.toString().trimmed().replace(u',', u'.').toDouble(&ok)
-            : v.metaType() == QMetaType::fromType<Money>() ? (ok = true, v.value<Money>().toDouble())
-                                                          : v.toDouble(&ok);
+                         : v.metaType() == QMetaType::fromType<Money>()
+                             ? (ok = true, v.value<Money>().toDouble())
+                             : v.toDouble(&ok);
         if (!ok)
             return wrongType();
         return f.type == FieldType::Single ? QVariant(float(x)) : QVariant(x);
@@ -234,7 +238,10 @@ bool Recordset::deleteRecord()
     return true;
 }
 
-EditMode Recordset::editMode() const { return m_editMode; }
+EditMode Recordset::editMode() const
+{
+    return m_editMode;
+}
 
 // ---- writing to the database
 

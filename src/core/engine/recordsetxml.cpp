@@ -94,17 +94,28 @@ struct XmlType
 XmlType xmlTypeOf(int type)
 {
     switch (type) {
-    case FieldType::SmallInt: return {"i2", nullptr, 2, 5};
-    case FieldType::Integer: return {"int", nullptr, 4, 10};
-    case FieldType::Single: return {"r4", nullptr, 4, 7};
-    case FieldType::Double: return {"float", nullptr, 8, 15};
-    case FieldType::Currency: return {"number", "currency", 8, 19};
-    case FieldType::Date: return {"dateTime", "variantdate", 16, 0};
-    case FieldType::Timestamp: return {"dateTime", "timestamp", 16, 19};
-    case FieldType::Boolean: return {"boolean", nullptr, 2, 0};
-    case FieldType::Binary: return {"bin.hex", nullptr, 1073741823, 0};
-    case FieldType::Memo: return {"string", nullptr, 536870910, 0};
-    default: return {"string", nullptr, 0, 0};
+    case FieldType::SmallInt:
+        return {"i2", nullptr, 2, 5};
+    case FieldType::Integer:
+        return {"int", nullptr, 4, 10};
+    case FieldType::Single:
+        return {"r4", nullptr, 4, 7};
+    case FieldType::Double:
+        return {"float", nullptr, 8, 15};
+    case FieldType::Currency:
+        return {"number", "currency", 8, 19};
+    case FieldType::Date:
+        return {"dateTime", "variantdate", 16, 0};
+    case FieldType::Timestamp:
+        return {"dateTime", "timestamp", 16, 19};
+    case FieldType::Boolean:
+        return {"boolean", nullptr, 2, 0};
+    case FieldType::Binary:
+        return {"bin.hex", nullptr, 1073741823, 0};
+    case FieldType::Memo:
+        return {"string", nullptr, 536870910, 0};
+    default:
+        return {"string", nullptr, 0, 0};
     }
 }
 
@@ -128,7 +139,8 @@ int typeFromXml(const QString &dtType, const QString &dbType, bool isLong)
     if (t == u"boolean"_s)
         return FieldType::Boolean;
     if (t.startsWith(u"date"_s) || t.startsWith(u"time"_s))
-        return dbType == u"variantdate"_s || t == u"date"_s ? FieldType::Date : FieldType::Timestamp;
+        return dbType == u"variantdate"_s || t == u"date"_s ? FieldType::Date
+                                                            : FieldType::Timestamp;
     return FieldType::Text;
 }
 
@@ -239,8 +251,8 @@ bool Recordset::openXml(const QString &path)
     int skipDepth = 0; // inside rs:delete or rs:original: rows that are not current
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isEndElement() && xml.namespaceUri() == NsRowset
-            && (xml.name() == u"delete"_s || xml.name() == u"original"_s))
+        if (xml.isEndElement() && xml.namespaceUri() == NsRowset &&
+            (xml.name() == u"delete"_s || xml.name() == u"original"_s))
             --skipDepth;
         if (!xml.isStartElement())
             continue;
@@ -249,7 +261,9 @@ bool Recordset::openXml(const QString &path)
             sawSchema = true;
             RecordsetField f;
             const QString xmlName = attrs.value(u"name"_s).toString();
-            f.name = attrs.hasAttribute(NsRowset, u"name"_s) ? attrs.value(NsRowset, u"name"_s).toString() : xmlName;
+            f.name = attrs.hasAttribute(NsRowset, u"name"_s)
+                         ? attrs.value(NsRowset, u"name"_s).toString()
+                         : xmlName;
             f.nullable = attrs.value(NsRowset, u"nullable"_s) == u"true"_s;
             f.baseTable = attrs.value(NsRowset, u"basetable"_s).toString();
             f.baseColumn = attrs.value(NsRowset, u"basecolumn"_s).toString();
@@ -270,13 +284,13 @@ bool Recordset::openXml(const QString &path)
                 f.nullable = false;
             // A repeated column would make the rows ambiguous.
             for (int i = 0; i < data->fields.size(); ++i)
-                if (data->fields.at(i).name.compare(f.name, Qt::CaseInsensitive) == 0
-                    || xmlNames.at(i) == xmlName)
+                if (data->fields.at(i).name.compare(f.name, Qt::CaseInsensitive) == 0 ||
+                    xmlNames.at(i) == xmlName)
                     return fail(u"Datoteka %1 nije zapisani skup podataka."_s.arg(path));
             data->fields.append(f);
             xmlNames << xmlName;
-        } else if (xml.namespaceUri() == NsRowset
-                   && (xml.name() == u"delete"_s || xml.name() == u"original"_s)) {
+        } else if (xml.namespaceUri() == NsRowset &&
+                   (xml.name() == u"delete"_s || xml.name() == u"original"_s)) {
             ++skipDepth;
         } else if (xml.namespaceUri() == NsRow && xml.name() == u"row"_s && skipDepth == 0) {
             RecordsetRow row;

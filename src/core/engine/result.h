@@ -18,8 +18,7 @@ struct Failure
 };
 
 // The value of an operation that can fail for outside reasons, or its failure.
-template <typename T>
-class [[nodiscard]] Result
+template <typename T> class [[nodiscard]] Result
 {
 public:
     Result(T value)
@@ -40,8 +39,7 @@ private:
 };
 
 // Success, or a failure, of an operation without a value.
-template <>
-class [[nodiscard]] Result<void>
+template <> class [[nodiscard]] Result<void>
 {
 public:
     Result() = default;

@@ -84,8 +84,7 @@ const SqlDialect &SqlDialect::forConnection(const QSqlDatabase &db)
     return db.driverName() == QLatin1String("QPSQL") ? serverEngine() : fileEngine();
 }
 
-QList<RecordsetField> SqlDialect::describeResult(QSqlDatabase &db,
-                                                 const QSqlRecord &record) const
+QList<RecordsetField> SqlDialect::describeResult(QSqlDatabase &db, const QSqlRecord &record) const
 {
     // Each table's columns are read once; a table the catalogue cannot read names nothing.
     std::map<QString, std::optional<TableStruct>> tables;

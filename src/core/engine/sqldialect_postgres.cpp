@@ -247,8 +247,8 @@ public:
             const TypeMapEntry *entry = entryForCode(field.type);
             if (!entry || !isValidTableName(table) || columnDeclaration(field).isEmpty()) {
                 if (error)
-                    *error = QSqlError(u"Stupac se ne može promijeniti: "_s + field.name,
-                                       QString(), QSqlError::StatementError);
+                    *error = QSqlError(u"Stupac se ne može promijeniti: "_s + field.name, QString(),
+                                       QSqlError::StatementError);
                 return false;
             }
             // The defined size of a non-text column is its comment: the old one goes with
@@ -293,21 +293,30 @@ protected:
     {
         *size = 0;
         switch (field.typeID()) {
-        case 21: return FieldType::SmallInt;   // int2
-        case 20:                               // int8
-        case 23: return FieldType::Integer;    // int4
-        case 700: return FieldType::Single;    // float4
-        case 701: return FieldType::Double;    // float8
-        case 1700:                             // numeric
-        case 790: return FieldType::Currency;  // money
-        case 1082:                             // date
-        case 1114:                             // timestamp
-        case 1184: return FieldType::Timestamp; // timestamptz
-        case 16: return FieldType::Boolean;
-        case 17: return FieldType::Binary;     // bytea
-        case 25: return FieldType::Memo;       // text
-        case 1042:                             // bpchar
-        case 1043:                             // varchar
+        case 21:
+            return FieldType::SmallInt; // int2
+        case 20:                        // int8
+        case 23:
+            return FieldType::Integer; // int4
+        case 700:
+            return FieldType::Single; // float4
+        case 701:
+            return FieldType::Double; // float8
+        case 1700:                    // numeric
+        case 790:
+            return FieldType::Currency; // money
+        case 1082:                      // date
+        case 1114:                      // timestamp
+        case 1184:
+            return FieldType::Timestamp; // timestamptz
+        case 16:
+            return FieldType::Boolean;
+        case 17:
+            return FieldType::Binary; // bytea
+        case 25:
+            return FieldType::Memo; // text
+        case 1042:                  // bpchar
+        case 1043:                  // varchar
             *size = std::max(0, field.length());
             return FieldType::Text;
         default:

@@ -440,9 +440,10 @@ bool SyLibClsDataBase::useWriteAheadLog()
         return false;
     }
     if (AppServices::exists() && app().ErrorLog)
-        app().ErrorLog->Log(0, u"Warning: WAL journaling not available for "_s +
-                                   databaseFilePath() + u" ("_s + refusal + u"); journal mode "_s +
-                                   check.value(0).toString(),
+        app().ErrorLog->Log(0,
+                            u"Warning: WAL journaling not available for "_s + databaseFilePath() +
+                                u" ("_s + refusal + u"); journal mode "_s +
+                                check.value(0).toString(),
                             programTitle(), u"SyLibClsDataBase"_s, u"Connection_Open"_s,
                             u"SyLibClsDataBase"_s, false);
     return true;

@@ -9,12 +9,12 @@ namespace zorvu::core {
 
 using namespace Qt::Literals::StringLiterals;
 
-SyLibClsErrorHandler::SyLibClsErrorHandler(const QString &programFolder, SyLibClsMsg *messages, Clock clock)
+SyLibClsErrorHandler::SyLibClsErrorHandler(const QString &programFolder, SyLibClsMsg *messages,
+                                           Clock clock)
     : m_logFile(QDir(programFolder).filePath(u"ERRORLOG.TXT"_s))
     , m_messages(messages)
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
-{
-}
+{}
 
 void SyLibClsErrorHandler::Create(const QString &vNewLogFile)
 {
@@ -24,17 +24,18 @@ void SyLibClsErrorHandler::Create(const QString &vNewLogFile)
 }
 
 QString SyLibClsErrorHandler::entryText(int err, const QString &desc, const QString &app,
-                                        const QString &source, const QString &proc, const QString &mod)
+                                        const QString &source, const QString &proc,
+                                        const QString &mod)
 {
     const QString a = app.isEmpty() ? u"App Unknown"_s : app;
     const QString s = source.isEmpty() ? u"Source Unknown"_s : source;
     const QString p = proc.isEmpty() ? u"Procedure Unknown"_s : proc;
     const QString m = mod.isEmpty() ? u"Module Unknown"_s : mod;
-    return u"An unexpected error occured.\r\n"_s
-        + u"Calling application: "_s + a + u".\r\n"_s
-        + u"The call tree was as follows: "_s + s + u".\r\n"_s
-        + u"The executing procedure was "_s + p + u" in "_s + m + u".\r\n"_s
-        + u"The Reported Error Code was '"_s + QString::number(err) + u"'; defined as '"_s + desc + u"'"_s;
+    return u"An unexpected error occured.\r\n"_s + u"Calling application: "_s + a + u".\r\n"_s +
+           u"The call tree was as follows: "_s + s + u".\r\n"_s +
+           u"The executing procedure was "_s + p + u" in "_s + m + u".\r\n"_s +
+           u"The Reported Error Code was '"_s + QString::number(err) + u"'; defined as '"_s + desc +
+           u"'"_s;
 }
 
 bool SyLibClsErrorHandler::Log(int plngErr, const QString &pstrDesc, const QString &pstrApp,

@@ -27,16 +27,20 @@ public:
     // Takes a new path when one is given, then makes sure the file exists.
     void Create(const QString &vNewLogFile);
     // Writes one entry and shows it when pShowUser is true; false only when showing failed.
-    bool Log(int plngErr, const QString &pstrDesc, const QString &pstrApp, const QString &pstrSource,
-             const QString &pstrProc, const QString &pstrMod, bool pShowUser);
+    bool Log(int plngErr, const QString &pstrDesc, const QString &pstrApp,
+             const QString &pstrSource, const QString &pstrProc, const QString &pstrMod,
+             bool pShowUser);
     // Opens the log in the desktop's text viewer (never through a command string); the
     // forms layer supplies the opener.
     void DisplayInNotepad();
-    void setFileOpener(std::function<bool(const QString &)> opener) { m_fileOpener = std::move(opener); }
+    void setFileOpener(std::function<bool(const QString &)> opener)
+    {
+        m_fileOpener = std::move(opener);
+    }
 
     // The five lines of an entry, joined by CR LF, without date and final line end.
-    static QString entryText(int err, const QString &desc, const QString &app, const QString &source,
-                             const QString &proc, const QString &mod);
+    static QString entryText(int err, const QString &desc, const QString &app,
+                             const QString &source, const QString &proc, const QString &mod);
 
 private:
     QString m_logFile;

@@ -39,7 +39,11 @@ MessageStyle decodeMessageStyle(int buttons)
         rest -= 64;
     }
 
-    struct Button { const char16_t *caption; int result; };
+    struct Button
+    {
+        const char16_t *caption;
+        int result;
+    };
     static const std::vector<std::vector<Button>> sets = {
         {{u"&U redu", ResultOk}},
         {{u"&U redu", ResultOk}, {u"&Odustani", ResultCancel}},
@@ -79,7 +83,7 @@ QStringList MessageScript::prompts() const
 }
 
 std::int16_t SyLibClsMsg::MsgBox(const QString &Prompt, int Buttons, const QString &Title,
-                                  const QString &, int)
+                                 const QString &, int)
 {
     MessageRequest request{Prompt, Buttons, Title.isEmpty() ? executableName() : Title};
     if (m_script) {

@@ -31,8 +31,8 @@ struct MessageStyle
     bool help = false;
     int defaultButton = 0; // index among the shown buttons
     MessageIcon icon = MessageIcon::None;
-    QStringList captions;  // shown buttons, left to right, "&Pomoć" last when asked for
-    std::vector<int> results; // result of each caption; -1 for "&Pomoć", which does not close
+    QStringList captions;      // shown buttons, left to right, "&Pomoć" last when asked for
+    std::vector<int> results;  // result of each caption; -1 for "&Pomoć", which does not close
     std::vector<int> tabOrder; // indexes of the buttons in focus order
 };
 

@@ -1,6 +1,5 @@
 #include "tabledef.h"
 
-
 namespace zorvu::core {
 
 using namespace Qt::Literals::StringLiterals;

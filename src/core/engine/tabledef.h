@@ -74,5 +74,4 @@ QString rightTrimmed(const QString &text);
 // stripped of trailing blanks (stored texts carry none). Leading blanks stay.
 QString boundKey(const QString &code, int width);
 
-
 } // namespace zorvu::core

@@ -33,8 +33,11 @@ struct OptionDecl
     bool editorWrites;
 };
 
-#define OPT(section, key, conv, member, editor) \
-    OptionDecl{u"" section, u"" key, Conv::conv, &W::member, editor}
+#define OPT(section, key, conv, member, editor)                                                    \
+    OptionDecl                                                                                     \
+    {                                                                                              \
+        u"" section, u"" key, Conv::conv, &W::member, editor                                       \
+    }
 
 // In the order the load reads them.
 const OptionDecl kOptions[] = {
@@ -246,7 +249,8 @@ WorkstationOptions LoadOptions(const QString &programFolder)
     if (!doc.load(optionsFilePath(programFolder)))
         doc = IniDocument();
     for (const auto &decl : kOptions)
-        applyValue(options, decl, doc.value(QString::fromUtf16(decl.section), QString::fromUtf16(decl.key)));
+        applyValue(options, decl,
+                   doc.value(QString::fromUtf16(decl.section), QString::fromUtf16(decl.key)));
     options.OptEmailUserSignature.replace(u'|', u"\r\n"_s);
 
     if (options.OptCurDir.contains(u"{App.Path}"_s))
@@ -270,13 +274,15 @@ WorkstationOptions LoadOptions(const QString &programFolder)
     return options;
 }
 
-bool WriteOption(const WorkstationOptions &options, const QString &key, const QString &programFolder)
+bool WriteOption(const WorkstationOptions &options, const QString &key,
+                 const QString &programFolder)
 {
     const OptionDecl *decl = findDecl(key);
     if (!decl)
         return false;
     return WriteIniValue(QString::fromUtf16(decl->section), QString::fromUtf16(decl->key).toUpper(),
-                         textToWrite(options, *decl, programFolder), optionsFilePath(programFolder));
+                         textToWrite(options, *decl, programFolder),
+                         optionsFilePath(programFolder));
 }
 
 bool WriteEditorOptions(const WorkstationOptions &options, const QString &programFolder)

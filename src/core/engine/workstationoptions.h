@@ -121,7 +121,8 @@ WorkstationOptions LoadOptions(const QString &programFolder);
 
 // Writes one option, by its stored key (any case), from `options`; the key is written in
 // upper case when it is new. False for an unknown key or a failed write.
-bool WriteOption(const WorkstationOptions &options, const QString &key, const QString &programFolder);
+bool WriteOption(const WorkstationOptions &options, const QString &key,
+                 const QString &programFolder);
 
 // Writes the keys the user-options editor owns (CurDir to Ispis_XlsVerzija), as that
 // editor does when the user confirms.

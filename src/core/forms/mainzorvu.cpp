@@ -54,7 +54,8 @@ mainzorvu::mainzorvu(QWidget *parent)
     };
     buildMenus();
     buildToolbar();
-    connect(&EntryRegistry::instance(), &EntryRegistry::entriesChanged, this, &mainzorvu::updateCommandStates);
+    connect(&EntryRegistry::instance(), &EntryRegistry::entriesChanged, this,
+            &mainzorvu::updateCommandStates);
 
     QStatusBar *bar = statusBar();
     bar->setObjectName(u"sbar_mdi"_s);
@@ -113,7 +114,8 @@ void mainzorvu::mnuFirma_Izbor_Click()
 
 bool mainzorvu::companyOpen() const
 {
-    return AppServices::exists() && app().CurrentCompany && !app().CurrentCompany->CompanyNaz.isEmpty();
+    return AppServices::exists() && app().CurrentCompany &&
+           !app().CurrentCompany->CompanyNaz.isEmpty();
 }
 
 void mainzorvu::RefreshCompanyState()
@@ -130,7 +132,8 @@ void mainzorvu::RefreshCompanyState()
     }
     setWindowTitle(titleWithVersion() + u" ["_s + company.CompanyNaz + u']');
     setStatusPanel(u"nf"_s, companyText);
-    setStatusPanel(u"tg"_s, company.CompanyGod + u"]["_s + company.CompanyGodROd + u'-' + company.CompanyGodRDo);
+    setStatusPanel(u"tg"_s, company.CompanyGod + u"]["_s + company.CompanyGodROd + u'-' +
+                                company.CompanyGodRDo);
     setStatusPanel(u"rk"_s, company.CompanyROd + u'-' + company.CompanyRDo);
 
     const bool open = companyOpen();
@@ -187,7 +190,8 @@ void mainzorvu::buildMenus()
         QAction *action = parent->addAction(line.caption);
         action->setObjectName(line.name);
         if (!line.shortcut.isEmpty())
-            action->setShortcut(QKeySequence::fromString(line.shortcut, QKeySequence::PortableText));
+            action->setShortcut(
+                QKeySequence::fromString(line.shortcut, QKeySequence::PortableText));
         if (line.target.action == CommandAction::WindowList) {
             auto *list = new QMenu(parent);
             connect(list, &QMenu::aboutToShow, this, [this, list] { fillWindowList(list); });
@@ -247,7 +251,8 @@ void mainzorvu::runCommand(const CommandTarget &target)
         break;
     case CommandAction::Entry:
     case CommandAction::TravelOrderPrint:
-        if (EntryRegistry::instance().call(resolveEntryCall(target, commandSettings())) && target.refreshesCompanyState)
+        if (EntryRegistry::instance().call(resolveEntryCall(target, commandSettings())) &&
+            target.refreshesCompanyState)
             RefreshCompanyState();
         break;
     case CommandAction::CompanyChoice:
@@ -323,12 +328,13 @@ void mainzorvu::fillWindowList(QMenu *menu)
         QAction *action = menu->addAction(window->windowTitle());
         action->setCheckable(true);
         action->setChecked(window == m_mdi->currentSubWindow());
-        connect(action, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(window)] {
-            if (window) {
-                window->show();
-                m_mdi->setActiveSubWindow(window);
-            }
-        });
+        connect(action, &QAction::triggered, this,
+                [this, window = QPointer<QMdiSubWindow>(window)] {
+                    if (window) {
+                        window->show();
+                        m_mdi->setActiveSubWindow(window);
+                    }
+                });
     }
 }
 
@@ -350,7 +356,8 @@ void mainzorvu::startOutsideTool(CommandAction action)
 // file shows nothing.
 void mainzorvu::openVersionHistory()
 {
-    for (const QString &folder : {AppServices::exists() ? app().programFolder : QString(), resourcesFolder()}) {
+    for (const QString &folder :
+         {AppServices::exists() ? app().programFolder : QString(), resourcesFolder()}) {
         if (folder.isEmpty())
             continue;
         const QString path = findFileCaseBlind(folder, u"LUSTEB.TXT"_s);
@@ -432,7 +439,8 @@ bool mainzorvu::event(QEvent *event)
 
 bool mainzorvu::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         const QString key = watched->objectName();
         if (m_panels.value(key) == watched) {
             statusPanelClick(key);
@@ -454,9 +462,11 @@ void mainzorvu::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    const int answer = AppServices::exists() && app().MessageService
-        ? app().MessageService->MsgBox(u"Jeste li sigurni da želite prekinuti rad programa?"_s, 68, programTitle())
-        : int(ResultYes);
+    const int answer =
+        AppServices::exists() && app().MessageService
+            ? app().MessageService->MsgBox(u"Jeste li sigurni da želite prekinuti rad programa?"_s,
+                                           68, programTitle())
+            : int(ResultYes);
     if (answer != ResultYes) {
         event->ignore();
         return;

@@ -39,7 +39,10 @@ public:
     // The company choice of the first activation and of "&Izbor firme...". Until a company
     // can be chosen it leaves the program idle without a company.
     void mnuFirma_Izbor_Click();
-    void setCompanyChoiceEntry(std::function<void()> entry) { m_companyChoiceEntry = std::move(entry); }
+    void setCompanyChoiceEntry(std::function<void()> entry)
+    {
+        m_companyChoiceEntry = std::move(entry);
+    }
 
     // Caption, status panels and company menus from the open company: a company is open
     // while CurrentCompany has a name.
@@ -56,7 +59,8 @@ public:
     // The open company's settings that choose between entries of one command.
     CommandSettings commandSettings() const;
     // How outside programs are started; QProcess::startDetached unless a test replaces it.
-    using ProgramStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
+    using ProgramStarter =
+        std::function<bool(const QString &program, const QStringList &arguments)>;
     void setProgramStarter(ProgramStarter starter) { m_programStarter = std::move(starter); }
     // The menu look applied at the last activation.
     MenuLook menuLook() const { return m_menuLook; }

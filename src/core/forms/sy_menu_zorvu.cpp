@@ -68,7 +68,8 @@ sy_menu_zorvu::sy_menu_zorvu(mainzorvu *mainWindow)
     m_tree->setHeaderHidden(true);
     m_tree->setExpandsOnDoubleClick(false);
     layout->addWidget(m_tree, 1);
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { runNode(item); });
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *item) { runNode(item); });
 
     for (int i = 0; i < ButtonCount; ++i) {
         auto *button = new QPushButton(body);
@@ -88,7 +89,8 @@ sy_menu_zorvu::sy_menu_zorvu(mainzorvu *mainWindow)
     }
     setWidget(body);
 
-    connect(&EntryRegistry::instance(), &EntryRegistry::entriesChanged, this, &sy_menu_zorvu::updateNodeStates);
+    connect(&EntryRegistry::instance(), &EntryRegistry::entriesChanged, this,
+            &sy_menu_zorvu::updateNodeStates);
     selectGroup(5);
 }
 
@@ -98,7 +100,8 @@ void sy_menu_zorvu::selectGroup(int button)
         return;
     m_group = button;
     for (int i = 0; i < ButtonCount; ++i)
-        m_buttons[i]->setStyleSheet(i == button ? colourStyle(255, 128, 0) : colourStyle(110, 126, 185));
+        m_buttons[i]->setStyleSheet(i == button ? colourStyle(255, 128, 0)
+                                                : colourStyle(110, 126, 185));
 
     const auto nodes = panelNodesOfGroup(button);
     if (nodes.empty())

@@ -28,8 +28,9 @@ int Main(const std::function<void(mainzorvu &)> &setupWindow)
 
         services.startServices();
         installMessageDialog(*services.MessageService);
-        services.ErrorLog->setFileOpener(
-            [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+        services.ErrorLog->setFileOpener([](const QString &path) {
+            return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        });
 
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             services.ScreenWidthPixels = screen->geometry().width();

@@ -19,7 +19,8 @@ namespace {
 
 QString logoFile(int distributorKind)
 {
-    static const char16_t *logos[] = {u"tervok.bmp", u"pranel.bmp", u"urdek.bmp", u"fosmir.bmp", u"tivalo.bmp"};
+    static const char16_t *logos[] = {u"tervok.bmp", u"pranel.bmp", u"urdek.bmp", u"fosmir.bmp",
+                                      u"tivalo.bmp"};
     if (distributorKind < 1 || distributorKind > 5)
         return QString();
     return QString::fromUtf16(logos[distributorKind - 1]);
@@ -85,11 +86,13 @@ sy_anima::sy_anima(const QString &text, QWidget *parent)
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setGeometry(twipsToPixels(240), twipsToPixels(120), twipsToPixels(5715), twipsToPixels(1575));
+    label->setGeometry(twipsToPixels(240), twipsToPixels(120), twipsToPixels(5715),
+                       twipsToPixels(1575));
 
     auto *progress = new QProgressBar(this);
     progress->setObjectName(u"pbar"_s);
-    progress->setGeometry(twipsToPixels(240), twipsToPixels(1800), twipsToPixels(5715), twipsToPixels(240));
+    progress->setGeometry(twipsToPixels(240), twipsToPixels(1800), twipsToPixels(5715),
+                          twipsToPixels(240));
 }
 
 sy_anima *sy_anima::Form_Init(const QString &text)

@@ -37,8 +37,9 @@ SyLibFrmMsg::SyLibFrmMsg(QWidget *parent)
     textFont.setPointSizeF(11.25);
     m_text->setFont(textFont);
 
-    const QStyle::StandardPixmap pixmaps[4] = {QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion,
-                                               QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxInformation};
+    const QStyle::StandardPixmap pixmaps[4] = {
+        QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion, QStyle::SP_MessageBoxWarning,
+        QStyle::SP_MessageBoxInformation};
     const int iconPx = twipsToPixels(kIconSize);
     for (int i = 0; i < 4; ++i) {
         m_icons[i] = new QLabel(this);
@@ -81,11 +82,20 @@ void SyLibFrmMsg::prepare(const QString &Prompt, int Buttons, const QString &Tit
     const MessageStyle style = decodeMessageStyle(Buttons);
     int iconIndex = -1;
     switch (style.icon) {
-    case MessageIcon::Stop: iconIndex = 0; break;
-    case MessageIcon::Question: iconIndex = 1; break;
-    case MessageIcon::Exclamation: iconIndex = 2; break;
-    case MessageIcon::Information: iconIndex = 3; break;
-    case MessageIcon::None: break;
+    case MessageIcon::Stop:
+        iconIndex = 0;
+        break;
+    case MessageIcon::Question:
+        iconIndex = 1;
+        break;
+    case MessageIcon::Exclamation:
+        iconIndex = 2;
+        break;
+    case MessageIcon::Information:
+        iconIndex = 3;
+        break;
+    case MessageIcon::None:
+        break;
     }
     const int iconW = iconIndex >= 0 ? kIconSize : 0;
     const int iconH = iconIndex >= 0 ? kIconSize : 0;
@@ -114,7 +124,7 @@ void SyLibFrmMsg::prepare(const QString &Prompt, int Buttons, const QString &Tit
     m_innerHeight = buttonTop + buttonH + kGap;
     if (iconIndex >= 0) {
         m_innerWidth = (kGap + iconW + labelW >= totalButtons) ? kGap + iconW + kGap + labelW + kGap
-                                                             : kGap + totalButtons + kGap;
+                                                               : kGap + totalButtons + kGap;
     } else {
         m_innerWidth = labelW >= totalButtons ? kGap + labelW + kGap : kGap + totalButtons + kGap;
     }

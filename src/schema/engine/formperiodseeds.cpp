@@ -49,11 +49,10 @@ std::optional<BusinessYear> businessYearFor(const QString &table)
     const auto tableYear = core::parseWorkingYear(yearText(table));
     const auto workingYear =
         company ? core::parseWorkingYear(company->CompanyGod.trimmed()) : std::nullopt;
-    const QDate from = company ? QDate::fromString(company->CompanyGodROd.trimmed(),
-                                                   u"dd.MM.yyyy"_s)
-                               : QDate();
-    const QDate to = company ? QDate::fromString(company->CompanyGodRDo.trimmed(), u"dd.MM.yyyy"_s)
-                             : QDate();
+    const QDate from =
+        company ? QDate::fromString(company->CompanyGodROd.trimmed(), u"dd.MM.yyyy"_s) : QDate();
+    const QDate to =
+        company ? QDate::fromString(company->CompanyGodRDo.trimmed(), u"dd.MM.yyyy"_s) : QDate();
     if (workingYear && from.isValid() && to.isValid()) {
         const int shift = tableYear ? *tableYear - *workingYear : 0;
         return BusinessYear{from.addYears(shift), to.addYears(shift), *workingYear + shift};
@@ -90,8 +89,8 @@ bool seedMonthlyForm(SyLibClsDataBase &db, const QString &table, const MonthlyFo
     for (int month = 1; month <= 12; ++month)
         rs.addRow({{columns + u"_RBR"_s, month},
                    {columns + u"_NAZ"_s, QString::fromLatin1(form.titlePrefix) +
-                                             QString::number(month).rightJustified(2, u' ') +
-                                             u'/' + yearText(table)}},
+                                             QString::number(month).rightJustified(2, u' ') + u'/' +
+                                             yearText(table)}},
                   true);
     return true;
 }
@@ -103,8 +102,8 @@ bool SeedInoDohFormPeriod(SyLibClsDataBase &db, const QString &table)
     SeedTable rs(db, table);
     if (const auto year = businessYearFor(table))
         rs.addRow({{u"INODOHZ_RBR"_s, u"1"_s},
-                   {u"INODOHZ_NAZ"_s, u"OBRAZAC INO-DOH "_s + dayText(year->from) + u'-' +
-                                          dayText(year->to)}},
+                   {u"INODOHZ_NAZ"_s,
+                    u"OBRAZAC INO-DOH "_s + dayText(year->from) + u'-' + dayText(year->to)}},
                   true);
     return true;
 }
@@ -140,14 +139,14 @@ bool SeedPpoFormPeriods(SyLibClsDataBase &db, const QString &table)
     const QString year = yearText(table);
     // Compared as text, as the form changed from half-years to quarters after 2014.
     const bool byHalfYears = year.compare(u"2014"_s) <= 0;
-    const auto periods = byHalfYears ? std::span<const Period>(halfYears)
-                                     : std::span<const Period>(quarters);
+    const auto periods =
+        byHalfYears ? std::span<const Period>(halfYears) : std::span<const Period>(quarters);
     SeedTable rs(db, table);
     int number = 0;
     for (const auto &period : periods)
         rs.addRow({{u"PPOZ_RBR"_s, QString::number(++number)},
-                   {u"PPOZ_NAZ"_s, u"OBRAZAC PPO OD "_s + QString::fromLatin1(period.from) +
-                                       year + u" DO "_s + QString::fromLatin1(period.to) + year},
+                   {u"PPOZ_NAZ"_s, u"OBRAZAC PPO OD "_s + QString::fromLatin1(period.from) + year +
+                                       u" DO "_s + QString::fromLatin1(period.to) + year},
                    {u"PPOZ_OBR"_s, 0}},
                   true);
     return true;
@@ -165,7 +164,7 @@ bool SeedPdvsZpFormMonths(SyLibClsDataBase &db, const QString &table)
     for (int n = 1; n <= 12; ++n) {
         const QString number = QString::number(n).rightJustified(2, u'0');
         const int month = year->from.month() + n - 1;
-        const QDate first = calendar       ? QDate(year->workingYear, n, 1)
+        const QDate first = calendar      ? QDate(year->workingYear, n, 1)
                             : month <= 12 ? QDate(year->from.year(), month, 1)
                                           : QDate(year->to.year(), month - 12, 1);
         const QString ending =

@@ -41,11 +41,11 @@ using DerivedValues =
 
 struct ImportPlan
 {
-    QString procedure;  // the name errors are logged under
-    QString fileName;   // in SYSTEM/INIT
-    QString table;      // the target table's name
+    QString procedure; // the name errors are logged under
+    QString fileName;  // in SYSTEM/INIT
+    QString table;     // the target table's name
     const TableDefinition *definition = nullptr;
-    int columns = 0;    // fields a line must have
+    int columns = 0; // fields a line must have
     std::vector<ImportColumn> mapped;
     DerivedValues derived;
 };
@@ -73,14 +73,14 @@ bool runImport(core::SyLibClsDataBase &db, const ImportPlan &plan, const ImportP
     }
     QStringList lines;
     if (!core::readLineFile(path, lines))
-        return logFailure(plan, QSqlError(u"Datoteka se ne može pročitati: "_s + path, QString(),
-                                          QSqlError::UnknownError),
+        return logFailure(plan,
+                          QSqlError(u"Datoteka se ne može pročitati: "_s + path, QString(),
+                                    QSqlError::UnknownError),
                           path);
 
     TableRunSettings settings = TableRunSettings::current();
     settings.ScfgChecktableexist = 1;
-    if (!plan.definition ||
-        !runTableDefinition(*plan.definition, db, plan.table, false, settings))
+    if (!plan.definition || !runTableDefinition(*plan.definition, db, plan.table, false, settings))
         return false;
 
     // Every column but AUTOID, in table order, starting from its empty value: "" for texts and
@@ -99,8 +99,9 @@ bool runImport(core::SyLibClsDataBase &db, const ImportPlan &plan, const ImportP
     for (const auto &column : plan.mapped)
         mappedAt.push_back(int(columns.indexOf(QString::fromLatin1(column.field))));
     if (std::find(mappedAt.cbegin(), mappedAt.cend(), -1) != mappedAt.cend())
-        return logFailure(plan, QSqlError(u"Tabela nema sva polja datoteke: "_s + plan.table,
-                                          QString(), QSqlError::UnknownError),
+        return logFailure(plan,
+                          QSqlError(u"Tabela nema sva polja datoteke: "_s + plan.table, QString(),
+                                    QSqlError::UnknownError),
                           plan.table);
     const QString header = QString::fromLatin1(plan.mapped.front().field);
 
@@ -110,8 +111,8 @@ bool runImport(core::SyLibClsDataBase &db, const ImportPlan &plan, const ImportP
     if (!remove.exec(deleteStatement))
         return logFailure(plan, remove.lastError(), deleteStatement);
 
-    const QString insertStatement = u"INSERT INTO "_s + plan.table + u" ("_s +
-                                    columns.join(u',') + u") VALUES ("_s +
+    const QString insertStatement = u"INSERT INTO "_s + plan.table + u" ("_s + columns.join(u',') +
+                                    u") VALUES ("_s +
                                     QStringList(columns.size(), u"?"_s).join(u',') + u')';
     const bool server = db.isServerEngine();
     QSqlQuery insert(db.Connection());
@@ -167,9 +168,8 @@ bool ImportChartOfAccounts(core::SyLibClsDataBase &db, const core::FkonSettings 
     plan.definition = registered("TABLE102");
     plan.columns = 2;
     plan.mapped = {{"FKON_SIF", 8}, {"FKON_NAZ", 250}};
-    const QString user = core::AppServices::exists()
-                             ? core::app().user.SessionUserLogin.left(20)
-                             : QString();
+    const QString user =
+        core::AppServices::exists() ? core::app().user.SessionUserLogin.left(20) : QString();
     plan.derived = [user](const QStringList &parts) {
         const QString &account = parts.front();
         const int type = account.trimmed().size() <= 3 ? 0 : 1; // synthetic : analytic
@@ -193,9 +193,10 @@ bool ImportPostalPlaces(core::SyLibClsDataBase &db, const ImportProgress &progre
     plan.table = u"DPTT"_s;
     plan.definition = registered("TABLE189");
     plan.columns = 5;
-    plan.mapped = {{"DPTT_BROJ", 5}, {"DPTT_NAZIV", 40}, {"DPTT_NASELJE", 40}, {"DPTT_ZUPANIJA", 40}};
-    plan.derived = [](const QStringList &parts)
-        -> std::optional<std::vector<std::pair<QString, QVariant>>> {
+    plan.mapped = {
+        {"DPTT_BROJ", 5}, {"DPTT_NAZIV", 40}, {"DPTT_NASELJE", 40}, {"DPTT_ZUPANIJA", 40}};
+    plan.derived =
+        [](const QStringList &parts) -> std::optional<std::vector<std::pair<QString, QVariant>>> {
         const QDate date = QDate::fromString(parts.at(4).trimmed(), u"dd.MM.yyyy"_s);
         if (!date.isValid())
             return std::nullopt;

@@ -63,8 +63,9 @@ std::vector<TableDefinition> payrollFormTableDefinitions()
 {
     // The four ID variants share one column set, named ODOBID_ in each.
     std::vector<QByteArray> idMarks;
-    appendSection(idMarks, "_2", {"1", "2", "21", "211", "212", "213", "22", "221", "222",
-                                  "223", "3", "4", "5", "6", "61", "62", "7", "8"});
+    appendSection(idMarks, "_2",
+                  {"1", "2", "21", "211", "212", "213", "22", "221", "222", "223", "3", "4", "5",
+                   "6", "61", "62", "7", "8"});
     appendSection(idMarks, "_3",
                   {"1", "11", "12", "2", "21", "22", "3", "31", "32", "33", "4", "41", "42", "5"});
     const auto idFields = [&idMarks] { return monthlyFormFields("ODOBID", idMarks); };
@@ -80,22 +81,23 @@ std::vector<TableDefinition> payrollFormTableDefinitions()
         splMarks.push_back(QByteArray::number(line).rightJustified(2, '0'));
     list.push_back(monthlyForm("TABLE395", "ODOSPL", "SeedSplFormMonths",
                                monthlyFormFields("ODOSPL", splMarks), "ODOSPL_RBR"));
-    list.push_back(
-        monthlyForm("TABLE396", "ODOBID", "SeedIdFormMonths", idFields(), "ODOBID_RBR"));
+    list.push_back(monthlyForm("TABLE396", "ODOBID", "SeedIdFormMonths", idFields(), "ODOBID_RBR"));
 
     // IDD: sections B3 to B9, each with the line marks it has.
     std::vector<QByteArray> iddMarks;
-    appendSection(iddMarks, "_B3", {"1", "2", "4", "51", "53", "54", "56", "6", "7", "8", "9", "10"});
+    appendSection(iddMarks, "_B3",
+                  {"1", "2", "4", "51", "53", "54", "56", "6", "7", "8", "9", "10"});
     appendSection(iddMarks, "_B4", {"1", "2", "56", "7", "8", "9", "10"});
     appendSection(iddMarks, "_B5", {"1", "2", "3", "56", "7", "8", "9", "10"});
     appendSection(iddMarks, "_B6", {"1", "2", "3", "56", "7", "8", "9", "10"});
-    appendSection(iddMarks, "_B7", {"1", "2", "3", "4", "51", "53", "54", "6", "7", "8", "9", "10"});
+    appendSection(iddMarks, "_B7",
+                  {"1", "2", "3", "4", "51", "53", "54", "6", "7", "8", "9", "10"});
     appendSection(iddMarks, "_B8", {"1", "2", "3", "4", "52", "55", "56", "7", "8", "9", "10"});
-    appendSection(iddMarks, "_B9", {"1", "2", "3", "4", "51", "52", "53", "54", "55", "56", "6",
-                                    "7", "8", "9", "10"});
-    list.push_back(
-        monthlyForm("TABLE397", "ODOBIDD", "SeedIddFormMonths",
-                    monthlyFormFields("ODOBIDD", iddMarks), "ODOBIDD_RBR"));
+    appendSection(
+        iddMarks, "_B9",
+        {"1", "2", "3", "4", "51", "52", "53", "54", "55", "56", "6", "7", "8", "9", "10"});
+    list.push_back(monthlyForm("TABLE397", "ODOBIDD", "SeedIddFormMonths",
+                               monthlyFormFields("ODOBIDD", iddMarks), "ODOBIDD_RBR"));
 
     list.push_back(monthlyForm("TABLE398", "ODOBIPP", "SeedIppFormMonths",
                                monthlyFormFields("ODOBIPP", ippMarks(4)), "ODOBIPP_RBR"));

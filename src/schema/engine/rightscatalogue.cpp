@@ -123,9 +123,8 @@ bool insertRow(QSqlQuery &q, const QString &parent, const QString &module, const
 
 } // namespace
 
-bool AddRightsCatalogueRow(core::SyLibClsDataBase &db, const QString &parent,
-                           const QString &module, const QString &text,
-                           const std::array<int, 15> &grants, QSqlError *error)
+bool AddRightsCatalogueRow(core::SyLibClsDataBase &db, const QString &parent, const QString &module,
+                           const QString &text, const std::array<int, 15> &grants, QSqlError *error)
 {
     QSqlQuery q(db.Connection());
     q.prepare(kInsertStatement);
@@ -163,8 +162,8 @@ std::vector<TableDefinition> rightsTableDefinitions()
     def.baseName = u"SRWD"_s;
     def.gate = TableGate::Ungated;
     def.creation = TableCreation::Seeded;
-    def.fields = {{"SRWD_PID", Text, 20, Nullable},   {"SRWD_MOD", Text, 20, Nullable},
-                  {"SRWD_TXT", Text, 255, Nullable},  {"SRWD_PR0_R", SmallInt, 0, Nullable},
+    def.fields = {{"SRWD_PID", Text, 20, Nullable},      {"SRWD_MOD", Text, 20, Nullable},
+                  {"SRWD_TXT", Text, 255, Nullable},     {"SRWD_PR0_R", SmallInt, 0, Nullable},
                   {"SRWD_PR0_W", SmallInt, 0, Nullable}, {"SRWD_PR0_D", SmallInt, 0, Nullable},
                   {"SRWD_PR1_R", SmallInt, 0, Nullable}, {"SRWD_PR1_W", SmallInt, 0, Nullable},
                   {"SRWD_PR1_D", SmallInt, 0, Nullable}, {"SRWD_PR2_R", SmallInt, 0, Nullable},

@@ -31,9 +31,9 @@ const std::vector<RightsCatalogueRow> &rightsCatalogueRows();
 
 // Inserts one catalogue row into SRWD of db, values bound. False with the error on failure;
 // opens no transaction of its own.
-bool AddRightsCatalogueRow(core::SyLibClsDataBase &db, const QString &parent,
-                           const QString &module, const QString &text,
-                           const std::array<int, 15> &grants, QSqlError *error = nullptr);
+bool AddRightsCatalogueRow(core::SyLibClsDataBase &db, const QString &parent, const QString &module,
+                           const QString &text, const std::array<int, 15> &grants,
+                           QSqlError *error = nullptr);
 
 // Empties SRWD of db and writes the catalogue rows, all in one transaction (a savepoint
 // inside an open one). On failure the old rows stay, the error goes to the error log and

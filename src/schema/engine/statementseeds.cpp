@@ -15,8 +15,7 @@ const QString kNoCell = u"\\N"_s;
 QList<StatementTemplateRow> readTemplate(const QString &table)
 {
     QList<StatementTemplateRow> rows;
-    for (const QStringList &values :
-         seedResourceRows(u":/statements/"_s + table + u".tsv"_s, 5)) {
+    for (const QStringList &values : seedResourceRows(u":/statements/"_s + table + u".tsv"_s, 5)) {
         StatementTemplateRow row{values.at(0).toInt(), values.at(1), values.at(2).toInt(),
                                  values.at(3), values.at(4)};
         if (row.cell == kNoCell)

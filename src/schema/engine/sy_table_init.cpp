@@ -39,12 +39,8 @@ QHash<QString, SeedProcedure> &seedRegistry()
     static QHash<QString, SeedProcedure> seeds = [] {
         QHash<QString, SeedProcedure> all;
         const SeedList lists[] = {
-            travelSeeds(),
-            joppdSeeds(),
-            masterDataSeeds(),
-            tradeSeeds(),
-            formPeriodSeeds(),
-            statementTemplateSeeds(),
+            travelSeeds(), joppdSeeds(),      masterDataSeeds(),
+            tradeSeeds(),  formPeriodSeeds(), statementTemplateSeeds(),
         };
         for (const auto &list : lists)
             for (const auto &[name, procedure] : list) {

@@ -100,8 +100,8 @@ public:
 private:
     core::SyLibClsDataBase &m_db;
     QString m_table;
-    QStringList m_emptyNames;  // every column but AUTOID
-    QVariantList m_emptyRow;   // their empty values
+    QStringList m_emptyNames; // every column but AUTOID
+    QVariantList m_emptyRow;  // their empty values
     QStringList m_timestampColumns;
     bool m_open = false;
     std::unique_ptr<core::TransactionGuard> m_unit;

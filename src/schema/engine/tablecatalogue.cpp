@@ -12,8 +12,8 @@
 namespace zorvu::schema {
 
 using namespace Qt::Literals::StringLiterals;
-using core::FieldType::SmallInt;
 using core::FieldType::Single;
+using core::FieldType::SmallInt;
 using core::FieldType::Text;
 
 namespace {
@@ -294,7 +294,8 @@ const Entry kEntries[] = {
     {"TABLE422", "TOSOPPOA", Kind::PerYear, "Obrazac POA - pozicije"},
     {"TABLE423", "TOSOZKOA", Kind::PerYear, "Obrazac KOA - zaglavlje"},
     {"TABLE424", "TOSOPKOA", Kind::PerYear, "Obrazac KOA - pozicije"},
-    {"TABLE432", "TOSOREV2", Kind::PerYear, "Konačni obračun amortizacije i revalorizacije (REV-2)"},
+    {"TABLE432", "TOSOREV2", Kind::PerYear,
+     "Konačni obračun amortizacije i revalorizacije (REV-2)"},
     {"TABLE491", "TODI", Kind::PerYear, "Knjiga dugotrajne imovine"},
     {"TABLE451", "TSIK", Kind::Fixed, "Knjiga sitnog inventara"},
     {"TABLE461", "TSIP", Kind::Fixed, "Promet sitnog inventara"},
@@ -314,8 +315,10 @@ const Entry kEntries[] = {
     {"TABLE753", "EFISPRAC", Kind::PerYear, "eFiskalizacija - računa - pozicije"},
     {"TABLE754", "EIZVZNAP", Kind::PerYear, "eIzvještavanje - naplata izdanih računa - zaglavlje"},
     {"TABLE755", "EIZVPNAP", Kind::PerYear, "eIzvještavanje - naplata izdanih računa - pozicije"},
-    {"TABLE756", "EIZVZODB", Kind::PerYear, "eIzvještavanje - odbijeni primljeni računi - zaglavlje"},
-    {"TABLE757", "EIZVPODB", Kind::PerYear, "eIzvještavanje - odbijeni primljeni računi - pozicije"},
+    {"TABLE756", "EIZVZODB", Kind::PerYear,
+     "eIzvještavanje - odbijeni primljeni računi - zaglavlje"},
+    {"TABLE757", "EIZVPODB", Kind::PerYear,
+     "eIzvještavanje - odbijeni primljeni računi - pozicije"},
     {"TABLE758", "EIZVZIBR", Kind::PerYear, "eIzvještavanje - isporuke bez računa - zaglavlje"},
     {"TABLE759", "EIZVPIBR", Kind::PerYear, "eIzvještavanje - isporuke bez računa - pozicije"},
     {"TABLE761", "OTPADTKBO", Kind::Fixed, "Katalog otpada"},
@@ -361,7 +364,8 @@ const Entry kEntries[] = {
     {"TABLE837", "VAGADART", Kind::Fixed, "Vaga - Evidencija roba"},
     {"TABLE838", "VAGAZOBS", Kind::PerYear, "Vaga - Evidencija zaglavlje obračuna sušenje"},
     {"TABLE839", "VAGAPOBS", Kind::PerYear, "Vaga - Evidencija pozicija obračuna sušenja"},
-    {"TABLE841", "RMOBROPD", Kind::Fixed, "Izjava o otpremi ili prijevozu dobara u drugu državu članicu"},
+    {"TABLE841", "RMOBROPD", Kind::Fixed,
+     "Izjava o otpremi ili prijevozu dobara u drugu državu članicu"},
     {"TABLE851", "JOPPDTPIZ", Kind::Fixed, "JOPPD - oznake stjecatelja primitka"},
     {"TABLE852", "JOPPDTSPO", Kind::Fixed, "JOPPD - oznake stjecatelja/osiguranika"},
     {"TABLE853", "JOPPDTPOD", Kind::Fixed, "JOPPD - oznake primitka"},
@@ -386,7 +390,8 @@ const Entry kEntries[] = {
     {"TABLE921", "EOSR", Kind::PerYear, "Obrazac SR"},
     {"TABLE931", "PPPI", Kind::PerYear, "Obrazac P-PPI"},
     {"TABLE932", "ODTOBRR1", Kind::Fixed, "Obrazac R1 - Potvrda o plaći"},
-    {"TABLE933", "ODTOBRRAD1G", Kind::Fixed, "Obrazac RAD-1G - godišnji izvještaj o zaposlenima i isplaćenoj plaći"},
+    {"TABLE933", "ODTOBRRAD1G", Kind::Fixed,
+     "Obrazac RAD-1G - godišnji izvještaj o zaposlenima i isplaćenoj plaći"},
     {"TABLE934", "ODTOBRMPP1", Kind::Fixed, "Obrazac MPP-1"},
     {"TABLE951", "GDPRVOP", Kind::Fixed, "GDPR - Voditelj osobnih podataka"},
     {"TABLE952", "GDPRDPO", Kind::Fixed, "GDPR - Službenik za zaštitu osobnih podataka (DPO)"},
@@ -424,15 +429,14 @@ bool AddCatalogueRow(core::Recordset &catalogue, const QString &code, const QStr
 {
     if (!catalogue.addNew())
         return false;
-    const bool filled = catalogue.setValue(u"TMP_SIFTAB"_s, code) &&
-                        catalogue.setValue(u"TMP_NAZTAB"_s, name) &&
-                        catalogue.setValue(u"TMP_OPITAB"_s, description) &&
-                        catalogue.setValue(u"TMP_DBATAB"_s, database) &&
-                        catalogue.setValue(u"TMP_RNOTAB"_s, rows) &&
-                        catalogue.setValue(u"TMP_CHKTAB"_s, check) &&
-                        catalogue.setValue(u"TMP_STRTAB"_s, structure) &&
-                        catalogue.setValue(u"TMP_SELTAB"_s, select) &&
-                        catalogue.setValue(u"TMP_NAPTAB"_s, QVariant());
+    const bool filled =
+        catalogue.setValue(u"TMP_SIFTAB"_s, code) && catalogue.setValue(u"TMP_NAZTAB"_s, name) &&
+        catalogue.setValue(u"TMP_OPITAB"_s, description) &&
+        catalogue.setValue(u"TMP_DBATAB"_s, database) &&
+        catalogue.setValue(u"TMP_RNOTAB"_s, rows) && catalogue.setValue(u"TMP_CHKTAB"_s, check) &&
+        catalogue.setValue(u"TMP_STRTAB"_s, structure) &&
+        catalogue.setValue(u"TMP_SELTAB"_s, select) &&
+        catalogue.setValue(u"TMP_NAPTAB"_s, QVariant());
     if (!filled) {
         // A row that cannot be filled is left out; the build goes on.
         catalogue.cancelUpdate();
@@ -526,8 +530,8 @@ std::unique_ptr<core::Recordset> BuildTableCatalogue(int mode, core::SyLibClsDat
             break;
         case Kind::FkonSuffix:
             if (!suffix.isEmpty())
-                AddCatalogueRow(*catalogue, code, base + suffix,
-                                description + u'(' + suffix + u')', kDatabase, 0, 0, 0, select);
+                AddCatalogueRow(*catalogue, code, base + suffix, description + u'(' + suffix + u')',
+                                kDatabase, 0, 0, 0, select);
             break;
         }
     }

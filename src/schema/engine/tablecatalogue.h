@@ -46,9 +46,9 @@ void AddEarlierYearCatalogueRows(core::Recordset &catalogue, const QStringList &
 // What a walk over the catalogue did.
 struct CatalogueWalkResult
 {
-    bool allUsable = true;          // every run definition gave true
-    QStringList unregisteredCodes;  // codes whose definition the program does not have yet
-    QStringList failedTables;       // tables whose definition gave false
+    bool allUsable = true;         // every run definition gave true
+    QStringList unregisteredCodes; // codes whose definition the program does not have yet
+    QStringList failedTables;      // tables whose definition gave false
 };
 
 // Runs every catalogue row through TableByCode in catalogue order with the existence check
@@ -56,8 +56,9 @@ struct CatalogueWalkResult
 // only the pattern of the daily point-of-sale tables and is skipped. A code without a
 // registered definition is reported in the result, once, and never counts as made.
 // `progress` hears after each row how many rows of how many are done.
-CatalogueWalkResult WalkTableCatalogue(core::SyLibClsDataBase &db, core::Recordset &catalogue,
-                                       TableRunSettings settings = TableRunSettings::current(),
-                                       const std::function<void(int done, int count)> &progress = {});
+CatalogueWalkResult
+WalkTableCatalogue(core::SyLibClsDataBase &db, core::Recordset &catalogue,
+                   TableRunSettings settings = TableRunSettings::current(),
+                   const std::function<void(int done, int count)> &progress = {});
 
 } // namespace zorvu::schema

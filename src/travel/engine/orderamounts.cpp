@@ -60,8 +60,7 @@ Result<Money> PerDiemAmount(const Decimal &BRD, Money VDN, const Decimal &TEC, i
 {
     const auto inCurrency = Decimal::checkedMul(BRD, VDN.toDecimal());
     if (!inCurrency)
-        return core::amountTooLarge(
-            u"Dnevnice: %1 * %2"_s.arg(BRD.toString(), VDN.toPlain(4)));
+        return core::amountTooLarge(u"Dnevnice: %1 * %2"_s.arg(BRD.toString(), VDN.toPlain(4)));
     return ForeignToHome(*inCurrency, TEC, workingYear);
 }
 

@@ -73,9 +73,8 @@ Result<TripDateValues> TripDates(TripDateValues values, TripDateInput left)
         } else {
             const double days = std::floor(double(*values.PNAL_DODDO));
             // Far past any date (or not a number): no return date; the bound keeps the cast exact.
-            const QDate ret = std::abs(days) < 1e12
-                ? values.PNAL_DOD.addDays(std::int64_t(days) - 1)
-                : QDate();
+            const QDate ret =
+                std::abs(days) < 1e12 ? values.PNAL_DOD.addDays(std::int64_t(days) - 1) : QDate();
             if (!ret.isValid())
                 return core::numberTooLarge(u"Dana putovanja: %1"_s.arg(*values.PNAL_DODDO));
             values.PNAL_DDO = ret;

@@ -64,8 +64,8 @@ Result<LoccoResult> LoccoAmount(const LoccoDrive &drive)
 {
     const auto end = Decimal::checkedAdd(drive.LOCC_PKM, drive.LOCC_UKM);
     if (!end)
-        return core::numberTooLarge(u"Brojilo %1 + %2 km"_s.arg(drive.LOCC_PKM.toString(),
-                                                                 drive.LOCC_UKM.toString()));
+        return core::numberTooLarge(
+            u"Brojilo %1 + %2 km"_s.arg(drive.LOCC_PKM.toString(), drive.LOCC_UKM.toString()));
     const Result<Money> amount = KmAmount(drive.LOCC_VCG, drive.LOCC_UKM);
     if (!amount)
         return amount.failure();
@@ -76,8 +76,7 @@ Result<Decimal> LoccoKm(const Decimal &LOCC_PKM, const Decimal &LOCC_ZKM)
 {
     if (const auto km = Decimal::checkedSub(LOCC_ZKM, LOCC_PKM))
         return *km;
-    return core::numberTooLarge(
-        u"Brojilo %1 - %2"_s.arg(LOCC_ZKM.toString(), LOCC_PKM.toString()));
+    return core::numberTooLarge(u"Brojilo %1 - %2"_s.arg(LOCC_ZKM.toString(), LOCC_PKM.toString()));
 }
 
 } // namespace zorvu::travel
