@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <core/engine/identifiers.h>
+
 #include <gtest/gtest.h>
 
 using namespace zorvu::core;
@@ -161,10 +163,10 @@ TEST(CompanyCreateRules, folder_names_stay_one_component_and_reserved_names_igno
 TEST(CompanyCreateRules, catalog_names_are_plain_identifiers)
 {
     for (const QString &good : {u"firma1"_s, u"_f"_s, u"POD12345678903"_s, QString(63, u'a')})
-        EXPECT_TRUE(isSafeCatalogName(good)) << good.toStdString();
+        EXPECT_TRUE(zorvu::core::isValidCatalogName(good)) << good.toStdString();
     for (const QString &bad : {u""_s, u"1firma"_s, u"a b"_s, u"a\"; DROP DATABASE x; --"_s,
                                u"čvor"_s, u"a-b"_s, QString(64, u'a')})
-        EXPECT_FALSE(isSafeCatalogName(bad)) << bad.toStdString();
+        EXPECT_FALSE(zorvu::core::isValidCatalogName(bad)) << bad.toStdString();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/companyopening.h>
+#include <core/engine/identifiers.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/textfiles.h>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -231,16 +231,10 @@ core::Validation validateCompanyEdit(const core::SyLibClsCompany &company)
     return std::nullopt;
 }
 
-bool isSafeCatalogName(const QString &catalog)
-{
-    static const QRegularExpression pattern(u"^[A-Za-z_][A-Za-z0-9_]{0,62}$"_s);
-    return pattern.match(catalog).hasMatch();
-}
-
 CompanyCreateOutcome createServerCatalog(const QString &server, const QString &catalog,
                                          const QString &userName, const QString &password)
 {
-    if (!isSafeCatalogName(catalog))
+    if (!core::isValidCatalogName(catalog))
         return outcome(Kind::Refused,
                        u"Naziv baze podataka (Init Catalog) nije dobro upisan!\r\n"
                        u"Dozvoljena su slova bez dijakritičkih znakova, brojke i znak _; prvi "

@@ -90,10 +90,6 @@ core::Validation validateCompanyFolder(const QString &basePath, const QString &f
 // Style 48.
 core::Validation validateCompanyEdit(const core::SyLibClsCompany &company);
 
-// A server catalog name the program creates: a letter or "_" first, then letters, digits and
-// "_", 63 characters at most (the server's identifier length).
-bool isSafeCatalogName(const QString &catalog);
-
 struct CompanyCreateOutcome
 {
     enum class Kind {
