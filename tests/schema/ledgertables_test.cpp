@@ -64,9 +64,10 @@ protected:
     }
 };
 
-TEST_P(LedgerTables, every_table_reads_back_as_the_parts_list_it)
+TEST_P(LedgerTables, every_table_reads_back_as_defined)
 {
-    // The golden files were read off the Parts' field lists, not off this program.
+    // The golden files were written from the tables' documented field lists, not read off this
+    // program.
     const PinnedTable cases[] = {
         {u"TABLE101"_s, {}, u"FISP"_s, u"FISP"_s, {{u"FISP1"_s, u"FISP_SIF"_s, true}}},
         {u"TABLE102"_s, {}, u"FKON"_s, u"FKON"_s, {{u"FKON1"_s, u"FKON_SIF"_s, true}}},
@@ -177,7 +178,7 @@ TEST_P(LedgerTables, every_table_reads_back_as_the_parts_list_it)
     EXPECT_TRUE(services().messages().shown.empty());
 }
 
-TEST_P(LedgerTables, seeded_tables_read_back_as_the_parts_list_them)
+TEST_P(LedgerTables, seeded_tables_read_back_as_defined)
 {
     // Their named seeds stand in for this test, so the lists are checked whichever seeds the
     // program has.
@@ -199,7 +200,7 @@ TEST_P(LedgerTables, seeded_tables_read_back_as_the_parts_list_them)
         expectPinned(c);
 }
 
-TEST_P(LedgerTables, patterned_lists_hold_the_parts_positions)
+TEST_P(LedgerTables, patterned_lists_hold_their_positions)
 {
     struct Case
     {
@@ -495,8 +496,7 @@ TEST_P(LedgerTables, a_seed_the_program_lacks_leaves_no_table)
 
 TEST_P(LedgerTables, new_analytics_table_holds_the_partner_kind_once)
 {
-    if (!findSeed(u"SeedAnalyticsKinds"_s))
-        GTEST_SKIP() << "SeedAnalyticsKinds is not part of the program yet";
+    ASSERT_NE(findSeed(u"SeedAnalyticsKinds"_s), nullptr);
     ASSERT_TRUE(run(u"TABLE163"_s));
     EXPECT_EQ(column(u"SELECT FANA_SIF FROM FANA"_s), QStringList{u"1"_s});
     EXPECT_EQ(column(u"SELECT FANA_NAZ FROM FANA"_s), QStringList{u"partneri"_s});
@@ -508,8 +508,7 @@ TEST_P(LedgerTables, new_analytics_table_holds_the_partner_kind_once)
 
 TEST_P(LedgerTables, new_opz_table_holds_the_state_of_the_year_before)
 {
-    if (!findSeed(u"SeedOpzFormPeriods"_s))
-        GTEST_SKIP() << "SeedOpzFormPeriods is not part of the program yet";
+    ASSERT_NE(findSeed(u"SeedOpzFormPeriods"_s), nullptr);
     ASSERT_TRUE(run(u"TABLE881"_s));
     EXPECT_EQ(column(u"SELECT OPZZ_NAZ FROM OPZZ2024"_s),
               QStringList{u"OBRAZAC OPZ - STANJE NA DAN 31.12.2023"_s});

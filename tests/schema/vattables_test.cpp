@@ -53,7 +53,7 @@ protected:
     }
 };
 
-TEST_P(VatTables, every_table_reads_back_as_the_parts_list_it)
+TEST_P(VatTables, every_table_reads_back_as_defined)
 {
     setCompany(u"1"_s, u"01.01.2024"_s, u"31.12.2024"_s);
     ScopedSeedReplacement zpzo(u"SeedPdvsZpFormMonths"_s,
@@ -117,7 +117,7 @@ TEST_P(VatTables, every_table_reads_back_as_the_parts_list_it)
     EXPECT_TRUE(services().messages().shown.empty());
 }
 
-TEST_P(VatTables, patterned_lists_hold_the_parts_positions)
+TEST_P(VatTables, patterned_lists_hold_their_positions)
 {
     setCompany(u"3"_s, QString(), QString());
     ASSERT_TRUE(run(u"TABLE210"_s));
