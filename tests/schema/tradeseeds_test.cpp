@@ -47,7 +47,7 @@ TEST_P(TradeSeeds, point_of_sale_keys_come_in_four_colour_blocks)
 {
     ASSERT_TRUE(run(u"TABLE145"_s));
     const QStringList keys = rows(u"SELECT DKEY_SIF, DKEY_BCK, DKEY_TXT, DKEY_ART, DKEY_KOL "
-                                  "FROM DKEY"_s);
+                                  "FROM DKEY ORDER BY DKEY_SIF"_s);
     ASSERT_EQ(keys.size(), 40);
     const int colours[] = {16757683, 11796403, 11796479, 11777023};
     for (int i = 0; i < 40; ++i) {
