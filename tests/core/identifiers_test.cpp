@@ -48,6 +48,8 @@ TEST(Identifiers, names_that_may_go_into_a_statement)
         {QString(), false, false, false},
         {u"Š"_s, false, false, false},
         {QString(64, u'a'), false, true, false},
+        // A name read back with a line feed after it names another object.
+        {u"SUSR1\n"_s, false, false, false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(isValidTableName(c.name), c.table) << c.name.toStdString();

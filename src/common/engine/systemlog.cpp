@@ -4,6 +4,7 @@
 #include "userrights.h"
 
 #include <core/engine/appservices.h>
+#include <core/engine/identifiers.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -11,7 +12,6 @@
 #include <core/engine/transactionguard.h>
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -129,9 +129,9 @@ bool WriteSystemLogRow(const QString &module, const QString &login, const QStrin
     core::SyLibClsDataBase *db = OpenCompanyDatabase();
     if (!db || !core::app().CurrentCompany)
         return false;
-    static const QRegularExpression year(u"^[0-9]{4}$"_s);
-    const QString god = core::app().CurrentCompany->CompanyGod;
-    if (!year.match(god).hasMatch())
+    const std::optional<int> year = core::parseWorkingYear(core::app().CurrentCompany->CompanyGod);
+    const QString table = year ? core::perYearTableName(u"SYSL"_s, *year) : QString();
+    if (table.isEmpty())
         return false;
 
     const QDateTime now = logClock() ? logClock()() : QDateTime::currentDateTime();
@@ -146,7 +146,7 @@ bool WriteSystemLogRow(const QString &module, const QString &login, const QStrin
     // engine does not abort the caller's work.
     core::TransactionGuard guard(db->Connection());
     QSqlQuery q(db->Connection());
-    if (!q.prepare(u"INSERT INTO SYSL"_s + god +
+    if (!q.prepare(u"INSERT INTO "_s + table +
                    u" (SYSL_MODUL,SYSL_SUSR,SYSL_NUSR,SYSL_DATUM,SYSL_CMD,SYSL_ID,SYSL_NAPOMENA,"
                    u"SYSL_TXT) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s))
         return false;

@@ -24,13 +24,15 @@ std::optional<int> parseWorkingYear(const QString &text)
 
 bool isValidTableName(const QString &name)
 {
-    static const QRegularExpression pattern(u"^[A-Z][A-Z0-9_]*$"_s);
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(u"[A-Z][A-Z0-9_]*"_s));
     return pattern.match(name).hasMatch();
 }
 
 bool isValidColumnName(const QString &name)
 {
-    static const QRegularExpression pattern(u"^[A-Za-z][A-Za-z0-9_]*$"_s);
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(u"[A-Za-z][A-Za-z0-9_]*"_s));
     return pattern.match(name).hasMatch();
 }
 
@@ -41,7 +43,8 @@ bool isValidIndexName(const QString &name)
 
 bool isValidCatalogName(const QString &name)
 {
-    static const QRegularExpression pattern(u"^[A-Za-z_][A-Za-z0-9_]{0,62}$"_s);
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(u"[A-Za-z_][A-Za-z0-9_]{0,62}"_s));
     return pattern.match(name).hasMatch();
 }
 
