@@ -95,6 +95,25 @@ TEST_P(TableCatalogueTest, mode_1_rows_names_and_the_conditional_chart)
     }
 }
 
+TEST_P(TableCatalogueTest, a_year_outside_the_working_years_names_no_per_year_table)
+{
+    for (const QString &year : {u"20X4"_s, u"1900"_s, u"0"_s}) {
+        SCOPED_TRACE(year.toStdString());
+        auto catalogue = BuildTableCatalogue(1, db(), FkonSettings{year, 0});
+        ASSERT_TRUE(catalogue);
+        const auto rows = rowsOf(*catalogue);
+        EXPECT_EQ(namesOf(rows, u"TABLE220"_s), QStringList{QString()});
+        EXPECT_EQ(namesOf(rows, u"TABLE203"_s), QStringList{QString()});
+        EXPECT_EQ(namesOf(rows, u"TABLE005"_s), QStringList{u"SCFG"_s});
+    }
+    // The first working year has no year before it to name.
+    auto first = BuildTableCatalogue(1, db(), FkonSettings{u"1901"_s, 0});
+    ASSERT_TRUE(first);
+    const auto rows = rowsOf(*first);
+    EXPECT_EQ(namesOf(rows, u"TABLE220"_s), QStringList{u"PNAL1901"_s});
+    EXPECT_EQ(namesOf(rows, u"TABLE203"_s), QStringList{QString()});
+}
+
 TEST_P(TableCatalogueTest, every_row_carries_the_constant_columns_and_the_telling_texts)
 {
     auto catalogue = BuildTableCatalogue(1, db(), FkonSettings{u"2024"_s, 0});

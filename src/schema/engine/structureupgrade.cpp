@@ -10,7 +10,6 @@
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/transactionguard.h>
 
-#include <QRegularExpression>
 #include <QSqlError>
 
 namespace zorvu::schema {
@@ -35,12 +34,10 @@ QStringList tablesOf(const TableDefinition &def, const QStringList &tables)
 {
     if (def.nameRule != TableNameRule::PerYear)
         return tables.contains(def.baseName) ? QStringList{def.baseName} : QStringList();
-    static const QRegularExpression year(u"^\\d{4}$"_s);
     QStringList names;
     for (const QString &table : tables)
         if (table.startsWith(def.baseName) &&
-            year.match(table.mid(def.baseName.size())).hasMatch() &&
-            core::isWorkingYear(table.mid(def.baseName.size()).toInt()))
+            core::parseWorkingYear(table.mid(def.baseName.size())))
             names << table;
     return names;
 }

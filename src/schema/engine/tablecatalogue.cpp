@@ -3,6 +3,7 @@
 #include "sy_table_init.h"
 #include "tableregistry.h"
 
+#include <core/engine/identifiers.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -130,7 +131,7 @@ void addEarlierYearRows(core::Recordset &catalogue, const QSet<QString> &present
     const int year = name.mid(at, 4).toInt(&ok);
     if (!ok)
         return;
-    for (int n = 1; year - n > 0; ++n) {
+    for (int n = 1; core::isWorkingYear(year - n); ++n) {
         const QString earlier = base + QString::number(year - n);
         if (!present.contains(earlier.toUpper()))
             break;
@@ -161,8 +162,13 @@ std::unique_ptr<core::Recordset> BuildTableCatalogue(int mode, core::SyLibClsDat
     const QSet<QString> present = upperCaseNames(tableList);
 
     auto catalogue = emptyCatalogue();
+    // Per-year names come from the identifier module: a year outside the working years gives
+    // an empty name, which the walk's definition refuses, never a table of a made-up year.
     const QString year = company.CompanyGod.trimmed();
-    const QString previousYear = QString::number(year.toInt() - 1);
+    const std::optional<int> workingYear = core::parseWorkingYear(year);
+    const auto yearName = [&workingYear](const QString &base, int back) {
+        return workingYear ? core::perYearTableName(base, *workingYear - back) : QString();
+    };
     const QString suffix = core::GetFkonSuffix(QString(), company);
 
     for (const Entry &entry : catalogueEntries()) {
@@ -175,13 +181,13 @@ std::unique_ptr<core::Recordset> BuildTableCatalogue(int mode, core::SyLibClsDat
             AddCatalogueRow(*catalogue, code, base, description, kDatabase, 0, 0, 0, select);
             break;
         case Kind::PerYear:
-            if (AddCatalogueRow(*catalogue, code, base + year, description, kDatabase, 0, 0, 0,
-                                select) &&
+            if (AddCatalogueRow(*catalogue, code, yearName(base, 0), description, kDatabase, 0, 0,
+                                0, select) &&
                 code != kNoEarlierYears)
                 addEarlierYearRows(*catalogue, present, year);
             break;
         case Kind::PreviousYear:
-            AddCatalogueRow(*catalogue, code, base + previousYear, description, kDatabase, 0, 0, 0,
+            AddCatalogueRow(*catalogue, code, yearName(base, 1), description, kDatabase, 0, 0, 0,
                             select);
             break;
         case Kind::FkonSuffix:

@@ -63,7 +63,8 @@ TableRunSettings TableRunSettings::current()
     settings.ScfgFinfkon16 = companyOpen ? app.settings.ScfgFinfkon16 : 0;
     settings.OptTableStructure = app.options.OptTableStructure;
     if (app.CurrentCompany)
-        settings.CompanyGod = app.CurrentCompany->CompanyGod.trimmed().toInt();
+        settings.CompanyGod =
+            core::parseWorkingYear(app.CurrentCompany->CompanyGod.trimmed()).value_or(0);
     return settings;
 }
 
