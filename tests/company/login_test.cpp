@@ -400,6 +400,8 @@ class OpeningSteps : public zorvu::test::EngineTest
 TEST_P(OpeningSteps, an_opened_company_gets_its_system_tables_and_the_saved_layouts_table)
 {
     const InstalledLoginSteps steps;
+    // The program as built has every step: its start-up check passes.
+    EXPECT_EQ(zorvu::core::sy_log::missingLoginStep(true), QString());
     CompanyOpening opening;
     ASSERT_TRUE(opening.openEntry(entryOf(db(), services().programFolder() + u"/acme"_s)));
     for (const QString &table : {u"SUSR"_s, u"SCFG"_s, u"DCFG"_s, u"SFRM"_s})
@@ -439,6 +441,8 @@ TEST(OpeningSteps, a_step_missing_from_the_program_stops_the_opening_with_its_me
         zorvu::core::sy_log::LoginHooks hooks = zorvu::core::sy_log::setLoginHooks({});
         c.remove(hooks);
         zorvu::core::sy_log::setLoginHooks(hooks);
+        // The start-up check names the same step.
+        EXPECT_TRUE(c.text.startsWith(zorvu::core::sy_log::missingLoginStep(true) + u' '));
 
         const QString folder = t.programFolder() + u"/acme"_s;
         ASSERT_TRUE(QDir().mkpath(folder));

@@ -358,6 +358,17 @@ LoginHooks setLoginHooks(LoginHooks newHooks)
     return std::exchange(hooks(), std::move(newHooks));
 }
 
+QString missingLoginStep(bool loginAsked)
+{
+    if (!hooks().ensureBaseTables)
+        return u"Izrada osnovnih tabela"_s;
+    if (!hooks().ensureWorkTables)
+        return u"Izrada radnih tabela"_s;
+    if (loginAsked && !hooks().login)
+        return u"Prijava korisnika"_s;
+    return QString();
+}
+
 bool sy_login_susr(int p_log)
 {
     AppServices &services = app();
@@ -379,12 +390,8 @@ bool sy_login_susr(int p_log)
             services.MessageService->MsgBox(text, 16, programTitle());
         return false;
     };
-    if (!hooks().ensureBaseTables)
-        return missing(u"Izrada osnovnih tabela"_s);
-    if (!hooks().ensureWorkTables)
-        return missing(u"Izrada radnih tabela"_s);
-    if (p_log != -1 && !hooks().login)
-        return missing(u"Prijava korisnika"_s);
+    if (const QString step = missingLoginStep(p_log != -1); !step.isEmpty())
+        return missing(step);
     if (!services.CompanyDatabase || !services.CompanyDatabase->isOpen() ||
         !services.CurrentCompany)
         return fail(91, u"Baza podataka tvrtke nije otvorena."_s, kProcedure);

@@ -72,6 +72,9 @@ struct LoginHooks
 
 // Installs the hooks for the process; returns the ones installed before.
 LoginHooks setLoginHooks(LoginHooks hooks);
+// The name of the first step missing from the installed hooks ("Izrada osnovnih tabela",
+// "Izrada radnih tabela", "Prijava korisnika" when `loginAsked`); empty when none is.
+QString missingLoginStep(bool loginAsked);
 
 // Loads the open company's settings from CompanyDatabase into the process settings and,
 // unless p_log is -1, runs the login. True with p_log -1, else true when a user logged in.

@@ -7,6 +7,7 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/result.h>
+#include <core/engine/sy_log.h>
 #include <core/engine/twips.h>
 
 #include <QApplication>
@@ -40,6 +41,17 @@ int Main(const std::function<void(mainzorvu &)> &setupWindow)
         mainzorvu window;
         if (setupWindow)
             setupWindow(window);
+        // A program built without one of its login steps could open no company: it says so
+        // at start instead of at the first opening.
+        if (const QString step = sy_log::missingLoginStep(true); !step.isEmpty()) {
+            const QString text =
+                step + QStringLiteral(" nije ugrađena u program. Program se ne može pokrenuti.");
+            services.ErrorLog->Log(-1, text, programTitle(), QString(), QStringLiteral("Main"),
+                                   QStringLiteral("sy_mzorvu"), false);
+            services.MessageService->MsgBox(text, 16, programTitle());
+            splash->close();
+            return 1;
+        }
         window.show();
         window.raise();
         window.activateWindow();
