@@ -1,6 +1,7 @@
 #include <company/engine/companycreate.h>
 #include <company/forms/companychoice.h>
 #include <company/forms/sylibfrmcompanycreate.h>
+#include <company/forms/sylibfrmdatabasecreate.h>
 #include <company/forms/sylibfrmcompanyedit.h>
 #include <company/forms/sylibfrmcompanyrecent.h>
 

@@ -17,7 +17,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -363,34 +362,6 @@ bool SyLibFrmCompanyCreate::KreiranjeNoveFirme()
         outcome.detail.isEmpty() ? outcome.userText : outcome.userText + u"\r\n"_s + outcome.detail;
     report(core::Failure{outcome.userText, description}, u"KreiranjeNoveFirme"_s);
     return false;
-}
-
-// ---- progress window
-
-SyLibFrmDatabaseCreate::SyLibFrmDatabaseCreate(QWidget *parent)
-    : common::WorkForm(
-          {.name = u"SyLibFrmDatabaseCreate"_s, .caption = u"Kreiranje baze podataka"_s}, parent)
-{
-    using K = common::LayoutKind;
-    // clang-format off
-    static const common::FormLayout layout{
-        5400,
-        900,
-        {
-            {.kind = K::ProgressBar, .name = u"ProgressBar1"_s, .left = 120, .top = 240, .width = 5160, .height = 360},
-        }};
-    // clang-format on
-    buildLayout(layout);
-    m_bar = control<QProgressBar>(u"ProgressBar1"_s);
-    m_bar->setRange(0, 100);
-    m_bar->setValue(0);
-}
-
-void SyLibFrmDatabaseCreate::TableCreate()
-{
-    ++m_counter;
-    // Past the bar's range the bar stays full.
-    m_bar->setValue(std::min(m_counter, m_bar->maximum()));
 }
 
 // ---- entries

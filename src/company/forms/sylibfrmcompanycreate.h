@@ -11,7 +11,6 @@
 class QComboBox;
 class QFrame;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -80,22 +79,6 @@ private:
     QLineEdit *m_catalog;
     QLineEdit *m_userName;
     QLineEdit *m_password;
-};
-
-// "Kreiranje baze podataka": a progress window; TableCreate advances its bar by one.
-class SyLibFrmDatabaseCreate : public common::WorkForm
-{
-    Q_OBJECT
-
-public:
-    explicit SyLibFrmDatabaseCreate(QWidget *parent = nullptr);
-
-    void TableCreate();
-    int counter() const { return m_counter; }
-
-private:
-    QProgressBar *m_bar;
-    int m_counter = 0;
 };
 
 // Shows the wizard modally over the list folder `strPath` and returns the new company's
