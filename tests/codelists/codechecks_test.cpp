@@ -8,7 +8,7 @@
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
 
-#include <core/enginefixture.h>
+#include <support/enginefixture.h>
 #include <support/paramname.h>
 
 #include <QSqlError>

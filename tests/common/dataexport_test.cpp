@@ -3,7 +3,7 @@
 #include <common/forms/sy_dbimport.h>
 #include <core/engine/recordset.h>
 
-#include <core/enginefixture.h>
+#include <support/enginefixture.h>
 #include <support/testsupport.h>
 
 #include <QCheckBox>

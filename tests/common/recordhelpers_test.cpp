@@ -4,7 +4,7 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/recordset.h>
 
-#include <core/enginefixture.h>
+#include <support/enginefixture.h>
 #include <support/testsupport.h>
 
 #include <QLineEdit>

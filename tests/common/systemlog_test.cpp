@@ -3,7 +3,7 @@
 #include <core/engine/transactionguard.h>
 #include <schema/engine/tableregistry.h>
 
-#include <core/enginefixture.h>
+#include <support/enginefixture.h>
 #include <support/testsupport.h>
 
 #include <QDir>

@@ -7,7 +7,7 @@
 #include <core/engine/passwords.h>
 #include <core/engine/sylibclsdatabase.h>
 
-#include <core/enginefixture.h>
+#include <support/enginefixture.h>
 
 #include <QSqlQuery>
 

@@ -8,7 +8,7 @@
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/forms/formplacement.h>
 
-#include <core/enginefixture.h>
+#include <support/enginefixture.h>
 
 #include <QKeyEvent>
 #include <QLineEdit>

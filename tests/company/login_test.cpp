@@ -15,7 +15,7 @@
 #include <core/engine/tabledef.h>
 #include <core/engine/textfiles.h>
 
-#include <core/enginefixture.h>
+#include <support/enginefixture.h>
 
 #include <QApplication>
 #include <QComboBox>

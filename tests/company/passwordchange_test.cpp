@@ -6,7 +6,7 @@
 #include <core/engine/appservices.h>
 #include <core/engine/passwords.h>
 
-#include <core/enginefixture.h>
+#include <support/enginefixture.h>
 
 #include <QSqlQuery>
 

@@ -13,7 +13,7 @@
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 
-#include <core/enginefixture.h>
+#include <support/enginefixture.h>
 
 #include <QApplication>
 #include <QCheckBox>

@@ -15,7 +15,7 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/forms/mainzorvu.h>
 
-#include <core/enginefixture.h>
+#include <support/enginefixture.h>
 
 #include <QApplication>
 #include <QCheckBox>

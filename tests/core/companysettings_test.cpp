@@ -1,4 +1,4 @@
-#include "enginefixture.h"
+#include <support/enginefixture.h>
 
 #include <core/engine/appservices.h>
 #include <core/engine/companysettings.h>

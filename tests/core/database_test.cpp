@@ -1,7 +1,7 @@
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 
-#include <core/enginefixture.h>
+#include <support/enginefixture.h>
 #include <support/testsupport.h>
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/textfiles.h>
 
-#include <core/enginefixture.h>
+#include <support/enginefixture.h>
 
 #include <QDate>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 
-#include "goldencolumns.h"
+#include <support/goldencolumns.h>
 #include "tablefixture.h"
 
 #include <QSqlQuery>

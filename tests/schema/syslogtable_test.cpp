@@ -1,6 +1,6 @@
 #include <core/engine/tabledef.h>
 
-#include "goldencolumns.h"
+#include <support/goldencolumns.h>
 #include "tablefixture.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclsdatabase.h>
 
-#include <core/enginefixture.h>
+#include <support/enginefixture.h>
 
 #include <QSet>
 

@@ -7,7 +7,7 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/transactionguard.h>
 
-#include <core/enginefixture.h>
+#include <support/enginefixture.h>
 
 #include <QSqlQuery>
 

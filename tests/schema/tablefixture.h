@@ -4,7 +4,7 @@
 #include <schema/engine/tableregistry.h>
 
 #include <core/engine/sylibclsdatabase.h>
-#include <core/enginefixture.h>
+#include <support/enginefixture.h>
 
 #include <QSqlQuery>
 #include <QStringList>
