@@ -24,20 +24,7 @@ std::vector<FieldEntry> paymentTemplateFields()
         {"DPNP_VPNZP", Text, 3, Nullable},    {"DPNP_IZNOS", Currency, 0, Nullable},
     };
     // The payer's side (DPNP_U...) and the payee's (DPNP_P...) have one set of fields.
-    appendRepeated(fields,
-                   {{"PAR", Text, 30, Nullable},
-                    {"NAZ", Text, 70, Nullable},
-                    {"ADR", Text, 70, Nullable},
-                    {"KBR", Text, 16, Nullable},
-                    {"MJE", Text, 35, Nullable},
-                    {"PTT", Text, 16, Nullable},
-                    {"DRZ", Text, 3, Nullable},
-                    {"ZRN", Text, 30, Nullable},
-                    {"IBAN", Text, 30, Nullable},
-                    {"DMOD", Text, 2, Nullable},
-                    {"MOD", Text, 2, Nullable},
-                    {"PNB", Text, 22, Nullable}},
-                   {"DPNP_U", "DPNP_P"});
+    appendRepeated(fields, paymentPartyFields(), {"DPNP_U", "DPNP_P"});
     append(fields, {
                        {"DPNP_STOB", Text, 4, Nullable},
                        {"DPNP_SOPL", Text, 4, Nullable},

@@ -52,4 +52,8 @@ void appendRepeated(std::vector<FieldEntry> &fields, const std::vector<FieldEntr
 void appendNumbered(std::vector<FieldEntry> &fields, const char *prefix, int count, int digits,
                     int type, int size, int attributes = Nullable);
 
+// One party's block of a payment order and of its template (payer and payee share it):
+// account holder, address, account, model and reference number, without their prefix.
+const std::vector<FieldEntry> &paymentPartyFields();
+
 } // namespace zorvu::schema::defs

@@ -77,20 +77,7 @@ std::vector<FieldEntry> paymentOrderFields()
         {"PNZP_HNZP", SmallInt, 0, Nullable}, {"PNZP_VNZP", SmallInt, 0, Nullable},
         {"PNZP_VPNZP", Text, 3, Nullable},    {"PNZP_IZNOS", Currency, 0, Nullable},
     };
-    appendRepeated(fields,
-                   {{"PAR", Text, 30, Nullable},
-                    {"NAZ", Text, 70, Nullable},
-                    {"ADR", Text, 70, Nullable},
-                    {"KBR", Text, 16, Nullable},
-                    {"MJE", Text, 35, Nullable},
-                    {"PTT", Text, 16, Nullable},
-                    {"DRZ", Text, 3, Nullable},
-                    {"ZRN", Text, 30, Nullable},
-                    {"IBAN", Text, 30, Nullable},
-                    {"DMOD", Text, 2, Nullable},
-                    {"MOD", Text, 2, Nullable},
-                    {"PNB", Text, 22, Nullable}},
-                   {"PNZP_U", "PNZP_P"});
+    appendRepeated(fields, paymentPartyFields(), {"PNZP_U", "PNZP_P"});
     const std::vector<FieldEntry> tail = {
         {"PNZP_STOB", Text, 4, Nullable},    {"PNZP_SOPL", Text, 4, Nullable},
         {"PNZP_OPIS", Text, 140, Nullable},  {"PNZP_OPIS2", Text, 140, Nullable},
