@@ -1,0 +1,169 @@
+#include "codelistdata.h"
+
+#include <core/engine/appservices.h>
+
+#include <QFile>
+
+namespace zorvu::codelists {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::optional<RowForm> formOf(QStringView word)
+{
+    if (word == u"dash")
+        return RowForm::Dash;
+    if (word == u"semicolon")
+        return RowForm::Semicolon;
+    if (word == u"plain")
+        return RowForm::Plain;
+    if (word == u"flag")
+        return RowForm::Flag;
+    return std::nullopt;
+}
+
+std::optional<int> numberOf(QStringView text)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+// "list <name> first=.. width=.. form=.. [blank] [colours]"; a text naming the fault when the
+// line is not one.
+QString readHeader(const QString &line, CodeListDefinition &def)
+{
+    const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        return u"list without a name"_s;
+    def.name = words.at(1);
+    bool first = false, width = false, form = false;
+    for (qsizetype i = 2; i < words.size(); ++i) {
+        const QString &w = words.at(i);
+        const qsizetype eq = w.indexOf(u'=');
+        const QStringView key = eq < 0 ? QStringView(w) : QStringView(w).left(eq);
+        const QStringView value = eq < 0 ? QStringView() : QStringView(w).mid(eq + 1);
+        if (key == u"blank" && eq < 0) {
+            def.blankFirstRow = true;
+        } else if (key == u"colours" && eq < 0) {
+            def.colours = true;
+        } else if (key == u"first" && numberOf(value)) {
+            def.firstRow = *numberOf(value);
+            first = true;
+        } else if (key == u"width" && numberOf(value) && *numberOf(value) >= 0) {
+            def.shape.codeWidth = *numberOf(value);
+            width = true;
+        } else if (key == u"form" && formOf(value)) {
+            def.shape.form = *formOf(value);
+            form = true;
+        } else {
+            return u"unknown word "_s + w;
+        }
+    }
+    return first && width && form ? QString() : u"first, width and form are required"_s;
+}
+
+// A row line: the text between the first and the last double quote, then an attribute.
+QString readRow(const QString &line, const CodeListDefinition &def, CodeListRow &row)
+{
+    const qsizetype close = line.lastIndexOf(u'"');
+    if (close < 1)
+        return u"row text without its closing double quote"_s;
+    row.text = line.mid(1, close - 1);
+    const QString attribute = line.mid(close + 1);
+    if (attribute.isEmpty())
+        return {};
+    if (attribute == u"\tcurrency") {
+        row.appendsCurrency = true;
+        return {};
+    }
+    if (def.colours && attribute.startsWith(u"\tcolour="_s)) {
+        const QStringList parts = attribute.mid(8).split(u',');
+        int rgb[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            const auto n = parts.size() == 3 ? numberOf(parts.at(i)) : std::nullopt;
+            if (!n || *n < 0 || *n > 255)
+                return u"colour must be three numbers 0 to 255"_s;
+            rgb[i] = *n;
+        }
+        row.colour = core::rgb(rgb[0], rgb[1], rgb[2]);
+        return {};
+    }
+    return u"unknown row attribute"_s;
+}
+
+} // namespace
+
+const CodeListVariant &CodeListDefinition::variantFor(int year) const
+{
+    const CodeListVariant *chosen = &variants.front();
+    for (const CodeListVariant &v : variants)
+        if (v.fromYear <= year && v.fromYear >= chosen->fromYear)
+            chosen = &v;
+    return *chosen;
+}
+
+CodeListCatalogue parseCodeLists(const QString &text)
+{
+    CodeListCatalogue out;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        QString line = lines.at(n);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        QString fault;
+        CodeListDefinition *current = out.lists.isEmpty() ? nullptr : &out.lists.last();
+        if (line.startsWith(u"list "_s)) {
+            CodeListDefinition def;
+            def.variants.append(CodeListVariant{});
+            fault = readHeader(line, def);
+            if (fault.isEmpty())
+                out.lists.append(def);
+        } else if (!current) {
+            fault = u"line before the first list"_s;
+        } else if (line.startsWith(u"from "_s)) {
+            const auto year = numberOf(QStringView(line).mid(5));
+            if (year && *year > current->variants.last().fromYear)
+                current->variants.append(CodeListVariant{*year, {}});
+            else
+                fault = u"from needs a year after the previous variant's"_s;
+        } else if (line.startsWith(u'"')) {
+            CodeListRow row;
+            fault = readRow(line, *current, row);
+            if (fault.isEmpty())
+                current->variants.last().rows.append(row);
+        } else {
+            fault = u"unknown line"_s;
+        }
+        if (!fault.isEmpty())
+            out.problems.append(u"line %1: %2"_s.arg(n + 1).arg(fault));
+    }
+    return out;
+}
+
+const CodeListCatalogue &builtInCodeLists()
+{
+    static const CodeListCatalogue catalogue = [] {
+        QFile file(u":/codelists/codelists.txt"_s);
+        if (!file.open(QIODevice::ReadOnly)) {
+            CodeListCatalogue none;
+            none.problems.append(u"the code-list data file cannot be read"_s);
+            return none;
+        }
+        return parseCodeLists(QString::fromUtf8(file.readAll()));
+    }();
+    return catalogue;
+}
+
+const CodeListDefinition *codeListDefinition(QStringView name)
+{
+    for (const CodeListDefinition &def : builtInCodeLists().lists)
+        if (def.name == name)
+            return &def;
+    return nullptr;
+}
+
+} // namespace zorvu::codelists
