@@ -13,6 +13,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -67,22 +68,32 @@ protected:
         return settings;
     }
 
-    // Makes each table empty from its definition; gives the base names without a definition.
-    QStringList makeTables(const QStringList &bases)
+    // Makes the table of a registered definition, empty (seeds removed); `name` as the
+    // definition takes it (a per-year table of another year).
+    void makeTable(const QString &base, const QString &name = QString())
     {
-        QStringList missing;
-        for (const QString &base : bases) {
-            const schema::TableDefinition *def = definitionOf(base);
-            if (!def) {
-                missing << base;
-                continue;
-            }
-            const QString table = schema::definitionTableName(*def, QString(), runSettings());
-            EXPECT_TRUE(schema::runTableDefinition(*def, db(), QString(), true, runSettings()))
-                << base.toStdString();
-            exec(db(), u"DELETE FROM "_s + table);
-        }
-        return missing;
+        const schema::TableDefinition *def = definitionOf(base);
+        ASSERT_TRUE(def) << "no registered definition of " << base.toStdString();
+        const QString table = schema::definitionTableName(*def, name, runSettings());
+        ASSERT_TRUE(schema::runTableDefinition(*def, db(), name, true, runSettings()))
+            << table.toStdString();
+        exec(db(), u"DELETE FROM "_s + table);
+    }
+
+    void makeTables(const QStringList &bases)
+    {
+        for (const QString &base : bases)
+            ASSERT_NO_FATAL_FAILURE(makeTable(base));
+    }
+
+    // A table whose definition is not registered: made with the columns the check reads,
+    // through the engine's own column types. Once the definition is registered it is used.
+    void makeTableOrStandIn(const QString &base, const core::TableStruct &standIn)
+    {
+        if (definitionOf(base))
+            makeTable(base);
+        else
+            ASSERT_TRUE(db().DatabaseTable_Create(base, standIn, {})) << base.toStdString();
     }
 
     void insert(const QString &table, const Row &row)
@@ -124,10 +135,8 @@ protected:
     }
 };
 
-// Skips a test whose master table has no definition in the schema yet.
-#define NEEDS_TABLES(...)                                                                          \
-    if (const QStringList missing = makeTables({__VA_ARGS__}); !missing.isEmpty())                 \
-    GTEST_SKIP() << "waits for the table definition of " << missing.join(u", "_s).toStdString()
+// Makes master tables from their registered definitions; a missing one fails the test.
+#define MAKE_TABLES(...) ASSERT_NO_FATAL_FAILURE(makeTables({__VA_ARGS__}))
 
 // One call of a check and what it must answer and show.
 struct Case
@@ -155,7 +164,7 @@ TEST_P(CodeChecks, country_codes_are_padded_cut_and_case_blind)
     EXPECT_FALSE(CheckCountryCode(QString()));
     EXPECT_EQ(shown(), QStringList{u"Obvezan je ispravan unos oznake zemlje."_s});
 
-    NEEDS_TABLES(u"DZEM"_s);
+    MAKE_TABLES(u"DZEM"_s);
     for (const QString &code : {u"HR"_s, u"HRV"_s, u"ČŠĐ"_s})
         insert(u"DZEM"_s, {{u"DZEM_OZN"_s, code}});
     runCases(
@@ -203,7 +212,7 @@ TEST_P(CodeChecks, a_failed_read_answers_as_the_check_says)
 
 TEST_P(CodeChecks, employee_numbers_compare_as_32_bit_numbers)
 {
-    NEEDS_TABLES(u"DZAP"_s);
+    MAKE_TABLES(u"DZAP"_s);
     insert(u"DZAP"_s, {{u"DZAP_MB"_s, 40000}});
     insert(u"DZAP"_s, {{u"DZAP_MB"_s, -5}});
     const QString missing = u"Šifra zaposlenika ne postoji u matičnim podacima!"_s;
@@ -222,7 +231,7 @@ TEST_P(CodeChecks, employee_numbers_compare_as_32_bit_numbers)
 
 TEST_P(CodeChecks, exact_and_trimmed_keys_narrow_the_case_blind_look_up)
 {
-    NEEDS_TABLES(u"DART"_s, u"FISP"_s, u"RISP"_s, u"PART"_s);
+    MAKE_TABLES(u"DART"_s, u"FISP"_s, u"RISP"_s, u"PART"_s);
     insert(u"DART"_s, {{u"DART_SIF"_s, u"ABC"_s}, {u"DART_AKT"_s, 1}});
     insert(u"FISP"_s, {{u"FISP_SIF"_s, u"TEM"_s}});
     insert(u"RISP"_s, {{u"RISP_SIF"_s, u"RN"_s}});
@@ -267,7 +276,7 @@ TEST_P(CodeChecks, exact_and_trimmed_keys_narrow_the_case_blind_look_up)
 
 TEST_P(CodeChecks, partner_codes)
 {
-    NEEDS_TABLES(u"PART"_s, u"JOPPDTPIZ"_s);
+    MAKE_TABLES(u"PART"_s, u"JOPPDTPIZ"_s);
     insert(u"PART"_s, {{u"PART_SIF"_s, u"P1"_s}, {u"PART_AKT"_s, 1}});
     insert(u"PART"_s, {{u"PART_SIF"_s, u"O'N"_s}});
     insert(u"JOPPDTPIZ"_s, {{u"JOPPDTPIZ_SIF"_s, 1}});
@@ -300,6 +309,10 @@ TEST_P(CodeChecks, partner_codes)
              [] { return CheckJoppdSubmitterCode(u"1 OR 1=1"_s); },
              false,
              {noSubmitter}},
+            {"submitter with a decimal point",
+             [] { return CheckJoppdSubmitterCode(u"1.0"_s); },
+             true,
+             {}},
             {"submitter not whole",
              [] { return CheckJoppdSubmitterCode(u"1.5"_s); },
              false,
@@ -310,7 +323,7 @@ TEST_P(CodeChecks, partner_codes)
 
 TEST_P(CodeChecks, business_units_of_the_user)
 {
-    NEEDS_TABLES(u"PJED"_s, u"SUSRJED"_s);
+    MAKE_TABLES(u"PJED"_s, u"SUSRJED"_s);
     for (const QString &unit : {u"0001"_s, u"0002"_s})
         insert(u"PJED"_s, {{u"PJED_SIF"_s, unit}});
     insert(u"SUSRJED"_s, {{u"SUSRJED_USR"_s, u"ana"_s}, {u"SUSRJED_JED"_s, u"0001"_s}});
@@ -359,7 +372,7 @@ TEST_P(CodeChecks, two_part_keys_and_analytics_kinds)
     EXPECT_FALSE(CheckAnalyticsCode(2, u""_s));
     EXPECT_EQ(shown(), QStringList{u"Obvezan je ispravan unos analitičke šifre."_s});
 
-    NEEDS_TABLES(u"FANS"_s, u"DAOT"_s);
+    MAKE_TABLES(u"FANS"_s, u"DAOT"_s);
     insert(u"FANS"_s, {{u"FANS_ANA"_s, 2}, {u"FANS_SIF"_s, u"A1"_s}});
     insert(u"DAOT"_s, {{u"DAOT_PAR"_s, u"P1"_s}, {u"DAOT_SIF"_s, u"D1"_s}});
     const QString noAddress = u"Šifra primatelja ne postoji u matičnim podacima!"_s;
@@ -386,7 +399,7 @@ TEST_P(CodeChecks, two_part_keys_and_analytics_kinds)
 TEST_P(CodeChecks, chart_of_accounts_of_the_year)
 {
     app().settings.ScfgFinfkon16 = 2020;
-    NEEDS_TABLES(u"FKON"_s);
+    MAKE_TABLES(u"FKON"_s);
     insert(u"FKON2020"_s, {{u"FKON_SIF"_s, u"1000"_s}, {u"FKON_KPI"_s, 1}, {u"FKON_AKT"_s, 1}});
     insert(u"FKON2020"_s, {{u"FKON_SIF"_s, u"1001"_s}, {u"FKON_KPI"_s, 0}});
     EXPECT_TRUE(CheckAccountNumber(u"1000"_s, false));
@@ -405,7 +418,7 @@ TEST_P(CodeChecks, chart_of_accounts_of_the_year)
 
 TEST_P(CodeChecks, widths_of_the_checks_differ_from_their_columns)
 {
-    NEEDS_TABLES(u"DTXT"_s, u"JOPPDTSPO"_s);
+    MAKE_TABLES(u"DTXT"_s, u"JOPPDTSPO"_s);
     insert(u"DTXT"_s, {{u"DTXT_SIF"_s, u"ABCDEFGHIJ"_s}});
     insert(u"JOPPDTSPO"_s, {{u"JOPPDTSPO_SIF"_s, u"0001"_s}});
     runCases(
@@ -422,7 +435,7 @@ TEST_P(CodeChecks, widths_of_the_checks_differ_from_their_columns)
 
 TEST_P(CodeChecks, ledger_document_kind_questions)
 {
-    NEEDS_TABLES(u"FISP"_s);
+    MAKE_TABLES(u"FISP"_s);
     insert(u"FISP"_s, {{u"FISP_SIF"_s, u"PS"_s}, {u"FISP_TIP"_s, 0}});
     insert(u"FISP"_s, {{u"FISP_SIF"_s, u"BL"_s}, {u"FISP_TIP"_s, 1}, {u"FISP_AKT"_s, 1}});
     insert(u"FISP"_s, {{u"FISP_SIF"_s, u"NN"_s}});
@@ -444,9 +457,74 @@ TEST_P(CodeChecks, ledger_document_kind_questions)
     EXPECT_TRUE(IsOpeningBalanceDocumentKind(u"PS"_s));
 }
 
+// A single-precision employee number, a payment method typed with its Croatian letters while
+// the list holds it without them, and two-part keys whose first part is blank or zero.
+TEST_P(CodeChecks, other_lists_by_number_stripped_name_and_blank_or_zero_first_key)
+{
+    using namespace core;
+    const TableFieldDef autoId{u"AUTOID"_s, TypeCode::Integer, 0, FieldAttr::Required};
+    MAKE_TABLES(u"DVPL"_s);
+    ASSERT_NO_FATAL_FAILURE(makeTableOrStandIn(
+        u"ODTDJE"_s, {autoId, {u"ODTDJE_SIF"_s, TypeCode::Integer, 0, FieldAttr::Required}}));
+    ASSERT_NO_FATAL_FAILURE(
+        makeTableOrStandIn(u"DWAP"_s, {autoId,
+                                       {u"DWAP_ATR"_s, TypeCode::Text, 20, FieldAttr::Nullable},
+                                       {u"DWAP_TERM"_s, TypeCode::Text, 20, FieldAttr::Nullable}}));
+    ASSERT_NO_FATAL_FAILURE(makeTableOrStandIn(
+        u"COMMZUG"_s, {autoId,
+                       {u"COMMZUG_X"_s, TypeCode::SmallInt, 0, FieldAttr::Nullable},
+                       {u"COMMZUG_SIF"_s, TypeCode::Text, 20, FieldAttr::Nullable}}));
+    insert(u"ODTDJE"_s, {{u"ODTDJE_SIF"_s, 40000}});
+    insert(u"DVPL"_s, {{u"DVPL_SIF"_s, u"CEK"_s}, {u"DVPL_NAZ"_s, u"Cekovi"_s}});
+    // An attribute of blanks is stored as the empty text.
+    insert(u"DWAP"_s, {{u"DWAP_ATR"_s, u""_s}, {u"DWAP_TERM"_s, u"XL"_s}});
+    insert(u"COMMZUG"_s, {{u"COMMZUG_X"_s, 0}, {u"COMMZUG_SIF"_s, u"U-1"_s}});
+    const QString noEmployee = u"Šifra djelatnika ne postoji u matičnim podacima!"_s;
+    const QString noTerm = u"Vrijednost atributa artikala ne postoji u matičnim podacima!"_s;
+    const QString noContract = u"Broj ugovora ne postoji u matičnim podacima!"_s;
+    runCases(
+        {
+            {"employee", [] { return CheckPayrollEmployeeCode(40000.0f); }, true, {}},
+            {"employee not whole",
+             [] { return CheckPayrollEmployeeCode(1.5f); },
+             false,
+             {noEmployee}},
+            {"employee missing",
+             [] { return CheckPayrollEmployeeCode(40001.0f); },
+             false,
+             {noEmployee}},
+            {"payment method with its Croatian letters",
+             [] { return CheckPaymentMethodName(u"Čekovi"_s); },
+             true,
+             {}},
+            {"payment method in capitals",
+             [] { return CheckPaymentMethodName(u"ČEKOVI"_s); },
+             true,
+             {}},
+            {"payment method missing",
+             [] { return CheckPaymentMethodName(u"Gotovina"_s); },
+             false,
+             {u"Vrsta plaćanja ne postoji u matičnim podacima!"_s}},
+            {"term of a blank attribute",
+             [] { return CheckArticleAttributeTerm(u""_s, u"XL"_s); },
+             true,
+             {}},
+            {"term of another attribute",
+             [] { return CheckArticleAttributeTerm(u"BOJA"_s, u"XL"_s); },
+             false,
+             {noTerm}},
+            {"contract of register 0", [] { return CheckContractNumber(0, u"U-1"_s); }, true, {}},
+            {"contract of another register",
+             [] { return CheckContractNumber(1, u"U-1"_s); },
+             false,
+             {noContract}},
+        },
+        [this] { return shown(); });
+}
+
 TEST_P(CodeChecks, tax_group_validity_and_rate)
 {
-    NEEDS_TABLES(u"DPOR"_s);
+    MAKE_TABLES(u"DPOR"_s);
     insert(u"DPOR"_s, {{u"DPOR_SIF"_s, u"13"_s},
                        {u"DPOR_SP1"_s, 13.0f},
                        {u"DPOR_SP2"_s, 0.0f},
@@ -492,7 +570,7 @@ TEST_P(CodeChecks, tax_group_validity_and_rate)
 
 TEST_P(CodeChecks, classification_code_fills_an_empty_article_classification)
 {
-    NEEDS_TABLES(u"DZSKPD"_s, u"DART"_s);
+    MAKE_TABLES(u"DZSKPD"_s, u"DART"_s);
     insert(u"DZSKPD"_s, {{u"DZSKPD_SIF"_s, u"62.10.11"_s}, {u"DZSKPD_R6"_s, u"621011"_s}});
     insert(u"DART"_s, {{u"DART_SIF"_s, u"A1"_s}, {u"DART_DZSKPDID"_s, u""_s}});
     insert(u"DART"_s, {{u"DART_SIF"_s, u"A2"_s}, {u"DART_DZSKPDID"_s, u"01.11.11"_s}});
@@ -531,7 +609,7 @@ TEST_P(CodeChecks, classification_code_fills_an_empty_article_classification)
 
 TEST_P(CodeChecks, intrastat_codes_need_eight_characters)
 {
-    NEEDS_TABLES(u"ISNOME"_s);
+    MAKE_TABLES(u"ISNOME"_s);
     insert(u"ISNOME"_s, {{u"ISNOME_SIF"_s, u"12345678"_s}});
     const QString eight = u"Obvezan je ispravan unos intrastat šifre - 8 znakova."_s;
     runCases(
@@ -556,57 +634,142 @@ TEST_P(CodeChecks, intrastat_codes_need_eight_characters)
 
 TEST_P(CodeChecks, waste_codes_compare_against_the_register_keys)
 {
-    NEEDS_TABLES(u"OTPADTTOT"_s, u"OTPADTHOO"_s);
+    MAKE_TABLES(u"OTPADTTOT"_s, u"OTPADTHOO"_s, u"OTPADTFSO"_s, u"OTPADTNPO"_s);
     insert(u"OTPADTTOT"_s, {{u"OTPADTTOT_ONTO_TIPOTPADAID"_s, 7}});
     insert(u"OTPADTHOO"_s,
            {{u"OTPADTHOO_ONTO_OZNAKAHID"_s, 4}, {u"OTPADTHOO_ONTO_SIFRA"_s, u"HP4"_s}});
+    insert(u"OTPADTFSO"_s, {{u"OTPADTFSO_ONTO_FIZIKALNOSVOJSTVOOTPADAID"_s, 2}});
+    insert(u"OTPADTNPO"_s, {{u"OTPADTNPO_ONTO_NACINPAKIRANJAOTPADAID"_s, 3}});
     const QString noType = u"Tip otpada ne postoji u matičnim podacima!"_s;
     runCases(
         {
             {"type", [] { return CheckWasteTypeCode(u"7"_s); }, true, {}},
+            {"type with a decimal point", [] { return CheckWasteTypeCode(u" 7.0"_s); }, true, {}},
             {"missing type", [] { return CheckWasteTypeCode(u"8"_s); }, false, {noType}},
             {"type that is no number",
              [] { return CheckWasteTypeCode(u"sedam"_s); },
              false,
              {noType}},
+            {"type that is not whole",
+             [] { return CheckWasteTypeCode(u"7.5"_s); },
+             false,
+             {noType}},
             {"hazard mark", [] { return CheckWasteHazardMarkCode(u"HP4"_s); }, true, {}},
-            {"missing mark",
-             [] { return CheckWasteHazardMarkCode(u"HP5"_s); },
+            {"hazard mark by its identifier",
+             [] { return CheckWasteHazardMarkCode(u"4"_s); },
              false,
              {u"H oznaka otpada ne postoji u matičnim podacima!"_s}},
+            {"physical property", [] { return CheckWastePhysicalPropertyCode(u"2"_s); }, true, {}},
+            {"missing physical property",
+             [] { return CheckWastePhysicalPropertyCode(u"3"_s); },
+             false,
+             {u"Fizikalno svojstvo otpada ne postoji u matičnim podacima!"_s}},
+            {"packaging", [] { return CheckWastePackagingCode(u"3"_s); }, true, {}},
+            {"missing packaging",
+             [] { return CheckWastePackagingCode(u"2"_s); },
+             false,
+             {u"Način pakiranja otpada ne postoji u matičnim podacima!"_s}},
         },
         [this] { return shown(); });
 }
 
 TEST_P(CodeChecks, waste_register_of_the_working_year)
 {
-    NEEDS_TABLES(u"OTPADONTO"_s);
-    insert(u"OTPADONTO2024"_s,
-           {{u"OTPADONTO_JED"_s, u"0001"_s}, {u"OTPADONTO_KBO"_s, u"15 01 01"_s}});
+    MAKE_TABLES(u"OTPADONTO"_s);
+    ASSERT_NO_FATAL_FAILURE(makeTable(u"OTPADONTO"_s, u"OTPADONTO2023"_s));
+    const Row register2024 = {{u"OTPADONTO_JED"_s, u"0001"_s}, {u"OTPADONTO_KBO"_s, u"15 01 01"_s}};
+    insert(u"OTPADONTO2024"_s, register2024);
     const QString missing = u"Unešeni očevidnik ne postoji!"_s;
+    auto inYear = [](const QString &year) {
+        return [year] {
+            app().CurrentCompany->CompanyGod = year;
+            return CheckWasteRegister(u"0001"_s, u"15 01 01"_s);
+        };
+    };
     runCases(
         {
-            {"found", [] { return CheckWasteRegister(u"0001"_s, u"15 01 01"_s); }, true, {}},
+            {"found", inYear(u"2024"_s), true, {}},
             {"other unit",
              [] { return CheckWasteRegister(u"0002"_s, u"15 01 01"_s); },
              false,
              {missing}},
+            {"empty unit",
+             [] { return CheckWasteRegister(u""_s, u"15 01 01"_s); },
+             false,
+             {u"Obvezan je ispravan unos šifre poslovne jedinice."_s}},
             {"empty number",
              [] { return CheckWasteRegister(u"0001"_s, u""_s); },
              false,
              {u"Obvezan je ispravan unos ključnog broja otpada."_s}},
-            {"another year",
-             [] {
-                 app().CurrentCompany->CompanyGod = u"2023"_s;
-                 return CheckWasteRegister(u"0001"_s, u"15 01 01"_s);
-             },
-             false,
-             {missing}},
+            // OTPADONTO2023 exists without the register: a look-up that finds nothing.
+            {"another year", inYear(u"2023"_s), false, {missing}},
+            // A year without its table is a failed read, which refuses as well.
+            {"a year without its table", inYear(u"2022"_s), false, {missing}},
+        },
+        [this] { return shown(); });
+    insert(u"OTPADONTO2023"_s, register2024);
+    EXPECT_TRUE(inYear(u"2023"_s)());
+    EXPECT_EQ(shown(), QStringList());
+}
+
+ZORVU_ENGINE_TESTS(CodeChecks);
+
+// A company catalog on a server whose character type is C: there the server's case-blind text
+// type folds ASCII only.
+class CodeChecksInCCatalog : public CodeChecks
+{
+protected:
+    void TearDown() override
+    {
+        if (!m_catalog.isEmpty()) {
+            app().CompanyDatabase->Connection_Close();
+            QSqlQuery q(admin().Connection());
+            q.exec(u"DROP DATABASE IF EXISTS "_s + m_catalog + u" WITH (FORCE)"_s);
+        }
+        CodeChecks::TearDown();
+    }
+
+    // Points the company connection at a new catalog of the C character type.
+    void openCCatalog()
+    {
+        m_catalog = u"zt_c_"_s + QUuid::createUuid().toString(QUuid::Id128).left(16);
+        exec(admin(), u"CREATE DATABASE "_s + m_catalog +
+                          u" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'"_s);
+        core::SyLibClsDataBase &company = *app().CompanyDatabase;
+        company.Connection_Close();
+        company.DatabaseInitCatalog = m_catalog;
+        ASSERT_TRUE(company.Connection_Open());
+    }
+
+    QString m_catalog;
+};
+
+TEST_P(CodeChecksInCCatalog, croatian_letters_still_fold)
+{
+    ASSERT_NO_FATAL_FAILURE(openCCatalog());
+    core::SyLibClsDataBase &company = *app().CompanyDatabase;
+    const schema::TableDefinition *def = definitionOf(u"DZEM"_s);
+    ASSERT_TRUE(def);
+    ASSERT_TRUE(schema::runTableDefinition(*def, company, QString(), true, runSettings()));
+    exec(company, u"DELETE FROM DZEM"_s);
+    QSqlQuery q(company.Connection());
+    ASSERT_TRUE(q.prepare(u"INSERT INTO DZEM (DZEM_OZN) VALUES (?)"_s));
+    q.addBindValue(u"ČŠĐ"_s);
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    // The catalog's own comparison does not fold them.
+    ASSERT_TRUE(q.exec(u"SELECT COUNT(*) FROM DZEM WHERE DZEM_OZN = 'čšđ'"_s) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    runCases(
+        {
+            {"lower case", [] { return CheckCountryCode(u"čšđ"_s); }, true, {}},
+            {"mixed case", [] { return CheckCountryCode(u"Čšđ"_s); }, true, {}},
+            {"another letter", [] { return CheckCountryCode(u"čšd"_s); }, false, {kNoCountry}},
         },
         [this] { return shown(); });
 }
 
-ZORVU_ENGINE_TESTS(CodeChecks);
+INSTANTIATE_TEST_SUITE_P(Engines, CodeChecksInCCatalog, ::testing::Values(test::Engine::Server),
+                         test::engineName);
 
 // R8: the caller's list of codes 0 to 4, as the JOPPD page-B editor builds it.
 class ListChecks : public ::testing::Test

@@ -97,6 +97,11 @@ TEST(CodeCheckTable, keys_match_the_table_definitions)
         EXPECT_TRUE(!check.has(R2ActiveFlag) ||
                     fieldOf(*def, QLatin1StringView(check.table) + u"_AKT"_s));
     }
+    // The waste keys are ours, not the lists' own code columns, and these checks accept a
+    // code when their read fails: their tables must be checked here, not waited for.
+    for (const auto &table : {u"DPOR"_s, u"OTPADTTOT"_s, u"OTPADTHOO"_s, u"OTPADTFSO"_s,
+                              u"OTPADTNPO"_s, u"OTPADONTO"_s})
+        EXPECT_FALSE(waiting.contains(table)) << table.toStdString();
     if (!waiting.isEmpty()) {
         waiting.removeDuplicates();
         std::printf("tables without a definition yet: %s\n", qPrintable(waiting.join(u", "_s)));

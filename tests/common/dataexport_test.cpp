@@ -2,6 +2,7 @@
 #include <common/forms/sy_dbexport.h>
 #include <common/forms/sy_dbimport.h>
 #include <core/engine/recordset.h>
+#include <core/engine/textfiles.h>
 
 #include <support/enginefixture.h>
 #include <support/testsupport.h>
@@ -310,6 +311,44 @@ TEST(RowsetFile, a_repeated_column_is_refused_and_a_late_column_reads_as_empty)
     }
 }
 
+TEST(RowsetFile, a_number_its_field_cannot_hold_refuses_the_file)
+{
+    QTemporaryDir dir;
+    const auto rowset = [](const char *type, const QString &value) {
+        return u"<xml xmlns:s=\"uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882\" "
+               "xmlns:dt=\"uuid:C2F41010-65B3-11d1-A29F-00AA00C14882\" "
+               "xmlns:rs=\"urn:schemas-microsoft-com:rowset\" xmlns:z=\"#RowsetSchema\">"
+               "<s:Schema id=\"RowsetSchema\"><s:ElementType name=\"row\">"
+               "<s:AttributeType name=\"A\"><s:datatype "_s +
+               QString::fromLatin1(type) +
+               u"/></s:AttributeType></s:ElementType></s:Schema>"
+               "<rs:data><z:row A=\""_s +
+               value + u"\"/></rs:data></xml>"_s;
+    };
+    const struct
+    {
+        const char *type;
+        QString value;
+        bool opens;
+    } cases[] = {
+        {"dt:type=\"number\" rs:dbtype=\"currency\"", u"34028236692093846346337460743176822"_s,
+         false},
+        {"dt:type=\"number\" rs:dbtype=\"currency\"", u"922337203685477.5807"_s, true},
+        {"dt:type=\"i2\"", u"32768"_s, false},
+        {"dt:type=\"i2\"", u"-32768"_s, true},
+        {"dt:type=\"int\"", u"2147483648"_s, false},
+        {"dt:type=\"int\"", u"12x"_s, false},
+        {"dt:type=\"r4\"", u"1e39"_s, false},
+        {"dt:type=\"float\"", u"1e308"_s, true},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(u"r.xml"_s);
+        ASSERT_TRUE(core::writeFileAtomically(path, rowset(c.type, c.value).toUtf8()));
+        core::Recordset rs;
+        EXPECT_EQ(rs.openXml(path), c.opens) << c.type << " " << c.value.toStdString();
+    }
+}
+
 // ---- export and import against both engines
 
 class DataExchange : public test::EngineTest
@@ -499,6 +538,25 @@ TEST_P(DataExchange, import_wizard_runs_the_checks_and_reports_the_count)
               u"Importirano slogova: 1"_s);
     EXPECT_TRUE(next->isHidden());
     EXPECT_EQ(count(db(), u"PART"_s), 3);
+}
+
+TEST_P(DataExchange, an_amount_beyond_the_range_refuses_the_file_and_imports_nothing)
+{
+    const QStringList before = rows();
+    const QString file = exportAll();
+    QByteArray xml = test::readFileBytes(file);
+    ASSERT_TRUE(xml.contains("PART_IZN=\"12.345\"")) << xml.constData();
+    xml.replace("PART_IZN=\"12.345\"", "PART_IZN=\"34028236692093846346337460743176822\"");
+    ASSERT_TRUE(core::writeFileAtomically(file, xml));
+
+    const auto outcome =
+        sy_util::ImportXmlRows(db(), file, {u"PART"_s, {u"PART_SIF"_s}, true, true});
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome.value().status, sy_util::ImportOutcome::NotOpened);
+    EXPECT_EQ(sy_util::ImportResultText(outcome),
+              u"Vrijednost \"34028236692093846346337460743176822\" polja PART_IZN u datoteci "_s +
+                  file + u" nije ispravna ili je izvan raspona polja."_s);
+    EXPECT_EQ(rows(), before);
 }
 
 TEST_P(DataExchange, a_file_without_the_key_field_is_refused)

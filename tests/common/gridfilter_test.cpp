@@ -7,6 +7,7 @@
 
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/tablelinks.h>
 
 #include <support/testsupport.h>
 
@@ -104,6 +105,17 @@ protected:
     // A grid still shown while it is destroyed draws its headings from columns already gone.
     void TearDown() override { grid.hide(); }
 
+    // The process's company database, a new file in the program folder; null when it does
+    // not open.
+    SyLibClsDataBase *openCompany()
+    {
+        SyLibClsDataBase &db = *t.services().CompanyDatabase;
+        db.DatabaseProvider = u"ACCESS"_s;
+        db.DatabasePath = t.programFolder() + u"/acme"_s;
+        db.DatabaseName = u"VORAK.MDB"_s;
+        return db.Connection_Open() ? &db : nullptr;
+    }
+
     zorvu::test::TestServices t;
     Recordset rs;
     DataGrid grid;
@@ -170,22 +182,20 @@ TEST_F(GridFilterForm, marked_rows_reach_the_clipboard_in_marking_order)
 
 TEST_F(GridFilterForm, saved_layout_rebuilds_the_columns)
 {
-    const QString folder = t.programFolder() + u"/acme"_s;
+    ASSERT_TRUE(openCompany());
     SyLibClsDataBase &db = *t.services().CompanyDatabase;
-    db.DatabaseProvider = u"ACCESS"_s;
-    db.DatabasePath = folder;
-    db.DatabaseName = u"VORAK.MDB"_s;
-    ASSERT_TRUE(db.Connection_Open());
 
-    // The layout only reads: without its table, and then without saved rows, the built-in
-    // columns stay.
+    // The loader runs the table's definition first: with the existence check off it makes
+    // nothing, and without the table the built-in columns stay.
+    t.services().options.OptTableExist = 0;
     zorvu::common::sy_util::LoadGridLayout(u"GRADOVI"_s, grid);
     EXPECT_FALSE(db.DatabaseTable_Exist2(db.Connection(), u"SFRM"_s));
     ASSERT_EQ(grid.columnCount(), 2);
     EXPECT_EQ(grid.column(0).caption, u"GRAD"_s);
-    ASSERT_TRUE(zorvu::schema::TableByCode(db, u"TABLE004"_s, QString(),
-                                           zorvu::schema::TableRunSettings{}));
+    // With the check on it makes the table; without saved rows the built-in columns stay.
+    t.services().options.OptTableExist = 1;
     zorvu::common::sy_util::LoadGridLayout(u"GRADOVI"_s, grid);
+    EXPECT_TRUE(db.DatabaseTable_Exist2(db.Connection(), u"SFRM"_s));
     ASSERT_EQ(grid.columnCount(), 2);
     EXPECT_EQ(grid.column(0).caption, u"GRAD"_s);
 
@@ -209,16 +219,20 @@ TEST_F(GridFilterForm, saved_layout_rebuilds_the_columns)
     EXPECT_TRUE(grid.view()->isColumnHidden(0));
     EXPECT_FALSE(grid.view()->isColumnHidden(1));
     EXPECT_EQ(grid.column(1).alignment, 1);
+
+    // A table dropped since is made again by the next load.
+    ASSERT_TRUE(q.exec(u"DROP TABLE SFRM"_s));
+    zorvu::common::sy_util::LoadGridLayout(u"GRADOVI"_s, grid);
+    EXPECT_TRUE(db.DatabaseTable_Exist2(db.Connection(), u"SFRM"_s));
+    EXPECT_EQ(grid.columnCount(), 2);
+    EXPECT_TRUE(t.messages().shown.empty());
     db.Connection_Close();
 }
 
 TEST_F(GridFilterForm, layout_editor_saves_and_resets_the_grid_columns)
 {
+    ASSERT_TRUE(openCompany());
     SyLibClsDataBase &db = *t.services().CompanyDatabase;
-    db.DatabaseProvider = u"ACCESS"_s;
-    db.DatabasePath = t.programFolder() + u"/acme"_s;
-    db.DatabaseName = u"VORAK.MDB"_s;
-    ASSERT_TRUE(db.Connection_Open());
     ASSERT_TRUE(zorvu::schema::TableByCode(db, u"TABLE004"_s, QString(),
                                            zorvu::schema::TableRunSettings{}));
 
@@ -231,7 +245,7 @@ TEST_F(GridFilterForm, layout_editor_saves_and_resets_the_grid_columns)
         std::tie(columns[i].caption, columns[i].dataField, columns[i].width) = shown[i];
     columns[1].visible = false;
     grid.setColumns(columns);
-    ASSERT_TRUE(zorvu::common::sy_util::SaveGridLayout(u"GRADOVI"_s, grid).ok());
+    ASSERT_TRUE(zorvu::common::sy_util::SaveGridLayout(u"GRADOVI"_s, grid));
     std::vector<GridLayoutRow> rows;
     ASSERT_TRUE(readGridLayout(db, u"GRADOVI"_s, &rows));
     ASSERT_EQ(rows.size(), 3u);
@@ -244,9 +258,56 @@ TEST_F(GridFilterForm, layout_editor_saves_and_resets_the_grid_columns)
     EXPECT_TRUE(grid.view()->isColumnHidden(1));
     EXPECT_FALSE(grid.view()->isColumnHidden(2));
 
-    ASSERT_TRUE(zorvu::common::sy_util::ResetGridLayout(u"GRADOVI"_s).ok());
+    ASSERT_TRUE(zorvu::common::sy_util::ResetGridLayout(u"GRADOVI"_s));
     ASSERT_TRUE(readGridLayout(db, u"GRADOVI"_s, &rows));
     EXPECT_TRUE(rows.empty());
+    EXPECT_TRUE(t.messages().shown.empty());
+    db.Connection_Close();
+}
+
+TEST_F(GridFilterForm, without_its_table_no_layout_is_applied_saved_or_reset)
+{
+    ASSERT_TRUE(openCompany());
+    SyLibClsDataBase &db = *t.services().CompanyDatabase;
+    ASSERT_TRUE(zorvu::schema::TableByCode(db, u"TABLE004"_s, QString(),
+                                           zorvu::schema::TableRunSettings{}));
+    GridLayoutRow saved;
+    saved.caption = u"Grad"_s;
+    saved.field = u"GRAD"_s;
+    saved.width = 1500;
+    ASSERT_TRUE(saveGridLayout(db, u"GRADOVI"_s, {saved}).ok());
+
+    // The table's definition refusing, and a program built without the link: the grid keeps
+    // its columns, and the editor says the database could not be opened and writes nothing.
+    struct Case
+    {
+        const char *name;
+        TableLinks links;
+    };
+    const Case cases[] = {
+        {"refused", {.gridLayoutTable = [](SyLibClsDataBase &) { return false; }}},
+        {"missing", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t.messages().shown.clear();
+        setTableLinks(c.links);
+        zorvu::common::sy_util::LoadGridLayout(u"GRADOVI"_s, grid);
+        ASSERT_EQ(grid.columnCount(), 2);
+        EXPECT_EQ(grid.column(0).caption, u"GRAD"_s);
+
+        EXPECT_FALSE(zorvu::common::sy_util::SaveGridLayout(u"GRADOVI"_s, grid));
+        EXPECT_FALSE(zorvu::common::sy_util::ResetGridLayout(u"GRADOVI"_s));
+        EXPECT_EQ(t.messages().prompts(),
+                  QStringList(2, u"Otvaranje baze podataka nije uspjelo!"_s));
+        std::vector<GridLayoutRow> rows;
+        ASSERT_TRUE(readGridLayout(db, u"GRADOVI"_s, &rows));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].caption, u"Grad"_s);
+    }
+    // The missing link is named in the error log.
+    EXPECT_TRUE(QString::fromLatin1(zorvu::test::readFileBytes(t.services().ErrorLog->LogFile()))
+                    .contains(u"Izrada tabele izgleda tablica nije ugra"_s));
     db.Connection_Close();
 }
 

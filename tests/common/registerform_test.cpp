@@ -34,6 +34,8 @@ const QString EditorName = u"test_e_art1"_s;
 const QString Duplicate = u"Šifra već postoji u evidenciji!"_s;
 const QString NameMissing = u"Naziv mora biti upisan!"_s;
 const QString DeleteQuestion = u"Jeste li sigurni da želite obrisati ovu stavku?"_s;
+const QString RowChanged = u"Zapis je u međuvremenu promijenio drugi korisnik. Osvježite prikaz "
+                           "i ponovite promjenu."_s;
 
 // A small register editor made of a layout table: code (5 characters), name and quantity.
 RecordEditorSpec articleEditorSpec()
@@ -429,7 +431,7 @@ TEST_P(RegisterFormEngineTest, f8_asks_with_the_row_in_red_and_deletes_only_on_y
     EXPECT_EQ(r.list.text(u"TART_SIF"_s), u"A01"_s);
 }
 
-TEST_P(RegisterFormEngineTest, a_row_another_user_removed_fails_loudly_and_the_editor_stays_open)
+TEST_P(RegisterFormEngineTest, a_row_another_user_changed_is_refused_and_the_editor_keeps_the_input)
 {
     insert(u"A01"_s, u"Matica"_s);
     insert(u"B02"_s, u"Vijak"_s);
@@ -437,11 +439,10 @@ TEST_P(RegisterFormEngineTest, a_row_another_user_removed_fails_loudly_and_the_e
     showRegister(r);
     {
         const ModalDriver editor(EditorName, [&](QWidget *w) {
-            exec(db(), u"DELETE FROM TART WHERE TART_SIF = 'A01'"_s);
+            exec(db(), u"UPDATE TART SET TART_NAZ = 'Matica M8' WHERE TART_SIF = 'A01'"_s);
             typeInto(w, u"tdbt_art_naz"_s, u"Matica M6"_s);
             save(w);
-            EXPECT_EQ(services().messages().prompts(),
-                      QStringList{u"Podatak se ne može spremiti."_s});
+            EXPECT_EQ(services().messages().prompts(), QStringList{RowChanged});
             EXPECT_TRUE(w->isVisible()) << "what was typed is not lost";
             EXPECT_EQ(input(w, u"tdbt_art_naz"_s)->text(), u"Matica M6"_s);
             QTest::keyClick(w, Qt::Key_Escape);
@@ -449,16 +450,20 @@ TEST_P(RegisterFormEngineTest, a_row_another_user_removed_fails_loudly_and_the_e
         });
         key(*r.form, Qt::Key_F4);
     }
+    EXPECT_EQ(storedCodes(), (QStringList{u"A01|Matica M8|"_s, u"B02|Vijak|"_s}))
+        << "the other user's change stands";
     EXPECT_EQ(r.list.text(u"TART_NAZ"_s), u"Matica"_s) << "the list keeps the row as read";
     EXPECT_EQ(r.list.editMode(), EditMode::None);
 
+    // Deleting the row the other user changed is refused alike.
     services().answer({ResultYes});
     key(*r.form, Qt::Key_F8);
-    EXPECT_EQ(services().messages().prompts().back(), u"Brisanje nije uspjelo!"_s);
+    EXPECT_EQ(services().messages().prompts().back(), RowChanged);
     EXPECT_EQ(r.list.recordCount(), 2);
+    EXPECT_EQ(storedCodes().size(), 2);
+    // A refusal is no fault: the error log stays clean.
     const QByteArray log = zorvu::test::readFileBytes(services().services().ErrorLog->LogFile());
-    EXPECT_TRUE(log.contains("Pohrani") && log.contains("test_e_art1"));
-    EXPECT_TRUE(log.contains("Stavka_Del") && log.contains("test_e_art0"));
+    EXPECT_FALSE(log.contains("Pohrani") || log.contains("Stavka_Del")) << log.toStdString();
 }
 
 TEST_P(RegisterFormEngineTest, refresh_reads_other_users_rows_and_keeps_the_current_one)
@@ -499,6 +504,43 @@ TEST_P(RegisterFormEngineTest, form_init_reads_the_list_or_says_it_cannot)
 }
 
 ZORVU_ENGINE_TESTS(RegisterFormEngineTest);
+
+// The register on a server whose session ends under it.
+class RegisterFormServerTest : public RegisterFormEngineTest
+{
+};
+
+TEST_P(RegisterFormServerTest,
+       a_save_on_a_dropped_connection_names_the_cause_and_the_next_save_stores)
+{
+    insert(u"A01"_s, u"Matica"_s);
+    Shown r;
+    showRegister(r);
+    {
+        const ModalDriver editor(EditorName, [&](QWidget *w) {
+            ASSERT_EQ(zorvu::test::endServerSession(db(), admin()), QString());
+            typeInto(w, u"tdbt_art_naz"_s, u"Matica M6"_s);
+            save(w);
+            const QStringList shown = services().messages().prompts();
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown.front().startsWith(u"Podatak se ne može spremiti.\r\nVeza s "
+                                                 "poslužiteljem baze podataka je prekinuta"_s))
+                << shown.front().toStdString();
+            EXPECT_TRUE(shown.front().contains(u"terminating connection"_s))
+                << "the provider's text: " << shown.front().toStdString();
+            EXPECT_TRUE(w->isVisible());
+            saveAndClose(w);
+        });
+        key(*r.form, Qt::Key_F4);
+    }
+    EXPECT_EQ(services().messages().prompts().size(), 1);
+    EXPECT_EQ(storedCodes(), QStringList{u"A01|Matica M6|ana"_s});
+    const QByteArray log = zorvu::test::readFileBytes(services().services().ErrorLog->LogFile());
+    EXPECT_TRUE(log.contains("Pohrani") && log.contains("terminating connection"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, RegisterFormServerTest,
+                         ::testing::Values(zorvu::test::Engine::Server), zorvu::test::engineName);
 
 // The rest needs no database: a register over rows in memory.
 class RegisterFormTest : public ::testing::Test

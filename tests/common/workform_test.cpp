@@ -10,6 +10,7 @@
 
 #include <support/enginefixture.h>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -174,14 +175,37 @@ TEST_P(WorkFormEngineTest, trailing_blanks_go_and_a_value_the_field_refuses_keep
     ASSERT_TRUE(rs.addNew());
     NoteEditor editor(rs);
     editor.control<QLineEdit>(u"tdbt_naz"_s)->setText(u"  ab   "_s);
-    editor.control<NumberInput>(u"tdbn_izn"_s)
-        ->setText(u"99999999999999999"_s); // past Money's range
     editor.show();
+    QApplication::setActiveWindow(&editor);
+    // Past Money's range; past 2^128 ten-thousandths, which once wrapped to 0,8544; past the
+    // digits a number holds, which once read as empty and so as 0.
+    for (const QString &typed :
+         {u"99999999999999999"_s, u"34028236692093846346337460743176822"_s, QString(40, u'9')}) {
+        services().messages().shown.clear();
+        auto *amount = editor.control<NumberInput>(u"tdbn_izn"_s);
+        amount->setText(typed);
+        Q_EMIT amount->editingFinished();
+        // Shown with its decimals, or, when too long to read, left as typed for OK to refuse.
+        EXPECT_TRUE(amount->text().startsWith(typed)) << amount->text().toStdString();
+        editor.ok();
+        EXPECT_NE(editor.result(), QDialog::Accepted);
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(services().messages().prompts(), QStringList{u"Iznos je prevelik."_s})
+            << typed.toStdString();
+        EXPECT_EQ(count(db(), u"TNOT"_s), 0);
+    }
+
+    // A NUL, which no database text takes, is refused before the record is touched.
+    services().messages().shown.clear();
+    editor.control<QPlainTextEdit>(u"tdbt_opis"_s)->setPlainText(u"a"_s + QChar(u'\0') + u"b"_s);
+    const int oks = editor.okCount;
     editor.ok();
-    EXPECT_NE(editor.result(), QDialog::Accepted);
-    EXPECT_TRUE(editor.isVisible());
-    EXPECT_EQ(services().messages().prompts(), QStringList{u"Iznos je prevelik."_s});
-    EXPECT_EQ(count(db(), u"TNOT"_s), 0);
+    EXPECT_EQ(editor.okCount, oks);
+    EXPECT_EQ(services().messages().prompts(),
+              QStringList{u"Upisani tekst sadrži nedozvoljeni znak (NUL). Uklonite ga i pokušajte "
+                          u"ponovo."_s});
+    EXPECT_EQ(QApplication::focusWidget(), editor.control<QPlainTextEdit>(u"tdbt_opis"_s));
+    editor.control<QPlainTextEdit>(u"tdbt_opis"_s)->setPlainText(u"ab"_s);
 
     editor.control<NumberInput>(u"tdbn_izn"_s)->setText(u"1,5"_s);
     editor.ok();

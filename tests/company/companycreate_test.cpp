@@ -339,6 +339,35 @@ TEST(CompanyCreateEngine, file_company_gets_its_folder_header_file_and_list_entr
     EXPECT_EQ(listIn(list).size(), 2u);
 }
 
+TEST(CompanyCreateEngine, a_failed_list_write_takes_back_what_was_made_and_a_retry_succeeds)
+{
+    zorvu::test::TestServices t;
+    const QString base = t.programFolder() + u"/firme"_s;
+    ASSERT_TRUE(QDir().mkpath(base));
+    const QByteArray baseHeader = "[FIRMA]\r\nFirma_Naz=Baza\r\n";
+    ASSERT_TRUE(writeFileAtomically(QDir(base).filePath(u"Details.stf"_s), baseHeader));
+    // The list folder is missing: the list cannot be written, after everything else was made.
+    const QString list = t.programFolder() + u"/nema"_s;
+    const QDateTime now(QDate(2025, 3, 7), QTime(9, 5, 4));
+
+    SyLibClsCompany company;
+    const CompanyCreateOutcome failed =
+        createNewCompany(fileCompany(base, u"acme"_s), list, t.programFolder(), now, company);
+    EXPECT_EQ(failed.kind, CompanyCreateOutcome::Kind::Failed);
+    EXPECT_EQ(failed.userText, u"Zapis firme u popis firmi nije uspio!\r\nFirma nije kreirana; ono "
+                               u"što je do tada napravljeno uklonjeno je."_s);
+    EXPECT_FALSE(QFileInfo::exists(base + u"/acme"_s));
+    EXPECT_EQ(zorvu::test::readFileBytes(QDir(base).filePath(u"Details.stf"_s)), baseHeader);
+
+    ASSERT_TRUE(QDir().mkpath(list));
+    SyLibClsCompany again;
+    const CompanyCreateOutcome made =
+        createNewCompany(fileCompany(base, u"acme"_s), list, t.programFolder(), now, again);
+    EXPECT_TRUE(made.ok()) << made.userText.toStdString();
+    EXPECT_TRUE(QFileInfo(base + u"/acme/IMAGE"_s).isDir());
+    EXPECT_EQ(listIn(list).size(), 1u);
+}
+
 TEST(CompanyCreateEngine, refusals_make_nothing)
 {
     zorvu::test::TestServices t;
@@ -401,6 +430,50 @@ TEST(CompanyCreateWizard, page_one_checks_name_and_oib)
     EXPECT_EQ(t.messages().shown[0].prompt, u"OIB mora biti duljine 11 znakova!"_s);
     EXPECT_EQ(t.messages().shown[0].buttons, 48);
     EXPECT_EQ(wizard.currentPage(), 1);
+}
+
+TEST(CompanyCreateWizard, texts_the_company_files_cannot_hold_are_refused_on_their_page)
+{
+    zorvu::test::TestServices t;
+    SyLibFrmCompanyCreate wizard(t.programFolder());
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    QApplication::setActiveWindow(&wizard);
+    clickNext(&wizard);
+    QLineEdit *name = field(&wizard, u"tdbt_firma_naz"_s);
+    name->setText(u"Acme ✓"_s);
+    clickNext(&wizard);
+    EXPECT_EQ(wizard.currentPage(), 1);
+    EXPECT_EQ(t.messages().prompts(),
+              QStringList{u"Znak \"✓\" u upisanom tekstu ne može se spremiti: dozvoljena su slova "
+                          u"hrvatske abecede, brojke i znakovi kodne stranice Windows-1250."_s});
+    EXPECT_EQ(QApplication::focusWidget(), name);
+
+    name->setText(u"Acme Čakovec"_s);
+    clickNext(&wizard);
+    clickNext(&wizard);
+    ASSERT_EQ(wizard.currentPage(), 3);
+    child<QComboBox>(&wizard, u"cbox_provider"_s)->setCurrentText(u"MSSQL"_s);
+    // A password is never shown back, not even its one bad character.
+    t.messages().shown.clear();
+    field(&wizard, u"tdbt_password"_s)->setText(u"tajna✓"_s);
+    clickNext(&wizard);
+    EXPECT_EQ(wizard.currentPage(), 3);
+    EXPECT_EQ(t.messages().prompts(),
+              QStringList{u"Upisani tekst sadrži znak koji se ne može spremiti: dozvoljena su "
+                          u"slova hrvatske abecede, brojke i znakovi kodne stranice "
+                          u"Windows-1250."_s});
+    t.messages().shown.clear();
+    field(&wizard, u"tdbt_password"_s)->setText(u"tajna€"_s);
+    field(&wizard, u"tdbt_server"_s)->setText(u"srv"_s + QChar(u'\0'));
+    clickNext(&wizard);
+    EXPECT_EQ(wizard.currentPage(), 3);
+    EXPECT_EQ(t.messages().prompts(),
+              QStringList{u"Upisani tekst sadrži nedozvoljeni znak (NUL). Uklonite ga i pokušajte "
+                          u"ponovo."_s});
+    field(&wizard, u"tdbt_server"_s)->setText(u"srv"_s);
+    clickNext(&wizard);
+    EXPECT_EQ(wizard.currentPage(), 4);
 }
 
 TEST(CompanyCreateWizard, foreign_installation_hides_the_oib_and_skips_its_check)
@@ -672,6 +745,34 @@ TEST(CompanyCreateWizard, new_server_company_gets_a_new_catalog_with_its_login)
 
     dropCatalog(*pg, catalog);
     setCompanyCreateEntry({});
+}
+
+TEST(CompanyCreateEngine, a_failed_server_creation_drops_its_catalog_and_a_retry_succeeds)
+{
+    ZORVU_REQUIRE_PG(pg);
+    zorvu::test::TestServices t;
+    NewCompany d = fileCompany(t.programFolder(), u"srvundo"_s);
+    d.provider = u"MSSQL"_s;
+    d.server = pg->host + u':' + QString::number(pg->port);
+    d.catalog = u"zv_undo_"_s + QUuid::createUuid().toString(QUuid::Id128);
+    d.userName = pg->user;
+    d.password = pg->password;
+    SyLibClsCompany company;
+    const CompanyCreateOutcome failed =
+        createNewCompany(d, t.programFolder() + u"/nema"_s, t.programFolder(),
+                         QDateTime::currentDateTime(), company);
+    EXPECT_EQ(failed.kind, CompanyCreateOutcome::Kind::Failed);
+    EXPECT_TRUE(failed.userText.startsWith(u"Zapis firme u popis firmi nije uspio!"_s));
+    EXPECT_FALSE(catalogExists(*pg, d.catalog));
+    EXPECT_FALSE(QFileInfo::exists(t.programFolder() + u"/srvundo"_s));
+    EXPECT_FALSE(QFileInfo::exists(t.programFolder() + u"/Details.stf"_s));
+
+    const CompanyCreateOutcome made = createNewCompany(d, t.programFolder(), t.programFolder(),
+                                                       QDateTime::currentDateTime(), company);
+    EXPECT_TRUE(made.ok()) << made.userText.toStdString();
+    EXPECT_TRUE(catalogExists(*pg, d.catalog));
+    EXPECT_EQ(listIn(t.programFolder()).size(), 1u);
+    dropCatalog(*pg, d.catalog);
 }
 
 // ---- company edit and progress window

@@ -13,6 +13,7 @@
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
+#include <core/engine/tablelinks.h>
 #include <core/engine/textfiles.h>
 
 #include <support/enginefixture.h>
@@ -364,13 +365,19 @@ class InstalledLoginSteps
 public:
     InstalledLoginSteps()
         : m_previous(zorvu::core::sy_log::setLoginHooks({}))
+        , m_previousLinks(zorvu::core::setTableLinks({}))
     {
         installLoginSteps();
     }
-    ~InstalledLoginSteps() { zorvu::core::sy_log::setLoginHooks(m_previous); }
+    ~InstalledLoginSteps()
+    {
+        zorvu::core::sy_log::setLoginHooks(m_previous);
+        zorvu::core::setTableLinks(m_previousLinks);
+    }
 
 private:
     zorvu::core::sy_log::LoginHooks m_previous;
+    zorvu::core::TableLinks m_previousLinks;
 };
 
 // The company list entry of a test database, as the company choice hands it over; a server
@@ -400,8 +407,9 @@ class OpeningSteps : public zorvu::test::EngineTest
 TEST_P(OpeningSteps, an_opened_company_gets_its_system_tables_and_the_saved_layouts_table)
 {
     const InstalledLoginSteps steps;
-    // The program as built has every step: its start-up check passes.
+    // The program as built has every step and every table link: its start-up check passes.
     EXPECT_EQ(zorvu::core::sy_log::missingLoginStep(true), QString());
+    EXPECT_EQ(zorvu::core::missingTableLink(), QString());
     CompanyOpening opening;
     ASSERT_TRUE(opening.openEntry(entryOf(db(), services().programFolder() + u"/acme"_s)));
     for (const QString &table : {u"SUSR"_s, u"SCFG"_s, u"DCFG"_s, u"SFRM"_s})

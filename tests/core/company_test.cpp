@@ -1,4 +1,6 @@
 #include <core/engine/appservices.h>
+#include <core/engine/inifile.h>
+#include <core/engine/recents.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/textfiles.h>
 
@@ -142,6 +144,27 @@ TEST(CompanyHeader, partial_writers_change_only_their_section_and_failed_writes_
     EXPECT_FALSE(c.WriteFirma(missing));
     EXPECT_FALSE(c.WriteFirmaRazdoblje(missing));
     EXPECT_FALSE(SyLibClsCompany().GetFirma(missing, u"X"_s));
+}
+
+TEST(CompanyHeader, a_value_that_would_split_its_line_writes_nothing)
+{
+    zorvu::test::TempHome home;
+    SyLibClsCompany c(fixedDay(2026, 1, 1));
+    ASSERT_TRUE(c.GetFirma(home.path(), u"Acme"_s));
+    const QByteArray before = zorvu::test::readFileBytes(home.file(u"Details.stf"_s));
+
+    c.CompanyNaz = u"Acme\r\nX=1"_s;
+    const Status refused = c.WriteFirma(home.path());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().userText,
+              u"Podatak \"Firma_Naz\" ne smije sadržavati prijelom retka."_s);
+    EXPECT_EQ(zorvu::test::readFileBytes(home.file(u"Details.stf"_s)), before);
+    EXPECT_EQ(sy_util::ReadIniValue(u"FIRMA"_s, u"X"_s, home.file(u"Details.stf"_s)), QString());
+
+    c.CompanyNaz = u"Acme"_s;
+    c.CompanyPassword = u"tajna€✓"_s; // the euro sign fits the code page, the tick does not
+    EXPECT_FALSE(c.WriteFirma(home.path()));
+    EXPECT_EQ(zorvu::test::readFileBytes(home.file(u"Details.stf"_s)), before);
 }
 
 TEST(CompanyHeader, close_firma_empties_everything_but_the_open_list_name)
@@ -348,6 +371,17 @@ TEST(CompanyList, refuses_line_breaks_and_reports_a_failed_write_leaving_the_lis
         EXPECT_FALSE(c.WriteRecentFile(home.path()));
         EXPECT_EQ(zorvu::test::readFileBytes(home.file(u"Recents.dat"_s)), original);
     }
+    // The list's own writer names the value it refuses.
+    SyLibClsCompany nul;
+    nul.CompanyNaz = u"A"_s;
+    nul.CompanyUserName = u"sa"_s + QChar(u'\0');
+    nul.AddRecentFile(QString());
+    const Status refused = writeRecentList(nul, home.path());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().userText,
+              u"Podatak \"COMPANYUSERNAME\" sadrži nedozvoljeni znak NUL."_s);
+    EXPECT_EQ(zorvu::test::readFileBytes(home.file(u"Recents.dat"_s)), original);
+
     SyLibClsCompany c;
     c.CompanyRecentNaz = {u"A"_s};
     EXPECT_FALSE(c.WriteRecentFile(home.file(u"no/such/folder"_s)));

@@ -2,6 +2,7 @@
 #include <core/engine/companyopening.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/textfiles.h>
 
 #include <support/testsupport.h>
 
@@ -178,6 +179,31 @@ TEST(CompanyOpening, an_unreachable_database_is_reported_and_leaves_no_company)
     EXPECT_TRUE(t.services().CurrentCompany->CompanyNaz.isEmpty());
 }
 
+TEST(CompanyOpening, a_damaged_company_file_gives_the_opening_message_with_its_cause)
+{
+    zorvu::test::TestServices t;
+    const QString folder = t.programFolder() + u"/kvar"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QByteArray junk(8192, 'x');
+    junk.replace(0, 12, "not sqlite\r\n");
+    ASSERT_TRUE(writeFileAtomically(folder + u"/VORAK.MDB"_s, junk));
+    writeList(t.programFolder(), {fileEntry(u"Kvar"_s, folder, u"1"_s)});
+
+    Counters c;
+    CompanyOpening opening(countingHooks(c));
+    EXPECT_FALSE(opening.chooseCompany(true));
+    ASSERT_EQ(t.messages().shown.size(), 1u) << t.messages().prompts().join(u'|').toStdString();
+    const QStringList lines = t.messages().shown[0].prompt.split(u"\r\n"_s);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!!"_s);
+    EXPECT_EQ(lines[1], u"Database: ACCESS"_s);
+    EXPECT_TRUE(lines[4].contains(u"not a database"_s)) << lines[4].toStdString();
+    EXPECT_EQ(c.logins, 0) << "the login's own error text never stands in for the cause";
+    EXPECT_FALSE(t.services().CompanyDatabase->isOpen());
+    EXPECT_TRUE(t.services().CurrentCompany->CompanyNaz.isEmpty());
+    EXPECT_EQ(zorvu::test::readFileBytes(folder + u"/VORAK.MDB"_s), junk) << "left as it was";
+}
+
 TEST(CompanyOpening, connection_settings_come_from_the_entry)
 {
     struct Case
@@ -223,7 +249,8 @@ TEST(CompanyOpening, connection_settings_come_from_the_entry)
 
 TEST(CompanyOpening, path_components_from_typed_text)
 {
-    for (const QString &bad : {u""_s, u"."_s, u".."_s, u"a/b"_s, u"a\\b"_s, u"../x"_s})
+    for (const QString &bad :
+         {u""_s, u"."_s, u".."_s, u"a/b"_s, u"a\\b"_s, u"../x"_s, u"abc\n"_s, u"a\rb"_s, u"a\tb"_s})
         EXPECT_FALSE(isSinglePathComponent(bad)) << bad.toStdString();
     for (const QString &good : {u"firma1"_s, u"..a"_s, u"Acme d.o.o"_s})
         EXPECT_TRUE(isSinglePathComponent(good)) << good.toStdString();

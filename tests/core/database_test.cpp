@@ -9,10 +9,12 @@
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 using namespace zorvu::core;
 using namespace Qt::Literals::StringLiterals;
@@ -230,6 +232,48 @@ TEST_P(DatabaseTables, exist_compares_the_name_exactly_and_signals_a_missing_tab
     EXPECT_TRUE(db().DatabaseTable_Exist2(db().Connection(), u"SUSR"_s));
     EXPECT_FALSE(db().DatabaseTable_Exist2(db().Connection(), u"NEMA"_s));
     EXPECT_EQ(quiet.count(), 0);
+}
+
+TEST_P(DatabaseTables, one_table_made_by_two_connections_at_once_stands_once_and_the_loser_is_told)
+{
+    // The other connection's creation is under way, not yet committed, while this one tries.
+    ASSERT_TRUE(db().Connection().transaction());
+    exec(db(), u"CREATE TABLE TDVA (N integer)"_s);
+    bool loserCreated = true;
+    QStringList loserErrors;
+    std::thread loser([&] {
+        SyLibClsDataBase other;
+        if (!openSecondConnection(other)) {
+            loserErrors << u"not open"_s;
+            return;
+        }
+        QObject::connect(&other, &SyLibClsDataBase::Error,
+                         [&](int, const QString &text) { loserErrors << text; });
+        loserCreated = other.DatabaseTable_Create(u"TDVA"_s, susrFields(), susrIndexes());
+    });
+    if (server()) {
+        // Until the server shows the loser waiting for the table's name.
+        for (int wait = 0; wait < 400; ++wait) {
+            QSqlQuery q(admin().Connection());
+            q.prepare(u"SELECT 1 FROM pg_stat_activity WHERE datname = ? AND wait_event_type = "
+                      "'Lock'"_s);
+            q.addBindValue(db().DatabaseInitCatalog.toLower());
+            if (q.exec() && q.next())
+                break;
+            QThread::msleep(25);
+        }
+    } else {
+        QThread::msleep(500); // the loser waits up to its busy time-out for the write lock
+    }
+    EXPECT_TRUE(db().Connection().commit());
+    loser.join();
+
+    EXPECT_FALSE(loserCreated);
+    EXPECT_EQ(loserErrors, QStringList{u"Tabelu TDVA je u isto vrijeme kreirao drugi korisnik."_s});
+    TableStruct columns;
+    ASSERT_TRUE(db().DatabaseTable_Columns(u"TDVA"_s, &columns));
+    ASSERT_EQ(columns.size(), 1u) << "the first table stands as it was made";
+    EXPECT_EQ(columns.front().name, u"N"_s);
 }
 
 TEST_P(DatabaseTables, delete_and_rename_work_on_existing_tables_only)

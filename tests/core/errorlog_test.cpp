@@ -1,3 +1,4 @@
+#include <core/engine/appservices.h>
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/sylibclsmsg.h>
 #include <core/engine/textfiles.h>
@@ -61,6 +62,32 @@ TEST(ErrorLog, an_unwritable_log_loses_the_entry_without_failing)
     EXPECT_TRUE(log.Log(1, u"x"_s, u"A"_s, u"B"_s, u"C"_s, u"D"_s, false));
     EXPECT_TRUE(log.Log(1, u"x"_s, QString(), u"B"_s, u"C"_s, u"D"_s, true));
     EXPECT_EQ(messages.script()->shown.at(0).title, u"App Unknown"_s);
+}
+
+TEST(ErrorLog, a_program_folder_that_cannot_be_written_is_reported_once_at_start)
+{
+    zorvu::test::TempHome home;
+    // A folder below a plain file can never be made, whoever runs the test.
+    ASSERT_TRUE(writeFileAtomically(home.file(u"plain"_s), "x"));
+    for (const bool writable : {true, false}) {
+        AppServices services(writable ? home.path() : home.file(u"plain/zorvu"_s));
+        AppServices::Scope scope(&services);
+        services.startServices();
+        auto script = std::make_shared<MessageScript>();
+        services.MessageService->setScript(script);
+        EXPECT_EQ(services.reportUnwritableProgramFolder(), writable);
+        EXPECT_EQ(services.reportUnwritableProgramFolder(), writable);
+        EXPECT_TRUE(services.ErrorLog->Log(1, u"x"_s, u"A"_s, u"B"_s, u"C"_s, u"D"_s, false));
+        if (writable) {
+            EXPECT_TRUE(script->shown.empty());
+            continue;
+        }
+        ASSERT_EQ(script->prompts(),
+                  QStringList{u"U folder programa "_s + home.file(u"plain/zorvu"_s) +
+                              u" nije moguće pisati.\r\nGreške se neće zapisivati u "
+                              u"ERRORLOG.TXT, a postavke i popis firmi neće se spremati."_s});
+        EXPECT_EQ(script->shown[0].buttons, 48);
+    }
 }
 
 TEST(ErrorLog, shows_a_message_when_the_viewer_cannot_open)

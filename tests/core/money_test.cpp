@@ -134,6 +134,25 @@ TEST(Money, checked_arithmetic_refuses_results_beyond_the_range)
     EXPECT_FALSE(Money::checkedSum(over));
 }
 
+TEST(Money, parsing_refuses_what_does_not_fit_and_round_trips_the_ends_of_the_range)
+{
+    // Scaled by 10^4 this is 2^128 + 8544: a 128-bit product would wrap to 0.8544.
+    const QString wrapping = u"34028236692093846346337460743176822"_s;
+    for (const QString &text :
+         {wrapping, u"922337203685477.5808"_s, QString(40, u'9'), u"-"_s + wrapping, u"1.5\n2"_s})
+        EXPECT_FALSE(Money::parse(text)) << text.toStdString();
+    EXPECT_FALSE(Money::parseCroatian(u"34.028.236.692.093.846.346.337.460.743.176.822"_s));
+
+    const Money max = Money::fromRaw(Money::MaxRaw);
+    for (const Money m : {max, -max, Money::fromRaw(1), -Money::fromRaw(1)}) {
+        EXPECT_EQ(Money::parse(m.toPlain(4)), m) << m.toPlain(4).toStdString();
+        EXPECT_EQ(Money::parseCroatian(m.toCroatian(4)), m) << m.toCroatian(4).toStdString();
+    }
+    EXPECT_EQ(max.toCroatian(4), u"922.337.203.685.477,5807"_s);
+    // Leading zeros carry no value and never make a number too long to read.
+    EXPECT_EQ(Money::parse(QString(40, u'0') + u"1.5"_s), money(u"1.5"));
+}
+
 TEST(Decimal, checked_arithmetic_is_exact_or_refused)
 {
     EXPECT_FALSE(Decimal::checkedMul(dec(u"100000000000000000000"), dec(u"100000000000000000000")));

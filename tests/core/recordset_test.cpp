@@ -1,7 +1,9 @@
 #include <core/engine/recordset.h>
 #include <core/engine/recordsetmodel.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/transactionguard.h>
 
+#include <support/enginefixture.h>
 #include <support/testsupport.h>
 
 #include <QSqlError>
@@ -474,10 +476,170 @@ TEST_P(RecordsetOnEngine, refuses_values_that_do_not_fit_and_read_only_writes)
     EXPECT_FALSE(rs.isOpen());
 }
 
+const QString RowChanged = u"Zapis je u međuvremenu promijenio drugi korisnik. Osvježite prikaz "
+                           "i ponovite promjenu."_s;
+
+TEST_P(RecordsetOnEngine, a_write_over_another_users_change_is_refused_and_other_columns_save)
+{
+    run(u"CREATE TABLE TLOK ("_s + autoId() + u", A "_s + text(20) + u", B "_s + text(20) + u")"_s);
+    run(u"INSERT INTO TLOK (A, B) VALUES ('a', 'b')"_s);
+    SyLibClsDataBase other;
+    ASSERT_TRUE(zorvu::test::openLike(other, db));
+    Recordset first;
+    Recordset second;
+    ASSERT_TRUE(first.open(db, u"SELECT * FROM TLOK"_s, {}, LockType::Optimistic));
+    ASSERT_TRUE(second.open(other, u"SELECT * FROM TLOK"_s, {}, LockType::Optimistic));
+    const auto stored = [this] { return column(u"SELECT A || '|' || B FROM TLOK"_s); };
+
+    ASSERT_TRUE(first.setValue(u"A"_s, u"prvi"_s));
+    ASSERT_TRUE(first.update()) << first.lastError().description.toStdString();
+    ASSERT_TRUE(second.setValue(u"A"_s, u"drugi"_s));
+    EXPECT_FALSE(second.update());
+    EXPECT_TRUE(second.lastError().isConflict());
+    EXPECT_EQ(second.lastError().description, RowChanged);
+    EXPECT_EQ(recordsetFailure(second.lastError(), u"Podatak se ne može spremiti."_s).userText,
+              RowChanged);
+    EXPECT_EQ(second.editMode(), EditMode::Edit) << "the refused change stays pending";
+    second.cancelUpdate();
+    EXPECT_EQ(stored(), QStringList{u"prvi|b"_s});
+
+    // A column the other user left alone is no conflict.
+    ASSERT_TRUE(second.setValue(u"B"_s, u"bb"_s));
+    EXPECT_TRUE(second.update()) << second.lastError().description.toStdString();
+    EXPECT_EQ(stored(), QStringList{u"prvi|bb"_s});
+
+    // A delete compares every column read: each set has missed the other's change.
+    EXPECT_FALSE(second.deleteRecord());
+    EXPECT_TRUE(second.lastError().isConflict());
+    EXPECT_EQ(second.recordCount(), 1);
+    EXPECT_FALSE(first.deleteRecord());
+    EXPECT_TRUE(first.lastError().isConflict());
+    EXPECT_EQ(stored(), QStringList{u"prvi|bb"_s});
+    ASSERT_TRUE(first.requery());
+    EXPECT_TRUE(first.deleteRecord()) << first.lastError().description.toStdString();
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM TLOK"_s), QStringList{u"0"_s});
+}
+
+// Every type's value as read (doubles and amounts the database computed, a single, a date, a
+// time with a fraction of a second another program wrote, trailing blanks, nulls) finds its
+// row again: an update checks each changed column, a delete every column.
+TEST_P(RecordsetOnEngine, values_as_read_find_their_row_again_for_every_type)
+{
+    run(u"CREATE TABLE TVRS ("_s + autoId() + u", T "_s + text(20) + u", M "_s + memo() +
+        u", R "_s + (server() ? u"double precision"_s : u"DOUBLE"_s) + u", S "_s + single() +
+        u", IZN "_s + currency() + u", D "_s + date() + u", TS "_s + date() + u", N integer, P "_s +
+        text(20) + u")"_s);
+    for (int i = 0; i < 2; ++i)
+        run(u"INSERT INTO TVRS (T, M, R, S, IZN, D, TS, N, P) VALUES ('Abc', 'x  ', "
+            "CAST(1 AS DOUBLE PRECISION) / 3 + CAST(0.1 AS DOUBLE PRECISION), 0.29, 0.1 + 0.2, "
+            "'2024-01-15', '2024-01-15 10:00:00.250', NULL, NULL)"_s);
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db, u"SELECT * FROM TVRS ORDER BY AUTOID"_s, {}, LockType::Optimistic));
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.value(u"TS"_s).toDateTime().time(), QTime(10, 0, 0, 250));
+
+    const struct
+    {
+        const char *column;
+        QVariant value;
+    } changes[] = {
+        {"T", u"Xyz"_s},
+        {"M", u"novo"_s},
+        {"R", 2.5},
+        {"S", 1.5f},
+        {"IZN", QVariant::fromValue(Money::fromUnits(7))},
+        {"D", QDate(2025, 2, 2)},
+        {"TS", QDateTime(QDate(2025, 2, 2), QTime(11, 0, 0, 500))},
+        {"N", 5},
+        {"P", u"p"_s},
+    };
+    // Twice: first over the values read, then (to null) over the values this set wrote.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &c : changes) {
+            SCOPED_TRACE(std::string(c.column) + " round " + std::to_string(round));
+            ASSERT_TRUE(
+                rs.setValue(QString::fromLatin1(c.column), round == 0 ? c.value : QVariant()));
+            if (!rs.update()) {
+                ADD_FAILURE() << rs.lastError().description.toStdString();
+                rs.cancelUpdate();
+            }
+        }
+    }
+    ASSERT_TRUE(rs.moveNext());
+    EXPECT_TRUE(rs.deleteRecord()) << rs.lastError().description.toStdString();
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM TVRS WHERE T IS NULL AND N IS NULL"_s),
+              QStringList{u"1"_s});
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM TVRS"_s), QStringList{u"1"_s});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RecordsetOnEngine,
                          ::testing::Values(Engine::File, Engine::Server), [](const auto &info) {
                              return info.param == Engine::File ? "sqlite" : "postgres";
                          });
+
+// A server connection the server ends under the program.
+class RecordsetOnServer : public RecordsetOnEngine
+{
+protected:
+    void dropSession() { ASSERT_EQ(zorvu::test::endServerSession(db, admin), QString()); }
+};
+
+TEST_P(RecordsetOnServer,
+       a_dropped_connection_reports_the_providers_text_and_the_next_use_reconnects)
+{
+    makeNames();
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db, u"SELECT * FROM TNAZ ORDER BY N"_s, {}, LockType::Optimistic));
+    dropSession();
+    ASSERT_TRUE(rs.setValue(u"NAZ"_s, u"novo"_s));
+    EXPECT_FALSE(rs.update());
+    const RecordsetError error = rs.lastError();
+    EXPECT_EQ(error.kind, RecordsetError::Kind::ConnectionLost);
+    EXPECT_TRUE(error.description.startsWith(u"Veza s poslužiteljem baze podataka je prekinuta"_s))
+        << error.description.toStdString();
+    EXPECT_TRUE(error.description.section(u"Poruka poslužitelja:"_s, 1)
+                    .contains(u"terminating connection"_s))
+        << "the provider's own text: " << error.description.toStdString();
+    const Failure shown = recordsetFailure(error, u"Podatak se ne može spremiti."_s);
+    EXPECT_EQ(shown.userText, u"Podatak se ne može spremiti.\r\n"_s + error.description);
+
+    // The next statement opens the connection again; the company is not reopened.
+    EXPECT_TRUE(rs.update()) << rs.lastError().description.toStdString();
+    EXPECT_EQ(column(u"SELECT NAZ FROM TNAZ WHERE N = 1"_s), QStringList{u"novo"_s});
+
+    // Under a transaction guard the connection is not replaced: the server rolled the guard's
+    // work back, and its later statements fail instead of running outside it.
+    {
+        TransactionGuard guard(db.Connection());
+        run(u"INSERT INTO TNAZ (NAZ, N) VALUES ('prije', 4)"_s);
+        dropSession();
+        QSqlQuery after(db.Connection());
+        EXPECT_FALSE(after.exec(u"INSERT INTO TNAZ (NAZ, N) VALUES ('poslije', 5)"_s));
+        const QString text = statementErrorText(db.Connection(), after.lastError());
+        EXPECT_TRUE(text.startsWith(u"Veza s poslužiteljem baze podataka je prekinuta"_s))
+            << text.toStdString();
+        EXPECT_FALSE(guard.commit());
+    }
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM TNAZ"_s), QStringList{u"3"_s});
+    // Nor when the guard itself is what finds the connection dropped.
+    dropSession();
+    {
+        TransactionGuard guard(db.Connection());
+        EXPECT_FALSE(guard.isActive());
+        QSqlQuery inside(db.Connection());
+        EXPECT_FALSE(inside.exec(u"INSERT INTO TNAZ (NAZ, N) VALUES ('bez', 6)"_s));
+        EXPECT_FALSE(guard.commit());
+    }
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM TNAZ"_s), QStringList{u"3"_s});
+    EXPECT_TRUE(db.isOpen());
+
+    // Closed on purpose, a connection stays closed.
+    db.Connection_Close();
+    EXPECT_FALSE(db.Connection().isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, RecordsetOnServer, ::testing::Values(Engine::Server),
+                         [](const auto &) { return "postgres"; });
 
 // ---- in-memory sets: filter language, persistence
 
@@ -558,9 +720,20 @@ TEST(RecordsetFilter, conditions_select_the_rows_they_describe)
 
 TEST(RecordsetFilter, a_faulty_condition_is_refused_and_the_previous_filter_stays)
 {
-    const char *const faulty[] = {
-        "N = abc", "SIF LIKE '%O'B%'", "NEMA = 1",     "DAT = #15.13.2024#", "(N = 1",
-        "N 1",     "SIF = 'x' AND",    "DAT LIKE '1*'"};
+    // Numbers no value of their field reaches are typing errors too: nothing wraps.
+    const QByteArray nested = QByteArray(65, '(') + "N = 1" + QByteArray(65, ')');
+    const char *const faulty[] = {"N = abc",
+                                  "SIF LIKE '%O'B%'",
+                                  "NEMA = 1",
+                                  "DAT = #15.13.2024#",
+                                  "(N = 1",
+                                  "N 1",
+                                  "SIF = 'x' AND",
+                                  "DAT LIKE '1*'",
+                                  "IZN = 34028236692093846346337460743176822",
+                                  "IZN > 922337203685477.5808",
+                                  "N < 2147483648",
+                                  nested.constData()};
     auto rs = workSet();
     ASSERT_TRUE(rs->setFilter(u"N > 2"_s));
     for (const char *f : faulty) {
@@ -570,6 +743,15 @@ TEST(RecordsetFilter, a_faulty_condition_is_refused_and_the_previous_filter_stay
         EXPECT_FALSE(rs->lastError().source.isEmpty());
         EXPECT_EQ(filtered(*rs), (QList<int>{3, 4}));
     }
+    EXPECT_FALSE(rs->find(u"IZN = 34028236692093846346337460743176822"_s));
+    EXPECT_EQ(rs->lastError().description,
+              u"Uvjet filtra nije ispravan: vrijednost \"34028236692093846346337460743176822\" je "
+              u"izvan raspona polja IZN."_s);
+    // The deepest nesting still taken, and the amount at the end of the range.
+    ASSERT_TRUE(rs->setFilter(QString(64, u'(') + u"N = 1"_s + QString(64, u')')));
+    EXPECT_EQ(filtered(*rs), (QList<int>{1}));
+    ASSERT_TRUE(rs->setFilter(u"IZN < 922337203685477.5807"_s));
+    EXPECT_EQ(filtered(*rs).size(), 4);
 }
 
 TEST(RecordsetInMemory, sorts_by_several_keys_and_keeps_the_current_row)

@@ -125,6 +125,31 @@ TEST(WorkstationOptions, writes_keys_in_upper_case_in_windows_1250)
     EXPECT_FALSE(sy_util::WriteOption(o, u"NoSuchKey"_s, home.path()));
 }
 
+TEST(WorkstationOptions, a_line_break_never_moves_a_key_out_of_its_section)
+{
+    zorvu::test::TempHome home;
+    WorkstationOptions o = sy_util::LoadOptions(home.path());
+    o.OptEmailUserSignature = u"a\nb"_s; // a lone line feed, as pasted text may hold
+    ASSERT_TRUE(sy_util::WriteEditorOptions(o, home.path()));
+    const QByteArray written = zorvu::test::readFileBytes(home.file(u"Options.dat"_s));
+    EXPECT_TRUE(written.contains("\r\nEMAIL_USER_SIGNATURE=a|b\r\nEMAIL_SERVER_SMTP=\r\n"));
+    const WorkstationOptions back = sy_util::LoadOptions(home.path());
+    EXPECT_EQ(back.OptEmailUserSignature, u"a\r\nb"_s);
+
+    // A single-line value with a line break is refused before anything is written.
+    for (const QString &smtp : {u"smtp.hr\r\n[OPTIONS]\r\nStyle=2"_s, u"smtp.hr\n"_s}) {
+        o.OptEmailServerSmtp = smtp;
+        const Status refused = sy_util::WriteEditorOptions(o, home.path());
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.failure().userText,
+                  u"Podatak \"EMAIL_SERVER_SMTP\" ne smije sadržavati prijelom retka."_s);
+        EXPECT_EQ(zorvu::test::readFileBytes(home.file(u"Options.dat"_s)), written);
+    }
+    o.OptCurDir = u"/firme\r"_s;
+    EXPECT_FALSE(sy_util::WriteOption(o, u"CurDir"_s, home.path()));
+    EXPECT_EQ(zorvu::test::readFileBytes(home.file(u"Options.dat"_s)), written);
+}
+
 TEST(WorkstationOptions, keeps_keys_it_does_not_know)
 {
     zorvu::test::TempHome home;

@@ -112,9 +112,48 @@ TEST_P(FormPeriodSeeds, a_passed_name_gives_its_own_year_in_the_titles)
     EXPECT_EQ(names[9], u"OBRAZAC IPP ZA 10/2025"_s);
 
     ASSERT_TRUE(run(u"TABLE399"_s, u"ODOBIPP12025"_s));
-    for (const auto &name : column(u"SELECT ODOBIPP1_NAZ FROM ODOBIPP12025"_s))
-        EXPECT_TRUE(name.startsWith(u"OBRAZAC IPP-1 ZA "_s) && name.endsWith(u"/2025"_s))
-            << name.toStdString();
+    QStringList ipp1;
+    for (int month = 1; month <= 12; ++month)
+        ipp1 << u"OBRAZAC IPP-1 ZA "_s + QString::number(month).rightJustified(2, u' ') +
+                    u"/2025"_s;
+    EXPECT_EQ(column(u"SELECT ODOBIPP1_NAZ FROM ODOBIPP12025 ORDER BY ODOBIPP1_RBR"_s), ipp1);
+}
+
+TEST_P(FormPeriodSeeds, a_second_years_form_table_keeps_its_key_under_its_own_index_name)
+{
+    // Index names are unique in the whole database: the first table takes the fixed name,
+    // another year's table beside it names its index after itself.
+    setBusinessYear(u"2024"_s, u"01.01.2024"_s, u"31.12.2024"_s);
+    ASSERT_TRUE(run(u"TABLE396"_s));
+    ASSERT_TRUE(run(u"TABLE396"_s, u"ODOBID2025"_s));
+    ASSERT_TRUE(run(u"TABLE333"_s));
+    struct Case
+    {
+        QString code;
+        QString table;
+        QString index;
+    };
+    const Case cases[] = {
+        {u"TABLE396"_s, u"ODOBID2024"_s, u"ODOBID1"_s},
+        {u"TABLE396"_s, u"ODOBID2025"_s, u"ODOBID20251"_s},
+        {u"TABLE333"_s, u"ODOBIDVR2024"_s, u"ODOBIDVR1"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table.toStdString());
+        EXPECT_EQ(count(db(), c.table), 12);
+        IndexStruct indexes;
+        ASSERT_TRUE(db().DatabaseTable_Indexes(c.table, &indexes));
+        ASSERT_EQ(indexes.size(), 1u);
+        EXPECT_EQ(indexes.front().name, c.index);
+        EXPECT_EQ(indexes.front().columns, u"ODOBID_RBR"_s);
+        EXPECT_TRUE(indexes.front().unique);
+        const TableDefinition *def = TableRegistry::instance().byCode(c.code);
+        ASSERT_NE(def, nullptr);
+        EXPECT_TRUE(acceptedIndexNames(*def, c.table, 0).contains(indexes.front().name));
+        EXPECT_FALSE(tryExec(u"INSERT INTO "_s + c.table +
+                             u" (ODOBID_RBR, ODOBID_NAZ) VALUES (1, 'DRUGI')"_s));
+        EXPECT_EQ(count(db(), c.table), 12);
+    }
 }
 
 TEST_P(FormPeriodSeeds, opz_and_ppo_periods_follow_the_forms_of_their_year)
@@ -218,6 +257,30 @@ TEST_P(FormPeriodSeeds, a_table_of_another_year_gets_that_years_business_year)
     EXPECT_TRUE(SeedInoDohFormPeriod(db(), u"INODOHZ2023"_s));
     EXPECT_EQ(column(u"SELECT INODOHZ_NAZ FROM INODOHZ2023"_s),
               QStringList{u"OBRAZAC INO-DOH 01.07.2023-30.06.2024"_s});
+}
+
+TEST_P(FormPeriodSeeds, an_unreadable_business_year_makes_up_no_period)
+{
+    // No readable first day: INO-DOH keeps its one row with an empty name, PDV-S/ZP gets no
+    // months.
+    setBusinessYear(u"2024"_s, u"31.02.2024"_s, u"31.12.2024"_s);
+    ASSERT_TRUE(run(u"TABLE891"_s));
+    EXPECT_EQ(rows(u"SELECT INODOHZ_RBR, INODOHZ_NAZ FROM INODOHZ2024"_s), QStringList{u"1|"_s});
+    ASSERT_TRUE(run(u"TABLE212"_s));
+    EXPECT_EQ(count(db(), u"ZPZO2024"_s), 0);
+
+    // Only the working year unreadable: the business year's own days, not moved.
+    setBusinessYear(u"20X4"_s, u"01.07.2023"_s, u"30.06.2024"_s);
+    EXPECT_TRUE(SeedInoDohFormPeriod(db(), u"INODOHZ2024"_s));
+    EXPECT_EQ(column(u"SELECT INODOHZ_NAZ FROM INODOHZ2024"_s),
+              QStringList{u"OBRAZAC INO-DOH 01.07.2023-30.06.2024"_s});
+    EXPECT_TRUE(SeedPdvsZpFormMonths(db(), u"ZPZO2024"_s));
+    const QStringList periods = pdvsZpPeriods(u"ZPZO2024"_s);
+    ASSERT_EQ(periods.size(), 12);
+    EXPECT_EQ(periods[0],
+              u"01|01.07.2023|31.07.2023|OBRAZAC PDV-S ZA 07/2023|OBRAZAC ZP ZA 07/2023|0"_s);
+    EXPECT_EQ(periods[11],
+              u"12|01.06.2024|30.06.2024|OBRAZAC PDV-S ZA 06/2024|OBRAZAC ZP ZA 06/2024|0"_s);
 }
 
 TEST_P(FormPeriodSeeds, a_seed_run_again_leaves_exactly_its_own_rows)

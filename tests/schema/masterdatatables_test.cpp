@@ -204,7 +204,8 @@ TEST_P(MasterDataTables, system_tables_are_made_on_every_call_under_their_names)
     ASSERT_TRUE(run(u"TABLE011"_s, QString(), 0));
     EXPECT_TRUE(index(u"SROK"_s, u"SROK1"_s));
 
-    // A login that is no table name makes nothing and says so in the error log.
+    // A login that is no table name makes nothing and says so in the error log, once for
+    // each name, under the planner table's procedure.
     QStringList before;
     ASSERT_TRUE(db().dialect().tableNames(db().Connection(), &before, nullptr));
     EXPECT_FALSE(run(u"TABLE011"_s, u"SROKO'NEIL"_s, 0));
@@ -212,6 +213,11 @@ TEST_P(MasterDataTables, system_tables_are_made_on_every_call_under_their_names)
     QStringList after;
     ASSERT_TRUE(db().dialect().tableNames(db().Connection(), &after, nullptr));
     EXPECT_EQ(after, before);
+    const QString log = QString::fromLatin1(zorvu::test::readFileBytes(app().ErrorLog->LogFile()));
+    EXPECT_EQ(log.count(u"The executing procedure was Table011 in sy_table."_s), 2)
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(u"Neispravan naziv tabele: SROKO'NEIL"_s));
+    EXPECT_TRUE(log.contains(u"Neispravan naziv tabele: SROKadmin"_s));
 
     ASSERT_TRUE(run(u"TABLE013"_s, QString(), 0));
     ASSERT_TRUE(run(u"TABLE017"_s, QString(), 0));
@@ -286,6 +292,9 @@ TEST_P(MasterDataTables, new_company_gets_its_banks_methods_units_and_bands)
     EXPECT_EQ(rows(u"SELECT DISTINCT DBAN_DRZ, DBAN_AKT, DBAN_USR, DBAN_NOBOM, DBAN_NBRN, "
                    "DBAN_SEPANXD FROM DBAN"_s),
               QStringList{u"HR|0|admin|0||"_s});
+    // Empty texts, not nulls.
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM DBAN WHERE DBAN_NBRN = '' AND DBAN_SEPANXD = ''"_s),
+              QStringList{u"21"_s});
     for (const QString &web : values(u"DBAN"_s, u"DBAN_WWW"_s)) {
         EXPECT_TRUE(web.startsWith(u"www."_s)) << web.toStdString();
         EXPECT_LE(web.size(), 30);
@@ -310,6 +319,7 @@ TEST_P(MasterDataTables, new_company_gets_its_banks_methods_units_and_bands)
               QStringList{u"HUR"_s});
     EXPECT_EQ(rows(u"SELECT DISTINCT DJMJ_TIMESTAMP, DJMJ_USR, DJMJ_INT FROM DJMJ"_s),
               QStringList{u"20250304050607||0"_s});
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM DJMJ WHERE DJMJ_USR = ''"_s), QStringList{u"19"_s});
 
     EXPECT_EQ(values(u"DRTG"_s, u"DRTG_SIF"_s),
               (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}));
@@ -344,13 +354,30 @@ TEST_P(MasterDataTables, upsert_bank_changes_the_address_and_keeps_the_rest)
     EXPECT_EQ(rows(u"SELECT DBAN_NAZ, DBAN_OIB, DBAN_WWW, DBAN_USR, DBAN_AKT FROM DBAN WHERE "
                    "DBAN_SIF = 'X''Y'"_s),
               QStringList{u"NOVA BANKA|||admin|0"_s});
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM DBAN WHERE DBAN_SIF = 'X''Y' AND DBAN_OIB = '' "
+                     "AND DBAN_WWW = ''"_s),
+              QStringList{u"1"_s});
+    EXPECT_EQ(count(db(), u"DBAN"_s), 22);
+
+    // A code longer than its field is refused, not cut to the code of another bank; trailing
+    // blanks are no part of it.
+    const auto longCode = UpsertBank(db(), u"ZABA"_s + QString(16, u' ') + u'X', u"Z"_s, u"B"_s,
+                                     u"1"_s, u"U"_s, u"HR"_s, u"10000"_s, u"Zagreb"_s);
+    ASSERT_FALSE(longCode.ok());
+    EXPECT_EQ(longCode.failure().userText, u"Spremanje banke nije uspjelo!"_s);
+    EXPECT_EQ(rows(zaba), QStringList{u"Trg bana Jelačića 10|92963223473|"_s + web + u"|admin"_s});
+    ASSERT_TRUE(UpsertBank(db(), u"ZABA"_s + QString(20, u' '), u"Zagrebačka banka d.d."_s,
+                           u"ZABAHR2X"_s, u"2360000"_s, u"Trg bana Jelačića 12"_s, u"HR"_s,
+                           u"10000"_s, u"Zagreb"_s)
+                    .ok());
+    EXPECT_EQ(rows(zaba).value(0).section(u'|', 0, 0), u"Trg bana Jelačića 12"_s);
     EXPECT_EQ(count(db(), u"DBAN"_s), 22);
 
     // A place wider than its field is refused, not cut, and the bank stays as it was.
     const auto tooLong = UpsertBank(db(), u"ZABA"_s, u"Z"_s, u"B"_s, u"1"_s, u"U"_s, u"HR"_s,
                                     u"10000"_s, QString(21, u'M'));
     EXPECT_FALSE(tooLong.ok());
-    EXPECT_EQ(rows(zaba).value(0).section(u'|', 0, 0), u"Trg bana Jelačića 10"_s);
+    EXPECT_EQ(rows(zaba).value(0).section(u'|', 0, 0), u"Trg bana Jelačića 12"_s);
     EXPECT_FALSE(UpsertBank(u"ZABA"_s, {}, {}, {}, {}, {}, {}, {}).ok());
 }
 
@@ -375,8 +402,9 @@ TEST_P(MasterDataTables, analytics_kinds_and_company_configuration_start_afresh)
     ASSERT_TRUE(q.next());
     for (int i = 0; i < q.record().count(); ++i) {
         const QVariant v = q.value(i);
-        EXPECT_TRUE(v.isNull() || v.toString().isEmpty() || v.toString() == u"0"_s ||
-                    v.toDouble() == 0.0)
+        bool number = false;
+        const double d = v.toString().toDouble(&number);
+        EXPECT_TRUE(v.isNull() || v.toString().isEmpty() || (number && d == 0.0))
             << q.record().fieldName(i).toStdString() << "=" << v.toString().toStdString();
     }
     EXPECT_FALSE(q.next());

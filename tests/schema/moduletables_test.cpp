@@ -91,6 +91,12 @@ TEST_P(ModuleTables, every_table_reads_back_as_pinned)
         {u"TABLE762"_s, u"OTPADTNKD"_s, u"OTPADTNKD_SIF"_s, true},
         {u"TABLE768"_s, u"OTPADTVDJ"_s, u"OTPADTVDJ_ONTO_VRSTADJELATNOSTIID"_s, true},
         {u"TABLE781"_s, u"OTPADOBRPAR"_s, u"OTPADOBRPAR_RBR"_s, true},
+        {u"TABLE763"_s, u"OTPADTTOT"_s, u"OTPADTTOT_ONTO_TIPOTPADAID"_s, true},
+        {u"TABLE764"_s, u"OTPADTHOO"_s, u"OTPADTHOO_ONTO_OZNAKAHID"_s, true},
+        {u"TABLE765"_s, u"OTPADTFSO"_s, u"OTPADTFSO_ONTO_FIZIKALNOSVOJSTVOOTPADAID"_s, true},
+        {u"TABLE766"_s, u"OTPADTNPO"_s, u"OTPADTNPO_ONTO_NACINPAKIRANJAOTPADAID"_s, true},
+        {u"TABLE771"_s, u"OTPADONTO2024"_s, u"OTPADONTO_JED+OTPADONTO_KBO"_s, true},
+        {u"TABLE123"_s, u"DPOR"_s, u"DPOR_SIF"_s, true},
         {u"TABLE121"_s, u"RISP"_s, u"RISP_SIF"_s, true},
         {u"TABLE122"_s, u"DGRU"_s, u"DGRU_SIF"_s, true},
         {u"TABLE145"_s, u"DKEY"_s, u"DKEY_SIF"_s, false},
@@ -174,10 +180,11 @@ TEST_P(ModuleTables, with_the_existence_check_off)
     EXPECT_TRUE(runOn(db(), u"Table956"_s, QString(), year2025(1)));
     EXPECT_EQ(count(db(), u"GDPRKOOP"_s), 5);
 
-    // The articles, stock documents and waste-register tables wait for the check.
+    // The articles, stock documents, tax groups and waste-register tables wait for the check.
     const QStringList before = tableNames();
-    for (const auto &code : {u"TABLE124"_s, u"TABLE148"_s, u"TABLE241"_s, u"TABLE762"_s,
-                             u"TABLE768"_s, u"TABLE781"_s, u"TABLE178"_s})
+    for (const auto &code :
+         {u"TABLE124"_s, u"TABLE148"_s, u"TABLE241"_s, u"TABLE762"_s, u"TABLE768"_s, u"TABLE781"_s,
+          u"TABLE178"_s, u"TABLE123"_s, u"TABLE763"_s, u"TABLE771"_s})
         EXPECT_TRUE(runOn(db(), code, QString(), off)) << code.toStdString();
     EXPECT_EQ(tableNames(), before);
 }
@@ -251,8 +258,17 @@ TEST_P(ModuleTables, keys_accept_and_refuse_rows)
     for (const auto &code :
          {u"TABLE241"_s, u"TABLE008"_s, u"Table953"_s, u"Table954"_s, u"Table955"_s, u"TABLE768"_s,
           u"TABLE762"_s, u"TABLE148"_s, u"TABLE178"_s, u"TABLE145"_s, u"TABLE155"_s, u"TABLE801"_s,
-          u"TABLE951"_s})
+          u"TABLE951"_s, u"TABLE123"_s})
         ASSERT_TRUE(runOn(db(), code, QString(), s)) << code.toStdString();
+    // The waste lists keep their names whatever is passed; a register takes the name passed.
+    ASSERT_TRUE(runOn(db(), u"TABLE764"_s, u"X"_s, s));
+    EXPECT_TRUE(exists(u"OTPADTHOO"_s));
+    EXPECT_FALSE(exists(u"X"_s));
+    ASSERT_TRUE(runOn(db(), u"TABLE771"_s, u"OTPADONTO2023"_s, s));
+    EXPECT_EQ(indexNames(u"OTPADONTO2023"_s), QStringList{u"OTPADONTO20231"_s});
+    EXPECT_FALSE(exists(u"OTPADONTO2025"_s));
+    const QString wasteRegister =
+        u"INSERT INTO OTPADONTO2023 (OTPADONTO_JED, OTPADONTO_KBO) VALUES "_s;
     const QString date = db().dialect().dateLiteral(QDate(2025, 3, 5));
     const QString header =
         u"INSERT INTO ZDOK2025 (ZDOK_JED, ZDOK_ISP, ZDOK_RBR, ZDOK_DAT) VALUES ('0001', %1, "_s +
@@ -291,6 +307,15 @@ TEST_P(ModuleTables, keys_accept_and_refuse_rows)
         {u"INSERT INTO DKEY (DKEY_SIF) VALUES ('G01')"_s, true}, // a second G01
         {u"INSERT INTO DLOK (DLOK_SIF) VALUES ('K')"_s, false},
         {u"INSERT INTO ISNOME (ISNOME_SIF) VALUES ('01012100')"_s, true},
+        {u"INSERT INTO DPOR (DPOR_SIF, DPOR_SP1) VALUES ('13', 13)"_s, true},
+        {u"INSERT INTO DPOR (DPOR_SIF, DPOR_SP1) VALUES ('13', 25)"_s, false},
+        {u"INSERT INTO OTPADTHOO (OTPADTHOO_ONTO_OZNAKAHID) VALUES (4)"_s, true},
+        {u"INSERT INTO OTPADTHOO (OTPADTHOO_ONTO_OZNAKAHID) VALUES (4)"_s, false},
+        {wasteRegister + u"('0001', '15 01 01')"_s, true},
+        {wasteRegister + u"('0001', '15 01 02')"_s, true},
+        {wasteRegister + u"('0002', '15 01 01')"_s, true},
+        {wasteRegister + u"('0001', '15 01 01')"_s, false},
+        {u"INSERT INTO OTPADONTO2023 (OTPADONTO_JED) VALUES ('0003')"_s, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(tryExec(c.sql), c.stored) << c.sql.toStdString();

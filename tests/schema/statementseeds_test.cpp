@@ -109,8 +109,8 @@ protected:
         return nullptr;
     }
 
-    // Rows, AOP numbers and heading places, and the cells every formula row derives from its
-    // title; amounts 0 except where `noAmounts` says.
+    // Rows, AOP numbers and heading places, the type of every row with a note, and the cells
+    // every formula row derives from its title; amounts 0 except where `noAmounts` says.
     void expectShape(const std::vector<Row> &rows, int firstAop, int lastAop,
                      const QList<int> &headings, int noAmounts = 0)
     {
@@ -127,8 +127,13 @@ protected:
                 EXPECT_EQ(row.aop, QString::number(aop++).rightJustified(3, u'0'));
                 EXPECT_TRUE(row.type == 1 || row.type == 2);
             }
+            // A row whose title carries a note is a formula row, AOP 224 and 225 excepted.
+            const QString formula = formulaOfNote(row.title);
+            if (!formula.isEmpty() && row.aop != u"224"_s && row.aop != u"225"_s) {
+                EXPECT_EQ(row.type, 1);
+            }
             if (row.type == 1) {
-                EXPECT_EQ(row.cell.toString(), formulaOfNote(row.title));
+                EXPECT_EQ(row.cell.toString(), formula);
             }
             const QVariant zero = row.number == noAmounts ? QVariant() : QVariant(0);
             for (const auto &amount : row.amounts)

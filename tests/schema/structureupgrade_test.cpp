@@ -2,6 +2,7 @@
 #include <schema/engine/structureupgrade.h>
 #include <schema/engine/tableregistry.h>
 
+#include <core/engine/appservices.h>
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 
@@ -99,61 +100,82 @@ TEST_P(StructureUpgrade, company_opening_widens_trip_and_cash_slip_tables_in_pla
     EXPECT_TRUE(services().messages().shown.empty());
 }
 
-TEST_P(StructureUpgrade, an_old_layout_table_takes_the_types_of_its_definition)
+TEST_P(StructureUpgrade, an_old_layout_table_is_brought_to_its_definition)
 {
-    // SFRM as the grid layouts made it before it had a definition: whole numbers and an
-    // index of its own.
-    ASSERT_TRUE(
-        db().DatabaseTable_Create(u"SFRM"_s,
-                                  {{u"SFRM_SIF"_s, TypeCode::Text, 20, FieldAttr::Nullable},
-                                   {u"SFRM_POZ"_s, TypeCode::Integer, 4, FieldAttr::Nullable},
-                                   {u"SFRM_CAP"_s, TypeCode::Text, 125, FieldAttr::Nullable},
-                                   {u"SFRM_FLD"_s, TypeCode::Text, 125, FieldAttr::Nullable},
-                                   {u"SFRM_WIDTH"_s, TypeCode::Integer, 4, FieldAttr::Nullable},
-                                   {u"SFRM_ALIGN"_s, TypeCode::Integer, 4, FieldAttr::Nullable},
-                                   {u"SFRM_NFORMAT"_s, TypeCode::Text, 20, FieldAttr::Nullable},
-                                   {u"SFRM_FCOLOR"_s, TypeCode::Integer, 4, FieldAttr::Nullable},
-                                   {u"SFRM_BCOLOR"_s, TypeCode::Integer, 4, FieldAttr::Nullable}},
-                                  {{u"SFRM_SIFPOZ"_s, u"SFRM_SIF+SFRM_POZ"_s}}));
-    ASSERT_TRUE(tryExec(u"INSERT INTO SFRM (SFRM_SIF, SFRM_POZ, SFRM_CAP, SFRM_FLD, SFRM_WIDTH, "
-                        "SFRM_ALIGN) VALUES ('PART', 1, 'Naziv', 'PART_NAZ', 2400, 2)"_s));
+    // SFRM as the grid layouts made it before it had a definition: whole numbers, a nullable
+    // key and an index of its own. A key left null keeps the key column nullable; the rest
+    // is brought to the definition all the same.
+    for (const bool nullKey : {false, true}) {
+        SCOPED_TRACE(nullKey ? "a null key" : "no null key");
+        ASSERT_TRUE(tryExec(u"DROP TABLE IF EXISTS SFRM"_s));
+        ASSERT_TRUE(db().DatabaseTable_Create(
+            u"SFRM"_s,
+            {{u"SFRM_SIF"_s, TypeCode::Text, 20, FieldAttr::Nullable},
+             {u"SFRM_POZ"_s, TypeCode::Integer, 4, FieldAttr::Nullable},
+             {u"SFRM_CAP"_s, TypeCode::Text, 125, FieldAttr::Nullable},
+             {u"SFRM_FLD"_s, TypeCode::Text, 125, FieldAttr::Nullable},
+             {u"SFRM_WIDTH"_s, TypeCode::Integer, 4, FieldAttr::Nullable},
+             {u"SFRM_ALIGN"_s, TypeCode::Integer, 4, FieldAttr::Nullable},
+             {u"SFRM_NFORMAT"_s, TypeCode::Text, 20, FieldAttr::Nullable},
+             {u"SFRM_FCOLOR"_s, TypeCode::Integer, 4, FieldAttr::Nullable},
+             {u"SFRM_BCOLOR"_s, TypeCode::Integer, 4, FieldAttr::Nullable}},
+            {{u"SFRM_SIFPOZ"_s, u"SFRM_SIF+SFRM_POZ"_s}}));
+        ASSERT_TRUE(tryExec(u"INSERT INTO SFRM (SFRM_SIF, SFRM_POZ, SFRM_CAP, SFRM_FLD, "
+                            "SFRM_WIDTH, SFRM_ALIGN) VALUES ('PART', 1, 'Naziv', 'PART_NAZ', "
+                            "2400, 2)"_s));
+        if (nullKey) {
+            ASSERT_TRUE(tryExec(u"INSERT INTO SFRM (SFRM_POZ) VALUES (0)"_s));
+        }
 
-    ensureWorkTables(db(), 1);
+        ensureWorkTables(db(), 1);
 
-    TableStruct columns;
-    ASSERT_TRUE(db().DatabaseTable_Columns(u"SFRM"_s, &columns));
-    ASSERT_EQ(columns.size(), 9u);
-    const std::pair<QString, int> types[] = {
-        {u"SFRM_POZ"_s, TypeCode::Single},     {u"SFRM_WIDTH"_s, TypeCode::Single},
-        {u"SFRM_ALIGN"_s, TypeCode::SmallInt}, {u"SFRM_FCOLOR"_s, TypeCode::Single},
-        {u"SFRM_BCOLOR"_s, TypeCode::Single},
-    };
-    for (const auto &[name, type] : types) {
-        const auto it = std::find_if(columns.cbegin(), columns.cend(),
-                                     [&](const auto &c) { return c.name == name; });
-        ASSERT_NE(it, columns.cend()) << name.toStdString();
-        EXPECT_EQ(it->type, type) << name.toStdString();
-        EXPECT_EQ(it->size, 0) << name.toStdString();
+        TableStruct columns;
+        ASSERT_TRUE(db().DatabaseTable_Columns(u"SFRM"_s, &columns));
+        ASSERT_EQ(columns.size(), 9u);
+        if (!nullKey) {
+            EXPECT_TRUE(pinned(u"SFRM"_s, u"SFRM"_s));
+        } else {
+            EXPECT_EQ(columns[0].attributes, FieldAttr::Nullable);
+            EXPECT_EQ(columns[1].type, TypeCode::Single);
+            EXPECT_EQ(columns[5].type, TypeCode::SmallInt);
+            EXPECT_EQ(count(db(), u"SFRM"_s), 2);
+        }
+        EXPECT_EQ(column(u"SELECT SFRM_FLD FROM SFRM WHERE SFRM_POZ = 1 AND SFRM_WIDTH = 2400"_s),
+                  QStringList{u"PART_NAZ"_s});
+        EXPECT_TRUE(hasIndex(u"SFRM"_s, u"SFRM1"_s, u"SFRM_SIF+SFRM_POZ"_s));
+        EXPECT_FALSE(hasIndex(u"SFRM"_s, u"SFRM_SIFPOZ"_s, u"SFRM_SIF+SFRM_POZ"_s));
+
+        // A second opening finds nothing to change.
+        const TableDefinition *layouts = TableRegistry::instance().byCode(u"TABLE004"_s);
+        EXPECT_TRUE(outdatedColumns(db(), *layouts, u"SFRM"_s).empty());
+        EXPECT_TRUE(misnamedIndexes(db(), *layouts, u"SFRM"_s).empty());
+        EXPECT_TRUE(services().messages().shown.empty());
     }
-    EXPECT_EQ(column(u"SELECT SFRM_FLD FROM SFRM WHERE SFRM_POZ = 1 AND SFRM_WIDTH = 2400"_s),
-              QStringList{u"PART_NAZ"_s});
-    EXPECT_TRUE(hasIndex(u"SFRM"_s, u"SFRM_SIFPOZ"_s, u"SFRM_SIF+SFRM_POZ"_s));
 }
 
-TEST_P(StructureUpgrade, a_rebuild_that_cannot_finish_changes_nothing)
+TEST_P(StructureUpgrade, a_widening_that_cannot_finish_changes_nothing_and_is_shown)
 {
-    if (server())
-        GTEST_SKIP() << "the server engine changes a column in place, without a copy";
     makeOlder(u"TABLE257"_s, u"PNEP2024"_s,
               {{u"PNEP_REL"_s, TypeCode::Text, 20, FieldAttr::Nullable}});
-    ASSERT_TRUE(tryExec(u"INSERT INTO PNEP2024 (PNEP_ZAP, PNEP_DAT) VALUES (1, '2024-05-01')"_s));
-    // The name the copy needs is taken.
-    ASSERT_TRUE(tryExec(u"CREATE TABLE PNEP2024_ZAMJENA (A INTEGER)"_s));
+    ASSERT_TRUE(tryExec(u"INSERT INTO PNEP2024 (PNEP_ZAP, PNEP_DAT) VALUES (1, "_s +
+                        db().dialect().dateLiteral({2024, 5, 1}) + u")"_s));
+    // The server cannot change a column a view reads; the file engine cannot take the name
+    // its copy needs.
+    ASSERT_TRUE(tryExec(server() ? u"CREATE VIEW PNEP2024_POGLED AS SELECT PNEP_REL FROM PNEP2024"_s
+                                 : u"CREATE TABLE PNEP2024_ZAMJENA (A INTEGER)"_s));
+
+    ensureWorkTables(db(), 0);
+
     const TableDefinition *trips = TableRegistry::instance().byCode(u"TABLE257"_s);
-    EXPECT_FALSE(upgradeTableStructure(db(), *trips, u"PNEP2024"_s));
     EXPECT_EQ(outdatedColumns(db(), *trips, u"PNEP2024"_s).size(), 1u);
     EXPECT_EQ(count(db(), u"PNEP2024"_s), 1);
     EXPECT_TRUE(hasIndex(u"PNEP2024"_s, u"PNEP20241"_s, u"PNEP_ZAP+PNEP_DAT"_s));
+    // The user is told once, with the table's name.
+    ASSERT_EQ(services().messages().shown.size(), 1u);
+    EXPECT_TRUE(services().messages().shown[0].prompt.contains(u"Nadogradnja tabele PNEP2024"_s))
+        << services().messages().shown[0].prompt.toStdString();
+    EXPECT_TRUE(QString::fromLatin1(zorvu::test::readFileBytes(app().ErrorLog->LogFile()))
+                    .contains(u"UpgradeTableStructure"_s));
 }
 
 ZORVU_ENGINE_TESTS(StructureUpgrade);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace zorvu::core;
 using namespace zorvu::schema;
 using namespace Qt::Literals::StringLiterals;
@@ -155,6 +157,22 @@ TEST_P(TableCatalogueTest, every_row_carries_the_constant_columns_and_the_tellin
         {u"TABLE301"_s, u"ODTOPC"_s, u"Općine"_s},
         {u"TABLE858"_s, u"JOPPDPOBR2024"_s, u"JOPPD obrazac - pozicije"_s},
         {u"Table956"_s, u"GDPRKOOP"_s, u"GDPR - Šifrarnik kategorija obrada osobnih podataka"_s},
+        // The form-period tables and the annual-statement templates.
+        {u"TABLE331"_s, u"ODOBIDIR2024"_s, u"Obrazac ID - izaslani radnici"_s},
+        {u"TABLE332"_s, u"ODOBIDPP2024"_s, u"Obrazac ID - pod.plaća"_s},
+        {u"TABLE333"_s, u"ODOBIDVR2024"_s, u"Obrazac ID - volonteri"_s},
+        {u"TABLE395"_s, u"ODOSPL2024"_s, u"Obrazac SPL"_s},
+        {u"TABLE396"_s, u"ODOBID2024"_s, u"Obrazac ID"_s},
+        {u"TABLE397"_s, u"ODOBIDD2024"_s, u"Obrazac IDD"_s},
+        {u"TABLE398"_s, u"ODOBIPP2024"_s, u"Obrazac IPP"_s},
+        {u"TABLE399"_s, u"ODOBIPP12024"_s, u"Obrazac IPP-1"_s},
+        {u"TABLE891"_s, u"INODOHZ2024"_s, u"INO-DOH obrazac - zaglavlje"_s},
+        {u"TABLE881"_s, u"OPZZ2024"_s, u"Obrazac OPZ-STAT"_s},
+        {u"TABLE229"_s, u"PPOZ2024"_s, u"Obrazac PPO"_s},
+        {u"TABLE212"_s, u"ZPZO2024"_s, u"Obrazac PDV-S/Obrazac ZP"_s},
+        {u"TABLE143"_s, u"TBMP"_s, u"Bilanca"_s},
+        {u"TABLE146"_s, u"TRDG"_s, u"Račun dobiti i gubitka"_s},
+        {u"TABLE113"_s, u"TGFI"_s, u"Obrazac GFI-POD"_s},
     };
     for (const auto &t : telling) {
         const qsizetype at = indexOfName(rows, t.name);
@@ -216,7 +234,7 @@ TEST_P(TableCatalogueTest, earlier_year_step_matches_names_in_upper_case)
     EXPECT_EQ(catalogue->recordCount(), before + 1);
 }
 
-TEST_P(TableCatalogueTest, walk_of_mode_1_makes_every_registered_table_and_names_the_rest)
+TEST_P(TableCatalogueTest, walk_of_mode_1_makes_every_registered_table_with_its_indexes)
 {
     services().services().options.OptTableExist = 0;
     TableRunSettings settings = TableRunSettings::current();
@@ -238,9 +256,21 @@ TEST_P(TableCatalogueTest, walk_of_mode_1_makes_every_registered_table_and_names
         if (row.code == u"TABLE245"_s)
             continue;
         SCOPED_TRACE(row.code.toStdString() + " " + row.name.toStdString());
-        if (registry.byCode(row.code)) {
+        if (const TableDefinition *def = registry.byCode(row.code)) {
             EXPECT_TRUE(db().DatabaseTable_Exist(row.name));
             EXPECT_FALSE(result.unregisteredCodes.contains(row.code));
+            // The creation passes over an index statement that fails; none may have failed.
+            IndexStruct indexes;
+            EXPECT_TRUE(db().DatabaseTable_Indexes(row.name, &indexes));
+            QStringList names;
+            for (const auto &index : indexes)
+                names << index.name;
+            for (std::size_t i = 0; i < def->indexes.size(); ++i) {
+                const QStringList accepted = acceptedIndexNames(*def, row.name, i);
+                EXPECT_TRUE(std::any_of(accepted.cbegin(), accepted.cend(),
+                                        [&names](const QString &n) { return names.contains(n); }))
+                    << accepted.join(u" / "_s).toStdString();
+            }
             ++made;
         } else {
             unregistered.insert(row.code);

@@ -84,8 +84,11 @@ TEST(TableDefinitionNames, name_rules_and_working_year)
     }
     perYear.indexes = {{"1", "PNAL_BRN", true, true}};
     EXPECT_EQ(definitionIndexes(perYear, u"PNAL2025"_s).front().name, u"PNAL20251"_s);
+    EXPECT_EQ(acceptedIndexNames(perYear, u"PNAL2025"_s, 0), QStringList{u"PNAL20251"_s});
     perYear.fixedIndexNames = true;
     EXPECT_EQ(definitionIndexes(perYear, u"PNAL2025"_s).front().name, u"PNAL1"_s);
+    EXPECT_EQ(acceptedIndexNames(perYear, u"PNAL2025"_s, 0),
+              (QStringList{u"PNAL1"_s, u"PNAL20251"_s}));
 }
 
 class TableDefinitions : public zorvu::test::EngineTest

@@ -7,9 +7,13 @@
 #include <support/enginefixture.h>
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 namespace zorvu::test {
 
@@ -51,6 +55,31 @@ protected:
         while (q.next())
             values << q.value(0).toString();
         return values;
+    }
+
+    // An index of `table` by its name; nothing when there is none.
+    std::optional<core::TableIndexDef> indexNamed(const QString &table, const QString &name)
+    {
+        core::IndexStruct indexes;
+        EXPECT_TRUE(db().DatabaseTable_Indexes(table, &indexes));
+        const auto it = std::find_if(indexes.cbegin(), indexes.cend(),
+                                     [&](const auto &i) { return i.name == name; });
+        return it == indexes.cend() ? std::nullopt : std::optional(*it);
+    }
+
+    // The rows of a statement on `database`, each row's values joined by "|" (null as empty).
+    static QStringList statementRows(core::SyLibClsDataBase &database, const QString &sql)
+    {
+        QStringList result;
+        QSqlQuery q(database.Connection());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i).toString();
+            result << row.join(u'|');
+        }
+        return result;
     }
 
     // The table's columns as they read back.

@@ -7,6 +7,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,46 @@ inline QString insertTestUser(core::SyLibClsDataBase &db, const TestUser &user)
     return q.exec() ? QString() : q.lastError().text();
 }
 
+// Points `target` at the database `source` is set up for and opens it: a second connection.
+inline bool openLike(core::SyLibClsDataBase &target, const core::SyLibClsDataBase &source)
+{
+    target.DatabaseProvider = source.DatabaseProvider;
+    target.DatabaseDataSource = source.DatabaseDataSource;
+    target.DatabaseInitCatalog = source.DatabaseInitCatalog;
+    target.DatabasePath = source.DatabasePath;
+    target.DatabaseName = source.DatabaseName;
+    target.DatabaseUser = source.DatabaseUser;
+    target.DatabasePass = source.DatabasePass;
+    return target.Connection_Open();
+}
+
+// Ends the server session of `db` from `admin`, as an administrator or a restarted server
+// would, and waits until it is gone; the error text when that failed, else empty.
+inline QString endServerSession(core::SyLibClsDataBase &db, core::SyLibClsDataBase &admin)
+{
+    QSqlQuery own(db.Connection());
+    if (!own.exec(QStringLiteral("SELECT pg_backend_pid()")) || !own.next())
+        return own.lastError().text();
+    const int pid = own.value(0).toInt();
+    own.finish();
+    QSqlQuery end(admin.Connection());
+    end.prepare(QStringLiteral("SELECT pg_terminate_backend(?)"));
+    end.addBindValue(pid);
+    if (!end.exec())
+        return end.lastError().text();
+    for (int wait = 0; wait < 400; ++wait) {
+        QSqlQuery alive(admin.Connection());
+        alive.prepare(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = ?"));
+        alive.addBindValue(pid);
+        if (!alive.exec())
+            return alive.lastError().text();
+        if (!alive.next())
+            return QString();
+        QThread::msleep(25);
+    }
+    return QStringLiteral("the session did not end");
+}
+
 inline std::string engineName(const ::testing::TestParamInfo<Engine> &info)
 {
     return info.param == Engine::File ? "sqlite" : "postgres";
@@ -92,17 +133,7 @@ protected:
 
     // Points `target` at the test's database and opens it: a second connection to db(),
     // as the process's company database usually is.
-    bool openSecondConnection(core::SyLibClsDataBase &target)
-    {
-        target.DatabaseProvider = m_db->DatabaseProvider;
-        target.DatabaseDataSource = m_db->DatabaseDataSource;
-        target.DatabaseInitCatalog = m_db->DatabaseInitCatalog;
-        target.DatabasePath = m_db->DatabasePath;
-        target.DatabaseName = m_db->DatabaseName;
-        target.DatabaseUser = m_db->DatabaseUser;
-        target.DatabasePass = m_db->DatabasePass;
-        return target.Connection_Open();
-    }
+    bool openSecondConnection(core::SyLibClsDataBase &target) { return openLike(target, *m_db); }
     TestServices &services() { return *m_services; }
     bool server() const { return GetParam() == Engine::Server; }
 

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <schema/engine/logintables.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -41,10 +43,13 @@ TestServices::TestServices()
     m_scope = std::make_unique<core::AppServices::Scope>(m_services.get());
     m_services->startServices();
     m_services->MessageService->setScript(m_script);
+    m_previousLinks = core::setTableLinks({});
+    schema::installTableLinks();
 }
 
 TestServices::~TestServices()
 {
+    core::setTableLinks(std::move(m_previousLinks));
     m_services.reset();
     m_scope.reset();
 }

@@ -2,6 +2,7 @@
 
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclsmsg.h>
+#include <core/engine/tablelinks.h>
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -37,7 +38,8 @@ private:
     bool m_hadPrevious;
 };
 
-// Process services for a test, installed for the object's life, with scripted messages.
+// Process services for a test, installed for the object's life, with scripted messages and
+// the table links the program installs at start-up (the ones before come back afterwards).
 class TestServices
 {
 public:
@@ -55,6 +57,7 @@ private:
     std::unique_ptr<core::AppServices> m_services;
     std::unique_ptr<core::AppServices::Scope> m_scope;
     std::shared_ptr<core::MessageScript> m_script;
+    core::TableLinks m_previousLinks;
 };
 
 // The test PostgreSQL server started by the test script, or nothing when none runs.

@@ -64,24 +64,15 @@ bool isEmptyKey(const CheckKey &key, const QVariant &value)
     return false;
 }
 
-// A numeric key's value: a typed text read as a whole number (blanks around it allowed),
-// or a number that is whole. Key columns hold 32-bit whole numbers, so anything else is a
-// code that cannot exist.
+// A numeric key's value: a typed text read as a number with a decimal point (blanks around
+// it allowed, so "7.0" is 7), or a number. Key columns hold 32-bit whole numbers, so a value
+// that is not whole, or not a number at all, is a code that cannot exist.
 std::optional<qint64> keyNumber(const QVariant &value)
 {
-    double number = 0;
-    if (isText(value)) {
-        bool ok = false;
-        const qint64 parsed = value.toString().trimmed().toLongLong(&ok);
-        if (!ok)
-            return std::nullopt;
-        number = double(parsed);
-    } else {
-        bool ok = false;
-        number = value.toDouble(&ok);
-        if (!ok || !std::isfinite(number) || number != std::trunc(number))
-            return std::nullopt;
-    }
+    bool ok = false;
+    const double number = isText(value) ? value.toString().toDouble(&ok) : value.toDouble(&ok);
+    if (!ok || !std::isfinite(number) || number != std::trunc(number))
+        return std::nullopt;
     if (number < std::numeric_limits<std::int32_t>::min() ||
         number > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/iban.h>
 
 #include <QStringList>
 
@@ -38,24 +39,6 @@ int iso7064Mod1110(QStringView digits)
         a = s < 6 ? 2 * s : 2 * s - 11;
     }
     return a == 1 ? 0 : 11 - a;
-}
-
-// MOD 97 of a text of digits and upper-case letters (A = 10 ... Z = 35), read as one long
-// decimal number piece by piece; -1 when another character occurs.
-int mod97(const QString &text)
-{
-    int remainder = 0;
-    for (const QChar c : text) {
-        if (isAsciiDigit(c)) {
-            remainder = (remainder * 10 + (c.unicode() - u'0')) % 97;
-        } else if (isAsciiUpper(c)) {
-            const int v = c.unicode() - u'A' + 10;
-            remainder = (remainder * 100 + v) % 97;
-        } else {
-            return -1;
-        }
-    }
-    return remainder;
 }
 
 // Digits only, leading zeros dropped; empty for a zero part.
@@ -161,16 +144,12 @@ bool IsOibRequired(int dcfgDrz, const QString &companyGod)
 
 QString GetIbanCheckDigits(const QString &bban)
 {
-    const int r = mod97(bban.toUpper() + u"HR00"_s);
-    if (r < 0 || bban.isEmpty())
-        return {};
-    return u"%1"_s.arg(98 - r, 2, 10, QChar(u'0'));
+    return core::croatianIbanCheckDigits(bban);
 }
 
 QString MakeIban(const QString &bban)
 {
-    const QString check = GetIbanCheckDigits(bban);
-    return check.isEmpty() ? QString() : u"HR"_s + check + bban.toUpper();
+    return core::makeCroatianIban(bban);
 }
 
 QString GetIbanRemainder(const QString &iban)
@@ -184,7 +163,7 @@ QString GetIbanRemainder(const QString &iban)
     if (compact.size() < 5 || !isAsciiUpper(compact.at(0)) || !isAsciiUpper(compact.at(1)) ||
         !isAsciiDigit(compact.at(2)) || !isAsciiDigit(compact.at(3)))
         return {};
-    const int r = mod97(compact.mid(4) + compact.left(4));
+    const int r = core::ibanMod97(compact.mid(4) + compact.left(4));
     return r < 0 ? QString() : QString::number(r);
 }
 

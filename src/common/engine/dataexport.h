@@ -89,6 +89,9 @@ struct ImportOutcome
     enum Status { Imported, NotOpened, NoKeyField };
     Status status = NotOpened;
     int imported = 0;
+    // NotOpened: why the file did not read as a rowset (a value its field cannot hold is
+    // named), in Croatian.
+    QString reason;
 };
 
 // Puts the rows of an XML rowset file into the table, in one transaction: the optional
@@ -103,7 +106,7 @@ core::Result<ImportOutcome> ImportXmlRows(core::SyLibClsDataBase &db, const QStr
                                           const std::function<void(int)> &progress = {});
 
 // The wizard's result text: "Importirano slogova: <n>", the refusal of a file without the key
-// field, or "Greška!" for a failed import.
+// field, why a file did not read as a rowset, or "Greška!" for a failed import.
 QString ImportResultText(const core::Result<ImportOutcome> &outcome);
 
 // Appends every row of the file to the caller's updatable recordset (fields by exact name,

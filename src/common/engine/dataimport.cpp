@@ -94,6 +94,7 @@ core::Result<ImportOutcome> ImportXmlRows(core::SyLibClsDataBase &db, const QStr
     core::Recordset source;
     if (!source.openXml(file)) {
         outcome.status = ImportOutcome::NotOpened;
+        outcome.reason = source.lastError().description;
         return outcome;
     }
     bool hasKey = false;
@@ -189,7 +190,7 @@ QString ImportResultText(const core::Result<ImportOutcome> &result)
     case ImportOutcome::NoKeyField:
         return u"Greška - ulazna datoteka ne može se iportirati u tabelu"_s;
     case ImportOutcome::NotOpened:
-        return {};
+        return outcome.reason;
     }
     return {};
 }

@@ -54,8 +54,9 @@ struct GridLayoutRow
 };
 
 // The layout saved under `key` (padded to the key column's 20 characters), in column order;
-// false when the table cannot be read (SFRM is made by its table definition when a company
-// is opened, never here). An unknown key gives true and no rows.
+// false when the table cannot be read. SFRM is made by its table definition, never here:
+// the loader and the editor run it first (core::ensureGridLayoutTable). An unknown key
+// gives true and no rows.
 bool readGridLayout(core::SyLibClsDataBase &db, const QString &key,
                     std::vector<GridLayoutRow> *rows);
 // Saves `rows` as the layout of `key` in one transaction: every row of the key is deleted,

@@ -66,7 +66,8 @@ bool isAllowedAddress(const QUrl &url, const DownloadOptions &options)
         return true;
     if (scheme == u"http"_s && options.allowLoopbackHttp) {
         // Literal loopback addresses only: a name could resolve anywhere.
-        static const QRegularExpression loopbackV4(u"^127\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"_s);
+        static const QRegularExpression loopbackV4(
+            u"\\A127\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\z"_s);
         const QString host = url.host();
         return host == u"::1"_s || loopbackV4.match(host).hasMatch();
     }

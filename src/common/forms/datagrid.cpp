@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -32,15 +33,47 @@ public:
     {
         if (role == Qt::BackgroundRole && m_grid->isMarked(index.row()))
             return m_grid->palette().color(QPalette::Highlight).lighter(170);
+        const DataGridColumn *column = columnAt(index.column());
+        if (!column)
+            return QIdentityProxyModel::data(index, role);
+        if (role == Qt::BackgroundRole && column->backColor.isValid())
+            return column->backColor;
+        if (role == Qt::EditRole && m_grid->m_allowUpdate)
+            return storedText(index);
+        if (column->checkBox && role == Qt::CheckStateRole) {
+            const QString stored = storedText(index);
+            return stored.isEmpty() || stored == u"0"_s ? Qt::Unchecked : Qt::Checked;
+        }
+        if (column->checkBox && role == Qt::DisplayRole)
+            return QString();
+        if (role == Qt::DisplayRole && !column->valueItems.isEmpty()) {
+            const QString stored = storedText(index);
+            for (const auto &[value, shown] : column->valueItems)
+                if (value == stored)
+                    return shown;
+        }
         return QIdentityProxyModel::data(index, role);
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation == Qt::Horizontal && role == Qt::DecorationRole && section >= 0 &&
-            section < m_grid->m_columns.size() &&
-            !m_grid->m_columns.at(section).headingPicture.isNull())
-            return m_grid->m_columns.at(section).headingPicture;
+        const DataGridColumn *column = orientation == Qt::Horizontal ? columnAt(section) : nullptr;
+        if (column && role == Qt::DecorationRole && !column->headingPicture.isNull())
+            return column->headingPicture;
+        if (column && role == Qt::TextAlignmentRole && column->headingAlignment >= 0)
+            return QVariant::fromValue(m_grid->alignmentOf(*column, column->headingAlignment));
         return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = QIdentityProxyModel::flags(index);
+        if (m_grid->m_allowUpdate && m_grid->m_model->fieldOfColumn(index.column()) >= 0)
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        return role == Qt::EditRole && m_grid->m_allowUpdate &&
+               m_grid->writeCell(index.row(), index.column(), value);
     }
     void marksChanged()
     {
@@ -50,6 +83,18 @@ public:
     }
 
 private:
+    const DataGridColumn *columnAt(int section) const
+    {
+        return section >= 0 && section < m_grid->m_columns.size() ? &m_grid->m_columns.at(section)
+                                                                  : nullptr;
+    }
+    // The stored value as plain text ("1", "1.5"), empty for none.
+    QString storedText(const QModelIndex &index) const
+    {
+        const QVariant value = QIdentityProxyModel::data(index, Qt::EditRole);
+        return value.isNull() ? QString() : value.toString();
+    }
+
     DataGrid *m_grid;
 };
 
@@ -74,6 +119,11 @@ DataGrid::DataGrid(QWidget *parent)
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
 
+    m_caption = new QLabel(this);
+    m_caption->setObjectName(u"grid_caption"_s);
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->hide();
+
     m_filterBarWidget->setObjectName(u"grid_filterbar"_s);
     m_filterBarWidget->setFixedHeight(QLineEdit().sizeHint().height());
     m_filterBarWidget->hide();
@@ -81,6 +131,7 @@ DataGrid::DataGrid(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(m_caption);
     layout->addWidget(m_filterBarWidget);
     layout->addWidget(m_view);
 
@@ -89,7 +140,10 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::headClick);
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int section, int, int size) {
-                if (section < m_columns.size() && !m_view->isColumnHidden(section) && size > 0)
+                // Only a width the user dragged is taken over: the grid's own sizing in whole
+                // pixels would turn 500 twips into 495.
+                if (section < m_columns.size() && !m_view->isColumnHidden(section) && size > 0 &&
+                    size != core::twipsToPixels(m_columns.at(section).width))
                     m_columns[section].width = core::pixelsToTwips(size);
                 placeFilterEditors();
             });
@@ -157,9 +211,9 @@ void DataGrid::refresh()
     m_view->horizontalHeader()->viewport()->update();
 }
 
-Qt::Alignment DataGrid::alignmentOf(const DataGridColumn &column) const
+Qt::Alignment DataGrid::alignmentOf(const DataGridColumn &column, int code) const
 {
-    switch (column.alignment) {
+    switch (code) {
     case GridAlignment::Left:
         return Qt::AlignLeft | Qt::AlignVCenter;
     case GridAlignment::Right:
@@ -194,7 +248,7 @@ void DataGrid::applyColumns()
     QList<core::RecordsetModel::Column> modelColumns;
     for (const auto &c : std::as_const(m_columns))
         modelColumns << core::RecordsetModel::Column{secret(c) ? QString() : c.dataField, c.caption,
-                                                     alignmentOf(c), c.numberFormat};
+                                                     alignmentOf(c, c.alignment), c.numberFormat};
     const int current = currentColumn();
     // An empty list would make the model show every field.
     if (modelColumns.isEmpty())
@@ -456,6 +510,42 @@ void DataGrid::setWrapText(bool wrap)
 void DataGrid::setAlternatingRowColors(bool on)
 {
     m_view->setAlternatingRowColors(on);
+}
+
+void DataGrid::setCaption(const QString &text, const QColor &background)
+{
+    m_caption->setText(text);
+    m_caption->setAutoFillBackground(background.isValid());
+    QPalette p = palette();
+    if (background.isValid())
+        p.setColor(QPalette::Window, background);
+    m_caption->setPalette(p);
+    m_caption->setVisible(!text.isEmpty());
+}
+
+QString DataGrid::caption() const
+{
+    return m_caption->text();
+}
+
+void DataGrid::setAllowUpdate(bool allow)
+{
+    m_allowUpdate = allow;
+    m_view->setEditTriggers(allow ? QAbstractItemView::DoubleClicked |
+                                        QAbstractItemView::EditKeyPressed |
+                                        QAbstractItemView::AnyKeyPressed
+                                  : QAbstractItemView::NoEditTriggers);
+}
+
+bool DataGrid::writeCell(int viewRow, int column, const QVariant &value)
+{
+    const int field = m_model->fieldOfColumn(column);
+    if (!m_recordset || field < 0 || !m_recordset->setAbsolutePosition(viewRow + 1))
+        return false;
+    if (m_recordset->setValue(field, value) && m_recordset->update())
+        return true;
+    m_recordset->cancelUpdate();
+    return false;
 }
 
 // ---- events

@@ -6,9 +6,11 @@
 #include <QColor>
 #include <QIcon>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QTableView;
 
@@ -32,6 +34,11 @@ struct DataGridColumn
     QString numberFormat;
     QString filterText;
     QIcon headingPicture;
+    int headingAlignment = -1; // a GridAlignment code; -1 leaves the heading's own
+    QColor backColor;          // the cells' background; invalid leaves the grid's
+    // Stored values shown as other texts ("1" as "N"); a value without an entry shows as is.
+    QList<QPair<QString, QString>> valueItems;
+    bool checkBox = false; // a 0/1 value shown as a ticked or empty box that only displays it
 };
 
 // The data-bound grid of list forms: a table view over a recordset that follows the
@@ -91,6 +98,14 @@ public:
     void setRowHeight(int twips);
     void setWrapText(bool wrap);
     void setAlternatingRowColors(bool on);
+    // The caption bar above the headings, hidden while its text is empty; an invalid colour
+    // leaves its background to the style.
+    void setCaption(const QString &text, const QColor &background = QColor());
+    QString caption() const;
+    // Whether the user may change cells in place (a double click, F2 or typing starts it);
+    // a change is written to the recordset's row at once. Off by default.
+    void setAllowUpdate(bool allow);
+    bool allowUpdate() const { return m_allowUpdate; }
 
     QTableView *view() const { return m_view; }
     core::RecordsetModel *model() const { return m_model; }
@@ -117,7 +132,9 @@ private:
     void onViewCurrentChanged(const QModelIndex &current, const QModelIndex &previous);
     void toggleMark(int viewRow);
     bool isMarked(int viewRow) const;
-    Qt::Alignment alignmentOf(const DataGridColumn &column) const;
+    // The alignment of a GridAlignment code; General takes the column's field type.
+    Qt::Alignment alignmentOf(const DataGridColumn &column, int code) const;
+    bool writeCell(int viewRow, int column, const QVariant &value);
 
     class Proxy;
     friend class Proxy;
@@ -127,6 +144,7 @@ private:
     Proxy *m_proxy = nullptr;
     QTableView *m_view = nullptr;
     QWidget *m_filterBarWidget = nullptr;
+    QLabel *m_caption = nullptr;
     QList<QLineEdit *> m_filterEditors;
     QList<DataGridColumn> m_columns;
     QList<core::Recordset::Bookmark> m_marks;
@@ -135,6 +153,7 @@ private:
     bool m_filterBarShown = false;
     bool m_syncing = false;
     bool m_ownColumns = false;
+    bool m_allowUpdate = false;
 };
 
 } // namespace zorvu::common

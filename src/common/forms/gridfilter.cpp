@@ -1,11 +1,14 @@
 #include "gridfilter.h"
 
 #include "datagrid.h"
+#include "reportfailure.h"
 
 #include <common/engine/dataexport.h>
 
+#include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/recordsetmodel.h>
+#include <core/engine/tablelinks.h>
 #include <core/engine/twips.h>
 
 #include <QClipboard>
@@ -30,11 +33,29 @@ DataGridColumn columnFromRow(DataGridColumn column, const GridLayoutRow &row)
     return column;
 }
 
+// The open company's database once its SFRM is made sure of; null when no company is open
+// or the table's definition gives false.
+core::SyLibClsDataBase *layoutDatabase()
+{
+    if (!core::AppServices::exists() || !app().CompanyDatabase || !app().CompanyDatabase->isOpen())
+        return nullptr;
+    return core::ensureGridLayoutTable(*app().CompanyDatabase) ? app().CompanyDatabase.get()
+                                                               : nullptr;
+}
+
 bool readLayout(const QString &key, std::vector<GridLayoutRow> *rows)
 {
-    if (!core::AppServices::exists() || !app().CompanyDatabase)
-        return false;
-    return readGridLayout(*app().CompanyDatabase, key, rows) && !rows->empty();
+    core::SyLibClsDataBase *db = layoutDatabase();
+    return db && readGridLayout(*db, key, rows) && !rows->empty();
+}
+
+// The column-layout editor without its table: it says so and does nothing.
+bool refuseLayoutEditor()
+{
+    if (core::AppServices::exists() && app().MessageService)
+        app().MessageService->MsgBox(u"Otvaranje baze podataka nije uspjelo!"_s, 48,
+                                     core::programTitle());
+    return false;
 }
 
 } // namespace
@@ -170,22 +191,24 @@ void MergeGridLayout(const QString &key, DataGrid &grid)
         mergeGridLayout(rows, grid);
 }
 
-core::Status SaveGridLayout(const QString &key, const DataGrid &grid)
+bool SaveGridLayout(const QString &key, const DataGrid &grid)
 {
-    if (!core::AppServices::exists() || !app().CompanyDatabase)
-        return core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s, u"SaveGridLayout"_s};
+    core::SyLibClsDataBase *db = layoutDatabase();
+    if (!db)
+        return refuseLayoutEditor();
     std::vector<GridLayoutRow> rows;
     for (const DataGridColumn &column : grid.columns())
         rows.push_back({column.caption, column.dataField, column.visible ? column.width : 0,
                         column.alignment, column.numberFormat});
-    return saveGridLayout(*app().CompanyDatabase, key, rows);
+    return reportIfFailed(saveGridLayout(*db, key, rows), u"SaveGridLayout"_s, u"sy_util"_s);
 }
 
-core::Status ResetGridLayout(const QString &key)
+bool ResetGridLayout(const QString &key)
 {
-    if (!core::AppServices::exists() || !app().CompanyDatabase)
-        return core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s, u"ResetGridLayout"_s};
-    return resetGridLayout(*app().CompanyDatabase, key);
+    core::SyLibClsDataBase *db = layoutDatabase();
+    if (!db)
+        return refuseLayoutEditor();
+    return reportIfFailed(resetGridLayout(*db, key), u"ResetGridLayout"_s, u"sy_util"_s);
 }
 
 void StretchGridColumns(DataGrid &grid)

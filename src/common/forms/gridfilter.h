@@ -31,16 +31,19 @@ void CopyGridRows(DataGrid &grid, core::Recordset &recordset);
 void CopyListToClipboard(QListWidget &list);
 // True when a row of the recordset meets `criterion`; leaves the recordset on its first row.
 bool FindRecord(const QString &criterion, core::Recordset &recordset, bool requery);
-// Rebuilds the grid's columns from the layout saved under `key` in the open company's SFRM;
-// without saved rows, or when the table cannot be read, the grid keeps its columns.
+// Rebuilds the grid's columns from the layout saved under `key` in the open company's SFRM,
+// after making sure of the table (core::ensureGridLayoutTable); without saved rows, or when
+// the table cannot be made sure of or read, the grid keeps its columns.
 void LoadGridLayout(const QString &key, DataGrid &grid);
 // The same, reusing the grid's columns that are bound to a layout field.
 void MergeGridLayout(const QString &key, DataGrid &grid);
 // The column-layout editor's save: the grid's columns in their order become the layout of
 // `key` in the open company's SFRM (a hidden column with width 0); the editor's reset
-// deletes it. Failures come back with their Croatian text.
-core::Status SaveGridLayout(const QString &key, const DataGrid &grid);
-core::Status ResetGridLayout(const QString &key);
+// deletes it. Both make sure of the table first: when they cannot, they show "Otvaranje
+// baze podataka nije uspjelo!" and touch nothing. A failed write is logged and shown with
+// its Croatian text. True when the layout was written or deleted.
+bool SaveGridLayout(const QString &key, const DataGrid &grid);
+bool ResetGridLayout(const QString &key);
 // Widens the columns when the grid has spare width.
 void StretchGridColumns(DataGrid &grid);
 

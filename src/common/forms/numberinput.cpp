@@ -39,7 +39,8 @@ void NumberInput::updateValidator()
 
 bool NumberInput::isEmpty() const
 {
-    return !value().has_value();
+    const QString t = text().trimmed();
+    return t.isEmpty() || t == u"-"_s;
 }
 
 std::optional<core::Decimal> NumberInput::value() const
@@ -68,12 +69,15 @@ void NumberInput::setValue(const std::optional<core::Decimal> &value)
 
 void NumberInput::normalize()
 {
-    const auto v = value();
-    if (!v) {
+    if (isEmpty()) {
         if (!text().isEmpty())
             setText(QString());
         return;
     }
+    // A number too long to read stays as typed, for OK to refuse.
+    const auto v = value();
+    if (!v)
+        return;
     const QString shown = v->toCroatian(m_decimals >= 0 ? m_decimals : v->scale(), false);
     if (shown != text())
         setText(shown);

@@ -21,8 +21,10 @@ public:
     int decimals() const { return m_decimals; }
     void setAllowNegative(bool allow);
 
+    // True when nothing (or a lone minus) is typed.
     bool isEmpty() const;
-    // The value, or nothing when the input is empty.
+    // The value, or nothing when the input is empty or holds more digits than a number can
+    // carry (isEmpty() tells the two apart: such a text is never read as empty or 0).
     std::optional<core::Decimal> value() const;
     // Shows the value rounded half to even to the decimals; nothing empties the input.
     void setValue(const std::optional<core::Decimal> &value);

@@ -16,6 +16,10 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::common {
@@ -109,12 +113,21 @@ core::Result<QVariant> valueOf(const QWidget *control, const core::RecordsetFiel
 {
     const int type = field.type;
     if (auto *number = qobject_cast<const NumberInput *>(control)) {
-        const Decimal d = number->value().value_or(Decimal());
+        // Nothing wraps: a number beyond its field's type is refused, never stored cut or 0.
+        const auto tooLarge = [&](const QString &typed) {
+            return core::Failure{type == Currency ? u"Iznos je prevelik."_s
+                                                  : u"Broj je prevelik."_s,
+                                 field.name + u": "_s + typed};
+        };
+        const std::optional<Decimal> typed = number->value();
+        if (!typed && !number->isEmpty())
+            return tooLarge(number->text());
+        const Decimal d = typed.value_or(Decimal());
         switch (type) {
         case Currency: {
             const auto m = core::Money::fromDecimal(d);
             if (!m)
-                return core::Failure{u"Iznos je prevelik."_s, field.name + u": "_s + d.toString()};
+                return tooLarge(d.toString());
             return QVariant::fromValue(*m);
         }
         case SmallInt:
@@ -123,12 +136,22 @@ core::Result<QVariant> valueOf(const QWidget *control, const core::RecordsetFiel
             if (!(whole == d))
                 return core::Failure{u"Upišite cijeli broj."_s,
                                      field.name + u": "_s + d.toString()};
-            return QVariant(whole.toString().toLongLong());
+            const __int128 n = whole.mantissa();
+            const std::int64_t limit = type == SmallInt ? std::numeric_limits<std::int16_t>::max()
+                                                        : std::numeric_limits<std::int32_t>::max();
+            if (n > limit || n < -limit - 1)
+                return tooLarge(d.toString());
+            return QVariant(qlonglong(n));
         }
         case Single:
-            return QVariant(d.toString().toFloat());
-        case Double:
-            return QVariant(d.toString().toDouble());
+        case Double: {
+            const double x = d.toDouble();
+            const double limit = type == Single ? double(std::numeric_limits<float>::max())
+                                                : std::numeric_limits<double>::max();
+            if (!std::isfinite(x) || x > limit || x < -limit)
+                return tooLarge(d.toString());
+            return type == Single ? QVariant(float(x)) : QVariant(x);
+        }
         default:
             return QVariant(number->isEmpty() ? QString() : d.toString());
         }

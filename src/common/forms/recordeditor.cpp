@@ -1,6 +1,7 @@
 #include "recordeditor.h"
 
 #include "numberinput.h"
+#include "reportfailure.h"
 #include "sy_ctrla.h"
 
 #include <common/engine/recordhelpers.h>
@@ -166,8 +167,13 @@ bool RecordEditor::Pohrani()
     if (!m_editor.userField.isEmpty() &&
         !list.setValue(m_editor.userField, core::app().user.SessionUserLogin))
         return fail(m_editor.userField + u": "_s + list.lastError().description);
-    if (!list.update())
-        return fail(list.lastError().description);
+    if (!list.update()) {
+        // The inputs keep what was typed: after a refusal the user can refresh and repeat.
+        const core::RecordsetError error = list.lastError();
+        list.cancelUpdate();
+        reportRecordsetFailure(error, SaveFailed, Procedure, objectName());
+        return false;
+    }
 
     const int autoId = list.fieldIndex(u"AUTOID"_s);
     m_savedAutoId = autoId >= 0 ? list.value(autoId) : QVariant();

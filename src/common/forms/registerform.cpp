@@ -2,6 +2,7 @@
 
 #include "gridfilter.h"
 #include "popupmenu.h"
+#include "reportfailure.h"
 #include "sy_dbexport.h"
 #include "sy_dbimport.h"
 
@@ -415,8 +416,8 @@ void RegisterForm::Stavka_Del()
         m_grid->setHighlightRowColor(previous);
     if (answer == core::ResultYes) {
         if (!m_list.deleteRecord())
-            report(core::Failure{u"Brisanje nije uspjelo!"_s, m_list.lastError().description},
-                   u"Stavka_Del"_s);
+            reportRecordsetFailure(m_list.lastError(), u"Brisanje nije uspjelo!"_s, u"Stavka_Del"_s,
+                                   objectName());
         // Deleting the last row leaves the list past its end; the grid stays on a row.
         if (m_list.isEOF() && m_list.recordCount() > 0)
             m_list.moveLast();

@@ -22,6 +22,18 @@ void reportFailure(const core::Failure &failure, const QString &procedure, const
         app.MessageService->MsgBox(failure.userText, failure.style, core::programTitle());
 }
 
+void reportRecordsetFailure(const core::RecordsetError &error, const QString &userText,
+                            const QString &procedure, const QString &module)
+{
+    const core::Failure failure = core::recordsetFailure(error, userText);
+    if (!error.isConflict()) {
+        reportFailure(failure, procedure, module);
+        return;
+    }
+    if (core::AppServices::exists() && core::app().MessageService)
+        core::app().MessageService->MsgBox(failure.userText, failure.style, core::programTitle());
+}
+
 bool reportIfFailed(const core::Status &status, const QString &procedure, const QString &module)
 {
     if (status)

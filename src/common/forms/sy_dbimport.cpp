@@ -160,6 +160,7 @@ void sy_dbimport::ImportRecords()
     switch (outcome.value().status) {
     case sy_util::ImportOutcome::NotOpened:
         QApplication::beep();
+        m_page.resultLabel->setText(sy_util::ImportResultText(outcome));
         break;
     case sy_util::ImportOutcome::NoKeyField:
         m_page.resultLabel->setText(sy_util::ImportResultText(outcome));

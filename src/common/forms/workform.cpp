@@ -13,6 +13,7 @@
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/sylibclsmsg.h>
+#include <core/engine/textfiles.h>
 #include <core/forms/formplacement.h>
 
 #include <QAbstractButton>
@@ -180,8 +181,51 @@ bool WorkForm::report(const core::Status &status, const QString &procedure)
     return reportIfFailed(status, procedure, objectName());
 }
 
+std::optional<std::pair<QWidget *, QString>> WorkForm::textInputProblem() const
+{
+    for (QWidget *w : findChildren<QWidget *>()) {
+        QString text;
+        bool masked = false;
+        if (auto *line = qobject_cast<QLineEdit *>(w)) {
+            if (line->isReadOnly())
+                continue;
+            text = line->text();
+            masked = line->echoMode() != QLineEdit::Normal;
+        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) {
+            if (plain->isReadOnly())
+                continue;
+            text = plain->toPlainText();
+        } else if (auto *rich = qobject_cast<QTextEdit *>(w)) {
+            if (rich->isReadOnly())
+                continue;
+            text = rich->toPlainText();
+        } else {
+            continue;
+        }
+        if (!w->isEnabled() || !rect().intersects(QRect(w->mapTo(this, QPoint(0, 0)), w->size())))
+            continue;
+        if (text.contains(QChar(u'\0')))
+            return std::pair{w, u"Upisani tekst sadrži nedozvoljeni znak (NUL). Uklonite ga i "
+                                u"pokušajte ponovo."_s};
+        if (!m_spec.windows1250Texts)
+            continue;
+        if (const auto c = core::firstCharOutsideWindows1250(text))
+            return std::pair{
+                w, (masked ? u"Upisani tekst sadrži znak koji se ne može spremiti"_s
+                           : u"Znak \""_s + *c + u"\" u upisanom tekstu ne može se spremiti"_s) +
+                       u": dozvoljena su slova hrvatske abecede, brojke i znakovi "
+                       u"kodne stranice Windows-1250."_s};
+    }
+    return std::nullopt;
+}
+
 void WorkForm::ok()
 {
+    if (const auto problem = textInputProblem()) {
+        core::app().MessageService->MsgBox(problem->second, 48, core::programTitle());
+        focusControl(problem->first);
+        return;
+    }
     onOk();
 }
 

@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 
 class QHBoxLayout;
 class QPushButton;
@@ -33,6 +35,9 @@ struct WorkFormSpec
     // PageDown stands for Ctrl+F2 in the input that has the focus (the date inputs open
     // their calendar on it).
     bool pageDownSendsCtrlF2 = false;
+    // The form's texts go into a Windows-1250 line file (Details.stf, Recents.dat,
+    // Options.dat): OK refuses a character that code page cannot hold.
+    bool windows1250Texts = false;
 };
 
 // What must hold before a form opens, checked in this order: the form's own right (shows
@@ -125,7 +130,8 @@ public:
     bool report(const core::Status &status, const QString &procedure);
 
 public Q_SLOTS:
-    // What OK and Cancel do, whatever started them (button, key, close box).
+    // What OK and Cancel do, whatever started them (button, key, close box). OK first checks
+    // the text inputs (textInputProblem) and, when one fails, shows why, focuses it and stops.
     void ok();
     void cancel();
 
@@ -146,6 +152,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The first enabled, editable text input within the window whose text its value cannot
+    // carry: NUL anywhere (no database column or file takes it) and, on a form of
+    // windows1250Texts, a character outside Windows-1250. Inputs placed outside the window
+    // (the pages a wizard moves out of sight) wait for their own page.
+    std::optional<std::pair<QWidget *, QString>> textInputProblem() const;
     void setUpOnce();
     void watchUserChanges();
 

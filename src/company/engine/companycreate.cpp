@@ -5,6 +5,7 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/companyopening.h>
 #include <core/engine/identifiers.h>
+#include <core/engine/recents.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/textfiles.h>
@@ -39,6 +40,17 @@ CompanyCreateOutcome outcome(Kind kind, const QString &userText, const QString &
     o.userText = userText;
     o.detail = detail;
     return o;
+}
+
+// The server's maintenance catalog "postgres", where catalogs are made and dropped.
+void configureMaintenance(core::SyLibClsDataBase &admin, const QString &server,
+                          const QString &userName, const QString &password)
+{
+    admin.DatabaseProvider = kServerProvider;
+    admin.DatabaseDataSource = server;
+    admin.DatabaseInitCatalog = u"postgres"_s;
+    admin.DatabaseUser = userName;
+    admin.DatabasePass = password;
 }
 
 // One line of the base folder's record of the company folders made in it, on a line of its
@@ -242,11 +254,7 @@ CompanyCreateOutcome createServerCatalog(const QString &server, const QString &c
     // The connection opens a catalog by its lower-case name: the catalog is made so.
     const QString name = catalog.toLower();
     core::SyLibClsDataBase admin;
-    admin.DatabaseProvider = kServerProvider;
-    admin.DatabaseDataSource = server;
-    admin.DatabaseInitCatalog = u"postgres"_s;
-    admin.DatabaseUser = userName;
-    admin.DatabasePass = password;
+    configureMaintenance(admin, server, userName, password);
     QString error;
     if (!core::openDatabase(admin, &error))
         return outcome(Kind::Failed,
@@ -283,6 +291,91 @@ CompanyCreateOutcome createServerCatalog(const QString &server, const QString &c
     return result;
 }
 
+bool dropServerCatalog(const QString &server, const QString &catalog, const QString &userName,
+                       const QString &password, QString *error)
+{
+    if (!core::isValidCatalogName(catalog)) {
+        if (error)
+            *error = u"invalid catalog name "_s + catalog;
+        return false;
+    }
+    core::SyLibClsDataBase admin;
+    configureMaintenance(admin, server, userName, password);
+    if (!core::openDatabase(admin, error))
+        return false;
+    bool dropped = false;
+    {
+        // The name passed the identifier pattern above and goes in quoted, as it was made.
+        QSqlQuery drop(admin.Connection());
+        dropped = drop.exec(u"DROP DATABASE IF EXISTS \""_s + catalog.toLower() + u'"');
+        if (!dropped && error)
+            *error = drop.lastError().text();
+    }
+    admin.Connection_Close();
+    return dropped;
+}
+
+namespace {
+
+// What one creation has made so far, so that a failure part-way can take it back and a
+// second try meets none of it ("folder exists", "catalog exists").
+class CreationUndo
+{
+public:
+    // The base folder's header file before the creation's line went into it.
+    void keepBaseHeader(const QString &basePath)
+    {
+        m_baseHeader = core::findFileCaseBlind(basePath, kHeaderFile);
+        QFile f(m_baseHeader);
+        m_baseHeaderExisted = f.exists();
+        if (m_baseHeaderExisted && f.open(QIODevice::ReadOnly))
+            m_baseHeaderBytes = f.readAll();
+        m_baseHeaderChanged = true;
+    }
+    void madeFolder(const QString &path) { m_folder = path; }
+    void madeCatalog(const NewCompany &data) { m_catalog = data; }
+
+    // Takes back what was made, newest first, and turns `failed` into the one message of the
+    // creation: what failed, and that nothing of it is left (or what could not be removed).
+    CompanyCreateOutcome undo(CompanyCreateOutcome failed)
+    {
+        QStringList left;
+        if (!m_folder.isEmpty() && !QDir(m_folder).removeRecursively())
+            left << m_folder;
+        if (m_baseHeaderChanged) {
+            const bool restored = m_baseHeaderExisted
+                                      ? core::writeFileAtomically(m_baseHeader, m_baseHeaderBytes)
+                                      : QFile::remove(m_baseHeader);
+            if (!restored)
+                left << m_baseHeader;
+        }
+        if (m_catalog) {
+            QString error;
+            if (!dropServerCatalog(m_catalog->server, m_catalog->catalog, m_catalog->userName,
+                                   m_catalog->password, &error)) {
+                left << u"baza podataka "_s + m_catalog->catalog.toLower();
+                failed.detail += u"\r\n"_s + error;
+            }
+        }
+        failed.userText +=
+            left.isEmpty()
+                ? u"\r\nFirma nije kreirana; ono što je do tada napravljeno "
+                  u"uklonjeno je."_s
+                : u"\r\nFirma nije kreirana. Nije uklonjeno: "_s + left.join(u", "_s) + u'.';
+        return failed;
+    }
+
+private:
+    QString m_baseHeader;
+    QByteArray m_baseHeaderBytes;
+    bool m_baseHeaderExisted = false;
+    bool m_baseHeaderChanged = false;
+    QString m_folder;
+    std::optional<NewCompany> m_catalog;
+};
+
+} // namespace
+
 CompanyCreateOutcome createNewCompany(const NewCompany &data, const QString &listFolder,
                                       const QString &programFolder, const QDateTime &now,
                                       core::SyLibClsCompany &company)
@@ -308,38 +401,50 @@ CompanyCreateOutcome createNewCompany(const NewCompany &data, const QString &lis
             return catalog;
     }
 
+    // From here on a failure takes back what this creation made.
+    CreationUndo made;
+    if (server)
+        made.madeCatalog(data);
+    made.keepBaseHeader(data.basePath);
     if (!appendCreationLine(data.basePath, data.folder, now))
-        return outcome(Kind::Failed, u"Zapis u datoteku "_s + kHeaderFile + u" nije uspio!"_s,
-                       data.basePath);
+        return made.undo(outcome(
+            Kind::Failed, u"Zapis u datoteku "_s + kHeaderFile + u" nije uspio!"_s, data.basePath));
     if (!QDir().mkdir(folderPath))
-        return outcome(Kind::Failed, u"Kreiranje foldera "_s + folderPath + u" nije uspjelo!"_s);
+        return made.undo(
+            outcome(Kind::Failed, u"Kreiranje foldera "_s + folderPath + u" nije uspjelo!"_s));
+    made.madeFolder(folderPath);
     for (const QString &sub : {u"IN"_s, u"OUT"_s, u"TMP"_s, u"ERACUN"_s, u"IMAGE"_s}) {
         if (!QDir(folderPath).mkdir(sub))
-            return outcome(Kind::Failed, u"Kreiranje foldera "_s + QDir(folderPath).filePath(sub) +
-                                             u" nije uspjelo!"_s);
+            return made.undo(outcome(Kind::Failed, u"Kreiranje foldera "_s +
+                                                       QDir(folderPath).filePath(sub) +
+                                                       u" nije uspjelo!"_s));
     }
     const QString printForms = core::findFileCaseBlind(programFolder, kPrintForms);
     if (!QFileInfo::exists(core::findFileCaseBlind(folderPath, kPrintForms)) &&
         QFileInfo(printForms).isFile() &&
         !QFile::copy(printForms, QDir(folderPath).filePath(kPrintForms)))
-        return outcome(Kind::Failed, u"Kopiranje datoteke "_s + kPrintForms + u" nije uspjelo!"_s,
-                       printForms);
+        return made.undo(outcome(Kind::Failed,
+                                 u"Kopiranje datoteke "_s + kPrintForms + u" nije uspjelo!"_s,
+                                 printForms));
 
     fillCompany(company, data, folderPath, now.date());
-    if (!company.WriteFirma(folderPath))
-        return outcome(Kind::Failed,
-                       u"Zapis podataka firme u datoteku "_s + kHeaderFile + u" nije uspio!"_s,
-                       folderPath);
+    if (const core::Status header = company.WriteFirma(folderPath); !header)
+        return made.undo(outcome(Kind::Failed, header.failure().userText, header.failure().detail));
     // The header file holds the server login: only its owner may read it.
     if (!company.CompanyUserName.isEmpty() || !company.CompanyPassword.isEmpty())
         QFile::setPermissions(core::findFileCaseBlind(folderPath, kHeaderFile),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     if (!company.ReadRecentFile(listFolder))
-        return outcome(Kind::Failed, u"Čitanje popisa firmi nije uspjelo!"_s, listFolder);
+        return made.undo(
+            outcome(Kind::Failed, u"Čitanje popisa firmi nije uspjelo!"_s, listFolder));
     company.AddRecentFile(listFolder);
+    const QString unlisted = u"Zapis firme u popis firmi nije uspio!"_s;
+    if (const core::Status values = core::checkRecentValues(company); !values)
+        return made.undo(outcome(Kind::Failed, unlisted + u"\r\n"_s + values.failure().userText,
+                                 values.failure().detail));
     if (!company.WriteRecentFile(listFolder))
-        return outcome(Kind::Failed, u"Zapis firme u popis firmi nije uspio!"_s, listFolder);
+        return made.undo(outcome(Kind::Failed, unlisted, listFolder));
     return outcome(Kind::Created, QString());
 }
 

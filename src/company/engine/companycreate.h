@@ -109,6 +109,10 @@ struct CompanyCreateOutcome
 // or refuses the creation.
 CompanyCreateOutcome createServerCatalog(const QString &server, const QString &catalog,
                                          const QString &userName, const QString &password);
+// Drops the catalog `catalog` (in lower case) from the server again, through the maintenance
+// catalog with the given login; false, with the server's text in *error, when it cannot.
+bool dropServerCatalog(const QString &server, const QString &catalog, const QString &userName,
+                       const QString &password, QString *error);
 
 // The creation of a company from the wizard's values: the server catalog first (server
 // engine), then the line "kreiran folder" in the base folder's Details.stf, the company folder
@@ -116,7 +120,9 @@ CompanyCreateOutcome createServerCatalog(const QString &server, const QString &c
 // header file Details.stf (owner-only when it holds a server login), and the new entry at the
 // end of the list in `listFolder`.
 // `company` is the caller's own object (it ends holding the new company and the list).
-// Each step stops the creation at its failure; steps already done stay done.
+// Each step stops the creation at its failure, and what this creation made before it is taken
+// back (the folder removed, the base folder's header file as it was, the catalog dropped), so
+// a second try can succeed; the failure's text says what failed and that nothing was kept.
 CompanyCreateOutcome createNewCompany(const NewCompany &data, const QString &listFolder,
                                       const QString &programFolder, const QDateTime &now,
                                       core::SyLibClsCompany &company);

@@ -110,7 +110,7 @@ bool LoadLoginUsers(core::SyLibClsDataBase &db, std::vector<LoginUserRow> *rows)
 {
     if (!readUsers(db, u"SUSR_LOG"_s, rows))
         return false;
-    static const QRegularExpression digits(u"^[0-9]+$"_s);
+    static const QRegularExpression digits(u"\\A[0-9]+\\z"_s);
     const bool numeric =
         !rows->empty() && std::all_of(rows->cbegin(), rows->cend(), [](const auto &r) {
             return digits.match(r.login).hasMatch();

@@ -84,6 +84,7 @@ bool RunLoginDialog(core::SyLibClsDataBase &db, int DcfgKor, const QString &Dcfg
 
 void installLoginSteps()
 {
+    schema::installTableLinks();
     core::sy_log::setLoginHooks({
         .ensureBaseTables = schema::ensureLoginTables,
         .ensureWorkTables = schema::ensureWorkTables,

@@ -25,8 +25,9 @@ namespace zorvu::company {
 // successful login. True when a user is logged in, false when the dialog was cancelled.
 bool RunLoginDialog(core::SyLibClsDataBase &db, int DcfgKor, const QString &DcfgVer);
 // Installs every step of the settings load at once: the base tables and the work tables
-// (their definitions run by TableByCode), RunLoginDialog as the login and the busy pointer.
-// The load opens no company while a step is missing.
+// (their definitions run by TableByCode), RunLoginDialog as the login and the busy pointer;
+// with them the table links the lists run before they touch a work table (the saved grid
+// layouts). The load opens no company, and the start-up runs no program, while one is missing.
 void installLoginSteps();
 
 // "Prijava korisnika (operatera)": the login dialog over the company's active users.

@@ -54,7 +54,9 @@ const CompanyHeaderLayout &wizardHeader()
 } // namespace
 
 SyLibFrmCompanyCreate::SyLibFrmCompanyCreate(const QString &strPath, QWidget *parent)
-    : common::WorkForm({.name = u"SyLibFrmCompanyCreate"_s, .caption = kCaption}, parent)
+    : common::WorkForm(
+          {.name = u"SyLibFrmCompanyCreate"_s, .caption = kCaption, .windows1250Texts = true},
+          parent)
     , m_path(strPath)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -187,7 +189,8 @@ SyLibFrmCompanyCreate::SyLibFrmCompanyCreate(const QString &strPath, QWidget *pa
         b->setAutoDefault(false);
     m_next->setDefault(true);
     connect(m_back, &QPushButton::clicked, this, &SyLibFrmCompanyCreate::cmdNatrag_Click);
-    connect(m_next, &QPushButton::clicked, this, &SyLibFrmCompanyCreate::cmdNaprijed_Click);
+    // Through the kit's OK, which checks the page's inputs first.
+    connect(m_next, &QPushButton::clicked, this, &common::WorkForm::ok);
     wireOkCancel(nullptr, m_cancel);
     connect(m_help, &QPushButton::clicked, this, &SyLibFrmCompanyCreate::cmdPomoc_Click);
 

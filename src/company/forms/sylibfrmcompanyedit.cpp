@@ -62,7 +62,8 @@ QString storedOf(const QComboBox *combo)
 } // namespace
 
 SyLibFrmCompanyEdit::SyLibFrmCompanyEdit(const QString &strPath, QWidget *parent)
-    : common::WorkForm({.name = u"SyLibFrmCompanyEdit"_s, .caption = kCaption}, parent)
+    : common::WorkForm(
+          {.name = u"SyLibFrmCompanyEdit"_s, .caption = kCaption, .windows1250Texts = true}, parent)
     , m_path(strPath)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -107,11 +108,9 @@ void SyLibFrmCompanyEdit::cmdURedu_Click()
         return;
     }
     m_company = edited;
-    if (!m_company.WriteFirma(m_path)) {
+    if (const core::Status written = m_company.WriteFirma(m_path); !written) {
         // Nothing was written: the dialog stays open with the data typed.
-        report(core::Failure{u"Zapis podataka firme u datoteku Details.stf nije uspio!"_s,
-                             u"Details.stf: "_s + m_path},
-               u"cmdURedu_Click"_s);
+        report(written, u"cmdURedu_Click"_s);
         return;
     }
     accept();

@@ -23,7 +23,10 @@ using namespace Qt::Literals::StringLiterals;
 using core::CompanyEntry;
 
 SyLibFrmCompanyOpen::SyLibFrmCompanyOpen(const QString &strPath, QWidget *parent)
-    : common::WorkForm({.name = u"SyLibFrmCompanyOpen"_s, .caption = u"Otvaranje firme"_s}, parent)
+    : common::WorkForm({.name = u"SyLibFrmCompanyOpen"_s,
+                        .caption = u"Otvaranje firme"_s,
+                        .windows1250Texts = true},
+                       parent)
     , m_path(strPath)
 {
     auto *grid = new QGridLayout(this);

@@ -73,7 +73,9 @@ const common::FormLayout &entryLayout()
 
 SyLibFrmCompanyRecentEdit::SyLibFrmCompanyRecentEdit(core::Recordset &rs, bool edit,
                                                      QWidget *parent)
-    : common::WorkForm({.name = u"SyLibFrmCompanyRecentEdit"_s, .caption = u"Uredi"_s}, parent)
+    : common::WorkForm(
+          {.name = u"SyLibFrmCompanyRecentEdit"_s, .caption = u"Uredi"_s, .windows1250Texts = true},
+          parent)
     , m_rs(rs)
     , m_edit(edit)
 {

@@ -1,6 +1,9 @@
 #include "appservices.h"
 
+#include "appinfo.h"
+
 #include <QDir>
+#include <QTemporaryFile>
 
 namespace zorvu::core {
 
@@ -69,6 +72,21 @@ void AppServices::startServices()
     OpenItemsOption = 2;
 
     options = sy_util::LoadOptions(programFolder);
+}
+
+bool AppServices::reportUnwritableProgramFolder()
+{
+    QTemporaryFile probe(QDir(programFolder).filePath(u"zorvu-XXXXXX.tmp"_s));
+    const bool writable = probe.open() && (!ErrorLog || ErrorLog->Create(QString()));
+    if (writable || m_programFolderReported)
+        return writable;
+    m_programFolderReported = true;
+    if (MessageService)
+        MessageService->MsgBox(u"U folder programa "_s + QDir::toNativeSeparators(programFolder) +
+                                   u" nije moguće pisati.\r\nGreške se neće zapisivati u "
+                                   u"ERRORLOG.TXT, a postavke i popis firmi neće se spremati."_s,
+                               48, programTitle());
+    return false;
 }
 
 void AppServices::shutDownServices()

@@ -97,8 +97,14 @@ public:
     // shutdown's order. Safe to call twice.
     void shutDownServices();
 
+    // The program folder holds the error log, the options and the company list: when no file
+    // can be written there (or the error log cannot be appended to), says so through the
+    // message service, once for the life of these services. True when it can be written.
+    bool reportUnwritableProgramFolder();
+
 private:
     static AppServices *s_current;
+    bool m_programFolderReported = false;
 };
 
 // Shorthand for the running process's services.

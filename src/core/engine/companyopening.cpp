@@ -2,6 +2,7 @@
 
 #include "appinfo.h"
 #include "appservices.h"
+#include "sqldialect.h"
 #include "sy_log.h"
 #include "sylibclscompany.h"
 #include "sylibclsdatabase.h"
@@ -70,7 +71,10 @@ bool isSinglePathComponent(const QString &name)
 {
     if (name.isEmpty() || name == u"."_s || name == u".."_s)
         return false;
-    return !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(u'\0'));
+    // Control characters (NUL, CR, LF, tab ...) would split the line files the name goes into.
+    return std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F;
+    });
 }
 
 QString replaceAppPathPlaceholder(const QString &text, const QString &programFolder)
@@ -134,8 +138,20 @@ bool openDatabase(SyLibClsDataBase &db, QString *providerError)
                                                  if (first.isEmpty())
                                                      first = description;
                                              });
-    const bool open = db.Connection_Open() && db.isOpen();
+    bool open = db.Connection_Open() && db.isOpen();
     QObject::disconnect(connection);
+    if (open) {
+        // A damaged file, or one that is no database at all, opens like any other: reading
+        // its catalogue is the first thing that fails, and its text is the provider's error.
+        QStringList tables;
+        QSqlError error;
+        if (!db.dialect().tableNames(db.Connection(), &tables, &error)) {
+            if (first.isEmpty())
+                first = error.text();
+            db.Connection_Close();
+            open = false;
+        }
+    }
     if (!open && first.isEmpty())
         first = db.Connection().lastError().text();
     if (providerError)

@@ -34,7 +34,8 @@ std::vector<CompanyEntry> companyEntries(const SyLibClsCompany &list);
 void setCompanyEntries(SyLibClsCompany &list, const std::vector<CompanyEntry> &entries);
 
 // True when `name` is a single path component: not empty, not "." or "..", and without "/",
-// "\" or NUL. Folder and file names taken from typed text must pass it.
+// "\" or a control character (NUL, CR, LF, tab). Folder and file names taken from typed text
+// must pass it.
 bool isSinglePathComponent(const QString &name);
 
 // Replaces every "{App.Path}" (any letter case) by `programFolder`.

@@ -75,14 +75,15 @@ int IniDocument::findKeyLine(const QString &section, const QString &key, int *se
     return keyLine;
 }
 
-QString IniDocument::value(const QString &section, const QString &key) const
+QString IniDocument::value(const QString &section, const QString &key, LineValue kind) const
 {
     const int line = findKeyLine(section, key, nullptr);
     if (line < 0)
         return QString();
     QString k, v;
     splitKeyLine(m_lines[line], &k, &v);
-    return v.left(MaxValueLength);
+    v.truncate(MaxValueLength);
+    return kind == LineValue::MultiLine ? barsToLineBreaks(v) : v;
 }
 
 bool IniDocument::contains(const QString &section, const QString &key) const
@@ -90,7 +91,20 @@ bool IniDocument::contains(const QString &section, const QString &key) const
     return findKeyLine(section, key, nullptr) >= 0;
 }
 
-void IniDocument::setValue(const QString &section, const QString &key, const QString &value)
+Status IniDocument::setValue(const QString &section, const QString &key, const QString &value,
+                             LineValue kind)
+{
+    for (const QString &name : {section, key})
+        if (Status checked = checkLineValue(name, LineValue::SingleLine, name); !checked)
+            return checked;
+    const QString stored = kind == LineValue::MultiLine ? lineBreaksToBars(value) : value;
+    if (Status checked = checkLineValue(stored, kind, key); !checked)
+        return checked;
+    setStoredValue(section, key, stored);
+    return Status::success();
+}
+
+void IniDocument::setStoredValue(const QString &section, const QString &key, const QString &value)
 {
     int sectionEnd = -1;
     const int line = findKeyLine(section, key, &sectionEnd);
@@ -118,14 +132,17 @@ QString ReadIniValue(const QString &section, const QString &key, const QString &
     return doc.value(section, key);
 }
 
-bool WriteIniValue(const QString &section, const QString &key, const QString &value,
-                   const QString &fileName)
+Status WriteIniValue(const QString &section, const QString &key, const QString &value,
+                     const QString &fileName, LineValue kind)
 {
     IniDocument doc;
     if (!doc.load(fileName))
-        return false;
-    doc.setValue(section, key, value);
-    return doc.save(fileName);
+        return Failure{u"Postavka nije spremljena."_s, fileName + u" nije pročitan."_s};
+    if (Status set = doc.setValue(section, key, value, kind); !set)
+        return set;
+    if (!doc.save(fileName))
+        return Failure{u"Postavka nije spremljena."_s, fileName + u" nije zapisan."_s};
+    return Status::success();
 }
 
 } // namespace sy_util

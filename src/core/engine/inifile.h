@@ -1,5 +1,8 @@
 #pragma once
 
+#include "result.h"
+#include "textfiles.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,16 +28,22 @@ public:
     bool save(const QString &path) const;
 
     // The value, cut to MaxValueLength characters; empty when the section or key is missing.
-    QString value(const QString &section, const QString &key) const;
+    // A multi-line value gives CR LF for each "|".
+    QString value(const QString &section, const QString &key,
+                  LineValue kind = LineValue::SingleLine) const;
     bool contains(const QString &section, const QString &key) const;
     // Replaces the value of an existing key (keeping its spelling), or adds the key as given
-    // at the end of its section, or adds the section at the end of the document.
-    void setValue(const QString &section, const QString &key, const QString &value);
+    // at the end of its section, or adds the section at the end of the document. A multi-line
+    // value is stored with "|" for each line break. A value the line files cannot hold
+    // (checkLineValue) is refused and the document stays as it was.
+    [[nodiscard]] Status setValue(const QString &section, const QString &key, const QString &value,
+                                  LineValue kind = LineValue::SingleLine);
 
     const QStringList &lines() const { return m_lines; }
 
 private:
     int findKeyLine(const QString &section, const QString &key, int *sectionEnd) const;
+    void setStoredValue(const QString &section, const QString &key, const QString &value);
 
     QStringList m_lines;
 };
@@ -43,10 +52,11 @@ namespace sy_util {
 
 // Reads a key of a section of an INI file; empty text when anything is missing.
 QString ReadIniValue(const QString &section, const QString &key, const QString &fileName);
-// Writes a key into a section, creating the file and the section as needed; false when the
-// file cannot be written (the old file then stays as it was).
-bool WriteIniValue(const QString &section, const QString &key, const QString &value,
-                   const QString &fileName);
+// Writes a key into a section, creating the file and the section as needed. Fails, with the
+// old file as it was, when the value is refused (IniDocument::setValue) or the file cannot be
+// read or written ("Postavka nije spremljena.").
+[[nodiscard]] Status WriteIniValue(const QString &section, const QString &key, const QString &value,
+                                   const QString &fileName, LineValue kind = LineValue::SingleLine);
 
 } // namespace sy_util
 

@@ -154,14 +154,20 @@ QString magnitudeToString(u128 u)
 
 std::optional<Decimal> parsePlainDigits(const QString &text)
 {
-    static const QRegularExpression pattern(u"^([+-]?)(\\d*)(?:\\.(\\d*))?$"_s);
+    // \A and \z: "$" would also match before a final line break.
+    static const QRegularExpression pattern(u"\\A([+-]?)([0-9]*)(?:\\.([0-9]*))?\\z"_s);
     const auto match = pattern.match(text.trimmed());
     if (!match.hasMatch())
         return std::nullopt;
-    const QString whole = match.captured(2);
+    QString whole = match.captured(2);
     QString fraction = match.captured(3);
     if (whole.isEmpty() && fraction.isEmpty())
         return std::nullopt;
+    // Leading zeros carry no value either.
+    qsizetype zeros = 0;
+    while (zeros + 1 < whole.size() && whole[zeros] == u'0')
+        ++zeros;
+    whole.remove(0, zeros);
     // Trailing zeros of the fraction carry no value; dropping them keeps long inputs in range.
     while (fraction.size() > Decimal::MaxScale && fraction.endsWith(u'0'))
         fraction.chop(1);

@@ -79,6 +79,19 @@ QString listFieldName(const ListField &f)
 
 } // namespace
 
+Status checkRecentValues(const SyLibClsCompany &company)
+{
+    for (qsizetype i = 0; i < company.CompanyRecentNaz.size(); ++i)
+        for (const RecentField &field : kFields) {
+            const QString key = QString::fromUtf16(field.key);
+            if (Status checked =
+                    checkLineValue(valueAt(company.*field.list, i), LineValue::SingleLine, key);
+                !checked)
+                return checked;
+        }
+    return Status::success();
+}
+
 Result<std::unique_ptr<Recordset>> recentListRecordset(const std::vector<CompanyEntry> &entries)
 {
     auto rs = std::make_unique<Recordset>();
@@ -112,6 +125,8 @@ CompanyEntry recentEntryAt(const Recordset &list)
 
 Status writeRecentList(SyLibClsCompany &company, const QString &folder)
 {
+    if (Status checked = checkRecentValues(company); !checked)
+        return checked;
     if (company.WriteRecentFile(folder))
         return Status::success();
     return Failure{u"Popis firmi nije spremljen!"_s, u"Recents.dat nije zapisan u "_s + folder};
@@ -254,16 +269,14 @@ bool SyLibClsCompany::AddRecentFile(const QString &)
 
 bool SyLibClsCompany::WriteRecentFile(const QString &strPath)
 {
+    // A line break would split the entry and shift every later line of the list.
+    if (!checkRecentValues(*this))
+        return false;
     QStringList lines;
     for (qsizetype i = 0; i < CompanyRecentNaz.size(); ++i) {
         lines.append(u"[RECENT"_s + QString::number(i + 1) + u']');
-        for (const RecentField &field : kFields) {
-            const QString value = valueAt(this->*field.list, i);
-            // A line break would split the entry and shift every later line of the list.
-            if (value.contains(u'\r') || value.contains(u'\n'))
-                return false;
-            lines.append(QString::fromUtf16(field.key) + u'=' + value);
-        }
+        for (const RecentField &field : kFields)
+            lines.append(QString::fromUtf16(field.key) + u'=' + valueAt(this->*field.list, i));
     }
 
     const QString file = recentsFilePath(strPath);

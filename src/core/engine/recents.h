@@ -31,8 +31,12 @@ recentListRecordset(const std::vector<CompanyEntry> &entries);
 // The list entry of the list recordset's current row.
 CompanyEntry recentEntryAt(const Recordset &list);
 
+// Every value of the list `company` holds is one line of Recents.dat: the refusal of the
+// first one that cannot be (checkLineValue, labelled with its file key).
+[[nodiscard]] Status checkRecentValues(const SyLibClsCompany &company);
 // Writes the list held by `company` to Recents.dat in `folder` (with the day's back-up).
-// A list that cannot be written is "Popis firmi nije spremljen!".
+// A value the file cannot hold on its line (checkLineValue) is refused with the reason and
+// nothing is written; a list that cannot be written is "Popis firmi nije spremljen!".
 [[nodiscard]] Status writeRecentList(SyLibClsCompany &company, const QString &folder);
 // Gives `company` every row of the list recordset, whatever its filter, in its sort, and
 // writes it as writeRecentList does.

@@ -181,10 +181,30 @@ Recordset::Recordset(QObject *parent)
 
 Recordset::~Recordset() = default;
 
-bool Recordset::fail(const QString &description)
+bool Recordset::fail(const QString &description, RecordsetError::Kind kind)
 {
-    m_error = {ErrorSource, description};
+    m_error = {ErrorSource, description, kind};
     return false;
+}
+
+bool Recordset::failStatement(const QSqlError &error)
+{
+    return fail(statementErrorText(d->db, error), connectionLost(d->db)
+                                                      ? RecordsetError::Kind::ConnectionLost
+                                                      : RecordsetError::Kind::Failure);
+}
+
+Failure recordsetFailure(const RecordsetError &error, const QString &userText)
+{
+    switch (error.kind) {
+    case RecordsetError::Kind::Conflict:
+        return Failure{error.description, error.description};
+    case RecordsetError::Kind::ConnectionLost:
+        return Failure{userText + u"\r\n"_s + error.description, error.description};
+    case RecordsetError::Kind::Failure:
+        break;
+    }
+    return Failure{userText, error.description};
 }
 
 bool Recordset::appendField(const QString &name, int type, int definedSize, bool nullable)
@@ -249,14 +269,15 @@ bool Recordset::open(QSqlDatabase db, const QString &statement, const QVariantLi
 
 bool Recordset::readStatement()
 {
+    reconnectIfLost(d->db);
     QSqlQuery q(d->db);
     d->dialect->prepareRead(q);
     if (!q.prepare(d->statement))
-        return fail(q.lastError().text());
+        return failStatement(q.lastError());
     for (int i = 0; i < d->params.size(); ++i)
         q.bindValue(i, d->dialect->bindValue(d->params.at(i)));
     if (!q.exec())
-        return fail(q.lastError().text());
+        return failStatement(q.lastError());
     if (!q.isSelect())
         return fail(u"Naredba ne vraća slogove."_s);
 
@@ -287,7 +308,7 @@ bool Recordset::readStatement()
         rows.push_back(std::move(row));
     }
     if (q.lastError().isValid())
-        return fail(q.lastError().text());
+        return failStatement(q.lastError());
 
     d->fields = fields;
     d->indexNames();

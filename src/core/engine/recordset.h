@@ -2,6 +2,7 @@
 
 #include "fieldtype.h"
 #include "money.h"
+#include "result.h"
 #include "sqldialect.h"
 
 #include <QList>
@@ -20,10 +21,26 @@ class RecordsetPredicate;
 
 struct RecordsetError
 {
+    enum class Kind {
+        Failure,
+        // The row was changed or deleted by another user since it was read: nothing was
+        // written. The description is the text the user is shown.
+        Conflict,
+        // The link to the server was lost: the statement did not run and the server rolled
+        // the open transaction back. The description holds the provider's text.
+        ConnectionLost,
+    };
     QString source;
     QString description;
+    Kind kind = Kind::Failure;
     bool isSet() const { return !description.isEmpty(); }
+    bool isConflict() const { return kind == Kind::Conflict; }
 };
+
+// The failure a caller reports when a recordset refused to read or write: a conflict as its
+// own message, a lost connection as `userText` with the provider's words, anything else as
+// `userText`; the recordset's description is the detail.
+Failure recordsetFailure(const RecordsetError &error, const QString &userText);
 
 enum class LockType { ReadOnly, Optimistic };
 enum class EditMode { None, Edit, AddNew };
@@ -36,11 +53,14 @@ struct RecordsetData;
 // dates QDateTime, binary QByteArray, yes/no bool; a missing value is a null QVariant.
 //
 // Moving, filter, sort, find, bookmarks and clones work on the rows in memory; no statement
-// runs for them. An Optimistic set writes each update, new row and delete at once: rows are
-// found by AUTOID when the set has it, otherwise by their original values (every original
-// column equal, exact case, NULL-safe, at most one row). Text loses its trailing blanks on
-// every write (a memo is kept as written); a text longer than its field is refused. Every
-// value is bound.
+// runs for them. An Optimistic set writes each update, new row and delete at once, and never
+// over another user's change: a row with AUTOID is found by it and by the values, as they
+// were read, of the columns an update changes (every column read, for a delete); a row
+// without by every original value (exact case, NULL-safe, at most one row). When no row
+// matches, nothing is written and the write fails with a Conflict. Text loses its trailing
+// blanks on every write (a memo is kept as written); a text longer than its field is
+// refused. Every value is bound. A statement on a lost server connection opens it again
+// first when no transaction guard is open on it.
 //
 // Clones share the rows (changes through one are seen by all) but keep their own position,
 // filter and sort. A bookmark (1, 2, ...) names a row for the life of the rows.
@@ -104,10 +124,13 @@ public:
     [[nodiscard]] bool addNew();
     bool edit();
     // Writes the pending new row or edit (to the database for an Optimistic set). False with
-    // lastError() when the row was refused; the edit then stays pending.
+    // lastError() when the row was refused (a Conflict when another user changed it since it
+    // was read); the edit then stays pending.
     [[nodiscard]] bool update();
     void cancelUpdate();
     // Deletes the current row; the position stays on the following row (EOF after the last).
+    // False with lastError() when it was refused (a Conflict when another user changed or
+    // deleted it since it was read); the row then stays.
     bool deleteRecord();
     EditMode editMode() const;
 
@@ -154,7 +177,10 @@ Q_SIGNALS:
     void rowRemoved(int viewRow);
 
 private:
-    bool fail(const QString &description);
+    bool fail(const QString &description,
+              RecordsetError::Kind kind = RecordsetError::Kind::Failure);
+    // The failure of a statement on the set's connection, in the words statementErrorText gives.
+    bool failStatement(const QSqlError &error);
     void clearError() { m_error = {}; }
     bool readStatement();
     void rebuildView();
@@ -164,6 +190,8 @@ private:
     bool writeChangedRow(const std::vector<QVariant> &original,
                          const std::vector<QVariant> &values);
     bool writeDelete(const std::vector<QVariant> &original);
+    // Runs an update or delete that must meet exactly one row; none met is a Conflict.
+    bool writeOneRow(const QString &sql, const QVariantList &binds);
     const std::vector<QVariant> *currentValues() const;
 
     std::shared_ptr<RecordsetData> d;

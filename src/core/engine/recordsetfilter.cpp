@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace zorvu::core {
@@ -85,6 +87,25 @@ std::optional<Decimal> numberOf(const QVariant &v)
         return Decimal::fromDoubleShortest(v.toDouble());
     default:
         return Decimal::parse(v.toString().trimmed().replace(u',', u'.'));
+    }
+}
+
+// A number no value of the field's type can reach: a filter for it is a typing error, not a
+// condition no row meets.
+bool fitsField(const Decimal &n, int type)
+{
+    const auto within = [&n](std::int64_t limit) {
+        return !(n > Decimal::fromInt(limit)) && !(n < Decimal::fromInt(-limit - 1));
+    };
+    switch (type) {
+    case FieldType::Currency:
+        return Money::fromDecimal(n).has_value();
+    case FieldType::SmallInt:
+        return within(std::numeric_limits<std::int16_t>::max());
+    case FieldType::Integer:
+        return within(std::numeric_limits<std::int32_t>::max());
+    default:
+        return true;
     }
 }
 
@@ -304,8 +325,15 @@ private:
     {
         skipBlanks();
         if (m_pos < m_s.size() && m_s.at(m_pos) == u'(') {
+            // Each parenthesis is one level of recursion here and when a row is tested.
+            if (m_depth == MaxDepth) {
+                fail(u"previše ugniježđenih zagrada (najviše %1)"_s.arg(MaxDepth));
+                return nullptr;
+            }
             ++m_pos;
+            ++m_depth;
             auto inner = parseOr();
+            --m_depth;
             skipBlanks();
             if (m_pos >= m_s.size() || m_s.at(m_pos) != u')') {
                 fail(u"nedostaje zatvorena zagrada"_s);
@@ -452,6 +480,10 @@ private:
                 fail(u"vrijednost \"%1\" nije broj (polje %2)"_s.arg(raw, name));
                 return nullptr;
             }
+            if (!fitsField(*n, m_fields.at(index).type)) {
+                fail(u"vrijednost \"%1\" je izvan raspona polja %2"_s.arg(raw, name));
+                return nullptr;
+            }
             node->number = *n;
             break;
         }
@@ -486,8 +518,11 @@ private:
     }
 
     const QString &m_s;
+    static constexpr int MaxDepth = 64;
+
     const QList<RecordsetField> &m_fields;
     qsizetype m_pos = 0;
+    int m_depth = 0;
     QString m_error;
 };
 

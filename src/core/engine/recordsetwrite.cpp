@@ -5,6 +5,7 @@
 
 #include "recordset_p.h"
 #include "sqldialect.h"
+#include "sylibclsdatabase.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -253,23 +254,27 @@ bool isWritable(const RecordsetField &f, const QString &table)
            isValidColumnName(f.baseColumn);
 }
 
-// WHERE text that finds exactly one stored row: by AUTOID, or by every original value
-// exactly (NULL-safe), the first of identical rows.
+// WHERE text that finds the stored row as it was read. A row with AUTOID: by it, and by the
+// read values of the `checked` columns, so that a row another user changed in them since is
+// not found. A row without: by every original value exactly (NULL-safe), the first of
+// identical rows.
 QString rowLocator(const RecordsetData &d, const std::vector<QVariant> &original,
-                   QVariantList &binds)
+                   const std::vector<bool> &checked, QVariantList &binds)
 {
-    if (d.autoId >= 0 && !original[d.autoId].isNull()) {
-        binds << original[d.autoId];
-        return d.fields.at(d.autoId).baseColumn + u" = ?"_s;
-    }
+    const bool byKey = d.autoId >= 0 && !original[d.autoId].isNull();
     QStringList conditions;
+    if (byKey) {
+        binds << original[d.autoId];
+        conditions << d.fields.at(d.autoId).baseColumn + u" = ?"_s;
+    }
     for (int i = 0; i < d.fields.size(); ++i) {
         const RecordsetField &f = d.fields.at(i);
-        if (isWritable(f, d.table))
+        if (isWritable(f, d.table) && (!byKey || checked[i]))
             conditions << d.dialect->keyCondition(f.baseColumn, f.type, original[i],
                                                   KeyMatch::Exact, binds);
     }
-    return d.dialect->firstRowWhere(d.table, conditions.join(u" AND "_s));
+    const QString where = conditions.join(u" AND "_s);
+    return byKey ? where : d.dialect->firstRowWhere(d.table, where);
 }
 
 // Runs a write statement with its values bound in order; false with the query's error.
@@ -282,8 +287,6 @@ bool execBound(QSqlQuery &q, const QString &sql, const QVariantList &binds)
     return q.exec();
 }
 
-const QString RowGone =
-    u"Slog nije pronađen: u međuvremenu ga je promijenio ili obrisao drugi korisnik."_s;
 const QString NoTable = u"Skup podataka nije vezan uz tablicu koja se može mijenjati."_s;
 
 } // namespace
@@ -304,12 +307,13 @@ bool Recordset::writeNewRow(std::vector<QVariant> &values)
     const QString returning = d->autoId >= 0
                                   ? d->dialect->returningClause(d->fields.at(d->autoId).baseColumn)
                                   : QString();
+    reconnectIfLost(d->db);
     QSqlQuery q(d->db);
     if (!execBound(q,
                    u"INSERT INTO "_s + d->table + u" ("_s + columns.join(u',') + u") VALUES ("_s +
                        marks.join(u',') + u')' + returning,
                    binds))
-        return fail(q.lastError().text());
+        return failStatement(q.lastError());
     if (d->autoId >= 0) {
         const QVariant id =
             returning.isEmpty() ? q.lastInsertId() : (q.next() ? q.value(0) : QVariant());
@@ -325,21 +329,19 @@ bool Recordset::writeChangedRow(const std::vector<QVariant> &original,
         return fail(NoTable);
     QStringList sets;
     QVariantList binds;
+    std::vector<bool> changed(values.size(), false);
     for (int i = 0; i < fieldCount(); ++i) {
         if (!isWritable(d->fields.at(i), d->table) || original[i] == values[i])
             continue;
+        changed[i] = true;
         sets << d->fields.at(i).baseColumn + u" = ?"_s;
         binds << d->dialect->bindValue(values[i]);
     }
     if (sets.isEmpty())
         return true;
-    const QString where = rowLocator(*d, original, binds);
-    QSqlQuery q(d->db);
-    if (!execBound(q,
-                   u"UPDATE "_s + d->table + u" SET "_s + sets.join(u", "_s) + u" WHERE "_s + where,
-                   binds))
-        return fail(q.lastError().text());
-    return q.numRowsAffected() == 1 || fail(RowGone);
+    const QString where = rowLocator(*d, original, changed, binds);
+    return writeOneRow(
+        u"UPDATE "_s + d->table + u" SET "_s + sets.join(u", "_s) + u" WHERE "_s + where, binds);
 }
 
 bool Recordset::writeDelete(const std::vector<QVariant> &original)
@@ -347,11 +349,20 @@ bool Recordset::writeDelete(const std::vector<QVariant> &original)
     if (d->table.isEmpty())
         return fail(NoTable);
     QVariantList binds;
-    const QString where = rowLocator(*d, original, binds);
+    const QString where = rowLocator(*d, original, std::vector<bool>(original.size(), true), binds);
+    return writeOneRow(u"DELETE FROM "_s + d->table + u" WHERE "_s + where, binds);
+}
+
+bool Recordset::writeOneRow(const QString &sql, const QVariantList &binds)
+{
+    reconnectIfLost(d->db);
     QSqlQuery q(d->db);
-    if (!execBound(q, u"DELETE FROM "_s + d->table + u" WHERE "_s + where, binds))
-        return fail(q.lastError().text());
-    return q.numRowsAffected() == 1 || fail(RowGone);
+    if (!execBound(q, sql, binds))
+        return failStatement(q.lastError());
+    return q.numRowsAffected() == 1 ||
+           fail(u"Zapis je u međuvremenu promijenio drugi korisnik. Osvježite prikaz i ponovite "
+                "promjenu."_s,
+                RecordsetError::Kind::Conflict);
 }
 
 } // namespace zorvu::core

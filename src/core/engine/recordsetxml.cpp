@@ -12,6 +12,11 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
 namespace zorvu::core {
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,7 +30,7 @@ const QString NsRow = u"#RowsetSchema"_s;
 
 bool isXmlName(const QString &name)
 {
-    static const QRegularExpression re(u"^[A-Za-z_][A-Za-z0-9_.-]*$"_s);
+    static const QRegularExpression re(u"\\A[A-Za-z_][A-Za-z0-9_.-]*\\z"_s);
     return re.match(name).hasMatch();
 }
 
@@ -50,21 +55,42 @@ QString valueText(const QVariant &v, int type)
     }
 }
 
-QVariant valueFromText(const QString &text, int type)
+// The value of an attribute as its field holds it; nothing for a number its type cannot hold
+// (never wrapped, cut or read as 0). An empty number keeps its old reading.
+std::optional<QVariant> valueFromText(const QString &text, int type)
 {
+    const bool empty = text.trimmed().isEmpty();
+    bool ok = false;
     switch (type) {
     case FieldType::SmallInt:
-    case FieldType::Integer:
-        return text.toInt();
-    case FieldType::Single:
-        return text.toFloat();
-    case FieldType::Double:
-        return text.toDouble();
+    case FieldType::Integer: {
+        const int n = text.toInt(&ok);
+        const bool fits =
+            type == FieldType::Integer || (n >= std::numeric_limits<std::int16_t>::min() &&
+                                           n <= std::numeric_limits<std::int16_t>::max());
+        if (empty || (ok && fits))
+            return n;
+        return std::nullopt;
+    }
+    case FieldType::Single: {
+        const float x = text.toFloat(&ok);
+        if (empty || (ok && std::isfinite(x)))
+            return x;
+        return std::nullopt;
+    }
+    case FieldType::Double: {
+        const double x = text.toDouble(&ok);
+        if (empty || (ok && std::isfinite(x)))
+            return x;
+        return std::nullopt;
+    }
     case FieldType::Currency:
+        if (empty)
+            return QVariant();
         if (const auto d = Decimal::parse(text.trimmed()))
             if (const auto m = Money::fromDecimal(*d))
                 return QVariant::fromValue(*m);
-        return QVariant();
+        return std::nullopt;
     case FieldType::Date:
     case FieldType::Timestamp: {
         QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
@@ -296,9 +322,15 @@ bool Recordset::openXml(const QString &path)
             RecordsetRow row;
             row.values.resize(data->fields.size());
             for (int i = 0; i < data->fields.size(); ++i) {
-                if (attrs.hasAttribute(xmlNames.at(i)))
-                    row.values[i] = valueFromText(attrs.value(xmlNames.at(i)).toString(),
-                                                  data->fields.at(i).type);
+                if (!attrs.hasAttribute(xmlNames.at(i)))
+                    continue;
+                const QString text = attrs.value(xmlNames.at(i)).toString();
+                const auto value = valueFromText(text, data->fields.at(i).type);
+                if (!value)
+                    return fail(u"Vrijednost \"%1\" polja %2 u datoteci %3 nije ispravna ili je "
+                                u"izvan raspona polja."_s.arg(text.left(40),
+                                                              data->fields.at(i).name, path));
+                row.values[i] = *value;
             }
             data->rows.push_back(std::move(row));
         }

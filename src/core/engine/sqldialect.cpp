@@ -209,8 +209,7 @@ QString SqlDialect::keyCondition(const QString &column, int type, const QVariant
     }
     case FieldType::Date:
     case FieldType::Timestamp:
-        binds << bindValue(value);
-        return dateEquals(column);
+        return dateEquals(column, bindValue(value), binds);
     default:
         binds << bindValue(value);
         return column + u" = ?"_s;
@@ -269,8 +268,9 @@ QString SqlDialect::renameTable(const QString &oldName, const QString &newName) 
 
 namespace {
 
-// The Croatian letters whose case SQLite's NOCASE and upper() leave alone, each lower-case
-// letter at the index of its capital.
+// The Croatian letters, each lower-case letter at the index of its capital. SQLite's NOCASE
+// and upper() leave their case alone, and so does the server's text type in a catalog whose
+// character type is C.
 constexpr char16_t kCroatianLower[] = u"čćžšđ";
 constexpr char16_t kCroatianUpper[] = u"ČĆŽŠĐ";
 constexpr int kCroatianLetters = 5;
@@ -284,18 +284,13 @@ bool hasCroatianLetter(const QString &text)
     return false;
 }
 
-// The fold SQLite's upper() and the replacements below give: ASCII and Croatian letters
-// to capitals, every other character kept.
-QString foldAsciiAndCroatian(const QString &text)
+// upper() and then the Croatian letters to capitals, whatever upper() makes of them.
+QString foldedToCapitals(const QString &expression)
 {
-    QString folded = text;
-    for (QChar &c : folded) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - u'a' + u'A');
-        for (int i = 0; i < kCroatianLetters; ++i)
-            if (c == kCroatianLower[i])
-                c = kCroatianUpper[i];
-    }
+    QString folded = u"upper("_s + expression + u')';
+    for (int i = 0; i < kCroatianLetters; ++i)
+        folded = u"replace("_s + folded + u", '"_s + QChar(kCroatianLower[i]) + u"', '"_s +
+                 QChar(kCroatianUpper[i]) + u"')"_s;
     return folded;
 }
 
@@ -304,13 +299,11 @@ QString foldAsciiAndCroatian(const QString &text)
 SqlDialect::BoundCondition SqlDialect::caseBlindEquals(const QString &column,
                                                        const QString &value) const
 {
-    if (isServer() || !hasCroatianLetter(value))
+    if (!hasCroatianLetter(value))
         return {column + u" = ?"_s, value};
-    QString folded = u"upper("_s + column + u')';
-    for (int i = 0; i < kCroatianLetters; ++i)
-        folded = u"replace("_s + folded + u", '"_s + QChar(kCroatianLower[i]) + u"', '"_s +
-                 QChar(kCroatianUpper[i]) + u"')"_s;
-    return {folded + u" = ?"_s, foldAsciiAndCroatian(value)};
+    // Both sides through the same fold in the same statement, so they agree however the
+    // engine's upper() treats other letters.
+    return {foldedToCapitals(column) + u" = "_s + foldedToCapitals(u"?"_s), value};
 }
 
 bool SqlDialect::prepareCatalog(QSqlDatabase &, QSqlError *) const

@@ -85,10 +85,11 @@ public:
     QString renameTable(const QString &oldName, const QString &newName) const;
 
     // A comparison of a text column with one bound value that ignores letter case, the
-    // Croatian letters included: `sql` holds one "?" for `value`. The server's text type folds
-    // them already; SQLite's NOCASE folds ASCII only, so there a value holding a Croatian
-    // letter is compared through a fold of both sides (a value without one keeps the plain,
-    // indexed comparison, which then finds the same rows).
+    // Croatian letters included: `sql` holds one "?" for `value`. SQLite's NOCASE folds ASCII
+    // only, and the server's text type folds by the catalog's character type (ASCII only under
+    // C), so on both engines a value holding a Croatian letter is compared through one fold of
+    // both sides (a value without one keeps the plain, indexed comparison, which then finds
+    // the same rows).
     struct BoundCondition
     {
         QString sql;
@@ -101,13 +102,20 @@ public:
     // database and the table's new copy will want them back.
     virtual bool renameIndexes(QSqlDatabase &db, const QString &oldTable, const QString &newTable,
                                QSqlError *error) const = 0;
-    // Gives columns of an existing table another type code or width in place (each of
-    // `columns` names a column of the table), its rows, other columns and indexes kept:
-    // ALTER COLUMN ... TYPE on the server engine, a rebuild of the table on the file engine,
+    // Gives columns of an existing table another type code, width or required mark in place
+    // (each of `columns` names a column of the table with the type, size and attributes it is
+    // to have; a column made required must hold no null), its rows, other columns and
+    // indexes kept. A required mark is only ever added, never taken away. ALTER COLUMN ...
+    // TYPE and SET NOT NULL on the server engine, a rebuild of the table on the file engine,
     // which cannot change a column's type. Runs inside the caller's transaction. False with
     // the error when a step failed.
     virtual bool changeColumnTypes(QSqlDatabase &db, const QString &table,
                                    const TableStruct &columns, QSqlError *error) const = 0;
+    // Gives the index `oldName` of `table` the name `newName`, its columns and kind kept
+    // (ALTER INDEX ... RENAME on the server engine; the file engine makes it again under the
+    // new name). Runs inside the caller's transaction. False with the error when it failed.
+    virtual bool renameIndex(QSqlDatabase &db, const QString &table, const QString &oldName,
+                             const QString &newName, QSqlError *error) const = 0;
 
     // --- Reading, binding and finding rows --------------------------------------------------
     // Sets up a query that reads a recordset's rows.
@@ -142,6 +150,11 @@ public:
     // `reported` is the table's name in upper case, or empty when there is none.
     virtual bool findTable(QSqlDatabase &db, const QString &name, QString *reported,
                            QSqlError *error) const = 0;
+    // Whether a table, index or other named object of the database bears `name`, letter case
+    // ignored: index names share that one name space with tables on both engines. False only
+    // when the look-up failed.
+    virtual bool nameInUse(QSqlDatabase &db, const QString &name, bool *inUse,
+                           QSqlError *error) const = 0;
     // Every table's name, upper case, in catalogue order.
     virtual bool tableNames(QSqlDatabase &db, QStringList *names, QSqlError *error) const = 0;
     // The table's columns in column order with type code, size and attributes (2 or 0).
@@ -162,8 +175,11 @@ protected:
     virtual QVariant moneyValue(const Money &amount) const = 0;
     // "<column> = ?" comparing text exactly, letter case included.
     virtual QString exactTextEquals(const QString &column) const = 0;
-    // "<column> = ?" for a date or date and time bound as bindValue gives it.
-    virtual QString dateEquals(const QString &column) const = 0;
+    // A condition that the date or date and time in `column` falls in the same second as
+    // `bound` (as bindValue gives it), its parameters appended to `binds`: a stored fraction of
+    // a second, which the bound value does not carry, does not keep a row from being found.
+    virtual QString dateEquals(const QString &column, const QVariant &bound,
+                               QVariantList &binds) const = 0;
     virtual QString rowIdentity() const = 0;
 };
 

@@ -127,6 +127,21 @@ public:
         return true;
     }
 
+    bool nameInUse(QSqlDatabase &db, const QString &name, bool *inUse,
+                   QSqlError *error) const override
+    {
+        // Tables, indexes (a primary key's too) and sequences share the schema's relation
+        // names; new ones are made in the current schema.
+        QSqlQuery q(db);
+        q.prepare(u"SELECT 1 FROM pg_class c WHERE c.relname = ? "
+                  "AND c.relnamespace = current_schema()::regnamespace"_s);
+        q.addBindValue(name.toLower());
+        if (!runQuery(q, error))
+            return false;
+        *inUse = q.next();
+        return true;
+    }
+
     bool tableNames(QSqlDatabase &db, QStringList *names, QSqlError *error) const override
     {
         QSqlQuery q(db);
@@ -259,11 +274,32 @@ public:
             QSqlQuery q(db);
             if (!q.exec(u"ALTER TABLE "_s + table + u" ALTER COLUMN "_s + field.name + u" TYPE "_s +
                         columnType(*entry, field)) ||
-                !q.exec(u"COMMENT ON COLUMN "_s + table + u'.' + field.name + u" IS "_s + size)) {
+                !q.exec(u"COMMENT ON COLUMN "_s + table + u'.' + field.name + u" IS "_s + size) ||
+                (field.attributes != FieldAttr::Nullable &&
+                 !q.exec(u"ALTER TABLE "_s + table + u" ALTER COLUMN "_s + field.name +
+                         u" SET NOT NULL"_s))) {
                 if (error)
                     *error = q.lastError();
                 return false;
             }
+        }
+        return true;
+    }
+
+    bool renameIndex(QSqlDatabase &db, const QString &, const QString &oldName,
+                     const QString &newName, QSqlError *error) const override
+    {
+        QSqlQuery q(db);
+        if (!isValidIndexName(oldName) || !isValidTableName(newName)) {
+            if (error)
+                *error = QSqlError(u"Indeks se ne može preimenovati: "_s + oldName, QString(),
+                                   QSqlError::StatementError);
+            return false;
+        }
+        if (!q.exec(u"ALTER INDEX "_s + oldName + u" RENAME TO "_s + newName)) {
+            if (error)
+                *error = q.lastError();
+            return false;
         }
         return true;
     }
@@ -333,9 +369,13 @@ protected:
         return u"CAST("_s + column + u" AS TEXT) = ?"_s;
     }
 
-    QString dateEquals(const QString &column) const override
+    // A range, so an index on the column still serves.
+    QString dateEquals(const QString &column, const QVariant &bound,
+                       QVariantList &binds) const override
     {
-        return column + u" = CAST(? AS TIMESTAMP)"_s;
+        binds << bound << bound;
+        return u"("_s + column + u" >= CAST(? AS TIMESTAMP) AND "_s + column +
+               u" < CAST(? AS TIMESTAMP) + INTERVAL '1 second')"_s;
     }
 
     QString rowIdentity() const override { return u"ctid"_s; }

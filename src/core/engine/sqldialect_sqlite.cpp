@@ -26,6 +26,29 @@ bool fail(QSqlError *error, const QString &text)
     return false;
 }
 
+// Makes the index `name`, whose statement as stored is `statement`, again as `newName`
+// (SQLite cannot rename an index). False, with nothing changed, when the statement does not
+// start as an index statement of that name; false with the error when a step failed.
+bool recreateIndexAs(QSqlDatabase &db, const QString &name, const QString &statement,
+                     const QString &newName, QSqlError *error)
+{
+    const QRegularExpression head(u"^(\\s*CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+)(\"?)"_s +
+                                      QRegularExpression::escape(name) + u"\\2"_s,
+                                  QRegularExpression::CaseInsensitiveOption);
+    QString recreate = statement;
+    const auto match = head.match(recreate);
+    if (!match.hasMatch())
+        return false;
+    recreate.replace(match.capturedStart(), match.capturedLength(), match.captured(1) + newName);
+    QSqlQuery q(db);
+    if (!q.exec(u"DROP INDEX "_s + name) || !q.exec(recreate)) {
+        if (error)
+            *error = q.lastError();
+        return false;
+    }
+    return true;
+}
+
 class FileDialect final : public SqlDialect
 {
 public:
@@ -92,6 +115,18 @@ public:
         if (!runQuery(q, error))
             return false;
         *reported = q.next() ? q.value(0).toString().toUpper() : QString();
+        return true;
+    }
+
+    bool nameInUse(QSqlDatabase &db, const QString &name, bool *inUse,
+                   QSqlError *error) const override
+    {
+        QSqlQuery q(db);
+        q.prepare(u"SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"_s);
+        q.addBindValue(name);
+        if (!runQuery(q, error))
+            return false;
+        *inUse = q.next();
         return true;
     }
 
@@ -194,23 +229,33 @@ public:
             const QString renamed = newTable + name.mid(oldTable.size()).toUpper();
             if (!isValidTableName(renamed))
                 continue;
-            const QRegularExpression head(u"^(\\s*CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+)(\"?)"_s +
-                                              QRegularExpression::escape(name) + u"\\2"_s,
-                                          QRegularExpression::CaseInsensitiveOption);
-            QString recreate = statement;
-            const auto match = head.match(recreate);
-            if (!match.hasMatch())
-                continue;
-            recreate.replace(match.capturedStart(), match.capturedLength(),
-                             match.captured(1) + renamed);
-            QSqlQuery q(db);
-            if (!q.exec(u"DROP INDEX "_s + name) || !q.exec(recreate)) {
+            // A statement of another shape is left as it is.
+            QSqlError failed;
+            if (!recreateIndexAs(db, name, statement, renamed, &failed) && failed.isValid()) {
                 if (error)
-                    *error = q.lastError();
+                    *error = failed;
                 return false;
             }
         }
         return true;
+    }
+
+    bool renameIndex(QSqlDatabase &db, const QString &table, const QString &oldName,
+                     const QString &newName, QSqlError *error) const override
+    {
+        if (!isValidIndexName(oldName) || !isValidTableName(newName))
+            return fail(error, u"Indeks se ne može preimenovati: "_s + oldName);
+        QSqlQuery q(db);
+        q.prepare(u"SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE "
+                  "NOCASE AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"_s);
+        q.addBindValue(oldName);
+        q.addBindValue(table);
+        if (!runQuery(q, error))
+            return false;
+        const QString statement = q.next() ? q.value(0).toString() : QString();
+        q.finish();
+        return recreateIndexAs(db, oldName, statement, newName, error) ||
+               fail(error, u"Indeks se ne može preimenovati: "_s + oldName);
     }
 
     bool changeColumnTypes(QSqlDatabase &db, const QString &table, const TableStruct &columns,
@@ -231,6 +276,8 @@ public:
                 if (changed.name.compare(field.name, Qt::CaseInsensitive) == 0) {
                     field.type = changed.type;
                     field.size = changed.size;
+                    if (changed.attributes != FieldAttr::Nullable)
+                        field.attributes = changed.attributes;
                 }
             declarations << columnDeclaration(field);
             names << field.name;
@@ -338,11 +385,14 @@ protected:
         return column + u" = ? COLLATE BINARY"_s;
     }
 
-    // Dates are stored as text: compared as points in time, so "2024-01-15" finds
-    // "2024-01-15 00:00:00".
-    QString dateEquals(const QString &column) const override
+    // Dates are stored as text: compared as points in time cut to the second, so
+    // "2024-01-15" finds "2024-01-15 00:00:00" and "2024-01-15 10:00:00.250" finds its second.
+    QString dateEquals(const QString &column, const QVariant &bound,
+                       QVariantList &binds) const override
     {
-        return u"julianday("_s + column + u") = julianday(?)"_s;
+        binds << bound;
+        return u"strftime('%Y-%m-%d %H:%M:%S', "_s + column +
+               u") = strftime('%Y-%m-%d %H:%M:%S', ?)"_s;
     }
 
     QString rowIdentity() const override { return u"rowid"_s; }

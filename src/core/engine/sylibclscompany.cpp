@@ -76,36 +76,46 @@ const std::vector<SyLibClsCompany::HeaderKey> &SyLibClsCompany::headerKeys()
 
 // Writes the keys of one section, or of every section when `section` is empty, in one
 // pass over the file.
-bool SyLibClsCompany::writeKeys(const QString &strPath, const QString &section)
+Status SyLibClsCompany::writeKeys(const QString &strPath, const QString &section)
 {
     const QString file = headerFilePath(strPath);
+    const auto unwritten = [&file](const QString &why) {
+        return Failure{u"Zapis podataka firme u datoteku Details.stf nije uspio!"_s,
+                       file + u": "_s + why};
+    };
     IniDocument doc;
     if (!doc.load(file))
-        return false;
+        return unwritten(u"not read"_s);
     for (const HeaderKey &k : headerKeys()) {
         const QString keySection = QString::fromUtf16(k.section);
-        if (section.isEmpty() || section == keySection)
-            doc.setValue(keySection, QString::fromUtf16(k.key), this->*k.property);
+        if (!section.isEmpty() && section != keySection)
+            continue;
+        // A value that would split its line refuses the whole write: the file stays as it was.
+        if (Status set = doc.setValue(keySection, QString::fromUtf16(k.key), this->*k.property);
+            !set)
+            return set;
     }
-    return doc.save(file);
+    if (!doc.save(file))
+        return unwritten(u"not written"_s);
+    return Status::success();
 }
 
-bool SyLibClsCompany::WriteFirma(const QString &strPath)
+Status SyLibClsCompany::WriteFirma(const QString &strPath)
 {
     return writeKeys(strPath, QString());
 }
 
-bool SyLibClsCompany::WriteFirmaGodina(const QString &strPath)
+Status SyLibClsCompany::WriteFirmaGodina(const QString &strPath)
 {
     return writeKeys(strPath, u"GODINA"_s);
 }
 
-bool SyLibClsCompany::WriteFirmaRazdoblje(const QString &strPath)
+Status SyLibClsCompany::WriteFirmaRazdoblje(const QString &strPath)
 {
     return writeKeys(strPath, u"RAZDOBLJEKNJIZENJA"_s);
 }
 
-bool SyLibClsCompany::WriteFirmaBackup(const QString &strPath)
+Status SyLibClsCompany::WriteFirmaBackup(const QString &strPath)
 {
     return writeKeys(strPath, u"BACKUP"_s);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -72,13 +74,15 @@ public:
     QStringList CompanyRecentDef;
 
     // Writes every key of Details.stf in `strPath` from the properties, keeping lines the
-    // program does not know; the file is written whole and renamed. False when it cannot be
-    // read or written (the old file then stays as it was).
-    bool WriteFirma(const QString &strPath);
+    // program does not know; the file is written whole and renamed. Every value is one line:
+    // one holding a line break, NUL or a character outside Windows-1250 is refused with the
+    // reason, and nothing is written. Fails too when the file cannot be read or written
+    // ("Zapis podataka firme u datoteku Details.stf nije uspio!"); the old file then stays.
+    [[nodiscard]] Status WriteFirma(const QString &strPath);
     // The same for the [GODINA], [RAZDOBLJEKNJIZENJA] and [BACKUP] keys only.
-    bool WriteFirmaGodina(const QString &strPath);
-    bool WriteFirmaRazdoblje(const QString &strPath);
-    bool WriteFirmaBackup(const QString &strPath);
+    [[nodiscard]] Status WriteFirmaGodina(const QString &strPath);
+    [[nodiscard]] Status WriteFirmaRazdoblje(const QString &strPath);
+    [[nodiscard]] Status WriteFirmaBackup(const QString &strPath);
     // Makes the company of folder `strPath` the content of this object, first creating its
     // header file (name `strNaz`, this year from 1 January to 31 December) when it has none.
     // A missing key empties its property. False when the file cannot be created or read.
@@ -94,8 +98,9 @@ public:
     bool AddRecentFile(const QString &strPath);
     // Writes the list to Recents.dat in `strPath` (ten CR LF lines per entry), after keeping
     // the previous file as Recents<yyyymmdd>.dat when no back-up of today exists. The file is
-    // written whole and renamed. False, with nothing written, when a value holds a line break;
-    // false when the write fails (the previous list file then stays as it was).
+    // written whole and renamed. False, with nothing written, when a value holds a line break,
+    // NUL or a character outside Windows-1250 (writeRecentList says which); false when the
+    // write fails (the previous list file then stays as it was).
     [[nodiscard]] bool WriteRecentFile(const QString &strPath);
     // The name of the first entry of the list in `strPath` whose default mark is "1"; empty
     // when none is.
@@ -115,7 +120,7 @@ private:
         QString SyLibClsCompany::*property;
     };
     static const std::vector<HeaderKey> &headerKeys();
-    bool writeKeys(const QString &strPath, const QString &section);
+    Status writeKeys(const QString &strPath, const QString &section);
     void clearRecentList();
 
     QString m_arhiva; // Firma_Arhiva: read and written back, never used

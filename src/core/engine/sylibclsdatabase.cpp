@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QRandomGenerator>
@@ -103,6 +104,10 @@ QString compareStructures(const TableStruct &oldColumns, const TableStruct &newC
     return QString();
 }
 
+// Marks a connection whose link was found lost, so that a reconnection that failed is tried
+// again at the next use. It sits on the driver, which every copy of the connection shares.
+const char *const LinkLostProperty = "zorvuLinkLost";
+
 bool execIgnoringFailure(QSqlDatabase &db, const QString &statement)
 {
     // Each step in its own savepoint: on the server engine a failed statement would
@@ -145,8 +150,56 @@ bool SyLibClsDataBase::Connection_Open()
 
 void SyLibClsDataBase::Connection_Close()
 {
-    if (m_connection.isValid() && m_connection.isOpen())
+    if (!m_connection.isValid())
+        return;
+    // Closed on purpose: not to be opened again by the next use.
+    m_connection.driver()->setProperty(LinkLostProperty, QVariant());
+    if (m_connection.isOpen() || connectionLost(m_connection))
         m_connection.close();
+}
+
+QSqlDatabase &SyLibClsDataBase::Connection()
+{
+    reconnectIfLost(m_connection);
+    return m_connection;
+}
+
+bool connectionLost(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    if (!driver)
+        return false;
+    // The driver's own note says it was opened and not closed since, while the link itself
+    // (the server engine asks its client library) is no longer up.
+    return driver->property(LinkLostProperty).toBool() ||
+           (driver->QSqlDriver::isOpen() && !driver->isOpen());
+}
+
+bool reconnectIfLost(QSqlDatabase &db)
+{
+    if (!connectionLost(db) || TransactionGuard::depth(db) > 0)
+        return db.isOpen();
+    QSqlDriver *driver = db.driver();
+    db.close();
+    const bool open = db.open();
+    driver->setProperty(LinkLostProperty, open ? QVariant() : QVariant(true));
+    return open;
+}
+
+QString statementErrorText(const QSqlDatabase &db, const QSqlError &error)
+{
+    // A statement refused on a closed link carries no text of its own; the connection's last
+    // error (a failed reconnection) then speaks for the provider.
+    QString provider = error.text().trimmed();
+    if (provider.isEmpty())
+        provider = db.lastError().text().trimmed();
+    if (!connectionLost(db))
+        return provider.isEmpty() ? u"Naredba nad bazom podataka nije izvršena."_s : provider;
+    QString text = u"Veza s poslužiteljem baze podataka je prekinuta: naredba nije izvršena, a "
+                   "nepotvrđene promjene su poništene."_s;
+    if (!provider.isEmpty())
+        text += u" Poruka poslužitelja: "_s + provider;
+    return text;
 }
 
 void SyLibClsDataBase::raiseError(const QSqlError &error)
@@ -279,7 +332,14 @@ bool SyLibClsDataBase::DatabaseTable_Create(const QString &vNewTableName,
                          u')')) {
             const QSqlError error = create.lastError();
             transaction.rollback();
-            raiseError(error);
+            // Another connection made the same table at the same moment: it stands once, and
+            // this creation only says so.
+            raiseError(findExactTable(m_connection, vNewTableName, false)
+                           ? QSqlError(u"Tabelu "_s + vNewTableName +
+                                           u" je u isto vrijeme kreirao drugi korisnik."_s,
+                                       QString(), QSqlError::StatementError,
+                                       error.nativeErrorCode())
+                           : error);
             return false;
         }
     }
@@ -472,7 +532,9 @@ bool SyLibClsDataBase::openServerEngine()
     m_connection.setDatabaseName(DatabaseInitCatalog.toLower());
     m_connection.setUserName(DatabaseUser);
     m_connection.setPassword(DatabasePass);
-    m_connection.setConnectOptions(u"connect_timeout=15;options='-c statement_timeout=30000'"_s);
+    // Floating-point values come over in full, so one read and bound back finds itself.
+    m_connection.setConnectOptions(
+        u"connect_timeout=15;options='-c statement_timeout=30000 -c extra_float_digits=3'"_s);
     if (!m_connection.open()) {
         raiseError(m_connection.lastError());
         return false;

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 namespace zorvu::core {
@@ -33,7 +34,9 @@ public:
     QString DatabasePass;
 
     bool isServerEngine() const { return DatabaseProvider == QLatin1String("MSSQL"); }
-    QSqlDatabase &Connection() { return m_connection; }
+    // The connection; one the server dropped is opened again first (reconnectIfLost), so a
+    // company stays usable once its server answers again.
+    QSqlDatabase &Connection();
     // The file engine's database file: DatabasePath joined with DatabaseName.
     QString databaseFilePath() const;
 
@@ -112,5 +115,19 @@ private:
     bool m_catalogPrepared = false;
     QSqlDatabase m_connection;
 };
+
+// A connection that was open and has lost its link to the server (the server ended the
+// session, the network dropped): the driver still holds it as opened, but its link is closed.
+// Also true after reconnectIfLost could not open it again. Never true for the file engine.
+bool connectionLost(const QSqlDatabase &db);
+
+// Opens a lost connection again, once, with its own settings, unless a transaction guard is
+// open on it: the server rolled that transaction back, so its remaining statements must
+// fail, not run on their own. True when the connection is open afterwards.
+bool reconnectIfLost(QSqlDatabase &db);
+
+// The text of a statement that failed on `db`: the provider's own text; on a lost connection a
+// Croatian sentence saying so comes first. Never empty.
+QString statementErrorText(const QSqlDatabase &db, const QSqlError &error);
 
 } // namespace zorvu::core

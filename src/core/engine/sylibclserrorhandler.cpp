@@ -16,11 +16,11 @@ SyLibClsErrorHandler::SyLibClsErrorHandler(const QString &programFolder, SyLibCl
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {}
 
-void SyLibClsErrorHandler::Create(const QString &vNewLogFile)
+bool SyLibClsErrorHandler::Create(const QString &vNewLogFile)
 {
     if (!vNewLogFile.isEmpty())
         m_logFile = vNewLogFile;
-    appendToFile(m_logFile, QByteArray());
+    return appendToFile(m_logFile, QByteArray());
 }
 
 QString SyLibClsErrorHandler::entryText(int err, const QString &desc, const QString &app,

@@ -24,8 +24,9 @@ public:
     QString LogFile() const { return m_logFile; }
     void setLogFile(const QString &path) { m_logFile = path; }
 
-    // Takes a new path when one is given, then makes sure the file exists.
-    void Create(const QString &vNewLogFile);
+    // Takes a new path when one is given, then makes sure the file exists. False when the
+    // file cannot be created or appended to: every entry would then be lost.
+    bool Create(const QString &vNewLogFile);
     // Writes one entry and shows it when pShowUser is true; false only when showing failed.
     bool Log(int plngErr, const QString &pstrDesc, const QString &pstrApp,
              const QString &pstrSource, const QString &pstrProc, const QString &pstrMod,

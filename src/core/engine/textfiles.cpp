@@ -5,10 +5,13 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
 namespace zorvu::core {
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -100,6 +103,59 @@ QByteArray toWindows1250(const QString &text)
     return out;
 }
 
+std::optional<QString> firstCharOutsideWindows1250(const QString &text)
+{
+    const auto &table = upperHalf();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80)
+            continue;
+        if (u != 0xFFFD && std::find(table.begin(), table.end(), u) != table.end())
+            continue;
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        return text.mid(i, pair ? 2 : 1);
+    }
+    return std::nullopt;
+}
+
+Status checkLineValue(const QString &value, LineValue kind, const QString &label)
+{
+    const QString what = label.isEmpty() ? u"Tekst"_s : u"Podatak \""_s + label + u'"';
+    const auto refuse = [&](const QString &text, const QString &why) {
+        return Failure{text, label + u": "_s + why};
+    };
+    if (value.contains(QChar(u'\0')))
+        return refuse(what + u" sadrži nedozvoljeni znak NUL."_s, u"NUL in a line-file value"_s);
+    if (kind == LineValue::SingleLine && (value.contains(u'\r') || value.contains(u'\n')))
+        return refuse(what + u" ne smije sadržavati prijelom retka."_s,
+                      u"line break in a single-line value"_s);
+    // A byte the code page has no character for read as U+FFFD: it goes back as it came.
+    if (const auto c = firstCharOutsideWindows1250(QString(value).remove(QChar(0xFFFD))))
+        return refuse(
+            what + u" sadrži znak \""_s + *c +
+                u"\" koji se ne može zapisati (dozvoljeni su znakovi kodne stranice "
+                u"Windows-1250)."_s,
+            u"U+%1 outside Windows-1250"_s.arg(int(c->at(0).unicode()), 4, 16, QChar(u'0')));
+    return Status::success();
+}
+
+QString lineBreaksToBars(const QString &text)
+{
+    QString out = text;
+    out.replace(u"\r\n"_s, u"|"_s);
+    out.replace(u'\r', u'|');
+    out.replace(u'\n', u'|');
+    return out;
+}
+
+QString barsToLineBreaks(const QString &text)
+{
+    QString out = text;
+    out.replace(u'|', u"\r\n"_s);
+    return out;
+}
+
 QString fromWindows1250(const QByteArray &bytes)
 {
     const auto &table = upperHalf();
@@ -147,6 +203,8 @@ bool writeLineFile(const QString &path, const QStringList &lines)
 {
     QByteArray bytes;
     for (const QString &line : lines) {
+        if (line.contains(u'\r') || line.contains(u'\n'))
+            return false;
         bytes += toWindows1250(line);
         bytes += "\r\n";
     }

@@ -21,9 +21,14 @@ QHash<QString, int> &openGuards()
 TransactionGuard::TransactionGuard(QSqlDatabase &db)
     : m_db(db)
 {
+    // Counted even when it cannot begin: a connection that lost its server under a guard is
+    // not opened again while the guard lives, so the guard's later statements fail instead of
+    // running outside a transaction.
+    const int level = openGuards().value(m_db.connectionName());
+    openGuards()[m_db.connectionName()] = level + 1;
+    m_counted = true;
     if (!m_db.isOpen())
         return;
-    const int level = openGuards().value(m_db.connectionName());
     if (level == 0) {
         m_active = m_db.transaction();
     } else {
@@ -31,8 +36,6 @@ TransactionGuard::TransactionGuard(QSqlDatabase &db)
         QSqlQuery q(m_db);
         m_active = q.exec(u"SAVEPOINT "_s + m_savepoint);
     }
-    if (m_active)
-        openGuards()[m_db.connectionName()] = level + 1;
 }
 
 TransactionGuard::~TransactionGuard()
@@ -48,6 +51,9 @@ int TransactionGuard::depth(const QSqlDatabase &db)
 void TransactionGuard::finish()
 {
     m_active = false;
+    if (!m_counted)
+        return;
+    m_counted = false;
     auto &guards = openGuards();
     const QString name = m_db.connectionName();
     if (--guards[name] <= 0)
@@ -56,8 +62,10 @@ void TransactionGuard::finish()
 
 bool TransactionGuard::commit()
 {
-    if (!m_active)
+    if (!m_active) {
+        finish();
         return false;
+    }
     bool ok;
     if (m_savepoint.isEmpty()) {
         ok = m_db.commit();
@@ -77,8 +85,10 @@ bool TransactionGuard::commit()
 
 void TransactionGuard::rollback()
 {
-    if (!m_active)
+    if (!m_active) {
+        finish();
         return;
+    }
     if (m_savepoint.isEmpty()) {
         m_db.rollback();
     } else {

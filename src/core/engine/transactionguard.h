@@ -28,7 +28,7 @@ public:
     // Undoes the writes now; the destructor does it for an uncommitted guard.
     void rollback();
 
-    // How many guards are open on the connection.
+    // How many guards of the connection are alive (one that could not begin counts too).
     static int depth(const QSqlDatabase &db);
 
 private:
@@ -37,6 +37,7 @@ private:
     QSqlDatabase m_db;
     QString m_savepoint;
     bool m_active = false;
+    bool m_counted = false;
 };
 
 } // namespace zorvu::core

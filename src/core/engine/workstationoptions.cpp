@@ -19,8 +19,9 @@ namespace {
 using W = WorkstationOptions;
 
 // How a stored text becomes the setting. Int16Into32 reads through the 16-bit conversion
-// into a 32-bit setting; RealToInt16 reads a real and keeps its nearest 16-bit integer.
-enum class Conv { Int16, Int32, Real, Text, Int16Into32, RealToInt16 };
+// into a 32-bit setting; RealToInt16 reads a real and keeps its nearest 16-bit integer; Lines
+// is a text whose line breaks the file keeps as "|".
+enum class Conv { Int16, Int32, Real, Text, Lines, Int16Into32, RealToInt16 };
 
 using Field = std::variant<std::int16_t W::*, std::int32_t W::*, float W::*, QString W::*>;
 
@@ -61,7 +62,7 @@ const OptionDecl kOptions[] = {
     OPT("OPTIONS", "Shutdown_Cmd", Text, OptShutdownCmd, true),
     OPT("EMAIL", "Email_User_Name", Text, OptEmailUserName, true),
     OPT("EMAIL", "Email_User_Email", Text, OptEmailUserEmail, true),
-    OPT("EMAIL", "Email_User_Signature", Text, OptEmailUserSignature, true),
+    OPT("EMAIL", "Email_User_Signature", Lines, OptEmailUserSignature, true),
     OPT("EMAIL", "Email_Server_Smtp", Text, OptEmailServerSmtp, true),
     OPT("EMAIL", "Email_Server_Port", Int16, OptEmailServerPort, true),
     OPT("EMAIL", "Email_Server_Username", Text, OptEmailServerUsername, true),
@@ -170,6 +171,9 @@ void applyValue(W &options, const OptionDecl &decl, const QString &text)
     case Conv::Text:
         options.*std::get<QString W::*>(decl.field) = text;
         break;
+    case Conv::Lines:
+        options.*std::get<QString W::*>(decl.field) = barsToLineBreaks(text);
+        break;
     case Conv::Int16:
         if (const auto v = readInteger(text, kInt16Min, kInt16Max))
             options.*std::get<std::int16_t W::*>(decl.field) = std::int16_t(*v);
@@ -220,17 +224,31 @@ const OptionDecl *findDecl(const QString &key)
     return nullptr;
 }
 
-// The text the editor writes: CurDir empty when it is the program folder, the signature's
-// line breaks as "|".
+// The text the editor writes: CurDir empty when it is the program folder.
 QString textToWrite(const W &options, const OptionDecl &decl, const QString &programFolder)
 {
-    QString text = storedText(options, decl);
+    const QString text = storedText(options, decl);
     const QString key = QString::fromUtf16(decl.key);
     if (key == u"CurDir"_s && QDir::cleanPath(text) == QDir::cleanPath(programFolder))
         return QString();
-    if (key == u"Email_User_Signature"_s)
-        text.replace(u"\r\n"_s, u"|"_s);
     return text;
+}
+
+LineValue lineValueOf(const OptionDecl &decl)
+{
+    return decl.conv == Conv::Lines ? LineValue::MultiLine : LineValue::SingleLine;
+}
+
+Status setOption(IniDocument &doc, const W &options, const OptionDecl &decl,
+                 const QString &programFolder)
+{
+    return doc.setValue(QString::fromUtf16(decl.section), QString::fromUtf16(decl.key).toUpper(),
+                        textToWrite(options, decl, programFolder), lineValueOf(decl));
+}
+
+Failure unsavedOptions(const QString &path, const QString &why)
+{
+    return Failure{u"Postavke nisu spremljene."_s, path + u": "_s + why};
 }
 
 } // namespace
@@ -251,7 +269,6 @@ WorkstationOptions LoadOptions(const QString &programFolder)
     for (const auto &decl : kOptions)
         applyValue(options, decl,
                    doc.value(QString::fromUtf16(decl.section), QString::fromUtf16(decl.key)));
-    options.OptEmailUserSignature.replace(u'|', u"\r\n"_s);
 
     if (options.OptCurDir.contains(u"{App.Path}"_s))
         options.OptCurDir.replace(u"{App.Path}"_s, programFolder);
@@ -274,29 +291,39 @@ WorkstationOptions LoadOptions(const QString &programFolder)
     return options;
 }
 
-bool WriteOption(const WorkstationOptions &options, const QString &key,
-                 const QString &programFolder)
+Status WriteOption(const WorkstationOptions &options, const QString &key,
+                   const QString &programFolder)
 {
     const OptionDecl *decl = findDecl(key);
     if (!decl)
-        return false;
-    return WriteIniValue(QString::fromUtf16(decl->section), QString::fromUtf16(decl->key).toUpper(),
-                         textToWrite(options, *decl, programFolder),
-                         optionsFilePath(programFolder));
+        return Failure{u"Postavke nisu spremljene."_s, u"unknown option key "_s + key};
+    const QString path = optionsFilePath(programFolder);
+    IniDocument doc;
+    if (!doc.load(path))
+        return unsavedOptions(path, u"not read"_s);
+    if (Status set = setOption(doc, options, *decl, programFolder); !set)
+        return set;
+    if (!doc.save(path))
+        return unsavedOptions(path, u"not written"_s);
+    return Status::success();
 }
 
-bool WriteEditorOptions(const WorkstationOptions &options, const QString &programFolder)
+Status WriteEditorOptions(const WorkstationOptions &options, const QString &programFolder)
 {
     const QString path = optionsFilePath(programFolder);
     IniDocument doc;
     if (!doc.load(path))
-        return false;
+        return unsavedOptions(path, u"not read"_s);
+    // Every value is checked before the file is written: a refused one leaves it untouched.
     for (const auto &decl : kOptions) {
-        if (decl.editorWrites)
-            doc.setValue(QString::fromUtf16(decl.section), QString::fromUtf16(decl.key).toUpper(),
-                         textToWrite(options, decl, programFolder));
+        if (!decl.editorWrites)
+            continue;
+        if (Status set = setOption(doc, options, decl, programFolder); !set)
+            return set;
     }
-    return doc.save(path);
+    if (!doc.save(path))
+        return unsavedOptions(path, u"not written"_s);
+    return Status::success();
 }
 
 } // namespace sy_util

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -120,13 +122,16 @@ namespace sy_util {
 WorkstationOptions LoadOptions(const QString &programFolder);
 
 // Writes one option, by its stored key (any case), from `options`; the key is written in
-// upper case when it is new. False for an unknown key or a failed write.
-bool WriteOption(const WorkstationOptions &options, const QString &key,
-                 const QString &programFolder);
+// upper case when it is new. The signature keeps its line breaks as "|"; every other text
+// refuses a line break (checkLineValue), and a refused value writes nothing. Fails for an
+// unknown key or a file that cannot be read or written ("Postavke nisu spremljene.").
+[[nodiscard]] Status WriteOption(const WorkstationOptions &options, const QString &key,
+                                 const QString &programFolder);
 
 // Writes the keys the user-options editor owns (CurDir to Ispis_XlsVerzija), as that
-// editor does when the user confirms.
-bool WriteEditorOptions(const WorkstationOptions &options, const QString &programFolder);
+// editor does when the user confirms: all or, when one value is refused, none.
+[[nodiscard]] Status WriteEditorOptions(const WorkstationOptions &options,
+                                        const QString &programFolder);
 
 } // namespace sy_util
 

@@ -175,7 +175,8 @@ void sy_menu_zorvu::closeEvent(QCloseEvent *event)
 {
     if (AppServices::exists()) {
         app().options.OptLbar = 0;
-        sy_util::WriteOption(app().options, u"Lbar"_s, app().programFolder);
+        // The panel's state is a convenience: a file that cannot take it keeps the old one.
+        (void)sy_util::WriteOption(app().options, u"Lbar"_s, app().programFolder);
     }
     QDockWidget::closeEvent(event);
 }

@@ -8,6 +8,7 @@
 #include <core/engine/appservices.h>
 #include <core/engine/result.h>
 #include <core/engine/sy_log.h>
+#include <core/engine/tablelinks.h>
 #include <core/engine/twips.h>
 
 #include <QApplication>
@@ -29,6 +30,8 @@ int Main(const std::function<void(mainzorvu &)> &setupWindow)
 
         services.startServices();
         installMessageDialog(*services.MessageService);
+        // Said once here; later entries that cannot be written are lost without a word.
+        services.reportUnwritableProgramFolder();
         services.ErrorLog->setFileOpener([](const QString &path) {
             return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         });
@@ -41,9 +44,13 @@ int Main(const std::function<void(mainzorvu &)> &setupWindow)
         mainzorvu window;
         if (setupWindow)
             setupWindow(window);
-        // A program built without one of its login steps could open no company: it says so
-        // at start instead of at the first opening.
-        if (const QString step = sy_log::missingLoginStep(true); !step.isEmpty()) {
+        // A program built without one of its login steps could open no company, and one
+        // without a table link could not make the tables its lists use: it says so at start
+        // instead of at the first opening.
+        QString step = sy_log::missingLoginStep(true);
+        if (step.isEmpty())
+            step = missingTableLink();
+        if (!step.isEmpty()) {
             const QString text =
                 step + QStringLiteral(" nije ugrađena u program. Program se ne može pokrenuti.");
             services.ErrorLog->Log(-1, text, programTitle(), QString(), QStringLiteral("Main"),

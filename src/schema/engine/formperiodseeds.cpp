@@ -36,31 +36,29 @@ struct BusinessYear
 {
     QDate from;
     QDate to;
-    int workingYear = 0;
+    int workingYear = 0; // the working year as it stands for the table
 };
 
 // The open company's business year as it stands for `table`: moved by the years between the
-// table's year and the working year. Without a readable business year, the calendar year of
-// the table's year (or of the working year); nothing when there is no year at all.
+// table's year and the working year, not moved when either cannot be read. Nothing when
+// there is no company or either day of the business year cannot be read: no period is
+// made up.
 std::optional<BusinessYear> businessYearFor(const QString &table)
 {
     const core::SyLibClsCompany *company =
         core::AppServices::exists() ? core::app().CurrentCompany.get() : nullptr;
-    const auto tableYear = core::parseWorkingYear(yearText(table));
-    const auto workingYear =
-        company ? core::parseWorkingYear(company->CompanyGod.trimmed()) : std::nullopt;
-    const QDate from =
-        company ? QDate::fromString(company->CompanyGodROd.trimmed(), u"dd.MM.yyyy"_s) : QDate();
-    const QDate to =
-        company ? QDate::fromString(company->CompanyGodRDo.trimmed(), u"dd.MM.yyyy"_s) : QDate();
-    if (workingYear && from.isValid() && to.isValid()) {
-        const int shift = tableYear ? *tableYear - *workingYear : 0;
-        return BusinessYear{from.addYears(shift), to.addYears(shift), *workingYear + shift};
-    }
-    const auto year = tableYear ? tableYear : workingYear;
-    if (!year)
+    if (!company)
         return std::nullopt;
-    return BusinessYear{QDate(*year, 1, 1), QDate(*year, 12, 31), *year};
+    const QDate from = QDate::fromString(company->CompanyGodROd.trimmed(), u"dd.MM.yyyy"_s);
+    const QDate to = QDate::fromString(company->CompanyGodRDo.trimmed(), u"dd.MM.yyyy"_s);
+    if (!from.isValid() || !to.isValid())
+        return std::nullopt;
+    const auto tableYear = core::parseWorkingYear(yearText(table));
+    const auto workingYear = core::parseWorkingYear(company->CompanyGod.trimmed());
+    if (!workingYear)
+        return BusinessYear{from, to, from.year()};
+    const int shift = tableYear ? *tableYear - *workingYear : 0;
+    return BusinessYear{from.addYears(shift), to.addYears(shift), *workingYear + shift};
 }
 
 // The monthly payroll forms: one routine, the member giving its columns and title prefix.
@@ -99,12 +97,13 @@ bool seedMonthlyForm(SyLibClsDataBase &db, const QString &table, const MonthlyFo
 
 bool SeedInoDohFormPeriod(SyLibClsDataBase &db, const QString &table)
 {
-    SeedTable rs(db, table);
+    SeedValues values{{u"INODOHZ_RBR"_s, u"1"_s}};
+    // Without a readable business year the row keeps its empty name.
     if (const auto year = businessYearFor(table))
-        rs.addRow({{u"INODOHZ_RBR"_s, u"1"_s},
-                   {u"INODOHZ_NAZ"_s,
-                    u"OBRAZAC INO-DOH "_s + dayText(year->from) + u'-' + dayText(year->to)}},
-                  true);
+        values.append({u"INODOHZ_NAZ"_s,
+                       u"OBRAZAC INO-DOH "_s + dayText(year->from) + u'-' + dayText(year->to)});
+    SeedTable rs(db, table);
+    rs.addRow(values, true);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "structureupgrade.h"
 #include "tableregistry.h"
 
+#include <core/engine/tablelinks.h>
+
 namespace zorvu::schema {
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,11 +25,19 @@ void ensureLoginTables(core::SyLibClsDataBase &db, int checkTableExist)
 void ensureWorkTables(core::SyLibClsDataBase &db, int checkTableExist)
 {
     // Tables an older program made narrower are brought up to date first, whatever the
-    // switch says; a failure is logged and the table stays as it was.
+    // switch says; a failure is logged and shown, and the table stays as it was.
     upgradeCompanyTables(db);
     TableRunSettings settings = TableRunSettings::current();
     settings.ScfgChecktableexist = checkTableExist;
     TableByCode(db, u"TABLE004"_s, QString(), settings);
+}
+
+void installTableLinks()
+{
+    core::setTableLinks({
+        .gridLayoutTable =
+            [](core::SyLibClsDataBase &db) { return TableByCode(db, u"TABLE004"_s, QString()); },
+    });
 }
 
 } // namespace zorvu::schema

@@ -15,8 +15,12 @@ void ensureLoginTables(core::SyLibClsDataBase &db, int checkTableExist);
 // Makes sure of the tables the forms read and write but never make themselves: SFRM, the
 // saved grid layouts; before that, brings the trip, cash-slip and layout tables an older
 // program made to their definitions (upgradeCompanyTables). The definitions run with the
-// table-existence switch at `checkTableExist`; a failure is logged and the company still
-// opens.
+// table-existence switch at `checkTableExist`; a failure is logged and shown, and the
+// company still opens.
 void ensureWorkTables(core::SyLibClsDataBase &db, int checkTableExist);
+
+// Installs the core's table links (core/engine/tablelinks.h): the saved grid layouts run
+// the definition of "TABLE004" with no name, under the switch of the moment.
+void installTableLinks();
 
 } // namespace zorvu::schema

@@ -147,7 +147,10 @@ core::Status UpsertBank(SyLibClsDataBase &db, const QString &code, const QString
                         const QString &bic, const QString &vbdi, const QString &street,
                         const QString &country, const QString &postalCode, const QString &place)
 {
-    const QString key = core::boundKey(code, kBankCodeWidth);
+    // A code cut to its field would find, and overwrite, the bank of the shorter code.
+    const QString key = core::rightTrimmed(code);
+    if (key.size() > kBankCodeWidth)
+        return bankFailure(u"the bank code is longer than DBAN_SIF"_s);
     core::Recordset rs;
     if (!rs.open(db, u"SELECT * FROM DBAN WHERE DBAN_SIF = ?"_s, {key}, core::LockType::Optimistic))
         return bankFailure(rs.lastError().description);

@@ -37,8 +37,9 @@ bool SeedCompanyConfiguration(core::SyLibClsDataBase &db);
 bool ReturnTrue(core::SyLibClsDataBase &db);
 
 // Adds the bank `code` to DBAN of `db`, or changes the name, BIC, VBDI and address of the
-// bank of that code; its OIB, web address, active mark and user stay. The code is cut to its
-// field and bound. One row written; a failure (no table, a value too long) is returned.
+// bank of that code; its OIB, web address, active mark and user stay. The code is bound,
+// without its trailing blanks. One row written; a failure (no table, a code or value too
+// long for its field) is returned and nothing is written.
 core::Status UpsertBank(core::SyLibClsDataBase &db, const QString &code, const QString &name,
                         const QString &bic, const QString &vbdi, const QString &street,
                         const QString &country, const QString &postalCode, const QString &place);

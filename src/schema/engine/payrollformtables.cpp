@@ -48,7 +48,8 @@ std::vector<QByteArray> ippMarks(int rows)
 TableDefinition monthlyForm(const char *code, const char *base, const char *seed,
                             std::vector<FieldEntry> fields, const char *monthColumn)
 {
-    // The index keeps the base name in every year's table and under a passed name.
+    // The index keeps the base name under a passed name too; only where another year's table
+    // holds that name already is it named after its own table.
     return makeTable(code, base,
                      {.nameRule = TableNameRule::PerYear,
                       .creation = TableCreation::SeededAfterCheck,

@@ -11,6 +11,11 @@
 #include <core/engine/transactionguard.h>
 
 #include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace zorvu::schema {
 
@@ -21,11 +26,26 @@ namespace {
 // The definitions whose older tables the company opening brings up to date.
 constexpr const char *kUpgradedCodes[] = {"TABLE257", "TABLE221", "TABLE004"};
 
+// Shown as well as logged: the company opens all the same, and a table left narrower than
+// the program writes would cut what the user types without a word.
 void logFailure(const QString &table, const QString &detail)
 {
     if (core::AppServices::exists() && core::app().ErrorLog)
-        core::app().ErrorLog->Log(-1, detail, core::programTitle(), table,
-                                  u"UpgradeTableStructure"_s, u"sy_table"_s, false);
+        core::app().ErrorLog->Log(
+            -1,
+            (table.isEmpty() ? u"Nadogradnja tabela"_s : u"Nadogradnja tabele "_s + table) +
+                u" nije uspjela: "_s + detail,
+            core::programTitle(), table, u"UpgradeTableStructure"_s, u"sy_table"_s, true);
+}
+
+// True when `column` of `table` holds no null; false too when it cannot be read.
+bool holdsNoNull(core::SyLibClsDataBase &db, const QString &table, const QString &column)
+{
+    if (!core::isValidTableName(table) || !core::isValidColumnName(column))
+        return false;
+    QSqlQuery q(db.Connection());
+    return q.exec(u"SELECT COUNT(*) FROM "_s + table + u" WHERE "_s + column + u" IS NULL"_s) &&
+           q.next() && q.value(0).toLongLong() == 0;
 }
 
 // The tables of the database that a definition names: its base name, or for a per-year
@@ -59,22 +79,68 @@ core::TableStruct outdatedColumns(core::SyLibClsDataBase &db, const TableDefinit
                                                                    core::isDateType(wanted.type));
             const bool narrower =
                 !otherType && wanted.type == core::TypeCode::Text && column.size < wanted.size;
-            if (otherType || narrower)
-                outdated.push_back(wanted);
+            const bool mayRequire = wanted.attributes != core::FieldAttr::Nullable &&
+                                    column.attributes == core::FieldAttr::Nullable &&
+                                    holdsNoNull(db, table, column.name);
+            if (otherType || narrower || mayRequire) {
+                core::TableFieldDef changed = wanted;
+                changed.attributes = mayRequire ? wanted.attributes : column.attributes;
+                outdated.push_back(changed);
+            }
         }
     }
     return outdated;
+}
+
+std::vector<std::pair<QString, QString>>
+misnamedIndexes(core::SyLibClsDataBase &db, const TableDefinition &def, const QString &table)
+{
+    core::IndexStruct existing;
+    if (!db.DatabaseTable_Indexes(table, &existing))
+        return {};
+    const auto named = [&](const QString &name) {
+        return std::any_of(existing.cbegin(), existing.cend(), [&](const auto &i) {
+            return i.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+    };
+    const core::IndexStruct wantedIndexes = definitionIndexes(def, table);
+    const auto wantedName = [&](const QString &name) {
+        return std::any_of(wantedIndexes.cbegin(), wantedIndexes.cend(), [&](const auto &i) {
+            return i.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+    };
+    std::vector<std::pair<QString, QString>> renames;
+    for (const auto &wanted : wantedIndexes) {
+        if (wanted.primary || named(wanted.name))
+            continue;
+        for (const auto &index : existing) {
+            const bool taken = std::any_of(renames.cbegin(), renames.cend(),
+                                           [&](const auto &r) { return r.first == index.name; });
+            if (!index.primary && !taken && !wantedName(index.name) &&
+                index.unique == wanted.unique &&
+                index.columns.compare(wanted.columns, Qt::CaseInsensitive) == 0) {
+                renames.emplace_back(index.name, wanted.name);
+                break;
+            }
+        }
+    }
+    return renames;
 }
 
 bool upgradeTableStructure(core::SyLibClsDataBase &db, const TableDefinition &def,
                            const QString &table)
 {
     const core::TableStruct columns = outdatedColumns(db, def, table);
-    if (columns.empty())
+    const auto renames = misnamedIndexes(db, def, table);
+    if (columns.empty() && renames.empty())
         return true;
     core::TransactionGuard transaction(db.Connection());
     QSqlError error;
-    if (!db.dialect().changeColumnTypes(db.Connection(), table, columns, &error)) {
+    bool done =
+        columns.empty() || db.dialect().changeColumnTypes(db.Connection(), table, columns, &error);
+    for (const auto &[from, to] : renames)
+        done = done && db.dialect().renameIndex(db.Connection(), table, from, to, &error);
+    if (!done) {
         transaction.rollback();
         logFailure(table, error.text());
         return false;
@@ -83,7 +149,11 @@ bool upgradeTableStructure(core::SyLibClsDataBase &db, const TableDefinition &de
         logFailure(table, db.Connection().lastError().text());
         return false;
     }
-    return outdatedColumns(db, def, table).empty();
+    if (!outdatedColumns(db, def, table).empty() || !misnamedIndexes(db, def, table).empty()) {
+        logFailure(table, u"tabela ni nakon promjene ne odgovara definiciji."_s);
+        return false;
+    }
+    return true;
 }
 
 bool upgradeCompanyTables(core::SyLibClsDataBase &db)

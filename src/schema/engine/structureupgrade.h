@@ -6,22 +6,33 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace zorvu::core {
 class SyLibClsDataBase;
 }
 
 namespace zorvu::schema {
 
-// The columns of an existing table that an older definition made narrower or of another
-// type than `def` gives them now, each with its definition's type and size. A column the
-// definition makes narrower, or one it does not name, is left as it is. Empty when the
-// table matches, or cannot be read.
+// The columns of an existing table that an older definition made narrower, of another
+// type, or nullable where `def` now requires them (a required mark only while the column
+// holds no null), each with its definition's type and size and the required mark it is to
+// have. A column the definition makes narrower or nullable, or one it does not name, is left
+// as it is. Empty when the table matches, or cannot be read.
 core::TableStruct outdatedColumns(core::SyLibClsDataBase &db, const TableDefinition &def,
                                   const QString &table);
 
-// Brings `table` to `def` in place, its rows and indexes kept, in one transaction: nothing
-// is changed when a step fails. True when the table matches afterwards. A failure is
-// logged under "UpgradeTableStructure" with the table's name.
+// The indexes of `def` that the table holds under another name (its index on the same
+// columns, of the same kind, that `def` does not name), as (old name, name of `def`).
+// Primary keys are left as they are. Empty when none, or when the table cannot be read.
+std::vector<std::pair<QString, QString>>
+misnamedIndexes(core::SyLibClsDataBase &db, const TableDefinition &def, const QString &table);
+
+// Brings `table` to `def` in place, its rows and indexes kept, in one transaction: the
+// columns of outdatedColumns and the index names of misnamedIndexes. Nothing is changed
+// when a step fails. True when the table matches afterwards. A failure is logged under
+// "UpgradeTableStructure" and shown, naming the table.
 bool upgradeTableStructure(core::SyLibClsDataBase &db, const TableDefinition &def,
                            const QString &table);
 

@@ -3,6 +3,8 @@
 #include "formperiodseeds.h"
 #include "joppdseeds.h"
 #include "masterdataseeds.h"
+#include "payrollcodelistseeds.h"
+#include "payrollseeds.h"
 #include "statementseeds.h"
 #include "travelseeds.h"
 #include "tradeseeds.h"
@@ -34,20 +36,42 @@ QStringList &duplicateSeeds()
     return names;
 }
 
-QHash<QString, SeedProcedure> &seedRegistry()
+// A registered seed: the procedure run by name, and for a seed whose errors reach its
+// definition also the form that returns them.
+struct RegisteredSeed
 {
-    static QHash<QString, SeedProcedure> seeds = [] {
-        QHash<QString, SeedProcedure> all;
+    SeedProcedure procedure;
+    ReportingSeedProcedure reporting;
+};
+
+QHash<QString, RegisteredSeed> &seedRegistry()
+{
+    static QHash<QString, RegisteredSeed> seeds = [] {
+        QHash<QString, RegisteredSeed> all;
+        auto add = [&all](const QString &name, RegisteredSeed seed) {
+            if (all.contains(name))
+                duplicateSeeds() << name; // the first one registered is kept
+            else
+                all.insert(name, std::move(seed));
+        };
         const SeedList lists[] = {
-            travelSeeds(), joppdSeeds(),      masterDataSeeds(),
-            tradeSeeds(),  formPeriodSeeds(), statementTemplateSeeds(),
+            travelSeeds(),          joppdSeeds(),      masterDataSeeds(),
+            tradeSeeds(),           formPeriodSeeds(), statementTemplateSeeds(),
+            payrollCodeListSeeds(),
         };
         for (const auto &list : lists)
-            for (const auto &[name, procedure] : list) {
-                if (all.contains(name))
-                    duplicateSeeds() << name; // the first one registered is kept
-                else
-                    all.insert(name, procedure);
+            for (const auto &[name, procedure] : list)
+                add(name, {procedure, {}});
+        const ReportingSeedList reportingLists[] = {
+            payrollUnitSeeds(),
+        };
+        for (const auto &list : reportingLists)
+            for (const auto &entry : list) {
+                const ReportingSeedProcedure reporting = entry.second;
+                add(entry.first, {[reporting](SyLibClsDataBase &db, const QString &table) {
+                                      return !reporting(db, table).has_value();
+                                  },
+                                  reporting});
             }
         return all;
     }();
@@ -88,7 +112,7 @@ const SeedProcedure *findSeed(const QString &name)
 {
     const auto &seeds = seedRegistry();
     const auto it = seeds.constFind(name);
-    return it == seeds.cend() ? nullptr : &*it;
+    return it == seeds.cend() ? nullptr : &it->procedure;
 }
 
 const QStringList &duplicateSeedNames()
@@ -101,10 +125,13 @@ SeedHook seedHook(const QString &name)
 {
     return [name](SyLibClsDataBase &db, const QString &table,
                   const QString &) -> std::optional<TableError> {
-        const SeedProcedure *seed = findSeed(name);
-        if (!seed || !*seed)
+        const auto &seeds = seedRegistry();
+        const auto it = seeds.constFind(name);
+        if (it == seeds.cend() || !it->procedure)
             return TableError{5, u"Nepoznata procedura punjenja: "_s + name, name};
-        (*seed)(db, table); // a seed reports true; its failed rows are left out
+        if (it->reporting)
+            return it->reporting(db, table);
+        it->procedure(db, table); // a seed reports true; its failed rows are left out
         return std::nullopt;
     };
 }
@@ -113,15 +140,17 @@ ScopedSeedReplacement::ScopedSeedReplacement(const QString &name, SeedProcedure 
     : m_name(name)
 {
     auto &seeds = seedRegistry();
-    m_previous = seeds.value(name);
-    seeds.insert(name, std::move(procedure));
+    const RegisteredSeed previous = seeds.value(name);
+    m_previous = previous.procedure;
+    m_previousReporting = previous.reporting;
+    seeds.insert(name, {std::move(procedure), {}});
 }
 
 ScopedSeedReplacement::~ScopedSeedReplacement()
 {
     auto &seeds = seedRegistry();
     if (m_previous)
-        seeds.insert(m_name, m_previous);
+        seeds.insert(m_name, {m_previous, m_previousReporting});
     else
         seeds.remove(m_name);
 }
@@ -157,8 +186,10 @@ SeedTable::SeedTable(SyLibClsDataBase &db, const QString &table)
     , m_table(table)
 {
     core::TableStruct columns;
-    if (!core::isValidTableName(table) || !db.DatabaseTable_Columns(table, &columns))
+    if (!core::isValidTableName(table) || !db.DatabaseTable_Columns(table, &columns)) {
+        m_lastError = u"Tabela se ne može pročitati: "_s + table;
         return;
+    }
     // What every row starts from: the empty value of each column but AUTOID, and the
     // _TIMESTAMP columns a row fills when it does not give them.
     for (const auto &column : columns) {
@@ -168,13 +199,17 @@ SeedTable::SeedTable(SyLibClsDataBase &db, const QString &table)
         }
         if (column.name.endsWith(u"_TIMESTAMP"_s, Qt::CaseInsensitive))
             m_timestampColumns << column.name;
+        if (column.type == core::TypeCode::Text && column.size > 0)
+            m_textWidths.insert(column.name.toUpper(), column.size);
     }
     m_unit = std::make_unique<core::TransactionGuard>(db.Connection());
     // Emptying is its own step: when it fails the table keeps its rows and takes no others.
     core::TransactionGuard emptying(db.Connection());
     QSqlQuery q(db.Connection());
-    if (!q.exec(db.dialect().deleteAll(table)) || !emptying.commit())
+    if (!q.exec(db.dialect().deleteAll(table)) || !emptying.commit()) {
+        m_lastError = q.lastError().text();
         return;
+    }
     m_open = true;
 }
 
@@ -197,6 +232,12 @@ void SeedTable::close()
     m_unit.reset();
     m_insert.reset();
     m_insertStatement.clear();
+}
+
+QString SeedTable::fitted(const QString &column, const QString &text) const
+{
+    const int width = m_textWidths.value(column.toUpper());
+    return width > 0 ? text.left(width) : text;
 }
 
 bool SeedTable::addRow(const SeedValues &values, bool initRecordFields)
@@ -227,8 +268,10 @@ bool SeedTable::addRow(const SeedValues &values, bool initRecordFields)
         if (indexOfName(given, column) < 0)
             put(column, seedTimestamp());
     for (const auto &name : std::as_const(names))
-        if (!core::isValidColumnName(name))
+        if (!core::isValidColumnName(name)) {
+            m_lastError = u"Neispravan naziv polja: "_s + name;
             return false;
+        }
 
     // Rows of one shape share one prepared statement.
     const QString statement = u"INSERT INTO "_s + m_table + u" ("_s + names.join(u", "_s) +
@@ -249,6 +292,7 @@ bool SeedTable::addRow(const SeedValues &values, bool initRecordFields)
         written = m_insert->exec() && rowUnit.commit();
     }
     if (!written) {
+        m_lastError = m_insert->lastError().text();
         // Freed only after the row's rollback, and prepared afresh for the next row.
         m_insert.reset();
         m_insertStatement.clear();

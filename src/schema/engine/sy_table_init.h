@@ -6,6 +6,7 @@
 #include <core/engine/transactionguard.h>
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,6 +38,13 @@ using SeedProcedure = std::function<bool(core::SyLibClsDataBase &db, const QStri
 // The seeds of one group of code lists, by name; the registry joins the groups' lists.
 using SeedList = std::vector<std::pair<QString, SeedProcedure>>;
 
+// A seed without error handling of its own: its first error ends it and comes back, and the
+// table definition that ran it ends through its error path (logged under the definition's
+// own name, false). Run by name outside a definition, it reports false on an error.
+using ReportingSeedProcedure =
+    std::function<std::optional<TableError>(core::SyLibClsDataBase &db, const QString &table)>;
+using ReportingSeedList = std::vector<std::pair<QString, ReportingSeedProcedure>>;
+
 // A seed of a table with a fixed name as a SeedProcedure: the name a definition passes is
 // not used.
 SeedProcedure fixedTableSeed(bool (*seed)(core::SyLibClsDataBase &db));
@@ -46,7 +55,8 @@ const SeedProcedure *findSeed(const QString &name);
 // none, which the tests check.
 const QStringList &duplicateSeedNames();
 // The hook a table definition runs after creating its table: the seed of that name. A
-// name that is not registered ends the definition through its error path.
+// name that is not registered, and an error of a reporting seed, end the definition through
+// its error path.
 SeedHook seedHook(const QString &name);
 
 // Puts another procedure under a seed's name for the guard's life (the old one comes back).
@@ -61,6 +71,7 @@ public:
 private:
     QString m_name;
     SeedProcedure m_previous;
+    ReportingSeedProcedure m_previousReporting;
 };
 
 // The clock seeds read for _TIMESTAMP fields; an empty function is the system clock.
@@ -97,12 +108,21 @@ public:
     // Ends the run: the rows written stay. Also done by the destructor.
     void close();
 
+    // The text cut to the width of the table's text column `column`; any other value of a
+    // column without a width comes back as it is.
+    QString fitted(const QString &column, const QString &text) const;
+    // Why the last step failed (the table could not be read or emptied, a row was refused);
+    // empty while nothing failed.
+    const QString &lastError() const { return m_lastError; }
+
 private:
     core::SyLibClsDataBase &m_db;
     QString m_table;
     QStringList m_emptyNames; // every column but AUTOID
     QVariantList m_emptyRow;  // their empty values
     QStringList m_timestampColumns;
+    QHash<QString, int> m_textWidths; // by upper-case column name
+    QString m_lastError;
     bool m_open = false;
     std::unique_ptr<core::TransactionGuard> m_unit;
     std::unique_ptr<QSqlQuery> m_insert; // the last row's statement, kept for the next

@@ -3,6 +3,7 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/identifiers.h>
+#include <core/engine/sqldialect.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/transactionguard.h>
@@ -26,6 +27,28 @@ bool logError(const TableDefinition &def, const TableError &error)
         core::app().ErrorLog->Log(error.number, error.description, core::programTitle(),
                                   error.source, def.procedure, kModule, true);
     return false;
+}
+
+// A fixed index name that another table of the database holds already gives way to the
+// next accepted name: made under the taken name, the index would fail and the table would
+// stand without its key. Only a failed look-up gives an error.
+std::optional<TableError> takeFreeIndexNames(const TableDefinition &def, SyLibClsDataBase &db,
+                                             const QString &table, core::IndexStruct &indexes)
+{
+    if (!def.fixedIndexNames)
+        return std::nullopt;
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        for (const QString &name : acceptedIndexNames(def, table, i)) {
+            bool inUse = false;
+            QSqlError error;
+            if (!db.dialect().nameInUse(db.Connection(), name, &inUse, &error))
+                return TableError{error.nativeErrorCode().toInt(), error.text(), def.procedure};
+            indexes[i].name = name;
+            if (!inUse)
+                break;
+        }
+    }
+    return std::nullopt;
 }
 
 bool gateOpen(const TableDefinition &def, bool force, const TableRunSettings &settings)
@@ -140,6 +163,15 @@ core::IndexStruct definitionIndexes(const TableDefinition &def, const QString &t
     return indexes;
 }
 
+QStringList acceptedIndexNames(const TableDefinition &def, const QString &table, std::size_t index)
+{
+    const QLatin1String suffix(def.indexes.at(index).suffix);
+    QStringList names{(def.fixedIndexNames ? def.baseName : table) + suffix};
+    if (def.fixedIndexNames && table != def.baseName)
+        names << table + suffix;
+    return names;
+}
+
 bool runTableDefinition(const TableDefinition &def, SyLibClsDataBase &db, const QString &name,
                         bool force, const TableRunSettings &settings)
 {
@@ -163,7 +195,9 @@ bool runTableDefinition(const TableDefinition &def, SyLibClsDataBase &db, const 
         return !changed || !def.structureVerdict;
     }
     const core::TableStruct fields = definitionFields(def, db.DatabaseProvider);
-    const core::IndexStruct indexes = definitionIndexes(def, table);
+    core::IndexStruct indexes = definitionIndexes(def, table);
+    if (const auto error = takeFreeIndexNames(def, db, table, indexes))
+        return logError(def, *error);
 
     // The new table and its first rows are one unit: a seed that fails leaves no empty
     // table behind, so the next run creates and seeds it again.

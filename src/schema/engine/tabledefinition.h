@@ -114,8 +114,12 @@ struct TableDefinition
     TableCreation creation = TableCreation::Plain;
     std::vector<FieldEntry> fields;
     std::vector<IndexEntry> indexes;
-    bool fixedIndexNames = false; // index names from the base name even under another name
-    // Fields that hold a secret (a password): grids, list prints and exports never show them.
+    // Index names from the base name even under another name, while the database does not
+    // hold the name already (acceptedIndexNames).
+    bool fixedIndexNames = false;
+    // Fields that hold a secret (a password). The mark hides nothing by itself: grids, the
+    // copy and the exports leave a column out by common::IsSecretColumn, and the tests check
+    // that it hides every field marked here.
     QStringList secretFields{};
     // False: a structure difference of an existing table is shown, and the table is used
     // all the same.
@@ -139,6 +143,10 @@ QString definitionTableName(const TableDefinition &def, const QString &name,
 // its index list for a table name.
 core::TableStruct definitionFields(const TableDefinition &def, const QString &provider);
 core::IndexStruct definitionIndexes(const TableDefinition &def, const QString &table);
+// The names the index `def.indexes[index]` may carry in `table`, the definition's own first.
+// Index names are unique in the whole database, so under fixedIndexNames a table made while
+// another table holds the fixed name (another year's) names that index after itself instead.
+QStringList acceptedIndexNames(const TableDefinition &def, const QString &table, std::size_t index);
 
 // Runs the common sequence of a table-definition procedure: gate, name, lists, existence,
 // structure comparison or creation with the definition's finish (the creation and its seed

@@ -18,6 +18,11 @@
 #include "sidebooktables.h"
 #include "vattables.h"
 #include "payrollformtables.h"
+#include "payrolltables.h"
+#include "payrollcodelisttables.h"
+#include "taxgrouptables.h"
+#include "wastecodelisttables.h"
+#include "wastedocumenttables.h"
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
@@ -112,6 +117,16 @@ TableRegistry::TableRegistry()
     for (auto &def : moduleCodeListTableDefinitions())
         m_definitions.push_back(std::move(def));
     for (auto &def : payrollFormTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : payrollTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : payrollCodeListTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : taxGroupTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : wasteCodeListTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : wasteDocumentTableDefinitions())
         m_definitions.push_back(std::move(def));
     for (std::size_t i = 0; i < m_definitions.size(); ++i) {
         if (m_byCode.contains(m_definitions[i].code))

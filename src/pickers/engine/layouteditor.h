@@ -1,0 +1,40 @@
+#pragma once
+
+#include <common/engine/gridfilter.h>
+
+#include <core/engine/recordset.h>
+#include <core/engine/result.h>
+
+#include <QStringList>
+
+#include <vector>
+
+namespace zorvu::core {
+class SyLibClsDataBase;
+}
+
+namespace zorvu::pickers {
+
+// The column-layout editor's work set: an in-memory set of the layout fields SFRM_POZ,
+// SFRM_CAP, SFRM_FLD, SFRM_WIDTH, SFRM_ALIGN, SFRM_NFORMAT, SFRM_FCOLOR and SFRM_BCOLOR, each
+// allowed to be empty, opened in `set`. A failure names the field that could not be made.
+core::Status TmpRs991(core::Recordset &set);
+
+// Fills the work set with a grid's columns in column order, SFRM_POZ numbered from 1,
+// caption and field cut to 125 characters (a hidden column comes with width 0).
+core::Status fillWorkSet(core::Recordset &set, const std::vector<common::GridLayoutRow> &columns);
+
+// The work set's rows in row order as layout rows (an empty value gives empty text or 0).
+// The current row stays.
+std::vector<common::GridLayoutRow> workSetRows(const core::Recordset &set);
+
+// Moves the current row's column one place up (step -1) or down (+1): its values change
+// places with the neighbour's, SFRM_POZ stays with its place, and the neighbour becomes the
+// current row. False, nothing changed, on the first row up or the last row down.
+bool moveWorkSetRow(core::Recordset &set, int step);
+
+// The field names of `table` in field order, offered for the user's reference: only for a
+// table of the company database (a list code that is no table gives none).
+QStringList offeredFields(core::SyLibClsDataBase &db, const QString &table);
+
+} // namespace zorvu::pickers

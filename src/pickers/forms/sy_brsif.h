@@ -1,0 +1,165 @@
+#pragma once
+
+#include <pickers/engine/pickerplacement.h>
+#include <pickers/engine/pickerrules.h>
+
+#include <common/forms/workform.h>
+
+#include <core/engine/recordset.h>
+
+#include <QIcon>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QToolBar;
+class QToolButton;
+
+namespace zorvu::common {
+class DataGrid;
+class syLibClsPopUpMenu;
+} // namespace zorvu::common
+
+namespace zorvu::pickers {
+
+class sy_find;
+
+// The code-list picker: a grid over the caller's recordset, laid out for the list code, with
+// the filter row, sorting, the find dialog and the column-layout editor; a pick writes the
+// mapped fields into the calling form and closes. It borrows the recordset: it sorts,
+// filters and moves it and never closes it.
+class sy_brsif : public common::WorkForm
+{
+    Q_OBJECT
+
+public:
+    // The one entry: opens the picker modally and returns when it has closed. After a pick the
+    // caller's mapped controls hold the row's values and one Enter key press is posted to the
+    // control that then has the focus. Left and top are the wanted place in twips.
+    static void LookUpSif(const QString &pvarLookUpID, core::Recordset &pvarRS, QWidget *pvarForm,
+                          const FieldMap &pvarArrVarField, bool pvarAddEdit, double pvarLeft,
+                          double pvarTop, const QString &pvarFilterText);
+
+    // What adding, copying, editing and deleting rows, the state, card and refresh do; the
+    // owning forms install it. Without one these actions do nothing.
+    using Maintenance = std::function<void(sy_brsif &picker, const QString &action)>;
+    static void setMaintenance(Maintenance maintenance);
+
+    // The sort marks of the headings ("COLUP", "COLDOWN"); the same picture for every call.
+    static QIcon columnPicture(const QString &key);
+
+    sy_brsif(const QString &listCode, core::Recordset &rs, QWidget *callerForm,
+             const FieldMap &fieldMap, bool addEdit, double left, double top,
+             const QString &filterText, QWidget *parent = nullptr);
+    ~sy_brsif() override;
+
+    const QString &listCode() const { return m_listCode; }
+    core::Recordset &recordset() const { return *m_rs; }
+    QWidget *callerForm() const { return m_caller; }
+    bool addEdit() const { return m_addEdit; }
+    const QString &filterText() const { return m_filterText; }
+    common::DataGrid *grid() const { return m_grid; }
+    QToolBar *toolBar() const { return m_toolBar; }
+    common::syLibClsPopUpMenu *popupMenu() const { return m_popup; }
+    // The toolbar action of a key ("IDOK", ...; the filter button by its current key).
+    QAction *toolAction(const QString &key) const;
+    bool picked() const { return m_picked; }
+    int filterMode() const { return m_filterMode; }
+    bool filterRowShown() const { return m_filterRow == 1; }
+    int sortedColumn() const { return m_sortedColumn; }
+    bool notFound() const { return m_notFound; }
+    // The grid as its layout left it (twips) and the window's place from it.
+    int gridWidthTwips() const { return m_gridWidthTwips; }
+    int gridHeightTwips() const { return m_gridHeightTwips; }
+    int recordSelectorTwips() const;
+    const PickerWindowRect &placement() const { return m_placement; }
+
+    // The picker's operations.
+    void Record_Pick();
+    void Sort_CurrentColumn();
+    void sortByColumn(int column);
+    void FilterBar_On();
+    void FilterBar_Off();
+    void FilterBar_Toggle();
+    void applyFilter();
+    void setFilterMode(const QString &key);
+    void Record_Find();
+    void Seek_Prefix(const QString &text);
+    void Seek_CallerValue();
+    void Record_Mark();
+    void Record_Unmark();
+    void Records_MarkAll();
+    void Records_UnmarkAll();
+    void openLayoutEditor();
+    void PopUpMenu1_ItemClick(const QString &sItemKey);
+
+    // Keeps the picker open while its own dialog (a message, an owning form) is shown over it.
+    class OwnDialog
+    {
+    public:
+        explicit OwnDialog(sy_brsif *picker);
+        ~OwnDialog();
+        OwnDialog(const OwnDialog &) = delete;
+        OwnDialog &operator=(const OwnDialog &) = delete;
+
+    private:
+        QPointer<sy_brsif> m_picker;
+    };
+
+protected:
+    void onOk() override {}
+    void onCancel() override;
+    void onActivate() override;
+    void done(int result) override;
+    // The picker's own keys, taken when released whichever control has the focus.
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildToolBar();
+    void buildPopupMenu();
+    void layOutGrid();
+    void placeWindow();
+    void toolbarClicked(const QString &key);
+    void setFilterKey(const QString &key);
+    void styleFilterEditors();
+    void showFilterRow(bool shown);
+    void clearFilter();
+    void maintenance(const QString &action);
+    void markRows(bool all, bool marked);
+    void applicationFocusChanged();
+    bool filterRowHasFocus() const;
+
+    QString m_listCode;
+    QPointer<core::Recordset> m_rs;
+    QPointer<QWidget> m_caller;
+    FieldMap m_fieldMap;
+    bool m_addEdit = false;
+    double m_wantedLeft = 0;
+    double m_wantedTop = 0;
+    QString m_filterText;
+
+    common::DataGrid *m_grid = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QToolButton *m_filterButton = nullptr;
+    common::syLibClsPopUpMenu *m_popup = nullptr;
+    std::unique_ptr<sy_find> m_find;
+    int m_gridWidthTwips = 0;
+    int m_gridHeightTwips = 0;
+    PickerWindowRect m_placement;
+
+    bool m_notFound = false;
+    int m_filterRow = 1;
+    int m_sortedColumn = 0;
+    bool m_picked = false;
+    int m_filterMode = 0;
+    bool m_firstActivation = true;
+    bool m_closing = false;
+    int m_ownDialogs = 0;
+};
+
+} // namespace zorvu::pickers

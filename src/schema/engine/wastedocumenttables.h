@@ -1,0 +1,14 @@
+#pragma once
+
+#include "tabledefinition.h"
+
+#include <vector>
+
+namespace zorvu::schema {
+
+// The waste registers of a business year (OTPADONTO<yyyy>): one per business unit and
+// waste key number, with the values its accompanying sheets take and its data in the
+// waste register service.
+std::vector<TableDefinition> wasteDocumentTableDefinitions();
+
+} // namespace zorvu::schema

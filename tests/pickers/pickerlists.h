@@ -1,0 +1,35 @@
+#pragma once
+
+#include <core/engine/recordset.h>
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+
+namespace zorvu::test {
+
+// An in-memory list for the picker tests: its fields as (name, type, size), then its rows,
+// values in field order; it stands on its first row.
+inline std::unique_ptr<core::Recordset>
+memoryList(const QList<std::tuple<QString, int, int>> &fields, const QList<QVariantList> &rows)
+{
+    auto rs = std::make_unique<core::Recordset>();
+    for (const auto &[name, type, size] : fields)
+        EXPECT_TRUE(rs->appendField(name, type, size));
+    EXPECT_TRUE(rs->openInMemory());
+    for (const QVariantList &row : rows) {
+        EXPECT_TRUE(rs->addNew());
+        for (int i = 0; i < row.size(); ++i)
+            EXPECT_TRUE(rs->setValue(i, row.at(i))) << rs->lastError().description.toStdString();
+        EXPECT_TRUE(rs->update());
+    }
+    rs->moveFirst();
+    return rs;
+}
+
+} // namespace zorvu::test
