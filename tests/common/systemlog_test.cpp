@@ -36,7 +36,7 @@ protected:
         for (const auto &code : {u"TABLE005"_s, u"TABLE009"_s})
             ASSERT_TRUE(schema::TableByCode(db(), code, QString(), settings));
         app().CurrentCompany->CompanyGod = u"2024"_s;
-        connectLike(*app().CompanyDatabase, db());
+        ASSERT_TRUE(zorvu::test::openLike(*app().CompanyDatabase, db()));
         common::sy_util::setSystemLogClock(
             [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
     }
@@ -47,19 +47,6 @@ protected:
         if (AppServices::exists() && app().CompanyDatabase)
             app().CompanyDatabase->Connection_Close();
         EngineTest::TearDown();
-    }
-
-    // A second connection to the database `from` is connected to.
-    static void connectLike(SyLibClsDataBase &to, SyLibClsDataBase &from)
-    {
-        to.DatabaseProvider = from.DatabaseProvider;
-        to.DatabaseDataSource = from.DatabaseDataSource;
-        to.DatabaseInitCatalog = from.DatabaseInitCatalog;
-        to.DatabasePath = from.DatabasePath;
-        to.DatabaseName = from.DatabaseName;
-        to.DatabaseUser = from.DatabaseUser;
-        to.DatabasePass = from.DatabasePass;
-        ASSERT_TRUE(to.Connection_Open());
     }
 
     static QList<QStringList> rows(SyLibClsDataBase &db, const QString &sql)

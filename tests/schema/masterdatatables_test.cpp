@@ -37,30 +37,7 @@ protected:
         SchemaTableTest::TearDown();
     }
 
-    // An index of `table` by name; null when there is none.
-    std::optional<TableIndexDef> index(const QString &table, const QString &name)
-    {
-        IndexStruct indexes;
-        EXPECT_TRUE(db().DatabaseTable_Indexes(table, &indexes));
-        const auto it = std::find_if(indexes.cbegin(), indexes.cend(),
-                                     [&](const auto &i) { return i.name == name; });
-        return it == indexes.cend() ? std::nullopt : std::optional(*it);
-    }
-
-    // The rows of a statement, each row's values joined by "|" (null as empty).
-    QStringList rows(const QString &sql)
-    {
-        QStringList result;
-        QSqlQuery q(db().Connection());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << q.value(i).toString();
-            result << row.join(u'|');
-        }
-        return result;
-    }
+    QStringList rows(const QString &sql) { return statementRows(db(), sql); }
 
     // A column of one table's rows in AUTOID order.
     QStringList values(const QString &table, const QString &field)
@@ -136,7 +113,7 @@ TEST_P(MasterDataTables, tables_read_back_as_pinned)
         }
         const QString golden = c.table == u"SSER2024"_s ? u"SSER"_s : c.table;
         EXPECT_TRUE(zorvu::test::matchesGoldenColumns(golden, columns));
-        const auto found = index(c.table, c.table + u'1');
+        const auto found = indexNamed(c.table, c.table + u'1');
         ASSERT_TRUE(found);
         EXPECT_EQ(found->columns, c.indexColumns);
         EXPECT_EQ(found->unique, c.key);
@@ -193,16 +170,16 @@ TEST_P(MasterDataTables, system_tables_are_made_on_every_call_under_their_names)
     year2025.CompanyGod = 2025;
     ASSERT_TRUE(TableByCode(db(), u"TABLE009"_s, QString(), year2025));
     EXPECT_TRUE(exists(u"SYSL2025"_s));
-    EXPECT_TRUE(index(u"SYSL2025"_s, u"SYSL20251"_s));
+    EXPECT_TRUE(indexNamed(u"SYSL2025"_s, u"SYSL20251"_s));
     ASSERT_TRUE(TableByCode(db(), u"TABLE010"_s, QString(), year2025));
-    EXPECT_TRUE(index(u"SSER2025"_s, u"SSER20251"_s));
+    EXPECT_TRUE(indexNamed(u"SSER2025"_s, u"SSER20251"_s));
 
     // The planner: a user's own table with its own index, or the shared one.
     ASSERT_TRUE(run(u"TABLE011"_s, u"SROKADMIN"_s, 0));
-    EXPECT_TRUE(index(u"SROKADMIN"_s, u"SROKADMIN1"_s));
+    EXPECT_TRUE(indexNamed(u"SROKADMIN"_s, u"SROKADMIN1"_s));
     EXPECT_FALSE(exists(u"SROK"_s));
     ASSERT_TRUE(run(u"TABLE011"_s, QString(), 0));
-    EXPECT_TRUE(index(u"SROK"_s, u"SROK1"_s));
+    EXPECT_TRUE(indexNamed(u"SROK"_s, u"SROK1"_s));
 
     // A login that is no table name makes nothing and says so in the error log, once for
     // each name, under the planner table's procedure.

@@ -1,6 +1,7 @@
 #include "gridfilter.h"
 
 #include <core/engine/identifiers.h>
+#include <core/engine/recordsetfilter.h>
 
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/transactionguard.h>
@@ -19,13 +20,6 @@ using core::FieldType::Text;
 using core::FieldType::Timestamp;
 
 namespace {
-
-QString quoted(const QString &text)
-{
-    QString out = text;
-    out.replace(u'\'', u"''"_s);
-    return u'\'' + out + u'\'';
-}
 
 QString fieldRef(const QString &name)
 {
@@ -47,7 +41,7 @@ bool isFullDate(const QString &text)
 QString valueLiteral(const QString &text)
 {
     static const QRegularExpression number(u"^[+-]?[0-9]+([.,][0-9]+)?$"_s);
-    return number.match(text.trimmed()).hasMatch() ? text.trimmed() : quoted(text);
+    return number.match(text.trimmed()).hasMatch() ? text.trimmed() : core::filterTextLiteral(text);
 }
 
 } // namespace
@@ -75,10 +69,11 @@ QString buildGridFilterText(const QList<GridFilterBox> &boxes,
                 conditions << field + u" = #"_s + trimmed + u'#';
         } else if (type == Text) {
             conditions << (effective == GridFilterMode::BeginsWith
-                               ? field + u" LIKE "_s + quoted(box.text + u'*')
-                               : field + u" LIKE "_s + quoted(u'%' + box.text + u'%'));
+                               ? field + u" LIKE "_s + core::filterTextLiteral(box.text + u'*')
+                               : field + u" LIKE "_s +
+                                     core::filterTextLiteral(u'%' + box.text + u'%'));
         } else if (type == Memo) {
-            conditions << field + u" LIKE "_s + quoted(u'%' + box.text + u'%');
+            conditions << field + u" LIKE "_s + core::filterTextLiteral(u'%' + box.text + u'%');
         } else {
             conditions << field + u" = "_s + valueLiteral(box.text);
         }

@@ -1,5 +1,7 @@
 #include "registerform.h"
 
+#include "keyedtoolbar.h"
+
 #include "gridfilter.h"
 #include "popupmenu.h"
 #include "reportfailure.h"
@@ -41,13 +43,6 @@ constexpr int SideButtonHeight = 480;
 constexpr int SideButtonGap = 60;
 constexpr int GridLeft = 60;
 
-struct ToolButton
-{
-    const char16_t *key;
-    const char16_t *caption;
-    QStyle::StandardPixmap picture;
-};
-
 constexpr ToolButton ToolButtons[] = {
     {u"tbclose", u"Zatvori", QStyle::SP_DialogCloseButton},
     {u"tbfilter_off", u"Filter", QStyle::SP_FileDialogContentsView},
@@ -63,13 +58,6 @@ constexpr ToolButton ToolButtons[] = {
     {u"tbimport", u"Import", QStyle::SP_DialogOpenButton},
     {u"tbhelp", u"Pomoć", QStyle::SP_DialogHelpButton},
 };
-
-void setKey(QAction *action, QToolBar *bar, const QString &key)
-{
-    action->setObjectName(key);
-    if (QWidget *button = bar->widgetForAction(action))
-        button->setObjectName(key);
-}
 
 } // namespace
 
@@ -155,26 +143,13 @@ RegisterForm::~RegisterForm()
 
 void RegisterForm::buildToolBar()
 {
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(u"tbr_lista"_s);
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    for (const QString &key : std::as_const(m_register.toolbar)) {
-        const auto *button =
-            std::find_if(std::begin(ToolButtons), std::end(ToolButtons),
-                         [&key](const ToolButton &b) { return key == QStringView(b.key); });
-        if (button == std::end(ToolButtons))
-            continue;
-        QAction *action = m_toolBar->addAction(style()->standardIcon(button->picture),
-                                               QString::fromUtf16(button->caption));
-        setKey(action, m_toolBar, key);
-        connect(action, &QAction::triggered, this,
-                [this, action] { toolbarClicked(action->objectName()); });
-    }
+    m_toolBar = buildKeyedToolBar(this, u"tbr_lista"_s, ToolButtons, m_register.toolbar,
+                                  [this](const QString &key) { toolbarClicked(key); });
 }
 
 QAction *RegisterForm::toolAction(const QString &key) const
 {
-    return m_toolBar->findChild<QAction *>(key, Qt::FindDirectChildrenOnly);
+    return findToolAction(m_toolBar, key);
 }
 
 QPushButton *RegisterForm::addSideButton(const QString &name, const QString &caption)
@@ -333,10 +308,10 @@ void RegisterForm::toggleFilterRow()
 {
     QAction *action = toolAction(u"tbfilter_off"_s);
     if (action) {
-        setKey(action, m_toolBar, u"tbfilter_on"_s);
+        setToolKey(action, m_toolBar, u"tbfilter_on"_s);
         m_grid->setFilterBar(true);
     } else if ((action = toolAction(u"tbfilter_on"_s))) {
-        setKey(action, m_toolBar, u"tbfilter_off"_s);
+        setToolKey(action, m_toolBar, u"tbfilter_off"_s);
         m_grid->setFilterBar(false);
         sy_util::ClearGridFilter(*m_grid, m_list);
     }

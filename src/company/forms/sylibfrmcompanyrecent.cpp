@@ -13,6 +13,7 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/recents.h>
+#include <core/engine/recordsetfilter.h>
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/twips.h>
 
@@ -42,13 +43,6 @@ const char16_t *const kLetters[] = {u"Sve", u"A",  u"B", u"C", u"Č",  u"Ć", u"
                                     u"Đ",   u"E",  u"F", u"G", u"H",  u"I", u"J", u"K",
                                     u"L",   u"LJ", u"M", u"N", u"NJ", u"O", u"P", u"R",
                                     u"S",   u"Š",  u"T", u"U", u"V",  u"Z", u"Ž"};
-
-QString quotedLiteral(const QString &text)
-{
-    QString out = text;
-    out.replace(u'\'', u"''"_s);
-    return u'\'' + out + u'\'';
-}
 
 CompanyCreateEntry &createEntry()
 {
@@ -263,7 +257,7 @@ void SyLibFrmCompanyRecent::cmdb_abceda_Click(int index)
     m_lastTab = m_tabs->currentIndex();
     // Names compare without regard to case; "D" also finds "DŽ", "L" "LJ" and "N" "NJ".
     m_rs->setFilter((m_lastTab == 1 ? kArchive : kProduction) + u" AND "_s + kNaz + u" LIKE "_s +
-                    quotedLiteral(caption + u'*'));
+                    core::filterTextLiteral(caption + u'*'));
     m_grid->refresh();
 }
 
@@ -309,7 +303,7 @@ void SyLibFrmCompanyRecent::findByKey(int keyCode)
         return;
     const QChar c = QChar(keyCode).toUpper();
     const core::Recordset::Bookmark start = m_rs->bookmark();
-    const QString criterion = kNaz + u" LIKE "_s + quotedLiteral(QString(c) + u'%');
+    const QString criterion = kNaz + u" LIKE "_s + core::filterTextLiteral(QString(c) + u'%');
     if (c != m_lastChar) {
         m_lastChar = c;
         m_rs->moveFirst();

@@ -13,6 +13,13 @@ namespace zorvu::core {
 
 using namespace Qt::Literals::StringLiterals;
 
+QString filterTextLiteral(const QString &text)
+{
+    QString out = text;
+    out.replace(u'\'', u"''"_s);
+    return u'\'' + out + u'\'';
+}
+
 QString foldForCompare(const QString &text)
 {
     qsizetype end = text.size();

@@ -40,6 +40,9 @@ private:
     std::unique_ptr<Node> m_root;
 };
 
+// `text` as a text value of the filter language: between apostrophes, an apostrophe doubled.
+QString filterTextLiteral(const QString &text);
+
 // Folds text for case-blind comparison: upper case (č ć ž š đ included), trailing blanks cut.
 QString foldForCompare(const QString &text);
 // True when `text` matches `pattern`, where * and % stand for any run of characters; both

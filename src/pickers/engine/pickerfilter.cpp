@@ -17,13 +17,6 @@ namespace FieldType = core::FieldType;
 
 namespace {
 
-QString quoted(const QString &text)
-{
-    QString out = text;
-    out.replace(u'\'', u"''"_s);
-    return u'\'' + out + u'\'';
-}
-
 // A condition no row meets, whatever the field's type.
 QString noRow(const QString &field)
 {
@@ -45,7 +38,7 @@ QString valuesMatchedInCode(const core::Recordset &rs, int fieldIndex, const QSt
         const QString text = value.toString();
         if (!seen.contains(core::foldForCompare(text))) {
             seen.insert(core::foldForCompare(text));
-            terms << field + u" = "_s + quoted(text);
+            terms << field + u" = "_s + core::filterTextLiteral(text);
         }
     }
     if (terms.isEmpty())
@@ -59,7 +52,7 @@ QString textCondition(const core::Recordset &rs, int fieldIndex, const QString &
     if (typed.contains(u'*') || typed.contains(u'%'))
         return valuesMatchedInCode(rs, fieldIndex, field, ValueMatch(FieldType::Text, op, typed));
     return field + u" LIKE "_s +
-           quoted(op == MatchOp::BeginsWith ? typed + u'*' : u'%' + typed + u'%');
+           core::filterTextLiteral(op == MatchOp::BeginsWith ? typed + u'*' : u'%' + typed + u'%');
 }
 
 } // namespace

@@ -2,8 +2,6 @@
 
 #include <pickers/engine/layouteditor.h>
 
-#include <schema/engine/tableregistry.h>
-
 #include <common/engine/gridfilter.h>
 #include <common/forms/controlprops.h>
 #include <common/forms/datagrid.h>
@@ -15,6 +13,7 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/tablelinks.h>
 #include <core/forms/formplacement.h>
 
 #include <QComboBox>
@@ -79,7 +78,7 @@ void rk_e_sfrm::Form_Init(const QString &pvar_sif, common::DataGrid *pvar_tdbg,
     common::FormGate gate{.module = Module, .checkAccess = false};
     gate.ensureTables = [] {
         core::SyLibClsDataBase *db = core::app().CompanyDatabase.get();
-        return db && db->isOpen() && schema::TableByCode(*db, u"TABLE004"_s, QString());
+        return db && db->isOpen() && core::ensureGridLayoutTable(*db);
     };
     common::openModalForm<rk_e_sfrm>(gate, pvar_sif, pvar_tdbg, pvar_table, parent);
 }

@@ -11,6 +11,7 @@
 #include <common/forms/controlprops.h>
 #include <common/forms/datagrid.h>
 #include <common/forms/gridfilter.h>
+#include <common/forms/keyedtoolbar.h>
 #include <common/forms/popupmenu.h>
 #include <common/forms/recordbinder.h>
 
@@ -40,8 +41,12 @@
 namespace zorvu::pickers {
 
 using namespace Qt::Literals::StringLiterals;
+using common::buildKeyedToolBar;
 using common::DataGrid;
 using common::DataGridColumn;
+using common::findToolAction;
+using common::setToolKey;
+using common::ToolButton;
 using core::twipsToPixels;
 
 namespace {
@@ -51,13 +56,6 @@ const QColor PlainColumnColor(255, 255, 255);
 const QColor WindowColor(187, 204, 255);
 const QColor FilterRowHighlight(255, 255, 0);
 const QColor RateListCaptionColor(0, 255, 255);
-
-struct ToolButton
-{
-    const char16_t *key;
-    const char16_t *caption;
-    QStyle::StandardPixmap picture;
-};
 
 // The toolbar in its order; "IDNEW" and "IDEDIT" only with the add/edit switch,
 // "IDTECLISTA" only on the currency list.
@@ -77,13 +75,6 @@ sy_brsif::Maintenance &maintenanceHook()
 {
     static sy_brsif::Maintenance hook;
     return hook;
-}
-
-void setKey(QAction *action, QToolBar *bar, const QString &key)
-{
-    action->setObjectName(key);
-    if (QWidget *button = bar->widgetForAction(action))
-        button->setObjectName(key);
 }
 
 DataGridColumn gridColumn(const PickerColumn &column)
@@ -244,37 +235,33 @@ sy_brsif::~sy_brsif()
 
 void sy_brsif::buildToolBar()
 {
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(u"Toolbar1"_s);
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QStringList keys;
     for (const ToolButton &button : ToolButtons) {
         const QString key = QString::fromUtf16(button.key);
         if ((key == u"IDNEW"_s || key == u"IDEDIT"_s) && !m_addEdit)
             continue;
         if (key == u"IDTECLISTA"_s && m_listCode != u"DVAL"_s)
             continue;
-        QAction *action = m_toolBar->addAction(style()->standardIcon(button.picture),
-                                               QString::fromUtf16(button.caption));
-        setKey(action, m_toolBar, key);
-        connect(action, &QAction::triggered, this,
-                [this, action] { toolbarClicked(action->objectName()); });
-        if (key == u"IDFILTER_OFF"_s) {
-            auto *menu = new QMenu(this);
-            menu->addAction(u"Tekst sadrži..."_s)->setObjectName(u"SADRZI"_s);
-            menu->addAction(u"Tekst počima s..."_s)->setObjectName(u"POCIMA"_s);
-            connect(menu, &QMenu::triggered, this,
-                    [this](QAction *item) { setFilterMode(item->objectName()); });
-            action->setMenu(menu);
-            m_filterButton = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(action));
-            if (m_filterButton)
-                m_filterButton->setPopupMode(QToolButton::MenuButtonPopup);
-        }
+        keys << key;
+    }
+    m_toolBar = buildKeyedToolBar(this, u"Toolbar1"_s, ToolButtons, keys,
+                                  [this](const QString &key) { toolbarClicked(key); });
+    if (QAction *action = toolAction(u"IDFILTER_OFF"_s)) {
+        auto *menu = new QMenu(this);
+        menu->addAction(u"Tekst sadrži..."_s)->setObjectName(u"SADRZI"_s);
+        menu->addAction(u"Tekst počima s..."_s)->setObjectName(u"POCIMA"_s);
+        connect(menu, &QMenu::triggered, this,
+                [this](QAction *item) { setFilterMode(item->objectName()); });
+        action->setMenu(menu);
+        m_filterButton = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(action));
+        if (m_filterButton)
+            m_filterButton->setPopupMode(QToolButton::MenuButtonPopup);
     }
 }
 
 QAction *sy_brsif::toolAction(const QString &key) const
 {
-    return m_toolBar->findChild<QAction *>(key, Qt::FindDirectChildrenOnly);
+    return findToolAction(m_toolBar, key);
 }
 
 void sy_brsif::buildPopupMenu()
@@ -584,7 +571,7 @@ void sy_brsif::setFilterKey(const QString &key)
 {
     const QString other = key == u"IDFILTER_ON"_s ? u"IDFILTER_OFF"_s : u"IDFILTER_ON"_s;
     if (QAction *action = toolAction(other))
-        setKey(action, m_toolBar, key);
+        setToolKey(action, m_toolBar, key);
 }
 
 void sy_brsif::showFilterRow(bool shown)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStyle>
+
+#include <functional>
+#include <span>
+
+class QAction;
+class QToolBar;
+class QWidget;
+
+namespace zorvu::common {
+
+// One button a form's toolbar may carry: its key (the name its action and button go by, which
+// key handling and tests find), its caption and its picture.
+struct ToolButton
+{
+    const char16_t *key;
+    const char16_t *caption;
+    QStyle::StandardPixmap picture;
+};
+
+// A toolbar named `name` with text under the pictures, holding the buttons of `keys` in that
+// order, each taken from `buttons` (a key the table lacks is left out). A click hands the
+// button's current key to `clicked`.
+QToolBar *buildKeyedToolBar(QWidget *owner, const QString &name,
+                            std::span<const ToolButton> buttons, const QStringList &keys,
+                            const std::function<void(const QString &)> &clicked);
+
+// Renames a button (a toggling button such as the filter changes its key with its state).
+void setToolKey(QAction *action, QToolBar *bar, const QString &key);
+
+// The button whose current key is `key`, or null.
+QAction *findToolAction(const QToolBar *bar, const QString &key);
+
+} // namespace zorvu::common
