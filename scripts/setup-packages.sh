@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config clang-format
-    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
+    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
     libsqlite3-dev sqlite3
     libgtest-dev libgmock-dev libbenchmark-dev
     postgresql postgresql-contrib
@@ -14,6 +14,7 @@ packages=(
     libxml2-dev libcurl4-openssl-dev clang libclang-rt-dev
     libxlsxwriter-dev libssl-dev unzip
     libzint-dev
+    adwaita-icon-theme libqt6svg6
 )
 
 missing=()

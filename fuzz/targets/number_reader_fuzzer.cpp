@@ -1,13 +1,15 @@
 // Feeds arbitrary text to the number and amount readers: plain and Croatian decimals, amounts,
 // and the typed values a recordset field takes (the path of imports). What is read writes and
 // reads back exactly; an amount or whole number is taken only within its type's range, never
-// wrapped or cut. Any crash, hang or sanitizer report is a failure.
+// wrapped or cut, and a binary number only when finite and within its type. Any crash, hang or
+// sanitizer report is a failure.
 #include "scratch.h"
 
 #include <core/engine/fieldtype.h>
 #include <core/engine/money.h>
 #include <core/engine/recordset.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -53,6 +55,7 @@ std::unique_ptr<core::Recordset> typedSet()
     rs->appendField(u"N"_s, F::Integer);
     rs->appendField(u"M"_s, F::SmallInt);
     rs->appendField(u"X"_s, F::Double);
+    rs->appendField(u"S"_s, F::Single);
     if (!rs->openInMemory() || !rs->addNew())
         fuzz::broken();
     return rs;
@@ -75,7 +78,15 @@ void fieldTakesOnlyWhatFits(core::Recordset &rs, const QString &text)
             n > std::numeric_limits<std::int16_t>::max())
             fuzz::broken();
     }
-    (void)rs.setValue(u"X"_s, text);
+    // Checked here: the undefined-behaviour sanitizer does not report a double converted to a
+    // float that cannot hold it.
+    if (rs.setValue(u"X"_s, text) && !std::isfinite(rs.value(u"X"_s).toDouble()))
+        fuzz::broken();
+    if (rs.setValue(u"S"_s, text)) {
+        const double x = rs.value(u"S"_s).toDouble();
+        if (!(std::abs(x) <= double(std::numeric_limits<float>::max())))
+            fuzz::broken();
+    }
 }
 
 } // namespace

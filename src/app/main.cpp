@@ -1,9 +1,12 @@
+#include <masterdata/forms/masterdataentries.h>
+
 #include <company/forms/companyentries.h>
 
 #include <report/forms/reportentries.h>
 
 #include <common/forms/commonentries.h>
 
+#include <core/engine/appinfo.h>
 #include <core/forms/mainzorvu.h>
 #include <core/forms/sy_mzorvu.h>
 
@@ -11,6 +14,7 @@
 
 int main(int argc, char *argv[])
 {
+    zorvu::core::useCachedTimeZone();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zorvu"));
     QApplication::setOrganizationName(QStringLiteral("zorvu"));
@@ -19,5 +23,6 @@ int main(int argc, char *argv[])
         zorvu::common::installCommonEntries();
         zorvu::report::installReportEntries();
         zorvu::company::installCompanyEntries(window);
+        zorvu::masterdata::installMasterDataEntries();
     });
 }

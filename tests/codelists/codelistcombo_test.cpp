@@ -7,6 +7,8 @@
 
 #include <support/testsupport.h>
 
+#include "combokeys.h"
+
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,17 +40,7 @@ public:
     QComboBox *combo() { return m_form.findChild<QComboBox *>(u"cbo_lista"_s); }
 
     // Chooses the entry as the user does: from the first entry down with the arrow key.
-    void choose(const QString &text)
-    {
-        QComboBox *box = combo();
-        const int wanted = box->findText(text);
-        ASSERT_GE(wanted, 0) << text.toStdString();
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Home);
-        for (int i = 0; i < wanted; ++i)
-            QTest::keyClick(box, Qt::Key_Down);
-        ASSERT_EQ(box->currentText(), text);
-    }
+    void choose(const QString &text) { test::chooseByKeys(combo(), text); }
 
 private:
     QWidget m_form;
@@ -65,14 +57,49 @@ TEST(CodeListCombo, a_fill_shows_column_one_from_the_first_row_on_and_selects_no
     EXPECT_EQ(combo->itemText(0), u"R - Roba"_s);
     EXPECT_EQ(combo->itemText(12), u"E - Trošak pakiranja"_s);
     EXPECT_EQ(combo->currentIndex(), -1);
-    // The program's own fill reaches the form's change reaction.
-    EXPECT_GE(changes.count(), 1);
+    // The program's own fill reaches the form's change reaction once, with the selection it
+    // ends on, never with a row the fill did not choose.
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toInt(), -1);
+    changes.clear();
 
     fillCodeListCombo(combo, sy_array::VatStatusList(), true);
     ASSERT_EQ(combo->count(), 4);
     EXPECT_EQ(combo->itemText(0), u"Odaberite..."_s);
     EXPECT_EQ(combo->itemText(1), u"0 - Nije u sustavu PDV-a"_s);
     EXPECT_EQ(combo->currentIndex(), 0);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toInt(), 0);
+}
+
+// The prompt in front is no row: positions count from the entry after it, and choosing the
+// prompt stores nothing (the partner-status prompt would otherwise read as the status "O").
+TEST(CodeListCombo, a_prompt_in_front_shifts_no_position_and_stores_nothing)
+{
+    ComboForm form;
+    QComboBox *combo = form.combo();
+    fillCodeListCombo(combo, sy_array::VatStatusList(), true);
+    EXPECT_EQ(positionCode(combo), -1);
+    form.choose(u"1 - R1"_s);
+    EXPECT_EQ(positionCode(combo), 1);
+    selectPosition(combo, 2);
+    EXPECT_EQ(combo->currentText(), u"2 - R2"_s);
+
+    fillCodeListCombo(combo, sy_array::DiscountGroupList(), true);
+    EXPECT_TRUE(positionPlusOneCode(combo).isNull());
+    form.choose(u"07 - Grupa 7"_s);
+    EXPECT_EQ(positionPlusOneCode(combo), QVariant(7));
+    selectPositionPlusOne(combo, 20);
+    EXPECT_EQ(combo->currentText(), u"20 - Grupa 20"_s);
+
+    fillCodeListCombo(combo, sy_array::PartnerStatusList(), true);
+    EXPECT_EQ(firstCharacterCode(combo), u""_s);
+    selectFirstCharacter(combo, u"O"_s);
+    EXPECT_EQ(combo->currentText().left(1), u"O"_s);
+    EXPECT_GT(combo->currentIndex(), 0);
+    selectFirstCharacter(combo, u"X"_s);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(firstCharacterCode(combo), u""_s);
 }
 
 TEST(CodeListCombo, position_lists_store_the_position_whatever_their_first_row)

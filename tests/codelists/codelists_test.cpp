@@ -79,6 +79,16 @@ const ExpectedList kLists[] = {
     {u"ReceiptKindList", 1, 55, 55, 1, 3, RowForm::Flag, false},
     {u"PaymentTransactionKindList", 1, 37, 37, 1, 2, D, false},
     {u"PaymentPurposeCodeList", 1, 125, 125, 1, 4, D, false},
+    {u"ActivityCodeList", 1, 615, 615, 1, 4, RowForm::Semicolon, false},
+    {u"CountyList", 1, 21, 21, 1, 2, RowForm::Semicolon, false},
+    {u"MunicipalityList", 1, 21, 21, 55, 3, RowForm::Semicolon, false},
+    {u"TaxRegionalOfficeList", 1, 20, 20, 1, 0, RowForm::Plain, false},
+    {u"TaxBranchOfficeList", 1, 20, 20, 25, 4, RowForm::Semicolon, false},
+    {u"WorldCountryList", 1, 245, 245, 1, 2, D, false},
+    {u"JoppdField71List", 1, 5, 5, 1, 1, D, false},
+    {u"JoppdField72List", 1, 3, 4, 1, 1, D, false},
+    {u"JoppdField8List", 1, 6, 6, 1, 1, D, false},
+    {u"JoppdField9List", 1, 4, 4, 1, 1, D, false},
 };
 // clang-format on
 
@@ -101,7 +111,10 @@ void expectRowForm(const CodeListArray &list, const ExpectedList &e)
         }
         const QString code = cutRow(text, list.shape()).code;
         EXPECT_FALSE(code.isEmpty());
-        EXPECT_FALSE(code.contains(u' '));
+        // A plain row is its own code: a town's name may hold a blank.
+        if (e.form != RowForm::Plain) {
+            EXPECT_FALSE(code.contains(u' '));
+        }
         EXPECT_FALSE(codes.contains(code)) << "code used twice";
         codes.insert(code);
         switch (e.form) {
@@ -227,7 +240,20 @@ const QuotedRow kQuotedRows[] = {
     {u"PaymentPurposeCodeList", u"", 8, u"CSDB - Gotovinska isplata"},
     {u"PaymentPurposeCodeList", u"", 23, u"POPE - Knjiženje  prodajnog mjesta "},
     {u"PaymentPurposeCodeList", u"", 59, u"OFEE - Početna naknada (Opening Fee"},
-    {u"PaymentPurposeCodeList", u"", 125, u"WTER - Račun za vodu"},
+    {u"PaymentPurposeCodeList", u"", 125, u"WTER - Račun za vodu"},    {u"IntrastatTransactionNatureList", u"2021", 12, u"42 - Postupci s ciljem oplemenjivanja (prerade) pod ugovorom (bez prijenosa vlasništva procesoru), gdje se ne očekuje da će se roba vratiti početnoj zemlji članici "},
+    {u"ReceiptKindList", u"", 20, u"280 - Dječji dar – zaštićeni dio;DA"},
+    {u"ReceiptKindList", u"", 23, u"310 - Pomoć u slučaju rođenja djeteta – zaštićeni dio;DA"},
+    {u"ReceiptKindList", u"", 26, u"340 - Naknada za bolovanje – zaštićeni dio;DA"},
+    {u"ReceiptKindList", u"", 47, u"610 - Mirovina – nezaštićeni dio;NE"},
+    {u"ReceiptKindList", u"", 48, u"620 - Mirovina – zaštićeni dio;DA"},
+    {u"ReceiptKindList", u"", 51, u"640 - Potpore zbog invalidnosti – zaštićeni dio;DA"},
+    {u"PaymentPurposeCodeList", u"", 38, u"LBRI - Osiguranje od ozljede na radu "},
+    {u"PaymentPurposeCodeList", u"", 48, u"CDBL - Plaćanje troškova  učinjenih kreditnom karticom"},
+    {u"PaymentPurposeCodeList", u"", 52, u"GOVT - Plaćanje državi/države "},
+    {u"PaymentPurposeCodeList", u"", 53, u"ICCP - Neopozivo plaćanje  kreditnom karticom"},
+    {u"PaymentPurposeCodeList", u"", 54, u"IDCP - Neopozivo plaćanje  debitnom karticom "},
+    {u"PaymentPurposeCodeList", u"", 57, u"MSVC - Višenamjenske  usluge"},
+    {u"PaymentPurposeCodeList", u"", 96, u"CSLP - Isplata socijalnih zajmova društava  banci"},
 };
 // clang-format on
 
@@ -478,6 +504,17 @@ TEST(CodeListParser, names_each_line_it_cannot_take)
         EXPECT_TRUE(read.problems.front().startsWith(u"line %1:"_s.arg(c.line)))
             << read.problems.front().toStdString();
     }
+
+    // The rows under a refused header go to no list, the one before it included.
+    const CodeListCatalogue read = parseCodeLists(
+        u"list L first=1 width=1 form=dash\n\"1 - a\"\nlist M first=x width=1 form=dash\n"
+        "\"2 - b\"\nfrom 2010"_s);
+    ASSERT_EQ(read.problems.size(), 3);
+    EXPECT_TRUE(read.problems.at(1).startsWith(u"line 4:"_s));
+    EXPECT_TRUE(read.problems.at(2).startsWith(u"line 5:"_s));
+    ASSERT_EQ(read.lists.size(), 1);
+    EXPECT_EQ(read.lists.front().variants.size(), 1);
+    EXPECT_EQ(read.lists.front().variants.front().rows.size(), 1);
 }
 
 } // namespace

@@ -128,6 +128,41 @@ TEST(ControlList, navigation_skips_hidden_controls_and_stays_when_nothing_is_usa
     EXPECT_TRUE(f.d->hasFocus());
 }
 
+TEST(ControlList, enter_presses_a_listed_command_button_once_and_arrows_pass_it)
+{
+    QWidget form;
+    FormBuilder fb(&form);
+    fb.setSize(6000, 3000);
+    auto *input = fb.add<QLineEdit>(u"input"_s, 120, 120, 2000, 300);
+    auto *ok = fb.add<QPushButton>(u"ok"_s, 120, 520, 1400, 400);
+    auto *off = fb.add<QPushButton>(u"off"_s, 1600, 520, 1400, 400);
+    off->setEnabled(false);
+    int pressed = 0;
+    QObject::connect(ok, &QPushButton::clicked, &form, [&pressed] { ++pressed; });
+    auto *list = new sy_ctrla(&form);
+    list->Add(input);
+    list->Add(ok);
+    list->Add(off);
+    sy_cont::connectNavigation(list);
+    showActive(&form);
+
+    input->setFocus();
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(ok->hasFocus()) << "Enter in an input still moves on";
+    EXPECT_EQ(pressed, 0);
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_TRUE(ok->hasFocus());
+    QTest::keyClick(ok, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(pressed, 2);
+    QTest::keyClick(ok, Qt::Key_Down);
+    EXPECT_TRUE(input->hasFocus()) << "the arrows move past the button as before";
+    EXPECT_EQ(pressed, 2);
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(pressed, 2);
+}
+
 TEST(ControlList, keeps_each_control_once_and_names_array_members)
 {
     QWidget form;

@@ -1,5 +1,8 @@
+#include <common/forms/controllook.h>
 #include <common/forms/controlprops.h>
+#include <common/forms/datagrid.h>
 #include <common/forms/dateinput.h>
+#include <common/forms/elasticpanel.h>
 #include <common/forms/formbuilder.h>
 #include <common/forms/numberinput.h>
 #include <common/forms/sy_cont.h>
@@ -9,12 +12,17 @@
 #include <support/testsupport.h>
 
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -113,6 +121,122 @@ TEST(FormStyle, date_inputs_follow_the_workstation_date_form)
     sy_cont::ApplyFormStyle(&f.form);
     EXPECT_EQ(f.date->text(), u"05.03.25"_s);
     EXPECT_EQ(f.date->date(), QDate(2025, 3, 5));
+}
+
+// A form with one control of each kind whose look the style sets, on a dark background.
+struct LookForm
+{
+    QWidget form;
+    QToolBar *toolbar;
+    QProgressBar *progress;
+    QCheckBox *check;
+    QRadioButton *option;
+    ElasticPanel *panel;
+    ElasticPanel *keypadPanel;
+    DataGrid *grid;
+    QWidget *barcode;
+
+    LookForm()
+    {
+        FormBuilder fb(&form);
+        fb.setSize(9000, 6000);
+        toolbar = fb.add<QToolBar>(u"tbar"_s, 0, 0, 6000, 600);
+        toolbar->addAction(u"Nova"_s);
+        progress = fb.add<QProgressBar>(u"pbar"_s, 0, 700, 4000, 300);
+        progress->setValue(40);
+        check = fb.add<QCheckBox>(u"chkb"_s, 0, 1100, 2000, 300);
+        check->setChecked(true);
+        option = fb.add<QRadioButton>(u"optb"_s, 0, 1500, 2000, 300);
+        option->setChecked(true);
+        panel = new ElasticPanel(2000, 1000, &form);
+        keypadPanel = new ElasticPanel(2000, 1000, &form);
+        grid = fb.add<DataGrid>(u"tdbg"_s, 0, 2000, 6000, 2000);
+        barcode = fb.add<QWidget>(u"bcx"_s, 6500, 0, 2000, 1000);
+        barcode->setProperty(sy_cont::ControlTypeProperty, u"BarcodeX"_s);
+        for (QWidget *w : {static_cast<QWidget *>(panel), static_cast<QWidget *>(keypadPanel)}) {
+            QPalette p = w->palette();
+            p.setColor(QPalette::Window, QColor(200, 0, 0));
+            w->setPalette(p);
+        }
+        keypadPanel->setOwnBackground(true);
+        QPalette p = form.palette();
+        p.setColor(QPalette::Window, QColor(10, 20, 30));
+        form.setPalette(p);
+    }
+};
+
+TEST(FormStyle, toolbars_progress_bars_check_and_option_boxes_are_3d_or_flat)
+{
+    zorvu::test::TestServices services;
+    LookForm raised, flat;
+    sy_cont::ApplyFormStyle(&raised.form, 1);
+    sy_cont::ApplyFormStyle(&flat.form, 2);
+    const std::pair<QWidget *, QWidget *> pairs[] = {
+        {raised.toolbar, flat.toolbar},
+        {raised.progress, flat.progress},
+        {raised.check, flat.check},
+        {raised.option, flat.option},
+    };
+    for (const auto &[r, f] : pairs) {
+        SCOPED_TRACE(r->metaObject()->className());
+        EXPECT_EQ(appearance(r), 1);
+        EXPECT_EQ(appearance(f), 0);
+        // The two looks are really drawn apart.
+        EXPECT_NE(r->grab().toImage(), f->grab().toImage());
+    }
+    EXPECT_EQ(raised.grid->view()->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(flat.grid->view()->frameShadow(), QFrame::Plain);
+    for (DataGrid *grid : {raised.grid, flat.grid})
+        EXPECT_EQ(grid->groupByCaption(),
+                  u"Povucite ovdje zaglavlje stupca po kojemu želite grupirati podatke"_s);
+
+    // Elastic panels take their container's background in 3D only; a keypad keeps its own.
+    EXPECT_EQ(raised.panel->palette().color(QPalette::Window), QColor(10, 20, 30));
+    EXPECT_EQ(flat.panel->palette().color(QPalette::Window), QColor(200, 0, 0));
+    EXPECT_EQ(raised.keypadPanel->palette().color(QPalette::Window), QColor(200, 0, 0));
+
+    for (QWidget *barcode : {raised.barcode, flat.barcode}) {
+        EXPECT_EQ(barcode->palette().color(QPalette::Window), QColor(Qt::white));
+        EXPECT_EQ(barcode->palette().color(QPalette::WindowText), QColor(Qt::black));
+    }
+}
+
+TEST(FormStyle, tab_order_list_keeps_the_inputs_in_keyboard_order_and_takes_the_rest_out)
+{
+    QWidget form;
+    FormBuilder fb(&form);
+    auto *text = fb.add<TextInput>(u"tdbt_a"_s, 0, 0, 1000, 300);
+    auto *date = fb.add<DateInput>(u"tdbd_b"_s, 0, 400, 1000, 300);
+    auto *combo = fb.add<QComboBox>(u"cbo_c"_s, 0, 800, 1000, 300);
+    auto *number = fb.add<NumberInput>(u"tdbn_d"_s, 0, 1200, 1000, 300);
+    auto *button = fb.add<QPushButton>(u"cmd"_s, 0, 1600, 1000, 300);
+    auto *check = fb.add<QCheckBox>(u"chk"_s, 0, 2000, 1000, 300);
+    number->setEnabled(false);
+    QWidget::setTabOrder(combo, text);
+    QWidget::setTabOrder(text, date);
+
+    const std::vector<sy_cont::TabOrderRow> rows = sy_cont::BuildTabOrderList(&form);
+    ASSERT_EQ(rows.size(), 3u);
+    QStringList names;
+    QList<int> ordinals;
+    for (const auto &row : rows) {
+        names << row.name;
+        ordinals << row.ordinal;
+    }
+    EXPECT_EQ(names, (QStringList{u"cbo_c"_s, u"tdbt_a"_s, u"tdbd_b"_s}));
+    EXPECT_EQ(ordinals, (QList<int>{2, 0, 1}));
+    EXPECT_LT(rows[0].tabIndex, rows[1].tabIndex);
+    EXPECT_LT(rows[1].tabIndex, rows[2].tabIndex);
+    EXPECT_FALSE(button->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(check->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(text->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(number->focusPolicy() & Qt::TabFocus); // only left out while disabled
+
+    QWidget empty;
+    FormBuilder(&empty).add<QPushButton>(u"cmd"_s, 0, 0, 1000, 300);
+    const auto none = sy_cont::BuildTabOrderList(&empty);
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_TRUE(none.front().name.isEmpty());
 }
 
 TEST(InputControls, date_input_reads_typed_dates_and_may_be_empty)

@@ -28,11 +28,16 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
 
 #include <core/engine/identifiers.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <thread>
 
 using namespace zorvu::core;
 using namespace zorvu::common;
@@ -385,6 +390,123 @@ TEST(CompanyCreateEngine, refusals_make_nothing)
               CompanyCreateOutcome::Kind::Refused);
     EXPECT_FALSE(QFileInfo::exists(base + u"/srv"_s));
     EXPECT_FALSE(QFileInfo::exists(base + u"/Details.stf"_s));
+    EXPECT_TRUE(listIn(base).empty());
+}
+
+TEST(CompanyCreateEngine, a_value_the_company_files_cannot_hold_is_refused_before_anything_is_made)
+{
+    zorvu::test::TestServices t;
+    const QString base = t.programFolder();
+    struct Case
+    {
+        QString provider;
+        CompanyText text; // or the login when null
+        QString value;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {u"ACCESS"_s, &SyLibClsCompany::CompanyNaz, u"Acme\r\nX=1"_s,
+         u"Podatak \"Firma_Naz\" ne smije sadržavati prijelom retka."_s},
+        {u"ACCESS"_s, &SyLibClsCompany::CompanyUli, u"Ulica Ж"_s,
+         u"Podatak \"Firma_Uli\" sadrži znak \"Ж\" koji se ne može zapisati (dozvoljeni su "
+         u"znakovi kodne stranice Windows-1250)."_s},
+        // On the server engine the server is never reached: this address answers nobody.
+        {u"MSSQL"_s, &SyLibClsCompany::CompanyMje, u"Zagreb"_s + QChar(u'\0'),
+         u"Podatak \"Firma_Mje\" sadrži nedozvoljeni znak NUL."_s},
+        {u"MSSQL"_s, nullptr, u"sa\n"_s,
+         u"Podatak \"Firma_UserName\" ne smije sadržavati prijelom retka."_s},
+    };
+    for (const Case &c : cases) {
+        NewCompany d = fileCompany(base, u"nova"_s);
+        d.provider = c.provider;
+        d.server = u"127.0.0.1:1"_s;
+        d.catalog = u"zv_nikad"_s;
+        if (c.text)
+            d.header.*c.text = c.value;
+        else
+            d.userName = c.value;
+        SyLibClsCompany company;
+        const CompanyCreateOutcome refused =
+            createNewCompany(d, base, base, QDateTime::currentDateTime(), company);
+        const std::string label = c.refusal.toStdString();
+        EXPECT_EQ(refused.kind, CompanyCreateOutcome::Kind::Refused) << label;
+        EXPECT_EQ(refused.userText, c.refusal) << label;
+        EXPECT_FALSE(QFileInfo::exists(base + u"/nova"_s)) << label;
+        EXPECT_FALSE(QFileInfo::exists(base + u"/Details.stf"_s)) << label;
+        EXPECT_TRUE(listIn(base).empty()) << label;
+    }
+}
+
+TEST(CompanyCreateEngine, two_creations_of_one_catalog_at_once_make_it_once_and_refuse_the_other)
+{
+    ZORVU_REQUIRE_PG(pg);
+    zorvu::test::TestServices t;
+    const QString server = pg->host + u':' + QString::number(pg->port);
+    const QString catalog = u"zv_race_"_s + QUuid::createUuid().toString(QUuid::Id128);
+    // The server's catalog list is held, so both creations find the name free and then wait
+    // to insert it: the second one meets the first's new row, not its check.
+    SyLibClsDataBase holder;
+    SyLibClsDataBase watcher;
+    configureAdmin(holder, *pg);
+    configureAdmin(watcher, *pg);
+    ASSERT_TRUE(holder.Connection_Open() && watcher.Connection_Open());
+    QSqlQuery hold(holder.Connection());
+    ASSERT_TRUE(hold.exec(u"BEGIN"_s));
+    ASSERT_TRUE(hold.exec(u"LOCK TABLE pg_database IN SHARE MODE"_s));
+
+    std::array<CompanyCreateOutcome, 2> outcomes;
+    std::vector<std::thread> creators;
+    for (CompanyCreateOutcome &o : outcomes)
+        creators.emplace_back([&o, &server, &catalog, &pg] {
+            o = createServerCatalog(server, catalog, pg->user, pg->password);
+        });
+    int waiting = 0;
+    for (int wait = 0; wait < 400 && waiting < 2; ++wait) {
+        QSqlQuery q(watcher.Connection());
+        q.prepare(u"SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                  u"AND query = :statement"_s);
+        q.bindValue(u":statement"_s, u"CREATE DATABASE \""_s + catalog + u'"');
+        waiting = q.exec() && q.next() ? q.value(0).toInt() : 0;
+        if (waiting < 2)
+            QThread::msleep(25);
+    }
+    EXPECT_EQ(waiting, 2) << "both creations wait past their check";
+    EXPECT_TRUE(hold.exec(u"COMMIT"_s));
+    for (std::thread &c : creators)
+        c.join();
+
+    const auto made = std::count_if(outcomes.begin(), outcomes.end(),
+                                    [](const CompanyCreateOutcome &o) { return o.ok(); });
+    EXPECT_EQ(made, 1);
+    const auto refused = std::find_if(outcomes.begin(), outcomes.end(), [](const auto &o) {
+        return o.kind == CompanyCreateOutcome::Kind::Refused;
+    });
+    ASSERT_NE(refused, outcomes.end())
+        << outcomes[0].userText.toStdString() << " / " << outcomes[1].userText.toStdString();
+    EXPECT_EQ(refused->userText, u"Baza podataka "_s + catalog + u" već postoji na serveru "_s +
+                                     server + u"! Firma nije kreirana."_s);
+    EXPECT_TRUE(catalogExists(*pg, catalog));
+    dropCatalog(*pg, catalog);
+}
+
+TEST(CompanyCreateEngine, a_server_that_does_not_answer_is_named_in_croatian_and_nothing_is_made)
+{
+    zorvu::test::TestServices t;
+    const QString base = t.programFolder();
+    NewCompany server = fileCompany(base, u"srv"_s);
+    server.provider = u"MSSQL"_s;
+    server.server = u"127.0.0.1:1"_s;
+    server.catalog = u"zv_nowhere"_s;
+    SyLibClsCompany company;
+    const CompanyCreateOutcome outcome =
+        createNewCompany(server, base, base, QDateTime::currentDateTime(), company);
+    EXPECT_EQ(outcome.kind, CompanyCreateOutcome::Kind::Failed);
+    EXPECT_EQ(outcome.userText,
+              u"Spajanje na server baze podataka 127.0.0.1:1 nije uspjelo!\r\n"
+              u"Server baze podataka 127.0.0.1:1 se ne javlja: provjerite naziv servera i mrežnu "
+              u"vezu."_s);
+    EXPECT_FALSE(outcome.detail.isEmpty()) << "the client library's words, for the error log";
+    EXPECT_FALSE(QFileInfo::exists(base + u"/srv"_s));
     EXPECT_TRUE(listIn(base).empty());
 }
 

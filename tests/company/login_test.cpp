@@ -21,8 +21,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -301,6 +304,23 @@ TEST_P(LoginTest, keys_confirm_and_cancel_the_dialog)
     EXPECT_FALSE(third->isVisible());
 }
 
+TEST_P(LoginTest, enter_on_the_focused_ok_logs_in)
+{
+    addUser(u"ana"_s, u"tajna"_s);
+    auto dialog = openDialog();
+    type(dialog.get(), u"ana"_s, u"tajna"_s);
+    auto *password = dialog->findChild<TextInput *>(u"tdbt_password"_s);
+    QTest::keyClick(password, Qt::Key_Return);
+    auto *ok = dialog->findChild<QPushButton *>(u"cmdURedu"_s);
+    ASSERT_TRUE(ok->hasFocus()) << "Enter in the password moves to OK";
+    EXPECT_FALSE(dialog->LoginDialogResult());
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_TRUE(dialog->LoginDialogResult());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(app().user.SessionUserLogin, u"ana"_s);
+    EXPECT_TRUE(shown().empty());
+}
+
 TEST_P(LoginTest, keypad_buttons_edit_login_and_password)
 {
     addUser(u"ana"_s, u"tajna"_s);
@@ -423,9 +443,153 @@ TEST_P(OpeningSteps, an_opened_company_gets_its_system_tables_and_the_saved_layo
     // A new company has no users: it is entered as the administrator.
     EXPECT_EQ(services().services().user.SessionUserLogin, u"admin"_s);
     EXPECT_EQ(services().services().user.SessionUserType, 0);
+    // Its tables are this program's own: the database carries the program's version, so
+    // neither this first login nor a later one warns of an older database.
+    QSqlQuery version(db().Connection());
+    ASSERT_TRUE(version.exec(u"SELECT DCFG_VER FROM DCFG"_s) && version.next());
+    EXPECT_EQ(version.value(0).toString(), versionText());
+    EXPECT_EQ(services().services().settings.DcfgVer, versionText());
+    version.finish();
+    CompanyOpening again;
+    ASSERT_TRUE(again.openEntry(entryOf(db(), services().programFolder() + u"/acme"_s)));
+    EXPECT_TRUE(services().messages().shown.empty())
+        << services().messages().prompts().join(u'|').toStdString();
+}
+
+TEST_P(OpeningSteps, an_older_database_still_gets_the_version_warning)
+{
+    const InstalledLoginSteps steps;
+    CompanyOpening opening;
+    const CompanyEntry entry = entryOf(db(), services().programFolder() + u"/acme"_s);
+    ASSERT_TRUE(opening.openEntry(entry));
+    exec(db(), u"UPDATE DCFG SET DCFG_VER = '5.26.1'"_s);
+    ASSERT_TRUE(opening.openEntry(entry));
+    ASSERT_EQ(services().messages().shown.size(), 1u);
+    EXPECT_TRUE(
+        services().messages().shown[0].prompt.contains(u"Verzija baze podataka: 5.26.1\r\n"_s));
 }
 
 ZORVU_ENGINE_TESTS(OpeningSteps);
+
+// The files under `folder` that are SQLite databases, by their first bytes.
+QStringList sqliteFilesUnder(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.read(16).startsWith("SQLite format 3"))
+            found << QDir(folder).relativeFilePath(path);
+    }
+    found.sort();
+    return found;
+}
+
+TEST(CompanySwitch, file_and_server_companies_open_in_turn_each_in_its_own_database)
+{
+    ZORVU_REQUIRE_PG(pg);
+    zorvu::test::TestServices t;
+    const InstalledLoginSteps steps;
+    // A company opened on the wrong engine shows as a stray SQLite file in the working folder.
+    QTemporaryDir work;
+    struct WorkingFolder
+    {
+        QString previous = QDir::currentPath();
+        ~WorkingFolder() { QDir::setCurrent(previous); }
+    } restore;
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+
+    const QString source = pg->host + u':' + QString::number(pg->port);
+    const QString catalog = u"zv_switch_"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const auto maintenance = [&] {
+        auto admin = std::make_unique<SyLibClsDataBase>();
+        admin->DatabaseProvider = u"MSSQL"_s;
+        admin->DatabaseDataSource = source;
+        admin->DatabaseInitCatalog = u"postgres"_s;
+        admin->DatabaseUser = pg->user;
+        admin->DatabasePass = pg->password;
+        return admin;
+    };
+    {
+        auto admin = maintenance();
+        ASSERT_TRUE(admin->Connection_Open());
+        QSqlQuery create(admin->Connection());
+        ASSERT_TRUE(create.exec(u"CREATE DATABASE "_s + catalog));
+    }
+    const QString fileFolder = t.programFolder() + u"/datoteka"_s;
+    const CompanyEntry file{u"Datoteka"_s, fileFolder, u"ACCESS"_s, fileFolder + u"/VORAK.MDB"_s,
+                            QString(),     QString(),  QString(),   u"0"_s,
+                            QString()};
+    const CompanyEntry server{u"Server"_s,  t.programFolder() + u"/server"_s,
+                              u"MSSQL"_s,   source,
+                              catalog,      pg->user,
+                              pg->password, u"0"_s,
+                              QString()};
+    const QStringList systemTables = {u"SUSR"_s, u"SCFG"_s, u"DCFG"_s, u"CERT"_s, u"SFRM"_s};
+
+    CompanyOpening opening;
+    SyLibClsDataBase &company = *t.services().CompanyDatabase;
+    int closes = 0;
+    for (const CompanyEntry &entry : {file, server, file, server}) {
+        SCOPED_TRACE(entry.naz.toStdString());
+        if (!t.services().CurrentCompany->CompanyNaz.isEmpty()) {
+            t.answer({ResultOk});
+            ASSERT_TRUE(opening.closeOpenCompany());
+            ++closes;
+        }
+        ASSERT_TRUE(opening.openEntry(entry)) << t.messages().prompts().join(u'|').toStdString();
+        EXPECT_EQ(t.services().CurrentCompany->CompanyNaz, entry.naz);
+        if (entry.provider == u"MSSQL"_s) {
+            EXPECT_EQ(company.Connection().driverName(), u"QPSQL"_s);
+            QSqlQuery q(company.Connection());
+            ASSERT_TRUE(q.exec(u"SELECT current_database()"_s) && q.next());
+            EXPECT_EQ(q.value(0).toString(), catalog);
+        } else {
+            EXPECT_EQ(company.Connection().driverName(), u"QSQLITE"_s);
+            EXPECT_EQ(QFileInfo(company.Connection().databaseName()).canonicalFilePath(),
+                      QFileInfo(fileFolder + u"/VORAK.MDB"_s).canonicalFilePath());
+        }
+        for (const QString &table : systemTables)
+            EXPECT_TRUE(company.DatabaseTable_Exist2(company.Connection(), table))
+                << table.toStdString();
+    }
+    t.answer({ResultOk});
+    ASSERT_TRUE(opening.closeOpenCompany());
+    ++closes;
+
+    // Each company's tables are in its own database, read through connections of their own.
+    SyLibClsDataBase fileCheck, serverCheck;
+    configureCompanyDatabase(fileCheck, file, t.programFolder());
+    configureCompanyDatabase(serverCheck, server, t.programFolder());
+    ASSERT_TRUE(fileCheck.Connection_Open());
+    ASSERT_TRUE(serverCheck.Connection_Open());
+    for (const QString &table : systemTables) {
+        EXPECT_TRUE(fileCheck.DatabaseTable_Exist2(fileCheck.Connection(), table));
+        EXPECT_TRUE(serverCheck.DatabaseTable_Exist2(serverCheck.Connection(), table));
+    }
+    fileCheck.Connection_Close();
+    serverCheck.Connection_Close();
+
+    // No SQLite file anywhere else, no error logged, nothing shown but the confirmations.
+    EXPECT_TRUE(QDir(work.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        << QDir(work.path())
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+               .join(u' ')
+               .toStdString();
+    EXPECT_EQ(sqliteFilesUnder(t.programFolder()),
+              (QStringList{u"PELSI.MDB"_s, u"datoteka/VORAK.MDB"_s}));
+    EXPECT_EQ(zorvu::test::readFileBytes(QDir(t.programFolder()).filePath(u"ERRORLOG.TXT"_s)),
+              QByteArray());
+    EXPECT_EQ(t.messages().prompts(),
+              QStringList(closes, u"Ova operacija će zatvoriti trenutno otvorenu firmu!"_s));
+
+    auto admin = maintenance();
+    if (admin->Connection_Open()) {
+        QSqlQuery drop(admin->Connection());
+        drop.exec(u"DROP DATABASE IF EXISTS "_s + catalog + u" WITH (FORCE)"_s);
+    }
+}
 
 TEST(OpeningSteps, a_step_missing_from_the_program_stops_the_opening_with_its_message)
 {

@@ -211,6 +211,86 @@ TEST_P(PasswordChangeTest, dialog_stays_open_with_a_message_when_the_password_is
     app().CompanyDatabase->Connection_Close();
 }
 
+TEST_P(PasswordChangeTest, dialog_keys_walk_the_list_confirm_and_cancel)
+{
+    ASSERT_TRUE(openSecondConnection(*app().CompanyDatabase));
+    const QString before = storedPassword();
+    const auto focused = [] { return QApplication::focusWidget(); };
+    {
+        sy_cpass dialog;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        auto *typed = dialog.findChild<QLineEdit *>(u"tdbt_new_password"_s);
+        auto *repeated = dialog.findChild<QLineEdit *>(u"tdbt_ver_password"_s);
+        auto *ok = dialog.findChild<QPushButton *>(u"cmdURedu"_s);
+        ASSERT_TRUE(zorvu::test::waitUntil([&] { return focused() == typed; }));
+        QTest::keyClicks(typed, u"Nova1"_s);
+        QTest::keyClick(typed, Qt::Key_Return);
+        EXPECT_EQ(focused(), repeated);
+        QTest::keyClicks(repeated, u"Nova1"_s);
+        // Enter in the repeat input only moves to OK: nothing is stored yet.
+        QTest::keyClick(repeated, Qt::Key_Return);
+        EXPECT_EQ(focused(), ok);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(storedPassword(), before);
+        QTest::keyClick(ok, Qt::Key_Up);
+        EXPECT_EQ(focused(), repeated);
+        QTest::keyClick(repeated, Qt::Key_Down);
+        QTest::keyClick(ok, Qt::Key_Down); // wraps round to the first input
+        EXPECT_EQ(focused(), typed);
+        EXPECT_EQ(dialog.findChild<QLineEdit *>(u"tdbt_loginname"_s)->focusPolicy(), Qt::NoFocus);
+        QTest::keyClick(typed, Qt::Key_F2, Qt::ShiftModifier);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(login(u"Nova1"_s), LoginResult::LoggedIn);
+
+    for (const auto &[key, modifiers] :
+         {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        SCOPED_TRACE(key);
+        sy_cpass dialog;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        auto *repeated = dialog.findChild<QLineEdit *>(u"tdbt_ver_password"_s);
+        for (const QString &name : {u"tdbt_new_password"_s, u"tdbt_ver_password"_s})
+            QTest::keyClicks(dialog.findChild<QLineEdit *>(name), u"Treca3"_s);
+        repeated->setFocus();
+        QTest::keyClick(repeated, key, modifiers);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(login(u"Nova1"_s), LoginResult::LoggedIn);
+    app().CompanyDatabase->Connection_Close();
+}
+
+TEST_P(PasswordChangeTest, entry_makes_sure_of_the_users_table_and_opens_only_with_users)
+{
+    ASSERT_TRUE(openSecondConnection(*app().CompanyDatabase));
+    exec(db(), u"DROP TABLE SUSR"_s);
+    const auto entryShowsDialog = [] {
+        bool shown = false;
+        zorvu::test::ModalDriver closer([&shown](QWidget *modal) {
+            shown = modal->objectName() == u"sy_cpass"_s;
+            modal->close();
+        });
+        const bool withoutDialog = sy_cpass::sy_cpass_susr();
+        closer.stop();
+        EXPECT_EQ(withoutDialog, !shown);
+        return shown;
+    };
+    // A company whose users table is gone gets it back, empty: nobody to change.
+    EXPECT_FALSE(entryShowsDialog());
+    EXPECT_TRUE(db().DatabaseTable_Exist(u"SUSR"_s));
+    EXPECT_EQ(count(db(), u"SUSR"_s), 0);
+    EXPECT_TRUE(services().messages().prompts().isEmpty());
+
+    ASSERT_EQ(zorvu::test::insertTestUser(db(), zorvu::test::TestUser{u"ana"_s, u"Ana"_s}),
+              QString());
+    EXPECT_TRUE(entryShowsDialog());
+    EXPECT_TRUE(services().messages().prompts().isEmpty());
+    app().CompanyDatabase->Connection_Close();
+}
+
 TEST_P(PasswordChangeTest, dialog_closes_without_storing_for_a_login_without_a_row)
 {
     ASSERT_TRUE(openSecondConnection(*app().CompanyDatabase));

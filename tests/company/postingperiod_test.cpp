@@ -12,6 +12,7 @@
 #include <core/engine/sy_log.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/forms/formplacement.h>
 
 #include <support/enginefixture.h>
 
@@ -20,7 +21,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -249,6 +253,52 @@ TEST_P(PostingPeriodTest, a_period_that_cannot_be_remembered_is_still_taken_and_
               QStringList{u"Razdoblje knjiženja nije zapamćeno!"_s});
     const QByteArray log = zorvu::test::readFileBytes(app().ErrorLog->LogFile());
     EXPECT_TRUE(log.contains("'Details.stf'")) << log.toStdString();
+}
+
+TEST_P(PostingPeriodTest, a_company_without_dcfg_gets_it_made_and_the_dialog_opens)
+{
+    // The company checks its tables (with the check off a definition makes nothing).
+    app().settings.ScfgChecktableexist = 1;
+    exec(db(), u"DROP TABLE DCFG"_s);
+    EXPECT_TRUE(entryShowsDialog());
+    EXPECT_TRUE(db().DatabaseTable_Exist(u"DCFG"_s));
+    EXPECT_TRUE(services().messages().prompts().isEmpty());
+}
+
+// Records the key presses a control receives.
+class KeyRecorder : public QObject
+{
+public:
+    QList<QKeyCombination> presses;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            presses << static_cast<QKeyEvent *>(event)->keyCombination();
+        return false;
+    }
+};
+
+TEST_P(PostingPeriodTest, dialog_sits_at_the_top_centre_and_page_down_sends_ctrl_f2)
+{
+    sy_razdoblje dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    EXPECT_EQ(dialog.size(), QSize(scaledTwips(&dialog, 8200), scaledTwips(&dialog, 5200)));
+    const QRect frame = dialog.frameGeometry();
+    EXPECT_EQ(frame.top(), 0);
+    const int screenWidth = QGuiApplication::primaryScreen()->size().width();
+    EXPECT_LE(std::abs(frame.left() + frame.width() / 2 - screenWidth / 2), 1);
+
+    auto *rod = dialog.findChild<DateInput *>(u"tdbd_dcfg_firma_rod"_s);
+    KeyRecorder recorder;
+    rod->installEventFilter(&recorder);
+    rod->setFocus();
+    QTest::keyClick(rod, Qt::Key_PageDown);
+    EXPECT_TRUE(recorder.presses.contains(QKeyCombination(Qt::ControlModifier, Qt::Key_F2)));
+    EXPECT_EQ(QApplication::focusWidget(), rod);
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PostingPeriodTest,

@@ -287,6 +287,8 @@ TEST(AboutWindow, shows_title_versions_and_reports_a_failed_link)
               u"Verzija programa: "_s + zorvu::core::versionText());
     EXPECT_EQ(about.findChild<QLabel *>(u"label_verzijabaze"_s)->text(),
               u"Verzija baze podataka: 5.26.200"_s);
+    // Without a distributor's logo in the program folder: the program's own.
+    EXPECT_FALSE(about.findChild<QLabel *>(u"image_logo"_s)->pixmap().isNull());
 
     about.openLink(about.findChild<QLabel *>(u"label_web"_s));
     ASSERT_EQ(services.messages().shown.size(), 1u);

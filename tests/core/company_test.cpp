@@ -1,12 +1,15 @@
 #include <core/engine/appservices.h>
 #include <core/engine/inifile.h>
+#include <core/engine/passwords.h>
 #include <core/engine/recents.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/textfiles.h>
+#include <core/engine/workstationoptions.h>
 
 #include <support/testsupport.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -385,6 +388,53 @@ TEST(CompanyList, refuses_line_breaks_and_reports_a_failed_write_leaving_the_lis
     SyLibClsCompany c;
     c.CompanyRecentNaz = {u"A"_s};
     EXPECT_FALSE(c.WriteRecentFile(home.file(u"no/such/folder"_s)));
+}
+
+// Every file that holds a login or a password is its owner's alone after a write, also when
+// an older program or a copy left it readable by everybody.
+TEST(OwnerOnlyFiles, files_holding_a_login_or_password_are_written_0600_even_when_they_were_wider)
+{
+    zorvu::test::TempHome home;
+    constexpr QFileDevice::Permissions wide = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    // Owner, group and others; the "user" flags only repeat what applies to the caller.
+    const auto rights = [](const QString &path) {
+        return QFile::permissions(path) & QFileDevice::Permissions(0x7077);
+    };
+    const auto leaveWide = [&](const QString &name, const QByteArray &bytes) {
+        ASSERT_TRUE(writeFileAtomically(home.file(name), bytes));
+        ASSERT_TRUE(QFile::setPermissions(home.file(name), wide));
+        ASSERT_EQ(rights(home.file(name)), wide);
+    };
+
+    leaveWide(u"Recents.dat"_s, crlf(block(1, u"Old"_s)));
+    SyLibClsCompany list(fixedDay(2024, 12, 31));
+    list.CompanyRecentNaz = {u"Server"_s};
+    list.CompanyRecentProvider = {u"MSSQL"_s};
+    list.CompanyRecentUserName = {u"ivo"_s};
+    list.CompanyRecentPassword = {u"tajna"_s};
+    ASSERT_TRUE(list.WriteRecentFile(home.path()));
+
+    leaveWide(u"Options.dat"_s, "[EMAIL]\r\nEmail_Server_Password=tajna\r\n");
+    WorkstationOptions options = sy_util::LoadOptions(home.path());
+    options.OptLbar = 0;
+    ASSERT_TRUE(sy_util::WriteOption(options, u"Lbar"_s, home.path()));
+
+    leaveWide(u"Details.stf"_s, "[FIRMA]\r\nFirma_Naz=Server\r\n");
+    SyLibClsCompany header;
+    header.CompanyNaz = u"Server"_s;
+    header.CompanyUserName = u"ivo"_s;
+    ASSERT_TRUE(header.WriteFirma(home.path()));
+
+    leaveWide(u"AdminPassword.dat"_s, "old\n");
+    ASSERT_TRUE(SetBuiltInAdminPassword(home.path(), u"nova"_s));
+
+    for (const QString &name : {u"Recents.dat"_s, u"Recents20241231.dat"_s, u"Options.dat"_s,
+                                u"Details.stf"_s, u"AdminPassword.dat"_s})
+        EXPECT_EQ(rights(home.file(name)), ownerOnly) << name.toStdString();
+    EXPECT_TRUE(zorvu::test::readFileBytes(home.file(u"Recents20241231.dat"_s))
+                    .startsWith("[RECENT1]\r\nCOMPANYNAZ=Old"));
 }
 
 } // namespace

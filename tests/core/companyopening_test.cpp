@@ -61,6 +61,32 @@ CompanyOpening::Hooks countingHooks(Counters &c, std::optional<CompanyEntry> dia
     return h;
 }
 
+// Opens the list's default entry, which must fail with the one opening message: its lines,
+// empty when anything else happened.
+QStringList failedOpeningLines(zorvu::test::TestServices &t, Counters &c)
+{
+    CompanyOpening opening(countingHooks(c));
+    EXPECT_FALSE(opening.chooseCompany(true));
+    const auto &shown = t.messages().shown;
+    EXPECT_EQ(shown.size(), 1u) << t.messages().prompts().join(u'|').toStdString();
+    if (shown.size() != 1u)
+        return {};
+    EXPECT_EQ(shown[0].buttons, 48);
+    const QStringList lines = shown[0].prompt.split(u"\r\n"_s);
+    EXPECT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines.value(0), u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!!"_s);
+    EXPECT_EQ(c.logins, 0) << "the login's own error text never stands in for the cause";
+    EXPECT_EQ(c.refreshes, 0);
+    EXPECT_TRUE(t.services().CurrentCompany->CompanyNaz.isEmpty());
+    return lines.size() == 5 ? lines : QStringList();
+}
+
+QString errorLog(zorvu::test::TestServices &t)
+{
+    return fromWindows1250(
+        zorvu::test::readFileBytes(QDir(t.programFolder()).filePath(u"ERRORLOG.TXT"_s)));
+}
+
 } // namespace
 
 TEST(CompanyOpening, default_company_opens_at_first_activation_and_later_choices_ask_the_dialog)
@@ -162,21 +188,20 @@ TEST(CompanyOpening, an_unreachable_database_is_reported_and_leaves_no_company)
                            u"1"_s};
     writeList(t.programFolder(), {far});
     Counters c;
-    CompanyOpening opening(countingHooks(c));
-    EXPECT_FALSE(opening.chooseCompany(true));
-    ASSERT_EQ(t.messages().shown.size(), 1u);
-    const QStringList lines = t.messages().shown[0].prompt.split(u"\r\n"_s);
+    const QStringList lines = failedOpeningLines(t, c);
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[0], u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!!"_s);
     EXPECT_EQ(lines[1], u"Database: MSSQL"_s);
     EXPECT_EQ(lines[2], u"Data source: 127.0.0.1:1"_s);
     EXPECT_EQ(lines[3], u"Init catalog: zv_nowhere"_s);
-    EXPECT_FALSE(lines[4].trimmed().isEmpty());
-    EXPECT_FALSE(t.messages().shown[0].prompt.contains(u"secret"_s));
-    EXPECT_EQ(t.messages().shown[0].buttons, 48);
-    EXPECT_EQ(c.logins, 0);
-    EXPECT_EQ(c.refreshes, 0);
-    EXPECT_TRUE(t.services().CurrentCompany->CompanyNaz.isEmpty());
+    // The cause in Croatian; the client library's own words go to the error log only.
+    EXPECT_EQ(lines[4],
+              u"Server baze podataka 127.0.0.1:1 se ne javlja: provjerite naziv servera i mrežnu "
+              u"vezu."_s);
+    EXPECT_FALSE(lines.join(u' ').contains(u"secret"_s));
+    const QString log = errorLog(t);
+    EXPECT_TRUE(log.contains(u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!! MSSQL 127.0.0.1:1"_s))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(u"secret"_s));
 }
 
 TEST(CompanyOpening, a_damaged_company_file_gives_the_opening_message_with_its_cause)
@@ -190,18 +215,27 @@ TEST(CompanyOpening, a_damaged_company_file_gives_the_opening_message_with_its_c
     writeList(t.programFolder(), {fileEntry(u"Kvar"_s, folder, u"1"_s)});
 
     Counters c;
-    CompanyOpening opening(countingHooks(c));
-    EXPECT_FALSE(opening.chooseCompany(true));
-    ASSERT_EQ(t.messages().shown.size(), 1u) << t.messages().prompts().join(u'|').toStdString();
-    const QStringList lines = t.messages().shown[0].prompt.split(u"\r\n"_s);
+    const QStringList lines = failedOpeningLines(t, c);
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[0], u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!!"_s);
     EXPECT_EQ(lines[1], u"Database: ACCESS"_s);
-    EXPECT_TRUE(lines[4].contains(u"not a database"_s)) << lines[4].toStdString();
-    EXPECT_EQ(c.logins, 0) << "the login's own error text never stands in for the cause";
+    EXPECT_EQ(lines[4], u"Datoteku baze podataka "_s + QDir::cleanPath(folder) +
+                            u"/VORAK.MDB nije moguće otvoriti ili ona nije baza podataka."_s);
+    EXPECT_TRUE(errorLog(t).contains(u"not a database"_s)) << errorLog(t).toStdString();
     EXPECT_FALSE(t.services().CompanyDatabase->isOpen());
-    EXPECT_TRUE(t.services().CurrentCompany->CompanyNaz.isEmpty());
     EXPECT_EQ(zorvu::test::readFileBytes(folder + u"/VORAK.MDB"_s), junk) << "left as it was";
+}
+
+TEST(CompanyOpening, a_company_folder_that_cannot_be_made_is_named_in_croatian)
+{
+    zorvu::test::TestServices t;
+    // Only the company folder and its parent are ever made: two missing levels are refused.
+    const QString folder = t.programFolder() + u"/nema/ni/ovo"_s;
+    writeList(t.programFolder(), {fileEntry(u"Daleko"_s, folder, u"1"_s)});
+    Counters c;
+    const QStringList lines = failedOpeningLines(t, c);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[4], u"Folder firme "_s + folder + u" ne postoji i nije ga moguće napraviti."_s);
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST(CompanyOpening, connection_settings_come_from_the_entry)

@@ -1,5 +1,6 @@
 #include <support/enginefixture.h>
 
+#include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/companysettings.h>
 #include <core/engine/recordset.h>
@@ -325,9 +326,11 @@ TEST_P(SettingsLoadTest, a_new_company_gets_its_tables_and_a_row_of_reset_values
     EXPECT_EQ(row.text(u"DCFG_VAL"_s), u"EUR"_s);
     EXPECT_EQ(row.value(u"DCFG_TRG_DART_ORDER"_s).toInt(), 2);
     EXPECT_EQ(row.money(u"DCFG_SER_VNS"_s), Money());
-    // Every written setting holds its reset value; the others their type's empty value.
+    // Every written setting holds its reset value; the others their type's empty value. The
+    // version is the program's own: the tables were made just now.
     CompanySettings reset;
     reset.reset(0, u"2"_s);
+    reset.DcfgVer = core::versionText();
     for (const auto &info : CompanySettings::catalogue()) {
         if (info.store != SettingStore::Dcfg || !info.writtenToNewRow)
             continue;

@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -251,20 +250,7 @@ TEST_P(DatabaseTables, one_table_made_by_two_connections_at_once_stands_once_and
                          [&](int, const QString &text) { loserErrors << text; });
         loserCreated = other.DatabaseTable_Create(u"TDVA"_s, susrFields(), susrIndexes());
     });
-    if (server()) {
-        // Until the server shows the loser waiting for the table's name.
-        for (int wait = 0; wait < 400; ++wait) {
-            QSqlQuery q(admin().Connection());
-            q.prepare(u"SELECT 1 FROM pg_stat_activity WHERE datname = ? AND wait_event_type = "
-                      "'Lock'"_s);
-            q.addBindValue(db().DatabaseInitCatalog.toLower());
-            if (q.exec() && q.next())
-                break;
-            QThread::msleep(25);
-        }
-    } else {
-        QThread::msleep(500); // the loser waits up to its busy time-out for the write lock
-    }
+    letOtherConnectionBlock();
     EXPECT_TRUE(db().Connection().commit());
     loser.join();
 

@@ -1,5 +1,8 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/companyopening.h>
+#include <core/engine/qttranslations.h>
+#include <core/engine/sylibclscompany.h>
 #include <core/engine/statuspanels.h>
 #include <core/forms/formplacement.h>
 #include <core/forms/mainzorvu.h>
@@ -13,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +81,17 @@ TEST(StartUp, creates_the_services_the_error_log_and_the_helper_database)
     EXPECT_EQ(t.services().options.OptCurDir, t.programFolder());
 }
 
+TEST(StartUp, qt_dialogs_speak_croatian)
+{
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    ASSERT_EQ(cancel(), u"Cancel"_s);
+    QTranslator *croatian = installQtTranslations();
+    ASSERT_NE(croatian, nullptr) << "Qt's Croatian translations (qtbase_hr) are not installed";
+    EXPECT_EQ(cancel(), u"Odustani"_s);
+    QCoreApplication::removeTranslator(croatian);
+    delete croatian;
+}
+
 TEST(MainWindow, starts_without_a_company)
 {
     zorvu::test::TestServices t;
@@ -96,6 +111,32 @@ TEST(MainWindow, starts_without_a_company)
     EXPECT_FALSE(window.findChild<QToolBar *>(u"tbar_mdi"_s)->isVisibleTo(&window));
     sy_util::ShowMdiToolbar(1);
     EXPECT_TRUE(window.findChild<QToolBar *>(u"tbar_mdi"_s)->isVisibleTo(&window));
+}
+
+TEST(MainWindow, user_panel_shows_the_login_while_a_company_is_open)
+{
+    zorvu::test::TestServices t;
+    mainzorvu window;
+    // The start-up's default login is nobody's work yet.
+    EXPECT_EQ(window.statusPanelText(u"us"_s), QString());
+
+    const QString folder = t.programFolder() + u"/acme"_s;
+    const CompanyEntry acme{u"Acme"_s, folder,    u"ACCESS"_s, folder + u"/VORAK.MDB"_s,
+                            QString(), QString(), QString(),   u"0"_s,
+                            QString()};
+    CompanyOpening::Hooks hooks;
+    hooks.login = [] {
+        app().user.SessionUserLogin = u"ana"_s;
+        return true;
+    };
+    hooks.refresh = [&window] { window.RefreshCompanyState(); };
+    CompanyOpening opening(hooks);
+    ASSERT_TRUE(opening.openEntry(acme));
+    EXPECT_EQ(window.statusPanelText(u"us"_s), u"ana"_s);
+
+    t.answer({ResultOk});
+    ASSERT_TRUE(opening.closeOpenCompany());
+    EXPECT_EQ(window.statusPanelText(u"us"_s), QString());
 }
 
 TEST(MainWindow, first_activation_runs_the_company_choice_once)

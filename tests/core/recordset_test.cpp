@@ -1,4 +1,6 @@
+#include <core/engine/appinfo.h>
 #include <core/engine/recordset.h>
+#include <core/engine/recordsetfilter.h>
 #include <core/engine/recordsetmodel.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/transactionguard.h>
@@ -6,11 +8,15 @@
 #include <support/enginefixture.h>
 #include <support/testsupport.h>
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace zorvu::core;
 using namespace Qt::Literals::StringLiterals;
@@ -474,6 +480,66 @@ TEST_P(RecordsetOnEngine, refuses_values_that_do_not_fit_and_read_only_writes)
     EXPECT_FALSE(rs.open(db, u"SELECT * FROM NEMA_TABLICE"_s));
     EXPECT_TRUE(rs.lastError().isSet());
     EXPECT_FALSE(rs.isOpen());
+
+    // A number its field's type cannot hold, infinity and not-a-number are refused, never
+    // stored as infinity.
+    Recordset numbers;
+    ASSERT_TRUE(numbers.appendField(u"S"_s, FieldType::Single));
+    ASSERT_TRUE(numbers.appendField(u"R"_s, FieldType::Double));
+    ASSERT_TRUE(numbers.openInMemory());
+    ASSERT_TRUE(numbers.addNew());
+    const struct
+    {
+        const char *field;
+        QVariant value;
+        const char *refusal; // none: taken
+    } cases[] = {
+        {"S", u"1e39"_s, "Broj 1e39 je izvan raspona polja S."},
+        {"S", 1e39, "Broj 1e+39 je izvan raspona polja S."},
+        {"S", u"-3,5e38"_s, "Broj -3,5e38 je izvan raspona polja S."},
+        {"S", u"3.4e38"_s, nullptr},
+        {"R", u"inf"_s, "Broj inf je izvan raspona polja R."},
+        {"R", u"nan"_s, "Broj nan je izvan raspona polja R."},
+        {"R", std::numeric_limits<double>::infinity(), "Broj inf je izvan raspona polja R."},
+        {"R", u"1e300"_s, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
+        const QString name = QString::fromLatin1(c.field);
+        ASSERT_TRUE(numbers.setValue(name, QVariant()));
+        EXPECT_EQ(numbers.setValue(name, c.value), !c.refusal);
+        if (c.refusal) {
+            EXPECT_EQ(numbers.lastError().description, QString::fromUtf8(c.refusal));
+            EXPECT_TRUE(numbers.value(name).isNull()) << "nothing taken";
+        } else {
+            EXPECT_TRUE(std::isfinite(numbers.value(name).toDouble()));
+        }
+    }
+}
+
+// Values another program stored beyond what the column's type holds (the file engine keeps
+// any number in any column) read as no value: never wrapped, cut or infinite.
+TEST_P(RecordsetOnEngine, stored_values_beyond_a_types_range_read_as_no_value)
+{
+    if (server())
+        GTEST_SKIP() << "the server's column types refuse such values themselves";
+    run(u"CREATE TABLE TOPS ("_s + autoId() + u", S "_s + single() + u", IZN "_s + currency() +
+        u")"_s);
+    run(u"INSERT INTO TOPS (S, IZN) VALUES (1e39, 99999999999999999)"_s);
+    run(u"INSERT INTO TOPS (S, IZN) VALUES (-1e39, -922337203685478)"_s);
+    run(u"INSERT INTO TOPS (S, IZN) VALUES (3.5e38, 1e20)"_s);
+    run(u"INSERT INTO TOPS (S, IZN) VALUES (1.5, 922337203685477)"_s);
+    EXPECT_EQ(column(u"SELECT typeof(IZN) FROM TOPS ORDER BY AUTOID"_s),
+              (QStringList{u"integer"_s, u"integer"_s, u"real"_s, u"integer"_s}));
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db, u"SELECT * FROM TOPS ORDER BY AUTOID"_s));
+    for (int row = 0; row < 3; ++row, rs.moveNext()) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(rs.value(u"S"_s).isNull());
+        EXPECT_TRUE(rs.value(u"IZN"_s).isNull());
+    }
+    EXPECT_EQ(rs.value(u"S"_s).toFloat(), 1.5f);
+    EXPECT_EQ(rs.value(u"IZN"_s).value<Money>().toPlain(0), u"922337203685477"_s);
 }
 
 const QString RowChanged = u"Zapis je u međuvremenu promijenio drugi korisnik. Osvježite prikaz "
@@ -521,22 +587,26 @@ TEST_P(RecordsetOnEngine, a_write_over_another_users_change_is_refused_and_other
 }
 
 // Every type's value as read (doubles and amounts the database computed, a single, a date, a
-// time with a fraction of a second another program wrote, trailing blanks, nulls) finds its
-// row again: an update checks each changed column, a delete every column.
+// time with a fraction of a second another program wrote, trailing blanks, nulls, the old
+// engines' zero date with and without a time, which reads as no date) finds its row again: an
+// update checks each changed column, a delete every column.
 TEST_P(RecordsetOnEngine, values_as_read_find_their_row_again_for_every_type)
 {
     run(u"CREATE TABLE TVRS ("_s + autoId() + u", T "_s + text(20) + u", M "_s + memo() +
         u", R "_s + (server() ? u"double precision"_s : u"DOUBLE"_s) + u", S "_s + single() +
         u", IZN "_s + currency() + u", D "_s + date() + u", TS "_s + date() + u", N integer, P "_s +
-        text(20) + u")"_s);
+        text(20) + u", Z "_s + date() + u" NOT NULL, ZT "_s + date() + u")"_s);
     for (int i = 0; i < 2; ++i)
-        run(u"INSERT INTO TVRS (T, M, R, S, IZN, D, TS, N, P) VALUES ('Abc', 'x  ', "
+        run(u"INSERT INTO TVRS (T, M, R, S, IZN, D, TS, N, P, Z, ZT) VALUES ('Abc', 'x  ', "
             "CAST(1 AS DOUBLE PRECISION) / 3 + CAST(0.1 AS DOUBLE PRECISION), 0.29, 0.1 + 0.2, "
-            "'2024-01-15', '2024-01-15 10:00:00.250', NULL, NULL)"_s);
+            "'2024-01-15', '2024-01-15 10:00:00.250', NULL, NULL, '1899-12-30', "
+            "'1899-12-30 10:30:00')"_s);
     Recordset rs;
     ASSERT_TRUE(rs.open(db, u"SELECT * FROM TVRS ORDER BY AUTOID"_s, {}, LockType::Optimistic));
     ASSERT_EQ(rs.recordCount(), 2);
     EXPECT_EQ(rs.value(u"TS"_s).toDateTime().time(), QTime(10, 0, 0, 250));
+    EXPECT_TRUE(rs.value(u"Z"_s).isNull());
+    EXPECT_TRUE(rs.value(u"ZT"_s).isNull());
 
     const struct
     {
@@ -552,25 +622,308 @@ TEST_P(RecordsetOnEngine, values_as_read_find_their_row_again_for_every_type)
         {"TS", QDateTime(QDate(2025, 2, 2), QTime(11, 0, 0, 500))},
         {"N", 5},
         {"P", u"p"_s},
+        {"Z", QDate(2025, 3, 3)},
+        {"ZT", QDateTime(QDate(2025, 3, 3), QTime(8, 15))},
     };
-    // Twice: first over the values read, then (to null) over the values this set wrote.
+    // Twice: first over the values read, then (to null) over the values this set wrote; the
+    // required Z goes back to the zero date instead.
     for (int round = 0; round < 2; ++round) {
         for (const auto &c : changes) {
             SCOPED_TRACE(std::string(c.column) + " round " + std::to_string(round));
-            ASSERT_TRUE(
-                rs.setValue(QString::fromLatin1(c.column), round == 0 ? c.value : QVariant()));
+            const QVariant back =
+                std::string_view(c.column) == "Z" ? QVariant(QDate(1899, 12, 30)) : QVariant();
+            ASSERT_TRUE(rs.setValue(QString::fromLatin1(c.column), round == 0 ? c.value : back));
             if (!rs.update()) {
                 ADD_FAILURE() << rs.lastError().description.toStdString();
                 rs.cancelUpdate();
             }
         }
     }
+    // The row this set changed went back to the zero date; the untouched one still holds both.
+    ASSERT_TRUE(rs.requery());
+    EXPECT_TRUE(rs.value(u"Z"_s).isNull());
     ASSERT_TRUE(rs.moveNext());
     EXPECT_TRUE(rs.deleteRecord()) << rs.lastError().description.toStdString();
     EXPECT_EQ(column(u"SELECT COUNT(*) FROM TVRS WHERE T IS NULL AND N IS NULL"_s),
               QStringList{u"1"_s});
     EXPECT_EQ(column(u"SELECT COUNT(*) FROM TVRS"_s), QStringList{u"1"_s});
+    ASSERT_TRUE(rs.moveFirst());
+    EXPECT_TRUE(rs.deleteRecord()) << rs.lastError().description.toStdString();
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM TVRS"_s), QStringList{u"0"_s});
 }
+
+// Rows for reading both ways: Croatian letters in every case, quotes, the LIKE wildcards as
+// plain characters, a memo with trailing blanks, empty texts and nulls, the old engines'
+// zero date, a date with a time, amounts and doubles.
+class RecordsetBothWays : public RecordsetOnEngine
+{
+protected:
+    void makeRows()
+    {
+        run(u"CREATE TABLE TFLT ("_s + autoId() + u", SIF "_s + text(20) + u", NAZ "_s + text(40) +
+            u", OPIS "_s + memo() + u", IZN "_s + currency() + u", DAT "_s + date() +
+            u", N integer, R "_s + (server() ? u"double precision"_s : u"DOUBLE"_s) + u", K "_s +
+            single() + u")"_s);
+        const SqlDialect &dialect = db.dialect();
+        const auto amount = [&](const char *a) {
+            return dialect.bindValue(QVariant::fromValue(*Money::parse(QString::fromLatin1(a))));
+        };
+        const QVariant none;
+        const QVariantList rows[] = {
+            {u"čep"_s, u"Zagreb"_s, u"prva bilješka  "_s, amount("10.50"), u"2024-01-15"_s, 1, 1.5,
+             dialect.bindValue(0.29f)},
+            {u"Ćup"_s, u"Zadar"_s, none, amount("-3"), u"2024-02-01 10:30:00"_s, 2, 0.3, 1.0},
+            {u"ab"_s, u"Split"_s, u""_s, amount("0"), none, 3, none, none},
+            {u"A'B"_s, u"O'Brien"_s, u"x_y%z"_s, amount("10.5"), u"2024-01-15"_s, 4, -2.0, 0.5},
+            {u"dž_1"_s, u"ŠIBENIK"_s, u"Šibenik"_s, amount("0.0001"), u"1899-12-30"_s, 5, 3.25,
+             2.5},
+            {u""_s, u"Đakovo"_s, u"đ"_s, amount("1327.23"), u"2023-12-31 23:59:59"_s, 6, 1e10,
+             none},
+            {none, u"zadar"_s, u"ZA"_s, amount("-0.5"), u"2024-01-16"_s, 7, 2.0, 2.0},
+        };
+        for (const QVariantList &row : rows)
+            run(u"INSERT INTO TFLT (SIF, NAZ, OPIS, IZN, DAT, N, R, K) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                row);
+        ASSERT_TRUE(whole.open(db, Statement));
+        ASSERT_TRUE(asNeeded.open(db, Statement, {}, LockType::ReadOnly, Fetch::AsNeeded));
+        ASSERT_TRUE(asNeeded.readsAsNeeded());
+        ASSERT_FALSE(whole.readsAsNeeded());
+    }
+
+    static QList<int> ns(Recordset &rs)
+    {
+        QList<int> out;
+        for (rs.moveFirst(); !rs.isEOF(); rs.moveNext())
+            out << rs.value(u"N"_s).toInt();
+        return out;
+    }
+
+    void TearDown() override
+    {
+        whole.close();
+        asNeeded.close();
+        RecordsetOnEngine::TearDown();
+    }
+
+    const QString Statement = u"SELECT * FROM TFLT ORDER BY AUTOID DESC"_s;
+    Recordset whole;
+    Recordset asNeeded;
+};
+
+// Every filter of the filter-language and grid-filter cases, on a set read whole (evaluated in
+// code) and on a set read as needed (in the statement where SQL can express it exactly): the
+// same rows in the same order. `inSql` says which of them the statement answers.
+TEST_P(RecordsetBothWays, every_filter_keeps_the_same_rows_in_code_and_in_the_statement)
+{
+    makeRows();
+    const struct
+    {
+        const char *filter;
+        bool inSql;
+    } cases[] = {
+        {"SIF LIKE 'Č*'", true},
+        {"SIF LIKE 'č%'", true},
+        {"SIF LIKE '%U%'", true},
+        {"SIF LIKE 'DŽ_*'", true},
+        {"SIF LIKE '%_%'", true},
+        {"SIF = 'AB'", true},
+        {"SIF = 'ab   '", true},
+        {"SIF = 'A''B'", true},
+        {"SIF = 'ČEP'", true},
+        {"SIF <> 'ab'", true},
+        {"SIF = ''", true},
+        {"SIF <> ''", true},
+        {"SIF = NULL", true},
+        {"SIF <> NULL", true},
+        {"SIF > 'b'", false},
+        {"NAZ LIKE '%za%'", true},
+        {"NAZ LIKE 'za*'", true},
+        {"NAZ LIKE '%O''B%'", true},
+        {"NAZ = 'šibenik'", true},
+        {"NAZ = 'đakovo'", true},
+        {"NAZ = 'ZADAR'", true},
+        {"OPIS LIKE '%BILJEŠKA%'", true},
+        {"OPIS LIKE '*bilješka'", false},
+        {"OPIS LIKE '%_y%%'", true},
+        {"OPIS LIKE '%x!y%'", true},
+        {"OPIS = ''", false},
+        {"OPIS = NULL", true},
+        {"IZN = 10.5", true},
+        {"IZN = 10,50", true},
+        {"IZN < 0", true},
+        {"IZN >= 0 AND N > 1", true},
+        {"IZN = 0.0001", true},
+        {"IZN > 0.00005", false},
+        {"IZN LIKE '10*'", false},
+        {"N = 1 OR N = 3 AND SIF = 'x'", true},
+        {"(N = 1 OR N = 3) AND SIF LIKE 'A*'", true},
+        {"n=2", true},
+        {"N <> 2", true},
+        {"N >= 2.5", false},
+        {"N = 2.0", true},
+        {"R = 0.3", true},
+        {"R < 2", true},
+        {"R >= 3.25", true},
+        {"K = 0.29", false},
+        {"DAT = #15.01.2024#", true},
+        {"DAT = #2024-02-01#", true},
+        {"DAT > #01/20/2024#", true},
+        {"DAT < #01.01.2024#", true},
+        {"DAT <= #15.01.2024#", true},
+        {"DAT >= #31.12.2023#", true},
+        {"DAT <> #15.01.2024#", true},
+        {"DAT = NULL", true},
+        {"DAT <> NULL AND N < 3", true},
+        {"DAT = #01.02.2024 10:30:00#", false},
+        {"NAZ LIKE '%za%' AND N = 7", true},
+        {"NAZ LIKE '%Ü%'", false},
+    };
+    for (const auto &c : cases) {
+        const QString filter = QString::fromUtf8(c.filter);
+        SCOPED_TRACE(c.filter);
+        RecordsetPredicate predicate;
+        QString why;
+        ASSERT_TRUE(predicate.parse(filter, whole.fields(), &why)) << why.toStdString();
+        QVariantList binds;
+        EXPECT_EQ(predicate.toSql(db.dialect(), whole.fields(), u"zq"_s, binds).has_value(),
+                  c.inSql);
+        ASSERT_TRUE(whole.setFilter(filter)) << whole.lastError().description.toStdString();
+        ASSERT_TRUE(asNeeded.setFilter(filter)) << asNeeded.lastError().description.toStdString();
+        EXPECT_EQ(ns(asNeeded), ns(whole));
+    }
+    // A few answers spelled out, so that both ways cannot agree on a wrong one.
+    const struct
+    {
+        const char *filter;
+        QList<int> rows;
+    } known[] = {
+        {"NAZ LIKE '%za%'", {7, 2, 1}}, {"SIF LIKE '%_%'", {5}}, {"DAT = NULL", {5, 3}},
+        {"DAT < #01.01.2024#", {6}},    {"SIF = ''", {6}},       {"OPIS LIKE '*bilješka'", {1}}};
+    for (const auto &k : known) {
+        SCOPED_TRACE(k.filter);
+        ASSERT_TRUE(asNeeded.setFilter(QString::fromUtf8(k.filter)));
+        EXPECT_EQ(ns(asNeeded), k.rows);
+    }
+}
+
+TEST_P(RecordsetBothWays, sorts_and_finds_give_the_same_rows_both_ways)
+{
+    makeRows();
+    for (const char *sort : {"SIF", "NAZ DESC, N", "DAT", "IZN DESC", "R, K"}) {
+        SCOPED_TRACE(sort);
+        ASSERT_TRUE(whole.setSort(QString::fromLatin1(sort)));
+        ASSERT_TRUE(asNeeded.setSort(QString::fromLatin1(sort)));
+        EXPECT_EQ(ns(asNeeded), ns(whole));
+    }
+    ASSERT_TRUE(whole.setFilter(u"N > 1"_s));
+    ASSERT_TRUE(asNeeded.setFilter(u"N > 1"_s));
+    EXPECT_EQ(ns(asNeeded), ns(whole));
+    for (const char *criteria : {"NAZ LIKE 'Z*'", "K > 1", "DAT = NULL", "SIF = 'nema'"}) {
+        SCOPED_TRACE(criteria);
+        for (Recordset *rs : {&whole, &asNeeded}) {
+            rs->moveFirst();
+            QList<int> found;
+            for (bool hit = rs->find(QString::fromLatin1(criteria)); hit;
+                 hit = rs->find(QString::fromLatin1(criteria), 1))
+                found << rs->value(u"N"_s).toInt();
+            rs->setProperty("found", QVariant::fromValue(found));
+        }
+        EXPECT_EQ(asNeeded.property("found").value<QList<int>>(),
+                  whole.property("found").value<QList<int>>());
+    }
+}
+
+// A set read as needed reads a row when it is first shown: a row far down the list shows
+// what the table holds when it is reached, the rows already read keep what they showed.
+TEST_P(RecordsetOnEngine, a_list_read_as_needed_reads_rows_when_they_are_shown)
+{
+    run(u"CREATE TABLE TVEL ("_s + autoId() + u", NAZ "_s + text(20) + u", N integer)"_s);
+    {
+        TransactionGuard guard(db.Connection());
+        QSqlQuery q(db.Connection());
+        ASSERT_TRUE(q.prepare(u"INSERT INTO TVEL (NAZ, N) VALUES (?, ?)"_s));
+        for (int i = 1; i <= 1000; ++i) {
+            q.bindValue(0, u"red %1"_s.arg(i));
+            q.bindValue(1, i);
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(guard.commit());
+    }
+    Recordset rs;
+    ASSERT_TRUE(
+        rs.open(db, u"SELECT * FROM TVEL ORDER BY N"_s, {}, LockType::Optimistic, Fetch::AsNeeded));
+    ASSERT_TRUE(rs.readsAsNeeded());
+    EXPECT_EQ(rs.recordCount(), 1000);
+    RecordsetModel model;
+    model.setRecordset(&rs);
+    EXPECT_EQ(model.rowCount(), 1000);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), u"red 1"_s);
+
+    run(u"UPDATE TVEL SET NAZ = 'novo' WHERE N IN (2, 800)"_s);
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), u"red 2"_s) << "read with the first page";
+    EXPECT_EQ(model.data(model.index(799, 1)).toString(), u"novo"_s) << "read when shown";
+
+    // Bookmarks, sort, find and write-back with the optimistic check.
+    ASSERT_TRUE(rs.setSort(u"N DESC"_s));
+    EXPECT_EQ(rs.value(u"N"_s).toInt(), 1) << "the current row stays current";
+    ASSERT_TRUE(rs.moveFirst());
+    EXPECT_EQ(rs.value(u"N"_s).toInt(), 1000);
+    ASSERT_TRUE(rs.find(u"NAZ = 'NOVO'"_s));
+    EXPECT_EQ(rs.value(u"N"_s).toInt(), 800);
+    const Recordset::Bookmark novo = rs.bookmark();
+    ASSERT_TRUE(rs.find(u"N = 2"_s));
+    EXPECT_EQ(rs.text(u"NAZ"_s), u"red 2"_s) << "as first read";
+    ASSERT_TRUE(rs.setValue(u"NAZ"_s, u"drugi"_s));
+    EXPECT_FALSE(rs.update()) << "changed by another user since it was read";
+    EXPECT_TRUE(rs.lastError().isConflict());
+    rs.cancelUpdate();
+    ASSERT_TRUE(rs.setBookmark(novo));
+    ASSERT_TRUE(rs.setValue(u"NAZ"_s, u"osamsto"_s));
+    ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();
+    ASSERT_TRUE(rs.addNew());
+    ASSERT_TRUE(rs.setValue(u"N"_s, 1001));
+    ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();
+    ASSERT_TRUE(rs.setFilter(u"N >= 800 AND NAZ <> 'red*'"_s));
+    EXPECT_EQ(rs.recordCount(), 202);
+    ASSERT_TRUE(rs.setFilter(u"NAZ = 'osamsto' OR N = 1001"_s));
+    EXPECT_EQ(rs.recordCount(), 2);
+    ASSERT_TRUE(rs.deleteRecord()) << rs.lastError().description.toStdString();
+    EXPECT_EQ(column(u"SELECT NAZ FROM TVEL WHERE N IN (800, 1001) ORDER BY N"_s),
+              QStringList{u"osamsto"_s});
+}
+
+// Rows written one by one reuse one prepared statement per kind of write and set of changed
+// columns, on the server engine seen in its list of prepared statements.
+TEST_P(RecordsetOnEngine, writes_reuse_one_prepared_statement_per_kind)
+{
+    makeNames();
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db, u"SELECT * FROM TNAZ ORDER BY AUTOID"_s, {}, LockType::Optimistic));
+    {
+        TransactionGuard guard(db.Connection());
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_TRUE(rs.addNew());
+            ASSERT_TRUE(rs.setValue(u"NAZ"_s, u"n%1"_s.arg(i)));
+            ASSERT_TRUE(rs.setValue(u"N"_s, 10 + i));
+            ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();
+        }
+        for (rs.moveFirst(); !rs.isEOF(); rs.moveNext()) {
+            ASSERT_TRUE(rs.setValue(u"N"_s, rs.value(u"N"_s).toInt() + 100));
+            ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();
+        }
+        ASSERT_TRUE(guard.commit());
+    }
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM TNAZ WHERE N > 100"_s), QStringList{u"33"_s});
+    if (server()) {
+        EXPECT_EQ(column(u"SELECT COUNT(*) FROM pg_prepared_statements"_s), QStringList{u"2"_s});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RecordsetBothWays,
+                         ::testing::Values(Engine::File, Engine::Server), [](const auto &info) {
+                             return info.param == Engine::File ? "sqlite" : "postgres";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Engines, RecordsetOnEngine,
                          ::testing::Values(Engine::File, Engine::Server), [](const auto &info) {
@@ -879,6 +1232,32 @@ TEST(GridValueFormat, numbers_dates_and_nulls_show_in_croatian_forms)
         EXPECT_EQ(formatGridValue(c.value, c.type, QString::fromLatin1(c.format)),
                   QString::fromLatin1(c.shown));
     }
+}
+
+TEST(LocalTime, the_cached_zone_file_shows_the_same_zone_and_a_set_zone_stays)
+{
+    const QByteArray before = qgetenv("TZ");
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    const int summerOffset = QDateTime(QDate(2024, 7, 1), QTime(12, 0)).offsetFromUtc();
+    const int winterOffset = QDateTime(QDate(2024, 1, 15), QTime(12, 0)).offsetFromUtc();
+
+    qputenv("TZ", "UTC");
+    useCachedTimeZone();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray("UTC"));
+
+    qunsetenv("TZ");
+    useCachedTimeZone();
+    if (QFileInfo::exists(u"/etc/localtime"_s)) {
+        EXPECT_EQ(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+    }
+    if (!wasSet) {
+        EXPECT_EQ(QDateTime(QDate(2024, 7, 1), QTime(12, 0)).offsetFromUtc(), summerOffset);
+        EXPECT_EQ(QDateTime(QDate(2024, 1, 15), QTime(12, 0)).offsetFromUtc(), winterOffset);
+    }
+    if (wasSet)
+        qputenv("TZ", before);
+    else
+        qunsetenv("TZ");
 }
 
 } // namespace

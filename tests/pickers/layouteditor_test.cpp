@@ -6,12 +6,15 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/recordset.h>
+#include <core/engine/twips.h>
+#include <core/forms/formplacement.h>
 
 #include <schema/tablefixture.h>
 #include <support/testsupport.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -31,13 +34,15 @@ namespace {
 
 const QString Key = u"BRSIF_DZEM"_s;
 
-// A stored layout row as the tests read it back: position, caption, field, width.
+// A stored layout row as the tests read it back: position, caption, field, width, colours.
 struct StoredColumn
 {
     int position;
     QString caption;
     QString field;
     int width;
+    int foreColor;
+    int backColor;
 };
 
 class LayoutEditorTest : public zorvu::test::SchemaTableTest
@@ -60,13 +65,13 @@ protected:
     {
         std::vector<StoredColumn> rows;
         QSqlQuery q(db().Connection());
-        q.prepare(u"SELECT SFRM_POZ, SFRM_CAP, SFRM_FLD, SFRM_WIDTH FROM SFRM WHERE SFRM_SIF = ? "
-                  "ORDER BY SFRM_POZ"_s);
+        q.prepare(u"SELECT SFRM_POZ, SFRM_CAP, SFRM_FLD, SFRM_WIDTH, SFRM_FCOLOR, SFRM_BCOLOR "
+                  "FROM SFRM WHERE SFRM_SIF = ? ORDER BY SFRM_POZ"_s);
         q.addBindValue(Key);
         EXPECT_TRUE(q.exec());
         while (q.next())
             rows.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
-                            q.value(3).toInt()});
+                            q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt()});
         return rows;
     }
 
@@ -136,6 +141,11 @@ TEST_P(LayoutEditorTest, saved_layout_is_stored_in_order_and_applied_at_once)
     EXPECT_EQ(rows[1].field.toUpper(), u"DZEM_OZN"_s);
     EXPECT_EQ(rows[6].caption, u"Eu"_s);
     EXPECT_EQ(rows[6].width, 0);
+    // The colours as the grid showed them: the sorted column grey, the others white, text
+    // black.
+    EXPECT_EQ(rows[1].backColor, 225 + 225 * 256 + 225 * 65536);
+    EXPECT_EQ(rows[0].backColor, 255 + 255 * 256 + 255 * 65536);
+    EXPECT_EQ(rows[1].foreColor, 0);
 
     // The picker's grid shows the new layout at once, the hidden column hidden.
     const DataGrid &grid = *picker.grid();
@@ -235,3 +245,43 @@ TEST_P(LayoutEditorTest, fields_are_offered_only_for_a_table_of_the_company)
 }
 
 ZORVU_ENGINE_TESTS(LayoutEditorTest);
+
+// ---- the window, without a database
+
+class LayoutEditorWindow : public ::testing::Test
+{
+protected:
+    zorvu::test::TestServices services;
+};
+
+TEST_F(LayoutEditorWindow, stays_as_tall_as_the_main_window_and_keeps_the_focus_in_the_grid)
+{
+    services.services().MainWindowHeight = 9000;
+    DataGrid grid;
+    rk_e_sfrm editor(Key, &grid, QString());
+    // A font above the design font scales form measures, not the main window's height.
+    editor.setFont(QFont(editor.font().family(), 12));
+    editor.show();
+    ASSERT_TRUE(waitUntil([&editor] { return editor.isActiveWindow(); }));
+    const int outer = twipsToPixels(9000) - zorvu::core::scaledTwips(&editor, 120);
+    EXPECT_EQ(editor.frameGeometry().height(), outer);
+
+    // Only the width follows the user.
+    const int wider = editor.width() + 40;
+    editor.resize(wider, 200);
+    EXPECT_TRUE(waitUntil([&editor, outer, wider] {
+        return editor.frameGeometry().height() == outer && editor.width() == wider;
+    }));
+
+    // Back from a dialog of its own, the grid has the focus again.
+    auto *reset = editor.control<QPushButton>(u"cmdb_obrisi"_s);
+    reset->setFocus();
+    ASSERT_TRUE(waitUntil([reset] { return reset->hasFocus(); }));
+    {
+        QDialog own(&editor);
+        ModalDriver driver([](QWidget *shown) { static_cast<QDialog *>(shown)->accept(); });
+        own.exec();
+    }
+    editor.activateWindow(); // as the window system does when the dialog has gone
+    EXPECT_TRUE(waitUntil([&editor] { return editor.grid()->view()->hasFocus(); }));
+}

@@ -400,6 +400,13 @@ TEST_F(PickerFormTest, window_takes_its_place_from_the_placement_mode)
     EXPECT_EQ(picker.placement().top, 0);
     EXPECT_EQ(picker.placement().left, screenWidth - picker.placement().width);
     EXPECT_NEAR(picker.geometry().x(), twipsToPixels(picker.placement().left), 1);
+
+    // Shown, the window with its frame ends at the screen's right edge, not a frame beyond.
+    picker.show();
+    ASSERT_TRUE(waitUntil([&picker] { return picker.isActiveWindow(); }));
+    ASSERT_NE(picker.frameGeometry().size(), picker.geometry().size()); // a frame to count
+    EXPECT_NEAR(picker.frameGeometry().x(), twipsToPixels(picker.placement().left), 1);
+    EXPECT_NEAR(picker.frameGeometry().right() + 1, screen.right() + 1, 1);
 }
 
 // ---- sorting and filtering
@@ -513,6 +520,47 @@ TEST_F(PickerFormTest, keys_reach_only_the_actions_the_picker_gives_them)
     QTest::keyClick(view, Qt::Key_Tab);
     EXPECT_EQ(rs->sort(), u"DZEM_OZN DESC"_s);
     EXPECT_EQ(QApplication::focusWidget(), view);
+}
+
+TEST_F(PickerFormTest, grid_has_the_focus_whenever_the_picker_is_active_again)
+{
+    auto rs = countries();
+    // An owning form shown over the picker and closed again; the window system then makes the
+    // picker active again.
+    sy_brsif::setMaintenance([](sy_brsif &picker, const QString &) {
+        QDialog owning(&picker);
+        ModalDriver driver([](QWidget *shown) { static_cast<QDialog *>(shown)->accept(); });
+        owning.exec();
+        picker.activateWindow();
+    });
+    sy_brsif picker(u"DZEM"_s, *rs, nullptr, {}, true, 0, 0, QString());
+    picker.show();
+    ASSERT_TRUE(waitUntil([&picker] { return picker.isActiveWindow(); }));
+    QWidget *button = picker.toolBar()->widgetForAction(picker.toolAction(u"IDFIND"_s));
+    const auto focusAway = [button] {
+        button->setFocus();
+        ASSERT_TRUE(waitUntil([button] { return button->hasFocus(); }));
+    };
+
+    // With the filter row shown the focus goes into it, without it to the rows.
+    focusAway();
+    picker.PopUpMenu1_ItemClick(u"add"_s);
+    EXPECT_TRUE(waitUntil([&picker] { return picker.isActiveWindow(); }));
+    EXPECT_TRUE(waitUntil(
+        [&picker] { return focusedEditor() && picker.grid()->isAncestorOf(focusedEditor()); }));
+    picker.FilterBar_Off();
+    focusAway();
+    picker.PopUpMenu1_ItemClick(u"add"_s);
+    EXPECT_TRUE(waitUntil([&picker] { return picker.grid()->view()->hasFocus(); }));
+    sy_brsif::setMaintenance({});
+
+    // Marking gives the grid the focus even when the list refuses the marks.
+    focusAway();
+    picker.Records_MarkAll();
+    EXPECT_TRUE(picker.grid()->view()->hasFocus());
+    focusAway();
+    picker.Record_Mark();
+    EXPECT_TRUE(picker.grid()->view()->hasFocus());
 }
 
 TEST_F(PickerFormTest, another_window_of_the_program_closes_the_picker)

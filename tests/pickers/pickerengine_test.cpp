@@ -14,6 +14,10 @@
 
 #include "pickerlists.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -442,6 +446,48 @@ TEST(PickerSeek, typing_a_letter_again_steps_through_the_rows_that_begin_with_it
     EXPECT_EQ(rs->text(u"DZEM_OZN"_s), u"CZ"_s); // none: the last row
 }
 
+TEST(PickerSeek, text_orders_as_the_sorted_list_shows_it)
+{
+    auto rs = list({{u"PART_NAZ"_s, FieldType::Text, 20}}, {{u"Zagreb"_s},
+                                                            {u"Dubrava"_s},
+                                                            {u"Čakovec"_s},
+                                                            {u"Đakovo"_s},
+                                                            {u"Cres"_s},
+                                                            {u"Ćuprija"_s},
+                                                            {u"Džakovo"_s}});
+    ASSERT_TRUE(rs->setSort(u"PART_NAZ ASC"_s));
+    ASSERT_EQ(column(*rs, u"PART_NAZ"_s),
+              (QStringList{u"Cres"_s, u"Čakovec"_s, u"Ćuprija"_s, u"Dubrava"_s, u"Džakovo"_s,
+                           u"Đakovo"_s, u"Zagreb"_s}));
+    struct Case
+    {
+        const char16_t *op; // "seek" for the caller's value
+        const char16_t *value;
+        int direction;
+        const char16_t *found;
+    };
+    const Case cases[] = {
+        {u"seek", u"D", 0, u"Dubrava"},
+        {u"seek", u"č", 0, u"Čakovec"},
+        {u">=", u"Ć", FindDirection::First, u"Ćuprija"},
+        {u"<", u"D", FindDirection::Last, u"Ćuprija"},
+        {u"=", u"džakovo", FindDirection::First, u"Džakovo"},
+    };
+    for (const Case &c : cases) {
+        const QString op = QString::fromUtf16(c.op), value = QString::fromUtf16(c.value);
+        rs->moveFirst();
+        if (op == u"seek"_s) {
+            seekCallerValue(*rs, u"PART_NAZ"_s, value);
+        } else {
+            const Recordset::Bookmark found = findRow(*rs, u"PART_NAZ"_s, op, value, c.direction);
+            ASSERT_GT(found, 0) << op.toStdString() << ' ' << value.toStdString();
+            rs->setBookmark(found);
+        }
+        EXPECT_EQ(rs->text(u"PART_NAZ"_s), QString::fromUtf16(c.found))
+            << op.toStdString() << ' ' << value.toStdString();
+    }
+}
+
 TEST(PickerMarks, mark_every_row_and_keep_the_current_one)
 {
     auto rs = list({{u"DZEM_OZN"_s, FieldType::Text, 3}, {u"SLOG_SEL"_s, FieldType::SmallInt, 0}},
@@ -456,6 +502,38 @@ TEST(PickerMarks, mark_every_row_and_keep_the_current_one)
     auto unmarked = list({{u"DZEM_OZN"_s, FieldType::Text, 3}}, {{u"AT"_s}});
     EXPECT_FALSE(markRecord(*unmarked, true)); // a list without SLOG_SEL stays as it is
     EXPECT_EQ(unmarked->editMode(), EditMode::None);
+    EXPECT_FALSE(markAllRecords(*unmarked, true));
+    EXPECT_EQ(unmarked->editMode(), EditMode::None);
+}
+
+TEST(PickerMarks, a_row_that_refuses_its_mark_leaves_the_rows_after_it_marked)
+{
+    const QString connection = u"picker_marks"_s;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+        db.setDatabaseName(u":memory:"_s);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString &sql :
+             {u"CREATE TABLE DZEM (DZEM_OZN varchar(3) PRIMARY KEY, SLOG_SEL smallint)"_s,
+              u"INSERT INTO DZEM VALUES ('AT', 0), ('BE', 0), ('CZ', 0)"_s,
+              u"CREATE TRIGGER refuse_be BEFORE UPDATE ON DZEM WHEN OLD.DZEM_OZN = 'BE' "
+              "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s})
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        Recordset rs;
+        ASSERT_TRUE(
+            rs.open(db, u"SELECT * FROM DZEM ORDER BY DZEM_OZN"_s, {}, LockType::Optimistic));
+        rs.setAbsolutePosition(3);
+        EXPECT_FALSE(markAllRecords(rs, true));
+        EXPECT_EQ(rs.text(u"DZEM_OZN"_s), u"CZ"_s); // back on the row it stood on
+        EXPECT_EQ(rs.editMode(), EditMode::None);
+        ASSERT_TRUE(q.exec(u"SELECT SLOG_SEL FROM DZEM ORDER BY DZEM_OZN"_s));
+        QStringList stored;
+        while (q.next())
+            stored << q.value(0).toString();
+        EXPECT_EQ(stored, (QStringList{u"1"_s, u"0"_s, u"1"_s}));
+    }
+    QSqlDatabase::removeDatabase(connection);
 }
 
 TEST(LayoutEditor, work_set_takes_the_grid_s_columns_and_moves_them)
@@ -464,7 +542,7 @@ TEST(LayoutEditor, work_set_takes_the_grid_s_columns_and_moves_them)
     ASSERT_TRUE(TmpRs991(set));
     EXPECT_EQ(set.fieldCount(), 8);
     const QString longCaption(130, u'x');
-    ASSERT_TRUE(fillWorkSet(set, {{u"Šifra"_s, u"DZEM_OZN"_s, 1000, 0, QString()},
+    ASSERT_TRUE(fillWorkSet(set, {{u"Šifra"_s, u"DZEM_OZN"_s, 1000, 0, QString(), 0, 14803425},
                                   {longCaption, u"DZEM_NAZ"_s, 4000, 0, QString()},
                                   {u"Eu"_s, u"DZEM_EUR"_s, 0, 2, u"0"_s}}));
     EXPECT_EQ(column(set, u"SFRM_POZ"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
@@ -480,6 +558,7 @@ TEST(LayoutEditor, work_set_takes_the_grid_s_columns_and_moves_them)
     EXPECT_EQ(rows[0].caption.size(), 125);
     EXPECT_EQ(rows[0].width, 4000);
     EXPECT_EQ(rows[1].field, u"DZEM_OZN"_s);
+    EXPECT_EQ(rows[1].backColor, 14803425); // the colours move with their column
     EXPECT_EQ(rows[2].width, 0);
     EXPECT_EQ(rows[2].alignment, 2);
     EXPECT_EQ(column(set, u"SFRM_POZ"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s}));

@@ -61,6 +61,27 @@ protected:
         ASSERT_TRUE(q.exec());
     }
 
+    // Makes `table` from the definition `code` with `columnName` of another type, as an
+    // older program may have left it.
+    void makeWithColumnType(const QString &code, const QString &table, const QString &columnName,
+                            int type)
+    {
+        const TableDefinition *def = TableRegistry::instance().byCode(code);
+        ASSERT_TRUE(def);
+        TableStruct fields = definitionFields(*def, db().DatabaseProvider);
+        for (auto &f : fields)
+            if (f.name == columnName)
+                f.type = type;
+        ASSERT_TRUE(db().DatabaseTable_Create(table, fields, definitionIndexes(*def, table)));
+    }
+
+    static TableRunSettings checkingStructure()
+    {
+        TableRunSettings check = settings();
+        check.OptTableStructure = 1;
+        return check;
+    }
+
     QString errorLog()
     {
         return QString::fromLatin1(zorvu::test::readFileBytes(app().ErrorLog->LogFile()));
@@ -161,16 +182,9 @@ TEST_P(PayrollTables, tables_read_back_as_pinned)
 
 TEST_P(PayrollTables, structure_check_sees_amounts_of_the_wrong_type)
 {
-    const TableDefinition *def = TableRegistry::instance().byCode(u"TABLE329"_s);
-    ASSERT_TRUE(def);
-    TableStruct fields = definitionFields(*def, db().DatabaseProvider);
-    for (auto &f : fields)
-        if (f.name == u"ODTDJE_OPBPL"_s)
-            f.type = TypeCode::Double;
-    ASSERT_TRUE(
-        db().DatabaseTable_Create(u"ODTOSO"_s, fields, definitionIndexes(*def, u"ODTOSO"_s)));
-    TableRunSettings check = settings();
-    check.OptTableStructure = 1;
+    ASSERT_NO_FATAL_FAILURE(
+        makeWithColumnType(u"TABLE329"_s, u"ODTOSO"_s, u"ODTDJE_OPBPL"_s, TypeCode::Double));
+    const TableRunSettings check = checkingStructure();
     EXPECT_FALSE(TableByCode(db(), u"TABLE329"_s, QString(), check));
     // Without the check the table is used as it is; ODTDJE made by its definition passes.
     EXPECT_TRUE(TableByCode(db(), u"TABLE329"_s, QString(), settings()));
@@ -247,12 +261,27 @@ TEST_P(PayrollTables, a_unit_copy_that_fails_ends_its_definition_under_its_own_n
 
     EXPECT_FALSE(run(u"TABLE300"_s));
     EXPECT_FALSE(run(u"TABLE400"_s));
+    // The municipalities' seed cannot fail on a table just made: a stand-in reports for it.
+    {
+        ScopedSeedReplacement failing(
+            u"SeedMunicipalities"_s,
+            ReportingSeedProcedure([](SyLibClsDataBase &, const QString &) {
+                return std::optional(TableError{3, u"no row"_s, u"SeedMunicipalities"_s});
+            }));
+        EXPECT_FALSE(run(u"TABLE301"_s));
+    }
     const QString log = errorLog();
-    EXPECT_EQ(log.count(u"The executing procedure was Table300 in sy_table."_s), 1)
-        << log.toStdString();
-    EXPECT_EQ(log.count(u"The executing procedure was Table400 in sy_table."_s), 1);
-    // The unit lists stay to be made and filled by a later run.
+    const QStringList shown = services().messages().prompts();
+    for (const QString &procedure : {u"Table300"_s, u"Table301"_s, u"Table400"_s}) {
+        SCOPED_TRACE(procedure.toStdString());
+        const QString line = u"The executing procedure was "_s + procedure + u" in sy_table."_s;
+        EXPECT_EQ(log.count(line), 1) << log.toStdString();
+        EXPECT_EQ(shown.filter(line).size(), 1) << shown.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(log.contains(u"no row"_s));
+    // The lists stay to be made and filled by a later run.
     EXPECT_FALSE(exists(u"ODTJED"_s));
+    EXPECT_FALSE(exists(u"ODTOPC"_s));
     EXPECT_FALSE(exists(u"TOSJ"_s));
 
     // Run by name, the seed reports the failure as false; the ordinary seeds keep passing
@@ -332,31 +361,47 @@ TEST_P(PayrollTables, contributions_make_their_missing_payment_templates)
 {
     openCompany(u"2022"_s);
     ASSERT_TRUE(run(u"TABLE303"_s));
-    EXPECT_EQ(
-        rows(u"SELECT ODTDOP_SIF, ODTDOP_TIP, ODTDOP_STO, ODTDOP_NZP, ODTDOP_NZP_PZRN, "
-             "ODTDOP_NZP_PIBAN, ODTDOP_NZP_PMJE, ODTDOP_NZP_PMOD, ODTDOP_NZP_PBOVD, "
-             "ODTDOP_USR FROM ODTDOP ORDER BY AUTOID"_s),
-        (QStringList{
-            u"1|1|15|DOP.1|1001005-1863000160|HR1210010051863000160|ZAGREB|68|8168|admin"_s,
-            u"2|2|5|DOP.2|1001005-1700036001|HR7610010051700036001|ZAGREB|68|2283|admin"_s,
-            u"3|1|20|DOP.1|1001005-1863000160|HR1210010051863000160|ZAGREB|68|8168|admin"_s,
-            u"51|3|16.5|DOP.51|1001005-1550100001|HR6510010051550100001|ZAGREB|68|8486|admin"_s,
-        }));
-    // The template table was made for the templates.
-    EXPECT_EQ(rows(u"SELECT ODTNZP_SIF, ODTNZP_GRU, ODTNZP_VPNZP, ODTNZP_PPNB, ODTNZP_UNAZ, "
-                   "ODTNZP_UIBAN, ODTNZP_UZRN, ODTNZP_UMOD, ODTNZP_PIBAN, ODTNZP_PNAZ, "
-                   "ODTNZP_HNZP, ODTNZP_VNZP, ODTNZP_USR FROM ODTNZP ORDER BY AUTOID"_s),
+    EXPECT_EQ(rows(u"SELECT ODTDOP_SIF, ODTDOP_NAZ, ODTDOP_TIP, ODTDOP_STO, ODTDOP_NZP, "
+                   "ODTDOP_NZP_PNAZ, ODTDOP_NZP_PADR, ODTDOP_NZP_PZRN, ODTDOP_NZP_PIBAN, "
+                   "ODTDOP_NZP_PMJE, ODTDOP_NZP_PMOD, ODTDOP_NZP_PBOVD, ODTDOP_NZP_SOPL, "
+                   "ODTDOP_NZP_OPIS, ODTDOP_USR FROM ODTDOP ORDER BY AUTOID"_s),
               (QStringList{
-                  u"DOP.1|DOP|HRK|8168-&OIB&-&JO&|Firma d.o.o.|HR1210010051863000160|"
-                  "2360000-1101234567|99|HR1210010051863000160|DRŽAVNI PRORAČUN REPUBLIKE "
-                  "HRVATSKE|0|1|"_s,
-                  u"DOP.2|DOP|HRK|2283-&OIB&-&JO&|Firma d.o.o.|HR1210010051863000160|"
-                  "2360000-1101234567|99|HR7610010051700036001|DOPR.ZA  MIROV.OSIG. ZA STAROST "
-                  "NA TEMELJU IND.KAPIT.ŠTEDNJE|0|1|"_s,
-                  u"DOP.51|DOP|HRK|8486-&OIB&-&JO&|Firma d.o.o.|HR1210010051863000160|"
-                  "2360000-1101234567|99|HR6510010051550100001|HRVATSKI ZAVOD ZA ZDRAVSTVENO "
-                  "OSIGURANJE-OBVEZNO ZDRAV. OSIGURANJE|0|1|"_s,
+                  u"1|DOPRINOS ZA MIO I STUP|1|15|DOP.1|DRŽAVNI PRORAČUN REPUBLIKE HRVATSKE||"
+                  "1001005-1863000160|HR1210010051863000160|ZAGREB|68|8168||"
+                  "DOPRINOS ZA MIO I STUP|admin"_s,
+                  u"2|DOPRINOS ZA MIO II STUP|2|5|DOP.2|DOPR.ZA  MIROV.OSIG. ZA STAROST NA "
+                  "TEMELJU IND.KAPIT.ŠTEDNJE||1001005-1700036001|HR7610010051700036001|ZAGREB|"
+                  "68|2283||DOPRINOS ZA MIO II STUP|admin"_s,
+                  u"3|DOPRINOS ZA MIO I STUP|1|20|DOP.1|DRŽAVNI PRORAČUN REPUBLIKE HRVATSKE||"
+                  "1001005-1863000160|HR1210010051863000160|ZAGREB|68|8168||"
+                  "DOPRINOS ZA MIO I STUP|admin"_s,
+                  u"51|DOPRINOS ZA ZDRAVSTVENO OSIGURANJE|3|16.5|DOP.51|HRVATSKI ZAVOD ZA "
+                  "ZDRAVSTVENO OSIGURANJE-OBVEZNO ZDRAV. OSIGURANJE||1001005-1550100001|"
+                  "HR6510010051550100001|ZAGREB|68|8486||DOPRINOS ZA ZDRAV. OSIGURANJE|admin"_s,
               }));
+    // The template table was made for the templates: the payer is the open company, the
+    // payee the contribution's.
+    EXPECT_EQ(rows(u"SELECT ODTNZP_SIF, ODTNZP_GRU, ODTNZP_VPNZP, ODTNZP_PPNB, ODTNZP_UNAZ, "
+                   "ODTNZP_UADR, ODTNZP_UKBR, ODTNZP_UPTT, ODTNZP_UMJE, ODTNZP_UIBAN, "
+                   "ODTNZP_UZRN, ODTNZP_UDMOD, ODTNZP_UMOD, ODTNZP_UPNB, ODTNZP_PIBAN, "
+                   "ODTNZP_PNAZ, ODTNZP_PADR, ODTNZP_PKBR, ODTNZP_PPTT, ODTNZP_PMJE, "
+                   "ODTNZP_PZRN, ODTNZP_PDMOD, ODTNZP_PMOD, ODTNZP_OPIS, ODTNZP_HNZP, "
+                   "ODTNZP_VNZP, ODTNZP_SEL, ODTNZP_AKT, ODTNZP_USR FROM ODTNZP ORDER BY AUTOID"_s),
+              (QStringList{
+                  u"DOP.1|DOP|HRK|8168-&OIB&-&JO&|Firma d.o.o.|Ilica 1||10000|Zagreb|"
+                  "HR1210010051863000160|2360000-1101234567|HR|99||HR1210010051863000160|"
+                  "DRŽAVNI PRORAČUN REPUBLIKE HRVATSKE||||ZAGREB|1001005-1863000160|HR|68|"
+                  "DOPRINOS ZA MIO I STUP|0|1|0|0|"_s,
+                  u"DOP.2|DOP|HRK|2283-&OIB&-&JO&|Firma d.o.o.|Ilica 1||10000|Zagreb|"
+                  "HR1210010051863000160|2360000-1101234567|HR|99||HR7610010051700036001|"
+                  "DOPR.ZA  MIROV.OSIG. ZA STAROST NA TEMELJU IND.KAPIT.ŠTEDNJE||||ZAGREB|"
+                  "1001005-1700036001|HR|68|DOPRINOS ZA MIO II STUP|0|1|0|0|"_s,
+                  u"DOP.51|DOP|HRK|8486-&OIB&-&JO&|Firma d.o.o.|Ilica 1||10000|Zagreb|"
+                  "HR1210010051863000160|2360000-1101234567|HR|99||HR6510010051550100001|"
+                  "HRVATSKI ZAVOD ZA ZDRAVSTVENO OSIGURANJE-OBVEZNO ZDRAV. OSIGURANJE||||"
+                  "ZAGREB|1001005-1550100001|HR|68|DOPRINOS ZA ZDRAV. OSIGURANJE|0|1|0|0|"_s,
+              }));
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM ODTNZP WHERE ODTNZP_IZNOS = 0"_s), QStringList{u"3"_s});
     EXPECT_EQ(column(u"SELECT COUNT(*) FROM ODTNZP WHERE ODTNZP_DVAL IS NULL"_s),
               QStringList{u"3"_s});
 }
@@ -364,14 +409,51 @@ TEST_P(PayrollTables, contributions_make_their_missing_payment_templates)
 TEST_P(PayrollTables, templates_take_the_home_currency_from_2023_and_keep_existing_ones)
 {
     openCompany(u"2023"_s);
+    // Whatever the home currency's label is, not a fixed "EUR".
+    app().settings.DcfgVal = u"XEU"_s;
     ASSERT_TRUE(run(u"TABLE309"_s));
     ASSERT_TRUE(tryExec(u"INSERT INTO ODTNZP (ODTNZP_SIF, ODTNZP_GRU, ODTNZP_PPNB) "
                         "VALUES ('DOP.2', 'MOJA', 'vlastiti')"_s));
     ASSERT_TRUE(run(u"TABLE303"_s));
     EXPECT_EQ(rows(u"SELECT ODTNZP_SIF, ODTNZP_GRU, ODTNZP_VPNZP, ODTNZP_PPNB FROM ODTNZP "
                    "ORDER BY AUTOID"_s),
-              (QStringList{u"DOP.2|MOJA||vlastiti"_s, u"DOP.1|DOP|EUR|8168-&OIB&-&JO&"_s,
-                           u"DOP.51|DOP|EUR|8486-&OIB&-&JO&"_s}));
+              (QStringList{u"DOP.2|MOJA||vlastiti"_s, u"DOP.1|DOP|XEU|8168-&OIB&-&JO&"_s,
+                           u"DOP.51|DOP|XEU|8486-&OIB&-&JO&"_s}));
+}
+
+TEST_P(PayrollTables, templates_are_written_into_a_template_table_of_another_shape)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        makeWithColumnType(u"TABLE309"_s, u"ODTNZP"_s, u"ODTNZP_SZB"_s, TypeCode::Integer));
+    ASSERT_FALSE(TableByCode(db(), u"TABLE309"_s, QString(), checkingStructure()));
+    services().messages().shown.clear();
+
+    openCompany(u"2024"_s);
+    app().options.OptTableStructure = 1;
+    ASSERT_TRUE(run(u"TABLE303"_s));
+    EXPECT_EQ(column(u"SELECT ODTNZP_SIF FROM ODTNZP ORDER BY AUTOID"_s),
+              (QStringList{u"DOP.1"_s, u"DOP.2"_s, u"DOP.51"_s}));
+    EXPECT_TRUE(services().messages().shown.empty())
+        << services().messages().prompts().join(u'\n').toStdString();
+}
+
+TEST_P(PayrollTables, a_value_its_field_refuses_leaves_only_that_field_empty)
+{
+    openCompany(u"2023"_s);
+    // A foreign IBAN longer than the template's field, and a currency label longer than its.
+    app().CurrentCompany->CompanyIban = u"DE89 3704 0044 0532 0130 00"_s;
+    app().settings.DcfgVal = u"EURO"_s;
+    ASSERT_TRUE(run(u"TABLE303"_s));
+    EXPECT_EQ(rows(u"SELECT ODTNZP_SIF, ODTNZP_VPNZP, ODTNZP_UIBAN, ODTNZP_UNAZ, ODTNZP_UZRN, "
+                   "ODTNZP_PIBAN, ODTNZP_OPIS FROM ODTNZP ORDER BY AUTOID"_s),
+              (QStringList{
+                  u"DOP.1|||Firma d.o.o.|2360000-1101234567|HR1210010051863000160|"
+                  "DOPRINOS ZA MIO I STUP"_s,
+                  u"DOP.2|||Firma d.o.o.|2360000-1101234567|HR7610010051700036001|"
+                  "DOPRINOS ZA MIO II STUP"_s,
+                  u"DOP.51|||Firma d.o.o.|2360000-1101234567|HR6510010051550100001|"
+                  "DOPRINOS ZA ZDRAV. OSIGURANJE"_s,
+              }));
 }
 
 TEST_P(PayrollTables, contributions_made_in_another_database_keep_their_templates_there)

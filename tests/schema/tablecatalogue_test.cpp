@@ -155,6 +155,7 @@ TEST_P(TableCatalogueTest, every_row_carries_the_constant_columns_and_the_tellin
         {u"TABLE224"_s, u"LOCC2024"_s, u"Locco vožnja"_s},
         {u"TABLE245"_s, u"TYYMMDD"_s, u"POS - pozicije"_s},
         {u"TABLE301"_s, u"ODTOPC"_s, u"Općine"_s},
+        {u"TABLE313"_s, u"ODVOSI"_s, u"Vrste osnova osiguranja"_s},
         {u"TABLE858"_s, u"JOPPDPOBR2024"_s, u"JOPPD obrazac - pozicije"_s},
         {u"Table956"_s, u"GDPRKOOP"_s, u"GDPR - Šifrarnik kategorija obrada osobnih podataka"_s},
         // The form-period tables and the annual-statement templates.

@@ -9,9 +9,13 @@
 
 #include <support/enginefixture.h>
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
 
 using namespace zorvu::core;
 using namespace zorvu::schema;
@@ -279,6 +283,52 @@ TEST_P(TableDefinitions, failed_creation_inside_a_transaction_keeps_the_other_ta
         EXPECT_TRUE(transaction.commit());
     }
     EXPECT_TRUE(db().DatabaseTable_Exist2(db().Connection(), u"DRUGA"_s));
+}
+
+TEST_P(TableDefinitions, a_table_another_connection_makes_meanwhile_is_used_as_made_and_told)
+{
+    const TableCreation variants[] = {TableCreation::Plain, TableCreation::CheckedAgain,
+                                      TableCreation::WithMessage, TableCreation::Seeded,
+                                      TableCreation::SeededAfterCheck};
+    for (std::size_t i = 0; i < std::size(variants); ++i) {
+        TableDefinition def = sample();
+        def.baseName = u"PROBA"_s + QChar(u'A' + int(i));
+        def.creation = variants[i];
+        const bool seeded = def.creation == TableCreation::Seeded ||
+                            def.creation == TableCreation::SeededAfterCheck;
+        def.seed = [](SyLibClsDataBase &seedDb, const QString &table,
+                      const QString &) -> std::optional<TableError> {
+            QSqlQuery q(seedDb.Connection());
+            if (!q.exec(u"INSERT INTO "_s + table + u" (PROBA_SIF) VALUES ('A')"_s))
+                return TableError{1, q.lastError().text(), u"SeedProba"_s};
+            return std::nullopt;
+        };
+        const std::string label = def.baseName.toStdString();
+        services().messages().shown.clear();
+
+        // This connection's creation, with its first row, is under way while the other runs.
+        std::optional<TransactionGuard> first(std::in_place, db().Connection());
+        ASSERT_TRUE(runTableDefinition(def, db(), QString(), false, settings())) << label;
+        bool otherResult = false;
+        std::thread other([&] {
+            SyLibClsDataBase second;
+            if (openSecondConnection(second))
+                otherResult = runTableDefinition(def, second, QString(), false, settings());
+        });
+        letOtherConnectionBlock();
+        EXPECT_TRUE(first->commit()) << label;
+        first.reset();
+        other.join();
+
+        EXPECT_TRUE(otherResult) << label;
+        EXPECT_EQ(count(db(), def.baseName), seeded ? 1 : 0) << label;
+        const QString told =
+            u"Tabelu "_s + def.baseName + u" je u isto vrijeme kreirao drugi korisnik."_s;
+        EXPECT_EQ(services().messages().prompts(), QStringList{told}) << label;
+        if (!services().messages().shown.empty()) {
+            EXPECT_EQ(services().messages().shown.back().buttons, 64) << label;
+        }
+    }
 }
 
 TEST_P(TableDefinitions, core_tables_read_back_as_defined)

@@ -180,6 +180,25 @@ protected:
         return q.value(0).toInt();
     }
 
+    // Gives another connection to the test's database the time to reach a lock this one
+    // holds: until the server shows it waiting, or on SQLite half a second of its busy wait.
+    void letOtherConnectionBlock()
+    {
+        if (GetParam() == Engine::File) {
+            QThread::msleep(500);
+            return;
+        }
+        for (int wait = 0; wait < 400; ++wait) {
+            QSqlQuery q(admin().Connection());
+            q.prepare(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE datname = ? AND "
+                                     "wait_event_type = 'Lock'"));
+            q.addBindValue(m_db->DatabaseInitCatalog.toLower());
+            if (q.exec() && q.next())
+                return;
+            QThread::msleep(25);
+        }
+    }
+
 private:
     std::unique_ptr<core::SyLibClsDataBase> openNew()
     {

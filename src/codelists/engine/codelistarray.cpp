@@ -54,7 +54,9 @@ CutRow cutRow(const QString &text, CodeListShape shape)
         return {text, text, {}};
     const int width = shape.codeWidth;
     CutRow cut{core::rightTrimmed(text.left(width)), {}, {}};
-    const int nameStart = shape.form == RowForm::Semicolon ? width + 1 : width + 3;
+    const int nameStart = shape.namePosition > 0             ? shape.namePosition - 1
+                          : shape.form == RowForm::Semicolon ? width + 1
+                                                             : width + 3;
     if (shape.form != RowForm::Flag) {
         cut.name = text.mid(nameStart);
         return cut;
@@ -74,6 +76,23 @@ QString lookUpText(const CodeListArray &list, const QVariant &stored)
     bool ok = false;
     const int row = stored.toString().trimmed().toInt(&ok);
     return list.text(ok ? row : 0);
+}
+
+QStringList filledCells(const CodeListArray &matrix, int row)
+{
+    QStringList cells;
+    const int first = row == 0 ? matrix.lowerBound(1) : row;
+    const int last = row == 0 ? matrix.upperBound(1) : row;
+    if (first < matrix.lowerBound(1) || last > matrix.upperBound(1))
+        return cells;
+    for (int r = first; r <= last; ++r) {
+        for (int column = matrix.lowerBound(2); column <= matrix.upperBound(2); ++column) {
+            const QString cell = matrix.get(r, column).toString();
+            if (!cell.isEmpty())
+                cells.append(cell);
+        }
+    }
+    return cells;
 }
 
 } // namespace zorvu::codelists

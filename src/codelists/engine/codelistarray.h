@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace zorvu::codelists {
@@ -18,6 +19,9 @@ struct CodeListShape
 {
     int codeWidth = 0;
     RowForm form = RowForm::Plain;
+    // Where the name starts (from 1) when the row holds more parts between code and name;
+    // 0: right after the code and its separator.
+    int namePosition = 0;
 };
 
 // A code-list array: rows in dimension 1, columns in dimension 2, each dimension running from
@@ -57,8 +61,9 @@ private:
 };
 
 // The parts of a row text cut at the list's fixed positions. `code` is the first code-width
-// characters without their padding blanks; `name` runs from the name position (code width + 4
-// in the dash and flag forms, + 2 in the semicolon form) to the end, or in the flag form to
+// characters without their padding blanks; `name` runs from the name position (the shape's
+// own, else code width + 4 in the dash and flag forms, + 2 in the semicolon form) to the end,
+// or in the flag form to
 // the character before the last semicolon, and `flag` is what follows that semicolon. A name
 // that holds " - " itself stays whole. A plain row is its own code and name; the blank row
 // gives three empty texts.
@@ -74,5 +79,10 @@ CutRow cutRow(const QString &text, CodeListShape shape);
 // non-numeric value counting as 0; the empty text when the list has no such row. Meant for
 // lists whose row numbers are their codes.
 QString lookUpText(const CodeListArray &list, const QVariant &stored);
+
+// The filled cells of a matrix row in column order (a cell is empty when it equals the empty
+// text); with `row` 0 the filled cells of every row, row by row. A row outside the bounds
+// gives none.
+QStringList filledCells(const CodeListArray &matrix, int row);
 
 } // namespace zorvu::codelists

@@ -2,6 +2,7 @@
 
 #include <core/engine/appservices.h>
 
+#include <QDir>
 #include <QFile>
 
 namespace zorvu::codelists {
@@ -57,6 +58,10 @@ QString readHeader(const QString &line, CodeListDefinition &def)
         } else if (key == u"form" && formOf(value)) {
             def.shape.form = *formOf(value);
             form = true;
+        } else if (key == u"name" && numberOf(value) && *numberOf(value) >= 1) {
+            def.shape.namePosition = *numberOf(value);
+        } else if (key == u"matrix" && numberOf(value) && *numberOf(value) >= 1) {
+            def.matrixColumns = *numberOf(value);
         } else {
             return u"unknown word "_s + w;
         }
@@ -64,33 +69,50 @@ QString readHeader(const QString &line, CodeListDefinition &def)
     return first && width && form ? QString() : u"first, width and form are required"_s;
 }
 
-// A row line: the text between the first and the last double quote, then an attribute.
+// A row line: the text between the first and the last double quote, then its attributes, each
+// after a tab.
 QString readRow(const QString &line, const CodeListDefinition &def, CodeListRow &row)
 {
     const qsizetype close = line.lastIndexOf(u'"');
     if (close < 1)
         return u"row text without its closing double quote"_s;
     row.text = line.mid(1, close - 1);
-    const QString attribute = line.mid(close + 1);
-    if (attribute.isEmpty())
+    const QString attributes = line.mid(close + 1);
+    if (attributes.isEmpty())
         return {};
-    if (attribute == u"\tcurrency") {
-        row.appendsCurrency = true;
-        return {};
-    }
-    if (def.colours && attribute.startsWith(u"\tcolour="_s)) {
-        const QStringList parts = attribute.mid(8).split(u',');
-        int rgb[3] = {};
-        for (int i = 0; i < 3; ++i) {
-            const auto n = parts.size() == 3 ? numberOf(parts.at(i)) : std::nullopt;
-            if (!n || *n < 0 || *n > 255)
-                return u"colour must be three numbers 0 to 255"_s;
-            rgb[i] = *n;
+    if (!attributes.startsWith(u'\t'))
+        return u"unknown row attribute"_s;
+    for (const QString &attribute : attributes.mid(1).split(u'\t')) {
+        if (attribute == u"currency" && !row.appendsCurrency) {
+            row.appendsCurrency = true;
+        } else if (attribute == u"unconfirmed" && !row.unconfirmed) {
+            row.unconfirmed = true;
+        } else if (def.colours && !row.colour && attribute.startsWith(u"colour="_s)) {
+            const QStringList parts = attribute.mid(7).split(u',');
+            int rgb[3] = {};
+            for (int i = 0; i < 3; ++i) {
+                const auto n = parts.size() == 3 ? numberOf(parts.at(i)) : std::nullopt;
+                if (!n || *n < 0 || *n > 255)
+                    return u"colour must be three numbers 0 to 255"_s;
+                rgb[i] = *n;
+            }
+            row.colour = core::rgb(rgb[0], rgb[1], rgb[2]);
+        } else {
+            return u"unknown row attribute"_s;
         }
-        row.colour = core::rgb(rgb[0], rgb[1], rgb[2]);
-        return {};
     }
-    return u"unknown row attribute"_s;
+    return {};
+}
+
+// A cell of a matrix list goes into the current matrix row, which has room for it.
+QString checkMatrixCell(const CodeListDefinition &def)
+{
+    const CodeListVariant &variant = def.variants.last();
+    if (variant.rowStarts.isEmpty())
+        return u"cell before the first row of a matrix"_s;
+    if (variant.rows.size() - variant.rowStarts.last() >= def.matrixColumns)
+        return u"more cells in a row than the matrix has columns"_s;
+    return {};
 }
 
 } // namespace
@@ -107,6 +129,9 @@ const CodeListVariant &CodeListDefinition::variantFor(int year) const
 CodeListCatalogue parseCodeLists(const QString &text)
 {
     CodeListCatalogue out;
+    // The lines under a refused header belong to no list: they are named, never added to the
+    // list before it.
+    bool underRefusedHeader = false;
     const QStringList lines = text.split(u'\n');
     for (qsizetype n = 0; n < lines.size(); ++n) {
         QString line = lines.at(n);
@@ -120,19 +145,29 @@ CodeListCatalogue parseCodeLists(const QString &text)
             CodeListDefinition def;
             def.variants.append(CodeListVariant{});
             fault = readHeader(line, def);
+            underRefusedHeader = !fault.isEmpty();
             if (fault.isEmpty())
                 out.lists.append(def);
+        } else if (underRefusedHeader) {
+            fault = u"line under a list that was not taken"_s;
         } else if (!current) {
             fault = u"line before the first list"_s;
         } else if (line.startsWith(u"from "_s)) {
             const auto year = numberOf(QStringView(line).mid(5));
             if (year && *year > current->variants.last().fromYear)
-                current->variants.append(CodeListVariant{*year, {}});
+                current->variants.append(CodeListVariant{*year, {}, {}});
             else
                 fault = u"from needs a year after the previous variant's"_s;
+        } else if (line == u"row") {
+            if (current->matrixColumns > 0)
+                current->variants.last().rowStarts.append(current->variants.last().rows.size());
+            else
+                fault = u"row in a list that is no matrix"_s;
         } else if (line.startsWith(u'"')) {
             CodeListRow row;
-            fault = readRow(line, *current, row);
+            fault = current->matrixColumns > 0 ? checkMatrixCell(*current) : QString();
+            if (fault.isEmpty())
+                fault = readRow(line, *current, row);
             if (fault.isEmpty())
                 current->variants.last().rows.append(row);
         } else {
@@ -147,13 +182,23 @@ CodeListCatalogue parseCodeLists(const QString &text)
 const CodeListCatalogue &builtInCodeLists()
 {
     static const CodeListCatalogue catalogue = [] {
-        QFile file(u":/codelists/codelists.txt"_s);
-        if (!file.open(QIODevice::ReadOnly)) {
-            CodeListCatalogue none;
-            none.problems.append(u"the code-list data file cannot be read"_s);
-            return none;
+        CodeListCatalogue all;
+        const QDir folder(u":/codelists"_s);
+        const QStringList names = folder.entryList({u"*.txt"_s}, QDir::Files, QDir::Name);
+        if (names.isEmpty())
+            all.problems.append(u"no code-list data file is compiled in"_s);
+        for (const QString &name : names) {
+            QFile file(folder.filePath(name));
+            if (!file.open(QIODevice::ReadOnly)) {
+                all.problems.append(name + u": the file cannot be read"_s);
+                continue;
+            }
+            const CodeListCatalogue read = parseCodeLists(QString::fromUtf8(file.readAll()));
+            all.lists.append(read.lists);
+            for (const QString &problem : read.problems)
+                all.problems.append(name + u": "_s + problem);
         }
-        return parseCodeLists(QString::fromUtf8(file.readAll()));
+        return all;
     }();
     return catalogue;
 }

@@ -16,6 +16,9 @@ struct CodeListRow
     QString text;
     bool appendsCurrency = false; // the home-currency label follows the text
     std::optional<int> colour;    // column 2: red + 256 × green + 65536 × blue
+    // A placeholder kept until the official value is found; the data file says what it
+    // stands for.
+    bool unconfirmed = false;
 };
 
 // The rows of a list for working years from `fromYear` on (0: every year before the next
@@ -24,6 +27,9 @@ struct CodeListVariant
 {
     int fromYear = 0;
     QList<CodeListRow> rows;
+    // In a matrix list: where each matrix row starts in `rows`, which then holds the cells of
+    // all matrix rows one after the other.
+    QList<qsizetype> rowStarts;
 };
 
 struct CodeListDefinition
@@ -33,6 +39,7 @@ struct CodeListDefinition
     CodeListShape shape;
     bool blankFirstRow = false; // the first row is the empty blank row
     bool colours = false;       // a second column holds each row's colour
+    int matrixColumns = 0;      // above 0: a matrix of rows of up to that many cells
     QList<CodeListVariant> variants;
 
     // The variant of the latest `fromYear` not after `year` (the first when none is).
@@ -49,13 +56,15 @@ struct CodeListCatalogue
 
 // Reads the code-list data format: blocks of
 //   list <name> first=<row> width=<code width> form=<dash|semicolon|plain|flag> [blank] [colours]
+//        [name=<name position>] [matrix=<columns>]
 //   from <year>               (starts the rows for working years from <year> on)
-//   "<row text>"[<tab>currency | <tab>colour=<red>,<green>,<blue>]
+//   row                       (in a matrix list: starts the next matrix row)
+//   "<row text>"[<tab>currency | <tab>colour=<red>,<green>,<blue>][<tab>unconfirmed]
 // with "#" comment lines and empty lines between. A row text runs from the line's first to its
 // last double quote, blanks included.
 CodeListCatalogue parseCodeLists(const QString &text);
 
-// The lists compiled into the program, read once from their data file.
+// The lists compiled into the program, read once from their data files.
 const CodeListCatalogue &builtInCodeLists();
 // The built-in list of that name (as the builders are named: "UserTypeList"); null for none.
 const CodeListDefinition *codeListDefinition(QStringView name);

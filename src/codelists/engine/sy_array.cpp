@@ -2,6 +2,7 @@
 
 #include "codelistdata.h"
 
+#include <common/engine/webutil.h>
 #include <core/engine/appservices.h>
 
 namespace zorvu::codelists {
@@ -29,9 +30,21 @@ CodeListArray buildCodeList(QStringView name, const CodeListContext &context)
         qWarning("No built-in code list named %s", qPrintable(name.toString()));
         return array;
     }
-    const QList<CodeListRow> &rows = def->variantFor(workingYearNumber(context.workingYear)).rows;
+    const CodeListVariant &variant = def->variantFor(workingYearNumber(context.workingYear));
+    const QList<CodeListRow> &rows = variant.rows;
     const int first = def->firstRow;
     array.setShape(def->shape);
+    if (def->matrixColumns > 0) {
+        // Cells after a row's last stay empty: a null cell reads as the empty text.
+        const qsizetype rowCount = variant.rowStarts.size();
+        array.redim(first, first + int(rowCount) - 1, 1, def->matrixColumns);
+        for (qsizetype r = 0; r < rowCount; ++r) {
+            const qsizetype end = r + 1 < rowCount ? variant.rowStarts.at(r + 1) : rows.size();
+            for (qsizetype k = variant.rowStarts.at(r); k < end; ++k)
+                array.set(first + int(r), int(k - variant.rowStarts.at(r)) + 1, rows.at(k).text);
+        }
+        return array;
+    }
     array.redim(first, first + int(rows.size()) - 1, 1, def->colours ? 2 : 1);
     for (int k = 0; k < rows.size(); ++k) {
         const CodeListRow &row = rows.at(k);
@@ -101,6 +114,24 @@ CodeListArray WorkHourKindList() { return buildCodeList(u"WorkHourKindList"); }
 CodeListArray ReceiptKindList() { return buildCodeList(u"ReceiptKindList"); }
 CodeListArray PaymentTransactionKindList() { return buildCodeList(u"PaymentTransactionKindList"); }
 CodeListArray PaymentPurposeCodeList() { return buildCodeList(u"PaymentPurposeCodeList"); }
+CodeListArray ActivityCodeList() { return buildCodeList(u"ActivityCodeList"); }
+CodeListArray CountyList() { return buildCodeList(u"CountyList"); }
+CodeListArray MunicipalityList() { return buildCodeList(u"MunicipalityList"); }
+CodeListArray TaxRegionalOfficeList() { return buildCodeList(u"TaxRegionalOfficeList"); }
+CodeListArray TaxBranchOfficeList() { return buildCodeList(u"TaxBranchOfficeList"); }
+CodeListArray WorldCountryList() { return buildCodeList(u"WorldCountryList"); }
 // clang-format on
+
+CodeListArray EuCountryCodeList()
+{
+    // The same prefixes the EU-membership test compares, so the two can never differ.
+    const QStringList &codes = common::sy_util::EuVatPrefixes();
+    CodeListArray array;
+    array.setShape({2, RowForm::Plain});
+    array.redim(1, int(codes.size()), 1, 1);
+    for (int row = 1; row <= codes.size(); ++row)
+        array.set(row, 1, codes.at(row - 1));
+    return array;
+}
 
 } // namespace zorvu::codelists::sy_array

@@ -90,5 +90,22 @@ CodeListArray ReceiptKindList();
 // Payment orders.
 CodeListArray PaymentTransactionKindList();
 CodeListArray PaymentPurposeCodeList();
+// Company data: the activity classes of NKD 2007, code ";" name, 615 rows.
+CodeListArray ActivityCodeList();
+// The counties (code ";" name, 21 rows) and the municipality matrix: row k holds the
+// municipalities of county row k, cells "code;lower rate;higher rate;surtax;decision;name"
+// from column 1 on, the rest of the row empty.
+CodeListArray CountyList();
+CodeListArray MunicipalityList();
+// The tax administration's regional offices (their towns, 20 rows) and the branch matrix:
+// row k holds the branches ("code;name") of regional office k.
+CodeListArray TaxRegionalOfficeList();
+CodeListArray TaxBranchOfficeList();
+// The VAT-number prefixes of the other EU member states (27 rows, Greece as EL, GB kept):
+// the list the EU-membership test compares. No step of it can fail.
+CodeListArray EuCountryCodeList();
+// The countries and territories of the trade statistics, code " - " Croatian name, 245 rows;
+// XI, XU, QP, QR and QV stand last, out of code order.
+CodeListArray WorldCountryList();
 
 } // namespace zorvu::codelists::sy_array

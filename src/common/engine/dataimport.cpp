@@ -117,10 +117,20 @@ core::Result<ImportOutcome> ImportXmlRows(core::SyLibClsDataBase &db, const QStr
         if (!q.exec(dialect.deleteAll(options.table)))
             return importFailure(q.lastError().text());
     }
+    // The table's rows are never loaded: the set only appends, and the duplicate check asks
+    // the table by key.
     core::Recordset target;
-    if (!target.open(db, u"SELECT * FROM "_s + options.table, {}, core::LockType::Optimistic))
+    if (!target.open(db, u"SELECT * FROM "_s + options.table + u" WHERE 1 = 0"_s, {},
+                     core::LockType::Optimistic))
         return importFailure(target.lastError().description);
-    const bool checkDuplicates = target.recordCount() > 0 && options.uniqueCheck;
+    bool heldRows = false;
+    {
+        QSqlQuery q(db.Connection());
+        if (!q.exec(u"SELECT 1 FROM "_s + options.table + dialect.topN(1)))
+            return importFailure(q.lastError().text());
+        heldRows = q.next();
+    }
+    const bool checkDuplicates = heldRows && options.uniqueCheck;
 
     const QList<std::pair<int, int>> mapping = sameNameFields(source, target);
     QList<std::pair<int, int>> keyFields; // target index, source index (-1: not in the file)

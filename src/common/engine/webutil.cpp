@@ -172,14 +172,18 @@ bool IsValidEmail(const QString &address)
     return !address.endsWith(u'.');
 }
 
-bool IsEuCountry(const QString &text)
+const QStringList &EuVatPrefixes()
 {
-    // The member states' VAT-number prefixes (Greece uses EL); Croatia's own HR is not one.
     static const QStringList codes = {
         u"AT"_s, u"BE"_s, u"BG"_s, u"CY"_s, u"CZ"_s, u"DE"_s, u"DK"_s, u"EE"_s, u"ES"_s,
         u"FI"_s, u"FR"_s, u"GB"_s, u"EL"_s, u"HU"_s, u"IE"_s, u"IT"_s, u"LT"_s, u"LU"_s,
         u"LV"_s, u"MT"_s, u"NL"_s, u"PL"_s, u"PT"_s, u"RO"_s, u"SE"_s, u"SI"_s, u"SK"_s,
     };
-    return codes.contains(text.left(2).trimmed());
+    return codes;
+}
+
+bool IsEuCountry(const QString &text)
+{
+    return EuVatPrefixes().contains(text.left(2).trimmed());
 }
 } // namespace zorvu::common::sy_util

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace zorvu::common::sy_util {
 
@@ -28,6 +29,11 @@ bool DownloadUrlToFile(const QString &url, const QString &path,
 // True when the address has an "@", a "." from the second character after it on, no ".."
 // there, and does not end with ".".
 bool IsValidEmail(const QString &address);
+
+// The VAT-number prefixes of the other EU member states, in their fixed order (Greece as EL,
+// GB kept, the home country's HR not among them). The built-in EU country code list is made
+// from this one list.
+const QStringList &EuVatPrefixes();
 
 // True when the first two characters (trimmed) are an EU member's VAT-number prefix.
 bool IsEuCountry(const QString &text);

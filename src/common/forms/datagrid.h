@@ -102,6 +102,10 @@ public:
     // leaves its background to the style.
     void setCaption(const QString &text, const QColor &background = QColor());
     QString caption() const;
+    // The text of the grouping area, the strip that takes the headings of the columns to
+    // group by. This grid has no grouped view, so the text is only kept.
+    void setGroupByCaption(const QString &text) { m_groupByCaption = text; }
+    QString groupByCaption() const { return m_groupByCaption; }
     // Whether the user may change cells in place (a double click, F2 or typing starts it);
     // a change is written to the recordset's row at once. Off by default.
     void setAllowUpdate(bool allow);
@@ -154,6 +158,7 @@ private:
     bool m_syncing = false;
     bool m_ownColumns = false;
     bool m_allowUpdate = false;
+    QString m_groupByCaption;
 };
 
 } // namespace zorvu::common

@@ -40,6 +40,11 @@ public:
         }
     }
 
+    // A panel with a colour of its own keeps it when the form style gives panels their
+    // container's background.
+    void setOwnBackground(bool own) { m_ownBackground = own; }
+    bool ownBackground() const { return m_ownBackground; }
+
     // Places a control at its design rectangle (twips) and remembers it.
     void place(QWidget *control, int left, int top, int width, int height)
     {
@@ -74,6 +79,7 @@ private:
 
     static constexpr const char *kDesignRect = "designRectTwips";
     QSize m_design;
+    bool m_ownBackground = false;
 };
 
 // The on-screen keypads' font.
@@ -96,6 +102,7 @@ inline ElasticPanel *fillKeypad(QWidget *keypad, const FormLayout &layout)
     background.setColor(QPalette::Window, QColor(185, 194, 218));
     panel->setPalette(background);
     panel->setAutoFillBackground(true);
+    panel->setOwnBackground(true);
     auto *box = new QVBoxLayout(keypad);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(panel);

@@ -1,25 +1,34 @@
 #include "sy_cont.h"
 
+#include "controllook.h"
 #include "controlprops.h"
+#include "datagrid.h"
 #include "dateinput.h"
+#include "elasticpanel.h"
 #include "formbuilder.h"
 #include "sy_ctrla.h"
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
+
+#include <algorithm>
 
 namespace zorvu::common::sy_cont {
 
@@ -127,13 +136,23 @@ void styleGrid(QTableView *grid, const StyleContext &ctx)
     p.setColor(QPalette::Base, base);
     p.setColor(QPalette::AlternateBase, alternate);
     grid->setPalette(p);
+    // 3D: the sunken edge; flat: one plain line.
+    grid->setFrameShape(ctx.style == 2 ? QFrame::Box : QFrame::StyledPanel);
+    grid->setFrameShadow(ctx.style == 2 ? QFrame::Plain : QFrame::Sunken);
+}
+
+int appearanceFor(const StyleContext &ctx)
+{
+    return ctx.style == 2 ? 0 : 1;
 }
 
 void styleControl(QWidget *w, const StyleContext &ctx)
 {
     if (qobject_cast<QPushButton *>(w))
         return;
-    if (auto *frame = qobject_cast<QGroupBox *>(w)) {
+    if (w->property(ControlTypeProperty).toString().toUpper() == u"BARCODEX"_s) {
+        StyleBarcode(w);
+    } else if (auto *frame = qobject_cast<QGroupBox *>(w)) {
         styleFrame(frame, ctx);
     } else if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
         styleTabPanel(tabs, ctx);
@@ -142,11 +161,22 @@ void styleControl(QWidget *w, const StyleContext &ctx)
         if (ctx.style == 2)
             setBackColor(combo, Qt::white);
     } else if (auto *option = qobject_cast<QRadioButton *>(w)) {
+        setAppearance(option, appearanceFor(ctx));
         if (ctx.schemed())
             setWindowColor(option, containerBackground(option));
     } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
+        setAppearance(check, appearanceFor(ctx));
         setFontName(check, kFontName);
         setWindowColor(check, containerBackground(check));
+    } else if (qobject_cast<QToolBar *>(w) || qobject_cast<QProgressBar *>(w)) {
+        setAppearance(w, appearanceFor(ctx));
+    } else if (auto *dataGrid = qobject_cast<DataGrid *>(w)) {
+        dataGrid->setGroupByCaption(
+            u"Povucite ovdje zaglavlje stupca po kojemu želite grupirati podatke"_s);
+    } else if (auto *panel = dynamic_cast<ElasticPanel *>(w)) {
+        // Flat in both styles; in 3D on its container's background.
+        if (ctx.style != 2 && !panel->ownBackground())
+            setWindowColor(panel, containerBackground(panel));
     } else if (auto *label = qobject_cast<QLabel *>(w)) {
         setFontName(label, kFontName);
         setWindowColor(label, containerBackground(label));
@@ -253,6 +283,71 @@ void ApplyFormStyle(QWidget *form, int style)
     }
 }
 
+namespace {
+
+// Enter on a command button presses it rather than moving on: otherwise the last control of
+// a list (the login's "U redu", a form's OK) could never be reached by Enter alone.
+QPushButton *buttonPressedByEnter(QWidget *control, int keyCode, int shift)
+{
+    if (keyCode != kEnter || shift != 0 || controlKind(control) != ControlKind::CommandButton ||
+        !control->isEnabled())
+        return nullptr;
+    return qobject_cast<QPushButton *>(control);
+}
+
+} // namespace
+
+void StyleBarcode(QWidget *barcode)
+{
+    if (!barcode)
+        return;
+    QPalette p = barcode->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::black);
+    barcode->setPalette(p);
+    barcode->setAutoFillBackground(true);
+}
+
+std::vector<TabOrderRow> BuildTabOrderList(QWidget *form)
+{
+    std::vector<TabOrderRow> rows;
+    if (!form)
+        return {TabOrderRow{}};
+    // A control's tab index is its place in the form's focus chain.
+    QHash<const QWidget *, int> chain;
+    for (QWidget *w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+        if (chain.contains(w))
+            break;
+        chain.insert(w, int(chain.size()));
+    }
+    int ordinal = 0;
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        if (w->window() != form->window())
+            continue;
+        // The editor inside a combo box or spin box is part of that control.
+        QWidget *parent = w->parentWidget();
+        if (qobject_cast<QComboBox *>(parent) || qobject_cast<QAbstractSpinBox *>(parent))
+            continue;
+        const ControlKind kind = controlKind(w);
+        const bool listed = kind == ControlKind::TextInput || kind == ControlKind::NumberInput ||
+                            kind == ControlKind::DateInput || kind == ControlKind::TextBox ||
+                            kind == ControlKind::ComboBox;
+        if (!listed) {
+            w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::TabFocus));
+            continue;
+        }
+        if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            rows.push_back({int(chain.value(w, int(chain.size()))), ordinal, w->objectName()});
+        ++ordinal;
+    }
+    if (rows.empty())
+        return {TabOrderRow{}};
+    std::stable_sort(rows.begin(), rows.end(), [](const TabOrderRow &a, const TabOrderRow &b) {
+        return a.tabIndex < b.tabIndex;
+    });
+    return rows;
+}
+
 void HandleNavigationKey(sy_ctrla *list, QWidget *control, int keyCode, int shift)
 {
     if (!list || !control)
@@ -261,6 +356,10 @@ void HandleNavigationKey(sy_ctrla *list, QWidget *control, int keyCode, int shif
         return;
     if (shift != 0 || (keyCode != kEnter && keyCode != kDown && keyCode != kUp))
         return;
+    if (QPushButton *button = buttonPressedByEnter(control, keyCode, shift)) {
+        button->click();
+        return;
+    }
     const int count = list->Count();
     // A control-array member is listed with its index and so is never found by its name.
     int p = count + 1;
@@ -289,8 +388,14 @@ void connectNavigation(sy_ctrla *list)
 {
     QObject::connect(
         list, &sy_ctrla::KeyDown, list, [list](QWidget *control, int &keyCode, int &shift) {
-            if (shift == 0 && (keyCode == kEnter || keyCode == kDown || keyCode == kUp))
-                HandleNavigationKey(list, control, keyCode, shift);
+            if (shift != 0 || (keyCode != kEnter && keyCode != kDown && keyCode != kUp))
+                return;
+            // A pressed button has had its Enter: the button's own handling of the key
+            // would press it a second time.
+            const bool pressed = buttonPressedByEnter(control, keyCode, shift) != nullptr;
+            HandleNavigationKey(list, control, keyCode, shift);
+            if (pressed)
+                keyCode = 0;
         });
 }
 

@@ -66,10 +66,10 @@ bool runFormEntry(const QString &module, const QString &procedure,
                   const std::function<void()> &body);
 
 // The base of every work form: the name and caption, the form style, the control list and
-// its Enter/Down/Up navigation, the keys every dialog shares (Esc on press, Shift+F2 as OK
-// and Shift+F10 as Cancel on release, the close box as Cancel), the OK/Cancel row, the
-// placement, a layout table, a record binder, and a "changed by the user" flag that the
-// program's own fills do not set.
+// its Enter/Down/Up navigation (Enter on a listed command button presses it), the keys every
+// dialog shares (Esc on press, Shift+F2 as OK and Shift+F10 as Cancel on release, the close
+// box as Cancel), the OK/Cancel row, the placement, a layout table, a record binder, and a
+// "changed by the user" flag that the program's own fills do not set.
 class WorkForm : public QDialog
 {
     Q_OBJECT

@@ -17,6 +17,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace zorvu::company {
 
 using namespace Qt::Literals::StringLiterals;
@@ -95,6 +97,21 @@ void fillCompany(core::SyLibClsCompany &c, const NewCompany &d, const QString &f
     c.CompanyGodRDo = QDate(year, 12, 31).toString(u"dd.MM.yyyy"_s);
     c.CompanyRDo = c.CompanyGodRDo;
     c.CompanyBckDate = QLocale::system().toString(today, QLocale::ShortFormat);
+}
+
+// Whether the server holds the catalog `name`; nothing, with the server's text in *error,
+// when it cannot tell.
+std::optional<bool> catalogFound(core::SyLibClsDataBase &admin, const QString &name, QString *error)
+{
+    QSqlQuery find(admin.Connection());
+    find.prepare(u"SELECT 1 FROM pg_database WHERE datname = :name"_s);
+    find.bindValue(u":name"_s, name);
+    if (!find.exec()) {
+        if (error)
+            *error = find.lastError().text();
+        return std::nullopt;
+    }
+    return find.next();
 }
 
 } // namespace
@@ -258,34 +275,34 @@ CompanyCreateOutcome createServerCatalog(const QString &server, const QString &c
     QString error;
     if (!core::openDatabase(admin, &error))
         return outcome(Kind::Failed,
-                       u"Spajanje na server baze podataka "_s + server + u" nije uspjelo!"_s,
+                       u"Spajanje na server baze podataka "_s + server + u" nije uspjelo!\r\n"_s +
+                           core::databaseFailureCause(admin, error),
                        error);
 
     const QString exists = u"Baza podataka "_s + name + u" već postoji na serveru "_s + server +
                            u"! Firma nije kreirana."_s;
     CompanyCreateOutcome result;
-    {
-        QSqlQuery find(admin.Connection());
-        find.prepare(u"SELECT 1 FROM pg_database WHERE datname = :name"_s);
-        find.bindValue(u":name"_s, name);
-        if (!find.exec()) {
-            result = outcome(Kind::Failed, u"Provjera baze podataka na serveru nije uspjela!"_s,
-                             find.lastError().text());
-        } else if (find.next()) {
+    if (const std::optional<bool> found = catalogFound(admin, name, &error); !found) {
+        result = outcome(Kind::Failed, u"Provjera baze podataka na serveru nije uspjela!"_s, error);
+    } else if (*found) {
+        result = outcome(Kind::Refused, exists);
+    } else {
+        // CREATE DATABASE takes no bound name; the name passed the identifier pattern above
+        // and goes in quoted.
+        QSqlQuery create(admin.Connection());
+        const bool made = create.exec(u"CREATE DATABASE \""_s + name + u'"');
+        // Another creation of the same name between the check and this one: the server then
+        // reports a taken key rather than an existing catalog, and the catalog stands once.
+        const bool madeByAnother = !made && (create.lastError().nativeErrorCode() == u"42P04"_s ||
+                                             catalogFound(admin, name, nullptr).value_or(false));
+        if (made)
+            result = outcome(Kind::Created, QString());
+        else if (madeByAnother)
             result = outcome(Kind::Refused, exists);
-        } else {
-            // CREATE DATABASE takes no bound name; the name passed the identifier pattern
-            // above and goes in quoted.
-            QSqlQuery create(admin.Connection());
-            if (create.exec(u"CREATE DATABASE \""_s + name + u'"'))
-                result = outcome(Kind::Created, QString());
-            else if (create.lastError().nativeErrorCode() == u"42P04"_s)
-                result = outcome(Kind::Refused, exists);
-            else
-                result = outcome(Kind::Failed,
-                                 u"Kreiranje baze podataka "_s + name + u" nije uspjelo!"_s,
-                                 create.lastError().text());
-        }
+        else
+            result =
+                outcome(Kind::Failed, u"Kreiranje baze podataka "_s + name + u" nije uspjelo!"_s,
+                        create.lastError().text());
     }
     admin.Connection_Close();
     return result;
@@ -392,6 +409,19 @@ CompanyCreateOutcome createNewCompany(const NewCompany &data, const QString &lis
                        data.basePath);
     if (check == CompanyFolderCheck::Exists)
         return outcome(Kind::Failed, u"Folder "_s + folderPath + u" već postoji!"_s);
+    const QString unlisted = u"Zapis firme u popis firmi nije uspio!"_s;
+    {
+        // The header file and the list take one line per value: a value they refuse is
+        // found here, before a catalog or folder is made only to be taken back.
+        core::SyLibClsCompany values;
+        fillCompany(values, data, folderPath, now.date());
+        values.AddRecentFile(listFolder);
+        if (const core::Status header = values.checkHeaderValues(); !header)
+            return outcome(Kind::Refused, header.failure().userText, header.failure().detail);
+        if (const core::Status entry = core::checkRecentValues(values); !entry)
+            return outcome(Kind::Refused, unlisted + u"\r\n"_s + entry.failure().userText,
+                           entry.failure().detail);
+    }
 
     const bool server = data.provider == kServerProvider;
     if (server) {
@@ -439,7 +469,6 @@ CompanyCreateOutcome createNewCompany(const NewCompany &data, const QString &lis
         return made.undo(
             outcome(Kind::Failed, u"Čitanje popisa firmi nije uspjelo!"_s, listFolder));
     company.AddRecentFile(listFolder);
-    const QString unlisted = u"Zapis firme u popis firmi nije uspio!"_s;
     if (const core::Status values = core::checkRecentValues(company); !values)
         return made.undo(outcome(Kind::Failed, unlisted + u"\r\n"_s + values.failure().userText,
                                  values.failure().detail));

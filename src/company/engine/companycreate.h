@@ -94,7 +94,8 @@ struct CompanyCreateOutcome
 {
     enum class Kind {
         Created,
-        Refused, // the user can mend it (catalog name, catalog exists): nothing was made
+        Refused, // the user can mend it (catalog name, catalog exists, a value the header
+                 // file or the list cannot hold): nothing was made
         Failed,  // an outside failure, for the error log; what was made before it stays
     };
     Kind kind = Kind::Failed;
@@ -120,6 +121,7 @@ bool dropServerCatalog(const QString &server, const QString &catalog, const QStr
 // header file Details.stf (owner-only when it holds a server login), and the new entry at the
 // end of the list in `listFolder`.
 // `company` is the caller's own object (it ends holding the new company and the list).
+// A value the header file or the list cannot hold on its line is refused before any step.
 // Each step stops the creation at its failure, and what this creation made before it is taken
 // back (the folder removed, the base folder's header file as it was, the catalog dropped), so
 // a second try can succeed; the failure's text says what failed and that nothing was kept.

@@ -1,5 +1,9 @@
 #include "passwordchange.h"
 
+#include "userlogin.h"
+
+#include <schema/engine/tableregistry.h>
+
 #include <common/engine/userrights.h>
 
 #include <core/engine/appservices.h>
@@ -31,6 +35,14 @@ core::Result<PasswordChange> changeUserPassword(core::SyLibClsDataBase &db, core
         return PasswordChange::NoRow;
     user.SessionUserPassword = hash;
     return PasswordChange::Stored;
+}
+
+core::Result<int> usersForPasswordChange(core::SyLibClsDataBase &db)
+{
+    if (!schema::TableByCode(db, u"TABLE001"_s, QString()))
+        return core::Failure{u"Otvaranje tabele SUSR nije uspjelo!"_s,
+                             u"SUSR: tabela nije napravljena (TABLE001)"_s};
+    return CountUsers(db);
 }
 
 } // namespace zorvu::company

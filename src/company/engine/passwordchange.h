@@ -26,4 +26,9 @@ enum class PasswordChange {
                                                               const QString &newPassword,
                                                               const QString &repeated);
 
+// The number of users whose passwords could be changed: SUSR is made sure of through its
+// table definition first. A table that cannot be made or read is a failure ("Otvaranje
+// tabele SUSR nije uspjelo!").
+[[nodiscard]] core::Result<int> usersForPasswordChange(core::SyLibClsDataBase &db);
+
 } // namespace zorvu::company

@@ -6,6 +6,7 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/forms/commandicons.h>
 
 #include <QFile>
 #include <QLabel>
@@ -69,8 +70,8 @@ sy_about::sy_about(const QString &databaseVersion, QWidget *parent)
     const QString folder =
         core::AppServices::exists() ? core::app().programFolder : core::programFolder();
     const QString logoFile = core::findFileCaseBlind(folder, u"tervok.bmp"_s);
-    if (QFile::exists(logoFile))
-        control<QLabel>(u"image_logo"_s)->setPixmap(QPixmap(logoFile));
+    auto *logo = control<QLabel>(u"image_logo"_s);
+    logo->setPixmap(QFile::exists(logoFile) ? QPixmap(logoFile) : core::programLogo(logo->size()));
     makeLink(u"label_email"_s, u"podrska@tervok.hr"_s, u"mailto:podrska@tervok.hr"_s);
     makeLink(u"label_web"_s, u"www.tervok.hr"_s, u"https://www.tervok.hr"_s);
 }

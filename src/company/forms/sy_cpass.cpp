@@ -3,7 +3,6 @@
 #include "sy_admin.h"
 
 #include <company/engine/passwordchange.h>
-#include <company/engine/userlogin.h>
 
 #include <common/forms/formlayout.h>
 
@@ -81,7 +80,7 @@ bool sy_cpass::sy_cpass_susr(QWidget *parent)
                                     if (!core::app().CompanyDatabase)
                                         return false;
                                     const core::Result<int> users =
-                                        CountUsers(*core::app().CompanyDatabase);
+                                        usersForPasswordChange(*core::app().CompanyDatabase);
                                     if (!users)
                                         return users.failure();
                                     // A company without users has no password to change.

@@ -2,6 +2,8 @@
 
 #include <company/engine/postingperiod.h>
 
+#include <schema/engine/tableregistry.h>
+
 #include <common/engine/userrights.h>
 #include <common/forms/dateinput.h>
 #include <common/forms/formlayout.h>
@@ -108,7 +110,8 @@ void sy_razdoblje::Form_Init(QWidget *parent, const std::function<void()> &chang
                                 .ensureTables = [] {
                                     core::AppServices &app = core::app();
                                     return app.CompanyDatabase && app.CurrentCompany &&
-                                           app.CompanyDatabase->DatabaseTable_Exist(u"DCFG"_s);
+                                           schema::TableByCode(*app.CompanyDatabase, u"TABLE132"_s,
+                                                               QString());
                                 }};
     common::openModalForm<sy_razdoblje>(gate, parent, changed);
 }

@@ -78,4 +78,13 @@ QString joinPath(const QString &folder, const QString &relative)
     return QDir::cleanPath(folder + u'/' + r);
 }
 
+void useCachedTimeZone()
+{
+    static const char *const zoneFile = "/etc/localtime";
+    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QString::fromLatin1(zoneFile)))
+        return;
+    // A leading colon names the file itself, the zone it holds stays the one shown.
+    qputenv("TZ", QByteArray(":") + zoneFile);
+}
+
 } // namespace zorvu::core

@@ -26,4 +26,10 @@ QString findFileCaseBlind(const QString &folder, const QString &name);
 // Joins a folder and a stored path that may use "\" as separator.
 QString joinPath(const QString &folder, const QString &relative);
 
+// Called first thing at start: with TZ unset, the C library looks at the system's time-zone
+// file again for every local date and time it converts (a large list converts one per
+// value); TZ set to that same file is read once and kept, and shows the same zone. A TZ
+// already set, or a system without the file, is left as it is.
+void useCachedTimeZone();
+
 } // namespace zorvu::core

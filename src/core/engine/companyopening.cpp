@@ -4,9 +4,12 @@
 #include "appservices.h"
 #include "sqldialect.h"
 #include "sy_log.h"
+#include "sylibclserrorhandler.h"
 #include "sylibclscompany.h"
 #include "sylibclsdatabase.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QObject>
 #include <QSqlError>
 
@@ -123,11 +126,11 @@ void configureDerivedDatabase(SyLibClsDataBase &derived, const SyLibClsDataBase 
 }
 
 QString databaseFailureText(const QString &firstLine, const SyLibClsDataBase &db,
-                            const QString &providerError)
+                            const QString &cause)
 {
     return firstLine + u"\r\n"_s + u"Database: "_s + db.DatabaseProvider + u"\r\n"_s +
            u"Data source: "_s + db.DatabaseDataSource + u"\r\n"_s + u"Init catalog: "_s +
-           db.DatabaseInitCatalog + u"\r\n"_s + providerError;
+           db.DatabaseInitCatalog + u"\r\n"_s + cause;
 }
 
 bool openDatabase(SyLibClsDataBase &db, QString *providerError)
@@ -157,6 +160,40 @@ bool openDatabase(SyLibClsDataBase &db, QString *providerError)
     if (providerError)
         *providerError = open ? QString() : first;
     return open;
+}
+
+QString databaseFailureCause(const SyLibClsDataBase &db, const QString &providerError)
+{
+    if (!db.isServerEngine()) {
+        const QString folder = QDir::cleanPath(QString(db.DatabasePath).replace(u'\\', u'/'));
+        const QString file = QDir::cleanPath(QString(db.databaseFilePath()).replace(u'\\', u'/'));
+        if (!QFileInfo(folder).isDir())
+            return u"Folder firme "_s + folder + u" ne postoji i nije ga moguće napraviti."_s;
+        if (!QFileInfo::exists(file))
+            return u"Datoteku baze podataka "_s + file + u" nije moguće napraviti."_s;
+        return u"Datoteku baze podataka "_s + file +
+               u" nije moguće otvoriti ili ona nije baza podataka."_s;
+    }
+    // The client library's words are matched only to choose the Croatian text.
+    const QString said = providerError.toLower();
+    const auto saying = [&said](std::initializer_list<const char16_t *> parts) {
+        return std::any_of(parts.begin(), parts.end(),
+                           [&said](const char16_t *p) { return said.contains(QStringView(p)); });
+    };
+    if (saying({u"authentication failed", u"no password supplied", u"role \""}))
+        return u"Prijava na server baze podataka "_s + db.DatabaseDataSource +
+               u" nije uspjela: provjerite korisničko ime i lozinku."_s;
+    if (saying({u"database \""}) && saying({u"does not exist"}))
+        return u"Baza podataka "_s + db.DatabaseInitCatalog + u" ne postoji na serveru "_s +
+               db.DatabaseDataSource + u'.';
+    if (saying({u"permission denied"}))
+        return u"Korisnik "_s + db.DatabaseUser + u" nema pravo pristupa bazi podataka "_s +
+               db.DatabaseInitCatalog + u'.';
+    if (saying({u"could not connect", u"connection refused", u"timeout", u"timed out",
+                u"translate host", u"no route", u"unreachable", u"connection to server"}))
+        return u"Server baze podataka "_s + db.DatabaseDataSource +
+               u" se ne javlja: provjerite naziv servera i mrežnu vezu."_s;
+    return u"Veza sa serverom baze podataka "_s + db.DatabaseDataSource + u" nije uspostavljena."_s;
 }
 
 CompanyOpening::CompanyOpening(Hooks hooks)
@@ -265,9 +302,7 @@ bool CompanyOpening::openEntry(const CompanyEntry &entry)
     const bool open = openDatabase(db, &error);
     busy(false);
     if (!open) {
-        s.MessageService->MsgBox(
-            databaseFailureText(u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!!"_s, db, error), 48,
-            programTitle());
+        reportDatabaseFailure(u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!!"_s, db, error);
         forgetCompany(false, false);
         return false;
     }
@@ -303,9 +338,24 @@ bool CompanyOpening::openDerived(SyLibClsDataBase &derived, const QString &suffi
     const bool open = openDatabase(derived, &error);
     busy(false);
     if (!open)
-        app().MessageService->MsgBox(databaseFailureText(firstLine, derived, error), 48,
-                                     programTitle());
+        reportDatabaseFailure(firstLine, derived, error);
     return open;
+}
+
+void CompanyOpening::reportDatabaseFailure(const QString &firstLine, const SyLibClsDataBase &db,
+                                           const QString &providerError)
+{
+    AppServices &s = app();
+    // The user reads the cause in Croatian; the provider's own words go to the error log.
+    if (s.ErrorLog)
+        s.ErrorLog->Log(-1,
+                        firstLine + u' ' + db.DatabaseProvider + u' ' + db.DatabaseDataSource +
+                            u' ' + db.DatabaseInitCatalog + u": "_s + providerError,
+                        programTitle(), u"Connection_Open"_s, u"openEntry"_s, u"CompanyOpening"_s,
+                        false);
+    s.MessageService->MsgBox(
+        databaseFailureText(firstLine, db, databaseFailureCause(db, providerError)), 48,
+        programTitle());
 }
 
 bool CompanyOpening::runLogin()

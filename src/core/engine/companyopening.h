@@ -55,13 +55,19 @@ void configureDerivedDatabase(SyLibClsDataBase &derived, const SyLibClsDataBase 
                               const QString &suffix);
 
 // The message of a database that does not open: `firstLine`, then the provider, data source,
-// catalog and the provider's error on separate lines.
+// catalog and the cause on separate lines.
 QString databaseFailureText(const QString &firstLine, const SyLibClsDataBase &db,
-                            const QString &providerError);
+                            const QString &cause);
 
 // Opens `db` and gives the description of the first error the connection raised while
 // opening (empty when it opened).
 bool openDatabase(SyLibClsDataBase &db, QString *providerError);
+
+// Why `db` did not open, in Croatian, for the user: a company folder or file that could not
+// be made, a file that is no database, a server that does not answer, a refused login, a
+// missing catalog. `providerError` (the driver's own, English words) only chooses the text;
+// it belongs in the error log.
+QString databaseFailureCause(const SyLibClsDataBase &db, const QString &providerError);
 
 // Opening and closing the company of the process services (app()): the company choice of the
 // first activation and of "&Izbor firme...", the hand-over to the company creation, and the
@@ -112,6 +118,10 @@ public:
 private:
     void forgetCompany(bool image, bool digitalRegister);
     bool openDerived(SyLibClsDataBase &derived, const QString &suffix, const QString &firstLine);
+    // Shows the opening message of `firstLine` with the database's settings and the Croatian
+    // cause, and logs the provider's error.
+    void reportDatabaseFailure(const QString &firstLine, const SyLibClsDataBase &db,
+                               const QString &providerError);
     bool runLogin();
     void busy(bool on);
 

@@ -41,9 +41,9 @@ bool IniDocument::load(const QString &path)
     return readLineFile(path, m_lines);
 }
 
-bool IniDocument::save(const QString &path) const
+bool IniDocument::save(const QString &path, FileAccess access) const
 {
-    return writeLineFile(path, m_lines);
+    return writeLineFile(path, m_lines, access);
 }
 
 int IniDocument::findKeyLine(const QString &section, const QString &key, int *sectionEnd) const
@@ -133,14 +133,14 @@ QString ReadIniValue(const QString &section, const QString &key, const QString &
 }
 
 Status WriteIniValue(const QString &section, const QString &key, const QString &value,
-                     const QString &fileName, LineValue kind)
+                     const QString &fileName, LineValue kind, FileAccess access)
 {
     IniDocument doc;
     if (!doc.load(fileName))
         return Failure{u"Postavka nije spremljena."_s, fileName + u" nije pročitan."_s};
     if (Status set = doc.setValue(section, key, value, kind); !set)
         return set;
-    if (!doc.save(fileName))
+    if (!doc.save(fileName, access))
         return Failure{u"Postavka nije spremljena."_s, fileName + u" nije zapisan."_s};
     return Status::success();
 }

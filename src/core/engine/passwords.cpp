@@ -1,10 +1,10 @@
 #include "passwords.h"
 
 #include "appservices.h"
+#include "textfiles.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <openssl/crypto.h>
@@ -49,18 +49,6 @@ QByteArray sha256(const QByteArray &data)
     SHA256(reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size()),
            reinterpret_cast<unsigned char *>(digest.data()));
     return digest;
-}
-
-bool writeOwnerOnly(const QString &path, const QByteArray &content)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(content) != content.size())
-        return false;
-    return file.commit() &&
-           QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace
@@ -125,7 +113,7 @@ QString BuiltInAdminPasswordHash(const QString &programFolder)
     if (!file.exists()) {
         const QString hash = HashPassword(builtInAdminPasswordDefault());
         // A folder that cannot be written still has the default, for this run.
-        writeOwnerOnly(path, hash.toLatin1() + '\n');
+        writeFileAtomically(path, hash.toLatin1() + '\n', nullptr, FileAccess::OwnerOnly);
         return hash;
     }
     if (!file.open(QIODevice::ReadOnly))
@@ -138,7 +126,8 @@ bool SetBuiltInAdminPassword(const QString &programFolder, const QString &passwo
 {
     const QString hash = HashPassword(password);
     return !hash.isEmpty() &&
-           writeOwnerOnly(adminPasswordFile(programFolder), hash.toLatin1() + '\n');
+           writeFileAtomically(adminPasswordFile(programFolder), hash.toLatin1() + '\n', nullptr,
+                               FileAccess::OwnerOnly);
 }
 
 bool IsBuiltInAdminPassword(const QString &programFolder, const QString &typed, int DcfgKor)

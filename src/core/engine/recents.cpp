@@ -280,12 +280,17 @@ bool SyLibClsCompany::WriteRecentFile(const QString &strPath)
     }
 
     const QString file = recentsFilePath(strPath);
-    // At most one back-up a day: the first write of the day keeps the list it replaces.
+    // At most one back-up a day: the first write of the day keeps the list it replaces. The
+    // list and its copies hold server logins: owner-only, whatever rights the old file had.
     const QString backupName = recentsBackupName(today());
     const QString backup = findFileCaseBlind(strPath, backupName);
-    if (QFileInfo::exists(file) && !QFileInfo::exists(backup))
-        QFile::copy(file, QDir(strPath).filePath(backupName));
-    return writeLineFile(file, lines);
+    if (QFileInfo::exists(file) && !QFileInfo::exists(backup)) {
+        QFile old(file);
+        if (old.open(QIODevice::ReadOnly))
+            writeFileAtomically(QDir(strPath).filePath(backupName), old.readAll(), nullptr,
+                                FileAccess::OwnerOnly);
+    }
+    return writeLineFile(file, lines, FileAccess::OwnerOnly);
 }
 
 QString SyLibClsCompany::Company_Recent_Default(const QString &strPath)

@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -88,21 +90,30 @@ QVariant normalize(const QVariant &v, int type, DateCache *dates)
 {
     if (v.isNull())
         return QVariant();
+    // A value the driver already gives in the set's form is kept as it is.
+    const int given = v.metaType().id();
     switch (type) {
     case FieldType::Text:
     case FieldType::Memo:
-        return v.toString();
+        return given == QMetaType::QString ? v : QVariant(v.toString());
     case FieldType::SmallInt:
     case FieldType::Integer: {
+        if (given == QMetaType::Int)
+            return v;
         const qlonglong n = v.toLongLong();
         if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
             return int(n);
         return n;
     }
-    case FieldType::Single:
-        return float(v.toDouble());
+    case FieldType::Single: {
+        // A stored value a float cannot hold (another tool wrote it) reads as no value.
+        const double x = v.toDouble();
+        if (!(std::abs(x) <= double(std::numeric_limits<float>::max())))
+            return QVariant();
+        return float(x);
+    }
     case FieldType::Double:
-        return v.toDouble();
+        return given == QMetaType::Double ? v : QVariant(v.toDouble());
     case FieldType::Currency: {
         if (v.metaType().id() == QMetaType::QString) {
             if (const auto m = Money::parse(v.toString().trimmed()))
@@ -112,9 +123,16 @@ QVariant normalize(const QVariant &v, int type, DateCache *dates)
                     return QVariant::fromValue(*m);
             return QVariant();
         }
-        if (v.metaType().id() == QMetaType::LongLong || v.metaType().id() == QMetaType::Int)
-            return QVariant::fromValue(Money::fromUnits(v.toLongLong()));
-        return QVariant::fromValue(Money::fromStoredDouble(v.toDouble()));
+        // A stored number beyond the amounts' range reads as no value, never wrapped or cut.
+        if (v.metaType().id() == QMetaType::LongLong || v.metaType().id() == QMetaType::Int) {
+            if (const auto m = Money::fromDecimal(Decimal::fromInt(v.toLongLong())))
+                return QVariant::fromValue(*m);
+            return QVariant();
+        }
+        const double x = v.toDouble();
+        if (!(std::abs(x) <= double(Money::MaxRaw / Money::Unit)))
+            return QVariant();
+        return QVariant::fromValue(Money::fromStoredDouble(x));
     }
     case FieldType::Date:
     case FieldType::Timestamp: {
@@ -172,6 +190,17 @@ QVariant emptyFieldValue(int type)
     default:
         return QVariant();
     }
+}
+
+const QString AsTable = u"zq"_s;
+
+QString statementAsTable(const QString &statement)
+{
+    // A statement typed with a closing semicolon still stands in FROM.
+    QString inner = statement.trimmed();
+    while (inner.endsWith(u';'))
+        inner.chop(1);
+    return u"("_s + inner + u") "_s + AsTable;
 }
 
 Recordset::Recordset(QObject *parent)
@@ -240,13 +269,13 @@ bool Recordset::openInMemory()
 }
 
 bool Recordset::open(SyLibClsDataBase &db, const QString &statement, const QVariantList &params,
-                     LockType lock)
+                     LockType lock, Fetch fetch)
 {
-    return open(db.Connection(), statement, params, lock);
+    return open(db.Connection(), statement, params, lock, fetch);
 }
 
 bool Recordset::open(QSqlDatabase db, const QString &statement, const QVariantList &params,
-                     LockType lock)
+                     LockType lock, Fetch fetch)
 {
     clearError();
     close();
@@ -256,6 +285,7 @@ bool Recordset::open(QSqlDatabase db, const QString &statement, const QVariantLi
     d->lock = lock;
     d->inMemory = false;
     d->dialect = &SqlDialect::forConnection(db);
+    d->paged = fetch == Fetch::AsNeeded;
     if (!readStatement()) {
         d = std::make_shared<RecordsetData>();
         return false;
@@ -267,21 +297,18 @@ bool Recordset::open(QSqlDatabase db, const QString &statement, const QVariantLi
     return true;
 }
 
-bool Recordset::readStatement()
-{
-    reconnectIfLost(d->db);
-    QSqlQuery q(d->db);
-    d->dialect->prepareRead(q);
-    if (!q.prepare(d->statement))
-        return failStatement(q.lastError());
-    for (int i = 0; i < d->params.size(); ++i)
-        q.bindValue(i, d->dialect->bindValue(d->params.at(i)));
-    if (!q.exec())
-        return failStatement(q.lastError());
-    if (!q.isSelect())
-        return fail(u"Naredba ne vraća slogove."_s);
+namespace {
 
-    QList<RecordsetField> fields = d->dialect->describeResult(d->db, q.record());
+void bindAll(QSqlQuery &q, const QVariantList &params, int from = 0)
+{
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(from + i, params.at(i));
+}
+
+} // namespace
+
+void Recordset::takeFields(QList<RecordsetField> fields)
+{
     for (auto &f : fields)
         f.autoIncrement = f.name.compare(u"AUTOID"_s, Qt::CaseInsensitive) == 0;
 
@@ -296,26 +323,171 @@ bool Recordset::readStatement()
             isValidColumnName(fields.at(i).baseColumn))
             autoId = i;
     }
+    d->fields = std::move(fields);
+    d->indexNames();
+    d->table = isValidColumnName(table) ? table : QString();
+    d->autoId = autoId;
+}
+
+bool Recordset::describeStatement(QList<RecordsetField> *fields)
+{
+    // No row is read: the statement's columns with their tables, as a table in FROM.
+    QSqlQuery q(d->db);
+    if (!q.prepare(u"SELECT * FROM "_s + statementAsTable(d->statement) + u" WHERE 1 = 0"_s))
+        return false;
+    bindAll(q, d->params);
+    if (!q.exec() || !q.isSelect())
+        return false;
+    *fields = d->dialect->describeResult(d->db, q.record());
+    return true;
+}
+
+bool Recordset::readKeys()
+{
+    const RecordsetField &key = d->fields.at(d->autoId);
+    if (!isValidColumnName(key.name))
+        return false;
+    QSqlQuery q(d->db);
+    if (!q.prepare(u"SELECT "_s + AsTable + u'.' + key.name + u" FROM "_s +
+                   statementAsTable(d->statement)))
+        return false;
+    bindAll(q, d->params);
+    if (!q.exec())
+        return false;
+    std::vector<qlonglong> keys;
+    while (q.next())
+        keys.push_back(q.value(0).toLongLong());
+    if (q.lastError().isValid())
+        return false;
+    d->keys = std::move(keys);
+    d->rows.assign(d->keys.size(), RecordsetRow{});
+    return true;
+}
+
+bool Recordset::readStatement()
+{
+    reconnectIfLost(d->db);
+    bool described = false;
+    if (d->paged || !d->dialect->queriesWhileReading()) {
+        QList<RecordsetField> fields;
+        described = describeStatement(&fields);
+        if (described)
+            takeFields(std::move(fields));
+    }
+    // Rows read as they are needed: by their keys, so a set without an AUTOID of its own
+    // table, or a statement that cannot stand as a table, is read whole.
+    d->paged = d->paged && described && d->autoId >= 0 && readKeys();
+    if (d->paged)
+        return true;
+    d->keys.clear();
+
+    QSqlQuery q(d->db);
+    d->dialect->prepareRead(q);
+    // A statement that could not be described first is described while its rows are open.
+    if (!described)
+        q.setForwardOnly(d->dialect->queriesWhileReading());
+    if (!q.prepare(d->statement))
+        return failStatement(q.lastError());
+    bindAll(q, d->params);
+    if (!q.exec())
+        return failStatement(q.lastError());
+    if (!q.isSelect())
+        return fail(u"Naredba ne vraća slogove."_s);
+    if (!described)
+        takeFields(d->dialect->describeResult(d->db, q.record()));
 
     std::vector<RecordsetRow> rows;
     DateCache dates;
-    const int n = int(fields.size());
+    const int n = int(d->fields.size());
+    std::vector<int> types(n);
+    for (int i = 0; i < n; ++i)
+        types[i] = d->fields.at(i).type;
     while (q.next()) {
         RecordsetRow row;
         row.values.resize(n);
         for (int i = 0; i < n; ++i)
-            row.values[i] = normalize(q.value(i), fields.at(i).type, &dates);
+            row.values[i] = normalize(q.value(i), types[i], &dates);
         rows.push_back(std::move(row));
     }
     if (q.lastError().isValid())
         return failStatement(q.lastError());
-
-    d->fields = fields;
-    d->indexNames();
     d->rows = std::move(rows);
-    d->table = isValidColumnName(table) ? table : QString();
-    d->autoId = autoId;
     return true;
+}
+
+const std::vector<QVariant> &Recordset::rowValues(int row) const
+{
+    if (d->rows[row].values.empty() && d->paged)
+        loadPage(row);
+    if (d->rows[row].values.empty()) {
+        d->unreadRow.assign(d->fields.size(), QVariant());
+        return d->unreadRow;
+    }
+    return d->rows[row].values;
+}
+
+void Recordset::loadPage(int row) const
+{
+    if (connectionLost(d->db))
+        d->pageReads.clear();
+    reconnectIfLost(d->db);
+    // The rows in view from this one on (and, near the end, before it) not read yet.
+    std::vector<int> wanted;
+    const auto want = [&](int r) {
+        if (r >= 0 && r < int(d->rows.size()) && d->rows[r].values.empty() &&
+            std::find(wanted.begin(), wanted.end(), r) == wanted.end())
+            wanted.push_back(r);
+    };
+    want(row);
+    const qsizetype at = std::find(m_view.begin(), m_view.end(), row) - m_view.begin();
+    for (qsizetype v = at; v < qsizetype(m_view.size()) && int(wanted.size()) < PageRows; ++v)
+        want(m_view[v]);
+    for (qsizetype v = at - 1; v >= 0 && int(wanted.size()) < PageRows; --v)
+        want(m_view[v]);
+
+    auto &q = d->pageReads[PageRows];
+    if (!q) {
+        // One statement for every page: a short page repeats its first key.
+        QStringList marks(PageRows, u"?"_s);
+        q = std::make_unique<QSqlQuery>(d->db);
+        d->dialect->prepareRead(*q);
+        if (!q->prepare(u"SELECT * FROM "_s + statementAsTable(d->statement) + u" WHERE "_s +
+                        AsTable + u'.' + d->fields.at(d->autoId).name + u" IN ("_s +
+                        marks.join(u',') + u')')) {
+            d->pageError = q->lastError();
+            q.reset();
+            return;
+        }
+    }
+    bindAll(*q, d->params);
+    QHash<qlonglong, int> rowOfKey;
+    for (int i = 0; i < PageRows; ++i) {
+        const int r = wanted[std::min<size_t>(i, wanted.size() - 1)];
+        rowOfKey.insert(d->keys[r], r);
+        q->bindValue(int(d->params.size()) + i, d->keys[r]);
+    }
+    if (!q->exec()) {
+        // Prepared again at the next page: the failure may have been its connection's.
+        d->pageError = q->lastError();
+        q.reset();
+        return;
+    }
+    DateCache dates;
+    const int n = int(d->fields.size());
+    while (q->next()) {
+        const int r = rowOfKey.value(q->value(d->autoId).toLongLong(), -1);
+        if (r < 0)
+            continue;
+        auto &values = d->rows[r].values;
+        values.resize(n);
+        for (int i = 0; i < n; ++i)
+            values[i] = normalize(q->value(i), d->fields.at(i).type, &dates);
+    }
+    q->finish();
+    // A row another user deleted since the keys were read shows as empty.
+    for (const int r : wanted)
+        if (d->rows[r].values.empty())
+            d->rows[r].values.assign(n, QVariant());
 }
 
 bool Recordset::requery()
@@ -333,6 +505,7 @@ bool Recordset::requery()
         d->params = previous->params;
         d->lock = previous->lock;
         d->dialect = previous->dialect;
+        d->paged = previous->paged;
         d->inMemory = false;
         if (!readStatement()) {
             d = previous;
@@ -350,10 +523,20 @@ bool Recordset::requery()
             m_predicate.reset();
         }
     }
-    rebuildView();
+    const bool viewed = rebuildView();
+    if (!viewed) {
+        // The database could not answer the filter or sort: the rows show unfiltered.
+        const RecordsetError error = m_error;
+        m_filter.clear();
+        m_predicate.reset();
+        m_sort.clear();
+        m_sortKeys.clear();
+        rebuildView();
+        m_error = error;
+    }
     setPosition(0);
     Q_EMIT rowsReset();
-    return true;
+    return viewed;
 }
 
 void Recordset::close()
@@ -370,6 +553,11 @@ void Recordset::close()
     m_sortKeys.clear();
     if (wasOpen)
         Q_EMIT rowsReset();
+}
+
+bool Recordset::readsAsNeeded() const
+{
+    return d->paged;
 }
 
 bool Recordset::isOpen() const

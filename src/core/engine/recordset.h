@@ -8,9 +8,11 @@
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +45,9 @@ struct RecordsetError
 Failure recordsetFailure(const RecordsetError &error, const QString &userText);
 
 enum class LockType { ReadOnly, Optimistic };
+// How a statement's rows are read: all at once, or (for a list over a large table) the keys
+// of every row at once and the rows' values page by page as they are shown or used.
+enum class Fetch { All, AsNeeded };
 enum class EditMode { None, Edit, AddNew };
 enum class SearchDirection { Forward, Backward };
 
@@ -80,10 +85,20 @@ public:
 
     // Runs `statement` with `params` bound in order and reads every row. False with
     // lastError() when the statement fails.
+    //
+    // Fetch::AsNeeded reads only the AUTOID of every row (the set's own table's) and each
+    // row's values when it is first shown or used, a page at a time; a filter, sort or find
+    // then asks the database for the keys it keeps (a condition SQL can express exactly
+    // runs as a WHERE with bound values, the rest in code over the columns it reads) and
+    // gives the same rows as on a set read whole. The values are those in the database
+    // when the row is first used. A statement without such a key, or one that cannot stand
+    // as a table in FROM, is read whole.
     bool open(QSqlDatabase db, const QString &statement, const QVariantList &params = {},
-              LockType lock = LockType::ReadOnly);
+              LockType lock = LockType::ReadOnly, Fetch fetch = Fetch::All);
     bool open(SyLibClsDataBase &db, const QString &statement, const QVariantList &params = {},
-              LockType lock = LockType::ReadOnly);
+              LockType lock = LockType::ReadOnly, Fetch fetch = Fetch::All);
+    // True while the set reads its rows as they are needed (Fetch::AsNeeded took effect).
+    bool readsAsNeeded() const;
     // Runs the statement again; filter and sort stay, the position goes to the first row.
     // An in-memory set keeps its rows.
     bool requery();
@@ -183,7 +198,21 @@ private:
     bool failStatement(const QSqlError &error);
     void clearError() { m_error = {}; }
     bool readStatement();
-    void rebuildView();
+    void takeFields(QList<RecordsetField> fields);
+    bool describeStatement(QList<RecordsetField> *fields);
+    bool readKeys();
+    // A row's values; a row not read yet is read first with the rows in view after it.
+    const std::vector<QVariant> &rowValues(int row) const;
+    void loadPage(int row) const;
+    // Makes sure a row's values are read; false with lastError() when they cannot be.
+    bool readRow(int row);
+    // Keys of the rows of the statement meeting `predicate` (all rows without one), each
+    // with the values of `fields` (the rest null) as the code evaluates them. False with
+    // lastError() when the database could not answer.
+    bool scanKeys(const RecordsetPredicate *predicate, const QList<int> &fields,
+                  const std::function<void(qlonglong, const std::vector<QVariant> &)> &visit);
+    bool rebuildView();
+    bool rebuildPagedView();
     void setPosition(qsizetype position);
     bool finishPendingEdit();
     bool writeNewRow(std::vector<QVariant> &values);
@@ -192,7 +221,12 @@ private:
     bool writeDelete(const std::vector<QVariant> &original);
     // Runs an update or delete that must meet exactly one row; none met is a Conflict.
     bool writeOneRow(const QString &sql, const QVariantList &binds);
+    // Runs a write statement (prepared once per text and kept with the rows) with its values
+    // bound in order; the executed query, or null with lastError().
+    QSqlQuery *runWrite(const QString &sql, const QVariantList &binds);
     const std::vector<QVariant> *currentValues() const;
+
+    static constexpr int PageRows = 64;
 
     std::shared_ptr<RecordsetData> d;
     std::vector<int> m_view; // indices of the rows in view, in order

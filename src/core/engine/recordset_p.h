@@ -8,14 +8,18 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
 
+#include <map>
+#include <memory>
 #include <optional>
 
 namespace zorvu::core {
 
 struct RecordsetRow
 {
-    std::vector<QVariant> values;
+    std::vector<QVariant> values; // empty: not read yet (a set that reads rows as needed)
     bool deleted = false;
 };
 
@@ -34,6 +38,20 @@ struct RecordsetData
     QString table; // the table an Optimistic set writes to
     int autoId = -1;
 
+    // A set that reads its rows as they are needed holds the key (the AUTOID) of every row of
+    // its statement, in the statement's order, and reads the rows' values page by page.
+    bool paged = false;
+    std::vector<qlonglong> keys; // parallel to rows
+
+    // Write statements, prepared once per text and reused for every row; dropped when the
+    // connection was opened again (the prepared statements went with the old one) or when
+    // one of them failed.
+    std::map<QString, std::unique_ptr<QSqlQuery>> statements;
+    // The page reads of a paged set, prepared once per number of keys.
+    std::map<int, std::unique_ptr<QSqlQuery>> pageReads;
+    QSqlError pageError;             // why the last page could not be read
+    std::vector<QVariant> unreadRow; // all null: what a row that could not be read shows
+
     void indexNames()
     {
         byName.clear();
@@ -41,6 +59,11 @@ struct RecordsetData
             byName.insert(fields.at(i).name.toUpper(), i);
     }
 };
+
+// The name a set's statement takes as a table in FROM when the set asks the database about
+// its rows (keys, pages, filters), and that table: "(statement) zq".
+extern const QString AsTable;
+QString statementAsTable(const QString &statement);
 
 // A date, or a date and time, from the texts the engines store and the program writes:
 // "yyyy-mm-dd" with an optional time, "d.m.yyyy" with an optional time.

@@ -1,7 +1,9 @@
 #include "recordsetfilter.h"
 
+#include "identifiers.h"
 #include "money.h"
 #include "recordset.h"
+#include "sqldialect.h"
 
 #include <QDateTime>
 
@@ -554,6 +556,298 @@ bool RecordsetPredicate::parse(const QString &text, const QList<RecordsetField> 
 bool RecordsetPredicate::matches(const QVariant *values) const
 {
     return !m_root || m_root->eval(values);
+}
+
+namespace {
+
+// A folded text that SQL folds to the same capitals as the code does: ASCII, the Croatian
+// capitals, and characters without letter case. Other letters are left to the code.
+bool foldsAlike(const QString &folded)
+{
+    static const QString croatian = u"ČĆŽŠĐ"_s;
+    for (const QChar c : folded) {
+        if (c.unicode() < 0x80 || croatian.contains(c))
+            continue;
+        if (c.isLetter() || c.toLower() != c || c.toUpper() != c)
+            return false;
+    }
+    return true;
+}
+
+// A number of at most 15 significant digits: its nearest double prints back as itself, so a
+// stored double compares with it as its shortest decimal does.
+bool fitsDouble(const Decimal &n)
+{
+    QString digits = n.normalized().toString();
+    digits.remove(u'-');
+    digits.remove(u'.');
+    while (digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    return digits.size() <= 15;
+}
+
+// The filter language's pattern (folded; * and % for any run) as a LIKE pattern with the
+// dialect's escape: the one-character wildcard and the escape itself are plain characters.
+QString likePattern(const QString &folded)
+{
+    const QChar escape(SqlDialect::LikeEscape);
+    QString out;
+    for (const QChar c : folded) {
+        if (c == u'*')
+            out += u'%';
+        else if (c == u'_' || c == escape)
+            out += QString(escape) + c;
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString sqlOperator(Op op)
+{
+    switch (op) {
+    case Op::Eq:
+        return u"="_s;
+    case Op::Ne:
+        return u"<>"_s;
+    case Op::Lt:
+        return u"<"_s;
+    case Op::Gt:
+        return u">"_s;
+    case Op::Le:
+        return u"<="_s;
+    case Op::Ge:
+        return u">="_s;
+    case Op::Like:
+        break;
+    }
+    return u"LIKE"_s;
+}
+
+class SqlWriter
+{
+public:
+    SqlWriter(const SqlDialect &dialect, const QList<RecordsetField> &fields,
+              const QString &qualifier, QVariantList &binds)
+        : m_dialect(dialect)
+        , m_fields(fields)
+        , m_qualifier(qualifier)
+        , m_binds(binds)
+    {}
+
+    std::optional<QString> write(const RecordsetPredicate::Node &n)
+    {
+        using Type = RecordsetPredicate::Node::Type;
+        if (n.type != Type::Compare) {
+            QStringList parts;
+            for (const auto &c : n.children) {
+                const auto part = write(*c);
+                if (!part)
+                    return std::nullopt;
+                parts << *part;
+            }
+            return u'(' + parts.join(n.type == Type::And ? u" AND "_s : u" OR "_s) + u')';
+        }
+        const RecordsetField &f = m_fields.at(n.field);
+        if (!isValidColumnName(f.name))
+            return std::nullopt;
+        const QString column = m_qualifier + u'.' + f.name;
+        if (n.isNullTest)
+            return nullTest(n, column);
+        switch (n.kind) {
+        case Kind::Text:
+            return text(n, f, column);
+        case Kind::Number:
+            return number(n, f, column);
+        case Kind::Date:
+            return date(n, column);
+        case Kind::Boolean:
+        case Kind::Binary:
+            break;
+        }
+        return std::nullopt;
+    }
+
+private:
+    QString bind(const QVariant &value)
+    {
+        // An empty text is compared as the empty text, never as a null.
+        if (value.metaType().id() == QMetaType::QString && value.toString().isNull()) {
+            m_binds << QString(u""_s);
+            return u"?"_s;
+        }
+        m_binds << m_dialect.bindValue(value);
+        return u"?"_s;
+    }
+
+    // `column` `op` a bound value. The values are bound in the order the text is written:
+    // each placeholder is made in its own statement.
+    QString compare(const QString &column, const QString &op, const QVariant &value)
+    {
+        const QString mark = bind(value);
+        return column + u' ' + op + u' ' + mark;
+    }
+
+    // `first` AND `second`: both made in this order.
+    QString both(const QString &first, const QString &second)
+    {
+        return u"("_s + first + u" AND "_s + second + u')';
+    }
+
+    // The old engines' zero date reads as no date: it meets a NULL test and no comparison.
+    QString zeroDate(const QString &column)
+    {
+        const QDate zero(1899, 12, 30);
+        const QString from = compare(column, u">="_s, zero);
+        return both(from, compare(column, u"<"_s, zero.addDays(1)));
+    }
+
+    std::optional<QString> nullTest(const RecordsetPredicate::Node &n, const QString &column)
+    {
+        const bool isNull = n.op == Op::Eq;
+        if (n.kind != Kind::Date)
+            return column + (isNull ? u" IS NULL"_s : u" IS NOT NULL"_s);
+        const QString zero = zeroDate(column);
+        return isNull ? u"("_s + column + u" IS NULL OR "_s + zero + u')'
+                      : u"("_s + column + u" IS NOT NULL AND NOT "_s + zero + u')';
+    }
+
+    std::optional<QString> text(const RecordsetPredicate::Node &n, const RecordsetField &f,
+                                const QString &column)
+    {
+        if (!foldsAlike(n.text))
+            return std::nullopt;
+        // A memo may keep trailing blanks the code's fold cuts: only a pattern that ends in a
+        // wildcard is blind to them in SQL as well. Texts are stored without them.
+        const bool memo = f.type == FieldType::Memo;
+        if (n.op == Op::Like) {
+            if (memo && !n.text.endsWith(u'*') && !n.text.endsWith(u'%'))
+                return std::nullopt;
+            return compare(m_dialect.caseBlindFold(column), u"LIKE"_s, likePattern(n.text)) +
+                   u" ESCAPE '"_s + QChar(SqlDialect::LikeEscape) + u'\'';
+        }
+        if (memo || (n.op != Op::Eq && n.op != Op::Ne))
+            return std::nullopt;
+        QString equals;
+        if (!f.baseTable.isEmpty()) {
+            // A table's text column compares case-blind by itself (and by its index).
+            const auto condition =
+                m_dialect.caseBlindEquals(column, n.text.isNull() ? u""_s : n.text);
+            m_binds << condition.value;
+            equals = condition.sql;
+        } else {
+            equals = compare(m_dialect.caseBlindFold(column), u"="_s, n.text);
+        }
+        return n.op == Op::Eq ? equals : u"NOT ("_s + equals + u')';
+    }
+
+    std::optional<QString> number(const RecordsetPredicate::Node &n, const RecordsetField &f,
+                                  const QString &column)
+    {
+        if (n.op == Op::Like)
+            return std::nullopt;
+        const QString op = sqlOperator(n.op);
+        switch (f.type) {
+        case FieldType::SmallInt:
+        case FieldType::Integer: {
+            const Decimal whole = n.number.normalized();
+            if (whole.scale() != 0)
+                return std::nullopt;
+            return compare(column, op, qlonglong(whole.toDouble()));
+        }
+        case FieldType::Currency: {
+            if (n.number.normalized().scale() > 4)
+                return std::nullopt;
+            const auto amount = Money::fromDecimal(n.number);
+            if (!amount)
+                return std::nullopt;
+            return compare(m_dialect.currencyRound(column), op, QVariant::fromValue(*amount));
+        }
+        case FieldType::Double:
+            if (!fitsDouble(n.number))
+                return std::nullopt;
+            return compare(column, op, n.number.toDouble());
+        default:
+            return std::nullopt;
+        }
+    }
+
+    std::optional<QString> date(const RecordsetPredicate::Node &n, const QString &column)
+    {
+        if (n.dateHasTime || n.op == Op::Like)
+            return std::nullopt;
+        const QDate day = n.date.date();
+        const QDate next = day.addDays(1);
+        QString range;
+        switch (n.op) {
+        case Op::Eq: {
+            const QString from = compare(column, u">="_s, day);
+            range = both(from, compare(column, u"<"_s, next));
+            break;
+        }
+        case Op::Ne: {
+            const QString before = compare(column, u"<"_s, day);
+            range = u"("_s + before + u" OR "_s + compare(column, u">="_s, next) + u')';
+            break;
+        }
+        case Op::Lt:
+            range = compare(column, u"<"_s, day);
+            break;
+        case Op::Le:
+            range = compare(column, u"<"_s, next);
+            break;
+        case Op::Gt:
+            range = compare(column, u">="_s, next);
+            break;
+        case Op::Ge:
+            range = compare(column, u">="_s, day);
+            break;
+        case Op::Like:
+            return std::nullopt;
+        }
+        const QString zero = zeroDate(column);
+        return u"("_s + range + u" AND NOT "_s + zero + u')';
+    }
+
+    const SqlDialect &m_dialect;
+    const QList<RecordsetField> &m_fields;
+    const QString m_qualifier;
+    QVariantList &m_binds;
+};
+
+void collectFields(const RecordsetPredicate::Node &n, QList<int> &out)
+{
+    if (n.type != RecordsetPredicate::Node::Type::Compare) {
+        for (const auto &c : n.children)
+            collectFields(*c, out);
+    } else if (!out.contains(n.field)) {
+        out << n.field;
+    }
+}
+
+} // namespace
+
+std::optional<QString> RecordsetPredicate::toSql(const SqlDialect &dialect,
+                                                 const QList<RecordsetField> &fields,
+                                                 const QString &qualifier,
+                                                 QVariantList &binds) const
+{
+    if (!m_root)
+        return std::nullopt;
+    QVariantList written;
+    SqlWriter writer(dialect, fields, qualifier, written);
+    const auto sql = writer.write(*m_root);
+    if (sql)
+        binds << written;
+    return sql;
+}
+
+QList<int> RecordsetPredicate::fieldsUsed() const
+{
+    QList<int> out;
+    if (m_root)
+        collectFields(*m_root, out);
+    return out;
 }
 
 } // namespace zorvu::core

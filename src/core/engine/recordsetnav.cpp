@@ -5,10 +5,14 @@
 
 #include "recordset_p.h"
 #include "recordsetfilter.h"
+#include "sylibclsdatabase.h"
 
 #include <QCollator>
 #include <QDateTime>
 #include <QLocale>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -47,8 +51,10 @@ int compareValues(const QVariant &a, const QVariant &b, int type, const QCollato
 
 } // namespace
 
-void Recordset::rebuildView()
+bool Recordset::rebuildView()
 {
+    if (d->paged)
+        return rebuildPagedView();
     m_view.clear();
     m_view.reserve(d->rows.size());
     for (size_t i = 0; i < d->rows.size(); ++i) {
@@ -69,6 +75,99 @@ void Recordset::rebuildView()
             return false;
         });
     }
+    return true;
+}
+
+bool Recordset::scanKeys(const RecordsetPredicate *predicate, const QList<int> &fields,
+                         const std::function<void(qlonglong, const std::vector<QVariant> &)> &visit)
+{
+    QVariantList binds = d->params;
+    const auto where = predicate ? predicate->toSql(*d->dialect, d->fields, AsTable, binds)
+                                 : std::optional<QString>();
+    // What SQL cannot express exactly is evaluated here, over the columns it reads.
+    const bool inCode = predicate && !predicate->isEmpty() && !where;
+    QList<int> read = fields;
+    if (inCode)
+        for (const int f : predicate->fieldsUsed())
+            if (!read.contains(f))
+                read << f;
+    QStringList columns{AsTable + u'.' + d->fields.at(d->autoId).name};
+    for (const int f : std::as_const(read)) {
+        if (!isValidColumnName(d->fields.at(f).name))
+            return fail(u"Polje %1 se ne može čitati po ključu."_s.arg(d->fields.at(f).name));
+        columns << AsTable + u'.' + d->fields.at(f).name;
+    }
+    if (connectionLost(d->db))
+        d->pageReads.clear();
+    reconnectIfLost(d->db);
+    QSqlQuery q(d->db);
+    d->dialect->prepareRead(q);
+    if (!q.prepare(u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s +
+                   statementAsTable(d->statement) + (where ? u" WHERE "_s + *where : QString())))
+        return failStatement(q.lastError());
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds.at(i));
+    if (!q.exec())
+        return failStatement(q.lastError());
+    std::vector<QVariant> values(d->fields.size());
+    DateCache dates;
+    while (q.next()) {
+        for (int i = 0; i < read.size(); ++i)
+            values[read[i]] = normalize(q.value(i + 1), d->fields.at(read[i]).type, &dates);
+        if (!inCode || predicate->matches(values.data()))
+            visit(q.value(0).toLongLong(), values);
+    }
+    if (q.lastError().isValid())
+        return failStatement(q.lastError());
+    return true;
+}
+
+bool Recordset::rebuildPagedView()
+{
+    m_view.clear();
+    const bool filtered = m_predicate && !m_predicate->isEmpty();
+    if (!filtered && m_sortKeys.empty()) {
+        for (size_t i = 0; i < d->rows.size(); ++i)
+            if (!d->rows[i].deleted)
+                m_view.push_back(int(i));
+        return true;
+    }
+    QList<int> sortFields;
+    for (const auto &key : m_sortKeys)
+        sortFields << key.first;
+    QHash<qlonglong, std::vector<QVariant>> kept;
+    const bool answered = scanKeys(m_predicate.get(), sortFields,
+                                   [&](qlonglong key, const std::vector<QVariant> &values) {
+                                       std::vector<QVariant> sortValues;
+                                       for (const int f : std::as_const(sortFields))
+                                           sortValues.push_back(values[f]);
+                                       kept.insert(key, std::move(sortValues));
+                                   });
+    if (!answered)
+        return false;
+    for (size_t i = 0; i < d->rows.size(); ++i)
+        if (!d->rows[i].deleted && kept.contains(d->keys[i]))
+            m_view.push_back(int(i));
+    if (!m_sortKeys.empty()) {
+        // The same order as a set read whole: a stable sort of the rows in the statement's
+        // order, text in Croatian order without regard to case.
+        std::vector<const std::vector<QVariant> *> values(d->rows.size(), nullptr);
+        for (const int r : m_view)
+            values[r] = &*kept.constFind(d->keys[r]);
+        QCollator collator(QLocale(QLocale::Croatian, QLocale::Croatia));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+            for (size_t k = 0; k < m_sortKeys.size(); ++k) {
+                const auto &[field, descending] = m_sortKeys[k];
+                const int c = compareValues((*values[a])[k], (*values[b])[k],
+                                            d->fields.at(field).type, collator);
+                if (c != 0)
+                    return descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+    return true;
 }
 
 void Recordset::setPosition(qsizetype position)
@@ -162,7 +261,7 @@ const std::vector<QVariant> *Recordset::currentValues() const
     if (m_editMode != EditMode::None)
         return &m_buffer;
     const int row = currentViewRow();
-    return row < 0 ? nullptr : &d->rows[m_view[row]].values;
+    return row < 0 ? nullptr : &rowValues(m_view[row]);
 }
 
 QVariant Recordset::value(int index) const
@@ -200,9 +299,21 @@ bool Recordset::setFilter(const QString &filter)
     QString why;
     if (!predicate->parse(filter, d->fields, &why))
         return fail(why);
+    const QString previousFilter = m_filter;
+    const auto previousPredicate = m_predicate;
     m_filter = filter.trimmed();
     m_predicate = predicate->isEmpty() ? nullptr : predicate;
-    rebuildView();
+    if (!rebuildView()) {
+        // The database could not answer: the previous filter stays.
+        const RecordsetError error = m_error;
+        m_filter = previousFilter;
+        m_predicate = previousPredicate;
+        rebuildView();
+        m_error = error;
+        Q_EMIT rowsReset();
+        setPosition(0);
+        return false;
+    }
     Q_EMIT rowsReset();
     setPosition(0);
     return true;
@@ -237,9 +348,20 @@ bool Recordset::setSort(const QString &sort)
         keys.emplace_back(index, descending);
     }
     const Bookmark current = bookmark();
+    const QString previousSort = m_sort;
+    auto previousKeys = std::move(m_sortKeys);
     m_sort = sort.trimmed();
     m_sortKeys = std::move(keys);
-    rebuildView();
+    if (!rebuildView()) {
+        const RecordsetError error = m_error;
+        m_sort = previousSort;
+        m_sortKeys = std::move(previousKeys);
+        rebuildView();
+        m_error = error;
+        Q_EMIT rowsReset();
+        setPosition(0);
+        return false;
+    }
     Q_EMIT rowsReset();
     const int row = viewRowOf(current);
     setPosition(row >= 0 ? row : 0);
@@ -288,7 +410,7 @@ QVariant Recordset::valueAt(int viewRow, int field) const
         return QVariant();
     if (m_editMode == EditMode::Edit && viewRow == currentViewRow())
         return m_buffer[field];
-    return d->rows[m_view[viewRow]].values[field];
+    return rowValues(m_view[viewRow])[field];
 }
 
 std::unique_ptr<Recordset> Recordset::clone() const
@@ -316,8 +438,19 @@ bool Recordset::find(const QString &criteria, int skipRecords, SearchDirection d
     const qsizetype size = qsizetype(m_view.size());
     const int step = direction == SearchDirection::Forward ? 1 : -1;
     from = std::clamp<qsizetype>(from, 0, std::max<qsizetype>(size - 1, 0)) + step * skipRecords;
+    // A set read as needed asks the database which keys meet the criteria.
+    QSet<qlonglong> found;
+    if (d->paged && !predicate.isEmpty() &&
+        !scanKeys(&predicate, {},
+                  [&found](qlonglong key, const std::vector<QVariant> &) { found.insert(key); }))
+        return false;
+    const auto meets = [&](int row) {
+        if (!d->paged || predicate.isEmpty())
+            return predicate.matches(rowValues(row).data());
+        return found.contains(d->keys[row]);
+    };
     for (qsizetype i = from; i >= 0 && i < size; i += step) {
-        if (predicate.matches(d->rows[m_view[i]].values.data())) {
+        if (meets(m_view[i])) {
             setPosition(i);
             return true;
         }

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -69,6 +70,13 @@ std::optional<QVariant> convertIn(const RecordsetField &f, const QVariant &v, QS
                              : v.toDouble(&ok);
         if (!ok)
             return wrongType();
+        // Text parsing takes "inf" and "nan", and a float cannot hold a larger double: such a
+        // value would be stored as one no row could later be found by.
+        const double limit = f.type == FieldType::Single ? double(std::numeric_limits<float>::max())
+                                                         : std::numeric_limits<double>::max();
+        if (!(std::abs(x) <= limit))
+            return refuse(u"Broj %1 je izvan raspona polja %2."_s.arg(
+                isText ? v.toString().trimmed() : QString::number(x), f.name));
         return f.type == FieldType::Single ? QVariant(float(x)) : QVariant(x);
     }
     case FieldType::Currency: {
@@ -172,6 +180,8 @@ bool Recordset::edit()
     const int row = currentViewRow();
     if (row < 0)
         return fail(u"Nema tekućeg sloga."_s);
+    if (!readRow(m_view[row]))
+        return false;
     m_buffer = d->rows[m_view[row]].values;
     m_editMode = EditMode::Edit;
     return true;
@@ -186,6 +196,8 @@ bool Recordset::update()
         if (!d->inMemory && !writeNewRow(m_buffer))
             return false;
         Q_EMIT rowAboutToBeInserted(int(m_view.size()));
+        if (d->paged)
+            d->keys.push_back(d->autoId >= 0 ? m_buffer[d->autoId].toLongLong() : 0);
         d->rows.push_back({std::move(m_buffer), false});
         m_buffer.clear();
         m_editMode = EditMode::None;
@@ -228,6 +240,8 @@ bool Recordset::deleteRecord()
     const int row = currentViewRow();
     if (row < 0)
         return fail(u"Nema tekućeg sloga."_s);
+    if (!readRow(m_view[row]))
+        return false;
     auto &stored = d->rows[m_view[row]];
     if (!d->inMemory && !writeDelete(stored.values))
         return false;
@@ -277,16 +291,6 @@ QString rowLocator(const RecordsetData &d, const std::vector<QVariant> &original
     return byKey ? where : d.dialect->firstRowWhere(d.table, where);
 }
 
-// Runs a write statement with its values bound in order; false with the query's error.
-bool execBound(QSqlQuery &q, const QString &sql, const QVariantList &binds)
-{
-    if (!q.prepare(sql))
-        return false;
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds.at(i));
-    return q.exec();
-}
-
 const QString NoTable = u"Skup podataka nije vezan uz tablicu koja se može mijenjati."_s;
 
 } // namespace
@@ -307,19 +311,54 @@ bool Recordset::writeNewRow(std::vector<QVariant> &values)
     const QString returning = d->autoId >= 0
                                   ? d->dialect->returningClause(d->fields.at(d->autoId).baseColumn)
                                   : QString();
-    reconnectIfLost(d->db);
-    QSqlQuery q(d->db);
-    if (!execBound(q,
-                   u"INSERT INTO "_s + d->table + u" ("_s + columns.join(u',') + u") VALUES ("_s +
-                       marks.join(u',') + u')' + returning,
-                   binds))
-        return failStatement(q.lastError());
+    QSqlQuery *q = runWrite(u"INSERT INTO "_s + d->table + u" ("_s + columns.join(u',') +
+                                u") VALUES ("_s + marks.join(u',') + u')' + returning,
+                            binds);
+    if (!q)
+        return false;
     if (d->autoId >= 0) {
         const QVariant id =
-            returning.isEmpty() ? q.lastInsertId() : (q.next() ? q.value(0) : QVariant());
+            returning.isEmpty() ? q->lastInsertId() : (q->next() ? q->value(0) : QVariant());
         values[d->autoId] = normalize(id, d->fields.at(d->autoId).type);
     }
+    q->finish();
     return true;
+}
+
+bool Recordset::readRow(int row)
+{
+    rowValues(row);
+    if (d->rows[row].values.empty())
+        return fail(u"Slog nije moguće pročitati iz baze podataka: "_s +
+                    statementErrorText(d->db, d->pageError));
+    return true;
+}
+
+QSqlQuery *Recordset::runWrite(const QString &sql, const QVariantList &binds)
+{
+    // Statements prepared on a connection that has since been opened again are gone with it.
+    if (connectionLost(d->db))
+        d->statements.clear();
+    reconnectIfLost(d->db);
+    auto found = d->statements.find(sql);
+    if (found == d->statements.end()) {
+        auto q = std::make_unique<QSqlQuery>(d->db);
+        if (!q->prepare(sql)) {
+            failStatement(q->lastError());
+            return nullptr;
+        }
+        found = d->statements.emplace(sql, std::move(q)).first;
+    }
+    QSqlQuery *q = found->second.get();
+    for (int i = 0; i < binds.size(); ++i)
+        q->bindValue(i, binds.at(i));
+    if (!q->exec()) {
+        failStatement(q->lastError());
+        // Prepared afresh at its next use: the failure may have been its connection's.
+        d->statements.erase(found);
+        return nullptr;
+    }
+    return q;
 }
 
 bool Recordset::writeChangedRow(const std::vector<QVariant> &original,
@@ -355,11 +394,12 @@ bool Recordset::writeDelete(const std::vector<QVariant> &original)
 
 bool Recordset::writeOneRow(const QString &sql, const QVariantList &binds)
 {
-    reconnectIfLost(d->db);
-    QSqlQuery q(d->db);
-    if (!execBound(q, sql, binds))
-        return failStatement(q.lastError());
-    return q.numRowsAffected() == 1 ||
+    QSqlQuery *q = runWrite(sql, binds);
+    if (!q)
+        return false;
+    const int affected = q->numRowsAffected();
+    q->finish();
+    return affected == 1 ||
            fail(u"Zapis je u međuvremenu promijenio drugi korisnik. Osvježite prikaz i ponovite "
                 "promjenu."_s,
                 RecordsetError::Kind::Conflict);

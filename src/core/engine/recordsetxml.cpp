@@ -14,8 +14,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <charconv>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 namespace zorvu::core {
 
@@ -34,15 +36,40 @@ bool isXmlName(const QString &name)
     return re.match(name).hasMatch();
 }
 
-QString valueText(const QVariant &v, int type)
+// A finite binary number as text that reads back as the same number: plain decimal digits
+// where they hold it exactly, else (very large or very small values, many places) the
+// shortest form with an exponent. A decimal has at most 18 places and 38 digits, so a larger
+// value never goes through one.
+template <typename Binary> QString binaryText(Binary x, Decimal (*shortest)(Binary))
+{
+    if (std::abs(x) < Binary(1e18)) {
+        const QString plain = shortest(x).normalized().toString();
+        bool ok = false;
+        const Binary back = std::is_same_v<Binary, float> ? Binary(plain.toFloat(&ok))
+                                                          : Binary(plain.toDouble(&ok));
+        if (ok && back == x)
+            return plain;
+    }
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, x).ptr;
+    return QString::fromLatin1(buffer, end - buffer);
+}
+
+// The value as the file holds it; nothing for a number the file cannot hold (infinite or not
+// a number).
+std::optional<QString> valueText(const QVariant &v, int type)
 {
     switch (type) {
     case FieldType::Currency:
         return v.value<Money>().toDecimal().normalized().toString();
     case FieldType::Single:
-        return Decimal::fromFloatShortest(v.toFloat()).normalized().toString();
+        if (!std::isfinite(v.toFloat()))
+            return std::nullopt;
+        return binaryText(v.toFloat(), &Decimal::fromFloatShortest);
     case FieldType::Double:
-        return Decimal::fromDoubleShortest(v.toDouble()).normalized().toString();
+        if (!std::isfinite(v.toDouble()))
+            return std::nullopt;
+        return binaryText(v.toDouble(), &Decimal::fromDoubleShortest);
     case FieldType::Date:
     case FieldType::Timestamp:
         return v.toDateTime().toString(u"yyyy-MM-ddTHH:mm:ss"_s);
@@ -249,11 +276,19 @@ bool Recordset::save(const QString &path)
     xml.writeEndElement(); // Schema
     xml.writeStartElement(NsRowset, u"data"_s);
     for (const int row : m_view) {
-        const auto &values = d->rows[row].values;
+        const auto &values = rowValues(row);
         xml.writeEmptyElement(NsRow, u"row"_s);
-        for (int i = 0; i < fieldCount(); ++i)
-            if (!values[i].isNull())
-                xml.writeAttribute(xmlNames.at(i), valueText(values[i], d->fields.at(i).type));
+        for (int i = 0; i < fieldCount(); ++i) {
+            if (values[i].isNull())
+                continue;
+            const auto text = valueText(values[i], d->fields.at(i).type);
+            if (!text) {
+                file.cancelWriting();
+                return fail(u"Vrijednost polja %1 nije broj koji se može zapisati; datoteka %2 "
+                            u"nije zapisana."_s.arg(d->fields.at(i).name, path));
+            }
+            xml.writeAttribute(xmlNames.at(i), *text);
+        }
     }
     xml.writeEndElement(); // data
     xml.writeEndElement(); // xml

@@ -159,7 +159,8 @@ QString SqlDialect::keyCondition(const QString &column, int type, const QVariant
                                  KeyMatch match, QVariantList &binds) const
 {
     if (value.isNull())
-        return column + u" IS NULL"_s;
+        return type == FieldType::Date || type == FieldType::Timestamp ? noDate(column)
+                                                                       : column + u" IS NULL"_s;
     switch (type) {
     case FieldType::Text:
     case FieldType::Memo:
@@ -304,6 +305,11 @@ SqlDialect::BoundCondition SqlDialect::caseBlindEquals(const QString &column,
     // Both sides through the same fold in the same statement, so they agree however the
     // engine's upper() treats other letters.
     return {foldedToCapitals(column) + u" = "_s + foldedToCapitals(u"?"_s), value};
+}
+
+QString SqlDialect::caseBlindFold(const QString &expression) const
+{
+    return foldedToCapitals(expression);
 }
 
 bool SqlDialect::prepareCatalog(QSqlDatabase &, QSqlError *) const

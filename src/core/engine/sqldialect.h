@@ -96,6 +96,11 @@ public:
         QVariant value;
     };
     BoundCondition caseBlindEquals(const QString &column, const QString &value) const;
+    // `expression` folded to capitals as the filter language folds text: upper() and then the
+    // Croatian letters, alike on both engines whatever their upper() makes of those.
+    QString caseBlindFold(const QString &expression) const;
+    // The escape character of the LIKE patterns the program builds ("... LIKE ? ESCAPE '!'").
+    static constexpr char16_t LikeEscape = u'!';
 
     // After a table's rename: its indexes named after the old table name take the new name
     // in that place (SUSR1 of SUSR becomes T12345671), since index names are unique per
@@ -118,8 +123,13 @@ public:
                              const QString &newName, QSqlError *error) const = 0;
 
     // --- Reading, binding and finding rows --------------------------------------------------
-    // Sets up a query that reads a recordset's rows.
+    // Sets up a query that reads a recordset's rows: forward only, so that the driver keeps
+    // no second copy of the result.
     virtual void prepareRead(QSqlQuery &query) const = 0;
+    // Whether other statements may run on the connection while a forward-only result is
+    // still being read (the catalogue look-ups of describeResult). Where they may not (the
+    // streamed result would be lost), a statement is described before its rows are read.
+    virtual bool queriesWhileReading() const = 0;
     // The fields of an executed statement. A column that comes straight from a table (by
     // its table and name) reads its type code, text width and nullability back from the
     // catalogue, through the same type map as the definitions, with its table and column in
@@ -132,7 +142,9 @@ public:
     // double; any other value as it is.
     QVariant bindValue(const QVariant &value) const;
     // A condition that `column` (of field type `type`) holds `value`, its parameters appended
-    // to `binds`; a null value finds NULL. Import and recordset find rows through it alike.
+    // to `binds`; a null value finds NULL, and in a date column also the old engines' zero
+    // date 30.12.1899 (with any time of day), which reads as no date. Import and recordset
+    // find rows through it alike.
     QString keyCondition(const QString &column, int type, const QVariant &value, KeyMatch match,
                          QVariantList &binds) const;
     // WHERE text that picks the first row of `table` meeting `conditions`, by the engine's
@@ -180,6 +192,8 @@ protected:
     // a second, which the bound value does not carry, does not keep a row from being found.
     virtual QString dateEquals(const QString &column, const QVariant &bound,
                                QVariantList &binds) const = 0;
+    // A condition that the date or date and time in `column` is NULL or falls on 30.12.1899.
+    virtual QString noDate(const QString &column) const = 0;
     virtual QString rowIdentity() const = 0;
 };
 

@@ -306,10 +306,14 @@ public:
 
     void prepareRead(QSqlQuery &query) const override
     {
-        // Numeric columns come over as their exact decimal text. The whole result is read
-        // at once, so the catalogue can be asked about its columns while it is open.
+        // Numeric columns come over as their exact decimal text. Forward only, rows stream
+        // from the server one at a time instead of the driver holding the whole result.
         query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        query.setForwardOnly(true);
     }
+
+    // Any statement run while a streamed result is read makes the driver drop that result.
+    bool queriesWhileReading() const override { return false; }
 
     QString returningClause(const QString &column) const override
     {
@@ -376,6 +380,12 @@ protected:
         binds << bound << bound;
         return u"("_s + column + u" >= CAST(? AS TIMESTAMP) AND "_s + column +
                u" < CAST(? AS TIMESTAMP) + INTERVAL '1 second')"_s;
+    }
+
+    QString noDate(const QString &column) const override
+    {
+        return u"("_s + column + u" IS NULL OR ("_s + column +
+               u" >= TIMESTAMP '1899-12-30' AND "_s + column + u" < TIMESTAMP '1899-12-31'))"_s;
     }
 
     QString rowIdentity() const override { return u"ctid"_s; }

@@ -343,6 +343,8 @@ public:
         query.setForwardOnly(true);
     }
 
+    bool queriesWhileReading() const override { return true; }
+
     QString returningClause(const QString &) const override { return QString(); }
 
 protected:
@@ -393,6 +395,11 @@ protected:
         binds << bound;
         return u"strftime('%Y-%m-%d %H:%M:%S', "_s + column +
                u") = strftime('%Y-%m-%d %H:%M:%S', ?)"_s;
+    }
+
+    QString noDate(const QString &column) const override
+    {
+        return u"("_s + column + u" IS NULL OR date("_s + column + u") = '1899-12-30')"_s;
     }
 
     QString rowIdentity() const override { return u"rowid"_s; }

@@ -40,7 +40,7 @@ QString statusPanelText(const QString &key, const QString &text)
     if (key == u"rk"_s)
         return u'[' + (text == u"-"_s ? QString(10, u'?') + u'-' + QString(10, u'?') : text) + u']';
     if (key == u"us"_s)
-        return text;
+        return text.isNull() ? u""_s : text; // no login empties the panel
     return QString();
 }
 

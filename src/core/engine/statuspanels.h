@@ -28,7 +28,8 @@ struct StatusPanelWidth
 std::vector<StatusPanelWidth> statusPanelWidths(double innerWidth);
 
 // The text a panel shows for the text written to it, or a null string when nothing is
-// written to that panel ("td", "tv" and unknown keys).
+// written to that panel ("td", "tv" and unknown keys). "us" shows the login as it is, and
+// nothing for none.
 QString statusPanelText(const QString &key, const QString &text);
 
 } // namespace zorvu::core

@@ -281,9 +281,11 @@ void loadYearAndDerivedValues(SyLibClsDataBase &db, CompanySettings &settings,
 }
 
 bool loadCompanySettings(SyLibClsDataBase &db, CompanySettings &settings, SyLibClsCompany &company,
-                         int optTableExist, QString *error)
+                         int optTableExist, QString *error, const QString &newDatabaseVersion)
 {
     settings.reset(optTableExist, company.CompanyOrac);
+    if (!newDatabaseVersion.isEmpty())
+        settings.DcfgVer = newDatabaseVersion;
     if (!ensureCertificateRow(db, error))
         return false;
     loadKeySettings(db, settings);
@@ -411,7 +413,10 @@ bool sy_login_susr(int p_log)
     }
 
     QString error;
-    if (!loadCompanySettings(db, settings, company, services.options.OptTableExist, &error))
+    // Tables made just now by this program are of its own version: the first login of a new
+    // company has nothing to upgrade and so gets no version warning.
+    if (!loadCompanySettings(db, settings, company, services.options.OptTableExist, &error,
+                             newCompany ? versionText() : QString()))
         return fail(-1, error, u"SELECT * FROM CERT"_s);
     // The company's own switch decides now; a new company gets every table.
     hooks().ensureWorkTables(db, newCompany ? 1 : settings.ScfgChecktableexist);

@@ -36,8 +36,11 @@ void loadYearAndDerivedValues(SyLibClsDataBase &db, CompanySettings &settings,
                               SyLibClsCompany &company);
 // Steps after the base tables: reset (with the workstation option Table_Exist), CERT, SCFG,
 // DCFG, the year's tables and the derived values. False only when CERT fails (`error`).
+// `newDatabaseVersion`, given for a database whose tables this program has just made, is the
+// version a DCFG row made now carries (DcfgVer); a row already there keeps its own.
 bool loadCompanySettings(SyLibClsDataBase &db, CompanySettings &settings, SyLibClsCompany &company,
-                         int optTableExist, QString *error);
+                         int optTableExist, QString *error,
+                         const QString &newDatabaseVersion = QString());
 
 // --- Settings editors ------------------------------------------------------------------
 // Stores one key setting: every SCFG row of the key is replaced by one row holding `value`

@@ -95,7 +95,10 @@ Status SyLibClsCompany::writeKeys(const QString &strPath, const QString &section
             !set)
             return set;
     }
-    if (!doc.save(file))
+    // A header that holds a server login is for its owner's eyes only.
+    const bool holdsLogin = !doc.value(u"FIRMA"_s, u"Firma_UserName"_s).isEmpty() ||
+                            !doc.value(u"FIRMA"_s, u"Firma_Password"_s).isEmpty();
+    if (!doc.save(file, holdsLogin ? FileAccess::OwnerOnly : FileAccess::Default))
         return unwritten(u"not written"_s);
     return Status::success();
 }
@@ -118,6 +121,16 @@ Status SyLibClsCompany::WriteFirmaRazdoblje(const QString &strPath)
 Status SyLibClsCompany::WriteFirmaBackup(const QString &strPath)
 {
     return writeKeys(strPath, u"BACKUP"_s);
+}
+
+Status SyLibClsCompany::checkHeaderValues() const
+{
+    for (const HeaderKey &k : headerKeys())
+        if (Status checked =
+                checkLineValue(this->*k.property, LineValue::SingleLine, QString::fromUtf16(k.key));
+            !checked)
+            return checked;
+    return Status::success();
 }
 
 bool SyLibClsCompany::GetFirma(const QString &strPath, const QString &strNaz)

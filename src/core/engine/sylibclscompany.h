@@ -83,6 +83,9 @@ public:
     [[nodiscard]] Status WriteFirmaGodina(const QString &strPath);
     [[nodiscard]] Status WriteFirmaRazdoblje(const QString &strPath);
     [[nodiscard]] Status WriteFirmaBackup(const QString &strPath);
+    // Whether WriteFirma would take every value: the refusal of the first one that cannot be
+    // one line of the header file (checkLineValue, labelled with its key). Writes nothing.
+    [[nodiscard]] Status checkHeaderValues() const;
     // Makes the company of folder `strPath` the content of this object, first creating its
     // header file (name `strNaz`, this year from 1 January to 31 December) when it has none.
     // A missing key empties its property. False when the file cannot be created or read.
@@ -98,9 +101,10 @@ public:
     bool AddRecentFile(const QString &strPath);
     // Writes the list to Recents.dat in `strPath` (ten CR LF lines per entry), after keeping
     // the previous file as Recents<yyyymmdd>.dat when no back-up of today exists. The file is
-    // written whole and renamed. False, with nothing written, when a value holds a line break,
-    // NUL or a character outside Windows-1250 (writeRecentList says which); false when the
-    // write fails (the previous list file then stays as it was).
+    // written whole and renamed; it and its back-up are owner-only (0600). False, with nothing
+    // written, when a value holds a line break, NUL or a character outside Windows-1250
+    // (writeRecentList says which); false when the write fails (the previous list file then
+    // stays as it was).
     [[nodiscard]] bool WriteRecentFile(const QString &strPath);
     // The name of the first entry of the list in `strPath` whose default mark is "1"; empty
     // when none is.

@@ -34,9 +34,6 @@ SyLibClsDataBase::~SyLibClsDataBase()
     DatabaseUser.clear();
     DatabasePass.clear();
     Connection_Close();
-    m_connection = QSqlDatabase();
-    if (QSqlDatabase::contains(m_connectionName))
-        QSqlDatabase::removeDatabase(m_connectionName);
     Q_EMIT Closed();
 }
 
@@ -150,12 +147,29 @@ bool SyLibClsDataBase::Connection_Open()
 
 void SyLibClsDataBase::Connection_Close()
 {
-    if (!m_connection.isValid())
-        return;
-    // Closed on purpose: not to be opened again by the next use.
-    m_connection.driver()->setProperty(LinkLostProperty, QVariant());
-    if (m_connection.isOpen() || connectionLost(m_connection))
-        m_connection.close();
+    if (m_connection.isValid()) {
+        // Closed on purpose: not to be opened again by the next use.
+        m_connection.driver()->setProperty(LinkLostProperty, QVariant());
+        if (m_connection.isOpen() || connectionLost(m_connection))
+            m_connection.close();
+    }
+    removeConnection();
+}
+
+void SyLibClsDataBase::removeConnection()
+{
+    // The next open makes a connection of its own engine. One kept across engines would open
+    // a server catalog as an SQLite file of that name in the working folder, or hand SQLite's
+    // options to the server's driver.
+    m_connection = QSqlDatabase();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void SyLibClsDataBase::newConnection(const QString &driver)
+{
+    removeConnection();
+    m_connection = QSqlDatabase::addDatabase(driver, m_connectionName);
 }
 
 QSqlDatabase &SyLibClsDataBase::Connection()
@@ -460,9 +474,7 @@ bool SyLibClsDataBase::openFileEngine()
         Q_EMIT Error(-1, u"Datoteka baze podataka ne postoji i nije je moguće kreirati: "_s + file);
         return false;
     }
-    m_connection = QSqlDatabase::contains(m_connectionName)
-                       ? QSqlDatabase::database(m_connectionName, false)
-                       : QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
+    newConnection(u"QSQLITE"_s);
     m_connection.setDatabaseName(file);
     m_connection.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
     if (!m_connection.open()) {
@@ -511,9 +523,7 @@ bool SyLibClsDataBase::useWriteAheadLog()
 
 bool SyLibClsDataBase::openServerEngine()
 {
-    m_connection = QSqlDatabase::contains(m_connectionName)
-                       ? QSqlDatabase::database(m_connectionName, false)
-                       : QSqlDatabase::addDatabase(u"QPSQL"_s, m_connectionName);
+    newConnection(u"QPSQL"_s);
     // The data source is a host name, optionally with ":port" or ",port".
     QString host = DatabaseDataSource;
     int port = -1;

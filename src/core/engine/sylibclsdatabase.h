@@ -44,6 +44,7 @@ public:
     // folder (and its parent, one level up at most) and the database file, owner-only.
     // The server engine never creates a catalog. True when the connection is open.
     bool Connection_Open();
+    // Closes the connection and removes it: the next open makes a new one for its engine.
     void Connection_Close();
     bool isOpen() const { return m_connection.isOpen(); }
     const SqlDialect &dialect() const;
@@ -106,6 +107,9 @@ protected:
     void raiseError(const QSqlError &error);
 
 private:
+    void removeConnection();
+    // Replaces the named connection by a new one of the driver.
+    void newConnection(const QString &driver);
     bool openFileEngine();
     bool useWriteAheadLog();
     bool openServerEngine();

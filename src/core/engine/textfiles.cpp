@@ -15,6 +15,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 // The upper half of Windows-1250, decoded once through iconv so the tables come from the
 // system's converter rather than from a hand-typed list.
 const std::array<char16_t, 128> &upperHalf()
@@ -199,7 +201,7 @@ bool readLineFile(const QString &path, QStringList &lines)
     return true;
 }
 
-bool writeLineFile(const QString &path, const QStringList &lines)
+bool writeLineFile(const QString &path, const QStringList &lines, FileAccess access)
 {
     QByteArray bytes;
     for (const QString &line : lines) {
@@ -208,10 +210,11 @@ bool writeLineFile(const QString &path, const QStringList &lines)
         bytes += toWindows1250(line);
         bytes += "\r\n";
     }
-    return writeFileAtomically(path, bytes);
+    return writeFileAtomically(path, bytes, nullptr, access);
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error,
+                         FileAccess access)
 {
     QSaveFile file(path);
     const auto fail = [&file, error] {
@@ -221,12 +224,26 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     };
     if (!file.open(QIODevice::WriteOnly))
         return fail();
+    // The temporary file takes the old file's rights; an owner-only one gets its own before
+    // anything is written into it, so the rename never shows the content to anybody else.
+    if (access == FileAccess::OwnerOnly && !file.setPermissions(kOwnerOnly)) {
+        fail();
+        file.cancelWriting();
+        return false;
+    }
     if (file.write(bytes) != bytes.size()) {
         fail(); // before cancelling, which replaces the error text
         file.cancelWriting();
         return false;
     }
-    return file.commit() || fail();
+    if (!file.commit())
+        return fail();
+    if (access == FileAccess::OwnerOnly && !restrictToOwner(path)) {
+        if (error)
+            *error = u"rights not restricted to the owner"_s;
+        return false;
+    }
+    return true;
 }
 
 bool appendToFile(const QString &path, const QByteArray &bytes)
@@ -247,6 +264,11 @@ QStringList SplitQuoted(const QString &text, const QString &separator)
 QStringList SplitText(const QString &text, const QString &separator)
 {
     return split(text, separator, false);
+}
+
+bool restrictToOwner(const QString &path)
+{
+    return QFile::setPermissions(path, kOwnerOnly);
 }
 
 } // namespace zorvu::core

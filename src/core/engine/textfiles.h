@@ -43,15 +43,26 @@ QStringList SplitQuoted(const QString &text, const QString &separator);
 // The same without quote handling.
 QStringList SplitText(const QString &text, const QString &separator);
 
+// Who may read a written file. A file that holds a login or a password (the company list,
+// the workstation options with the mail password, a header file with a server login) is
+// owner-only (0600), the rule the PostgreSQL client applies to its password file; a file
+// written so never keeps wider rights it had before.
+enum class FileAccess { Default, OwnerOnly };
+
 // Reads a Windows-1250 line file; false when it cannot be read.
 bool readLineFile(const QString &path, QStringList &lines);
 // Writes the lines in Windows-1250, each ended by CR LF, whole to a temporary name and
 // renamed over the target, so a failure leaves the old file as it was. A line holding CR or
 // LF would split: the write is refused and nothing is written.
-bool writeLineFile(const QString &path, const QStringList &lines);
+bool writeLineFile(const QString &path, const QStringList &lines,
+                   FileAccess access = FileAccess::Default);
 // Writes bytes the same way (temporary name, then rename). On failure the file's error text
-// goes to *error when asked for.
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// goes to *error when asked for. An owner-only file is owner-only before its first byte.
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                         FileAccess access = FileAccess::Default);
+// Takes every right but the owner's read and write from an existing file (a back-up copy of
+// an owner-only file); false when the rights cannot be set.
+bool restrictToOwner(const QString &path);
 // Appends bytes; false when the file cannot be opened or written.
 bool appendToFile(const QString &path, const QByteArray &bytes);
 

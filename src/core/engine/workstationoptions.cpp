@@ -303,7 +303,7 @@ Status WriteOption(const WorkstationOptions &options, const QString &key,
         return unsavedOptions(path, u"not read"_s);
     if (Status set = setOption(doc, options, *decl, programFolder); !set)
         return set;
-    if (!doc.save(path))
+    if (!doc.save(path, FileAccess::OwnerOnly))
         return unsavedOptions(path, u"not written"_s);
     return Status::success();
 }
@@ -321,7 +321,7 @@ Status WriteEditorOptions(const WorkstationOptions &options, const QString &prog
         if (Status set = setOption(doc, options, decl, programFolder); !set)
             return set;
     }
-    if (!doc.save(path))
+    if (!doc.save(path, FileAccess::OwnerOnly))
         return unsavedOptions(path, u"not written"_s);
     return Status::success();
 }

@@ -121,6 +121,8 @@ namespace sy_util {
 // applies the load's corrections. A missing or unreadable file gives the defaults.
 WorkstationOptions LoadOptions(const QString &programFolder);
 
+// The file holds the mail password: both writers below leave it owner-only (0600).
+
 // Writes one option, by its stored key (any case), from `options`; the key is written in
 // upper case when it is new. The signature keeps its line breaks as "|"; every other text
 // refuses a line break (checkLineValue), and a refused value writes nothing. Fails for an

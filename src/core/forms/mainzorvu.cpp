@@ -1,5 +1,6 @@
 #include "mainzorvu.h"
 
+#include "commandicons.h"
 #include "formplacement.h"
 #include "sy_menu_zorvu.h"
 
@@ -40,6 +41,7 @@ mainzorvu::mainzorvu(QWidget *parent)
 {
     s_instance = this;
     setObjectName(u"mainzorvu"_s);
+    installIconTheme();
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(u"mdiArea"_s);
@@ -48,9 +50,14 @@ mainzorvu::mainzorvu(QWidget *parent)
     m_toolbar = addToolBar(QString());
     m_toolbar->setObjectName(u"tbar_mdi"_s);
     m_toolbar->setMovable(false);
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // 840 twips high: a 32-pixel picture with its text under it.
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setIconSize(QSize(32, 32));
     m_programStarter = [](const QString &program, const QStringList &arguments) {
         return QProcess::startDetached(program, arguments);
+    };
+    m_documentOpener = [](const QString &path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };
     buildMenus();
     buildToolbar();
@@ -65,7 +72,8 @@ mainzorvu::mainzorvu(QWidget *parent)
     bar->setSizeGripEnabled(false);
     for (const auto &panel : statusPanelDefs()) {
         const QString key = QString::fromUtf16(panel.key);
-        auto *label = new QLabel(bar);
+        auto *label = new StatusPanel(bar);
+        label->setPicture(commandIcon(key));
         label->setObjectName(key);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
@@ -137,6 +145,8 @@ void mainzorvu::RefreshCompanyState()
     setStatusPanel(u"rk"_s, company.CompanyROd + u'-' + company.CompanyRDo);
 
     const bool open = companyOpen();
+    // Who works in the open company; nobody once it is closed.
+    setStatusPanel(u"us"_s, open ? app().user.SessionUserLogin : QString());
     for (const CompanyMenu &entry : companyMenus()) {
         if (QMenu *menu = m_menus.value(entry.name)) {
             if (entry.disableOnly)
@@ -180,6 +190,8 @@ void mainzorvu::buildMenus()
         if (line.target.action == CommandAction::None) {
             QMenu *menu = parent ? parent->addMenu(line.caption) : menuBar()->addMenu(line.caption);
             menu->setObjectName(line.name);
+            if (parent)
+                menu->menuAction()->setIcon(commandIcon(line.name));
             menu->menuAction()->setObjectName(line.name);
             menu->setToolTipsVisible(true);
             m_menus.insert(line.name, menu);
@@ -187,7 +199,7 @@ void mainzorvu::buildMenus()
         }
         if (!parent)
             continue;
-        QAction *action = parent->addAction(line.caption);
+        QAction *action = parent->addAction(commandIcon(line.name), line.caption);
         action->setObjectName(line.name);
         if (!line.shortcut.isEmpty())
             action->setShortcut(
@@ -211,7 +223,7 @@ void mainzorvu::buildToolbar()
             m_toolbar->addSeparator();
             continue;
         }
-        QAction *action = m_toolbar->addAction(button.text);
+        QAction *action = m_toolbar->addAction(commandIcon(button.key), button.text);
         action->setObjectName(button.key);
         const CommandTarget target = button.target;
         connect(action, &QAction::triggered, this, [this, target] { runCommand(target); });
@@ -362,9 +374,32 @@ void mainzorvu::openVersionHistory()
             continue;
         const QString path = findFileCaseBlind(folder, u"LUSTEB.TXT"_s);
         if (QFileInfo::exists(path)) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            if (m_documentOpener)
+                m_documentOpener(path);
             return;
         }
+    }
+}
+
+// Qt draws the menus itself: the looks show the pictures beside the items, and the custom
+// look also takes its font and colours (background, picture strip, separators, the chosen
+// item's fill and frame, the texts).
+void mainzorvu::applyMenuLook()
+{
+    static const QString customLook =
+        u"QMenu { background-color: rgb(221, 226, 236); border: 1px solid rgb(155, 170, 200);"
+        u" color: black; }"
+        u" QMenu::icon { background-color: rgb(188, 198, 215); }"
+        u" QMenu::separator { height: 1px; background: rgb(231, 234, 241); margin: 2px 4px; }"
+        u" QMenu::item:selected { background-color: rgb(255, 232, 166);"
+        u" border: 1px solid rgb(155, 170, 200); color: black; }"_s;
+    QFont customFont(u"Tahoma"_s);
+    customFont.setPointSizeF(8.5);
+    for (QMenu *menu : std::as_const(m_menus)) {
+        for (QAction *action : menu->actions())
+            action->setIconVisibleInMenu(m_menuLook.on);
+        menu->setStyleSheet(m_menuLook.custom ? customLook : QString());
+        menu->setFont(m_menuLook.custom ? customFont : QFont());
     }
 }
 
@@ -424,6 +459,7 @@ void mainzorvu::MDIForm_Activate()
     setFocus();
     if (AppServices::exists())
         m_menuLook = menuLookFor(app().options.OptVlmp);
+    applyMenuLook();
     if (!m_companyChoiceDone)
         mnuFirma_Izbor_Click();
     ShowMenuPanel();

@@ -62,8 +62,14 @@ public:
     using ProgramStarter =
         std::function<bool(const QString &program, const QStringList &arguments)>;
     void setProgramStarter(ProgramStarter starter) { m_programStarter = std::move(starter); }
+    // How a shipped document (the version history) is shown; the desktop's viewer for its
+    // kind unless a test replaces it.
+    using DocumentOpener = std::function<bool(const QString &path)>;
+    void setDocumentOpener(DocumentOpener opener) { m_documentOpener = std::move(opener); }
     // The menu look applied at the last activation.
     MenuLook menuLook() const { return m_menuLook; }
+    // Shows or hides the menus' pictures and sets their font and colours by the menu look.
+    void applyMenuLook();
     // Closes the helper and company databases and releases the services, then closes the
     // other windows from the last opened down.
     void Shut_down();
@@ -101,6 +107,7 @@ private:
     QHash<QString, QMenu *> m_menus;
     QPointer<sy_menu_zorvu> m_panel;
     ProgramStarter m_programStarter;
+    DocumentOpener m_documentOpener;
     MenuLook m_menuLook;
 
     QMdiArea *m_mdi;

@@ -1,5 +1,6 @@
 #include "sy_menu_zorvu.h"
 
+#include "commandicons.h"
 #include "mainzorvu.h"
 
 #include <core/engine/appservices.h>
@@ -113,6 +114,7 @@ void sy_menu_zorvu::selectGroup(int button)
         QTreeWidgetItem *parent = items.value(node.parent);
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
         item->setText(0, node.text);
+        item->setIcon(0, panelNodeIcon(node.picture));
         item->setData(0, KeyRole, node.key);
         items.insert(node.key, item);
         last = item;

@@ -6,6 +6,7 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/qttranslations.h>
 #include <core/engine/result.h>
 #include <core/engine/sy_log.h>
 #include <core/engine/tablelinks.h>
@@ -24,6 +25,8 @@ int Main(const std::function<void(mainzorvu &)> &setupWindow)
 {
     AppServices services(programFolder());
     AppServices::Scope scope(&services);
+    // Qt's own dialogs speak Croatian too; without the translations they stay usable.
+    installQtTranslations();
     try {
         services.DistributorKind = 1;
         sy_start *splash = sy_start::Form_Init(services.DistributorKind, services.programFolder);

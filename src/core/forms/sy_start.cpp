@@ -1,5 +1,6 @@
 #include "sy_start.h"
 
+#include "commandicons.h"
 #include "formplacement.h"
 
 #include <core/engine/appinfo.h>
@@ -39,6 +40,8 @@ sy_start::sy_start(int distributorKind, const QString &programFolder, QWidget *p
     logo->setObjectName(u"imgLogo"_s);
     logo->setGeometry(0, 0, twipsToPixels(6000), twipsToPixels(1365));
     logo->setScaledContents(true);
+    // The program's own logo, unless the installation put its distributor's in the folder.
+    logo->setPixmap(programLogo(logo->size()));
     const QString name = logoFile(distributorKind);
     if (!name.isEmpty()) {
         const QString path = findFileCaseBlind(programFolder, name);

@@ -101,9 +101,7 @@ namespace {
 
 bool setMark(core::Recordset &rs, bool marked)
 {
-    if (!rs.setValue(u"SLOG_SEL"_s, marked ? 1 : 0))
-        return false;
-    if (!rs.update()) {
+    if (!rs.setValue(u"SLOG_SEL"_s, marked ? 1 : 0) || !rs.update()) {
         rs.cancelUpdate();
         return false;
     }
@@ -124,9 +122,15 @@ bool markAllRecords(core::Recordset &rs, bool marked)
     if (rs.recordCount() == 0)
         return false;
     const Bookmark current = rs.bookmark();
+    // A row that refuses its mark does not keep the rows after it unmarked.
     bool ok = true;
-    for (rs.moveFirst(); ok && !rs.isEOF(); rs.moveNext())
-        ok = setMark(rs, marked);
+    for (rs.moveFirst(); !rs.isEOF();) {
+        ok = setMark(rs, marked) && ok;
+        if (!rs.moveNext()) {
+            ok = false;
+            break;
+        }
+    }
     if (current > 0)
         rs.setBookmark(current);
     return ok;

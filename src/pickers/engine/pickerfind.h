@@ -49,7 +49,8 @@ void seekCallerValue(core::Recordset &rs, const QString &field, const QString &v
 
 // Row marks: SLOG_SEL of the current row, or of every row in view, set to 1 or 0 and
 // written at once. The current row stays. False when a row was refused (a read-only list,
-// or one without SLOG_SEL); the rows before it keep their new mark.
+// or one without SLOG_SEL); a refused row keeps its old mark and every other row is marked
+// all the same.
 bool markRecord(core::Recordset &rs, bool marked);
 bool markAllRecords(core::Recordset &rs, bool marked);
 

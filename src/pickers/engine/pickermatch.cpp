@@ -4,6 +4,7 @@
 #include <core/engine/recordsetfilter.h>
 
 #include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace zorvu::pickers {
@@ -67,6 +68,31 @@ std::optional<Decimal> numberOf(const QVariant &v)
     return leadingNumber(v.toString());
 }
 
+// The collation the recordset sorts text by: Croatian letter order (C, Č, Ć, D, DŽ, Đ, ...),
+// case-blind.
+QCollator listCollator()
+{
+    QCollator collator(QLocale(QLocale::Croatian, QLocale::Croatia));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+// Text as an ordered value of the sorted list: compared by its collation, not its code units.
+struct CollatedText
+{
+    const QString &text;
+    const QCollator &collator;
+
+    bool operator==(const CollatedText &other) const
+    {
+        return collator.compare(text, other.text) == 0;
+    }
+    bool operator<(const CollatedText &other) const
+    {
+        return collator.compare(text, other.text) < 0;
+    }
+};
+
 template <typename T> bool ordered(MatchOp op, const T &a, const T &b)
 {
     switch (op) {
@@ -97,6 +123,8 @@ ValueMatch::ValueMatch(int fieldType, MatchOp op, const QString &typed)
     case FieldType::Text:
         m_kind = Kind::Text;
         m_text = textual ? typed.toUpper() : core::foldForCompare(typed);
+        if (!textual)
+            m_collator = listCollator();
         m_valid = true;
         return;
     case FieldType::Memo:
@@ -135,7 +163,7 @@ bool ValueMatch::matches(const QVariant &value) const
             return folded.contains(m_text);
         if (m_op == MatchOp::BeginsWith)
             return folded.startsWith(m_text);
-        return ordered(m_op, folded, m_text);
+        return ordered(m_op, CollatedText{folded, *m_collator}, CollatedText{m_text, *m_collator});
     }
     case Kind::Number: {
         const auto number = numberOf(value);

@@ -2,6 +2,7 @@
 
 #include <core/engine/money.h>
 
+#include <QCollator>
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -35,10 +36,11 @@ std::optional<core::Decimal> leadingNumber(const QString &text);
 QDate typedDate(const QString &text);
 
 // A typed value against one field. Text compares without regard to case and trailing
-// blanks (Croatian letters folded); a memo is always searched anywhere in its text; numbers
-// and dates compare by value. A value that does not fit the field's type (a number field
-// and "abc", a date field and "15.01.20") makes a criterion that is not valid: it meets no
-// row.
+// blanks (Croatian letters folded), and orders ("<", ">=", ...) by the Croatian collation the
+// recordset sorts with, so a seek or find lands where the sorted list shows the value; a memo
+// is always searched anywhere in its text; numbers and dates compare by value. A value that does
+// not fit the field's type (a number field and "abc", a date field and "15.01.20") makes a
+// criterion that is not valid: it meets no row.
 class ValueMatch
 {
 public:
@@ -54,6 +56,7 @@ private:
     MatchOp m_op = MatchOp::Equal;
     bool m_valid = false;
     QString m_text;
+    std::optional<QCollator> m_collator; // text compared by an operator, not contained
     core::Decimal m_number;
     QDate m_date;
 };

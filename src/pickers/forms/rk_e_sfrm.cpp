@@ -14,8 +14,10 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/tablelinks.h>
+#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,6 +26,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace zorvu::pickers {
 
@@ -147,10 +151,16 @@ void rk_e_sfrm::Layout_Prepare()
         fields->setCurrentIndex(0);
     fields->setMaxVisibleItems(30);
     if (m_workSet.isOpen() && m_target) {
+        // The grid has no text colour of its own (black); a column without a back colour shows
+        // the grid's.
+        const int foreColor = common::bgrFromColor(Qt::black);
+        const QColor gridBack = m_target->view()->palette().color(QPalette::Base);
         std::vector<common::GridLayoutRow> columns;
         for (const DataGridColumn &c : m_target->columns())
             columns.push_back(
-                {c.caption, c.dataField, c.visible ? c.width : 0, c.alignment, c.numberFormat});
+                {c.caption, c.dataField, c.visible ? c.width : 0, c.alignment, c.numberFormat,
+                 double(foreColor),
+                 double(common::bgrFromColor(c.backColor.isValid() ? c.backColor : gridBack))});
         if (const core::Status filled = fillWorkSet(m_workSet, columns); !filled)
             common::reportFailure(filled.failure(), u"Layout_Prepare"_s, Module);
     }
@@ -257,14 +267,41 @@ void rk_e_sfrm::popupClicked(const QString &key)
         Row_MoveDown();
 }
 
+int rk_e_sfrm::pinnedHeight() const
+{
+    if (!core::AppServices::exists() || core::app().MainWindowHeight <= 120)
+        return 0;
+    // The main window's height was measured at 15 twips a pixel and includes its frame; the
+    // margin is a form measure.
+    const int outer =
+        core::twipsToPixels(core::app().MainWindowHeight) - core::scaledTwips(this, 120);
+    return std::max(1, outer - (frameGeometry().height() - height()));
+}
+
 void rk_e_sfrm::onActivate()
 {
-    if (!m_sized && core::AppServices::exists() && core::app().MainWindowHeight > 120) {
+    if (!m_sized) {
         m_sized = true;
-        resize(width(), core::scaledTwips(this, core::app().MainWindowHeight - 120));
+        if (const int pinned = pinnedHeight(); pinned > 0 && pinned != height())
+            resize(width(), pinned);
         core::sy_util::CenterFormTop(this);
     }
-    m_grid->view()->setFocus();
+    focusGrid();
+}
+
+void rk_e_sfrm::focusGrid()
+{
+    // A cell being edited keeps the focus.
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus || !focus->isVisible() || !m_grid->isAncestorOf(focus))
+        m_grid->view()->setFocus();
+}
+
+void rk_e_sfrm::changeEvent(QEvent *event)
+{
+    WorkForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_sized && m_grid)
+        focusGrid();
 }
 
 void rk_e_sfrm::resizeEvent(QResizeEvent *event)
@@ -272,6 +309,11 @@ void rk_e_sfrm::resizeEvent(QResizeEvent *event)
     WorkForm::resizeEvent(event);
     if (!m_grid)
         return;
+    // Only the width is the user's to change: the height stays that of the main window.
+    if (const int pinned = pinnedHeight(); pinned > 0 && pinned != height()) {
+        resize(width(), pinned);
+        return;
+    }
     const auto px = [this](int twips) { return core::scaledTwips(this, twips); };
     const int gridWidth = width() - px(1000);
     const int gridHeight = height() - px(1800);

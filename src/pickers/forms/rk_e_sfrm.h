@@ -64,9 +64,14 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void popupClicked(const QString &key);
+    // The inner height that makes the window as tall as the main window less a margin; 0 when
+    // the main window's height is not known.
+    int pinnedHeight() const;
+    void focusGrid();
     // Runs a write of the stored layout; on success applies it to the grid and closes, on
     // failure logs and shows it and stays open.
     void finishWrite(const QString &procedure,

@@ -336,12 +336,24 @@ void sy_brsif::layOutGrid()
     m_gridHeightTwips = size.height;
 }
 
+QSize sy_brsif::frameExtent() const
+{
+    // A window not yet made has no frame to measure: until it has, the calling form's frame
+    // stands in for it.
+    const QSize own = frameGeometry().size() - geometry().size();
+    if (!own.isNull() || !m_caller)
+        return own;
+    const QWidget *caller = m_caller->window();
+    return caller->frameGeometry().size() - caller->geometry().size();
+}
+
 void sy_brsif::placeWindow()
 {
     PickerPlacementInput in;
     in.wantedLeft = int(m_wantedLeft);
     in.wantedTop = int(m_wantedTop);
-    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize frame = frameExtent();
+    m_placedFrame = frame;
     in.frameWidth = core::pixelsToTwips(frame.width());
     in.frameHeight = core::pixelsToTwips(frame.height());
     in.gridWidth = m_gridWidthTwips;
@@ -376,6 +388,10 @@ void sy_brsif::onActivate()
 {
     if (m_firstActivation) {
         m_firstActivation = false;
+        // Now that the window exists its own frame is known: the outer size and place follow
+        // it, so the window ends at the screen's edge and not a frame beyond it.
+        if (frameExtent() != m_placedFrame)
+            placeWindow();
         // After the form style, which may paint the window in the scheme's colours.
         QPalette p = palette();
         p.setColor(QPalette::Window, WindowColor);
@@ -390,10 +406,30 @@ void sy_brsif::onActivate()
                 &sy_brsif::applicationFocusChanged);
     }
     activateWindow();
+    focusGrid();
+}
+
+void sy_brsif::focusGrid()
+{
+    // The focus stays where it is in the grid (a cell, a filter box); from anywhere else it goes
+    // to the filter row when it is shown, else to the rows.
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && focus->isVisible() && (focus == m_grid->view() || m_grid->isAncestorOf(focus)))
+        return;
     if (m_filterRow == 1)
         m_grid->focusFilterBar();
     else
         m_grid->view()->setFocus();
+}
+
+void sy_brsif::changeEvent(QEvent *event)
+{
+    WorkForm::changeEvent(event);
+    // Each time the picker is active again (a dialog of its own closed over it, the user came
+    // back from another program) the grid has the focus.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_closing &&
+        !m_firstActivation)
+        focusGrid();
 }
 
 void sy_brsif::applicationFocusChanged()
@@ -731,8 +767,15 @@ void sy_brsif::Seek_CallerValue()
 
 void sy_brsif::markRows(bool all, bool marked)
 {
-    if (m_rs && (all ? markAllRecords(*m_rs, marked) : markRecord(*m_rs, marked)))
-        m_grid->view()->setFocus();
+    if (!m_rs || m_rs->recordCount() == 0)
+        return;
+    // A refused mark is left as it is: the rows and the focus go on as for any other.
+    if (all)
+        (void)markAllRecords(*m_rs, marked);
+    else
+        (void)markRecord(*m_rs, marked);
+    m_grid->refresh();
+    m_grid->view()->setFocus();
 }
 
 void sy_brsif::Record_Mark()

@@ -118,12 +118,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildToolBar();
     void buildPopupMenu();
     void layOutGrid();
     void placeWindow();
+    // The window's outer size less its inner size, in pixels.
+    QSize frameExtent() const;
+    void focusGrid();
     void toolbarClicked(const QString &key);
     void setFilterKey(const QString &key);
     void styleFilterEditors();
@@ -151,6 +155,7 @@ private:
     int m_gridWidthTwips = 0;
     int m_gridHeightTwips = 0;
     PickerWindowRect m_placement;
+    QSize m_placedFrame; // the frame the placement was made for
 
     bool m_notFound = false;
     int m_filterRow = 1;

@@ -44,15 +44,16 @@ void appendNumbered(std::vector<FieldEntry> &fields, const char *prefix, int cou
                           type, size, attributes});
 }
 
-const std::vector<FieldEntry> &paymentPartyFields()
+std::vector<FieldEntry> paymentPartyFields(int accountWidth, int ibanWidth)
 {
-    static const std::vector<FieldEntry> fields = {
-        {"PAR", Text, 30, Nullable}, {"NAZ", Text, 70, Nullable}, {"ADR", Text, 70, Nullable},
-        {"KBR", Text, 16, Nullable}, {"MJE", Text, 35, Nullable}, {"PTT", Text, 16, Nullable},
-        {"DRZ", Text, 3, Nullable},  {"ZRN", Text, 30, Nullable}, {"IBAN", Text, 30, Nullable},
-        {"DMOD", Text, 2, Nullable}, {"MOD", Text, 2, Nullable},  {"PNB", Text, 22, Nullable},
+    return {
+        {"PAR", Text, 30, Nullable},         {"NAZ", Text, 70, Nullable},
+        {"ADR", Text, 70, Nullable},         {"KBR", Text, 16, Nullable},
+        {"MJE", Text, 35, Nullable},         {"PTT", Text, 16, Nullable},
+        {"DRZ", Text, 3, Nullable},          {"ZRN", Text, accountWidth, Nullable},
+        {"IBAN", Text, ibanWidth, Nullable}, {"DMOD", Text, 2, Nullable},
+        {"MOD", Text, 2, Nullable},          {"PNB", Text, 22, Nullable},
     };
-    return fields;
 }
 
 } // namespace zorvu::schema::defs

@@ -54,6 +54,7 @@ void appendNumbered(std::vector<FieldEntry> &fields, const char *prefix, int cou
 
 // One party's block of a payment order and of its template (payer and payee share it):
 // account holder, address, account, model and reference number, without their prefix.
-const std::vector<FieldEntry> &paymentPartyFields();
+// The account and the IBAN take the widths given; the other fields are the same everywhere.
+std::vector<FieldEntry> paymentPartyFields(int accountWidth = 30, int ibanWidth = 30);
 
 } // namespace zorvu::schema::defs

@@ -130,8 +130,9 @@ SeedList joppdSeeds()
     };
     SeedList list;
     for (const auto &[name, seed] : seeds)
-        list.emplace_back(QString::fromLatin1(name),
-                          [seed](core::SyLibClsDataBase &db, const QString &) { return seed(db); });
+        list.emplace_back(
+            QString::fromLatin1(name),
+            [seed = seed](core::SyLibClsDataBase &db, const QString &) { return seed(db); });
     return list;
 }
 

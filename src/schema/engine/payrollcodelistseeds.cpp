@@ -166,9 +166,10 @@ void addMissingTemplate(SyLibClsDataBase &db, const core::Recordset &contributio
     };
     if (!templates.addNew())
         return;
+    // A value its field refuses (a foreign IBAN, a long currency label) leaves that field
+    // empty; the template is still written.
     for (const auto &[field, value] : values)
-        if (!templates.setValue(field, value))
-            return;
+        static_cast<void>(templates.setValue(field, value));
     if (templates.update())
         static_cast<void>(step.commit());
 }
@@ -284,8 +285,11 @@ bool SeedPayrollContributions(SyLibClsDataBase &db)
     }
 
     // The templates go to the same database as the contributions. Its template table is made
-    // sure of first: a new company makes the contributions before the templates.
-    if (!TableByCode(db, u"TABLE309"_s, QString(), seedDependencySettings()))
+    // when missing: a new company makes the contributions before the templates. A template
+    // table that is there is used as it is, whatever the structure check would say of it.
+    TableRunSettings templateTable = seedDependencySettings();
+    templateTable.OptTableStructure = 0;
+    if (!TableByCode(db, u"TABLE309"_s, QString(), templateTable))
         return true;
     core::Recordset contributions;
     {

@@ -42,7 +42,7 @@ bool SeedPayrollIncomeTypes(core::SyLibClsDataBase &db); // ODTPRI, 46 income ty
 // ODTDOP, 4 contributions (IBAN made from the account), then in ODTNZP of the same database
 // a payment-order template for each contribution whose template is missing (looked up by the
 // code padded to 20): payer the open company, currency "HRK" before working year 2023 and
-// the home currency from then on.
+// the home currency from then on. A value its field refuses leaves only that field empty.
 bool SeedPayrollContributions(core::SyLibClsDataBase &db);
 bool SeedTaxAllowances(core::SyLibClsDataBase &db);           // ODTOLA, 14 coefficients
 bool SeedAllowancesAndDeductions(core::SyLibClsDataBase &db); // ODTNIO, sick leave of the fund

@@ -17,18 +17,6 @@ void append(std::vector<FieldEntry> &fields, std::initializer_list<FieldEntry> m
     fields.insert(fields.end(), more.begin(), more.end());
 }
 
-// One party of a payment-order template after its letter (U payer, P payee).
-const std::vector<FieldEntry> &templatePartyFields()
-{
-    static const std::vector<FieldEntry> fields = {
-        {"PAR", Text, 30, Nullable}, {"NAZ", Text, 70, Nullable}, {"ADR", Text, 70, Nullable},
-        {"KBR", Text, 16, Nullable}, {"MJE", Text, 35, Nullable}, {"PTT", Text, 16, Nullable},
-        {"DRZ", Text, 3, Nullable},  {"ZRN", Text, 18, Nullable}, {"IBAN", Text, 21, Nullable},
-        {"DMOD", Text, 2, Nullable}, {"MOD", Text, 2, Nullable},  {"PNB", Text, 22, Nullable},
-    };
-    return fields;
-}
-
 TableDefinition payrollUnits()
 {
     return makeTable("TABLE300", "ODTJED",
@@ -122,7 +110,8 @@ TableDefinition paymentOrderTemplates()
         {"ODTNZP_HNZP", SmallInt, 0, Nullable}, {"ODTNZP_VNZP", SmallInt, 0, Nullable},
         {"ODTNZP_VPNZP", Text, 3, Nullable},    {"ODTNZP_IZNOS", Currency, 0, Nullable},
     };
-    appendRepeated(fields, templatePartyFields(), {"ODTNZP_U", "ODTNZP_P"});
+    // The payroll templates keep the short domestic account and IBAN.
+    appendRepeated(fields, paymentPartyFields(18, 21), {"ODTNZP_U", "ODTNZP_P"});
     append(fields, {
                        {"ODTNZP_STOB", Text, 4, Nullable},
                        {"ODTNZP_SOPL", Text, 4, Nullable},

@@ -44,6 +44,15 @@ struct RegisteredSeed
     ReportingSeedProcedure reporting;
 };
 
+// Run by name, a reporting seed gives false on an error.
+RegisteredSeed reportingSeed(ReportingSeedProcedure reporting)
+{
+    return {[reporting](SyLibClsDataBase &db, const QString &table) {
+                return !reporting(db, table).has_value();
+            },
+            reporting};
+}
+
 QHash<QString, RegisteredSeed> &seedRegistry()
 {
     static QHash<QString, RegisteredSeed> seeds = [] {
@@ -66,13 +75,8 @@ QHash<QString, RegisteredSeed> &seedRegistry()
             payrollUnitSeeds(),
         };
         for (const auto &list : reportingLists)
-            for (const auto &entry : list) {
-                const ReportingSeedProcedure reporting = entry.second;
-                add(entry.first, {[reporting](SyLibClsDataBase &db, const QString &table) {
-                                      return !reporting(db, table).has_value();
-                                  },
-                                  reporting});
-            }
+            for (const auto &entry : list)
+                add(entry.first, reportingSeed(entry.second));
         return all;
     }();
     return seeds;
@@ -144,6 +148,12 @@ ScopedSeedReplacement::ScopedSeedReplacement(const QString &name, SeedProcedure 
     m_previous = previous.procedure;
     m_previousReporting = previous.reporting;
     seeds.insert(name, {std::move(procedure), {}});
+}
+
+ScopedSeedReplacement::ScopedSeedReplacement(const QString &name, ReportingSeedProcedure procedure)
+    : ScopedSeedReplacement(name, SeedProcedure())
+{
+    seedRegistry().insert(name, reportingSeed(std::move(procedure)));
 }
 
 ScopedSeedReplacement::~ScopedSeedReplacement()

@@ -60,10 +60,12 @@ const QStringList &duplicateSeedNames();
 SeedHook seedHook(const QString &name);
 
 // Puts another procedure under a seed's name for the guard's life (the old one comes back).
+// A reporting procedure's error ends the definition that runs it, as a reporting seed's does.
 class ScopedSeedReplacement
 {
 public:
     ScopedSeedReplacement(const QString &name, SeedProcedure procedure);
+    ScopedSeedReplacement(const QString &name, ReportingSeedProcedure procedure);
     ~ScopedSeedReplacement();
     ScopedSeedReplacement(const ScopedSeedReplacement &) = delete;
     ScopedSeedReplacement &operator=(const ScopedSeedReplacement &) = delete;

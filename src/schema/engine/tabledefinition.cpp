@@ -29,6 +29,12 @@ bool logError(const TableDefinition &def, const TableError &error)
     return false;
 }
 
+void notice(const QString &text, int style)
+{
+    if (core::AppServices::exists() && core::app().MessageService)
+        core::app().MessageService->MsgBox(text, style, core::programTitle());
+}
+
 // A fixed index name that another table of the database holds already gives way to the
 // next accepted name: made under the taken name, the index would fail and the table would
 // stand without its key. Only a failed look-up gives an error.
@@ -202,24 +208,26 @@ bool runTableDefinition(const TableDefinition &def, SyLibClsDataBase &db, const 
     // The new table and its first rows are one unit: a seed that fails leaves no empty
     // table behind, so the next run creates and seeds it again.
     core::TransactionGuard transaction(db.Connection());
+    QString creationError;
+    const QMetaObject::Connection heard =
+        QObject::connect(&db, &SyLibClsDataBase::Error,
+                         [&creationError](int, const QString &text) { creationError = text; });
     const bool created = db.DatabaseTable_Create(table, fields, indexes);
-    bool result = created;
+    QObject::disconnect(heard);
+    // Another connection made the table at the same moment, with its first rows: it stands
+    // once, and this run uses it as it is after saying so.
+    const bool madeElsewhere = !created && db.DatabaseTable_Exist(table);
+    const bool result = created || madeElsewhere;
     bool seed = false;
     switch (def.creation) {
     case TableCreation::Plain:
-        break;
-    case TableCreation::CheckedAgain:
-        result = created || db.DatabaseTable_Exist(table);
+    case TableCreation::CheckedAgain: // every failed creation is checked again above
         break;
     case TableCreation::WithMessage:
-        if (!created && core::AppServices::exists() && core::app().MessageService)
-            core::app().MessageService->MsgBox(u"Nije uspjelo kreiranje tabele!"_s, 48,
-                                               core::programTitle());
+        if (!result)
+            notice(u"Nije uspjelo kreiranje tabele!"_s, 48);
         break;
     case TableCreation::SeededAfterCheck:
-        result = created || db.DatabaseTable_Exist(table);
-        seed = result;
-        break;
     case TableCreation::Seeded:
         seed = created;
         break;
@@ -233,6 +241,8 @@ bool runTableDefinition(const TableDefinition &def, SyLibClsDataBase &db, const 
     if (!transaction.commit() && result)
         return logError(def, {db.Connection().lastError().nativeErrorCode().toInt(),
                               db.Connection().lastError().text(), def.procedure});
+    if (madeElsewhere && !creationError.isEmpty())
+        notice(creationError, 64);
     return result;
 }
 

@@ -151,7 +151,9 @@ QStringList acceptedIndexNames(const TableDefinition &def, const QString &table,
 // Runs the common sequence of a table-definition procedure: gate, name, lists, existence,
 // structure comparison or creation with the definition's finish (the creation and its seed
 // in one transaction). True when the table may be used. Errors go to the error log under
-// the definition's procedure name and module "sy_table", shown, and give false.
+// the definition's procedure name and module "sy_table", shown, and give false. A table
+// another connection made at the same moment counts as made, whatever the finish: it is
+// used as it stands, not seeded again, and a notice tells the user so.
 bool runTableDefinition(const TableDefinition &def, core::SyLibClsDataBase &db, const QString &name,
                         bool force, const TableRunSettings &settings);
 

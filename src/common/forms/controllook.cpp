@@ -1,0 +1,143 @@
+#include "controllook.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QProxyStyle>
+#include <QRadioButton>
+#include <QStyleOption>
+#include <QToolBar>
+#include <qdrawutil.h>
+
+namespace zorvu::common {
+
+namespace {
+
+constexpr const char *kAppearance = "appearance";
+
+int appearanceOf(const QWidget *widget)
+{
+    if (!widget)
+        return -1;
+    const QVariant value = widget->property(kAppearance);
+    return value.isValid() ? value.toInt() : -1;
+}
+
+class ControlLookStyle : public QProxyStyle
+{
+public:
+    ControlLookStyle()
+        : QProxyStyle(QApplication::style()->name())
+    {}
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const int look = appearanceOf(widget);
+        if (look >= 0 && element == CE_ToolBar) {
+            painter->fillRect(option->rect, option->palette.window());
+            if (look == 1)
+                qDrawShadePanel(painter, option->rect, option->palette, false, 1);
+            return;
+        }
+        if (look >= 0 && element == CE_ProgressBarGroove) {
+            // A single border in both looks: flat a plain line, 3D a sunken edge.
+            const QBrush base = option->palette.base();
+            if (look == 1) {
+                qDrawShadePanel(painter, option->rect, option->palette, true, 1, &base);
+            } else {
+                painter->fillRect(option->rect, base);
+                qDrawPlainRect(painter, option->rect, option->palette.color(QPalette::Dark), 1);
+            }
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (appearanceOf(widget) == 0 &&
+            (element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton)) {
+            drawFlatIndicator(element == PE_IndicatorRadioButton, option, painter);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+    static void drawFlatIndicator(bool round, const QStyleOption *option, QPainter *painter)
+    {
+        const QPalette &pal = option->palette;
+        const bool enabled = option->state & State_Enabled;
+        const QColor mark =
+            pal.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+        const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, round);
+        painter->setPen(QPen(mark, 1));
+        painter->setBrush(enabled ? pal.base() : pal.window());
+        if (round) {
+            painter->drawEllipse(box);
+            if (option->state & State_On) {
+                painter->setBrush(mark);
+                painter->setPen(Qt::NoPen);
+                const qreal inset = box.width() * 0.3;
+                painter->drawEllipse(box.adjusted(inset, inset, -inset, -inset));
+            }
+        } else {
+            painter->drawRect(box);
+            if (option->state & State_On) {
+                painter->setRenderHint(QPainter::Antialiasing, true);
+                painter->setPen(QPen(mark, qMax<qreal>(1.5, box.width() / 8)));
+                const QPointF tick[] = {
+                    {box.left() + box.width() * 0.2, box.top() + box.height() * 0.5},
+                    {box.left() + box.width() * 0.42, box.top() + box.height() * 0.72},
+                    {box.left() + box.width() * 0.8, box.top() + box.height() * 0.28}};
+                painter->drawPolyline(tick, 3);
+            } else if (option->state & State_NoChange) {
+                const qreal inset = box.width() * 0.25;
+                painter->fillRect(box.adjusted(inset, inset, -inset, -inset), mark);
+            }
+        }
+        painter->restore();
+    }
+};
+
+QStyle *controlLookStyle()
+{
+    // One proxy for the life of the application; the application deletes it with itself.
+    static QPointer<ControlLookStyle> style;
+    if (!style) {
+        style = new ControlLookStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+bool takesAppearance(const QWidget *control)
+{
+    return qobject_cast<const QToolBar *>(control) || qobject_cast<const QProgressBar *>(control) ||
+           qobject_cast<const QCheckBox *>(control) || qobject_cast<const QRadioButton *>(control);
+}
+
+} // namespace
+
+void setAppearance(QWidget *control, int appearance)
+{
+    if (!control || !takesAppearance(control))
+        return;
+    control->setProperty(kAppearance, appearance == 0 ? 0 : 1);
+    if (control->style() != controlLookStyle())
+        control->setStyle(controlLookStyle());
+    control->update();
+}
+
+int appearance(const QWidget *control)
+{
+    return appearanceOf(control);
+}
+
+} // namespace zorvu::common

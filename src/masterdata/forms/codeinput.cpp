@@ -1,0 +1,44 @@
+#include "codeinput.h"
+
+#include <pickers/forms/sy_brsif.h>
+
+#include <common/engine/userrights.h>
+
+#include <core/engine/recordset.h>
+#include <core/engine/twips.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QStyle>
+
+namespace zorvu::masterdata {
+
+void addDropDownButton(QLineEdit *input, std::function<void()> open)
+{
+    QAction *button = input->addAction(QApplication::style()->standardIcon(QStyle::SP_ArrowDown),
+                                       QLineEdit::TrailingPosition);
+    button->setObjectName(input->objectName() + QStringLiteral("_dropdown"));
+    QObject::connect(button, &QAction::triggered, input, [input, open = std::move(open)] {
+        input->setFocus();
+        open();
+    });
+}
+
+void pickCode(QLineEdit *input, const QString &listCode, const QString &statement,
+              const QString &keyField)
+{
+    core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
+    if (!db)
+        return;
+    core::Recordset rs;
+    // A list that cannot be read offers nothing to pick from; the input stays as it is.
+    if (!rs.open(*db, statement, {}, core::LockType::Optimistic))
+        return;
+    const QPoint below = input->mapToGlobal(QPoint(0, input->height()));
+    pickers::sy_brsif::LookUpSif(listCode, rs, input->window(), {{input->objectName(), keyField}},
+                                 true, core::pixelsToTwips(below.x()),
+                                 core::pixelsToTwips(below.y()), QString());
+}
+
+} // namespace zorvu::masterdata
