@@ -281,6 +281,9 @@ TEST_P(CountryWorkSet, a_closed_connection_is_logged_shown_and_gives_no_set)
     app().CompanyDatabase->Connection_Close();
     EXPECT_FALSE(TmpRsNZPDZEM());
     ASSERT_EQ(services().messages().shown.size(), 1u);
+    EXPECT_TRUE(services().messages().shown.front().prompt.contains(
+        u"Veza s bazom podataka tvrtke nije otvorena."_s))
+        << services().messages().shown.front().prompt.toStdString();
     QFile log(app().ErrorLog->LogFile());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray entry = log.readAll();

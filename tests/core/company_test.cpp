@@ -409,6 +409,7 @@ TEST(OwnerOnlyFiles, files_holding_a_login_or_password_are_written_0600_even_whe
     };
 
     leaveWide(u"Recents.dat"_s, crlf(block(1, u"Old"_s)));
+    leaveWide(u"Recents20230101.dat"_s, crlf(block(1, u"Older"_s)));
     SyLibClsCompany list(fixedDay(2024, 12, 31));
     list.CompanyRecentNaz = {u"Server"_s};
     list.CompanyRecentProvider = {u"MSSQL"_s};
@@ -430,8 +431,9 @@ TEST(OwnerOnlyFiles, files_holding_a_login_or_password_are_written_0600_even_whe
     leaveWide(u"AdminPassword.dat"_s, "old\n");
     ASSERT_TRUE(SetBuiltInAdminPassword(home.path(), u"nova"_s));
 
-    for (const QString &name : {u"Recents.dat"_s, u"Recents20241231.dat"_s, u"Options.dat"_s,
-                                u"Details.stf"_s, u"AdminPassword.dat"_s})
+    for (const QString &name :
+         {u"Recents.dat"_s, u"Recents20241231.dat"_s, u"Recents20230101.dat"_s, u"Options.dat"_s,
+          u"Details.stf"_s, u"AdminPassword.dat"_s})
         EXPECT_EQ(rights(home.file(name)), ownerOnly) << name.toStdString();
     EXPECT_TRUE(zorvu::test::readFileBytes(home.file(u"Recents20241231.dat"_s))
                     .startsWith("[RECENT1]\r\nCOMPANYNAZ=Old"));

@@ -540,6 +540,18 @@ TEST_P(RecordsetOnEngine, stored_values_beyond_a_types_range_read_as_no_value)
     }
     EXPECT_EQ(rs.value(u"S"_s).toFloat(), 1.5f);
     EXPECT_EQ(rs.value(u"IZN"_s).value<Money>().toPlain(0), u"922337203685477"_s);
+
+    // A stored infinity in a double column cannot go to a rowset file: the save says so and
+    // makes no file.
+    Recordset inf;
+    ASSERT_TRUE(inf.open(db, u"SELECT AUTOID, CAST(9e999 AS DOUBLE) AS R FROM TOPS"_s));
+    const QString file = home.file(u"INF.xml"_s);
+    EXPECT_FALSE(inf.save(file));
+    EXPECT_EQ(
+        inf.lastError().description,
+        u"Vrijednost polja R nije broj koji se može zapisati; datoteka %1 nije zapisana."_s.arg(
+            file));
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 const QString RowChanged = u"Zapis je u međuvremenu promijenio drugi korisnik. Osvježite prikaz "
@@ -1199,6 +1211,47 @@ TEST(RecordsetInMemory, saved_rowset_file_loads_back_with_types_and_nulls)
     broken.close();
     EXPECT_FALSE(loaded.openXml(broken.fileName()));
     EXPECT_FALSE(loaded.openXml(home.file(u"missing.xml"_s)));
+}
+
+// Every finite binary number reads back from the file as itself, however large or small or
+// with however many places; one the file cannot hold (infinite, not a number) fails the save.
+TEST(RecordsetInMemory, saved_rowset_file_keeps_every_finite_binary_number)
+{
+    zorvu::test::TempHome home;
+    const struct
+    {
+        double r;
+        float s;
+    } rows[] = {
+        {0.1, 0.29f},
+        {-2.25e60, std::numeric_limits<float>::max()},
+        {1.2345678901234567e-5, 1e-30f},
+        {5e-324, -std::numeric_limits<float>::denorm_min()},
+        {1e17, 123456.7f},
+        {-std::numeric_limits<double>::max(), 0.0f},
+    };
+    Recordset rs;
+    ASSERT_TRUE(rs.appendField(u"R"_s, FieldType::Double));
+    ASSERT_TRUE(rs.appendField(u"S"_s, FieldType::Single));
+    ASSERT_TRUE(rs.openInMemory());
+    for (const auto &row : rows) {
+        ASSERT_TRUE(rs.addNew());
+        ASSERT_TRUE(rs.setValue(u"R"_s, row.r));
+        ASSERT_TRUE(rs.setValue(u"S"_s, row.s));
+        ASSERT_TRUE(rs.update());
+    }
+    const QString file = home.file(u"BROJ.xml"_s);
+    ASSERT_TRUE(rs.save(file)) << rs.lastError().description.toStdString();
+    EXPECT_TRUE(zorvu::test::readFileBytes(file).contains("R=\"0.1\" S=\"0.29\""));
+    Recordset loaded;
+    ASSERT_TRUE(loaded.openXml(file)) << loaded.lastError().description.toStdString();
+    ASSERT_EQ(loaded.recordCount(), int(std::size(rows)));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.r);
+        EXPECT_EQ(loaded.value(u"R"_s).toDouble(), row.r);
+        EXPECT_EQ(loaded.value(u"S"_s).toFloat(), row.s);
+        loaded.moveNext();
+    }
 }
 
 TEST(GridValueFormat, numbers_dates_and_nulls_show_in_croatian_forms)

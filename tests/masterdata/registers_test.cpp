@@ -470,6 +470,9 @@ TEST_P(PostalFileTest, init_loads_the_file_in_its_order_and_a_missing_file_keeps
                     }));
     Shown r;
     show(r, u"mp_e_ptt0"_s);
+    ASSERT_NE(r.form->toolAction(u"tbinit"_s), nullptr);
+    EXPECT_EQ(r.form->toolAction(u"tbinit"_s)->toolTip(),
+              u"Popunjavanje tabele inicijalnim podacima"_s);
     services().answer({ResultYes});
     tool(*r.form, u"tbinit"_s);
     const QStringList loaded{u"10000|Zagreb"_s, u"20000|Dubrovnik"_s, u"10000|Sesvete"_s};

@@ -145,6 +145,8 @@ void RegisterForm::buildToolBar()
 {
     m_toolBar = buildKeyedToolBar(this, u"tbr_lista"_s, ToolButtons, m_register.toolbar,
                                   [this](const QString &key) { toolbarClicked(key); });
+    if (QAction *init = toolAction(u"tbinit"_s))
+        init->setToolTip(u"Popunjavanje tabele inicijalnim podacima"_s);
 }
 
 QAction *RegisterForm::toolAction(const QString &key) const

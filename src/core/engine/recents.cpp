@@ -290,7 +290,14 @@ bool SyLibClsCompany::WriteRecentFile(const QString &strPath)
             writeFileAtomically(QDir(strPath).filePath(backupName), old.readAll(), nullptr,
                                 FileAccess::OwnerOnly);
     }
-    return writeLineFile(file, lines, FileAccess::OwnerOnly);
+    if (!writeLineFile(file, lines, FileAccess::OwnerOnly))
+        return false;
+    // Copies written before the list was kept owner-only hold the same logins.
+    const QDir folder(strPath);
+    for (const QString &name :
+         folder.entryList({u"Recents*.dat"_s}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+        restrictToOwner(folder.filePath(name));
+    return true;
 }
 
 QString SyLibClsCompany::Company_Recent_Default(const QString &strPath)

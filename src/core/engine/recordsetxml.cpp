@@ -100,10 +100,16 @@ std::optional<QVariant> valueFromText(const QString &text, int type)
         return std::nullopt;
     }
     case FieldType::Single: {
-        const float x = text.toFloat(&ok);
-        if (empty || (ok && std::isfinite(x)))
-            return x;
-        return std::nullopt;
+        // Read as a double: the shortest text of the largest float ("3.4028235e+38") lies a
+        // little above it, and rounds to it, where a float reading would call it too large.
+        const double wide = text.toDouble(&ok);
+        constexpr double Largest = std::numeric_limits<float>::max();
+        constexpr double RoundsToLargest = 0x1.ffffffp127; // halfway to the next power of two
+        if (empty)
+            return 0.0f;
+        if (!ok || !(std::abs(wide) < RoundsToLargest))
+            return std::nullopt;
+        return std::abs(wide) <= Largest ? float(wide) : float(std::copysign(Largest, wide));
     }
     case FieldType::Double: {
         const double x = text.toDouble(&ok);
