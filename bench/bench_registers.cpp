@@ -1,7 +1,8 @@
 // What a register costs on a year of travel orders, beside the bare tools on the same data in
 // the same run: the program's own table engine makes the per-year travel-order tables (50 000
 // and 100 000 orders, an empty year for writing), then the program and sqlite3 / psql (and a
-// bare forward-only QSqlQuery) do the same work. Prints one line per measurement with the
+// bare QSqlQuery: forward-only for the whole-set read, one prepared INSERT for the writes) do
+// the same work. Prints one line per measurement with the
 // median time of both and their ratio. The server engine runs when ZORVU_TEST_PG_HOST (with
 // _PORT, _USER, _PASSWORD, as scripts/run-tests.sh sets them) names a server.
 //
@@ -256,28 +257,122 @@ double storedMegabytes(Engine &e, int year)
     return ok && q.next() ? q.value(0).toDouble() / (1024.0 * 1024.0) : 0;
 }
 
-QString writeScript(const Engine &e, const QString &folder)
+// Sets the values of order `number` into the pending new row of `rs`, as an entry form would.
+bool setOrder(Recordset &rs, int number)
+{
+    const QVariantList values = orderValues(number, false);
+    for (int i = 0; i < values.size(); ++i) {
+        QVariant v = values.at(i);
+        if (rs.field(rs.fieldIndex(OrderColumns.at(i))).type == FieldType::Currency)
+            v = QVariant::fromValue(Money::fromStoredDouble(v.toDouble()));
+        if (!rs.setValue(OrderColumns.at(i), v))
+            return false;
+    }
+    return true;
+}
+
+QString sqlLiteral(const QVariant &v, bool server)
+{
+    if (v.isNull())
+        return u"NULL"_s;
+    switch (v.metaType().id()) {
+    case QMetaType::QString:
+        return u'\'' + v.toString().replace(u'\'', u"''"_s) + u'\'';
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 17);
+    case QMetaType::Bool:
+        return server ? (v.toBool() ? u"TRUE"_s : u"FALSE"_s) : (v.toBool() ? u"1"_s : u"0"_s);
+    default:
+        return v.toString();
+    }
+}
+
+// What the program binds for the 2 000 writes: every column of the table but its AUTOID, the
+// unset ones at their empty values, each value as the engine is given it.
+struct Writes
+{
+    QStringList columns;
+    std::vector<QVariantList> rows;
+};
+
+bool programWrites(Engine &e, Writes *writes)
+{
+    Recordset rs;
+    if (!rs.open(*e.db, u"SELECT * FROM "_s + table(WriteYear) + u" WHERE 1 = 0"_s, {},
+                 LockType::Optimistic))
+        return false;
+    QList<int> written;
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        const RecordsetField &field = rs.field(i);
+        if (!field.autoIncrement &&
+            field.baseTable.compare(table(WriteYear), Qt::CaseInsensitive) == 0) {
+            written << i;
+            writes->columns << field.baseColumn;
+        }
+    }
+    for (int n = 1; n <= 2000; ++n) {
+        if (!rs.addNew() || !setOrder(rs, 300000 + n))
+            return false;
+        QVariantList values;
+        for (const int i : written)
+            values << bindable(rs.value(i), e.db->isServerEngine());
+        writes->rows.push_back(values);
+        rs.cancelUpdate();
+    }
+    return true;
+}
+
+QString insertInto(const Writes &writes, const QString &values)
+{
+    return u"INSERT INTO "_s + table(WriteYear) + u" ("_s + writes.columns.join(u',') +
+           u") VALUES ("_s + values + u')';
+}
+
+// The bare tool's script of the same writes in one transaction: psql runs one prepared
+// INSERT; sqlite3, which has no statement to prepare with, one INSERT per row.
+QString writeScript(const Engine &e, const Writes &writes, const QString &folder)
 {
     const QString path = QDir(folder).filePath(e.name + u"-writes.sql"_s);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return QString();
-    f.write("BEGIN;\n");
     const bool server = e.db->isServerEngine();
-    for (int n = 1; n <= 2000; ++n) {
+    f.write("BEGIN;\n");
+    if (server) {
+        QStringList marks;
+        for (int i = 1; i <= writes.columns.size(); ++i)
+            marks << u'$' + QString::number(i);
+        f.write((u"PREPARE w AS "_s + insertInto(writes, marks.join(u',')) + u";\n"_s).toUtf8());
+    }
+    for (const QVariantList &row : writes.rows) {
         QStringList literals;
-        for (const QVariant &v : orderValues(300000 + n, server)) {
-            if (v.metaType().id() == QMetaType::QString)
-                literals << u'\'' + v.toString().replace(u'\'', u"''"_s) + u'\'';
-            else
-                literals << v.toString();
-        }
-        f.write((u"INSERT INTO "_s + table(WriteYear) + u" ("_s + OrderColumns.join(u',') +
-                 u") VALUES ("_s + literals.join(u',') + u");\n"_s)
+        for (const QVariant &v : row)
+            literals << sqlLiteral(v, server);
+        f.write(((server ? u"EXECUTE w("_s + literals.join(u',') + u')'
+                         : insertInto(writes, literals.join(u','))) +
+                 u";\n"_s)
                     .toUtf8());
     }
     f.write("COMMIT;\n");
     return path;
+}
+
+// The same writes through a bare QSqlQuery: one prepared INSERT, its values bound, in one
+// transaction.
+bool bareWrites(Engine &e, const Writes &writes)
+{
+    QSqlDatabase db = e.db->Connection();
+    QSqlQuery q(db);
+    if (!db.transaction() ||
+        !q.prepare(insertInto(writes, QStringList(writes.columns.size(), u"?"_s).join(u','))))
+        return false;
+    for (const QVariantList &row : writes.rows) {
+        for (int i = 0; i < row.size(); ++i)
+            q.bindValue(i, row.at(i));
+        if (!q.exec())
+            return false;
+    }
+    return db.commit();
 }
 
 bool writeOrders(Engine &e)
@@ -288,16 +383,8 @@ bool writeOrders(Engine &e)
         return false;
     TransactionGuard guard(e.db->Connection());
     for (int n = 1; n <= 2000; ++n) {
-        const QVariantList values = orderValues(300000 + n, false);
-        if (!rs.addNew())
+        if (!rs.addNew() || !setOrder(rs, 300000 + n))
             return false;
-        for (int i = 0; i < values.size(); ++i) {
-            QVariant v = values.at(i);
-            if (rs.field(rs.fieldIndex(OrderColumns.at(i))).type == FieldType::Currency)
-                v = QVariant::fromValue(Money::fromStoredDouble(v.toDouble()));
-            if (!rs.setValue(OrderColumns.at(i), v))
-                return false;
-        }
         if (!rs.update()) {
             std::fprintf(stderr, "%s\n", qPrintable(rs.lastError().description));
             return false;
@@ -406,11 +493,23 @@ void run(Engine &e, const QString &folder)
     // 4. 2 000 orders written in one transaction.
     const QString clearWrites = u"DELETE FROM "_s + table(WriteYear);
     const double writes = timed([&] { return writeOrders(e); }, [&] { exec(e, clearWrites); });
-    const QString script = writeScript(e, folder);
-    const double writesBare =
+    Writes same;
+    if (!programWrites(e, &same))
+        return;
+    const QString script = writeScript(e, same, folder);
+    const double writesTool =
         timed([&] { return bareTool(e, QString(), script); }, [&] { exec(e, clearWrites); });
-    line(e, "2 000 orders written", writes, writesBare, e.db->isServerEngine() ? "psql" : "sqlite3",
-         "<= 2");
+    const double writesQuery =
+        timed([&] { return bareWrites(e, same); }, [&] { exec(e, clearWrites); });
+    // sqlite3 cannot prepare a statement and reuse it; a prepared QSqlQuery is the bare tool
+    // that writes as the program does.
+    if (e.db->isServerEngine()) {
+        line(e, "2 000 orders written", writes, writesTool, "psql", "<= 2");
+        line(e, "2 000 orders written", writes, writesQuery, "QSqlQuery", "(for reference)");
+    } else {
+        line(e, "2 000 orders written", writes, writesQuery, "QSqlQuery", "<= 2");
+        line(e, "2 000 orders written", writes, writesTool, "sqlite3", "(for reference)");
+    }
 
     // 5. 1 000 orders imported into an empty year and into a year of 100 000.
     exec(e, clearWrites);

@@ -1,3 +1,5 @@
+#include <travel/forms/travelentries.h>
+
 #include <masterdata/forms/masterdataentries.h>
 
 #include <company/forms/companyentries.h>
@@ -24,5 +26,6 @@ int main(int argc, char *argv[])
         zorvu::report::installReportEntries();
         zorvu::company::installCompanyEntries(window);
         zorvu::masterdata::installMasterDataEntries();
+        zorvu::travel::installTravelEntries();
     });
 }

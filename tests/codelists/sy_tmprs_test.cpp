@@ -189,6 +189,77 @@ TEST_F(WorkSets, field_7_2_follows_the_working_year_as_a_number_at_build_time)
               "invaliditetom po stopi od 0,2%"_s);
 }
 
+TEST_F(WorkSets, every_joppd_text_is_the_official_one_in_code_order)
+{
+    const QString submitterLiable =
+        u"Podnositelj po osnovi isplaćenog primitka/osnovice za obračun doprinosa ima obvezu "
+        "obračuna dodatnog doprinosa za mirovinsko osiguranje za staž osiguranja s povećanim "
+        "trajanjem kada se 12 mjeseci računa kao "_s;
+    const QString disabilityLiable =
+        u"Podnositelj je obveznik posebnog doprinosa za poticanje zapošljavanja osoba s "
+        "invaliditetom po stopi od "_s;
+    const QString basis = u"osiguranja/korištenja prava po osnovi za koju je izvršen obračun"_s;
+    const struct
+    {
+        const char *list;
+        const char16_t *year;
+        std::function<WorkSet()> build;
+        QStringList texts; // codes 0, 1, 2, ...
+    } cases[] = {
+        {"JOPPDT71",
+         u"2024",
+         TmpRsJOPPDT71,
+         {u"Podnositelj po osnovi isplaćenog primitka/obračunane naknade ili osnovice za obračun "
+          "doprinosa nema obvezu obračuna dodatnog doprinosa za mirovinsko osiguranje za staž "
+          "osiguranja s povećanim trajanjem"_s,
+          submitterLiable + u"14 mjeseci"_s, submitterLiable + u"15 mjeseci"_s,
+          submitterLiable + u"16 mjeseci"_s, submitterLiable + u"18 mjeseci"_s}},
+        {"JOPPDT72",
+         u"2024",
+         TmpRsJOPPDT72,
+         {u"Stjecatelj nema pravo na umanjenje"_s, u"Stjecatelj ima jednog poslodavca"_s,
+          u"Za stjecatelja se koriste podaci Porezne uprave o iznosu umanjenja mjesečne osnovice"_s,
+          u"Stjecatelj ima više poslodavaca i dostavlja izjavu o iznosima mjesečnih bruto plaća"_s}},
+        {"JOPPDT72",
+         u"2023",
+         TmpRsJOPPDT72,
+         {u"Podnositelj nije obveznik posebnog doprinosa za poticanje zapošljavanja osoba s "
+          "invaliditetom"_s,
+          disabilityLiable + u"0,1%"_s, disabilityLiable + u"0,2%"_s}},
+        {"JOPPDT8",
+         u"2024",
+         TmpRsJOPPDT8,
+         {u"Po osnovi isplaćenog primitka/obračunane naknade ili osnovice za obračun doprinosa ne "
+          "postoji obveza prethodnog obveznog osiguranja ili utvrđivanja prava po toj osnovi"_s,
+          u"Prvi mjesec obveznog "_s + basis, u"Zadnji mjesec obveznog "_s + basis,
+          u"Ostali mjeseci unutar obveznog "_s + basis,
+          u"Obvezno osiguranje/korištenje prava po osnovi za koju je izvršen obračun počinje i "
+          "završava unutar jednog (izvještajnog) mjeseca"_s,
+          u"Obveza doprinosa nastala nakon prestanka obveznog osiguranja i ne odnosi se na "
+          "određeni mjesec proveden u tom osiguranju"_s}},
+        {"JOPPDT9",
+         u"2024",
+         TmpRsJOPPDT9,
+         {u"Osiguranik nema radno vrijeme"_s, u"Osiguranik prijavljen na puno radno vrijeme"_s,
+          u"Osiguranik prijavljen na nepuno radno vrijeme"_s,
+          u"Osiguranik prijavljen na polovicu punog radnog vremena radi njege djeteta s "
+          "teškoćama u razvoju"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + QString::fromUtf16(c.year).toStdString());
+        app().CurrentCompany->CompanyGod = QString::fromUtf16(c.year);
+        const WorkSet set = c.build();
+        ASSERT_TRUE(set);
+        const QString list = QString::fromLatin1(c.list);
+        QStringList codes;
+        for (qsizetype code = 0; code < c.texts.size(); ++code)
+            codes << QString::number(code);
+        EXPECT_EQ(column(*set, list + u"_SIF"_s), codes);
+        ASSERT_TRUE(set->moveFirst());
+        EXPECT_EQ(column(*set, list + u"_NAZ"_s), c.texts);
+    }
+}
+
 TEST_F(WorkSets, world_countries_sort_the_statistical_codes_into_code_order)
 {
     const WorkSet set = TmpRsISZEWE();

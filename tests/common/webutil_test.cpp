@@ -89,6 +89,25 @@ TEST(DownloadUrlToFile, refusals_leave_no_file_and_the_old_file_untouched)
               QStringList({u"kept.bin"_s}));
 }
 
+// An address may carry a user name and password: a failure names the address without them.
+TEST(FetchUrl, failures_never_show_or_log_the_address_password)
+{
+    test::LoopbackServer missing(httpAnswer("not here", true, "500 Internal Server Error"));
+    const QString urls[] = {
+        u"http://ana:tajna@127.0.0.1:%1/f"_s.arg(missing.port()), // the server's status
+        u"http://ana:tajna@127.0.0.1:1/f"_s,                      // nothing answers
+        u"http://ana:tajna@example.com/f"_s,                      // refused
+    };
+    for (const QString &url : urls) {
+        const auto answer = FetchUrl(url, loopback());
+        ASSERT_FALSE(answer) << url.toStdString();
+        EXPECT_FALSE(answer.failure().userText.contains(u"tajna"_s))
+            << answer.failure().userText.toStdString();
+        EXPECT_FALSE(answer.failure().detail.contains(u"tajna"_s))
+            << answer.failure().detail.toStdString();
+    }
+}
+
 TEST(CreateGuid, gives_32_upper_case_hex_digits)
 {
     const QRegularExpression pattern(u"^[0-9A-F]{32}$"_s);

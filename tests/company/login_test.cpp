@@ -1,4 +1,5 @@
 #include <company/engine/userlogin.h>
+#include <company/forms/companychoice.h>
 #include <company/forms/sy_log.h>
 
 #include <schema/engine/tableregistry.h>
@@ -15,6 +16,8 @@
 #include <core/engine/tabledef.h>
 #include <core/engine/tablelinks.h>
 #include <core/engine/textfiles.h>
+
+#include <core/forms/mainzorvu.h>
 
 #include <support/enginefixture.h>
 
@@ -454,6 +457,17 @@ TEST_P(OpeningSteps, an_opened_company_gets_its_system_tables_and_the_saved_layo
     ASSERT_TRUE(again.openEntry(entryOf(db(), services().programFolder() + u"/acme"_s)));
     EXPECT_TRUE(services().messages().shown.empty())
         << services().messages().prompts().join(u'|').toStdString();
+}
+
+TEST_P(OpeningSteps, the_window_shows_the_administrator_who_entered_a_new_company)
+{
+    const InstalledLoginSteps steps;
+    mainzorvu window;
+    EXPECT_NE(window.statusPanelText(u"us"_s), u"admin"_s);
+    CompanyOpening &opening = installCompanyOpening(window);
+    ASSERT_TRUE(opening.openEntry(entryOf(db(), services().programFolder() + u"/acme"_s)))
+        << services().messages().prompts().join(u'|').toStdString();
+    EXPECT_EQ(window.statusPanelText(u"us"_s), u"admin"_s);
 }
 
 TEST_P(OpeningSteps, an_older_database_still_gets_the_version_warning)

@@ -291,6 +291,27 @@ TEST_P(PasswordChangeTest, entry_makes_sure_of_the_users_table_and_opens_only_wi
     app().CompanyDatabase->Connection_Close();
 }
 
+TEST_P(PasswordChangeTest, entry_says_once_when_the_users_table_cannot_be_made_and_goes_on)
+{
+    ASSERT_TRUE(openSecondConnection(*app().CompanyDatabase));
+    // A view in the table's place: the table can neither be read as one nor be made.
+    exec(db(), u"DROP TABLE SUSR"_s);
+    exec(db(), u"CREATE VIEW SUSR AS SELECT 1 AS SUSR_KOR"_s);
+    bool shown = false;
+    zorvu::test::ModalDriver closer([&shown](QWidget *modal) {
+        shown = true;
+        modal->close();
+    });
+    EXPECT_TRUE(sy_cpass::sy_cpass_susr());
+    closer.stop();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(services().messages().prompts(),
+              QStringList{u"Otvaranje tabele SUSR nije uspjelo!"_s});
+    ASSERT_FALSE(services().messages().shown.empty());
+    EXPECT_EQ(services().messages().shown.front().buttons, 48);
+    app().CompanyDatabase->Connection_Close();
+}
+
 TEST_P(PasswordChangeTest, dialog_closes_without_storing_for_a_login_without_a_row)
 {
     ASSERT_TRUE(openSecondConnection(*app().CompanyDatabase));

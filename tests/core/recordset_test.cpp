@@ -600,8 +600,8 @@ TEST_P(RecordsetOnEngine, a_write_over_another_users_change_is_refused_and_other
 
 // Every type's value as read (doubles and amounts the database computed, a single, a date, a
 // time with a fraction of a second another program wrote, trailing blanks, nulls, the old
-// engines' zero date with and without a time, which reads as no date) finds its row again: an
-// update checks each changed column, a delete every column.
+// engines' zero date, which reads as no date, and a time of day kept on that day, which is a
+// value) finds its row again: an update checks each changed column, a delete every column.
 TEST_P(RecordsetOnEngine, values_as_read_find_their_row_again_for_every_type)
 {
     run(u"CREATE TABLE TVRS ("_s + autoId() + u", T "_s + text(20) + u", M "_s + memo() +
@@ -618,7 +618,7 @@ TEST_P(RecordsetOnEngine, values_as_read_find_their_row_again_for_every_type)
     ASSERT_EQ(rs.recordCount(), 2);
     EXPECT_EQ(rs.value(u"TS"_s).toDateTime().time(), QTime(10, 0, 0, 250));
     EXPECT_TRUE(rs.value(u"Z"_s).isNull());
-    EXPECT_TRUE(rs.value(u"ZT"_s).isNull());
+    EXPECT_EQ(rs.value(u"ZT"_s).toDateTime(), QDateTime(QDate(1899, 12, 30), QTime(10, 30)));
 
     const struct
     {
@@ -1279,6 +1279,12 @@ TEST(GridValueFormat, numbers_dates_and_nulls_show_in_croatian_forms)
          "dd.mm.yyyy hh:nn", "15.01.2024 08:05"},
         {QVariant(), FieldType::Currency, "#,##0.00", ""},
         {QVariant(true), FieldType::Boolean, "", "Da"},
+        // Optional digits only: zero shows nothing, other numbers whole.
+        {QVariant(0), FieldType::Integer, "######", ""},
+        {QVariant(-2), FieldType::SmallInt, "#", "-2"},
+        {QVariant(1234.5f), FieldType::Single, "###,###,##0.000;;#;#", "1.234,500"},
+        {QVariant(QDateTime(QDate(2024, 3, 7), QTime(0, 0))), FieldType::Date, "DD.MM.YYYY",
+         "07.03.2024"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shown);

@@ -105,8 +105,37 @@ TEST_P(CodeChangeTest, a_year_without_trips_and_drives_still_changes_and_quotes_
     const auto same = changeCode(db(), routeCodeChange(), Year, u"D'Arcy"_s, u"D'Arcy  "_s);
     ASSERT_TRUE(same);
     EXPECT_EQ(same.value(), CodeChangeOutcome::Unchanged);
-    EXPECT_EQ(validateCodeChange(u"  "_s)->message, u"Šifra mora biti popunjena!"_s);
-    EXPECT_FALSE(validateCodeChange(u"B"_s));
+
+    // An empty old code would move every order without a route: refused, nothing written.
+    order(2, QString());
+    ASSERT_FALSE(changeCode(db(), routeCodeChange(), Year, u"  "_s, u"E"_s));
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM PNAL2024 WHERE PNAL_REL = 'E'"_s), QStringList{u"0"_s});
+}
+
+TEST(CodeChangeCheck, an_empty_old_or_new_code_is_refused_on_its_own_field)
+{
+    struct Case
+    {
+        QString oldCode, newCode, field;
+    };
+    const Case cases[] = {
+        {u""_s, u"B"_s, u"tdbt_krit_oldsif"_s},
+        {u"  "_s, u"  "_s, u"tdbt_krit_oldsif"_s},
+        {u"A"_s, u"  "_s, u"tdbt_krit_newsif"_s},
+        {u"A"_s, u"B"_s, QString()},
+    };
+    for (const Case &c : cases) {
+        const core::Validation problem = validateCodeChange(c.oldCode, c.newCode);
+        SCOPED_TRACE(c.oldCode.toStdString() + "/" + c.newCode.toStdString());
+        if (c.field.isEmpty()) {
+            EXPECT_FALSE(problem);
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->field, c.field);
+        EXPECT_EQ(problem->message, u"Šifra mora biti popunjena!"_s);
+        EXPECT_EQ(problem->style, 48);
+    }
 }
 
 TEST_P(CodeChangeTest, a_failing_step_leaves_every_table_as_it_was)
@@ -191,7 +220,7 @@ TEST_P(EmployeeEngineTest, contacts_come_from_the_payroll_row_of_the_same_oib)
     EXPECT_TRUE(updated.value());
     EXPECT_EQ(rows(u"SELECT DZAP_MB, DZAP_TEL, DZAP_EMA FROM DZAP ORDER BY DZAP_MB"_s),
               (QStringList{u"1|091 222|"_s, u"2|01 111|stari@x.hr"_s, u"3|01 111|stari@x.hr"_s}));
-    EXPECT_EQ(progress, (QList<int>{33, 66, 100}));
+    EXPECT_EQ(progress, (QList<int>{33, 67, 100}));
     EXPECT_EQ(list.text(u"DZAP_MB"_s), u"3"_s) << "the list keeps its row";
 }
 

@@ -7,6 +7,8 @@
 
 #include <pickers/forms/sy_brsif.h>
 
+#include <common/engine/dataexport.h>
+
 #include <common/forms/datagrid.h>
 #include <common/forms/numberinput.h>
 #include <common/forms/sy_ctrla.h>
@@ -20,9 +22,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -320,7 +325,16 @@ TEST_P(RegistersTest, prom_id_renames_a_route_in_the_years_documents_or_changes_
             QTest::mouseClick(ok, Qt::LeftButton);
             EXPECT_EQ(prompts().back(), u"Šifra mora biti popunjena!"_s);
 
+            // A cleared old code is refused before any question is asked.
+            typeInto(w, u"tdbt_krit_oldsif"_s, QString());
             typeInto(w, u"tdbt_krit_newsif"_s, u"B"_s);
+            const qsizetype asked = prompts().size();
+            QTest::mouseClick(ok, Qt::LeftButton);
+            EXPECT_EQ(prompts().size(), asked + 1);
+            EXPECT_EQ(prompts().back(), u"Šifra mora biti popunjena!"_s);
+            EXPECT_EQ(w->focusWidget(), input(w, u"tdbt_krit_oldsif"_s));
+            typeInto(w, u"tdbt_krit_oldsif"_s, u"A"_s);
+
             services().answer({ResultNo});
             QTest::mouseClick(ok, Qt::LeftButton);
             EXPECT_EQ(rows(u"SELECT DREL_SIF FROM DREL"_s), QStringList{u"A"_s});
@@ -357,6 +371,29 @@ TEST_P(RegistersTest, init_refills_the_countries_and_a_currency_must_exist)
     run(u"INSERT INTO DZEM (DZEM_OZN, DZEM_NAZ, DZEM_VDN) VALUES ('XX', 'Moja', 12)"_s);
     Shown r;
     show(r, u"mp_e_drz0"_s);
+    EXPECT_EQ(r.form->toolAction(u"tbprint"_s)->text(), u"Ispis"_s);
+    // The administrator lock is asked first; refused, nothing else happens.
+    int lockAsked = 0;
+    bool lockOpens = false;
+    common::sy_util::SetAdministratorLock([&] {
+        ++lockAsked;
+        return lockOpens;
+    });
+    const auto unlock = qScopeGuard([] { common::sy_util::SetAdministratorLock({}); });
+    tool(*r.form, u"tbinit"_s);
+    EXPECT_EQ(lockAsked, 1);
+    EXPECT_TRUE(prompts().isEmpty());
+
+    lockOpens = true;
+    services().answer({ResultNo});
+    tool(*r.form, u"tbinit"_s);
+    EXPECT_EQ(lockAsked, 2);
+    ASSERT_EQ(prompts().size(), 1);
+    EXPECT_EQ(prompts().back(), u"Ova operacija briše trenutni sadržaj u tabeli i puni tabelu "
+                                "inicijalnim podacima!\r\nNastavak?\r\n"_s);
+    EXPECT_EQ(rows(u"SELECT DZEM_OZN FROM DZEM"_s), QStringList{u"XX"_s}) << "No keeps the rows";
+    EXPECT_EQ(r.list.recordCount(), 1);
+
     services().answer({ResultYes});
     tool(*r.form, u"tbinit"_s);
     EXPECT_EQ(r.list.recordCount(), 33);
@@ -510,9 +547,12 @@ TEST_P(RegistersTest, texts_are_stored_trimmed_and_a_null_flag_reads_clear)
     run(u"INSERT INTO DTXT (DTXT_SIF, DTXT_NAZ, DTXT_AKT) VALUES ('MAIL', 'Pošta', NULL)"_s);
     Shown r;
     show(r, u"mp_e_txt0"_s);
+    EXPECT_EQ(r.form->toolAction(u"tbprint"_s)->text(), u"Ispiši"_s);
     {
         const ModalDriver editor(u"mp_e_txt1"_s, [&](QWidget *w) {
             QApplication::setActiveWindow(w);
+            for (const QLabel *label : w->findChildren<QLabel *>(QRegularExpression(u"^lbl_"_s)))
+                EXPECT_TRUE(label->text().endsWith(u" . ."_s)) << label->text().toStdString();
             EXPECT_FALSE(w->findChild<QCheckBox *>(u"chkb_dtxt_akt"_s)->isChecked());
             EXPECT_FALSE(input(w, u"tdbt_dtxt_sif"_s)->isEnabled());
             cancel(w);
@@ -543,27 +583,46 @@ TEST_P(RegistersTest, texts_are_stored_trimmed_and_a_null_flag_reads_clear)
 
 TEST_P(RegistersTest, a_failed_update_keeps_the_editor_open_and_logs_it)
 {
-    make({"TABLE126"});
-    run(u"INSERT INTO DTXT (DTXT_SIF, DTXT_NAZ) VALUES ('AB', 'Staro')"_s);
-    Shown r;
-    show(r, u"mp_e_txt0"_s);
+    // Both editors that trim their inputs before the kit's save, each losing its table.
+    struct Case
     {
-        const ModalDriver editor(u"mp_e_txt1"_s, [&](QWidget *w) {
-            QApplication::setActiveWindow(w);
-            typeInto(w, u"tdbt_dtxt_naz"_s, u"Novo"_s);
-            exec(db(), u"DROP TABLE DTXT"_s);
-            save(w);
-            EXPECT_TRUE(w->isVisible());
-            EXPECT_EQ(input(w, u"tdbt_dtxt_naz"_s)->text(), u"Novo"_s);
-            cancel(w);
-        });
-        key(*r.form, Qt::Key_F4);
+        QString list, editor, row, table, input, field;
+    };
+    const Case cases[] = {
+        {u"mp_e_txt0"_s, u"mp_e_txt1"_s,
+         u"INSERT INTO DTXT (DTXT_SIF, DTXT_NAZ) VALUES ('AB', 'Staro')"_s, u"DTXT"_s,
+         u"tdbt_dtxt_naz"_s, u"DTXT_NAZ"_s},
+        {u"mp_e_zap0"_s, u"mp_e_zap1"_s,
+         u"INSERT INTO DZAP (DZAP_MB, DZAP_PRE, DZAP_IME, DZAP_MPR, DZAP_ZAN, DZAP_RMJ) "
+         "VALUES (1, 'Horvat', 'Staro', 'Zagreb', 'Vozač', 'Prijevoz')"_s,
+         u"DZAP"_s, u"tdbt_zap_ime"_s, u"DZAP_IME"_s},
+    };
+    make({"TABLE126", "TABLE301", "TABLE321", "TABLE110"});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.editor.toStdString());
+        run(c.row);
+        const qsizetype shownBefore = prompts().size();
+        const qsizetype loggedBefore = errorLog().size();
+        Shown r;
+        show(r, c.list);
+        {
+            const ModalDriver editor(c.editor, [&](QWidget *w) {
+                QApplication::setActiveWindow(w);
+                typeInto(w, c.input, u"Novo"_s);
+                exec(db(), u"DROP TABLE "_s + c.table);
+                save(w);
+                EXPECT_TRUE(w->isVisible());
+                EXPECT_EQ(input(w, c.input)->text(), u"Novo"_s);
+                cancel(w);
+            });
+            key(*r.form, Qt::Key_F4);
+        }
+        ASSERT_EQ(prompts().size(), shownBefore + 1);
+        EXPECT_TRUE(prompts().back().startsWith(u"Podatak se ne može spremiti."_s))
+            << prompts().back().toStdString();
+        EXPECT_TRUE(errorLog().mid(loggedBefore).contains("Pohrani")) << errorLog().toStdString();
+        EXPECT_EQ(r.list.text(c.field), u"Staro"_s);
     }
-    ASSERT_EQ(prompts().size(), 1);
-    EXPECT_TRUE(prompts().back().startsWith(u"Podatak se ne može spremiti."_s))
-        << prompts().back().toStdString();
-    EXPECT_TRUE(errorLog().contains("Pohrani")) << errorLog().toStdString();
-    EXPECT_EQ(r.list.text(u"DTXT_NAZ"_s), u"Staro"_s);
 }
 
 // ---- the code-list picker's call-backs
@@ -617,7 +676,6 @@ TEST_P(RegistersTest, the_picker_adds_through_the_owning_editors_as_its_settings
     }
     EXPECT_EQ(rows(u"SELECT DREL_SIF FROM DREL"_s), QStringList{u"NOVA"_s});
     EXPECT_EQ(routes.recordCount(), 1);
-    pickers::sy_brsif::setMaintenance({});
 }
 
 ZORVU_ENGINE_TESTS(RegistersTest);

@@ -7,6 +7,7 @@
 #include <common/forms/datagrid.h>
 #include <common/forms/popupmenu.h>
 
+#include <core/engine/entryregistry.h>
 #include <core/engine/recordset.h>
 #include <core/engine/twips.h>
 
@@ -38,6 +39,7 @@
 using namespace zorvu::pickers;
 using namespace zorvu::core;
 using zorvu::common::DataGrid;
+using zorvu::core::ScopedEntry;
 using zorvu::test::ModalDriver;
 using zorvu::test::waitUntil;
 using namespace Qt::Literals::StringLiterals;
@@ -500,8 +502,9 @@ TEST_F(PickerFormTest, chart_of_accounts_starts_filtering_by_the_beginning)
 TEST_F(PickerFormTest, keys_reach_only_the_actions_the_picker_gives_them)
 {
     auto rs = countries();
-    QStringList actions;
-    sy_brsif::setMaintenance([&actions](sy_brsif &, const QString &action) { actions << action; });
+    int added = 0;
+    const ScopedEntry adding(u"mp_e_drz1.Stavka_BrSif_Add"_s,
+                             [&added](const QVariantList &) { ++added; });
     sy_brsif picker(u"DZEM"_s, *rs, nullptr, {}, true, 0, 0, QString());
     picker.show();
     ASSERT_TRUE(waitUntil([&picker] { return picker.isActiveWindow(); }));
@@ -512,8 +515,13 @@ TEST_F(PickerFormTest, keys_reach_only_the_actions_the_picker_gives_them)
     QTest::keyClick(view, Qt::Key_F9, Qt::ShiftModifier);
     QTest::keyClick(view, Qt::Key_F4, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier); // no close: not a picker key
-    sy_brsif::setMaintenance({});
-    EXPECT_EQ(actions, (QStringList{u"add"_s, u"view_st"_s, u"view_ka"_s, u"clone"_s}));
+    // F9 adds through the country editor; the country list offers no state (F3), card (F7)
+    // or copy (Shift+F9).
+    EXPECT_EQ(added, 1);
+    const QString notHere = u"Operacija nije aktivna na ovom mjestu!"_s;
+    EXPECT_EQ(
+        services.messages().prompts(),
+        (QStringList{notHere, notHere, notHere + u"\r\nOperacija je aktivna u šifrarniku."_s}));
     EXPECT_TRUE(picker.isVisible());
 
     // Tab sorts the current column again, downwards.
@@ -527,13 +535,16 @@ TEST_F(PickerFormTest, grid_has_the_focus_whenever_the_picker_is_active_again)
     auto rs = countries();
     // An owning form shown over the picker and closed again; the window system then makes the
     // picker active again.
-    sy_brsif::setMaintenance([](sy_brsif &picker, const QString &) {
-        QDialog owning(&picker);
-        ModalDriver driver([](QWidget *shown) { static_cast<QDialog *>(shown)->accept(); });
-        owning.exec();
-        picker.activateWindow();
-    });
+    sy_brsif *shownPicker = nullptr;
+    const ScopedEntry owningForm(
+        u"mp_e_drz1.Stavka_BrSif_Add"_s, [&shownPicker](const QVariantList &) {
+            QDialog owning(shownPicker);
+            ModalDriver driver([](QWidget *shown) { static_cast<QDialog *>(shown)->accept(); });
+            owning.exec();
+            shownPicker->activateWindow();
+        });
     sy_brsif picker(u"DZEM"_s, *rs, nullptr, {}, true, 0, 0, QString());
+    shownPicker = &picker;
     picker.show();
     ASSERT_TRUE(waitUntil([&picker] { return picker.isActiveWindow(); }));
     QWidget *button = picker.toolBar()->widgetForAction(picker.toolAction(u"IDFIND"_s));
@@ -552,7 +563,6 @@ TEST_F(PickerFormTest, grid_has_the_focus_whenever_the_picker_is_active_again)
     focusAway();
     picker.PopUpMenu1_ItemClick(u"add"_s);
     EXPECT_TRUE(waitUntil([&picker] { return picker.grid()->view()->hasFocus(); }));
-    sy_brsif::setMaintenance({});
 
     // Marking gives the grid the focus even when the list refuses the marks.
     focusAway();

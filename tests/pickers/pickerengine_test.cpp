@@ -72,11 +72,17 @@ TEST(PickerLayouts, tables_load_without_a_fault_and_serve_the_travel_lists)
 
 TEST(PickerLayouts, every_column_names_a_field_of_its_list_s_table)
 {
+    // The JOPPD page-B code lists are work sets built in memory, not tables; the general code
+    // lists all show the one table DSIF.
+    const QStringList workSets{u"JOPPDT71"_s, u"JOPPDT72"_s, u"JOPPDT8"_s, u"JOPPDT9"_s};
     for (const PickerLayout &layout : PickerLayoutRegistry::instance().layouts()) {
         for (const QString &code : layout.listCodes) {
+            if (workSets.contains(code))
+                continue;
+            const QString shown = code.startsWith(u"DSIF"_s) ? u"DSIF"_s : code;
             const zorvu::schema::TableDefinition *table = nullptr;
             for (const auto &definition : zorvu::schema::TableRegistry::instance().definitions())
-                if (definition.baseName == code)
+                if (definition.baseName == shown)
                     table = &definition;
             ASSERT_NE(table, nullptr) << code.toStdString();
             for (const PickerColumn &column : layout.columns) {

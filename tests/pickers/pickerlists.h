@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,15 @@ memoryList(const QList<std::tuple<QString, int, int>> &fields, const QList<QVari
     }
     rs->moveFirst();
     return rs;
+}
+
+// The values of one field over the rows in view, as texts.
+inline QStringList viewValues(const core::Recordset &rs, const QString &field)
+{
+    QStringList values;
+    for (int row = 0; row < rs.viewRowCount(); ++row)
+        values << rs.valueAt(row, rs.fieldIndex(field)).toString();
+    return values;
 }
 
 } // namespace zorvu::test

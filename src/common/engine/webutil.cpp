@@ -34,7 +34,8 @@ void showAndLog(const QString &text, const QString &detail)
 
 struct Transfer
 {
-    QSaveFile *file = nullptr;
+    QSaveFile *file = nullptr; // null: the answer is kept in `body`
+    QByteArray body;
     qint64 received = 0;
     qint64 limit = 0;
     bool tooLarge = false;
@@ -49,12 +50,61 @@ size_t writeBlock(char *data, size_t size, size_t count, void *userData)
         transfer->tooLarge = true;
         return 0; // aborts the transfer
     }
-    if (transfer->file->write(data, bytes) != bytes) {
-        transfer->writeFailed = true;
-        return 0;
+    if (transfer->file) {
+        if (transfer->file->write(data, bytes) != bytes) {
+            transfer->writeFailed = true;
+            return 0;
+        }
+    } else {
+        transfer->body.append(data, bytes);
     }
     transfer->received += bytes;
     return size_t(bytes);
+}
+
+// One GET with the limits of `options`; the answer goes where `transfer` says. The curl
+// result, with `detail` set on failure and `status` to the answer's HTTP status.
+CURLcode performGet(const QUrl &parsed, const DownloadOptions &options, Transfer &transfer,
+                    bool failOnHttpError, long *status, QString *detail)
+{
+    static std::once_flag init;
+    std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) {
+        *detail = u"curl_easy_init failed"_s;
+        return CURLE_FAILED_INIT;
+    }
+    const QByteArray urlBytes = parsed.toEncoded();
+    const QByteArray agent = core::executableName().toUtf8();
+    std::array<char, CURL_ERROR_SIZE> errorBuffer{};
+    CURL *h = curl.get();
+    curl_easy_setopt(h, CURLOPT_URL, urlBytes.constData());
+    curl_easy_setopt(h, CURLOPT_USERAGENT, agent.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR,
+                     parsed.scheme().toLower() == u"http"_s ? "http" : "https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "127.0.0.1,::1,localhost");
+    curl_easy_setopt(h, CURLOPT_FAILONERROR, failOnHttpError ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, long(options.timeoutSeconds));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(options.connectTimeoutSeconds));
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBytes));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBlock);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer.data());
+
+    const CURLcode result = curl_easy_perform(h);
+    *status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, status);
+    if (result != CURLE_OK)
+        *detail = QString::fromLatin1(curl_easy_strerror(result)) + u": "_s +
+                  QString::fromLocal8Bit(errorBuffer.data()) + u" ("_s +
+                  parsed.toString(QUrl::RemoveUserInfo) + u')';
+    return result;
 }
 
 bool isAllowedAddress(const QUrl &url, const DownloadOptions &options)
@@ -97,15 +147,6 @@ bool DownloadUrlToFile(const QString &url, const QString &path, const DownloadOp
         return false;
     }
 
-    static std::once_flag init;
-    std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl) {
-        showAndLog(u"An error occurred calling InternetOpen function"_s,
-                   u"curl_easy_init failed"_s);
-        return false;
-    }
-
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         showAndLog(u"Datoteku "_s + path + u" nije moguće zapisati!"_s, file.errorString());
@@ -114,36 +155,14 @@ bool DownloadUrlToFile(const QString &url, const QString &path, const DownloadOp
     Transfer transfer;
     transfer.file = &file;
     transfer.limit = options.maxBytes;
-
-    const QByteArray urlBytes = parsed.toEncoded();
-    const QByteArray agent = core::executableName().toUtf8();
-    std::array<char, CURL_ERROR_SIZE> errorBuffer{};
-    CURL *h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, urlBytes.constData());
-    curl_easy_setopt(h, CURLOPT_USERAGENT, agent.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR,
-                     parsed.scheme().toLower() == u"http"_s ? "http" : "https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "127.0.0.1,::1,localhost");
-    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, long(options.timeoutSeconds));
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(options.connectTimeoutSeconds));
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBytes));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBlock);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer.data());
-
-    const CURLcode result = curl_easy_perform(h);
+    long status = 0;
+    QString detail;
+    const CURLcode result = performGet(parsed, options, transfer, true, &status, &detail);
     if (result != CURLE_OK) {
         file.cancelWriting();
-        const QString detail = QString::fromLatin1(curl_easy_strerror(result)) + u": "_s +
-                               QString::fromLocal8Bit(errorBuffer.data()) + u" ("_s + url + u')';
-        if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+        if (result == CURLE_FAILED_INIT)
+            showAndLog(u"An error occurred calling InternetOpen function"_s, detail);
+        else if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
             showAndLog(u"Preuzeta datoteka je veća od dopuštenih "_s +
                            QString::number(options.maxBytes) + u" bajtova!"_s,
                        detail);
@@ -158,6 +177,32 @@ bool DownloadUrlToFile(const QString &url, const QString &path, const DownloadOp
         return false;
     }
     return true;
+}
+
+core::Result<QByteArray> FetchUrl(const QString &url, const DownloadOptions &options)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    // A user name and password in the address are never shown or logged.
+    const QString shown = parsed.isValid() ? parsed.toString(QUrl::RemoveUserInfo) : url;
+    if (url.isEmpty() || !isAllowedAddress(parsed, options))
+        return core::Failure{u"Adresa nije dopuštena (samo https): "_s + shown,
+                             u"refused address "_s + shown};
+    Transfer transfer;
+    transfer.limit = options.maxBytes;
+    long status = 0;
+    QString detail;
+    const CURLcode result = performGet(parsed, options, transfer, false, &status, &detail);
+    if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+        return core::Failure{u"Odgovor je veći od dopuštenih "_s +
+                                 QString::number(options.maxBytes) + u" bajtova."_s,
+                             detail};
+    if (result != CURLE_OK)
+        return core::Failure{u"Adresa "_s + shown + u" nije dostupna."_s, detail};
+    if (status != 200)
+        return core::Failure{u"Poslužitelj je odgovorio statusom "_s + QString::number(status) +
+                                 u'.',
+                             u"HTTP "_s + QString::number(status) + u" ("_s + shown + u')'};
+    return transfer.body;
 }
 
 bool IsValidEmail(const QString &address)

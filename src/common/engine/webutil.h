@@ -1,5 +1,8 @@
 #pragma once
 
+#include <core/engine/result.h>
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +28,12 @@ struct DownloadOptions
 // through the message service and logged; true on success. Blocks until the transfer ends.
 bool DownloadUrlToFile(const QString &url, const QString &path,
                        const DownloadOptions &options = DownloadOptions());
+
+// Downloads a URL into memory with the same limits. Only an answer with HTTP status 200 is
+// taken; a refused address, an unreachable server, another status or a too large answer is a
+// failure whose user text names the reason (nothing is shown here).
+core::Result<QByteArray> FetchUrl(const QString &url,
+                                  const DownloadOptions &options = DownloadOptions());
 
 // True when the address has an "@", a "." from the second character after it on, no ".."
 // there, and does not end with ".".

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -19,6 +20,31 @@ namespace zorvu::common {
 
 using namespace Qt::Literals::StringLiterals;
 using core::Recordset;
+
+namespace {
+
+// Draws the columns that wrap their text wrapped, whatever the grid's own setting.
+class ColumnWrapDelegate : public QStyledItemDelegate
+{
+public:
+    explicit ColumnWrapDelegate(DataGrid *grid)
+        : QStyledItemDelegate(grid)
+        , m_grid(grid)
+    {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() < m_grid->columnCount() && m_grid->column(index.column()).wrap)
+            option->features |= QStyleOptionViewItem::WrapText;
+    }
+
+private:
+    const DataGrid *m_grid;
+};
+
+} // namespace
 
 // Adds what only the grid knows to the recordset model: heading pictures and the marks.
 class DataGrid::Proxy : public QIdentityProxyModel
@@ -36,6 +62,28 @@ public:
         const DataGridColumn *column = columnAt(index.column());
         if (!column)
             return QIdentityProxyModel::data(index, role);
+        if (const DataGridDisplayRules *rules = m_grid->m_rules) {
+            if (role == Qt::BackgroundRole || role == Qt::ForegroundRole) {
+                const QColor patch = rules->cellPatchColor(*m_grid, index.row(), index.column());
+                if (patch.isValid())
+                    return patch;
+            }
+            if (role == Qt::ForegroundRole) {
+                const QColor text = rules->cellTextColor(*m_grid, index.row(), index.column());
+                if (text.isValid())
+                    return text;
+            }
+            if (role == Qt::BackgroundRole) {
+                const QColor row = rules->rowBackColor(*m_grid, index.row());
+                if (row.isValid())
+                    return row;
+            }
+            if (role == Qt::ToolTipRole)
+                return rules->cellTip(*m_grid, index.row(), index.column());
+            if (role == Qt::DisplayRole && !column->checkBox)
+                return rules->cellText(*m_grid, index.row(), index.column(),
+                                       shownText(*column, index));
+        }
         if (role == Qt::BackgroundRole && column->backColor.isValid())
             return column->backColor;
         if (role == Qt::EditRole && m_grid->m_allowUpdate)
@@ -46,12 +94,8 @@ public:
         }
         if (column->checkBox && role == Qt::DisplayRole)
             return QString();
-        if (role == Qt::DisplayRole && !column->valueItems.isEmpty()) {
-            const QString stored = storedText(index);
-            for (const auto &[value, shown] : column->valueItems)
-                if (value == stored)
-                    return shown;
-        }
+        if (role == Qt::DisplayRole)
+            return shownText(*column, index);
         return QIdentityProxyModel::data(index, role);
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -66,14 +110,21 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         Qt::ItemFlags f = QIdentityProxyModel::flags(index);
-        if (m_grid->m_allowUpdate && m_grid->m_model->fieldOfColumn(index.column()) >= 0)
-            f |= Qt::ItemIsEditable;
+        if (m_grid->m_allowUpdate && m_grid->m_model->fieldOfColumn(index.column()) >= 0 &&
+            (!m_grid->m_rules || m_grid->m_rules->mayEditColumn(*m_grid, index.column()))) {
+            const DataGridColumn *column = columnAt(index.column());
+            f |= column && column->checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+        }
         return f;
     }
     bool setData(const QModelIndex &index, const QVariant &value, int role) override
     {
-        return role == Qt::EditRole && m_grid->m_allowUpdate &&
-               m_grid->writeCell(index.row(), index.column(), value);
+        if (!(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+            return false;
+        if (role == Qt::CheckStateRole)
+            return m_grid->writeCell(index.row(), index.column(),
+                                     value.toInt() == Qt::Checked ? 1 : 0);
+        return role == Qt::EditRole && m_grid->writeCell(index.row(), index.column(), value);
     }
     void marksChanged()
     {
@@ -87,6 +138,18 @@ private:
     {
         return section >= 0 && section < m_grid->m_columns.size() ? &m_grid->m_columns.at(section)
                                                                   : nullptr;
+    }
+    // The text the cell shows before any display rule: a translated value, else the value as
+    // the model formats it.
+    QString shownText(const DataGridColumn &column, const QModelIndex &index) const
+    {
+        if (!column.valueItems.isEmpty()) {
+            const QString stored = storedText(index);
+            for (const auto &[value, shown] : column.valueItems)
+                if (value == stored)
+                    return shown;
+        }
+        return QIdentityProxyModel::data(index, Qt::DisplayRole).toString();
     }
     // The stored value as plain text ("1", "1.5"), empty for none.
     QString storedText(const QModelIndex &index) const
@@ -112,6 +175,7 @@ DataGrid::DataGrid(QWidget *parent)
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setWordWrap(false);
+    m_view->setItemDelegate(new ColumnWrapDelegate(this));
     m_view->horizontalHeader()->setSectionsClickable(true);
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->verticalHeader()->setDefaultSectionSize(core::twipsToPixels(285));
@@ -537,16 +601,57 @@ void DataGrid::setAllowUpdate(bool allow)
                                   : QAbstractItemView::NoEditTriggers);
 }
 
+void DataGrid::setDisplayRules(const DataGridDisplayRules *rules)
+{
+    m_rules = rules;
+    refresh();
+}
+
 bool DataGrid::writeCell(int viewRow, int column, const QVariant &value)
 {
     const int field = m_model->fieldOfColumn(column);
     if (!m_recordset || field < 0 || !m_recordset->setAbsolutePosition(viewRow + 1))
         return false;
-    if (m_recordset->setValue(field, value) && m_recordset->update())
+    if (m_recordset->setValue(field, value) && m_recordset->update()) {
+        if (m_rules)
+            m_rules->cellEdited(*this, viewRow, column);
         return true;
+    }
     m_recordset->cancelUpdate();
     return false;
 }
+
+QString DataGridDisplayRules::cellText(const DataGrid &, int, int, const QString &shown) const
+{
+    return shown;
+}
+
+QColor DataGridDisplayRules::rowBackColor(const DataGrid &, int) const
+{
+    return {};
+}
+
+QColor DataGridDisplayRules::cellPatchColor(const DataGrid &, int, int) const
+{
+    return {};
+}
+
+QColor DataGridDisplayRules::cellTextColor(const DataGrid &, int, int) const
+{
+    return {};
+}
+
+QString DataGridDisplayRules::cellTip(const DataGrid &, int, int) const
+{
+    return {};
+}
+
+bool DataGridDisplayRules::mayEditColumn(const DataGrid &, int) const
+{
+    return true;
+}
+
+void DataGridDisplayRules::cellEdited(DataGrid &, int, int) const {}
 
 // ---- events
 

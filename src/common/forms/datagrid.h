@@ -38,7 +38,40 @@ struct DataGridColumn
     QColor backColor;          // the cells' background; invalid leaves the grid's
     // Stored values shown as other texts ("1" as "N"); a value without an entry shows as is.
     QList<QPair<QString, QString>> valueItems;
-    bool checkBox = false; // a 0/1 value shown as a ticked or empty box that only displays it
+    // A 0/1 value shown as a ticked or empty box; it only displays the value unless the grid
+    // allows changes, when a click ticks (1) or clears (0) it.
+    bool checkBox = false;
+    // Wraps its text over the row's height even where the grid's other columns do not.
+    bool wrap = false;
+};
+
+class DataGrid;
+
+// What a grid's owner decides about particular cells while the grid draws and edits them: a
+// list that computes, blanks or colours some of its cells, shows a tip or lets only one
+// column be typed into. Every answer may be asked for often and must be cheap; the defaults
+// change nothing. Rows are view rows of the grid's recordset, columns display positions.
+class DataGridDisplayRules
+{
+public:
+    virtual ~DataGridDisplayRules() = default;
+    // The text a cell shows, given the text the grid would show.
+    virtual QString cellText(const DataGrid &grid, int viewRow, int column,
+                             const QString &shown) const;
+    // A colour the whole row is painted in; invalid for the grid's own.
+    virtual QColor rowBackColor(const DataGrid &grid, int viewRow) const;
+    // A colour a cell is filled with, text included (a plain patch); invalid for none.
+    virtual QColor cellPatchColor(const DataGrid &grid, int viewRow, int column) const;
+    // The colour of a cell's text (a style chosen by a rule on what the cell shows); invalid
+    // for the grid's own.
+    virtual QColor cellTextColor(const DataGrid &grid, int viewRow, int column) const;
+    // The tip of a cell; empty for none.
+    virtual QString cellTip(const DataGrid &grid, int viewRow, int column) const;
+    // Whether a cell of the column may be changed in place (only asked while the grid allows
+    // changes at all).
+    virtual bool mayEditColumn(const DataGrid &grid, int column) const;
+    // Called after a change in place was written to the row.
+    virtual void cellEdited(DataGrid &grid, int viewRow, int column) const;
 };
 
 // The data-bound grid of list forms: a table view over a recordset that follows the
@@ -96,6 +129,7 @@ public:
     void setHighlightRowColor(const QColor &color); // invalid colour: the normal highlight
     QColor highlightRowColor() const { return m_highlightColor; }
     void setRowHeight(int twips);
+    // Wraps the text of every column (a column's own `wrap` wraps that column alone).
     void setWrapText(bool wrap);
     void setAlternatingRowColors(bool on);
     // The caption bar above the headings, hidden while its text is empty; an invalid colour
@@ -110,6 +144,9 @@ public:
     // a change is written to the recordset's row at once. Off by default.
     void setAllowUpdate(bool allow);
     bool allowUpdate() const { return m_allowUpdate; }
+    // The owner's rules for particular cells (borrowed; null for none).
+    void setDisplayRules(const DataGridDisplayRules *rules);
+    const DataGridDisplayRules *displayRules() const { return m_rules; }
 
     QTableView *view() const { return m_view; }
     core::RecordsetModel *model() const { return m_model; }
@@ -158,6 +195,7 @@ private:
     bool m_syncing = false;
     bool m_ownColumns = false;
     bool m_allowUpdate = false;
+    const DataGridDisplayRules *m_rules = nullptr;
     QString m_groupByCaption;
 };
 

@@ -9,10 +9,15 @@
 #include <common/engine/userrights.h>
 
 #include <core/engine/appservices.h>
+#include <core/engine/transactionguard.h>
+
+#include <QSqlError>
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -137,6 +142,19 @@ bool RecordEditor::keyIsTaken()
     return true;
 }
 
+void RecordEditor::restoreList(core::Recordset &list, const QVariant &autoId)
+{
+    if (!list.requery() || !autoId.isValid())
+        return;
+    const int field = list.fieldIndex(u"AUTOID"_s);
+    for (int row = 0; field >= 0 && row < list.viewRowCount(); ++row) {
+        if (list.valueAt(row, field) == autoId) {
+            list.setAbsolutePosition(row + 1);
+            return;
+        }
+    }
+}
+
 bool RecordEditor::Pohrani()
 {
     if (!m_list)
@@ -157,6 +175,14 @@ bool RecordEditor::Pohrani()
         report(core::Failure{SaveFailed, detail}, Procedure);
         return false;
     };
+    const QVariant editedAutoId = adding ? QVariant() : list.value(u"AUTOID"_s);
+    QSqlDatabase connection = list.database();
+    std::optional<core::TransactionGuard> transaction;
+    if (m_editor.oneTransaction) {
+        transaction.emplace(connection);
+        if (!transaction->isActive())
+            return fail(connection.lastError().text());
+    }
     if (adding && (!list.addNew() || !sy_util::InitRecordFields(list)))
         return fail(list.lastError().description);
     if (const core::Status stored = binder().store(list); !stored) {
@@ -172,6 +198,19 @@ bool RecordEditor::Pohrani()
         const core::RecordsetError error = list.lastError();
         list.cancelUpdate();
         reportRecordsetFailure(error, SaveFailed, Procedure, objectName());
+        return false;
+    }
+    if (const core::Status related = storeRelated(list); !related) {
+        // The row is undone with its companions; the list is read again so it shows neither.
+        if (transaction)
+            transaction->rollback();
+        restoreList(list, editedAutoId);
+        report(related, Procedure);
+        return false;
+    }
+    if (transaction && !transaction->commit()) {
+        restoreList(list, editedAutoId);
+        report(core::Failure{SaveFailed, connection.lastError().text()}, Procedure);
         return false;
     }
 

@@ -5,6 +5,7 @@
 
 #include <core/engine/fieldproblem.h>
 #include <core/engine/recordset.h>
+#include <core/engine/result.h>
 
 #include <QPointer>
 #include <QString>
@@ -33,6 +34,8 @@ struct RecordEditorSpec
     bool keepKeyOnDuplicate = false;
     bool keyEditable = false; // the key input stays enabled when a row is changed
     QString userField{};      // written with the logged-in user's login on every save
+    // The row and what storeRelated() writes go in one transaction: a failure undoes both.
+    bool oneTransaction = false;
     QString addCaption = QStringLiteral("Dodavanje...");
     QString editCaption = QStringLiteral("Ispravak...");
 };
@@ -76,6 +79,13 @@ protected:
     virtual void clearInputs() { binder().clear(); }
     // Fills the inputs from the list's current row.
     virtual void loadInputs(const core::Recordset &list) { binder().load(list); }
+    // Rows the register keeps in step with the one just stored (its companions); runs after
+    // the row's update, inside the save's transaction when the editor saves in one.
+    virtual core::Status storeRelated(core::Recordset &list)
+    {
+        Q_UNUSED(list)
+        return {};
+    }
 
     void onOk() override { Pohrani(); }
     void onActivate() override;
@@ -83,6 +93,7 @@ protected:
 private:
     int open(core::Recordset &list, EditorMode mode);
     bool keyIsTaken();
+    void restoreList(core::Recordset &list, const QVariant &autoId);
 
     RecordEditorSpec m_editor;
     QPointer<core::Recordset> m_list;

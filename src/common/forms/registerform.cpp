@@ -381,7 +381,7 @@ void RegisterForm::Stavka_Del()
 {
     if (!sy_util::CheckDeleteRight(m_register.module, QString()))
         return;
-    if (m_list.currentViewRow() < 0)
+    if (m_list.currentViewRow() < 0 || deleteRefused())
         return;
     const QColor previous = m_grid->highlightRowColor();
     if (m_register.redRowOnDelete)
@@ -392,15 +392,22 @@ void RegisterForm::Stavka_Del()
     if (m_register.redRowOnDelete)
         m_grid->setHighlightRowColor(previous);
     if (answer == core::ResultYes) {
-        if (!m_list.deleteRecord())
-            reportRecordsetFailure(m_list.lastError(), u"Brisanje nije uspjelo!"_s, u"Stavka_Del"_s,
-                                   objectName());
+        deleteCurrentRow();
         // Deleting the last row leaves the list past its end; the grid stays on a row.
         if (m_list.isEOF() && m_list.recordCount() > 0)
             m_list.moveLast();
         m_grid->refresh();
     }
     m_grid->view()->setFocus();
+}
+
+bool RegisterForm::deleteCurrentRow()
+{
+    if (m_list.deleteRecord())
+        return true;
+    reportRecordsetFailure(m_list.lastError(), u"Brisanje nije uspjelo!"_s, u"Stavka_Del"_s,
+                           objectName());
+    return false;
 }
 
 void RegisterForm::positionOn(const QVariant &autoId, core::Recordset::Bookmark bookmark)

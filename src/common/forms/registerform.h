@@ -102,6 +102,11 @@ protected:
     virtual void changeCode() {}
     // "Init", after the lock and the question: refills the register's table.
     virtual core::Status resetRegister() { return {}; }
+    // A refusal of the delete of the current row, with its own message, after the right and
+    // before the question; by default none.
+    virtual bool deleteRefused() { return false; }
+    // Deletes the current row after the question; false when it failed (reported).
+    virtual bool deleteCurrentRow();
     // A pop-up item whose key the frame does not know.
     virtual void popupItem(const QString &key) { Q_UNUSED(key) }
     virtual void exportList();

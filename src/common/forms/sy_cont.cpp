@@ -152,6 +152,8 @@ void styleControl(QWidget *w, const StyleContext &ctx)
         return;
     if (w->property(ControlTypeProperty).toString().toUpper() == u"BARCODEX"_s) {
         StyleBarcode(w);
+    } else if (dynamic_cast<PrintPreviewStyleTarget *>(w)) {
+        StylePrintPreview(w);
     } else if (auto *frame = qobject_cast<QGroupBox *>(w)) {
         styleFrame(frame, ctx);
     } else if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
@@ -306,6 +308,46 @@ void StyleBarcode(QWidget *barcode)
     p.setColor(QPalette::WindowText, Qt::black);
     barcode->setPalette(p);
     barcode->setAutoFillBackground(true);
+}
+
+PrintPreviewStyle PrintPreviewStyleOf(const core::WorkstationOptions &options,
+                                      const QString &currentPrinter)
+{
+    PrintPreviewStyle style;
+    style.printerName = options.OptIspisPrinter;
+    style.fontName = options.OptIspisFont;
+    const QString printer =
+        options.OptIspisPrinter.isEmpty() ? currentPrinter : options.OptIspisPrinter;
+    if (printer.mid(printer.lastIndexOf(u'\\') + 1) == u"Generic / Text Only"_s) {
+        style.fontName = u"Device Font 17cpi"_s;
+        style.fontSize = 6;
+    }
+    style.progressTexts = {u"Ispis u toku..."_s, u"Ispis stranice %d od"_s, u"na %s na %s"_s,
+                           u"Prekid"_s};
+    style.zoomMenu = {u"Cijela stranica"_s, u"Stranica po širini"_s, u"Dvije stranice"_s,
+                      u"Više malih stranica"_s};
+    style.pageBorder = options.OptIspisBorderPage;
+    style.marginLeft = options.OptIspisMarginLeft;
+    style.marginTop = options.OptIspisMarginTop;
+    style.marginRight = options.OptIspisMarginRight;
+    style.marginBottom = options.OptIspisMarginBottom;
+    if (options.OptIspisSpacing == 50)
+        style.fixedSpacing = 8;
+    else
+        style.lineSpacing = options.OptIspisSpacing;
+    style.zoom = options.OptIspisZoom;
+    style.zoomMode = options.OptIspisZoomMode;
+    style.displayColor = rgb(103, 103, 103);
+    style.penWidth = options.OptIspisPenWidth;
+    return style;
+}
+
+void StylePrintPreview(QWidget *preview)
+{
+    auto *target = dynamic_cast<PrintPreviewStyleTarget *>(preview);
+    if (!target)
+        return;
+    target->applyPrintStyle(PrintPreviewStyleOf(currentOptions(), target->currentPrinterName()));
 }
 
 std::vector<TabOrderRow> BuildTabOrderList(QWidget *form)

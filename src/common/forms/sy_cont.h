@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
 
 class QKeyEvent;
 class QWidget;
+
+namespace zorvu::core {
+struct WorkstationOptions;
+}
 
 namespace zorvu::common {
 
@@ -33,6 +38,48 @@ inline constexpr const char *ControlTypeProperty = "controlType";
 // The per-kind stylers ApplyFormStyle runs that other code may call on its own: a barcode
 // is drawn black on white in either style.
 void StyleBarcode(QWidget *barcode);
+
+// How a print preview is set up from the workstation's print options: its printer, the texts
+// of its printing progress and zoom menu, page border, margins (twips), line spacing, font,
+// zoom, display colour and pen width.
+struct PrintPreviewStyle
+{
+    QString printerName{}; // empty: the current printer
+    QString fontName{};    // body and header text
+    double fontSize = 0;   // points; 0 keeps the size
+    QStringList progressTexts{};
+    QStringList zoomMenu{};
+    int pageBorder = 0;
+    int marginLeft = 0;
+    int marginTop = 0;
+    int marginRight = 0;
+    int marginBottom = 0;
+    int lineSpacing = 100;   // percent
+    double fixedSpacing = 0; // points; above 0 replaces the percentage
+    int zoom = 100;
+    int zoomMode = 0;
+    int displayColor = 0; // BGR
+    int penWidth = 0;
+};
+
+// The print options of `options` for a preview whose current printer is `currentPrinter`: a
+// text-only printer driver ("Generic / Text Only" after the name's last backslash) prints in
+// its device font at 6 points; a spacing of 50 is the fixed spacing of 8 points.
+PrintPreviewStyle PrintPreviewStyleOf(const core::WorkstationOptions &options,
+                                      const QString &currentPrinter);
+
+// A print preview control the styling can set up (the report layer's preview is one).
+class PrintPreviewStyleTarget
+{
+public:
+    virtual ~PrintPreviewStyleTarget() = default;
+    virtual QString currentPrinterName() const = 0;
+    virtual void applyPrintStyle(const PrintPreviewStyle &style) = 0;
+};
+
+// Sets a print preview up from the workstation's print options (ApplyFormStyle runs it for
+// every preview of a form); nothing for a control that is no print preview.
+void StylePrintPreview(QWidget *preview);
 
 // Moves the focus for Enter (13) and Down (40) to the next usable control of the list and
 // for Up (38) to the previous one, wrapping at both ends; disabled, hidden and read-only

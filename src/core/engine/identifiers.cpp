@@ -31,9 +31,18 @@ bool isValidTableName(const QString &name)
 
 bool isValidColumnName(const QString &name)
 {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(u"[A-Za-z][A-Za-z0-9_]*"_s));
-    return pattern.match(name).hasMatch();
+    // [A-Za-z][A-Za-z0-9_]*, checked by hand: writes ask it of every column they name.
+    const auto letter = [](char16_t c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    };
+    if (name.isEmpty() || !letter(name.front().unicode()))
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (!letter(u) && !(u >= u'0' && u <= u'9') && u != u'_')
+            return false;
+    }
+    return true;
 }
 
 bool isValidIndexName(const QString &name)

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <optional>
 
 namespace zorvu::core {
@@ -86,7 +88,16 @@ std::optional<QDateTime> dateFromText(const QString &text)
     return std::nullopt;
 }
 
-QVariant normalize(const QVariant &v, int type, DateCache *dates)
+namespace {
+// The old engines' zero date, midnight of 30.12.1899, means "no date". A time of day is kept
+// on that same day, so any other time on it is a value.
+bool isNoDate(const QDateTime &dt)
+{
+    return !dt.isValid() || (dt.date() == QDate(1899, 12, 30) && dt.time() == QTime(0, 0));
+}
+} // namespace
+
+QVariant normalize(QVariant v, int type, DateCache *dates)
 {
     if (v.isNull())
         return QVariant();
@@ -95,7 +106,9 @@ QVariant normalize(const QVariant &v, int type, DateCache *dates)
     switch (type) {
     case FieldType::Text:
     case FieldType::Memo:
-        return given == QMetaType::QString ? v : QVariant(v.toString());
+        if (given == QMetaType::QString)
+            return v;
+        return v.toString();
     case FieldType::SmallInt:
     case FieldType::Integer: {
         if (given == QMetaType::Int)
@@ -113,7 +126,9 @@ QVariant normalize(const QVariant &v, int type, DateCache *dates)
         return float(x);
     }
     case FieldType::Double:
-        return given == QMetaType::Double ? v : QVariant(v.toDouble());
+        if (given == QMetaType::Double)
+            return v;
+        return v.toDouble();
     case FieldType::Currency: {
         if (v.metaType().id() == QMetaType::QString) {
             if (const auto m = Money::parse(v.toString().trimmed()))
@@ -150,14 +165,12 @@ QVariant normalize(const QVariant &v, int type, DateCache *dates)
             }
             if (const auto parsed = dateFromText(text))
                 dt = *parsed;
-            const QVariant value =
-                !dt.isValid() || dt.date() == QDate(1899, 12, 30) ? QVariant() : QVariant(dt);
+            const QVariant value = isNoDate(dt) ? QVariant() : QVariant(dt);
             if (dates)
                 dates->insert(text, value);
             return value;
         }
-        // The old engines' zero date means "no date".
-        if (!dt.isValid() || dt.date() == QDate(1899, 12, 30))
+        if (isNoDate(dt))
             return QVariant();
         return dt;
     }
@@ -190,6 +203,63 @@ QVariant emptyFieldValue(int type)
     default:
         return QVariant();
     }
+}
+
+namespace {
+
+constexpr size_t RowAlign = alignof(std::max_align_t);
+constexpr size_t LargestBlock = size_t(2) << 20;
+
+size_t alignedSize(size_t bytes)
+{
+    return (bytes + RowAlign - 1) / RowAlign * RowAlign;
+}
+
+} // namespace
+
+void RowMemory::FreeBlock::operator()(std::byte *p) const
+{
+    std::free(p);
+}
+
+std::byte *RowMemory::newBlock(size_t bytes)
+{
+    void *p = std::malloc(bytes);
+    if (!p)
+        throw std::bad_alloc();
+    m_blocks.emplace_back(static_cast<std::byte *>(p));
+    return m_blocks.back().get();
+}
+
+void *RowMemory::do_allocate(size_t bytes, size_t alignment)
+{
+    if (alignment > RowAlign)
+        return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+    bytes = alignedSize(bytes);
+    if (const auto freed = m_freed.find(bytes); freed != m_freed.end() && !freed->second.empty()) {
+        void *p = freed->second.back();
+        freed->second.pop_back();
+        return p;
+    }
+    if (bytes > LargestBlock / 8)
+        return newBlock(bytes);
+    if (m_left < bytes) {
+        const size_t size = std::max(m_blockBytes, bytes);
+        m_next = newBlock(size);
+        m_left = size;
+        m_blockBytes = std::min(m_blockBytes * 2, LargestBlock);
+    }
+    void *p = m_next;
+    m_next += bytes;
+    m_left -= bytes;
+    return p;
+}
+
+void RowMemory::do_deallocate(void *p, size_t bytes, size_t alignment)
+{
+    if (alignment > RowAlign)
+        return std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
+    m_freed[alignedSize(bytes)].push_back(p);
 }
 
 const QString AsTable = u"zq"_s;
@@ -327,6 +397,7 @@ void Recordset::takeFields(QList<RecordsetField> fields)
     d->indexNames();
     d->table = isValidColumnName(table) ? table : QString();
     d->autoId = autoId;
+    prepareWrites(*d);
 }
 
 bool Recordset::describeStatement(QList<RecordsetField> *fields)
@@ -403,11 +474,10 @@ bool Recordset::readStatement()
     for (int i = 0; i < n; ++i)
         types[i] = d->fields.at(i).type;
     while (q.next()) {
-        RecordsetRow row;
-        row.values.resize(n);
+        RowValues &values = rows.emplace_back(RecordsetRow{RowValues(&d->rowMemory), false}).values;
+        values.reserve(n);
         for (int i = 0; i < n; ++i)
-            row.values[i] = normalize(q.value(i), types[i], &dates);
-        rows.push_back(std::move(row));
+            values.push_back(normalize(q.value(i), types[i], &dates));
     }
     if (q.lastError().isValid())
         return failStatement(q.lastError());
@@ -415,7 +485,7 @@ bool Recordset::readStatement()
     return true;
 }
 
-const std::vector<QVariant> &Recordset::rowValues(int row) const
+const RowValues &Recordset::rowValues(int row) const
 {
     if (d->rows[row].values.empty() && d->paged)
         loadPage(row);
@@ -567,6 +637,11 @@ bool Recordset::isOpen() const
 LockType Recordset::lockType() const
 {
     return d->lock;
+}
+
+QSqlDatabase Recordset::database() const
+{
+    return d->inMemory ? QSqlDatabase() : d->db;
 }
 
 int Recordset::fieldCount() const

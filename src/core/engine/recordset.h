@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 namespace zorvu::core {
@@ -52,6 +53,8 @@ enum class EditMode { None, Edit, AddNew };
 enum class SearchDirection { Forward, Backward };
 
 struct RecordsetData;
+// The values of a row, one per field; a set's rows take their memory from the set.
+using RowValues = std::pmr::vector<QVariant>;
 
 // A client-side set of rows read once from a statement, or built in memory from declared
 // fields. Values are held as: text QString, numbers int/float/double, currency Money,
@@ -105,6 +108,8 @@ public:
     void close();
     bool isOpen() const;
     LockType lockType() const;
+    // The connection an opened set reads and writes on; not valid for a set in memory.
+    QSqlDatabase database() const;
 
     int recordCount() const;
     bool isBOF() const;
@@ -202,7 +207,7 @@ private:
     bool describeStatement(QList<RecordsetField> *fields);
     bool readKeys();
     // A row's values; a row not read yet is read first with the rows in view after it.
-    const std::vector<QVariant> &rowValues(int row) const;
+    const RowValues &rowValues(int row) const;
     void loadPage(int row) const;
     // Makes sure a row's values are read; false with lastError() when they cannot be.
     bool readRow(int row);
@@ -215,16 +220,15 @@ private:
     bool rebuildPagedView();
     void setPosition(qsizetype position);
     bool finishPendingEdit();
-    bool writeNewRow(std::vector<QVariant> &values);
-    bool writeChangedRow(const std::vector<QVariant> &original,
-                         const std::vector<QVariant> &values);
-    bool writeDelete(const std::vector<QVariant> &original);
+    bool writeNewRow(RowValues &values);
+    bool writeChangedRow(const RowValues &original, const RowValues &values);
+    bool writeDelete(const RowValues &original);
     // Runs an update or delete that must meet exactly one row; none met is a Conflict.
     bool writeOneRow(const QString &sql, const QVariantList &binds);
     // Runs a write statement (prepared once per text and kept with the rows) with its values
     // bound in order; the executed query, or null with lastError().
     QSqlQuery *runWrite(const QString &sql, const QVariantList &binds);
-    const std::vector<QVariant> *currentValues() const;
+    const RowValues *currentValues() const;
 
     static constexpr int PageRows = 64;
 
@@ -236,7 +240,7 @@ private:
     QString m_sort;
     std::vector<std::pair<int, bool>> m_sortKeys; // field, descending
     EditMode m_editMode = EditMode::None;
-    std::vector<QVariant> m_buffer;
+    RowValues m_buffer;
     qsizetype m_positionBeforeAdd = -1;
     RecordsetError m_error;
 };

@@ -11,20 +11,55 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace zorvu::core {
 
 struct RecordsetRow
 {
-    std::vector<QVariant> values; // empty: not read yet (a set that reads rows as needed)
+    RowValues values; // empty: not read yet (a set that reads rows as needed)
     bool deleted = false;
+};
+
+// Memory for the rows a statement reads, cut from blocks that grow with the read (up to 2 MB)
+// and reused by size: a read of many rows then does not ask the general allocator once per
+// row, and a small set takes no large block. Freed with the rows.
+class RowMemory final : public std::pmr::memory_resource
+{
+public:
+    RowMemory() = default;
+    RowMemory(const RowMemory &) = delete;
+    RowMemory &operator=(const RowMemory &) = delete;
+
+private:
+    void *do_allocate(size_t bytes, size_t alignment) override;
+    void do_deallocate(void *p, size_t bytes, size_t alignment) override;
+    bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override
+    {
+        return this == &other;
+    }
+
+    std::byte *newBlock(size_t bytes);
+
+    struct FreeBlock
+    {
+        void operator()(std::byte *p) const;
+    };
+    std::vector<std::unique_ptr<std::byte, FreeBlock>> m_blocks;
+    size_t m_blockBytes = size_t(64) << 10; // the next block's; doubles up to 2 MB
+    std::byte *m_next = nullptr;
+    size_t m_left = 0;
+    std::unordered_map<size_t, std::vector<void *>> m_freed; // by size
 };
 
 struct RecordsetData
 {
+    RowMemory rowMemory; // first: the rows below hold memory from it
     QList<RecordsetField> fields;
     QHash<QString, int> byName; // upper-case name -> index
     std::vector<RecordsetRow> rows;
@@ -37,6 +72,11 @@ struct RecordsetData
     QVariantList params;
     QString table; // the table an Optimistic set writes to
     int autoId = -1;
+    // Per field: whether a write names it (a column of `table`, not its AUTOID); and the
+    // INSERT of a new row, both made once when the fields are known.
+    std::vector<bool> writable;
+    QString insertStatement;
+    bool insertReturnsKey = false; // the INSERT gives the new AUTOID as its row
 
     // A set that reads its rows as they are needed holds the key (the AUTOID) of every row of
     // its statement, in the statement's order, and reads the rows' values page by page.
@@ -49,8 +89,8 @@ struct RecordsetData
     std::map<QString, std::unique_ptr<QSqlQuery>> statements;
     // The page reads of a paged set, prepared once per number of keys.
     std::map<int, std::unique_ptr<QSqlQuery>> pageReads;
-    QSqlError pageError;             // why the last page could not be read
-    std::vector<QVariant> unreadRow; // all null: what a row that could not be read shows
+    QSqlError pageError; // why the last page could not be read
+    RowValues unreadRow; // all null: what a row that could not be read shows
 
     void indexNames()
     {
@@ -59,6 +99,9 @@ struct RecordsetData
             byName.insert(fields.at(i).name.toUpper(), i);
     }
 };
+
+// Fills `writable` and `insertStatement` from the fields, table and dialect.
+void prepareWrites(RecordsetData &d);
 
 // The name a set's statement takes as a table in FROM when the set asks the database about
 // its rows (keys, pages, filters), and that table: "(statement) zq".
@@ -76,6 +119,6 @@ using DateCache = QHash<QString, QVariant>;
 // A value read from the database, in the form the set holds for the field's type: the old
 // engines' zero date 30.12.1899 reads as no date, a stored double amount as its exact
 // decimal at four places.
-QVariant normalize(const QVariant &v, int type, DateCache *dates = nullptr);
+QVariant normalize(QVariant v, int type, DateCache *dates = nullptr);
 
 } // namespace zorvu::core

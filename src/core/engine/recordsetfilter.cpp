@@ -694,22 +694,14 @@ private:
         return u"("_s + first + u" AND "_s + second + u')';
     }
 
-    // The old engines' zero date reads as no date: it meets a NULL test and no comparison.
-    QString zeroDate(const QString &column)
-    {
-        const QDate zero(1899, 12, 30);
-        const QString from = compare(column, u">="_s, zero);
-        return both(from, compare(column, u"<"_s, zero.addDays(1)));
-    }
-
     std::optional<QString> nullTest(const RecordsetPredicate::Node &n, const QString &column)
     {
         const bool isNull = n.op == Op::Eq;
         if (n.kind != Kind::Date)
             return column + (isNull ? u" IS NULL"_s : u" IS NOT NULL"_s);
-        const QString zero = zeroDate(column);
-        return isNull ? u"("_s + column + u" IS NULL OR "_s + zero + u')'
-                      : u"("_s + column + u" IS NOT NULL AND NOT "_s + zero + u')';
+        // The old engines' zero date reads as no date: it meets a NULL test and no comparison.
+        const QString none = m_dialect.noDate(column);
+        return isNull ? none : u"("_s + column + u" IS NOT NULL AND NOT "_s + none + u')';
     }
 
     std::optional<QString> text(const RecordsetPredicate::Node &n, const RecordsetField &f,
@@ -805,8 +797,7 @@ private:
         case Op::Like:
             return std::nullopt;
         }
-        const QString zero = zeroDate(column);
-        return u"("_s + range + u" AND NOT "_s + zero + u')';
+        return u"("_s + range + u" AND NOT "_s + m_dialect.noDate(column) + u')';
     }
 
     const SqlDialect &m_dialect;

@@ -21,10 +21,13 @@ QString decimalText(const Decimal &value, const QString &formatText)
     } else if (value.isNegative() && sections.size() > 1 && !sections.at(1).isEmpty()) {
         format = sections.at(1);
     }
-    if (format.isEmpty() || !format.contains(u'0')) {
+    if (format.isEmpty() || (!format.contains(u'0') && !format.contains(u'#'))) {
         QString text = value.normalized().toString();
         return text.replace(u'.', u',');
     }
+    // Only optional digits ("#", "######"): a zero shows no digit at all.
+    if (!format.contains(u'0') && value.isZero())
+        return QString();
     const qsizetype point = format.indexOf(u'.');
     int places = 0;
     if (point >= 0)
@@ -41,7 +44,9 @@ QString dateText(const QDateTime &value, const QString &format)
         return value.time() == QTime(0, 0) ? value.toString(u"dd.MM.yyyy"_s)
                                            : value.toString(u"dd.MM.yyyy HH:mm:ss"_s);
     // Month is "mm" next to days and years, minutes "nn"; hours "hh" run to 24.
+    // Day and year letters count in either case ("DD.MM.YYYY").
     QString qt = format;
+    qt.replace(u'D', u'd').replace(u'Y', u'y');
     qt.replace(u"mm"_s, u"MM"_s, Qt::CaseInsensitive)
         .replace(u"nn"_s, u"mm"_s, Qt::CaseInsensitive);
     qt.replace(u"hh"_s, u"HH"_s, Qt::CaseInsensitive);

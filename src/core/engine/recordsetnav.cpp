@@ -3,6 +3,7 @@
 
 #include "recordset.h"
 
+#include "listcollator.h"
 #include "recordset_p.h"
 #include "recordsetfilter.h"
 #include "sylibclsdatabase.h"
@@ -63,8 +64,7 @@ bool Recordset::rebuildView()
             m_view.push_back(int(i));
     }
     if (!m_sortKeys.empty()) {
-        QCollator collator(QLocale(QLocale::Croatian, QLocale::Croatia));
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const QCollator collator = listCollator();
         std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
             for (const auto &[field, descending] : m_sortKeys) {
                 const int c = compareValues(d->rows[a].values[field], d->rows[b].values[field],
@@ -154,8 +154,7 @@ bool Recordset::rebuildPagedView()
         std::vector<const std::vector<QVariant> *> values(d->rows.size(), nullptr);
         for (const int r : m_view)
             values[r] = &*kept.constFind(d->keys[r]);
-        QCollator collator(QLocale(QLocale::Croatian, QLocale::Croatia));
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const QCollator collator = listCollator();
         std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
             for (size_t k = 0; k < m_sortKeys.size(); ++k) {
                 const auto &[field, descending] = m_sortKeys[k];
@@ -256,7 +255,7 @@ bool Recordset::setAbsolutePosition(int position)
     return true;
 }
 
-const std::vector<QVariant> *Recordset::currentValues() const
+const RowValues *Recordset::currentValues() const
 {
     if (m_editMode != EditMode::None)
         return &m_buffer;

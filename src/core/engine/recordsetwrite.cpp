@@ -262,17 +262,11 @@ EditMode Recordset::editMode() const
 
 namespace {
 
-bool isWritable(const RecordsetField &f, const QString &table)
-{
-    return !table.isEmpty() && f.baseTable == table && !f.autoIncrement &&
-           isValidColumnName(f.baseColumn);
-}
-
 // WHERE text that finds the stored row as it was read. A row with AUTOID: by it, and by the
 // read values of the `checked` columns, so that a row another user changed in them since is
 // not found. A row without: by every original value exactly (NULL-safe), the first of
 // identical rows.
-QString rowLocator(const RecordsetData &d, const std::vector<QVariant> &original,
+QString rowLocator(const RecordsetData &d, const RowValues &original,
                    const std::vector<bool> &checked, QVariantList &binds)
 {
     const bool byKey = d.autoId >= 0 && !original[d.autoId].isNull();
@@ -283,7 +277,7 @@ QString rowLocator(const RecordsetData &d, const std::vector<QVariant> &original
     }
     for (int i = 0; i < d.fields.size(); ++i) {
         const RecordsetField &f = d.fields.at(i);
-        if (isWritable(f, d.table) && (!byKey || checked[i]))
+        if (d.writable[i] && (!byKey || checked[i]))
             conditions << d.dialect->keyCondition(f.baseColumn, f.type, original[i],
                                                   KeyMatch::Exact, binds);
     }
@@ -295,30 +289,45 @@ const QString NoTable = u"Skup podataka nije vezan uz tablicu koja se može mije
 
 } // namespace
 
-bool Recordset::writeNewRow(std::vector<QVariant> &values)
+void prepareWrites(RecordsetData &d)
+{
+    d.writable.assign(d.fields.size(), false);
+    d.insertStatement.clear();
+    d.insertReturnsKey = false;
+    if (d.table.isEmpty())
+        return;
+    QStringList columns, marks;
+    for (int i = 0; i < d.fields.size(); ++i) {
+        const RecordsetField &f = d.fields.at(i);
+        d.writable[i] =
+            f.baseTable == d.table && !f.autoIncrement && isValidColumnName(f.baseColumn);
+        if (d.writable[i]) {
+            columns << f.baseColumn;
+            marks << u"?"_s;
+        }
+    }
+    const QString returning =
+        d.autoId >= 0 ? d.dialect->returningClause(d.fields.at(d.autoId).baseColumn) : QString();
+    d.insertReturnsKey = !returning.isEmpty();
+    d.insertStatement = u"INSERT INTO "_s + d.table + u" ("_s + columns.join(u',') +
+                        u") VALUES ("_s + marks.join(u',') + u')' + returning;
+}
+
+bool Recordset::writeNewRow(RowValues &values)
 {
     if (d->table.isEmpty())
         return fail(NoTable);
-    QStringList columns, marks;
     QVariantList binds;
-    for (int i = 0; i < fieldCount(); ++i) {
-        if (!isWritable(d->fields.at(i), d->table))
-            continue;
-        columns << d->fields.at(i).baseColumn;
-        marks << u"?"_s;
-        binds << d->dialect->bindValue(values[i]);
-    }
-    const QString returning = d->autoId >= 0
-                                  ? d->dialect->returningClause(d->fields.at(d->autoId).baseColumn)
-                                  : QString();
-    QSqlQuery *q = runWrite(u"INSERT INTO "_s + d->table + u" ("_s + columns.join(u',') +
-                                u") VALUES ("_s + marks.join(u',') + u')' + returning,
-                            binds);
+    binds.reserve(values.size());
+    for (int i = 0; i < fieldCount(); ++i)
+        if (d->writable[i])
+            binds << d->dialect->bindValue(values[i]);
+    QSqlQuery *q = runWrite(d->insertStatement, binds);
     if (!q)
         return false;
     if (d->autoId >= 0) {
         const QVariant id =
-            returning.isEmpty() ? q->lastInsertId() : (q->next() ? q->value(0) : QVariant());
+            d->insertReturnsKey ? (q->next() ? q->value(0) : QVariant()) : q->lastInsertId();
         values[d->autoId] = normalize(id, d->fields.at(d->autoId).type);
     }
     q->finish();
@@ -361,8 +370,7 @@ QSqlQuery *Recordset::runWrite(const QString &sql, const QVariantList &binds)
     return q;
 }
 
-bool Recordset::writeChangedRow(const std::vector<QVariant> &original,
-                                const std::vector<QVariant> &values)
+bool Recordset::writeChangedRow(const RowValues &original, const RowValues &values)
 {
     if (d->table.isEmpty())
         return fail(NoTable);
@@ -370,7 +378,7 @@ bool Recordset::writeChangedRow(const std::vector<QVariant> &original,
     QVariantList binds;
     std::vector<bool> changed(values.size(), false);
     for (int i = 0; i < fieldCount(); ++i) {
-        if (!isWritable(d->fields.at(i), d->table) || original[i] == values[i])
+        if (!d->writable[i] || original[i] == values[i])
             continue;
         changed[i] = true;
         sets << d->fields.at(i).baseColumn + u" = ?"_s;
@@ -383,7 +391,7 @@ bool Recordset::writeChangedRow(const std::vector<QVariant> &original,
         u"UPDATE "_s + d->table + u" SET "_s + sets.join(u", "_s) + u" WHERE "_s + where, binds);
 }
 
-bool Recordset::writeDelete(const std::vector<QVariant> &original)
+bool Recordset::writeDelete(const RowValues &original)
 {
     if (d->table.isEmpty())
         return fail(NoTable);

@@ -177,6 +177,10 @@ public:
     virtual bool readIndexes(QSqlDatabase &db, const QString &table, IndexStruct *indexes,
                              QSqlError *error) const = 0;
 
+    // A condition that `column` holds no date: NULL or the old engines' zero date, midnight of
+    // 30.12.1899. A time of day is stored on that day too, so any other time there is a value.
+    virtual QString noDate(const QString &column) const = 0;
+
 protected:
     SqlDialect() = default;
 
@@ -192,8 +196,6 @@ protected:
     // a second, which the bound value does not carry, does not keep a row from being found.
     virtual QString dateEquals(const QString &column, const QVariant &bound,
                                QVariantList &binds) const = 0;
-    // A condition that the date or date and time in `column` is NULL or falls on 30.12.1899.
-    virtual QString noDate(const QString &column) const = 0;
     virtual QString rowIdentity() const = 0;
 };
 

@@ -384,8 +384,7 @@ protected:
 
     QString noDate(const QString &column) const override
     {
-        return u"("_s + column + u" IS NULL OR ("_s + column +
-               u" >= TIMESTAMP '1899-12-30' AND "_s + column + u" < TIMESTAMP '1899-12-31'))"_s;
+        return u"("_s + column + u" IS NULL OR "_s + column + u" = TIMESTAMP '1899-12-30')"_s;
     }
 
     QString rowIdentity() const override { return u"ctid"_s; }

@@ -399,7 +399,8 @@ protected:
 
     QString noDate(const QString &column) const override
     {
-        return u"("_s + column + u" IS NULL OR date("_s + column + u") = '1899-12-30')"_s;
+        return u"("_s + column + u" IS NULL OR strftime('%Y-%m-%d %H:%M:%f', "_s + column +
+               u") = '1899-12-30 00:00:00.000')"_s;
     }
 
     QString rowIdentity() const override { return u"rowid"_s; }

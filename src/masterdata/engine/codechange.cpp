@@ -24,7 +24,7 @@ core::Failure failure(const QString &detail)
 
 // One replace step; the names come from the member's fixed list, the codes are bound.
 core::Status replaceCode(core::SyLibClsDataBase &db, const QString &table, const QString &field,
-                         const QString &oldCode, const QString &newCode)
+                         const QVariant &oldCode, const QVariant &newCode)
 {
     if (!core::isValidTableName(table) || !core::isValidColumnName(field))
         return failure(u"Neispravno ime tabele ili polja: "_s + table + u'.' + field);
@@ -90,11 +90,21 @@ const CodeChangeMember &vehicleCodeChange()
     return member;
 }
 
-core::Validation validateCodeChange(const QString &newCode)
+core::Validation validateCodeChange(const QString &oldCode, const QString &newCode)
 {
+    if (oldCode.trimmed().isEmpty())
+        return core::FieldProblem{u"tdbt_krit_oldsif"_s, u"Šifra mora biti popunjena!"_s, 48};
     if (newCode.trimmed().isEmpty())
         return core::FieldProblem{u"tdbt_krit_newsif"_s, u"Šifra mora biti popunjena!"_s, 48};
     return std::nullopt;
+}
+
+core::Validation validateCodeChange(const CodeChangeMember &member, const QString &oldCode,
+                                    const QString &newCode)
+{
+    if (core::Validation problem = validateCodeChange(oldCode, newCode))
+        return problem;
+    return member.check ? member.check(oldCode, newCode) : std::nullopt;
 }
 
 core::Result<CodeChangeOutcome> changeCode(core::SyLibClsDataBase &db,
@@ -105,6 +115,8 @@ core::Result<CodeChangeOutcome> changeCode(core::SyLibClsDataBase &db,
     const QString to = core::boundKey(newCode, member.keyWidth);
     if (from == to)
         return CodeChangeOutcome::Unchanged;
+    if (from.trimmed().isEmpty())
+        return failure(u"Stara šifra je prazna."_s);
     if (to.trimmed().isEmpty())
         return failure(u"Nova šifra je prazna."_s);
 
@@ -112,13 +124,18 @@ core::Result<CodeChangeOutcome> changeCode(core::SyLibClsDataBase &db,
     if (!transaction.isActive())
         return failure(u"Transakcija nije započeta: "_s + db.Connection().lastError().text());
     for (const CodeReference &document : member.documents) {
-        const QString table = core::perYearTableName(document.base, year);
+        const QString table =
+            document.perYear ? core::perYearTableName(document.base, year) : document.base;
         if (table.isEmpty())
             return failure(u"Radna godina nije ispravna: "_s + QString::number(year));
         // The trips and locco drives of a year that has none yet have no table.
-        if (!db.DatabaseTable_Exist(table))
+        if (document.perYear && !db.DatabaseTable_Exist(table))
             continue;
-        if (const core::Status step = replaceCode(db, table, document.field, from, to); !step)
+        const core::Status step = document.number
+                                      ? replaceCode(db, table, document.field,
+                                                    from.trimmed().toInt(), to.trimmed().toInt())
+                                      : replaceCode(db, table, document.field, from, to);
+        if (!step)
             return step.failure();
     }
     const core::Result<bool> exists = masterHas(db, member, to);
@@ -129,6 +146,10 @@ core::Result<CodeChangeOutcome> changeCode(core::SyLibClsDataBase &db,
                 replaceCode(db, member.masterTable, member.masterKey, from, to);
             !step)
             return step.failure();
+        if (member.renameCompanions) {
+            if (const core::Status step = member.renameCompanions(db, from, to); !step)
+                return failure(step.failure().detail);
+        }
     }
     if (!transaction.commit())
         return failure(u"Potvrda transakcije nije uspjela: "_s +

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace zorvu::core {
@@ -14,11 +15,14 @@ class SyLibClsDataBase;
 
 namespace zorvu::masterdata {
 
-// A document field that names a master code: the base name of a per-year table and the field.
+// A field that names a master code: the base name of a per-year table (or a table's own name)
+// and the field; a number field holds the code's numeric value.
 struct CodeReference
 {
     QString base;
     QString field;
+    bool perYear = true;
+    bool number = false;
 };
 
 // What a code change works on: the working year's documents, then the master row.
@@ -32,6 +36,16 @@ struct CodeChangeMember
     int keyWidth = 0;
     QString question{};
     QString resultNoun{};
+    QString caption = QStringLiteral("Promjena šifre...");
+    QString oldLabel = QStringLiteral("Stara šifra:");
+    QString newLabel = QStringLiteral("Nova šifra:");
+    bool note = true; // the note on the working year's documents
+    // A further check of the two codes, after the empty ones are refused.
+    std::function<core::Validation(const QString &oldCode, const QString &newCode)> check{};
+    // Rows that follow the master row when it is renamed, in the same transaction.
+    std::function<core::Status(core::SyLibClsDataBase &db, const QString &oldCode,
+                               const QString &newCode)>
+        renameCompanions{};
 };
 
 // The route and vehicle members.
@@ -44,12 +58,17 @@ enum class CodeChangeOutcome {
     Merged,    // the new code existed: the documents moved to it, both master rows stay
 };
 
-// An empty new code is refused ("Šifra mora biti popunjena!", on the new-code field).
-core::Validation validateCodeChange(const QString &newCode);
+// An empty old or new code is refused ("Šifra mora biti popunjena!", on the empty field, the
+// old one first): an empty old code would move every document that has no code.
+core::Validation validateCodeChange(const QString &oldCode, const QString &newCode);
+// The same with the member's own check after it.
+core::Validation validateCodeChange(const CodeChangeMember &member, const QString &oldCode,
+                                    const QString &newCode);
 
 // Renames `oldCode` to `newCode` in the working year's documents of the member (a per-year
-// table that does not exist is skipped) and, when the master table has no row of the new
-// code, in the master row. Codes are bound, trailing blanks dropped; the whole change runs
+// table that does not exist is skipped; a number field compares and writes the codes'
+// numeric values) and, when the master table has no row of the new code, in the master row
+// and its companions. Codes are bound, trailing blanks dropped; the whole change runs
 // in one transaction, so a failure ("Promjena šifre nije uspjela!") leaves every table as it
 // was.
 [[nodiscard]] core::Result<CodeChangeOutcome> changeCode(core::SyLibClsDataBase &db,

@@ -102,7 +102,7 @@ core::Result<bool> updateContactsFromPayroll(core::SyLibClsDataBase &db, core::R
          more = rows->moveNext() && !rows->isEOF()) {
         ++n;
         if (progress)
-            progress(count > 0 ? n * 100 / count : 100);
+            progress(count > 0 ? qRound(n * 100.0 / count) : 100);
         // An empty or short OIB would match a payroll row of somebody else.
         const QString oib = rows->text(u"DZAP_OIB"_s);
         if (oib.size() != 11)

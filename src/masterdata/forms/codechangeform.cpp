@@ -54,11 +54,15 @@ const common::FormLayout &codeChangeLayout()
 
 CodeChangeForm::CodeChangeForm(const CodeChangeMember &member, core::Recordset &list,
                                QWidget *parent)
-    : WorkForm({.name = member.form, .caption = u"Promjena šifre..."_s}, parent)
+    : WorkForm({.name = member.form, .caption = member.caption}, parent)
     , m_member(member)
     , m_list(&list)
 {
     buildLayout(codeChangeLayout());
+    control<QLabel>(u"lbl_krit_oldsif"_s)->setText(member.oldLabel);
+    control<QLabel>(u"lbl_krit_newsif"_s)->setText(member.newLabel);
+    control<QLabel>(u"lbl_napomena"_s)->setVisible(member.note);
+    control<QLabel>(u"lbl_napomena_txt"_s)->setVisible(member.note);
     wireOkCancel(control<QPushButton>(u"cmdb_uredu"_s), control<QPushButton>(u"cmdb_odustani"_s));
     for (const QString &name : {u"tdbt_krit_oldsif"_s, u"tdbt_krit_newsif"_s})
         control<QLineEdit>(name)->setMaxLength(member.keyWidth);
@@ -92,7 +96,7 @@ void CodeChangeForm::onOk()
     auto *newInput = control<QLineEdit>(u"tdbt_krit_newsif"_s);
     const QString oldCode = oldInput->text();
     const QString newCode = newInput->text();
-    if (const core::Validation problem = validateCodeChange(newCode)) {
+    if (const core::Validation problem = validateCodeChange(m_member, oldCode, newCode)) {
         showProblem(*problem);
         return;
     }

@@ -8,12 +8,13 @@
 #include "mp_e_vps0.h"
 #include "mp_e_vps1.h"
 #include "mp_e_zap0.h"
+#include "mp_e_topc0.h"
+#include "mp_e_val0.h"
 #include "mp_e_zap1.h"
 #include "registerlist.h"
+#include "taxregisters.h"
 
 #include <masterdata/engine/codechange.h>
-
-#include <pickers/forms/sy_brsif.h>
 
 #include <schema/engine/initimports.h>
 #include <schema/engine/travelseeds.h>
@@ -22,6 +23,8 @@
 
 #include <core/engine/appservices.h>
 #include <core/engine/entryregistry.h>
+
+#include <QApplication>
 
 #include <map>
 
@@ -55,18 +58,6 @@ QStringList toolbarWithInit()
     return keys;
 }
 
-DataGridColumn column(const QString &caption, const QString &field, int width = 1440,
-                      int alignment = Align::General, const QString &format = QString())
-{
-    DataGridColumn c;
-    c.caption = caption;
-    c.dataField = field;
-    c.width = width;
-    c.alignment = alignment;
-    c.numberFormat = format;
-    return c;
-}
-
 ListMember employees()
 {
     std::vector<RegisterPopupItem> items =
@@ -80,16 +71,16 @@ ListMember employees()
                  .statement = u"SELECT * FROM DZAP ORDER BY DZAP_MB"_s,
                  .table = u"DZAP"_s,
                  .importKey = u"DZAP_MB"_s,
-                 .columns = {column(u"Šifra"_s, u"DZAP_MB"_s, 800, Align::Right),
-                             column(u"Prezime"_s, u"DZAP_PRE"_s, 1600),
-                             column(u"Ime"_s, u"DZAP_IME"_s, 1400),
-                             column(u"Prebivalište"_s, u"DZAP_MPR"_s, 1800),
-                             column(u"Zanimanje"_s, u"DZAP_ZAN"_s, 1600),
-                             column(u"Radno mjesto"_s, u"DZAP_RMJ"_s, 1600),
-                             column(u"E-mail"_s, u"DZAP_EMA"_s, 2000),
-                             column(u"OIB"_s, u"DZAP_OIB"_s, 1300),
-                             column(u"Općina preb."_s, u"DZAP_OPCPRE"_s, 1000),
-                             column(u"Općina rada"_s, u"DZAP_OPCRAD"_s, 1000)},
+                 .columns = {listColumn(u"Šifra"_s, u"DZAP_MB"_s, 800, Align::Right),
+                             listColumn(u"Prezime"_s, u"DZAP_PRE"_s, 1600),
+                             listColumn(u"Ime"_s, u"DZAP_IME"_s, 1400),
+                             listColumn(u"Prebivalište"_s, u"DZAP_MPR"_s, 1800),
+                             listColumn(u"Zanimanje"_s, u"DZAP_ZAN"_s, 1600),
+                             listColumn(u"Radno mjesto"_s, u"DZAP_RMJ"_s, 1600),
+                             listColumn(u"E-mail"_s, u"DZAP_EMA"_s, 2000),
+                             listColumn(u"OIB"_s, u"DZAP_OIB"_s, 1300),
+                             listColumn(u"Općina preb."_s, u"DZAP_OPCPRE"_s, 1000),
+                             listColumn(u"Općina rada"_s, u"DZAP_OPCRAD"_s, 1000)},
                  .popup = std::move(items),
                  .shiftF7Filter = true},
         .tableCodes = {u"TABLE301"_s, u"TABLE321"_s, u"TABLE110"_s},
@@ -102,12 +93,12 @@ ListMember routes()
 {
     const bool description =
         !core::AppServices::exists() || core::app().settings.DcfgPnRelacija == 2;
-    QList<DataGridColumn> columns{column(u"Šifra"_s, u"DREL_SIF"_s, 2400),
-                                  column(u"Od"_s, u"DREL_OD"_s, 2400),
-                                  column(u"Do"_s, u"DREL_DO"_s, 2400),
-                                  column(u"Opis"_s, u"DREL_NAZ"_s, 4000),
-                                  column(u"Zemlja"_s, u"DREL_ZEM"_s, 800),
-                                  column(u"Udaljenost"_s, u"DREL_UDA"_s, 1200, Align::Right)};
+    QList<DataGridColumn> columns{listColumn(u"Šifra"_s, u"DREL_SIF"_s, 2400),
+                                  listColumn(u"Od"_s, u"DREL_OD"_s, 2400),
+                                  listColumn(u"Do"_s, u"DREL_DO"_s, 2400),
+                                  listColumn(u"Opis"_s, u"DREL_NAZ"_s, 4000),
+                                  listColumn(u"Zemlja"_s, u"DREL_ZEM"_s, 800),
+                                  listColumn(u"Udaljenost"_s, u"DREL_UDA"_s, 1200, Align::Right)};
     columns[1].visible = columns[2].visible = !description;
     columns[3].visible = description;
     return {
@@ -136,14 +127,14 @@ ListMember countries()
                  .statement = u"SELECT * FROM DZEM ORDER BY DZEM_OZN"_s,
                  .table = u"DZEM"_s,
                  .importKey = u"DZEM_SIF"_s,
-                 .columns = {column(u"Šifra (a)"_s, u"DZEM_OZN"_s, 900),
-                             column(u"Šifra (n)"_s, u"DZEM_SIF"_s, 900),
-                             column(u"Oznaka"_s, u"DZEM_OZ3"_s, 900),
-                             column(u"Naziv"_s, u"DZEM_NAZ"_s, 2800),
-                             column(u"EU"_s, u"DZEM_EUR"_s, 500),
-                             column(u"Valuta"_s, u"DZEM_VAL"_s, 800),
-                             column(u"Visina dnevnice"_s, u"DZEM_VDN"_s, 1500, Align::Right,
-                                    u"###,###,##0.00;;#;#"_s)},
+                 .columns = {listColumn(u"Šifra (a)"_s, u"DZEM_OZN"_s, 900),
+                             listColumn(u"Šifra (n)"_s, u"DZEM_SIF"_s, 900),
+                             listColumn(u"Oznaka"_s, u"DZEM_OZ3"_s, 900),
+                             listColumn(u"Naziv"_s, u"DZEM_NAZ"_s, 2800),
+                             listColumn(u"EU"_s, u"DZEM_EUR"_s, 500),
+                             listColumn(u"Valuta"_s, u"DZEM_VAL"_s, 800),
+                             listColumn(u"Visina dnevnice"_s, u"DZEM_VDN"_s, 1500, Align::Right,
+                                        u"###,###,##0.00;;#;#"_s)},
                  .toolbar = toolbarWithInit(),
                  .popup = popup(u"&Dodaj novi slog [F9]"_s, u"&Ispravi označeni slog [F4]"_s,
                                 u"&Obriši označeni slog [F8]"_s, u"&Ispiši [F5]"_s),
@@ -163,14 +154,14 @@ ListMember vehicles()
                  .statement = u"SELECT * FROM DVPS ORDER BY DVPS_SIF"_s,
                  .table = u"DVPS"_s,
                  .importKey = u"DVPS_SIF"_s,
-                 .columns = {column(u"Šifra"_s, u"DVPS_SIF"_s, 1200),
-                             column(u"Marka"_s, u"DVPS_NAZ"_s, 1600),
-                             column(u"Model"_s, u"DVPS_MOD"_s, 1600),
-                             column(u"Reg.broj"_s, u"DVPS_REG"_s, 1400),
-                             column(u"Broj šasije"_s, u"DVPS_SBR"_s, 1800),
-                             column(u"Vlasnik"_s, u"DVPS_PAR"_s, 1000),
-                             column(u"Naziv vlasnika"_s, u"DVPS_NPAR"_s, 2400),
-                             column(u"Napomena"_s, u"DVPS_NAP"_s, 2000)},
+                 .columns = {listColumn(u"Šifra"_s, u"DVPS_SIF"_s, 1200),
+                             listColumn(u"Marka"_s, u"DVPS_NAZ"_s, 1600),
+                             listColumn(u"Model"_s, u"DVPS_MOD"_s, 1600),
+                             listColumn(u"Reg.broj"_s, u"DVPS_REG"_s, 1400),
+                             listColumn(u"Broj šasije"_s, u"DVPS_SBR"_s, 1800),
+                             listColumn(u"Vlasnik"_s, u"DVPS_PAR"_s, 1000),
+                             listColumn(u"Naziv vlasnika"_s, u"DVPS_NPAR"_s, 2400),
+                             listColumn(u"Napomena"_s, u"DVPS_NAP"_s, 2000)},
                  .popup = popup(u"&Dodaj novo vozilo [F9]"_s, u"&Ispravi označeno vozilo [F4]"_s,
                                 u"&Obriši označeno vozilo [F8]"_s, u"&Ispiši vozila [F5]"_s),
                  .shiftF7Filter = true},
@@ -192,10 +183,10 @@ ListMember postalPlaces()
                  // The register has no unique code: an imported row is the same place when
                  // its number and settlement match.
                  .importKey = u"DPTT_BROJ,DPTT_NASELJE"_s,
-                 .columns = {column(u"Broj PU"_s, u"DPTT_BROJ"_s, 900),
-                             column(u"Naziv PU"_s, u"DPTT_NAZIV"_s, 2800),
-                             column(u"Naselje"_s, u"DPTT_NASELJE"_s, 2800),
-                             column(u"Županija"_s, u"DPTT_ZUPANIJA"_s, 2800)},
+                 .columns = {listColumn(u"Broj PU"_s, u"DPTT_BROJ"_s, 900),
+                             listColumn(u"Naziv PU"_s, u"DPTT_NAZIV"_s, 2800),
+                             listColumn(u"Naselje"_s, u"DPTT_NASELJE"_s, 2800),
+                             listColumn(u"Županija"_s, u"DPTT_ZUPANIJA"_s, 2800)},
                  .toolbar = toolbarWithInit(),
                  .popup = popup(u"&Dodaj novi slog [F9]"_s, u"&Ispravi označeni slog [F4]"_s,
                                 u"&Obriši označeni slog [F8]"_s, u"&Ispiši [F5]"_s),
@@ -213,9 +204,9 @@ ListMember texts()
                  .caption = u"TEKSTOVI/PORUKE"_s,
                  .module = u"200100"_s,
                  .statement = u"SELECT * FROM DTXT ORDER BY DTXT_SIF"_s,
-                 .columns = {column(u"Šifra"_s, u"DTXT_SIF"_s, 1200),
-                             column(u"Naziv"_s, u"DTXT_NAZ"_s, 3000),
-                             column(u"Sadržaj"_s, u"DTXT_MTXT"_s, 6000)},
+                 .columns = {listColumn(u"Šifra"_s, u"DTXT_SIF"_s, 1200),
+                             listColumn(u"Naziv"_s, u"DTXT_NAZ"_s, 3000),
+                             listColumn(u"Sadržaj"_s, u"DTXT_MTXT"_s, 6000)},
                  .toolbar = {u"tbclose"_s, u"tbfilter"_s, u"tbprint"_s, u"tbhelp"_s},
                  .popup = popup(u"&Dodaj novi slog [F9]"_s, u"&Ispravi izabrani slog [F4]"_s,
                                 u"&Obriši izabrani slog [F8]"_s, u"&Ispiši [F5]"_s),
@@ -223,6 +214,7 @@ ListMember texts()
                  .redRowOnDelete = true},
         .tableCodes = {u"TABLE126"_s},
         .editor = editorOf<mp_e_txt1>(),
+        .printCaption = u"Ispiši"_s,
     };
 }
 
@@ -242,38 +234,52 @@ const std::map<QString, MemberRow> &memberRows()
         {u"mp_e_vps0"_s, {&vehicles, &openRegisterList<mp_e_vps0>}},
         {u"mp_e_ptt0"_s, {&postalPlaces, &openRegisterList<RegisterList>}},
         {u"mp_e_txt0"_s, {&texts, &openRegisterList<RegisterList>}},
+        {u"mp_e_val0"_s, {&currencyMember, &openRegisterList<mp_e_val0>}},
+        {u"mp_e_topc0"_s, {&municipalityMember, &openRegisterList<mp_e_topc0>}},
     };
     return rows;
 }
 
-bool addGateOpen()
+// The list a caller hands to an entry (first argument); null when it handed none.
+core::Recordset *listArgument(const QVariantList &arguments)
 {
-    return core::AppServices::exists() && core::app().settings.DcfgTrgBrsifadd == 1;
+    return arguments.isEmpty() ? nullptr : qvariant_cast<core::Recordset *>(arguments.at(0));
 }
 
-// The picker's add and edit on the lists whose editors live here; what a list does not
-// offer is left as it is.
-void pickerMaintenance(pickers::sy_brsif &picker, const QString &action)
+QString textArgument(const QVariantList &arguments, qsizetype index)
 {
-    const QString &code = picker.listCode();
-    core::Recordset &rs = picker.recordset();
-    if (action == u"add"_s) {
-        if (code == u"DREL"_s && addGateOpen())
-            mp_e_rel1(&picker).Stavka_Add(rs);
-        else if (code == u"DZAP"_s && addGateOpen())
-            mp_e_zap1(&picker).Stavka_Add(rs);
-        else if (code == u"DVPS"_s && addGateOpen())
-            mp_e_vps1(&picker).Stavka_Add(rs, picker.filterText());
-        else if (code == u"DZEM"_s) {
-            mp_e_drz1::Stavka_BrSif_Add(&picker);
-            rs.requery();
-        } else if (code == u"DTXT"_s) {
-            mp_e_txt1::Stavka_BrSif_Add(&picker);
-            rs.requery();
-        }
-    } else if (action == u"edit"_s && code == u"DVPS"_s && addGateOpen()) {
-        mp_e_vps1(&picker).Stavka_Edit(rs, QString());
-    }
+    return index < arguments.size() ? arguments.at(index).toString() : QString();
+}
+
+// The editors' entries that other forms (the code-list picker) call by name: adding to or
+// changing the caller's list, or adding to a list of the editor's own.
+void registerEditorEntries(core::EntryRegistry &entries)
+{
+    const auto onList = [&entries](const QString &name, auto &&run) {
+        entries.registerEntry(name, [run](const QVariantList &arguments) {
+            if (core::Recordset *list = listArgument(arguments))
+                run(*list, arguments);
+        });
+    };
+    onList(u"mp_e_rel1.Stavka_Add"_s, [](core::Recordset &list, const QVariantList &) {
+        mp_e_rel1(callingWindow()).Stavka_Add(list);
+    });
+    onList(u"mp_e_zap1.Stavka_Add"_s, [](core::Recordset &list, const QVariantList &) {
+        mp_e_zap1(callingWindow()).Stavka_Add(list);
+    });
+    onList(u"mp_e_vps1.Stavka_Add"_s, [](core::Recordset &list, const QVariantList &arguments) {
+        mp_e_vps1(callingWindow()).Stavka_Add(list, textArgument(arguments, 1));
+    });
+    onList(u"mp_e_vps1.Stavka_Edit"_s, [](core::Recordset &list, const QVariantList &arguments) {
+        mp_e_vps1(callingWindow()).Stavka_Edit(list, textArgument(arguments, 1));
+    });
+    entries.registerEntry(u"mp_e_drz1.Stavka_BrSif_Add"_s, [](const QVariantList &) {
+        mp_e_drz1::Stavka_BrSif_Add(callingWindow());
+    });
+    entries.registerEntry(u"mp_e_txt1.Stavka_BrSif_Add"_s, [](const QVariantList &) {
+        mp_e_txt1::Stavka_BrSif_Add(callingWindow());
+    });
+    registerTaxRegisterEntries(entries);
 }
 
 } // namespace
@@ -299,7 +305,7 @@ void installMasterDataEntries()
                 open(*member);
         });
     }
-    pickers::sy_brsif::setMaintenance(&pickerMaintenance);
+    registerEditorEntries(entries);
 }
 
 } // namespace zorvu::masterdata

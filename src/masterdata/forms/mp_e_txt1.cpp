@@ -32,7 +32,7 @@ common::RecordEditorSpec textEditorSpec()
         {.kind = K::CheckBox, .name = u"chkb_dtxt_akt"_s, .caption = u"&Neaktivna"_s, .left = 4800, .top = 880, .width = 1800, .height = 285, .field = u"DTXT_AKT"_s, .listOrder = 4},
         {.kind = K::Label, .name = u"lbl_dtxt_naz"_s, .caption = u"Naziv teksta . . . . . . . . . . . ."_s, .left = 240, .top = 1300, .width = 2400, .height = 285},
         {.kind = K::TextBox, .name = u"tdbt_dtxt_naz"_s, .left = 2700, .top = 1260, .width = 6000, .height = 315, .field = u"DTXT_NAZ"_s, .listOrder = 2},
-        {.kind = K::Label, .name = u"lbl_dtxt_mtxt"_s, .caption = u"Sadržaj teksta"_s, .left = 240, .top = 1760, .width = 2400, .height = 285},
+        {.kind = K::Label, .name = u"lbl_dtxt_mtxt"_s, .caption = u"Sadržaj teksta . . . . . . . . . . . ."_s, .left = 240, .top = 1760, .width = 2400, .height = 285},
         {.kind = K::MemoInput, .name = u"tdbt_dtxt_mtxt"_s, .left = 240, .top = BodyTop, .width = 11120, .height = 4600, .field = u"DTXT_MTXT"_s, .listOrder = 3},
         {.kind = K::Button, .name = u"cmdb_uredu"_s, .caption = u"&U redu"_s, .left = 4400, .top = 7000, .width = 1370, .height = 450, .listOrder = 5},
         {.kind = K::Button, .name = u"cmdb_odustani"_s, .caption = u"&Odustani"_s, .left = 5830, .top = 7000, .width = 1370, .height = 450},

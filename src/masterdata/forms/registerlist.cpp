@@ -7,6 +7,7 @@
 #include <common/engine/userrights.h>
 #include <common/forms/reportfailure.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 
@@ -15,7 +16,11 @@ namespace zorvu::masterdata {
 RegisterList::RegisterList(core::Recordset &list, const ListMember &member, QWidget *parent)
     : RegisterForm(member.spec, list, parent)
     , m_member(member)
-{}
+{
+    QAction *print = toolAction(QStringLiteral("tbprint"));
+    if (print && !member.printCaption.isEmpty())
+        print->setText(member.printCaption);
+}
 
 std::unique_ptr<common::RecordEditor> RegisterList::createEditor()
 {
@@ -71,6 +76,24 @@ bool openOwnList(core::Recordset &list, const QString &tableCode, const QString 
         return false;
     }
     return true;
+}
+
+common::DataGridColumn listColumn(const QString &caption, const QString &field, int width,
+                                  int alignment, const QString &format)
+{
+    common::DataGridColumn c;
+    c.caption = caption;
+    c.dataField = field;
+    c.width = width;
+    c.alignment = alignment;
+    c.numberFormat = format;
+    return c;
+}
+
+QWidget *callingWindow()
+{
+    return QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                             : QApplication::activeWindow();
 }
 
 } // namespace zorvu::masterdata

@@ -24,6 +24,7 @@ struct ListMember
     bool busyCursor = false;
     std::function<std::unique_ptr<common::RecordEditor>(QWidget *parent)> editor{};
     const CodeChangeMember *codeChange = nullptr; // null: "Prom.ID" runs only the lock
+    QString printCaption{}; // the print button's own caption; empty: the list frame's one
     // "Init": refills the table, showing and logging its own failures.
     std::function<bool(core::SyLibClsDataBase &db)> reset{};
 };
@@ -68,14 +69,23 @@ bool openOwnList(core::Recordset &list, const QString &tableCode, const QString 
 
 // Stavka_BrSif_Add of an editor: its own list, then the editor in add mode. The dialog's
 // result, or -1 when the list could not be read.
-template <typename Editor>
-int addOnOwnList(const QString &tableCode, const QString &statement, QWidget *parent = nullptr)
+template <typename Editor, typename... Args>
+int addOnOwnList(const QString &tableCode, const QString &statement, QWidget *parent = nullptr,
+                 Args &&...args)
 {
     core::Recordset list;
-    Editor editor(parent);
+    Editor editor(parent, std::forward<Args>(args)...);
     if (!openOwnList(list, tableCode, statement, editor.objectName()))
         return -1;
     return editor.Stavka_Add(list);
 }
+
+// A list column: caption, field, width in twips, alignment and number format.
+common::DataGridColumn listColumn(const QString &caption, const QString &field, int width = 1440,
+                                  int alignment = common::GridAlignment::General,
+                                  const QString &format = QString());
+
+// The window an editor opened through an entry stands over: the one the call came from.
+QWidget *callingWindow();
 
 } // namespace zorvu::masterdata

@@ -3,6 +3,8 @@
 #include <core/engine/identifiers.h>
 #include <core/engine/sylibclsdatabase.h>
 
+#include <algorithm>
+
 namespace zorvu::pickers {
 
 using namespace Qt::Literals::StringLiterals;
@@ -117,6 +119,27 @@ bool moveWorkSetRow(core::Recordset &set, int step)
         return false;
     }
     return true;
+}
+
+WithheldRows takeWithheldRows(std::vector<common::GridLayoutRow> &rows, const QStringList &fields)
+{
+    WithheldRows withheld;
+    std::vector<common::GridLayoutRow> kept;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (fields.contains(rows[i].field, Qt::CaseInsensitive))
+            withheld.emplace_back(i, rows[i]);
+        else
+            kept.push_back(rows[i]);
+    }
+    rows = std::move(kept);
+    return withheld;
+}
+
+void putBackWithheldRows(std::vector<common::GridLayoutRow> &rows, const WithheldRows &withheld)
+{
+    // The places ascend, so each earlier insertion already stands where it belongs.
+    for (const auto &[place, row] : withheld)
+        rows.insert(rows.begin() + qsizetype(std::min(place, rows.size())), row);
 }
 
 QStringList offeredFields(core::SyLibClsDataBase &db, const QString &table)

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace zorvu::core {
@@ -32,6 +33,17 @@ std::vector<common::GridLayoutRow> workSetRows(const core::Recordset &set);
 // places with the neighbour's, SFRM_POZ stays with its place, and the neighbour becomes the
 // current row. False, nothing changed, on the first row up or the last row down.
 bool moveWorkSetRow(core::Recordset &set, int step);
+
+// Columns a user right withholds from the editor, each with its place among all columns.
+using WithheldRows = std::vector<std::pair<std::size_t, common::GridLayoutRow>>;
+
+// Takes the rows on `fields` out of `rows` and gives them with the places they had.
+WithheldRows takeWithheldRows(std::vector<common::GridLayoutRow> &rows, const QStringList &fields);
+
+// Puts withheld rows back among the rows the editor saves, each at the place it had (at the
+// end when fewer rows are left): the layout is the whole company's, so a save by a user who
+// may not see a column keeps it for everyone else.
+void putBackWithheldRows(std::vector<common::GridLayoutRow> &rows, const WithheldRows &withheld);
 
 // The field names of `table` in field order, offered for the user's reference: only for a
 // table of the company database (a list code that is no table gives none).

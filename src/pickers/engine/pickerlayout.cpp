@@ -45,11 +45,71 @@ void rateListHook(PickerGridPlan &plan, const PickerLayoutContext &context)
         rateListCaption(*context.recordset, &plan.caption, &plan.captionHighlighted);
 }
 
+qsizetype columnOf(const PickerGridPlan &plan, const QString &field, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < plan.columns.size(); ++i)
+        if (plan.columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void removeColumn(PickerGridPlan &plan, qsizetype index)
+{
+    if (index >= 0)
+        plan.columns.removeAt(index);
+}
+
+// The partner list by the company's settings. The table holds every column the settings can
+// ask for, the full name first and again after "A"; the grid's width is already summed from
+// the first five, which no setting removes, so it is the same in every variant.
+void partnerColumns(PickerGridPlan &plan, const PickerLayoutContext &context)
+{
+    if (plan.columns.size() < 2)
+        return;
+    if (context.DcfgTrgParSn == 1) {
+        plan.columns[0].caption = u"Skr.naziv partnera"_s;
+        plan.columns[0].field = u"PART_SN"_s;
+    } else {
+        removeColumn(plan, columnOf(plan, u"PART_NAZ"_s, 1));
+    }
+    if (context.DcfgTrgPartOrder != 2)
+        plan.columns.swapItemsAt(0, 1);
+    if (context.ScfgTrgotpad != 1) {
+        removeColumn(plan, columnOf(plan, u"PART_OTPAD_PARSTR"_s));
+        removeColumn(plan, columnOf(plan, u"PART_OTPAD_EONTO_AKTIVAN"_s));
+    }
+    if (context.ScfgTrgpesticidi != 1)
+        removeColumn(plan, columnOf(plan, u"PART_SRB"_s));
+    if (context.DcfgDrz == 2 || context.DcfgDrz == 3) {
+        if (const qsizetype mbr = columnOf(plan, u"PART_MBR"_s); mbr >= 0)
+            plan.columns[mbr].caption = u"MB/JIB"_s;
+        setVisible(plan, u"PART_OIB"_s, false);
+        setVisible(plan, u"PART_PDVID"_s, false);
+    }
+}
+
+// The chart of accounts: the analytics kinds by name (0 shows nothing, a kind without a name
+// its number) and no amounts until the balances are computed.
+void accountColumns(PickerGridPlan &plan, const PickerLayoutContext &context)
+{
+    if (const qsizetype kind = columnOf(plan, u"FKON_ANA"_s); kind >= 0) {
+        QList<QPair<QString, QString>> values{{u"0"_s, QString()}};
+        for (const auto &entry : context.analyticsKinds)
+            if (entry.first != u"0"_s)
+                values << entry;
+        plan.columns[kind].values = values;
+    }
+    for (const QString &field : accountAmountFields())
+        setVisible(plan, field, false);
+}
+
 const QHash<QString, Hook> &hooks()
 {
     static const QHash<QString, Hook> table = {
         {u"route_columns"_s, routeColumns},
         {u"rate_list_caption"_s, rateListHook},
+        {u"partner_columns"_s, partnerColumns},
+        {u"account_columns"_s, accountColumns},
     };
     return table;
 }
@@ -99,6 +159,28 @@ int countCell(const QString &text, bool *ok)
 
 } // namespace
 
+bool readPickerColumn(const QStringList &row, PickerColumn *column)
+{
+    if (row.size() < 11)
+        return false;
+    bool ok = true;
+    column->caption = row.at(1);
+    column->field = row.at(2);
+    column->width = countCell(row.at(3), &ok);
+    bool cell = true;
+    column->alignment = alignmentCell(row.at(4), &cell);
+    ok = ok && cell;
+    column->headingAlignment = alignmentCell(row.at(5), &cell);
+    ok = ok && cell;
+    column->numberFormat = row.at(6) == None ? QString() : row.at(6);
+    column->values = valuesCell(row.at(7), &cell);
+    ok = ok && cell;
+    column->checkBox = flagCell(row.at(8), &ok);
+    column->wrap = flagCell(row.at(9), &ok);
+    column->cellStyle = flagCell(row.at(10), &ok);
+    return ok;
+}
+
 const PickerLayoutRegistry &PickerLayoutRegistry::instance()
 {
     static const PickerLayoutRegistry registry;
@@ -109,7 +191,7 @@ PickerLayoutRegistry::PickerLayoutRegistry()
 {
     QHash<QString, std::size_t> byName;
     QHash<QString, QString> codeOwner;
-    for (const QStringList &row : schema::seedResourceRows(u":/pickers/layouts.tsv"_s, 6)) {
+    for (const QStringList &row : schema::seedResourceRows(u":/pickers/layouts.tsv"_s, 7)) {
         PickerLayout layout;
         bool ok = true;
         layout.name = row.at(0);
@@ -117,7 +199,8 @@ PickerLayoutRegistry::PickerLayoutRegistry()
         layout.summedColumns = countCell(row.at(2), &ok);
         layout.margin = countCell(row.at(3), &ok);
         layout.rows = countCell(row.at(4), &ok);
-        layout.hook = row.at(5) == None ? QString() : row.at(5);
+        layout.rowHeight = row.at(5) == None ? 0 : countCell(row.at(5), &ok);
+        layout.hook = row.at(6) == None ? QString() : row.at(6);
         if (!ok || layout.name.isEmpty() || byName.contains(layout.name)) {
             m_problems << u"layouts.tsv: "_s + row.join(u'\t');
             continue;
@@ -136,21 +219,7 @@ PickerLayoutRegistry::PickerLayoutRegistry()
     }
     for (const QStringList &row : schema::seedResourceRows(u":/pickers/layoutcolumns.tsv"_s, 11)) {
         PickerColumn column;
-        bool ok = true;
-        column.caption = row.at(1);
-        column.field = row.at(2);
-        column.width = countCell(row.at(3), &ok);
-        bool cell = true;
-        column.alignment = alignmentCell(row.at(4), &cell);
-        ok = ok && cell;
-        column.headingAlignment = alignmentCell(row.at(5), &cell);
-        ok = ok && cell;
-        column.numberFormat = row.at(6) == None ? QString() : row.at(6);
-        column.values = valuesCell(row.at(7), &cell);
-        ok = ok && cell;
-        column.checkBox = flagCell(row.at(8), &ok);
-        column.wrap = flagCell(row.at(9), &ok);
-        column.cellStyle = flagCell(row.at(10), &ok);
+        const bool ok = readPickerColumn(row, &column);
         const auto owner = byName.constFind(row.at(0));
         if (!ok || owner == byName.constEnd()) {
             m_problems << u"layoutcolumns.tsv: "_s + row.join(u'\t');
@@ -173,6 +242,7 @@ PickerGridPlan planPickerGrid(const PickerLayout &layout, const PickerLayoutCont
     PickerGridPlan plan;
     plan.columns = layout.columns;
     plan.rows = layout.rows;
+    plan.rowHeight = layout.rowHeight;
     const qsizetype summed = layout.summedColumns > 0
                                  ? std::min<qsizetype>(layout.summedColumns, plan.columns.size())
                                  : plan.columns.size();
@@ -188,7 +258,14 @@ PickerGridPlan planPickerGrid(const PickerLayout &layout, const PickerLayoutCont
 PickerGridSize fitPickerGrid(const PickerGridPlan &plan, int recordSelectorTwips,
                              int rowHeightTwips)
 {
-    return {plan.contentWidth + recordSelectorTwips, plan.rows * rowHeightTwips};
+    return {plan.contentWidth + recordSelectorTwips,
+            plan.rows * (plan.rowHeight > 0 ? plan.rowHeight : rowHeightTwips)};
+}
+
+const QStringList &accountAmountFields()
+{
+    static const QStringList fields{u"FKON_DUG"_s, u"FKON_POT"_s, u"FKON_SAL"_s};
+    return fields;
 }
 
 namespace {

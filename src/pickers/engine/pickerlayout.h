@@ -30,7 +30,14 @@ struct PickerColumn
     bool wrap = false;
     bool cellStyle = false; // asks for the per-cell style event of a list's display rules
     bool visible = true;
+    bool readOnly = true;     // only a row-mark column may be changed in place
+    bool negativeRed = false; // cells whose shown text holds "-" are drawn red
 };
+
+// Reads a column from a row of a layout's column table: the layout's name in cell 0, then
+// caption, field, width, cell and heading alignment, number format, value translation,
+// check box, wrap and cell-style request. False when a cell cannot be read.
+bool readPickerColumn(const QStringList &row, PickerColumn *column);
 
 // A built-in layout of the code-list picker, named after its procedure ("Setup_DZEM"): the
 // list codes it serves, its columns, how the grid is fitted to them and, where a list needs
@@ -44,6 +51,7 @@ struct PickerLayout
     int summedColumns = 0; // leading columns whose widths make the grid's width; 0 all
     int margin = 0;        // twips added to the summed widths
     int rows = 20;         // the grid's height in rows
+    int rowHeight = 0;     // twips; 0 keeps the row height the picker starts with
     QString hook;
 };
 
@@ -68,10 +76,17 @@ private:
     QStringList m_problems;
 };
 
-// What a layout's hooks read: the company setting DCFG_PN_RELACIJA and the borrowed list.
+// What a layout's hooks read: company and system settings, the borrowed list and, for the
+// chart of accounts, the texts of the analytics kinds (stored kind -> name).
 struct PickerLayoutContext
 {
     int DcfgPnRelacija = 2;
+    int DcfgTrgPartOrder = 2;
+    int DcfgTrgParSn = 0;
+    int ScfgTrgotpad = 0;
+    int ScfgTrgpesticidi = 0;
+    int DcfgDrz = 1;
+    QList<QPair<QString, QString>> analyticsKinds{};
     const core::Recordset *recordset = nullptr;
 };
 
@@ -83,6 +98,7 @@ struct PickerGridPlan
     QList<PickerColumn> columns;
     int contentWidth = 0;
     int rows = 20;
+    int rowHeight = 0; // twips; 0 keeps the picker's
     QString caption;
     bool captionHighlighted = false;
 };
@@ -91,7 +107,7 @@ struct PickerGridPlan
 PickerGridPlan planPickerGrid(const PickerLayout &layout, const PickerLayoutContext &context);
 
 // The grid's size in twips once laid out: the planned width plus the record-selector column,
-// the planned rows times the row height.
+// the planned rows times the row height (the plan's own when it sets one).
 struct PickerGridSize
 {
     int width = 0;
@@ -99,6 +115,9 @@ struct PickerGridSize
 };
 PickerGridSize fitPickerGrid(const PickerGridPlan &plan, int recordSelectorTwips,
                              int rowHeightTwips);
+
+// The amount columns of the chart of accounts, shown only once its balances are computed.
+const QStringList &accountAmountFields();
 
 // The caption of the currency list: none for an empty list; "#" when the current (else the
 // first) row's DVAL_DAT is empty; otherwise "TEČAJNA LISTA HNB - PRIMJENJUJE SE OD: " and the

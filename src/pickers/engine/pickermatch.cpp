@@ -1,6 +1,7 @@
 #include "pickermatch.h"
 
 #include <core/engine/fieldtype.h>
+#include <core/engine/listcollator.h>
 #include <core/engine/recordsetfilter.h>
 
 #include <QDateTime>
@@ -68,15 +69,6 @@ std::optional<Decimal> numberOf(const QVariant &v)
     return leadingNumber(v.toString());
 }
 
-// The collation the recordset sorts text by: Croatian letter order (C, Č, Ć, D, DŽ, Đ, ...),
-// case-blind.
-QCollator listCollator()
-{
-    QCollator collator(QLocale(QLocale::Croatian, QLocale::Croatia));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
-}
-
 // Text as an ordered value of the sorted list: compared by its collation, not its code units.
 struct CollatedText
 {
@@ -124,7 +116,7 @@ ValueMatch::ValueMatch(int fieldType, MatchOp op, const QString &typed)
         m_kind = Kind::Text;
         m_text = textual ? typed.toUpper() : core::foldForCompare(typed);
         if (!textual)
-            m_collator = listCollator();
+            m_collator = core::listCollator();
         m_valid = true;
         return;
     case FieldType::Memo:

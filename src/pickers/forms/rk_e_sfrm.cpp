@@ -77,18 +77,18 @@ QList<DataGridColumn> workSetColumns()
 } // namespace
 
 void rk_e_sfrm::Form_Init(const QString &pvar_sif, common::DataGrid *pvar_tdbg,
-                          const QString &pvar_table, QWidget *parent)
+                          const QString &pvar_table, QWidget *parent, const QStringList &withheld)
 {
     common::FormGate gate{.module = Module, .checkAccess = false};
     gate.ensureTables = [] {
         core::SyLibClsDataBase *db = core::app().CompanyDatabase.get();
         return db && db->isOpen() && core::ensureGridLayoutTable(*db);
     };
-    common::openModalForm<rk_e_sfrm>(gate, pvar_sif, pvar_tdbg, pvar_table, parent);
+    common::openModalForm<rk_e_sfrm>(gate, pvar_sif, pvar_tdbg, pvar_table, parent, withheld);
 }
 
 rk_e_sfrm::rk_e_sfrm(const QString &key, common::DataGrid *target, const QString &table,
-                     QWidget *parent)
+                     QWidget *parent, const QStringList &withheld)
     : WorkForm({.name = Module,
                 .placement = common::FormPlacement::CenterTop,
                 .widthTwips = Width,
@@ -97,6 +97,7 @@ rk_e_sfrm::rk_e_sfrm(const QString &key, common::DataGrid *target, const QString
     , m_key(key)
     , m_target(target)
     , m_table(table.isEmpty() ? key : table)
+    , m_withheld(withheld)
 {
     buildLayout(editorLayout());
     common::FormBuilder builder(this);
@@ -146,7 +147,9 @@ void rk_e_sfrm::Layout_Prepare()
     auto *fields = control<QComboBox>(u"cbox_table_field"_s);
     fields->clear();
     if (core::AppServices::exists() && core::app().CompanyDatabase)
-        fields->addItems(offeredFields(*core::app().CompanyDatabase, m_table));
+        for (const QString &field : offeredFields(*core::app().CompanyDatabase, m_table))
+            if (!m_withheld.contains(field, Qt::CaseInsensitive))
+                fields->addItem(field);
     if (fields->count() > 0)
         fields->setCurrentIndex(0);
     fields->setMaxVisibleItems(30);
@@ -156,11 +159,19 @@ void rk_e_sfrm::Layout_Prepare()
         const int foreColor = common::bgrFromColor(Qt::black);
         const QColor gridBack = m_target->view()->palette().color(QPalette::Base);
         std::vector<common::GridLayoutRow> columns;
-        for (const DataGridColumn &c : m_target->columns())
+        for (const DataGridColumn &c : m_target->columns()) {
+            // A withheld column is hidden by the right, not by the layout: it keeps its width.
+            const bool withheld = m_withheld.contains(c.dataField, Qt::CaseInsensitive);
             columns.push_back(
-                {c.caption, c.dataField, c.visible ? c.width : 0, c.alignment, c.numberFormat,
-                 double(foreColor),
+                {c.caption, c.dataField, c.visible || withheld ? c.width : 0, c.alignment,
+                 c.numberFormat, double(foreColor),
                  double(common::bgrFromColor(c.backColor.isValid() ? c.backColor : gridBack))});
+        }
+        m_withheldRows = takeWithheldRows(columns, m_withheld);
+        std::vector<common::GridLayoutRow> stored;
+        if (!m_withheld.isEmpty() && core::AppServices::exists() && core::app().CompanyDatabase &&
+            common::readGridLayout(*core::app().CompanyDatabase, m_key, &stored) && !stored.empty())
+            m_withheldRows = takeWithheldRows(stored, m_withheld);
         if (const core::Status filled = fillWorkSet(m_workSet, columns); !filled)
             common::reportFailure(filled.failure(), u"Layout_Prepare"_s, Module);
     }
@@ -171,7 +182,9 @@ void rk_e_sfrm::Layout_Save()
 {
     // One transaction: a save that fails part-way keeps the layout stored before.
     finishWrite(u"Layout_Save"_s, [this](core::SyLibClsDataBase &db) {
-        return common::saveGridLayout(db, m_key, workSetRows(m_workSet));
+        std::vector<common::GridLayoutRow> rows = workSetRows(m_workSet);
+        putBackWithheldRows(rows, m_withheldRows);
+        return common::saveGridLayout(db, m_key, rows);
     });
 }
 

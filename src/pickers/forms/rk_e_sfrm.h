@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pickers/engine/layouteditor.h>
+
 #include <common/forms/workform.h>
 
 #include <core/engine/recordset.h>
@@ -34,12 +36,14 @@ class rk_e_sfrm : public common::WorkForm
 public:
     // The one entry: makes sure of SFRM ("Otvaranje baze podataka nije uspjelo!" when it
     // cannot) and opens the editor modally on `pvar_tdbg`'s columns. The fields offered are
-    // those of `pvar_table`, or of the key itself when it is empty.
+    // those of `pvar_table`, or of the key itself when it is empty. Columns on `withheld`
+    // fields (those a user right hides from the user) are neither shown nor offered.
     static void Form_Init(const QString &pvar_sif, common::DataGrid *pvar_tdbg,
-                          const QString &pvar_table, QWidget *parent = nullptr);
+                          const QString &pvar_table, QWidget *parent = nullptr,
+                          const QStringList &withheld = {});
 
     rk_e_sfrm(const QString &key, common::DataGrid *target, const QString &table,
-              QWidget *parent = nullptr);
+              QWidget *parent = nullptr, const QStringList &withheld = {});
     ~rk_e_sfrm() override;
 
     core::Recordset &workSet() { return m_workSet; }
@@ -80,6 +84,9 @@ private:
     QString m_key;
     QPointer<common::DataGrid> m_target;
     QString m_table;
+    QStringList m_withheld;
+    // The withheld columns as the stored layout (else the grid) has them, saved back unchanged.
+    WithheldRows m_withheldRows;
     core::Recordset m_workSet;
     common::DataGrid *m_grid = nullptr;
     common::syLibClsPopUpMenu *m_popup = nullptr;

@@ -71,28 +71,6 @@ constexpr ToolButton ToolButtons[] = {
     {u"IDTECLISTA", u"&Tečaj", QStyle::SP_BrowserReload},
 };
 
-sy_brsif::Maintenance &maintenanceHook()
-{
-    static sy_brsif::Maintenance hook;
-    return hook;
-}
-
-DataGridColumn gridColumn(const PickerColumn &column)
-{
-    DataGridColumn c;
-    c.caption = column.caption;
-    c.dataField = column.field;
-    c.width = column.width;
-    c.visible = column.visible;
-    c.alignment =
-        column.alignment == DefaultAlignment ? common::GridAlignment::General : column.alignment;
-    c.headingAlignment = column.headingAlignment;
-    c.numberFormat = column.numberFormat;
-    c.valueItems = column.values;
-    c.checkBox = column.checkBox;
-    return c;
-}
-
 // The grid before any layout: two columns, on the list's first two fields.
 QList<DataGridColumn> startingColumns(const core::Recordset &rs)
 {
@@ -118,6 +96,22 @@ QString controlText(const QWidget *control)
 
 } // namespace
 
+DataGridColumn sy_brsif::gridColumn(const PickerColumn &column)
+{
+    DataGridColumn c;
+    c.caption = column.caption;
+    c.dataField = column.field;
+    c.width = column.width;
+    c.visible = column.visible;
+    c.alignment =
+        column.alignment == DefaultAlignment ? common::GridAlignment::General : column.alignment;
+    c.headingAlignment = column.headingAlignment;
+    c.numberFormat = column.numberFormat;
+    c.valueItems = column.values;
+    c.checkBox = column.checkBox;
+    return c;
+}
+
 QIcon sy_brsif::columnPicture(const QString &key)
 {
     static const QHash<QString, QIcon> pictures = [] {
@@ -126,11 +120,6 @@ QIcon sy_brsif::columnPicture(const QString &key)
                                      {u"COLDOWN"_s, style->standardIcon(QStyle::SP_ArrowDown)}};
     }();
     return pictures.value(key);
-}
-
-void sy_brsif::setMaintenance(Maintenance maintenance)
-{
-    maintenanceHook() = std::move(maintenance);
 }
 
 sy_brsif::OwnDialog::OwnDialog(sy_brsif *picker)
@@ -193,6 +182,8 @@ sy_brsif::sy_brsif(const QString &listCode, core::Recordset &rs, QWidget *caller
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(u"TDBGrid1"_s);
+    m_displayRules = makeDisplayRules(*this);
+    m_grid->setDisplayRules(m_displayRules.get());
     m_grid->setColumns(startingColumns(rs));
     m_grid->setRecordset(&rs);
     m_grid->view()->setTabKeyNavigation(false);
@@ -218,6 +209,7 @@ sy_brsif::sy_brsif(const QString &listCode, core::Recordset &rs, QWidget *caller
     m_filterMode = ListRules::startingFilterMode(listCode, app ? app->options.OptFilterText : 0);
     FilterBar_On();
     common::sy_util::LoadGridLayout(u"BRSIF_"_s + listCode, *m_grid);
+    applyListRules();
     styleFilterEditors();
     if (!filterText.isEmpty() && m_grid->columnCount() > 0) {
         m_grid->setFilterText(0, filterText);
@@ -231,6 +223,9 @@ sy_brsif::~sy_brsif()
     // headings from columns already gone.
     m_closing = true;
     hide();
+    m_grid->setDisplayRules(nullptr);
+    if (m_ownRs)
+        m_grid->setRecordset(nullptr);
 }
 
 void sy_brsif::buildToolBar()
@@ -306,10 +301,21 @@ void sy_brsif::layOutGrid()
     PickerGridPlan plan;
     if (layout) {
         PickerLayoutContext context;
-        if (core::AppServices::exists())
-            context.DcfgPnRelacija = core::app().settings.DcfgPnRelacija;
+        if (core::AppServices::exists()) {
+            const core::CompanySettings &settings = core::app().settings;
+            context.DcfgPnRelacija = settings.DcfgPnRelacija;
+            context.DcfgTrgPartOrder = settings.DcfgTrgPartOrder;
+            context.DcfgTrgParSn = settings.DcfgTrgParSn;
+            context.ScfgTrgotpad = settings.ScfgTrgotpad;
+            context.ScfgTrgpesticidi = settings.ScfgTrgpesticidi;
+            context.DcfgDrz = settings.DcfgDrz;
+            if (m_listCode == u"FKON"_s && core::app().CompanyDatabase)
+                context.analyticsKinds = analyticsKindTexts(*core::app().CompanyDatabase);
+        }
         context.recordset = m_rs;
         plan = planPickerGrid(*layout, context);
+        if (plan.rowHeight > 0)
+            m_grid->setRowHeight(plan.rowHeight);
         QList<DataGridColumn> columns;
         bool wrap = false;
         for (const PickerColumn &column : std::as_const(plan.columns)) {
@@ -522,33 +528,33 @@ void sy_brsif::toolbarClicked(const QString &key)
     else if (key == u"IDFIND"_s)
         Record_Find();
     else if (key == u"IDNEW"_s)
-        maintenance(u"add"_s);
+        Record_Add();
     else if (key == u"IDEDIT"_s)
-        maintenance(u"edit"_s);
+        Record_Edit();
     else if (key == u"IDTECLISTA"_s)
-        maintenance(u"rate_list"_s);
+        RateList_Show();
 }
 
 void sy_brsif::PopUpMenu1_ItemClick(const QString &sItemKey)
 {
-    static const QStringList actions = {u"add"_s,     u"clone"_s,   u"edit"_s,   u"del"_s,
-                                        u"view_st"_s, u"view_ka"_s, u"refresh"_s};
-    if (actions.contains(sItemKey)) {
-        maintenance(sItemKey);
-    } else if (sItemKey == u"image"_s && core::AppServices::exists() &&
-               core::app().settings.DcfgTrgUpicture == 1 && !m_rs->isEOF() &&
-               !m_rs->text(u"DART_PICTURE"_s).trimmed().isEmpty()) {
-        maintenance(sItemKey);
-    }
-}
-
-void sy_brsif::maintenance(const QString &action)
-{
-    if (!maintenanceHook())
-        return;
-    OwnDialog own(this);
-    maintenanceHook()(*this, action);
-    m_grid->refresh();
+    if (sItemKey == u"add"_s)
+        Record_Add();
+    else if (sItemKey == u"clone"_s)
+        Record_Clone();
+    else if (sItemKey == u"edit"_s)
+        Record_Edit();
+    else if (sItemKey == u"del"_s)
+        Record_Delete();
+    else if (sItemKey == u"view_st"_s)
+        Show_State();
+    else if (sItemKey == u"view_ka"_s)
+        Show_Card();
+    else if (sItemKey == u"refresh"_s)
+        View_Refresh();
+    else if (sItemKey == u"image"_s && core::AppServices::exists() &&
+             core::app().settings.DcfgTrgUpicture == 1 && !m_rs->isEOF() &&
+             !m_rs->text(u"DART_PICTURE"_s).trimmed().isEmpty())
+        ArticleImage_Show(m_rs->text(u"DART_SIF"_s));
 }
 
 // ---- sorting
@@ -698,9 +704,16 @@ void sy_brsif::Record_Find()
     if (!m_find) {
         m_find = std::make_unique<sy_find>(this);
     }
+    // The list names the columns the user may search; a column a user right withholds is
+    // not among them.
+    const QStringList withheld = withheldFields();
+    QList<int> searchable;
+    for (int i = 0; i < m_grid->columnCount(); ++i)
+        if (!withheld.contains(m_grid->column(i).dataField, Qt::CaseInsensitive))
+            searchable << i;
     if (m_find->fieldList()->count() == 0) {
-        for (const DataGridColumn &c : m_grid->columns())
-            m_find->fieldList()->addItem(c.caption);
+        for (const int i : std::as_const(searchable))
+            m_find->fieldList()->addItem(m_grid->column(i).caption);
         m_find->fieldList()->setCurrentRow(0);
     }
     OwnDialog own(this);
@@ -717,7 +730,8 @@ void sy_brsif::Record_Find()
         m_find->exec();
         if (!results.FindCancelled) {
             common::BusyPointer busy;
-            const int column = m_find->fieldList()->currentRow();
+            const int item = m_find->fieldList()->currentRow();
+            const int column = item >= 0 && item < searchable.size() ? searchable.at(item) : -1;
             const QString field = column >= 0 && column < m_grid->columnCount()
                                       ? m_grid->column(column).dataField
                                       : QString();
@@ -801,7 +815,8 @@ void sy_brsif::Records_UnmarkAll()
 void sy_brsif::openLayoutEditor()
 {
     OwnDialog own(this);
-    rk_e_sfrm::Form_Init(u"BRSIF_"_s + m_listCode, m_grid, m_listCode, this);
+    rk_e_sfrm::Form_Init(u"BRSIF_"_s + m_listCode, m_grid, m_listCode, this, withheldFields());
+    applyListRules();
     styleFilterEditors();
 }
 
@@ -817,7 +832,7 @@ void sy_brsif::keyReleaseEvent(QKeyEvent *event)
         return;
     }
     if (modifiers == Qt::ShiftModifier && key == Qt::Key_F9) {
-        maintenance(u"clone"_s);
+        Record_Clone();
     } else if (modifiers == Qt::ShiftModifier && key == Qt::Key_F12) {
         openLayoutEditor();
     } else if (modifiers != Qt::NoModifier) {
@@ -828,13 +843,13 @@ void sy_brsif::keyReleaseEvent(QKeyEvent *event)
         Record_Pick();
     } else if (key == Qt::Key_F9 ||
                (key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier))) {
-        maintenance(u"add"_s);
+        Record_Add();
     } else if (key == Qt::Key_F2) {
         FilterBar_Toggle();
     } else if (key == Qt::Key_F3) {
-        maintenance(u"view_st"_s);
+        Show_State();
     } else if (key == Qt::Key_F7) {
-        maintenance(u"view_ka"_s);
+        Show_Card();
     } else {
         event->ignore();
     }

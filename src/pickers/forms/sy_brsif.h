@@ -1,7 +1,9 @@
 #pragma once
 
+#include <pickers/engine/pickerlayout.h>
 #include <pickers/engine/pickerplacement.h>
 #include <pickers/engine/pickerrules.h>
+#include <pickers/engine/pickerupkeep.h>
 
 #include <common/forms/workform.h>
 
@@ -19,6 +21,8 @@ class QToolButton;
 
 namespace zorvu::common {
 class DataGrid;
+struct DataGridColumn;
+class DataGridDisplayRules;
 class syLibClsPopUpMenu;
 } // namespace zorvu::common
 
@@ -42,13 +46,10 @@ public:
                           const FieldMap &pvarArrVarField, bool pvarAddEdit, double pvarLeft,
                           double pvarTop, const QString &pvarFilterText);
 
-    // What adding, copying, editing and deleting rows, the state, card and refresh do; the
-    // owning forms install it. Without one these actions do nothing.
-    using Maintenance = std::function<void(sy_brsif &picker, const QString &action)>;
-    static void setMaintenance(Maintenance maintenance);
-
     // The sort marks of the headings ("COLUP", "COLDOWN"); the same picture for every call.
     static QIcon columnPicture(const QString &key);
+    // The grid column of a layout's column.
+    static common::DataGridColumn gridColumn(const PickerColumn &column);
 
     sy_brsif(const QString &listCode, core::Recordset &rs, QWidget *callerForm,
              const FieldMap &fieldMap, bool addEdit, double left, double top,
@@ -95,6 +96,25 @@ public:
     void openLayoutEditor();
     void PopUpMenu1_ItemClick(const QString &sItemKey);
 
+    // Upkeep of the list's rows through the forms that own the lists (their entries in
+    // core::EntryRegistry), the state and card windows, the refresh, the exchange-rate list
+    // and the article picture.
+    void Record_Add();
+    void Record_Clone();
+    void Record_Edit();
+    void Record_Delete();
+    void Show_State();
+    void Show_Card();
+    void View_Refresh();
+    void RateList_Show();
+    void ArticleImage_Show(const QString &article);
+    // Fields a user right withholds from this user in this list (the purchase price of the
+    // price list): never shown, offered by the layout editor or listed by the find dialog.
+    QStringList withheldFields() const;
+    // The price list's rules of its loading (colours, formats, columns by the settings); run
+    // again after the layout editor saved.
+    void applyListRules();
+
     // Keeps the picker open while its own dialog (a message, an owning form) is shown over it.
     class OwnDialog
     {
@@ -133,13 +153,22 @@ private:
     void styleFilterEditors();
     void showFilterRow(bool shown);
     void clearFilter();
-    void maintenance(const QString &action);
+    // Runs an owning form's entry over the picker; false when no such entry is registered.
+    bool callOwner(const QString &entry, const QVariantList &arguments);
+    void runUpkeep(UpkeepOperation operation);
+    // Says that the list does not offer an operation (both lines, or the first alone).
+    void notOffered(bool firstLineOnly = false);
+    void requeryAtRow();
+    // The list the picker shows from now on, which it owns (the chart with fresh balances).
+    void takeRecordset(std::unique_ptr<core::Recordset> rs);
     void markRows(bool all, bool marked);
     void applicationFocusChanged();
     bool filterRowHasFocus() const;
 
     QString m_listCode;
     QPointer<core::Recordset> m_rs;
+    std::unique_ptr<core::Recordset> m_ownRs;
+    std::unique_ptr<common::DataGridDisplayRules> m_displayRules;
     QPointer<QWidget> m_caller;
     FieldMap m_fieldMap;
     bool m_addEdit = false;
@@ -166,5 +195,9 @@ private:
     bool m_closing = false;
     int m_ownDialogs = 0;
 };
+
+// The display rules of particular lists (price list, article colours, colour cells, the
+// catalogue-text tip, ticking employees) as the picker's grid asks for them.
+std::unique_ptr<common::DataGridDisplayRules> makeDisplayRules(const sy_brsif &picker);
 
 } // namespace zorvu::pickers

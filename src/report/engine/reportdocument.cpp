@@ -207,6 +207,7 @@ void ReportDocument::setStatusText(const QString &text)
 void ReportDocument::startDoc()
 {
     m_pages.clear();
+    m_tableRecords.clear();
     m_tableOpen = false;
     m_table = Table();
     m_tablesLaidOut = 0;
@@ -276,7 +277,7 @@ void ReportDocument::layoutHeaderFooter(ReportPage &p)
 {
     Q_EMIT beforeHeaderFooter();
     const ReportFont font = m_headerFont;
-    const double lh = m_measurer.lineHeight(font);
+    const double lh = lineHeight(font);
     const double left = m_docMargins[0];
     const double width = p.width - m_docMargins[0] - m_docMargins[2];
     const QString number = QString::number(m_pages.size());
@@ -343,7 +344,7 @@ void ReportDocument::addText(const QString &text, const ReportFont &font, double
     e.text = text;
     e.font = font;
     const double w = m_measurer.textWidth(font, text);
-    e.rect = {horizontalStart(align, x, width, w), y, w, m_measurer.lineHeight(font)};
+    e.rect = {horizontalStart(align, x, width, w), y, w, lineHeight(font)};
     e.table = table;
     e.tableRow = row;
     e.tableColumn = col;
@@ -389,7 +390,7 @@ void ReportDocument::paragraph(const QString &text)
         return;
     const ReportFont font = m_font;
     const int align = m_textAlign;
-    const double lh = m_measurer.lineHeight(font);
+    const double lh = lineHeight(font);
     const double left = m_docMargins[0];
     const double width = bodyWidth();
     for (const QString &line : wrap(font, text, width)) {
@@ -494,27 +495,15 @@ void ReportDocument::layoutTable(const Table &table)
     if (table.rows <= 0 || table.cols <= 0)
         return;
     const int tableNo = ++m_tablesLaidOut;
+    m_tableRecords.push_back(recordOf(table, tableNo));
     const BorderRules rules = rulesOf(m_tableBorder);
-    const double outerWidth = RuleWidth + 5.0 * std::max(0, m_tableLine);
+    const double ruleWidth = m_penWidth > 0 ? m_penWidth : RuleWidth;
+    const double outerWidth = ruleWidth + 5.0 * std::max(0, m_tableLine);
     const ReportFont baseFont = m_font;
     const double left = m_docMargins[0];
     const double whole = bodyWidth();
 
-    // The last write covering a cell wins, so a later whole-table setting overrides an
-    // earlier cell setting, and rows added later take the whole-table and column settings.
-    auto value = [&](ReportTableSetting s, int r, int c) -> QVariant {
-        for (auto it = table.writes.rbegin(); it != table.writes.rend(); ++it) {
-            if (it->setting != s)
-                continue;
-            const bool rowOk =
-                r == 0 || it->row1 == 0 || (r >= it->row1 && r <= std::max(it->row1, it->row2));
-            const bool colOk =
-                c == 0 || it->col1 == 0 || (c >= it->col1 && c <= std::max(it->col1, it->col2));
-            if (rowOk && colOk)
-                return it->value;
-        }
-        return {};
-    };
+    auto value = [&](ReportTableSetting s, int r, int c) { return settingOf(table, s, r, c); };
 
     // Column widths: given ones first, the rest share what is left.
     std::vector<double> widths(table.cols, -1);
@@ -573,7 +562,7 @@ void ReportDocument::layoutTable(const Table &table)
             const double w = xs[c - 1 + cell.span] - xs[c - 1] - 2 * CellPadX;
             cell.lines =
                 wrap(cell.font, value(ReportTableSetting::Text, r, c).toString(), std::max(w, 1.0));
-            content = std::max(content, cell.lines.size() * m_measurer.lineHeight(cell.font));
+            content = std::max(content, cell.lines.size() * lineHeight(cell.font));
             row.cells.push_back(cell);
             c += cell.span;
         }
@@ -634,7 +623,7 @@ void ReportDocument::layoutTable(const Table &table)
         for (const Cell &cell : row.cells) {
             const double x = xs[cell.col - 1] + CellPadX;
             const double w = xs[cell.col - 1 + cell.span] - xs[cell.col - 1] - 2 * CellPadX;
-            const double lh = m_measurer.lineHeight(cell.font);
+            const double lh = lineHeight(cell.font);
             const double textHeight = cell.lines.size() * lh;
             double y = top + CellPadY;
             const int vertical = cell.align / 3;
@@ -649,15 +638,92 @@ void ReportDocument::layoutTable(const Table &table)
             }
         }
         if (rules.rows && partHasRows && !row.joined)
-            line(left, top, right, top, RuleWidth);
+            line(left, top, right, top, ruleWidth);
         if (rules.columns)
             for (const Cell &cell : row.cells)
                 if (cell.col > 1)
-                    line(xs[cell.col - 1], top, xs[cell.col - 1], top + row.height, RuleWidth);
+                    line(xs[cell.col - 1], top, xs[cell.col - 1], top + row.height, ruleWidth);
         m_y = top + row.height;
         partHasRows = true;
     }
     closePart();
+}
+
+// The last write covering a cell wins, so a later whole-table setting overrides an earlier
+// cell setting, and rows added later take the whole-table and column settings.
+QVariant ReportDocument::settingOf(const Table &table, ReportTableSetting setting, int r, int c)
+{
+    for (auto it = table.writes.rbegin(); it != table.writes.rend(); ++it) {
+        if (it->setting != setting)
+            continue;
+        const bool rowOk =
+            r == 0 || it->row1 == 0 || (r >= it->row1 && r <= std::max(it->row1, it->row2));
+        const bool colOk =
+            c == 0 || it->col1 == 0 || (c >= it->col1 && c <= std::max(it->col1, it->col2));
+        if (rowOk && colOk)
+            return it->value;
+    }
+    return {};
+}
+
+double ReportDocument::lineHeight(const ReportFont &font) const
+{
+    if (m_fixedLinePoints > 0)
+        return m_fixedLinePoints * 20;
+    return m_measurer.lineHeight(font) * m_lineSpacing / 100.0;
+}
+
+void ReportDocument::setLineSpacing(int percent, double fixedPoints)
+{
+    m_lineSpacing = percent > 0 ? percent : 100;
+    m_fixedLinePoints = std::max(0.0, fixedPoints);
+}
+
+const ReportTableCell &ReportTableRecord::cell(int row, int col) const
+{
+    static const ReportTableCell none;
+    if (row < 1 || col < 1 || row > int(cells.size()) || col > int(cells[row - 1].size()))
+        return none;
+    return cells[row - 1][col - 1];
+}
+
+ReportTableRecord ReportDocument::recordOf(const Table &table, int number) const
+{
+    auto value = [&](ReportTableSetting s, int r, int c) { return settingOf(table, s, r, c); };
+    ReportTableRecord rec;
+    rec.number = number;
+    rec.page = pageCount();
+    rec.rows = table.rows;
+    rec.cols = table.cols;
+    rec.border = m_tableBorder;
+    rec.tableLine = m_tableLine;
+    for (int c = 1; c <= table.cols; ++c) {
+        const QVariant w = value(ReportTableSetting::ColWidth, 0, c);
+        rec.widths.push_back(w.isValid() ? w.toString() : QString());
+    }
+    for (int r = 1; r <= table.rows; ++r) {
+        rec.joined.push_back(value(ReportTableSetting::RowJoined, r, 0).toBool());
+        std::vector<ReportTableCell> row(table.cols);
+        for (int c = 1; c <= table.cols; ++c) {
+            ReportTableCell &cell = row[c - 1];
+            if (cell.covered)
+                continue;
+            cell.text = value(ReportTableSetting::Text, r, c).toString();
+            cell.align = value(ReportTableSetting::Align, r, c).toInt();
+            const QVariant size = value(ReportTableSetting::FontSize, r, c);
+            cell.fontSize =
+                size.isValid() && size.toDouble() > 0 ? size.toDouble() : m_font.pointSize;
+            cell.bold = value(ReportTableSetting::FontBold, r, c).toBool();
+            const QVariant fill = value(ReportTableSetting::BackColor, r, c);
+            cell.fill = fill.isValid() ? fill.toInt() : -1;
+            cell.span =
+                std::clamp(value(ReportTableSetting::ColSpan, r, c).toInt(), 1, table.cols - c + 1);
+            for (int k = 1; k < cell.span; ++k)
+                row[c - 1 + k].covered = true;
+        }
+        rec.cells.push_back(std::move(row));
+    }
+    return rec;
 }
 
 void ReportDocument::drawPicture(const QByteArray &encodedImage, const ReportRect &rect)

@@ -101,6 +101,38 @@ struct ReportPage
     QString text() const;
 };
 
+// One cell of an ended table as it was set: text, placement and look.
+struct ReportTableCell
+{
+    QString text;
+    int align = 0;       // alignment code
+    double fontSize = 0; // points
+    bool bold = false;
+    int fill = -1;        // BGR background, -1 none
+    int span = 1;         // columns the cell covers
+    bool covered = false; // hidden under the span of a cell to its left
+};
+
+// What a table was when it ended: its size, the width texts of its columns, every cell, the
+// joined rows, the border code and the table-line setting then in force, and the page it
+// began on. Tests and callers read a print's tables from these without pixels.
+struct ReportTableRecord
+{
+    int number = 0; // the table's number in the document, from 1
+    int page = 0;   // the page its first row stands on, from 1
+    int rows = 0;
+    int cols = 0;
+    int border = 0;
+    int tableLine = 0;
+    std::vector<QString> widths;                     // per column, as given ("84%"; empty: none)
+    std::vector<std::vector<ReportTableCell>> cells; // [row - 1][column - 1]
+    std::vector<bool> joined;                        // per row: joined to the row above
+
+    // Row and column count from 1; an empty cell outside the table.
+    const ReportTableCell &cell(int row, int col) const;
+    QString text(int row, int col) const { return cell(row, col).text; }
+};
+
 // A paper size code: 0 the default paper (A4 unless the page set-up chose another), 1 Letter,
 // 5 Legal, 8 A3, 9 A4, 11 A5. Returns false (and leaves the paper) for any other code.
 bool reportPaperSize(int code, double *widthTwips, double *heightTwips);
@@ -207,6 +239,19 @@ public:
 
     // The laid-out pages of the last document.
     const std::vector<ReportPage> &pages() const { return m_pages; }
+    // Every table the last document laid out, in order.
+    const std::vector<ReportTableRecord> &tables() const { return m_tableRecords; }
+
+    // Line spacing in percent of the font's line height (100 single); a fixed line height in
+    // points instead when fixedPoints is above 0.
+    void setLineSpacing(int percent, double fixedPoints = 0);
+    int lineSpacing() const { return m_lineSpacing; }
+    // The rule width of tables in twips (0 keeps the default) and the page border code, as the
+    // workstation's print options give them.
+    void setPenWidth(double twips) { m_penWidth = twips; }
+    double penWidth() const { return m_penWidth; }
+    void setPageBorder(int code) { m_pageBorder = code; }
+    int pageBorder() const { return m_pageBorder; }
     int pageCount() const { return int(m_pages.size()); }
     // The usable width between the margins.
     double bodyWidth() const;
@@ -243,6 +288,9 @@ private:
     void addText(const QString &text, const ReportFont &font, double x, double y, double width,
                  int align, ReportRegion region, int table = -1, int row = 0, int col = 0);
     ReportPage &page() { return m_pages.back(); }
+    double lineHeight(const ReportFont &font) const;
+    static QVariant settingOf(const Table &table, ReportTableSetting setting, int row, int col);
+    ReportTableRecord recordOf(const Table &table, int number) const;
 
     const ReportTextMeasurer &m_measurer;
     ReportOrientation m_orientation = ReportOrientation::Portrait;
@@ -283,6 +331,11 @@ private:
     double m_bodyTop = 0;
     double m_bodyBottom = 0;
     std::vector<ReportPage> m_pages;
+    std::vector<ReportTableRecord> m_tableRecords;
+    int m_lineSpacing = 100;
+    double m_fixedLinePoints = 0;
+    double m_penWidth = 0;
+    int m_pageBorder = 0;
 };
 
 } // namespace zorvu::report

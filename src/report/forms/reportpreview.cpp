@@ -9,11 +9,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -55,6 +58,37 @@ ReportPreview::ReportPreview(QWidget *parent)
     addAction(u"vsp_zoomout"_s, u"Smanji"_s, [this] { m_view->zoomOut(); });
     addAction(u"vsp_fitwidth"_s, u"Širina stranice"_s, [this] { m_view->fitToWidth(); });
     addAction(u"vsp_fitpage"_s, u"Cijela stranica"_s, [this] { m_view->fitInView(); });
+
+    // The zoom menu on the pages' context menu: whole page, page width, two pages, many small
+    // pages.
+    m_zoomMenu = new QMenu(this);
+    m_zoomMenu->setObjectName(u"vsp_zoommenu"_s);
+    const std::function<void()> zooms[] = {
+        [this] {
+            m_view->setViewMode(QPrintPreviewWidget::SinglePageView);
+            m_view->fitInView();
+        },
+        [this] {
+            m_view->setViewMode(QPrintPreviewWidget::SinglePageView);
+            m_view->fitToWidth();
+        },
+        [this] {
+            m_view->setViewMode(QPrintPreviewWidget::FacingPagesView);
+            m_view->fitInView();
+        },
+        [this] { m_view->setViewMode(QPrintPreviewWidget::AllPagesView); },
+    };
+    for (const auto &zoom : zooms)
+        connect(m_zoomMenu->addAction(QString()), &QAction::triggered, this, zoom);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_zoomMenu->popup(m_view->mapToGlobal(at)); });
+    // The menu's own texts stand from the start; the styling sets up the rest.
+    const common::sy_cont::PrintPreviewStyle texts =
+        common::sy_cont::PrintPreviewStyleOf({}, QString());
+    for (int i = 0; i < texts.zoomMenu.size() && i < m_zoomMenu->actions().size(); ++i)
+        m_zoomMenu->actions().at(i)->setText(texts.zoomMenu.at(i));
+    m_progressTexts = texts.progressTexts;
 
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -102,9 +136,59 @@ bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
 
 void ReportPreview::refresh()
 {
-    m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
-    m_view->setZoomFactor(std::max(10, m_document.zoom()) / 100.0);
+    m_view->setViewMode(m_zoomMode == 3 ? QPrintPreviewWidget::AllPagesView
+                                        : QPrintPreviewWidget::SinglePageView);
+    if (m_zoomMode == 1) {
+        m_view->fitToWidth();
+    } else if (m_zoomMode == 2) {
+        m_view->fitInView();
+    } else if (m_zoomMode != 3) {
+        m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        m_view->setZoomFactor(std::max(10, m_document.zoom()) / 100.0);
+    }
     m_view->updatePreview();
+}
+
+QStringList ReportPreview::zoomMenuTexts() const
+{
+    QStringList texts;
+    for (const QAction *a : m_zoomMenu->actions())
+        texts << a->text();
+    return texts;
+}
+
+QString ReportPreview::currentPrinterName() const
+{
+    return m_printer.printerName();
+}
+
+void ReportPreview::applyPrintStyle(const common::sy_cont::PrintPreviewStyle &style)
+{
+    if (!style.printerName.isEmpty())
+        m_printer.setPrinterName(style.printerName);
+    if (!style.fontName.isEmpty()) {
+        m_document.setFontName(style.fontName);
+        m_document.setHeaderFontName(style.fontName);
+    }
+    if (style.fontSize > 0)
+        m_document.setFontSize(style.fontSize);
+    m_progressTexts = style.progressTexts;
+    const QList<QAction *> zooms = m_zoomMenu->actions();
+    for (int i = 0; i < zooms.size() && i < style.zoomMenu.size(); ++i)
+        zooms[i]->setText(style.zoomMenu.at(i));
+    m_document.setPageBorder(style.pageBorder);
+    m_document.setMarginLeft(style.marginLeft);
+    m_document.setMarginTop(style.marginTop);
+    m_document.setMarginRight(style.marginRight);
+    m_document.setMarginBottom(style.marginBottom);
+    m_document.setLineSpacing(style.lineSpacing, style.fixedSpacing);
+    m_document.setZoom(style.zoom);
+    m_zoomMode = style.zoomMode;
+    QPalette p = m_view->palette();
+    const int c = style.displayColor;
+    p.setColor(QPalette::Dark, QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff));
+    m_view->setPalette(p);
+    m_document.setPenWidth(style.penWidth);
 }
 
 bool ReportPreview::printDocument()

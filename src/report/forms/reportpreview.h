@@ -4,10 +4,13 @@
 
 #include <report/engine/reportdocument.h>
 
+#include <common/forms/sy_cont.h>
+
 #include <QPrinter>
 #include <QWidget>
 
 class QLabel;
+class QMenu;
 class QPrintPreviewWidget;
 class QToolBar;
 
@@ -16,7 +19,7 @@ namespace zorvu::report {
 // The print preview a print form embeds in its own window: it owns the report document,
 // shows its pages under a small navigation and zoom toolbar, prints them, sets the page up
 // and writes them as PDF. While the document is built, Esc aborts the building.
-class ReportPreview : public QWidget
+class ReportPreview : public QWidget, public common::sy_cont::PrintPreviewStyleTarget
 {
     Q_OBJECT
 
@@ -42,6 +45,17 @@ public:
     // Shows the current pages again (after the document was built).
     void refresh();
 
+    // Zoom modes: 0 the document's percentage, 1 page width, 2 whole page, 3 all pages small.
+    void setZoomMode(int mode) { m_zoomMode = mode; }
+    int zoomMode() const { return m_zoomMode; }
+    // The texts of the printing progress ("Ispis u toku...", ...) and of the zoom menu.
+    QStringList progressTexts() const { return m_progressTexts; }
+    QStringList zoomMenuTexts() const;
+
+    QString currentPrinterName() const override;
+    // The workstation's print options (sy_cont::StylePrintPreview).
+    void applyPrintStyle(const common::sy_cont::PrintPreviewStyle &style) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -54,6 +68,9 @@ private:
     QToolBar *m_toolBar = nullptr;
     QPrintPreviewWidget *m_view = nullptr;
     QLabel *m_status = nullptr;
+    QMenu *m_zoomMenu = nullptr;
+    QStringList m_progressTexts;
+    int m_zoomMode = 0;
     bool m_filtering = false;
 };
 

@@ -374,6 +374,166 @@ TableDefinition contractParameters(const char *code, const char *base)
                      {{"1", madeName(prefix + "RBR"), true, true}});
 }
 
+// The salary calculation per employee (ODODJE); the municipality code change renumbers its
+// municipality references.
+TableDefinition salaryCalculations()
+{
+    // clang-format off
+    std::vector<FieldEntry> fields = {
+        {"AUTOID", Integer, 0, Required},
+        {"ODODJE_OBR", Text, 7, Required},
+        {"ODODJE_DJE", Integer, 0, Required},
+        {"ODODJE_GMOBR", Text, 7, Nullable},
+        {"ODODJE_DOBR", Date, 8, Nullable},
+        {"ODODJE_DISP", Date, 8, Nullable},
+        {"ODODJE_RADSTGOD", Integer, 0, Nullable},
+        {"ODODJE_RADSTMJE", Integer, 0, Nullable},
+        {"ODODJE_RADSTDAN", Integer, 0, Nullable},
+        {"ODODJE_EGOBRDTG", Single, 0, Nullable},
+        {"ODODJE_EGOBRDPG", Single, 0, Nullable},
+        {"ODODJE_EGOBRDIG", Single, 0, Nullable},
+        {"ODODJE_DJE_JED", Text, 10, Nullable},
+        {"ODODJE_DJE_RMJ", Text, 250, Nullable},
+        {"ODODJE_DJE_OPBPL", Double, 0, Nullable},
+        {"ODODJE_DJE_OPNPL", Double, 0, Nullable},
+        {"ODODJE_DJE_OPBSA", Double, 0, Nullable},
+        {"ODODJE_DJE_OPNSA", Double, 0, Nullable},
+        {"ODODJE_DJE_OPKFC", Double, 0, Nullable},
+        {"ODODJE_DJE_OPBST", Double, 0, Nullable},
+        {"ODODJE_DJE_RSBMR", Double, 0, Nullable},
+        {"ODODJE_OPC", Text, 3, Nullable},
+        {"ODODJE_ORSOPC", Text, 3, Nullable},
+        {"ODODJE_ORSOO", Text, 2, Nullable},
+        {"ODODJE_ORSB", Text, 1, Nullable},
+        {"ODODJE_IDIDENT", Text, 2, Nullable},
+        {"ODODJE_MJFONDSATI", Single, 0, Nullable},
+        {"ODODJE_PLFONDSATI", Single, 0, Nullable},
+        {"ODODJE_BRUTOSAT", Currency, 0, Nullable},
+        {"ODODJE_BRUTOPL", Currency, 0, Nullable},
+        {"ODODJE_OZNUMOZDMO1", SmallInt, 0, Nullable},
+        {"ODODJE_UMOZDMO1", Currency, 0, Nullable},
+        {"ODODJE_OSNZADO", Currency, 0, Nullable},
+        {"ODODJE_OSNIZPL", Currency, 0, Nullable},
+        {"ODODJE_OSNNAPL", Currency, 0, Nullable},
+        {"ODODJE_DOPIZPL", Currency, 0, Nullable},
+        {"ODODJE_DOPNAPL", Currency, 0, Nullable},
+        {"ODODJE_DOHODAK", Currency, 0, Nullable},
+        {"ODODJE_OLAKKFC", Single, 0, Nullable},
+        {"ODODJE_OLAKIZN", Currency, 0, Nullable},
+        {"ODODJE_OLAKZIV", Currency, 0, Nullable},
+        {"ODODJE_OLAKZDR", Currency, 0, Nullable},
+        {"ODODJE_OLAKMIR", Currency, 0, Nullable},
+        {"ODODJE_OLAKIDO", Currency, 0, Nullable},
+        {"ODODJE_OLAKITO", Currency, 0, Nullable},
+        {"ODODJE_OSNZAPO", Currency, 0, Nullable},
+        {"ODODJE_POR", Integer, 0, Nullable},
+        {"ODODJE_POREIZN", Currency, 0, Nullable},
+        {"ODODJE_OSNPOR1", Currency, 0, Nullable},
+        {"ODODJE_STOPOR1", Single, 0, Nullable},
+        {"ODODJE_IZNPOR1", Currency, 0, Nullable},
+        {"ODODJE_OSNPOR2", Currency, 0, Nullable},
+        {"ODODJE_STOPOR2", Single, 0, Nullable},
+        {"ODODJE_IZNPOR2", Currency, 0, Nullable},
+        {"ODODJE_OSNPOR3", Currency, 0, Nullable},
+        {"ODODJE_STOPOR3", Single, 0, Nullable},
+        {"ODODJE_IZNPOR3", Currency, 0, Nullable},
+        {"ODODJE_OSNPOR4", Currency, 0, Nullable},
+        {"ODODJE_STOPOR4", Single, 0, Nullable},
+        {"ODODJE_IZNPOR4", Currency, 0, Nullable},
+        {"ODODJE_POREIZNNZP", Text, 20, Nullable},
+        {"ODODJE_HRVIOSN", Currency, 0, Nullable},
+        {"ODODJE_HRVISTO", Single, 0, Nullable},
+        {"ODODJE_HRVIIZN", Currency, 0, Nullable},
+        {"ODODJE_PRZ", Integer, 0, Nullable},
+        {"ODODJE_PRIRIZN", Currency, 0, Nullable},
+        {"ODODJE_OSNPRI1", Currency, 0, Nullable},
+        {"ODODJE_STOPRI1", Single, 0, Nullable},
+        {"ODODJE_IZNPRI1", Currency, 0, Nullable},
+        {"ODODJE_PRIRIZNNZP", Text, 20, Nullable},
+        {"ODODJE_HARAIZN", Currency, 0, Nullable},
+        {"ODODJE_NETO1PL", Currency, 0, Nullable},
+        {"ODODJE_NAKNADE", Currency, 0, Nullable},
+        {"ODODJE_NAZAZAS", Currency, 0, Nullable},
+        {"ODODJE_OBUSTAV", Currency, 0, Nullable},
+        {"ODODJE_OBZAZAS", Currency, 0, Nullable},
+        {"ODODJE_PLZAISP", Currency, 0, Nullable},
+        {"ODODJE_PLZAISPNZP", Text, 20, Nullable},
+        {"ODODJE_PLZAZAS", Currency, 0, Nullable},
+        {"ODODJE_PLZAZASNZP", Text, 20, Nullable},
+        {"ODODJE_GOP", SmallInt, 0, Nullable},
+        {"ODODJE_GOP_BPL", Currency, 0, Nullable},
+        {"ODODJE_GOP_DIP", Currency, 0, Nullable},
+        {"ODODJE_GOP_DOH", Currency, 0, Nullable},
+        {"ODODJE_GOP_OLA", Currency, 0, Nullable},
+        {"ODODJE_GOP_OZP", Currency, 0, Nullable},
+        {"ODODJE_GOP_OPOR", Currency, 0, Nullable},
+        {"ODODJE_GOP_OPRI", Currency, 0, Nullable},
+        {"ODODJE_GOP_UOZP", Currency, 0, Nullable},
+        {"ODODJE_GOP_UPOR", Currency, 0, Nullable},
+        {"ODODJE_GOP_UPRI", Currency, 0, Nullable},
+        {"ODODJE_GOP_ROZP", Currency, 0, Nullable},
+        {"ODODJE_GOP_RPOR", Currency, 0, Nullable},
+        {"ODODJE_GOP_RPRI", Currency, 0, Nullable},
+        {"ODODJE_OBRPORINO", Currency, 0, Nullable},
+        {"ODODJE_EMAIL_SEND", SmallInt, 0, Nullable},
+        {"ODODJE_EMAIL_EMA", Text, 50, Nullable},
+        {"ODODJE_EMAIL_DAT", Text, 20, Nullable},
+        {"ODODJE_TXT", Memo, 800, Nullable},
+        {"ODODJE_USR", Text, 20, Nullable},
+    };
+    // clang-format on
+    return makeTable("TABLE361", "ODODJE", {}, std::move(fields),
+                     {{"1", "ODODJE_OBR+ODODJE_DJE", true, true}});
+}
+
+// The calculation per person of service contracts (ODUDJE), author contracts (ODADJE) and
+// scholarships (ODSDJE): equal columns under the table's own prefix.
+TableDefinition contractCalculations(const char *code, const char *base)
+{
+    // clang-format off
+    static const std::vector<FieldEntry> layout = {
+        {"OBR", Text, 7, Required},
+        {"DJE", Integer, 0, Required},
+        {"GMOBR", Text, 7, Nullable},
+        {"DOBR", Date, 8, Nullable},
+        {"DISP", Date, 8, Nullable},
+        {"RADSTGOD", Integer, 0, Nullable},
+        {"RADSTMJE", Integer, 0, Nullable},
+        {"RADSTDAN", Integer, 0, Nullable},
+        {"OPC", Text, 3, Nullable},
+        {"PPIZD", Currency, 0, Nullable},
+        {"BRUTOSAT", Currency, 0, Nullable},
+        {"BRUTOPL", Currency, 0, Nullable},
+        {"OSNZADO", Currency, 0, Nullable},
+        {"OZNUMOZDMO1", SmallInt, 0, Nullable},
+        {"UMOZDMO1", Currency, 0, Nullable},
+        {"DOPIZPL", Currency, 0, Nullable},
+        {"DOPNAPL", Currency, 0, Nullable},
+        {"DOHODAK", Currency, 0, Nullable},
+        {"OLAKKFC", Single, 0, Nullable},
+        {"OLAKIZN", Currency, 0, Nullable},
+        {"OLAKZIV", Currency, 0, Nullable},
+        {"OLAKZDR", Currency, 0, Nullable},
+        {"OLAKMIR", Currency, 0, Nullable},
+        {"OSNZAPO", Currency, 0, Nullable},
+        {"POR", Integer, 0, Nullable},
+        {"POREIZN", Currency, 0, Nullable},
+        {"PRZ", Integer, 0, Nullable},
+        {"PRIRIZN", Currency, 0, Nullable},
+        {"NETO1PL", Currency, 0, Nullable},
+        {"NAKNADE", Currency, 0, Nullable},
+        {"OBUSTAV", Currency, 0, Nullable},
+        {"PLZAISP", Currency, 0, Nullable},
+        {"USR", Text, 20, Nullable},
+    };
+    // clang-format on
+    const QByteArray prefix = QByteArray(base) + '_';
+    std::vector<FieldEntry> fields = {{"AUTOID", Integer, 0, Required}};
+    appendRepeated(fields, layout, {madeName(prefix)});
+    return makeTable(code, base, {}, std::move(fields),
+                     {{"1", madeName(prefix + "OBR+" + prefix + "DJE"), true, true}});
+}
+
 // Page A of the R-S form, one table per business year; the payment references read the
 // form's identifier of a salary calculation from it.
 TableDefinition rsFormPageA()
@@ -452,6 +612,10 @@ std::vector<TableDefinition> payrollTableDefinitions()
     list.push_back(contractParameters("TABLE352", "ODUPAR"));
     list.push_back(contractParameters("TABLE353", "ODAPAR"));
     list.push_back(contractParameters("TABLE354", "ODSPAR"));
+    list.push_back(salaryCalculations());
+    list.push_back(contractCalculations("TABLE371", "ODUDJE"));
+    list.push_back(contractCalculations("TABLE381", "ODADJE"));
+    list.push_back(contractCalculations("TABLE341", "ODSDJE"));
     list.push_back(rsFormPageA());
     list.push_back(assetUnits());
     return list;

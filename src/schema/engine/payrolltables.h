@@ -10,7 +10,8 @@ namespace zorvu::schema {
 // the payroll work units (ODTJED), the municipalities with their tax rates (ODTOPC), the
 // income tax and surtax per municipality (ODTPOR, ODTPRZ), the payment-order templates
 // (ODTNZP), the employees and other persons (ODTDJE, ODTOSO), the calculation headers of
-// salaries, service and author contracts and scholarships (ODOPAR, ODUPAR, ODAPAR, ODSPAR),
+// salaries, service and author contracts and scholarships (ODOPAR, ODUPAR, ODAPAR, ODSPAR)
+// with their calculations per person (ODODJE, ODUDJE, ODADJE, ODSDJE),
 // the R-S form's page A of each year (ODZORS<yyyy>, read for payment references) and the
 // fixed-asset module's copy of the business units (TOSJ).
 std::vector<TableDefinition> payrollTableDefinitions();

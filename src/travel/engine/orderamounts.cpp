@@ -77,6 +77,33 @@ Result<Money> KmAmount(Money VCG, const Decimal &RA)
                     u"Kilometri: %1 * %2 km"_s.arg(VCG.toPlain(4), RA.toString()));
 }
 
+namespace {
+
+std::optional<Decimal> distanceSum(const std::array<Decimal, 7> &distances)
+{
+    std::optional<Decimal> sum = Decimal();
+    for (const Decimal &d : distances)
+        if (sum)
+            sum = Decimal::checkedAdd(*sum, d);
+    return sum;
+}
+
+} // namespace
+
+std::optional<Decimal> OdometerEnd(const Decimal &start, const std::array<Decimal, 7> &distances)
+{
+    const auto sum = distanceSum(distances);
+    const auto end = sum ? Decimal::checkedAdd(start, *sum) : std::nullopt;
+    return end ? std::optional(end->rounded(3)) : std::nullopt;
+}
+
+std::optional<Decimal> OdometerStart(const Decimal &end, const std::array<Decimal, 7> &distances)
+{
+    const auto sum = distanceSum(distances);
+    const auto start = sum ? Decimal::checkedSub(end, *sum) : std::nullopt;
+    return start ? std::optional(start->rounded(3)) : std::nullopt;
+}
+
 Result<OrderTotalsResult> OrderTotals(const OrderLines &lines)
 {
     const Result<Money> perDiems = sum(lines.DNIZD, u"dnevnice"_s);

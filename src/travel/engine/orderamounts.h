@@ -4,6 +4,7 @@
 #include <core/engine/result.h>
 
 #include <array>
+#include <optional>
 
 namespace zorvu::travel {
 
@@ -40,6 +41,14 @@ core::Result<core::Money> OtherCostAmount(core::Money IZV, const core::Decimal &
 // Kilometre allowance of a transport row (`IZ`): the price per kilometre (`PNAL_VCG`) times the
 // distance (`RA`), rounded half to even to 2 places.
 core::Result<core::Money> KmAmount(core::Money VCG, const core::Decimal &RA);
+
+// The odometer at the other end of a trip from one end and the distances of the seven transport
+// rows, rounded half to even to 3 places: the end from the start (`PNAL_PKMPS` plus the sum) or
+// the start from the end (`PNAL_ZKMPS` less the sum). Nullopt when a sum does not fit.
+std::optional<core::Decimal> OdometerEnd(const core::Decimal &start,
+                                         const std::array<core::Decimal, 7> &distances);
+std::optional<core::Decimal> OdometerStart(const core::Decimal &end,
+                                           const std::array<core::Decimal, 7> &distances);
 
 // The line amounts of an order and its advance.
 struct OrderLines

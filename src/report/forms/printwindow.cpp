@@ -1,0 +1,170 @@
+#include "printwindow.h"
+
+#include "reportpreview.h"
+#include "reportroutes.h"
+
+#include <report/engine/reportheader.h>
+
+#include <core/engine/appservices.h>
+#include <core/engine/twips.h>
+
+#include <QAction>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::report {
+
+namespace {
+
+const QString GeneratingText = u"Kreiranje izvješća u toku! Pritisnite tipku ESC za prekid..."_s;
+
+} // namespace
+
+PrintWindow::PrintWindow(const common::WorkFormSpec &spec, const QString &reportCode,
+                         QWidget *parent)
+    : WorkForm(spec, parent)
+    , m_reportCode(reportCode)
+{
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(u"tbar_vsp"_s);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const std::pair<QString, QString> buttons[] = {
+        {u"tbclose"_s, u"Zatvori"_s}, {u"tbpdf"_s, u"Pohrani"_s},    {u"tbopcije"_s, u"Opcije"_s},
+        {u"tbprint"_s, u"Tisak"_s},   {u"tbsetup"_s, u"Stranica"_s}, {u"tbhhelp"_s, QString()},
+    };
+    for (const auto &[key, text] : buttons) {
+        QAction *a = m_toolBar->addAction(text);
+        a->setObjectName(key);
+        m_buttons << a;
+    }
+    SetPreviewToolbarImages(m_toolBar);
+    m_preview = new ReportPreview(this);
+    // The fonts stored with the preview: text in Arial, header and footer in Courier New.
+    m_preview->document().setFontName(u"Arial"_s);
+    m_preview->document().setHeaderFontName(u"Courier New"_s);
+
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(m_toolBar);
+    box->addWidget(m_preview, 1);
+
+    connect(m_buttons[0], &QAction::triggered, this, &WorkForm::cancel);
+    connect(m_buttons[1], &QAction::triggered, this,
+            [this] { SaveReportAs(*m_preview, m_reportCode); });
+    connect(m_buttons[2], &QAction::triggered, this, &PrintWindow::showCriteria);
+    connect(m_buttons[3], &QAction::triggered, this, [this] { m_preview->printDocument(); });
+    connect(m_buttons[4], &QAction::triggered, this, [this] {
+        if (m_preview->pageSetup())
+            rebuildDocument();
+    });
+    ReportDocument &doc = m_preview->document();
+    connect(&doc, &ReportDocument::generationStateChanged, this, &PrintWindow::onGenerationState);
+    // The footer line prints at 8 points; the rest of the page keeps 10.
+    connect(&doc, &ReportDocument::beforeHeaderFooter, this, [&doc] { doc.setHeaderFontSize(8); });
+    connect(&doc, &ReportDocument::afterHeaderFooter, this, [&doc] { doc.setHeaderFontSize(10); });
+}
+
+PrintWindow::~PrintWindow() = default;
+
+ReportDocument &PrintWindow::document()
+{
+    return m_preview->document();
+}
+
+QAction *PrintWindow::toolButton(int position) const
+{
+    return position >= 1 && position <= m_buttons.size() ? m_buttons.at(position - 1) : nullptr;
+}
+
+void PrintWindow::attachCriteria(QWidget *panel, QPushButton *ok, QPushButton *cancel)
+{
+    m_panel = panel;
+    m_ok = ok;
+    m_cancel = cancel;
+    wireOkCancel(ok, cancel);
+    setCriteriaVisible(false);
+}
+
+void PrintWindow::setCriteriaVisible(bool visible)
+{
+    for (QWidget *w : {m_panel, static_cast<QWidget *>(m_ok), static_cast<QWidget *>(m_cancel)})
+        if (w)
+            w->setVisible(visible);
+    placeControls();
+}
+
+void PrintWindow::showCriteria()
+{
+    m_preview->hide();
+    setCriteriaVisible(true);
+}
+
+void PrintWindow::showPreview()
+{
+    m_preview->show();
+    setCriteriaVisible(false);
+}
+
+bool PrintWindow::criteriaShown() const
+{
+    return m_panel && !m_panel->isHidden();
+}
+
+void PrintWindow::setUpPage(const Margins &margins)
+{
+    ReportDocument &doc = document();
+    doc.setMarginLeft(margins.left);
+    doc.setMarginTop(margins.top);
+    doc.setMarginRight(margins.right);
+    doc.setMarginBottom(margins.bottom);
+    doc.setOrientation(ReportOrientation::Portrait);
+    doc.setPaperSize(0);
+    doc.setFontSize(10);
+    doc.setHeaderFontSize(10);
+    doc.setHeader(QString());
+    doc.setFooter(programLegalNotice());
+    const int screen = core::AppServices::exists() ? core::app().ScreenWidthPixels : 0;
+    doc.setZoom(screen >= 1024 ? 100 : 75);
+    m_preview->setZoomMode(0);
+}
+
+void PrintWindow::onGenerationState(int state)
+{
+    if (state != ReportStateGenerating && state != ReportStateComplete)
+        return;
+    const bool generating = state == ReportStateGenerating;
+    document().setStatusText(generating ? GeneratingText : QString());
+    for (int i = 0; i < 5; ++i)
+        m_buttons[i]->setEnabled(!generating);
+    m_buttons[5]->setEnabled(true);
+}
+
+void PrintWindow::resizeEvent(QResizeEvent *event)
+{
+    WorkForm::resizeEvent(event);
+    placeControls();
+}
+
+// The panel centred with its buttons 120 twips to its right; the preview fills the window.
+void PrintWindow::placeControls()
+{
+    if (!m_panel)
+        return;
+    const int gap = core::twipsToPixels(120);
+    const int buttonWidth = m_ok ? m_ok->width() : 0;
+    const int left = std::max(0, (width() - m_panel->width() - buttonWidth - gap) / 2);
+    const int top = std::max(m_panel->y(), m_toolBar->sizeHint().height() + gap);
+    m_panel->move(left, top);
+    const int buttonsLeft = left + m_panel->width() + gap;
+    if (m_ok)
+        m_ok->move(buttonsLeft, top);
+    if (m_cancel)
+        m_cancel->move(buttonsLeft, top + core::twipsToPixels(420));
+}
+
+} // namespace zorvu::report

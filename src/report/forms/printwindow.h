@@ -1,0 +1,76 @@
+#pragma once
+
+#include <common/forms/workform.h>
+
+class QAction;
+class QPushButton;
+class QToolBar;
+
+namespace zorvu::report {
+
+class ReportDocument;
+class ReportPreview;
+
+// The window of a print form: a criteria panel with its OK and Cancel buttons beside it, and
+// the print preview under the toolbar "Zatvori", "Pohrani", "Opcije", "Tisak", "Stranica" and
+// a help button. The panel is shown while the criteria are entered and the preview once the
+// document is built; "Opcije" goes back to the panel. While a document is built the status
+// text says so, buttons 1 to 5 are disabled and Esc stops the building.
+class PrintWindow : public common::WorkForm
+{
+    Q_OBJECT
+
+public:
+    // Page margins in twips.
+    struct Margins
+    {
+        double left = 0;
+        double top = 0;
+        double right = 0;
+        double bottom = 0;
+    };
+
+    PrintWindow(const common::WorkFormSpec &spec, const QString &reportCode,
+                QWidget *parent = nullptr);
+    ~PrintWindow() override;
+
+    ReportPreview *preview() const { return m_preview; }
+    ReportDocument &document();
+    QToolBar *toolBar() const { return m_toolBar; }
+    // The toolbar button at `position` (1 "Zatvori" ... 6 help); null outside 1 to 6.
+    QAction *toolButton(int position) const;
+    QWidget *criteriaPanel() const { return m_panel; }
+
+    // ShowCriteria: the panel and its buttons shown, the preview hidden.
+    void showCriteria();
+    // The preview shown, the panel and its buttons hidden.
+    void showPreview();
+    bool criteriaShown() const;
+
+    // The page set-up every build starts with: portrait, the default paper, these margins,
+    // text at 10 points, no header, the legal notice as the footer (printed at 8 points), and
+    // the preview's zoom of 100 % from a screen 1024 pixels wide, else 75 %.
+    void setUpPage(const Margins &margins);
+
+protected:
+    // Takes the form's criteria panel and its OK and Cancel buttons (made by its layout).
+    void attachCriteria(QWidget *panel, QPushButton *ok, QPushButton *cancel);
+    // Builds the document again after a confirmed page set-up.
+    virtual void rebuildDocument() = 0;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void onGenerationState(int state);
+    void setCriteriaVisible(bool visible);
+    void placeControls();
+
+    QString m_reportCode;
+    QToolBar *m_toolBar = nullptr;
+    QList<QAction *> m_buttons;
+    ReportPreview *m_preview = nullptr;
+    QWidget *m_panel = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+};
+
+} // namespace zorvu::report
