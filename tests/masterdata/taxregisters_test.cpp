@@ -31,10 +31,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 
 using namespace zorvu;
 using namespace zorvu::masterdata;
@@ -476,15 +478,29 @@ TEST(MunicipalityChecks, codes_accounts_and_ibans_in_order)
         return p ? p->field + u": "_s + p->message : QString();
     };
     EXPECT_EQ(message(), QString());
-    v.account = u"1001006-1702412005"_s;
-    EXPECT_EQ(message(), u"ODTOPC_ZRN: Broj žiro-računa nije dobro upisan."_s);
-    v.account = u"100100517024120050"_s;
-    EXPECT_EQ(message(), u"ODTOPC_ZRN: Broj žiro-računa nije dobro upisan."_s) << "no dash";
-    rules.accountShown = false;
-    v.iban = u"HR8310010051702412005"_s;
-    EXPECT_EQ(message(), u"ODTOPC_IBAN: IBAN nije dobro upisan."_s) << "IBAN still checked";
-    v.iban = u"HR8210010051702412005"_s;
-    EXPECT_EQ(message(), QString());
+    const QString badAccount = u"ODTOPC_ZRN: Broj žiro-računa nije dobro upisan."_s;
+    const QString badIban = u"ODTOPC_IBAN: IBAN nije dobro upisan."_s;
+    const struct
+    {
+        bool accountShown; // DcfgNzpIban other than 1
+        QString account, iban, expected;
+    } accounts[] = {
+        {true, u"1001006-1702412005"_s, {}, badAccount},
+        {true, u"100100517024120050"_s, {}, badAccount}, // no dash
+        {true, {}, u"HR8310010051702412005"_s, badIban},
+        {true, {}, u"HR8210010051702412005"_s, {}},
+        // The account comes first while it is shown; hidden, it is not checked at all.
+        {true, u"1001006-1702412005"_s, u"HR8310010051702412005"_s, badAccount},
+        {false, u"1001006-1702412005"_s, u"HR8310010051702412005"_s, badIban},
+        {false, u"1001006-1702412005"_s, u"HR8210010051702412005"_s, {}},
+    };
+    for (const auto &c : accounts) {
+        rules.accountShown = c.accountShown;
+        v.account = c.account;
+        v.iban = c.iban;
+        EXPECT_EQ(message(), c.expected)
+            << c.accountShown << ' ' << c.account.toStdString() << ' ' << c.iban.toStdString();
+    }
     v.code = u"A1"_s;
     EXPECT_EQ(message(), u"ODTOPC_SIF: Šifra općine mora biti broj!"_s);
     v.code = u"018"_s;
@@ -496,6 +512,7 @@ TEST_P(MunicipalityTest, the_account_check_turns_to_the_first_tab_and_the_delete
 {
     MunicipalityList shown;
     showMunicipalities(shown);
+    services().services().settings.DcfgNzpIban = 0;
     const ModalDriver editor(u"mp_e_topc1"_s, [this](QWidget *w) {
         setText(w, u"tdbt_opc_sif"_s, u"018"_s);
         setText(w, u"tdbt_opc_drzsif"_s, u"018"_s);
@@ -503,11 +520,19 @@ TEST_P(MunicipalityTest, the_account_check_turns_to_the_first_tab_and_the_delete
         press(w, u"cmdb_uredu"_s);
         EXPECT_EQ(services().messages().prompts().back(), u"Broj žiro-računa nije dobro upisan."_s);
         EXPECT_EQ(w->focusWidget(), w->findChild<QLineEdit *>(u"tdbt_opc_zrn"_s));
+        setText(w, u"tdbt_opc_zrn"_s, QString());
+        setText(w, u"tdbt_opc_iban"_s, u"HR8310010051702412005"_s);
+        press(w, u"cmdb_uredu"_s);
+        EXPECT_EQ(services().messages().prompts().back(), u"IBAN nije dobro upisan."_s);
+        EXPECT_EQ(w->focusWidget(), w->findChild<QLineEdit *>(u"tdbt_opc_iban"_s));
+        EXPECT_TRUE(w->isVisible());
         static_cast<QDialog *>(w)->reject();
     });
     QTest::keyClick(shown.form->grid()->view(), Qt::Key_F9);
 
+    setYear(2023);
     ASSERT_TRUE(storeMunicipalityCompanions(db(), zagorje(), currentMunicipalityRules()));
+    ASSERT_EQ(rows(u"SELECT COUNT(*) FROM ODTPRZ"_s), QStringList{u"1"_s}) << "a surtax row";
     run(u"INSERT INTO ODTOPC (ODTOPC_SIF, ODTOPC_NAZ) VALUES ('018', 'BJELOVAR')"_s);
     run(u"INSERT INTO ODTDJE (ODTDJE_SIF, ODTDJE_ORSOPC) VALUES (7, '018')"_s);
     shown.list.requery();
@@ -523,6 +548,7 @@ TEST_P(MunicipalityTest, the_account_check_turns_to_the_first_tab_and_the_delete
     QTest::keyClick(shown.form->grid()->view(), Qt::Key_F8);
     EXPECT_EQ(rows(u"SELECT ODTOPC_SIF FROM ODTOPC"_s), QStringList{u"000"_s});
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ODTPOR"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ODTPRZ"_s), QStringList{u"0"_s});
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ODTNZP"_s), QStringList{u"0"_s});
 }
 
@@ -569,6 +595,45 @@ TEST_P(MunicipalityTest, a_code_change_renumbers_the_payroll_and_renames_the_tem
               (QStringList{u"POR.019"_s, u"PRZ.019"_s}));
     EXPECT_EQ(codeChangeResultText(member, u"018"_s, u"019"_s),
               u"Šifra općine 018 promjenjena u 019"_s);
+}
+
+// The list's "Prom.ID" opens the code-change dialog on the current municipality; both codes
+// must be numbers, and after the change the user is told and the list stands on the new code.
+TEST_P(MunicipalityTest, the_code_change_dialog_renumbers_the_current_municipality)
+{
+    setYear(2023);
+    ASSERT_TRUE(storeMunicipalityCompanions(db(), zagorje(), currentMunicipalityRules()));
+    run(u"INSERT INTO ODTOPC (ODTOPC_SIF, ODTOPC_NAZ) VALUES ('018', 'BJELOVAR')"_s);
+    MunicipalityList shown;
+    showMunicipalities(shown);
+    shown.list.requery();
+    shown.list.setAbsolutePosition(2);
+    ASSERT_EQ(shown.list.text(u"ODTOPC_SIF"_s), u"018"_s);
+    services().messages().shown.clear();
+    const ModalDriver dialog(u"mp_e_topc92"_s, [this](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), u"Promjena šifre općine..."_s);
+        EXPECT_EQ(w->findChild<QLabel *>(u"lbl_krit_oldsif"_s)->text(), u"Stara šifra općine:"_s);
+        EXPECT_EQ(w->findChild<QLabel *>(u"lbl_krit_newsif"_s)->text(), u"Nova šifra općine:"_s);
+        EXPECT_FALSE(w->findChild<QLabel *>(u"lbl_napomena_txt"_s)->isVisible());
+        EXPECT_EQ(text(w, u"tdbt_krit_oldsif"_s), u"018"_s);
+        setText(w, u"tdbt_krit_newsif"_s, u"X9"_s);
+        press(w, u"cmdb_uredu"_s);
+        EXPECT_EQ(prompts(), QStringList{u"Šifra općine mora biti broj!"_s});
+        EXPECT_EQ(w->focusWidget(), w->findChild<QLineEdit *>(u"tdbt_krit_newsif"_s));
+        setText(w, u"tdbt_krit_newsif"_s, u"019"_s);
+        services().answer({ResultYes});
+        press(w, u"cmdb_uredu"_s);
+        EXPECT_EQ(prompts().back(), u"Šifra općine 018 promjenjena u 019"_s);
+        static_cast<QDialog *>(w)->reject();
+    });
+    QAction *change = shown.form->toolAction(u"tbkey"_s);
+    ASSERT_NE(change, nullptr);
+    QTest::mouseClick(shown.form->toolBar()->widgetForAction(change), Qt::LeftButton);
+    ASSERT_TRUE(dialog.done());
+    EXPECT_EQ(rows(u"SELECT ODTOPC_SIF FROM ODTOPC ORDER BY ODTOPC_SIF"_s),
+              (QStringList{u"000"_s, u"019"_s}));
+    EXPECT_EQ(rows(u"SELECT ODTPOR_SIF, ODTPOR_NZP FROM ODTPOR"_s), QStringList{u"19|POR.019"_s});
+    EXPECT_EQ(shown.list.text(u"ODTOPC_SIF"_s), u"019"_s) << "the list stands on the new code";
 }
 
 TEST_P(MunicipalityTest, the_print_repeats_its_heading_on_every_page)

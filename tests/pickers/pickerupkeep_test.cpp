@@ -635,13 +635,13 @@ TEST_P(PickerUpkeepEngine, a_failed_refresh_leaves_every_balance_as_it_was)
     // The second account refuses its update.
     if (server()) {
         define(u"CREATE FUNCTION refuse_1300() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-             "IF NEW.FKON_SIF = '1300' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; "
-             "END $$"_s);
+               "IF NEW.FKON_SIF = '1300' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; "
+               "END $$"_s);
         define(u"CREATE TRIGGER refuse BEFORE UPDATE ON FKON FOR EACH ROW EXECUTE FUNCTION "
-             "refuse_1300()"_s);
+               "refuse_1300()"_s);
     } else {
         define(u"CREATE TRIGGER refuse BEFORE UPDATE ON FKON WHEN NEW.FKON_SIF = '1300' "
-             "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
     }
     const QStringList before = balances();
     ASSERT_EQ(before.first(), u"1200|9|9|9|9"_s);
@@ -794,7 +794,7 @@ TEST_P(PickerUpkeepEngine, a_layout_saved_without_the_purchase_price_keeps_it_fo
     ASSERT_TRUE(run(u"TABLE004"_s)); // SFRM
     // A stand-in for the price list's source, so that the editor has fields to offer.
     define(u"CREATE TABLE DARTDCIJ (DART_SIF VARCHAR(20), DCIJ_NC NUMERIC(19,4), "
-         "DCIJ_CBP NUMERIC(19,4))"_s);
+           "DCIJ_CBP NUMERIC(19,4))"_s);
     SyLibClsDataBase &company = *services().services().CompanyDatabase;
     const QString key = u"BRSIF_DARTDCIJ"_s;
     const auto row = [](const QString &caption, const QString &field, int width) {
@@ -804,11 +804,10 @@ TEST_P(PickerUpkeepEngine, a_layout_saved_without_the_purchase_price_keeps_it_fo
         r.width = width;
         return r;
     };
-    ASSERT_TRUE(zorvu::common::saveGridLayout(company, key,
-                                              {row(u"Šifra"_s, u"DART_SIF"_s, 1200),
-                                               row(u"NC"_s, u"DCIJ_NC"_s, 1300),
-                                               row(u"VPC"_s, u"DCIJ_CBP"_s, 1400),
-                                               row(u"Marža"_s, QString(), 1000)}));
+    ASSERT_TRUE(zorvu::common::saveGridLayout(
+        company, key,
+        {row(u"Šifra"_s, u"DART_SIF"_s, 1200), row(u"NC"_s, u"DCIJ_NC"_s, 1300),
+         row(u"VPC"_s, u"DCIJ_CBP"_s, 1400), row(u"Marža"_s, QString(), 1000)}));
     const auto stored = [this] {
         return column(u"SELECT SFRM_FLD || '|' || CAST(SFRM_WIDTH AS INTEGER) FROM SFRM "
                       "ORDER BY SFRM_POZ"_s);

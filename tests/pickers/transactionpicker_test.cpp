@@ -281,11 +281,10 @@ TEST(TransactionLayouts, the_table_lists_show_fields_of_their_tables)
         ASSERT_TRUE(table) << base.toStdString();
         for (const TransactionColumn &entry : layout->columns) {
             const QString &field = entry.column.field;
-            EXPECT_TRUE(joined.contains(field) ||
-                        std::any_of(table->fields.begin(), table->fields.end(),
-                                    [&field](const auto &f) {
-                                        return field == QLatin1StringView(f.name);
-                                    }))
+            EXPECT_TRUE(
+                joined.contains(field) ||
+                std::any_of(table->fields.begin(), table->fields.end(),
+                            [&field](const auto &f) { return field == QLatin1StringView(f.name); }))
                 << code.toStdString() << ": " << field.toStdString();
         }
     }
@@ -559,7 +558,8 @@ TEST_F(TransactionPickerTest, correction_is_refused_for_items_that_are_not_payme
     EXPECT_EQ(rs->text(u"FOST_RAC"_s), u"R-3"_s);
 }
 
-TEST_F(TransactionPickerTest, the_right_button_opens_the_menu_and_only_open_items_offer_the_correction)
+TEST_F(TransactionPickerTest,
+       the_right_button_opens_the_menu_and_only_open_items_offer_the_correction)
 {
     const QStringList marks = {u"select"_s, u"unselect"_s, QString(), u"selectall"_s,
                                u"unselectall"_s};
@@ -598,7 +598,8 @@ TEST_F(TransactionPickerTest, the_right_button_opens_the_menu_and_only_open_item
     EXPECT_EQ(columnValues(*rs, u"SLOG_SEL"_s), expected);
 }
 
-TEST_F(TransactionPickerTest, enter_picks_and_esc_closes_wherever_the_focus_is_unless_a_modifier_is_held)
+TEST_F(TransactionPickerTest,
+       enter_picks_and_esc_closes_wherever_the_focus_is_unless_a_modifier_is_held)
 {
     enum class Outcome { Picked, Closed, Open };
     enum class Focus { Grid, Filter, Sort };
@@ -646,7 +647,8 @@ TEST_F(TransactionPickerTest, enter_picks_and_esc_closes_wherever_the_focus_is_u
     }
 }
 
-TEST_F(TransactionPickerTest, find_stops_on_a_match_asks_again_on_none_and_starts_afresh_after_cancel)
+TEST_F(TransactionPickerTest,
+       find_stops_on_a_match_asks_again_on_none_and_starts_afresh_after_cancel)
 {
     auto rs = threeItems(); // by date: R-1 "uplata", R-2 "plaćeno", R-3 "a'b test"
     sy_brtra picker(u"FOSTXXXX"_s, *rs, nullptr, {});
@@ -709,10 +711,9 @@ TEST(TransactionRules, a_number_column_filters_only_on_a_number_typed_in_full)
         QString typed;
         int rows; // -1: no filter can be made, the one in force stays
     };
-    const Case cases[] = {{u"12"_s, 1},       {u" 7 "_s, 1},      {u"1,5"_s, 1},
-                          {u"1.5"_s, 1},      {u"-7"_s, 0},       {u"12abc"_s, -1},
-                          {u"1.2.2024"_s, -1}, {u"1,"_s, -1},      {u"-"_s, -1},
-                          {u"abc"_s, -1}};
+    const Case cases[] = {{u"12"_s, 1}, {u" 7 "_s, 1},    {u"1,5"_s, 1},       {u"1.5"_s, 1},
+                          {u"-7"_s, 0}, {u"12abc"_s, -1}, {u"1.2.2024"_s, -1}, {u"1,"_s, -1},
+                          {u"-"_s, -1}, {u"abc"_s, -1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         const std::optional<QString> criterion = filterBoxCriterion(*rs, u"FOST_DUG"_s, c.typed);
@@ -854,8 +855,9 @@ TEST_P(TransactionTables, marks_under_a_filter_are_committed_and_a_read_only_lis
 {
     ASSERT_TRUE(run(u"TABLE105"_s)); // KOME, with a row mark
     for (const char *code : {"A1", "B1", "B2"})
-        ASSERT_TRUE(tryExec(u"INSERT INTO KOME (KOME_SIF, KOME_NAZ, SLOG_SEL) VALUES ('%1', 'x', 0)"_s
-                                .arg(QLatin1StringView(code))));
+        ASSERT_TRUE(
+            tryExec(u"INSERT INTO KOME (KOME_SIF, KOME_NAZ, SLOG_SEL) VALUES ('%1', 'x', 0)"_s.arg(
+                QLatin1StringView(code))));
     const QString select = u"SELECT * FROM KOME ORDER BY KOME_SIF"_s;
     // Read on the other connection: only committed marks show there.
     const auto marks = [this] {

@@ -1,15 +1,20 @@
 #include <travel/engine/orderheader.h>
 #include <travel/engine/orderrecord.h>
 #include <travel/forms/pn_e_pn1.h>
+#include <travel/forms/travelentries.h>
+
+#include <pickers/forms/sy_brsif.h>
 
 #include <schema/engine/tableregistry.h>
 
+#include <common/forms/datagrid.h>
 #include <common/forms/dateinput.h>
 #include <common/forms/numberinput.h>
 #include <common/forms/timeinput.h>
 #include <common/forms/sy_ctrla.h>
 
 #include <core/engine/appservices.h>
+#include <core/engine/entryregistry.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -29,6 +34,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTest>
 
@@ -596,6 +602,20 @@ TEST_P(TravelOrderEditor, a_failed_save_rolls_back_logs_and_keeps_the_editor_ope
     EXPECT_TRUE(log.contains(u"Pohrani"_s)) << log.toStdString();
     EXPECT_TRUE(log.contains(u"pn_e_pn1"_s));
     EXPECT_EQ(prompts(), QStringList{u"Spremanje putnog naloga nije uspjelo."_s});
+
+    // With the cause gone the same editor saves: its connection was not left inside the failed
+    // transaction, and the row is committed, as the test's own connection sees it.
+    if (server()) {
+        // A transaction left open would hold the table; fail instead of waiting for it.
+        exec(db(), u"SET lock_timeout = 5000"_s);
+        exec(db(), u"DROP TRIGGER refuse ON PNAL2025"_s);
+    } else {
+        exec(db(), u"DROP TRIGGER refuse"_s);
+    }
+    EXPECT_TRUE(form->Pohrani()) << prompts().join(u'|').toStdString();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(rows(u"SELECT PNAL_RBR, PNAL_MJE FROM PNAL2025"_s), QStringList{u"5|Split"_s});
+    EXPECT_EQ(prompts().size(), 1);
 }
 
 TEST_P(TravelOrderEditor, the_last_order_number_taken_fails_the_save)
@@ -651,9 +671,9 @@ protected:
         QSqlQuery q(db().Connection());
         ASSERT_TRUE(q.exec(u"DELETE FROM DZEM"_s));
         ASSERT_TRUE(q.exec(u"DELETE FROM DVAL"_s));
-        for (const auto &[code, currency, rate] : {std::tuple{u"DE"_s, u"EUR"_s, 70},
-                                                   std::tuple{u"US"_s, u"USD"_s, 55},
-                                                   std::tuple{u"HR"_s, u"EUR"_s, 30}})
+        for (const auto &[code, currency, rate] :
+             {std::tuple{u"DE"_s, u"EUR"_s, 70}, std::tuple{u"US"_s, u"USD"_s, 55},
+              std::tuple{u"HR"_s, u"EUR"_s, 30}})
             insert(u"DZEM"_s, {{u"DZEM_OZN"_s, code},
                                {u"DZEM_SIF"_s, code},
                                {u"DZEM_VAL"_s, currency},
@@ -878,3 +898,133 @@ TEST_P(TravelOrderPerDiems, transport_rows_follow_distances_and_the_odometer)
 }
 
 } // namespace
+
+// The entries the order register calls open the editor on the recordset they are handed.
+TEST_P(TravelOrderEditor, the_register_entries_open_the_editor_on_the_passed_set)
+{
+    installTravelEntries();
+    insertOrder(3, {{u"PNAL_MJE"_s, u"Pula"_s}});
+    struct Case
+    {
+        QString entry;
+        QString caption;
+        QString place; // the order's place as loaded: a new order starts from the company's
+        int listEntries;
+    };
+    const std::vector<Case> cases = {
+        {u"pn_e_pn1.Isprava_Add"_s, u"Dodavanje putnog naloga..."_s, u"Zagreb"_s, 182},
+        {u"pn_e_pn1.Isprava_Edit"_s, u"Ispravak putnog naloga..."_s, u"Pula"_s, 182},
+        {u"pn_e_pn1.Isprava_ShiftEdit"_s, u"Ispravak putnog naloga..."_s, u"Pula"_s, 210},
+    };
+    for (const Case &c : cases) {
+        core::Recordset &rs = registerSet();
+        QString caption, place;
+        int listEntries = -1;
+        const test::ModalDriver editor(u"pn_e_pn1"_s, [&](QWidget *w) {
+            auto *form = static_cast<pn_e_pn1 *>(w);
+            caption = w->windowTitle();
+            place = textOf(w, u"tdbt_pnal_mje"_s);
+            listEntries = form->controlList()->Count();
+            form->reject();
+        });
+        EXPECT_TRUE(
+            core::EntryRegistry::instance().call({c.entry, {QVariant::fromValue<QObject *>(&rs)}}));
+        EXPECT_TRUE(editor.done()) << c.entry.toStdString();
+        EXPECT_EQ(caption, c.caption) << c.entry.toStdString();
+        EXPECT_EQ(place, c.place) << c.entry.toStdString();
+        EXPECT_EQ(listEntries, c.listEntries) << c.entry.toStdString();
+    }
+}
+
+// The other-cost rows: one "Neispl." heading over the boxes, and the rate caption of rows
+// 2 to 6 readable between the currency and the rate.
+TEST_P(TravelOrderEditor, other_cost_captions_stand_clear_of_their_inputs)
+{
+    auto form = open();
+    form->findChild<QTabWidget *>(u"tabone_pnal"_s)->setCurrentIndex(1);
+    form->findChild<QTabWidget *>(u"tabone_pnal_obr"_s)->setCurrentIndex(2);
+    QApplication::processEvents();
+    int unpaid = 0;
+    for (QLabel *label : form->findChildren<QLabel *>())
+        unpaid += label->text() == u"Neispl."_s && label->isVisible();
+    EXPECT_EQ(unpaid, 1);
+    for (int r = 2; r <= 6; ++r) {
+        auto *caption = form->findChild<QLabel *>(u"lbl_pnal_ot%1tec"_s.arg(r));
+        ASSERT_NE(caption, nullptr) << r;
+        EXPECT_EQ(caption->text(), u"tečaj:"_s);
+        EXPECT_TRUE(caption->isVisible());
+        EXPECT_GE(caption->width(), caption->sizeHint().width()) << "row " << r;
+        const QRect box = caption->geometry();
+        for (const QString &input : {u"tdbt_pnal_ot%1val"_s, u"tdbn_pnal_ot%1tec"_s})
+            EXPECT_FALSE(box.intersects(form->findChild<QWidget *>(input.arg(r))->geometry()))
+                << input.arg(r).toStdString();
+    }
+}
+
+// F4, or Enter in an empty input, opens the input's list; the picked row's code (for a
+// country its letter code, not its number) goes into the input and its reactions follow.
+TEST_P(TravelOrderPerDiems, the_code_lists_open_from_their_inputs)
+{
+    insert(u"DZEM"_s, {{u"DZEM_OZN"_s, u"AT"_s}, {u"DZEM_SIF"_s, u"040"_s}});
+    insert(u"DREL"_s,
+           {{u"DREL_SIF"_s, u"Beč"_s}, {u"DREL_ZEM"_s, u"AT"_s}, {u"DREL_UDA"_s, 350.0}});
+    struct Case
+    {
+        QString input;
+        Qt::Key key;
+        QString keyField, keyValue;
+        QList<std::pair<QString, QString>> expected;
+    };
+    const std::vector<Case> cases = {
+        {u"tdbt_pnal_rel"_s,
+         Qt::Key_Return,
+         u"DREL_SIF"_s,
+         u"Beč"_s,
+         {{u"tdbt_pnal_rel"_s, u"Beč"_s}, {u"tdbt_pnal_zem"_s, u"AT"_s}}},
+        {u"tdbt_pnal_zem"_s, Qt::Key_F4, u"DZEM_SIF"_s, u"040"_s, {{u"tdbt_pnal_zem"_s, u"AT"_s}}},
+        {u"tdbn_pnal_zap"_s,
+         Qt::Key_Return,
+         u"DZAP_MB"_s,
+         u"40000"_s,
+         {{u"tdbt_work_iip"_s, u"Ana Horvat"_s}}},
+    };
+    for (const Case &c : cases) {
+        auto form = open();
+        QWidget *f = form.get();
+        QWidget *input = f->findChild<QWidget *>(c.input);
+        ASSERT_NE(input, nullptr) << c.input.toStdString();
+        input->setFocus();
+        QString list;
+        const test::ModalDriver picker(u"sy_brsif"_s, [&](QWidget *w) {
+            auto *p = static_cast<pickers::sy_brsif *>(w);
+            list = p->listCode();
+            core::Recordset &rs = p->recordset();
+            for (rs.moveFirst(); !rs.isEOF() && rs.text(c.keyField) != c.keyValue;)
+                rs.moveNext();
+            p->grid()->view()->setFocus();
+            p->Record_Pick();
+        });
+        QTest::keyClick(input, c.key);
+        EXPECT_TRUE(picker.done()) << c.input.toStdString();
+        EXPECT_EQ(list, c.keyField.left(4));
+        QApplication::processEvents();
+        for (const auto &[name, text] : c.expected)
+            EXPECT_EQ(textOf(f, name), text)
+                << c.input.toStdString() << " -> " << name.toStdString();
+        if (c.input == u"tdbt_pnal_rel") {
+            EXPECT_EQ(valueOf(f, u"tdbn_pnal_uda"_s), u"350"_s);
+        }
+        EXPECT_TRUE(form->isChangedByUser());
+        form->reject();
+    }
+
+    // Enter in an input that holds a code moves on instead of opening the list.
+    auto form = open();
+    auto *route = form->findChild<QLineEdit *>(u"tdbt_pnal_rel"_s);
+    route->setText(u"Graz"_s);
+    route->setFocus();
+    test::ModalDriver nothing([](QWidget *w) { w->close(); }, std::chrono::milliseconds(300));
+    QTest::keyClick(route, Qt::Key_Return);
+    EXPECT_FALSE(nothing.stop()) << "a filled input must not open its list";
+    EXPECT_FALSE(route->hasFocus());
+}

@@ -167,9 +167,10 @@ core::Status storeRateList(core::SyLibClsDataBase &db, const std::vector<RateLis
             !stored)
             return stored;
     }
-    const FieldValues euro{{u"DVAL_NAZ"_s, u"EMU"_s},  {u"DVAL_JED"_s, 1},
-                           {u"DVAL_KTEC"_s, 1.0},      {u"DVAL_STEC"_s, 1.0},
-                           {u"DVAL_PTEC"_s, 1.0},      {u"DVAL_DAT"_s, date.toString(u"yyyyMMdd"_s)}};
+    const FieldValues euro{
+        {u"DVAL_NAZ"_s, u"EMU"_s}, {u"DVAL_JED"_s, 1},
+        {u"DVAL_KTEC"_s, 1.0},     {u"DVAL_STEC"_s, 1.0},
+        {u"DVAL_PTEC"_s, 1.0},     {u"DVAL_DAT"_s, date.toString(u"yyyyMMdd"_s)}};
     if (const core::Status stored = storeCurrency(db, u"EUR"_s, u"978"_s, euro); !stored)
         return stored;
     if (!transaction.commit())
@@ -178,8 +179,7 @@ core::Status storeRateList(core::SyLibClsDataBase &db, const std::vector<RateLis
     return {};
 }
 
-core::Status downloadRateList(core::SyLibClsDataBase &db, const QString &address,
-                              const QDate &date)
+core::Status downloadRateList(core::SyLibClsDataBase &db, const QString &address, const QDate &date)
 {
     common::sy_util::DownloadOptions options;
     options.maxBytes = 4 * 1024 * 1024;

@@ -7,8 +7,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace zorvu::masterdata {
 
 core::Result<bool> openKeyedRow(core::SyLibClsDataBase &db, core::Recordset &rs,
-                                const QString &table, const QString &keyField,
-                                const QVariant &key, bool addWhenMissing)
+                                const QString &table, const QString &keyField, const QVariant &key,
+                                bool addWhenMissing)
 {
     const QString sql = u"SELECT * FROM "_s + table + u" WHERE "_s + keyField + u" = ?"_s;
     if (!rs.open(db, sql, {key}, core::LockType::Optimistic))

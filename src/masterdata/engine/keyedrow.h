@@ -21,8 +21,8 @@ using FieldValues = std::vector<std::pair<QString, QVariant>>;
 // none and `addWhenMissing` is set, a new row with every field at its empty value becomes
 // current. The answer tells whether the row existed.
 core::Result<bool> openKeyedRow(core::SyLibClsDataBase &db, core::Recordset &rs,
-                                const QString &table, const QString &keyField,
-                                const QVariant &key, bool addWhenMissing = true);
+                                const QString &table, const QString &keyField, const QVariant &key,
+                                bool addWhenMissing = true);
 
 // Sets the values on the current row and writes it; the failure names the table (`what`).
 core::Status writeRow(core::Recordset &rs, const FieldValues &values, const QString &what,

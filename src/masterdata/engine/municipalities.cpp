@@ -93,8 +93,7 @@ core::Status storeTemplate(core::SyLibClsDataBase &db, const MunicipalityValues 
         return writeRow(rs, {{u"ODTNZP_PZRN"_s, v.account.left(18)}}, u"ODTNZP "_s + key,
                         SaveFailed);
     }
-    const QString description =
-        incomeTax ? u"POREZ NA DOHODAK"_s : u"PRIREZ POREZA NA DOHODAK"_s;
+    const QString description = incomeTax ? u"POREZ NA DOHODAK"_s : u"PRIREZ POREZA NA DOHODAK"_s;
     const FieldValues values{
         {u"ODTNZP_SIF"_s, key},
         {u"ODTNZP_GRU"_s, incomeTax ? u"POR"_s : u"PRZ"_s},
@@ -138,12 +137,17 @@ FieldValues payeeBlock(const QString &prefix, const MunicipalityValues &v,
                        const QString &description)
 {
     const auto f = [&prefix](const char *name) { return prefix + QLatin1String(name); };
-    return {{f("NZP_PNAZ"), v.name.left(70)},      {f("NZP_PADR"), QString()},
-            {f("NZP_PKBR"), QString()},            {f("NZP_PMJE"), QString()},
-            {f("NZP_PPTT"), QString()},            {f("NZP_PZRN"), v.account.left(18)},
+    return {{f("NZP_PNAZ"), v.name.left(70)},
+            {f("NZP_PADR"), QString()},
+            {f("NZP_PKBR"), QString()},
+            {f("NZP_PMJE"), QString()},
+            {f("NZP_PPTT"), QString()},
+            {f("NZP_PZRN"), v.account.left(18)},
             {f("NZP_PIBAN"), withoutBlanks(v.iban).left(21)},
-            {f("NZP_PMOD"), u"68"_s},              {f("NZP_PBOVD"), u"1880"_s},
-            {f("NZP_SOPL"), QString()},            {f("NZP_OPIS"), description}};
+            {f("NZP_PMOD"), u"68"_s},
+            {f("NZP_PBOVD"), u"1880"_s},
+            {f("NZP_SOPL"), QString()},
+            {f("NZP_OPIS"), description}};
 }
 
 core::Status storeIncomeTax(core::SyLibClsDataBase &db, const MunicipalityValues &v, int number,
@@ -171,8 +175,7 @@ core::Status storeIncomeTax(core::SyLibClsDataBase &db, const MunicipalityValues
                        {u"ODTPOR_OD2"_s, limit},       {u"ODTPOR_DO2"_s, 999999}};
     for (const char *bracket : {"3", "4"})
         for (const char *part : {"ST", "OD", "DO"})
-            values.push_back(
-                {u"ODTPOR_"_s + QLatin1String(part) + QLatin1String(bracket), 0});
+            values.push_back({u"ODTPOR_"_s + QLatin1String(part) + QLatin1String(bracket), 0});
     values.push_back({u"ODTPOR_FST"_s, v.lowerRate});
     values.push_back({u"ODTPOR_NZP"_s, templateCode(u"POR."_s, v.code)});
     const FieldValues payee = payeeBlock(u"ODTPOR_"_s, v, u"POREZ NA DOHODAK"_s);
@@ -228,18 +231,16 @@ core::Status renameTemplates(core::SyLibClsDataBase &db, const QString &oldCode,
     for (const QString &prefix : {u"POR."_s, u"PRZ."_s}) {
         const QString from = templateCode(prefix, oldCode);
         const QString to = templateCode(prefix, newCode);
-        if (const core::Status step =
-                runStatement(db, u"UPDATE ODTNZP SET ODTNZP_SIF = ? WHERE ODTNZP_SIF = ?"_s,
-                             {to, from}, failed);
+        if (const core::Status step = runStatement(
+                db, u"UPDATE ODTNZP SET ODTNZP_SIF = ? WHERE ODTNZP_SIF = ?"_s, {to, from}, failed);
             !step)
             return step;
         const QString table = prefix == u"POR."_s ? u"ODTPOR"_s : u"ODTPRZ"_s;
         const QString field = table + u"_NZP"_s;
-        if (const core::Status step =
-                runStatement(db,
-                             u"UPDATE "_s + table + u" SET "_s + field + u" = ? WHERE "_s +
-                                 field + u" = ?"_s,
-                             {to, from}, failed);
+        if (const core::Status step = runStatement(db,
+                                                   u"UPDATE "_s + table + u" SET "_s + field +
+                                                       u" = ? WHERE "_s + field + u" = ?"_s,
+                                                   {to, from}, failed);
             !step)
             return step;
     }
@@ -273,8 +274,8 @@ bool isValidAccount(const QString &account)
 {
     const QString bank = account.mid(0, 7);
     const QString number = account.mid(8, 10);
-    return account.size() == 18 && account.at(7) == u'-' && allDigits(bank) &&
-           allDigits(number) && su::GetControlDigit(bank) == bank.right(1) &&
+    return account.size() == 18 && account.at(7) == u'-' && allDigits(bank) && allDigits(number) &&
+           su::GetControlDigit(bank) == bank.right(1) &&
            su::GetControlDigit(number) == number.right(1);
 }
 
@@ -375,8 +376,8 @@ core::Status deleteMunicipality(core::SyLibClsDataBase &db, const QString &code,
             return s;
     }
     for (const QString &prefix : {u"POR."_s, u"PRZ."_s})
-        if (const core::Status s = run(u"DELETE FROM ODTNZP WHERE ODTNZP_SIF = ?"_s,
-                                       templateCode(prefix, code));
+        if (const core::Status s =
+                run(u"DELETE FROM ODTNZP WHERE ODTNZP_SIF = ?"_s, templateCode(prefix, code));
             !s)
             return s;
     const core::Status row =
@@ -397,7 +398,8 @@ PayrollRates payrollRates(core::SyLibClsDataBase &db, const QString &code)
     if (!number)
         return rates;
     QSqlQuery q(db.Connection());
-    if (q.prepare(u"SELECT ODTPOR_ST1, ODTPOR_ST2, ODTPOR_NAP FROM ODTPOR WHERE ODTPOR_SIF = ?"_s)) {
+    if (q.prepare(
+            u"SELECT ODTPOR_ST1, ODTPOR_ST2, ODTPOR_NAP FROM ODTPOR WHERE ODTPOR_SIF = ?"_s)) {
         q.addBindValue(*number);
         if (q.exec() && q.next()) {
             rates.lowerRate = q.value(0).toDouble();
@@ -418,9 +420,8 @@ const CodeChangeMember &municipalityCodeChange()
 {
     static const CodeChangeMember member{
         .form = u"mp_e_topc92"_s,
-        .tableCodes = {u"TABLE361"_s, u"TABLE371"_s, u"TABLE381"_s, u"TABLE341"_s,
-                       u"TABLE321"_s, u"TABLE309"_s, u"TABLE306"_s, u"TABLE305"_s,
-                       u"TABLE301"_s},
+        .tableCodes = {u"TABLE361"_s, u"TABLE371"_s, u"TABLE381"_s, u"TABLE341"_s, u"TABLE321"_s,
+                       u"TABLE309"_s, u"TABLE306"_s, u"TABLE305"_s, u"TABLE301"_s},
         .documents = {{u"ODTPOR"_s, u"ODTPOR_SIF"_s, false, true},
                       {u"ODTPRZ"_s, u"ODTPRZ_SIF"_s, false, true},
                       {u"ODTDJE"_s, u"ODTDJE_OPC"_s, false, false},
@@ -444,8 +445,8 @@ const CodeChangeMember &municipalityCodeChange()
         .newLabel = u"Nova šifra općine:"_s,
         .note = false,
         .check = [](const QString &oldCode, const QString &newCode) -> core::Validation {
-            for (const auto &[field, code] :
-                 {std::pair{u"tdbt_krit_oldsif"_s, oldCode}, std::pair{u"tdbt_krit_newsif"_s, newCode}})
+            for (const auto &[field, code] : {std::pair{u"tdbt_krit_oldsif"_s, oldCode},
+                                              std::pair{u"tdbt_krit_newsif"_s, newCode}})
                 if (!municipalityNumber(code))
                     return core::FieldProblem{field, u"Šifra općine mora biti broj!"_s,
                                               Exclamation};

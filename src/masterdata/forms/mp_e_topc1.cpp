@@ -185,7 +185,8 @@ void mp_e_topc1::loadInputs(const core::Recordset &list)
         return;
     const PayrollRates rates = payrollRates(*db, list.text(u"ODTOPC_SIF"_s));
     const auto show = [this](const QString &name, double value) {
-        control<common::NumberInput>(name)->setValue(core::Decimal::fromFloatShortest(float(value)));
+        control<common::NumberInput>(name)->setValue(
+            core::Decimal::fromFloatShortest(float(value)));
     };
     if (rates.lowerRate) {
         show(u"tdbn_opc_porst1"_s, *rates.lowerRate);

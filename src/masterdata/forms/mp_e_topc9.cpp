@@ -32,14 +32,19 @@ using K = common::LayoutKind;
 
 common::LayoutControl label(const QString &name, const QString &caption, int top)
 {
-    return {.kind = K::Label, .name = name, .caption = caption, .left = 240, .top = top + 40,
-            .width = 2600, .height = 285};
+    return {.kind = K::Label,
+            .name = name,
+            .caption = caption,
+            .left = 240,
+            .top = top + 40,
+            .width = 2600,
+            .height = 285};
 }
 
 common::LayoutControl input(const QString &name, int top, int width = 2400)
 {
-    return {.kind = K::TextBox, .name = name, .left = 2900, .top = top, .width = width,
-            .height = 315};
+    return {
+        .kind = K::TextBox, .name = name, .left = 2900, .top = top, .width = width, .height = 315};
 }
 
 // A dialog's layout: the drop-downs, then the fields (name, caption) one under another,
@@ -53,46 +58,59 @@ common::FormLayout fillLayout(int width, int height,
     int order = 1;
     for (const auto &[name, caption] : combos) {
         layout.controls.push_back(label(u"lbl_"_s + name, caption, top));
-        layout.controls.push_back({.kind = K::ComboBox, .name = name, .left = 2900, .top = top,
-                                   .width = 7200, .height = 315, .listOrder = order++});
+        layout.controls.push_back({.kind = K::ComboBox,
+                                   .name = name,
+                                   .left = 2900,
+                                   .top = top,
+                                   .width = 7200,
+                                   .height = 315,
+                                   .listOrder = order++});
         top += 460;
     }
     top += 200;
     for (const auto &[name, caption] : fields) {
         layout.controls.push_back(label(u"lbl_"_s + name, caption, top));
-        layout.controls.push_back(input(name, top, name.endsWith(u"nopc"_s) ||
-                                                       name.endsWith(u"nzup"_s) ||
-                                                       name.endsWith(u"napopc"_s)
-                                                   ? 7200
-                                                   : 2400));
+        layout.controls.push_back(
+            input(name, top,
+                  name.endsWith(u"nopc"_s) || name.endsWith(u"nzup"_s) || name.endsWith(u"napopc"_s)
+                      ? 7200
+                      : 2400));
         top += 400;
     }
-    layout.controls.push_back({.kind = K::Button, .name = u"cmdb_uredu"_s, .caption = u"&U redu"_s,
-                               .left = width - 3000, .top = top + 200, .width = 1260,
-                               .height = 400, .listOrder = order});
-    layout.controls.push_back({.kind = K::Button, .name = u"cmdb_odustani"_s,
-                               .caption = u"&Odustani"_s, .left = width - 1620, .top = top + 200,
-                               .width = 1260, .height = 400});
+    layout.controls.push_back({.kind = K::Button,
+                               .name = u"cmdb_uredu"_s,
+                               .caption = u"&U redu"_s,
+                               .left = width - 3000,
+                               .top = top + 200,
+                               .width = 1260,
+                               .height = 400,
+                               .listOrder = order});
+    layout.controls.push_back({.kind = K::Button,
+                               .name = u"cmdb_odustani"_s,
+                               .caption = u"&Odustani"_s,
+                               .left = width - 1620,
+                               .top = top + 200,
+                               .width = 1260,
+                               .height = 400});
     return layout;
 }
 
 const common::FormLayout &rateLayout()
 {
-    static const common::FormLayout layout =
-        fillLayout(10800, 7600,
-                   {{u"cbox_hr_zupanija"_s, u"Županija:"_s}, {u"cbox_hr_opcina"_s, u"Općina:"_s}},
-                   {{u"tdbt_krit_nzup"_s, u"Županija:"_s},
-                    {u"tdbt_krit_szup"_s, u"Šifra županije:"_s},
-                    {u"tdbt_krit_nopc"_s, u"Općina:"_s},
-                    {u"tdbt_krit_sopc"_s, u"Šifra općine:"_s},
-                    {u"tdbt_krit_rsmsopc"_s, u"RS-m šifra općine:"_s},
-                    {u"tdbt_krit_joppdsopc"_s, u"JOPPD šifra općine:"_s},
-                    {u"tdbt_krit_porst1opc"_s, u"Stopa poreza (1):"_s},
-                    {u"tdbt_krit_porst2opc"_s, u"Stopa poreza (2):"_s},
-                    {u"tdbt_krit_przopc"_s, u"Stopa prireza:"_s},
-                    {u"tdbt_krit_zropc"_s, u"Žiro-račun:"_s},
-                    {u"tdbt_krit_ibanopc"_s, u"IBAN:"_s},
-                    {u"tdbt_krit_napopc"_s, u"Napomena:"_s}});
+    static const common::FormLayout layout = fillLayout(
+        10800, 7600, {{u"cbox_hr_zupanija"_s, u"Županija:"_s}, {u"cbox_hr_opcina"_s, u"Općina:"_s}},
+        {{u"tdbt_krit_nzup"_s, u"Županija:"_s},
+         {u"tdbt_krit_szup"_s, u"Šifra županije:"_s},
+         {u"tdbt_krit_nopc"_s, u"Općina:"_s},
+         {u"tdbt_krit_sopc"_s, u"Šifra općine:"_s},
+         {u"tdbt_krit_rsmsopc"_s, u"RS-m šifra općine:"_s},
+         {u"tdbt_krit_joppdsopc"_s, u"JOPPD šifra općine:"_s},
+         {u"tdbt_krit_porst1opc"_s, u"Stopa poreza (1):"_s},
+         {u"tdbt_krit_porst2opc"_s, u"Stopa poreza (2):"_s},
+         {u"tdbt_krit_przopc"_s, u"Stopa prireza:"_s},
+         {u"tdbt_krit_zropc"_s, u"Žiro-račun:"_s},
+         {u"tdbt_krit_ibanopc"_s, u"IBAN:"_s},
+         {u"tdbt_krit_napopc"_s, u"Napomena:"_s}});
     return layout;
 }
 
@@ -176,8 +194,8 @@ std::pair<QString, QString> MunicipalityFillForm::splitItem(const QString &item)
     return {item.left(slash), item.mid(slash + 1)};
 }
 
-void MunicipalityFillForm::fillCodes(const QString &code, const QString &name,
-                                     const QString &joppd, const QString &account)
+void MunicipalityFillForm::fillCodes(const QString &code, const QString &name, const QString &joppd,
+                                     const QString &account)
 {
     setField(u"tdbt_krit_sopc"_s, code);
     setField(u"tdbt_krit_nopc"_s, name);
@@ -205,7 +223,8 @@ void MunicipalityFillForm::copyToEditor(const std::vector<std::pair<QString, QSt
     }
     // The state code last but before the codes it derives are put back: its rule fills them.
     m_editor->control<QLineEdit>(u"tdbt_opc_drzsif"_s)->setText(code.left(3));
-    m_editor->control<QLineEdit>(u"tdbt_opc_rsmsif"_s)->setText(field(u"tdbt_krit_rsmsopc"_s).left(4));
+    m_editor->control<QLineEdit>(u"tdbt_opc_rsmsif"_s)
+        ->setText(field(u"tdbt_krit_rsmsopc"_s).left(4));
     m_editor->control<QLineEdit>(u"tdbt_opc_joppdsif"_s)
         ->setText(field(u"tdbt_krit_joppdsopc"_s).left(5));
 }
@@ -233,7 +252,8 @@ mp_e_topc9::mp_e_topc9(mp_e_topc1 &editor, QWidget *parent)
     const MunicipalityRules rules = currentMunicipalityRules();
     if (!rules.accountShown) {
         hideField(*this, u"tdbt_krit_zropc"_s);
-        control<QWidget>(u"tdbt_krit_ibanopc"_s)->move(control<QWidget>(u"tdbt_krit_zropc"_s)->pos());
+        control<QWidget>(u"tdbt_krit_ibanopc"_s)
+            ->move(control<QWidget>(u"tdbt_krit_zropc"_s)->pos());
         control<QWidget>(u"lbl_tdbt_krit_ibanopc"_s)
             ->move(control<QWidget>(u"lbl_tdbt_krit_zropc"_s)->pos());
     }
@@ -254,8 +274,8 @@ void mp_e_topc9::chooseCounty(int index)
     const codelists::CodeListArray municipalities = codelists::sy_array::MunicipalityList();
     m_choice->clear();
     m_choice->addItem(Choose);
-    const int first = index > 0 ? municipalities.lowerBound(1) + index - 1
-                                : municipalities.lowerBound(1);
+    const int first =
+        index > 0 ? municipalities.lowerBound(1) + index - 1 : municipalities.lowerBound(1);
     const int last = index > 0 ? first : municipalities.upperBound(1);
     for (int row = first; row <= last; ++row)
         for (int column = municipalities.lowerBound(2); column <= municipalities.upperBound(2);

@@ -67,8 +67,8 @@ mp_e_val1::mp_e_val1(QWidget *parent, const QString &addCaption)
 
 int mp_e_val1::Stavka_BrSif_Add(QWidget *parent)
 {
-    return addOnOwnList<mp_e_val1>(u"TABLE108"_s, u"SELECT * FROM DVAL ORDER BY DVAL_OZN"_s,
-                                   parent, u"Dodavanje valute"_s);
+    return addOnOwnList<mp_e_val1>(u"TABLE108"_s, u"SELECT * FROM DVAL ORDER BY DVAL_OZN"_s, parent,
+                                   u"Dodavanje valute"_s);
 }
 
 core::Validation mp_e_val1::validate() const

@@ -51,10 +51,11 @@ int mp_e_val91::Form_Init(int caller, core::Recordset *callerList, QWidget *pare
     const common::FormGate gate{
         .module = u"mp_e_val91"_s,
         .checkAccess = false,
-        .ensureTables = [] {
-            ensureMemberTables({u"TABLE108"_s});
-            return true;
-        },
+        .ensureTables =
+            [] {
+                ensureMemberTables({u"TABLE108"_s});
+                return true;
+            },
     };
     return common::openModalForm<mp_e_val91>(gate, caller, callerList, parent);
 }

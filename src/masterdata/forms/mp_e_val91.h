@@ -26,7 +26,7 @@ protected:
     void onActivate() override;
 
 private:
-    int m_caller = 0;                     // kept for the callers; not read
+    int m_caller = 0;                       // kept for the callers; not read
     QPointer<core::Recordset> m_callerList; // held, not used for the update
 };
 

@@ -49,8 +49,7 @@ void pageTop(report::ReportDocument &doc)
     doc.setTableCell(report::ReportTableSetting::Cols, 0, 0, 1);
     doc.setTableCell(report::ReportTableSetting::ColWidth, 0, 1, u"100%"_s);
     doc.setTableCell(report::ReportTableSetting::FontSize, 0, 0, 12);
-    doc.setTableCell(report::ReportTableSetting::Align, 0, 0,
-                     int(report::ReportAlignCenterMiddle));
+    doc.setTableCell(report::ReportTableSetting::Align, 0, 0, int(report::ReportAlignCenterMiddle));
     doc.setTableCell(report::ReportTableSetting::Text, 1, 1, u"Općine"_s);
     doc.endTable();
     doc.paragraph(u" "_s);
@@ -88,12 +87,12 @@ void buildMunicipalityPrint(report::ReportDocument &doc, const core::Recordset &
                 : core::Decimal::fromFloatShortest(rate.toFloat()).toCroatian(2, false) + u'%';
         doc.setFontSize(10);
         doc.setTableBorder(detailBorder());
-        doc.addTableRow(Columns, QString(),
-                        QStringList{cell(rows, row, u"ODTOPC_SIF"_s), cell(rows, row, u"ODTOPC_NAZ"_s),
-                                    cell(rows, row, u"ODTOPC_DRZSIF"_s),
-                                    cell(rows, row, u"ODTOPC_RSMSIF"_s), rateText,
-                                    cell(rows, row, u"ODTOPC_ZRN"_s)}
-                            .join(u'|'));
+        doc.addTableRow(
+            Columns, QString(),
+            QStringList{cell(rows, row, u"ODTOPC_SIF"_s), cell(rows, row, u"ODTOPC_NAZ"_s),
+                        cell(rows, row, u"ODTOPC_DRZSIF"_s), cell(rows, row, u"ODTOPC_RSMSIF"_s),
+                        rateText, cell(rows, row, u"ODTOPC_ZRN"_s)}
+                .join(u'|'));
         doc.setTableBorder(report::ReportBorderNone);
     }
     doc.endDoc();
@@ -107,7 +106,7 @@ mp_i_odtopc::mp_i_odtopc(core::Recordset &rows, QWidget *parent)
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(u"tbr_print"_s);
-    const QStringList captions{u"Zatvori"_s, u"Pohrani"_s, u"Opcije"_s,
+    const QStringList captions{u"Zatvori"_s, u"Pohrani"_s,  u"Opcije"_s,
                                u"Tisak"_s,   u"Stranica"_s, u"Pomoć"_s};
     QList<QAction *> actions;
     for (const QString &caption : captions)
@@ -168,8 +167,13 @@ void mp_i_odtopc::buildDocument()
     report::ReportCompany company;
     if (core::AppServices::exists() && core::app().CurrentCompany) {
         const auto &c = *core::app().CurrentCompany;
-        company = {c.CompanyNaz, c.CompanyUli, c.CompanyDrz, c.CompanyPtt, c.CompanyMje,
-                   c.CompanyOib, core::app().settings.DcfgDrz};
+        company = {c.CompanyNaz,
+                   c.CompanyUli,
+                   c.CompanyDrz,
+                   c.CompanyPtt,
+                   c.CompanyMje,
+                   c.CompanyOib,
+                   core::app().settings.DcfgDrz};
     }
     buildMunicipalityPrint(doc, m_rows, company);
     doc.setStatusText(QString());

@@ -178,9 +178,9 @@ TransactionLayoutRegistry::TransactionLayoutRegistry()
         m_layouts[*owner].columns.append(column);
     }
     for (const TransactionLayout &layout : m_layouts) {
-        const auto counted = std::count_if(
-            layout.columns.begin(), layout.columns.end(),
-            [](const TransactionColumn &c) { return c.rule != ColumnRule::Swap; });
+        const auto counted =
+            std::count_if(layout.columns.begin(), layout.columns.end(),
+                          [](const TransactionColumn &c) { return c.rule != ColumnRule::Swap; });
         if (layout.firstSort >= counted)
             m_problems << layout.name + u": no column for the first sort choice"_s;
     }

@@ -79,8 +79,8 @@ private:
     QStringList m_problems;
 };
 
-// What the layouts read besides their tables: the company's settings (null: every setting at
-// its starting value) and the logged-in user's type.
+// What the layouts read besides their tables: the company's settings (null: the values of a
+// settings object as made, before a company's reset or load) and the logged-in user's type.
 struct TransactionLayoutContext
 {
     const core::CompanySettings *settings = nullptr;

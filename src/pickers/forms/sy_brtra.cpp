@@ -272,9 +272,8 @@ void sy_brtra::runLayout()
     for (const PickerColumn &column : std::as_const(m_plan.columns))
         columns << sy_brsif::gridColumn(column);
     m_cells = std::make_unique<TransactionCells>(m_plan.columns);
-    // The layout's first choice sorts ascending whatever order the caller left.
-    if (m_plan.firstSort >= 0)
-        m_rs->setSort(QString());
+    // The layout's first choice toggles the caller's order: ascending, or descending when the
+    // caller handed the set over already sorted ascending by that column.
     m_grid->setColumns(columns);
     m_grid->setDisplayRules(m_cells.get());
     m_grid->reBind();

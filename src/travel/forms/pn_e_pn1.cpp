@@ -112,7 +112,6 @@ const std::vector<LayoutControl> &fixedControls()
         {.kind = K::TabPage, .name = u"fram_tab2"_s, .caption = u"&3. Ostali troškovi"_s, .parent = u"tabone_pnal_obr"_s},
         {.kind = K::TabPage, .name = u"frame_tab3"_s, .caption = u"&4. Izvješće"_s, .parent = u"tabone_pnal_obr"_s},
         {.kind = K::MemoInput, .name = u"tdbt_pnal_izv"_s, .left = 0, .top = 0, .width = 14200, .height = 6700, .parent = u"frame_tab3"_s},
-        {.kind = K::Label, .name = u"lbl_pnal_neisp"_s, .caption = u"Neispl."_s, .left = 10400, .top = 60, .width = 700, .height = 285, .parent = u"fram_tab2"_s},
         {.kind = K::Label, .name = u"lbl_pnal_pkmps"_s, .caption = u"početno stanje brojila:"_s, .left = 120, .top = 3260, .width = 2200, .height = 285, .parent = u"fram_tab1"_s},
         {.kind = K::NumberInput, .name = u"tdbn_pnal_pkmps"_s, .left = 2400, .top = 3220, .width = 1500, .height = 315, .parent = u"fram_tab1"_s},
         {.kind = K::Label, .name = u"lbl_pnal_zkmps"_s, .caption = u"završno stanje brojila:"_s, .left = 4200, .top = 3260, .width = 2200, .height = 285, .parent = u"fram_tab1"_s},
@@ -177,11 +176,11 @@ const std::vector<Cell> otherCostCells = {
     {u"OT", 0, 0, 0, 120, 4000, u""},
     {u"JOPPD_OZNNPR", 0, 0, 0, 4200, 500, u""},
     {u"JOPPD_OZNNIO", 0, 0, 0, 4800, 400, u""},
-    {u"IZV", 0, 0, 0, 5300, 1400, u"2"},
-    {u"VAL", 0, 0, 0, 6800, 600, u""},
-    {u"TEC", 0, 0, 0, 7500, 1300, u"6"},
-    {u"IZ", 0, 0, 0, 8900, 1400, u"2"},
-    {u"NEISP", 0, 0, 0, 10550, 400, u""},
+    {u"IZV", 0, 0, 0, 5300, 1300, u"2"},
+    {u"VAL", 0, 0, 0, 6700, 600, u""},
+    {u"TEC", 0, 7340, 520, 7880, 1100, u"6"},
+    {u"IZ", 0, 0, 0, 9080, 1350, u"2"},
+    {u"NEISP", 0, 0, 0, 10550, 700, u""},
 };
 // clang-format on
 
@@ -388,7 +387,12 @@ pn_e_pn1::pn_e_pn1(core::Recordset &prsPNAL, int editMode, bool fixedHours, QWid
     ClearAndFill();
 }
 
-pn_e_pn1::~pn_e_pn1() = default;
+pn_e_pn1::~pn_e_pn1()
+{
+    // The inputs lose the focus as they are destroyed; by then this form is gone, so their
+    // reactions must no longer be run.
+    delete m_events;
+}
 
 namespace {
 
