@@ -46,8 +46,7 @@ using test::ModalDriver;
 
 namespace {
 
-const QString ListFile = QStringLiteral(
-    ZORVU_SHARED_DATA "/hnb-tecajna-lista-eur-v3/tecajna_lista_eur_2023-06-12_br113.xml");
+const QString ListFile = QStringLiteral(ZORVU_TEST_DATA "/tecajna_lista_eur_2023-06-12_br113.xml");
 const QString ListPath = u"/tecajn-eur/v3?datum-primjene=2023-06-12&format=xml"_s;
 const QString Failed = u"Preuzimanje tečajne liste nije uspjelo!"_s;
 
