@@ -549,3 +549,22 @@ TEST(MenuPanel, nodes_call_the_same_entries_as_the_menus)
 }
 
 } // namespace
+
+TEST(EntryRegistry, an_answering_entry_gives_its_answer_and_a_plain_one_none)
+{
+    auto &registry = EntryRegistry::instance();
+    const EntryCall print{u"test.Print"_s, {15}};
+    EXPECT_FALSE(registry.callForResult(print).isValid());
+    {
+        const ScopedEntry answering(u"test.Print"_s, [](const QVariantList &arguments) {
+            return QVariant(arguments.value(0).toInt() == 15);
+        });
+        EXPECT_EQ(registry.callForResult(print), QVariant(true));
+        EXPECT_EQ(registry.callForResult({u"test.Print"_s, {16}}), QVariant(false));
+        EXPECT_TRUE(registry.call(print));
+    }
+    int calls = 0;
+    const ScopedEntry plain(u"test.Print"_s, [&calls](const QVariantList &) { ++calls; });
+    EXPECT_FALSE(registry.callForResult(print).isValid());
+    EXPECT_EQ(calls, 1);
+}

@@ -51,6 +51,18 @@ EntryRegistry &EntryRegistry::instance()
 
 void EntryRegistry::registerEntry(const QString &name, Entry entry)
 {
+    if (!entry) {
+        registerResultEntry(name, {});
+        return;
+    }
+    registerResultEntry(name, [entry = std::move(entry)](const QVariantList &arguments) {
+        entry(arguments);
+        return QVariant();
+    });
+}
+
+void EntryRegistry::registerResultEntry(const QString &name, ResultEntry entry)
+{
     m_entries.insert(name, std::move(entry));
     Q_EMIT entriesChanged();
 }
@@ -72,15 +84,18 @@ bool EntryRegistry::call(const EntryCall &call) const
     if (it == m_entries.constEnd() || !*it)
         return false;
     // A copy, so an entry that registers or removes entries cannot pull itself away.
-    const Entry entry = *it;
+    const ResultEntry entry = *it;
     entry(call.arguments);
     return true;
 }
 
-ScopedEntry::ScopedEntry(const QString &name, EntryRegistry::Entry entry)
-    : m_name(name)
+QVariant EntryRegistry::callForResult(const EntryCall &call) const
 {
-    EntryRegistry::instance().registerEntry(name, std::move(entry));
+    const auto it = m_entries.constFind(call.entry);
+    if (it == m_entries.constEnd() || !*it)
+        return {};
+    const ResultEntry entry = *it;
+    return entry(call.arguments);
 }
 
 ScopedEntry::~ScopedEntry()

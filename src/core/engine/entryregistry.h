@@ -3,9 +3,11 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
 #include <functional>
+#include <type_traits>
 
 namespace zorvu::core {
 
@@ -72,16 +74,23 @@ class EntryRegistry : public QObject
 
 public:
     using Entry = std::function<void(const QVariantList &arguments)>;
+    // An entry whose caller needs its answer (a print that reports whether its file was
+    // written, a mail that reports whether it was sent).
+    using ResultEntry = std::function<QVariant(const QVariantList &arguments)>;
 
     static EntryRegistry &instance();
 
     // Makes `name` callable; a later registration of the same name replaces the earlier one.
     void registerEntry(const QString &name, Entry entry);
+    void registerResultEntry(const QString &name, ResultEntry entry);
     void unregisterEntry(const QString &name);
     bool contains(const QString &name) const;
     // Runs the entry with the call's arguments; false, with nothing run, when no entry of that
     // name is registered.
     bool call(const EntryCall &call) const;
+    // Runs the entry and gives its answer: an invalid value when no entry of that name is
+    // registered or the entry gives no answer.
+    QVariant callForResult(const EntryCall &call) const;
 
 Q_SIGNALS:
     // Emitted after every registration or removal, so commands can update their state.
@@ -89,7 +98,7 @@ Q_SIGNALS:
 
 private:
     EntryRegistry() = default;
-    QHash<QString, Entry> m_entries;
+    QHash<QString, ResultEntry> m_entries;
 };
 
 // Registers an entry for the life of the object and removes it afterwards (tests, and forms
@@ -97,7 +106,16 @@ private:
 class ScopedEntry
 {
 public:
-    ScopedEntry(const QString &name, EntryRegistry::Entry entry);
+    // An entry that answers (returns a value) is registered as a result entry.
+    template <typename Function>
+    ScopedEntry(const QString &name, Function entry)
+        : m_name(name)
+    {
+        if constexpr (std::is_void_v<std::invoke_result_t<Function &, const QVariantList &>>)
+            EntryRegistry::instance().registerEntry(name, std::move(entry));
+        else
+            EntryRegistry::instance().registerResultEntry(name, std::move(entry));
+    }
     ~ScopedEntry();
     ScopedEntry(const ScopedEntry &) = delete;
     ScopedEntry &operator=(const ScopedEntry &) = delete;

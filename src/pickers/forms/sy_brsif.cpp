@@ -51,8 +51,6 @@ using core::twipsToPixels;
 
 namespace {
 
-const QColor SortedColumnColor(225, 225, 225);
-const QColor PlainColumnColor(255, 255, 255);
 const QColor WindowColor(187, 204, 255);
 const QColor FilterRowHighlight(255, 255, 0);
 const QColor RateListCaptionColor(0, 255, 255);
@@ -110,6 +108,24 @@ DataGridColumn sy_brsif::gridColumn(const PickerColumn &column)
     c.valueItems = column.values;
     c.checkBox = column.checkBox;
     return c;
+}
+
+QColor sy_brsif::sortedColumnColor()
+{
+    return {225, 225, 225};
+}
+
+void sy_brsif::markSortedColumn(QList<DataGridColumn> &columns, int column, const QString &sort,
+                                bool sorted)
+{
+    for (DataGridColumn &c : columns) {
+        c.headingPicture = QIcon();
+        c.backColor = QColor(255, 255, 255);
+    }
+    if (sorted)
+        columns[column].headingPicture =
+            columnPicture(sort.endsWith(u" DESC"_s) ? u"COLUP"_s : u"COLDOWN"_s);
+    columns[column].backColor = sortedColumnColor();
 }
 
 QIcon sy_brsif::columnPicture(const QString &key)
@@ -334,7 +350,7 @@ void sy_brsif::layOutGrid()
     // The sorted column's shading starts on the first column.
     if (m_grid->columnCount() > 0) {
         DataGridColumn first = m_grid->column(0);
-        first.backColor = SortedColumnColor;
+        first.backColor = sortedColumnColor();
         m_grid->setColumn(0, first);
     }
     const PickerGridSize size = fitPickerGrid(plan, recordSelectorTwips(), rowHeight);
@@ -578,15 +594,9 @@ void sy_brsif::sortByColumn(int column)
     const bool typing = filterRowHasFocus();
     const core::Recordset::Bookmark current = m_rs->bookmark();
     QList<DataGridColumn> columns = m_grid->columns();
-    for (DataGridColumn &c : columns) {
-        c.headingPicture = QIcon();
-        c.backColor = PlainColumnColor;
-    }
     const QString sort = nextSortText(m_rs->sort(), columns.at(column).dataField);
     m_rs->setSort(sort);
-    columns[column].headingPicture =
-        columnPicture(sort.endsWith(u" DESC"_s) ? u"COLUP"_s : u"COLDOWN"_s);
-    columns[column].backColor = SortedColumnColor;
+    markSortedColumn(columns, column, sort, true);
     m_grid->setColumns(columns);
     styleFilterEditors();
     scroll->setValue(firstShown);

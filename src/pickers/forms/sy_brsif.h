@@ -50,6 +50,12 @@ public:
     static QIcon columnPicture(const QString &key);
     // The grid column of a layout's column.
     static common::DataGridColumn gridColumn(const PickerColumn &column);
+    // The shading of the column the list is sorted by.
+    static QColor sortedColumnColor();
+    // Clears every column's sort mark and shading, then shades `column` and, when its sort
+    // took, gives it the mark of `sort`'s direction.
+    static void markSortedColumn(QList<common::DataGridColumn> &columns, int column,
+                                 const QString &sort, bool sorted);
 
     sy_brsif(const QString &listCode, core::Recordset &rs, QWidget *callerForm,
              const FieldMap &fieldMap, bool addEdit, double left, double top,

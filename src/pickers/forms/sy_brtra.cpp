@@ -50,8 +50,6 @@ using common::ToolButton;
 
 namespace {
 
-const QColor SortedColumnColor(225, 225, 225);
-const QColor PlainColumnColor(255, 255, 255);
 const QColor NegativeColor(255, 0, 0);
 const QColor FocusedFilterColor(255, 255, 0);
 const QColor FilterColor(255, 255, 255);
@@ -462,15 +460,9 @@ void sy_brtra::Sort_ByColumn(int column)
     QScrollBar *scroll = m_grid->view()->horizontalScrollBar();
     const int firstShown = scroll->value();
     QList<DataGridColumn> columns = m_grid->columns();
-    for (DataGridColumn &c : columns) {
-        c.headingPicture = QIcon();
-        c.backColor = PlainColumnColor;
-    }
     const QString sort = nextSortText(m_rs->sort(), columns.at(column).dataField);
-    if (!columns.at(column).dataField.isEmpty() && m_rs->setSort(sort))
-        columns[column].headingPicture =
-            sy_brsif::columnPicture(sort.endsWith(u" DESC"_s) ? u"COLUP"_s : u"COLDOWN"_s);
-    columns[column].backColor = SortedColumnColor;
+    const bool sorted = !columns.at(column).dataField.isEmpty() && m_rs->setSort(sort);
+    sy_brsif::markSortedColumn(columns, column, sort, sorted);
     m_grid->setColumns(columns);
     scroll->setValue(firstShown);
     m_grid->refresh();
