@@ -15,6 +15,7 @@ packages=(
     libxlsxwriter-dev libssl-dev unzip
     libzint-dev
     adwaita-icon-theme libqt6svg6
+    python3-aiosmtpd openssl
 )
 
 missing=()

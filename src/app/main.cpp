@@ -1,6 +1,12 @@
+#include <admin/forms/adminentries.h>
+
+#include <joppd/forms/joppdentries.h>
+
 #include <travel/forms/travelentries.h>
 
 #include <masterdata/forms/masterdataentries.h>
+
+#include <pickers/forms/pickerentries.h>
 
 #include <company/forms/companyentries.h>
 
@@ -23,9 +29,12 @@ int main(int argc, char *argv[])
     // Each forms library connects its own forms and entries; a new library adds one line.
     return zorvu::core::sy_mzorvu::Main([](zorvu::core::mainzorvu &window) {
         zorvu::common::installCommonEntries();
+        zorvu::pickers::installPickerEntries();
         zorvu::report::installReportEntries();
         zorvu::company::installCompanyEntries(window);
         zorvu::masterdata::installMasterDataEntries();
         zorvu::travel::installTravelEntries();
+        zorvu::joppd::installJoppdEntries();
+        zorvu::admin::installAdminEntries();
     });
 }

@@ -11,6 +11,23 @@ namespace zorvu::test {
 LoopbackServer::LoopbackServer(QByteArray answer)
     : m_answer(std::move(answer))
 {
+    start();
+}
+
+LoopbackServer::LoopbackServer(Responder responder)
+    : m_responder(std::move(responder))
+{
+    start();
+}
+
+QList<QByteArray> LoopbackServer::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+void LoopbackServer::start()
+{
     m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -45,10 +62,23 @@ void LoopbackServer::serve()
         if (client < 0)
             continue;
         ++m_connections;
-        // Reads the request head, then answers and closes.
+        // Reads the request head and its body, then answers and closes.
         QByteArray request;
         char buffer[4096];
-        while (!request.contains("\r\n\r\n")) {
+        const auto complete = [&request] {
+            const qsizetype headEnd = request.indexOf("\r\n\r\n");
+            if (headEnd < 0)
+                return false;
+            const QByteArray head = request.left(headEnd).toLower();
+            const qsizetype at = head.indexOf("\r\ncontent-length:");
+            if (at < 0)
+                return true;
+            const qsizetype end = head.indexOf("\r\n", at + 2);
+            const qsizetype length =
+                head.mid(at + 17, end < 0 ? -1 : end - at - 17).trimmed().toLongLong();
+            return request.size() >= headEnd + 4 + length;
+        };
+        while (!complete()) {
             pollfd readable{client, POLLIN, 0};
             if (::poll(&readable, 1, 2000) <= 0)
                 break;
@@ -57,10 +87,15 @@ void LoopbackServer::serve()
                 break;
             request.append(buffer, n);
         }
+        {
+            std::lock_guard lock(m_mutex);
+            m_requests.append(request);
+        }
+        const QByteArray answer = m_responder ? m_responder(request) : m_answer;
         qsizetype sent = 0;
-        while (sent < m_answer.size()) {
-            const ssize_t n = ::send(client, m_answer.constData() + sent,
-                                     size_t(m_answer.size() - sent), MSG_NOSIGNAL);
+        while (sent < answer.size()) {
+            const ssize_t n = ::send(client, answer.constData() + sent,
+                                     size_t(answer.size() - sent), MSG_NOSIGNAL);
             if (n <= 0)
                 break;
             sent += n;

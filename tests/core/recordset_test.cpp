@@ -1285,6 +1285,24 @@ TEST(GridValueFormat, numbers_dates_and_nulls_show_in_croatian_forms)
         {QVariant(1234.5f), FieldType::Single, "###,###,##0.000;;#;#", "1.234,500"},
         {QVariant(QDateTime(QDate(2024, 3, 7), QTime(0, 0))), FieldType::Date, "DD.MM.YYYY",
          "07.03.2024"},
+        // The print patterns: sections with an empty negative part, short dates, times alone.
+        {QVariant(8.5f), FieldType::Single, "##0.00;;#;#", "8,50"},
+        {QVariant(-1234.5f), FieldType::Single, "##0.00;;#;#", "-1234,50"},
+        {QVariant(0.0f), FieldType::Single, "##0.00;;#;#", ""},
+        {QVariant(1234.56f), FieldType::Single, "###,###,##0.0;;#;#", "1.234,6"},
+        {QVariant(7.5345f), FieldType::Single, "###,###,##0.0000;;#;#", "7,5345"},
+        {QVariant(1.085f), FieldType::Single, "###,###,##0.000000;;#;#", "1,085000"},
+        {money("0"), FieldType::Currency, "###,###,##0.00", "0,00"},
+        {money("1234.5"), FieldType::Currency, "###,###,##0.00", "1.234,50"},
+        {QVariant(12.5f), FieldType::Single, "", "12,5"},
+        {QVariant(12.3f), FieldType::Single, "", "12,3"},
+        {QVariant(12345.0), FieldType::Double, "", "12345"},
+        {QVariant(QDateTime(QDate(2024, 3, 7), QTime(0, 0))), FieldType::Date, "dd.mm.yy",
+         "07.03.24"},
+        {QVariant(QDateTime(QDate(1899, 12, 30), QTime(16, 30))), FieldType::Timestamp, "hh:mm",
+         "16:30"},
+        {QVariant(QDateTime(QDate(1899, 12, 30), QTime(8, 5))), FieldType::Timestamp, "hh:mm",
+         "08:05"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shown);

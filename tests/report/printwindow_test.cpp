@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPrintPreviewWidget>
 #include <QMenu>
 #include <QPushButton>
 
@@ -95,28 +96,49 @@ TEST(StylePrintPreview, sets_the_preview_up_from_the_print_options)
     o.OptIspisFont = u"Times New Roman"_s;
     o.OptIspisZoom = 80;
     o.OptIspisZoomMode = 1;
+    o.OptIspisBorderPage = 3;
+    o.OptIspisPenWidth = 15;
+    o.OptIspisPrinter = u"Ured HP"_s;
 
     QWidget form;
     auto *preview = new ReportPreview(&form);
     common::sy_cont::ApplyFormStyle(&form);
     const ReportDocument &doc = preview->document();
-    EXPECT_EQ(doc.marginLeft(), 1000);
-    EXPECT_EQ(doc.marginTop(), 1100);
-    EXPECT_EQ(doc.marginRight(), 1200);
-    EXPECT_EQ(doc.marginBottom(), 1300);
-    EXPECT_EQ(doc.font().family, u"Times New Roman"_s);
-    EXPECT_EQ(doc.headerFont().family, u"Times New Roman"_s);
-    EXPECT_EQ(doc.zoom(), 80);
-    EXPECT_EQ(preview->zoomMode(), 1);
+    struct Effect
+    {
+        const char *option;
+        QVariant seen;
+        QVariant expected;
+    };
+    for (const Effect &e : {
+             Effect{"OptIspisMarginLeft", doc.marginLeft(), 1000.0},
+             Effect{"OptIspisMarginTop", doc.marginTop(), 1100.0},
+             Effect{"OptIspisMarginRight", doc.marginRight(), 1200.0},
+             Effect{"OptIspisMarginBottom", doc.marginBottom(), 1300.0},
+             Effect{"OptIspisFont", doc.font().family, u"Times New Roman"_s},
+             Effect{"OptIspisFont (header)", doc.headerFont().family, u"Times New Roman"_s},
+             Effect{"OptIspisZoom", doc.zoom(), 80},
+             Effect{"OptIspisZoomMode", preview->zoomMode(), 1},
+             Effect{"OptIspisBorderPage", doc.pageBorder(), 3},
+             Effect{"OptIspisPenWidth", doc.penWidth(), 15.0},
+             // The preview's printer takes it when such a printer is installed.
+             Effect{"OptIspisPrinter",
+                    common::sy_cont::PrintPreviewStyleOf(o, QString()).printerName, u"Ured HP"_s},
+             Effect{"display colour", preview->previewWidget()->palette().color(QPalette::Dark),
+                    QColor(103, 103, 103)},
+         })
+        EXPECT_EQ(e.seen, e.expected) << e.option;
     EXPECT_EQ(preview->zoomMenuTexts(),
               (QStringList{u"Cijela stranica"_s, u"Stranica po širini"_s, u"Dvije stranice"_s,
                            u"Više malih stranica"_s}));
-    EXPECT_EQ(preview->progressTexts().first(), u"Ispis u toku..."_s);
-    EXPECT_EQ(preview->progressTexts().last(), u"Prekid"_s);
+    EXPECT_EQ(preview->progressTexts(),
+              (QStringList{u"Ispis u toku..."_s, u"Ispis stranice %d od"_s, u"na %s na %s"_s,
+                           u"Prekid"_s}));
 
     // A spacing of 50 is a fixed 8 points; a text-only printer prints at 6 points in its font.
     EXPECT_EQ(common::sy_cont::PrintPreviewStyleOf(o, QString()).fixedSpacing, 8);
     o.OptIspisSpacing = 150;
+    o.OptIspisPrinter.clear();
     const auto plain = common::sy_cont::PrintPreviewStyleOf(o, u"\\\\srv\\Generic / Text Only"_s);
     EXPECT_EQ(plain.lineSpacing, 150);
     EXPECT_EQ(plain.fixedSpacing, 0);
@@ -216,6 +238,12 @@ TEST(PrintWindow, swaps_panel_and_preview_and_disables_the_toolbar_while_buildin
         }
     }
     EXPECT_TRUE(footerSeen);
+
+    // The zoom is set once; what the user picks afterwards survives the next build.
+    w.document().setZoom(50);
+    w.ok();
+    EXPECT_EQ(w.builds, 2);
+    EXPECT_EQ(doc.zoom(), 50);
 
     w.toolButton(3)->trigger(); // "Opcije"
     EXPECT_TRUE(w.criteriaShown());

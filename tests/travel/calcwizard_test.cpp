@@ -171,7 +171,7 @@ TEST_P(WizardSplitAmounts, follow_the_editor_rule_over_the_written_blocks)
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k + 1);
         EXPECT_EQ(blocks[k].BRD, dec(c.perDiems[k]));
-        EXPECT_EQ(ok(PerDiemAmount(blocks[k].BRD, fill[k].VDN, fill[k].TEC, 2024)),
+        EXPECT_EQ(ok(PerDiemAmount(blocks[k].BRD, fill[k].VDN, fill[k].TEC, euroIn(2024))),
                   money(c.amounts[k]));
     }
 }

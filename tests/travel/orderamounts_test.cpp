@@ -31,7 +31,7 @@ TEST_P(PerDiemAmounts, round_once_to_cents_half_to_even)
 {
     const auto &c = GetParam();
     EXPECT_EQ(ok(PerDiemAmount(dec(c.perDiems), money(c.rate),
-                               Decimal::fromFloatShortest(c.exchangeRate), c.year)),
+                               Decimal::fromFloatShortest(c.exchangeRate), euroIn(c.year))),
               money(c.amount));
 }
 
@@ -51,11 +51,32 @@ INSTANTIATE_TEST_SUITE_P(
                                      info.param.year);
     });
 
+// The company's changeover settings, not a fixed year, decide whether a rate divides.
+TEST(ForeignToHome, divides_only_in_the_company_euro_years)
+{
+    struct Case
+    {
+        int DcfgDrz;
+        const char16_t *changeover;
+        int year;
+        const char16_t *amount;
+    };
+    for (const Case &c : {Case{2, u"", 2024, u"118.58"}, Case{1, u"", 2024, u"102.04"},
+                          Case{1, u"", 2022, u"118.58"}, Case{3, u"20260101", 2025, u"118.58"},
+                          Case{3, u"20260101", 2026, u"102.04"}}) {
+        EuroSettings euro = euroIn(c.year);
+        euro.DcfgDrz = c.DcfgDrz;
+        euro.EuroChangeoverDate = QString::fromUtf16(c.changeover);
+        EXPECT_EQ(ok(ForeignToHome(dec(u"110"), dec(u"1.078"), euro)), money(c.amount))
+            << c.DcfgDrz << " " << c.year;
+    }
+}
+
 TEST(RatePerUnit, divides_a_rate_quoted_for_many_units)
 {
     const Decimal huf = ok(RatePerUnit(dec(u"36873"), 100));
     EXPECT_EQ(huf.toString(), u"368.730000"_s);
-    EXPECT_EQ(ok(PerDiemAmount(dec(u"1"), money(u"7500"), huf, 2024)), money(u"20.34"));
+    EXPECT_EQ(ok(PerDiemAmount(dec(u"1"), money(u"7500"), huf, euroIn(2024))), money(u"20.34"));
     EXPECT_EQ(ok(RatePerUnit(dec(u"7.5"), 100)).toString(), u"0.075000"_s);
     // Halves of the sixth place go to the even digit.
     EXPECT_EQ(ok(RatePerUnit(dec(u"0.000025"), 10)).toString(), u"0.000002"_s);
@@ -106,7 +127,7 @@ TEST_P(OtherCosts, convert_at_the_row_rate_unless_not_paid_out)
 {
     const auto &c = GetParam();
     EXPECT_EQ(ok(OtherCostAmount(money(c.amount), Decimal::fromFloatShortest(c.exchangeRate),
-                                 c.notPaid, c.year)),
+                                 c.notPaid, euroIn(c.year))),
               money(c.home));
 }
 
@@ -191,15 +212,17 @@ TEST(TravelAmounts, a_result_beyond_the_range_of_money_is_refused_not_zero)
     const char16_t *tooLarge = u"Iznos je prevelik.";
     // An enormous per-diem count times a daily amount, with the product inside Decimal and
     // beyond it.
-    expectTooLarge(PerDiemAmount(dec(u"100000000000000"), money(u"70"), dec(u"1"), 2024), tooLarge);
-    expectTooLarge(PerDiemAmount(Huge, money(u"70"), dec(u"1"), 2022), tooLarge);
+    expectTooLarge(PerDiemAmount(dec(u"100000000000000"), money(u"70"), dec(u"1"), euroIn(2024)),
+                   tooLarge);
+    expectTooLarge(PerDiemAmount(Huge, money(u"70"), dec(u"1"), euroIn(2022)), tooLarge);
     // A foreign amount divided by a tiny euro-list rate, or multiplied by a huge kuna rate.
-    expectTooLarge(ForeignToHome(dec(u"1000000"), dec(u"0.000000001"), 2024), tooLarge);
-    expectTooLarge(OtherCostAmount(money(u"1000000"), dec(u"1000000000"), false, 2022), tooLarge);
+    expectTooLarge(ForeignToHome(dec(u"1000000"), dec(u"0.000000001"), euroIn(2024)), tooLarge);
+    expectTooLarge(OtherCostAmount(money(u"1000000"), dec(u"1000000000"), false, euroIn(2022)),
+                   tooLarge);
     expectTooLarge(KmAmount(money(u"1000000"), dec(u"1000000000")), tooLarge);
     expectTooLarge(RatePerUnit(Huge, 100), u"Broj je prevelik.");
     // A rate not filled in yet still gives 0, and amounts at the edge still fit.
-    EXPECT_EQ(ok(ForeignToHome(dec(u"1000000"), Decimal(), 2024)), Money());
+    EXPECT_EQ(ok(ForeignToHome(dec(u"1000000"), Decimal(), euroIn(2024))), Money());
     EXPECT_EQ(ok(KmAmount(money(u"922337203685477.58"), dec(u"1"))), money(u"922337203685477.58"));
 }
 

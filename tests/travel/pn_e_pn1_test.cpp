@@ -1,6 +1,7 @@
 #include <travel/engine/orderheader.h>
 #include <travel/engine/orderrecord.h>
 #include <travel/forms/pn_e_pn1.h>
+#include <travel/forms/pn_e_pn2.h>
 #include <travel/forms/travelentries.h>
 
 #include <pickers/forms/sy_brsif.h>
@@ -225,6 +226,19 @@ void setDate(QWidget *form, const QString &name, const QDate &date)
     form->findChild<common::DateInput *>(name)->setDate(date);
 }
 
+// Picks, in the open code list `w`, the row whose `field` holds `value`; returns the list's code.
+QString pickRow(QWidget *w, const QString &field, const QString &value)
+{
+    auto *p = static_cast<pickers::sy_brsif *>(w);
+    const QString list = p->listCode();
+    core::Recordset &rs = p->recordset();
+    for (rs.moveFirst(); !rs.isEOF() && rs.text(field) != value;)
+        rs.moveNext();
+    p->grid()->view()->setFocus();
+    p->Record_Pick();
+    return list;
+}
+
 // Gives the input the focus and then takes it away again, as the user leaving it would.
 void leave(QWidget *form, const QString &name, const QString &next = u"tdbt_pnal_mje"_s)
 {
@@ -299,7 +313,7 @@ TEST_P(TravelOrderEditor, loading_an_order_applies_its_fixes)
     EXPECT_EQ(textOf(f, u"tdbd_pnal_dn3dod"_s), QString());
     EXPECT_EQ(textOf(f, u"tdbd_pnal_dn3ddo"_s), QString());
     EXPECT_TRUE(f->findChild<QCheckBox *>(u"chkb_pnal_ot1neisp"_s)->isChecked());
-    EXPECT_EQ(valueOf(f, u"tdbn_pnal_ot1iz"_s), u"0"_s);
+    EXPECT_EQ(valueOf(f, u"tdbn_pnal_ot1iz"_s), u"50"_s) << "a stored row keeps its amount";
     EXPECT_EQ(valueOf(f, u"tdbn_pnal_ot1izv"_s), u"50"_s);
     EXPECT_EQ(textOf(f, u"tdbt_work_iip"_s), u"Ana Horvat"_s);
     EXPECT_EQ(form->rememberedCountryCode(2), u"DE"_s);
@@ -666,11 +680,15 @@ protected:
             return;
         schema::TableRunSettings settings;
         settings.CompanyGod = Year;
-        for (const char16_t *code : {u"TABLE107", u"TABLE108"})
+        for (const char16_t *code : {u"TABLE107", u"TABLE108", u"TABLE854", u"TABLE855"})
             ASSERT_TRUE(schema::TableByCode(db(), QString::fromUtf16(code), QString(), settings));
         QSqlQuery q(db().Connection());
-        ASSERT_TRUE(q.exec(u"DELETE FROM DZEM"_s));
-        ASSERT_TRUE(q.exec(u"DELETE FROM DVAL"_s));
+        for (const char16_t *table : {u"DZEM", u"DVAL", u"JOPPDTNPR", u"JOPPDTNIO"})
+            ASSERT_TRUE(q.exec(u"DELETE FROM "_s + QString::fromUtf16(table)));
+        for (const char16_t *code : {u"17", u"18"})
+            insert(u"JOPPDTNPR"_s, {{u"JOPPDTNPR_SIF"_s, QString::fromUtf16(code)}});
+        for (const char16_t *code : {u"1", u"4"})
+            insert(u"JOPPDTNIO"_s, {{u"JOPPDTNIO_SIF"_s, QString::fromUtf16(code)}});
         for (const auto &[code, currency, rate] :
              {std::tuple{u"DE"_s, u"EUR"_s, 70}, std::tuple{u"US"_s, u"USD"_s, 55},
               std::tuple{u"HR"_s, u"EUR"_s, 30}})
@@ -687,6 +705,7 @@ protected:
                            {u"DVAL_JED"_s, 1},
                            {u"DVAL_STEC"_s, 1.078}});
         core::app().settings.ScfgPnosttuzino = 0;
+        core::app().settings.DcfgVal = u"EUR"_s;
     }
 
     std::unique_ptr<pn_e_pn1> openTrip(const QDate &from, const QDate &to)
@@ -696,6 +715,14 @@ protected:
         setDate(form.get(), u"tdbd_pnal_ddo"_s, to);
         form->findChild<QTabWidget *>(u"tabone_pnal"_s)->setCurrentIndex(1);
         return form;
+    }
+
+    // Runs the calculation wizard from the editor's button; `drive` works it while it is open.
+    static bool runWizard(QWidget *editor, const std::function<void(QWidget *)> &drive)
+    {
+        const test::ModalDriver wizard(u"pn_e_pn2"_s, drive);
+        editor->findChild<QPushButton *>(u"cmdb_obracun"_s)->click();
+        return wizard.done();
     }
 
     // The time input beside `list` takes the entry `time` of the half-hour list.
@@ -897,6 +924,370 @@ TEST_P(TravelOrderPerDiems, transport_rows_follow_distances_and_the_odometer)
     EXPECT_EQ(textOf(f, u"tdbt_pnal_pt1rn"_s), u"Zagreb - Split"_s);
 }
 
+TEST_P(TravelOrderPerDiems, other_costs_follow_their_currency_and_the_not_paid_box)
+{
+    auto form = openTrip(QDate(Year, 3, 1), QDate(Year, 3, 2));
+    QWidget *f = form.get();
+    f->findChild<QTabWidget *>(u"tabone_pnal_obr"_s)->setCurrentIndex(2);
+    const QString next = u"tdbt_pnal_ot6ot"_s;
+    // A described cost without a currency is in the home currency.
+    setText(f, u"tdbt_pnal_ot1ot"_s, u"parking"_s);
+    leave(f, u"tdbt_pnal_ot1ot"_s, next);
+    EXPECT_EQ(textOf(f, u"tdbt_pnal_ot1val"_s), u"EUR"_s);
+    EXPECT_EQ(valueOf(f, u"tdbn_pnal_ot1tec"_s), u"1"_s);
+    setNumber(f, u"tdbn_pnal_ot1izv"_s, "25.50");
+    leave(f, u"tdbn_pnal_ot1izv"_s, next);
+    EXPECT_EQ(valueOf(f, u"tdbn_pnal_ot1iz"_s), u"25.5"_s);
+    EXPECT_EQ(valueOf(f, u"tdbn_pnal_upt"_s), u"25.5"_s);
+
+    // A currency typed letter by letter has a rate only when whole; the amount follows.
+    setText(f, u"tdbt_pnal_ot2ot"_s, u"hotel"_s);
+    setNumber(f, u"tdbn_pnal_ot2izv"_s, "60.00");
+    auto *currency = f->findChild<QLineEdit *>(u"tdbt_pnal_ot2val"_s);
+    currency->setFocus();
+    QStringList rates, amounts;
+    for (const QChar key : u"USD"_s) {
+        QTest::keyClicks(currency, QString(key));
+        rates << valueOf(f, u"tdbn_pnal_ot2tec"_s);
+        amounts << valueOf(f, u"tdbn_pnal_ot2iz"_s);
+    }
+    EXPECT_EQ(rates, (QStringList{u"0"_s, u"0"_s, u"1.078"_s}));
+    EXPECT_EQ(amounts, (QStringList{u"0"_s, u"0"_s, u"55.66"_s}));
+    EXPECT_EQ(textOf(f, u"tdbn_pnal_ot2tec"_s), u"1,078000"_s);
+    leave(f, u"tdbt_pnal_ot2ot"_s, next);
+    EXPECT_EQ(textOf(f, u"tdbt_pnal_ot2val"_s), u"USD"_s) << "a row with a currency keeps it";
+    EXPECT_EQ(valueOf(f, u"tdbn_pnal_upt"_s), u"81.16"_s);
+
+    // Not paid out: counted 0 while ticked, its amount back when unticked.
+    setText(f, u"tdbt_pnal_ot3ot"_s, u"taksi"_s);
+    leave(f, u"tdbt_pnal_ot3ot"_s, next);
+    setNumber(f, u"tdbn_pnal_ot3izv"_s, "40");
+    leave(f, u"tdbn_pnal_ot3izv"_s, next);
+    EXPECT_EQ(valueOf(f, u"tdbn_pnal_upt"_s), u"121.16"_s);
+    auto *notPaid = f->findChild<QCheckBox *>(u"chkb_pnal_ot3neisp"_s);
+    notPaid->click();
+    EXPECT_EQ(valueOf(f, u"tdbn_pnal_ot3iz"_s), u"0"_s);
+    EXPECT_EQ(valueOf(f, u"tdbn_pnal_upt"_s), u"81.16"_s);
+    notPaid->click();
+    EXPECT_EQ(valueOf(f, u"tdbn_pnal_ot3iz"_s), u"40"_s);
+    EXPECT_EQ(valueOf(f, u"tdbn_pnal_upt"_s), u"121.16"_s);
+
+    // A ticked row whose description is emptied is emptied in full.
+    notPaid->click();
+    setText(f, u"tdbt_pnal_ot3joppd_oznnpr"_s, u"17"_s);
+    setText(f, u"tdbt_pnal_ot3joppd_oznnio"_s, u"4"_s);
+    setText(f, u"tdbt_pnal_ot3ot"_s, QString());
+    leave(f, u"tdbt_pnal_ot3ot"_s, next);
+    EXPECT_FALSE(notPaid->isChecked());
+    for (const char *empty :
+         {"tdbt_pnal_ot3joppd_oznnpr", "tdbt_pnal_ot3joppd_oznnio", "tdbt_pnal_ot3val"})
+        EXPECT_EQ(textOf(f, QString::fromLatin1(empty)), QString()) << empty;
+    for (const char *zero : {"tdbn_pnal_ot3izv", "tdbn_pnal_ot3tec", "tdbn_pnal_ot3iz"})
+        EXPECT_EQ(valueOf(f, QString::fromLatin1(zero)), u"0"_s) << zero;
+    EXPECT_EQ(valueOf(f, u"tdbn_pnal_upt"_s), u"81.16"_s);
+
+    // Without a home currency the currency text stays empty, yet the amount follows rate 1.
+    core::app().settings.DcfgVal = QString();
+    setNumber(f, u"tdbn_pnal_ot4izv"_s, "30");
+    leave(f, u"tdbn_pnal_ot4izv"_s, next);
+    EXPECT_EQ(valueOf(f, u"tdbn_pnal_ot4iz"_s), u"0"_s);
+    setText(f, u"tdbt_pnal_ot4ot"_s, u"cestarina"_s);
+    leave(f, u"tdbt_pnal_ot4ot"_s, next);
+    EXPECT_EQ(valueOf(f, u"tdbn_pnal_ot4tec"_s), u"1"_s);
+    EXPECT_EQ(valueOf(f, u"tdbn_pnal_ot4iz"_s), u"30"_s);
+}
+
+// Every code of a line is checked when left and picked from its list.
+TEST_P(TravelOrderPerDiems, joppd_codes_are_checked_and_picked)
+{
+    auto form = openTrip(QDate(Year, 3, 1), QDate(Year, 3, 2));
+    QWidget *f = form.get();
+    const QString receiptUnknown =
+        u"Oznaka oznake neoporezivog primitka ne postoji u matičnim podacima!"_s;
+    const QString paymentUnknown = u"Oznaka načina isplate ne postoji u matičnim podacima!"_s;
+    struct Case
+    {
+        int page;
+        QString input, code, message;
+    };
+    const std::vector<Case> cases = {
+        {0, u"tdbt_pnal_dnjoppd_oznnpr"_s, u"99"_s, receiptUnknown},
+        {1, u"tdbt_pnal_pt7joppd_oznnpr"_s, u"4"_s, receiptUnknown},
+        {2, u"tdbt_pnal_ot1joppd_oznnio"_s, u"9"_s, paymentUnknown},
+        {2, u"tdbt_pnal_ot1joppd_oznnpr"_s, u"17"_s, QString()},
+        {1, u"tdbt_pnal_pt1joppd_oznnio"_s, u"4"_s, QString()},
+        {0, u"tdbt_pnal_dnjoppd_oznnio"_s, QString(), QString()},
+    };
+    // A row without a description is emptied, codes and all, when its description is left.
+    setText(f, u"tdbt_pnal_ot1ot"_s, u"parking"_s);
+    for (const Case &c : cases) {
+        services().messages().shown.clear();
+        f->findChild<QTabWidget *>(u"tabone_pnal_obr"_s)->setCurrentIndex(c.page);
+        setText(f, c.input, c.code);
+        auto *input = f->findChild<QWidget *>(c.input);
+        input->setFocus();
+        QApplication::processEvents();
+        f->findChild<QWidget *>(u"tdbt_pnal_dnzob"_s)->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(prompts(), c.message.isEmpty() ? QStringList() : QStringList{c.message})
+            << c.input.toStdString();
+        EXPECT_EQ(input->hasFocus(), !c.message.isEmpty()) << c.input.toStdString();
+        EXPECT_EQ(textOf(f, c.input), c.code) << "the typed code stays";
+        setText(f, c.input, QString());
+    }
+
+    // A pick writes the code and Enter moves on to the row's amount in currency.
+    f->findChild<QTabWidget *>(u"tabone_pnal_obr"_s)->setCurrentIndex(2);
+    auto *payment = f->findChild<QLineEdit *>(u"tdbt_pnal_ot2joppd_oznnio"_s);
+    payment->setFocus();
+    QString list;
+    const test::ModalDriver picker(
+        u"sy_brsif"_s, [&](QWidget *w) { list = pickRow(w, u"JOPPDTNIO_SIF"_s, u"4"_s); });
+    QTest::keyClick(payment, Qt::Key_F4);
+    EXPECT_TRUE(picker.done());
+    EXPECT_EQ(list, u"JOPPDTNIO"_s);
+    EXPECT_EQ(payment->text(), u"4"_s);
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return f->focusWidget() && f->focusWidget()->objectName() == u"tdbn_pnal_ot2izv"; }));
+}
+
+TEST_P(TravelOrderPerDiems, the_wizard_splits_a_trip_abroad_into_blocks_and_rows)
+{
+    core::app().settings.DcfgPnRelacija = 2;
+    insert(u"DREL"_s, {{u"DREL_SIF"_s, u"ZG-MU"_s},
+                       {u"DREL_OD"_s, u"Zagreb"_s},
+                       {u"DREL_DO"_s, u"München"_s},
+                       {u"DREL_NAZ"_s, u"Zagreb - München"_s},
+                       {u"DREL_UDA"_s, 410.0}});
+    struct Case
+    {
+        int transfer;
+        QStringList perDiems, amounts;
+        const char16_t *total;
+    };
+    for (const Case &c : {Case{0, {u"0"_s, u"0"_s, u"3"_s}, {u"0"_s, u"0"_s, u"210"_s}, u"333"},
+                          Case{1, {u"0"_s, u"1"_s, u"2"_s}, {u"0"_s, u"30"_s, u"140"_s}, u"293"}}) {
+        SCOPED_TRACE(c.transfer);
+        core::app().settings.ScfgPnosttuzino = c.transfer;
+        auto form = openTrip(QDate(Year, 3, 12), QDate(Year, 3, 14));
+        QWidget *f = form.get();
+        setNumber(f, u"tdbn_pnal_vcg"_s, "0.30");
+        setText(f, u"tdbt_pnal_rel"_s, u"ZG-MU"_s);
+        QStringList opened, preview;
+        bool foreignClosed = false;
+        int listed = 0;
+        const bool ran = runWizard(f, [&](QWidget *w) {
+            for (const char *name :
+                 {"tdbd_work_tuz_dod", "tdbd_work_tuz_ddo", "tdbv_work_tuz_vod",
+                  "tdbv_work_tuz_vdo", "tdbt_work_tuz_joppd_oznnpr", "tdbt_work_tuz_joppd_oznnio"})
+                opened << textOf(w, QString::fromLatin1(name));
+            opened << valueOf(w, u"tdbn_work_tuz_vdn"_s);
+            listed = static_cast<common::WorkForm *>(w)->controlList()->Count();
+            foreignClosed = !w->findChild<QWidget *>(u"tdbt_work_ino_zem"_s)->isEnabled() &&
+                            !w->findChild<QWidget *>(u"cbox_work_ino_vdo"_s)->isEnabled();
+            pick(w, u"cbox_work_tuz_vod"_s, u"07:30"_s);
+            pick(w, u"cbox_work_tuz_vdo"_s, u"20:00"_s);
+            w->findChild<QCheckBox *>(u"chkb_work_ino"_s)->click();
+            setText(w, u"tdbt_work_ino_zem"_s, u"DE"_s);
+            pick(w, u"cbox_work_ino_vod"_s, u"10:00"_s);
+            pick(w, u"cbox_work_ino_vdo"_s, u"16:00"_s);
+            for (const char *name : {"suk_brs", "ino_brs", "suk_brd", "ino_brd", "tuz_brd"})
+                preview << valueOf(w, u"tdbn_work_"_s + QString::fromLatin1(name));
+            preview << textOf(w, u"tdbt_work_ino_val"_s) << valueOf(w, u"tdbn_work_ino_vdn"_s)
+                    << valueOf(w, u"tdbn_work_ino_tec"_s);
+            w->findChild<QPushButton *>(u"cmdb_uredu"_s)->click();
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(opened, (QStringList{u"12.03.2025"_s, u"14.03.2025"_s, u"00:00"_s, u"00:00"_s,
+                                       u"17"_s, u"4"_s, u"30"_s}));
+        EXPECT_TRUE(foreignClosed);
+        EXPECT_EQ(listed, 16);
+        EXPECT_EQ(preview, (QStringList{u"60.5"_s, u"54"_s, u"3"_s, u"2"_s, u"1"_s, u"EUR"_s,
+                                        u"70"_s, u"1"_s}));
+
+        QStringList countries, perDiems, amounts;
+        for (const char *dn : {"dn", "dn2", "dn3"}) {
+            const QString block = QString::fromLatin1(dn);
+            countries << textOf(f, u"tdbt_pnal_"_s + block + u"zob"_s);
+            perDiems << valueOf(f, u"tdbn_pnal_"_s + block + u"brd"_s);
+            amounts << valueOf(f, u"tdbn_pnal_"_s + block + u"izd"_s);
+        }
+        EXPECT_EQ(countries, (QStringList{u"HR"_s, u"HR"_s, u"DE"_s}));
+        EXPECT_EQ(perDiems, c.perDiems);
+        EXPECT_EQ(amounts, c.amounts);
+        EXPECT_EQ(textOf(f, u"tdbd_pnal_dnddo"_s), u"12.03.2025"_s);
+        EXPECT_EQ(textOf(f, u"tdbv_pnal_dnvdo"_s), u"10:00"_s);
+        EXPECT_EQ(textOf(f, u"tdbd_pnal_dn2dod"_s), u"14.03.2025"_s);
+        EXPECT_EQ(textOf(f, u"tdbv_pnal_dn2vdo"_s), u"20:00"_s);
+        EXPECT_EQ(textOf(f, u"tdbt_pnal_dnjoppd_oznnpr"_s), u"17"_s);
+        EXPECT_EQ(textOf(f, u"tdbt_pnal_pt1rn"_s), u"Zagreb - München"_s);
+        EXPECT_EQ(valueOf(f, u"tdbn_pnal_pt1ra"_s), u"410"_s);
+        EXPECT_EQ(valueOf(f, u"tdbn_pnal_pt1iz"_s), u"123"_s);
+        EXPECT_EQ(textOf(f, u"tdbt_pnal_pt1joppd_oznnpr"_s), u"17"_s);
+        EXPECT_EQ(textOf(f, u"tdbt_pnal_pt1joppd_oznnio"_s), u"4"_s);
+        EXPECT_EQ(valueOf(f, u"tdbn_pnal_upt"_s), QString::fromUtf16(c.total));
+        EXPECT_EQ(form->findChild<common::DateInput *>(u"tdbd_pnal_datobr"_s)->date(),
+                  DateInWorkingYear(Year, QDate::currentDate()));
+        EXPECT_FALSE(f->findChild<QWidget *>(u"cmdb_obracun"_s)->isEnabled());
+    }
+}
+
+TEST_P(TravelOrderPerDiems, the_wizard_refuses_a_trip_it_cannot_split)
+{
+    auto form = openTrip(QDate(Year, 3, 12), QDate(Year, 3, 12));
+    QWidget *f = form.get();
+    struct Case
+    {
+        std::function<void(QWidget *)> change;
+        QString message, focus;
+    };
+    const auto date = [](int d) { return QDate(Year, 3, d).toString(u"dd.MM.yyyy"_s); };
+    const std::vector<Case> cases = {
+        {[](QWidget *w) { setText(w, u"tdbd_work_tuz_dod"_s, QString()); },
+         u"Datum odlaska na put mora biti popunjen!"_s, u"tdbd_work_tuz_dod"_s},
+        {[](QWidget *w) { setText(w, u"tdbd_work_tuz_ddo"_s, QString()); },
+         u"Datum dolaska s puta mora biti popunjen!"_s, u"tdbd_work_tuz_ddo"_s},
+        {[&](QWidget *w) { setText(w, u"tdbd_work_tuz_ddo"_s, date(11)); },
+         u"Datum povratka mora biti isti ili veći od datuma odlaska!"_s, u"tdbd_work_tuz_ddo"_s},
+        {[](QWidget *w) {
+             w->findChild<QCheckBox *>(u"chkb_work_ino"_s)->click();
+             setText(w, u"tdbd_work_ino_dod"_s, QString());
+         },
+         u"Datum odlaska na put mora biti popunjen!"_s, u"tdbd_work_ino_dod"_s},
+        {[&](QWidget *w) {
+             w->findChild<QCheckBox *>(u"chkb_work_ino"_s)->click();
+             setText(w, u"tdbd_work_ino_ddo"_s, date(11));
+         },
+         u"Datum ulaska u zemlju mora biti isti ili veći od datuma izlaska!"_s,
+         u"tdbd_work_ino_ddo"_s},
+        {[](QWidget *w) {
+             w->findChild<QCheckBox *>(u"chkb_work_ino"_s)->click();
+             pick(w, u"cbox_work_ino_vod"_s, u"10:00"_s);
+             pick(w, u"cbox_work_ino_vdo"_s, u"08:00"_s);
+         },
+         u"Vrijeme ulaza u zemlju mora biti isto ili veće od vremena izlaza iz zemlje!"_s,
+         u"tdbv_work_ino_vdo"_s},
+        {[](QWidget *w) {
+             pick(w, u"cbox_work_tuz_vod"_s, u"10:00"_s);
+             pick(w, u"cbox_work_tuz_vdo"_s, u"08:00"_s);
+         },
+         u"Vrijeme povratka mora biti isto ili veće od vremena odlaska!"_s, u"tdbv_work_tuz_vdo"_s},
+        {[](QWidget *w) { setText(w, u"tdbt_work_tuz_joppd_oznnio"_s, QString()); },
+         u"Obvezan je ispravan unos oznake načina isplate."_s, u"tdbt_work_tuz_joppd_oznnio"_s},
+        {[](QWidget *w) { setText(w, u"tdbt_work_tuz_joppd_oznnpr"_s, u"99"_s); },
+         u"Oznaka oznake neoporezivog primitka ne postoji u matičnim podacima!"_s,
+         u"tdbt_work_tuz_joppd_oznnpr"_s},
+        {[](QWidget *w) {
+             w->findChild<QCheckBox *>(u"chkb_work_ino"_s)->click();
+             setText(w, u"tdbd_work_ino_ddo"_s, QString());
+         },
+         u"Datum izlaska iz zemlje mora biti popunjen!"_s, u"tdbd_work_ino_ddo"_s},
+        {[](QWidget *w) {
+             w->findChild<QCheckBox *>(u"chkb_work_ino"_s)->click();
+             setText(w, u"tdbt_work_ino_zem"_s, u"XX"_s);
+         },
+         u"Oznaka zemlje ne postoji u matičnim podacima!"_s, u"tdbt_work_ino_zem"_s},
+        {[](QWidget *w) {
+             w->findChild<QCheckBox *>(u"chkb_work_ino"_s)->click();
+             setText(w, u"tdbt_work_ino_zem"_s, u"DE"_s);
+             setText(w, u"tdbt_work_ino_val"_s, u"XYZ"_s);
+         },
+         u"Oznaka valute ne postoji u matičnim podacima!"_s, u"tdbt_work_ino_val"_s},
+    };
+    for (const Case &c : cases) {
+        services().messages().shown.clear();
+        bool open = false;
+        QString focus;
+        ASSERT_TRUE(runWizard(f, [&](QWidget *w) {
+            c.change(w);
+            w->findChild<QPushButton *>(u"cmdb_uredu"_s)->click();
+            open = w->isVisible();
+            focus = w->focusWidget() ? w->focusWidget()->objectName() : QString();
+            static_cast<QDialog *>(w)->reject();
+        }));
+        EXPECT_EQ(prompts(), QStringList{c.message});
+        EXPECT_TRUE(open) << c.message.toStdString();
+        EXPECT_EQ(focus, c.focus);
+    }
+    // A read that fails on OK is reported and leaves the editor as it was.
+    QSqlQuery q(db().Connection());
+    ASSERT_TRUE(q.exec(u"ALTER TABLE DREL RENAME TO DREL_AWAY"_s));
+    services().messages().shown.clear();
+    bool open = false;
+    const bool ran = runWizard(f, [&](QWidget *w) {
+        w->findChild<QPushButton *>(u"cmdb_uredu"_s)->click();
+        open = w->isVisible();
+        static_cast<QDialog *>(w)->reject();
+    });
+    ASSERT_TRUE(q.exec(u"ALTER TABLE DREL_AWAY RENAME TO DREL"_s));
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(prompts(), QStringList{u"Čitanje matičnih podataka nije uspjelo."_s});
+    EXPECT_TRUE(open);
+    // Nothing reached the editor.
+    EXPECT_EQ(textOf(f, u"tdbt_pnal_dnzob"_s), QString());
+    EXPECT_EQ(textOf(f, u"tdbd_pnal_datobr"_s), QString());
+    EXPECT_TRUE(f->findChild<QWidget *>(u"cmdb_obracun"_s)->isEnabled());
+}
+
+// Where no year is a euro year (another country without a changeover date) a foreign amount
+// is multiplied; a rate quoted for many units reaches the blocks as the rate of one unit.
+TEST_P(TravelOrderPerDiems, rates_per_unit_multiply_where_no_year_is_a_euro_year)
+{
+    core::app().settings.DcfgDrz = 2;
+    core::app().settings.EuroChangeoverDate = QString();
+    insert(u"DVAL"_s, {{u"DVAL_OZN"_s, u"SEK"_s},
+                       {u"DVAL_SIF"_s, u"752"_s},
+                       {u"DVAL_JED"_s, 10},
+                       {u"DVAL_STEC"_s, 114.55}});
+    insert(u"DZEM"_s, {{u"DZEM_OZN"_s, u"SE"_s},
+                       {u"DZEM_SIF"_s, u"SE"_s},
+                       {u"DZEM_VAL"_s, u"SEK"_s},
+                       {u"DZEM_VDN"_s, 900}});
+    auto form = openTrip(QDate(Year, 3, 1), QDate(Year, 3, 2));
+    QWidget *f = form.get();
+    setText(f, u"tdbt_pnal_dnzob"_s, u"US"_s);
+    leave(f, u"tdbt_pnal_dnzob"_s, u"tdbd_pnal_dndod"_s);
+    pick(f, u"cbox_pnal_dnvod"_s, u"08:00"_s);
+    pick(f, u"cbox_pnal_dnvdo"_s, u"20:00"_s);
+    EXPECT_EQ(valueOf(f, u"tdbn_pnal_dnizd"_s), u"118.58"_s);
+    setText(f, u"tdbt_pnal_ot1ot"_s, u"hotel"_s);
+    setText(f, u"tdbt_pnal_ot1val"_s, u"SEK"_s);
+    EXPECT_EQ(valueOf(f, u"tdbn_pnal_ot1tec"_s), u"11.455"_s) << "a typed other-cost currency";
+
+    // A currency picked from the wizard's list gets its rate of one unit as well.
+    {
+        auto picking = openTrip(QDate(Year, 3, 12), QDate(Year, 3, 14));
+        QString picked;
+        bool listed = false;
+        ASSERT_TRUE(runWizard(picking.get(), [&](QWidget *w) {
+            w->findChild<QCheckBox *>(u"chkb_work_ino"_s)->click();
+            setText(w, u"tdbt_work_ino_zem"_s, u"DE"_s);
+            auto *currency = w->findChild<QLineEdit *>(u"tdbt_work_ino_val"_s);
+            currency->setFocus();
+            const test::ModalDriver picker(
+                u"sy_brsif"_s, [](QWidget *pw) { pickRow(pw, u"DVAL_OZN"_s, u"SEK"_s); });
+            QTest::keyClick(currency, Qt::Key_F4);
+            listed = picker.done();
+            QApplication::processEvents();
+            picked = textOf(w, u"tdbt_work_ino_val"_s) + u' ' + valueOf(w, u"tdbn_work_ino_tec"_s);
+            static_cast<QDialog *>(w)->reject();
+        }));
+        EXPECT_TRUE(listed);
+        EXPECT_EQ(picked, u"SEK 11.455"_s);
+    }
+
+    auto trip = openTrip(QDate(Year, 3, 12), QDate(Year, 3, 14));
+    QString rate;
+    ASSERT_TRUE(runWizard(trip.get(), [&](QWidget *w) {
+        w->findChild<QCheckBox *>(u"chkb_work_ino"_s)->click();
+        setText(w, u"tdbt_work_ino_zem"_s, u"SE"_s);
+        rate = valueOf(w, u"tdbn_work_ino_tec"_s);
+        w->findChild<QPushButton *>(u"cmdb_uredu"_s)->click();
+    }));
+    EXPECT_EQ(rate, u"11.455"_s);
+    EXPECT_EQ(textOf(trip.get(), u"tdbn_pnal_dn3tec"_s), u"11,455000"_s);
+}
+
 } // namespace
 
 // The entries the order register calls open the editor on the recordset they are handed.
@@ -995,15 +1386,8 @@ TEST_P(TravelOrderPerDiems, the_code_lists_open_from_their_inputs)
         ASSERT_NE(input, nullptr) << c.input.toStdString();
         input->setFocus();
         QString list;
-        const test::ModalDriver picker(u"sy_brsif"_s, [&](QWidget *w) {
-            auto *p = static_cast<pickers::sy_brsif *>(w);
-            list = p->listCode();
-            core::Recordset &rs = p->recordset();
-            for (rs.moveFirst(); !rs.isEOF() && rs.text(c.keyField) != c.keyValue;)
-                rs.moveNext();
-            p->grid()->view()->setFocus();
-            p->Record_Pick();
-        });
+        const test::ModalDriver picker(
+            u"sy_brsif"_s, [&](QWidget *w) { list = pickRow(w, c.keyField, c.keyValue); });
         QTest::keyClick(input, c.key);
         EXPECT_TRUE(picker.done()) << c.input.toStdString();
         EXPECT_EQ(list, c.keyField.left(4));

@@ -3,13 +3,17 @@
 #include <report/engine/reportdocument.h>
 #include <report/forms/reportpreview.h>
 
+#include <pickers/forms/sy_brsif.h>
+
 #include <schema/engine/tableregistry.h>
 
+#include <common/forms/datagrid.h>
 #include <common/forms/dateinput.h>
 #include <common/forms/numberinput.h>
 
 #include <core/engine/appservices.h>
 #include <core/engine/entryregistry.h>
+#include <core/engine/recordset.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclsmsg.h>
@@ -24,10 +28,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -55,6 +61,14 @@ protected:
         return false;
     }
 };
+
+// How many order pages (layout 1) the document holds.
+int orderPages(const report::ReportDocument &doc)
+{
+    return int(std::count_if(doc.tables().begin(), doc.tables().end(), [](const auto &t) {
+        return t.text(4, 2) == u"ZA SLUŽBENO PUTOVANJE"_s;
+    }));
+}
 
 QString pdfText(const QString &path)
 {
@@ -140,6 +154,7 @@ QString dateText(QWidget *form, const QString &name)
 
 TEST_P(OrderPrintForm, main_menu_call_opens_the_criteria_with_the_working_year)
 {
+    insert(u"DZAP"_s, {{u"DZAP_MB"_s, 9}, {u"DZAP_IME"_s, u"Ivo"_s}, {u"DZAP_PRE"_s, u"Ban"_s}});
     installOrderPrintEntries();
     core::CommandTarget menu;
     menu.action = core::CommandAction::TravelOrderPrint;
@@ -199,6 +214,22 @@ TEST_P(OrderPrintForm, main_menu_call_opens_the_criteria_with_the_working_year)
         EXPECT_FALSE(from->isEnabled());
         numbers->setCurrentIndex(0);
         EXPECT_TRUE(to->isEnabled());
+
+        // The input's drop-down opens the person list; the picked person's number fills it.
+        QString list;
+        const test::ModalDriver picker(u"sy_brsif"_s, [&](QWidget *p) {
+            auto *brsif = static_cast<pickers::sy_brsif *>(p);
+            list = brsif->listCode();
+            core::Recordset &rs = brsif->recordset();
+            for (rs.moveFirst(); !rs.isEOF() && rs.text(u"DZAP_MB"_s) != u"9"_s;)
+                rs.moveNext();
+            brsif->grid()->view()->setFocus();
+            brsif->Record_Pick();
+        });
+        child<QAction>(form, u"tdbn_krit_zap_dropdown"_s)->trigger();
+        EXPECT_TRUE(picker.done());
+        EXPECT_EQ(list, u"DZAP"_s);
+        EXPECT_EQ(numberText(form, u"tdbn_krit_zap"_s), u"9"_s);
         checked = true;
         QTest::keyClick(form, Qt::Key_Escape);
     });
@@ -246,12 +277,45 @@ TEST_P(OrderPrintForm, ok_builds_the_preview_and_a_lower_to_number_only_takes_th
         child<QPushButton>(form, u"cmdb_uredu"_s)->click();
         EXPECT_FALSE(form->criteriaShown());
         EXPECT_FALSE(form->preview()->isHidden());
-        EXPECT_EQ(form->document().pageCount(), 1);
+        EXPECT_EQ(orderPages(form->document()), 1);
         EXPECT_EQ(form->document().marginLeft(), 720);
         EXPECT_EQ(form->document().zoom(), 100);
         EXPECT_EQ(form->orderDocument().orders().recordCount(), 1);
         for (int i = 1; i <= 6; ++i)
             EXPECT_TRUE(form->toolButton(i)->isEnabled()) << i;
+
+        // "Pohrani" proposes the report code as the file name.
+        QString proposed;
+        const test::ModalDriver save(u"cdlg_vsp"_s, [&](QWidget *d) {
+            proposed =
+                QFileInfo(static_cast<QFileDialog *>(d)->selectedFiles().value(0)).fileName();
+            static_cast<QDialog *>(d)->reject();
+        });
+        form->toolButton(2)->trigger();
+        EXPECT_TRUE(save.done());
+        EXPECT_EQ(proposed, u"IZV100561.pdf"_s);
+
+        // A confirmed "Stranica" rebuilds with the layout's fixed margins and portrait; the
+        // zoom the user chose stays.
+        report::ReportDocument &doc = form->document();
+        doc.setMarginLeft(100);
+        doc.setMarginTop(100);
+        doc.setMarginRight(100);
+        doc.setMarginBottom(100);
+        doc.setOrientation(report::ReportOrientation::Landscape);
+        doc.setZoom(50);
+        const test::ModalDriver setup(u"vsp_pagesetup"_s,
+                                      [](QWidget *d) { QMetaObject::invokeMethod(d, "accept"); });
+        form->toolButton(5)->trigger();
+        EXPECT_TRUE(setup.done());
+        EXPECT_EQ(doc.marginLeft(), 720);
+        EXPECT_EQ(doc.marginTop(), 720);
+        EXPECT_EQ(doc.marginRight(), 540);
+        EXPECT_EQ(doc.marginBottom(), 720);
+        EXPECT_EQ(doc.orientation(), report::ReportOrientation::Portrait);
+        EXPECT_EQ(doc.zoom(), 50);
+        EXPECT_EQ(orderPages(doc), 1);
+
         form->toolButton(3)->trigger(); // "Opcije"
         EXPECT_TRUE(form->criteriaShown());
         form->toolButton(1)->trigger(); // "Zatvori"
@@ -276,21 +340,36 @@ TEST_P(OrderPrintForm, blank_form_goes_straight_to_the_preview)
 
 TEST_P(OrderPrintForm, pdf_file_mode_writes_the_file_without_showing_a_window)
 {
-    order(1, {{u"PNAL_DNIZD"_s, 10.0}, {u"PNAL_PJM"_s, 5.0}});
+    order(1, {{u"PNAL_DNIZD"_s, 10.0},
+              {u"PNAL_DNBRS"_s, 8.0},
+              {u"PNAL_DNVAL"_s, u"EUR"_s},
+              {u"PNAL_PJM"_s, 5.0},
+              {u"PNAL_OT1OT"_s, u"Cestarina"_s},
+              {u"PNAL_OT1VAL"_s, u"USD"_s},
+              {u"PNAL_OT1IZ"_s, 3.0}});
     struct Case
     {
         OrderLayout layout;
         QStringList present;
         QStringList absent;
     };
+    // The statement's marked texts lose their letters; "UKUPNO", "valuta" and codes stay.
+    const QStringList statement{
+        u"tecaj"_s,  u"pocetno"_s, u"zavrsno"_s, u"III. OBRACUN OSTALIH TROSKOVA"_s,
+        u"UKUPNO"_s, u"valuta"_s,  u"EUR"_s};
+    const QStringList lettered{u"tečaj"_s, u"početno"_s, u"završno"_s, u"TROŠKOVA"_s};
     for (const Case &c : {
              Case{OrderLayout::One,
-                  {u"ZA SLUZBENO PUTOVANJE"_s, u"SVEUKUPNI TROSKOVI (I+II+III)"_s,
-                   u"ISPLACENI PREDUJAM"_s, u"Đurđa Ćosić"_s, u"OBRACUN PUTNIH TROSKOVA"_s},
-                  {u"SLUŽBENO"_s, u"Durda"_s}},
+                  QStringList{u"ZA SLUZBENO PUTOVANJE"_s, u"SVEUKUPNI TROSKOVI (I+II+III)"_s,
+                              u"ISPLACENI PREDUJAM"_s, u"Đurđa Ćosić"_s,
+                              u"OBRACUN PUTNIH TROSKOVA"_s, u"USD"_s} +
+                      statement,
+                  QStringList{u"SLUŽBENO"_s, u"Durda"_s} + lettered},
              Case{OrderLayout::Two,
-                  {u"Durda Cosic"_s, u"SVEUKUPNI TROSKOVI (I+II+III)"_s, u"PUTNI NALOG"_s},
-                  {u"Đurđa"_s, u"Ć"_s}},
+                  QStringList{u"Durda Cosic"_s, u"SVEUKUPNI TROSKOVI (I+II+III)"_s,
+                              u"PUTNI NALOG"_s} +
+                      statement,
+                  QStringList{u"Đurđa"_s, u"Ć"_s} + lettered},
          }) {
         QDir().mkpath(QFileInfo(pdfPath()).path());
         QFile::remove(pdfPath());
@@ -313,14 +392,17 @@ TEST_P(OrderPrintForm, pdf_file_mode_writes_the_file_without_showing_a_window)
     EXPECT_TRUE(services().messages().prompts().isEmpty());
 }
 
-TEST_P(OrderPrintForm, a_fault_in_the_body_writes_no_file_and_reports_failure)
+TEST_P(OrderPrintForm, a_fault_in_the_body_writes_no_file_and_the_mail_route_answers_false)
 {
     order(1, {{u"PNAL_PT1IZ"_s, 900000000000000.0}, {u"PNAL_PT2IZ"_s, 900000000000000.0}});
     QDir().mkpath(QFileInfo(pdfPath()).path());
-    OrderPrintArguments args;
-    args.pvar_pdf = true;
-    args.pvar_pdffile = pdfPath();
-    EXPECT_FALSE(pn_i_pn_obr::Form_Init(OrderLayout::One, args));
+    // The register's mail button, through the registry as the register calls it.
+    installOrderPrintEntries();
+    const core::EntryCall mail =
+        RegisterPrintCall(RegisterPrint::Mail, 1, 7, QDate(2024, 3, 5), 1, pdfPath());
+    const QVariant failed = core::EntryRegistry::instance().callForResult(mail);
+    ASSERT_EQ(failed.metaType().id(), QMetaType::Bool);
+    EXPECT_FALSE(failed.toBool());
     EXPECT_FALSE(QFile::exists(pdfPath()));
     EXPECT_EQ(QDir(QFileInfo(pdfPath()).path()).entryList(QDir::Files), QStringList());
     EXPECT_EQ(services().messages().prompts(), QStringList{u"Iznos je prevelik."_s});
@@ -328,6 +410,34 @@ TEST_P(OrderPrintForm, a_fault_in_the_body_writes_no_file_and_reports_failure)
         test::readFileBytes(QDir(services().programFolder()).filePath(u"ERRORLOG.TXT"_s)));
     EXPECT_TRUE(log.contains(u"PrintOrders"_s)) << log.toStdString();
     EXPECT_TRUE(log.contains(u"pn_i_pn_obr1"_s)) << log.toStdString();
+
+    // Without the fault the same call answers true and leaves the file.
+    exec(db(), u"UPDATE PNAL2024 SET PNAL_PT2IZ = 10"_s);
+    EXPECT_EQ(core::EntryRegistry::instance().callForResult(mail), QVariant(true));
+    EXPECT_TRUE(test::readFileBytes(pdfPath()).startsWith("%PDF"));
+}
+
+TEST_P(OrderPrintForm, a_successful_build_after_a_failed_one_makes_form_init_succeed)
+{
+    order(1, {{u"PNAL_PT1IZ"_s, 900000000000000.0}, {u"PNAL_PT2IZ"_s, 900000000000000.0}});
+    order(2);
+    OrderPrintArguments args;
+    args.pvar_rbr_od = args.pvar_rbr_do = 1;
+    test::ModalDriver driver(u"pn_i_pn_obr1"_s, [&](QWidget *w) {
+        auto *form = static_cast<pn_i_pn_obr *>(w);
+        child<QPushButton>(form, u"cmdb_uredu"_s)->click();
+        EXPECT_TRUE(form->failed());
+        form->toolButton(3)->trigger(); // "Opcije"
+        for (const QString &name : {u"tdbn_krit_rbr_od"_s, u"tdbn_krit_rbr_do"_s})
+            child<common::NumberInput>(form, name)->setValue(core::Decimal::fromInt(2));
+        child<QPushButton>(form, u"cmdb_uredu"_s)->click();
+        EXPECT_FALSE(form->failed());
+        EXPECT_EQ(orderPages(form->document()), 1);
+        form->toolButton(1)->trigger(); // "Zatvori"
+    });
+    EXPECT_TRUE(pn_i_pn_obr::Form_Init(OrderLayout::One, args));
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(services().messages().prompts(), QStringList{u"Iznos je prevelik."_s});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OrderPrintForm, ::testing::Values(test::Engine::File),

@@ -3,6 +3,7 @@
 #include <core/engine/money.h>
 #include <core/engine/result.h>
 #include <travel/engine/hours.h>
+#include <travel/engine/orderamounts.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,14 @@ inline zorvu::core::Decimal dec(const char16_t *text)
 inline zorvu::core::Money money(const char16_t *text)
 {
     return *zorvu::core::Money::parse(QString::fromUtf16(text));
+}
+
+// A Croatian company's changeover settings (euros from 2023) in working year `year`.
+inline zorvu::travel::EuroSettings euroIn(int year)
+{
+    zorvu::travel::EuroSettings settings;
+    settings.CompanyGod = QString::number(year);
+    return settings;
 }
 
 inline zorvu::travel::Hours hours(const char16_t *text)

@@ -80,7 +80,7 @@ QString trailingExeRemoved(const QString &name)
 bool startViewer(const QString &command, const QString &path)
 {
     if (command.trimmed().isEmpty())
-        return sy_util::ShellExecuteFile(path, SW_SHOWMAXIMIZED);
+        return sy_util::OpenWithDesktop(path);
     QStringList parts = QProcess::splitCommand(command);
     if (parts.isEmpty())
         return fail(2);
@@ -205,6 +205,14 @@ bool ShellExecuteFile(const QString &file, int showCommand, const QStringList &p
     if (!process.startDetached())
         return fail(11);
     return succeed();
+}
+
+bool OpenWithDesktop(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return fail(2);
+    return handOver(info.absoluteFilePath());
 }
 
 bool ViewXmlFile(const QString &path, int viewXmlOption, const ViewerCommands &viewers)

@@ -70,11 +70,17 @@ bool ShellExecuteFile(const QString &file, int showCommand, const QStringList &p
                       const QString &directory = {},
                       const QString &operation = QStringLiteral("open"));
 
+// Hands an existing file, by its absolute path, to the desktop's opener for its type. The
+// file itself is never started, executable or not, and a bare name is not looked up on the
+// search path. False with the error state set: 2 when `path` is no file, 31 when no handler
+// takes it.
+bool OpenWithDesktop(const QString &path);
+
 // Opens an XML file in the viewer chosen by `viewXmlOption` (1, 2, else the text editor).
 bool ViewXmlFile(const QString &path, int viewXmlOption, const ViewerCommands &viewers);
 // The same with the running workstation's option and viewer commands.
 bool ViewXmlFile(const QString &path);
-// Opens a PDF file in the PDF viewer.
+// Opens a PDF file in the PDF viewer (the desktop's opener when none is set).
 bool OpenPdfInViewer(const QString &path, const ViewerCommands &viewers);
 bool OpenPdfInViewer(const QString &path);
 

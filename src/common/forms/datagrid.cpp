@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -77,6 +79,11 @@ public:
                 const QColor row = rules->rowBackColor(*m_grid, index.row());
                 if (row.isValid())
                     return row;
+            }
+            if (role == Qt::DecorationRole) {
+                const QIcon picture = rules->cellPicture(*m_grid, index.row(), index.column());
+                if (!picture.isNull())
+                    return picture;
             }
             if (role == Qt::ToolTipRole)
                 return rules->cellTip(*m_grid, index.row(), index.column());
@@ -638,6 +645,40 @@ QColor DataGridDisplayRules::cellPatchColor(const DataGrid &, int, int) const
 
 QColor DataGridDisplayRules::cellTextColor(const DataGrid &, int, int) const
 {
+    return {};
+}
+
+QIcon DataGridDisplayRules::cellPicture(const DataGrid &, int, int) const
+{
+    return {};
+}
+
+namespace {
+
+QIcon filledCircle(const QColor &colour)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(colour.darker(150));
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+QIcon statusPicture(const QString &name)
+{
+    if (name == QLatin1String("ALERT_GREEN")) {
+        static const QIcon green = filledCircle(QColor(0, 170, 0));
+        return green;
+    }
+    if (name == QLatin1String("ALERT_RED")) {
+        static const QIcon red = filledCircle(QColor(220, 0, 0));
+        return red;
+    }
     return {};
 }
 

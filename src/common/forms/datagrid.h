@@ -65,6 +65,8 @@ public:
     // The colour of a cell's text (a style chosen by a rule on what the cell shows); invalid
     // for the grid's own.
     virtual QColor cellTextColor(const DataGrid &grid, int viewRow, int column) const;
+    // A picture a cell shows before its text; a null icon for none.
+    virtual QIcon cellPicture(const DataGrid &grid, int viewRow, int column) const;
     // The tip of a cell; empty for none.
     virtual QString cellTip(const DataGrid &grid, int viewRow, int column) const;
     // Whether a cell of the column may be changed in place (only asked while the grid allows
@@ -73,6 +75,10 @@ public:
     // Called after a change in place was written to the row.
     virtual void cellEdited(DataGrid &grid, int viewRow, int column) const;
 };
+
+// The status pictures of the registers' status columns by their names: "ALERT_GREEN" (open)
+// and "ALERT_RED" (locked), filled circles; a null icon for any other name.
+QIcon statusPicture(const QString &name);
 
 // The data-bound grid of list forms: a table view over a recordset that follows the
 // recordset's current row both ways, a filter bar of one text box per column, rows marked

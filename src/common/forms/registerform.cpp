@@ -53,6 +53,7 @@ constexpr ToolButton ToolButtons[] = {
     {u"tbnext", u"Slijedeći", QStyle::SP_MediaSeekForward},
     {u"tblast", u"Kraj", QStyle::SP_MediaSkipForward},
     {u"tbkey", u"Prom.ID", QStyle::SP_BrowserReload},
+    {u"tbrefresh", u"Obnova", QStyle::SP_BrowserReload},
     {u"tbinit", u"Init", QStyle::SP_DialogResetButton},
     {u"tbexport", u"Export", QStyle::SP_DialogSaveButton},
     {u"tbimport", u"Import", QStyle::SP_DialogOpenButton},
@@ -154,14 +155,17 @@ QAction *RegisterForm::toolAction(const QString &key) const
     return findToolAction(m_toolBar, key);
 }
 
-QPushButton *RegisterForm::addSideButton(const QString &name, const QString &caption)
+QPushButton *RegisterForm::addSideButton(const QString &name, const QString &caption, int position)
 {
     auto *button = new QPushButton(caption, this);
     button->setObjectName(name);
     button->setAutoDefault(false);
     button->resize(core::scaledTwips(this, SideButtonWidth),
                    core::scaledTwips(this, SideButtonHeight));
-    m_side << button;
+    if (position >= 0 && position < m_side.size())
+        m_side.insert(position, button);
+    else
+        m_side << button;
     layOut();
     return button;
 }
@@ -195,9 +199,11 @@ void RegisterForm::onActivate()
     if (!m_placed && core::AppServices::exists()) {
         m_placed = true;
         const core::AppServices &app = core::app();
-        // As tall as the main window, less a margin; the grid follows through the resize rule.
-        if (app.MainWindowHeight > 120)
-            resize(width(), core::twipsToPixels(app.MainWindowHeight - 120));
+        // As tall as the main window, less a margin unless the register asks for the full
+        // height; the grid follows through the resize rule.
+        const int margin = m_register.fullMainWindowHeight ? 0 : 120;
+        if (app.MainWindowHeight > margin)
+            resize(width(), core::twipsToPixels(app.MainWindowHeight - margin));
         int screenWidth = app.ScreenWidthPixels;
         if (screenWidth <= 0)
             if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -286,6 +292,8 @@ void RegisterForm::toolbarClicked(const QString &key)
         exportList();
     else if (key == u"tbimport"_s)
         importList();
+    else
+        toolbarItem(key);
 }
 
 void RegisterForm::popupClicked(const QString &key)
@@ -311,9 +319,11 @@ void RegisterForm::toggleFilterRow()
     QAction *action = toolAction(u"tbfilter_off"_s);
     if (action) {
         setToolKey(action, m_toolBar, u"tbfilter_on"_s);
+        filterRowShown(true);
         m_grid->setFilterBar(true);
     } else if ((action = toolAction(u"tbfilter_on"_s))) {
         setToolKey(action, m_toolBar, u"tbfilter_off"_s);
+        filterRowShown(false);
         m_grid->setFilterBar(false);
         sy_util::ClearGridFilter(*m_grid, m_list);
     }

@@ -52,6 +52,7 @@ struct RegisterSpec
     std::vector<RegisterPopupItem> popup{};
     bool shiftF7Filter = false;  // Shift+F7 shows and hides the filter row
     bool redRowOnDelete = false; // the selected row turns red while the delete question is open
+    bool fullMainWindowHeight = false; // as tall as the main window, without the usual margin
 };
 
 // The list form every register stands on: a toolbar, a grid over the caller's updatable list
@@ -78,8 +79,9 @@ public:
     // The toolbar button whose key is `key` (the filter button by its current key).
     QAction *toolAction(const QString &key) const;
 
-    // A further button of the right-hand column, below the ones already there.
-    QPushButton *addSideButton(const QString &name, const QString &caption);
+    // A further button of the right-hand column, below the ones already there, or at
+    // `position` (0 = top) when one is given.
+    QPushButton *addSideButton(const QString &name, const QString &caption, int position = -1);
 
     // The editor on the current row (Stavka_Add, Stavka_Edit) and the delete with its
     // question (Stavka_Del); the grid lands on the row saved.
@@ -109,6 +111,10 @@ protected:
     virtual bool deleteCurrentRow();
     // A pop-up item whose key the frame does not know.
     virtual void popupItem(const QString &key) { Q_UNUSED(key) }
+    // A toolbar button whose key the frame does not know ("tbrefresh").
+    virtual void toolbarItem(const QString &key) { Q_UNUSED(key) }
+    // The toolbar's filter button is about to show (true) or hide the grid's filter row.
+    virtual void filterRowShown(bool shown) { Q_UNUSED(shown) }
     virtual void exportList();
     virtual void importList();
 

@@ -40,6 +40,15 @@ QString decimalText(const Decimal &value, const QString &formatText)
 
 QString dateText(const QDateTime &value, const QString &format)
 {
+    // A time of day alone ("hh:mm"): the minutes follow the hours as "mm" (or "nn").
+    const bool datePart =
+        format.contains(u'd', Qt::CaseInsensitive) || format.contains(u'y', Qt::CaseInsensitive);
+    if (!datePart && format.contains(u'h', Qt::CaseInsensitive)) {
+        QString qt = format;
+        qt.replace(u"hh"_s, u"HH"_s, Qt::CaseInsensitive)
+            .replace(u"nn"_s, u"mm"_s, Qt::CaseInsensitive);
+        return value.toString(qt);
+    }
     if (format.isEmpty() || !format.contains(u'y', Qt::CaseInsensitive))
         return value.time() == QTime(0, 0) ? value.toString(u"dd.MM.yyyy"_s)
                                            : value.toString(u"dd.MM.yyyy HH:mm:ss"_s);

@@ -52,9 +52,11 @@ private:
     QList<QMetaObject::Connection> m_connections;
 };
 
-// A value as a grid shows it: numbers with a format such as "#,##0.00" or "0.000" in
-// Croatian separators (money exactly), dates as "dd.mm.yyyy" unless the format says
-// otherwise, yes/no as "Da"/"Ne".
+// A value as a grid or a print shows it: numbers with a format such as "#,##0.00" or
+// "###,###,##0.00;;#;#" (sections for positive, negative, zero; "#" alone prints nothing) in
+// Croatian separators (money exactly); without a format the general number (no grouping, only
+// the decimals the value has, a single as its shortest decimal); dates as "dd.mm.yyyy" unless
+// the format says otherwise ("dd.mm.yy"), a time of day alone as "hh:mm"; yes/no as "Da"/"Ne".
 QString formatGridValue(const QVariant &value, int type, const QString &numberFormat);
 
 } // namespace zorvu::core

@@ -405,6 +405,19 @@ void ReportDocument::paragraph(const QString &text)
     }
 }
 
+void ReportDocument::setTableLineSetting(int which, int value)
+{
+    if (which >= 1 && which <= int(m_lineSettings.size()))
+        m_lineSettings[std::size_t(which - 1)] = value;
+}
+
+int ReportDocument::tableLineSetting(int which) const
+{
+    return which >= 1 && which <= int(m_lineSettings.size())
+               ? m_lineSettings[std::size_t(which - 1)]
+               : 0;
+}
+
 void ReportDocument::startTable()
 {
     if (!building())
@@ -697,6 +710,7 @@ ReportTableRecord ReportDocument::recordOf(const Table &table, int number) const
     rec.cols = table.cols;
     rec.border = m_tableBorder;
     rec.tableLine = m_tableLine;
+    rec.lineSettings = m_lineSettings;
     for (int c = 1; c <= table.cols; ++c) {
         const QVariant w = value(ReportTableSetting::ColWidth, 0, c);
         rec.widths.push_back(w.isValid() ? w.toString() : QString());

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <vector>
 
 namespace zorvu::report {
@@ -124,7 +125,8 @@ struct ReportTableRecord
     int cols = 0;
     int border = 0;
     int tableLine = 0;
-    std::vector<QString> widths;                     // per column, as given ("84%"; empty: none)
+    std::array<int, 3> lineSettings{}; // the further table-line settings then in force
+    std::vector<QString> widths;       // per column, as given ("84%"; empty: none)
     std::vector<std::vector<ReportTableCell>> cells; // [row - 1][column - 1]
     std::vector<bool> joined;                        // per row: joined to the row above
 
@@ -206,6 +208,10 @@ public:
     int tableBorder() const { return m_tableBorder; }
     void setTableLine(int value) { m_tableLine = value; }
     int tableLine() const { return m_tableLine; }
+    // The component's three further table-line settings (1 to 3). Like the border they stay
+    // until set again, across documents too; every table records them, none draws them.
+    void setTableLineSetting(int which, int value);
+    int tableLineSetting(int which) const;
     void startTable();
     // Lays out the open table at the current position, breaking pages between rows.
     void endTable();
@@ -312,6 +318,7 @@ private:
     int m_textAlign = ReportAlignLeftTop;
     int m_tableBorder = ReportBorderNone;
     int m_tableLine = 0;
+    std::array<int, 3> m_lineSettings{};
 
     // Fixed for the document being built.
     double m_docWidth = 0;

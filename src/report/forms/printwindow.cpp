@@ -128,8 +128,16 @@ void PrintWindow::setUpPage(const Margins &margins)
     doc.setHeaderFontSize(10);
     doc.setHeader(QString());
     doc.setFooter(programLegalNotice());
+}
+
+void PrintWindow::onActivate()
+{
+    // Once, after the form style: a zoom the user picks later survives every rebuild.
+    if (m_zoomSet)
+        return;
+    m_zoomSet = true;
     const int screen = core::AppServices::exists() ? core::app().ScreenWidthPixels : 0;
-    doc.setZoom(screen >= 1024 ? 100 : 75);
+    document().setZoom(screen >= 1024 ? 100 : 75);
     m_preview->setZoomMode(0);
 }
 

@@ -48,8 +48,7 @@ public:
     bool criteriaShown() const;
 
     // The page set-up every build starts with: portrait, the default paper, these margins,
-    // text at 10 points, no header, the legal notice as the footer (printed at 8 points), and
-    // the preview's zoom of 100 % from a screen 1024 pixels wide, else 75 %.
+    // text at 10 points, no header, the legal notice as the footer (printed at 8 points).
     void setUpPage(const Margins &margins);
 
 protected:
@@ -57,6 +56,9 @@ protected:
     void attachCriteria(QWidget *panel, QPushButton *ok, QPushButton *cancel);
     // Builds the document again after a confirmed page set-up.
     virtual void rebuildDocument() = 0;
+    // The first activation sets the preview's zoom: 100 % from a screen 1024 pixels wide,
+    // else 75 %. A form that overrides it calls it first.
+    void onActivate() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -71,6 +73,7 @@ private:
     QWidget *m_panel = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
+    bool m_zoomSet = false;
 };
 
 } // namespace zorvu::report

@@ -1,7 +1,11 @@
 #include "calcwizard.h"
 
 #include "orderamounts.h"
+#include "orderlookups.h"
 #include "perdiem.h"
+
+#include <core/engine/recordset.h>
+#include <core/engine/tabledef.h>
 
 namespace zorvu::travel {
 
@@ -106,6 +110,92 @@ core::Result<std::vector<TransportRowFill>> WizardTransportRows(const WizardTran
     back.RO = to;
     back.RD = from;
     return std::vector{there, back};
+}
+
+namespace {
+
+core::Validation problem(const char16_t *input, const QString &message)
+{
+    return core::FieldProblem{QString::fromUtf16(input), message};
+}
+
+// A return before the departure: an earlier date, or on the same date an earlier time.
+bool dateBefore(const QDate &from, const QDate &to)
+{
+    return to < from;
+}
+
+bool timeBefore(const QDate &from, const QTime &fromTime, const QDate &to, const QTime &toTime)
+{
+    return from == to && fromTime.isValid() && toTime.isValid() && toTime < fromTime;
+}
+
+} // namespace
+
+core::Result<core::Validation> ValidateWizard(core::SyLibClsDataBase &db, const WizardTrip &trip,
+                                              const QString &npr, const QString &nio)
+{
+    if (!trip.tuz_dod.isValid())
+        return problem(u"tdbd_work_tuz_dod", u"Datum odlaska na put mora biti popunjen!"_s);
+    if (!trip.tuz_ddo.isValid())
+        return problem(u"tdbd_work_tuz_ddo", u"Datum dolaska s puta mora biti popunjen!"_s);
+    if (dateBefore(trip.tuz_dod, trip.tuz_ddo))
+        return problem(u"tdbd_work_tuz_ddo",
+                       u"Datum povratka mora biti isti ili veći od datuma odlaska!"_s);
+    if (timeBefore(trip.tuz_dod, trip.tuz_vod, trip.tuz_ddo, trip.tuz_vdo))
+        return problem(u"tdbv_work_tuz_vdo",
+                       u"Vrijeme povratka mora biti isto ili veće od vremena odlaska!"_s);
+    for (const auto &[list, code, input] :
+         {std::tuple{JoppdList::NonTaxableReceipt, npr, u"tdbt_work_tuz_joppd_oznnpr"},
+          std::tuple{JoppdList::PaymentMethod, nio, u"tdbt_work_tuz_joppd_oznnio"}}) {
+        const auto unknown = JoppdCodeProblem(db, list, code);
+        if (!unknown)
+            return unknown.failure();
+        if (unknown.value())
+            return problem(input, *unknown.value());
+    }
+    if (!trip.ino)
+        return core::Validation();
+    if (!trip.ino_dod.isValid())
+        return problem(u"tdbd_work_ino_dod", u"Datum odlaska na put mora biti popunjen!"_s);
+    if (!trip.ino_ddo.isValid())
+        return problem(u"tdbd_work_ino_ddo", u"Datum izlaska iz zemlje mora biti popunjen!"_s);
+    if (dateBefore(trip.ino_dod, trip.ino_ddo))
+        return problem(u"tdbd_work_ino_ddo",
+                       u"Datum ulaska u zemlju mora biti isti ili veći od datuma izlaska!"_s);
+    if (timeBefore(trip.ino_dod, trip.ino_vod, trip.ino_ddo, trip.ino_vdo))
+        return problem(
+            u"tdbv_work_ino_vdo",
+            u"Vrijeme ulaza u zemlju mora biti isto ili veće od vremena izlaza iz zemlje!"_s);
+    if (trip.ino_zem.isEmpty())
+        return problem(u"tdbt_work_ino_zem", u"Obvezan je ispravan unos oznake zemlje."_s);
+    const auto country = CountryPerDiemOf(db, trip.ino_zem);
+    if (!country)
+        return country.failure();
+    if (!country.value())
+        return problem(u"tdbt_work_ino_zem", u"Oznaka zemlje ne postoji u matičnim podacima!"_s);
+    if (trip.ino_val.isEmpty())
+        return problem(u"tdbt_work_ino_val", u"Obvezan je ispravan unos oznake valute."_s);
+    const auto currency = CurrencyRateOf(db, trip.ino_val);
+    if (!currency)
+        return currency.failure();
+    if (!currency.value())
+        return problem(u"tdbt_work_ino_val", u"Oznaka valute ne postoji u matičnim podacima!"_s);
+    return core::Validation();
+}
+
+core::Result<std::optional<WizardRoute>> WizardRouteOf(core::SyLibClsDataBase &db,
+                                                       const QString &route)
+{
+    core::Recordset rs;
+    if (!rs.open(db, u"SELECT DREL_SIF,DREL_OD,DREL_DO,DREL_NAZ FROM DREL WHERE DREL_SIF = ?"_s,
+                 {core::boundKey(route, 80)}))
+        return core::recordsetFailure(rs.lastError(), u"Čitanje matičnih podataka nije uspjelo."_s);
+    if (rs.recordCount() == 0)
+        return std::optional<WizardRoute>();
+    return std::optional<WizardRoute>(WizardRoute{core::rightTrimmed(rs.text(u"DREL_OD"_s)),
+                                                  core::rightTrimmed(rs.text(u"DREL_DO"_s)),
+                                                  core::rightTrimmed(rs.text(u"DREL_NAZ"_s))});
 }
 
 } // namespace zorvu::travel

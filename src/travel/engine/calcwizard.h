@@ -2,6 +2,7 @@
 
 #include "hours.h"
 
+#include <core/engine/fieldproblem.h>
 #include <core/engine/money.h>
 #include <core/engine/result.h>
 
@@ -11,6 +12,10 @@
 
 #include <optional>
 #include <vector>
+
+namespace zorvu::core {
+class SyLibClsDataBase;
+}
 
 namespace zorvu::travel {
 
@@ -116,5 +121,17 @@ struct TransportRowFill
 // gives its rows, at amount 0 and without codes; an unknown route then gives none. A failure
 // ("Iznos je prevelik.") when the amount does not fit.
 core::Result<std::vector<TransportRowFill>> WizardTransportRows(const WizardTransportInput &input);
+
+// The wizard's OK checks in their order: the trip's dates and times, both per-diem JOPPD codes
+// (`npr`, `nio`, required here), and for a trip abroad the exit and entry dates and times, the
+// country and the currency (both required and registered). Times are compared only on the same
+// day, and an empty time passes. The problem names the wizard input to focus; a failed read is
+// a failure.
+core::Result<core::Validation> ValidateWizard(core::SyLibClsDataBase &db, const WizardTrip &trip,
+                                              const QString &npr, const QString &nio);
+
+// The order's route (`PNAL_REL`, as typed) in the route register; nothing when it is not there.
+core::Result<std::optional<WizardRoute>> WizardRouteOf(core::SyLibClsDataBase &db,
+                                                       const QString &route);
 
 } // namespace zorvu::travel

@@ -49,6 +49,17 @@ std::optional<Decimal> Hours::toHours(int places) const
     return Decimal::divide(m_minutes, MinutesPerHour, places);
 }
 
+Hours Hours::fromShown(const std::optional<core::Decimal> &hours)
+{
+    return fromHours(hours.value_or(core::Decimal())).value_or(Hours());
+}
+
+std::optional<core::Decimal> Hours::toShown() const
+{
+    const auto single = toSingle();
+    return single ? std::optional(core::Decimal::fromFloatShortest(*single)) : std::nullopt;
+}
+
 std::optional<float> Hours::toSingle() const
 {
     // Nine places keep every bit a single can hold for hours below a million.

@@ -31,6 +31,10 @@ public:
     // A single-precision field's value as its shortest decimal (7.9999995f stays 7.9999995);
     // nullopt beyond the range and for a value that is not a number.
     static std::optional<Hours> fromSingle(float hours);
+    // The hours an input shows (empty, or beyond the range, is 0), and what it shows for these
+    // hours: the single-precision field's value as its shortest decimal.
+    static Hours fromShown(const std::optional<core::Decimal> &hours);
+    std::optional<core::Decimal> toShown() const;
 
     const core::Decimal &minutes() const { return m_minutes; }
     // The hours rounded half to even to `places` (0 to 18) decimals; nullopt only for a sum of

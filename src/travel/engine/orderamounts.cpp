@@ -1,5 +1,7 @@
 #include "orderamounts.h"
 
+#include <core/engine/companysettings.h>
+
 namespace zorvu::travel {
 
 using namespace Qt::Literals::StringLiterals;
@@ -8,9 +10,6 @@ using core::Money;
 using core::Result;
 
 namespace {
-
-// The first working year whose amounts are euros.
-constexpr int EuroChangeoverYear = 2023;
 
 // A computed amount rounded half to even to cents, or the failure naming the calculation.
 Result<Money> toMoney2(const std::optional<Decimal> &value, const QString &calculation)
@@ -31,10 +30,9 @@ Result<Money> sum(std::span<const Money> amounts, const QString &group)
 
 } // namespace
 
-bool IsEuroYear(int year)
-{
-    return year >= EuroChangeoverYear;
-}
+EuroSettings::EuroSettings(const core::CompanySettings &company, int year)
+    : common::sy_util::EuroSettings(common::sy_util::EuroSettingsOf(company, QString::number(year)))
+{}
 
 Result<Decimal> RatePerUnit(const Decimal &middleRate, int unit)
 {
@@ -45,30 +43,32 @@ Result<Decimal> RatePerUnit(const Decimal &middleRate, int unit)
     return core::numberTooLarge(u"Tečaj %1 za %2 jedinica"_s.arg(middleRate.toString()).arg(unit));
 }
 
-Result<Money> ForeignToHome(const Decimal &amount, const Decimal &ratePerUnit, int workingYear)
+Result<Money> ForeignToHome(const Decimal &amount, const Decimal &ratePerUnit,
+                            const EuroSettings &euro)
 {
     if (ratePerUnit.isZero())
         return Money();
-    const bool divided = IsEuroYear(workingYear);
+    const bool divided = common::sy_util::IsEuroYear(QString(), euro);
     return toMoney2(divided ? Decimal::divide(amount, ratePerUnit, 2)
                             : Decimal::checkedMul(amount, ratePerUnit),
                     u"%1 %2 tečaj %3"_s.arg(amount.toString(), divided ? u"/"_s : u"*"_s,
                                             ratePerUnit.toString()));
 }
 
-Result<Money> PerDiemAmount(const Decimal &BRD, Money VDN, const Decimal &TEC, int workingYear)
+Result<Money> PerDiemAmount(const Decimal &BRD, Money VDN, const Decimal &TEC,
+                            const EuroSettings &euro)
 {
     const auto inCurrency = Decimal::checkedMul(BRD, VDN.toDecimal());
     if (!inCurrency)
         return core::amountTooLarge(u"Dnevnice: %1 * %2"_s.arg(BRD.toString(), VDN.toPlain(4)));
-    return ForeignToHome(*inCurrency, TEC, workingYear);
+    return ForeignToHome(*inCurrency, TEC, euro);
 }
 
-Result<Money> OtherCostAmount(Money IZV, const Decimal &TEC, bool NEISP, int workingYear)
+Result<Money> OtherCostAmount(Money IZV, const Decimal &TEC, bool NEISP, const EuroSettings &euro)
 {
     if (NEISP)
         return Money();
-    return ForeignToHome(IZV.toDecimal(), TEC, workingYear);
+    return ForeignToHome(IZV.toDecimal(), TEC, euro);
 }
 
 Result<Money> KmAmount(Money VCG, const Decimal &RA)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <common/engine/eurochangeover.h>
+
 #include <core/engine/money.h>
 #include <core/engine/result.h>
 
@@ -12,9 +14,13 @@ namespace zorvu::travel {
 // rate's decimal) is a failure with the text "Iznos je prevelik." ("Broj je prevelik." for a
 // rate), never 0.
 
-// Whether the working year keeps its amounts in euros: from 2023, the year of the changeover,
-// on. Before it the stored exchange rates are kunas per unit of the foreign currency.
-bool IsEuroYear(int year);
+// The company's euro changeover settings in a working year, as the travel rules read them:
+// the one place the travel amounts and prints learn whether the year keeps euros.
+struct EuroSettings : common::sy_util::EuroSettings
+{
+    EuroSettings() = default;
+    EuroSettings(const core::CompanySettings &company, int year);
+};
 
 // The exchange rate for one unit of a currency quoted for `unit` units (`DVAL_JED`): the middle
 // rate (`DVAL_STEC`, as its shortest decimal) divided by the unit and rounded half to even to
@@ -22,21 +28,22 @@ bool IsEuroYear(int year);
 core::Result<core::Decimal> RatePerUnit(const core::Decimal &middleRate, int unit);
 
 // A foreign amount in the home currency, rounded once, half to even, to 2 places. In a euro
-// year the rate is units of the foreign currency per euro (the national bank's euro list), so
-// the amount is divided by it; in an earlier year it is kunas per unit and is multiplied.
+// year (sy_util::IsEuroYear of the settings' year) the rate is units of the foreign currency
+// per euro (the national bank's euro list), so the amount is divided by it; in an earlier year,
+// and wherever no year is a euro year, it is home units per foreign unit and is multiplied.
 // A rate of 0 (not filled in yet) gives 0.
 core::Result<core::Money> ForeignToHome(const core::Decimal &amount,
-                                        const core::Decimal &ratePerUnit, int workingYear);
+                                        const core::Decimal &ratePerUnit, const EuroSettings &euro);
 
 // Amount of a per-diem block (`IZD`): per diems (`BRD`) times the rate (`VDN`) in the home
 // currency at the block's exchange rate (`TEC`), rounded once to 2 places.
 core::Result<core::Money> PerDiemAmount(const core::Decimal &BRD, core::Money VDN,
-                                        const core::Decimal &TEC, int workingYear);
+                                        const core::Decimal &TEC, const EuroSettings &euro);
 
 // Amount of an other-cost row (`IZ`): 0 when the cost is not paid out (`NEISP`), else the
 // amount in currency (`IZV`) in the home currency at the row's exchange rate (`TEC`).
 core::Result<core::Money> OtherCostAmount(core::Money IZV, const core::Decimal &TEC, bool NEISP,
-                                          int workingYear);
+                                          const EuroSettings &euro);
 
 // Kilometre allowance of a transport row (`IZ`): the price per kilometre (`PNAL_VCG`) times the
 // distance (`RA`), rounded half to even to 2 places.

@@ -3,6 +3,8 @@
 #include "orderamounts.h"
 #include "orderrecord.h"
 
+#include <codelists/engine/codecheck.h>
+
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
@@ -137,6 +139,31 @@ Result<std::optional<Decimal>> CurrencyRateOf(core::SyLibClsDataBase &db, const 
     if (!rate)
         return rate.failure();
     return std::optional<Decimal>(rate.value());
+}
+
+Result<std::optional<QString>> JoppdCodeProblem(core::SyLibClsDataBase &db, JoppdList list,
+                                                const QString &code)
+{
+    // The messages are those of the shared code check, so the editor, the wizard and every
+    // other form say the same about one code.
+    const bool receipt = list == JoppdList::NonTaxableReceipt;
+    const codelists::CodeCheck *check =
+        codelists::findCodeCheck(receipt ? QLatin1StringView("CheckJoppdNonTaxableReceiptCode")
+                                         : QLatin1StringView("CheckJoppdPaymentMethodCode"));
+    Q_ASSERT(check);
+    if (code.isEmpty())
+        return std::optional<QString>(QString::fromUtf16(check->keys[0].emptyMessage));
+    core::Recordset rs;
+    const auto opened =
+        receipt ? openRead(rs, db, u"SELECT JOPPDTNPR_SIF FROM JOPPDTNPR WHERE JOPPDTNPR_SIF = ?"_s,
+                           {core::boundKey(code, 2)}, RegisterReadFailed)
+                : openRead(rs, db, u"SELECT JOPPDTNIO_SIF FROM JOPPDTNIO WHERE JOPPDTNIO_SIF = ?"_s,
+                           {core::boundKey(code, 1)}, RegisterReadFailed);
+    if (!opened)
+        return opened.failure();
+    if (rs.recordCount() > 0)
+        return std::optional<QString>();
+    return std::optional<QString>(QString::fromUtf16(check->notFound));
 }
 
 Result<NewOrderDefaults> NewOrderDefaultsOf(core::SyLibClsDataBase &db, int year,

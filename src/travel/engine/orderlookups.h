@@ -75,6 +75,15 @@ core::Result<std::optional<CountryPerDiem>> CountryPerDiemOf(core::SyLibClsDataB
 core::Result<std::optional<core::Decimal>> CurrencyRateOf(core::SyLibClsDataBase &db,
                                                           const QString &code);
 
+// The two JOPPD code lists of an order line: the non-taxable receipt (`JOPPDTNPR`, 2
+// characters) and the payment method (`JOPPDTNIO`, 1 character).
+enum class JoppdList { NonTaxableReceipt, PaymentMethod };
+
+// The check of a line's JOPPD code: nothing when its list holds the code (padded with blanks to
+// the list's width), else the message for an empty or an unknown code.
+core::Result<std::optional<QString>> JoppdCodeProblem(core::SyLibClsDataBase &db, JoppdList list,
+                                                      const QString &code);
+
 core::Result<NewOrderDefaults> NewOrderDefaultsOf(core::SyLibClsDataBase &db, int year,
                                                   const QDate &today);
 

@@ -6,6 +6,7 @@
 
 #include <core/engine/appservices.h>
 #include <core/engine/companysettings.h>
+#include <core/engine/recordsetmodel.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 
@@ -27,6 +28,12 @@ const QString ReadFailed = u"Čitanje putnih naloga za ispis nije uspjelo."_s;
 const QString Blanks10 = QString(10, u' ');
 constexpr int Grey = core::rgb(225, 225, 225);
 
+// The name of the selected flag telling whether time field `field` holds a stored value.
+QString storedFlag(const QString &field)
+{
+    return u"STORED_"_s + field;
+}
+
 // The report layer's alignment codes by their short names.
 constexpr int LeftTop = report::ReportAlignLeftTop;
 constexpr int LeftBottom = report::ReportAlignLeftBottom;
@@ -41,7 +48,7 @@ constexpr int RightMiddle = report::ReportAlignRightMiddle;
 class Table
 {
 public:
-    Table(report::ReportDocument &doc, int border, int rows, std::initializer_list<QString> widths)
+    Table(report::ReportDocument &doc, int border, int rows, const QStringList &widths)
         : m_doc(doc)
     {
         doc.setTableBorder(border);
@@ -64,6 +71,13 @@ public:
     Table &bold(int r, int c) { return set(ReportTableSetting::FontBold, r, c, true); }
     Table &grey(int r, int c) { return set(ReportTableSetting::BackColor, r, c, Grey); }
     Table &width(int c, const QString &w) { return set(ReportTableSetting::ColWidth, 0, c, w); }
+    Table &span(int r, int c, int columns)
+    {
+        return set(ReportTableSetting::ColSpan, r, c, columns);
+    }
+    // No rule between row r and the row above.
+    Table &join(int r) { return set(ReportTableSetting::RowJoined, r, 0, true); }
+    Table &rows(int count) { return set(ReportTableSetting::Rows, 0, 0, count); }
     void end() { m_doc.endTable(); }
 
 private:
@@ -100,10 +114,6 @@ QString underscores(int n)
 }
 
 } // namespace
-
-EuroSettings::EuroSettings(const core::CompanySettings &company, int year)
-    : common::sy_util::EuroSettings(common::sy_util::EuroSettingsOf(company, QString::number(year)))
-{}
 
 QString TransliterateForPdf(const QString &text, bool pdfOutput)
 {
@@ -173,6 +183,8 @@ OrderPrintSetup CurrentOrderPrintSetup(OrderLayout layout)
     }
     setup.DcfgPnIrb = app.settings.DcfgPnIrb;
     setup.DcfgVal = app.settings.DcfgVal;
+    setup.DcfgKor = app.settings.DcfgKor;
+    setup.DcfgPnRelacija = app.settings.DcfgPnRelacija;
     setup.euro = EuroSettings(app.settings, setup.year);
     return setup;
 }
@@ -193,7 +205,14 @@ Status OrderDocument::OpenOrders(const OrderSelection &selection)
         return core::Failure{ReadFailed, u"Radna godina %1 nije valjana."_s.arg(m_setup.year)};
     // The upper date bound is the next day, so an order dated on the last day with a time
     // of day is still in.
-    QString sql = u"SELECT * FROM "_s + table + u" WHERE "_s;
+    // A time of day of 00:00 is stored on the zero date, which the recordset reads as no
+    // date; a flag per time field tells it apart from a time never entered.
+    QString sql = u"SELECT *"_s;
+    for (const OrderField &f : OrderRecord())
+        if (f.kind == OrderInputKind::Time)
+            sql += u", CASE WHEN "_s + f.name + u" IS NULL THEN 0 ELSE 1 END AS "_s +
+                   storedFlag(f.name);
+    sql += u" FROM "_s + table + u" WHERE "_s;
     QVariantList params;
     if (selection.employee) {
         sql += u"PNAL_ZAP = ? AND "_s;
@@ -593,6 +612,409 @@ Status OrderDocument::PrintStatementHeading()
     dates.end();
     m_doc.paragraph(u" "_s);
     m_doc.paragraph(u" "_s);
+    return {};
+}
+
+namespace {
+
+namespace FieldType = core::FieldType;
+
+const QString AmountPattern = u"###,###,##0.00;;#;#"_s;
+
+// The field of per-diem block `block` (1 to 7): block 1 has no number in its names.
+QString perDiemField(int block, const QString &suffix)
+{
+    return block == 1 ? u"PNAL_DN"_s + suffix : u"PNAL_DN%1%2"_s.arg(block).arg(suffix);
+}
+
+bool isZeroOrNull(const QVariant &v)
+{
+    return v.isNull() || v.toDouble() == 0;
+}
+
+QString trimmedBlanks(const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == u' ')
+        ++from;
+    while (to > from && text.at(to - 1) == u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
+} // namespace
+
+QVariant OrderDocument::orderValue(const QString &field) const
+{
+    const QVariant v = m_orders.value(field);
+    const QString flag = storedFlag(field);
+    if (v.isNull() && m_orders.fieldIndex(flag) >= 0 && m_orders.value(flag).toInt() == 1)
+        return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    return v;
+}
+
+QString OrderDocument::fieldText(const QString &field, int type, const QString &pattern) const
+{
+    return core::formatGridValue(orderValue(field), type, pattern);
+}
+
+QString OrderDocument::distanceText(const QString &field, int type) const
+{
+    const QVariant v = m_orders.value(field);
+    return isZeroOrNull(v) ? QString() : core::formatGridValue(v, type, QString());
+}
+
+// Layout 1 leaves a zero total empty, layout 2 prints 0,00.
+QString OrderDocument::totalText(const Money &total) const
+{
+    return core::formatGridValue(QVariant::fromValue(total), FieldType::Currency,
+                                 m_setup.layout == OrderLayout::One ? AmountPattern
+                                                                    : u"###,###,##0.00"_s);
+}
+
+void OrderDocument::blankParagraphs(int count)
+{
+    for (int i = 0; i < count; ++i)
+        m_doc.paragraph(u" "_s);
+}
+
+// The bar over each cost section: its title and "UKUPNO" over the home currency, one box.
+void OrderDocument::printHeadingBar(const QString &title)
+{
+    Table t(m_doc, report::ReportBorderAll, 2, {u"84%"_s, u"16%"_s});
+    t.size(0, 0, 8).bold(1, 0).align(0, 1, LeftMiddle).align(0, 2, RightMiddle);
+    t.text(1, 1, title).text(1, 2, u"UKUPNO"_s).text(2, 2, m_setup.DcfgVal).join(2);
+    t.end();
+}
+
+QString OrderDocument::perDiemHours(int block) const
+{
+    if (m_orders.isNull(perDiemField(block, u"BRS"_s)))
+        return QString();
+    if (m_setup.layout != OrderLayout::One || m_setup.DcfgKor != 8)
+        return fieldText(perDiemField(block, u"BRS"_s), FieldType::Single, u"##0.00;;#;#"_s);
+    // This profile shows the time between the two times of day, whole days not counted.
+    const QVariant departure = orderValue(perDiemField(block, u"VOD"_s));
+    const QVariant back = orderValue(perDiemField(block, u"VDO"_s));
+    if (departure.isNull() || back.isNull())
+        return QString();
+    const int seconds = std::abs(departure.toDateTime().time().secsTo(back.toDateTime().time()));
+    const QDateTime span(QDate(1899, 12, 30), QTime(0, 0).addSecs(seconds));
+    return core::formatGridValue(span, FieldType::Timestamp, u"hh:mm"_s);
+}
+
+Status OrderDocument::PrintPerDiems()
+{
+    const bool one = m_setup.layout == OrderLayout::One;
+    m_doc.setTableBorder(report::ReportBorderAll);
+    // Never restored: they hold for every later table, on the next orders' pages too.
+    m_doc.setTableLineSetting(1, 1);
+    m_doc.setTableLineSetting(2, 21);
+    m_doc.setTableLineSetting(3, 21);
+    printHeadingBar(T(u"I. OBRAČUN DNEVNICA"_s));
+
+    // Columns 1 to 11 share the heading bar's 84 %, the total column its 16 %.
+    Table t(m_doc, report::ReportBorderAll, 4,
+            {u"6%"_s, u"9%"_s, u"6%"_s, u"9%"_s, u"6%"_s, u"7%"_s, u"7%"_s, u"9%"_s, u"6%"_s,
+             u"9%"_s, u"10%"_s, u"16%"_s});
+    t.size(0, 0, one ? 7.5 : 8).align(0, 0, CenterMiddle);
+    t.text(1, 2, u"ODLAZAK"_s).span(1, 2, 2).text(1, 4, u"POVRATAK"_s).span(1, 4, 2);
+    t.text(1, 6, u"broj"_s).text(1, 7, u"broj"_s).text(1, 8, u"visina"_s).text(1, 11, u"iznos"_s);
+    const QString headings[] = {u"zemlja"_s,
+                                u"datum"_s,
+                                u"sat"_s,
+                                u"datum"_s,
+                                u"sat"_s,
+                                u"sati"_s,
+                                one ? u"dnevnica"_s : u"dnev."_s,
+                                u"dnevnice"_s,
+                                u"valuta"_s,
+                                T(u"tečaj"_s),
+                                u"dnevnice"_s,
+                                QString()};
+    for (int c = 1; c <= 12; ++c)
+        t.text(2, c, headings[c - 1]);
+    for (int c : {8, 11, 12})
+        t.align(1, c, RightMiddle).align(2, c, RightMiddle);
+    t.align(2, 10, RightMiddle).join(2);
+
+    static constexpr double sizes[] = {8, 8, 7.5, 8, 7.5, 8, 8, 8, 8, 8, 8, 10};
+    auto blockFormat = [&t](int row) {
+        t.join(row);
+        for (int c : {8, 10, 11, 12})
+            t.align(row, c, RightMiddle);
+        for (int c = 1; c <= 12; ++c)
+            t.size(row, c, sizes[c - 1]);
+        t.bold(row, 0);
+    };
+    blockFormat(4);
+    if (blankForm()) {
+        for (int c = 1; c <= 12; ++c)
+            t.text(4, c, QString());
+        t.end();
+        blankParagraphs(one ? 1 : 2);
+        return {};
+    }
+
+    // Block 1 always prints; a later block only with hours, and the last printed one carries
+    // the total.
+    auto hasHours = [this](int block) {
+        return !isZeroOrNull(m_orders.value(perDiemField(block, u"BRS"_s)));
+    };
+    int last = 1;
+    for (int block = 2; block <= 7; ++block)
+        if (hasHours(block))
+            last = block;
+    for (int block = 1; block <= 7; ++block) {
+        if (block > 1 && !hasHours(block))
+            continue;
+        const int row = block + 3;
+        if (block > 1) {
+            t.rows(row).join(row).align(row, 0, CenterMiddle);
+            blockFormat(row);
+        }
+        const auto f = [block](const char16_t *suffix) {
+            return perDiemField(block, QString::fromUtf16(suffix));
+        };
+        t.text(row, 1, T(m_orders.text(f(u"ZOB"))));
+        t.text(row, 2, fieldText(f(u"DOD"), FieldType::Date, u"dd.mm.yy"_s));
+        t.text(row, 3, fieldText(f(u"VOD"), FieldType::Timestamp, u"hh:mm"_s));
+        t.text(row, 4, fieldText(f(u"DDO"), FieldType::Date, u"dd.mm.yy"_s));
+        t.text(row, 5, fieldText(f(u"VDO"), FieldType::Timestamp, u"hh:mm"_s));
+        t.text(row, 6, perDiemHours(block));
+        t.text(row, 7, fieldText(f(u"BRD"), FieldType::Single, u"###,###,##0.0;;#;#"_s));
+        t.text(row, 8, fieldText(f(u"VDN"), FieldType::Currency, AmountPattern));
+        t.text(row, 9, m_orders.text(f(u"VAL")));
+        t.text(row, 10, fieldText(f(u"TEC"), FieldType::Single, u"###,###,##0.0000;;#;#"_s));
+        t.text(row, 11, fieldText(f(u"IZD"), FieldType::Currency, AmountPattern));
+        if (block == last)
+            t.text(row, 12, totalText(PerDiemTotal))
+                .size(row, 12, 10)
+                .bold(row, 12)
+                .align(row, 12, RightMiddle);
+    }
+    t.end();
+    blankParagraphs(one ? 1 : 2);
+    return {};
+}
+
+Status OrderDocument::PrintTransportCosts()
+{
+    const bool one = m_setup.layout == OrderLayout::One;
+    const bool described = m_setup.DcfgPnRelacija == 2;
+    printHeadingBar(T(u"II. OBRAČUN PRIJEVOZNIH TROŠKOVA"_s));
+
+    const int totalCol = described ? 4 : 6;
+    const int amountCol = totalCol - 1;
+    Table t(m_doc, report::ReportBorderAll, 10,
+            described ? QStringList{u"62%"_s, u"10%"_s, u"12%"_s, u"16%"_s}
+                      : QStringList{u"23%"_s, u"23%"_s, u"16%"_s, u"10%"_s, u"12%"_s, u"16%"_s});
+    t.size(0, 0, described && one ? 7.5 : 8).align(0, 0, CenterMiddle);
+    if (described) {
+        t.align(0, 1, LeftMiddle);
+        t.text(1, 1, u"RELACIJA"_s).text(1, 2, u"razred"_s).text(1, 3, u"iznos"_s);
+        t.text(2, 1, u"opis relacije"_s).text(2, 2, u"(u km)"_s).text(2, 3, u"za prijevoz"_s);
+    } else {
+        t.text(1, 1, u"RELACIJA"_s).span(1, 1, 2).text(1, 3, u"vrsta prijevoznog"_s);
+        t.text(1, 4, u"razred"_s).text(1, 5, u"iznos"_s);
+        t.text(2, 1, u"od"_s).text(2, 2, u"do"_s).text(2, 3, u"sredstva"_s);
+        t.text(2, 4, u"(u km)"_s).text(2, 5, u"za prijevoz"_s);
+    }
+    t.align(1, amountCol, RightMiddle).align(2, amountCol, RightMiddle).join(2);
+    for (int r = 4; r <= 10; ++r)
+        t.bold(r, 0);
+    for (int r : {4, 6, 8, 10})
+        t.join(r).align(r, amountCol, RightMiddle).align(r, totalCol, RightMiddle);
+    t.size(10, totalCol, 10).bold(10, totalCol);
+    if (blankForm()) {
+        t.end();
+        blankParagraphs(one ? 1 : 0);
+        return {};
+    }
+
+    const auto f = [](int n, const char16_t *suffix) {
+        return u"PNAL_PT%1%2"_s.arg(n).arg(QString::fromUtf16(suffix));
+    };
+    // The place and kind texts alone are no content; a description is.
+    auto hasContent = [&](int n) {
+        return (described && !m_orders.text(f(n, u"RN")).isEmpty()) ||
+               !isZeroOrNull(m_orders.value(f(n, u"RA"))) || !m_orders.money(f(n, u"IZ")).isZero();
+    };
+    auto fill = [&](int n) {
+        const int row = 2 * n + 2;
+        int c = 0;
+        if (described) {
+            t.text(row, ++c, T(m_orders.text(f(n, u"RN"))));
+        } else {
+            for (const char16_t *text : {u"RO", u"RD", u"VP"})
+                t.text(row, ++c, T(m_orders.text(f(n, text))));
+        }
+        t.text(row, ++c, distanceText(f(n, u"RA"), FieldType::Single));
+        t.text(row, ++c, fieldText(f(n, u"IZ"), FieldType::Currency, AmountPattern));
+    };
+    int last = 4;
+    for (int n = 5; n <= 7; ++n)
+        if (hasContent(n))
+            last = n;
+    for (int n = 1; n <= 4; ++n)
+        fill(n);
+    for (int n = 5; n <= 7; ++n) {
+        if (!hasContent(n))
+            continue;
+        const int row = 2 * n + 2;
+        t.rows(row).size(0, 0, 8);
+        for (int c = 1; c < totalCol; ++c)
+            t.bold(row, c);
+        t.join(row);
+        for (int c = 1; c <= totalCol; ++c)
+            t.align(row, c, c >= amountCol ? RightMiddle : CenterMiddle);
+        if (described)
+            t.align(row, 1, LeftMiddle);
+        t.size(row, totalCol, 10).bold(row, totalCol);
+        fill(n);
+    }
+    t.text(2 * last + 2, totalCol, totalText(TransportTotal));
+    t.end();
+    blankParagraphs(one ? 1 : 0);
+    return {};
+}
+
+// "code - name - registration" of the order's vehicle; the code alone when it is not
+// registered.
+core::Result<QString> OrderDocument::vehicleLine()
+{
+    const QString code = m_orders.text(u"PNAL_VPS"_s);
+    core::Recordset rs;
+    if (!rs.open(m_db, u"SELECT DVPS_SIF,DVPS_NAZ,DVPS_MOD,DVPS_REG FROM DVPS WHERE DVPS_SIF = ?"_s,
+                 {core::boundKey(code, 20)}))
+        return core::recordsetFailure(rs.lastError(), ReadFailed);
+    QString line = trimmedBlanks(code);
+    if (rs.recordCount() > 0) {
+        for (const QString &part :
+             {trimmedBlanks(T(rs.text(u"DVPS_NAZ"_s))), trimmedBlanks(T(rs.text(u"DVPS_REG"_s)))})
+            if (!part.isEmpty())
+                line += u" - "_s + part;
+    }
+    return line;
+}
+
+Status OrderDocument::PrintVehicleBlock()
+{
+    const bool one = m_setup.layout == OrderLayout::One;
+    const QStringList widths{u"62%"_s, u"10%"_s, u"12%"_s, u"16%"_s};
+    auto columns = [](Table &t) {
+        t.align(0, 1, LeftMiddle);
+        for (int c = 2; c <= 4; ++c)
+            t.align(0, c, RightMiddle);
+    };
+    Table heading(m_doc, report::ReportBorderAll, 1, widths);
+    heading.size(0, 0, 8);
+    columns(heading);
+    heading.text(1, 1, u"prijevozno sredstvo - stanje brojila"_s)
+        .text(1, 2, T(u"početno"_s))
+        .text(1, 3, T(u"završno"_s));
+    heading.end();
+
+    QStringList cells{QString(), QString(), QString(), QString()};
+    if (blankForm()) {
+        // Layout 1 leaves two lines for handwriting.
+        if (one)
+            cells = {u"\n"_s, u"\n"_s, u"\n"_s, u"\n"_s};
+    } else {
+        const core::Result<QString> vehicle = vehicleLine();
+        if (!vehicle)
+            return vehicle.failure();
+        cells = {vehicle.value(), distanceText(u"PNAL_PKMPS"_s, FieldType::Double),
+                 distanceText(u"PNAL_ZKMPS"_s, FieldType::Double), QString()};
+    }
+    Table values(m_doc, report::ReportBorderAll, 1, widths);
+    values.size(0, 0, one && m_setup.DcfgKor == 51 && !blankForm() ? 10 : 8);
+    columns(values);
+    values.bold(1, 0);
+    for (int c = 1; c <= 4; ++c)
+        values.text(1, c, cells.at(c - 1));
+    values.end();
+    blankParagraphs(one ? 1 : 2);
+    return {};
+}
+
+Status OrderDocument::PrintOtherCosts()
+{
+    const bool one = m_setup.layout == OrderLayout::One;
+    printHeadingBar(T(u"III. OBRAČUN OSTALIH TROŠKOVA"_s));
+
+    const int totalCol = one ? 6 : 3;
+    Table t(m_doc, report::ReportBorderAll, 10,
+            one ? QStringList{u"46%"_s, u"10%"_s, u"6%"_s, u"10%"_s, u"12%"_s, u"16%"_s}
+                : QStringList{u"72%"_s, u"12%"_s, u"16%"_s});
+    t.size(0, 0, one ? 7.5 : 8).align(0, 0, CenterMiddle);
+    const QStringList headings =
+        one ? QStringList{T(u"opis troška"_s), T(u"iznos troška"_s), u"valuta"_s,
+                          T(u"tečaj"_s),       T(u"iznos troška"_s), QString()}
+            : QStringList{T(u"opis troška"_s), T(u"iznos troška"_s), QString()};
+    const std::vector<int> headingAlign = one ? std::vector{LeftMiddle,  RightMiddle, CenterMiddle,
+                                                            RightMiddle, RightMiddle, CenterMiddle}
+                                              : std::vector{LeftMiddle, RightMiddle, CenterMiddle};
+    const std::vector<int> dataAlign = one ? std::vector{LeftMiddle,  RightMiddle, CenterMiddle,
+                                                         RightMiddle, RightMiddle, RightMiddle}
+                                           : std::vector{LeftMiddle, RightMiddle, RightMiddle};
+    for (int c = 1; c <= totalCol; ++c)
+        t.text(2, c, headings.at(c - 1)).align(2, c, headingAlign[std::size_t(c - 1)]);
+    t.join(2);
+    auto dataRow = [&](int row) {
+        t.join(row);
+        for (int c = 1; c <= totalCol; ++c)
+            t.align(row, c, dataAlign[std::size_t(c - 1)]);
+    };
+    for (int r = 4; r <= 10; ++r)
+        t.bold(r, 0);
+    for (int r : {4, 6, 8, 10})
+        dataRow(r);
+    t.size(10, totalCol, 10).bold(10, totalCol);
+    if (blankForm()) {
+        t.end();
+        blankParagraphs(one ? 1 : 2);
+        return {};
+    }
+
+    const auto f = [](int n, const char16_t *suffix) {
+        return u"PNAL_OT%1%2"_s.arg(n).arg(QString::fromUtf16(suffix));
+    };
+    auto hasContent = [&](int n) {
+        return !m_orders.money(f(n, u"IZ")).isZero() || !m_orders.text(f(n, u"OT")).isEmpty();
+    };
+    auto fill = [&](int n) {
+        const int row = 2 * n + 2;
+        t.text(row, 1, T(m_orders.text(f(n, u"OT"))));
+        if (one) {
+            t.text(row, 2, fieldText(f(n, u"IZV"), FieldType::Currency, AmountPattern));
+            t.text(row, 3, m_orders.text(f(n, u"VAL")));
+            t.text(row, 4,
+                   fieldText(f(n, u"TEC"), FieldType::Single, u"###,###,##0.000000;;#;#"_s));
+        }
+        t.text(row, totalCol - 1, fieldText(f(n, u"IZ"), FieldType::Currency, AmountPattern));
+    };
+    int last = 4;
+    for (int n = 5; n <= 6; ++n)
+        if (hasContent(n))
+            last = n;
+    for (int n = 1; n <= 4; ++n)
+        fill(n);
+    for (int n = 5; n <= 6; ++n) {
+        if (!hasContent(n))
+            continue;
+        const int row = 2 * n + 2;
+        t.rows(row).size(0, 0, 8);
+        dataRow(row);
+        for (int c = 1; c < totalCol; ++c)
+            t.bold(row, c);
+        t.size(row, totalCol, 10).bold(row, totalCol);
+        fill(n);
+    }
+    t.text(2 * last + 2, totalCol, totalText(OtherCostTotal));
+    t.end();
+    blankParagraphs(one ? 1 : 2);
     return {};
 }
 

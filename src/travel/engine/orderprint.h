@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orderamounts.h"
+
 #include <common/engine/eurochangeover.h>
 
 #include <core/engine/entryregistry.h>
@@ -23,13 +25,6 @@ class ReportDocument;
 }
 
 namespace zorvu::travel {
-
-// The company's euro changeover settings in a working year, as the travel rules read them.
-struct EuroSettings : common::sy_util::EuroSettings
-{
-    EuroSettings() = default;
-    EuroSettings(const core::CompanySettings &company, int year);
-};
 
 // In PDF-file mode the ten Croatian letters Č Ć Đ Š Ž and č ć đ š ž become C C D S Z and
 // c c d s z; every other character, and every text outside that mode, stays as it is.
@@ -88,6 +83,8 @@ struct OrderPrintSetup
     QString companyPlace;
     int DcfgPnIrb = 1; // 0: ten blanks in place of the order number
     QString DcfgVal;   // home currency after the advance
+    int DcfgKor = 0;   // customer profile: 8 prints per-diem hours as times, 51 the vehicle large
+    int DcfgPnRelacija = 1; // 2: routes as a description, else from and to
     EuroSettings euro;
 };
 
@@ -129,11 +126,12 @@ public:
     [[nodiscard]] core::Status LookUpEmployee();
     [[nodiscard]] core::Status PrintOrderPage();
     [[nodiscard]] core::Status PrintStatementHeading();
-    // The statement's cost sections; they print nothing yet.
-    [[nodiscard]] virtual core::Status PrintPerDiems() { return {}; }
-    [[nodiscard]] virtual core::Status PrintTransportCosts() { return {}; }
-    [[nodiscard]] virtual core::Status PrintVehicleBlock() { return {}; }
-    [[nodiscard]] virtual core::Status PrintOtherCosts() { return {}; }
+    // The statement's cost sections, each a heading bar and its table with the section's
+    // total in the one row where the form expects it.
+    [[nodiscard]] virtual core::Status PrintPerDiems();
+    [[nodiscard]] virtual core::Status PrintTransportCosts();
+    [[nodiscard]] virtual core::Status PrintVehicleBlock();
+    [[nodiscard]] virtual core::Status PrintOtherCosts();
     [[nodiscard]] core::Status PrintTotals();
     [[nodiscard]] core::Status PrintSignatures();
     [[nodiscard]] core::Status PrintTripReport();
@@ -155,6 +153,17 @@ private:
     [[nodiscard]] core::Status printOrderPageOne();
     [[nodiscard]] core::Status printOrderPageTwo();
     [[nodiscard]] core::Result<QString> vehicleText();
+    [[nodiscard]] core::Result<QString> vehicleLine();
+    void printHeadingBar(const QString &title);
+    void blankParagraphs(int count);
+    // The current order's value of `field`, a stored time of 00:00 included.
+    QVariant orderValue(const QString &field) const;
+    // The current order's field of `type` in a print pattern; empty for a Null.
+    QString fieldText(const QString &field, int type, const QString &pattern) const;
+    // A kilometre or odometer field of `type`: empty for Null or 0, else the general number.
+    QString distanceText(const QString &field, int type) const;
+    QString perDiemHours(int block) const;
+    QString totalText(const core::Money &total) const;
     QString numberText(bool withYear) const;
     bool euroPeriod() const;
 

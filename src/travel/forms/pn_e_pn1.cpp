@@ -1,5 +1,7 @@
 #include "pn_e_pn1.h"
 
+#include "pn_e_pn2.h"
+
 #include <travel/engine/orderamounts.h>
 #include <travel/engine/orderheader.h>
 #include <travel/engine/orderlookups.h>
@@ -317,6 +319,11 @@ int workingYear()
     return core::app().CurrentCompany ? core::app().CurrentCompany->CompanyGod.toInt() : 0;
 }
 
+EuroSettings euroSettings()
+{
+    return EuroSettings(core::app().settings, workingYear());
+}
+
 // A typed whole number; numbers beyond 64 bits do not occur in the inputs that use it.
 qint64 wholeNumber(const Decimal &value)
 {
@@ -558,6 +565,26 @@ void pn_e_pn1::watchInput(QWidget *input)
         input->installEventFilter(m_events);
 }
 
+void pn_e_pn1::onLeave(QWidget *input, std::function<void()> action)
+{
+    watchInput(input);
+    m_onLeave.insert(input, std::move(action));
+}
+
+void pn_e_pn1::onDropDown(QLineEdit *input, std::function<void()> open)
+{
+    watchInput(input);
+    masterdata::addDropDownButton(input, open);
+    m_onDropDown.insert(input, std::move(open));
+}
+
+void pn_e_pn1::pickCurrency(QLineEdit *currency)
+{
+    if (currency->isEnabled())
+        masterdata::pickCode(currency, u"DVAL"_s, u"SELECT * FROM DVAL ORDER BY DVAL_SIF"_s,
+                             u"DVAL_OZN"_s);
+}
+
 void pn_e_pn1::wireReactions()
 {
     m_events = new InputEvents(this);
@@ -574,8 +601,12 @@ void pn_e_pn1::wireReactions()
     connect(line(u"tdbt_pnal_rel"_s), &QLineEdit::textChanged, this, &pn_e_pn1::routeChanged);
     connect(line(u"tdbt_pnal_vps"_s), &QLineEdit::textChanged, this, &pn_e_pn1::vehicleChanged);
     for (int r = 1; r <= 6; ++r)
-        if (auto *box = control<QCheckBox>(u"chkb_pnal_ot%1neisp"_s.arg(r)))
-            connect(box, &QCheckBox::toggled, this, [this, r] { otherCostPaidChanged(r); });
+        wireOtherCostRow(r);
+    wireJoppdPair(u"pnal_dn"_s);
+    for (int r = 1; r <= 7; ++r)
+        wireJoppdPair(u"pnal_pt%1"_s.arg(r));
+    for (int r = 1; r <= 6; ++r)
+        wireJoppdPair(u"pnal_ot%1"_s.arg(r));
     for (int b = 1; b <= PerDiemBlockCount; ++b)
         wireBlock(b);
     for (int r = 1; r <= 7; ++r)
@@ -585,6 +616,8 @@ void pn_e_pn1::wireReactions()
         watchInput(control(name));
         m_onLeave.insert(control(name), [this, endFromStart] { odometerFollows(endFromStart); });
     }
+    connect(control<QPushButton>(u"cmdb_obracun"_s), &QPushButton::clicked, this,
+            [this] { pn_e_pn2::Form_Init(*this); });
     connect(m_outer, &QTabWidget::currentChanged, this, &pn_e_pn1::outerPageSwitched);
     connect(m_inner, &QTabWidget::currentChanged, this, &pn_e_pn1::innerPageSwitched);
 }
@@ -959,18 +992,6 @@ void pn_e_pn1::kmPriceLeft()
     Obracun_zbroj();
 }
 
-void pn_e_pn1::otherCostPaidChanged(int row)
-{
-    const QString prefix = u"tdbn_pnal_ot%1"_s.arg(row);
-    const bool notPaid = control<QCheckBox>(u"chkb_pnal_ot%1neisp"_s.arg(row))->isChecked();
-    const auto amount = OtherCostAmount(moneyOf(number(prefix + u"izv"_s)).value_or(core::Money()),
-                                        number(prefix + u"tec"_s)->value().value_or(Decimal()),
-                                        notPaid, workingYear());
-    if (amount)
-        setNumber(prefix + u"iz"_s, amount.value().toDecimal());
-    Obracun_zbroj();
-}
-
 void pn_e_pn1::outerPageSwitched(int page)
 {
     if (page == 0) {
@@ -1005,10 +1026,6 @@ void pn_e_pn1::wireBlock(int b)
     const auto input = [this, b](const char16_t *suffix) {
         return control(blockInput(b, QString::fromUtf16(suffix)));
     };
-    const auto onLeave = [this](QWidget *w, std::function<void()> action) {
-        watchInput(w);
-        m_onLeave.insert(w, std::move(action));
-    };
     for (const char16_t *date : {u"DOD", u"DDO"})
         onLeave(input(date), [this, b] { blockDateLeft(b); });
     for (const char16_t *time : {u"VOD", u"VDO"}) {
@@ -1028,24 +1045,14 @@ void pn_e_pn1::wireBlock(int b)
 
     auto *country = static_cast<QLineEdit *>(input(u"ZOB"));
     onLeave(country, [this, b] { countryLeft(b); });
-    const auto openCountry = [this, country] {
+    onDropDown(country, [country] {
         if (country->isEnabled())
             masterdata::pickCode(country, u"DZEM"_s, u"SELECT * FROM DZEM ORDER BY DZEM_SIF"_s,
                                  u"DZEM_OZN"_s);
-    };
-    masterdata::addDropDownButton(country, openCountry);
-    m_onDropDown.insert(country, openCountry);
+    });
 
-    // The currency picker writes the code; the currency rule then sets its rate.
     auto *currency = static_cast<QLineEdit *>(input(u"VAL"));
-    watchInput(currency);
-    const auto openCurrency = [this, currency] {
-        if (currency->isEnabled())
-            masterdata::pickCode(currency, u"DVAL"_s, u"SELECT * FROM DVAL ORDER BY DVAL_SIF"_s,
-                                 u"DVAL_OZN"_s);
-    };
-    masterdata::addDropDownButton(currency, openCurrency);
-    m_onDropDown.insert(currency, openCurrency);
+    onDropDown(currency, [this, currency] { pickCurrency(currency); });
     connect(currency, &QLineEdit::textChanged, this, [this, b] { currencyChanged(b); });
 
     connect(static_cast<QLineEdit *>(input(u"BRS")), &QLineEdit::textChanged, this,
@@ -1056,25 +1063,10 @@ void pn_e_pn1::wireBlock(int b)
     });
 }
 
-namespace {
-
-Hours hoursIn(const common::NumberInput *input)
-{
-    return Hours::fromHours(input->value().value_or(Decimal())).value_or(Hours());
-}
-
-std::optional<Decimal> hoursValue(const Hours &hours)
-{
-    const auto single = hours.toSingle();
-    return single ? std::optional(Decimal::fromFloatShortest(*single)) : std::nullopt;
-}
-
-} // namespace
-
 void pn_e_pn1::writeBlockDay(int b, const PerDiemBlock &day)
 {
-    number(blockInput(b, u"UBS"_s))->setValue(hoursValue(day.UBS));
-    number(blockInput(b, u"PBS"_s))->setValue(hoursValue(day.PBS));
+    number(blockInput(b, u"UBS"_s))->setValue(day.UBS.toShown());
+    number(blockInput(b, u"PBS"_s))->setValue(day.PBS.toShown());
     // The per diems last: their change runs the block's amount.
     setNumber(blockInput(b, u"BRD"_s), day.BRD);
 }
@@ -1095,7 +1087,7 @@ void pn_e_pn1::Obracun_sati()
     }
     const auto days = CountPerDiemBlocks(BRS, core::app().settings.ScfgPnosttuzino);
     for (int b = 1; b <= PerDiemBlockCount; ++b) {
-        number(blockInput(b, u"BRS"_s))->setValue(hoursValue(BRS[b - 1]));
+        number(blockInput(b, u"BRS"_s))->setValue(BRS[b - 1].toShown());
         writeBlockDay(b, days[b - 1]);
     }
 }
@@ -1106,8 +1098,12 @@ void pn_e_pn1::blockHoursTyped(int b)
     // their own block's rule here.
     if (!m_fixedHours || m_loading)
         return;
-    const auto hours = [this](int block) { return hoursIn(number(blockInput(block, u"BRS"_s))); };
-    const auto carry = [this](int block) { return hoursIn(number(blockInput(block, u"PBS"_s))); };
+    const auto hours = [this](int block) {
+        return Hours::fromShown(number(blockInput(block, u"BRS"_s))->value());
+    };
+    const auto carry = [this](int block) {
+        return Hours::fromShown(number(blockInput(block, u"PBS"_s))->value());
+    };
     if (b == 3 && core::app().settings.ScfgPnosttuzino == 1) {
         if (hours(3).isZero())
             return;
@@ -1128,7 +1124,7 @@ void pn_e_pn1::blockAmount(int b)
     };
     const auto amount = PerDiemAmount(
         value(u"BRD"_s), core::Money::fromDecimal(value(u"VDN"_s)).value_or(core::Money()),
-        value(u"TEC"_s), workingYear());
+        value(u"TEC"_s), euroSettings());
     if (!amount) {
         common::reportFailure(amount.failure(), u"Obracun_dnevnica"_s, Module);
         return;
@@ -1275,6 +1271,121 @@ void pn_e_pn1::odometerFollows(bool endFromStart)
     } else if (const auto start = OdometerStart(value(u"tdbn_pnal_zkmps"_s), distances)) {
         setNumber(u"tdbn_pnal_pkmps"_s, *start);
     }
+}
+
+void pn_e_pn1::wireOtherCostRow(int r)
+{
+    const auto input = [this, r](const char16_t *suffix) {
+        return control(OrderRecordField(OtherCostPrefix(r) + QString::fromUtf16(suffix))->input);
+    };
+    onLeave(input(u"OT"), [this, r] { otherCostTextLeft(r); });
+    for (const char16_t *amount : {u"IZV", u"TEC"})
+        onLeave(input(amount), [this, r] { otherCostAmount(r); });
+    // Stored values stand while an order is loaded; the text rule's untick still runs it.
+    connect(static_cast<QCheckBox *>(input(u"NEISP")), &QCheckBox::toggled, this, [this, r] {
+        if (!m_loading)
+            otherCostAmount(r);
+    });
+    auto *currency = static_cast<QLineEdit *>(input(u"VAL"));
+    onDropDown(currency, [this, currency] { pickCurrency(currency); });
+    connect(currency, &QLineEdit::textChanged, this, [this, r] {
+        if (!m_loading)
+            otherCostCurrencyChanged(r);
+    });
+}
+
+void pn_e_pn1::otherCostAmount(int r)
+{
+    otherCostAmountOnly(r);
+    Obracun_zbroj();
+}
+
+void pn_e_pn1::otherCostAmountOnly(int r)
+{
+    const QString prefix = u"tdbn_pnal_ot%1"_s.arg(r);
+    const bool notPaid = control<QCheckBox>(u"chkb_pnal_ot%1neisp"_s.arg(r))->isChecked();
+    const auto amount = OtherCostAmount(moneyOf(number(prefix + u"izv"_s)).value_or(core::Money()),
+                                        number(prefix + u"tec"_s)->value().value_or(Decimal()),
+                                        notPaid, euroSettings());
+    if (amount)
+        setNumber(prefix + u"iz"_s, amount.value().toDecimal());
+    else
+        common::reportFailure(amount.failure(), u"Obracun_ostalo"_s, Module);
+}
+
+void pn_e_pn1::otherCostCurrencyChanged(int r)
+{
+    const QString prefix = u"pnal_ot%1"_s.arg(r);
+    core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
+    const auto rate = db ? CurrencyRateOf(*db, line(u"tdbt_"_s + prefix + u"val"_s)->text())
+                         : core::Result<std::optional<Decimal>>(core::Failure{});
+    // A code that is not (yet) whole has no rate; a failed read leaves the rate as it was.
+    if (rate)
+        setNumber(u"tdbn_"_s + prefix + u"tec"_s, rate.value().value_or(Decimal()));
+    otherCostAmount(r);
+}
+
+void pn_e_pn1::otherCostTextLeft(int r)
+{
+    const QString prefix = u"pnal_ot%1"_s.arg(r);
+    QLineEdit *currency = line(u"tdbt_"_s + prefix + u"val"_s);
+    if (line(u"tdbt_"_s + prefix + u"ot"_s)->text().isEmpty()) {
+        // A cost without a description is no cost: the row is emptied in full.
+        control<QCheckBox>(u"chkb_"_s + prefix + u"neisp"_s)->setChecked(false);
+        line(u"tdbt_"_s + prefix + u"joppd_oznnpr"_s)->clear();
+        line(u"tdbt_"_s + prefix + u"joppd_oznnio"_s)->clear();
+        setNumber(u"tdbn_"_s + prefix + u"izv"_s, Decimal());
+        setNumber(u"tdbn_"_s + prefix + u"tec"_s, Decimal());
+        currency->clear();
+        setNumber(u"tdbn_"_s + prefix + u"iz"_s, Decimal());
+        return;
+    }
+    if (!currency->text().isEmpty())
+        return;
+    // A new cost is in the home currency unless the user says otherwise.
+    setNumber(u"tdbn_"_s + prefix + u"tec"_s, Decimal::fromInt(1));
+    currency->setText(core::app().settings.DcfgVal);
+    // The currency's own reaction does not run when the text stays the same (an empty home
+    // currency), so the amount follows the new rate here as well.
+    otherCostAmountOnly(r);
+}
+
+void pn_e_pn1::wireJoppdPair(const QString &stem)
+{
+    for (const bool receipt : {true, false}) {
+        QLineEdit *input =
+            line(u"tdbt_"_s + stem + (receipt ? u"joppd_oznnpr"_s : u"joppd_oznnio"_s));
+        const QString list = receipt ? u"JOPPDTNPR"_s : u"JOPPDTNIO"_s;
+        onLeave(input, [this, input, receipt] { joppdCodeLeft(input, receipt); });
+        onDropDown(input, [input, list] {
+            if (input->isEnabled())
+                masterdata::pickCode(input, list, u"SELECT * FROM %1 ORDER BY %1_SIF"_s.arg(list),
+                                     list + u"_SIF"_s);
+        });
+    }
+}
+
+void pn_e_pn1::joppdCodeLeft(QLineEdit *input, bool receipt)
+{
+    // The editor allows a line without codes; the wizard is where they are required. Taking
+    // the focus back may switch pages, which leaves the input once more: that is not checked.
+    if (input->text().isEmpty() || m_checkingCode)
+        return;
+    const QScopedValueRollback checking(m_checkingCode, true);
+    core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
+    if (!db)
+        return;
+    const auto problem = JoppdCodeProblem(
+        *db, receipt ? JoppdList::NonTaxableReceipt : JoppdList::PaymentMethod, input->text());
+    if (!problem) {
+        common::reportFailure(problem.failure(), u"JOPPD_provjera"_s, Module);
+        return;
+    }
+    if (!problem.value())
+        return;
+    core::app().MessageService->MsgBox(*problem.value(), 48, core::programTitle());
+    if (input->isEnabled())
+        focusControl(input);
 }
 
 } // namespace zorvu::travel

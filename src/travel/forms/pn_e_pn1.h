@@ -80,6 +80,13 @@ private:
     void Form_Resize();
     void wireReactions();
     void watchInput(QWidget *input);
+    // `action` runs when `input` is left.
+    void onLeave(QWidget *input, std::function<void()> action);
+    // `open` runs from the input's drop-down button, F4 or Alt+Down.
+    void onDropDown(QLineEdit *input, std::function<void()> open);
+    // The currency list of a block or an other-cost row: a pick writes the code only, and the
+    // input's currency rule then sets the rate of one unit.
+    void pickCurrency(QLineEdit *currency);
     // A watched input was left.
     void inputLeft(QWidget *input);
     // Enter, F4 or Alt+Down in a watched input; true when the key was taken.
@@ -91,7 +98,6 @@ private:
     void subNumberLeft();
     void tripDatesLeft(QWidget *input);
     void kmPriceLeft();
-    void otherCostPaidChanged(int row);
     void outerPageSwitched(int page);
     void innerPageSwitched(int page);
     void pickCode(const QString &input);
@@ -114,6 +120,18 @@ private:
     // from the end.
     void odometerFollows(bool endFromStart);
 
+    // The JOPPD code pair of a line (`stem` as in "pnal_pt3"): a list on each code, and a code
+    // that its list does not hold is shown and keeps the focus.
+    void wireJoppdPair(const QString &stem);
+    void joppdCodeLeft(QLineEdit *input, bool receipt);
+
+    // Other-cost rows (1..6).
+    void wireOtherCostRow(int row);
+    void otherCostAmount(int row);
+    void otherCostAmountOnly(int row); // the row's amount without the totals
+    void otherCostTextLeft(int row);
+    void otherCostCurrencyChanged(int row);
+
     common::NumberInput *number(const QString &name) const;
     QLineEdit *line(const QString &name) const;
     void setNumber(const QString &name, const core::Decimal &value);
@@ -132,6 +150,8 @@ private:
     QHash<QWidget *, std::function<void()>> m_onDropDown;
     // Set while the form is filled from a record: the stored values stand as they are.
     bool m_loading = false;
+    // Set while a JOPPD code is checked and its input takes the focus back.
+    bool m_checkingCode = false;
 };
 
 } // namespace zorvu::travel

@@ -253,6 +253,7 @@ void pn_i_pn_obr::paintColumnHeaders()
 
 void pn_i_pn_obr::onActivate()
 {
+    PrintWindow::onActivate();
     // After the form style, which gives labels their container's colour.
     if (!m_headersPainted) {
         m_headersPainted = true;
@@ -263,12 +264,15 @@ void pn_i_pn_obr::onActivate()
         return;
     }
     showPreview();
+    m_failed = false;
     if (OpenOrders())
         BuildDocument();
 }
 
 void pn_i_pn_obr::cmdb_uredu_Click()
 {
+    // Only the latest build decides what Form_Init answers.
+    m_failed = false;
     if (!m_arguments.pvar_pdf) {
         const auto from = wholeNumber(tdbn_krit_rbr_od), to = wholeNumber(tdbn_krit_rbr_do);
         if (from && to && *to < *from) {
@@ -392,10 +396,11 @@ void installOrderPrintEntries()
 {
     core::EntryRegistry &entries = core::EntryRegistry::instance();
     for (const OrderLayout layout : {OrderLayout::One, OrderLayout::Two})
-        entries.registerEntry(
+        entries.registerResultEntry(
             layout == OrderLayout::Two ? u"pn_i_pn_obr2.Form_Init"_s : u"pn_i_pn_obr1.Form_Init"_s,
             [layout](const QVariantList &arguments) {
-                static_cast<void>(pn_i_pn_obr::Form_Init(layout, argumentsOf(arguments)));
+                // The mailing caller attaches the file only when this answers true.
+                return QVariant(pn_i_pn_obr::Form_Init(layout, argumentsOf(arguments)));
             });
 }
 

@@ -92,8 +92,9 @@ private:
     QComboBox *cbox_krit_ispis = nullptr;
 };
 
-// Registers "pn_i_pn_obr1.Form_Init" and "pn_i_pn_obr2.Form_Init"; their arguments are those
-// of OrderPrintArguments in order (a 0 date or an empty value is the default).
+// Registers "pn_i_pn_obr1.Form_Init" and "pn_i_pn_obr2.Form_Init" as entries that answer
+// Form_Init's bool (EntryRegistry::callForResult); their arguments are those of
+// OrderPrintArguments in order (a 0 date or an empty value is the default).
 void installOrderPrintEntries();
 
 } // namespace zorvu::travel

@@ -1,7 +1,9 @@
 #include "travelentries.h"
 
+#include "pn_e_pn0.h"
 #include "pn_e_pn1.h"
 #include "pn_i_pn_obr.h"
+#include "pn_u_chk.h"
 
 #include <core/engine/entryregistry.h>
 #include <core/engine/recordset.h>
@@ -35,6 +37,10 @@ void installTravelEntries()
     editorEntry(u"Isprava_Edit"_s, &pn_e_pn1::Isprava_Edit);
     editorEntry(u"Isprava_ShiftEdit"_s, &pn_e_pn1::Isprava_ShiftEdit);
     installOrderPrintEntries();
+    entries.registerEntry(u"pn_e_pn0.Form_Init"_s,
+                          [](const QVariantList &) { pn_e_pn0::Form_Init(); });
+    entries.registerEntry(u"pn_u_chk.Form_Init"_s,
+                          [](const QVariantList &) { pn_u_chk::Form_Init(); });
 }
 
 } // namespace zorvu::travel

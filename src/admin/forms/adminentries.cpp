@@ -1,0 +1,26 @@
+#include "adminentries.h"
+
+#include "mp_e_user0.h"
+#include "mp_e_user1.h"
+
+#include <core/engine/entryregistry.h>
+
+#include <QApplication>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::admin {
+
+void installAdminEntries()
+{
+    auto &entries = core::EntryRegistry::instance();
+    entries.registerEntry(u"mp_e_user0.Form_Init"_s,
+                          [](const QVariantList &) { mp_e_user0::Form_Init(); });
+    entries.registerEntry(u"mp_e_user1.Stavka_BrSif_Add"_s, [](const QVariantList &) {
+        QWidget *caller = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                            : QApplication::activeWindow();
+        mp_e_user1::Stavka_BrSif_Add(caller);
+    });
+}
+
+} // namespace zorvu::admin
