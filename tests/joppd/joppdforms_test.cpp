@@ -4,6 +4,8 @@
 #include <joppd/forms/joppd_e_obr0.h>
 #include <joppd/forms/joppdentries.h>
 
+#include <pickers/forms/sy_brsif.h>
+
 #include <common/forms/dateinput.h>
 #include <common/forms/datagrid.h>
 #include <common/forms/numberinput.h>
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -360,6 +363,47 @@ TEST_P(JoppdFormsTest, locking_needs_the_write_right_for_the_forms_creator)
     EXPECT_EQ(rows(u"SELECT JOPPDZOBR_STA FROM JOPPDZOBR2024"_s), QStringList{u"1"_s});
 }
 
+TEST_P(JoppdFormsTest, a_heading_click_marks_its_column_and_clears_the_previous_mark)
+{
+    addForm(u"240321"_s, QDate(2024, 2, 1), u"1"_s);
+    addForm(u"240601"_s, QDate(2024, 2, 29), u"1"_s);
+    showRegister();
+    common::DataGrid &grid = *m_register->grid();
+    const auto columnOf = [&grid](const QString &field) {
+        for (int i = 0; i < grid.columnCount(); ++i)
+            if (grid.column(i).dataField.compare(field, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    const auto clickHeading = [&grid](int column) {
+        QHeaderView *header = grid.view()->horizontalHeader();
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                   header->height() / 2));
+    };
+    const auto mark = [&grid](int column) { return grid.column(column).headingPicture.cacheKey(); };
+    const qint64 down = pickers::sy_brsif::columnPicture(u"COLDOWN"_s).cacheKey();
+    const qint64 up = pickers::sy_brsif::columnPicture(u"COLUP"_s).cacheKey();
+    const int ident = columnOf(u"JOPPDZOBR_IDENT"_s);
+    const int date = columnOf(u"JOPPDZOBR_DAT"_s);
+    ASSERT_GE(ident, 0);
+    ASSERT_GE(date, 0);
+
+    clickHeading(date);
+    EXPECT_EQ(mark(date), down);
+    m_forms.moveFirst();
+    EXPECT_EQ(m_forms.text(u"JOPPDZOBR_IDENT"_s), u"240321"_s);
+    clickHeading(date);
+    EXPECT_EQ(mark(date), up);
+    m_forms.moveFirst();
+    EXPECT_EQ(m_forms.text(u"JOPPDZOBR_IDENT"_s), u"240601"_s);
+
+    clickHeading(ident);
+    EXPECT_EQ(mark(ident), down);
+    EXPECT_TRUE(grid.column(date).headingPicture.isNull());
+}
+
 TEST_P(JoppdFormsTest, delete_asks_and_clears_the_calculation_link)
 {
     addForm(u"240321"_s, QDate(2024, 2, 1), u"1"_s, u"PLA/5"_s);
@@ -483,6 +527,14 @@ TEST_P(JoppdFormsTest, page_a_sums_box_v1_and_a_view_writes_nothing)
             QApplication::setActiveWindow(w);
             auto *total = find<common::NumberInput>(w, u"tdbn_joppdzobr_porpri_p1"_s);
             EXPECT_EQ(total->value(), core::Decimal::parse(u"120"_s));
+            // A box takes nine digits either way; the tenth keystroke is refused.
+            auto *part = find<common::NumberInput>(w, u"tdbn_joppdzobr_porpri_p11"_s);
+            for (const auto &[typed, kept] : {std::pair{u"1000000000"_s, u"100000000"_s},
+                                              std::pair{u"-1000000000"_s, u"-100000000"_s},
+                                              std::pair{u"999999999"_s, u"999999999"_s}}) {
+                typeInto(w, u"tdbn_joppdzobr_porpri_p11"_s, typed);
+                EXPECT_EQ(part->value(), core::Decimal::parse(kept)) << typed.toStdString();
+            }
             typeInto(w, u"tdbn_joppdzobr_porpri_p11"_s, u"150"_s);
             EXPECT_EQ(total->value(), core::Decimal::parse(u"170"_s));
             EXPECT_EQ(find<common::NumberInput>(w, u"tdbn_joppdzobr_x_p1"_s)->decimals(), 0);

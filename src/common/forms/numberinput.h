@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include <optional>
+#include <utility>
 
 namespace zorvu::common {
 
@@ -20,6 +21,9 @@ public:
     void setDecimals(int places);
     int decimals() const { return m_decimals; }
     void setAllowNegative(bool allow);
+    // Refuses any keystroke that would take the value outside [minimum, maximum]; without a
+    // range (the default) any value that fits the digits is taken.
+    void setRange(const core::Decimal &minimum, const core::Decimal &maximum);
 
     // True when nothing (or a lone minus) is typed.
     bool isEmpty() const;
@@ -35,6 +39,7 @@ private:
 
     int m_decimals = -1;
     bool m_allowNegative = true;
+    std::optional<std::pair<core::Decimal, core::Decimal>> m_range;
 };
 
 } // namespace zorvu::common

@@ -356,14 +356,19 @@ void RegisterForm::sortByColumn(int column)
         c.headingPicture = QIcon();
     if (m_list.sort() == field + u" ASC"_s) {
         m_list.setSort(field + u" DESC"_s);
-        columns[column].headingPicture = style()->standardIcon(QStyle::SP_ArrowUp);
+        columns[column].headingPicture = sortMark(true);
     } else {
         m_list.setSort(field + u" ASC"_s);
-        columns[column].headingPicture = style()->standardIcon(QStyle::SP_ArrowDown);
+        columns[column].headingPicture = sortMark(false);
     }
     m_grid->setColumns(columns);
     m_grid->refresh();
     scroll->setValue(firstShown);
+}
+
+QIcon RegisterForm::sortMark(bool descending) const
+{
+    return style()->standardIcon(descending ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown);
 }
 
 void RegisterForm::runEditor(const std::function<int(RecordEditor &)> &open)

@@ -6,6 +6,7 @@
 
 #include <core/engine/recordset.h>
 
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -117,6 +118,9 @@ protected:
     virtual void filterRowShown(bool shown) { Q_UNUSED(shown) }
     virtual void exportList();
     virtual void importList();
+    // The heading picture of the column the list is sorted by; by default the frame's own
+    // arrows. A register with pictures of its own gives them here.
+    virtual QIcon sortMark(bool descending) const;
 
     void onOk() override {}
     void onActivate() override;

@@ -10,6 +10,8 @@
 
 #include <masterdata/forms/registerlist.h>
 
+#include <pickers/forms/sy_brsif.h>
+
 #include <common/engine/recordhelpers.h>
 #include <common/engine/userrights.h>
 #include <common/forms/datagrid.h>
@@ -338,6 +340,11 @@ void joppd_e_obr0::changeCode()
 {
     joppd_e_obr92::Form_Init(list(), this);
     grid()->refresh();
+}
+
+QIcon joppd_e_obr0::sortMark(bool descending) const
+{
+    return pickers::sy_brsif::columnPicture(descending ? u"COLUP"_s : u"COLDOWN"_s);
 }
 
 void joppd_e_obr0::keyReleaseEvent(QKeyEvent *event)

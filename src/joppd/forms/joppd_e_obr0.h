@@ -50,6 +50,8 @@ protected:
     // Shift+F5 and Shift+F9 of the list frame are not keys of this register; the pop-up's
     // print and clone items still reach print() and copyRecord().
     void keyReleaseEvent(QKeyEvent *event) override;
+    // The sorted column shows the shared pictures "COLDOWN" (ascending) and "COLUP".
+    QIcon sortMark(bool descending) const override;
 
 private:
     // The guards: the form is in the table; it is not locked; the user may write it.

@@ -101,6 +101,7 @@ joppd_e_obr1_stra::joppd_e_obr1_stra(core::Recordset &forms, Mode mode, QWidget 
         common::NumberInput *input = box(*this, b.field);
         if (!b.tooltip.isEmpty())
             input->setToolTip(b.tooltip);
+        input->setRange(core::Decimal::fromInt(-999999999), core::Decimal::fromInt(999999999));
     }
     for (const QString &part : {PageAPart1Field, PageAPart2Field})
         connect(box(*this, part), &QLineEdit::textChanged, this, [this] { sumTotal(); });
