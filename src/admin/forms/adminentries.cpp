@@ -2,6 +2,8 @@
 
 #include "mp_e_user0.h"
 #include "mp_e_user1.h"
+#include "sy_opt.h"
+#include "sy_optsys.h"
 
 #include <core/engine/entryregistry.h>
 
@@ -21,6 +23,10 @@ void installAdminEntries()
                                                             : QApplication::activeWindow();
         mp_e_user1::Stavka_BrSif_Add(caller);
     });
+    entries.registerEntry(u"sy_optsys.Form_Init"_s,
+                          [](const QVariantList &) { sy_optsys::Form_Init(); });
+    entries.registerEntry(u"sy_opt"_s, [](const QVariantList &) { sy_opt::Form_Init(); });
+    entries.registerEntry(u"sy_opt.Form_Init"_s, [](const QVariantList &) { sy_opt::Form_Init(); });
 }
 
 } // namespace zorvu::admin

@@ -246,12 +246,127 @@ Status setOption(IniDocument &doc, const W &options, const OptionDecl &decl,
                         textToWrite(options, decl, programFolder), lineValueOf(decl));
 }
 
+// The keys of the user-options editor in the order it writes them.
+const char16_t *const kEditorOrder[] = {
+    u"CurDir",
+    u"Style",
+    u"Style_Init",
+    u"ColorSheme",
+    u"Vlmp",
+    u"Tbar",
+    u"Lbar",
+    u"Table_Exist",
+    u"Table_Structure",
+    u"FilterText",
+    u"ShowStyle",
+    u"Unos_Backcolor",
+    u"Unos_Datum",
+    u"Unos_AutoComplete",
+    u"Unos_ViewBrSif",
+    u"TDBGRID_ROWHEIGHT",
+    u"TDBGRID_WRAPTEXT",
+    u"Shutdown_Cmd",
+    u"Email_User_Name",
+    u"Email_User_Email",
+    u"Email_User_Signature",
+    u"Email_Server_Smtp",
+    u"Email_Server_Port",
+    u"Email_Server_Username",
+    u"Email_Server_Password",
+    u"Email_Server_Aut",
+    u"Email_Server_Ssl",
+    u"GoogleGmailApi_Ind",
+    u"Naps2_Profil",
+    u"Naps2_Driver",
+    u"Preglednici_ViewXml",
+    u"Preglednici_ViewPdf",
+    u"Ispis_ExportPdf",
+    u"Ispis_CreateXls",
+    u"Ispis_XlsVerzija",
+    u"Ispis_Printer",
+    u"Ispis_MarginLeft",
+    u"Ispis_MarginRight",
+    u"Ispis_MarginTop",
+    u"Ispis_MarginBottom",
+    u"Ispis_PenWidth",
+    u"Ispis_BorderPage",
+    u"Ispis_BorderHeader",
+    u"Ispis_BorderDetails",
+    u"Ispis_Font",
+    u"Ispis_Codepage",
+    u"Ispis_Spacing",
+    u"Ispis_ZoomMode",
+    u"Ispis_Zoom",
+    u"Ispis_DatumListe",
+    u"Ispis_BarcodeX",
+    u"Ispis_Abeceda",
+};
+
+const OptionDecl *declOfName(const QString &name)
+{
+    for (const auto &decl : kOptions) {
+        QString normal = u"Opt"_s + QString::fromUtf16(decl.key);
+        normal.remove(u'_');
+        if (normal.compare(name, Qt::CaseInsensitive) == 0)
+            return &decl;
+    }
+    return nullptr;
+}
+
 Failure unsavedOptions(const QString &path, const QString &why)
 {
     return Failure{u"Postavke nisu spremljene."_s, path + u": "_s + why};
 }
 
 } // namespace
+
+QVariant optionValue(const WorkstationOptions &options, const QString &name)
+{
+    const OptionDecl *decl = declOfName(name);
+    if (!decl)
+        return QVariant();
+    return std::visit(
+        [&](auto member) -> QVariant {
+            const auto &value = options.*member;
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, QString>)
+                return value;
+            else if constexpr (std::is_same_v<T, float>)
+                return double(value);
+            else
+                return int(value);
+        },
+        decl->field);
+}
+
+bool setOptionValue(WorkstationOptions &options, const QString &name, const QVariant &value)
+{
+    const OptionDecl *decl = declOfName(name);
+    if (!decl)
+        return false;
+    return std::visit(
+        [&](auto member) -> bool {
+            auto &target = options.*member;
+            using T = std::decay_t<decltype(target)>;
+            if constexpr (std::is_same_v<T, QString>) {
+                target = value.toString();
+                return true;
+            } else if constexpr (std::is_same_v<T, float>) {
+                bool ok = false;
+                const double v = value.toDouble(&ok);
+                if (ok)
+                    target = float(v);
+                return ok;
+            } else {
+                const auto v = readInteger(value.toString(), std::numeric_limits<T>::min(),
+                                           std::numeric_limits<T>::max());
+                if (v)
+                    target = T(*v);
+                return v.has_value();
+            }
+        },
+        decl->field);
+}
 
 QString optionsFilePath(const QString &programFolder)
 {
@@ -315,10 +430,11 @@ Status WriteEditorOptions(const WorkstationOptions &options, const QString &prog
     if (!doc.load(path))
         return unsavedOptions(path, u"not read"_s);
     // Every value is checked before the file is written: a refused one leaves it untouched.
-    for (const auto &decl : kOptions) {
-        if (!decl.editorWrites)
-            continue;
-        if (Status set = setOption(doc, options, decl, programFolder); !set)
+    for (const char16_t *key : kEditorOrder) {
+        const OptionDecl *decl = findDecl(QString::fromUtf16(key));
+        if (!decl || !decl->editorWrites)
+            return unsavedOptions(path, u"unknown option key "_s + QString::fromUtf16(key));
+        if (Status set = setOption(doc, options, *decl, programFolder); !set)
             return set;
     }
     if (!doc.save(path, FileAccess::OwnerOnly))

@@ -3,6 +3,7 @@
 #include "result.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <cstdint>
 
@@ -112,6 +113,14 @@ struct WorkstationOptions
     int GridStyleValue = 0;
 };
 
+// Generic access by the option's name ("OptIspisMarginLeft", the stored key with "Opt" before
+// it and without "_", any case): int for integers, QString for texts, double for reals;
+// invalid for an unknown name.
+QVariant optionValue(const WorkstationOptions &options, const QString &name);
+// Assigns a value converted to the option's type. False, nothing changed, for an unknown
+// name or a value that does not convert (or does not fit).
+bool setOptionValue(WorkstationOptions &options, const QString &name, const QVariant &value);
+
 // The path of Options.dat in the program folder (found without regard to case).
 QString optionsFilePath(const QString &programFolder);
 
@@ -130,8 +139,8 @@ WorkstationOptions LoadOptions(const QString &programFolder);
 [[nodiscard]] Status WriteOption(const WorkstationOptions &options, const QString &key,
                                  const QString &programFolder);
 
-// Writes the keys the user-options editor owns (CurDir to Ispis_XlsVerzija), as that
-// editor does when the user confirms: all or, when one value is refused, none.
+// Writes the keys the user-options editor owns (CurDir to Ispis_Abeceda, in the editor's
+// order), as that editor does when the user confirms: all or, when one value is refused, none.
 [[nodiscard]] Status WriteEditorOptions(const WorkstationOptions &options,
                                         const QString &programFolder);
 

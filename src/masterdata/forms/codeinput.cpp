@@ -26,7 +26,7 @@ void addDropDownButton(QLineEdit *input, std::function<void()> open)
 }
 
 void pickCode(QLineEdit *input, const QString &listCode, const QString &statement,
-              const QString &keyField)
+              const QString &keyField, bool addEdit)
 {
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
     if (!db)
@@ -37,7 +37,7 @@ void pickCode(QLineEdit *input, const QString &listCode, const QString &statemen
         return;
     const QPoint below = input->mapToGlobal(QPoint(0, input->height()));
     pickers::sy_brsif::LookUpSif(listCode, rs, input->window(), {{input->objectName(), keyField}},
-                                 true, core::pixelsToTwips(below.x()),
+                                 addEdit, core::pixelsToTwips(below.x()),
                                  core::pixelsToTwips(below.y()), QString());
 }
 

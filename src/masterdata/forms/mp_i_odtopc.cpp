@@ -164,18 +164,7 @@ void mp_i_odtopc::buildDocument()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     report::ReportDocument &doc = m_preview->document();
     doc.setStatusText(u"Kreiranje izvješća u toku..."_s);
-    report::ReportCompany company;
-    if (core::AppServices::exists() && core::app().CurrentCompany) {
-        const auto &c = *core::app().CurrentCompany;
-        company = {c.CompanyNaz,
-                   c.CompanyUli,
-                   c.CompanyDrz,
-                   c.CompanyPtt,
-                   c.CompanyMje,
-                   c.CompanyOib,
-                   core::app().settings.DcfgDrz};
-    }
-    buildMunicipalityPrint(doc, m_rows, company);
+    buildMunicipalityPrint(doc, m_rows, report::CurrentReportCompany());
     doc.setStatusText(QString());
     m_preview->refresh();
     QApplication::restoreOverrideCursor();

@@ -189,6 +189,16 @@ double ReportDocument::paperHeight() const
     return m_orientation == ReportOrientation::Landscape ? m_paperWidth : m_paperHeight;
 }
 
+double ReportDocument::pageWidth() const
+{
+    return m_generating && !m_pages.empty() ? m_pages.back().width : paperWidth();
+}
+
+double ReportDocument::pageHeight() const
+{
+    return m_generating && !m_pages.empty() ? m_pages.back().height : paperHeight();
+}
+
 double ReportDocument::bodyWidth() const
 {
     if (m_generating)
@@ -208,14 +218,15 @@ void ReportDocument::startDoc()
 {
     m_pages.clear();
     m_tableRecords.clear();
+    m_textBoxes.clear();
     m_tableOpen = false;
     m_table = Table();
     m_tablesLaidOut = 0;
     m_aborted = false;
     m_generating = true;
     m_inPageBegin = false;
-    m_docWidth = paperWidth();
-    m_docHeight = paperHeight();
+    m_docPaperWidth = m_paperWidth;
+    m_docPaperHeight = m_paperHeight;
     m_docMargins[0] = m_marginLeft;
     m_docMargins[1] = m_marginTop;
     m_docMargins[2] = m_marginRight;
@@ -251,12 +262,17 @@ void ReportDocument::newPage()
 
 void ReportDocument::beginPage()
 {
+    // The orientation may change between pages; the paper stays that of the document.
+    const bool landscape = m_orientation == ReportOrientation::Landscape;
+    m_docWidth = landscape ? m_docPaperHeight : m_docPaperWidth;
+    m_docHeight = landscape ? m_docPaperWidth : m_docPaperHeight;
     ReportPage p;
     p.width = m_docWidth;
     p.height = m_docHeight;
     m_pages.push_back(std::move(p));
     layoutHeaderFooter(page());
     m_y = m_bodyTop;
+    m_x = m_docMargins[0];
     if (!m_inPageBegin) {
         m_inPageBegin = true;
         Q_EMIT pageBegin();
@@ -403,6 +419,7 @@ void ReportDocument::paragraph(const QString &text)
                 ReportRegion::Body);
         m_y += lh;
     }
+    m_x = left;
 }
 
 void ReportDocument::setTableLineSetting(int which, int value)
@@ -416,6 +433,12 @@ int ReportDocument::tableLineSetting(int which) const
     return which >= 1 && which <= int(m_lineSettings.size())
                ? m_lineSettings[std::size_t(which - 1)]
                : 0;
+}
+
+void ReportDocument::setTableCellPadding(double horizontal, double vertical)
+{
+    m_cellPadX = std::max(0.0, horizontal);
+    m_cellPadY = std::max(0.0, vertical);
 }
 
 void ReportDocument::startTable()
@@ -572,14 +595,14 @@ void ReportDocument::layoutTable(const Table &table)
             cell.align = align.isValid() ? align.toInt() : ReportAlignLeftTop;
             const QVariant color = value(ReportTableSetting::BackColor, r, c);
             cell.color = color.isValid() ? color.toInt() : -1;
-            const double w = xs[c - 1 + cell.span] - xs[c - 1] - 2 * CellPadX;
+            const double w = xs[c - 1 + cell.span] - xs[c - 1] - 2 * m_cellPadX;
             cell.lines =
                 wrap(cell.font, value(ReportTableSetting::Text, r, c).toString(), std::max(w, 1.0));
             content = std::max(content, cell.lines.size() * lineHeight(cell.font));
             row.cells.push_back(cell);
             c += cell.span;
         }
-        row.height = content + 2 * CellPadY;
+        row.height = content + 2 * m_cellPadY;
         return row;
     };
 
@@ -634,14 +657,14 @@ void ReportDocument::layoutTable(const Table &table)
             }
         }
         for (const Cell &cell : row.cells) {
-            const double x = xs[cell.col - 1] + CellPadX;
-            const double w = xs[cell.col - 1 + cell.span] - xs[cell.col - 1] - 2 * CellPadX;
+            const double x = xs[cell.col - 1] + m_cellPadX;
+            const double w = xs[cell.col - 1 + cell.span] - xs[cell.col - 1] - 2 * m_cellPadX;
             const double lh = lineHeight(cell.font);
             const double textHeight = cell.lines.size() * lh;
-            double y = top + CellPadY;
+            double y = top + m_cellPadY;
             const int vertical = cell.align / 3;
             if (vertical == 1)
-                y = top + row.height - CellPadY - textHeight;
+                y = top + row.height - m_cellPadY - textHeight;
             else if (vertical == 2)
                 y = top + (row.height - textHeight) / 2;
             for (const QString &text : cell.lines) {
@@ -660,6 +683,7 @@ void ReportDocument::layoutTable(const Table &table)
         partHasRows = true;
     }
     closePart();
+    m_x = left;
 }
 
 // The last write covering a cell wins, so a later whole-table setting overrides an earlier
@@ -738,6 +762,87 @@ ReportTableRecord ReportDocument::recordOf(const Table &table, int number) const
         rec.cells.push_back(std::move(row));
     }
     return rec;
+}
+
+void ReportDocument::drawTextBox(const QString &text, const ReportRect &rect, bool border,
+                                 bool wrapText)
+{
+    if (!building())
+        return;
+    const int number = int(m_textBoxes.size()) + 1;
+    const ReportFont font = m_font;
+    const int align = m_textAlign;
+    const int angle = ((m_textAngle % 3600) + 3600) % 3600;
+    const int fill = m_fillOn ? m_fillColor : -1;
+    m_textBoxes.push_back(
+        {number, pageCount(), rect, text, align, font.pointSize, fill, border, wrapText, angle});
+    auto item = [&](ReportElement e) {
+        e.textBox = number;
+        page().elements.push_back(std::move(e));
+    };
+    if (fill >= 0) {
+        ReportElement e;
+        e.kind = ReportElementKind::Fill;
+        e.rect = rect;
+        e.color = fill;
+        item(std::move(e));
+    }
+
+    // A turned text is laid out in the box as it stands turned: a quarter turn swaps the
+    // lines' length and the box's height.
+    const bool quarter = angle == 900 || angle == 2700;
+    const double along = (quarter ? rect.height : rect.width) - 2 * CellPadX;
+    const double across = (quarter ? rect.width : rect.height) - 2 * CellPadY;
+    const QStringList lines = wrapText ? wrap(font, text, std::max(along, 1.0)) : hardLines(text);
+    const double lh = lineHeight(font);
+    const double textHeight = lines.size() * lh;
+    double offset = CellPadY; // from the box's top edge as the text reads
+    const int vertical = align / 3;
+    if (vertical == 1)
+        offset = CellPadY + across - textHeight;
+    else if (vertical == 2)
+        offset = CellPadY + (across - textHeight) / 2;
+    for (const QString &line : lines) {
+        if (!line.isEmpty()) {
+            const double w = m_measurer.textWidth(font, line);
+            const double start = horizontalStart(align, 0, along, w) + CellPadX;
+            ReportElement e;
+            e.kind = ReportElementKind::Text;
+            e.text = line;
+            e.font = font;
+            e.angle = angle;
+            switch (angle) {
+            case 900: // reads upwards from the bottom edge
+                e.rect = {rect.x + offset, rect.y + rect.height - start, w, lh};
+                break;
+            case 2700: // reads downwards from the top edge
+                e.rect = {rect.x + rect.width - offset, rect.y + start, w, lh};
+                break;
+            case 1800:
+                e.rect = {rect.x + rect.width - start, rect.y + rect.height - offset, w, lh};
+                break;
+            default:
+                e.angle = 0;
+                e.rect = {rect.x + start, rect.y + offset, w, lh};
+                break;
+            }
+            item(std::move(e));
+        }
+        offset += lh;
+    }
+    if (border) {
+        const double width = m_penWidth > 0 ? m_penWidth : RuleWidth;
+        const double x2 = rect.x + rect.width, y2 = rect.y + rect.height;
+        for (const ReportRect &r :
+             {ReportRect{rect.x, rect.y, rect.width, 0}, ReportRect{rect.x, y2, rect.width, 0},
+              ReportRect{rect.x, rect.y, 0, rect.height}, ReportRect{x2, rect.y, 0, rect.height}}) {
+            ReportElement e;
+            e.kind = ReportElementKind::Line;
+            e.rect = r;
+            e.lineWidth = width;
+            item(std::move(e));
+        }
+    }
 }
 
 void ReportDocument::drawPicture(const QByteArray &encodedImage, const ReportRect &rect)

@@ -87,6 +87,9 @@ struct ReportElement
     double lineWidth = 0; // Line: pen width in twips
     QByteArray imageData; // Image: an encoded picture (PNG, JPEG, BMP)
     QString symbology;    // Barcode: the symbology's name
+    int angle = 0;        // Text: turned by this many tenths of a degree, counter-clockwise
+                          // round the rect's corner (x, y), which is the text's top-left
+    int textBox = -1;     // Text, Line and Fill of a text box: the box's number, from 1
     int table = -1;       // Text and Fill of a table cell: the table's number in the document
     int tableRow = 0;     // counted from 1
     int tableColumn = 0;  // counted from 1
@@ -135,6 +138,21 @@ struct ReportTableRecord
     QString text(int row, int col) const { return cell(row, col).text; }
 };
 
+// A text box as it was drawn: where, its text, look and the page it stands on.
+struct ReportTextBoxRecord
+{
+    int number = 0; // in the document, from 1
+    int page = 0;   // from 1
+    ReportRect rect;
+    QString text;
+    int align = 0;
+    double fontSize = 0;
+    int fill = -1; // BGR, -1 none
+    bool border = false;
+    bool wrap = false;
+    int angle = 0; // tenths of a degree
+};
+
 // A paper size code: 0 the default paper (A4 unless the page set-up chose another), 1 Letter,
 // 5 Legal, 8 A3, 9 A4, 11 A5. Returns false (and leaves the paper) for any other code.
 bool reportPaperSize(int code, double *widthTwips, double *heightTwips);
@@ -151,7 +169,8 @@ public:
     explicit ReportDocument(const ReportTextMeasurer &measurer, QObject *parent = nullptr);
     ~ReportDocument() override;
 
-    // Page set-up; takes effect at the next startDoc.
+    // Page set-up; takes effect at the next startDoc. The orientation also at each new page,
+    // so one document may turn between pages.
     void setOrientation(ReportOrientation orientation) { m_orientation = orientation; }
     ReportOrientation orientation() const { return m_orientation; }
     // See reportPaperSize; an unknown code keeps the current paper.
@@ -170,6 +189,9 @@ public:
     // Paper measures of the current set-up, orientation applied.
     double paperWidth() const;
     double paperHeight() const;
+    // The measures of the page being built (before a document: those of the set-up).
+    double pageWidth() const;
+    double pageHeight() const;
 
     // Preview settings.
     void setZoom(int percent) { m_zoom = percent; }
@@ -194,6 +216,22 @@ public:
     ReportFont font() const { return m_font; }
     void setTextAlign(int code) { m_textAlign = code; }
     int textAlign() const { return m_textAlign; }
+    // Text of text boxes turned counter-clockwise, in tenths of a degree (0, 900, 1800, 2700).
+    void setTextAngle(int tenths) { m_textAngle = tenths; }
+    int textAngle() const { return m_textAngle; }
+    // The fill of text boxes: its BGR colour, and whether boxes are filled at all.
+    void setFillColor(int bgr) { m_fillColor = bgr; }
+    int fillColor() const { return m_fillColor; }
+    void setFillOn(bool on) { m_fillOn = on; }
+    bool fillOn() const { return m_fillOn; }
+
+    // The current drawing position in twips from the paper's corner: x is where the next
+    // text box is measured from by its caller, y the top of what follows. Paragraphs and
+    // tables start at the left margin and leave x there.
+    double currentX() const { return m_x; }
+    double currentY() const { return m_y; }
+    void setCurrentX(double twips) { m_x = twips; }
+    void setCurrentY(double twips) { m_y = twips; }
 
     // Document. startDoc discards the previous pages and begins page 1.
     void startDoc();
@@ -212,6 +250,9 @@ public:
     // until set again, across documents too; every table records them, none draws them.
     void setTableLineSetting(int which, int value);
     int tableLineSetting(int which) const;
+    // The inner space of table cells in twips, left/right and top/bottom (60 and 30 unless
+    // set); read when a table ends, it stays until set again.
+    void setTableCellPadding(double horizontal, double vertical);
     void startTable();
     // Lays out the open table at the current position, breaking pages between rows.
     void endTable();
@@ -228,6 +269,14 @@ public:
     // (an empty header adds no row). Without an open table the row is printed at once as a
     // table of its own.
     void addTableRow(const QString &format, const QString &headerText, const QString &bodyText);
+
+    // A text box at an absolute place on the current page, in the current font, alignment,
+    // angle and fill: with a border drawn round it when `border`, its text wrapped to its
+    // width when `wrap` (else one line a hard line break). The position does not move.
+    void drawTextBox(const QString &text, const ReportRect &rect, bool border = true,
+                     bool wrap = true);
+    // Every text box the last document drew, in order.
+    const std::vector<ReportTextBoxRecord> &textBoxes() const { return m_textBoxes; }
 
     // Drawable items on the current page, placed in twips from the paper's corner.
     void drawPicture(const QByteArray &encodedImage, const ReportRect &rect);
@@ -316,13 +365,22 @@ private:
     ReportFont m_headerFont;
     ReportFont m_font;
     int m_textAlign = ReportAlignLeftTop;
+    int m_textAngle = 0;
+    int m_fillColor = 0xFFFFFF;
+    bool m_fillOn = false;
+    double m_x = 0;
+    std::vector<ReportTextBoxRecord> m_textBoxes;
     int m_tableBorder = ReportBorderNone;
     int m_tableLine = 0;
     std::array<int, 3> m_lineSettings{};
+    double m_cellPadX = 60;
+    double m_cellPadY = 30;
 
     // Fixed for the document being built.
     double m_docWidth = 0;
     double m_docHeight = 0;
+    double m_docPaperWidth = 0; // portrait measures of the document's paper
+    double m_docPaperHeight = 0;
     double m_docMargins[4] = {0, 0, 0, 0};
 
     bool m_tableOpen = false;

@@ -2,6 +2,7 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/sylibclscompany.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,6 +24,20 @@ bool datedLists()
 }
 
 } // namespace
+
+ReportCompany CurrentReportCompany()
+{
+    if (!core::AppServices::exists() || !core::app().CurrentCompany)
+        return {};
+    const core::SyLibClsCompany &c = *core::app().CurrentCompany;
+    return {c.CompanyNaz,
+            c.CompanyUli,
+            c.CompanyDrz,
+            c.CompanyPtt,
+            c.CompanyMje,
+            c.CompanyOib,
+            core::app().settings.DcfgDrz};
+}
 
 QString MakeReportHeader(const QString &reportCode, const ReportCompany &company,
                          const QDateTime &now)

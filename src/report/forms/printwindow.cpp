@@ -8,7 +8,11 @@
 #include <core/engine/appservices.h>
 #include <core/engine/twips.h>
 
+#include <common/forms/formbuilder.h>
+
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -27,6 +31,7 @@ PrintWindow::PrintWindow(const common::WorkFormSpec &spec, const QString &report
                          QWidget *parent)
     : WorkForm(spec, parent)
     , m_reportCode(reportCode)
+    , m_generatingText(GeneratingText)
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     m_toolBar = new QToolBar(this);
@@ -115,6 +120,28 @@ bool PrintWindow::criteriaShown() const
     return m_panel && !m_panel->isHidden();
 }
 
+void PrintWindow::setCriterionUsable(QWidget *input, bool usable)
+{
+    input->setEnabled(usable);
+    QPalette p = input->palette();
+    p.setColor(QPalette::Base,
+               QApplication::palette().color(usable ? QPalette::Base : QPalette::Button));
+    input->setPalette(p);
+}
+
+void PrintWindow::paintCriteriaHeaders(const QStringList &names, int bgrColor)
+{
+    for (const QString &name : names) {
+        auto *header = findChild<QLabel *>(name);
+        if (!header)
+            continue;
+        QPalette p = header->palette();
+        p.setColor(QPalette::Window, common::colorFromBgr(bgrColor));
+        header->setPalette(p);
+        header->setAutoFillBackground(true);
+    }
+}
+
 void PrintWindow::setUpPage(const Margins &margins)
 {
     ReportDocument &doc = document();
@@ -146,10 +173,16 @@ void PrintWindow::onGenerationState(int state)
     if (state != ReportStateGenerating && state != ReportStateComplete)
         return;
     const bool generating = state == ReportStateGenerating;
-    document().setStatusText(generating ? GeneratingText : QString());
+    document().setStatusText(generating ? m_generatingText : QString());
     for (int i = 0; i < 5; ++i)
         m_buttons[i]->setEnabled(!generating);
-    m_buttons[5]->setEnabled(true);
+    m_buttons[5]->setEnabled(!(generating && m_helpDisabledWhileGenerating));
+}
+
+void PrintWindow::setGeneratingLook(const QString &text, bool helpDisabled)
+{
+    m_generatingText = text;
+    m_helpDisabledWhileGenerating = helpDisabled;
 }
 
 void PrintWindow::resizeEvent(QResizeEvent *event)

@@ -47,6 +47,12 @@ public:
     void showPreview();
     bool criteriaShown() const;
 
+    // A criterion's value input made usable or not: enabled on the window background, or
+    // disabled on the button face.
+    static void setCriterionUsable(QWidget *input, bool usable);
+    // Paints the criteria panel's column headers (labels by name) in a BGR colour.
+    void paintCriteriaHeaders(const QStringList &names, int bgrColor);
+
     // The page set-up every build starts with: portrait, the default paper, these margins,
     // text at 10 points, no header, the legal notice as the footer (printed at 8 points).
     void setUpPage(const Margins &margins);
@@ -56,6 +62,9 @@ protected:
     void attachCriteria(QWidget *panel, QPushButton *ok, QPushButton *cancel);
     // Builds the document again after a confirmed page set-up.
     virtual void rebuildDocument() = 0;
+    // The status text while a document is built, and whether the help button is disabled
+    // then too (list prints say so of a list and disable all six).
+    void setGeneratingLook(const QString &text, bool helpDisabled);
     // The first activation sets the preview's zoom: 100 % from a screen 1024 pixels wide,
     // else 75 %. A form that overrides it calls it first.
     void onActivate() override;
@@ -74,6 +83,8 @@ private:
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
     bool m_zoomSet = false;
+    QString m_generatingText;
+    bool m_helpDisabledWhileGenerating = false;
 };
 
 } // namespace zorvu::report

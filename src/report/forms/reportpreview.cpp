@@ -5,9 +5,12 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPageSetupDialog>
@@ -102,6 +105,32 @@ ReportPreview::ReportPreview(QWidget *parent)
     connect(&m_document, &ReportDocument::generationStateChanged, this,
             &ReportPreview::onStateChanged);
     connect(&m_document, &ReportDocument::statusTextChanged, m_status, &QLabel::setText);
+
+    m_line = new QFrame(this);
+    m_line->setObjectName(u"line_cursor"_s);
+    m_line->setFrameShape(QFrame::NoFrame);
+    m_line->setAutoFillBackground(true);
+    QPalette red = m_line->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    m_line->setPalette(red);
+    m_line->hide();
+    m_tag = u"REDLINEFALSE"_s;
+    // The pages are drawn on the preview's scroll area; its viewport sees the clicks.
+    for (QAbstractScrollArea *area : m_view->findChildren<QAbstractScrollArea *>())
+        area->viewport()->installEventFilter(this);
+}
+
+void ReportPreview::readingLinePress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int y)
+{
+    if (button == Qt::LeftButton && (modifiers & Qt::AltModifier) && m_tag != u"REDLINETRUE"_s) {
+        m_tag = u"REDLINETRUE"_s;
+        m_line->setGeometry(0, y - 1, width(), 2);
+        m_line->raise();
+        m_line->show();
+        return;
+    }
+    m_tag = u"REDLINEFALSE"_s;
+    m_line->hide();
 }
 
 ReportPreview::~ReportPreview()
@@ -126,6 +155,16 @@ void ReportPreview::onStateChanged(int state)
 
 bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
 {
+    // While a document is built the whole application passes through here too; the reading
+    // line waits for the finished pages.
+    if (event->type() == QEvent::MouseButtonPress && !m_document.isGenerating()) {
+        auto *viewport = qobject_cast<QWidget *>(watched);
+        if (viewport && m_view->isAncestorOf(viewport)) {
+            const auto *press = static_cast<QMouseEvent *>(event);
+            const QPoint at = viewport->mapTo(this, press->position().toPoint());
+            readingLinePress(press->button(), press->modifiers(), at.y());
+        }
+    }
     if (event->type() == QEvent::KeyPress && m_document.isGenerating() &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         m_document.abort();
@@ -197,9 +236,24 @@ bool ReportPreview::printDocument()
         return false;
     QPrintDialog dialog(&m_printer, this);
     dialog.setObjectName(u"vsp_printdialog"_s);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, m_document.pageCount());
+    m_printer.setPrintRange(QPrinter::AllPages);
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    if (m_printer.printRange() == QPrinter::PageRange)
+        return printPages(m_printer.fromPage(), m_printer.toPage());
     return paintReportDocument(m_document, m_printer);
+}
+
+bool ReportPreview::printPages(int fromPage, int toPage)
+{
+    if (m_document.isAborted() || m_document.isGenerating())
+        return false;
+    // The printer's own range would skip pages once more: the pages are chosen here.
+    m_printer.setPrintRange(QPrinter::AllPages);
+    m_printer.setFromTo(0, 0);
+    return paintReportDocument(m_document, m_printer, false, fromPage, toPage);
 }
 
 bool ReportPreview::printDocumentDirect()

@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QWidget>
 
+class QFrame;
 class QLabel;
 class QMenu;
 class QPrintPreviewWidget;
@@ -32,8 +33,11 @@ public:
     QToolBar *toolBar() const { return m_toolBar; }
     QPrinter &printer() { return m_printer; }
 
-    // The print dialog; when confirmed, prints the finished document. True when printed.
+    // The print dialog; when confirmed, prints the pages chosen in it (all, or a range) of
+    // the finished document. True when printed.
     bool printDocument();
+    // Prints pages fromPage to toPage (from 1; 0 the last) without a dialog.
+    bool printPages(int fromPage, int toPage);
     // Prints the finished document on the current printer without a dialog.
     bool printDocumentDirect();
     // The page set-up dialog; when confirmed, its paper becomes the document's default paper
@@ -52,6 +56,14 @@ public:
     QStringList progressTexts() const { return m_progressTexts; }
     QStringList zoomMenuTexts() const;
 
+    // The red reading line: an Alt+left click on the pages shows it across the preview at
+    // the clicked height; any later click hides it. The tag tells which: "REDLINETRUE" while
+    // it shows, else "REDLINEFALSE".
+    QFrame *readingLine() const { return m_line; }
+    QString tag() const { return m_tag; }
+    // What a mouse press at `y` (pixels of the preview) does to the reading line.
+    void readingLinePress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int y);
+
     QString currentPrinterName() const override;
     // The workstation's print options (sy_cont::StylePrintPreview).
     void applyPrintStyle(const common::sy_cont::PrintPreviewStyle &style) override;
@@ -69,6 +81,8 @@ private:
     QPrintPreviewWidget *m_view = nullptr;
     QLabel *m_status = nullptr;
     QMenu *m_zoomMenu = nullptr;
+    QFrame *m_line = nullptr;
+    QString m_tag;
     QStringList m_progressTexts;
     int m_zoomMode = 0;
     bool m_filtering = false;

@@ -16,6 +16,8 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::report {
@@ -72,13 +74,23 @@ void paintReportPage(QPainter &painter, const ReportPage &page)
                 painter.drawLine(QPointF(e.rect.x, e.rect.y),
                                  QPointF(e.rect.x + e.rect.width, e.rect.y + e.rect.height));
                 break;
-            case ReportElementKind::Text:
+            case ReportElementKind::Text: {
+                constexpr auto flags =
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
                 painter.setPen(Qt::black);
                 painter.setFont(reportQFont(e.font));
-                painter.drawText(
-                    rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine,
-                    e.text);
+                if (e.angle == 0) {
+                    painter.drawText(rect, flags, e.text);
+                    break;
+                }
+                // A turned text turns round its top-left corner.
+                painter.save();
+                painter.translate(e.rect.x, e.rect.y);
+                painter.rotate(-e.angle / 10.0);
+                painter.drawText(QRectF(0, 0, e.rect.width, e.rect.height), flags, e.text);
+                painter.restore();
                 break;
+            }
             case ReportElementKind::Image: {
                 QImage image;
                 if (image.loadFromData(e.imageData))
@@ -99,22 +111,45 @@ void paintReportPage(QPainter &painter, const ReportPage &page)
     painter.restore();
 }
 
-bool paintReportDocument(const ReportDocument &document, QPrinter &printer, bool partial)
+bool paintReportDocument(const ReportDocument &document, QPrinter &printer, bool partial,
+                         int fromPage, int toPage)
 {
-    if (document.pageCount() == 0 || (!partial && !finished(document)))
+    if (document.pageCount() == 0 || (!partial && !finished(document)) ||
+        fromPage > document.pageCount())
         return false;
     const auto &pages = document.pages();
+    const std::size_t first = std::size_t(std::clamp(fromPage, 1, document.pageCount()) - 1);
+    const std::size_t last =
+        std::size_t(toPage <= 0 ? document.pageCount() : std::min(toPage, document.pageCount()));
+    if (first >= last)
+        return false;
     printer.setFullPage(true);
-    printer.setPageLayout(layoutOf(pages.front()));
+    printer.setPageLayout(layoutOf(pages[first]));
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     const double scale = printer.resolution() / TwipsPerInch;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0 && !printer.newPage())
-            return false;
+    // A PDF file takes each page's own orientation; a printer and the preview keep the first
+    // page's paper, on which a page of the other orientation is drawn turned.
+    const bool pageLayouts = printer.outputFormat() == QPrinter::PdfFormat;
+    bool paperLandscape = pages[first].width > pages[first].height;
+    const double paperWidth = std::min(pages[first].width, pages[first].height);
+    const double paperHeight = std::max(pages[first].width, pages[first].height);
+    for (std::size_t i = first; i < last; ++i) {
+        const bool landscape = pages[i].width > pages[i].height;
+        if (i > first) {
+            if (pageLayouts && printer.setPageLayout(layoutOf(pages[i])))
+                paperLandscape = landscape;
+            if (!printer.newPage())
+                return false;
+        }
         painter.save();
         painter.scale(scale, scale);
+        if (landscape != paperLandscape) {
+            // A quarter turn clockwise: the page's top runs down the paper's right edge.
+            painter.translate(paperLandscape ? paperHeight : paperWidth, 0);
+            painter.rotate(90);
+        }
         paintReportPage(painter, pages[i]);
         painter.restore();
     }

@@ -1,9 +1,13 @@
 #include "travelentries.h"
 
+#include "locc_e_lv0.h"
+#include "locc_i_olv.h"
 #include "pn_e_pn0.h"
 #include "pn_e_pn1.h"
+#include "pn_e_ppd0.h"
 #include "pn_i_pn_obr.h"
 #include "pn_u_chk.h"
+#include "travelreportwindow.h"
 
 #include <core/engine/entryregistry.h>
 #include <core/engine/recordset.h>
@@ -37,8 +41,15 @@ void installTravelEntries()
     editorEntry(u"Isprava_Edit"_s, &pn_e_pn1::Isprava_Edit);
     editorEntry(u"Isprava_ShiftEdit"_s, &pn_e_pn1::Isprava_ShiftEdit);
     installOrderPrintEntries();
+    installTravelReportEntries();
     entries.registerEntry(u"pn_e_pn0.Form_Init"_s,
                           [](const QVariantList &) { pn_e_pn0::Form_Init(); });
+    entries.registerEntry(u"pn_e_ppd0.Form_Init"_s,
+                          [](const QVariantList &) { pn_e_ppd0::Form_Init(); });
+    entries.registerEntry(u"locc_e_lv0.Form_Init"_s,
+                          [](const QVariantList &) { locc_e_lv0::Form_Init(); });
+    entries.registerEntry(u"locc_i_olv.Form_Init"_s,
+                          [](const QVariantList &) { locc_i_olv::Form_Init(); });
     entries.registerEntry(u"pn_u_chk.Form_Init"_s,
                           [](const QVariantList &) { pn_u_chk::Form_Init(); });
 }

@@ -1,0 +1,309 @@
+#include "systemoptions.h"
+
+#include "optionpages.h"
+
+#include <core/engine/companyopening.h>
+#include <core/engine/money.h>
+#include <core/engine/recordset.h>
+#include <core/engine/sylibclsdatabase.h>
+#include <core/engine/transactionguard.h>
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::admin {
+
+namespace {
+
+constexpr int kExclamation = 48;
+constexpr int kInformation = 64;
+constexpr int kCountryCroatia = 1;
+constexpr int kCountryBosnia = 2;
+constexpr int kFirstNewChartYear = 2017;
+
+// The keys in the order the editor writes them.
+const QStringList &scfgKeyOrder()
+{
+    static const QStringList keys = {
+        u"FINFKP"_s,           u"ISPSORTDESC"_s,      u"TRGEANONDOC"_s,       u"TRGKATONDOC"_s,
+        u"TRGTXTONDOC"_s,      u"TRGLOKONDOC"_s,      u"TRGTEZONDOC"_s,       u"TRGPAKONDOC"_s,
+        u"TRGKOMONDOC"_s,      u"TRGKOLONDOC"_s,      u"TRGPROSNC"_s,         u"TRGAONV"_s,
+        u"TRGUZDOKTIME"_s,     u"TRGPROGDEFLABEL"_s,  u"FIS_CIS_SAVEXML"_s,   u"POS_KEUB"_s,
+        u"POS_NEWDAY"_s,       u"POS_NAPGOT"_s,       u"POS_NAPKAR"_s,        u"POS_NAPCEK"_s,
+        u"POS_NAPVIR"_s,       u"POS_NAPOST"_s,       u"POS_ZAKBEZSUMART"_s,  u"POS_NAPOJNICA"_s,
+        u"POS_TRUVELIN"_s,     u"POS_TRUVELINPATH"_s, u"NZPBARCODE"_s,        u"NZPBARCODESIRINA"_s,
+        u"NZPBARCODEVISINA"_s, u"ODOPUDZ"_s,          u"ODUBPRJ"_s,           u"ODUPPRJ"_s,
+        u"ODTRVD"_s,           u"TRGADDARTGRU"_s,     u"TRANSMOD"_s,          u"VORAKDIMG"_s,
+        u"VORAKDREG"_s,        u"PERIODINDEURO"_s,    u"DATUMINDEURO"_s,      u"FIXTECAJEURO"_s,
+        u"CHECKTABLEEXIST"_s,  u"FINURNL"_s,          u"TRGMAXLENSIFART"_s,   u"FINFKON16"_s,
+        u"ODDJESORT"_s,        u"ODNAKNON"_s,         u"TRGDOBNAR"_s,         u"TRGPESTICIDI"_s,
+        u"TRGLOT"_s,           u"TRGOTPAD"_s,         u"PARTISPDUGNARAC"_s,   u"PARTSHOWNEAKT"_s,
+        u"DARTSHOWNEAKT"_s,    u"DARTEDEKRTXT"_s,     u"DARTSHOWDCIJ"_s,      u"ODJONNIRNP"_s,
+        u"ODPPDJOPPD"_s,       u"TRGARTCURDIRPIC"_s,  u"FINPDVPREOIBPDVK"_s,  u"FINPDVPPOM"_s,
+        u"FINKPIRACONOPIS"_s,  u"FINIRAFINKPR"_s,     u"TRGPROFINKPR"_s,      u"TRGBACKCOLORCSP2"_s,
+        u"TRGPOSOUVK"_s,       u"PNOSTTUZINO"_s,      u"TRGNEGRUC"_s,         u"GRAMNUVIS"_s,
+        u"EDOKMNUVIS"_s,       u"TRGVREZCIJ"_s,       u"TRGVNARCIJ"_s,        u"TRGPROCIJSLOART"_s,
+        u"SYSLOG"_s,           u"FINAKPII"_s,         u"PDVDATUMKNJIZENJA"_s,
+    };
+    return keys;
+}
+
+// DCFG columns written from memory although no control edits them.
+const QStringList &dcfgColumnsWithoutControl()
+{
+    static const QStringList columns = {u"DCFG_TRG_MAL_DEFJED"_s, u"DCFG_TRG_MAT_MNUVIS"_s,
+                                        u"DCFG_TRG_PAR_SN"_s, u"DCFG_OD_ERV"_s, u"DCFG_FIS_FIS"_s};
+    return columns;
+}
+
+const core::SettingInfo *settingOf(const QString &name)
+{
+    static const QHash<QString, const core::SettingInfo *> byName = [] {
+        QHash<QString, const core::SettingInfo *> map;
+        for (const auto &info : core::CompanySettings::catalogue())
+            map.insert(info.name, &info);
+        return map;
+    }();
+    return byName.value(name);
+}
+
+// The setting behind a key or column; of two settings on one column the last counts.
+QString settingNameOf(core::SettingStore store, const QString &source)
+{
+    QString name;
+    for (const auto &info : core::CompanySettings::catalogue())
+        if (info.store == store && info.source.compare(source, Qt::CaseInsensitive) == 0)
+            name = info.name;
+    return name;
+}
+
+QString scfgText(const core::CompanySettings &settings, const QString &key)
+{
+    if (key == u"PERIODINDEURO"_s)
+        return QString::number(settings.EuroChangeoverMode);
+    if (key == u"DATUMINDEURO"_s)
+        return settings.EuroChangeoverDate.trimmed();
+    if (key == u"FIXTECAJEURO"_s) {
+        const core::Decimal scaled =
+            (settings.EuroConversionRate * core::Decimal::fromInt(100000)).rounded(0);
+        return scaled.toString();
+    }
+    const QString name = settingNameOf(core::SettingStore::Scfg, key);
+    const core::SettingInfo *info = settingOf(name);
+    const QVariant value = settings.get(name);
+    if (info && info->type == core::SettingType::Text)
+        return value.toString();
+    return QString::number(value.toLongLong());
+}
+
+QVariant boundValue(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<core::Money>())
+        return value.value<core::Money>().toDecimal().toString();
+    return value;
+}
+
+core::Failure unsaved(const QString &detail)
+{
+    return core::Failure{u"Postavke nisu spremljene."_s, detail, 0, kExclamation};
+}
+
+core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString &value)
+{
+    QSqlQuery read(conn);
+    read.prepare(u"SELECT SCFG_VALUE FROM SCFG WHERE SCFG_SIFRA = ?"_s);
+    read.addBindValue(key);
+    if (!read.exec())
+        return unsaved(u"SCFG "_s + key + u": "_s + read.lastError().text());
+    bool found = false;
+    bool equal = true;
+    while (read.next()) {
+        found = true;
+        equal = equal && read.value(0).toString() == value;
+    }
+    if (found && equal)
+        return core::Status::success();
+    QSqlQuery write(conn);
+    if (found) {
+        write.prepare(u"UPDATE SCFG SET SCFG_VALUE = ? WHERE SCFG_SIFRA = ?"_s);
+        write.addBindValue(value);
+        write.addBindValue(key);
+    } else {
+        write.prepare(u"INSERT INTO SCFG (SCFG_SIFRA, SCFG_VALUE) VALUES (?, ?)"_s);
+        write.addBindValue(key.toUpper());
+        write.addBindValue(value);
+    }
+    if (!write.exec())
+        return unsaved(u"SCFG "_s + key + u": "_s + write.lastError().text());
+    return core::Status::success();
+}
+
+core::Status ensureWideRow(core::SyLibClsDataBase &db)
+{
+    QSqlQuery count(db.Connection());
+    if (!count.exec(u"SELECT COUNT(*) FROM DCFG"_s) || !count.next())
+        return unsaved(u"DCFG: "_s + count.lastError().text());
+    if (count.value(0).toLongLong() > 0)
+        return core::Status::success();
+    // A new row starts from the empty value of every column.
+    core::Recordset row;
+    if (!row.open(db, u"SELECT * FROM DCFG"_s, {}, core::LockType::Optimistic) || !row.addNew() ||
+        !row.update())
+        return unsaved(u"DCFG: "_s + row.lastError().description);
+    return core::Status::success();
+}
+
+} // namespace
+
+QStringList systemOptionCountries()
+{
+    return {u"Hrvatska"_s, u"Bosna i Hercegovina"_s, u"Kosovo"_s, u"Danska"_s, u"Švedska"_s,
+            u"Njemačka"_s};
+}
+
+int countryPosition(int storedCountry)
+{
+    return storedCountry >= 2 && storedCountry <= 6 ? storedCountry - 1 : 0;
+}
+
+QString currencyOfCountry(int country)
+{
+    switch (country) {
+    case kCountryBosnia:
+        return u"KM"_s;
+    case 4:
+        return u"DKK"_s;
+    case 5:
+        return u"SEK"_s;
+    default:
+        return u"EUR"_s;
+    }
+}
+
+int newChartYear(int businessYear)
+{
+    return businessYear <= kFirstNewChartYear ? kFirstNewChartYear : businessYear;
+}
+
+core::Validation checkSystemOptions(const SystemOptionsCheck &check)
+{
+    const QString br = u"\r\n"_s;
+    if (check.packaging && check.pieces)
+        return core::FieldProblem{
+            u"chkb_trg_pakiranje"_s,
+            u"Program ne dozvoljava istovremeno vođenje dodatnih podataka za PAKIRANJA I KOMADE."_s +
+                br + u"Isključite jednu ili obje opcije!"_s + br,
+            kInformation};
+    if (check.country == kCountryBosnia && check.posKind == 2)
+        return core::FieldProblem{
+            u"cbox_pos_pos"_s,
+            u"Općenito->Država = Bosna i Hercegovina, Robno->Pos->Vrsta blagajne može biti 0 ili 1"_s,
+            kExclamation};
+    if (check.country == kCountryCroatia || check.country == 0) {
+        if (check.posKind == 2 && check.posNumbering != 1)
+            return core::FieldProblem{
+                u"cbox_pos_blr"_s,
+                u"Općenito->Država = Hrvatska, Robno->Pos->Vrsta blagajne = 2, Robno->Pos->Redni brojevi računa mara biti izabrano 1-na nivou godine"_s,
+                kExclamation};
+        if (check.posKind != 0 && check.posKind != 2)
+            return core::FieldProblem{
+                u"cbox_pos_pos"_s,
+                u"Općenito->Država = Hrvatska, Robno->Pos->Vrsta blagajne može biti 0 ili 2"_s,
+                kExclamation};
+    }
+    if (check.newChart && check.newChartYear < kFirstNewChartYear)
+        return core::FieldProblem{
+            u"tdbn_scfg_sifra_finfkon16"_s,
+            u"Financijsko = Godina od koje se primjenjuje novi kontni plan može biti 2017 ili veća."_s,
+            kExclamation};
+    return std::nullopt;
+}
+
+void applyFiscalMode(core::CompanySettings &settings)
+{
+    const bool fiscal = settings.DcfgFisFis == 1 || settings.DcfgFisFis == 2;
+    if (settings.DcfgPosPos == 1 && fiscal)
+        settings.DcfgFisFis = 0;
+    else if (settings.DcfgPosPos == 2 && !fiscal)
+        settings.DcfgFisFis = 1;
+    else if (settings.DcfgPosPos == 0 && fiscal)
+        settings.DcfgPosPos = 2;
+}
+
+QList<QPair<QString, QString>> systemScfgValues(const core::CompanySettings &settings)
+{
+    QList<QPair<QString, QString>> values;
+    for (const QString &key : scfgKeyOrder())
+        values.append({key, scfgText(settings, key)});
+    return values;
+}
+
+QList<QPair<QString, QVariant>> systemDcfgValues(const core::CompanySettings &settings)
+{
+    // Column -> setting; DCFG_KPI_BRBI is shown twice and written from the later (KPI) box.
+    QStringList columns;
+    QHash<QString, QString> settingOfColumn;
+    const auto addColumn = [&](const QString &column, const QString &setting) {
+        if (!settingOfColumn.contains(column))
+            columns.append(column);
+        settingOfColumn.insert(column, setting);
+    };
+    for (const OptionControl &control : systemOptionControls()) {
+        const core::SettingInfo *info = settingOf(control.setting);
+        if (info && info->store == core::SettingStore::Dcfg)
+            addColumn(info->source, info->name);
+    }
+    for (const QString &column : dcfgColumnsWithoutControl())
+        addColumn(column, settingNameOf(core::SettingStore::Dcfg, column));
+    QList<QPair<QString, QVariant>> values;
+    for (const QString &column : columns)
+        values.append({column, settings.get(settingOfColumn.value(column))});
+    return values;
+}
+
+core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySettings &settings)
+{
+    QSqlDatabase &conn = db.Connection();
+    core::TransactionGuard transaction(conn);
+    if (!transaction.isActive())
+        return unsaved(u"no transaction: "_s + conn.lastError().text());
+    for (const auto &[key, value] : systemScfgValues(settings))
+        if (core::Status written = writeScfgKey(conn, key, value); !written)
+            return written;
+    if (core::Status row = ensureWideRow(db); !row)
+        return row;
+    const auto values = systemDcfgValues(settings);
+    QStringList assignments;
+    for (const auto &entry : values)
+        assignments.append(entry.first + u" = ?"_s);
+    QSqlQuery update(conn);
+    update.prepare(u"UPDATE DCFG SET "_s + assignments.join(u", "_s));
+    for (const auto &entry : values)
+        update.addBindValue(boundValue(entry.second));
+    if (!update.exec())
+        return unsaved(u"DCFG: "_s + update.lastError().text());
+    if (!transaction.commit())
+        return unsaved(u"commit: "_s + conn.lastError().text());
+    return core::Status::success();
+}
+
+core::Status openSeparateDatabase(bool ticked, int storedSetting, core::SyLibClsDataBase &derived,
+                                  const core::SyLibClsDataBase &company, const QString &suffix,
+                                  const QString &firstLine)
+{
+    if (!ticked || storedSetting != 0)
+        return core::Status::success();
+    core::configureDerivedDatabase(derived, company, suffix);
+    QString providerError;
+    if (core::openDatabase(derived, &providerError))
+        return core::Status::success();
+    return core::Failure{
+        core::databaseFailureText(firstLine, derived,
+                                  core::databaseFailureCause(derived, providerError)),
+        providerError, 0, kExclamation};
+}
+
+} // namespace zorvu::admin

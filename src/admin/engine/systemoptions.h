@@ -1,0 +1,67 @@
+#pragma once
+
+#include <core/engine/companysettings.h>
+#include <core/engine/fieldproblem.h>
+#include <core/engine/result.h>
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+namespace zorvu::core {
+class SyLibClsDataBase;
+}
+
+namespace zorvu::admin {
+
+// The countries of the system options, in list order; the stored DcfgDrz is the position
+// plus one. Any stored value other than 2 to 6 shows (and saves) as the first.
+QStringList systemOptionCountries();
+int countryPosition(int storedCountry);
+// The currency a chosen country proposes: "KM", "DKK", "SEK", else "EUR".
+QString currencyOfCountry(int country);
+// The year the new chart of accounts proposes when its box is ticked: 2017 up to that
+// business year, else the business year.
+int newChartYear(int businessYear);
+
+// What the save checks before anything changes: the chosen country (its DcfgDrz, 0 when
+// none is chosen), the cash-desk kind and receipt numbering (-1 when none is chosen), the
+// packaging and pieces boxes, and the new chart of accounts.
+struct SystemOptionsCheck
+{
+    int country = 1;
+    int posKind = 0;
+    int posNumbering = 0;
+    bool packaging = false;
+    bool pieces = false;
+    bool newChart = false;
+    int newChartYear = 0;
+};
+// The first failing check with its message and the control to focus; nothing when the
+// options may be saved.
+core::Validation checkSystemOptions(const SystemOptionsCheck &check);
+
+// The fiscal mode follows the cash-desk kind just chosen: a non-fiscal BiH kind clears a
+// fiscal mode, the Croatian kind sets one, and the non-fiscal kind under a fiscal mode
+// becomes the Croatian kind.
+void applyFiscalMode(core::CompanySettings &settings);
+
+// The SCFG keys the editor writes, in the order written, with their texts.
+QList<QPair<QString, QString>> systemScfgValues(const core::CompanySettings &settings);
+// The DCFG columns the editor writes, each once, with their values.
+QList<QPair<QString, QVariant>> systemDcfgValues(const core::CompanySettings &settings);
+
+// Writes the SCFG keys (a missing key is added in upper case; an unchanged one is left as it
+// is) and the DCFG row (added when the table has none) in one transaction. On failure
+// nothing is written ("Postavke nisu spremljene.", the database's text in the detail).
+core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySettings &settings);
+
+// The separate images ("DIMG") or digital-register ("DREG") database when its box is newly
+// ticked: set up from the company database and opened. Already on, unticked, or opened:
+// success. Otherwise the failure names the database (`firstLine`) and why it did not open.
+core::Status openSeparateDatabase(bool ticked, int storedSetting, core::SyLibClsDataBase &derived,
+                                  const core::SyLibClsDataBase &company, const QString &suffix,
+                                  const QString &firstLine);
+
+} // namespace zorvu::admin

@@ -1,0 +1,85 @@
+#include "filecopy.h"
+
+#include <core/engine/inifile.h>
+#include <core/engine/workstationoptions.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::common {
+
+namespace {
+
+const QString Section = u"OPTIONS"_s;
+const QString Key = u"CopyFilePath"_s;
+
+bool endsWithSeparator(const QString &folder)
+{
+    return folder.endsWith(u'/') || folder.endsWith(u'\\');
+}
+
+core::Failure copyFailure(const QString &detail, int style = 48)
+{
+    return core::Failure{CopyFailed, detail, 0, style};
+}
+
+} // namespace
+
+QString rememberedCopyFolder(const QString &programFolder)
+{
+    const QString folder =
+        core::sy_util::ReadIniValue(Section, Key, core::optionsFilePath(programFolder)).trimmed();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return {};
+    return folderWithSeparator(folder);
+}
+
+core::Status rememberCopyFolder(const QString &folder, const QString &programFolder)
+{
+    return core::sy_util::WriteIniValue(Section, Key, folder, core::optionsFilePath(programFolder));
+}
+
+QString folderWithSeparator(const QString &folder)
+{
+    return endsWithSeparator(folder) ? folder : folder + QDir::separator();
+}
+
+core::Status copyFileReplacing(const QString &source, const QString &target,
+                               const QString &targetFileName,
+                               const std::function<void()> &beforeRename)
+{
+    if (!QFileInfo(source).isFile())
+        return core::Failure{CopySourceMissing, source, 0, 48};
+    if (target.trimmed() == targetFileName.trimmed() || QFileInfo(target).fileName().isEmpty())
+        return core::Failure{CopyTargetWithoutFolder, target, 0, 48};
+    const QFileInfo info(target);
+    if (!info.absoluteDir().exists())
+        return copyFailure(u"Odredišna mapa ne postoji: "_s + info.absolutePath());
+
+    // The save file writes beside the target and renames over it only once every byte is
+    // down, so a failed copy keeps an old target as it was.
+    QSaveFile output(info.absoluteFilePath());
+    if (!output.open(QIODevice::WriteOnly))
+        return copyFailure(output.fileName() + u": "_s + output.errorString());
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        return copyFailure(source + u": "_s + input.errorString());
+    while (!input.atEnd()) {
+        const QByteArray block = input.read(1 << 16);
+        if (block.isEmpty() && input.error() != QFileDevice::NoError)
+            return copyFailure(source + u": "_s + input.errorString());
+        if (output.write(block) != block.size())
+            return copyFailure(output.fileName() + u": "_s + output.errorString());
+    }
+    if (beforeRename)
+        beforeRename();
+    if (!output.commit())
+        return copyFailure(output.fileName() + u": "_s + output.errorString());
+    return {};
+}
+
+} // namespace zorvu::common
