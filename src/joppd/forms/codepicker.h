@@ -10,4 +10,7 @@ namespace zorvu::joppd {
 // `open`; Enter in a filled input moves on as usual.
 void attachCodePicker(QLineEdit *input, std::function<void()> open);
 
+// As above, with `isBlank` deciding when Enter opens the picker instead of the empty text.
+void attachCodePicker(QLineEdit *input, std::function<void()> open, std::function<bool()> isBlank);
+
 } // namespace zorvu::joppd

@@ -20,8 +20,6 @@
 #include <core/engine/appservices.h>
 #include <core/engine/twips.h>
 
-#include <QKeyEvent>
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -172,38 +170,6 @@ common::FormLayout rowLayout(int year, bool newRow)
     return l;
 }
 
-// The person code opens its picker on F4, and on Enter while it is 0 or empty.
-class PersonPickerKeys : public QObject
-{
-public:
-    PersonPickerKeys(common::NumberInput *input, std::function<void()> open)
-        : QObject(input)
-        , m_input(input)
-        , m_open(std::move(open))
-    {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched != m_input || event->type() != QEvent::KeyPress)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        const bool zero = m_input->value().value_or(core::Decimal()).isZero();
-        const bool open = modifiers == Qt::NoModifier &&
-                          (key->key() == Qt::Key_F4 ||
-                           ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && zero));
-        if (!open)
-            return false;
-        m_open();
-        return true;
-    }
-
-private:
-    common::NumberInput *m_input;
-    std::function<void()> m_open;
-};
-
 const QString CodeLists[][2] = {
     {u"OPCPRE"_s, u"ODTOPC"_s},    {u"OPCRAD"_s, u"ODTOPC"_s},   {u"OZNSPO"_s, u"JOPPDTSPO"_s},
     {u"OZNPOD"_s, u"JOPPDTPOD"_s}, {u"OZNP71"_s, u"JOPPDT71"_s}, {u"OZNP72"_s, u"JOPPDT72"_s},
@@ -272,8 +238,9 @@ joppd_e_obr1_strb2::joppd_e_obr1_strb2(core::Recordset &forms, core::Recordset &
             focusControl(person);
         openPicker(person, u"DZAP"_s);
     };
-    masterdata::addDropDownButton(person, openPerson);
-    person->installEventFilter(new PersonPickerKeys(person, openPerson));
+    // Enter opens the person picker while the code is 0 as well as when it is empty.
+    attachCodePicker(person, openPerson,
+                     [person] { return person->value().value_or(core::Decimal()).isZero(); });
     connect(person, &QLineEdit::textChanged, this, [this] { personChanged(); });
     for (const char16_t *source :
          {u"JOPPDPOBR_PRIMITAK", u"JOPPDPOBR_IZDATAK", u"JOPPDPOBR_IZDATAKUDMIO"})

@@ -3,6 +3,7 @@
 #include "filterstrip.h"
 #include "locc_e_lv1.h"
 #include "locc_e_lv9.h"
+#include "registerdelete.h"
 
 #include <travel/engine/locco.h>
 #include <travel/engine/orderregister.h>
@@ -23,7 +24,6 @@
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclsmsg.h>
-#include <core/engine/transactionguard.h>
 #include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
@@ -31,10 +31,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QSqlError>
 #include <QTableView>
-
-#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -42,7 +39,6 @@ namespace zorvu::travel {
 
 namespace {
 
-constexpr int StyleQuestionInfo = 68;
 const QString Module = u"locc_e_lv0"_s;
 
 QList<common::DataGridColumn> driveColumns()
@@ -318,38 +314,8 @@ void locc_e_lv0::Stavka_Del()
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
     if (!db)
         return;
-    std::optional<core::TransactionGuard> guard;
-    if (core::app().settings.ScfgTransmod == 1) {
-        QSqlDatabase connection = db->Connection();
-        guard.emplace(connection);
-    }
-    const QColor previous = grid()->highlightRowColor();
-    grid()->setHighlightRowColor(QColor(255, 0, 0));
-    const int answer =
-        core::app().MessageService->MsgBox(u"Jeste li sigurni da želite obrisati locco vožnju?"_s,
-                                           StyleQuestionInfo, core::programTitle());
-    grid()->setHighlightRowColor(previous);
-    bool failed = false;
-    if (answer == core::ResultYes) {
-        if (!list().deleteRecord()) {
-            common::reportRecordsetFailure(list().lastError(), u"Brisanje nije uspjelo!"_s,
-                                           u"Obrisi"_s, Module);
-            failed = true;
-        } else if (list().isEOF() && list().recordCount() > 0) {
-            list().moveLast();
-        }
-    }
-    if (guard && guard->isActive()) {
-        if (failed)
-            guard->rollback();
-        else if (!guard->commit()) {
-            common::reportFailure(
-                core::Failure{u"Brisanje nije uspjelo!"_s, db->Connection().lastError().text()},
-                u"Obrisi"_s, Module);
-            failed = true;
-        }
-    }
-    if (failed)
+    if (!confirmAndDeleteRow(*db, list(), *grid(),
+                             u"Jeste li sigurni da želite obrisati locco vožnju?"_s, Module))
         requeryKeepingRow();
     finishAction();
 }

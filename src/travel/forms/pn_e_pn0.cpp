@@ -2,6 +2,7 @@
 
 #include "pn_e_pn9.h"
 #include "pn_r_pn.h"
+#include "registerdelete.h"
 
 #include <travel/engine/orderlookups.h>
 #include <travel/engine/orderrecord.h>
@@ -26,7 +27,6 @@
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclsmsg.h>
-#include <core/engine/transactionguard.h>
 #include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
@@ -39,7 +39,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlDatabase>
 #include <QTableView>
 
 #include <optional>
@@ -530,39 +529,8 @@ void pn_e_pn0::Isprava_Del()
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
     if (!db)
         return;
-    std::optional<core::TransactionGuard> guard;
-    if (core::app().settings.ScfgTransmod == 1) {
-        QSqlDatabase connection = db->Connection();
-        guard.emplace(connection);
-    }
-    const QColor previous = grid()->highlightRowColor();
-    grid()->setHighlightRowColor(QColor(255, 0, 0));
-    const int answer =
-        core::app().MessageService->MsgBox(u"Jeste li sigurni da želite obrisati putni nalog?"_s,
-                                           StyleQuestionInfo, core::programTitle());
-    grid()->setHighlightRowColor(previous);
-    bool failed = false;
-    if (answer == core::ResultYes) {
-        if (!list().deleteRecord()) {
-            common::reportRecordsetFailure(list().lastError(), u"Brisanje nije uspjelo!"_s,
-                                           u"Obrisi"_s, Module);
-            failed = true;
-        } else if (list().isEOF() && list().recordCount() > 0) {
-            list().moveLast();
-        }
-    }
-    // A transaction that could not begin is no transaction: the delete stands on its own.
-    if (guard && guard->isActive()) {
-        if (failed)
-            guard->rollback();
-        else if (!guard->commit()) {
-            common::reportFailure(
-                core::Failure{u"Brisanje nije uspjelo!"_s, db->Connection().lastError().text()},
-                u"Obrisi"_s, Module);
-            failed = true;
-        }
-    }
-    if (failed)
+    if (!confirmAndDeleteRow(*db, list(), *grid(),
+                             u"Jeste li sigurni da želite obrisati putni nalog?"_s, Module))
         RequeryList();
     finishAction();
 }
