@@ -44,11 +44,23 @@ export ZORVU_TEST_PG_REQUIRED=1
 export QT_QPA_PLATFORM=offscreen
 
 labels=(-LE fuzz-long)
+parallel=(-j "$(nproc)")
 for arg in "$@"; do
     case "$arg" in
         -L | -LE | --label-regex | --label-exclude | --label-regex=* | --label-exclude=*) labels=() ;;
+        -j | -j* | --parallel | --parallel=*) parallel=() ;;
     esac
 done
 
 cd "$build_dir"
-ctest --output-on-failure -j "$(nproc)" --timeout 300 "${labels[@]}" "$@"
+log="$pg_dir/ctest.log"
+status=0
+ctest --output-on-failure "${parallel[@]}" --timeout 300 "${labels[@]}" "$@" | tee "$log" \
+    || status=$?
+
+# The slowest tests, from ctest's own lines ("  12/1800 Test  #34: name ....   Passed    3.21 sec").
+echo
+echo "Slowest tests:"
+sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$log" \
+    | sort -rn | head -n 10 | awk '{ printf "%8.2f s  %s\n", $1, $2 }'
+exit "$status"
