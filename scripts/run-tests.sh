@@ -43,7 +43,8 @@ export ZORVU_TEST_PG_PASSWORD=
 export ZORVU_TEST_PG_REQUIRED=1
 export QT_QPA_PLATFORM=offscreen
 
-labels=(-LE fuzz-long)
+# The form gallery draws pictures and checks nothing of its own: `make gallery` runs it.
+labels=(-LE 'fuzz-long|gallery')
 parallel=(-j "$(nproc)")
 for arg in "$@"; do
     case "$arg" in

@@ -252,13 +252,7 @@ void mp_e_user1::buildSignatureTab()
     signature->setAcceptRichText(true);
 }
 
-void mp_e_user1::resizeEvent(QResizeEvent *event)
-{
-    WorkForm::resizeEvent(event);
-    layOutTabs();
-}
-
-void mp_e_user1::layOutTabs()
+void mp_e_user1::layOutFrames()
 {
     if (!m_moduleGrid)
         return;
@@ -367,7 +361,6 @@ void mp_e_user1::onActivate()
             break;
         }
     }
-    layOutTabs();
 }
 
 void mp_e_user1::show(const UserInput &user)

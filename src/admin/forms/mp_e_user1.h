@@ -57,7 +57,7 @@ public:
 protected:
     void onOk() override { Pohrani(); }
     void onActivate() override;
-    void resizeEvent(QResizeEvent *event) override;
+    void layOutFrames() override;
 
 private:
     int open(core::Recordset &list, bool adding);
@@ -69,7 +69,6 @@ private:
     void buildRightsTab();
     void buildUnitsTab();
     void buildSignatureTab();
-    void layOutTabs();
     void setRights(const UserRights &rights);
     void bindWorkSets();
     UserInput input() const;

@@ -13,6 +13,7 @@
 #include <utility>
 
 class QHBoxLayout;
+class QResizeEvent;
 class QPushButton;
 
 namespace zorvu::common {
@@ -140,6 +141,14 @@ protected:
     virtual void onCancel() { reject(); }
     // Each time the form is shown, after its first-show set-up.
     virtual void onActivate() {}
+    // Sizes what follows the size of the form, of a tab page or of a splitter pane. A page
+    // has no size of its own until its tab widget is shown and lays it out, so the kit calls
+    // this whenever one of them has taken a new size: the form on every resize, a page or
+    // pane when it is laid out, also when it is first shown. Runs again, never nested, when
+    // its own resizing lays out a page.
+    virtual void layOutFrames() {}
+
+    void resizeEvent(QResizeEvent *event) override;
 
     void done(int result) override;
     void showEvent(QShowEvent *event) override;
@@ -159,6 +168,8 @@ private:
     std::optional<std::pair<QWidget *, QString>> textInputProblem() const;
     void setUpOnce();
     void watchUserChanges();
+    void watchPageSizes();
+    void runLayOutFrames();
 
     WorkFormSpec m_spec;
     sy_ctrla *m_controlList;
@@ -169,6 +180,8 @@ private:
     bool m_inDone = false;
     bool m_changedByUser = false;
     int m_programFill = 0;
+    bool m_layingOut = false;
+    bool m_layOutAgain = false;
 };
 
 // Opens a work form modally once its gate lets it: constructs `Form` from `args` and runs

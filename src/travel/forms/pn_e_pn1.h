@@ -71,7 +71,7 @@ protected:
     void onOk() override;
     void onCancel() override;
     void onActivate() override;
-    void resizeEvent(QResizeEvent *event) override;
+    void layOutFrames() override;
 
 private:
     class InputEvents;
