@@ -3,6 +3,7 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/passwords.h>
+#include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 #include <core/engine/transactionguard.h>
@@ -272,8 +273,12 @@ QString AutoCompleteStatement(const QString &table, const QString &column)
 {
     if (!core::isValidTableName(table) || !core::isValidTableName(column))
         return {};
-    return u"SELECT DISTINCT "_s + column + u" FROM "_s + table + u" WHERE "_s + column +
-           u" LIKE ?"_s + QString::fromUtf16(LikeEscape) + u" ORDER BY "_s + column;
+    // Both sides through one fold: the engines' own case-blind LIKE leaves the Croatian
+    // letters apart (SQLite folds ASCII only, the server by its character type).
+    return u"SELECT DISTINCT "_s + column + u" FROM "_s + table + u" WHERE "_s +
+           core::SqlDialect::caseBlindFold(column) + u" LIKE "_s +
+           core::SqlDialect::caseBlindFold(u"?"_s) + QString::fromUtf16(LikeEscape) +
+           u" ORDER BY "_s + column;
 }
 
 QString AutoCompleteLookup(core::SyLibClsDataBase &db, const QString &statement,

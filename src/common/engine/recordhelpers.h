@@ -68,8 +68,9 @@ bool CopyRows(const QString &statement, core::SyLibClsDataBase &source,
 // "\" stand for themselves, followed by "%"; statements use it with LikeEscape.
 QString LikePrefixPattern(const QString &typed);
 inline constexpr char16_t LikeEscape[] = u" ESCAPE '\\'";
-// "SELECT DISTINCT <column> FROM <table> WHERE <column> LIKE ? ESCAPE '\' ORDER BY <column>";
-// empty when a name is not a plain upper-case identifier.
+// "SELECT DISTINCT <column> FROM <table> WHERE <column> LIKE ? ESCAPE '\' ORDER BY <column>",
+// blind to letter case, the Croatian letters included, alike on both engines; empty when a
+// name is not a plain upper-case identifier.
 QString AutoCompleteStatement(const QString &table, const QString &column);
 // The first row's `field` of `statement` with the typed text's prefix pattern bound; empty
 // when the text is empty, the statement fails or finds nothing.

@@ -307,7 +307,7 @@ SqlDialect::BoundCondition SqlDialect::caseBlindEquals(const QString &column,
     return {foldedToCapitals(column) + u" = "_s + foldedToCapitals(u"?"_s), value};
 }
 
-QString SqlDialect::caseBlindFold(const QString &expression) const
+QString SqlDialect::caseBlindFold(const QString &expression)
 {
     return foldedToCapitals(expression);
 }

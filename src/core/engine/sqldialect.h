@@ -98,7 +98,8 @@ public:
     BoundCondition caseBlindEquals(const QString &column, const QString &value) const;
     // `expression` folded to capitals as the filter language folds text: upper() and then the
     // Croatian letters, alike on both engines whatever their upper() makes of those.
-    QString caseBlindFold(const QString &expression) const;
+    // The same SQL on both engines, so it needs no dialect at hand.
+    static QString caseBlindFold(const QString &expression);
     // The escape character of the LIKE patterns the program builds ("... LIKE ? ESCAPE '!'").
     static constexpr char16_t LikeEscape = u'!';
 

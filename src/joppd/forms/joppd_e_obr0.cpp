@@ -22,7 +22,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -166,6 +165,10 @@ joppd_e_obr0::joppd_e_obr0(core::Recordset &forms, QWidget *parent)
     connect(clone, &QShortcut::activated, this, [this] { Obrazac_Clone(false); });
     auto *printKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(printKey, &QShortcut::activated, this, [this] { printForm(); });
+    // Shift+F5 and Shift+F9 of the list frame are not keys of this register; the pop-up's
+    // print and clone items still reach print() and copyRecord().
+    setKeys({{Qt::Key_F5, Qt::ShiftModifier, common::KeyPhase::Release, {}},
+             {Qt::Key_F9, Qt::ShiftModifier, common::KeyPhase::Release, {}}});
 }
 
 int joppd_e_obr0::Form_Init()
@@ -345,18 +348,6 @@ void joppd_e_obr0::changeCode()
 QIcon joppd_e_obr0::sortMark(bool descending) const
 {
     return pickers::sy_brsif::columnPicture(descending ? u"COLUP"_s : u"COLDOWN"_s);
-}
-
-void joppd_e_obr0::keyReleaseEvent(QKeyEvent *event)
-{
-    const auto modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (modifiers == Qt::ShiftModifier &&
-        (event->key() == Qt::Key_F5 || event->key() == Qt::Key_F9)) {
-        event->accept();
-        return;
-    }
-    RegisterForm::keyReleaseEvent(event);
 }
 
 void joppd_e_obr0::popupItem(const QString &key)
