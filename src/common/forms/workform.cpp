@@ -7,6 +7,7 @@
 #include "sy_cont.h"
 #include "sy_ctrla.h"
 
+#include <common/engine/shellexec.h>
 #include <common/engine/userrights.h>
 
 #include <core/engine/appinfo.h>
@@ -320,6 +321,12 @@ void WorkForm::keyPressEvent(QKeyEvent *event)
 
 void WorkForm::keyReleaseEvent(QKeyEvent *event)
 {
+    if (m_spec.helpContext > 0 && event->key() == Qt::Key_F1 &&
+        event->modifiers() == Qt::ShiftModifier) {
+        if (!event->isAutoRepeat())
+            sy_util::ShowHelpTopic(m_spec.helpContext);
+        return;
+    }
     if (!sy_cont::handleOkCancelKeys(
             event, [this] { ok(); }, [this] { cancel(); }))
         QDialog::keyReleaseEvent(event);
