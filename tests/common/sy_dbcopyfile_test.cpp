@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace zorvu;
 using namespace zorvu::common;
 using namespace Qt::Literals::StringLiterals;
@@ -80,6 +82,9 @@ QLineEdit *edit(QWidget *w, const QString &name)
 TEST_F(CopyFileTest, copies_over_an_old_target_and_closes)
 {
     ASSERT_TRUE(writeFile(folder(u"usb"_s) + u"JOPPD.XML"_s, "<stari/>"));
+    ASSERT_TRUE(QFile::setPermissions(folder(u"usb"_s) + u"JOPPD.XML"_s,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther));
     withDialog(folder(u"usb"_s), [&](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), u"Kopiranje datoteke..."_s);
         EXPECT_EQ(edit(w, u"tdbt_old_file"_s)->text(), source());
@@ -91,6 +96,11 @@ TEST_F(CopyFileTest, copies_over_an_old_target_and_closes)
     });
     EXPECT_EQ(prompts(), QStringList{CopyDone});
     EXPECT_EQ(readFile(folder(u"usb"_s) + u"JOPPD.XML"_s), "<novi/>");
+    // The old target was readable by all; the copy is the owner's alone.
+    EXPECT_EQ(
+        std::filesystem::status(QFile::encodeName(folder(u"usb"_s) + u"JOPPD.XML"_s).toStdString())
+            .permissions(),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(CopyFileTest, shift_f1_shows_the_help_topic_of_the_window_that_opened_it)

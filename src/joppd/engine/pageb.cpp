@@ -251,6 +251,18 @@ std::vector<PageBRow> rowsOf(core::Recordset &work)
 
 } // namespace
 
+QString pageBBoxCaption(const PageBBox &box, int year)
+{
+    const QString field = QString::fromUtf16(box.field);
+    if (field == u"OZNP72"_s)
+        return year >= 2024 ? u"7.2. Oznaka nač.umanj.mj.osn.za obr.MO na tem.gen.sol.:"_s
+                            : u"7.2. Obv.pos.dop.za potic.zapošlj.osoba s invaliditetom:"_s;
+    if (field == u"DOPP129"_s)
+        return year >= 2024 ? u"12.9. Iznos umanj.mj.osn.za obr.MO na tem.gen.sol.:"_s
+                            : u"12.9. Pos.dop.za zapošljav.osoba s invaliditetom:"_s;
+    return QString::fromUtf16(box.caption);
+}
+
 // ---- the work list
 
 std::unique_ptr<core::Recordset> makeWorkList()
