@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace zorvu::core {
 
@@ -45,8 +46,16 @@ QString joinColumns(const QStringList &columns)
     return columns.join(u", "_s);
 }
 
+SqlDialect::CatalogueObserver &catalogueObserver()
+{
+    static SqlDialect::CatalogueObserver observer;
+    return observer;
+}
+
 bool runQuery(QSqlQuery &query, QSqlError *error)
 {
+    if (const auto &observer = catalogueObserver())
+        observer(query.lastQuery());
     if (query.exec())
         return true;
     if (error)
@@ -72,6 +81,16 @@ QSqlError missingTableError(const QString &name)
 {
     return QSqlError(u"Tabela "_s + name + u" ne postoji u bazi podataka."_s, QString(),
                      QSqlError::StatementError, u"3265"_s);
+}
+
+SqlDialect::CatalogueObserver SqlDialect::setCatalogueObserver(CatalogueObserver observer)
+{
+    return std::exchange(dialect::catalogueObserver(), std::move(observer));
+}
+
+QString SqlDialect::rowKeyIndexStatement(const QString &) const
+{
+    return QString();
 }
 
 const SqlDialect &SqlDialect::forProvider(const QString &provider)

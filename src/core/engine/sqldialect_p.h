@@ -41,6 +41,8 @@ const TypeMapEntry *entryForCode(int code);
 bool isAutoId(const TableFieldDef &field);
 bool textSizeValid(const TableFieldDef &field);
 QString joinColumns(const QStringList &columns);
+SqlDialect::CatalogueObserver &catalogueObserver();
+// Runs a prepared catalogue statement, telling the catalogue observer first.
 bool runQuery(QSqlQuery &query, QSqlError *error);
 // The catalogue's name of an existing table; false, with the missing-table error 3265, when
 // there is none.
