@@ -10,11 +10,6 @@ using namespace defs;
 
 namespace {
 
-void append(std::vector<FieldEntry> &fields, std::initializer_list<FieldEntry> more)
-{
-    fields.insert(fields.end(), more.begin(), more.end());
-}
-
 std::vector<FieldEntry> paymentTemplateFields()
 {
     std::vector<FieldEntry> fields = {
