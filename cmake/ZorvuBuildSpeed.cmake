@@ -52,8 +52,10 @@ endfunction()
 # standard headers are read and their templates made once a group instead of once a source,
 # which is most of what a source costs here. cmake/unity-groups.py reads the sources and keeps
 # apart those that could not share a compile (a file-local name in both, or other file-scope
-# using directives). The sources are configure dependencies, so a changed source is placed
-# again at the next build.
+# using directives). A group is a source of the build folder that includes its members by
+# relative paths, so it reads alike in every clone and the compile cache serves any of them
+# (CMake's own unity sources name their members by absolute paths). The sources are configure
+# dependencies, so a changed source is placed again at the next build.
 option(ZORVU_UNITY_BUILD "Compile sources in groups" ON)
 find_program(ZORVU_PYTHON python3)
 set(ZORVU_UNITY_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/unity-groups.py)
@@ -61,12 +63,11 @@ function(zorvu_use_unity_build target)
     if(NOT ZORVU_UNITY_BUILD OR NOT ZORVU_PYTHON)
         return()
     endif()
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
     # In a group a source is an included file, so its own types in an anonymous namespace
     # look like a header's to GCC; that warning is meant for real headers.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 
-    # Sources with settings of their own compile alone, as CMake does with them anyway.
+    # Sources with settings of their own compile alone.
     get_target_property(sources ${target} SOURCES)
     set(candidates "")
     foreach(source IN LISTS sources)
@@ -85,11 +86,38 @@ function(zorvu_use_unity_build target)
         message(FATAL_ERROR "${ZORVU_UNITY_SCRIPT} failed for ${target}")
     endif()
     string(REPLACE "\n" ";" placed "${placed}")
+    set(groups "")
     foreach(line IN LISTS placed)
         string(REPLACE "\t" ";" line "${line}")
         list(GET line 0 group)
         list(GET line 1 path)
-        set_source_files_properties(${path} PROPERTIES UNITY_GROUP ${group})
+        list(APPEND groups ${group})
+        list(APPEND members_${group} ${path})
+    endforeach()
+    list(REMOVE_DUPLICATES groups)
+
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_groups)
+    foreach(group IN LISTS groups)
+        list(LENGTH members_${group} count)
+        if(count LESS 2)
+            continue()
+        endif()
+        set(content "// Made by the build: these sources compile as one.\n")
+        foreach(path IN LISTS members_${group})
+            file(RELATIVE_PATH relative ${folder} ${path})
+            string(APPEND content "#include \"${relative}\"\n")
+        endforeach()
+        # Written only when it changes, so configuring again rebuilds nothing.
+        set(file ${folder}/${group}.cpp)
+        set(old "")
+        if(EXISTS ${file})
+            file(READ ${file} old)
+        endif()
+        if(NOT old STREQUAL content)
+            file(WRITE ${file} "${content}")
+        endif()
+        set_source_files_properties(${members_${group}} PROPERTIES HEADER_FILE_ONLY ON)
+        target_sources(${target} PRIVATE ${file})
     endforeach()
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${candidates})
 endfunction()
