@@ -75,6 +75,17 @@ bool findExistingTable(const SqlDialect &dialect, QSqlDatabase &db, const QStrin
     return false;
 }
 
+SqlDialect::CatalogueTable &catalogueEntry(std::vector<SqlDialect::CatalogueTable> *tables,
+                                           std::map<QString, std::size_t> *at, const QString &table)
+{
+    auto known = at->find(table);
+    if (known == at->end()) {
+        known = at->emplace(table, tables->size()).first;
+        tables->push_back({table, {}, {}, true});
+    }
+    return (*tables)[known->second];
+}
+
 } // namespace dialect
 
 QSqlError missingTableError(const QString &name)

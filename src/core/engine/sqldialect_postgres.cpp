@@ -288,17 +288,13 @@ public:
             if (!runQuery(q, error))
                 return false;
             while (q.next()) {
-                const QString table = q.value(0).toString().toUpper();
-                auto known = at.find(table);
-                if (known == at.end()) {
-                    known = at.emplace(table, tables->size()).first;
-                    tables->push_back({table, {}, {}, true});
-                }
+                CatalogueTable &entry =
+                    catalogueEntry(tables, &at, q.value(0).toString().toUpper());
                 TableFieldDef column = catalogueColumn(q.value(1).toString(), q.value(2).toString(),
                                                        q.value(3).toBool(), q.value(4).toString());
                 if (isAutoId(column))
-                    (*tables)[known->second].rowKeyIndexed = false;
-                (*tables)[known->second].columns.push_back(std::move(column));
+                    entry.rowKeyIndexed = false;
+                entry.columns.push_back(std::move(column));
             }
         }
         QSqlQuery q(db);

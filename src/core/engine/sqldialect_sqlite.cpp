@@ -229,14 +229,9 @@ public:
             if (!runQuery(q, error))
                 return false;
             while (q.next()) {
-                const QString table = q.value(0).toString().toUpper();
-                auto known = at.find(table);
-                if (known == at.end()) {
-                    known = at.emplace(table, tables->size()).first;
-                    tables->push_back({table, {}, {}, true});
-                }
-                (*tables)[known->second].columns.push_back(catalogueColumn(
-                    q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()));
+                catalogueEntry(tables, &at, q.value(0).toString().toUpper())
+                    .columns.push_back(catalogueColumn(q.value(1).toString(), q.value(2).toString(),
+                                                       q.value(3).toInt()));
             }
         }
         QSqlQuery q(db);
