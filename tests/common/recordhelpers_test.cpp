@@ -128,6 +128,7 @@ TEST(InitRecordFields, empties_every_field_but_autoid)
     core::Recordset rs;
     rs.appendField(u"autoid"_s, core::FieldType::Integer);
     rs.appendField(u"D"_s, core::FieldType::Date);
+    rs.appendField(u"DR"_s, core::FieldType::Date, 0, false);
     rs.appendField(u"T"_s, core::FieldType::Text, 10);
     rs.appendField(u"C"_s, core::FieldType::Currency);
     rs.appendField(u"N"_s, core::FieldType::SmallInt);
@@ -142,6 +143,8 @@ TEST(InitRecordFields, empties_every_field_but_autoid)
     ASSERT_TRUE(rs.update());
     EXPECT_EQ(rs.value(u"autoid"_s).toInt(), 42);
     EXPECT_TRUE(rs.isNull(u"D"_s));
+    // A required date cannot be NULL: it takes the zero date, which stands for no date.
+    EXPECT_EQ(rs.value(u"DR"_s).toDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     EXPECT_EQ(rs.value(u"T"_s), QVariant(u""_s));
     EXPECT_EQ(rs.money(u"C"_s), core::Money());
     EXPECT_FALSE(rs.isNull(u"C"_s));

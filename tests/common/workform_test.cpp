@@ -1,3 +1,4 @@
+#include <common/engine/shellexec.h>
 #include <common/forms/dateinput.h>
 #include <common/forms/formlayout.h>
 #include <common/forms/numberinput.h>
@@ -19,6 +20,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +248,50 @@ TEST_F(WorkFormTest, shared_keys_and_close_box_run_ok_and_cancel)
     EXPECT_EQ(editor.cancelCount, 4);
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(editor.result(), QDialog::Rejected);
+}
+
+TEST_F(WorkFormTest, shift_f1_opens_the_forms_help_topic_and_only_that_key_does)
+{
+    QStringList opened;
+    setDesktopOpener([&opened](const QString &target) {
+        opened << target;
+        return true;
+    });
+    WorkForm helped({.name = u"test_help"_s, .helpContext = 100901});
+    auto *input = new QLineEdit(&helped);
+    WorkForm silent({.name = u"test_no_help"_s});
+    helped.show();
+    silent.show();
+    const struct
+    {
+        QWidget *target;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+    } cases[] = {
+        {&helped, Qt::Key_F1, Qt::ShiftModifier, true},
+        {input, Qt::Key_F1, Qt::ShiftModifier, true}, // the form sees its controls' keys
+        {&helped, Qt::Key_F1, Qt::NoModifier, false},
+        {&helped, Qt::Key_F1, Qt::ShiftModifier | Qt::ControlModifier, false},
+        {&helped, Qt::Key_F2, Qt::NoModifier, false},
+        {&silent, Qt::Key_F1, Qt::ShiftModifier, false},
+    };
+    for (const auto &c : cases) {
+        opened.clear();
+        QTest::keyClick(c.target, c.key, c.modifiers);
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0)
+            << c.target->objectName().toStdString() << " key " << c.key << " " << c.modifiers;
+    }
+    opened.clear();
+    QTest::keyClick(&helped, Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_EQ(opened.size(), 1);
+    const QUrl topic(opened.front());
+    EXPECT_TRUE(topic.isLocalFile());
+    EXPECT_TRUE(topic.toLocalFile().endsWith(u"/HELP/zorvu.html"_s))
+        << topic.toString().toStdString();
+    EXPECT_EQ(topic.fragment(), u"100901"_s);
+    EXPECT_TRUE(helped.isVisible()) << "help leaves the form open";
+    setDesktopOpener({});
 }
 
 TEST_F(WorkFormTest, enter_walks_the_control_list_across_tab_pages)

@@ -9,6 +9,7 @@
 #include <core/engine/transactionguard.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSqlQuery>
 
 namespace zorvu::common::sy_util {
@@ -63,6 +64,9 @@ bool openPair(const QString &statement, const QVariantList &params, core::SyLibC
 
 QVariant GetEmptyFieldValue(const core::RecordsetField &field)
 {
+    if ((field.type == core::FieldType::Date || field.type == core::FieldType::Timestamp) &&
+        !field.nullable)
+        return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
     return core::emptyFieldValue(field.type);
 }
 

@@ -8,6 +8,7 @@
 #include "sy_ctrla.h"
 #include "textinput.h"
 
+#include <common/engine/shellexec.h>
 #include <common/engine/userrights.h>
 
 #include <core/engine/appinfo.h>
@@ -104,6 +105,9 @@ WorkForm::WorkForm(const WorkFormSpec &spec, QWidget *parent)
         {Qt::Key_F2, Qt::ShiftModifier, KeyPhase::Release, [this] { ok(); }},
         {Qt::Key_F10, Qt::ShiftModifier, KeyPhase::Release, [this] { cancel(); }},
     };
+    if (spec.helpContext > 0)
+        m_sharedKeys.push_back({Qt::Key_F1, Qt::ShiftModifier, KeyPhase::Release,
+                                [topic = spec.helpContext] { sy_util::ShowHelpTopic(topic); }});
     if (spec.pageDownSendsCtrlF2)
         m_sharedKeys.push_back(
             {Qt::Key_PageDown, Qt::NoModifier, KeyPhase::Press, sendCtrlF2ToFocus});

@@ -40,6 +40,8 @@ struct WorkFormSpec
     // The form's texts go into a Windows-1250 line file (Details.stf, Recents.dat,
     // Options.dat): OK refuses a character that code page cannot hold.
     bool windows1250Texts = false;
+    // The topic of the program's help file that Shift+F1 opens; 0: Shift+F1 does nothing.
+    int helpContext = 0;
 };
 
 // Whether a key acts when it is pressed or when it is released.
@@ -85,8 +87,8 @@ bool runFormEntry(const QString &module, const QString &procedure,
 
 // The base of every work form: the name and caption, the form style, the control list and
 // its Enter/Down/Up navigation (Enter on a listed command button presses it), the keys every
-// dialog shares (Esc on press, Shift+F2 as OK and Shift+F10 as Cancel on release, the close
-// box as Cancel) and the form's own key table, the OK/Cancel row, the placement, a layout
+// dialog shares (Esc on press, Shift+F2 as OK, Shift+F10 as Cancel and Shift+F1 as the form's
+// help topic on release, the close box as Cancel) and the form's own key table, the OK/Cancel row, the placement, a layout
 // table, a record binder, and a "changed by the user" flag that the program's own fills do
 // not set. Once its destruction reaches the kit, no connection from the form's controls (or
 // from the application) to the form runs again: the controls going after it cannot call
