@@ -119,7 +119,8 @@ joppd_c_xml::joppd_c_xml(const QString &ident, QWidget *parent)
                 .caption = u"Kreiranje XML datoteke (Obrazac JOPPD v.1-1)"_s,
                 .placement = common::FormPlacement::CenterTop,
                 .widthTwips = 9800,
-                .heightTwips = 7600},
+                .heightTwips = 7600,
+                .helpContext = 100991},
                parent)
     , m_ident(ident)
 {
