@@ -54,10 +54,12 @@ void refuseLineBreaksAndNul(QLineEdit *input)
 {
     auto *rule = new SingleLineRule(input);
     input->setValidator(rule);
-    // Also raised by an input mask's refusal, which leaves no reason of this rule.
-    QObject::connect(input, &QLineEdit::inputRejected, rule, [rule] {
+    // Also raised by an input mask's refusal, which leaves no reason of this rule, and by the
+    // program's own setText, which keeps its text and starts the input unmodified: only a typed
+    // or pasted edit is undone and told here; the program's text is refused at OK.
+    QObject::connect(input, &QLineEdit::inputRejected, rule, [rule, input] {
         const QString refusal = rule->takeRefusal();
-        if (!refusal.isEmpty() && core::AppServices::exists())
+        if (!refusal.isEmpty() && input->isModified() && core::AppServices::exists())
             core::app().MessageService->MsgBox(refusal, StyleExclamation, core::programTitle());
     });
 }
