@@ -88,11 +88,11 @@ bool runFormEntry(const QString &module, const QString &procedure,
 // The base of every work form: the name and caption, the form style, the control list and
 // its Enter/Down/Up navigation (Enter on a listed command button presses it), the keys every
 // dialog shares (Esc on press, Shift+F2 as OK, Shift+F10 as Cancel and Shift+F1 as the form's
-// help topic on release, the close box as Cancel) and the form's own key table, the OK/Cancel row, the placement, a layout
-// table, a record binder, and a "changed by the user" flag that the program's own fills do
-// not set. Once its destruction reaches the kit, no connection from the form's controls (or
-// from the application) to the form runs again: the controls going after it cannot call
-// into the parts of the form already gone.
+// help topic on release, the close box as Cancel) and the form's own key table, the OK/Cancel row,
+// the placement, a layout table, a record binder, and a "changed by the user" flag that the
+// program's own fills do not set. Once its destruction reaches the kit, no connection from the
+// form's controls (or from the application) to the form runs again: the controls going after it
+// cannot call into the parts of the form already gone.
 class WorkForm : public QDialog
 {
     Q_OBJECT

@@ -84,7 +84,7 @@ pn_e_pn9::pn_e_pn9(core::Recordset &list, QWidget *parent)
     masterdata::addDropDownButton(slip, [this] { pickPaymentSlip(); });
     wireOkCancel(control<QPushButton>(u"cmdb_uredu"_s), control<QPushButton>(u"cmdb_odustani"_s));
     setKeys({{Qt::Key_PageDown, Qt::NoModifier, common::KeyPhase::Release,
-               [this] { cmdStavkaUredu(); }}});
+              [this] { cmdStavkaUredu(); }}});
 
     const qint64 colour = m_list.value(u"PNAL_COLOR"_s).toLongLong();
     category->setText(colour != 0 ? QString::number(colour) : QString());
