@@ -63,5 +63,5 @@ ctest --output-on-failure "${parallel[@]}" --timeout 300 "${labels[@]}" "$@" | t
 echo
 echo "Slowest tests:"
 sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$log" \
-    | sort -rn | head -n 10 | awk '{ printf "%8.2f s  %s\n", $1, $2 }'
+    | sort -rn | awk 'NR <= 10 { printf "%8.2f s  %s\n", $1, $2 }'
 exit "$status"

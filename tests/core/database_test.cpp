@@ -616,6 +616,120 @@ TEST_P(DatabaseTables, new_structure_names_the_first_difference)
     EXPECT_EQ(errors.count(), 1);
 }
 
+TEST_P(DatabaseTables, whole_catalogue_reads_as_the_tables_do_one_by_one_in_two_statements)
+{
+    const int date = server() ? TypeCode::DateServer : TypeCode::DateFile;
+    createSusr();
+    const TableStruct mixed = {
+        {u"AUTOID"_s, TypeCode::Integer, 0, FieldAttr::Required},
+        {u"M_TXT"_s, TypeCode::Text, 20, FieldAttr::Required},
+        {u"M_MEMO"_s, TypeCode::Memo, 800, FieldAttr::Nullable},
+        {u"M_BIN"_s, TypeCode::Binary, 0, FieldAttr::Nullable},
+        {u"M_SMALL"_s, TypeCode::SmallInt, 0, FieldAttr::Nullable},
+        {u"M_INT"_s, TypeCode::Integer, 8, FieldAttr::Required},
+        {u"M_SINGLE"_s, TypeCode::Single, 0, FieldAttr::Nullable},
+        {u"M_DOUBLE"_s, TypeCode::Double, 6, FieldAttr::Nullable},
+        {u"M_CUR"_s, TypeCode::Currency, 0, FieldAttr::Nullable},
+        {u"M_DATE"_s, date, 0, FieldAttr::Nullable},
+    };
+    ASSERT_TRUE(db().DatabaseTable_Create(u"MJESOVITA"_s, mixed,
+                                          {{u"MJESOVITA1"_s, u"M_TXT+M_INT"_s, false, true},
+                                           {u"MJESOVITA2"_s, u"M_DATE"_s, false, false}}));
+    // Without AUTOID and without an index.
+    ASSERT_TRUE(db().DatabaseTable_Create(u"GOLA"_s,
+                                          {{u"G"_s, TypeCode::Text, 5, FieldAttr::Nullable}}, {}));
+
+    int statements = 0;
+    const auto counting = [&statements](const QString &) { ++statements; };
+    const auto readWhole = [&](std::vector<SqlDialect::CatalogueTable> *tables) {
+        statements = 0;
+        const auto previous = SqlDialect::setCatalogueObserver(counting);
+        QSqlError error;
+        const bool read = db().dialect().readCatalogue(db().Connection(), tables, &error);
+        SqlDialect::setCatalogueObserver(previous);
+        EXPECT_TRUE(read) << error.text().toStdString();
+    };
+    std::vector<SqlDialect::CatalogueTable> whole;
+    readWhole(&whole);
+    EXPECT_EQ(statements, 2);
+
+    QStringList names;
+    ASSERT_TRUE(db().dialect().tableNames(db().Connection(), &names, nullptr));
+    ASSERT_EQ(whole.size(), std::size_t(names.size()));
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        SCOPED_TRACE(names[qsizetype(i)].toStdString());
+        EXPECT_EQ(whole[i].name, names[qsizetype(i)]);
+        TableStruct columns;
+        IndexStruct indexes;
+        ASSERT_TRUE(db().DatabaseTable_Columns(names[qsizetype(i)], &columns));
+        ASSERT_TRUE(db().DatabaseTable_Indexes(names[qsizetype(i)], &indexes));
+        EXPECT_EQ(whole[i].columns, columns);
+        EXPECT_EQ(whole[i].indexes, indexes);
+        EXPECT_TRUE(whole[i].rowKeyIndexed); // made by the table engine
+    }
+    ASSERT_EQ(whole.size(), 3u);
+    EXPECT_EQ(whole[1].columns, mixed);
+    EXPECT_EQ(whole[1].indexes, (IndexStruct{{u"MJESOVITA1"_s, u"M_TXT+M_INT"_s, false, true},
+                                             {u"MJESOVITA2"_s, u"M_DATE"_s, false, false}}));
+
+    // Ten times the tables: still one statement for the columns and one for the indexes.
+    for (int year = 2015; year <= 2024; ++year)
+        ASSERT_TRUE(db().DatabaseTable_Create(
+            u"MJESOVITA"_s + QString::number(year), mixed,
+            {{u"MJESOVITA"_s + QString::number(year) + u"1"_s, u"M_TXT+M_INT"_s, false, true}}));
+    readWhole(&whole);
+    EXPECT_EQ(statements, 2);
+    EXPECT_EQ(whole.size(), 13u);
+}
+
+TEST_P(DatabaseTables, a_row_is_found_and_keys_are_read_in_order_through_indexes)
+{
+    ASSERT_TRUE(db().DatabaseTable_Create(u"TKEY"_s,
+                                          {{u"AUTOID"_s, TypeCode::Integer, 0, FieldAttr::Required},
+                                           {u"X"_s, TypeCode::Text, 10, FieldAttr::Nullable},
+                                           {u"Y"_s, TypeCode::Text, 10, FieldAttr::Nullable}},
+                                          {{u"TKEY1"_s, u"X"_s, false, false}}));
+    ASSERT_TRUE(db().Connection().transaction());
+    for (int i = 0; i < 500; ++i)
+        exec(db(), u"INSERT INTO TKEY (X, Y) VALUES ('"_s + QString::number(i % 37) + u"', 'y')"_s);
+    ASSERT_TRUE(db().Connection().commit());
+    // The row key index is the engine's own, as the file engine's row id: not listed.
+    IndexStruct indexes;
+    ASSERT_TRUE(db().DatabaseTable_Indexes(u"TKEY"_s, &indexes));
+    EXPECT_EQ(indexes, (IndexStruct{{u"TKEY1"_s, u"X"_s, false, false}}));
+    if (server()) {
+        // A table scan is then taken only where no index can serve at all.
+        exec(db(), u"VACUUM ANALYZE TKEY"_s);
+        exec(db(), u"SET enable_seqscan = off"_s);
+    }
+    const auto plan = [&](const QString &statement) {
+        QSqlQuery q(db().Connection());
+        EXPECT_TRUE(q.exec((server() ? u"EXPLAIN "_s : u"EXPLAIN QUERY PLAN "_s) + statement))
+            << q.lastError().text().toStdString();
+        QStringList lines;
+        while (q.next())
+            lines << q.value(server() ? 0 : 3).toString();
+        return lines.join(u'\n');
+    };
+    // As a recordset writes a row back, reads a page of rows by their keys, and reads the
+    // keys of a list in its statement's order.
+    const QString update = plan(u"UPDATE TKEY SET Y = 'z' WHERE AUTOID = 7 AND Y = 'y'"_s);
+    const QString page = plan(u"SELECT * FROM (SELECT * FROM TKEY ORDER BY X) zq "
+                              "WHERE zq.AUTOID IN (3, 70, 300)"_s);
+    const QString keys = plan(u"SELECT zq.AUTOID FROM (SELECT * FROM TKEY ORDER BY X) zq"_s);
+    if (server()) {
+        for (const QString &p : {update, page}) {
+            EXPECT_TRUE(p.contains(u"tkey_autoid_idx"_s)) << p.toStdString();
+            EXPECT_FALSE(p.contains(u"Seq Scan"_s)) << p.toStdString();
+        }
+        EXPECT_TRUE(keys.contains(u"Index Only Scan using tkey1"_s)) << keys.toStdString();
+    } else {
+        for (const QString &p : {update, page})
+            EXPECT_TRUE(p.contains(u"INTEGER PRIMARY KEY"_s)) << p.toStdString();
+        EXPECT_TRUE(keys.contains(u"COVERING INDEX TKEY1"_s)) << keys.toStdString();
+    }
+}
+
 TEST(DatabaseStructureCompare, date_column_that_differs_only_in_its_code_is_no_change)
 {
     SyLibClsDataBase db;

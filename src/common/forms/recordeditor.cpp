@@ -160,7 +160,7 @@ bool RecordEditor::Pohrani()
     if (!m_list)
         return false;
     core::Recordset &list = *m_list;
-    if (!sy_util::CheckWriteRight(m_editor.module, QString()))
+    if (!sy_util::CheckWriteRight(m_editor.module, QString()) || !textInputsAcceptable())
         return false;
     if (const core::Validation problem = validate()) {
         showProblem(*problem);

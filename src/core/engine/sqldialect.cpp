@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace zorvu::core {
 
@@ -45,8 +46,16 @@ QString joinColumns(const QStringList &columns)
     return columns.join(u", "_s);
 }
 
+SqlDialect::CatalogueObserver &catalogueObserver()
+{
+    static SqlDialect::CatalogueObserver observer;
+    return observer;
+}
+
 bool runQuery(QSqlQuery &query, QSqlError *error)
 {
+    if (const auto &observer = catalogueObserver())
+        observer(query.lastQuery());
     if (query.exec())
         return true;
     if (error)
@@ -66,12 +75,33 @@ bool findExistingTable(const SqlDialect &dialect, QSqlDatabase &db, const QStrin
     return false;
 }
 
+SqlDialect::CatalogueTable &catalogueEntry(std::vector<SqlDialect::CatalogueTable> *tables,
+                                           std::map<QString, std::size_t> *at, const QString &table)
+{
+    auto known = at->find(table);
+    if (known == at->end()) {
+        known = at->emplace(table, tables->size()).first;
+        tables->push_back({table, {}, {}, true});
+    }
+    return (*tables)[known->second];
+}
+
 } // namespace dialect
 
 QSqlError missingTableError(const QString &name)
 {
     return QSqlError(u"Tabela "_s + name + u" ne postoji u bazi podataka."_s, QString(),
                      QSqlError::StatementError, u"3265"_s);
+}
+
+SqlDialect::CatalogueObserver SqlDialect::setCatalogueObserver(CatalogueObserver observer)
+{
+    return std::exchange(dialect::catalogueObserver(), std::move(observer));
+}
+
+QString SqlDialect::rowKeyIndexStatement(const QString &) const
+{
+    return QString();
 }
 
 const SqlDialect &SqlDialect::forProvider(const QString &provider)
@@ -307,7 +337,7 @@ SqlDialect::BoundCondition SqlDialect::caseBlindEquals(const QString &column,
     return {foldedToCapitals(column) + u" = "_s + foldedToCapitals(u"?"_s), value};
 }
 
-QString SqlDialect::caseBlindFold(const QString &expression) const
+QString SqlDialect::caseBlindFold(const QString &expression)
 {
     return foldedToCapitals(expression);
 }

@@ -12,6 +12,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+#include <vector>
+
 class QSqlField;
 class QSqlQuery;
 class QSqlRecord;
@@ -62,9 +65,16 @@ public:
     // Statements that follow CREATE TABLE for one column (the server engine keeps a
     // non-text column's defined size as the column's comment).
     virtual QStringList columnStatements(const QString &table, const TableFieldDef &field) const;
-    // The statement that makes one index definition over the given columns.
+    // The statement that makes one index definition over the given columns. `rowKey`: the
+    // table has an AUTOID column, which the server engine's indexes then carry beside their
+    // columns, so that a read of the keys in an index's order needs no row of the table (the
+    // file engine's indexes carry the row id, which AUTOID is, anyway).
     virtual QString indexStatement(const QString &table, const TableIndexDef &index,
-                                   const QStringList &columns) const = 0;
+                                   const QStringList &columns, bool rowKey = false) const = 0;
+    // The statement that gives the AUTOID of `table` a unique index, so that a row is found by
+    // its key without reading the table; empty on the file engine, whose AUTOID is the row id.
+    // The catalogue does not report that index (readIndexes), as it does not the row id.
+    virtual QString rowKeyIndexStatement(const QString &table) const;
 
     // --- SQL fragments --------------------------------------------------------------------
     // A date constant for statement text built by the program (never for input).
@@ -98,7 +108,8 @@ public:
     BoundCondition caseBlindEquals(const QString &column, const QString &value) const;
     // `expression` folded to capitals as the filter language folds text: upper() and then the
     // Croatian letters, alike on both engines whatever their upper() makes of those.
-    QString caseBlindFold(const QString &expression) const;
+    // The same SQL on both engines, so it needs no dialect at hand.
+    static QString caseBlindFold(const QString &expression);
     // The escape character of the LIKE patterns the program builds ("... LIKE ? ESCAPE '!'").
     static constexpr char16_t LikeEscape = u'!';
 
@@ -176,6 +187,28 @@ public:
     // The table's indexes: name, columns joined by "+", primary (server only), unique.
     virtual bool readIndexes(QSqlDatabase &db, const QString &table, IndexStruct *indexes,
                              QSqlError *error) const = 0;
+
+    // One table of the whole catalogue: its name in upper case, its columns and indexes as
+    // readColumns and readIndexes give them, and whether its AUTOID (when it has one) is found
+    // by an index (always on the file engine, where it is the row id).
+    struct CatalogueTable
+    {
+        QString name;
+        TableStruct columns;
+        IndexStruct indexes;
+        bool rowKeyIndexed = true;
+    };
+    // Every table of the database in catalogue order (as tableNames), read with one statement
+    // for the columns of all tables and one for their indexes, however many tables there are.
+    // False with the error when the catalogue could not be read.
+    virtual bool readCatalogue(QSqlDatabase &db, std::vector<CatalogueTable> *tables,
+                               QSqlError *error) const = 0;
+
+    // Called with the text of every statement the dialects run to read the catalogue (none is
+    // called by default): what a diagnosis, or a test, needs to see how often the catalogue
+    // is asked. Returns the observer it replaces.
+    using CatalogueObserver = std::function<void(const QString &statement)>;
+    static CatalogueObserver setCatalogueObserver(CatalogueObserver observer);
 
     // A condition that `column` holds no date: NULL or the old engines' zero date, midnight of
     // 30.12.1899. A time of day is stored on that day too, so any other time there is a value.

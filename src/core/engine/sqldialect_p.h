@@ -8,6 +8,9 @@
 #include <QLatin1StringView>
 #include <QSqlQuery>
 
+#include <map>
+#include <vector>
+
 namespace zorvu::core::dialect {
 
 // The one map between definition type codes and column types, read both ways. The file
@@ -41,10 +44,17 @@ const TypeMapEntry *entryForCode(int code);
 bool isAutoId(const TableFieldDef &field);
 bool textSizeValid(const TableFieldDef &field);
 QString joinColumns(const QStringList &columns);
+SqlDialect::CatalogueObserver &catalogueObserver();
+// Runs a prepared catalogue statement, telling the catalogue observer first.
 bool runQuery(QSqlQuery &query, QSqlError *error);
 // The catalogue's name of an existing table; false, with the missing-table error 3265, when
 // there is none.
 bool findExistingTable(const SqlDialect &dialect, QSqlDatabase &db, const QString &table,
                        QString *reported, QSqlError *error);
+// The entry of `table` (upper case) in a whole-catalogue read, appended at the end when the read
+// meets it first; `at` maps names to positions.
+SqlDialect::CatalogueTable &catalogueEntry(std::vector<SqlDialect::CatalogueTable> *tables,
+                                           std::map<QString, std::size_t> *at,
+                                           const QString &table);
 
 } // namespace zorvu::core::dialect

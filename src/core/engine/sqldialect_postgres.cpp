@@ -4,11 +4,14 @@
 
 #include "sqldialect_p.h"
 
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace zorvu::core {
 
@@ -24,6 +27,63 @@ QString columnType(const TypeMapEntry &entry, const TableFieldDef &field)
     if (field.type == TypeCode::Text)
         type += QString::number(field.size);
     return type;
+}
+
+// A column as the catalogue gives it: pg_type.typname (a text's width from its domain's name),
+// not null, and the comment that keeps a non-text column's defined size.
+TableFieldDef catalogueColumn(const QString &name, const QString &typeName, bool notNull,
+                              const QString &comment)
+{
+    TableFieldDef column;
+    column.name = name.toUpper();
+    column.type = 0;
+    if (typeName.startsWith(kTextDomainPrefix)) {
+        bool ok = false;
+        const int width = typeName.mid(kTextDomainPrefix.size()).toInt(&ok);
+        if (ok) {
+            column.type = TypeCode::Text;
+            column.size = width;
+        }
+    } else {
+        for (const auto &e : kTypeMap)
+            if (typeName == QLatin1String(e.serverCatalog))
+                column.type = e.code == TypeCode::DateFile ? TypeCode::DateServer : e.code;
+        column.size = comment.toInt();
+    }
+    column.attributes = notNull ? FieldAttr::Required : FieldAttr::Nullable;
+    return column;
+}
+
+// The unique index rowKeyIndexStatement makes: the server names it "<table>_autoid_idx",
+// with a number after it where that name was taken.
+bool isRowKeyIndex(const TableIndexDef &index)
+{
+    static const QRegularExpression name(u"^.+_AUTOID_IDX[0-9]*$"_s);
+    return index.unique && !index.primary && index.columns == QLatin1String("AUTOID") &&
+           name.match(index.name).hasMatch();
+}
+
+// The index columns of pg_index row `ix` joined by "+": the key columns only, not those an
+// index carries beside them (INCLUDE).
+const QString kIndexColumns =
+    u"array_to_string(ARRAY(SELECT a.attname FROM unnest(ix.indkey::int2[]) "
+    "WITH ORDINALITY AS k(attnum, ord) JOIN pg_attribute a ON a.attrelid = ix.indrelid "
+    "AND a.attnum = k.attnum WHERE k.ord <= ix.indnkeyatts ORDER BY k.ord), '+')"_s;
+
+// The tables of the current schema, as tableNames lists them.
+const QString kSchemaTables = u"c.relkind IN ('r', 'p') AND pg_table_is_visible(c.oid) "
+                              "AND c.relnamespace = current_schema()::regnamespace"_s;
+
+// An index from a catalogue row holding its name, primary and unique marks and key columns
+// from column `from` on.
+TableIndexDef catalogueIndex(const QSqlQuery &q, int from)
+{
+    TableIndexDef index;
+    index.name = q.value(from).toString().toUpper();
+    index.primary = q.value(from + 1).toBool();
+    index.unique = q.value(from + 2).toBool();
+    index.columns = q.value(from + 3).toString().toUpper();
+    return index;
 }
 
 class ServerDialect final : public SqlDialect
@@ -54,13 +114,23 @@ public:
     }
 
     QString indexStatement(const QString &table, const TableIndexDef &index,
-                           const QStringList &columns) const override
+                           const QStringList &columns, bool rowKey) const override
     {
+        const bool carried =
+            rowKey && !columns.contains(QLatin1String("AUTOID"), Qt::CaseInsensitive);
+        const QString include = carried ? u" INCLUDE (AUTOID)"_s : QString();
         if (index.primary)
             return u"ALTER TABLE "_s + table + u" ADD CONSTRAINT "_s + index.name +
-                   u" PRIMARY KEY ("_s + joinColumns(columns) + u')';
+                   u" PRIMARY KEY ("_s + joinColumns(columns) + u')' + include;
         return (index.unique ? u"CREATE UNIQUE INDEX "_s : u"CREATE INDEX "_s) + index.name +
-               u" ON "_s + table + u" ("_s + joinColumns(columns) + u')';
+               u" ON "_s + table + u" ("_s + joinColumns(columns) + u')' + include;
+    }
+
+    QString rowKeyIndexStatement(const QString &table) const override
+    {
+        // Named by the server, which picks a free name: index names are unique per database.
+        return isValidTableName(table) ? u"CREATE UNIQUE INDEX ON "_s + table + u" (AUTOID)"_s
+                                       : QString();
     }
 
     QString dateLiteral(const QDate &date) const override
@@ -173,27 +243,9 @@ public:
         if (!runQuery(q, error))
             return false;
         columns->clear();
-        while (q.next()) {
-            TableFieldDef column;
-            column.name = q.value(0).toString().toUpper();
-            const QString typeName = q.value(1).toString();
-            column.type = 0;
-            if (typeName.startsWith(kTextDomainPrefix)) {
-                bool ok = false;
-                const int width = typeName.mid(kTextDomainPrefix.size()).toInt(&ok);
-                if (ok) {
-                    column.type = TypeCode::Text;
-                    column.size = width;
-                }
-            } else {
-                for (const auto &e : kTypeMap)
-                    if (typeName == QLatin1String(e.serverCatalog))
-                        column.type = e.code == TypeCode::DateFile ? TypeCode::DateServer : e.code;
-                column.size = q.value(3).toString().toInt();
-            }
-            column.attributes = q.value(2).toBool() ? FieldAttr::Required : FieldAttr::Nullable;
-            columns->push_back(column);
-        }
+        while (q.next())
+            columns->push_back(catalogueColumn(q.value(0).toString(), q.value(1).toString(),
+                                               q.value(2).toBool(), q.value(3).toString()));
         return true;
     }
 
@@ -204,24 +256,67 @@ public:
         if (!findExistingTable(*this, db, table, &reported, error))
             return false;
         QSqlQuery q(db);
-        q.prepare(
-            u"SELECT i.relname, ix.indisprimary, ix.indisunique, "
-            "array_to_string(ARRAY(SELECT a.attname FROM unnest(ix.indkey::int2[]) "
-            "WITH ORDINALITY AS k(attnum, ord) JOIN pg_attribute a ON a.attrelid = ix.indrelid "
-            "AND a.attnum = k.attnum ORDER BY k.ord), '+') "
-            "FROM pg_index ix JOIN pg_class i ON i.oid = ix.indexrelid "
-            "WHERE ix.indrelid = to_regclass(?) ORDER BY i.relname"_s);
+        q.prepare(u"SELECT i.relname, ix.indisprimary, ix.indisunique, "_s + kIndexColumns +
+                  u" FROM pg_index ix JOIN pg_class i ON i.oid = ix.indexrelid "
+                  "WHERE ix.indrelid = to_regclass(?) ORDER BY i.relname"_s);
         q.addBindValue(table.toLower());
         if (!runQuery(q, error))
             return false;
         indexes->clear();
         while (q.next()) {
-            TableIndexDef index;
-            index.name = q.value(0).toString().toUpper();
-            index.primary = q.value(1).toBool();
-            index.unique = q.value(2).toBool();
-            index.columns = q.value(3).toString().toUpper();
-            indexes->push_back(index);
+            const TableIndexDef index = catalogueIndex(q, 0);
+            if (!isRowKeyIndex(index))
+                indexes->push_back(index);
+        }
+        return true;
+    }
+
+    bool readCatalogue(QSqlDatabase &db, std::vector<CatalogueTable> *tables,
+                       QSqlError *error) const override
+    {
+        tables->clear();
+        std::map<QString, std::size_t> at; // upper-case name -> position
+        {
+            QSqlQuery q(db);
+            q.prepare(u"SELECT c.relname, a.attname, t.typname, a.attnotnull, d.description "
+                      "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+                      "AND a.attnum > 0 AND NOT a.attisdropped "
+                      "JOIN pg_type t ON t.oid = a.atttypid "
+                      "LEFT JOIN pg_description d ON d.objoid = c.oid "
+                      "AND d.classoid = 'pg_class'::regclass AND d.objsubid = a.attnum WHERE "_s +
+                      kSchemaTables + u" ORDER BY c.oid, a.attnum"_s);
+            if (!runQuery(q, error))
+                return false;
+            while (q.next()) {
+                CatalogueTable &entry =
+                    catalogueEntry(tables, &at, q.value(0).toString().toUpper());
+                TableFieldDef column = catalogueColumn(q.value(1).toString(), q.value(2).toString(),
+                                                       q.value(3).toBool(), q.value(4).toString());
+                if (isAutoId(column))
+                    entry.rowKeyIndexed = false;
+                entry.columns.push_back(std::move(column));
+            }
+        }
+        QSqlQuery q(db);
+        q.prepare(u"SELECT c.relname, i.relname, ix.indisprimary, ix.indisunique, "_s +
+                  kIndexColumns +
+                  u", ix.indpred IS NULL FROM pg_class c JOIN pg_index ix ON ix.indrelid = c.oid "
+                  "JOIN pg_class i ON i.oid = ix.indexrelid WHERE "_s +
+                  kSchemaTables + u" ORDER BY c.oid, i.relname"_s);
+        if (!runQuery(q, error))
+            return false;
+        while (q.next()) {
+            const auto known = at.find(q.value(0).toString().toUpper());
+            if (known == at.end())
+                continue;
+            CatalogueTable &table = (*tables)[known->second];
+            const TableIndexDef index = catalogueIndex(q, 1);
+            // A partial index does not find every row.
+            if ((index.unique || index.primary) && index.columns == QLatin1String("AUTOID") &&
+                q.value(5).toBool())
+                table.rowKeyIndexed = true;
+            if (!isRowKeyIndex(index))
+                table.indexes.push_back(index);
         }
         return true;
     }

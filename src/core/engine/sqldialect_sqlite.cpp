@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,25 @@ using namespace Qt::Literals::StringLiterals;
 using namespace dialect;
 
 namespace {
+
+// A column as pragma_table_info gives it: the declared type name, with "(size)" when a size
+// was given, read back through the type map; an unknown type is 0.
+TableFieldDef catalogueColumn(const QString &name, const QString &declaredType, int notNull)
+{
+    static const QRegularExpression declared(
+        u"^\\s*([A-Za-z ]*?)\\s*(?:\\(\\s*(\\d+)\\s*\\))?\\s*$"_s);
+    TableFieldDef column;
+    column.name = name.toUpper();
+    const auto m = declared.match(declaredType);
+    const QString typeName = m.captured(1).toUpper();
+    column.size = m.captured(2).toInt();
+    column.type = 0;
+    for (const auto &e : kTypeMap)
+        if (typeName == QLatin1String(e.fileName))
+            column.type = e.code;
+    column.attributes = notNull ? FieldAttr::Required : FieldAttr::Nullable;
+    return column;
+}
 
 bool fail(QSqlError *error, const QString &text)
 {
@@ -73,10 +93,10 @@ public:
     }
 
     QString indexStatement(const QString &table, const TableIndexDef &index,
-                           const QStringList &columns) const override
+                           const QStringList &columns, bool) const override
     {
         // The primary key of a definition is a unique index of its own name; AUTOID, when
-        // present, is the table's rowid key.
+        // present, is the table's rowid key, which every index carries.
         const bool unique = index.primary || index.unique;
         return (unique ? u"CREATE UNIQUE INDEX "_s : u"CREATE INDEX "_s) + index.name + u" ON "_s +
                table + u" ("_s + joinColumns(columns) + u')';
@@ -154,22 +174,10 @@ public:
         q.addBindValue(reported);
         if (!runQuery(q, error))
             return false;
-        static const QRegularExpression declared(
-            u"^\\s*([A-Za-z ]*?)\\s*(?:\\(\\s*(\\d+)\\s*\\))?\\s*$"_s);
         columns->clear();
-        while (q.next()) {
-            TableFieldDef column;
-            column.name = q.value(0).toString().toUpper();
-            const auto m = declared.match(q.value(1).toString());
-            const QString typeName = m.captured(1).toUpper();
-            column.size = m.captured(2).toInt();
-            column.type = 0;
-            for (const auto &e : kTypeMap)
-                if (typeName == QLatin1String(e.fileName))
-                    column.type = e.code;
-            column.attributes = q.value(2).toInt() ? FieldAttr::Required : FieldAttr::Nullable;
-            columns->push_back(column);
-        }
+        while (q.next())
+            columns->push_back(
+                catalogueColumn(q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()));
         return true;
     }
 
@@ -204,6 +212,46 @@ public:
                 columns << info.value(0).toString().toUpper();
             index.columns = columns.join(u'+');
             index.name = index.name.toUpper();
+        }
+        return true;
+    }
+
+    bool readCatalogue(QSqlDatabase &db, std::vector<CatalogueTable> *tables,
+                       QSqlError *error) const override
+    {
+        tables->clear();
+        std::map<QString, std::size_t> at; // upper-case name -> position
+        {
+            QSqlQuery q(db);
+            q.prepare(u"SELECT m.name, c.name, c.type, c.\"notnull\" FROM sqlite_master m "
+                      "JOIN pragma_table_info(m.name) c WHERE m.type = 'table' "
+                      "AND m.name NOT LIKE 'sqlite_%' ORDER BY m.rowid, c.cid"_s);
+            if (!runQuery(q, error))
+                return false;
+            while (q.next()) {
+                catalogueEntry(tables, &at, q.value(0).toString().toUpper())
+                    .columns.push_back(catalogueColumn(q.value(1).toString(), q.value(2).toString(),
+                                                       q.value(3).toInt()));
+            }
+        }
+        QSqlQuery q(db);
+        q.prepare(u"SELECT m.name, i.name, i.\"unique\", c.name FROM sqlite_master m "
+                  "JOIN pragma_index_list(m.name) i JOIN pragma_index_info(i.name) c "
+                  "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND i.origin = 'c' "
+                  "ORDER BY m.rowid, i.name, c.seqno"_s);
+        if (!runQuery(q, error))
+            return false;
+        while (q.next()) {
+            const auto known = at.find(q.value(0).toString().toUpper());
+            if (known == at.end())
+                continue;
+            IndexStruct &indexes = (*tables)[known->second].indexes;
+            const QString name = q.value(1).toString().toUpper();
+            const QString column = q.value(3).toString().toUpper();
+            if (indexes.empty() || indexes.back().name != name)
+                indexes.push_back({name, column, false, q.value(2).toInt() != 0});
+            else
+                indexes.back().columns += u'+' + column;
         }
         return true;
     }

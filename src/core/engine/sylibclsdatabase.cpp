@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace zorvu::core {
 
 using namespace Qt::Literals::StringLiterals;
@@ -359,14 +361,31 @@ bool SyLibClsDataBase::DatabaseTable_Create(const QString &vNewTableName,
     }
     for (const auto &statement : std::as_const(columnStatements))
         execIgnoringFailure(m_connection, statement);
+    const bool rowKey = std::any_of(
+        vNewTableStruct.cbegin(), vNewTableStruct.cend(), [&sql](const TableFieldDef &field) {
+            return field.name == QLatin1String("AUTOID") && field.type == TypeCode::Integer &&
+                   !sql.columnDeclaration(field).isEmpty();
+        });
     for (const auto &index : vNewIndexStruct) {
         const QStringList indexCols = indexColumns(index.columns);
         bool valid = isValidTableName(index.name);
         for (const auto &c : indexCols)
             valid = valid && isValidColumnName(c);
         if (valid) // an index over a column that does not exist fails and is left out
-            execIgnoringFailure(m_connection, sql.indexStatement(vNewTableName, index, indexCols));
+            execIgnoringFailure(m_connection,
+                                sql.indexStatement(vNewTableName, index, indexCols, rowKey));
     }
+    // Every update and delete finds its row by AUTOID, and a list read as needed reads its
+    // rows by it: on the server engine it is indexed unless the definition keys on it alone.
+    const bool keyedByDefinition =
+        std::any_of(vNewIndexStruct.cbegin(), vNewIndexStruct.cend(), [](const TableIndexDef &i) {
+            return (i.primary || i.unique) && i.columns == QLatin1String("AUTOID");
+        });
+    // Like any index, one that fails is left out; the structure step of the next company
+    // opening makes it.
+    if (const QString statement = sql.rowKeyIndexStatement(vNewTableName);
+        rowKey && !keyedByDefinition && !statement.isEmpty())
+        execIgnoringFailure(m_connection, statement);
     if (!transaction.commit()) {
         raiseError(m_connection.lastError());
         return false;

@@ -72,8 +72,9 @@ public:
 
     // Creates the table with the columns that can be made and the indexes that can be made
     // (a column or index that fails is left out, the rest go on), in one transaction (a
-    // savepoint inside an open TransactionGuard). True when the table exists afterwards;
-    // else raises Error and gives false.
+    // savepoint inside an open TransactionGuard). On the server engine an AUTOID column gets
+    // a unique index (SqlDialect::rowKeyIndexStatement) and the other indexes carry it. True when
+    // the table exists afterwards; else raises Error and gives false.
     bool DatabaseTable_Create(const QString &vNewTableName, const TableStruct &vNewTableStruct,
                               const IndexStruct &vNewIndexStruct);
     // True when a defined field is missing from the table (names compared without case) or

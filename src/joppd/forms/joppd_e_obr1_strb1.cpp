@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QToolBar>
 
@@ -233,17 +232,12 @@ joppd_e_obr1_strb1::joppd_e_obr1_strb1(core::Recordset &forms,
         m_buttons << button;
     }
     // The list's keys, only without Shift, Ctrl or Alt.
-    const std::pair<QKeySequence, std::function<void()>> keys[] = {
-        {QKeySequence(Qt::Key_F9), [this] { Stavka_Add(); }},
-        {QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), [this] { Stavka_Add(); }},
-        {QKeySequence(Qt::Key_F3), [this] { Stavka_Ins(); }},
-        {QKeySequence(Qt::Key_F4), [this] { Stavka_Edit(); }},
-        {QKeySequence(Qt::Key_F8), [this] { Stavka_Del(); }},
-    };
-    for (const auto &[sequence, run] : keys) {
-        auto *shortcut = new QShortcut(sequence, this);
-        connect(shortcut, &QShortcut::activated, this, run);
-    }
+    using common::KeyPhase;
+    setKeys({{Qt::Key_F9, Qt::NoModifier, KeyPhase::Release, [this] { Stavka_Add(); }},
+             {Qt::Key_Plus, Qt::KeypadModifier, KeyPhase::Release, [this] { Stavka_Add(); }},
+             {Qt::Key_F3, Qt::NoModifier, KeyPhase::Release, [this] { Stavka_Ins(); }},
+             {Qt::Key_F4, Qt::NoModifier, KeyPhase::Release, [this] { Stavka_Edit(); }},
+             {Qt::Key_F8, Qt::NoModifier, KeyPhase::Release, [this] { Stavka_Del(); }}});
     setChanged(false);
     layOut();
 }

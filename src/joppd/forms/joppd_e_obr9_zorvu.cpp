@@ -337,9 +337,15 @@ void joppd_e_obr9_zorvu::Obrazac_Create(const CreationCriteria &criteria)
     const core::Result<CreationOutcome> outcome = createFromTravelOrders(
         *companyDatabase(), companyYear(), criteria, app.user.SessionUserLogin,
         app.CurrentCompany ? app.CurrentCompany->CompanyOrac : QString());
-    if (outcome) {
+    if (outcome && !outcome.value().created) {
+        addLine(SubmitterIncomplete);
         for (const QString &problem : outcome.value().submitterProblems)
             addLine(problem);
+        say(SubmitterIncomplete + u"\r\n\r\n"_s + outcome.value().submitterProblems.join(u"\r\n"_s),
+            StyleWarning);
+    } else if (outcome) {
+        for (const QString &person : outcome.value().skippedPersons)
+            addLine(person);
         addLine(u"Kreiranje obrasca JOPPD završeno."_s);
         // The run reports no steps; a finished run fills the bar, a failed one leaves it.
         control<QProgressBar>(u"pbar_proc"_s)->setValue(100);

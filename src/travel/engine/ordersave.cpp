@@ -31,13 +31,13 @@ using core::Result;
 constexpr qint64 LastOrderNumber = 999999;
 const QString SaveFailed = u"Spremanje putnog naloga nije uspjelo."_s;
 
-QDate dateOf(const core::Recordset &record, const QString &field)
+QDate savedDateOf(const core::Recordset &record, const QString &field)
 {
     const QVariant v = record.value(field);
     return v.isNull() ? QDate() : v.toDateTime().date();
 }
 
-Decimal decimalOf(const core::Recordset &record, const QString &field)
+Decimal savedDecimalOf(const core::Recordset &record, const QString &field)
 {
     const QVariant v = record.value(field);
     if (v.isNull())
@@ -144,7 +144,7 @@ core::Validation ValidateOrder(const core::Recordset &record)
     };
     if (!common::sy_util::CheckWriteRight(QString(), QString()))
         return FieldProblem{};
-    const QDate date = dateOf(record, u"PNAL_DAT"_s);
+    const QDate date = savedDateOf(record, u"PNAL_DAT"_s);
     if (date.isValid() && !common::sy_util::CheckDocumentDate(date, true))
         return FieldProblem{};
     if (record.value(u"PNAL_RBR"_s).toLongLong() <= 0)
@@ -164,15 +164,15 @@ core::Validation ValidateOrder(const core::Recordset &record)
         return problem(u"PNAL_REL", u"Relacija mora biti unešena!");
     if (blank(record, u"PNAL_ZEM"_s))
         return problem(u"PNAL_ZEM", u"Zemlja putovanja mora biti unešena!");
-    const QDate departure = dateOf(record, u"PNAL_DOD"_s);
+    const QDate departure = savedDateOf(record, u"PNAL_DOD"_s);
     if (!departure.isValid())
         return problem(u"PNAL_DOD", u"Datum polaska mora biti popunjen!");
-    const QDate ret = dateOf(record, u"PNAL_DDO"_s);
+    const QDate ret = savedDateOf(record, u"PNAL_DDO"_s);
     if (!ret.isValid())
         return problem(u"PNAL_DDO", u"Datum povratka mora biti popunjen!");
     if (ret < departure)
         return problem(u"PNAL_DDO", u"Datum povratka mora biti isti ili veći od datuma polaska!");
-    if (decimalOf(record, u"PNAL_ZKMPS"_s) < decimalOf(record, u"PNAL_PKMPS"_s))
+    if (savedDecimalOf(record, u"PNAL_ZKMPS"_s) < savedDecimalOf(record, u"PNAL_PKMPS"_s))
         return problem(u"PNAL_ZKMPS", u"Završno stanje brojila mora biti veće ili jednako "
                                       u"početnom stanju brojila!");
     return std::nullopt;

@@ -760,6 +760,8 @@ void pn_e_pn1::Obracun_zbroj()
 
 bool pn_e_pn1::Pohrani()
 {
+    if (!textInputsAcceptable())
+        return false;
     // The totals are brought up to date first, so amounts typed by hand reach them.
     Obracun_zbroj();
     const core::Status stored = binder().store(m_record);
