@@ -21,6 +21,7 @@
 
 #include <schema/engine/tableregistry.h>
 
+#include <common/engine/dataexport.h>
 #include <common/forms/commonentries.h>
 
 #include <core/engine/appservices.h>
@@ -48,6 +49,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -95,6 +98,8 @@ struct FormCase
     const char16_t *entry;
     const char16_t *form; // the window the entry shows
     Args args = Args::None;
+    // The questions a user meets on the way in and on Esc, where the form asks any.
+    std::vector<const char16_t *> prompts{};
 };
 
 // Every registered entry, and the form it opens.
@@ -102,6 +107,11 @@ const std::vector<FormCase> &formCases()
 {
     static const std::vector<FormCase> cases{
         {u"joppd_c_xml.Form_Init", u"joppd_c_xml", Args::FormIdent},
+        {u"joppd_e_joppdtnio0.Form_Init", u"joppd_e_joppdtnio0"},
+        {u"joppd_e_joppdtnpr0.Form_Init", u"joppd_e_joppdtnpr0"},
+        {u"joppd_e_joppdtpiz0.Form_Init", u"joppd_e_joppdtpiz0"},
+        {u"joppd_e_joppdtpod0.Form_Init", u"joppd_e_joppdtpod0"},
+        {u"joppd_e_joppdtspo0.Form_Init", u"joppd_e_joppdtspo0"},
         {u"joppd_e_obr0.Form_Init", u"joppd_e_obr0"},
         {u"joppd_e_obr1_strb1.Obrazac_Edit", u"joppd_e_obr1_strb1", Args::FormAndPageB},
         {u"joppd_e_obr1_strb1.Obrazac_View", u"joppd_e_obr1_strb1", Args::FormAndPageB},
@@ -112,7 +122,11 @@ const std::vector<FormCase> &formCases()
         {u"joppd_u_updatesif.Form_Init", u"joppd_u_updatesif"},
         {u"locc_e_lv0.Form_Init", u"locc_e_lv0"},
         {u"locc_i_olv.Form_Init", u"locc_i_olv"},
-        {u"mnuFirma_Nova_Click", u"SyLibFrmCompanyCreate"},
+        {u"mnuFirma_Nova_Click",
+         u"SyLibFrmCompanyCreate",
+         Args::None,
+         {u"Ova operacija će zatvoriti trenutno otvorenu firmu!",
+          u"Jeste li sigurni da želite odustati od kreiranja nove firme?"}},
         {u"mp_e_drz0.Form_Init", u"mp_e_drz0"},
         {u"mp_e_drz1.Stavka_BrSif_Add", u"mp_e_drz1"},
         {u"mp_e_ptt0.Form_Init", u"mp_e_ptt0"},
@@ -167,7 +181,19 @@ struct CaptionException
 
 const std::vector<CaptionException> &captionExceptions()
 {
-    static const std::vector<CaptionException> exceptions{};
+    static const std::vector<CaptionException> exceptions{
+        // The design's criteria column (2235 twips) is narrower than these four captions at
+        // any sans face measured; the inputs right of them leave no room to widen it.
+        {u"joppd_i_rek", u"label_joppdtspo", u"criteria column narrower than its captions"},
+        {u"joppd_i_rek", u"label_joppdtpod", u"criteria column narrower than its captions"},
+        {u"joppd_i_rek", u"label_joppdtnpr", u"criteria column narrower than its captions"},
+        {u"joppd_i_rek", u"label_joppdtnio", u"criteria column narrower than its captions"},
+        // The short code captions of a cost row sit in the few twips between two inputs.
+        {u"pn_e_pn1", u"lbl_pnal_pt1joppd_oznnpr", u"caption squeezed between a row's inputs"},
+        {u"pn_e_pn1", u"lbl_pnal_pt1joppd_oznnio", u"caption squeezed between a row's inputs"},
+        {u"pn_e_pn1", u"lbl_pnal_ot1joppd_oznnpr", u"caption squeezed between a row's inputs"},
+        {u"pn_e_pn1", u"lbl_pnal_ot1joppd_oznnio", u"caption squeezed between a row's inputs"},
+    };
     return exceptions;
 }
 
@@ -237,6 +263,16 @@ void showPage(QWidget *page)
     QApplication::processEvents();
 }
 
+// A control on the page of a scroll area is reached by scrolling: it lies inside its page,
+// which the check of its parents has seen, not necessarily inside the window.
+bool insideScrolledPage(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QScrollArea *>(p))
+            return true;
+    return false;
+}
+
 class FormChecker
 {
 public:
@@ -294,7 +330,8 @@ private:
                                .arg(w->height())
                                .arg(w->parentWidget()->width())
                                .arg(w->parentWidget()->height()));
-            else if (!window.contains(QRect(w->mapTo(m_form, QPoint(0, 0)), w->size())))
+            else if (!insideScrolledPage(w) &&
+                     !window.contains(QRect(w->mapTo(m_form, QPoint(0, 0)), w->size())))
                 problem(w, u"lies outside the window"_s);
             checkCaption(w);
         }
@@ -326,7 +363,11 @@ private:
                 return;
             }
             // A label marks an access key only for its buddy; otherwise "&" stands as typed.
-            const QString shown = label->buddy() ? captionText(text) : text;
+            // A leader of dots after a caption runs on to the label's edge by design: the
+            // caption before it must fit, the dots may be cut.
+            static const QRegularExpression leader(u"( \\.)+ ?$"_s);
+            QString shown = label->buddy() ? captionText(text) : text;
+            shown.remove(leader);
             fits(w, shown, textWidth(metrics, shown), room.width() - 2 * label->margin());
             const int lines = int(shown.count(u'\n')) + 1;
             fits(w, shown, lines * metrics.height(), room.height() + metrics.descent());
@@ -469,11 +510,18 @@ protected:
         app.settings.DcfgVal = u"EUR"_s;
         schema::TableRunSettings settings;
         settings.CompanyGod = Year;
+        // The tables of every form the check opens, as a company in use has them.
         for (const char *code :
-             {"TABLE001", "TABLE002", "TABLE003", "TABLE107", "TABLE108", "TABLE109", "TABLE110",
-              "TABLE118", "TABLE220", "TABLE857", "TABLE858"})
+             {"TABLE001", "TABLE002", "TABLE003", "TABLE005", "TABLE012", "TABLE103", "TABLE104",
+              "TABLE107", "TABLE108", "TABLE109", "TABLE110", "TABLE118", "TABLE126", "TABLE128",
+              "TABLE132", "TABLE165", "TABLE166", "TABLE168", "TABLE189", "TABLE214", "TABLE219",
+              "TABLE220", "TABLE221", "TABLE224", "TABLE257", "TABLE300", "TABLE301", "TABLE305",
+              "TABLE306", "TABLE309", "TABLE321", "TABLE329", "TABLE351", "TABLE352", "TABLE353",
+              "TABLE354", "TABLE781", "TABLE851", "TABLE852", "TABLE853", "TABLE854", "TABLE855",
+              "TABLE857", "TABLE858"})
             ASSERT_TRUE(schema::TableByCode(db, QString::fromLatin1(code), QString(), settings))
                 << code;
+        run(u"INSERT INTO SUSR (SUSR_LOG, SUSR_NAZ) VALUES ('ana', 'Ana')"_s);
         run(u"INSERT INTO DZAP (DZAP_MB, DZAP_IME, DZAP_PRE) VALUES (7, 'Ivan', 'Horvat')"_s);
         run(u"INSERT INTO DREL (DREL_SIF, DREL_OD, DREL_DO, DREL_UDA) "
             u"VALUES ('ZG-ST', 'Zagreb', 'Split', 240)"_s);
@@ -493,6 +541,8 @@ protected:
         app.ScreenHeightPixels = size.height;
         app.MainWindowWidth = core::pixelsToTwips(size.width);
         app.MainWindowHeight = core::pixelsToTwips(size.height);
+        // The company is open already: the main window's first activation must not ask for one.
+        m_window->mnuFirma_Izbor_Click();
         common::installCommonEntries();
         pickers::installPickerEntries();
         report::installReportEntries();
@@ -501,6 +551,9 @@ protected:
         travel::installTravelEntries();
         joppd::installJoppdEntries();
         admin::installAdminEntries();
+        // The administrator's password is asked by a dialog of its own before the forms it
+        // guards; the check opens the guarded forms themselves.
+        common::sy_util::SetAdministratorLock({});
     }
 
     void TearDown() override
@@ -619,7 +672,10 @@ TEST_P(FormCheck, shows_every_input_and_caption_and_closes_on_esc)
     core::EntryRegistry::instance().callForResult({entry, arguments(c.args)});
     EXPECT_TRUE(driver.done());
     EXPECT_TRUE(closed) << "Esc left " << formName.toStdString() << " open";
-    EXPECT_EQ(m_services->messages().prompts(), QStringList());
+    QStringList prompts;
+    for (const char16_t *prompt : c.prompts)
+        prompts << QString::fromUtf16(prompt);
+    EXPECT_EQ(m_services->messages().prompts(), prompts);
     EXPECT_EQ(problems, QStringList());
 }
 

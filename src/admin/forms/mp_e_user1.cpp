@@ -33,6 +33,8 @@
 #include <QTableView>
 #include <QTextEdit>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::admin {
@@ -267,7 +269,15 @@ void mp_e_user1::layOutFrames()
 
     QWidget *rights = control(RightsPage);
     QWidget *defaults = control(u"cmdb_rwd_default"_s);
-    const int gridWidth = rights->width() - defaults->width() - px(480);
+    // The column right of the grids holds the default button and the legend below it: the
+    // grids leave room for the wider of them.
+    int side = defaults->width();
+    for (int i = 1; i <= 3; ++i) {
+        QWidget *line = control(u"lbl_legenda%1"_s.arg(i));
+        line->adjustSize();
+        side = std::max(side, line->width());
+    }
+    const int gridWidth = rights->width() - side - px(480);
     const int gridHeight = rights->height() / 2 - px(540);
     m_moduleGrid->setGeometry(px(180), px(180), gridWidth, gridHeight);
     m_operationGrid->setGeometry(px(180), m_moduleGrid->geometry().bottom() + px(180), gridWidth,
@@ -275,7 +285,6 @@ void mp_e_user1::layOutFrames()
     defaults->move(m_moduleGrid->geometry().right() + px(120), px(180));
     for (int i = 1; i <= 3; ++i) {
         QWidget *line = control(u"lbl_legenda%1"_s.arg(i));
-        line->adjustSize();
         line->move(m_operationGrid->geometry().right() + px(120),
                    rights->height() - px(480) - px(1000 - 250 * i));
     }
