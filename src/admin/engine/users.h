@@ -1,6 +1,7 @@
 #pragma once
 
 #include <core/engine/fieldproblem.h>
+#include <core/engine/recordset.h>
 #include <core/engine/result.h>
 
 #include <QString>
@@ -100,14 +101,20 @@ struct UserSave
     QStringList units;
     bool adding = false;
     QString sessionLogin; // written as SUSR_USR
+    // Changing: the user row, rights and units as the editor loaded them.
+    core::RowSnapshot rowAsRead;
+    UserRights rightsAsRead;
+    QStringList unitsAsRead;
 };
 
 // Writes the user row (inserted when adding, else updated), then replaces the login's rights
 // rows with one row per module and operation of `rights` and its unit rows with `units`, all
 // in one transaction: on any failure nothing of it stays. An administrator's flags are forced
 // first. Refused, with nothing written, when the save would leave the users without an active
-// administrator ("Mora postojati barem jedan aktivni administrator!"): a refusal of the rules,
-// numbered RefusedByRule; every other failure carries a detail for the error log.
+// administrator ("Mora postojati barem jedan aktivni administrator!"), or when the stored row,
+// rights or units of a changed user are no longer those the editor loaded (another
+// workstation changed them: core::RowChangedText, or core::RowDeletedText for a deleted user):
+// refusals numbered RefusedByRule; every other failure carries a detail for the error log.
 core::Status saveUser(core::SyLibClsDataBase &db, const UserSave &save);
 
 // Runs `runImport` (an import of rows into SUSR on db's connection) inside one transaction,
