@@ -39,11 +39,10 @@ LoadedSave loadUser(core::SyLibClsDataBase &db, const QString &login,
     save.user.oib = list.text(u"SUSR_OIB"_s).trimmed();
     save.user.read = save.user.write = save.user.del = true;
     save.sessionLogin = u"admin"_s;
-    save.rowAsRead = list.snapshot();
-    save.rightsAsRead = storedRights(db, login).value();
-    save.unitsAsRead = storedUnits(db, login).value();
-    save.rights = save.rightsAsRead;
-    save.units = save.unitsAsRead;
+    save.asRead = UserAsRead{list.snapshot(), storedRights(db, login).value(),
+                             storedUnits(db, login).value()};
+    save.rights = save.asRead->rights;
+    save.units = save.asRead->units;
     return [&db, save, change]() mutable {
         change(save);
         return saveUser(db, save);
@@ -133,16 +132,14 @@ TEST_P(AdminConcurrentSave, the_second_save_over_a_changed_row_is_refused)
          u"SELECT SUSRJED_JED FROM SUSRJED WHERE SUSRJED_USR = 'marko'"_s, u"01"_s},
         {"key_setting",
          [](core::SyLibClsDataBase &db, bool first) {
-             return loadOptions(db, [first](core::CompanySettings &s) {
-                 s.ScfgSyslog = first ? 1 : 2;
-             });
+             return loadOptions(
+                 db, [first](core::CompanySettings &s) { s.ScfgSyslog = first ? 1 : 2; });
          },
          u"SELECT SCFG_VALUE FROM SCFG WHERE SCFG_SIFRA = 'SYSLOG'"_s, u"1"_s},
         {"wide_row",
          [](core::SyLibClsDataBase &db, bool first) {
-             return loadOptions(db, [first](core::CompanySettings &s) {
-                 s.DcfgVal = first ? u"KM"_s : u"DKK"_s;
-             });
+             return loadOptions(
+                 db, [first](core::CompanySettings &s) { s.DcfgVal = first ? u"KM"_s : u"DKK"_s; });
          },
          u"SELECT DCFG_VAL FROM DCFG"_s, u"KM"_s},
     };

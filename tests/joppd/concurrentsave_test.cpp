@@ -83,12 +83,10 @@ protected:
 TEST_P(JoppdConcurrentSave, a_header_or_page_a_saved_over_another_change_is_refused)
 {
     const std::vector<JoppdEditorCase> cases = {
-        {"header",
-         [](core::Recordset &forms) { return joppd_e_obr1_zag::Obrazac_Edit(forms); },
-         u"tdbt_joppdzobr_podizv_naz"_s, u"Firma A"_s, u"tdbt_joppdzobr_podizv_mje"_s,
-         u"Sesvete"_s, u"SELECT JOPPDZOBR_PODIZV_NAZ FROM JOPPDZOBR2024"_s, u"Firma A"_s},
-        {"page_a",
-         [](core::Recordset &forms) { return joppd_e_obr1_stra::Obrazac_Edit(forms); },
+        {"header", [](core::Recordset &forms) { return joppd_e_obr1_zag::Obrazac_Edit(forms); },
+         u"tdbt_joppdzobr_podizv_naz"_s, u"Firma A"_s, u"tdbt_joppdzobr_podizv_mje"_s, u"Sesvete"_s,
+         u"SELECT JOPPDZOBR_PODIZV_NAZ FROM JOPPDZOBR2024"_s, u"Firma A"_s},
+        {"page_a", [](core::Recordset &forms) { return joppd_e_obr1_stra::Obrazac_Edit(forms); },
          u"tdbn_joppdzobr_porpri_p11"_s, u"150"_s, u"tdbn_joppdzobr_porpri_p12"_s, u"30"_s,
          u"SELECT JOPPDZOBR_PORPRI_P11 FROM JOPPDZOBR2024"_s, u"150"_s},
     };

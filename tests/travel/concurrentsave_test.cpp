@@ -24,8 +24,9 @@ using ConcurrentFields = QList<std::pair<QString, QVariant>>;
 // Shows an editor on the list's current row and hands it to `act` while it is open.
 using Act = std::function<void(QWidget *)>;
 
-const QString RowChangedMessage = u"Zapis je u međuvremenu promijenio drugi korisnik. Osvježite prikaz i "
-                        u"ponovite promjenu."_s;
+const QString RowChangedMessage =
+    u"Zapis je u međuvremenu promijenio drugi korisnik. Osvježite prikaz i "
+    u"ponovite promjenu."_s;
 
 QDateTime savedOn(int day, int month)
 {
@@ -147,9 +148,8 @@ const std::vector<EditorCase> &editorCases()
           {u"PNEP_DNVOD"_s, QDateTime(QDate(1899, 12, 30), QTime(8, 0))},
           {u"PNEP_DNVDO"_s, QDateTime(QDate(1899, 12, 30), QTime(16, 0))}},
          TripListStatement(2025),
-         kitEditor<pn_e_ppd1>([](core::Recordset &list) {
-             return std::make_unique<pn_e_ppd1>(list, std::nullopt);
-         }),
+         kitEditor<pn_e_ppd1>(
+             [](core::Recordset &list) { return std::make_unique<pn_e_ppd1>(list, std::nullopt); }),
          kitSave<pn_e_ppd1>,
          u"tdbt_pnep_zad"_s,
          u"Sastanak A"_s,

@@ -149,7 +149,7 @@ core::Status writeUserRow(core::SyLibClsDataBase &db, QSqlQuery &q, const UserSa
             return core::recordsetFailure(row.lastError(), SaveFailed);
     if (!password.isEmpty() && !row.setValue(u"SUSR_PAS"_s, core::HashPassword(password)))
         return core::recordsetFailure(row.lastError(), SaveFailed);
-    if (!row.updateAsRead(save.rowAsRead)) {
+    if (!(save.asRead ? row.updateAsRead(save.asRead->row) : row.update())) {
         core::Failure failure = core::recordsetFailure(row.lastError(), SaveFailed);
         if (row.lastError().isOtherUsers())
             failure.number = RefusedByRule;
@@ -168,9 +168,9 @@ core::Status checkSetsAsRead(core::SyLibClsDataBase &db, const UserSave &save)
     const core::Result<QStringList> units = storedUnits(db, save.user.login);
     if (!units)
         return units.failure();
-    if (rights.value().modules == save.rightsAsRead.modules &&
-        rights.value().operations == save.rightsAsRead.operations &&
-        units.value() == save.unitsAsRead)
+    if (rights.value().modules == save.asRead->rights.modules &&
+        rights.value().operations == save.asRead->rights.operations &&
+        units.value() == save.asRead->units)
         return {};
     return core::Failure{
         core::RowChangedText,
@@ -349,7 +349,7 @@ core::Status saveUser(core::SyLibClsDataBase &db, const UserSave &input)
     QSqlQuery q(connection);
     if (core::Status row = writeUserRow(db, q, save); !row)
         return row;
-    if (!save.adding)
+    if (!save.adding && save.asRead)
         if (core::Status sets = checkSetsAsRead(db, save); !sets)
             return sets;
     if (core::Status rights = writeRights(q, save.user.login, save.rights); !rights)

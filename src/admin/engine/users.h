@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace zorvu::core {
@@ -93,6 +94,14 @@ core::Result<QStringList> storedUnits(core::SyLibClsDataBase &db, const QString 
 // The name of a business unit (PJED_NAZ), empty when there is no such unit.
 core::Result<QString> businessUnitName(core::SyLibClsDataBase &db, const QString &code);
 
+// A user's row, rights and units as the editor read them when it loaded the user.
+struct UserAsRead
+{
+    core::RowSnapshot row;
+    UserRights rights;
+    QStringList units;
+};
+
 // Everything one save of the user editor writes.
 struct UserSave
 {
@@ -101,10 +110,9 @@ struct UserSave
     QStringList units;
     bool adding = false;
     QString sessionLogin; // written as SUSR_USR
-    // Changing: the user row, rights and units as the editor loaded them.
-    core::RowSnapshot rowAsRead;
-    UserRights rightsAsRead;
-    QStringList unitsAsRead;
+    // Changing from the editor: the user as it loaded it, which the save checks is still
+    // stored.
+    std::optional<UserAsRead> asRead;
 };
 
 // Writes the user row (inserted when adding, else updated), then replaces the login's rights
@@ -112,7 +120,7 @@ struct UserSave
 // in one transaction: on any failure nothing of it stays. An administrator's flags are forced
 // first. Refused, with nothing written, when the save would leave the users without an active
 // administrator ("Mora postojati barem jedan aktivni administrator!"), or when the stored row,
-// rights or units of a changed user are no longer those the editor loaded (another
+// rights or units of a changed user are no longer those of `asRead` (another
 // workstation changed them: core::RowChangedText, or core::RowDeletedText for a deleted user):
 // refusals numbered RefusedByRule; every other failure carries a detail for the error log.
 core::Status saveUser(core::SyLibClsDataBase &db, const UserSave &save);

@@ -650,9 +650,9 @@ core::Status mp_e_user1::WriteUser(core::SyLibClsDataBase &db, const UserInput &
                         .units = unitsOf(*m_units),
                         .adding = m_adding,
                         .sessionLogin = core::app().user.SessionUserLogin,
-                        .rowAsRead = m_rowAsRead,
-                        .rightsAsRead = m_rightsAsRead,
-                        .unitsAsRead = m_unitsAsRead};
+                        .asRead = m_adding ? std::nullopt
+                                           : std::optional<UserAsRead>(UserAsRead{
+                                                 m_rowAsRead, m_rightsAsRead, m_unitsAsRead})};
     return saveUser(db, save);
 }
 
