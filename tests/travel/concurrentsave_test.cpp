@@ -64,6 +64,7 @@ struct EditorCase
     QString inputA, valueA; // what workstation A changes
     QString inputB, valueB; // what workstation B changes afterwards
     QString storedA;        // the statement giving A's value as stored
+    QString remove;         // another workstation's delete of the row
 };
 
 template <typename Editor> bool kitSave(QWidget *w)
@@ -115,7 +116,8 @@ const std::vector<EditorCase> &editorCases()
          u"Sastanak A"_s,
          u"tdbt_pnal_mje"_s,
          u"Sesvete"_s,
-         u"SELECT PNAL_ZAD FROM PNAL2025"_s},
+         u"SELECT PNAL_ZAD FROM PNAL2025"_s,
+         u"DELETE FROM PNAL2025"_s},
         {"locco_drive",
          u"LOCC2025"_s,
          {{u"LOCC_ZAP"_s, 7},
@@ -134,7 +136,8 @@ const std::vector<EditorCase> &editorCases()
          u"grad i okolica"_s,
          u"tdbn_locc_zkm"_s,
          u"1100"_s,
-         u"SELECT LOCC_REL FROM LOCC2025"_s},
+         u"SELECT LOCC_REL FROM LOCC2025"_s,
+         u"DELETE FROM LOCC2025"_s},
         {"trip",
          u"PNEP2025"_s,
          {{u"PNEP_ZAP"_s, 7},
@@ -155,7 +158,8 @@ const std::vector<EditorCase> &editorCases()
          u"Sastanak A"_s,
          u"tdbn_pnep_uda"_s,
          u"250"_s,
-         u"SELECT PNEP_ZAD FROM PNEP2025"_s},
+         u"SELECT PNEP_ZAD FROM PNEP2025"_s,
+         u"DELETE FROM PNEP2025"_s},
         {"employee",
          u"DZAP"_s,
          {{u"DZAP_MB"_s, 50},
@@ -172,7 +176,8 @@ const std::vector<EditorCase> &editorCases()
          u"Ivo"_s,
          u"tdbt_zap_pre"_s,
          u"Horvatić"_s,
-         u"SELECT DZAP_IME FROM DZAP WHERE DZAP_MB = 50"_s},
+         u"SELECT DZAP_IME FROM DZAP WHERE DZAP_MB = 50"_s,
+         u"DELETE FROM DZAP WHERE DZAP_MB = 50"_s},
     };
     return cases;
 }
@@ -217,6 +222,33 @@ TEST_P(ConcurrentSave, the_second_save_over_a_changed_row_is_refused_in_every_ed
         EXPECT_TRUE(bRan);
         EXPECT_NE(before, QStringList{c.valueA});
         EXPECT_EQ(rows(c.storedA), QStringList{c.valueA}) << "A's change stays";
+    }
+}
+
+// A row another workstation deleted while the editor had it open: the save says so in its own
+// words and the editor keeps what was typed.
+TEST_P(ConcurrentSave, a_save_over_a_deleted_row_says_the_row_is_gone)
+{
+    const QString deleted = u"Zapis je u međuvremenu obrisao drugi korisnik. Osvježite prikaz."_s;
+    for (const EditorCase &c : editorCases()) {
+        SCOPED_TRACE(c.name);
+        insert(c.table, c.row);
+        core::Recordset list;
+        ASSERT_TRUE(
+            list.open(*core::app().CompanyDatabase, c.list, {}, core::LockType::Optimistic));
+        services().messages().shown.clear();
+        bool ran = false;
+        c.open(list, [&](QWidget *b) {
+            exec(db(), c.remove);
+            typeInto(b, c.inputB, c.valueB);
+            EXPECT_FALSE(c.save(b));
+            EXPECT_EQ(prompts(), QStringList{deleted});
+            EXPECT_TRUE(b->isVisible());
+            EXPECT_EQ(shownIn(b, c.inputB), c.valueB);
+            ran = true;
+        });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(rows(c.storedA), QStringList()) << "nothing written back";
     }
 }
 
