@@ -10,6 +10,8 @@
 
 #include <masterdata/forms/mp_e_zap1.h>
 
+#include <core/engine/transactionguard.h>
+
 #include <QDialog>
 #include <QPlainTextEdit>
 
@@ -250,6 +252,32 @@ TEST_P(ConcurrentSave, a_save_over_a_deleted_row_says_the_row_is_gone)
         EXPECT_TRUE(ran);
         EXPECT_EQ(rows(c.storedA), QStringList()) << "nothing written back";
     }
+}
+
+// A save that waits on the row another workstation is writing gives up with a Croatian
+// message, writes nothing and keeps the editor open.
+TEST_P(ConcurrentSave, a_save_waiting_on_a_row_another_workstation_holds_says_it_is_locked)
+{
+    const EditorCase &order = editorCases().front();
+    insert(order.table, order.row);
+    core::SyLibClsDataBase other;
+    ASSERT_TRUE(openSecondConnection(other));
+    core::Recordset list;
+    ASSERT_TRUE(
+        list.open(*core::app().CompanyDatabase, order.list, {}, core::LockType::Optimistic));
+    services().messages().shown.clear();
+    order.open(list, [&](QWidget *editor) {
+        core::TransactionGuard holding(other.Connection());
+        exec(other, u"UPDATE PNAL2025 SET PNAL_ZAD = 'drugi'"_s);
+        typeInto(editor, order.inputB, order.valueB);
+        EXPECT_FALSE(order.save(editor));
+        EXPECT_EQ(prompts(),
+                  QStringList{u"Zapis je zaključan od drugog korisnika. Pokušajte ponovo."_s});
+        EXPECT_TRUE(editor->isVisible());
+        holding.rollback();
+    });
+    EXPECT_EQ(rows(u"SELECT PNAL_MJE || '|' || PNAL_ZAD FROM PNAL2025"_s),
+              QStringList{u"Zagreb|Sastanak"_s});
 }
 
 } // namespace
