@@ -472,6 +472,7 @@ void mp_e_user1::LoadUser()
     if (!m_list)
         return;
     const core::Recordset &list = *m_list;
+    m_rowAsRead = list.snapshot();
     UserInput user;
     user.login = list.text(u"SUSR_LOG"_s).trimmed();
     // The stored password is a hash: the input stays empty and keeps it unless typed over.
@@ -496,11 +497,14 @@ void mp_e_user1::LoadUser()
         return;
     }
     const core::Result<UserRights> rights = storedRights(*db, user.login);
-    if (rights)
+    if (rights) {
         setRights(rights.value());
-    else
+        m_rightsAsRead = rights.value();
+    } else
         common::reportFailure(rights.failure(), u"LoadUser"_s, objectName());
     const core::Result<QStringList> units = storedUnits(*db, user.login);
+    if (units)
+        m_unitsAsRead = units.value();
     if (units && m_units)
         fillUnitWorkSet(*m_units, units.value());
     else if (!units)
@@ -647,7 +651,10 @@ core::Status mp_e_user1::WriteUser(core::SyLibClsDataBase &db, const UserInput &
                         .rights = {rightsOf(*m_modules), rightsOf(*m_operations)},
                         .units = unitsOf(*m_units),
                         .adding = m_adding,
-                        .sessionLogin = core::app().user.SessionUserLogin};
+                        .sessionLogin = core::app().user.SessionUserLogin,
+                        .asRead = m_adding ? std::nullopt
+                                           : std::optional<UserAsRead>(UserAsRead{
+                                                 m_rowAsRead, m_rightsAsRead, m_unitsAsRead})};
     return saveUser(db, save);
 }
 

@@ -3,6 +3,7 @@
 #include "sqldialect_p.h"
 
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -112,6 +113,22 @@ const SqlDialect &SqlDialect::forProvider(const QString &provider)
 const SqlDialect &SqlDialect::forConnection(const QSqlDatabase &db)
 {
     return db.driverName() == QLatin1String("QPSQL") ? serverEngine() : fileEngine();
+}
+
+bool lockWaitEnded(const QSqlDatabase &db, const QSqlError &error)
+{
+    return db.isValid() && error.isValid() && SqlDialect::forConnection(db).isLockWait(error);
+}
+
+bool lockWaitEnded(const QSqlQuery &query)
+{
+    const QSqlDriver *driver = query.driver();
+    if (!driver || !query.lastError().isValid())
+        return false;
+    const SqlDialect &dialect = driver->dbmsType() == QSqlDriver::PostgreSQL
+                                    ? SqlDialect::serverEngine()
+                                    : SqlDialect::fileEngine();
+    return dialect.isLockWait(query.lastError());
 }
 
 QList<RecordsetField> SqlDialect::describeResult(QSqlDatabase &db, const QSqlRecord &record) const

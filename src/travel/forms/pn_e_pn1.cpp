@@ -680,8 +680,10 @@ void pn_e_pn1::LoadOrder()
 {
     ProgramFill fill(this);
     const QScopedValueRollback loading(m_loading, true);
+    m_loaded = {};
     if (!m_prsPNAL || m_prsPNAL->isBOF() || m_prsPNAL->isEOF())
         return;
+    m_loaded = m_prsPNAL->snapshot();
     LoadStoredOrder(*m_prsPNAL, m_record);
     if (m_prsPNAL->fieldIndex(u"AUTOID"_s) >= 0 && m_prsPNAL->database().isValid()) {
         const core::Status times = RestoreMidnightTimes(m_prsPNAL->database(), workingYear(),
@@ -788,7 +790,8 @@ bool pn_e_pn1::Pohrani()
                            .adding = adding,
                            .employeeName = line(u"tdbt_work_iip"_s)->text(),
                            .userLogin = core::app().user.SessionUserLogin,
-                           .inTransaction = core::app().settings.ScfgTransmod == 1},
+                           .inTransaction = core::app().settings.ScfgTransmod == 1,
+                           .asRead = m_loaded},
                           &lastTried);
     }
     ProgramFill fill(this);
