@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using namespace zorvu;
@@ -319,6 +320,18 @@ TEST_P(JoppdPageBFormsTest, every_change_of_the_list_asks_before_closing_and_the
             });
             QTest::keyClick(&list, Qt::Key_F9);
             EXPECT_TRUE(add.done());
+        }
+        // Keypad plus adds as F9 does and F4 opens the current row, from the grid too; left
+        // with Esc, neither changes the list.
+        using KeyPress = std::pair<Qt::Key, Qt::KeyboardModifiers>;
+        for (const auto &[key, modifiers] :
+             {KeyPress{Qt::Key_Plus, Qt::KeypadModifier}, KeyPress{Qt::Key_F4, Qt::NoModifier}}) {
+            const ModalDriver opened(u"joppd_e_obr1_strb2"_s, [](QWidget *w) {
+                QApplication::setActiveWindow(w);
+                QTest::keyClick(w, Qt::Key_Escape);
+            });
+            QTest::keyClick(grid->view(), key, modifiers);
+            EXPECT_TRUE(opened.done()) << key;
         }
         EXPECT_EQ(list.workList().recordCount(), 3);
         EXPECT_TRUE(find<QCheckBox>(&list, u"chkb_update"_s)->isChecked());

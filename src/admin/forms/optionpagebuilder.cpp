@@ -3,6 +3,8 @@
 #include <admin/engine/systemoptions.h>
 #include <admin/engine/useroptions.h>
 
+#include <common/forms/textinput.h>
+
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/money.h>
@@ -119,11 +121,13 @@ QWidget *makeControl(const OptionControl &c, QWidget *parent)
     case OptionKind::Folder:
     case OptionKind::Registry:
         w = new QLineEdit(parent);
+        common::refuseLineBreaksAndNul(static_cast<QLineEdit *>(w));
         if (c.kind == OptionKind::Registry)
             static_cast<QLineEdit *>(w)->setReadOnly(true);
         break;
     case OptionKind::Password: {
         auto *edit = new QLineEdit(parent);
+        common::refuseLineBreaksAndNul(edit);
         edit->setEchoMode(QLineEdit::Password);
         w = edit;
         break;

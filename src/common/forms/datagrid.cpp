@@ -1,5 +1,7 @@
 #include "datagrid.h"
 
+#include "textinput.h"
+
 #include <common/engine/dataexport.h>
 #include <core/engine/twips.h>
 
@@ -435,6 +437,7 @@ void DataGrid::rebuildFilterBar()
     m_filterEditors.clear();
     for (int i = 0; i < m_columns.size(); ++i) {
         auto *edit = new QLineEdit(m_filterBarWidget);
+        refuseLineBreaksAndNul(edit);
         edit->setObjectName(u"filter_"_s + QString::number(i));
         edit->setText(m_columns.at(i).filterText);
         edit->setVisible(m_columns.at(i).visible);

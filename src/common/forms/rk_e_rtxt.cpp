@@ -243,6 +243,8 @@ rk_e_rtxt::rk_e_rtxt(QTextEdit *box, const QString &fontName, int fontSize, QWid
     }
     connect(m_editor, &QTextEdit::selectionChanged, this, &rk_e_rtxt::selectionUpdate);
     connect(m_editor, &QTextEdit::cursorPositionChanged, this, &rk_e_rtxt::selectionUpdate);
+    // Page Down alone saves, as Shift+F2 does, from any control of the dialog.
+    setKeys({{Qt::Key_PageDown, Qt::NoModifier, KeyPhase::Release, [this] { this->ok(); }}});
 }
 
 void rk_e_rtxt::Isprava_Rtxt_Edit(QTextEdit *pvar_rtxt, const QString &pvar_fontname,
@@ -439,20 +441,6 @@ void rk_e_rtxt::cmdDelete_Click()
 {
     m_editor->textCursor().removeSelectedText();
     m_editor->setFocus();
-}
-
-bool rk_e_rtxt::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyRelease && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == this) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_PageDown &&
-            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !key->isAutoRepeat()) {
-            ok();
-            return true;
-        }
-    }
-    return WorkForm::eventFilter(watched, event);
 }
 
 void rk_e_rtxt::resizeEvent(QResizeEvent *event)

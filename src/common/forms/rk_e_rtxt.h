@@ -62,7 +62,6 @@ protected:
     void onActivate() override;
     void resizeEvent(QResizeEvent *event) override;
     // Page Down without a modifier confirms, whichever control has the focus.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void selectionUpdate();
