@@ -7,10 +7,10 @@
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/transactionguard.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QHash>
 #include <QSqlError>
-#include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -113,7 +113,7 @@ core::Failure unsaved(const QString &detail)
 
 core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString &value)
 {
-    QSqlQuery read(conn);
+    core::SqlStatement read(conn);
     read.prepare(u"SELECT SCFG_VALUE FROM SCFG WHERE SCFG_SIFRA = ?"_s);
     read.addBindValue(key);
     if (!read.exec())
@@ -126,7 +126,7 @@ core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString 
     }
     if (found && equal)
         return core::Status::success();
-    QSqlQuery write(conn);
+    core::SqlStatement write(conn);
     if (found) {
         write.prepare(u"UPDATE SCFG SET SCFG_VALUE = ? WHERE SCFG_SIFRA = ?"_s);
         write.addBindValue(value);
@@ -143,7 +143,7 @@ core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString 
 
 core::Status ensureWideRow(core::SyLibClsDataBase &db)
 {
-    QSqlQuery count(db.Connection());
+    core::SqlStatement count(db);
     if (!count.exec(u"SELECT COUNT(*) FROM DCFG"_s) || !count.next())
         return unsaved(u"DCFG: "_s + count.lastError().text());
     if (count.value(0).toLongLong() > 0)
@@ -279,7 +279,7 @@ core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySe
     QStringList assignments;
     for (const auto &entry : values)
         assignments.append(entry.first + u" = ?"_s);
-    QSqlQuery update(conn);
+    core::SqlStatement update(conn);
     update.prepare(u"UPDATE DCFG SET "_s + assignments.join(u", "_s));
     for (const auto &entry : values)
         update.addBindValue(boundValue(entry.second));

@@ -7,9 +7,9 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 #include <core/engine/transactionguard.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,7 +28,7 @@ QString login20(const QString &login)
     return core::boundKey(login.trimmed(), LoginWidth);
 }
 
-core::Failure statementFailure(const QString &userText, const QSqlQuery &q)
+core::Failure statementFailure(const QString &userText, const core::SqlStatement &q)
 {
     return core::Failure{userText, q.lastError().text()};
 }
@@ -50,7 +50,7 @@ core::Failure noAdministrator()
 }
 
 // Runs a prepared statement with `values` bound in order.
-bool run(QSqlQuery &q, const QString &sql, const QVariantList &values)
+bool run(core::SqlStatement &q, const QString &sql, const QVariantList &values)
 {
     if (!q.prepare(sql))
         return false;
@@ -59,7 +59,7 @@ bool run(QSqlQuery &q, const QString &sql, const QVariantList &values)
     return q.exec();
 }
 
-RightRow rightRow(const QSqlQuery &q, const QString &prefix, const QString &flags)
+RightRow rightRow(const core::SqlStatement &q, const QString &prefix, const QString &flags)
 {
     const auto number = [&q](const QString &field) { return q.value(field).toInt(); };
     return RightRow{.parent = q.value(prefix + u"PID"_s).toString().trimmed(),
@@ -74,7 +74,7 @@ RightRow rightRow(const QSqlQuery &q, const QString &prefix, const QString &flag
 core::Status readRights(core::SyLibClsDataBase &db, const QString &sql, const QVariantList &values,
                         const QString &prefix, const QString &flags, UserRights &rights)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.setForwardOnly(true);
     if (!run(q, sql, values))
         return statementFailure(ReadFailed, q);
@@ -88,7 +88,7 @@ core::Status readRights(core::SyLibClsDataBase &db, const QString &sql, const QV
 core::Result<int> countOf(core::SyLibClsDataBase &db, const QString &sql,
                           const QVariantList &values = {})
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.setForwardOnly(true);
     if (!run(q, sql, values) || !q.next())
         return statementFailure(ReadFailed, q);
@@ -103,7 +103,7 @@ int flag(bool on)
     return on ? 1 : 0;
 }
 
-core::Status writeUserRow(QSqlQuery &q, const UserSave &save)
+core::Status writeUserRow(core::SqlStatement &q, const UserSave &save)
 {
     const UserInput &u = save.user;
     const QVariantList values{u.type,
@@ -147,7 +147,7 @@ core::Status writeUserRow(QSqlQuery &q, const UserSave &save)
     return {};
 }
 
-core::Status writeRights(QSqlQuery &q, const QString &login, const UserRights &rights)
+core::Status writeRights(core::SqlStatement &q, const QString &login, const UserRights &rights)
 {
     if (!run(q, u"DELETE FROM SUSRRWD WHERE SUSRRWD_USR = ?"_s, {login20(login)}))
         return statementFailure(SaveFailed, q);
@@ -169,7 +169,7 @@ core::Status writeRights(QSqlQuery &q, const QString &login, const UserRights &r
     return {};
 }
 
-core::Status writeUnits(QSqlQuery &q, const QString &login, const QStringList &units)
+core::Status writeUnits(core::SqlStatement &q, const QString &login, const QStringList &units)
 {
     if (!run(q, u"DELETE FROM SUSRJED WHERE SUSRJED_USR = ?"_s, {login20(login)}))
         return statementFailure(SaveFailed, q);
@@ -188,7 +188,7 @@ core::Status writeUnits(QSqlQuery &q, const QString &login, const QStringList &u
 // none) as the hash of its trimmed value, which the login then checks as before.
 core::Status hashPlainPasswords(core::SyLibClsDataBase &db)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.setForwardOnly(true);
     if (!run(q, u"SELECT SUSR_LOG, SUSR_PAS FROM SUSR"_s, {}))
         return statementFailure(ImportFailed, q);
@@ -198,7 +198,7 @@ core::Status hashPlainPasswords(core::SyLibClsDataBase &db)
         if (!core::IsPasswordHash(stored))
             plain.emplace_back(login20(q.value(0).toString()), stored);
     }
-    QSqlQuery update(db.Connection());
+    core::SqlStatement update(db);
     for (const auto &[login, password] : plain) {
         if (!run(update, u"UPDATE SUSR SET SUSR_PAS = ? WHERE SUSR_LOG = ?"_s,
                  {core::HashPassword(password), login}))
@@ -275,7 +275,7 @@ core::Result<UserRights> storedRights(core::SyLibClsDataBase &db, const QString 
 
 core::Result<QStringList> storedUnits(core::SyLibClsDataBase &db, const QString &login)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.setForwardOnly(true);
     if (!run(q,
              u"SELECT SUSRJED_JED FROM SUSRJED WHERE SUSRJED_USR = ? "
@@ -290,7 +290,7 @@ core::Result<QStringList> storedUnits(core::SyLibClsDataBase &db, const QString 
 
 core::Result<QString> businessUnitName(core::SyLibClsDataBase &db, const QString &code)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.setForwardOnly(true);
     if (!run(q, u"SELECT PJED_SIF, PJED_NAZ FROM PJED WHERE PJED_SIF = ?"_s,
              {core::boundKey(code, UnitCodeWidth)}))
@@ -314,7 +314,7 @@ core::Status saveUser(core::SyLibClsDataBase &db, const UserSave &input)
     if (!adminsBefore)
         return adminsBefore.failure();
 
-    QSqlQuery q(connection);
+    core::SqlStatement q(connection);
     if (core::Status row = writeUserRow(q, save); !row)
         return row;
     if (core::Status rights = writeRights(q, save.user.login, save.rights); !rights)

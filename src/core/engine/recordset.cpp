@@ -6,6 +6,7 @@
 #include "recordset_p.h"
 #include "recordsetfilter.h"
 #include "sylibclsdatabase.h"
+#include "transactionguard.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -299,7 +300,7 @@ Failure recordsetFailure(const RecordsetError &error, const QString &userText)
     case RecordsetError::Kind::Conflict:
         return Failure{error.description, error.description};
     case RecordsetError::Kind::ConnectionLost:
-        return Failure{userText + u"\r\n"_s + error.description, error.description};
+        return Failure{userText + u"\r\n"_s + error.description, error.description, 0, 48, true};
     case RecordsetError::Kind::Failure:
         break;
     }
@@ -436,6 +437,20 @@ bool Recordset::readKeys()
 }
 
 bool Recordset::readStatement()
+{
+    if (readStatementOnce())
+        return true;
+    // A link found lost by the read itself is opened again and the read repeated once, as a
+    // statement through SqlStatement is; inside a transaction guard it stays a failure.
+    if (TransactionGuard::depth(d->db) > 0 || !connectionLost(d->db) || !reconnectIfLost(d->db))
+        return false;
+    d->statements.clear();
+    d->pageReads.clear();
+    clearError();
+    return readStatementOnce();
+}
+
+bool Recordset::readStatementOnce()
 {
     reconnectIfLost(d->db);
     bool described = false;

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QSqlField>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
@@ -52,7 +51,7 @@ SqlDialect::CatalogueObserver &catalogueObserver()
     return observer;
 }
 
-bool runQuery(QSqlQuery &query, QSqlError *error)
+bool runQuery(SqlStatement &query, QSqlError *error)
 {
     if (const auto &observer = catalogueObserver())
         observer(query.lastQuery());

@@ -3,6 +3,7 @@
 #include "appinfo.h"
 #include "appservices.h"
 #include "sqldialect.h"
+#include "sqlstatement.h"
 #include "transactionguard.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUuid>
@@ -112,7 +112,7 @@ bool execIgnoringFailure(QSqlDatabase &db, const QString &statement)
     // Each step in its own savepoint: on the server engine a failed statement would
     // otherwise abort the whole transaction.
     TransactionGuard step(db);
-    QSqlQuery q(db);
+    SqlStatement q(db);
     if (!q.exec(statement))
         return false;
     return step.commit();
@@ -259,7 +259,7 @@ bool SyLibClsDataBase::DatabaseTable_Delete(const QString &vNewTableName)
 {
     if (isValidTableName(vNewTableName) && findExactTable(m_connection, vNewTableName, false)) {
         TransactionGuard transaction(m_connection);
-        QSqlQuery q(m_connection);
+        SqlStatement q(m_connection);
         if (!q.exec(u"DROP TABLE "_s + vNewTableName))
             raiseError(q.lastError());
         else if (!transaction.commit())
@@ -278,7 +278,7 @@ bool SyLibClsDataBase::DatabaseTable_Rename(const QString &vOldTableName,
     }
     if (findExactTable(m_connection, vOldTableName, false)) {
         TransactionGuard transaction(m_connection);
-        QSqlQuery q(m_connection);
+        SqlStatement q(m_connection);
         QSqlError error;
         if (!q.exec(dialect().renameTable(vOldTableName, vNewTableName)))
             raiseError(q.lastError());
@@ -343,7 +343,7 @@ bool SyLibClsDataBase::DatabaseTable_Create(const QString &vNewTableName,
 
     TransactionGuard transaction(m_connection);
     {
-        QSqlQuery create(m_connection);
+        SqlStatement create(m_connection);
         if (!create.exec(u"CREATE TABLE "_s + vNewTableName + u" ("_s + columns.join(u", "_s) +
                          u')')) {
             const QSqlError error = create.lastError();
@@ -511,7 +511,7 @@ bool SyLibClsDataBase::useWriteAheadLog()
     // database that cannot even tell its journal mode afterwards is unusable.
     QString refusal;
     {
-        QSqlQuery pragma(m_connection);
+        SqlStatement pragma(m_connection);
         if (!pragma.exec(u"PRAGMA journal_mode=WAL"_s))
             refusal = pragma.lastError().text();
         else if (!pragma.next())
@@ -522,7 +522,7 @@ bool SyLibClsDataBase::useWriteAheadLog()
     }
     if (refusal.isEmpty())
         return true;
-    QSqlQuery check(m_connection);
+    SqlStatement check(m_connection);
     if (!check.exec(u"PRAGMA journal_mode"_s) || !check.next()) {
         const QSqlError error = check.lastError();
         check.finish();

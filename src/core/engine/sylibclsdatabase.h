@@ -11,6 +11,8 @@ namespace zorvu::core {
 
 class SqlDialect;
 
+bool connectionLost(const QSqlDatabase &db);
+
 // One database of the program: a company file (provider kind "ACCESS", or anything but
 // "MSSQL": an SQLite file) or a catalog on a PostgreSQL server ("MSSQL"). Holds the seven
 // connection settings and the connection itself; callers run their statements on
@@ -46,7 +48,9 @@ public:
     bool Connection_Open();
     // Closes the connection and removes it: the next open makes a new one for its engine.
     void Connection_Close();
-    bool isOpen() const { return m_connection.isOpen(); }
+    // True while the connection is in use: open, or open with a link the server dropped, which
+    // the next statement restores (SqlStatement, reconnectIfLost). False once closed.
+    bool isOpen() const { return m_connection.isOpen() || connectionLost(m_connection); }
     const SqlDialect &dialect() const;
 
     // The company file's database password, a setting that starts as "vel481576". The file

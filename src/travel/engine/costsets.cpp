@@ -11,11 +11,11 @@
 #include <core/engine/recordset.h>
 #include <core/engine/recordsetmodel.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -240,7 +240,7 @@ struct PersonName
 [[nodiscard]] Status nameSets(core::SyLibClsDataBase &db, CostWorkSets &sets)
 {
     QHash<qint64, PersonName> names;
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (!q.prepare(u"SELECT DZAP_IME, DZAP_PRE, DZAP_OIB FROM DZAP WHERE DZAP_MB = ?"_s))
         return core::Failure{CostReadFailed, q.lastError().text()};
     for (core::Recordset *set :
