@@ -30,7 +30,7 @@ QString login20(const QString &login)
 
 core::Failure statementFailure(const QString &userText, const core::SqlStatement &q)
 {
-    return core::Failure{userText, q.lastError().text()};
+    return q.failure(userText);
 }
 
 // A BEGIN or COMMIT that failed; a driver may give no text of its own, and the log still

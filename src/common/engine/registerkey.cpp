@@ -21,11 +21,11 @@ core::Result<bool> keyExists(core::SyLibClsDataBase &db, const QString &table,
     q.setForwardOnly(true);
     if (!q.prepare(u"SELECT "_s + keyField + u" FROM "_s + table + u" WHERE "_s + keyField +
                    u" = ?"_s))
-        return core::Failure{failed, q.lastError().text()};
+        return q.failure(failed);
     q.addBindValue(
         key.typeId() == QMetaType::QString ? QVariant(core::boundKey(key.toString(), width)) : key);
     if (!q.exec())
-        return core::Failure{failed, q.lastError().text()};
+        return q.failure(failed);
     return q.next();
 }
 

@@ -130,7 +130,7 @@ core::Result<int> CountUsers(core::SyLibClsDataBase &db)
 {
     core::SqlStatement q(db);
     if (!q.exec(u"SELECT COUNT(*) FROM SUSR"_s) || !q.next())
-        return core::Failure{u"Otvaranje tabele SUSR nije uspjelo!"_s, q.lastError().text()};
+        return q.failure(u"Otvaranje tabele SUSR nije uspjelo!"_s);
     return q.value(0).toInt();
 }
 

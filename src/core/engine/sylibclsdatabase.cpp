@@ -218,6 +218,21 @@ QString statementErrorText(const QSqlDatabase &db, const QSqlError &error)
     return text;
 }
 
+Status SyLibClsDataBase::checkLink()
+{
+    if (!isServerEngine())
+        return {};
+    SqlStatement probe(*this);
+    if (probe.exec(u"SELECT 1"_s))
+        return {};
+    return probe.failure(u"Veza s bazom podataka je prekinuta."_s);
+}
+
+Failure connectionFailure(const QSqlDatabase &db, const QString &userText)
+{
+    return Failure{userText, statementErrorText(db, db.lastError()), 0, 48, connectionLost(db)};
+}
+
 void SyLibClsDataBase::raiseError(const QSqlError &error)
 {
     bool ok = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "result.h"
 #include "tabledef.h"
 
 #include <QObject>
@@ -36,6 +37,10 @@ public:
     QString DatabasePass;
 
     bool isServerEngine() const { return DatabaseProvider == QLatin1String("MSSQL"); }
+    // Asks the server whether the link stands, restoring a lost one (once), before a save
+    // whose checks would otherwise read a lost link as missing data. A failure is marked as a
+    // lost link when it was one. The file engine is not asked.
+    Status checkLink();
     // The connection; one the server dropped is opened again first (reconnectIfLost), so a
     // company stays usable once its server answers again.
     QSqlDatabase &Connection();
@@ -138,5 +143,9 @@ bool reconnectIfLost(QSqlDatabase &db);
 // The text of a statement that failed on `db`: the provider's own text; on a lost connection a
 // Croatian sentence saying so comes first. Never empty.
 QString statementErrorText(const QSqlDatabase &db, const QSqlError &error);
+
+// The connection's last failure (a transaction that could not begin or be committed) for the
+// user: `userText`, the provider's words as detail, marked as a lost link when it was one.
+Failure connectionFailure(const QSqlDatabase &db, const QString &userText);
 
 } // namespace zorvu::core

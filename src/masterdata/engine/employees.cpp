@@ -29,7 +29,7 @@ core::Result<std::int64_t> proposeEmployeeNumber(core::SyLibClsDataBase &db)
 {
     core::SqlStatement q(db);
     if (!q.exec(u"SELECT MAX(DZAP_MB) FROM DZAP"_s))
-        return core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s, q.lastError().text()};
+        return q.failure(u"Otvaranje baze podataka nije uspjelo!"_s);
     if (!q.next() || q.value(0).isNull())
         return std::int64_t(1);
     return q.value(0).toLongLong() + 1;
@@ -94,7 +94,7 @@ core::Result<bool> updateContactsFromPayroll(core::SyLibClsDataBase &db, core::R
     core::SqlStatement payroll(db);
     if (!payroll.prepare(u"SELECT ODTDJE_SIF, ODTDJE_OIB, ODTDJE_TEL, ODTDJE_EMA FROM ODTDJE "
                          "WHERE ODTDJE_OIB = ? ORDER BY ODTDJE_SIF"_s))
-        return core::Failure{u"Ažuriranje nije uspjelo!"_s, payroll.lastError().text()};
+        return payroll.failure(u"Ažuriranje nije uspjelo!"_s);
 
     core::TransactionGuard transaction(db.Connection());
     int n = 0;

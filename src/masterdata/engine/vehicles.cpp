@@ -24,7 +24,7 @@ core::Result<QString> proposeVehicleCode(core::SyLibClsDataBase &db)
 {
     core::SqlStatement q(db);
     if (!q.exec(u"SELECT MAX(DVPS_SIF) AS DVPS_SIF FROM DVPS"_s))
-        return core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s, q.lastError().text()};
+        return q.failure(u"Otvaranje baze podataka nije uspjelo!"_s);
     const QString largest = q.next() ? q.value(0).toString() : QString();
     const QString next = common::sy_util::IncrementCode(largest, CodeWidth);
     return next.trimmed().isEmpty() ? u"0001"_s : core::rightTrimmed(next);
