@@ -65,7 +65,8 @@ TEST_P(StatementGate, rows_reuse_one_statement_and_a_refusal_keeps_the_providers
 ZORVU_ENGINE_TESTS(StatementGate);
 
 class StatementGateOnServer : public StatementGate
-{};
+{
+};
 
 // The server ends the session between statements, as a restarted server does: outside a
 // transaction guard the next statement (prepared before, or a plain text) runs on a new link

@@ -205,8 +205,8 @@ bool RecordEditor::Pohrani()
     }
     if (!m_editor.userField.isEmpty() &&
         !list.setValue(m_editor.userField, core::app().user.SessionUserLogin))
-        return fail(core::Failure{SaveFailed,
-                                  m_editor.userField + u": "_s + list.lastError().description});
+        return fail(
+            core::Failure{SaveFailed, m_editor.userField + u": "_s + list.lastError().description});
     if (!list.update()) {
         // The inputs keep what was typed: after a refusal the user can refresh and repeat.
         const core::RecordsetError error = list.lastError();

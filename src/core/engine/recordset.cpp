@@ -444,15 +444,13 @@ bool Recordset::readStatement()
     // statement through SqlStatement is; inside a transaction guard it stays a failure.
     if (TransactionGuard::depth(d->db) > 0 || !connectionLost(d->db) || !reconnectIfLost(d->db))
         return false;
-    d->statements.clear();
-    d->pageReads.clear();
     clearError();
     return readStatementOnce();
 }
 
 bool Recordset::readStatementOnce()
 {
-    reconnectIfLost(d->db);
+    d->restoreLink();
     bool described = false;
     if (d->paged || !d->dialect->queriesWhileReading()) {
         QList<RecordsetField> fields;
@@ -513,9 +511,7 @@ const RowValues &Recordset::rowValues(int row) const
 
 void Recordset::loadPage(int row) const
 {
-    if (connectionLost(d->db))
-        d->pageReads.clear();
-    reconnectIfLost(d->db);
+    d->restoreLink();
     // The rows in view from this one on (and, near the end, before it) not read yet.
     std::vector<int> wanted;
     const auto want = [&](int r) {

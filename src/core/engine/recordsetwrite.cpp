@@ -352,9 +352,7 @@ bool Recordset::retryable() const
 QSqlQuery *Recordset::runWrite(const QString &sql, const QVariantList &binds, bool retry)
 {
     // Statements prepared on a connection that has since been opened again are gone with it.
-    if (connectionLost(d->db))
-        d->statements.clear();
-    reconnectIfLost(d->db);
+    d->restoreLink();
     auto found = d->statements.find(sql);
     if (found == d->statements.end()) {
         auto q = std::make_unique<QSqlQuery>(d->db);

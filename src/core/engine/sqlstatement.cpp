@@ -40,6 +40,7 @@ bool SqlStatement::prepareQuery()
 {
     m_query = QSqlQuery(m_db);
     m_query.setForwardOnly(m_forwardOnly);
+    m_linkGeneration = linkGeneration(m_db);
     m_prepared = m_query.prepare(m_sql);
     m_stale = !m_prepared;
     return m_prepared;
@@ -69,7 +70,7 @@ void SqlStatement::bindValue(int position, const QVariant &value)
 
 bool SqlStatement::runPrepared()
 {
-    if (m_stale && !prepareQuery())
+    if ((m_stale || m_linkGeneration != linkGeneration(m_db)) && !prepareQuery())
         return false;
     for (int i = 0; i < m_binds.size(); ++i)
         m_query.bindValue(i, m_binds.at(i));

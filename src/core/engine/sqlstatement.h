@@ -75,6 +75,7 @@ private:
     bool m_prepared = false;
     // The prepared statement went with an earlier link and is prepared again before it runs.
     bool m_stale = false;
+    int m_linkGeneration = 0;
 };
 
 } // namespace zorvu::core

@@ -106,6 +106,7 @@ QString compareStructures(const TableStruct &oldColumns, const TableStruct &newC
 // Marks a connection whose link was found lost, so that a reconnection that failed is tried
 // again at the next use. It sits on the driver, which every copy of the connection shares.
 const char *const LinkLostProperty = "zorvuLinkLost";
+const char *const LinkGenerationProperty = "zorvuLinkGeneration";
 
 bool execIgnoringFailure(QSqlDatabase &db, const QString &statement)
 {
@@ -199,7 +200,15 @@ bool reconnectIfLost(QSqlDatabase &db)
     db.close();
     const bool open = db.open();
     driver->setProperty(LinkLostProperty, open ? QVariant() : QVariant(true));
+    if (open)
+        driver->setProperty(LinkGenerationProperty, linkGeneration(db) + 1);
     return open;
+}
+
+int linkGeneration(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    return driver ? driver->property(LinkGenerationProperty).toInt() : 0;
 }
 
 QString statementErrorText(const QSqlDatabase &db, const QSqlError &error)

@@ -135,6 +135,10 @@ private:
 // Also true after reconnectIfLost could not open it again. Never true for the file engine.
 bool connectionLost(const QSqlDatabase &db);
 
+// Counts the times the connection's link was restored: a statement prepared under another
+// count went with an earlier link and is prepared again.
+int linkGeneration(const QSqlDatabase &db);
+
 // Opens a lost connection again, once, with its own settings, unless a transaction guard is
 // open on it: the server rolled that transaction back, so its remaining statements must
 // fail, not run on their own. True when the connection is open afterwards.
