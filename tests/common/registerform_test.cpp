@@ -510,8 +510,9 @@ class RegisterFormServerTest : public RegisterFormEngineTest
 {
 };
 
-TEST_P(RegisterFormServerTest,
-       a_save_on_a_dropped_connection_names_the_cause_and_the_next_save_stores)
+// The server ended the session while the editor was open, as a restarted server does: the save
+// restores the link and stores at once, without a word and without reopening the company.
+TEST_P(RegisterFormServerTest, a_save_on_a_dropped_connection_restores_it_and_stores)
 {
     insert(u"A01"_s, u"Matica"_s);
     Shown r;
@@ -520,23 +521,12 @@ TEST_P(RegisterFormServerTest,
         const ModalDriver editor(EditorName, [&](QWidget *w) {
             ASSERT_EQ(zorvu::test::endServerSession(db(), admin()), QString());
             typeInto(w, u"tdbt_art_naz"_s, u"Matica M6"_s);
-            save(w);
-            const QStringList shown = services().messages().prompts();
-            ASSERT_EQ(shown.size(), 1);
-            EXPECT_TRUE(shown.front().startsWith(u"Podatak se ne može spremiti.\r\nVeza s "
-                                                 "poslužiteljem baze podataka je prekinuta"_s))
-                << shown.front().toStdString();
-            EXPECT_TRUE(shown.front().contains(u"terminating connection"_s))
-                << "the provider's text: " << shown.front().toStdString();
-            EXPECT_TRUE(w->isVisible());
             saveAndClose(w);
         });
         key(*r.form, Qt::Key_F4);
     }
-    EXPECT_EQ(services().messages().prompts().size(), 1);
+    EXPECT_EQ(services().messages().prompts(), QStringList());
     EXPECT_EQ(storedCodes(), QStringList{u"A01|Matica M6|ana"_s});
-    const QByteArray log = zorvu::test::readFileBytes(services().services().ErrorLog->LogFile());
-    EXPECT_TRUE(log.contains("Pohrani") && log.contains("terminating connection"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, RegisterFormServerTest,
