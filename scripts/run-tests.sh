@@ -52,7 +52,8 @@ export ZORVU_TEST_PG_DIR=$pg_dir
 export ZORVU_TEST_PG_RUN_AS="${as_pg[*]}"
 export QT_QPA_PLATFORM=offscreen
 
-labels=(-LE fuzz-long)
+# The form gallery draws pictures and checks nothing of its own: `make gallery` runs it.
+labels=(-LE 'fuzz-long|gallery')
 parallel=(-j "$(nproc)")
 for arg in "$@"; do
     case "$arg" in

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -148,6 +149,10 @@ TEST_P(JoppdExportFormsTest, creation_runs_from_the_travel_order_register_entry)
         EXPECT_EQ(w->windowTitle(), u"Kreiranje JOPPD obrasca"_s);
         EXPECT_EQ(find(w, u"tdbt_krit_joppd_nap"_s)->text(), u"PUTNI TROŠKOVI"_s);
         EXPECT_FALSE(find<QWidget>(w, u"frame_proc"_s)->isVisible());
+        // The two disabled lists show their one fixed entry.
+        EXPECT_EQ(find<QComboBox>(w, u"cbox_rbr_tip"_s)->currentText(), u"Od/Do"_s);
+        EXPECT_EQ(find<QComboBox>(w, u"cbox_krit_joppd_vrsisp"_s)->currentText(),
+                  u"0 - isplata putnih troškova"_s);
         auto *months = find<QComboBox>(w, u"cbox_raz_tip"_s);
         ASSERT_EQ(months->count(), 13);
         EXPECT_EQ(months->itemText(2), u"02/2024"_s);
@@ -169,6 +174,7 @@ TEST_P(JoppdExportFormsTest, creation_runs_from_the_travel_order_register_entry)
         EXPECT_FALSE(find<QWidget>(w, u"cmdb_krit_ok"_s)->isEnabled());
         auto *finish = find<QPushButton>(w, u"cmdb_proc_cancel"_s);
         EXPECT_EQ(finish->text(), u"&Kraj"_s);
+        EXPECT_EQ(find<QProgressBar>(w, u"pbar_proc"_s)->value(), 100);
         checked = true;
         click(w, u"cmdb_proc_cancel"_s);
     });
@@ -241,6 +247,7 @@ TEST_P(JoppdExportFormsTest, creation_grows_to_the_main_window_and_lists_a_faile
     click(&form, u"cmdb_krit_ok"_s);
     EXPECT_EQ(runLines(&form),
               (QStringList{u"Početak kreiranja obrasca JOPPD."_s, CreationFailed}));
+    EXPECT_EQ(find<QProgressBar>(&form, u"pbar_proc"_s)->value(), 0);
     EXPECT_EQ(find<QPushButton>(&form, u"cmdb_proc_cancel"_s)->text(), u"&Kraj"_s);
 }
 

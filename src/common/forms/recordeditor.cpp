@@ -88,6 +88,7 @@ int RecordEditor::open(core::Recordset &list, EditorMode mode)
     m_mode = mode;
     m_savedAutoId = QVariant();
     m_savedBookmark = 0;
+    m_loaded = onCurrentRow ? list.snapshot() : core::RowSnapshot();
     {
         ProgramFill fill(this);
         clearInputs();
@@ -207,7 +208,7 @@ bool RecordEditor::Pohrani()
         !list.setValue(m_editor.userField, core::app().user.SessionUserLogin))
         return fail(
             core::Failure{SaveFailed, m_editor.userField + u": "_s + list.lastError().description});
-    if (!list.update()) {
+    if (!(adding ? list.update() : list.updateAsRead(m_loaded))) {
         // The inputs keep what was typed: after a refusal the user can refresh and repeat.
         const core::RecordsetError error = list.lastError();
         list.cancelUpdate();

@@ -194,7 +194,14 @@ void RegisterForm::layOut()
     m_toolBar->setGeometry(0, 0, width(), m_toolBar->sizeHint().height());
     const int gridLeft = px(GridLeft);
     const int gridTop = m_toolBar->height() + px(SideButtonGap);
-    const int gridWidth = std::max(1, width() - gridLeft - m_side.first()->width() - px(240));
+    // The buttons beside the grid share one width: the design's, or what the widest caption
+    // needs at the program's font, so that no caption is cut.
+    int sideWidth = px(SideButtonWidth);
+    for (QWidget *w : std::as_const(m_side))
+        sideWidth = std::max(sideWidth, w->sizeHint().width());
+    for (QWidget *w : std::as_const(m_side))
+        w->resize(sideWidth, w->height());
+    const int gridWidth = std::max(1, width() - gridLeft - sideWidth - px(240));
     const int gridHeight = std::max(1, height() - gridTop - px(120));
     m_grid->setGeometry(gridLeft, gridTop, gridWidth, gridHeight);
     int top = gridTop;

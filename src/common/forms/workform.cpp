@@ -27,6 +27,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextEdit>
 
 #include <exception>
@@ -34,6 +38,38 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::common {
+
+namespace {
+
+// Tells its form when a tab page or splitter pane it watches has taken its size.
+class PageSizeWatcher : public QObject
+{
+public:
+    PageSizeWatcher(QObject *parent, std::function<void()> sized)
+        : QObject(parent)
+        , m_sized(std::move(sized))
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            m_sized();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_sized;
+};
+
+bool isTabPage(const QWidget *w)
+{
+    const QWidget *stack = w->parentWidget();
+    return qobject_cast<const QStackedWidget *>(stack) && stack->parentWidget() &&
+           qobject_cast<const QTabWidget *>(stack->parentWidget());
+}
+
+} // namespace
 
 bool runFormEntry(const QString &module, const QString &procedure,
                   const std::function<void()> &body)
@@ -338,6 +374,39 @@ void WorkForm::setUpOnce()
         break;
     }
     watchUserChanges();
+    watchPageSizes();
+    runLayOutFrames();
+}
+
+void WorkForm::watchPageSizes()
+{
+    auto *watcher = new PageSizeWatcher(this, [this] { runLayOutFrames(); });
+    for (QWidget *w : findChildren<QWidget *>())
+        if (isTabPage(w) || qobject_cast<QSplitter *>(w->parentWidget()))
+            w->installEventFilter(watcher);
+}
+
+void WorkForm::runLayOutFrames()
+{
+    if (m_layingOut) {
+        m_layOutAgain = true;
+        return;
+    }
+    m_layingOut = true;
+    // A few rounds at most: each one only repeats sizes the one before has set.
+    for (int round = 0; round < 4; ++round) {
+        m_layOutAgain = false;
+        layOutFrames();
+        if (!m_layOutAgain)
+            break;
+    }
+    m_layingOut = false;
+}
+
+void WorkForm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    runLayOutFrames();
 }
 
 void WorkForm::watchUserChanges()

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QResizeEvent;
 class QKeyEvent;
 class QPushButton;
 
@@ -166,6 +167,14 @@ protected:
     virtual void onCancel() { reject(); }
     // Each time the form is shown, after its first-show set-up.
     virtual void onActivate() {}
+    // Sizes what follows the size of the form, of a tab page or of a splitter pane. A page
+    // has no size of its own until its tab widget is shown and lays it out, so the kit calls
+    // this whenever one of them has taken a new size: the form on every resize, a page or
+    // pane when it is laid out, also when it is first shown. Runs again, never nested, when
+    // its own resizing lays out a page.
+    virtual void layOutFrames() {}
+
+    void resizeEvent(QResizeEvent *event) override;
 
     // Whether every text input can carry its text (textInputProblem); when one cannot, shows
     // why and focuses it. OK runs it first; a save reached another way (the question on
@@ -198,6 +207,8 @@ private:
     std::optional<std::pair<QWidget *, QString>> textInputProblem() const;
     void setUpOnce();
     void watchUserChanges();
+    void watchPageSizes();
+    void runLayOutFrames();
 
     WorkFormSpec m_spec;
     FormKeys m_keys;
@@ -210,6 +221,8 @@ private:
     bool m_inDone = false;
     bool m_changedByUser = false;
     int m_programFill = 0;
+    bool m_layingOut = false;
+    bool m_layOutAgain = false;
 };
 
 // Opens a work form modally once its gate lets it: constructs `Form` from `args` and runs

@@ -3,6 +3,7 @@
 #include "sqldialect_p.h"
 
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QVariant>
@@ -111,6 +112,16 @@ const SqlDialect &SqlDialect::forProvider(const QString &provider)
 const SqlDialect &SqlDialect::forConnection(const QSqlDatabase &db)
 {
     return db.driverName() == QLatin1String("QPSQL") ? serverEngine() : fileEngine();
+}
+
+bool lockWaitEnded(const QSqlDatabase &db, const QSqlError &error)
+{
+    return db.isValid() && error.isValid() && SqlDialect::forConnection(db).isLockWait(error);
+}
+
+bool lockWaitEnded(const SqlStatement &statement)
+{
+    return lockWaitEnded(statement.database(), statement.lastError());
 }
 
 QList<RecordsetField> SqlDialect::describeResult(QSqlDatabase &db, const QSqlRecord &record) const

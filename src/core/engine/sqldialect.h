@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -20,6 +21,8 @@ class QSqlQuery;
 class QSqlRecord;
 
 namespace zorvu::core {
+
+class SqlStatement;
 
 // How a key condition compares the stored value with the given one.
 enum class KeyMatch {
@@ -164,6 +167,9 @@ public:
     // Appended to an INSERT to read the new row's auto-increment `column` back; empty where
     // the driver's last insert id gives it.
     virtual QString returningClause(const QString &column) const = 0;
+    // True when `error` ended a statement that waited for a row or table another connection
+    // holds: the file engine's busy or locked database, the server's lock time-out.
+    virtual bool isLockWait(const QSqlError &error) const = 0;
 
     // --- Catalogue ------------------------------------------------------------------------
     // Makes what the column types need in the database (the server engine's case-blind
@@ -231,6 +237,13 @@ protected:
                                QVariantList &binds) const = 0;
     virtual QString rowIdentity() const = 0;
 };
+
+inline const QString RecordLockedText =
+    QStringLiteral("Zapis je zaključan od drugog korisnika. Pokušajte ponovo.");
+// True when `error` ended a statement on `db` (or `statement`) that waited for a row or table
+// another connection holds.
+bool lockWaitEnded(const QSqlDatabase &db, const QSqlError &error);
+bool lockWaitEnded(const SqlStatement &statement);
 
 // bindValue of the server engine (server true) or of the file engine.
 QVariant bindable(const QVariant &v, bool server);

@@ -410,6 +410,12 @@ public:
     // Any statement run while a streamed result is read makes the driver drop that result.
     bool queriesWhileReading() const override { return false; }
 
+    bool isLockWait(const QSqlError &error) const override
+    {
+        // lock_not_available: the connection's lock time-out ran out.
+        return error.nativeErrorCode() == u"55P03";
+    }
+
     QString returningClause(const QString &column) const override
     {
         return u" RETURNING "_s + column;

@@ -392,6 +392,14 @@ public:
 
     bool queriesWhileReading() const override { return true; }
 
+    bool isLockWait(const QSqlError &error) const override
+    {
+        // SQLITE_BUSY (5) and SQLITE_LOCKED (6), extended codes included.
+        bool ok = false;
+        const int code = error.nativeErrorCode().toInt(&ok);
+        return ok && ((code & 0xff) == 5 || (code & 0xff) == 6);
+    }
+
     QString returningClause(const QString &) const override { return QString(); }
 
 protected:

@@ -145,7 +145,8 @@ int linkGeneration(const QSqlDatabase &db);
 bool reconnectIfLost(QSqlDatabase &db);
 
 // The text of a statement that failed on `db`: the provider's own text; on a lost connection a
-// Croatian sentence saying so comes first. Never empty.
+// Croatian sentence saying so comes first; a statement that gave up waiting for a row or table
+// another connection holds gives RecordLockedText alone. Never empty.
 QString statementErrorText(const QSqlDatabase &db, const QSqlError &error);
 
 // The connection's last failure (a transaction that could not begin or be committed) for the

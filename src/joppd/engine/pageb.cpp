@@ -231,9 +231,9 @@ core::Status copyWorkRow(const core::Recordset &work, core::Recordset &target, b
     return {};
 }
 
-core::Status updateOrFail(core::Recordset &rs)
+core::Status updateOrFail(core::Recordset &rs, const core::RowSnapshot *asRead = nullptr)
 {
-    if (!rs.update()) {
+    if (!(asRead ? rs.updateAsRead(*asRead) : rs.update())) {
         const core::Failure f = core::recordsetFailure(rs.lastError(), PageBSaveFailed);
         rs.cancelUpdate();
         return f;
@@ -302,12 +302,16 @@ QString pageBRowsStatement(int year)
 }
 
 core::Status loadWorkList(core::SyLibClsDataBase &db, int year, const QString &ident,
-                          core::Recordset &work)
+                          core::Recordset &work, std::vector<core::RowSnapshot> *asRead)
 {
     core::Recordset stored;
     if (!stored.open(db, pageBRowsStatement(year), {bound(ident)}))
         return core::recordsetFailure(stored.lastError(), PageBSaveFailed);
+    if (asRead)
+        asRead->clear();
     for (bool more = stored.moveFirst(); more && !stored.isEOF(); more = stored.moveNext()) {
+        if (asRead)
+            asRead->push_back(stored.snapshot());
         if (!work.addNew())
             return core::recordsetFailure(work.lastError(), PageBSaveFailed);
         for (const QString &field : workListFields()) {
@@ -440,7 +444,8 @@ core::Status renumberWorkList(core::Recordset &work)
 }
 
 core::Status savePageB(core::SyLibClsDataBase &db, int year, core::Recordset &header,
-                       core::Recordset &work, const QString &user)
+                       core::Recordset &work, const QString &user,
+                       const std::vector<core::RowSnapshot> *asRead)
 {
     const QString table = rowsTable(year);
     if (table.isEmpty())
@@ -471,7 +476,20 @@ core::Status savePageB(core::SyLibClsDataBase &db, int year, core::Recordset &he
     core::Recordset stored;
     if (!stored.open(db, pageBRowsStatement(year), {bound(ident)}, core::LockType::Optimistic))
         return fail(core::recordsetFailure(stored.lastError(), PageBSaveFailed));
+    // Rows another workstation added or deleted since the list was read: the rows are
+    // written in place by position, so any such change would be overwritten.
+    if (asRead && stored.recordCount() != qsizetype(asRead->size()))
+        return fail(core::Failure{core::RowChangedText,
+                                  u"%1 %2: %3 rows stored, %4 read"_s.arg(rowsTable(year), ident)
+                                      .arg(stored.recordCount())
+                                      .arg(asRead->size())});
     stored.moveFirst();
+    // The stored row at each position as the list read it.
+    const auto readAt = [&](int position) -> const core::RowSnapshot * {
+        return asRead && position >= 1 && position <= int(asRead->size())
+                   ? &(*asRead)[std::size_t(position - 1)]
+                   : nullptr;
+    };
 
     for (bool more = work.moveFirst(); more && !work.isEOF(); more = work.moveNext()) {
         if (stored.isEOF()) {
@@ -485,13 +503,19 @@ core::Status savePageB(core::SyLibClsDataBase &db, int year, core::Recordset &he
             stored.cancelUpdate();
             return fail(row);
         }
-        if (core::Status s = updateOrFail(stored); !s)
+        const bool adding = stored.editMode() == core::EditMode::AddNew;
+        if (core::Status s =
+                updateOrFail(stored, adding ? nullptr : readAt(stored.absolutePosition()));
+            !s)
             return fail(s);
         if (stored.editMode() == core::EditMode::None && !stored.isEOF())
             stored.moveNext();
     }
-    while (!stored.isEOF() && stored.recordCount() > 0) {
-        if (!stored.deleteRecord())
+    // A delete leaves the position on the next row, which then has the deleted one's number.
+    for (int position = stored.absolutePosition(); !stored.isEOF() && stored.recordCount() > 0;
+         ++position) {
+        const core::RowSnapshot *read = readAt(position);
+        if (!(read ? stored.deleteAsRead(*read) : stored.deleteRecord()))
             return fail(core::recordsetFailure(stored.lastError(), PageBSaveFailed));
     }
 

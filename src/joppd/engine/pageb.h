@@ -2,6 +2,7 @@
 
 #include <core/engine/fieldproblem.h>
 #include <core/engine/money.h>
+#include <core/engine/recordset.h>
 #include <core/engine/result.h>
 
 #include <QDate>
@@ -93,9 +94,10 @@ bool isPageBTextField(const QString &field);
 QString pageBRowsStatement(int year);
 
 // Appends the form's stored rows, in position order, to the (empty) work list and puts it on
-// the first row.
+// the first row; `asRead`, when given, gets the stored rows as read, for the save's check.
 [[nodiscard]] core::Status loadWorkList(core::SyLibClsDataBase &db, int year, const QString &ident,
-                                        core::Recordset &work);
+                                        core::Recordset &work,
+                                        std::vector<core::RowSnapshot> *asRead = nullptr);
 
 // ---- page A from page B
 
@@ -140,9 +142,13 @@ PageBCounts countPageB(const std::vector<PageBRow> &rows);
 // The save of a page B list: the form's stored rows overwritten in place by the work list
 // (renumbered first unless the form is of kind "2"), further rows appended, leftovers
 // deleted, the counts and the page A sums written into `header` (the register's list on the
-// form), all in one transaction. A failure leaves both tables as they were.
+// form), all in one transaction. With `asRead` (the stored rows as loadWorkList read them) the
+// stored rows must still be those: when another workstation added, deleted or changed one
+// since, nothing is written and the save fails with core::RowChangedText (RowDeletedText for
+// a deleted row). A failure leaves both tables as they were.
 [[nodiscard]] core::Status savePageB(core::SyLibClsDataBase &db, int year, core::Recordset &header,
-                                     core::Recordset &work, const QString &user);
+                                     core::Recordset &work, const QString &user,
+                                     const std::vector<core::RowSnapshot> *asRead = nullptr);
 
 // ---- the row editor
 

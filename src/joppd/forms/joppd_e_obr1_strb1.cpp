@@ -142,8 +142,9 @@ int openPageB(core::Recordset &forms, bool edit, QWidget *parent)
         }
         core::SyLibClsDataBase *db = companyDatabase();
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        std::vector<core::RowSnapshot> asRead;
         const core::Status loaded =
-            db ? loadWorkList(*db, companyYear(), currentIdent(forms), *work)
+            db ? loadWorkList(*db, companyYear(), currentIdent(forms), *work, &asRead)
                : core::Status(noCompanyDatabase());
         QApplication::restoreOverrideCursor();
         // A list that could not be read must never be saved over the stored rows.
@@ -151,7 +152,7 @@ int openPageB(core::Recordset &forms, bool edit, QWidget *parent)
             common::reportFailure(loaded.failure(), u"Stavke_Load"_s, Module);
             return;
         }
-        joppd_e_obr1_strb1 list(forms, std::move(work), edit, parent);
+        joppd_e_obr1_strb1 list(forms, std::move(work), edit, parent, std::move(asRead));
         result = list.exec();
     });
     return result;
@@ -161,7 +162,8 @@ int openPageB(core::Recordset &forms, bool edit, QWidget *parent)
 
 joppd_e_obr1_strb1::joppd_e_obr1_strb1(core::Recordset &forms,
                                        std::unique_ptr<core::Recordset> work, bool edit,
-                                       QWidget *parent)
+                                       QWidget *parent,
+                                       std::optional<std::vector<core::RowSnapshot>> asRead)
     : WorkForm({.name = Module,
                 .caption = u"Stranica B"_s,
                 .placement = common::FormPlacement::None,
@@ -171,6 +173,7 @@ joppd_e_obr1_strb1::joppd_e_obr1_strb1(core::Recordset &forms,
     , m_forms(forms)
     , m_work(std::move(work))
     , m_edit(edit)
+    , m_asRead(std::move(asRead))
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     m_toolBar =
@@ -456,7 +459,8 @@ bool joppd_e_obr1_strb1::Pohrani()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const core::Status saved =
-        savePageB(*db, companyYear(), m_forms, *m_work, core::app().user.SessionUserLogin);
+        savePageB(*db, companyYear(), m_forms, *m_work, core::app().user.SessionUserLogin,
+                  m_asRead ? &*m_asRead : nullptr);
     QApplication::restoreOverrideCursor();
     m_grid->refresh();
     if (!report(saved, u"Pohrani"_s))

@@ -216,9 +216,13 @@ Result<qint64> SaveOrder(core::SyLibClsDataBase &db, const core::Recordset &reco
     if (save.adding) {
         if (!row.addNew())
             return core::recordsetFailure(row.lastError(), SaveFailed);
-    } else if (row.recordCount() == 0) {
+    } else if (save.asRead.isEmpty()) {
         return saveFailure(
-            u"%1: nalog %2%3 više ne postoji"_s.arg(table).arg(number).arg(subNumber));
+            u"%1: nalog %2%3 nije učitan prije spremanja"_s.arg(table).arg(number).arg(subNumber));
+    } else if (row.recordCount() == 0) {
+        return core::Failure{
+            core::RowDeletedText,
+            u"%1: nalog %2%3 više ne postoji"_s.arg(table).arg(number).arg(subNumber)};
     }
     for (const OrderField &f : OrderRecord()) {
         if (!written(f) || row.fieldIndex(f.name) < 0)
@@ -226,7 +230,9 @@ Result<qint64> SaveOrder(core::SyLibClsDataBase &db, const core::Recordset &reco
         if (!row.setValue(f.name, storedValue(f, record, save, number, totals.value())))
             return saveFailure(f.name + u": "_s + row.lastError().description);
     }
-    if (!row.update())
+    // The row read just now only finds the stored row; what is checked is what the editor
+    // loaded, so a change made since by another workstation is not overwritten.
+    if (!(save.adding ? row.update() : row.updateAsRead(save.asRead)))
         return core::recordsetFailure(row.lastError(), SaveFailed);
     if (guard && !guard->commit())
         return saveFailure(table + u": potvrda transakcije nije uspjela"_s);
