@@ -529,6 +529,34 @@ TEST_P(RegisterFormServerTest, a_save_on_a_dropped_connection_restores_it_and_st
     EXPECT_EQ(storedCodes(), QStringList{u"A01|Matica M6|ana"_s});
 }
 
+// While the server refuses the company's catalog the link cannot be restored: the save writes
+// nothing and says why, the editor keeps what was typed, and its next save stores.
+TEST_P(RegisterFormServerTest, a_save_the_lost_link_breaks_says_so_and_the_next_one_stores)
+{
+    insert(u"A01"_s, u"Matica"_s);
+    Shown r;
+    showRegister(r);
+    const QString catalog = db().DatabaseInitCatalog.toLower();
+    {
+        const ModalDriver editor(EditorName, [&](QWidget *w) {
+            exec(admin(), u"ALTER DATABASE %1 ALLOW_CONNECTIONS false"_s.arg(catalog));
+            ASSERT_EQ(zorvu::test::endServerSession(db(), admin()), QString());
+            typeInto(w, u"tdbt_art_naz"_s, u"Matica M6"_s);
+            save(w);
+            EXPECT_EQ(services().messages().prompts(),
+                      QStringList{u"Veza s bazom podataka je prekinuta. Promjena nije spremljena; "
+                                  u"pokušajte ponovo."_s});
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->findChild<QLineEdit *>(u"tdbt_art_naz"_s)->text(), u"Matica M6"_s);
+            exec(admin(), u"ALTER DATABASE %1 ALLOW_CONNECTIONS true"_s.arg(catalog));
+            saveAndClose(w);
+        });
+        key(*r.form, Qt::Key_F4);
+    }
+    EXPECT_EQ(services().messages().prompts().size(), 1);
+    EXPECT_EQ(storedCodes(), QStringList{u"A01|Matica M6|ana"_s});
+}
+
 INSTANTIATE_TEST_SUITE_P(Server, RegisterFormServerTest,
                          ::testing::Values(zorvu::test::Engine::Server), zorvu::test::engineName);
 
