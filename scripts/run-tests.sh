@@ -24,6 +24,10 @@ if [[ $(id -u) -eq 0 ]]; then
 fi
 
 stop_pg() {
+    # A test's own server left running by a test that crashed goes too.
+    for own in "$pg_dir"/own-*/data; do
+        [[ -d "$own" ]] && { "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$own" -m immediate stop >/dev/null 2>&1 || true; }
+    done
     "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m immediate stop >/dev/null 2>&1 || true
     rm -rf "$pg_dir"
 }
@@ -41,6 +45,11 @@ export ZORVU_TEST_PG_PORT=$port
 export ZORVU_TEST_PG_USER=zorvu
 export ZORVU_TEST_PG_PASSWORD=
 export ZORVU_TEST_PG_REQUIRED=1
+# For a test that stops and starts a server of its own (never this shared one): the server
+# programs, a folder the server's user may write, and how to run them as that user.
+export ZORVU_TEST_PG_BIN=$pg_bin
+export ZORVU_TEST_PG_DIR=$pg_dir
+export ZORVU_TEST_PG_RUN_AS="${as_pg[*]}"
 export QT_QPA_PLATFORM=offscreen
 
 # The form gallery draws pictures and checks nothing of its own: `make gallery` runs it.

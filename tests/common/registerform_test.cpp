@@ -510,8 +510,9 @@ class RegisterFormServerTest : public RegisterFormEngineTest
 {
 };
 
-TEST_P(RegisterFormServerTest,
-       a_save_on_a_dropped_connection_names_the_cause_and_the_next_save_stores)
+// The server ended the session while the editor was open, as a restarted server does: the save
+// restores the link and stores at once, without a word and without reopening the company.
+TEST_P(RegisterFormServerTest, a_save_on_a_dropped_connection_restores_it_and_stores)
 {
     insert(u"A01"_s, u"Matica"_s);
     Shown r;
@@ -520,23 +521,40 @@ TEST_P(RegisterFormServerTest,
         const ModalDriver editor(EditorName, [&](QWidget *w) {
             ASSERT_EQ(zorvu::test::endServerSession(db(), admin()), QString());
             typeInto(w, u"tdbt_art_naz"_s, u"Matica M6"_s);
+            saveAndClose(w);
+        });
+        key(*r.form, Qt::Key_F4);
+    }
+    EXPECT_EQ(services().messages().prompts(), QStringList());
+    EXPECT_EQ(storedCodes(), QStringList{u"A01|Matica M6|ana"_s});
+}
+
+// While the server refuses the company's catalog the link cannot be restored: the save writes
+// nothing and says why, the editor keeps what was typed, and its next save stores.
+TEST_P(RegisterFormServerTest, a_save_the_lost_link_breaks_says_so_and_the_next_one_stores)
+{
+    insert(u"A01"_s, u"Matica"_s);
+    Shown r;
+    showRegister(r);
+    const QString catalog = db().DatabaseInitCatalog.toLower();
+    {
+        const ModalDriver editor(EditorName, [&](QWidget *w) {
+            exec(admin(), u"ALTER DATABASE %1 ALLOW_CONNECTIONS false"_s.arg(catalog));
+            ASSERT_EQ(zorvu::test::endServerSession(db(), admin()), QString());
+            typeInto(w, u"tdbt_art_naz"_s, u"Matica M6"_s);
             save(w);
-            const QStringList shown = services().messages().prompts();
-            ASSERT_EQ(shown.size(), 1);
-            EXPECT_TRUE(shown.front().startsWith(u"Podatak se ne može spremiti.\r\nVeza s "
-                                                 "poslužiteljem baze podataka je prekinuta"_s))
-                << shown.front().toStdString();
-            EXPECT_TRUE(shown.front().contains(u"terminating connection"_s))
-                << "the provider's text: " << shown.front().toStdString();
+            EXPECT_EQ(services().messages().prompts(),
+                      QStringList{u"Veza s bazom podataka je prekinuta. Promjena nije spremljena; "
+                                  u"pokušajte ponovo."_s});
             EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->findChild<QLineEdit *>(u"tdbt_art_naz"_s)->text(), u"Matica M6"_s);
+            exec(admin(), u"ALTER DATABASE %1 ALLOW_CONNECTIONS true"_s.arg(catalog));
             saveAndClose(w);
         });
         key(*r.form, Qt::Key_F4);
     }
     EXPECT_EQ(services().messages().prompts().size(), 1);
     EXPECT_EQ(storedCodes(), QStringList{u"A01|Matica M6|ana"_s});
-    const QByteArray log = zorvu::test::readFileBytes(services().services().ErrorLog->LogFile());
-    EXPECT_TRUE(log.contains("Pohrani") && log.contains("terminating connection"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, RegisterFormServerTest,

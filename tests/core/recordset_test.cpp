@@ -1023,58 +1023,66 @@ protected:
     void dropSession() { ASSERT_EQ(zorvu::test::endServerSession(db, admin), QString()); }
 };
 
-TEST_P(RecordsetOnServer,
-       a_dropped_connection_reports_the_providers_text_and_the_next_use_reconnects)
+TEST_P(RecordsetOnServer, a_dropped_connection_is_restored_once_outside_a_transaction_only)
 {
     makeNames();
     Recordset rs;
     ASSERT_TRUE(rs.open(db, u"SELECT * FROM TNAZ ORDER BY N"_s, {}, LockType::Optimistic));
+
+    // Outside a transaction guard the write that finds the link lost is written again on a new
+    // link, and a read again is read on it: the company is not reopened.
     dropSession();
     ASSERT_TRUE(rs.setValue(u"NAZ"_s, u"novo"_s));
-    EXPECT_FALSE(rs.update());
-    const RecordsetError error = rs.lastError();
-    EXPECT_EQ(error.kind, RecordsetError::Kind::ConnectionLost);
-    EXPECT_TRUE(error.description.startsWith(u"Veza s poslužiteljem baze podataka je prekinuta"_s))
-        << error.description.toStdString();
-    EXPECT_TRUE(error.description.section(u"Poruka poslužitelja:"_s, 1)
-                    .contains(u"terminating connection"_s))
-        << "the provider's own text: " << error.description.toStdString();
-    const Failure shown = recordsetFailure(error, u"Podatak se ne može spremiti."_s);
-    EXPECT_EQ(shown.userText, u"Podatak se ne može spremiti.\r\n"_s + error.description);
-
-    // The next statement opens the connection again; the company is not reopened.
     EXPECT_TRUE(rs.update()) << rs.lastError().description.toStdString();
     EXPECT_EQ(column(u"SELECT NAZ FROM TNAZ WHERE N = 1"_s), QStringList{u"novo"_s});
+    dropSession();
+    EXPECT_TRUE(rs.requery()) << rs.lastError().description.toStdString();
+    EXPECT_EQ(rs.recordCount(), 3);
 
     // Under a transaction guard the connection is not replaced: the server rolled the guard's
-    // work back, and its later statements fail instead of running outside it.
+    // work back, and its later statements fail instead of running outside it, with the
+    // provider's own text after the Croatian one.
     {
         TransactionGuard guard(db.Connection());
         run(u"INSERT INTO TNAZ (NAZ, N) VALUES ('prije', 4)"_s);
         dropSession();
-        QSqlQuery after(db.Connection());
-        EXPECT_FALSE(after.exec(u"INSERT INTO TNAZ (NAZ, N) VALUES ('poslije', 5)"_s));
-        const QString text = statementErrorText(db.Connection(), after.lastError());
-        EXPECT_TRUE(text.startsWith(u"Veza s poslužiteljem baze podataka je prekinuta"_s))
-            << text.toStdString();
+        rs.moveLast();
+        ASSERT_TRUE(rs.setValue(u"NAZ"_s, u"unutra"_s));
+        EXPECT_FALSE(rs.update());
+        const RecordsetError error = rs.lastError();
+        EXPECT_EQ(error.kind, RecordsetError::Kind::ConnectionLost);
+        EXPECT_TRUE(
+            error.description.startsWith(u"Veza s poslužiteljem baze podataka je prekinuta"_s))
+            << error.description.toStdString();
+        EXPECT_TRUE(error.description.section(u"Poruka poslužitelja:"_s, 1)
+                        .contains(u"terminating connection"_s))
+            << "the provider's own text: " << error.description.toStdString();
+        const Failure shown = recordsetFailure(error, u"Podatak se ne može spremiti."_s);
+        EXPECT_EQ(shown.userText, u"Podatak se ne može spremiti.\r\n"_s + error.description);
+        EXPECT_TRUE(shown.linkLost);
+        EXPECT_EQ(asSaveFailure(shown).userText,
+                  u"Veza s bazom podataka je prekinuta. Promjena nije spremljena; pokušajte "
+                  u"ponovo."_s);
         EXPECT_FALSE(guard.commit());
     }
+    rs.cancelUpdate();
     EXPECT_EQ(column(u"SELECT COUNT(*) FROM TNAZ"_s), QStringList{u"3"_s});
-    // Nor when the guard itself is what finds the connection dropped.
+    // A guard that begins on a dropped link restores it first: nothing of its work had
+    // reached the server.
     dropSession();
     {
         TransactionGuard guard(db.Connection());
-        EXPECT_FALSE(guard.isActive());
-        QSqlQuery inside(db.Connection());
-        EXPECT_FALSE(inside.exec(u"INSERT INTO TNAZ (NAZ, N) VALUES ('bez', 6)"_s));
-        EXPECT_FALSE(guard.commit());
+        EXPECT_TRUE(guard.isActive());
+        run(u"INSERT INTO TNAZ (NAZ, N) VALUES ('nakon', 6)"_s);
+        EXPECT_TRUE(guard.commit());
     }
-    EXPECT_EQ(column(u"SELECT COUNT(*) FROM TNAZ"_s), QStringList{u"3"_s});
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM TNAZ"_s), QStringList{u"4"_s});
     EXPECT_TRUE(db.isOpen());
 
     // Closed on purpose, a connection stays closed.
     db.Connection_Close();
     EXPECT_FALSE(db.Connection().isOpen());
+    EXPECT_FALSE(db.isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, RecordsetOnServer, ::testing::Values(Engine::Server),

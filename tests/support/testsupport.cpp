@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
+#include <QUuid>
 #include <QTest>
 #include <QWidget>
 
@@ -13,6 +15,7 @@
 
 #include <cstring>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -71,6 +74,100 @@ std::optional<PgServer> testPgServer()
     server.user = qEnvironmentVariable("ZORVU_TEST_PG_USER");
     server.password = qEnvironmentVariable("ZORVU_TEST_PG_PASSWORD");
     return server;
+}
+
+namespace {
+
+// A local TCP port nobody listens on at the moment of asking.
+int freeLocalPort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    ::close(s);
+    return port;
+}
+
+} // namespace
+
+OwnPgServer::OwnPgServer()
+    : m_folder(qEnvironmentVariable("ZORVU_TEST_PG_DIR") + QStringLiteral("/own-") +
+               QUuid::createUuid().toString(QUuid::Id128).left(12))
+    , m_port(freeLocalPort())
+    , m_previousPort(qgetenv("ZORVU_TEST_PG_PORT"))
+{}
+
+OwnPgServer::~OwnPgServer()
+{
+    if (m_made) {
+        stop();
+        QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), m_folder});
+    }
+    qputenv("ZORVU_TEST_PG_PORT", m_previousPort);
+}
+
+bool OwnPgServer::available()
+{
+    return !qEnvironmentVariable("ZORVU_TEST_PG_BIN").isEmpty() &&
+           !qEnvironmentVariable("ZORVU_TEST_PG_DIR").isEmpty();
+}
+
+QString OwnPgServer::run(const QString &program, const QStringList &arguments)
+{
+    QStringList command =
+        qEnvironmentVariable("ZORVU_TEST_PG_RUN_AS").split(u' ', Qt::SkipEmptyParts);
+    command << qEnvironmentVariable("ZORVU_TEST_PG_BIN") + u'/' + program << arguments;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(command.takeFirst(), command);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return program + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAll());
+    return QString();
+}
+
+QString OwnPgServer::start()
+{
+    if (!available() || m_port == 0)
+        return QStringLiteral("no server programs or no free port");
+    const QString data = m_folder + QStringLiteral("/data");
+    if (!m_made) {
+        m_made = true;
+        if (QString error = run(QStringLiteral("initdb"),
+                                {QStringLiteral("-D"), data, QStringLiteral("-U"),
+                                 qEnvironmentVariable("ZORVU_TEST_PG_USER"),
+                                 QStringLiteral("--auth=trust"), QStringLiteral("-E"),
+                                 QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8")});
+            !error.isEmpty())
+            return error;
+    }
+    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
+                                           "-c synchronous_commit=off -c full_page_writes=off")
+                                .arg(m_port)
+                                .arg(m_folder);
+    if (QString error = run(QStringLiteral("pg_ctl"),
+                            {QStringLiteral("-D"), data, QStringLiteral("-l"),
+                             m_folder + QStringLiteral("/server.log"), QStringLiteral("-w"),
+                             QStringLiteral("-o"), options, QStringLiteral("start")});
+        !error.isEmpty())
+        return error;
+    qputenv("ZORVU_TEST_PG_PORT", QByteArray::number(m_port));
+    return QString();
+}
+
+QString OwnPgServer::stop()
+{
+    return run(QStringLiteral("pg_ctl"),
+               {QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-m"),
+                QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
 }
 
 namespace {

@@ -78,6 +78,34 @@ std::optional<PgServer> testPgServer();
         GTEST_SKIP() << "no test PostgreSQL server";                                               \
     }
 
+// A PostgreSQL server of the test's own, in a new data folder on a free port, for a test that
+// stops and starts it: the shared test server and the tests running beside it never notice.
+// While it lives, testPgServer() names it. Needs what the test script exports
+// (ZORVU_TEST_PG_BIN, ZORVU_TEST_PG_DIR, ZORVU_TEST_PG_RUN_AS); stopped and removed at the end.
+class OwnPgServer
+{
+public:
+    OwnPgServer();
+    ~OwnPgServer();
+    OwnPgServer(const OwnPgServer &) = delete;
+    OwnPgServer &operator=(const OwnPgServer &) = delete;
+
+    // True when the test script gave what a server of one's own needs.
+    static bool available();
+    // Makes the data folder on the first start; the error text when it failed, else empty.
+    QString start();
+    // Stops it at once, as a crash or an administrator would; the error text, else empty.
+    QString stop();
+
+private:
+    QString run(const QString &program, const QStringList &arguments);
+
+    QString m_folder;
+    int m_port = 0;
+    bool m_made = false;
+    QByteArray m_previousPort;
+};
+
 // Drives the next modal dialog or popup menu, or the shown top-level window with the given
 // object name: runs the action as soon as it is shown, polling every few milliseconds. When
 // nothing is shown within the deadline the test fails, naming what was awaited, and every open

@@ -2,6 +2,7 @@
 
 #include "optionpages.h"
 
+#include <core/engine/sqlstatement.h>
 #include <core/engine/companyopening.h>
 #include <core/engine/money.h>
 #include <core/engine/recordset.h>
@@ -10,7 +11,6 @@
 
 #include <QHash>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -116,7 +116,7 @@ core::Failure unsaved(const QString &detail)
 
 // A statement that failed: a wait for another workstation's lock says so, anything else is
 // an unsaved setting.
-core::Failure unsaved(const QSqlQuery &q, const QString &what)
+core::Failure unsaved(const core::SqlStatement &q, const QString &what)
 {
     if (core::lockWaitEnded(q))
         return core::Failure{core::RecordLockedText, what + u": "_s + q.lastError().text(), 0,
@@ -151,7 +151,7 @@ bool storedAsShown(const QVariant &stored, const QVariant &shown)
 core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString &value,
                           const QString &shown)
 {
-    QSqlQuery read(conn);
+    core::SqlStatement read(conn);
     read.prepare(u"SELECT SCFG_VALUE FROM SCFG WHERE SCFG_SIFRA = ?"_s);
     read.addBindValue(key);
     if (!read.exec())
@@ -168,7 +168,7 @@ core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString 
         return core::Status::success();
     if (found && !asShown)
         return changedSince(u"SCFG "_s + key);
-    QSqlQuery write(conn);
+    core::SqlStatement write(conn);
     if (found) {
         write.prepare(u"UPDATE SCFG SET SCFG_VALUE = ? WHERE SCFG_SIFRA = ?"_s);
         write.addBindValue(value);
@@ -187,7 +187,7 @@ core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString 
 core::Status ensureWideRow(core::SyLibClsDataBase &db, bool *made)
 {
     *made = false;
-    QSqlQuery count(db.Connection());
+    core::SqlStatement count(db);
     if (!count.exec(u"SELECT COUNT(*) FROM DCFG"_s) || !count.next())
         return unsaved(u"DCFG: "_s + count.lastError().text());
     if (count.value(0).toLongLong() > 0)
@@ -345,14 +345,14 @@ core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySe
     }
     if (!made) {
         // The names come from the editor's own declarations.
-        QSqlQuery stored(conn);
+        core::SqlStatement stored(conn);
         if (!stored.exec(u"SELECT "_s + columns.join(u", "_s) + u" FROM DCFG"_s) || !stored.next())
             return unsaved(u"DCFG: "_s + stored.lastError().text());
         for (qsizetype i = 0; i < columns.size(); ++i)
             if (!storedAsShown(stored.value(int(i)), shownColumns.value(columns.at(i))))
                 return changedSince(u"DCFG "_s + columns.at(i));
     }
-    QSqlQuery update(conn);
+    core::SqlStatement update(conn);
     update.prepare(u"UPDATE DCFG SET "_s + assignments.join(u", "_s));
     for (const auto &entry : values)
         update.addBindValue(boundValue(entry.second));

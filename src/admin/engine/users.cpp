@@ -3,13 +3,13 @@
 #include <common/engine/controldigits.h>
 #include <common/engine/registerkey.h>
 
+#include <core/engine/sqlstatement.h>
 #include <core/engine/passwords.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 #include <core/engine/transactionguard.h>
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,7 +28,7 @@ QString login20(const QString &login)
     return core::boundKey(login.trimmed(), LoginWidth);
 }
 
-core::Failure statementFailure(const QString &userText, const QSqlQuery &q)
+core::Failure statementFailure(const QString &userText, const core::SqlStatement &q)
 {
     return core::Failure{core::lockWaitEnded(q) ? core::RecordLockedText : userText,
                          q.lastError().text()};
@@ -51,7 +51,7 @@ core::Failure noAdministrator()
 }
 
 // Runs a prepared statement with `values` bound in order.
-bool run(QSqlQuery &q, const QString &sql, const QVariantList &values)
+bool run(core::SqlStatement &q, const QString &sql, const QVariantList &values)
 {
     if (!q.prepare(sql))
         return false;
@@ -60,7 +60,7 @@ bool run(QSqlQuery &q, const QString &sql, const QVariantList &values)
     return q.exec();
 }
 
-RightRow rightRow(const QSqlQuery &q, const QString &prefix, const QString &flags)
+RightRow rightRow(const core::SqlStatement &q, const QString &prefix, const QString &flags)
 {
     const auto number = [&q](const QString &field) { return q.value(field).toInt(); };
     return RightRow{.parent = q.value(prefix + u"PID"_s).toString().trimmed(),
@@ -75,7 +75,7 @@ RightRow rightRow(const QSqlQuery &q, const QString &prefix, const QString &flag
 core::Status readRights(core::SyLibClsDataBase &db, const QString &sql, const QVariantList &values,
                         const QString &prefix, const QString &flags, UserRights &rights)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.setForwardOnly(true);
     if (!run(q, sql, values))
         return statementFailure(ReadFailed, q);
@@ -89,7 +89,7 @@ core::Status readRights(core::SyLibClsDataBase &db, const QString &sql, const QV
 core::Result<int> countOf(core::SyLibClsDataBase &db, const QString &sql,
                           const QVariantList &values = {})
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.setForwardOnly(true);
     if (!run(q, sql, values) || !q.next())
         return statementFailure(ReadFailed, q);
@@ -104,7 +104,7 @@ int flag(bool on)
     return on ? 1 : 0;
 }
 
-core::Status writeUserRow(core::SyLibClsDataBase &db, QSqlQuery &q, const UserSave &save)
+core::Status writeUserRow(core::SyLibClsDataBase &db, core::SqlStatement &q, const UserSave &save)
 {
     const UserInput &u = save.user;
     const QVariantList values{u.type,
@@ -179,7 +179,7 @@ core::Status checkSetsAsRead(core::SyLibClsDataBase &db, const UserSave &save)
         RefusedByRule};
 }
 
-core::Status writeRights(QSqlQuery &q, const QString &login, const UserRights &rights)
+core::Status writeRights(core::SqlStatement &q, const QString &login, const UserRights &rights)
 {
     if (!run(q, u"DELETE FROM SUSRRWD WHERE SUSRRWD_USR = ?"_s, {login20(login)}))
         return statementFailure(SaveFailed, q);
@@ -201,7 +201,7 @@ core::Status writeRights(QSqlQuery &q, const QString &login, const UserRights &r
     return {};
 }
 
-core::Status writeUnits(QSqlQuery &q, const QString &login, const QStringList &units)
+core::Status writeUnits(core::SqlStatement &q, const QString &login, const QStringList &units)
 {
     if (!run(q, u"DELETE FROM SUSRJED WHERE SUSRJED_USR = ?"_s, {login20(login)}))
         return statementFailure(SaveFailed, q);
@@ -220,7 +220,7 @@ core::Status writeUnits(QSqlQuery &q, const QString &login, const QStringList &u
 // none) as the hash of its trimmed value, which the login then checks as before.
 core::Status hashPlainPasswords(core::SyLibClsDataBase &db)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.setForwardOnly(true);
     if (!run(q, u"SELECT SUSR_LOG, SUSR_PAS FROM SUSR"_s, {}))
         return statementFailure(ImportFailed, q);
@@ -230,7 +230,7 @@ core::Status hashPlainPasswords(core::SyLibClsDataBase &db)
         if (!core::IsPasswordHash(stored))
             plain.emplace_back(login20(q.value(0).toString()), stored);
     }
-    QSqlQuery update(db.Connection());
+    core::SqlStatement update(db);
     for (const auto &[login, password] : plain) {
         if (!run(update, u"UPDATE SUSR SET SUSR_PAS = ? WHERE SUSR_LOG = ?"_s,
                  {core::HashPassword(password), login}))
@@ -307,7 +307,7 @@ core::Result<UserRights> storedRights(core::SyLibClsDataBase &db, const QString 
 
 core::Result<QStringList> storedUnits(core::SyLibClsDataBase &db, const QString &login)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.setForwardOnly(true);
     if (!run(q,
              u"SELECT SUSRJED_JED FROM SUSRJED WHERE SUSRJED_USR = ? "
@@ -322,7 +322,7 @@ core::Result<QStringList> storedUnits(core::SyLibClsDataBase &db, const QString 
 
 core::Result<QString> businessUnitName(core::SyLibClsDataBase &db, const QString &code)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.setForwardOnly(true);
     if (!run(q, u"SELECT PJED_SIF, PJED_NAZ FROM PJED WHERE PJED_SIF = ?"_s,
              {core::boundKey(code, UnitCodeWidth)}))
@@ -346,7 +346,7 @@ core::Status saveUser(core::SyLibClsDataBase &db, const UserSave &input)
     if (!adminsBefore)
         return adminsBefore.failure();
 
-    QSqlQuery q(connection);
+    core::SqlStatement q(connection);
     if (core::Status row = writeUserRow(db, q, save); !row)
         return row;
     if (!save.adding && save.asRead)

@@ -10,10 +10,10 @@
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/transactionguard.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <map>
 
@@ -113,7 +113,7 @@ core::Result<ImportOutcome> ImportXmlRows(core::SyLibClsDataBase &db, const QStr
         return importFailure(db.Connection().lastError().text());
     const core::SqlDialect &dialect = db.dialect();
     if (options.deleteFirst) {
-        QSqlQuery q(db.Connection());
+        core::SqlStatement q(db);
         if (!q.exec(dialect.deleteAll(options.table)))
             return importFailure(q.lastError().text());
     }
@@ -125,7 +125,7 @@ core::Result<ImportOutcome> ImportXmlRows(core::SyLibClsDataBase &db, const QStr
         return importFailure(target.lastError().description);
     bool heldRows = false;
     {
-        QSqlQuery q(db.Connection());
+        core::SqlStatement q(db);
         if (!q.exec(u"SELECT 1 FROM "_s + options.table + dialect.topN(1)))
             return importFailure(q.lastError().text());
         heldRows = q.next();
@@ -145,7 +145,7 @@ core::Result<ImportOutcome> ImportXmlRows(core::SyLibClsDataBase &db, const QStr
 
     // The duplicate check's statement depends only on which key values are null: each
     // distinct condition text is prepared once.
-    std::map<QString, QSqlQuery> duplicateChecks;
+    std::map<QString, core::SqlStatement> duplicateChecks;
     const int count = source.recordCount();
     int row = 0;
     for (source.moveFirst(); !source.isEOF(); source.moveNext()) {
@@ -160,7 +160,7 @@ core::Result<ImportOutcome> ImportXmlRows(core::SyLibClsDataBase &db, const QStr
                                                    core::KeyMatch::Key, binds);
             const QString where = conditions.join(u" AND "_s);
             const auto [found, added] = duplicateChecks.try_emplace(where, db.Connection());
-            QSqlQuery &q = found->second;
+            core::SqlStatement &q = found->second;
             if (added && !q.prepare(u"SELECT "_s + keyNames.join(u',') + u" FROM "_s +
                                     options.table + u" WHERE "_s + where))
                 return importFailure(q.lastError().text());

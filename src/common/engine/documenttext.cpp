@@ -5,9 +5,9 @@
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QVariant>
 
 using namespace Qt::Literals::StringLiterals;
@@ -100,7 +100,7 @@ QString ReplaceUserSignaturePlaceholder(const QString &text, const QString &logi
 
 LookupResult<QString> UserSignatureFromDatabase(QSqlDatabase &db, const QString &paddedLogin)
 {
-    QSqlQuery q(db);
+    core::SqlStatement q(db);
     if (!q.prepare(u"SELECT SUSR_LOG,SUSR_POTPIS FROM SUSR WHERE SUSR_LOG = ?"_s))
         return {false, std::nullopt};
     // Stored logins carry no trailing blanks: the padded key is bound as they are stored.
@@ -114,7 +114,7 @@ LookupResult<QString> UserSignatureFromDatabase(QSqlDatabase &db, const QString 
 
 LookupResult<BusinessUnit> BusinessUnitFromDatabase(QSqlDatabase &db, const QString &paddedCode)
 {
-    QSqlQuery q(db);
+    core::SqlStatement q(db);
     if (!q.prepare(u"SELECT PJED_SIF,PJED_NAZ,PJED_ULI,PJED_KBR,PJED_KBRADD,PJED_PTT,PJED_MJE,"
                    "PJED_POTPISNIK FROM PJED WHERE PJED_SIF = ?"_s))
         return {false, std::nullopt};

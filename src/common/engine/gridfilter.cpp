@@ -5,11 +5,11 @@
 
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/transactionguard.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QDate>
 #include <QRegularExpression>
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace zorvu::common {
 
@@ -110,7 +110,7 @@ constexpr int kLayoutKeyWidth = 20;
 constexpr int kLayoutTextWidth = 125;
 constexpr int kLayoutFormatWidth = 20;
 
-core::Failure layoutFailure(const QString &userText, const QSqlQuery &q)
+core::Failure layoutFailure(const QString &userText, const core::SqlStatement &q)
 {
     return core::Failure{userText, q.lastQuery() + u": "_s + q.lastError().text()};
 }
@@ -122,7 +122,7 @@ QVariant storedText(const QString &text)
 }
 
 // Deletes the layout of a key; false with the statement's error.
-bool deleteLayout(QSqlQuery &q, const QString &key)
+bool deleteLayout(core::SqlStatement &q, const QString &key)
 {
     q.prepare(u"DELETE FROM SFRM WHERE SFRM_SIF = ?"_s);
     q.addBindValue(core::boundKey(key, kLayoutKeyWidth));
@@ -136,7 +136,7 @@ core::Status saveGridLayout(core::SyLibClsDataBase &db, const QString &key,
 {
     const QString failed = u"Spremanje izgleda tablice nije uspjelo!"_s;
     core::TransactionGuard transaction(db.Connection());
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (!deleteLayout(q, key))
         return layoutFailure(failed, q);
     q.prepare(u"INSERT INTO SFRM (SFRM_SIF, SFRM_POZ, SFRM_CAP, SFRM_FLD, SFRM_WIDTH, SFRM_ALIGN, "
@@ -160,7 +160,7 @@ core::Status saveGridLayout(core::SyLibClsDataBase &db, const QString &key,
 
 core::Status resetGridLayout(core::SyLibClsDataBase &db, const QString &key)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (!deleteLayout(q, key))
         return layoutFailure(u"Brisanje izgleda tablice nije uspjelo!"_s, q);
     return {};

@@ -2,8 +2,7 @@
 
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
-
-#include <QSqlQuery>
+#include <core/engine/sqlstatement.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,7 +34,7 @@ QString mailBody(const QString &leadText, const QString &textPart)
 
 std::optional<QString> standardText(core::SyLibClsDataBase &db, const QString &code)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.setForwardOnly(true);
     if (!q.prepare(u"SELECT DTXT_MTXT FROM DTXT WHERE DTXT_SIF = ?"_s))
         return std::nullopt;

@@ -8,8 +8,8 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 #include <core/engine/transactionguard.h>
+#include <core/engine/sqlstatement.h>
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
@@ -33,7 +33,7 @@ std::optional<QSqlRecord> firstRow(core::SyLibClsDataBase *db, const QString &sq
     if (!db || !db->isOpen())
         return std::nullopt;
     core::TransactionGuard step(db->Connection());
-    QSqlQuery q(db->Connection());
+    core::SqlStatement q(*db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         return std::nullopt;

@@ -7,10 +7,10 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 #include <core/engine/transactionguard.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QSqlQuery>
 
 namespace zorvu::common::sy_util {
 
@@ -129,7 +129,7 @@ bool IsPosDocumentKind(core::SyLibClsDataBase &db, const QString &kind, std::int
 {
     if (core::app().settings.DcfgPosPos != 2)
         return false;
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (!q.prepare(u"SELECT RISP_SIF,RISP_VRS FROM RISP WHERE RISP_SIF = ?"_s))
         return false;
     // Codes are stored without trailing blanks: the padded key is bound right-trimmed.

@@ -2,9 +2,9 @@
 
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,15 +17,15 @@ core::Result<bool> keyExists(core::SyLibClsDataBase &db, const QString &table,
     if (!core::isValidTableName(table) || !core::isValidColumnName(keyField))
         return core::Failure{failed,
                              u"Neispravan naziv tablice ili polja: %1.%2"_s.arg(table, keyField)};
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.setForwardOnly(true);
     if (!q.prepare(u"SELECT "_s + keyField + u" FROM "_s + table + u" WHERE "_s + keyField +
                    u" = ?"_s))
-        return core::Failure{failed, q.lastError().text()};
+        return q.failure(failed);
     q.addBindValue(
         key.typeId() == QMetaType::QString ? QVariant(core::boundKey(key.toString(), width)) : key);
     if (!q.exec())
-        return core::Failure{failed, q.lastError().text()};
+        return q.failure(failed);
     return q.next();
 }
 

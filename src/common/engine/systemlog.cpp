@@ -10,10 +10,10 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 #include <core/engine/transactionguard.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <memory>
 
@@ -145,7 +145,7 @@ bool WriteSystemLogRow(const QString &module, const QString &login, const QStrin
     // In its own guard, so that a failed insert inside a caller's transaction on the server
     // engine does not abort the caller's work.
     core::TransactionGuard guard(db->Connection());
-    QSqlQuery q(db->Connection());
+    core::SqlStatement q(*db);
     if (!q.prepare(u"INSERT INTO "_s + table +
                    u" (SYSL_MODUL,SYSL_SUSR,SYSL_NUSR,SYSL_DATUM,SYSL_CMD,SYSL_ID,SYSL_NAPOMENA,"
                    u"SYSL_TXT) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s))

@@ -5,9 +5,9 @@
 #include <core/engine/passwords.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 
 #include <optional>
@@ -36,7 +36,7 @@ std::optional<QVariant> userColumn(const QString &login, const QString &column)
     core::SyLibClsDataBase *db = OpenCompanyDatabase();
     if (!db)
         return std::nullopt;
-    QSqlQuery q(db->Connection());
+    core::SqlStatement q(*db);
     q.setForwardOnly(true);
     q.prepare(u"SELECT SUSR_LOG,"_s + column + u" FROM SUSR WHERE SUSR_LOG = ?"_s);
     q.addBindValue(core::boundKey(login, UserKeyWidth));
@@ -76,7 +76,7 @@ core::SyLibClsDataBase *OpenCompanyDatabase()
 bool StoreUserPasswordHash(core::SyLibClsDataBase &db, const QString &login, const QString &hash,
                            int *rows, QSqlError *error)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.prepare(u"UPDATE SUSR SET SUSR_PAS = ? WHERE SUSR_LOG = ?"_s);
     q.addBindValue(hash);
     q.addBindValue(core::boundKey(login, UserKeyWidth));
@@ -92,7 +92,7 @@ bool StoreUserPasswordHash(core::SyLibClsDataBase &db, const QString &login, con
 bool HasModuleRight(core::SyLibClsDataBase &db, const QString &login, const QString &module,
                     ModuleOperation operation)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.setForwardOnly(true);
     q.prepare(u"SELECT SUSRRWD_R, SUSRRWD_W, SUSRRWD_D FROM SUSRRWD "
               u"WHERE SUSRRWD_USR = ? AND SUSRRWD_MOD = ?"_s);
@@ -243,7 +243,7 @@ bool LoadLoggedInUser(const QString &login)
     core::SyLibClsDataBase *db = OpenCompanyDatabase();
     if (!db)
         return false;
-    QSqlQuery q(db->Connection());
+    core::SqlStatement q(*db);
     q.setForwardOnly(true);
     q.prepare(u"SELECT SUSR_LOG, SUSR_PAS, SUSR_NAZ, SUSR_OIB, SUSR_TYP, SUSR_PRR, SUSR_PRW, "
               u"SUSR_PRD FROM SUSR WHERE SUSR_LOG = ?"_s);

@@ -9,6 +9,7 @@
 #include <common/engine/userrights.h>
 
 #include <core/engine/appservices.h>
+#include <core/engine/sylibclsdatabase.h>
 #include <core/engine/transactionguard.h>
 
 #include <QSqlError>
@@ -163,6 +164,13 @@ bool RecordEditor::Pohrani()
     core::Recordset &list = *m_list;
     if (!sy_util::CheckWriteRight(m_editor.module, QString()) || !textInputsAcceptable())
         return false;
+    // The checks read the registers: on a lost link they would call present codes missing.
+    if (core::SyLibClsDataBase *db = sy_util::OpenCompanyDatabase()) {
+        if (const core::Status link = db->checkLink(); !link) {
+            report(core::asSaveFailure(link.failure()), Procedure);
+            return false;
+        }
+    }
     if (const core::Validation problem = validate()) {
         showProblem(*problem);
         return false;
@@ -171,9 +179,14 @@ bool RecordEditor::Pohrani()
     if (adding && keyIsTaken())
         return false;
 
-    const auto fail = [&](const QString &detail) {
+    // A save the lost link broke says so: nothing of it was written, and the next try may
+    // succeed on a restored link.
+    const auto reportSave = [&](const core::Failure &failure) {
+        report(core::asSaveFailure(failure), Procedure);
+    };
+    const auto fail = [&](const core::Failure &failure) {
         list.cancelUpdate();
-        report(core::Failure{SaveFailed, detail}, Procedure);
+        reportSave(failure);
         return false;
     };
     const QVariant editedAutoId = adding ? QVariant() : list.value(u"AUTOID"_s);
@@ -182,10 +195,10 @@ bool RecordEditor::Pohrani()
     if (m_editor.oneTransaction) {
         transaction.emplace(connection);
         if (!transaction->isActive())
-            return fail(connection.lastError().text());
+            return fail(core::connectionFailure(connection, SaveFailed));
     }
     if (adding && (!list.addNew() || !sy_util::InitRecordFields(list)))
-        return fail(list.lastError().description);
+        return fail(core::recordsetFailure(list.lastError(), SaveFailed));
     if (const core::Status stored = binder().store(list); !stored) {
         list.cancelUpdate();
         report(stored, Procedure);
@@ -193,12 +206,16 @@ bool RecordEditor::Pohrani()
     }
     if (!m_editor.userField.isEmpty() &&
         !list.setValue(m_editor.userField, core::app().user.SessionUserLogin))
-        return fail(m_editor.userField + u": "_s + list.lastError().description);
+        return fail(
+            core::Failure{SaveFailed, m_editor.userField + u": "_s + list.lastError().description});
     if (!(adding ? list.update() : list.updateAsRead(m_loaded))) {
         // The inputs keep what was typed: after a refusal the user can refresh and repeat.
         const core::RecordsetError error = list.lastError();
         list.cancelUpdate();
-        reportRecordsetFailure(error, SaveFailed, Procedure, objectName());
+        if (error.kind == core::RecordsetError::Kind::ConnectionLost)
+            reportSave(core::recordsetFailure(error, SaveFailed));
+        else
+            reportRecordsetFailure(error, SaveFailed, Procedure, objectName());
         return false;
     }
     if (const core::Status related = storeRelated(list); !related) {
@@ -206,12 +223,12 @@ bool RecordEditor::Pohrani()
         if (transaction)
             transaction->rollback();
         restoreList(list, editedAutoId);
-        report(related, Procedure);
+        reportSave(related.failure());
         return false;
     }
     if (transaction && !transaction->commit()) {
         restoreList(list, editedAutoId);
-        report(core::Failure{SaveFailed, connection.lastError().text()}, Procedure);
+        reportSave(core::connectionFailure(connection, SaveFailed));
         return false;
     }
 

@@ -4,8 +4,7 @@
 #include <core/engine/sy_log.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
-
-#include <QSqlQuery>
+#include <core/engine/sqlstatement.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,7 +22,7 @@ core::Validation validatePostingPeriod(const QDate &from, const QDate &to)
 StoredPeriod storedPostingPeriod(core::SyLibClsDataBase &db, const core::SyLibClsCompany &company)
 {
     StoredPeriod period{company.CompanyROd, company.CompanyRDo};
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (!q.exec(u"SELECT DCFG_FIRMA_ROD, DCFG_FIRMA_RDO FROM DCFG"_s) || !q.next())
         return period;
     const QString from = q.value(0).toString();

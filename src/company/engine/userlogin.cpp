@@ -9,10 +9,10 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 #include <core/engine/textfiles.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QRegularExpression>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -34,7 +34,7 @@ int number(const QSqlRecord &record, const char *column, int whenMissing = 0)
 
 bool readUsers(core::SyLibClsDataBase &db, const QString &order, std::vector<LoginUserRow> *rows)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.setForwardOnly(true);
     if (!q.exec(u"SELECT * FROM SUSR WHERE SUSR_AKT <> 1 ORDER BY "_s + order))
         return false;
@@ -128,9 +128,9 @@ bool UsersTableIsEmpty(core::SyLibClsDataBase &db)
 
 core::Result<int> CountUsers(core::SyLibClsDataBase &db)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (!q.exec(u"SELECT COUNT(*) FROM SUSR"_s) || !q.next())
-        return core::Failure{u"Otvaranje tabele SUSR nije uspjelo!"_s, q.lastError().text()};
+        return q.failure(u"Otvaranje tabele SUSR nije uspjelo!"_s);
     return q.value(0).toInt();
 }
 

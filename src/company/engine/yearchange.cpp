@@ -11,9 +11,9 @@
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/transactionguard.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <cmath>
 
@@ -29,7 +29,7 @@ const QString kDateFormat = u"dd.MM.yyyy"_s;
 
 QString storedBusinessYear(core::SyLibClsDataBase &db, const core::SyLibClsCompany &company)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (q.exec(u"SELECT DCFG_FIRMA_GOD FROM DCFG"_s) && q.next()) {
         const QString stored = q.value(0).toString().trimmed();
         if (!stored.isEmpty())
@@ -50,7 +50,7 @@ YearRange showYearRange(core::SyLibClsDataBase &db, core::SyLibClsCompany &compa
     // The year's table is made even while table checking is off: the dialog reads it.
     const QString table = core::perYearTableName(u"FGOD"_s, year);
     schema::TableByCode(db, u"TABLE219"_s, table, settings);
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     // The name is built from a checked integer year, never from typed text.
     if (!q.exec(u"SELECT FGOD_GODROD, FGOD_GODRDO FROM "_s + table) || !q.next())
         return range;
@@ -93,7 +93,7 @@ YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettin
 
     // The year's VAT method, when the year has one.
     {
-        QSqlQuery q(db.Connection());
+        core::SqlStatement q(db);
         if (q.exec(u"SELECT PDVN_ORAC FROM "_s + core::perYearTableName(u"PDVN"_s, year)) &&
             q.next()) {
             const QString orac = q.value(0).toString().trimmed();
@@ -114,7 +114,7 @@ YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettin
         // The year's FGOD row takes the range; a year without the table or its row keeps none.
         const QString table = core::perYearTableName(u"FGOD"_s, year);
         if (db.DatabaseTable_Exist2(db.Connection(), table)) {
-            QSqlQuery u(db.Connection());
+            core::SqlStatement u(db);
             u.prepare(u"UPDATE "_s + table + u" SET FGOD_GODROD = ?, FGOD_GODRDO = ?"_s);
             u.addBindValue(company.CompanyGodROd);
             u.addBindValue(company.CompanyGodRDo);

@@ -6,6 +6,7 @@
 #include "recordset_p.h"
 #include "recordsetfilter.h"
 #include "sylibclsdatabase.h"
+#include "transactionguard.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -301,7 +302,7 @@ Failure recordsetFailure(const RecordsetError &error, const QString &userText)
     case RecordsetError::Kind::Locked:
         return Failure{error.description, error.description};
     case RecordsetError::Kind::ConnectionLost:
-        return Failure{userText + u"\r\n"_s + error.description, error.description};
+        return Failure{userText + u"\r\n"_s + error.description, error.description, 0, 48, true};
     case RecordsetError::Kind::Failure:
         break;
     }
@@ -439,7 +440,19 @@ bool Recordset::readKeys()
 
 bool Recordset::readStatement()
 {
-    reconnectIfLost(d->db);
+    if (readStatementOnce())
+        return true;
+    // A link found lost by the read itself is opened again and the read repeated once, as a
+    // statement through SqlStatement is; inside a transaction guard it stays a failure.
+    if (TransactionGuard::depth(d->db) > 0 || !connectionLost(d->db) || !reconnectIfLost(d->db))
+        return false;
+    clearError();
+    return readStatementOnce();
+}
+
+bool Recordset::readStatementOnce()
+{
+    d->restoreLink();
     bool described = false;
     if (d->paged || !d->dialect->queriesWhileReading()) {
         QList<RecordsetField> fields;
@@ -500,9 +513,7 @@ const RowValues &Recordset::rowValues(int row) const
 
 void Recordset::loadPage(int row) const
 {
-    if (connectionLost(d->db))
-        d->pageReads.clear();
-    reconnectIfLost(d->db);
+    d->restoreLink();
     // The rows in view from this one on (and, near the end, before it) not read yet.
     std::vector<int> wanted;
     const auto want = [&](int r) {

@@ -233,6 +233,7 @@ private:
     bool failStatement(const QSqlError &error);
     void clearError() { m_error = {}; }
     bool readStatement();
+    bool readStatementOnce();
     void takeFields(QList<RecordsetField> fields);
     bool describeStatement(QList<RecordsetField> *fields);
     bool readKeys();
@@ -264,7 +265,9 @@ private:
     RowValues valuesAsRead(const RowValues &stored, const RowSnapshot &asRead) const;
     // Runs a write statement (prepared once per text and kept with the rows) with its values
     // bound in order; the executed query, or null with lastError().
-    QSqlQuery *runWrite(const QString &sql, const QVariantList &binds);
+    // A statement that failed on a lost link outside a transaction guard, to run once more.
+    bool retryable() const;
+    QSqlQuery *runWrite(const QString &sql, const QVariantList &binds, bool retry = true);
     const RowValues *currentValues() const;
 
     static constexpr int PageRows = 64;

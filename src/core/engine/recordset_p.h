@@ -5,6 +5,7 @@
 #include "recordset.h"
 
 #include "sqldialect.h"
+#include "sylibclsdatabase.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -89,6 +90,20 @@ struct RecordsetData
     std::map<QString, std::unique_ptr<QSqlQuery>> statements;
     // The page reads of a paged set, prepared once per number of keys.
     std::map<int, std::unique_ptr<QSqlQuery>> pageReads;
+    // The link the statements above were prepared on (linkGeneration).
+    int linkGeneration = 0;
+
+    // Restores a lost link and drops the statements prepared on an earlier one, whoever
+    // restored it.
+    void restoreLink()
+    {
+        reconnectIfLost(db);
+        if (const int generation = core::linkGeneration(db); generation != linkGeneration) {
+            statements.clear();
+            pageReads.clear();
+            linkGeneration = generation;
+        }
+    }
     QSqlError pageError; // why the last page could not be read
     RowValues unreadRow; // all null: what a row that could not be read shows
 

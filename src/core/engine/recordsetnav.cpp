@@ -97,9 +97,7 @@ bool Recordset::scanKeys(const RecordsetPredicate *predicate, const QList<int> &
             return fail(u"Polje %1 se ne može čitati po ključu."_s.arg(d->fields.at(f).name));
         columns << AsTable + u'.' + d->fields.at(f).name;
     }
-    if (connectionLost(d->db))
-        d->pageReads.clear();
-    reconnectIfLost(d->db);
+    d->restoreLink();
     QSqlQuery q(d->db);
     d->dialect->prepareRead(q);
     if (!q.prepare(u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s +

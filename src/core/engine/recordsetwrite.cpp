@@ -6,6 +6,7 @@
 #include "recordset_p.h"
 #include "sqldialect.h"
 #include "sylibclsdatabase.h"
+#include "transactionguard.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -392,16 +393,21 @@ bool Recordset::readRow(int row)
     return true;
 }
 
-QSqlQuery *Recordset::runWrite(const QString &sql, const QVariantList &binds)
+bool Recordset::retryable() const
+{
+    return TransactionGuard::depth(d->db) == 0 && connectionLost(d->db);
+}
+
+QSqlQuery *Recordset::runWrite(const QString &sql, const QVariantList &binds, bool retry)
 {
     // Statements prepared on a connection that has since been opened again are gone with it.
-    if (connectionLost(d->db))
-        d->statements.clear();
-    reconnectIfLost(d->db);
+    d->restoreLink();
     auto found = d->statements.find(sql);
     if (found == d->statements.end()) {
         auto q = std::make_unique<QSqlQuery>(d->db);
         if (!q->prepare(sql)) {
+            if (retry && retryable())
+                return runWrite(sql, binds, false);
             failStatement(q->lastError());
             return nullptr;
         }
@@ -411,9 +417,14 @@ QSqlQuery *Recordset::runWrite(const QString &sql, const QVariantList &binds)
     for (int i = 0; i < binds.size(); ++i)
         q->bindValue(i, binds.at(i));
     if (!q->exec()) {
-        failStatement(q->lastError());
+        const QSqlError error = q->lastError();
         // Prepared afresh at its next use: the failure may have been its connection's.
         d->statements.erase(found);
+        // A write outside a transaction guard that found the link lost is written once more on
+        // a new link: the server took nothing of it. Inside a guard it stays a failure.
+        if (retry && retryable())
+            return runWrite(sql, binds, false);
+        failStatement(error);
         return nullptr;
     }
     return q;

@@ -8,13 +8,15 @@
 namespace zorvu::core {
 
 // Why an operation failed: the Croatian text the user sees, the technical detail that goes
-// to the error log, an error number and the message style it is shown with.
+// to the error log, an error number, the message style it is shown with, and whether the link
+// to the database server was lost.
 struct Failure
 {
     QString userText{};
     QString detail{};
     int number = 0;
     int style = 48;
+    bool linkLost = false;
 };
 
 // The value of an operation that can fail for outside reasons, or its failure.
@@ -67,6 +69,17 @@ inline Failure unexpectedFailure(const QString &detail)
     return Failure{QStringLiteral("Došlo je do neočekivane pogreške. Opis je zapisan u dnevnik "
                                   "pogrešaka."),
                    detail};
+}
+
+// A save that failed because the link to the server broke: the server rolled its transaction
+// back, so nothing of it was written, and the next try (on a restored link) may succeed. Any
+// other failure is returned as it is.
+inline Failure asSaveFailure(Failure failure)
+{
+    if (failure.linkLost)
+        failure.userText = QStringLiteral(
+            "Veza s bazom podataka je prekinuta. Promjena nije spremljena; pokušajte ponovo.");
+    return failure;
 }
 
 } // namespace zorvu::core

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlField>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
@@ -53,7 +52,7 @@ SqlDialect::CatalogueObserver &catalogueObserver()
     return observer;
 }
 
-bool runQuery(QSqlQuery &query, QSqlError *error)
+bool runQuery(SqlStatement &query, QSqlError *error)
 {
     if (const auto &observer = catalogueObserver())
         observer(query.lastQuery());
@@ -120,15 +119,9 @@ bool lockWaitEnded(const QSqlDatabase &db, const QSqlError &error)
     return db.isValid() && error.isValid() && SqlDialect::forConnection(db).isLockWait(error);
 }
 
-bool lockWaitEnded(const QSqlQuery &query)
+bool lockWaitEnded(const SqlStatement &statement)
 {
-    const QSqlDriver *driver = query.driver();
-    if (!driver || !query.lastError().isValid())
-        return false;
-    const SqlDialect &dialect = driver->dbmsType() == QSqlDriver::PostgreSQL
-                                    ? SqlDialect::serverEngine()
-                                    : SqlDialect::fileEngine();
-    return dialect.isLockWait(query.lastError());
+    return lockWaitEnded(statement.database(), statement.lastError());
 }
 
 QList<RecordsetField> SqlDialect::describeResult(QSqlDatabase &db, const QSqlRecord &record) const

@@ -22,6 +22,8 @@ class QSqlRecord;
 
 namespace zorvu::core {
 
+class SqlStatement;
+
 // How a key condition compares the stored value with the given one.
 enum class KeyMatch {
     // The stored value itself, to find one row again: text with its case and blanks, amounts
@@ -238,10 +240,10 @@ protected:
 
 inline const QString RecordLockedText =
     QStringLiteral("Zapis je zaključan od drugog korisnika. Pokušajte ponovo.");
-// True when `error` ended a statement on `db` (or of `query`) that waited for a row or table
+// True when `error` ended a statement on `db` (or `statement`) that waited for a row or table
 // another connection holds.
 bool lockWaitEnded(const QSqlDatabase &db, const QSqlError &error);
-bool lockWaitEnded(const QSqlQuery &query);
+bool lockWaitEnded(const SqlStatement &statement);
 
 // bindValue of the server engine (server true) or of the file engine.
 QVariant bindable(const QVariant &v, bool server);

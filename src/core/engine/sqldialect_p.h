@@ -4,9 +4,9 @@
 // catalogue helpers both engines use.
 
 #include "sqldialect.h"
+#include "sqlstatement.h"
 
 #include <QLatin1StringView>
-#include <QSqlQuery>
 
 #include <map>
 #include <vector>
@@ -46,7 +46,7 @@ bool textSizeValid(const TableFieldDef &field);
 QString joinColumns(const QStringList &columns);
 SqlDialect::CatalogueObserver &catalogueObserver();
 // Runs a prepared catalogue statement, telling the catalogue observer first.
-bool runQuery(QSqlQuery &query, QSqlError *error);
+bool runQuery(SqlStatement &query, QSqlError *error);
 // The catalogue's name of an existing table; false, with the missing-table error 3265, when
 // there is none.
 bool findExistingTable(const SqlDialect &dialect, QSqlDatabase &db, const QString &table,

@@ -76,7 +76,7 @@ const QString kSchemaTables = u"c.relkind IN ('r', 'p') AND pg_table_is_visible(
 
 // An index from a catalogue row holding its name, primary and unique marks and key columns
 // from column `from` on.
-TableIndexDef catalogueIndex(const QSqlQuery &q, int from)
+TableIndexDef catalogueIndex(const SqlStatement &q, int from)
 {
     TableIndexDef index;
     index.name = q.value(from).toString().toUpper();
@@ -157,14 +157,14 @@ public:
     bool prepareCatalog(QSqlDatabase &db, QSqlError *error) const override
     {
         {
-            QSqlQuery probe(db);
+            SqlStatement probe(db);
             probe.prepare(
                 u"SELECT to_regtype('citext') IS NOT NULL AND to_regtype(?) IS NOT NULL"_s);
             probe.addBindValue(QString(kTextDomainPrefix) + QString::number(kMaxTextWidth));
             if (runQuery(probe, error) && probe.next() && probe.value(0).toBool())
                 return true;
         }
-        QSqlQuery q(db);
+        SqlStatement q(db);
         if (!q.exec(u"CREATE EXTENSION IF NOT EXISTS citext"_s)) {
             if (error)
                 *error = q.lastError();
@@ -187,7 +187,7 @@ public:
     bool findTable(QSqlDatabase &db, const QString &name, QString *reported,
                    QSqlError *error) const override
     {
-        QSqlQuery q(db);
+        SqlStatement q(db);
         q.prepare(u"SELECT c.relname FROM pg_class c WHERE c.relkind IN ('r', 'p') "
                   "AND c.relname = ? AND pg_table_is_visible(c.oid)"_s);
         q.addBindValue(name.toLower());
@@ -202,7 +202,7 @@ public:
     {
         // Tables, indexes (a primary key's too) and sequences share the schema's relation
         // names; new ones are made in the current schema.
-        QSqlQuery q(db);
+        SqlStatement q(db);
         q.prepare(u"SELECT 1 FROM pg_class c WHERE c.relname = ? "
                   "AND c.relnamespace = current_schema()::regnamespace"_s);
         q.addBindValue(name.toLower());
@@ -214,7 +214,7 @@ public:
 
     bool tableNames(QSqlDatabase &db, QStringList *names, QSqlError *error) const override
     {
-        QSqlQuery q(db);
+        SqlStatement q(db);
         q.prepare(
             u"SELECT c.relname FROM pg_class c WHERE c.relkind IN ('r', 'p') "
             "AND pg_table_is_visible(c.oid) AND c.relnamespace = current_schema()::regnamespace "
@@ -233,7 +233,7 @@ public:
         QString reported;
         if (!findExistingTable(*this, db, table, &reported, error))
             return false;
-        QSqlQuery q(db);
+        SqlStatement q(db);
         q.prepare(
             u"SELECT a.attname, t.typname, a.attnotnull, col_description(a.attrelid, a.attnum) "
             "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
@@ -255,7 +255,7 @@ public:
         QString reported;
         if (!findExistingTable(*this, db, table, &reported, error))
             return false;
-        QSqlQuery q(db);
+        SqlStatement q(db);
         q.prepare(u"SELECT i.relname, ix.indisprimary, ix.indisunique, "_s + kIndexColumns +
                   u" FROM pg_index ix JOIN pg_class i ON i.oid = ix.indexrelid "
                   "WHERE ix.indrelid = to_regclass(?) ORDER BY i.relname"_s);
@@ -277,7 +277,7 @@ public:
         tables->clear();
         std::map<QString, std::size_t> at; // upper-case name -> position
         {
-            QSqlQuery q(db);
+            SqlStatement q(db);
             q.prepare(u"SELECT c.relname, a.attname, t.typname, a.attnotnull, d.description "
                       "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
                       "AND a.attnum > 0 AND NOT a.attisdropped "
@@ -297,7 +297,7 @@ public:
                 entry.columns.push_back(std::move(column));
             }
         }
-        QSqlQuery q(db);
+        SqlStatement q(db);
         q.prepare(u"SELECT c.relname, i.relname, ix.indisprimary, ix.indisunique, "_s +
                   kIndexColumns +
                   u", ix.indpred IS NULL FROM pg_class c JOIN pg_index ix ON ix.indrelid = c.oid "
@@ -324,7 +324,7 @@ public:
     bool renameIndexes(QSqlDatabase &db, const QString &oldTable, const QString &newTable,
                        QSqlError *error) const override
     {
-        QSqlQuery list(db);
+        SqlStatement list(db);
         list.prepare(u"SELECT i.relname FROM pg_index ix JOIN pg_class i ON i.oid = ix.indexrelid "
                      "WHERE ix.indrelid = to_regclass(?)"_s);
         list.addBindValue(newTable.toLower());
@@ -340,7 +340,7 @@ public:
             const QString renamed = newTable + name.mid(oldTable.size());
             if (!isValidTableName(name) || !isValidTableName(renamed))
                 continue;
-            QSqlQuery q(db);
+            SqlStatement q(db);
             if (!q.exec(u"ALTER INDEX "_s + name + u" RENAME TO "_s + renamed)) {
                 if (error)
                     *error = q.lastError();
@@ -366,7 +366,7 @@ public:
             const QString size = field.type != TypeCode::Text && field.size > 0
                                      ? u'\'' + QString::number(field.size) + u'\''
                                      : u"NULL"_s;
-            QSqlQuery q(db);
+            SqlStatement q(db);
             if (!q.exec(u"ALTER TABLE "_s + table + u" ALTER COLUMN "_s + field.name + u" TYPE "_s +
                         columnType(*entry, field)) ||
                 !q.exec(u"COMMENT ON COLUMN "_s + table + u'.' + field.name + u" IS "_s + size) ||
@@ -384,7 +384,7 @@ public:
     bool renameIndex(QSqlDatabase &db, const QString &, const QString &oldName,
                      const QString &newName, QSqlError *error) const override
     {
-        QSqlQuery q(db);
+        SqlStatement q(db);
         if (!isValidIndexName(oldName) || !isValidTableName(newName)) {
             if (error)
                 *error = QSqlError(u"Indeks se ne može preimenovati: "_s + oldName, QString(),

@@ -6,7 +6,6 @@
 
 #include <QRegularExpression>
 #include <QSqlField>
-#include <QSqlQuery>
 #include <QVariant>
 
 #include <map>
@@ -60,7 +59,7 @@ bool recreateIndexAs(QSqlDatabase &db, const QString &name, const QString &state
     if (!match.hasMatch())
         return false;
     recreate.replace(match.capturedStart(), match.capturedLength(), match.captured(1) + newName);
-    QSqlQuery q(db);
+    SqlStatement q(db);
     if (!q.exec(u"DROP INDEX "_s + name) || !q.exec(recreate)) {
         if (error)
             *error = q.lastError();
@@ -128,7 +127,7 @@ public:
     bool findTable(QSqlDatabase &db, const QString &name, QString *reported,
                    QSqlError *error) const override
     {
-        QSqlQuery q(db);
+        SqlStatement q(db);
         q.prepare(
             u"SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"_s);
         q.addBindValue(name);
@@ -141,7 +140,7 @@ public:
     bool nameInUse(QSqlDatabase &db, const QString &name, bool *inUse,
                    QSqlError *error) const override
     {
-        QSqlQuery q(db);
+        SqlStatement q(db);
         q.prepare(u"SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"_s);
         q.addBindValue(name);
         if (!runQuery(q, error))
@@ -152,7 +151,7 @@ public:
 
     bool tableNames(QSqlDatabase &db, QStringList *names, QSqlError *error) const override
     {
-        QSqlQuery q(db);
+        SqlStatement q(db);
         q.prepare(u"SELECT name FROM sqlite_master WHERE type = 'table' "
                   "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"_s);
         if (!runQuery(q, error))
@@ -169,7 +168,7 @@ public:
         QString reported;
         if (!findExistingTable(*this, db, table, &reported, error))
             return false;
-        QSqlQuery q(db);
+        SqlStatement q(db);
         q.prepare(u"SELECT name, type, \"notnull\" FROM pragma_table_info(?) ORDER BY cid"_s);
         q.addBindValue(reported);
         if (!runQuery(q, error))
@@ -187,7 +186,7 @@ public:
         QString reported;
         if (!findExistingTable(*this, db, table, &reported, error))
             return false;
-        QSqlQuery list(db);
+        SqlStatement list(db);
         list.prepare(
             u"SELECT name, \"unique\" FROM pragma_index_list(?) WHERE origin = 'c' ORDER BY name"_s);
         list.addBindValue(reported);
@@ -202,7 +201,7 @@ public:
         }
         list.finish();
         for (auto &index : *indexes) {
-            QSqlQuery info(db);
+            SqlStatement info(db);
             info.prepare(u"SELECT name FROM pragma_index_info(?) ORDER BY seqno"_s);
             info.addBindValue(index.name);
             if (!runQuery(info, error))
@@ -222,7 +221,7 @@ public:
         tables->clear();
         std::map<QString, std::size_t> at; // upper-case name -> position
         {
-            QSqlQuery q(db);
+            SqlStatement q(db);
             q.prepare(u"SELECT m.name, c.name, c.type, c.\"notnull\" FROM sqlite_master m "
                       "JOIN pragma_table_info(m.name) c WHERE m.type = 'table' "
                       "AND m.name NOT LIKE 'sqlite_%' ORDER BY m.rowid, c.cid"_s);
@@ -234,7 +233,7 @@ public:
                                                        q.value(3).toInt()));
             }
         }
-        QSqlQuery q(db);
+        SqlStatement q(db);
         q.prepare(u"SELECT m.name, i.name, i.\"unique\", c.name FROM sqlite_master m "
                   "JOIN pragma_index_list(m.name) i JOIN pragma_index_info(i.name) c "
                   "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND i.origin = 'c' "
@@ -260,7 +259,7 @@ public:
                        QSqlError *error) const override
     {
         // SQLite cannot rename an index: it is made again under the new name.
-        QSqlQuery list(db);
+        SqlStatement list(db);
         list.prepare(u"SELECT name, sql FROM sqlite_master WHERE type = 'index' "
                      "AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"_s);
         list.addBindValue(newTable);
@@ -293,7 +292,7 @@ public:
     {
         if (!isValidIndexName(oldName) || !isValidTableName(newName))
             return fail(error, u"Indeks se ne može preimenovati: "_s + oldName);
-        QSqlQuery q(db);
+        SqlStatement q(db);
         q.prepare(u"SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE "
                   "NOCASE AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"_s);
         q.addBindValue(oldName);
@@ -337,7 +336,7 @@ public:
         QStringList indexes;
         QVariant lastNumber;
         {
-            QSqlQuery q(db);
+            SqlStatement q(db);
             q.prepare(u"SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
                       "COLLATE NOCASE AND sql IS NOT NULL"_s);
             q.addBindValue(table);
@@ -345,7 +344,7 @@ public:
                 return false;
             while (q.next())
                 indexes << q.value(0).toString();
-            QSqlQuery seq(db);
+            SqlStatement seq(db);
             seq.prepare(u"SELECT seq FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"_s);
             seq.addBindValue(table);
             // A table without AUTOID leaves no sqlite_sequence behind: then there is none.
@@ -361,7 +360,7 @@ public:
         };
         statements << indexes;
         for (const auto &statement : std::as_const(statements)) {
-            QSqlQuery q(db);
+            SqlStatement q(db);
             if (!q.exec(statement)) {
                 if (error)
                     *error = q.lastError();
@@ -370,10 +369,10 @@ public:
         }
         if (lastNumber.isValid()) {
             // Numbers of rows deleted before stay used.
-            QSqlQuery q(db);
+            SqlStatement q(db);
             q.prepare(u"DELETE FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"_s);
             q.addBindValue(table);
-            QSqlQuery keep(db);
+            SqlStatement keep(db);
             keep.prepare(u"INSERT INTO sqlite_sequence (name, seq) SELECT ?, max(?, "
                          "ifnull((SELECT max(AUTOID) FROM "_s +
                          table + u"), 0))"_s);

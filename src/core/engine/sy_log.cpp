@@ -9,11 +9,11 @@
 #include "sylibclsdatabase.h"
 #include "tabledef.h"
 #include "transactionguard.h"
+#include "sqlstatement.h"
 
 #include <QDate>
 #include <QSet>
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace zorvu::core {
 
@@ -298,10 +298,10 @@ bool saveKeySetting(SyLibClsDataBase &db, CompanySettings &settings, const QStri
                     const QString &value, QString *error)
 {
     TransactionGuard transaction(db.Connection());
-    QSqlQuery remove(db.Connection());
+    SqlStatement remove(db);
     remove.prepare(u"DELETE FROM SCFG WHERE SCFG_SIFRA = ?"_s);
     remove.addBindValue(key);
-    QSqlQuery insert(db.Connection());
+    SqlStatement insert(db);
     insert.prepare(u"INSERT INTO SCFG (SCFG_SIFRA, SCFG_VALUE) VALUES (?, ?)"_s);
     insert.addBindValue(key);
     insert.addBindValue(value);
@@ -330,7 +330,7 @@ bool saveWideRowValues(SyLibClsDataBase &db, CompanySettings &settings, SyLibCls
         assignments << column + u" = ?"_s;
     }
     TransactionGuard transaction(db.Connection());
-    QSqlQuery update(db.Connection());
+    SqlStatement update(db);
     update.prepare(u"UPDATE DCFG SET "_s + assignments.join(u", "_s));
     for (const auto &entry : values) {
         const QVariant &value = entry.second;

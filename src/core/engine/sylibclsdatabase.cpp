@@ -3,6 +3,7 @@
 #include "appinfo.h"
 #include "appservices.h"
 #include "sqldialect.h"
+#include "sqlstatement.h"
 #include "transactionguard.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUuid>
@@ -106,13 +106,14 @@ QString compareStructures(const TableStruct &oldColumns, const TableStruct &newC
 // Marks a connection whose link was found lost, so that a reconnection that failed is tried
 // again at the next use. It sits on the driver, which every copy of the connection shares.
 const char *const LinkLostProperty = "zorvuLinkLost";
+const char *const LinkGenerationProperty = "zorvuLinkGeneration";
 
 bool execIgnoringFailure(QSqlDatabase &db, const QString &statement)
 {
     // Each step in its own savepoint: on the server engine a failed statement would
     // otherwise abort the whole transaction.
     TransactionGuard step(db);
-    QSqlQuery q(db);
+    SqlStatement q(db);
     if (!q.exec(statement))
         return false;
     return step.commit();
@@ -199,7 +200,15 @@ bool reconnectIfLost(QSqlDatabase &db)
     db.close();
     const bool open = db.open();
     driver->setProperty(LinkLostProperty, open ? QVariant() : QVariant(true));
+    if (open)
+        driver->setProperty(LinkGenerationProperty, linkGeneration(db) + 1);
     return open;
+}
+
+int linkGeneration(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    return driver ? driver->property(LinkGenerationProperty).toInt() : 0;
 }
 
 QString statementErrorText(const QSqlDatabase &db, const QSqlError &error)
@@ -218,6 +227,21 @@ QString statementErrorText(const QSqlDatabase &db, const QSqlError &error)
     if (!provider.isEmpty())
         text += u" Poruka poslužitelja: "_s + provider;
     return text;
+}
+
+Status SyLibClsDataBase::checkLink()
+{
+    if (!isServerEngine())
+        return {};
+    SqlStatement probe(*this);
+    if (probe.exec(u"SELECT 1"_s))
+        return {};
+    return probe.failure(u"Veza s bazom podataka je prekinuta."_s);
+}
+
+Failure connectionFailure(const QSqlDatabase &db, const QString &userText)
+{
+    return Failure{userText, statementErrorText(db, db.lastError()), 0, 48, connectionLost(db)};
 }
 
 void SyLibClsDataBase::raiseError(const QSqlError &error)
@@ -261,7 +285,7 @@ bool SyLibClsDataBase::DatabaseTable_Delete(const QString &vNewTableName)
 {
     if (isValidTableName(vNewTableName) && findExactTable(m_connection, vNewTableName, false)) {
         TransactionGuard transaction(m_connection);
-        QSqlQuery q(m_connection);
+        SqlStatement q(m_connection);
         if (!q.exec(u"DROP TABLE "_s + vNewTableName))
             raiseError(q.lastError());
         else if (!transaction.commit())
@@ -280,7 +304,7 @@ bool SyLibClsDataBase::DatabaseTable_Rename(const QString &vOldTableName,
     }
     if (findExactTable(m_connection, vOldTableName, false)) {
         TransactionGuard transaction(m_connection);
-        QSqlQuery q(m_connection);
+        SqlStatement q(m_connection);
         QSqlError error;
         if (!q.exec(dialect().renameTable(vOldTableName, vNewTableName)))
             raiseError(q.lastError());
@@ -345,7 +369,7 @@ bool SyLibClsDataBase::DatabaseTable_Create(const QString &vNewTableName,
 
     TransactionGuard transaction(m_connection);
     {
-        QSqlQuery create(m_connection);
+        SqlStatement create(m_connection);
         if (!create.exec(u"CREATE TABLE "_s + vNewTableName + u" ("_s + columns.join(u", "_s) +
                          u')')) {
             const QSqlError error = create.lastError();
@@ -513,7 +537,7 @@ bool SyLibClsDataBase::useWriteAheadLog()
     // database that cannot even tell its journal mode afterwards is unusable.
     QString refusal;
     {
-        QSqlQuery pragma(m_connection);
+        SqlStatement pragma(m_connection);
         if (!pragma.exec(u"PRAGMA journal_mode=WAL"_s))
             refusal = pragma.lastError().text();
         else if (!pragma.next())
@@ -524,7 +548,7 @@ bool SyLibClsDataBase::useWriteAheadLog()
     }
     if (refusal.isEmpty())
         return true;
-    QSqlQuery check(m_connection);
+    SqlStatement check(m_connection);
     if (!check.exec(u"PRAGMA journal_mode"_s) || !check.next()) {
         const QSqlError error = check.lastError();
         check.finish();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "result.h"
 #include "tabledef.h"
 
 #include <QObject>
@@ -10,6 +11,8 @@
 namespace zorvu::core {
 
 class SqlDialect;
+
+bool connectionLost(const QSqlDatabase &db);
 
 // One database of the program: a company file (provider kind "ACCESS", or anything but
 // "MSSQL": an SQLite file) or a catalog on a PostgreSQL server ("MSSQL"). Holds the seven
@@ -34,6 +37,10 @@ public:
     QString DatabasePass;
 
     bool isServerEngine() const { return DatabaseProvider == QLatin1String("MSSQL"); }
+    // Asks the server whether the link stands, restoring a lost one (once), before a save
+    // whose checks would otherwise read a lost link as missing data. A failure is marked as a
+    // lost link when it was one. The file engine is not asked.
+    Status checkLink();
     // The connection; one the server dropped is opened again first (reconnectIfLost), so a
     // company stays usable once its server answers again.
     QSqlDatabase &Connection();
@@ -46,7 +53,9 @@ public:
     bool Connection_Open();
     // Closes the connection and removes it: the next open makes a new one for its engine.
     void Connection_Close();
-    bool isOpen() const { return m_connection.isOpen(); }
+    // True while the connection is in use: open, or open with a link the server dropped, which
+    // the next statement restores (SqlStatement, reconnectIfLost). False once closed.
+    bool isOpen() const { return m_connection.isOpen() || connectionLost(m_connection); }
     const SqlDialect &dialect() const;
 
     // The company file's database password, a setting that starts as "vel481576". The file
@@ -126,6 +135,10 @@ private:
 // Also true after reconnectIfLost could not open it again. Never true for the file engine.
 bool connectionLost(const QSqlDatabase &db);
 
+// Counts the times the connection's link was restored: a statement prepared under another
+// count went with an earlier link and is prepared again.
+int linkGeneration(const QSqlDatabase &db);
+
 // Opens a lost connection again, once, with its own settings, unless a transaction guard is
 // open on it: the server rolled that transaction back, so its remaining statements must
 // fail, not run on their own. True when the connection is open afterwards.
@@ -135,5 +148,9 @@ bool reconnectIfLost(QSqlDatabase &db);
 // Croatian sentence saying so comes first; a statement that gave up waiting for a row or table
 // another connection holds gives RecordLockedText alone. Never empty.
 QString statementErrorText(const QSqlDatabase &db, const QSqlError &error);
+
+// The connection's last failure (a transaction that could not begin or be committed) for the
+// user: `userText`, the provider's words as detail, marked as a lost link when it was one.
+Failure connectionFailure(const QSqlDatabase &db, const QString &userText);
 
 } // namespace zorvu::core

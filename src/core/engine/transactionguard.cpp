@@ -1,5 +1,7 @@
 #include "transactionguard.h"
 
+#include "sylibclsdatabase.h"
+
 #include <QHash>
 #include <QSqlQuery>
 
@@ -25,17 +27,21 @@ TransactionGuard::TransactionGuard(QSqlDatabase &db)
     // not opened again while the guard lives, so the guard's later statements fail instead of
     // running outside a transaction.
     const int level = openGuards().value(m_db.connectionName());
+    if (level == 0) {
+        // Nothing of this transaction has reached the server yet: a link lost since the last
+        // statement is restored first, and one that the begin itself finds lost once more.
+        reconnectIfLost(m_db);
+        m_active = m_db.isOpen() && m_db.transaction();
+        if (!m_active && connectionLost(m_db) && reconnectIfLost(m_db))
+            m_active = m_db.transaction();
+    }
     openGuards()[m_db.connectionName()] = level + 1;
     m_counted = true;
-    if (!m_db.isOpen())
+    if (level == 0 || !m_db.isOpen())
         return;
-    if (level == 0) {
-        m_active = m_db.transaction();
-    } else {
-        m_savepoint = u"zorvu_sp"_s + QString::number(level);
-        QSqlQuery q(m_db);
-        m_active = q.exec(u"SAVEPOINT "_s + m_savepoint);
-    }
+    m_savepoint = u"zorvu_sp"_s + QString::number(level);
+    QSqlQuery q(m_db);
+    m_active = q.exec(u"SAVEPOINT "_s + m_savepoint);
 }
 
 TransactionGuard::~TransactionGuard()

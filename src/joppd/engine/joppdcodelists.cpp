@@ -7,9 +7,9 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 #include <core/engine/transactionguard.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,7 +24,7 @@ core::Failure refreshFailure(const QString &detail)
 
 int rowCount(core::SyLibClsDataBase &db, const QString &table)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (!q.exec(u"SELECT COUNT(*) FROM "_s + table) || !q.next())
         return -1;
     return q.value(0).toInt();
@@ -83,7 +83,7 @@ core::Result<bool> codeTaken(core::SyLibClsDataBase &db, const CodeListMember &m
     } else {
         key = core::boundKey(code, member.duplicateWidth);
     }
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     const QString sql = u"SELECT "_s + member.codeField() + u" FROM "_s + member.table +
                         u" WHERE "_s + member.codeField() + u" = ?"_s;
     if (!q.prepare(sql))

@@ -11,9 +11,9 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 #include <core/engine/transactionguard.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <cmath>
@@ -42,7 +42,7 @@ QString boundIdent(const QString &ident)
 core::Result<int> run(core::SyLibClsDataBase &db, const QString &sql, const QVariantList &values,
                       const QString &userText)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (!q.prepare(sql))
         return dbFailure(userText, sql + u": "_s + q.lastError().text());
     for (const QVariant &v : values)
@@ -169,7 +169,7 @@ core::Result<bool> formExists(core::SyLibClsDataBase &db, int year, const QStrin
     const QString table = formsTable(year);
     if (table.isEmpty())
         return yearFailure(SaveFailed, year);
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     const QString sql = u"SELECT JOPPDZOBR_IDENT FROM "_s + table + u" WHERE JOPPDZOBR_IDENT = ?"_s;
     if (!q.prepare(sql))
         return dbFailure(SaveFailed, sql + u": "_s + q.lastError().text());
@@ -259,7 +259,7 @@ core::Status addNewForm(core::SyLibClsDataBase &db, core::Recordset &forms, int 
         {u"JOPPDZOBR_PODIZV_OZNPOD"_s, u"1"_s}, {u"JOPPDZOBR_USR"_s, user},
     };
     {
-        QSqlQuery q(db.Connection());
+        core::SqlStatement q(db);
         const QString sql =
             u"SELECT JOPPDZOBR_PODIZV_OZNPOD FROM "_s + table + u" ORDER BY JOPPDZOBR_IDENT DESC"_s;
         if (!q.exec(sql))
@@ -267,7 +267,7 @@ core::Status addNewForm(core::SyLibClsDataBase &db, core::Recordset &forms, int 
         if (q.next())
             values[4].second = q.value(0).toString();
     }
-    QSqlQuery settings(db.Connection());
+    core::SqlStatement settings(db);
     const QString sql =
         u"SELECT DCFG_FIRMA_OIB,DCFG_FIRMA_NAZ,DCFG_FIRMA_IMEOBV,DCFG_FIRMA_PREOBV,"
         "DCFG_FIRMA_PTT,DCFG_FIRMA_MJE,DCFG_FIRMA_ULC,DCFG_FIRMA_KBR,DCFG_FIRMA_MAIL,"

@@ -10,9 +10,9 @@
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -49,16 +49,16 @@ const std::array<QString, 21> AmountFields{
     u"IZDATAKUDMIO"_s, u"DOHODAK"_s,   u"ODBITAK"_s, u"POROSN"_s,  u"POREZ"_s,   u"PRIREZ"_s,
     u"IZNNPR"_s,       u"IZNISP"_s,    u"PLACA"_s};
 
-core::Failure readFailure(const QString &sql, const QSqlQuery &q)
+core::Failure readFailure(const QString &sql, const core::SqlStatement &q)
 {
     return core::Failure{SummaryReadFailed, sql + u": "_s + q.lastError().text(), 0, 48};
 }
 
 // Runs a statement with its values bound; the query stands before its first row.
-core::Status select(core::SyLibClsDataBase &db, QSqlQuery &q, const QString &sql,
+core::Status select(core::SyLibClsDataBase &db, core::SqlStatement &q, const QString &sql,
                     const QVariantList &values)
 {
-    q = QSqlQuery(db.Connection());
+    q = core::SqlStatement(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         return readFailure(sql, q);
@@ -215,7 +215,7 @@ private:
 core::Result<QString> SummaryPrinter::nameOf(const QString &sql, const QVariantList &values,
                                              const QString &field)
 {
-    QSqlQuery q;
+    core::SqlStatement q;
     if (core::Status s = select(m_db, q, sql, values); !s)
         return s.failure();
     return q.next() ? summaryTextOf(q.record().value(field)) : QString();
@@ -224,7 +224,7 @@ core::Result<QString> SummaryPrinter::nameOf(const QString &sql, const QVariantL
 core::Result<QString> SummaryPrinter::personName(int code)
 {
     for (const QString &table : {u"ODTDJE"_s, u"ODTOSO"_s}) {
-        QSqlQuery q;
+        core::SqlStatement q;
         const QString sql = u"SELECT ODTDJE_SIF, ODTDJE_IME, ODTDJE_PRE, ODTDJE_OIB FROM %1 "
                             u"WHERE ODTDJE_SIF = ?"_s.arg(table);
         if (core::Status s = select(m_db, q, sql, {code}); !s)
@@ -331,7 +331,7 @@ core::Status SummaryPrinter::recipientTable(const SummaryRow &first)
     const QString oib = first.text(u"OIBDJE"_s);
     QString street, place;
     for (const QString &table : {u"ODTDJE"_s, u"ODTOSO"_s}) {
-        QSqlQuery q;
+        core::SqlStatement q;
         const QString sql =
             u"SELECT ODTDJE_SIF, ODTDJE_IME, ODTDJE_PRE, ODTDJE_OIB, ODTDJE_ULI, "
             u"ODTDJE_MJE FROM %1 WHERE ODTDJE_OIB = ? ORDER BY ODTDJE_SIF"_s.arg(table);
@@ -500,7 +500,7 @@ core::Result<std::vector<SummaryRow>> loadSummaryRows(core::SyLibClsDataBase &db
     // Read whole first: the form date and the unit are looked up row by row.
     std::vector<QSqlRecord> read;
     {
-        QSqlQuery q;
+        core::SqlStatement q;
         if (core::Status s =
                 select(db, q, sql, {fixed(reportLabel(c.from), 5), fixed(reportLabel(c.to), 5)});
             !s)
@@ -517,7 +517,7 @@ core::Result<std::vector<SummaryRow>> loadSummaryRows(core::SyLibClsDataBase &db
         const QString ident = summaryTextOf(field(u"IDENT"_s));
         const QVariant person = field(u"SIFDJE"_s);
 
-        QSqlQuery q;
+        core::SqlStatement q;
         if (core::Status s = select(db, q,
                                     u"SELECT JOPPDZOBR_IDENT, JOPPDZOBR_DAT FROM %1 WHERE "
                                     u"JOPPDZOBR_IDENT = ?"_s.arg(forms),

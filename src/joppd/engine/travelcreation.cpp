@@ -11,10 +11,10 @@
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/transactionguard.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QRegularExpression>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -46,8 +46,8 @@ core::Failure failure(const QString &detail)
 }
 
 // One statement with bound values on `db`; `q` is left on its result.
-bool exec(core::SyLibClsDataBase &db, QSqlQuery &q, const QString &sql, const QVariantList &values,
-          QString &error)
+bool exec(core::SyLibClsDataBase &db, core::SqlStatement &q, const QString &sql,
+          const QVariantList &values, QString &error)
 {
     if (!q.prepare(sql)) {
         error = sql + u": "_s + q.lastError().text();
@@ -62,7 +62,7 @@ bool exec(core::SyLibClsDataBase &db, QSqlQuery &q, const QString &sql, const QV
     return true;
 }
 
-QString text(const QSqlQuery &q, int i)
+QString text(const core::SqlStatement &q, int i)
 {
     return core::rightTrimmed(q.value(i).toString());
 }
@@ -77,7 +77,7 @@ core::Result<Submitter> readSubmitter(core::SyLibClsDataBase &db, int year,
 {
     Submitter s;
     QString error;
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (!exec(db, q,
               u"SELECT DCFG_FIRMA_OIB,DCFG_FIRMA_NAZ,DCFG_FIRMA_IMEOBV,DCFG_FIRMA_PREOBV,"
               "DCFG_FIRMA_PTT,DCFG_FIRMA_MJE,DCFG_FIRMA_ULC,DCFG_FIRMA_KBR,DCFG_FIRMA_MAIL,"
@@ -91,7 +91,7 @@ core::Result<Submitter> readSubmitter(core::SyLibClsDataBase &db, int year,
             s.mail = text(q, 9);
     }
     s.kind = companyOrac.trimmed() == u"2"_s ? u"2"_s : u"1"_s;
-    QSqlQuery last(db.Connection());
+    core::SqlStatement last(db);
     if (!exec(db, last,
               u"SELECT JOPPDZOBR_IDENT,JOPPDZOBR_PODIZV_OZNPOD FROM "_s + formsTable(year) +
                   u" ORDER BY JOPPDZOBR_IDENT DESC"_s,
@@ -112,7 +112,7 @@ core::Result<int> startPosition(core::SyLibClsDataBase &db, int year, const Crea
     for (const QChar letter : QStringView(IdentLetters))
         candidates << c.label + u"3"_s + letter;
     const auto lastPosition = [&](const QString &candidate) -> core::Result<std::optional<int>> {
-        QSqlQuery q(db.Connection());
+        core::SqlStatement q(db);
         QString error;
         if (!exec(db, q,
                   u"SELECT JOPPDPOBR_IDENT,JOPPDPOBR_POZ FROM "_s + rowsTable(year) +
@@ -158,7 +158,7 @@ struct WorkRow
 // The municipality's JOPPD code; a code the table does not know stays as it is.
 core::Result<QString> joppdMunicipality(core::SyLibClsDataBase &db, const QString &code)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     QString error;
     if (!exec(db, q, u"SELECT ODTOPC_SIF,ODTOPC_JOPPDSIF FROM ODTOPC WHERE ODTOPC_SIF = ?"_s,
               {core::boundKey(code, 3)}, error))
@@ -170,7 +170,7 @@ core::Status fillPerson(core::SyLibClsDataBase &db, WorkRow &row)
 {
     QString error;
     row.residence = row.work = u"00000"_s;
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (!exec(db, q,
               u"SELECT DZAP_MB,DZAP_IME,DZAP_PRE,DZAP_OIB,DZAP_OPCPRE,DZAP_OPCRAD FROM DZAP "
               "WHERE DZAP_MB = ?"_s,
@@ -342,7 +342,7 @@ QString travelOrderRange(int firstOrder, int lastOrder)
 core::Result<bool> travelOrdersSelected(core::SyLibClsDataBase &db, int year,
                                         const CreationCriteria &criteria)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     QString error;
     if (!exec(db, q, ordersStatement(year), ordersParams(criteria), error))
         return failure(error);
@@ -399,7 +399,7 @@ core::Result<CreationOutcome> createFromTravelOrders(core::SyLibClsDataBase &db,
     const QVariant key = core::boundKey(c.ident, IdentWidth);
     for (const auto &[table, field] : {std::pair{formsTable(year), u"JOPPDZOBR_IDENT"_s},
                                        std::pair{rowsTable(year), u"JOPPDPOBR_IDENT"_s}}) {
-        QSqlQuery q(db.Connection());
+        core::SqlStatement q(db);
         QString error;
         if (!exec(db, q, u"DELETE FROM "_s + table + u" WHERE "_s + field + u" = ?"_s, {key},
                   error))

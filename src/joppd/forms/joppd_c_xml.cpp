@@ -21,6 +21,7 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/tabledef.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -30,7 +31,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTabWidget>
 
 using namespace Qt::Literals::StringLiterals;
@@ -226,7 +226,7 @@ void joppd_c_xml::loadHeaderInputs()
     QStringList columns;
     for (const HeaderInput &h : HeaderInputs)
         columns << QString::fromLatin1(h.column);
-    QSqlQuery q(db->Connection());
+    core::SqlStatement q(*db);
     // The settings may lack a column in an old database: the inputs then keep the login's
     // values.
     if (!q.exec(u"SELECT "_s + columns.join(u',') + u" FROM DCFG"_s) || !q.next())

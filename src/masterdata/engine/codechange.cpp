@@ -4,9 +4,9 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 #include <core/engine/transactionguard.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,7 +28,7 @@ core::Status replaceCode(core::SyLibClsDataBase &db, const QString &table, const
 {
     if (!core::isValidTableName(table) || !core::isValidColumnName(field))
         return failure(u"Neispravno ime tabele ili polja: "_s + table + u'.' + field);
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     const QString sql =
         u"UPDATE "_s + table + u" SET "_s + field + u" = ? WHERE "_s + field + u" = ?"_s;
     if (!q.prepare(sql))
@@ -43,7 +43,7 @@ core::Status replaceCode(core::SyLibClsDataBase &db, const QString &table, const
 core::Result<bool> masterHas(core::SyLibClsDataBase &db, const CodeChangeMember &member,
                              const QString &code)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     const QString sql = u"SELECT "_s + member.masterKey + u" FROM "_s + member.masterTable +
                         u" WHERE "_s + member.masterKey + u" = ?"_s;
     if (!q.prepare(sql))

@@ -11,9 +11,9 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 #include <core/engine/transactionguard.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,9 +27,9 @@ constexpr int ContactWidth = 40;
 
 core::Result<std::int64_t> proposeEmployeeNumber(core::SyLibClsDataBase &db)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (!q.exec(u"SELECT MAX(DZAP_MB) FROM DZAP"_s))
-        return core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s, q.lastError().text()};
+        return q.failure(u"Otvaranje baze podataka nije uspjelo!"_s);
     if (!q.next() || q.value(0).isNull())
         return std::int64_t(1);
     return q.value(0).toLongLong() + 1;
@@ -69,7 +69,7 @@ QString municipalityName(core::SyLibClsDataBase &db, const QString &code)
 {
     if (code.trimmed().isEmpty())
         return QString();
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.prepare(u"SELECT ODTOPC_SIF, ODTOPC_NAZ FROM ODTOPC WHERE ODTOPC_SIF = ?"_s);
     q.addBindValue(core::boundKey(code, 3));
     if (!q.exec() || !q.next())
@@ -91,10 +91,10 @@ core::Result<bool> updateContactsFromPayroll(core::SyLibClsDataBase &db, core::R
 
     std::unique_ptr<core::Recordset> rows = list.clone();
     const int count = rows->recordCount();
-    QSqlQuery payroll(db.Connection());
+    core::SqlStatement payroll(db);
     if (!payroll.prepare(u"SELECT ODTDJE_SIF, ODTDJE_OIB, ODTDJE_TEL, ODTDJE_EMA FROM ODTDJE "
                          "WHERE ODTDJE_OIB = ? ORDER BY ODTDJE_SIF"_s))
-        return core::Failure{u"Ažuriranje nije uspjelo!"_s, payroll.lastError().text()};
+        return payroll.failure(u"Ažuriranje nije uspjelo!"_s);
 
     core::TransactionGuard transaction(db.Connection());
     int n = 0;

@@ -9,9 +9,9 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 #include <core/engine/transactionguard.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <cmath>
 
@@ -213,7 +213,7 @@ core::Status storeSurtax(core::SyLibClsDataBase &db, const MunicipalityValues &v
 core::Status runStatement(core::SyLibClsDataBase &db, const QString &sql,
                           const QVariantList &values, const QString &userText)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (!q.prepare(sql))
         return core::Failure{userText, sql + u": "_s + q.lastError().text()};
     for (const QVariant &value : values)
@@ -346,7 +346,7 @@ core::Status storeMunicipalityCompanions(core::SyLibClsDataBase &db,
 
 core::Result<bool> municipalityInUse(core::SyLibClsDataBase &db, const QString &code)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     const QString sql = u"SELECT ODTDJE_SIF FROM ODTDJE WHERE ODTDJE_OPC = ? OR "
                         u"ODTDJE_ORSOPC = ?"_s;
     const QString key = core::boundKey(code, 3);
@@ -397,7 +397,7 @@ PayrollRates payrollRates(core::SyLibClsDataBase &db, const QString &code)
     const std::optional<int> number = municipalityNumber(code);
     if (!number)
         return rates;
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (q.prepare(
             u"SELECT ODTPOR_ST1, ODTPOR_ST2, ODTPOR_NAP FROM ODTPOR WHERE ODTPOR_SIF = ?"_s)) {
         q.addBindValue(*number);
@@ -407,7 +407,7 @@ PayrollRates payrollRates(core::SyLibClsDataBase &db, const QString &code)
             rates.note = q.value(2).toString();
         }
     }
-    QSqlQuery s(db.Connection());
+    core::SqlStatement s(db);
     if (s.prepare(u"SELECT ODTPRZ_STO FROM ODTPRZ WHERE ODTPRZ_SIF = ?"_s)) {
         s.addBindValue(*number);
         if (s.exec() && s.next())

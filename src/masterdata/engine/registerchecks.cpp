@@ -4,8 +4,7 @@
 
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
-
-#include <QSqlQuery>
+#include <core/engine/sqlstatement.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,7 +28,7 @@ core::Validation validateRoute(const RouteRecord &route)
 
 bool countryExists(core::SyLibClsDataBase &db, const QString &code)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.prepare(u"SELECT DZEM_OZN FROM DZEM WHERE DZEM_OZN = ?"_s);
     q.addBindValue(core::boundKey(code, 3));
     return q.exec() && q.next();

@@ -5,9 +5,9 @@
 #include <core/engine/identifiers.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,9 +22,9 @@ constexpr int OwnerWidth = 10;
 
 core::Result<QString> proposeVehicleCode(core::SyLibClsDataBase &db)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (!q.exec(u"SELECT MAX(DVPS_SIF) AS DVPS_SIF FROM DVPS"_s))
-        return core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s, q.lastError().text()};
+        return q.failure(u"Otvaranje baze podataka nije uspjelo!"_s);
     const QString largest = q.next() ? q.value(0).toString() : QString();
     const QString next = common::sy_util::IncrementCode(largest, CodeWidth);
     return next.trimmed().isEmpty() ? u"0001"_s : core::rightTrimmed(next);
@@ -34,7 +34,7 @@ QString vehicleOwnerName(core::SyLibClsDataBase &db, const QString &ownerCode)
 {
     if (ownerCode.trimmed().isEmpty())
         return QString();
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.prepare(u"SELECT PART_SIF, PART_NAZ FROM PART WHERE PART_SIF = ?"_s);
     q.addBindValue(core::boundKey(ownerCode, OwnerWidth));
     if (!q.exec() || !q.next())
@@ -45,7 +45,7 @@ QString vehicleOwnerName(core::SyLibClsDataBase &db, const QString &ownerCode)
 QStringList vehicleOwnerFilterEntries(core::SyLibClsDataBase &db)
 {
     QStringList entries{QString::fromUtf16(AllOwners)};
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (!q.exec(u"SELECT DISTINCT DVPS_PAR, DVPS_NPAR FROM DVPS ORDER BY DVPS_PAR"_s))
         return entries;
     while (q.next())
@@ -67,7 +67,7 @@ QStringList distinctVehicleValues(core::SyLibClsDataBase &db, const QString &col
     QStringList values;
     if (!core::isValidColumnName(column))
         return values;
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (!q.exec(u"SELECT DISTINCT "_s + column + u" FROM DVPS ORDER BY "_s + column))
         return values;
     while (q.next())

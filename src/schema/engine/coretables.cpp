@@ -5,9 +5,9 @@
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace zorvu::schema {
 
@@ -42,7 +42,7 @@ SeedHook firstRow(const char *columnsText,
         if (!core::AppServices::exists() || !core::app().CurrentCompany)
             return TableError{91, u"Tvrtka nije otvorena."_s, u"firstRow"_s};
         const QStringList row = values(*core::app().CurrentCompany);
-        QSqlQuery q(db.Connection());
+        core::SqlStatement q(db);
         q.prepare(u"INSERT INTO "_s + table + u" ("_s + columns + u") VALUES ("_s +
                   QStringList(row.size(), u"?"_s).join(u", "_s) + u')');
         for (const auto &value : row)

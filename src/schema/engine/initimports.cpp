@@ -10,11 +10,11 @@
 #include <core/engine/tabledef.h>
 #include <core/engine/textfiles.h>
 #include <core/engine/transactionguard.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <optional>
@@ -106,7 +106,7 @@ bool runImport(core::SyLibClsDataBase &db, const ImportPlan &plan, const ImportP
     const QString header = QString::fromLatin1(plan.mapped.front().field);
 
     core::TransactionGuard transaction(db.Connection());
-    QSqlQuery remove(db.Connection());
+    core::SqlStatement remove(db);
     const QString deleteStatement = db.dialect().deleteAll(plan.table);
     if (!remove.exec(deleteStatement))
         return logImportFailure(plan, remove.lastError(), deleteStatement);
@@ -115,7 +115,7 @@ bool runImport(core::SyLibClsDataBase &db, const ImportPlan &plan, const ImportP
                                     u") VALUES ("_s +
                                     QStringList(columns.size(), u"?"_s).join(u',') + u')';
     const bool server = db.isServerEngine();
-    QSqlQuery insert(db.Connection());
+    core::SqlStatement insert(db);
     if (!insert.prepare(insertStatement))
         return logImportFailure(plan, insert.lastError(), insertStatement);
 

@@ -3,9 +3,9 @@
 #include "tableregistry.h"
 
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <vector>
@@ -23,7 +23,7 @@ TableError seedFailure(const QString &description, const QString &seed)
 }
 
 // A column of the current row as text; a missing column or a null value is the empty text.
-QString textOf(const QSqlQuery &q, const QString &column)
+QString textOf(const core::SqlStatement &q, const QString &column)
 {
     const int at = q.record().indexOf(column);
     return at < 0 ? QString() : q.value(at).toString();
@@ -43,7 +43,7 @@ std::optional<TableError> copyBusinessUnits(SyLibClsDataBase &db, const QString 
     // The units are read whole before the first row is written.
     std::vector<SeedValues> units;
     {
-        QSqlQuery q(db.Connection());
+        core::SqlStatement q(db);
         q.setForwardOnly(true);
         if (!q.exec(u"SELECT * FROM PJED"_s))
             return seedFailure(q.lastError().text(), seed);

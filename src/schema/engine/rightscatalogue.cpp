@@ -7,9 +7,9 @@
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/transactionguard.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace zorvu::schema {
 
@@ -105,8 +105,8 @@ const QString kInsertStatement = u"INSERT INTO SRWD ("_s + kFieldList + u") valu
                                  QStringList(18, u"?"_s).join(u',') + u')';
 
 // Binds one catalogue row to the prepared insert and runs it.
-bool insertRow(QSqlQuery &q, const QString &parent, const QString &module, const QString &text,
-               const std::array<int, 15> &grants, QSqlError *error)
+bool insertRow(core::SqlStatement &q, const QString &parent, const QString &module,
+               const QString &text, const std::array<int, 15> &grants, QSqlError *error)
 {
     q.addBindValue(parent);
     q.addBindValue(module);
@@ -125,7 +125,7 @@ bool insertRow(QSqlQuery &q, const QString &parent, const QString &module, const
 bool AddRightsCatalogueRow(core::SyLibClsDataBase &db, const QString &parent, const QString &module,
                            const QString &text, const std::array<int, 15> &grants, QSqlError *error)
 {
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     q.prepare(kInsertStatement);
     return insertRow(q, parent, module, text, grants, error);
 }
@@ -136,12 +136,12 @@ bool RebuildRightsCatalogue(core::SyLibClsDataBase &db)
     core::TransactionGuard transaction(connection);
     if (!transaction.isActive())
         return logRightsFailure(connection.lastError(), u"BEGIN"_s);
-    QSqlQuery q(connection);
+    core::SqlStatement q(connection);
     const QString deleteAll = db.dialect().deleteAll(u"SRWD"_s);
     if (!q.exec(deleteAll))
         return logRightsFailure(q.lastError(), deleteAll);
     // One statement for all rows; the first row that fails ends the rebuild.
-    QSqlQuery insert(connection);
+    core::SqlStatement insert(connection);
     insert.prepare(kInsertStatement);
     for (const auto &row : rightsCatalogueRows()) {
         QSqlError error;

@@ -9,9 +9,9 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/transactionguard.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <utility>
@@ -43,7 +43,7 @@ bool holdsNoNull(core::SyLibClsDataBase &db, const QString &table, const QString
 {
     if (!core::isValidTableName(table) || !core::isValidColumnName(column))
         return false;
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     return q.exec(u"SELECT COUNT(*) FROM "_s + table + u" WHERE "_s + column + u" IS NULL"_s) &&
            q.next() && q.value(0).toLongLong() == 0;
 }

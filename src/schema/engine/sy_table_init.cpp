@@ -15,11 +15,11 @@
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclserrorhandler.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QFile>
 #include <QHash>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <exception>
 
@@ -215,7 +215,7 @@ SeedTable::SeedTable(SyLibClsDataBase &db, const QString &table)
     m_unit = std::make_unique<core::TransactionGuard>(db.Connection());
     // Emptying is its own step: when it fails the table keeps its rows and takes no others.
     core::TransactionGuard emptying(db.Connection());
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (!q.exec(db.dialect().deleteAll(table)) || !emptying.commit()) {
         m_lastError = q.lastError().text();
         return;
@@ -293,7 +293,7 @@ bool SeedTable::addRow(const SeedValues &values, bool initRecordFields)
         // Each row on its own savepoint, so a refused row does not end the others.
         core::TransactionGuard rowUnit(m_db.Connection());
         if (!m_insert || m_insertStatement != statement) {
-            m_insert = std::make_unique<QSqlQuery>(m_db.Connection());
+            m_insert = std::make_unique<core::SqlStatement>(m_db);
             m_insertStatement = statement;
             m_insert->prepare(statement);
         }

@@ -18,11 +18,10 @@
 #include <utility>
 #include <vector>
 
-class QSqlQuery;
-
 namespace zorvu::core {
+class SqlStatement;
 class SyLibClsDataBase;
-}
+} // namespace zorvu::core
 
 namespace zorvu::schema {
 
@@ -127,7 +126,7 @@ private:
     QString m_lastError;
     bool m_open = false;
     std::unique_ptr<core::TransactionGuard> m_unit;
-    std::unique_ptr<QSqlQuery> m_insert; // the last row's statement, kept for the next
+    std::unique_ptr<core::SqlStatement> m_insert; // the last row's statement, kept for the next
     QString m_insertStatement;
 };
 

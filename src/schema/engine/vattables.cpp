@@ -7,11 +7,11 @@
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QByteArray>
 #include <QDate>
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace zorvu::schema {
 
@@ -202,7 +202,7 @@ SeedHook firstRows(const std::vector<FieldEntry> &fields, FirstRowMaker maker)
         const QString statement = u"INSERT INTO "_s + table + u" ("_s + columns.join(u", "_s) +
                                   u") VALUES ("_s +
                                   QStringList(columns.size(), u"?"_s).join(u", "_s) + u')';
-        QSqlQuery insert(db.Connection());
+        core::SqlStatement insert(db);
         const bool server = db.isServerEngine();
         bool ok = insert.prepare(statement);
         for (const auto &row : rows) {

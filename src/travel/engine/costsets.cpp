@@ -11,11 +11,11 @@
 #include <core/engine/recordset.h>
 #include <core/engine/recordsetmodel.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -240,9 +240,9 @@ struct PersonName
 [[nodiscard]] Status nameSets(core::SyLibClsDataBase &db, CostWorkSets &sets)
 {
     QHash<qint64, PersonName> names;
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (!q.prepare(u"SELECT DZAP_IME, DZAP_PRE, DZAP_OIB FROM DZAP WHERE DZAP_MB = ?"_s))
-        return core::Failure{CostReadFailed, q.lastError().text()};
+        return q.failure(CostReadFailed);
     for (core::Recordset *set :
          {sets.perDiems.get(), sets.transport.get(), sets.otherCosts.get()}) {
         for (set->moveFirst(); !set->isEOF(); set->moveNext()) {
@@ -251,7 +251,7 @@ struct PersonName
             if (found == names.constEnd()) {
                 q.bindValue(0, person);
                 if (!q.exec())
-                    return core::Failure{CostReadFailed, q.lastError().text()};
+                    return q.failure(CostReadFailed);
                 PersonName name;
                 if (q.next())
                     name = {q.value(0).toString().left(15), q.value(1).toString().left(15),

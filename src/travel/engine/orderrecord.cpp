@@ -5,11 +5,11 @@
 #include <core/engine/fieldtype.h>
 #include <core/engine/identifiers.h>
 #include <core/engine/recordset.h>
+#include <core/engine/sqlstatement.h>
 
 #include <QDateTime>
 #include <QHash>
 #include <QSqlError>
-#include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -269,7 +269,7 @@ core::Status RestoreMidnightTimes(const QSqlDatabase &db, int year, const QVaria
     if (empty.isEmpty() || autoId.isNull() || table.isEmpty())
         return {};
     // The names come from the order's own definition, the row is a bound value.
-    QSqlQuery q(db);
+    core::SqlStatement q(db);
     if (!q.prepare(u"SELECT "_s + empty.join(u", "_s) + u" FROM "_s + table +
                    u" WHERE AUTOID = ?"_s))
         return core::unexpectedFailure(q.lastError().text());

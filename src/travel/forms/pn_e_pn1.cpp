@@ -773,13 +773,18 @@ bool pn_e_pn1::Pohrani()
         return false;
     }
     static_cast<void>(m_record.update());
+    core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
+    if (!db)
+        return false;
+    // The checks read the registers: on a lost link they would call present codes missing.
+    if (const core::Status link = db->checkLink(); !link) {
+        common::reportFailure(core::asSaveFailure(link.failure()), u"Pohrani"_s, Module);
+        return false;
+    }
     if (const core::Validation problem = ValidateOrder(m_record)) {
         showProblem(*problem);
         return false;
     }
-    core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
-    if (!db)
-        return false;
     const bool adding = m_editMode == AddMode;
     qint64 lastTried = 0;
     core::Result<qint64> saved = core::Failure{};
@@ -798,7 +803,7 @@ bool pn_e_pn1::Pohrani()
     if (adding)
         setNumber(u"tdbn_pnal_rbr"_s, Decimal::fromInt(saved ? saved.value() : lastTried));
     if (!saved) {
-        common::reportFailure(saved.failure(), u"Pohrani"_s, Module);
+        common::reportFailure(core::asSaveFailure(saved.failure()), u"Pohrani"_s, Module);
         RequeryKeepPosition();
         return false;
     }

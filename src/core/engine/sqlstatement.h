@@ -1,0 +1,81 @@
+#pragma once
+
+#include "result.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace zorvu::core {
+
+class SyLibClsDataBase;
+
+// The one way a statement reaches a company connection (prepare, bind, run, read). Before it
+// is prepared or run, a link the server dropped is restored; a statement that fails because
+// the link was lost is prepared and run once more on a new link, with the values bound to it,
+// unless a transaction guard is open on the connection: the server rolled that work back, so
+// the rest must fail rather than run on its own. On the file engine a link is never lost.
+// Placeholders are positional ("?"); bound values are kept until the next prepare.
+class SqlStatement
+{
+public:
+    SqlStatement() = default;
+    explicit SqlStatement(SyLibClsDataBase &db);
+    explicit SqlStatement(const QSqlDatabase &db);
+
+    // Applies to the statements prepared or run from now on.
+    void setForwardOnly(bool forward);
+    bool prepare(const QString &sql);
+    void addBindValue(const QVariant &value);
+    void bindValue(int position, const QVariant &value);
+    // Runs the prepared statement with the values bound; the next addBindValue starts again at
+    // the first placeholder, as for a new row.
+    bool exec();
+    // Runs a statement text without values.
+    bool exec(const QString &sql);
+
+    bool next() { return m_query.next(); }
+    bool first() { return m_query.first(); }
+    bool isActive() const { return m_query.isActive(); }
+    bool isSelect() const { return m_query.isSelect(); }
+    QVariant value(int index) const { return m_query.value(index); }
+    QVariant value(const QString &name) const { return m_query.value(name); }
+    QSqlRecord record() const { return m_query.record(); }
+    int numRowsAffected() const { return m_query.numRowsAffected(); }
+    QVariant lastInsertId() const { return m_query.lastInsertId(); }
+    QSqlError lastError() const { return m_query.lastError(); }
+    QString lastQuery() const { return m_query.lastQuery(); }
+    void finish() { m_query.finish(); }
+    QSqlDatabase database() const { return m_db; }
+
+    // True when the last failure came from a link the server dropped (not restored since).
+    bool linkLost() const;
+    // The last failure in the words statementErrorText gives.
+    QString errorText() const;
+    // The last failure for the user: `userText`, the provider's words as detail, marked as a
+    // lost link when it was one.
+    Failure failure(const QString &userText) const;
+
+private:
+    template <typename Step> bool attempt(Step step);
+    bool prepareQuery();
+    bool runPrepared();
+    bool runText();
+
+    QSqlDatabase m_db;
+    QSqlQuery m_query;
+    QString m_sql;
+    QVariantList m_binds;
+    int m_nextBind = 0;
+    bool m_forwardOnly = false;
+    bool m_prepared = false;
+    // The prepared statement went with an earlier link and is prepared again before it runs.
+    bool m_stale = false;
+    int m_linkGeneration = 0;
+};
+
+} // namespace zorvu::core

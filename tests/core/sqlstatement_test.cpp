@@ -1,0 +1,115 @@
+#include <core/engine/result.h>
+#include <core/engine/sqlstatement.h>
+#include <core/engine/sylibclsdatabase.h>
+#include <core/engine/transactionguard.h>
+
+#include <support/enginefixture.h>
+
+#include <gtest/gtest.h>
+
+using namespace zorvu;
+using namespace zorvu::core;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class StatementGate : public test::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec(db(), u"CREATE TABLE TGATE (N integer, NAZ varchar(20))"_s);
+    }
+
+    QStringList names()
+    {
+        QStringList out;
+        SqlStatement q(db());
+        EXPECT_TRUE(q.exec(u"SELECT NAZ FROM TGATE ORDER BY N"_s)) << q.errorText().toStdString();
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+
+    void dropSession() { ASSERT_EQ(test::endServerSession(db(), admin()), QString()); }
+};
+
+// One prepared statement runs row after row: each row's values start again at the first
+// placeholder. A refused statement gives the provider's text and is no lost link.
+TEST_P(StatementGate, rows_reuse_one_statement_and_a_refusal_keeps_the_providers_text)
+{
+    SqlStatement insert(db());
+    ASSERT_TRUE(insert.prepare(u"INSERT INTO TGATE (N, NAZ) VALUES (?, ?)"_s));
+    for (int n = 1; n <= 3; ++n) {
+        insert.addBindValue(n);
+        insert.addBindValue(u"red %1"_s.arg(n));
+        ASSERT_TRUE(insert.exec()) << insert.errorText().toStdString();
+        EXPECT_EQ(insert.numRowsAffected(), 1);
+    }
+    EXPECT_EQ(names(), (QStringList{u"red 1"_s, u"red 2"_s, u"red 3"_s}));
+
+    SqlStatement wrong(db());
+    EXPECT_FALSE(wrong.exec(u"SELECT NEMA FROM TGATE"_s));
+    EXPECT_FALSE(wrong.linkLost());
+    const Failure failure = wrong.failure(u"Čitanje nije uspjelo."_s);
+    EXPECT_EQ(failure.userText, u"Čitanje nije uspjelo."_s);
+    EXPECT_TRUE(failure.detail.contains(u"NEMA"_s, Qt::CaseInsensitive))
+        << failure.detail.toStdString();
+    EXPECT_FALSE(failure.linkLost);
+    EXPECT_EQ(asSaveFailure(failure).userText, failure.userText);
+}
+
+ZORVU_ENGINE_TESTS(StatementGate);
+
+class StatementGateOnServer : public StatementGate
+{
+};
+
+// The server ends the session between statements, as a restarted server does: outside a
+// transaction guard the next statement (prepared before, or a plain text) runs on a new link
+// with its values; inside a guard it fails as a lost link and nothing of the guard is kept.
+TEST_P(StatementGateOnServer, a_lost_link_is_restored_once_outside_a_transaction)
+{
+    SqlStatement insert(db());
+    ASSERT_TRUE(insert.prepare(u"INSERT INTO TGATE (N, NAZ) VALUES (?, ?)"_s));
+    dropSession();
+    insert.addBindValue(1);
+    insert.addBindValue(u"prvi"_s);
+    EXPECT_TRUE(insert.exec()) << insert.errorText().toStdString();
+    dropSession();
+    SqlStatement read(db());
+    ASSERT_TRUE(read.exec(u"SELECT COUNT(*) FROM TGATE"_s)) << read.errorText().toStdString();
+    ASSERT_TRUE(read.next());
+    EXPECT_EQ(read.value(0).toInt(), 1);
+
+    {
+        TransactionGuard guard(db().Connection());
+        ASSERT_TRUE(guard.isActive());
+        SqlStatement first(db());
+        ASSERT_TRUE(first.exec(u"INSERT INTO TGATE (N, NAZ) VALUES (2, 'u transakciji')"_s));
+        dropSession();
+        SqlStatement second(db());
+        second.prepare(u"INSERT INTO TGATE (N, NAZ) VALUES (?, 'poslije prekida')"_s);
+        second.addBindValue(3);
+        EXPECT_FALSE(second.exec());
+        EXPECT_TRUE(second.linkLost());
+        const Failure failure = second.failure(u"Spremanje nije uspjelo."_s);
+        EXPECT_TRUE(failure.linkLost);
+        EXPECT_TRUE(failure.detail.startsWith(u"Veza s poslužiteljem baze podataka je prekinuta"_s))
+            << failure.detail.toStdString();
+        EXPECT_EQ(asSaveFailure(failure).userText,
+                  u"Veza s bazom podataka je prekinuta. Promjena nije spremljena; pokušajte "
+                  u"ponovo."_s);
+        EXPECT_FALSE(guard.commit());
+    }
+    EXPECT_EQ(names(), QStringList{u"prvi"_s});
+    EXPECT_TRUE(db().isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, StatementGateOnServer, ::testing::Values(test::Engine::Server),
+                         [](const auto &) { return "postgres"; });
+
+} // namespace
