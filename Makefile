@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test setup configure build clean format sanitize
+.PHONY: run test setup configure build clean format sanitize gallery
 
 setup:
 	@scripts/setup-packages.sh
@@ -30,6 +30,11 @@ sanitize: setup
 	@cmake --build $(BUILD_DIR)-sanitize -j $(JOBS)
 	@UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=0 \
 		scripts/run-tests.sh $(BUILD_DIR)-sanitize -LE fuzz
+
+# Every form as the form check opens it, as PNG files in $(BUILD_DIR)/gallery.
+gallery: build
+	@rm -rf $(BUILD_DIR)/gallery
+	@cd $(BUILD_DIR) && ctest -L gallery --output-on-failure
 
 clean:
 	rm -rf $(BUILD_DIR)

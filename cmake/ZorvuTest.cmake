@@ -19,7 +19,7 @@ function(zorvu_add_test name)
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE zorvu_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
     zorvu_apply_flags(${target})
-    zorvu_use_pch(${target} tests)
+    zorvu_use_unity_build(${target})
 
     zorvu_scan_test_sources(forms_suites pg_tests ${ARG_SOURCES})
     # Patterns of every case of a suite, plain or parameterised ("Prefix/Suite.test/param").

@@ -43,7 +43,8 @@ export ZORVU_TEST_PG_PASSWORD=
 export ZORVU_TEST_PG_REQUIRED=1
 export QT_QPA_PLATFORM=offscreen
 
-labels=(-LE fuzz-long)
+# The form gallery draws pictures and checks nothing of its own: `make gallery` runs it.
+labels=(-LE 'fuzz-long|gallery')
 parallel=(-j "$(nproc)")
 for arg in "$@"; do
     case "$arg" in
@@ -62,5 +63,5 @@ ctest --output-on-failure "${parallel[@]}" --timeout 300 "${labels[@]}" "$@" | t
 echo
 echo "Slowest tests:"
 sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$log" \
-    | sort -rn | head -n 10 | awk '{ printf "%8.2f s  %s\n", $1, $2 }'
+    | sort -rn | awk 'NR <= 10 { printf "%8.2f s  %s\n", $1, $2 }'
 exit "$status"

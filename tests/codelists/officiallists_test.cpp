@@ -190,16 +190,84 @@ TEST(Municipalities, quoted_cells_stand_in_place_and_dubrovnik_carries_its_offic
     EXPECT_EQ(cells.get(4, 2).toString(), QString());
 }
 
-// What is still placeholder data says so in the data file, and nothing else does.
-TEST(Placeholders, only_the_unquoted_rates_the_dubrovnik_branch_and_iso_names_are_unconfirmed)
+// The published income-tax rates of 2026 by name as published: lower and higher rate in
+// hundredths of a percent ("21.50" is "2150").
+QHash<QString, QString> publishedRates()
 {
-    const QStringList municipalities = unconfirmedCells(u"MunicipalityList"_s);
-    EXPECT_EQ(municipalities.size(), 556 - 7);
-    for (const QString &cell : municipalities)
-        EXPECT_EQ(cell.section(u": "_s, 1).mid(3, 23), u";2000;3000;0000;000/00;"_s)
-            << cell.toStdString();
-    EXPECT_FALSE(municipalities.contains(u"4,1: 133;2300;3300;1800;028/25;Zagreb"_s));
-    EXPECT_TRUE(municipalities.contains(u"3,3: 098;2000;3000;0000;000/00;DUBROVNIK"_s));
+    QHash<QString, QString> rates;
+    QFile file(u":/references/municipal-income-tax-2026.tsv"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return rates;
+    const auto hundredths = [](QString rate) { return rate.remove(u'.').rightJustified(4, u'0'); };
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QStringList columns = line.split(u'\t');
+        if (line.startsWith(u'#') || columns.size() != 3)
+            continue;
+        rates.insert(columns.at(0), hundredths(columns.at(1)) + u';' + hundredths(columns.at(2)));
+    }
+    return rates;
+}
+
+TEST(Municipalities, every_published_rate_lands_on_one_cell_and_the_quoted_cells_keep_theirs)
+{
+    const QHash<QString, QString> published = publishedRates();
+    ASSERT_EQ(published.size(), 556);
+    // Names the publication spells otherwise or qualifies by the town they lie near, by county.
+    const QHash<QString, QString> spelled{
+        {u"12 GornjaVrba"_s, u"GORNJA VRBA"_s},
+        {u"17 Otok"_s, u"OTOK (SINJ)"_s},
+        {u"16 OTOK"_s, u"OTOK (VINKOVCI)"_s},
+        {u"16 Privlaka"_s, u"PRIVLAKA (VUKOVAR)"_s},
+        {u"13 Privlaka"_s, u"PRIVLAKA (ZADAR)"_s},
+        {u"18 Sveta Nedelja"_s, u"SVETA NEDELJA (LABIN)"_s},
+        {u"01 SVETA NEDELJA"_s, u"SVETA NEDELJA (SAMOBOR)"_s},
+    };
+    // The cells quoted in full keep their own rates, surtax and decision.
+    const QSet<QString> quoted{u"018"_s, u"024"_s, u"133"_s, u"016"_s,
+                               u"555"_s, u"409"_s, u"540"_s};
+    const CodeListArray counties = sy_array::CountyList();
+    const CodeListArray cells = sy_array::MunicipalityList();
+    QSet<QString> landed;
+    for (int row = 1; row <= 21; ++row) {
+        const QString county = counties.text(row).left(2);
+        for (const QString &cell : filledCells(cells, row)) {
+            SCOPED_TRACE(cell.toStdString());
+            const QString name = cell.mid(26);
+            const QString publishedName = spelled.value(
+                county + u' ' + name, QString(name).replace(u" \u2013 "_s, u" - "_s).toUpper());
+            const auto rates = published.constFind(publishedName);
+            ASSERT_NE(rates, published.cend()) << publishedName.toStdString();
+            EXPECT_FALSE(landed.contains(publishedName)) << "a published row used twice";
+            landed.insert(publishedName);
+            if (!quoted.contains(cell.left(3))) {
+                EXPECT_EQ(cell.mid(4, 21), *rates + u";0000;000/00"_s);
+            }
+        }
+    }
+    EXPECT_EQ(landed.size(), 556);
+
+    const auto rijeka = findMunicipality(cells, u"373"_s);
+    ASSERT_TRUE(rijeka.has_value());
+    EXPECT_EQ(rijeka->lowerRateText, u"20,00"_s);
+    EXPECT_EQ(rijeka->higherRateText, u"25,00"_s);
+    // A quoted cell stands although the publication gives other rates.
+    EXPECT_EQ(cells.get(11, 3).toString(), u"016;2140;3210;0700;146/23;BELIŠĆE"_s);
+}
+
+// What is still placeholder data says so in the data file, and nothing else does; the fill
+// dialog learns which municipalities those are.
+TEST(Placeholders, only_the_dubrovnik_branch_and_iso_names_are_unconfirmed)
+{
+    EXPECT_TRUE(unconfirmedCells(u"MunicipalityList"_s).isEmpty());
+    EXPECT_TRUE(unconfirmedMunicipalityCodes().isEmpty());
+    const CodeListCatalogue marked =
+        parseCodeLists(u"list M first=1 width=3 form=semicolon name=27 matrix=2\n"
+                       "row\n\"018;2000;3000;0000;000/00;Berek\"\tunconfirmed\n"
+                       "\"024;1800;2500;0000;075/25;BJELOVAR\"\nrow\n"
+                       "\"133;2000;3000;0000;000/00;Zagreb\"\tunconfirmed\n"_s);
+    ASSERT_TRUE(marked.problems.isEmpty()) << marked.problems.join(u'\n').toStdString();
+    EXPECT_EQ(unconfirmedMunicipalityCodes(marked.lists.front()),
+              (QSet<QString>{u"018"_s, u"133"_s}));
 
     EXPECT_EQ(unconfirmedCells(u"TaxBranchOfficeList"_s), QStringList{u"3,1: 3318;Dubrovnik"_s});
 

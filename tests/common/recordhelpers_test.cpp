@@ -128,6 +128,7 @@ TEST(InitRecordFields, empties_every_field_but_autoid)
     core::Recordset rs;
     rs.appendField(u"autoid"_s, core::FieldType::Integer);
     rs.appendField(u"D"_s, core::FieldType::Date);
+    rs.appendField(u"DR"_s, core::FieldType::Date, 0, false);
     rs.appendField(u"T"_s, core::FieldType::Text, 10);
     rs.appendField(u"C"_s, core::FieldType::Currency);
     rs.appendField(u"N"_s, core::FieldType::SmallInt);
@@ -142,6 +143,8 @@ TEST(InitRecordFields, empties_every_field_but_autoid)
     ASSERT_TRUE(rs.update());
     EXPECT_EQ(rs.value(u"autoid"_s).toInt(), 42);
     EXPECT_TRUE(rs.isNull(u"D"_s));
+    // A required date cannot be NULL: it takes the zero date, which stands for no date.
+    EXPECT_EQ(rs.value(u"DR"_s).toDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     EXPECT_EQ(rs.value(u"T"_s), QVariant(u""_s));
     EXPECT_EQ(rs.money(u"C"_s), core::Money());
     EXPECT_FALSE(rs.isNull(u"C"_s));
@@ -252,7 +255,7 @@ TEST_P(RecordHelpersDb, copy_single_row_adds_or_overwrites_by_mode)
     EXPECT_EQ(rows(target, u"T1"_s), (QStringList{u"1:q"_s}));
 }
 
-TEST_P(RecordHelpersDb, completion_pattern_matches_typed_wildcards_and_quotes_literally)
+TEST_P(RecordHelpersDb, completion_matches_typed_wildcards_literally_and_is_blind_to_case)
 {
     makeTable(db(), u"MJ"_s);
     insert(db(), u"MJ"_s,
@@ -263,15 +266,33 @@ TEST_P(RecordHelpersDb, completion_pattern_matches_typed_wildcards_and_quotes_li
             {5, u"Ox"_s},
             {6, u"a_b"_s},
             {7, u"axb"_s},
-            {8, u"c\\d"_s}});
+            {8, u"c\\d"_s},
+            {9, u"Žabno"_s},
+            {10, u"šibenik"_s},
+            {11, u"Čakovec"_s},
+            {12, u"ćićarija"_s},
+            {13, u"Đakovo"_s}});
     const QString sql = sy_util::AutoCompleteStatement(u"MJ"_s, u"NAZ"_s);
     const struct
     {
         QString typed, found;
     } cases[] = {
-        {u"za"_s, u"Zagreb"_s}, {u"10%"_s, u"10%y"_s}, {u"%"_s, u""_s},
-        {u"O'"_s, u"O'Hara"_s}, {u"'"_s, u""_s},       {u"a_"_s, u"a_b"_s},
-        {u"_"_s, u""_s},        {u"c\\"_s, u"c\\d"_s}, {u""_s, u""_s},
+        {u"za"_s, u"Zagreb"_s},
+        {u"10%"_s, u"10%y"_s},
+        {u"%"_s, u""_s},
+        {u"O'"_s, u"O'Hara"_s},
+        {u"'"_s, u""_s},
+        {u"a_"_s, u"a_b"_s},
+        {u"_"_s, u""_s},
+        {u"c\\"_s, u"c\\d"_s},
+        {u""_s, u""_s},
+        // Blind to case, the Croatian letters included, alike on both engines.
+        {u"ZAG"_s, u"Zagreb"_s},
+        {u"ža"_s, u"Žabno"_s},
+        {u"ŠIB"_s, u"šibenik"_s},
+        {u"čA"_s, u"Čakovec"_s},
+        {u"ĆIĆ"_s, u"ćićarija"_s},
+        {u"đ"_s, u"Đakovo"_s},
     };
     for (const auto &c : cases)
         EXPECT_EQ(sy_util::AutoCompleteLookup(db(), sql, u"NAZ"_s, c.typed), c.found)

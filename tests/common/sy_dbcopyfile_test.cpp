@@ -1,4 +1,5 @@
 #include <common/engine/filecopy.h>
+#include <common/engine/shellexec.h>
 #include <common/forms/sy_dbcopyfile.h>
 
 #include <core/engine/inifile.h>
@@ -17,6 +18,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace zorvu;
 using namespace zorvu::common;
@@ -52,7 +55,8 @@ protected:
     QStringList prompts() { return m_services.messages().prompts(); }
 
     // Opens the dialog as the export does, runs `action` on it and waits for it to close.
-    void withDialog(const QString &newPath, const std::function<void(QWidget *)> &action)
+    void withDialog(const QString &newPath, const std::function<void(QWidget *)> &action,
+                    QWidget *opener = nullptr)
     {
         bool ran = false;
         const test::ModalDriver driver(u"sy_dbcopyfile"_s, [&](QWidget *w) {
@@ -62,7 +66,7 @@ protected:
             if (w->isVisible())
                 static_cast<QDialog *>(w)->reject();
         });
-        sy_dbcopyfile::Form_Init(folder(u"src"_s), u"JOPPD.XML"_s, newPath, u"JOPPD.XML"_s);
+        sy_dbcopyfile::Form_Init(folder(u"src"_s), u"JOPPD.XML"_s, newPath, u"JOPPD.XML"_s, opener);
         EXPECT_TRUE(ran);
     }
 
@@ -78,6 +82,9 @@ QLineEdit *edit(QWidget *w, const QString &name)
 TEST_F(CopyFileTest, copies_over_an_old_target_and_closes)
 {
     ASSERT_TRUE(writeFile(folder(u"usb"_s) + u"JOPPD.XML"_s, "<stari/>"));
+    ASSERT_TRUE(QFile::setPermissions(folder(u"usb"_s) + u"JOPPD.XML"_s,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther));
     withDialog(folder(u"usb"_s), [&](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), u"Kopiranje datoteke..."_s);
         EXPECT_EQ(edit(w, u"tdbt_old_file"_s)->text(), source());
@@ -89,6 +96,38 @@ TEST_F(CopyFileTest, copies_over_an_old_target_and_closes)
     });
     EXPECT_EQ(prompts(), QStringList{CopyDone});
     EXPECT_EQ(readFile(folder(u"usb"_s) + u"JOPPD.XML"_s), "<novi/>");
+    // The old target was readable by all; the copy is the owner's alone.
+    EXPECT_EQ(
+        std::filesystem::status(QFile::encodeName(folder(u"usb"_s) + u"JOPPD.XML"_s).toStdString())
+            .permissions(),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(CopyFileTest, shift_f1_shows_the_help_topic_of_the_window_that_opened_it)
+{
+    QStringList opened;
+    setDesktopOpener([&opened](const QString &target) {
+        opened << target;
+        return true;
+    });
+    WorkForm exportWindow({.name = u"test_export"_s, .helpContext = 100991});
+    withDialog(
+        folder(u"usb"_s),
+        [&](QWidget *w) {
+            QTest::keyClick(edit(w, u"tdbt_new_file"_s), Qt::Key_F1, Qt::ShiftModifier);
+            EXPECT_TRUE(w->isVisible());
+        },
+        &exportWindow);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.front().endsWith(u"/HELP/zorvu.html#100991"_s))
+        << opened.front().toStdString();
+    // Opened by a window without a topic, it has none either.
+    opened.clear();
+    withDialog(folder(u"usb"_s),
+               [&](QWidget *w) { QTest::keyClick(w, Qt::Key_F1, Qt::ShiftModifier); });
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(prompts().isEmpty());
+    setDesktopOpener({});
 }
 
 TEST_F(CopyFileTest, refuses_a_missing_source_and_a_target_without_folder)

@@ -1,3 +1,4 @@
+#include <common/engine/shellexec.h>
 #include <common/forms/dateinput.h>
 #include <common/forms/formlayout.h>
 #include <common/forms/numberinput.h>
@@ -11,6 +12,7 @@
 #include <support/enginefixture.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,9 +20,11 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 using namespace zorvu::common;
@@ -246,6 +250,50 @@ TEST_F(WorkFormTest, shared_keys_and_close_box_run_ok_and_cancel)
     EXPECT_EQ(editor.result(), QDialog::Rejected);
 }
 
+TEST_F(WorkFormTest, shift_f1_opens_the_forms_help_topic_and_only_that_key_does)
+{
+    QStringList opened;
+    setDesktopOpener([&opened](const QString &target) {
+        opened << target;
+        return true;
+    });
+    WorkForm helped({.name = u"test_help"_s, .helpContext = 100901});
+    auto *input = new QLineEdit(&helped);
+    WorkForm silent({.name = u"test_no_help"_s});
+    helped.show();
+    silent.show();
+    const struct
+    {
+        QWidget *target;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+    } cases[] = {
+        {&helped, Qt::Key_F1, Qt::ShiftModifier, true},
+        {input, Qt::Key_F1, Qt::ShiftModifier, true}, // the form sees its controls' keys
+        {&helped, Qt::Key_F1, Qt::NoModifier, false},
+        {&helped, Qt::Key_F1, Qt::ShiftModifier | Qt::ControlModifier, false},
+        {&helped, Qt::Key_F2, Qt::NoModifier, false},
+        {&silent, Qt::Key_F1, Qt::ShiftModifier, false},
+    };
+    for (const auto &c : cases) {
+        opened.clear();
+        QTest::keyClick(c.target, c.key, c.modifiers);
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0)
+            << c.target->objectName().toStdString() << " key " << c.key << " " << c.modifiers;
+    }
+    opened.clear();
+    QTest::keyClick(&helped, Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_EQ(opened.size(), 1);
+    const QUrl topic(opened.front());
+    EXPECT_TRUE(topic.isLocalFile());
+    EXPECT_TRUE(topic.toLocalFile().endsWith(u"/HELP/zorvu.html"_s))
+        << topic.toString().toStdString();
+    EXPECT_EQ(topic.fragment(), u"100901"_s);
+    EXPECT_TRUE(helped.isVisible()) << "help leaves the form open";
+    setDesktopOpener({});
+}
+
 TEST_F(WorkFormTest, enter_walks_the_control_list_across_tab_pages)
 {
     Recordset rs;
@@ -338,6 +386,171 @@ TEST_F(WorkFormTest, the_gate_keeps_the_form_closed_and_says_why)
     EXPECT_EQ(openModalForm<Counting>(FormGate{.module = u"test_gate"_s}, &opened),
               QDialog::Rejected);
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(WorkFormTest, a_form_key_table_runs_before_the_shared_keys)
+{
+    Recordset rs;
+    NoteEditor editor(rs);
+    editor.refuseCancel = true;
+    int pressed = 0;
+    int released = 0;
+    int withCtrl = 0;
+    editor.setKeys({
+        {Qt::Key_F3, Qt::NoModifier, KeyPhase::Press, [&] { ++pressed; }},
+        {Qt::Key_F6, Qt::NoModifier, KeyPhase::Release, [&] { ++released; }},
+        {Qt::Key_F6, Qt::ControlModifier, KeyPhase::Release, [&] { ++withCtrl; }},
+        {Qt::Key_F10, Qt::ShiftModifier, KeyPhase::Release, {}}, // this form has no Cancel key
+    });
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    // Keys come to an input first: the form sees what the input leaves.
+    auto *input = editor.control<QLineEdit>(u"tdbt_naz"_s);
+    input->setFocus();
+
+    QTest::keyPress(input, Qt::Key_F3);
+    EXPECT_EQ(pressed, 1) << "a press key acts on the press";
+    QTest::keyRelease(input, Qt::Key_F3);
+    EXPECT_EQ(pressed, 1);
+
+    QTest::keyPress(input, Qt::Key_F6);
+    EXPECT_EQ(released, 0) << "a release key waits for the release";
+    QTest::keyRelease(input, Qt::Key_F6);
+    EXPECT_EQ(released, 1);
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_F6, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(input, &repeat);
+    EXPECT_EQ(released, 1) << "an auto-repeat is no release";
+
+    QTest::keyClick(input, Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(withCtrl, 1);
+    EXPECT_EQ(released, 1) << "Ctrl+F6 is not F6";
+    QTest::keyClick(input, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(withCtrl + released, 2) << "Shift+F6 is in no entry";
+
+    // An entry without an action switches a shared key off; the others still work.
+    QTest::keyClick(input, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(editor.cancelCount, 0);
+    QTest::keyClick(input, Qt::Key_Escape);
+    EXPECT_EQ(editor.cancelCount, 1);
+    QTest::keyClick(input, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(editor.okCount, 1);
+}
+
+TEST_F(WorkFormTest, no_reaction_reaches_a_form_once_its_destruction_starts)
+{
+    // Set by the derived form's destructor: from there on its members are going. The
+    // reactions keep to these, so a late one is seen rather than run on what is gone.
+    static bool destroying = false;
+    static QStringList reactions;
+    static QStringList lateReactions;
+    destroying = false;
+    reactions.clear();
+    lateReactions.clear();
+    struct ReactingForm : WorkForm
+    {
+        ReactingForm()
+            : WorkForm({.name = u"test_reacting"_s})
+        {
+            auto *tabs = new QTabWidget(this);
+            tabs->setObjectName(u"tabs"_s);
+            tabs->addTab(new QLineEdit, u"1"_s);
+            tabs->addTab(new QLineEdit, u"2"_s);
+            connect(tabs, &QTabWidget::currentChanged, this, [] { react(u"page"_s); });
+            connect(tabs->widget(0), &QObject::destroyed, this, [] { react(u"gone"_s); });
+            connect(qApp, &QApplication::focusChanged, this, [] { react(u"focus"_s); });
+        }
+        ~ReactingForm() override { destroying = true; }
+
+        static void react(const QString &what) { (destroying ? lateReactions : reactions) << what; }
+    };
+
+    auto form = std::make_unique<ReactingForm>();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    auto *tabs = form->control<QTabWidget>(u"tabs"_s);
+    tabs->setCurrentIndex(1);
+    tabs->widget(1)->setFocus();
+    EXPECT_TRUE(reactions.contains(u"page"_s)) << "the reactions are connected";
+    form.reset();
+    EXPECT_EQ(lateReactions, QStringList());
+}
+
+// A form with both one-line text kinds of the layout table.
+class LineForm : public WorkForm
+{
+public:
+    LineForm()
+        : WorkForm({.name = u"test_lines"_s})
+    {
+        using K = LayoutKind;
+        buildLayout(FormLayout{
+            4000,
+            1200,
+            {{.kind = K::TextInput, .name = u"txt_input"_s, .width = 3000, .height = 315},
+             {.kind = K::TextBox,
+              .name = u"txt_box"_s,
+              .top = 400,
+              .width = 3000,
+              .height = 315}}});
+    }
+
+    int oks = 0;
+
+protected:
+    void onOk() override { ++oks; }
+};
+
+TEST_F(WorkFormTest, one_line_inputs_refuse_nul_and_line_breaks)
+{
+    const QString nulMessage =
+        u"Upisani tekst sadrži nedozvoljeni znak (NUL). Uklonite ga i pokušajte ponovo."_s;
+    const QString breakMessage = u"Upisani tekst sadrži prijelaz u novi red, a polje prima samo "
+                                 u"jedan redak. Uklonite ga i pokušajte ponovo."_s;
+    const struct
+    {
+        QString pasted;
+        QString message; // empty: taken
+    } cases[] = {
+        {u"Za"_s + QChar(u'\0') + u"greb"_s, nulMessage},
+        {u"Zagreb\nSplit"_s, breakMessage},
+        {u"Zagreb\r\nSplit"_s, breakMessage},
+        {u"Zagreb\r"_s, breakMessage},
+        {u"Čakovec Đurđevac"_s, QString()},
+    };
+    LineForm form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    for (const QString &name : {u"txt_input"_s, u"txt_box"_s}) {
+        auto *input = form.control<QLineEdit>(name);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(name.toStdString() + " " + c.pasted.toStdString());
+            services.messages().shown.clear();
+            input->setText(u"Ulica "_s);
+            input->setFocus();
+            input->end(false);
+            QApplication::clipboard()->setText(c.pasted);
+            QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+            if (c.message.isEmpty()) {
+                EXPECT_EQ(input->text(), u"Ulica "_s + c.pasted);
+                EXPECT_EQ(services.messages().prompts(), QStringList());
+            } else {
+                EXPECT_EQ(input->text(), u"Ulica "_s);
+                EXPECT_EQ(services.messages().prompts(), QStringList{c.message});
+            }
+        }
+    }
+
+    // Text the program set is refused at OK, with the input focused.
+    services.messages().shown.clear();
+    auto *box = form.control<QLineEdit>(u"txt_box"_s);
+    box->setText(u"Zagreb\nSplit"_s);
+    form.ok();
+    EXPECT_EQ(form.oks, 0);
+    EXPECT_EQ(services.messages().prompts(), QStringList{breakMessage});
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    box->setText(u"Zagreb"_s);
+    form.ok();
+    EXPECT_EQ(form.oks, 1);
 }
 
 TEST_F(WorkFormTest, twips_grow_with_a_larger_form_font)

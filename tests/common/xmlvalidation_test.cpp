@@ -186,4 +186,54 @@ TEST(XmlValidation, external_entities_and_references_are_never_fetched)
     EXPECT_TRUE(prompts[2].contains(u"Učitavanje XSD datoteke"_s));
 }
 
+TEST(XmlValidation, every_problem_is_found_once_with_its_path_value_and_row)
+{
+    test::TestServices services;
+    using Kind = common::sy_util::XmlProblem::Kind;
+    QByteArray doc = joppdDocument();
+    doc.replace("<Ulica>Ilica</Ulica>", "<Ulica></Ulica>");
+    doc.replace("<OIB>12345678903</OIB>", "<OIB>123</OIB>");
+    doc.replace("<Prezime>Horvat</Prezime>", "");
+    EXPECT_TRUE(common::sy_util::validateXml(joppdDocument(), joppdSchema()).isValid());
+    EXPECT_FALSE(common::sy_util::validateXml(doc, joppdSchema() + u"x"_s).schemaLoaded);
+
+    const auto checked = common::sy_util::validateXml(doc, joppdSchema());
+    ASSERT_TRUE(checked.schemaLoaded);
+    ASSERT_EQ(checked.problems.size(), 3u);
+    const auto &street = checked.problems[0];
+    EXPECT_EQ(street.kind, Kind::Empty);
+    EXPECT_EQ(street.pathText(), u"ObrazacJOPPD/StranaA/PodnositeljIzvjesca/Adresa/Ulica"_s);
+    EXPECT_EQ(street.record.value(u"Mjesto"_s), u"Zagreb"_s);
+    EXPECT_EQ(street.line, 20);
+    const auto &oib = checked.problems[1];
+    EXPECT_EQ(oib.kind, Kind::Invalid);
+    EXPECT_EQ(oib.value, u"123"_s);
+    const auto &surname = checked.problems[2];
+    EXPECT_EQ(surname.kind, Kind::Missing);
+    EXPECT_EQ(surname.pathText(), u"ObrazacJOPPD/StranaA/IzvjesceSastavio/Prezime"_s);
+    EXPECT_EQ(surname.record.value(u"Ime"_s), u"Ana"_s);
+
+    // Croatian first, naming the field; the schema's English only as detail.
+    const QString plain = common::sy_util::describeXmlProblem(street);
+    EXPECT_TRUE(plain.startsWith(u"Element »Ulica«: podatak nije upisan ["_s))
+        << plain.toStdString();
+    EXPECT_TRUE(plain.contains(u"minLength"_s));
+    const auto namer = [](const common::sy_util::XmlProblem &p) {
+        return u"Polje "_s + p.elementName();
+    };
+    EXPECT_TRUE(common::sy_util::describeXmlProblem(oib, namer)
+                    .startsWith(u"Polje OIB: vrijednost »123« nije ispravna ["_s));
+
+    // The file check gives the same reasons, each further problem on a line of its own.
+    const QString xml = writeFile(services, u"joppd.xml"_s, doc);
+    EXPECT_FALSE(common::sy_util::ValidateXmlFile(xml, joppdSchema(), namer));
+    const QString prompt = services.messages().prompts().value(0);
+    EXPECT_TRUE(prompt.contains(u"\r\nReason:Polje Ulica: podatak nije upisan ["_s))
+        << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(u"\r\nLinija:20\r\n"_s));
+    EXPECT_TRUE(prompt.contains(u"\r\nPolje OIB: vrijednost »123« nije ispravna ["_s));
+    EXPECT_TRUE(prompt.contains(u"\r\nPolje Prezime: podatak nedostaje ["_s));
+    EXPECT_TRUE(prompt.endsWith(Failed + u"\r\n"_s));
+}
+
 } // namespace

@@ -8,11 +8,15 @@
 #include <core/engine/appservices.h>
 #include <core/engine/companyopening.h>
 #include <core/engine/inifile.h>
+#include <core/engine/recents.h>
+#include <core/engine/sy_log.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/textfiles.h>
 #include <core/forms/mainzorvu.h>
+
+#include <schema/engine/logintables.h>
 
 #include <support/testsupport.h>
 
@@ -23,6 +27,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,7 +42,12 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
+#include <functional>
+#include <optional>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace zorvu::core;
 using namespace zorvu::common;
@@ -1056,4 +1066,265 @@ TEST(DatabaseCreateWindow, each_table_advances_the_bar)
     progress.TableCreate();
     progress.TableCreate();
     EXPECT_EQ(child<QProgressBar>(&progress, u"ProgressBar1"_s)->value(), 2);
+}
+
+// ---- a creation killed part-way
+
+namespace {
+
+// The child process of the kill tests: the test program runs its own test again with these
+// variables, and the child stops itself at the named step.
+constexpr char kKillStepVariable[] = "ZORVU_TEST_KILL_CREATION_AT";
+constexpr char kKillFolderVariable[] = "ZORVU_TEST_KILL_CREATION_FOLDER";
+constexpr char kKillCatalogVariable[] = "ZORVU_TEST_KILL_CREATION_CATALOG";
+// After the creation, during the first opening: the base tables are made, the rest is not.
+constexpr int kKillInTables = 100;
+
+NewCompany killedCompany(const QString &folder, const QString &catalog,
+                         const std::optional<zorvu::test::PgServer> &pg)
+{
+    NewCompany d = fileCompany(folder, u"acme"_s);
+    if (!catalog.isEmpty() && pg) {
+        d.provider = u"MSSQL"_s;
+        d.server = pg->host + u':' + QString::number(pg->port);
+        d.catalog = catalog;
+        d.userName = pg->user;
+        d.password = pg->password;
+    }
+    return d;
+}
+
+// Opens the listed company `name` of `folder` as the program does after a creation, with the
+// real table steps (the base tables, then the work tables through `workTables`).
+bool openListedCompany(const QString &folder, const QString &name,
+                       std::function<void(SyLibClsDataBase &, int)> workTables = {})
+{
+    const std::optional<CompanyEntry> entry = lastRecentEntryNamed(folder, name);
+    if (!entry)
+        return false;
+    AppServices &s = app();
+    s.CurrentCompany->GetFirma(entry->path, entry->naz);
+    SyLibClsDataBase &db = *s.CompanyDatabase;
+    configureCompanyDatabase(db, *entry, folder);
+    db.DatabaseUser = entry->provider == u"MSSQL"_s ? entry->userName : db.DatabaseUser;
+    db.DatabasePass = entry->provider == u"MSSQL"_s ? entry->password : db.DatabasePass;
+    QString error;
+    if (!openDatabase(db, &error))
+        return false;
+    const sy_log::LoginHooks previous = sy_log::setLoginHooks({
+        .ensureBaseTables = zorvu::schema::ensureLoginTables,
+        .ensureWorkTables = workTables ? workTables : zorvu::schema::ensureWorkTables,
+        .login = [](SyLibClsDataBase &, const CompanySettings &) { return true; },
+        .busyPointer = [](bool) {},
+    });
+    const bool loaded = sy_log::sy_login_susr(-1);
+    sy_log::setLoginHooks(previous);
+    return loaded;
+}
+
+[[noreturn]] void runCreationUntilKilled(const std::optional<zorvu::test::PgServer> &pg)
+{
+    zorvu::test::TestServices t;
+    const int step = qEnvironmentVariableIntValue(kKillStepVariable);
+    const QString folder = qEnvironmentVariable(kKillFolderVariable);
+    const NewCompany d = killedCompany(folder, qEnvironmentVariable(kKillCatalogVariable), pg);
+    SyLibClsCompany company;
+    const CompanyCreateOutcome made =
+        createNewCompany(d, folder, folder, QDateTime::currentDateTime(), company,
+                         [step](CompanyCreateStep reached) {
+                             if (static_cast<int>(reached) == step)
+                                 ::raise(SIGKILL);
+                         });
+    if (made.ok() && step == kKillInTables)
+        openListedCompany(folder, d.header.CompanyNaz,
+                          [](SyLibClsDataBase &, int) { ::raise(SIGKILL); });
+    // The step never came: the parent sees an ordinary exit and fails.
+    ::_exit(3);
+}
+
+QString catalogComment(const zorvu::test::PgServer &pg, const QString &name)
+{
+    SyLibClsDataBase admin;
+    configureAdmin(admin, pg);
+    if (!admin.Connection_Open())
+        return u"?"_s;
+    QSqlQuery q(admin.Connection());
+    q.prepare(u"SELECT shobj_description(oid, 'pg_database') FROM pg_database "
+              u"WHERE datname = :n"_s);
+    q.bindValue(u":n"_s, name);
+    return q.exec() && q.next() ? q.value(0).toString() : u"?"_s;
+}
+
+// Kills a creation in a child process at each step, then runs it again here to the end: it
+// is neither refused nor leaves a second entry, and the company opens with its tables.
+void killAndRunAgain(const char *testName, const std::optional<zorvu::test::PgServer> &pg,
+                     const std::vector<int> &steps)
+{
+    zorvu::test::TestServices t;
+    for (const int step : steps) {
+        const QString label = u"step "_s + QString::number(step);
+        SCOPED_TRACE(label.toStdString());
+        const QString folder = t.programFolder() + u"/k"_s + QString::number(step);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString catalog =
+            pg ? u"zv_kill_"_s + QUuid::createUuid().toString(QUuid::Id128) : QString();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kKillStepVariable), QString::number(step));
+        env.insert(QString::fromLatin1(kKillFolderVariable), folder);
+        env.insert(QString::fromLatin1(kKillCatalogVariable), catalog);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {u"--gtest_filter=CompanyCreateEngine."_s + QString::fromLatin1(testName)});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
+            << "the child was not killed: " << child.readAllStandardOutput().toStdString();
+
+        const NewCompany d = killedCompany(folder, catalog, pg);
+        const QString companyFolder = folder + u"/acme"_s;
+        if (step != kKillInTables) {
+            // The wizard's own checks let the retry through, then the creation runs to the end.
+            EXPECT_FALSE(validateNewCompanyName(d.header.CompanyNaz, folder).has_value());
+            EXPECT_EQ(checkCompanyFolder(folder, u"acme"_s), CompanyFolderCheck::Valid);
+            SyLibClsCompany company;
+            const CompanyCreateOutcome made =
+                createNewCompany(d, folder, folder, QDateTime::currentDateTime(), company);
+            EXPECT_TRUE(made.ok()) << made.userText.toStdString() << made.detail.toStdString();
+        }
+        EXPECT_TRUE(openListedCompany(folder, d.header.CompanyNaz))
+            << t.messages().prompts().join(u'|').toStdString();
+        SyLibClsDataBase &db = *app().CompanyDatabase;
+        for (const QString &table : {u"SUSR"_s, u"SCFG"_s, u"DCFG"_s, u"CERT"_s})
+            EXPECT_TRUE(db.DatabaseTable_Exist2(db.Connection(), table)) << table.toStdString();
+        db.Connection_Close();
+
+        const std::vector<CompanyEntry> entries = listIn(folder);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].path, companyFolder);
+        EXPECT_FALSE(QFileInfo::exists(companyFolder + u"/Kreiranje.dat"_s));
+        EXPECT_FALSE(isUnfinishedCompanyFolder(companyFolder));
+        EXPECT_TRUE(QFileInfo(companyFolder + u"/ERACUN"_s).isDir());
+        EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{u"acme"_s});
+        if (pg) {
+            EXPECT_TRUE(catalogComment(*pg, catalog).isEmpty());
+            dropCatalog(*pg, catalog);
+        }
+    }
+}
+
+} // namespace
+
+TEST(CompanyCreateEngine, a_killed_file_company_creation_runs_again_to_the_end)
+{
+    if (qEnvironmentVariableIsSet(kKillStepVariable))
+        runCreationUntilKilled(std::nullopt);
+    using S = CompanyCreateStep;
+    killAndRunAgain("a_killed_file_company_creation_runs_again_to_the_end", std::nullopt,
+                    {int(S::FolderStarted), int(S::FolderMade), int(S::LineWritten),
+                     int(S::HeaderWritten), int(S::ListWritten), kKillInTables});
+}
+
+TEST(CompanyCreateEngine, a_killed_server_company_creation_runs_again_to_the_end)
+{
+    ZORVU_REQUIRE_PG(pg);
+    if (qEnvironmentVariableIsSet(kKillStepVariable))
+        runCreationUntilKilled(pg);
+    using S = CompanyCreateStep;
+    killAndRunAgain("a_killed_server_company_creation_runs_again_to_the_end", pg,
+                    {int(S::FolderStarted), int(S::FolderMade), int(S::CatalogStarted),
+                     int(S::CatalogMade), int(S::HeaderWritten), int(S::ListWritten),
+                     int(S::CatalogUnmarked), kKillInTables});
+}
+
+TEST(CompanyCreateEngine, a_folder_a_creation_did_not_leave_is_still_refused)
+{
+    zorvu::test::TestServices t;
+    const QString base = t.programFolder();
+    const QByteArray mark = toWindows1250(u"Zorvu: kreiranje firme nije završeno.\r\n\r\n"_s);
+    struct Case
+    {
+        const char *label;
+        std::function<void(const QString &folder)> make;
+        bool unfinished;
+    };
+    const Case cases[] = {
+        {"marked, only the creation's files",
+         [&](const QString &f) {
+             ASSERT_TRUE(QDir().mkpath(f + u"/IN"_s));
+             ASSERT_TRUE(writeFileAtomically(f + u"/Kreiranje.dat"_s, mark));
+             ASSERT_TRUE(writeFileAtomically(f + u"/Details.stf"_s, "[FIRMA]\r\n"));
+         },
+         true},
+        {"no mark", [](const QString &f) { ASSERT_TRUE(QDir().mkpath(f + u"/IN"_s)); }, false},
+        {"a mark of other words",
+         [](const QString &f) {
+             ASSERT_TRUE(QDir().mkpath(f));
+             ASSERT_TRUE(writeFileAtomically(f + u"/Kreiranje.dat"_s, "moje biljeske\r\n"));
+         },
+         false},
+        // Opened once: the database file is the company's data.
+        {"marked, with a database file",
+         [&](const QString &f) {
+             ASSERT_TRUE(QDir().mkpath(f));
+             ASSERT_TRUE(writeFileAtomically(f + u"/Kreiranje.dat"_s, mark));
+             ASSERT_TRUE(writeFileAtomically(f + u"/VORAK.MDB"_s, "x"));
+         },
+         false},
+        {"marked, a document in a subfolder",
+         [&](const QString &f) {
+             ASSERT_TRUE(QDir().mkpath(f + u"/OUT"_s));
+             ASSERT_TRUE(writeFileAtomically(f + u"/Kreiranje.dat"_s, mark));
+             ASSERT_TRUE(writeFileAtomically(f + u"/OUT/racun.xml"_s, "<r/>"));
+         },
+         false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString name = u"f"_s + QString::number(++n);
+        const QString folder = base + u'/' + name;
+        c.make(folder);
+        EXPECT_EQ(isUnfinishedCompanyFolder(folder), c.unfinished);
+        SyLibClsCompany company;
+        const CompanyCreateOutcome made = createNewCompany(fileCompany(base, name), base, base,
+                                                           QDateTime::currentDateTime(), company);
+        if (c.unfinished) {
+            EXPECT_TRUE(made.ok()) << made.userText.toStdString();
+        } else {
+            EXPECT_EQ(made.userText, u"Folder "_s + folder + u" već postoji!"_s);
+            EXPECT_TRUE(QFileInfo::exists(folder + u"/Kreiranje.dat"_s) ||
+                        QFileInfo(folder + u"/IN"_s).isDir());
+        }
+    }
+    EXPECT_EQ(listIn(base).size(), 1u);
+}
+
+TEST(CompanyCreateEngine, a_marked_folder_whose_catalog_holds_tables_is_not_cleared)
+{
+    ZORVU_REQUIRE_PG(pg);
+    zorvu::test::TestServices t;
+    const QString base = t.programFolder();
+    const QString catalog = u"zv_kept_"_s + QUuid::createUuid().toString(QUuid::Id128);
+    const NewCompany d = killedCompany(base, catalog, pg);
+    SyLibClsCompany company;
+    ASSERT_TRUE(createNewCompany(d, base, base, QDateTime::currentDateTime(), company).ok());
+    ASSERT_TRUE(openListedCompany(base, d.header.CompanyNaz));
+    app().CompanyDatabase->Connection_Close();
+    // A mark the creation could not take off, found after the company was opened and used:
+    // its catalog holds tables, so neither it nor the folder and entry are the creation's.
+    ASSERT_TRUE(writeFileAtomically(
+        base + u"/acme/Kreiranje.dat"_s,
+        toWindows1250(u"Zorvu: kreiranje firme nije završeno.\r\n"_s + catalog + u"\r\n"_s)));
+
+    SyLibClsCompany again;
+    const CompanyCreateOutcome retry =
+        createNewCompany(d, base, base, QDateTime::currentDateTime(), again);
+    EXPECT_EQ(retry.kind, CompanyCreateOutcome::Kind::Refused);
+    EXPECT_EQ(retry.userText, u"Baza podataka "_s + catalog + u" već postoji na serveru "_s +
+                                  d.server + u"! Firma nije kreirana."_s);
+    EXPECT_TRUE(QFileInfo::exists(base + u"/acme/Details.stf"_s));
+    EXPECT_EQ(listIn(base).size(), 1u);
+    EXPECT_TRUE(catalogExists(*pg, catalog));
+    dropCatalog(*pg, catalog);
 }

@@ -108,8 +108,8 @@ protected:
 
     QString stored(const QString &key) const
     {
-        return sy_util::ReadIniValue(u"RAZDOBLJEKNJIZENJA"_s, key,
-                                     QDir(m_folder.path()).filePath(u"Details.stf"_s));
+        return zorvu::core::sy_util::ReadIniValue(u"RAZDOBLJEKNJIZENJA"_s, key,
+                                                  QDir(m_folder.path()).filePath(u"Details.stf"_s));
     }
 
     // Runs the entry; true when it showed the dialog (which is then closed).

@@ -131,7 +131,7 @@ struct ListedSetting
 
 std::vector<ListedSetting> listedSettings()
 {
-    QFile file(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(u"data/settings_keys.txt"_s));
+    QFile file(QStringLiteral(ZORVU_TEST_DATA "/settings_keys.txt"));
     std::vector<ListedSetting> list;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return list;

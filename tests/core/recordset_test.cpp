@@ -598,6 +598,80 @@ TEST_P(RecordsetOnEngine, a_write_over_another_users_change_is_refused_and_other
     EXPECT_EQ(column(u"SELECT COUNT(*) FROM TLOK"_s), QStringList{u"0"_s});
 }
 
+// An editor's save compares the whole row with what the editor loaded, so even a change of
+// another column refuses it; a row that is gone says so in its own words.
+TEST_P(RecordsetOnEngine, a_save_as_read_refuses_any_change_since_the_load_and_tells_a_deletion)
+{
+    run(u"CREATE TABLE TLOK ("_s + autoId() + u", A "_s + text(20) + u", B "_s + text(20) +
+        u", N "_s + currency() + u", D "_s + date() + u")"_s);
+    run(u"INSERT INTO TLOK (A, B, N) VALUES ('a', 'b', 12.5)"_s);
+    SyLibClsDataBase other;
+    ASSERT_TRUE(zorvu::test::openLike(other, db));
+    const auto stored = [this] { return column(u"SELECT A || '|' || B FROM TLOK"_s); };
+
+    Recordset editor;
+    ASSERT_TRUE(editor.open(db, u"SELECT * FROM TLOK"_s, {}, LockType::Optimistic));
+    const RowSnapshot loaded = editor.snapshot();
+    ASSERT_FALSE(loaded.isEmpty());
+
+    // Nothing changed in between: the save goes through, null dates and amounts included.
+    ASSERT_TRUE(editor.setValue(u"B"_s, u"bb"_s));
+    ASSERT_TRUE(editor.updateAsRead(loaded)) << editor.lastError().description.toStdString();
+    EXPECT_EQ(stored(), QStringList{u"a|bb"_s});
+
+    // The editor keeps its first snapshot: the row now differs from it (its own save), and a
+    // set read afresh at save time does not hide another workstation's change.
+    Recordset atSave;
+    ASSERT_TRUE(atSave.open(other, u"SELECT * FROM TLOK"_s, {}, LockType::Optimistic));
+    ASSERT_TRUE(atSave.setValue(u"A"_s, u"drugi"_s));
+    EXPECT_FALSE(atSave.updateAsRead(loaded));
+    EXPECT_TRUE(atSave.lastError().isConflict());
+    EXPECT_EQ(atSave.lastError().description, RowChangedText);
+    EXPECT_EQ(atSave.editMode(), EditMode::Edit);
+    atSave.cancelUpdate();
+    EXPECT_EQ(stored(), QStringList{u"a|bb"_s});
+    EXPECT_TRUE(atSave.updateAsRead(atSave.snapshot())) << "no pending edit writes nothing";
+
+    // Deleted by another workstation: its own message, for an update and for a delete.
+    const RowSnapshot current = atSave.snapshot();
+    run(u"DELETE FROM TLOK"_s);
+    ASSERT_TRUE(atSave.setValue(u"A"_s, u"treći"_s));
+    EXPECT_FALSE(atSave.updateAsRead(current));
+    EXPECT_TRUE(atSave.lastError().isConflict());
+    EXPECT_EQ(atSave.lastError().description, RowDeletedText);
+    atSave.cancelUpdate();
+    EXPECT_FALSE(atSave.deleteAsRead(current));
+    EXPECT_EQ(atSave.lastError().description, RowDeletedText);
+}
+
+// A write that waits on a row another connection holds ends in Croatian, with nothing
+// written, and is not told as a failure for the error log.
+TEST_P(RecordsetOnEngine, a_write_waiting_on_another_connections_lock_ends_in_croatian)
+{
+    run(u"CREATE TABLE TLOK ("_s + autoId() + u", A "_s + text(20) + u")"_s);
+    run(u"INSERT INTO TLOK (A) VALUES ('a')"_s);
+    SyLibClsDataBase other;
+    ASSERT_TRUE(zorvu::test::openLike(other, db));
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db, u"SELECT * FROM TLOK"_s, {}, LockType::Optimistic));
+    {
+        TransactionGuard holding(other.Connection());
+        QSqlQuery hold(other.Connection());
+        ASSERT_TRUE(hold.exec(u"UPDATE TLOK SET A = 'drugi'"_s))
+            << hold.lastError().text().toStdString();
+        ASSERT_TRUE(rs.setValue(u"A"_s, u"prvi"_s));
+        EXPECT_FALSE(rs.update());
+        EXPECT_EQ(rs.lastError().kind, RecordsetError::Kind::Locked);
+        EXPECT_EQ(rs.lastError().description, RecordLockedText);
+        EXPECT_TRUE(rs.lastError().isOtherUsers());
+        const Failure failure = recordsetFailure(rs.lastError(), u"Podatak se ne može spremiti."_s);
+        EXPECT_EQ(failure.userText, RecordLockedText);
+        rs.cancelUpdate();
+        holding.rollback();
+    }
+    EXPECT_EQ(column(u"SELECT A FROM TLOK"_s), QStringList{u"a"_s});
+}
+
 // Every type's value as read (doubles and amounts the database computed, a single, a date, a
 // time with a fraction of a second another program wrote, trailing blanks, nulls, the old
 // engines' zero date, which reads as no date, and a time of day kept on that day, which is a

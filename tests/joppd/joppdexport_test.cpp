@@ -11,6 +11,7 @@
 #include <common/forms/dateinput.h>
 #include <common/forms/numberinput.h>
 
+#include <core/engine/appinfo.h>
 #include <core/engine/entryregistry.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/twips.h>
@@ -26,11 +27,16 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
 
 using namespace zorvu;
 using namespace zorvu::joppd;
@@ -102,11 +108,39 @@ protected:
 
     QStringList prompts() { return services().messages().prompts(); }
 
+    // The form 240591 made from the February orders by the engine.
+    void makeForm()
+    {
+        CreationCriteria c;
+        c.from = QDate(2024, 2, 1);
+        c.to = QDate(2024, 2, 29);
+        c.reportDate = QDate(2024, 2, 28);
+        c.label = u"24059"_s;
+        c.kind = u"1"_s;
+        c.ident = u"240591"_s;
+        const auto made = createFromTravelOrders(db(), Year, c, u"ana"_s, u"1"_s);
+        ASSERT_TRUE(made && made.value().created);
+    }
+
+    QString xmlFile()
+    {
+        return services().services().CurrentCompany->CompanyPath +
+               u"/TMP/JOPPD_69435151530_240591.XML"_s;
+    }
+
     QTemporaryDir m_companyDir;
 };
 
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 TEST_P(JoppdExportFormsTest, creation_runs_from_the_travel_order_register_entry)
 {
+    addEmployee(9, u"Petar"_s, u"Perić"_s, u"12345678901"_s, u"133"_s);
+    addOrder(3, 9, QDate(2024, 2, 15), {{u"PNAL_DNIZD"_s, u"PNAL_DN"_s, 80, u"17"_s, u"1"_s}});
     installJoppdEntries();
     services().answer({ResultYes});
     bool checked = false;
@@ -115,6 +149,10 @@ TEST_P(JoppdExportFormsTest, creation_runs_from_the_travel_order_register_entry)
         EXPECT_EQ(w->windowTitle(), u"Kreiranje JOPPD obrasca"_s);
         EXPECT_EQ(find(w, u"tdbt_krit_joppd_nap"_s)->text(), u"PUTNI TROŠKOVI"_s);
         EXPECT_FALSE(find<QWidget>(w, u"frame_proc"_s)->isVisible());
+        // The two disabled lists show their one fixed entry.
+        EXPECT_EQ(find<QComboBox>(w, u"cbox_rbr_tip"_s)->currentText(), u"Od/Do"_s);
+        EXPECT_EQ(find<QComboBox>(w, u"cbox_krit_joppd_vrsisp"_s)->currentText(),
+                  u"0 - isplata putnih troškova"_s);
         auto *months = find<QComboBox>(w, u"cbox_raz_tip"_s);
         ASSERT_EQ(months->count(), 13);
         EXPECT_EQ(months->itemText(2), u"02/2024"_s);
@@ -126,14 +164,17 @@ TEST_P(JoppdExportFormsTest, creation_runs_from_the_travel_order_register_entry)
         EXPECT_EQ(find(w, u"tdbt_krit_joppd_ident"_s)->text(), u"240591"_s);
         click(w, u"cmdb_krit_ok"_s);
         EXPECT_EQ(prompts().value(0), u"Nastavak izvođenja kreiranja obrasca JOPPD?"_s);
-        EXPECT_EQ(runLines(w), (QStringList{u"Početak kreiranja obrasca JOPPD."_s,
-                                            u"Kreiranje obrasca JOPPD završeno."_s}));
+        EXPECT_EQ(runLines(w),
+                  (QStringList{u"Početak kreiranja obrasca JOPPD."_s,
+                               u"Petar Perić (šifra 9): OIB 12345678901 nije ispravan"_s,
+                               u"Kreiranje obrasca JOPPD završeno."_s}));
         EXPECT_TRUE(QRegularExpression(u"^\\[\\d\\d:\\d\\d:\\d\\d\\]   "_s)
                         .match(find<QListWidget>(w, u"lbox_proc"_s)->item(0)->text())
                         .hasMatch());
         EXPECT_FALSE(find<QWidget>(w, u"cmdb_krit_ok"_s)->isEnabled());
         auto *finish = find<QPushButton>(w, u"cmdb_proc_cancel"_s);
         EXPECT_EQ(finish->text(), u"&Kraj"_s);
+        EXPECT_EQ(find<QProgressBar>(w, u"pbar_proc"_s)->value(), 100);
         checked = true;
         click(w, u"cmdb_proc_cancel"_s);
     });
@@ -206,6 +247,7 @@ TEST_P(JoppdExportFormsTest, creation_grows_to_the_main_window_and_lists_a_faile
     click(&form, u"cmdb_krit_ok"_s);
     EXPECT_EQ(runLines(&form),
               (QStringList{u"Početak kreiranja obrasca JOPPD."_s, CreationFailed}));
+    EXPECT_EQ(find<QProgressBar>(&form, u"pbar_proc"_s)->value(), 0);
     EXPECT_EQ(find<QPushButton>(&form, u"cmdb_proc_cancel"_s)->text(), u"&Kraj"_s);
 }
 
@@ -276,6 +318,110 @@ TEST_P(JoppdExportFormsTest, export_of_a_form_without_rows_writes_nothing)
     EXPECT_FALSE(find<QWidget>(&form, u"cmdb_file_validate"_s)->isEnabled());
     EXPECT_TRUE(find<QWidget>(&form, u"cmdb_proc_prekid"_s)->isEnabled());
     EXPECT_FALSE(QFile::exists(form.fileFolder() + form.fileName()));
+}
+
+TEST_P(JoppdExportFormsTest,
+       creation_stops_before_writing_when_the_submitter_lacks_street_and_email)
+{
+    run(u"UPDATE DCFG SET DCFG_FIRMA_ULC = NULL, DCFG_FIRMA_MAIL = '', "
+        "DCFG_OOSOBA_EMAIL = ''"_s);
+    joppd_e_obr9_zorvu form(u"1"_s, QString());
+    form.show();
+    find<common::DateInput>(&form, u"tdbd_krit_joppd_dat"_s)->setDate(QDate(2024, 2, 28));
+    services().answer({ResultYes});
+    click(&form, u"cmdb_krit_ok"_s);
+    const QStringList lines = runLines(&form);
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.at(1), SubmitterIncomplete);
+    EXPECT_TRUE(lines.at(2).startsWith(u"GREŠKA - Podnositelj izvješća - ulica: podatak nije "
+                                       "upisan. Unosi se u: Matični podaci → Podaci o firmi → "
+                                       "Elek.obrazac(1) → Ulica."_s))
+        << lines.at(2).toStdString();
+    EXPECT_TRUE(lines.at(3).contains(u"elektronička adresa"_s));
+    EXPECT_TRUE(prompts().back().startsWith(SubmitterIncomplete));
+    EXPECT_TRUE(prompts().back().contains(lines.at(3)));
+    EXPECT_EQ(find<QPushButton>(&form, u"cmdb_proc_cancel"_s)->text(), u"&Kraj"_s);
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM JOPPDZOBR2024"_s), QStringList{u"0"_s});
+}
+
+TEST_P(JoppdExportFormsTest, header_tab_street_and_email_reach_a_file_xmllint_accepts)
+{
+    // A form of a paid order whose submitter has no street and no e-mail, in a company that
+    // has none either.
+    makeForm();
+    run(u"UPDATE JOPPDZOBR2024 SET JOPPDZOBR_PODIZV_ULC = '', JOPPDZOBR_PODIZV_MAIL = NULL"_s);
+    run(u"UPDATE DCFG SET DCFG_FIRMA_ULC = NULL, DCFG_OOSOBA_EMAIL = NULL"_s);
+    services().services().settings.DcfgFirmaUlc.clear();
+    services().services().settings.DcfgOosobaEmail.clear();
+    joppd_c_xml form(u"240591"_s);
+    form.show();
+    click(&form, u"cmdb_krit_uredu"_s);
+    EXPECT_EQ(prompts().back(), u"Ulica obveznika mora biti popunjena!"_s);
+    setText(&form, u"tdbt_work_obv_ulc"_s, u"Vukovarska"_s);
+    click(&form, u"cmdb_krit_uredu"_s);
+    EXPECT_EQ(prompts().back(), u"E-mail osobe koja je sastavila obračun mora biti popunjen!"_s);
+    EXPECT_FALSE(QFile::exists(xmlFile()));
+
+    setText(&form, u"tdbt_work_obr_email"_s, u"ana@firma.hr"_s);
+    click(&form, u"cmdb_krit_uredu"_s);
+    ASSERT_TRUE(QFile::exists(xmlFile())) << runLines(&form).join(u'\n').toStdString();
+    const QByteArray xml = readAll(xmlFile());
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(xml.contains("<Ulica>Vukovarska</Ulica>"));
+    EXPECT_TRUE(xml.contains("<Email>ana@firma.hr</Email>"));
+    EXPECT_FALSE(QRegularExpression(u"<(\\w+)[^>]*>\\s*</\\1>|<\\w+[^>]*/>"_s)
+                     .match(QString::fromUtf8(xml))
+                     .hasMatch());
+    EXPECT_EQ(std::filesystem::status(QFile::encodeName(xmlFile()).toStdString()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    const QString xmllint = QStandardPaths::findExecutable(u"xmllint"_s);
+    if (xmllint.isEmpty())
+        GTEST_SKIP() << "xmllint is not installed";
+    QProcess check;
+    check.start(xmllint, {u"--noout"_s, u"--schema"_s,
+                          QDir(core::resourcesFolder()).filePath(JoppdSchemaFile), xmlFile()});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
+}
+
+TEST_P(JoppdExportFormsTest, a_file_the_schema_refuses_is_not_written_and_its_row_is_named)
+{
+    makeForm();
+    {
+        // A file written while the data was sound, then spoilt on the disk: the check names
+        // the field in Croatian.
+        joppd_c_xml form(u"240591"_s);
+        form.show();
+        click(&form, u"cmdb_krit_uredu"_s);
+        QByteArray xml = readAll(xmlFile());
+        ASSERT_TRUE(xml.contains("<P3>01333</P3>"));
+        xml.replace("<P3>01333</P3>", "<P3></P3>");
+        QFile spoilt(xmlFile());
+        ASSERT_TRUE(spoilt.open(QIODevice::WriteOnly) && spoilt.write(xml) == xml.size());
+        spoilt.close();
+        click(&form, u"cmdb_file_validate"_s);
+        EXPECT_TRUE(prompts().back().contains(
+            u"Reason:Stranica B, redak 1 (Ivo Horvat) – 3. Šifra općine/grada rada: podatak "
+            "nije upisan ["_s))
+            << prompts().back().toStdString();
+        EXPECT_TRUE(prompts().back().contains(u"VALIDACIJA DATOTEKE NIJE USPJELA!"_s));
+    }
+
+    run(u"UPDATE JOPPDPOBR2024 SET JOPPDPOBR_OPCRAD = '' WHERE JOPPDPOBR_POZ = 1"_s);
+    joppd_c_xml form(u"240591"_s);
+    form.show();
+    click(&form, u"cmdb_krit_uredu"_s);
+    const QStringList lines = runLines(&form);
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.at(1), XmlNotValid);
+    EXPECT_TRUE(lines.at(2).startsWith(
+        u"Stranica B, redak 1 (Ivo Horvat) – 3. Šifra općine/grada rada: podatak nije upisan ["_s))
+        << lines.at(2).toStdString();
+    EXPECT_TRUE(prompts().back().startsWith(XmlNotValid));
+    EXPECT_FALSE(QFile::exists(xmlFile()));
+    EXPECT_FALSE(find<QWidget>(&form, u"cmdb_file_validate"_s)->isEnabled());
+    EXPECT_FALSE(find<QWidget>(&form, u"cmdb_file_copy"_s)->isEnabled());
 }
 
 ZORVU_ENGINE_TESTS(JoppdExportFormsTest);

@@ -6,6 +6,7 @@
 
 #include <pickers/forms/sy_brsif.h>
 
+#include <common/engine/shellexec.h>
 #include <common/forms/dateinput.h>
 #include <common/forms/datagrid.h>
 #include <common/forms/numberinput.h>
@@ -671,6 +672,32 @@ TEST_P(JoppdFormsTest, the_refresh_renews_only_the_ticked_lists)
     EXPECT_EQ(count(db(), u"JOPPDTPOD"_s), 244);
     EXPECT_EQ(count(db(), u"JOPPDTNIO"_s), 0);
     EXPECT_EQ(services().services().settings.ScfgChecktableexist, 0);
+}
+
+TEST_P(JoppdFormsTest, shift_f1_in_the_refresh_opens_its_help_topic_and_drops_nothing)
+{
+    installJoppdEntries();
+    QStringList opened;
+    common::setDesktopOpener([&opened](const QString &target) {
+        opened << target;
+        return true;
+    });
+    const ModalDriver dialog(u"joppd_u_updatesif"_s, [&](QWidget *w) {
+        QApplication::setActiveWindow(w);
+        QTest::keyClick(find<QCheckBox>(w, u"chkb_krit_table853"_s), Qt::Key_F1, Qt::ShiftModifier);
+        EXPECT_TRUE(w->isVisible());
+        QTest::keyClick(w, Qt::Key_F10, Qt::ShiftModifier);
+        closeIfOpen(w);
+    });
+    run(u"DELETE FROM JOPPDTPOD"_s);
+    services().services().settings.ScfgChecktableexist = 0;
+    EXPECT_TRUE(core::EntryRegistry::instance().call({u"joppd_u_updatesif.Form_Init"_s, {}}));
+    EXPECT_TRUE(dialog.done());
+    common::setDesktopOpener({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.front().endsWith(u"/HELP/zorvu.html#100901"_s))
+        << opened.front().toStdString();
+    EXPECT_EQ(count(db(), u"JOPPDTPOD"_s), 0) << "nothing was refreshed";
 }
 
 TEST_P(JoppdFormsTest, a_failed_refresh_rolls_back_every_ticked_list_and_says_so)

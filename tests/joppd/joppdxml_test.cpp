@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -190,12 +191,25 @@ protected:
 
     QString path() const { return m_dir.filePath(u"JOPPD_69435151530_240591.XML"_s); }
 
-    core::Result<bool> write(const QString &ident = u"240591"_s,
-                             const XmlCompiler &compiler = {u" Ana "_s, u"Horvat"_s})
+    core::Result<XmlWriteOutcome> write(const QString &ident = u"240591"_s,
+                                        const XmlCompiler &compiler = {u" Ana "_s, u"Horvat"_s},
+                                        const XmlSubmitter &submitter = {})
     {
-        return writeJoppdXml(db(), Year, ident, compiler, path(),
+        return writeJoppdXml(db(), Year, ident, compiler, submitter, path(),
                              documentIdentifier(common::sy_util::CreateGuid()),
-                             QDateTime(QDate(2024, 3, 1), QTime(9, 5, 7)));
+                             QDateTime(QDate(2024, 3, 1), QTime(9, 5, 7)), schemaCopy());
+    }
+    bool written(const QString &ident = u"240591"_s)
+    {
+        const auto outcome = write(ident);
+        EXPECT_TRUE(outcome) << outcome.failure().detail.toStdString();
+        EXPECT_EQ(outcome ? outcome.value().problems : QStringList(), QStringList());
+        return outcome && outcome.value().written;
+    }
+    QByteArray bytes()
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     std::unique_ptr<Node> document()
@@ -216,10 +230,17 @@ protected:
 
 TEST_P(JoppdXmlTest, writes_a_valid_document_in_order_of_positions)
 {
-    const auto written = write();
-    ASSERT_TRUE(written) << written.failure().detail.toStdString();
-    ASSERT_TRUE(written.value());
+    ASSERT_TRUE(written());
     EXPECT_TRUE(valid()) << lastPrompt().toStdString();
+    // The declaration first, owner-only, and not one element written empty.
+    const QByteArray raw = bytes();
+    EXPECT_TRUE(raw.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"))
+        << raw.left(60).data();
+    EXPECT_FALSE(QRegularExpression(u"<(\\w+)[^>]*>\\s*</\\1>|<\\w+[^>]*/>"_s)
+                     .match(QString::fromUtf8(raw))
+                     .hasMatch());
+    EXPECT_EQ(std::filesystem::status(QFile::encodeName(path()).toStdString()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_TRUE(lastPrompt().contains(u"XML datoteka je ispravna!"_s));
 
     const auto doc = document();
@@ -255,12 +276,16 @@ TEST_P(JoppdXmlTest, writes_a_valid_document_in_order_of_positions)
     EXPECT_EQ(recipients[0]->child(u"P101"_s).text, u"2024-03-01"_s);
     EXPECT_EQ(recipients[0]->child(u"P152"_s).text, u"100.00"_s);
 
-    QFile raw(path());
-    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(raw.readAll().contains("A&amp;B &lt;x&gt; d.o.o."));
+    EXPECT_TRUE(raw.contains("A&amp;B &lt;x&gt; d.o.o."));
+    // Optional boxes without a value are left out, down to their blocks.
+    EXPECT_TRUE(pageA.child(u"KamataMO2"_s).isNull());
+    EXPECT_TRUE(pageA.child(u"Doprinosi"_s).isNull());
+    EXPECT_TRUE(pageA.child(u"PredujamPoreza"_s).child(u"P6"_s).isNull());
+    EXPECT_EQ(pageA.child(u"PredujamPoreza"_s).child(u"P11"_s).text, u"12.50"_s);
+    EXPECT_EQ(pageA.child(u"PredujamPoreza"_s).child(u"P1"_s).text, u"0.00"_s);
 
     const QString firstId = meta.child(u"Identifikator"_s).text;
-    ASSERT_TRUE(write());
+    ASSERT_TRUE(written());
     EXPECT_NE(document()->child(u"Metapodaci"_s).child(u"Identifikator"_s).text, firstId);
 }
 
@@ -271,7 +296,7 @@ TEST_P(JoppdXmlTest, a_payer_and_a_submitter_named_by_person_validate)
         "JOPPDZOBR_OBVPLA_NAZ = 'Platitelj d.o.o.', JOPPDZOBR_OBVPLA_OIB = '12345678903', "
         "JOPPDZOBR_OBVPLA_MJE = 'Split', JOPPDZOBR_OBVPLA_ULC = 'Riva', "
         "JOPPDZOBR_OBVPLA_KBR = '2', JOPPDZOBR_OBVPLA_MAIL = 'p@p.hr', JOPPDZOBR_BROSOBA = ''"_s);
-    ASSERT_TRUE(write().value());
+    ASSERT_TRUE(written());
     EXPECT_TRUE(valid()) << lastPrompt().toStdString();
     const auto doc = document();
     const Node &pageA = doc->child(u"StranaA"_s);
@@ -287,14 +312,12 @@ TEST_P(JoppdXmlTest, a_payer_and_a_submitter_named_by_person_validate)
 TEST_P(JoppdXmlTest, only_special_reports_go_out_without_rows)
 {
     run(u"DELETE FROM JOPPDPOBR2024"_s);
-    const auto refused = write();
-    ASSERT_TRUE(refused);
-    EXPECT_FALSE(refused.value());
+    EXPECT_FALSE(written());
     EXPECT_FALSE(QFile::exists(path()));
-    EXPECT_FALSE(write(u"249991"_s).value()); // no such form
+    EXPECT_FALSE(written(u"249991"_s)); // no such form
 
     run(u"UPDATE JOPPDZOBR2024 SET JOPPDZOBR_VRSIZV = '4'"_s);
-    ASSERT_TRUE(write().value());
+    ASSERT_TRUE(written());
     EXPECT_TRUE(valid()) << lastPrompt().toStdString();
     const auto doc = document();
     const Node &recipients = doc->child(u"StranaB"_s).child(u"Primatelji"_s);
@@ -302,23 +325,74 @@ TEST_P(JoppdXmlTest, only_special_reports_go_out_without_rows)
     EXPECT_TRUE(recipients.children.empty());
 }
 
-TEST_P(JoppdXmlTest, a_row_without_oib_fails_validation_at_its_line)
+TEST_P(JoppdXmlTest, a_document_the_schema_refuses_is_not_written_and_names_its_fields)
 {
-    run(u"UPDATE JOPPDPOBR2024 SET JOPPDPOBR_OIBDJE = NULL WHERE JOPPDPOBR_POZ = 2"_s);
-    ASSERT_TRUE(write().value());
-    EXPECT_FALSE(valid());
-    const QString prompt = lastPrompt();
-    EXPECT_TRUE(prompt.contains(u"VALIDACIJA DATOTEKE NIJE USPJELA!"_s));
-    QFile file(path());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    int emptyOib = 0;
-    for (int i = 0; i < lines.size(); ++i)
-        if (lines.at(i).trimmed() == "<P4></P4>" || lines.at(i).trimmed() == "<P4/>")
-            emptyOib = i + 1;
-    ASSERT_GT(emptyOib, 0);
-    EXPECT_TRUE(prompt.contains(u"Linija:"_s + QString::number(emptyOib)))
-        << prompt.toStdString() << " line " << emptyOib;
+    // Gaps the issue saw in a file made from a paid order: the submitter's street and e-mail,
+    // and the work municipality of a recipient.
+    run(u"UPDATE JOPPDZOBR2024 SET JOPPDZOBR_PODIZV_ULC = '', JOPPDZOBR_PODIZV_MAIL = NULL"_s);
+    run(u"UPDATE JOPPDPOBR2024 SET JOPPDPOBR_OPCRAD = '', JOPPDPOBR_OIBDJE = '1234' "
+        "WHERE JOPPDPOBR_POZ = 2"_s);
+    const auto refused = write();
+    ASSERT_TRUE(refused) << refused.failure().detail.toStdString();
+    EXPECT_FALSE(refused.value().written);
+    EXPECT_FALSE(QFile::exists(path()));
+    const QStringList problems = refused.value().problems;
+    const QStringList expected{
+        u"Podaci za zaglavlje – Porezni obveznik – Ulica: podatak nije upisan ["_s,
+        u"Podaci za zaglavlje – Obračun sastavio – E-mail: podatak nije upisan ["_s,
+        u"Stranica B, redak 2 (Ivo Horvat) – 3. Šifra općine/grada rada: podatak nije upisan ["_s,
+        u"Stranica B, redak 2 (Ivo Horvat) – 4. OIB stjecatelja/osiguranika: vrijednost »1234« "
+        "nije ispravna ["_s,
+    };
+    ASSERT_EQ(problems.size(), expected.size()) << problems.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(problems.at(i).startsWith(expected.at(i))) << problems.at(i).toStdString();
+        // The schema's own words follow only as detail.
+        EXPECT_TRUE(problems.at(i).endsWith(u"]"_s)) << problems.at(i).toStdString();
+    }
+
+    // What the header tab gives goes in over the form's gaps, and the document is written.
+    ASSERT_TRUE(
+        write(u"240591"_s, {u"Ana"_s, u"Horvat"_s},
+              {QString(), QString(), QString(), u" Vukovarska "_s, u"5a"_s, u"ana@firma.hr"_s})
+            .value()
+            .problems.size() == 2);
+    run(u"UPDATE JOPPDPOBR2024 SET JOPPDPOBR_OPCRAD = '01333', JOPPDPOBR_OIBDJE = "
+        "'12345678903'"_s);
+    const auto mended =
+        write(u"240591"_s, {u"Ana"_s, u"Horvat"_s},
+              {QString(), QString(), QString(), u" Vukovarska "_s, u"5a"_s, u"ana@firma.hr"_s});
+    ASSERT_TRUE(mended && mended.value().written)
+        << (mended ? mended.value().problems.join(u'\n').toStdString() : std::string());
+    const auto doc = document();
+    const Node &submitter = doc->child(u"StranaA"_s).child(u"PodnositeljIzvjesca"_s);
+    EXPECT_EQ(submitter.child(u"Adresa"_s).child(u"Ulica"_s).text, u"Vukovarska"_s);
+    EXPECT_EQ(submitter.child(u"Adresa"_s).child(u"Broj"_s).text, u"5a"_s);
+    EXPECT_EQ(submitter.child(u"Adresa"_s).child(u"Mjesto"_s).text, u"Zagreb"_s);
+    EXPECT_EQ(submitter.child(u"Email"_s).text, u"ana@firma.hr"_s);
+}
+
+TEST_P(JoppdXmlTest, page_a_boxes_and_payer_fields_are_named_as_their_editors_name_them)
+{
+    run(u"UPDATE JOPPDZOBR2024 SET JOPPDZOBR_PORPRI_P2 = -1, JOPPDZOBR_MIO1_P3 = -2, "
+        "JOPPDZOBR_OBVPLA = 1, JOPPDZOBR_OBVPLA_NAZ = 'P', JOPPDZOBR_OBVPLA_OIB = '12345678903', "
+        "JOPPDZOBR_OBVPLA_MJE = 'Split', JOPPDZOBR_OBVPLA_ULC = 'Riva', "
+        "JOPPDZOBR_OBVPLA_KBR = '2', JOPPDZOBR_OBVPLA_MAIL = 'p@p.hr'"_s);
+    const auto refused = write();
+    ASSERT_TRUE(refused);
+    const QStringList problems = refused.value().problems;
+    ASSERT_EQ(problems.size(), 3) << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(problems.at(0).startsWith(
+        u"Zaglavlje obrasca – Podaci o obvezniku plaćanja – Naziv tvrtke: »P« je prekratko "
+        "(najmanje 2 znaka)"_s))
+        << problems.at(0).toStdString();
+    EXPECT_TRUE(problems.at(1).startsWith(
+        u"Stranica A – V.2. Uk.izn.poreza i prireza  - dohodak od  kapitala: vrijednost »-1.00« "
+        "je izvan dopuštenog raspona"_s))
+        << problems.at(1).toStdString();
+    EXPECT_TRUE(problems.at(2).startsWith(
+        u"Stranica A – VI.1.3. Uk.izn.dop. MIO I STUP - poduzetnička plaća"_s))
+        << problems.at(2).toStdString();
 }
 
 ZORVU_ENGINE_TESTS(JoppdXmlTest);

@@ -97,7 +97,9 @@ TEST_P(JoppdTravelCreationTest, sums_february_per_diems_and_transport_per_person
     ASSERT_TRUE(travelOrdersSelected(db(), Year, c).value());
     const auto outcome = create(c);
     ASSERT_TRUE(outcome) << outcome.failure().detail.toStdString();
+    EXPECT_TRUE(outcome.value().created);
     EXPECT_TRUE(outcome.value().submitterProblems.isEmpty());
+    EXPECT_TRUE(outcome.value().skippedPersons.isEmpty());
 
     const QStringList b = pageB(u"240591"_s);
     ASSERT_EQ(b.size(), 2);
@@ -147,29 +149,42 @@ TEST_P(JoppdTravelCreationTest, nothing_in_range_selects_nothing_and_writes_noth
     EXPECT_TRUE(rows(u"SELECT * FROM JOPPDZOBR2024"_s).isEmpty());
 }
 
-TEST_P(JoppdTravelCreationTest, people_without_oib_stay_apart_and_codes_above_16_bits_survive)
+TEST_P(JoppdTravelCreationTest, persons_without_a_valid_oib_get_no_row_and_are_named)
 {
-    addEmployee(40000, u"Ana"_s, u"Kovač"_s, QString(), u"999"_s);
+    addEmployee(40000, u"Ana"_s, u"Kovač"_s, u"98765432106"_s, u"999"_s);
     addEmployee(8, u"Marko"_s, u"Babić"_s, QString(), QString());
+    addEmployee(9, u"Petar"_s, u"Perić"_s, u"12345678901"_s, u"133"_s); // wrong control digit
     addOrder(1, 40000, QDate(2024, 2, 5), {{u"PNAL_DNIZD"_s, u"PNAL_DN"_s, 10, u"17"_s, u"1"_s}});
     addOrder(2, 8, QDate(2024, 2, 6), {{u"PNAL_DNIZD"_s, u"PNAL_DN"_s, 20, u"17"_s, u"1"_s}});
     addOrder(3, 40000, QDate(2024, 2, 7),
              {{u"PNAL_DNIZD"_s, u"PNAL_DN"_s, 5, u"17"_s, u"1"_s},
               {u"PNAL_DN2IZD"_s, u"PNAL_DN2"_s, 7, u"17"_s, u"2"_s}});
-    // Not in DZAP: no OIB, no name, municipalities "00000".
+    // Not in DZAP: no OIB, no name.
     addOrder(4, 555, QDate(2024, 2, 8), {{u"PNAL_OT6IZ"_s, u"PNAL_OT6"_s, 3, u"17"_s, u"1"_s}});
+    addOrder(5, 9, QDate(2024, 2, 9),
+             {{u"PNAL_DNIZD"_s, u"PNAL_DN"_s, 40, u"17"_s, u"1"_s},
+              {u"PNAL_PT1IZ"_s, u"PNAL_PT1"_s, 50, u"18"_s, u"1"_s}});
     const auto outcome = create(february());
     ASSERT_TRUE(outcome) << outcome.failure().detail.toStdString();
-    EXPECT_EQ(outcome.value().persons, 3);
+    ASSERT_TRUE(outcome.value().created);
+    EXPECT_EQ(outcome.value().skippedPersons,
+              (QStringList{u"Marko Babić (šifra 8): OIB nije upisan"_s,
+                           u"Djelatnik šifre 555: OIB nije upisan"_s,
+                           u"Petar Perić (šifra 9): OIB 12345678901 nije ispravan"_s}));
+    EXPECT_EQ(outcome.value().persons, 1);
     QStringList got;
     for (const QString &row : pageB(u"240591"_s)) {
         const QStringList f = row.split(u'|');
-        got << f.at(1) + u' ' + f.at(3) + u' ' + f.at(4) + u' ' + f.at(7) + u' ' + amount(f.at(8));
+        got << f.at(0) + u' ' + f.at(1) + u' ' + f.at(4) + u' ' + f.at(7) + u' ' + amount(f.at(8));
     }
-    // A municipality the table lacks keeps the employee's own code.
-    EXPECT_EQ(got,
-              (QStringList{u"8 Marko Babić  1 20.00"_s, u"555  00000 1 3.00"_s,
-                           u"40000 Ana Kovač 999 1 15.00"_s, u"40000 Ana Kovač 999 2 7.00"_s}));
+    // Only the person with a valid OIB, numbered from 1; an employee code above 16 bits and a
+    // municipality the table lacks are kept as they are.
+    EXPECT_EQ(got, (QStringList{u"1 40000 999 1 15.00"_s, u"2 40000 999 2 7.00"_s}));
+    EXPECT_EQ(rows(u"SELECT JOPPDZOBR_BROSOBA, JOPPDZOBR_BRREDAKA, JOPPDZOBR_NP_P1 FROM "
+                   "JOPPDZOBR2024"_s)
+                  .value(0)
+                  .section(u'|', 0, 1),
+              u"1|2"_s);
 }
 
 TEST_P(JoppdTravelCreationTest, a_supplement_continues_after_the_original_of_its_date)
@@ -190,19 +205,61 @@ TEST_P(JoppdTravelCreationTest, a_supplement_continues_after_the_original_of_its
     EXPECT_EQ(pageB(u"240591"_s).size(), 4);
 }
 
-TEST_P(JoppdTravelCreationTest, submitter_gaps_are_listed_and_the_form_is_made)
+TEST(JoppdSubmitterGaps, each_gap_the_schema_refuses_is_named_with_where_it_is_entered)
+{
+    const QString firm = u"Matični podaci → Podaci o firmi → "_s;
+    // A complete firm, and a sole trader named by person.
+    EXPECT_EQ(submitterGaps(u"69435151530"_s, u"Firma d.o.o."_s, {}, {}, u"Ilica"_s, u"Zagreb"_s,
+                            u"ured@firma.hr"_s, u"1"_s),
+              QStringList());
+    EXPECT_EQ(submitterGaps(u"69435151530"_s, {}, u"Ivan"_s, u"Obrtnik"_s, u"Ilica"_s, u"Zagreb"_s,
+                            u"i.o@obrt.com.hr"_s, u"13"_s),
+              QStringList());
+    const QStringList gaps = submitterGaps(u"12345678901"_s, u"F"_s, u"Ivan"_s, {}, u" "_s,
+                                           u"Zagreb"_s, u"ured@firma"_s, u"14"_s);
+    EXPECT_EQ(
+        gaps,
+        (QStringList{
+            u"GREŠKA - Podnositelj izvješća - OIB: »12345678901« nije ispravan. Unosi se u: "_s +
+                firm + u"Općenito → OIB."_s,
+            u"GREŠKA - Podnositelj izvješća - naziv ili ime i prezime: »F« nije ispravan. "
+            "Unosi se u: "_s +
+                firm +
+                u"Općenito → Naziv firme (ili Elek.obrazac(1) → Ime obveznika i Prezime "
+                "obveznika)."_s,
+            u"GREŠKA - Podnositelj izvješća - ulica: podatak nije upisan. Unosi se u: "_s + firm +
+                u"Elek.obrazac(1) → Ulica."_s,
+            u"GREŠKA - Podnositelj izvješća - elektronička adresa: »ured@firma« nije "
+            "ispravan. Unosi se u: "_s +
+                firm + u"Općenito → E-mail."_s,
+            u"GREŠKA - Podnositelj izvješća - oznaka: »14« nije ispravan. Unosi se u: Obrazac "
+            "JOPPD → Evidencija obrazaca → zadnji obrazac godine → Oznaka podnositelja."_s}));
+}
+
+TEST_P(JoppdTravelCreationTest, no_form_is_made_while_the_submitter_lacks_street_and_email)
 {
     run(u"UPDATE DCFG SET DCFG_FIRMA_MAIL = '', DCFG_OOSOBA_EMAIL = NULL, DCFG_FIRMA_ULC = ''"_s);
     addForm(u"240011"_s, QDate(2024, 1, 1), u"1"_s); // the year's last form names kind "4"
     addOrder(1, 7, QDate(2024, 2, 10), {{u"PNAL_DNIZD"_s, u"PNAL_DN"_s, 100, u"17"_s, u"1"_s}});
-    const auto outcome = create(february(), u"2"_s);
-    ASSERT_TRUE(outcome);
-    EXPECT_EQ(outcome.value().submitterProblems,
-              (QStringList{u"GREŠKA - Podnositelj izvješća - ulica"_s,
-                           u"GREŠKA - Podnositelj izvješća - elektronička adresa"_s}));
-    EXPECT_EQ(rows(u"SELECT JOPPDZOBR_PODIZV_OZNPOD FROM JOPPDZOBR2024 WHERE JOPPDZOBR_IDENT = "
-                   "'240591'"_s),
-              QStringList{u"4"_s});
+    const auto refused = create(february(), u"2"_s);
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused.value().created);
+    const QStringList gaps = refused.value().submitterProblems;
+    ASSERT_EQ(gaps.size(), 2) << gaps.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        gaps.at(0).startsWith(u"GREŠKA - Podnositelj izvješća - ulica: podatak nije upisan."_s));
+    EXPECT_TRUE(gaps.at(1).startsWith(
+        u"GREŠKA - Podnositelj izvješća - elektronička adresa: podatak nije upisan."_s));
+    EXPECT_EQ(rows(u"SELECT JOPPDZOBR_IDENT FROM JOPPDZOBR2024"_s), QStringList{u"240011"_s});
+    EXPECT_EQ(pageB(u"240591"_s), QStringList());
+
+    // Entered in the company data: the form is made, its submitter kind that of the last form.
+    run(u"UPDATE DCFG SET DCFG_FIRMA_ULC = 'Ilica', DCFG_OOSOBA_EMAIL = 'ana@firma.hr'"_s);
+    const auto made = create(february(), u"2"_s);
+    ASSERT_TRUE(made && made.value().created);
+    EXPECT_EQ(rows(u"SELECT JOPPDZOBR_PODIZV_OZNPOD, JOPPDZOBR_PODIZV_ULC, JOPPDZOBR_PODIZV_MAIL "
+                   "FROM JOPPDZOBR2024 WHERE JOPPDZOBR_IDENT = '240591'"_s),
+              QStringList{u"4|Ilica|ana@firma.hr"_s});
 }
 
 TEST_P(JoppdTravelCreationTest, a_failing_run_leaves_the_old_form_as_it_was)

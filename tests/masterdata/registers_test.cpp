@@ -10,10 +10,12 @@
 #include <common/engine/dataexport.h>
 
 #include <common/forms/datagrid.h>
+#include <common/forms/dateinput.h>
 #include <common/forms/numberinput.h>
 #include <common/forms/sy_ctrla.h>
 
 #include <core/engine/entryregistry.h>
+#include <core/engine/recordset.h>
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/textfiles.h>
 
@@ -539,6 +541,37 @@ TEST_P(PostalFileTest, init_loads_the_file_in_its_order_and_a_missing_file_keeps
         key(*r.form, Qt::Key_F9);
     }
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM DPTT WHERE DPTT_BROJ = '10000'"_s), QStringList{u"3"_s});
+
+    // The date is the init file's: a place added by hand has none, a changed one keeps its own.
+    const auto dated = [this] {
+        core::Recordset rs;
+        EXPECT_TRUE(rs.open(db(), u"SELECT DPTT_NASELJE, DPTT_DATUM FROM DPTT ORDER BY AUTOID"_s));
+        QStringList out;
+        for (int row = 0; row < rs.viewRowCount(); ++row) {
+            const QVariant date = rs.valueAt(row, 1);
+            out << rs.valueAt(row, 0).toString() + u'|' +
+                       (date.isNull() ? u"-"_s : date.toDate().toString(u"dd.MM.yyyy"_s));
+        }
+        return out;
+    };
+    EXPECT_EQ(dated(), (QStringList{u"Zagreb|01.01.2020"_s, u"Dubrovnik|01.01.2020"_s,
+                                    u"Sesvete|01.01.2020"_s, u"Markuševec|-"_s}));
+    for (const bool first : {true, false}) {
+        if (first)
+            r.list.moveFirst();
+        else
+            r.list.moveLast();
+        const ModalDriver editor(u"mp_e_ptt1"_s, [&](QWidget *w) {
+            QApplication::setActiveWindow(w);
+            EXPECT_EQ(w->findChild<common::DateInput *>(), nullptr) << "no date input";
+            typeInto(w, u"tdbt_ptt_naselje"_s, first ? u"Zagreb-centar"_s : u"Markuševec Gornji"_s);
+            save(w);
+            expectClosed(w);
+        });
+        key(*r.form, Qt::Key_F4);
+    }
+    EXPECT_EQ(dated(), (QStringList{u"Zagreb-centar|01.01.2020"_s, u"Dubrovnik|01.01.2020"_s,
+                                    u"Sesvete|01.01.2020"_s, u"Markuševec Gornji|-"_s}));
 }
 
 TEST_P(RegistersTest, texts_are_stored_trimmed_and_a_null_flag_reads_clear)

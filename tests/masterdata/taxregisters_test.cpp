@@ -26,13 +26,16 @@
 #include <core/engine/appservices.h>
 #include <core/engine/entryregistry.h>
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QMenu>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -401,6 +404,47 @@ TEST_P(MunicipalityTest, the_filling_dialogs_and_the_state_code_fill_the_editor)
     EXPECT_TRUE(editor.done());
 }
 
+TEST_P(MunicipalityTest, the_rate_dialog_offers_the_published_rates_of_rijeka)
+{
+    MunicipalityList shown;
+    showMunicipalities(shown);
+    const ModalDriver editor(u"mp_e_topc1"_s, [this](QWidget *w) {
+        {
+            const ModalDriver rates(u"mp_e_topc9"_s, [](QWidget *d) {
+                auto *counties = d->findChild<QComboBox *>(u"cbox_hr_zupanija"_s);
+                auto *places = d->findChild<QComboBox *>(u"cbox_hr_opcina"_s);
+                const int county = counties->findText(u"Primorsko-goranska županija/08"_s);
+                ASSERT_GT(county, 0);
+                counties->setCurrentIndex(county);
+                Q_EMIT counties->activated(county);
+                const int rijeka = places->findText(u"RIJEKA/373"_s);
+                ASSERT_GT(rijeka, 0);
+                places->setCurrentIndex(rijeka);
+                Q_EMIT places->activated(rijeka);
+                EXPECT_EQ(text(d, u"tdbt_krit_porst1opc"_s), u"20,00"_s);
+                EXPECT_EQ(text(d, u"tdbt_krit_porst2opc"_s), u"25,00"_s);
+                EXPECT_EQ(text(d, u"tdbt_krit_przopc"_s), u"0,00"_s);
+                EXPECT_EQ(text(d, u"tdbt_krit_napopc"_s), u"NN 000/00"_s);
+                press(d, u"cmdb_uredu"_s);
+                EXPECT_FALSE(d->isVisible());
+            });
+            press(w, u"cmdb_opc_odaberite_opcinu"_s);
+        }
+        const auto number = [w](const char *name) {
+            return w->findChild<common::NumberInput *>(QLatin1String(name))->value();
+        };
+        EXPECT_EQ(text(w, u"tdbt_opc_naz"_s), u"RIJEKA"_s);
+        EXPECT_EQ(number("tdbn_opc_porst1"), core::Decimal::fromInt(20));
+        EXPECT_EQ(number("tdbn_opc_porst2"), core::Decimal::fromInt(25));
+        static_cast<QDialog *>(w)->reject();
+    });
+    make({"TABLE107"});
+    QTest::keyClick(shown.form->grid()->view(), Qt::Key_F9);
+    EXPECT_TRUE(editor.done());
+    // The published rates are confirmed: nothing was said before they were copied.
+    EXPECT_TRUE(services().messages().prompts().isEmpty());
+}
+
 TEST_P(MunicipalityTest, a_saved_municipality_gets_the_years_payroll_rows_and_templates)
 {
     const struct
@@ -655,6 +699,33 @@ TEST_P(MunicipalityTest, the_print_repeats_its_heading_on_every_page)
     }
     EXPECT_EQ(rowsPrinted, 60) << "inactive ones too";
     EXPECT_TRUE(pages.front().text().contains(u"18,00%"_s));
+}
+
+TEST_P(MunicipalityTest, alt_click_on_the_print_draws_the_red_reading_line_across_the_window)
+{
+    run(u"INSERT INTO ODTOPC (ODTOPC_SIF, ODTOPC_NAZ, ODTOPC_PRZ) VALUES ('373', 'RIJEKA', 0)"_s);
+    core::Recordset list;
+    ASSERT_TRUE(list.open(db(), u"SELECT * FROM ODTOPC ORDER BY ODTOPC_SIF"_s));
+    mp_i_odtopc print(list);
+    print.resize(900, 700);
+    print.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&print));
+    auto *line = print.findChild<QFrame *>(u"line_cursor"_s);
+    ASSERT_NE(line, nullptr);
+    QWidget *pages =
+        print.preview()->previewWidget()->findChild<QAbstractScrollArea *>()->viewport();
+    const QPoint at(120, 200);
+    QTest::mouseClick(pages, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(line->isHidden()) << "a click without Alt draws nothing";
+    QTest::mouseClick(pages, Qt::LeftButton, Qt::AltModifier, at);
+    ASSERT_TRUE(line->isVisible());
+    const QRect drawn(line->mapTo(&print, QPoint(0, 0)), line->size());
+    EXPECT_EQ(drawn.left(), 0);
+    EXPECT_EQ(drawn.width(), print.width());
+    EXPECT_NEAR(drawn.center().y(), pages->mapTo(&print, at).y(), 1);
+    EXPECT_EQ(line->palette().color(QPalette::Window), QColor(Qt::red));
+    QTest::mouseClick(pages, Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_TRUE(line->isHidden()) << "the next press of any kind hides it";
 }
 
 TEST_P(MunicipalityTest, the_entries_are_registered_by_name)

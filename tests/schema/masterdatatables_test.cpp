@@ -102,15 +102,6 @@ TEST_P(MasterDataTables, tables_read_back_as_pinned)
         ASSERT_TRUE(run(c.code, named ? QString() : u"DRUGO"_s));
         TableStruct columns;
         ASSERT_TRUE(db().DatabaseTable_Columns(c.table, &columns));
-        if (c.table == u"DSIF"_s && server()) {
-            // The server makes the columns of a primary key required whatever they were
-            // defined as; the file engine keeps them as defined.
-            for (auto &f : columns)
-                if (f.name == u"DSIF_VRS"_s || f.name == u"DSIF_SIF"_s) {
-                    EXPECT_EQ(f.attributes, FieldAttr::Required);
-                    f.attributes = FieldAttr::Nullable;
-                }
-        }
         const QString golden = c.table == u"SSER2024"_s ? u"SSER"_s : c.table;
         EXPECT_TRUE(zorvu::test::matchesGoldenColumns(golden, columns));
         const auto found = indexNamed(c.table, c.table + u'1');
@@ -145,6 +136,11 @@ TEST_P(MasterDataTables, keys_refuse_what_they_must_and_keep_the_rest)
     EXPECT_TRUE(tryExec(group));
     EXPECT_FALSE(tryExec(group));
     EXPECT_TRUE(tryExec(u"INSERT INTO DSIF (DSIF_VRS, DSIF_SIF) VALUES ('PNAL', 'A')"_s));
+    // The kind and the code are required on both engines.
+    EXPECT_FALSE(tryExec(u"INSERT INTO DSIF (DSIF_SIF, DSIF_NAZ) VALUES ('B', 'Bez vrste')"_s));
+    EXPECT_FALSE(tryExec(u"INSERT INTO DSIF (DSIF_VRS, DSIF_SIF) VALUES (NULL, 'C')"_s));
+    EXPECT_FALSE(tryExec(u"INSERT INTO DSIF (DSIF_VRS, DSIF_NAZ) VALUES ('PNAL', 'Bez šifre')"_s));
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM DSIF"_s), QStringList{u"2"_s});
 
     const QString mapping = u"INSERT INTO DXLS (DXLS_TABLENAME, DXLS_XLSCOLUMN, DXLS_FIELDNAME) "
                             "VALUES ('PART', 2.5, ?)"_s;

@@ -166,7 +166,9 @@ TEST_P(VatTables, patterned_lists_hold_their_positions)
         for (const auto &[position, name] : c.positions)
             EXPECT_EQ(columns[std::size_t(position - 1)].name, name) << position;
     }
-    const TableFieldDef &box76 = columnsOf(u"PDVO2024"_s)[121];
+    const TableStruct pdvo2024 = columnsOf(u"PDVO2024"_s);
+    ASSERT_GT(pdvo2024.size(), 121u);
+    const TableFieldDef &box76 = pdvo2024[121];
     EXPECT_EQ(box76.type, TypeCode::Text);
     EXPECT_EQ(box76.size, 20);
     EXPECT_EQ(box76.attributes, FieldAttr::Required);

@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -664,6 +665,46 @@ TEST_P(TravelOrderEditor, closing_asks_only_after_the_user_changed_something)
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_EQ(count(db(), u"PNAL2025"_s), 0);
+}
+
+// A NUL reaches no engine: one-line inputs refuse it as it comes, and a multi-line text that
+// holds one stops the save, also when it comes from the question on Cancel.
+TEST_P(TravelOrderEditor, a_nul_in_the_order_text_is_refused_and_nothing_is_written)
+{
+    const QString refusal =
+        u"Upisani tekst sadrži nedozvoljeni znak (NUL). Uklonite ga i pokušajte ponovo."_s;
+    const QString nul(QChar(u'\0'));
+    auto form = open();
+    fillValidOrder(form.get());
+    auto *place = form->findChild<QLineEdit *>(u"tdbt_pnal_mje"_s);
+    place->setFocus();
+    place->end(false);
+    QApplication::clipboard()->setText(u"-"_s + nul + u"Stobreč"_s);
+    QTest::keyClick(place, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(place->text(), u"Split"_s);
+    EXPECT_EQ(prompts(), QStringList{refusal});
+
+    auto *task = form->findChild<QPlainTextEdit *>(u"tdbt_pnal_zad"_s);
+    task->setFocus();
+    QTest::keyClicks(task, u"sastanak"_s);
+    task->insertPlainText(nul);
+    services().messages().shown.clear();
+    QTest::keyClick(task, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(prompts(), QStringList{refusal});
+    EXPECT_EQ(QApplication::focusWidget(), task);
+    services().messages().shown.clear();
+    services().answer({core::ResultYes});
+    QTest::keyClick(task, Qt::Key_Escape);
+    EXPECT_EQ(prompts(),
+              (QStringList{u"Nalog je mjenjan\nŽelit li spremiti promjene?"_s, refusal}));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(count(db(), u"PNAL2025"_s), 0);
+
+    task->setPlainText(u"sastanak"_s);
+    services().messages().shown.clear();
+    QTest::keyClick(task, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(prompts(), QStringList());
+    EXPECT_EQ(rows(u"SELECT PNAL_MJE, PNAL_ZAD FROM PNAL2025"_s), QStringList{u"Split|sastanak"_s});
 }
 
 ZORVU_ENGINE_TESTS(TravelOrderEditor);

@@ -12,6 +12,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::admin {
@@ -111,21 +114,60 @@ core::Failure unsaved(const QString &detail)
     return core::Failure{u"Postavke nisu spremljene."_s, detail, 0, kExclamation};
 }
 
-core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString &value)
+// A statement that failed: a wait for another workstation's lock says so, anything else is
+// an unsaved setting.
+core::Failure unsaved(const QSqlQuery &q, const QString &what)
+{
+    if (core::lockWaitEnded(q))
+        return core::Failure{core::RecordLockedText, what + u": "_s + q.lastError().text(), 0,
+                             kExclamation};
+    return unsaved(what + u": "_s + q.lastError().text());
+}
+
+// The conflict of a setting another workstation changed since the editor showed it.
+core::Failure changedSince(const QString &what)
+{
+    return core::Failure{core::RowChangedText, what + u": changed since the editor read it"_s, 0,
+                         kExclamation};
+}
+
+// Whether a stored value is the one the editor showed: the same text, or the same number.
+bool storedAsShown(const QVariant &stored, const QVariant &shown)
+{
+    const QString a = stored.toString().trimmed();
+    const QString b = boundValue(shown).toString().trimmed();
+    if (a == b)
+        return true;
+    bool numberA = false;
+    bool numberB = false;
+    const double x = a.toDouble(&numberA);
+    const double y = b.toDouble(&numberB);
+    return numberA && numberB && std::abs(x - y) <= 1e-9 * std::max(1.0, std::abs(y));
+}
+
+// A key the user changed is written only while it still holds what the editor showed; a key
+// the user left alone is not written, so another workstation's value of it stays. A missing
+// key is added.
+core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString &value,
+                          const QString &shown)
 {
     QSqlQuery read(conn);
     read.prepare(u"SELECT SCFG_VALUE FROM SCFG WHERE SCFG_SIFRA = ?"_s);
     read.addBindValue(key);
     if (!read.exec())
-        return unsaved(u"SCFG "_s + key + u": "_s + read.lastError().text());
+        return unsaved(read, u"SCFG "_s + key);
     bool found = false;
     bool equal = true;
+    bool asShown = true;
     while (read.next()) {
         found = true;
         equal = equal && read.value(0).toString() == value;
+        asShown = asShown && storedAsShown(read.value(0), shown);
     }
-    if (found && equal)
+    if (found && (equal || value == shown))
         return core::Status::success();
+    if (found && !asShown)
+        return changedSince(u"SCFG "_s + key);
     QSqlQuery write(conn);
     if (found) {
         write.prepare(u"UPDATE SCFG SET SCFG_VALUE = ? WHERE SCFG_SIFRA = ?"_s);
@@ -137,12 +179,14 @@ core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString 
         write.addBindValue(value);
     }
     if (!write.exec())
-        return unsaved(u"SCFG "_s + key + u": "_s + write.lastError().text());
+        return unsaved(write, u"SCFG "_s + key);
     return core::Status::success();
 }
 
-core::Status ensureWideRow(core::SyLibClsDataBase &db)
+// Makes sure DCFG has its row; `made` tells whether this call added it.
+core::Status ensureWideRow(core::SyLibClsDataBase &db, bool *made)
 {
+    *made = false;
     QSqlQuery count(db.Connection());
     if (!count.exec(u"SELECT COUNT(*) FROM DCFG"_s) || !count.next())
         return unsaved(u"DCFG: "_s + count.lastError().text());
@@ -153,6 +197,7 @@ core::Status ensureWideRow(core::SyLibClsDataBase &db)
     if (!row.open(db, u"SELECT * FROM DCFG"_s, {}, core::LockType::Optimistic) || !row.addNew() ||
         !row.update())
         return unsaved(u"DCFG: "_s + row.lastError().description);
+    *made = true;
     return core::Status::success();
 }
 
@@ -264,27 +309,55 @@ QList<QPair<QString, QVariant>> systemDcfgValues(const core::CompanySettings &se
     return values;
 }
 
-core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySettings &settings)
+core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySettings &settings,
+                               const core::CompanySettings &asRead)
 {
     QSqlDatabase &conn = db.Connection();
     core::TransactionGuard transaction(conn);
     if (!transaction.isActive())
         return unsaved(u"no transaction: "_s + conn.lastError().text());
+    QHash<QString, QString> shownKeys;
+    for (const auto &[key, value] : systemScfgValues(asRead))
+        shownKeys.insert(key, value);
     for (const auto &[key, value] : systemScfgValues(settings))
-        if (core::Status written = writeScfgKey(conn, key, value); !written)
+        if (core::Status written = writeScfgKey(conn, key, value, shownKeys.value(key)); !written)
             return written;
-    if (core::Status row = ensureWideRow(db); !row)
+    bool made = false;
+    if (core::Status row = ensureWideRow(db, &made); !row)
         return row;
-    const auto values = systemDcfgValues(settings);
+    QHash<QString, QVariant> shownColumns;
+    for (const auto &[column, value] : systemDcfgValues(asRead))
+        shownColumns.insert(column, value);
+    // A row made just now takes every value; an existing one only the columns the user
+    // changed, each while it still holds what the editor showed.
+    QList<QPair<QString, QVariant>> values;
+    for (const auto &entry : systemDcfgValues(settings))
+        if (made || boundValue(entry.second) != boundValue(shownColumns.value(entry.first)))
+            values.append(entry);
+    if (values.isEmpty())
+        return transaction.commit() ? core::Status::success()
+                                    : unsaved(u"commit: "_s + conn.lastError().text());
     QStringList assignments;
-    for (const auto &entry : values)
+    QStringList columns;
+    for (const auto &entry : values) {
         assignments.append(entry.first + u" = ?"_s);
+        columns.append(entry.first);
+    }
+    if (!made) {
+        // The names come from the editor's own declarations.
+        QSqlQuery stored(conn);
+        if (!stored.exec(u"SELECT "_s + columns.join(u", "_s) + u" FROM DCFG"_s) || !stored.next())
+            return unsaved(u"DCFG: "_s + stored.lastError().text());
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            if (!storedAsShown(stored.value(int(i)), shownColumns.value(columns.at(i))))
+                return changedSince(u"DCFG "_s + columns.at(i));
+    }
     QSqlQuery update(conn);
     update.prepare(u"UPDATE DCFG SET "_s + assignments.join(u", "_s));
     for (const auto &entry : values)
         update.addBindValue(boundValue(entry.second));
     if (!update.exec())
-        return unsaved(u"DCFG: "_s + update.lastError().text());
+        return unsaved(update, u"DCFG"_s);
     if (!transaction.commit())
         return unsaved(u"commit: "_s + conn.lastError().text());
     return core::Status::success();

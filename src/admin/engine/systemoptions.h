@@ -52,10 +52,14 @@ QList<QPair<QString, QString>> systemScfgValues(const core::CompanySettings &set
 // The DCFG columns the editor writes, each once, with their values.
 QList<QPair<QString, QVariant>> systemDcfgValues(const core::CompanySettings &settings);
 
-// Writes the SCFG keys (a missing key is added in upper case; an unchanged one is left as it
-// is) and the DCFG row (added when the table has none) in one transaction. On failure
-// nothing is written ("Postavke nisu spremljene.", the database's text in the detail).
-core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySettings &settings);
+// Writes the SCFG keys and DCFG columns whose value differs from `asRead` (the settings the
+// editor showed), in one transaction: a missing key is added in upper case, a DCFG row added
+// when the table has none takes every value. A key or column another workstation changed
+// since (its stored value is not the one shown) fails the save with core::RowChangedText.
+// On failure nothing is written ("Postavke nisu spremljene.", the database's text in the
+// detail).
+core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySettings &settings,
+                               const core::CompanySettings &asRead);
 
 // The separate images ("DIMG") or digital-register ("DREG") database when its box is newly
 // ticked: set up from the company database and opened. Already on, unticked, or opened:

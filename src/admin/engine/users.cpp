@@ -30,7 +30,8 @@ QString login20(const QString &login)
 
 core::Failure statementFailure(const QString &userText, const QSqlQuery &q)
 {
-    return core::Failure{userText, q.lastError().text()};
+    return core::Failure{core::lockWaitEnded(q) ? core::RecordLockedText : userText,
+                         q.lastError().text()};
 }
 
 // A BEGIN or COMMIT that failed; a driver may give no text of its own, and the log still
@@ -103,7 +104,7 @@ int flag(bool on)
     return on ? 1 : 0;
 }
 
-core::Status writeUserRow(QSqlQuery &q, const UserSave &save)
+core::Status writeUserRow(core::SyLibClsDataBase &db, QSqlQuery &q, const UserSave &save)
 {
     const UserInput &u = save.user;
     const QVariantList values{u.type,
@@ -131,20 +132,51 @@ core::Status writeUserRow(QSqlQuery &q, const UserSave &save)
             return statementFailure(SaveFailed, q);
         return {};
     }
-    QVariantList update = values;
-    QString sql = u"UPDATE SUSR SET SUSR_TYP = ?, SUSR_NAZ = ?, SUSR_OIB = ?, SUSR_SBP = ?, "
-                  u"SUSR_PRR = ?, SUSR_PRW = ?, SUSR_PRD = ?, SUSR_PRT = ?, SUSR_NRK = ?, "
-                  u"SUSR_NNC = ?, SUSR_POTPIS = ?, SUSR_AKT = ?, SUSR_USR = ?"_s;
-    if (!password.isEmpty()) {
-        sql += u", SUSR_PAS = ?"_s;
-        update.append(core::HashPassword(password));
+    // The row is written only when it still holds what the editor loaded.
+    core::Recordset row;
+    if (!row.open(db, u"SELECT * FROM SUSR WHERE SUSR_LOG = ?"_s, {login20(u.login)},
+                  core::LockType::Optimistic))
+        return core::recordsetFailure(row.lastError(), SaveFailed);
+    if (row.recordCount() == 0)
+        return core::Failure{core::RowDeletedText,
+                             u"SUSR: no row of login '%1' to change"_s.arg(u.login), RefusedByRule};
+    const QStringList fields{u"SUSR_TYP"_s, u"SUSR_NAZ"_s, u"SUSR_OIB"_s,    u"SUSR_SBP"_s,
+                             u"SUSR_PRR"_s, u"SUSR_PRW"_s, u"SUSR_PRD"_s,    u"SUSR_PRT"_s,
+                             u"SUSR_NRK"_s, u"SUSR_NNC"_s, u"SUSR_POTPIS"_s, u"SUSR_AKT"_s,
+                             u"SUSR_USR"_s};
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (!row.setValue(fields.at(i), values.at(i)))
+            return core::recordsetFailure(row.lastError(), SaveFailed);
+    if (!password.isEmpty() && !row.setValue(u"SUSR_PAS"_s, core::HashPassword(password)))
+        return core::recordsetFailure(row.lastError(), SaveFailed);
+    if (!(save.asRead ? row.updateAsRead(save.asRead->row) : row.update())) {
+        core::Failure failure = core::recordsetFailure(row.lastError(), SaveFailed);
+        if (row.lastError().isOtherUsers())
+            failure.number = RefusedByRule;
+        return failure;
     }
-    update.append(login20(u.login));
-    if (!run(q, sql + u" WHERE SUSR_LOG = ?"_s, update))
-        return statementFailure(SaveFailed, q);
-    if (q.numRowsAffected() != 1)
-        return core::Failure{SaveFailed, u"SUSR: no row of login '%1' to change"_s.arg(u.login)};
     return {};
+}
+
+// The stored rights and units of a changed user against those the editor loaded: a
+// difference is another workstation's change, which the save must not overwrite.
+core::Status checkSetsAsRead(core::SyLibClsDataBase &db, const UserSave &save)
+{
+    const core::Result<UserRights> rights = storedRights(db, save.user.login);
+    if (!rights)
+        return rights.failure();
+    const core::Result<QStringList> units = storedUnits(db, save.user.login);
+    if (!units)
+        return units.failure();
+    if (rights.value().modules == save.asRead->rights.modules &&
+        rights.value().operations == save.asRead->rights.operations &&
+        units.value() == save.asRead->units)
+        return {};
+    return core::Failure{
+        core::RowChangedText,
+        u"SUSRRWD/SUSRJED: rights or units of '%1' changed since they were read"_s.arg(
+            save.user.login),
+        RefusedByRule};
 }
 
 core::Status writeRights(QSqlQuery &q, const QString &login, const UserRights &rights)
@@ -315,8 +347,11 @@ core::Status saveUser(core::SyLibClsDataBase &db, const UserSave &input)
         return adminsBefore.failure();
 
     QSqlQuery q(connection);
-    if (core::Status row = writeUserRow(q, save); !row)
+    if (core::Status row = writeUserRow(db, q, save); !row)
         return row;
+    if (!save.adding && save.asRead)
+        if (core::Status sets = checkSetsAsRead(db, save); !sets)
+            return sets;
     if (core::Status rights = writeRights(q, save.user.login, save.rights); !rights)
         return rights;
     if (core::Status units = writeUnits(q, save.user.login, save.units); !units)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <core/engine/fieldproblem.h>
+#include <core/engine/recordset.h>
 #include <core/engine/result.h>
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace zorvu::core {
@@ -92,6 +94,14 @@ core::Result<QStringList> storedUnits(core::SyLibClsDataBase &db, const QString 
 // The name of a business unit (PJED_NAZ), empty when there is no such unit.
 core::Result<QString> businessUnitName(core::SyLibClsDataBase &db, const QString &code);
 
+// A user's row, rights and units as the editor read them when it loaded the user.
+struct UserAsRead
+{
+    core::RowSnapshot row;
+    UserRights rights;
+    QStringList units;
+};
+
 // Everything one save of the user editor writes.
 struct UserSave
 {
@@ -100,14 +110,19 @@ struct UserSave
     QStringList units;
     bool adding = false;
     QString sessionLogin; // written as SUSR_USR
+    // Changing from the editor: the user as it loaded it, which the save checks is still
+    // stored.
+    std::optional<UserAsRead> asRead;
 };
 
 // Writes the user row (inserted when adding, else updated), then replaces the login's rights
 // rows with one row per module and operation of `rights` and its unit rows with `units`, all
 // in one transaction: on any failure nothing of it stays. An administrator's flags are forced
 // first. Refused, with nothing written, when the save would leave the users without an active
-// administrator ("Mora postojati barem jedan aktivni administrator!"): a refusal of the rules,
-// numbered RefusedByRule; every other failure carries a detail for the error log.
+// administrator ("Mora postojati barem jedan aktivni administrator!"), or when the stored row,
+// rights or units of a changed user are no longer those of `asRead` (another
+// workstation changed them: core::RowChangedText, or core::RowDeletedText for a deleted user):
+// refusals numbered RefusedByRule; every other failure carries a detail for the error log.
 core::Status saveUser(core::SyLibClsDataBase &db, const UserSave &save);
 
 // Runs `runImport` (an import of rows into SUSR on db's connection) inside one transaction,

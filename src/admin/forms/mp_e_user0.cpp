@@ -17,7 +17,6 @@
 #include <core/engine/entryregistry.h>
 #include <core/engine/sylibclsmsg.h>
 
-#include <QKeyEvent>
 #include <QApplication>
 #include <QTableView>
 
@@ -114,17 +113,11 @@ mp_e_user0::mp_e_user0(core::Recordset &list, QWidget *parent)
     });
     if (removed > 0)
         grid()->setColumns(columns);
-}
-
-void mp_e_user0::keyReleaseEvent(QKeyEvent *event)
-{
-    const auto modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (!event->isAutoRepeat() && modifiers == Qt::ShiftModifier && event->key() == Qt::Key_F12) {
-        pickers::rk_e_sfrm::Form_Init(u"SUSR"_s, grid(), u"SUSR"_s, this, {u"SUSR_PAS"_s});
-        return;
-    }
-    RegisterForm::keyReleaseEvent(event);
+    // Shift+F12 opens the column layout editor, without the password column.
+    setKeys({{Qt::Key_F12, Qt::ShiftModifier, common::KeyPhase::Release, [this] {
+                  pickers::rk_e_sfrm::Form_Init(u"SUSR"_s, grid(), u"SUSR"_s, this,
+                                                {u"SUSR_PAS"_s});
+              }}});
 }
 
 void mp_e_user0::importList()

@@ -30,9 +30,6 @@ protected:
     // The import of the common wizard, kept only when an active administrator remains;
     // plain passwords it brings are stored hashed.
     void importList() override;
-    // Shift+F12 opens the column layout editor (without the password column), on release as
-    // every register key.
-    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     void afterEditor(int result, const QString &login);

@@ -33,6 +33,8 @@
 #include <QTableView>
 #include <QTextEdit>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::admin {
@@ -252,13 +254,7 @@ void mp_e_user1::buildSignatureTab()
     signature->setAcceptRichText(true);
 }
 
-void mp_e_user1::resizeEvent(QResizeEvent *event)
-{
-    WorkForm::resizeEvent(event);
-    layOutTabs();
-}
-
-void mp_e_user1::layOutTabs()
+void mp_e_user1::layOutFrames()
 {
     if (!m_moduleGrid)
         return;
@@ -273,7 +269,15 @@ void mp_e_user1::layOutTabs()
 
     QWidget *rights = control(RightsPage);
     QWidget *defaults = control(u"cmdb_rwd_default"_s);
-    const int gridWidth = rights->width() - defaults->width() - px(480);
+    // The column right of the grids holds the default button and the legend below it: the
+    // grids leave room for the wider of them.
+    int side = defaults->width();
+    for (int i = 1; i <= 3; ++i) {
+        QWidget *line = control(u"lbl_legenda%1"_s.arg(i));
+        line->adjustSize();
+        side = std::max(side, line->width());
+    }
+    const int gridWidth = rights->width() - side - px(480);
     const int gridHeight = rights->height() / 2 - px(540);
     m_moduleGrid->setGeometry(px(180), px(180), gridWidth, gridHeight);
     m_operationGrid->setGeometry(px(180), m_moduleGrid->geometry().bottom() + px(180), gridWidth,
@@ -281,7 +285,6 @@ void mp_e_user1::layOutTabs()
     defaults->move(m_moduleGrid->geometry().right() + px(120), px(180));
     for (int i = 1; i <= 3; ++i) {
         QWidget *line = control(u"lbl_legenda%1"_s.arg(i));
-        line->adjustSize();
         line->move(m_operationGrid->geometry().right() + px(120),
                    rights->height() - px(480) - px(1000 - 250 * i));
     }
@@ -367,7 +370,6 @@ void mp_e_user1::onActivate()
             break;
         }
     }
-    layOutTabs();
 }
 
 void mp_e_user1::show(const UserInput &user)
@@ -470,6 +472,7 @@ void mp_e_user1::LoadUser()
     if (!m_list)
         return;
     const core::Recordset &list = *m_list;
+    m_rowAsRead = list.snapshot();
     UserInput user;
     user.login = list.text(u"SUSR_LOG"_s).trimmed();
     // The stored password is a hash: the input stays empty and keeps it unless typed over.
@@ -494,11 +497,14 @@ void mp_e_user1::LoadUser()
         return;
     }
     const core::Result<UserRights> rights = storedRights(*db, user.login);
-    if (rights)
+    if (rights) {
         setRights(rights.value());
-    else
+        m_rightsAsRead = rights.value();
+    } else
         common::reportFailure(rights.failure(), u"LoadUser"_s, objectName());
     const core::Result<QStringList> units = storedUnits(*db, user.login);
+    if (units)
+        m_unitsAsRead = units.value();
     if (units && m_units)
         fillUnitWorkSet(*m_units, units.value());
     else if (!units)
@@ -645,7 +651,10 @@ core::Status mp_e_user1::WriteUser(core::SyLibClsDataBase &db, const UserInput &
                         .rights = {rightsOf(*m_modules), rightsOf(*m_operations)},
                         .units = unitsOf(*m_units),
                         .adding = m_adding,
-                        .sessionLogin = core::app().user.SessionUserLogin};
+                        .sessionLogin = core::app().user.SessionUserLogin,
+                        .asRead = m_adding ? std::nullopt
+                                           : std::optional<UserAsRead>(UserAsRead{
+                                                 m_rowAsRead, m_rightsAsRead, m_unitsAsRead})};
     return saveUser(db, save);
 }
 

@@ -57,7 +57,7 @@ public:
 protected:
     void onOk() override { Pohrani(); }
     void onActivate() override;
-    void resizeEvent(QResizeEvent *event) override;
+    void layOutFrames() override;
 
 private:
     int open(core::Recordset &list, bool adding);
@@ -69,7 +69,6 @@ private:
     void buildRightsTab();
     void buildUnitsTab();
     void buildSignatureTab();
-    void layOutTabs();
     void setRights(const UserRights &rights);
     void bindWorkSets();
     UserInput input() const;
@@ -86,6 +85,10 @@ private:
     // The user's stored rights or units could not be read: a save would replace them with
     // what the sets hold instead, so it is refused.
     bool m_setsUnread = false;
+    // The user as LoadUser read it: what the save checks is still stored.
+    core::RowSnapshot m_rowAsRead;
+    UserRights m_rightsAsRead;
+    QStringList m_unitsAsRead;
     std::unique_ptr<core::Recordset> m_modules;
     std::unique_ptr<core::Recordset> m_operations;
     std::unique_ptr<core::Recordset> m_units;

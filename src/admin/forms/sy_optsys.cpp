@@ -145,6 +145,7 @@ void sy_optsys::loadControls()
 {
     ProgramFill fill(this);
     const core::CompanySettings &settings = core::app().settings;
+    m_asRead = settings;
     loadOptionControls(this, systemOptionControls(),
                        [&settings](const QString &name) { return settings.get(name); });
     const bool newChart = settings.ScfgFinfkon16 >= 2017;
@@ -284,7 +285,7 @@ bool sy_optsys::save()
     if (!db)
         return failed(core::Failure{u"Postavke nisu spremljene."_s, u"no company database"_s});
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const core::Status saved = saveSystemOptions(*db, edited);
+    const core::Status saved = saveSystemOptions(*db, edited, m_asRead);
     QApplication::restoreOverrideCursor();
     if (!saved)
         return failed(saved);

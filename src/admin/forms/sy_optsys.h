@@ -43,6 +43,7 @@ private:
     bool save();
 
     QTabWidget *m_tabs = nullptr;
+    core::CompanySettings m_asRead; // the settings the controls were loaded from
 };
 
 } // namespace zorvu::admin

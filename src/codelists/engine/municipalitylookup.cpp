@@ -41,4 +41,21 @@ std::optional<MunicipalityEntry> findMunicipality(const CodeListArray &municipal
     return std::nullopt;
 }
 
+QSet<QString> unconfirmedMunicipalityCodes(const CodeListDefinition &municipalities)
+{
+    QSet<QString> codes;
+    if (municipalities.matrixColumns == 0 || municipalities.variants.isEmpty())
+        return codes;
+    for (const CodeListRow &cell : municipalities.variants.front().rows)
+        if (cell.unconfirmed)
+            codes.insert(cell.text.left(municipalities.shape.codeWidth));
+    return codes;
+}
+
+QSet<QString> unconfirmedMunicipalityCodes()
+{
+    const CodeListDefinition *list = codeListDefinition(u"MunicipalityList");
+    return list ? unconfirmedMunicipalityCodes(*list) : QSet<QString>();
+}
+
 } // namespace zorvu::codelists

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "codelistarray.h"
+#include "codelistdata.h"
 
 #include <core/engine/money.h>
 
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -32,5 +34,12 @@ struct MunicipalityEntry
 // number counts as 0.
 std::optional<MunicipalityEntry> findMunicipality(const CodeListArray &municipalities,
                                                   const QString &code);
+
+// The codes of the cells of a municipality matrix whose data is marked `unconfirmed`: their
+// rates are placeholders, not the published ones. The first variant is read; none for a list
+// that is not a matrix.
+QSet<QString> unconfirmedMunicipalityCodes(const CodeListDefinition &municipalities);
+// The same for the built-in MunicipalityList.
+QSet<QString> unconfirmedMunicipalityCodes();
 
 } // namespace zorvu::codelists

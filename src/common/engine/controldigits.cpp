@@ -12,8 +12,6 @@ namespace zorvu::common::sy_util {
 
 namespace {
 
-constexpr int StyleExclamationOk = 48;
-
 int digitValue(QChar c)
 {
     return (c >= u'0' && c <= u'9') ? c.unicode() - u'0' : 0;
@@ -173,7 +171,8 @@ bool CheckEanNumber(const QString &ean)
         return true;
     auto &messages = *core::app().MessageService;
     if (!valueIsPositive(ean)) {
-        messages.MsgBox(u"EAN broj artikla korektna"_s, StyleExclamationOk, core::programTitle());
+        messages.MsgBox(u"EAN broj artikla korektna"_s, core::StyleExclamationOk,
+                        core::programTitle());
         return false;
     }
     const QString code = ean.left(13).trimmed();
@@ -192,7 +191,7 @@ bool CheckEanNumber(const QString &ean)
         return true;
     messages.MsgBox(u"EAN broj artikla "_s + code + u" nije korektan\r\nKorektan broj je "_s +
                         code.left(length - 1) + expectedChar,
-                    StyleExclamationOk, core::programTitle());
+                    core::StyleExclamationOk, core::programTitle());
     return false;
 }
 

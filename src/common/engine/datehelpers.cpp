@@ -10,8 +10,6 @@ namespace zorvu::common::sy_util {
 
 namespace {
 
-constexpr int StyleExclamationOk = 48;
-
 // "dd.mm.yyyy" read by position (day 1-2, month 4-5, year 7-10); invalid when the pieces
 // do not make a calendar date.
 QDate periodDay(const QString &text)
@@ -43,7 +41,7 @@ bool withinOrRefuse(const QDate &date, const QString &firstText, const QString &
         return true;
     core::app().MessageService->MsgBox(headline + u"\r\n"_s + caption + shownDay(first, firstText) +
                                            u'-' + shownDay(last, lastText),
-                                       StyleExclamationOk, core::programTitle());
+                                       core::StyleExclamationOk, core::programTitle());
     return false;
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 // The number a text starts with, read the way typed numbers are: blanks skipped, an optional
 // sign, then digits up to the first other character ("5." is 5, "x" is 0).
-int leadingNumber(const QString &text)
+int typedNumber(const QString &text)
 {
     long long value = 0;
     bool negative = false;
@@ -46,17 +46,17 @@ QString CompleteDateText(const QString &text, const QString &companyGod, const Q
     int month = today.month();
     int year = companyGod.trimmed().toInt();
     if (text.size() > 1) {
-        const int v = leadingNumber(text.mid(0, 2));
+        const int v = typedNumber(text.mid(0, 2));
         if (v >= 1 && v <= 31)
             day = v;
     }
     if (text.size() > 4) {
-        const int v = leadingNumber(text.mid(3, 2));
+        const int v = typedNumber(text.mid(3, 2));
         if (v >= 1 && v <= 12)
             month = v;
     }
     if (text.size() > 9) {
-        const int v = leadingNumber(text.mid(6, 4));
+        const int v = typedNumber(text.mid(6, 4));
         if (v >= 1900 && v <= 9999)
             year = v;
     }

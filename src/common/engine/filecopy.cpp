@@ -65,6 +65,14 @@ core::Status copyFileReplacing(const QString &source, const QString &target,
     QSaveFile output(info.absoluteFilePath());
     if (!output.open(QIODevice::WriteOnly))
         return copyFailure(output.fileName() + u": "_s + output.errorString());
+    // The files copied carry personal data: the copy is the owner's alone before its first
+    // byte, whatever rights an old target had.
+    if (!output.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const core::Failure failed =
+            copyFailure(output.fileName() + u": "_s + output.errorString());
+        output.cancelWriting();
+        return failed;
+    }
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly))
         return copyFailure(source + u": "_s + input.errorString());

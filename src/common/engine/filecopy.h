@@ -24,9 +24,10 @@ QString rememberedCopyFolder(const QString &programFolder);
 QString folderWithSeparator(const QString &folder);
 
 // Copies `source` to `target`, replacing a file there: written under a temporary name in the
-// target's folder and renamed, so a failure leaves an old target as it was. Refuses a missing
-// source (CopySourceMissing) and a target that names no folder before `targetFileName`
-// (CopyTargetWithoutFolder); any other failure is CopyFailed with the reason as detail.
+// target's folder and renamed, so a failure leaves an old target as it was; the copy is
+// owner-only (0600). Refuses a missing source (CopySourceMissing) and a target that names no
+// folder before `targetFileName` (CopyTargetWithoutFolder); any other failure is CopyFailed
+// with the reason as detail.
 // `beforeRename`, when given, runs once every byte is written and before the rename.
 [[nodiscard]] core::Status copyFileReplacing(const QString &source, const QString &target,
                                              const QString &targetFileName,

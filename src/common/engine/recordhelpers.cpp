@@ -3,11 +3,13 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/passwords.h>
+#include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 #include <core/engine/transactionguard.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSqlQuery>
 
 namespace zorvu::common::sy_util {
@@ -62,6 +64,9 @@ bool openPair(const QString &statement, const QVariantList &params, core::SyLibC
 
 QVariant GetEmptyFieldValue(const core::RecordsetField &field)
 {
+    if ((field.type == core::FieldType::Date || field.type == core::FieldType::Timestamp) &&
+        !field.nullable)
+        return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
     return core::emptyFieldValue(field.type);
 }
 
@@ -272,8 +277,12 @@ QString AutoCompleteStatement(const QString &table, const QString &column)
 {
     if (!core::isValidTableName(table) || !core::isValidTableName(column))
         return {};
-    return u"SELECT DISTINCT "_s + column + u" FROM "_s + table + u" WHERE "_s + column +
-           u" LIKE ?"_s + QString::fromUtf16(LikeEscape) + u" ORDER BY "_s + column;
+    // Both sides through one fold: the engines' own case-blind LIKE leaves the Croatian
+    // letters apart (SQLite folds ASCII only, the server by its character type).
+    return u"SELECT DISTINCT "_s + column + u" FROM "_s + table + u" WHERE "_s +
+           core::SqlDialect::caseBlindFold(column) + u" LIKE "_s +
+           core::SqlDialect::caseBlindFold(u"?"_s) + QString::fromUtf16(LikeEscape) +
+           u" ORDER BY "_s + column;
 }
 
 QString AutoCompleteLookup(core::SyLibClsDataBase &db, const QString &statement,

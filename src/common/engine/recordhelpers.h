@@ -15,8 +15,9 @@ class SyLibClsDataBase;
 namespace zorvu::common::sy_util {
 
 // The empty value a new row gives a field: "" for text and memo, 0 for numbers and currency,
-// false for yes/no, NULL for dates and binary (a missing date is stored as NULL, never as a
-// zero date).
+// false for yes/no, NULL for binary and for a date the column lets be NULL (a missing date is
+// stored as NULL); a required date column takes the old engines' zero date 30.12.1899, which
+// reads back as no date.
 QVariant GetEmptyFieldValue(const core::RecordsetField &field);
 // Gives every field of the current (new) row but AUTOID (name compared without case) its
 // empty value. False, with the recordset's lastError(), when the set has no row to fill; the
@@ -68,8 +69,9 @@ bool CopyRows(const QString &statement, core::SyLibClsDataBase &source,
 // "\" stand for themselves, followed by "%"; statements use it with LikeEscape.
 QString LikePrefixPattern(const QString &typed);
 inline constexpr char16_t LikeEscape[] = u" ESCAPE '\\'";
-// "SELECT DISTINCT <column> FROM <table> WHERE <column> LIKE ? ESCAPE '\' ORDER BY <column>";
-// empty when a name is not a plain upper-case identifier.
+// "SELECT DISTINCT <column> FROM <table> WHERE <column> LIKE ? ESCAPE '\' ORDER BY <column>",
+// blind to letter case, the Croatian letters included, alike on both engines; empty when a
+// name is not a plain upper-case identifier.
 QString AutoCompleteStatement(const QString &table, const QString &column);
 // The first row's `field` of `statement` with the typed text's prefix pattern bound; empty
 // when the text is empty, the statement fails or finds nothing.

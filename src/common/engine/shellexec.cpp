@@ -215,6 +215,15 @@ bool OpenWithDesktop(const QString &path)
     return handOver(info.absoluteFilePath());
 }
 
+bool ShowHelpTopic(int context)
+{
+    if (context <= 0)
+        return fail(2);
+    QUrl topic = QUrl::fromLocalFile(QDir(core::resourcesFolder()).filePath(u"HELP/zorvu.html"_s));
+    topic.setFragment(QString::number(context));
+    return handOver(topic.toString());
+}
+
 bool ViewXmlFile(const QString &path, int viewXmlOption, const ViewerCommands &viewers)
 {
     switch (viewXmlOption) {

@@ -84,6 +84,11 @@ bool ViewXmlFile(const QString &path);
 bool OpenPdfInViewer(const QString &path, const ViewerCommands &viewers);
 bool OpenPdfInViewer(const QString &path);
 
+// Opens the program's help file, HELP/zorvu.html among the shipped files, at the topic of
+// `context`: the file's URL with the number as its fragment goes to the desktop's opener.
+// False with the error state set when the context is not above 0 or no opener takes it.
+bool ShowHelpTopic(int context);
+
 // True when a process of this executable name runs (the file name of its program; a
 // trailing ".exe" of the asked name is ignored). False on any failure.
 bool IsProcessRunning(const QString &name);

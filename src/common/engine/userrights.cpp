@@ -23,7 +23,7 @@ core::SessionUser &user()
     return core::app().user;
 }
 
-bool refuse(const QString &reason)
+bool refuseRight(const QString &reason)
 {
     core::app().MessageService->MsgBox(RightsRefusalText(user(), reason), 48, core::programTitle());
     return false;
@@ -131,7 +131,7 @@ QString RightsRefusalText(const core::SessionUser &user, const QString &reason)
 
 bool CheckAdminRight()
 {
-    return user().SessionUserType == 0 || refuse(u" nema administratorska prava!"_s);
+    return user().SessionUserType == 0 || refuseRight(u" nema administratorska prava!"_s);
 }
 
 bool CheckAccessRight(const QString &module, const QString &)
@@ -139,10 +139,10 @@ bool CheckAccessRight(const QString &module, const QString &)
     if (user().SessionUserType == 0)
         return true;
     if (user().SessionUserCanRead != 1)
-        return refuse(u" nema pravo pristupa!"_s);
+        return refuseRight(u" nema pravo pristupa!"_s);
     if (module.isEmpty() || HasModuleAccess(module))
         return true;
-    return refuse(u" nema pravo pristupa!"_s);
+    return refuseRight(u" nema pravo pristupa!"_s);
 }
 
 bool CheckWriteRight(const QString &module, const QString &creatorLogin)
@@ -150,12 +150,12 @@ bool CheckWriteRight(const QString &module, const QString &creatorLogin)
     if (user().SessionUserType == 0)
         return true;
     if (user().SessionUserCanWrite != 1)
-        return refuse(u" nema pravo upisivanja!"_s);
+        return refuseRight(u" nema pravo upisivanja!"_s);
     if (!ownRecord(creatorLogin))
-        return refuse(u" nema pravo upisivanja - transakciju kreirao drugi korisnik!"_s);
+        return refuseRight(u" nema pravo upisivanja - transakciju kreirao drugi korisnik!"_s);
     if (module.isEmpty() || HasModuleWriteRight(module))
         return true;
-    return refuse(u" nema pravo upisivanja!"_s);
+    return refuseRight(u" nema pravo upisivanja!"_s);
 }
 
 bool CheckDeleteRight(const QString &module, const QString &creatorLogin)
@@ -163,12 +163,12 @@ bool CheckDeleteRight(const QString &module, const QString &creatorLogin)
     if (user().SessionUserType == 0)
         return true;
     if (user().SessionUserCanDelete != 1)
-        return refuse(u" nema pravo brisanja!"_s);
+        return refuseRight(u" nema pravo brisanja!"_s);
     if (!ownRecord(creatorLogin))
-        return refuse(u" nema pravo brisanja - transakciju kreirao drugi korisnik!"_s);
+        return refuseRight(u" nema pravo brisanja - transakciju kreirao drugi korisnik!"_s);
     if (module.isEmpty() || HasModuleDeleteRight(module))
         return true;
-    return refuse(u" nema pravo brisanja!"_s);
+    return refuseRight(u" nema pravo brisanja!"_s);
 }
 
 bool CheckUnlockRight()
@@ -176,14 +176,14 @@ bool CheckUnlockRight()
     if (user().SessionUserType == 0 ||
         (user().SessionUserType == 1 && user().SessionUserCanEditOthers == 1))
         return true;
-    return refuse(u" nema dodjeljena prava za otključavanja transakcija!"_s);
+    return refuseRight(u" nema dodjeljena prava za otključavanja transakcija!"_s);
 }
 
 bool CheckPeriodChangeRight()
 {
     if (user().SessionUserType == 0 || HasPeriodChangeRight(user().SessionUserLogin))
         return true;
-    return refuse(u" nema pravo promjene razdoblja knjiženja!"_s);
+    return refuseRight(u" nema pravo promjene razdoblja knjiženja!"_s);
 }
 
 bool IsUserOperator()

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <libxml/parser.h>
@@ -15,6 +16,8 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 
 namespace zorvu::common::sy_util {
 
@@ -50,54 +53,189 @@ xmlParserInputPtr folderOnlyLoader(const char *url, const char *id, xmlParserCtx
     return xmlNewInputFromFile(context, QFile::encodeName(canonical).constData());
 }
 
-struct FirstError
+QString utf8(const xmlChar *text)
 {
-    bool seen = false;
-    int code = 0;
-    QString reason;
-    int line = 0;
-    int column = 0;
-    QString nodeName;
-    bool nodeIsElement = false;
-};
+    return text == nullptr ? QString() : QString::fromUtf8(reinterpret_cast<const char *>(text));
+}
 
-void collectFirstError(void *userData, xmlErrorPtr error)
+bool isSimple(const xmlNode *node)
 {
-    auto *first = static_cast<FirstError *>(userData);
-    if (first == nullptr || error == nullptr || first->seen || error->level < XML_ERR_ERROR)
-        return;
-    first->seen = true;
-    first->code = error->code;
-    first->reason = QString::fromUtf8(error->message).trimmed();
-    first->line = error->line;
-    first->column = error->int2;
-    if (error->node != nullptr) {
-        const auto *node = static_cast<const xmlNode *>(error->node);
-        if (node->type == XML_ELEMENT_NODE && node->name != nullptr) {
-            first->nodeIsElement = true;
-            first->nodeName = QString::fromUtf8(reinterpret_cast<const char *>(node->name));
-            if (node->ns != nullptr && node->ns->prefix != nullptr)
-                first->nodeName =
-                    QString::fromUtf8(reinterpret_cast<const char *>(node->ns->prefix)) + u':' +
-                    first->nodeName;
-        }
-        if (first->line <= 0)
-            first->line = int(xmlGetLineNo(node));
+    for (const xmlNode *c = node->children; c != nullptr; c = c->next)
+        if (c->type == XML_ELEMENT_NODE)
+            return false;
+    return true;
+}
+
+QString textOf(const xmlNode *node)
+{
+    xmlChar *content = xmlNodeGetContent(node);
+    const QString text = utf8(content);
+    xmlFree(content);
+    return text;
+}
+
+std::vector<XmlProblem::Step> pathOf(const xmlNode *node)
+{
+    std::vector<XmlProblem::Step> steps;
+    for (const xmlNode *n = node; n != nullptr && n->type == XML_ELEMENT_NODE; n = n->parent) {
+        int index = 1;
+        for (const xmlNode *s = n->prev; s != nullptr; s = s->prev)
+            if (s->type == XML_ELEMENT_NODE && xmlStrEqual(s->name, n->name))
+                ++index;
+        steps.insert(steps.begin(), XmlProblem::Step{utf8(n->name), index});
+    }
+    return steps;
+}
+
+QHash<QString, QString> recordOf(const xmlNode *parent)
+{
+    QHash<QString, QString> record;
+    if (parent == nullptr || parent->type != XML_ELEMENT_NODE)
+        return record;
+    for (const xmlNode *c = parent->children; c != nullptr; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && isSimple(c))
+            record.insert(utf8(c->name), textOf(c));
+    return record;
+}
+
+// The first name of "Expected is ( {ns}Name, ... )" in a content error.
+QString expectedName(const QString &reason)
+{
+    static const QRegularExpression expected(u"Expected is \\( (?:\\{[^}]*\\})?([^ ,)]+)"_s);
+    return expected.match(reason).captured(1);
+}
+
+XmlProblem::Kind kindOf(int code, const QString &reason, const QString &value)
+{
+    using K = XmlProblem::Kind;
+    if (code < XML_SCHEMAV_NOROOT || code > XML_SCHEMAV_MISC)
+        return K::Malformed;
+    switch (code) {
+    case XML_SCHEMAV_ELEMENT_CONTENT:
+    case XML_SCHEMAV_CVC_COMPLEX_TYPE_2_4:
+        return reason.contains(u"Missing child"_s) ? K::Missing : K::Unexpected;
+    case XML_SCHEMAV_CVC_MINLENGTH_VALID:
+        return value.isEmpty() ? K::Empty : K::TooShort;
+    case XML_SCHEMAV_CVC_MAXLENGTH_VALID:
+        return K::TooLong;
+    case XML_SCHEMAV_CVC_MININCLUSIVE_VALID:
+    case XML_SCHEMAV_CVC_MAXINCLUSIVE_VALID:
+    case XML_SCHEMAV_CVC_MINEXCLUSIVE_VALID:
+    case XML_SCHEMAV_CVC_MAXEXCLUSIVE_VALID:
+        return value.isEmpty() ? K::Empty : K::OutOfRange;
+    case XML_SCHEMAV_CVC_LENGTH_VALID:
+    case XML_SCHEMAV_CVC_TOTALDIGITS_VALID:
+    case XML_SCHEMAV_CVC_FRACTIONDIGITS_VALID:
+    case XML_SCHEMAV_CVC_PATTERN_VALID:
+    case XML_SCHEMAV_CVC_ENUMERATION_VALID:
+    case XML_SCHEMAV_CVC_DATATYPE_VALID_1_2_1:
+    case XML_SCHEMAV_CVC_DATATYPE_VALID_1_2_2:
+    case XML_SCHEMAV_CVC_DATATYPE_VALID_1_2_3:
+    case XML_SCHEMAV_CVC_FACET_VALID:
+        return value.isEmpty() ? K::Empty : K::Invalid;
+    default:
+        return K::Other;
     }
 }
 
-// Installs the folder-only entity loader and the error collector for one validation and puts
-// the previous ones back afterwards.
+// Gathers the problems of one parse or validation: at most one per element, and of a
+// document that is not well formed only the first.
+struct Collector
+{
+    const QByteArray *bytes = nullptr;
+    std::vector<XmlProblem> problems;
+    std::set<const void *> nodes;
+};
+
+// The column and file position of a problem: libxml2 gives the column of parse errors; for a
+// validation error the element's start tag is looked up on its line.
+void locate(const QByteArray &bytes, XmlProblem &problem, const QString &tagName)
+{
+    problem.filePos = 0;
+    if (problem.line <= 0)
+        return;
+    qint64 lineStart = 0;
+    QByteArrayView lineBytes;
+    for (int line = 1; lineStart < bytes.size(); ++line) {
+        const qsizetype end = bytes.indexOf('\n', lineStart);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        if (line == problem.line) {
+            lineBytes = QByteArrayView(bytes).sliced(lineStart, next - lineStart);
+            break;
+        }
+        lineStart = next;
+    }
+    const QString lineText = QString::fromUtf8(lineBytes);
+    if (problem.column <= 0 && !tagName.isEmpty()) {
+        const qsizetype at = lineText.indexOf(u'<' + tagName);
+        if (at >= 0)
+            problem.column = int(at + 1);
+    }
+    problem.filePos = lineStart + qMax(problem.column, 1);
+}
+
+void collectProblem(void *userData, xmlErrorPtr error)
+{
+    auto *collector = static_cast<Collector *>(userData);
+    if (collector == nullptr || error == nullptr || error->level < XML_ERR_ERROR)
+        return;
+    const auto *node = static_cast<const xmlNode *>(error->node);
+    if (node != nullptr && node->type == XML_ATTRIBUTE_NODE)
+        node = node->parent;
+    if (node != nullptr && node->type != XML_ELEMENT_NODE)
+        node = nullptr;
+    XmlProblem problem;
+    problem.code = error->code;
+    problem.reason = QString::fromUtf8(error->message).trimmed();
+    problem.line = error->line;
+    problem.column = error->int2;
+    QString tagName;
+    if (node != nullptr) {
+        if (problem.line <= 0)
+            problem.line = int(xmlGetLineNo(node));
+        problem.path = pathOf(node);
+        if (isSimple(node))
+            problem.value = textOf(node);
+        tagName = utf8(node->name);
+        if (node->ns != nullptr && node->ns->prefix != nullptr)
+            tagName = utf8(node->ns->prefix) + u':' + tagName;
+    }
+    problem.kind = kindOf(problem.code, problem.reason, problem.value);
+    if (problem.kind == XmlProblem::Kind::Malformed) {
+        for (const XmlProblem &p : collector->problems)
+            if (p.kind == XmlProblem::Kind::Malformed)
+                return;
+    } else if (node != nullptr && !collector->nodes.insert(node).second) {
+        return;
+    }
+    if (node != nullptr) {
+        if (problem.kind == XmlProblem::Kind::Missing) {
+            problem.record = recordOf(node);
+            problem.path.push_back({expectedName(problem.reason), 1});
+            problem.value.clear();
+        } else {
+            problem.record = recordOf(node->parent);
+        }
+    }
+    if (collector->bytes != nullptr)
+        locate(*collector->bytes, problem, tagName);
+    collector->problems.push_back(std::move(problem));
+}
+
+// Installs the folder-only entity loader and the problem collector for one validation and
+// puts the previous ones back afterwards.
 class SafeParsing
 {
 public:
-    explicit SafeParsing(FirstError *errors)
+    explicit SafeParsing(Collector *collector)
         : m_previousLoader(xmlGetExternalEntityLoader())
         , m_previousHandler(xmlStructuredError)
         , m_previousContext(xmlStructuredErrorContext)
     {
+        static std::once_flag init;
+        std::call_once(init, [] { xmlInitParser(); });
         xmlSetExternalEntityLoader(folderOnlyLoader);
-        xmlSetStructuredErrorFunc(errors, collectFirstError);
+        xmlSetStructuredErrorFunc(collector, collectProblem);
     }
     ~SafeParsing()
     {
@@ -114,31 +252,58 @@ private:
     void *m_previousContext;
 };
 
-// The column and file position of an error: libxml2 gives the column of parse errors; for a
-// validation error the element's start tag is looked up on its line.
-void locate(const QByteArray &bytes, FirstError &error, qint64 &filePos)
+using SchemaPtr = std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)>;
+
+// The schema set, its includes and imports read from the XSD's own folder only.
+SchemaPtr loadSchema(const QString &xsdPath, Collector &collector)
 {
-    filePos = 0;
-    if (error.line <= 0)
-        return;
-    qint64 lineStart = 0;
-    QByteArrayView lineBytes;
-    for (int line = 1; lineStart < bytes.size(); ++line) {
-        const qsizetype end = bytes.indexOf('\n', lineStart);
-        const qsizetype next = end < 0 ? bytes.size() : end + 1;
-        if (line == error.line) {
-            lineBytes = QByteArrayView(bytes).sliced(lineStart, next - lineStart);
-            break;
+    const QFileInfo xsdInfo(xsdPath);
+    t_allowedFolder = xsdInfo.absoluteDir().canonicalPath();
+    SchemaPtr schema(nullptr, xmlSchemaFree);
+    if (xsdInfo.isFile() && !t_allowedFolder.isEmpty()) {
+        std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(
+            xmlSchemaNewParserCtxt(QFile::encodeName(xsdInfo.canonicalFilePath()).constData()),
+            xmlSchemaFreeParserCtxt);
+        if (parser) {
+            xmlSchemaSetParserStructuredErrors(parser.get(), collectProblem, &collector);
+            schema.reset(xmlSchemaParse(parser.get()));
         }
-        lineStart = next;
     }
-    const QString lineText = QString::fromUtf8(lineBytes);
-    if (error.column <= 0 && error.nodeIsElement) {
-        const qsizetype at = lineText.indexOf(u'<' + error.nodeName);
-        if (at >= 0)
-            error.column = int(at + 1);
+    t_allowedFolder.clear();
+    collector = Collector();
+    return schema;
+}
+
+// Nullopt when the validation could not even start (no memory).
+std::optional<std::vector<XmlProblem>> validateWith(xmlSchema *schema, const QByteArray &bytes,
+                                                    const QString &sourceName, Collector &collector)
+{
+    collector = Collector();
+    collector.bytes = &bytes;
+    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(),
+                                                                         xmlFreeParserCtxt);
+    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> validator(
+        xmlSchemaNewValidCtxt(schema), xmlSchemaFreeValidCtxt);
+    if (!context || !validator || bytes.size() > std::numeric_limits<int>::max())
+        return std::nullopt;
+    xmlSchemaSetValidStructuredErrors(validator.get(), collectProblem, &collector);
+    // No entity substitution, no DTD loading, no network; the document is read from memory,
+    // so the entity loader has nothing at all to fetch.
+    const int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOWARNING;
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+        xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()),
+                          QFile::encodeName(sourceName).constData(), nullptr, options),
+        xmlFreeDoc);
+    const bool valid = doc && xmlSchemaValidateDoc(validator.get(), doc.get()) == 0;
+    std::vector<XmlProblem> problems = std::move(collector.problems);
+    collector = Collector();
+    if (!valid && problems.empty()) {
+        XmlProblem unknown;
+        unknown.code = -1;
+        unknown.reason = u"validation failed"_s;
+        problems.push_back(unknown);
     }
-    filePos = lineStart + qMax(error.column, 1);
+    return problems;
 }
 
 void show(const QString &text, int style)
@@ -147,46 +312,115 @@ void show(const QString &text, int style)
         core::app().MessageService->MsgBox(text, style, QString());
 }
 
+// "2 znaka", "5 znakova", "21 znak".
+QString characters(const QString &count)
+{
+    const int n = count.toInt();
+    const int last = n % 10;
+    const int lastTwo = n % 100;
+    if (last == 1 && lastTwo != 11)
+        return count + u" znak"_s;
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        return count + u" znaka"_s;
+    return count + u" znakova"_s;
+}
+
+QString quoted(const QString &value)
+{
+    return u"»"_s + value + u"«"_s;
+}
+
 } // namespace
 
-bool ValidateXmlFile(const QString &xmlPath, const QString &xsdPath)
+QString XmlProblem::pathText() const
 {
-    static std::once_flag init;
-    std::call_once(init, [] { xmlInitParser(); });
+    QStringList names;
+    for (const Step &step : path)
+        names << step.name;
+    return names.join(u'/');
+}
 
-    FirstError errors;
-    SafeParsing guard(&errors);
-
-    const QFileInfo xsdInfo(xsdPath);
-    t_allowedFolder = xsdInfo.absoluteDir().canonicalPath();
-    std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> schema(nullptr, xmlSchemaFree);
-    if (xsdInfo.isFile() && !t_allowedFolder.isEmpty()) {
-        std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(
-            xmlSchemaNewParserCtxt(QFile::encodeName(xsdInfo.canonicalFilePath()).constData()),
-            xmlSchemaFreeParserCtxt);
-        if (parser) {
-            xmlSchemaSetParserStructuredErrors(parser.get(), collectFirstError, &errors);
-            schema.reset(xmlSchemaParse(parser.get()));
-        }
+XmlValidation validateXml(const QByteArray &document, const QString &xsdPath,
+                          const QString &sourceName)
+{
+    Collector collector;
+    SafeParsing guard(&collector);
+    XmlValidation result;
+    const SchemaPtr schema = loadSchema(xsdPath, collector);
+    if (!schema)
+        return result;
+    result.schemaLoaded = true;
+    auto problems = validateWith(schema.get(), document, sourceName, collector);
+    if (!problems) {
+        XmlProblem memory;
+        memory.code = -1;
+        memory.reason = u"out of memory"_s;
+        result.problems.push_back(memory);
+    } else {
+        result.problems = std::move(*problems);
     }
-    t_allowedFolder.clear();
+    return result;
+}
+
+QString describeXmlProblem(const XmlProblem &p, const XmlFieldNamer &namer)
+{
+    using K = XmlProblem::Kind;
+    QString field = namer ? namer(p) : QString();
+    if (field.isEmpty())
+        field =
+            p.elementName().isEmpty() ? u"XML datoteka"_s : u"Element "_s + quoted(p.elementName());
+    QString text;
+    switch (p.kind) {
+    case K::Malformed:
+        text = u"XML datoteka nije ispravno oblikovana (linija "_s + QString::number(p.line) + u')';
+        break;
+    case K::Missing:
+        text = field + u": podatak nedostaje"_s;
+        break;
+    case K::Unexpected:
+        text = field + u": podatak nije na predviđenom mjestu"_s;
+        break;
+    case K::Empty:
+        text = field + u": podatak nije upisan"_s;
+        break;
+    case K::TooShort: {
+        static const QRegularExpression minimum(u"minimum length of '(\\d+)'"_s);
+        const QString least = minimum.match(p.reason).captured(1);
+        text = field + u": "_s + quoted(p.value) + u" je prekratko"_s +
+               (least.isEmpty() ? QString() : u" (najmanje "_s + characters(least) + u')');
+        break;
+    }
+    case K::TooLong: {
+        static const QRegularExpression maximum(u"maximum length of '(\\d+)'"_s);
+        const QString most = maximum.match(p.reason).captured(1);
+        text = field + u": "_s + quoted(p.value) + u" je predugo"_s +
+               (most.isEmpty() ? QString() : u" (najviše "_s + characters(most) + u')');
+        break;
+    }
+    case K::OutOfRange:
+        text = field + u": vrijednost "_s + quoted(p.value) + u" je izvan dopuštenog raspona"_s;
+        break;
+    case K::Invalid:
+        text = field + u": vrijednost "_s + quoted(p.value) + u" nije ispravna"_s;
+        break;
+    case K::Other:
+        text = field + u": podatak nije u skladu s XSD šemom"_s;
+        break;
+    }
+    return p.reason.isEmpty() ? text : text + u" ["_s + p.reason + u']';
+}
+
+bool ValidateXmlFile(const QString &xmlPath, const QString &xsdPath, const XmlFieldNamer &namer)
+{
+    Collector collector;
+    SafeParsing guard(&collector);
+    const SchemaPtr schema = loadSchema(xsdPath, collector);
     if (!schema) {
         show(CrLf + u"Učitavanje XSD datoteke "_s + xsdPath + u" nije uspjelo!"_s + CrLf + Failed +
                  CrLf + CrLf,
              48);
         return false;
     }
-
-    errors = FirstError();
-    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(),
-                                                                         xmlFreeParserCtxt);
-    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> validator(
-        xmlSchemaNewValidCtxt(schema.get()), xmlSchemaFreeValidCtxt);
-    if (!context || !validator) {
-        show(CrLf + u"Nedovoljno memorije za validaciju."_s + CrLf + Failed + CrLf, 48);
-        return false;
-    }
-    xmlSchemaSetValidStructuredErrors(validator.get(), collectFirstError, &errors);
 
     QFile source(xmlPath);
     if (!source.open(QIODevice::ReadOnly) || source.size() > std::numeric_limits<int>::max()) {
@@ -197,32 +431,27 @@ bool ValidateXmlFile(const QString &xmlPath, const QString &xsdPath)
     const QByteArray bytes = source.readAll();
     source.close();
 
-    // No entity substitution, no DTD loading, no network; the document is read from memory,
-    // so the entity loader has nothing at all to fetch.
-    const int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOWARNING;
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
-        xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()),
-                          QFile::encodeName(xmlPath).constData(), nullptr, options),
-        xmlFreeDoc);
-    const bool valid = doc && xmlSchemaValidateDoc(validator.get(), doc.get()) == 0 && !errors.seen;
-
-    if (valid) {
+    const auto problems = validateWith(schema.get(), bytes, xmlPath, collector);
+    if (!problems) {
+        show(CrLf + u"Nedovoljno memorije za validaciju."_s + CrLf + Failed + CrLf, 48);
+        return false;
+    }
+    if (problems->empty()) {
         show(CrLf + u"XML datoteka je validirana prema važećoj XSD šemi."_s + CrLf +
                  u"XML datoteka je ispravna!"_s + CrLf,
              64);
         return true;
     }
-    if (!errors.seen) {
-        errors.code = -1;
-        errors.reason = u"validation failed"_s;
-    }
-    qint64 filePos = 0;
-    locate(bytes, errors, filePos);
-    show(CrLf + u"ErrorCode:"_s + QString::number(errors.code) + CrLf + u"Reason:"_s +
-             errors.reason + CrLf + u"FilePos:"_s + QString::number(filePos) + CrLf + u"Linija:"_s +
-             QString::number(errors.line) + CrLf + u"Kolona:"_s + QString::number(errors.column) +
-             CrLf + CrLf + Failed + CrLf,
-         48);
+    const XmlProblem &first = problems->front();
+    QString text = CrLf + u"ErrorCode:"_s + QString::number(first.code) + CrLf + u"Reason:"_s +
+                   (namer ? describeXmlProblem(first, namer) : first.reason) + CrLf +
+                   u"FilePos:"_s + QString::number(first.filePos) + CrLf + u"Linija:"_s +
+                   QString::number(first.line) + CrLf + u"Kolona:"_s +
+                   QString::number(first.column) + CrLf;
+    if (namer)
+        for (std::size_t i = 1; i < problems->size(); ++i)
+            text += describeXmlProblem((*problems)[i], namer) + CrLf;
+    show(text + CrLf + Failed + CrLf, 48);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include <common/engine/dataexport.h>
 #include <core/engine/twips.h>
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -310,6 +312,21 @@ Qt::Alignment DataGrid::alignmentOf(const DataGridColumn &column, int code) cons
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
+namespace {
+
+// The width a column needs to show its whole heading: a design's width, drawn for a narrower
+// font, or a saved one never cuts it.
+int columnHeadingWidth(const QHeaderView *header, const QString &caption)
+{
+    const QFontMetrics metrics(header->font());
+    int widest = 0;
+    for (const QString &line : caption.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+}
+
+} // namespace
+
 void DataGrid::applyColumns()
 {
     // A column of a secret field (a saved layout may name one) binds no field and stays hidden.
@@ -331,7 +348,8 @@ void DataGrid::applyColumns()
         m_view->setColumnHidden(i, !shown);
         if (shown)
             m_view->horizontalHeader()->resizeSection(
-                i, std::max(1, core::twipsToPixels(m_columns.at(i).width)));
+                i, std::max(columnHeadingWidth(m_view->horizontalHeader(), m_columns.at(i).caption),
+                            core::twipsToPixels(m_columns.at(i).width)));
     }
     rebuildFilterBar();
     syncFromRecordset(m_recordset ? m_recordset->currentViewRow() : -1);

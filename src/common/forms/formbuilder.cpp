@@ -72,6 +72,7 @@ QWidget *createControl(const LayoutControl &c, QWidget *parent)
     }
     case LayoutKind::TextBox: {
         auto *edit = new QLineEdit(parent);
+        refuseLineBreaksAndNul(edit);
         edit->setReadOnly(c.readOnly);
         return edit;
     }

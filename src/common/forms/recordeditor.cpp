@@ -87,6 +87,7 @@ int RecordEditor::open(core::Recordset &list, EditorMode mode)
     m_mode = mode;
     m_savedAutoId = QVariant();
     m_savedBookmark = 0;
+    m_loaded = onCurrentRow ? list.snapshot() : core::RowSnapshot();
     {
         ProgramFill fill(this);
         clearInputs();
@@ -160,7 +161,7 @@ bool RecordEditor::Pohrani()
     if (!m_list)
         return false;
     core::Recordset &list = *m_list;
-    if (!sy_util::CheckWriteRight(m_editor.module, QString()))
+    if (!sy_util::CheckWriteRight(m_editor.module, QString()) || !textInputsAcceptable())
         return false;
     if (const core::Validation problem = validate()) {
         showProblem(*problem);
@@ -193,7 +194,7 @@ bool RecordEditor::Pohrani()
     if (!m_editor.userField.isEmpty() &&
         !list.setValue(m_editor.userField, core::app().user.SessionUserLogin))
         return fail(m_editor.userField + u": "_s + list.lastError().description);
-    if (!list.update()) {
+    if (!(adding ? list.update() : list.updateAsRead(m_loaded))) {
         // The inputs keep what was typed: after a refusal the user can refresh and repeat.
         const core::RecordsetError error = list.lastError();
         list.cancelUpdate();

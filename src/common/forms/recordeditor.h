@@ -44,8 +44,9 @@ struct RecordEditorSpec
 // changes its current row, and on a successful save closes with the row stored, which stays
 // the list's current row. Save (Pohrani), in this order: the write right, the member's
 // validator, in add and copy mode the look-up of the key in the table, the new row with every
-// field at its empty value, the bound inputs, the user field, the update. A failure keeps the
-// editor open with what was typed.
+// field at its empty value, the bound inputs, the user field, the update. A changed row is
+// written only when it still holds what the editor loaded, so a change another workstation
+// made in between is never overwritten. A failure keeps the editor open with what was typed.
 class RecordEditor : public WorkForm
 {
     Q_OBJECT
@@ -101,6 +102,7 @@ private:
     EditorMode m_mode = EditorMode::Add;
     QVariant m_savedAutoId;
     core::Recordset::Bookmark m_savedBookmark = 0;
+    core::RowSnapshot m_loaded; // the row as the editor loaded it
 };
 
 } // namespace zorvu::common

@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -133,6 +132,23 @@ RegisterForm::RegisterForm(const RegisterSpec &spec, core::Recordset &list, QWid
     connect(add, &QPushButton::clicked, this, [this] { Stavka_Add(); });
     connect(edit, &QPushButton::clicked, this, [this] { Stavka_Edit(); });
     connect(del, &QPushButton::clicked, this, [this] { Stavka_Del(); });
+
+    // Taken when released, whichever control has the focus; the members' hooks (print,
+    // shifted edit, copy) are virtual and found when the key comes.
+    FormKeys keys = {
+        {Qt::Key_F9, Qt::NoModifier, KeyPhase::Release, [this] { Stavka_Add(); }},
+        {Qt::Key_Plus, Qt::KeypadModifier, KeyPhase::Release, [this] { Stavka_Add(); }},
+        {Qt::Key_F4, Qt::NoModifier, KeyPhase::Release, [this] { Stavka_Edit(); }},
+        {Qt::Key_F8, Qt::NoModifier, KeyPhase::Release, [this] { Stavka_Del(); }},
+        {Qt::Key_F5, Qt::ShiftModifier, KeyPhase::Release, [this] { print(); }},
+        {Qt::Key_F1, Qt::ShiftModifier, KeyPhase::Release, {}},
+        {Qt::Key_F4, Qt::ShiftModifier, KeyPhase::Release, [this] { shiftEdit(); }},
+        {Qt::Key_F9, Qt::ShiftModifier, KeyPhase::Release, [this] { copyRecord(); }},
+    };
+    if (spec.shiftF7Filter)
+        keys.push_back(
+            {Qt::Key_F7, Qt::ShiftModifier, KeyPhase::Release, [this] { toggleKeyboardFilter(); }});
+    addSharedKeys(std::move(keys));
 }
 
 RegisterForm::~RegisterForm()
@@ -178,7 +194,14 @@ void RegisterForm::layOut()
     m_toolBar->setGeometry(0, 0, width(), m_toolBar->sizeHint().height());
     const int gridLeft = px(GridLeft);
     const int gridTop = m_toolBar->height() + px(SideButtonGap);
-    const int gridWidth = std::max(1, width() - gridLeft - m_side.first()->width() - px(240));
+    // The buttons beside the grid share one width: the design's, or what the widest caption
+    // needs at the program's font, so that no caption is cut.
+    int sideWidth = px(SideButtonWidth);
+    for (QWidget *w : std::as_const(m_side))
+        sideWidth = std::max(sideWidth, w->sizeHint().width());
+    for (QWidget *w : std::as_const(m_side))
+        w->resize(sideWidth, w->height());
+    const int gridWidth = std::max(1, width() - gridLeft - sideWidth - px(240));
     const int gridHeight = std::max(1, height() - gridTop - px(120));
     m_grid->setGeometry(gridLeft, gridTop, gridWidth, gridHeight);
     int top = gridTop;
@@ -216,51 +239,6 @@ void RegisterForm::onActivate()
     }
     activateWindow();
     m_grid->view()->setFocus();
-}
-
-void RegisterForm::keyReleaseEvent(QKeyEvent *event)
-{
-    if (event->isAutoRepeat()) {
-        WorkForm::keyReleaseEvent(event);
-        return;
-    }
-    const auto modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const int key = event->key();
-    if (modifiers == Qt::NoModifier) {
-        if (key == Qt::Key_F9 || (key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier)))
-            Stavka_Add();
-        else if (key == Qt::Key_F4)
-            Stavka_Edit();
-        else if (key == Qt::Key_F8)
-            Stavka_Del();
-        else
-            WorkForm::keyReleaseEvent(event);
-        return;
-    }
-    if (modifiers == Qt::ShiftModifier) {
-        switch (key) {
-        case Qt::Key_F7:
-            if (!m_register.shiftF7Filter)
-                break;
-            toggleKeyboardFilter();
-            return;
-        case Qt::Key_F5:
-            print();
-            return;
-        case Qt::Key_F1:
-            return;
-        case Qt::Key_F4:
-            shiftEdit();
-            return;
-        case Qt::Key_F9:
-            copyRecord();
-            return;
-        default:
-            break;
-        }
-    }
-    WorkForm::keyReleaseEvent(event);
 }
 
 void RegisterForm::toolbarClicked(const QString &key)

@@ -124,7 +124,6 @@ protected:
 
     void onOk() override {}
     void onActivate() override;
-    void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

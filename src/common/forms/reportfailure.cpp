@@ -26,7 +26,7 @@ void reportRecordsetFailure(const core::RecordsetError &error, const QString &us
                             const QString &procedure, const QString &module)
 {
     const core::Failure failure = core::recordsetFailure(error, userText);
-    if (!error.isConflict()) {
+    if (!error.isOtherUsers()) {
         reportFailure(failure, procedure, module);
         return;
     }

@@ -43,6 +43,14 @@ const FormLayout &copyLayout()
     return layout;
 }
 
+// The dialog has no help topic of its own: it is a step of the window that opens it, whose
+// topic tells what the copy is for.
+int openerHelpContext(const QWidget *parent)
+{
+    const auto *opener = qobject_cast<const WorkForm *>(parent);
+    return opener ? opener->spec().helpContext : 0;
+}
+
 int say(const QString &text, int style)
 {
     return core::app().MessageService->MsgBox(text, style, core::programTitle());
@@ -56,7 +64,8 @@ sy_dbcopyfile::sy_dbcopyfile(const QString &oldPath, const QString &oldFileName,
                 .caption = u"Kopiranje datoteke..."_s,
                 .placement = FormPlacement::CenterTop,
                 .widthTwips = 8800,
-                .heightTwips = 5200},
+                .heightTwips = 5200,
+                .helpContext = openerHelpContext(parent)},
                parent)
     , m_newPath(newPath)
     , m_newFileName(newFileName)

@@ -127,6 +127,9 @@ sy_email_send::sy_email_send(const Arguments &arguments, QWidget *parent)
     , m_textPart(arguments.textPart)
 {
     buildLayout(mailLayout());
+    // The form has no OK and Cancel keys: only Esc and the close box close it.
+    setKeys({{Qt::Key_F2, Qt::ShiftModifier, KeyPhase::Release, {}},
+             {Qt::Key_F10, Qt::ShiftModifier, KeyPhase::Release, {}}});
     FormBuilder builder(this);
     m_body = builder.add<QTextEdit>(u"rtxt_textbody_text"_s, 120, 6040, 8835, 1395);
     m_body->setAcceptRichText(true);

@@ -57,9 +57,6 @@ protected:
     void onCancel() override { reject(); }
     void onActivate() override;
     void resizeEvent(QResizeEvent *event) override;
-    // The form has no keys of its own: Shift+F2 and Shift+F10 pass by as on a plain dialog
-    // (only Esc and the close box close it).
-    void keyReleaseEvent(QKeyEvent *event) override { QDialog::keyReleaseEvent(event); }
 
 private:
     void FillForm();

@@ -1,10 +1,74 @@
 #include "textinput.h"
 
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
+#include <core/engine/sylibclsmsg.h>
+
+#include <QValidator>
+
+#include <utility>
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace zorvu::common {
+
+namespace {
+
+constexpr int StyleExclamation = 48;
+
+// Refuses an edit that would bring in NUL or a line break, and remembers why, so the input
+// can tell the user once the edit is undone.
+class SingleLineRule : public QValidator
+{
+public:
+    explicit SingleLineRule(QObject *parent)
+        : QValidator(parent)
+    {}
+
+    State validate(QString &input, int &) const override
+    {
+        m_refusal = singleLineTextProblem(input);
+        return m_refusal.isEmpty() ? Acceptable : Invalid;
+    }
+
+    QString takeRefusal() const { return std::exchange(m_refusal, QString()); }
+
+private:
+    mutable QString m_refusal;
+};
+
+} // namespace
+
+QString singleLineTextProblem(const QString &text)
+{
+    if (text.contains(QChar(u'\0')))
+        return u"Upisani tekst sadrži nedozvoljeni znak (NUL). Uklonite ga i pokušajte ponovo."_s;
+    if (text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(0x2028)) ||
+        text.contains(QChar(0x2029)))
+        return u"Upisani tekst sadrži prijelaz u novi red, a polje prima samo jedan redak. "
+               u"Uklonite ga i pokušajte ponovo."_s;
+    return {};
+}
+
+void refuseLineBreaksAndNul(QLineEdit *input)
+{
+    auto *rule = new SingleLineRule(input);
+    input->setValidator(rule);
+    // Also raised by an input mask's refusal, which leaves no reason of this rule, and by the
+    // program's own setText, which keeps its text and starts the input unmodified: only a typed
+    // or pasted edit is undone and told here; the program's text is refused at OK.
+    QObject::connect(input, &QLineEdit::inputRejected, rule, [rule, input] {
+        const QString refusal = rule->takeRefusal();
+        if (!refusal.isEmpty() && input->isModified() && core::AppServices::exists())
+            core::app().MessageService->MsgBox(refusal, StyleExclamation, core::programTitle());
+    });
+}
 
 TextInput::TextInput(QWidget *parent)
     : QLineEdit(parent)
-{}
+{
+    refuseLineBreaksAndNul(this);
+}
 
 void TextInput::focusInEvent(QFocusEvent *event)
 {

@@ -4,9 +4,18 @@
 
 namespace zorvu::common {
 
+// Why `text` cannot stand in a one-line text input: a NUL (no database column or file takes
+// it) or a line break (the value is one line); empty when it can. The message is the user's.
+QString singleLineTextProblem(const QString &text);
+
+// Makes `input` refuse what singleLineTextProblem refuses: a paste, a drop or an insert that
+// would bring it in leaves the text as it was, and the user is told why. Text the program
+// sets is not checked here; the form's OK is.
+void refuseLineBreaksAndNul(QLineEdit *input);
+
 // The masked text input of the forms: a one-line text with an optional input mask
-// (QLineEdit's mask syntax). Keeps a selection made on entering it even when the mask moves
-// the cursor.
+// (QLineEdit's mask syntax) that refuses NUL and line breaks. Keeps a selection made on
+// entering it even when the mask moves the cursor.
 class TextInput : public QLineEdit
 {
     Q_OBJECT

@@ -6,7 +6,9 @@
 #include "reportfailure.h"
 #include "sy_cont.h"
 #include "sy_ctrla.h"
+#include "textinput.h"
 
+#include <common/engine/shellexec.h>
 #include <common/engine/userrights.h>
 
 #include <core/engine/appinfo.h>
@@ -25,6 +27,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextEdit>
 
 #include <exception>
@@ -32,6 +38,38 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::common {
+
+namespace {
+
+// Tells its form when a tab page or splitter pane it watches has taken its size.
+class PageSizeWatcher : public QObject
+{
+public:
+    PageSizeWatcher(QObject *parent, std::function<void()> sized)
+        : QObject(parent)
+        , m_sized(std::move(sized))
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            m_sized();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_sized;
+};
+
+bool isTabPage(const QWidget *w)
+{
+    const QWidget *stack = w->parentWidget();
+    return qobject_cast<const QStackedWidget *>(stack) && stack->parentWidget() &&
+           qobject_cast<const QTabWidget *>(stack->parentWidget());
+}
+
+} // namespace
 
 bool runFormEntry(const QString &module, const QString &procedure,
                   const std::function<void()> &body)
@@ -98,11 +136,31 @@ WorkForm::WorkForm(const WorkFormSpec &spec, QWidget *parent)
     setObjectName(spec.name);
     setWindowTitle(spec.caption);
     sy_cont::connectNavigation(m_controlList);
+    m_sharedKeys = {
+        {Qt::Key_Escape, Qt::NoModifier, KeyPhase::Press, [this] { cancel(); }},
+        {Qt::Key_F2, Qt::ShiftModifier, KeyPhase::Release, [this] { ok(); }},
+        {Qt::Key_F10, Qt::ShiftModifier, KeyPhase::Release, [this] { cancel(); }},
+    };
+    if (spec.helpContext > 0)
+        m_sharedKeys.push_back({Qt::Key_F1, Qt::ShiftModifier, KeyPhase::Release,
+                                [topic = spec.helpContext] { sy_util::ShowHelpTopic(topic); }});
+    if (spec.pageDownSendsCtrlF2)
+        m_sharedKeys.push_back(
+            {Qt::Key_PageDown, Qt::NoModifier, KeyPhase::Press, sendCtrlF2ToFocus});
 }
 
 WorkForm::~WorkForm()
 {
     qApp->removeEventFilter(this);
+    // The derived form's members are gone by now while its controls still live, and they
+    // still signal as they go (a tab widget losing its pages, the focus moving on from a
+    // control being destroyed): no reaction may reach the form from here on. Connections
+    // made with the form as receiver or context end here, for every form alike.
+    m_keys.clear();
+    m_sharedKeys.clear();
+    for (QObject *child : findChildren<QObject *>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+    QObject::disconnect(qApp, nullptr, this, nullptr);
 }
 
 void WorkForm::buildLayout(const FormLayout &layout)
@@ -118,6 +176,49 @@ void WorkForm::listControls(std::initializer_list<QWidget *> controls)
 {
     for (QWidget *w : controls)
         m_controlList->Add(w);
+}
+
+void WorkForm::setKeys(FormKeys keys)
+{
+    m_keys = std::move(keys);
+}
+
+void WorkForm::addSharedKeys(FormKeys keys)
+{
+    for (FormKey &key : keys)
+        m_sharedKeys.push_back(std::move(key));
+}
+
+void WorkForm::sendCtrlF2ToFocus()
+{
+    if (QWidget *target = QApplication::focusWidget()) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::ControlModifier);
+        QApplication::sendEvent(target, &press);
+    }
+}
+
+bool WorkForm::runKey(const FormKeys &keys, const QKeyEvent &event, KeyPhase phase)
+{
+    if (phase == KeyPhase::Release && event.isAutoRepeat())
+        return false;
+    constexpr Qt::KeyboardModifiers Significant =
+        Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier;
+    const Qt::KeyboardModifiers pressed = event.modifiers() & Significant;
+    for (const FormKey &entry : keys) {
+        if (entry.phase != phase || entry.key != event.key())
+            continue;
+        const Qt::KeyboardModifiers wanted = entry.modifiers & Significant;
+        const Qt::KeyboardModifiers seen =
+            wanted.testFlag(Qt::KeypadModifier) ? pressed : pressed & ~Qt::KeypadModifier;
+        if (seen != wanted)
+            continue;
+        // The action may close the form or open another; the entry is copied first, since
+        // an action may also change the table.
+        if (const std::function<void()> action = entry.action)
+            action();
+        return true;
+    }
+    return false;
 }
 
 void WorkForm::loadRecord(const core::Recordset &rs)
@@ -186,11 +287,13 @@ std::optional<std::pair<QWidget *, QString>> WorkForm::textInputProblem() const
     for (QWidget *w : findChildren<QWidget *>()) {
         QString text;
         bool masked = false;
+        QString refusal;
         if (auto *line = qobject_cast<QLineEdit *>(w)) {
             if (line->isReadOnly())
                 continue;
             text = line->text();
             masked = line->echoMode() != QLineEdit::Normal;
+            refusal = singleLineTextProblem(text);
         } else if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) {
             if (plain->isReadOnly())
                 continue;
@@ -204,9 +307,10 @@ std::optional<std::pair<QWidget *, QString>> WorkForm::textInputProblem() const
         }
         if (!w->isEnabled() || !rect().intersects(QRect(w->mapTo(this, QPoint(0, 0)), w->size())))
             continue;
-        if (text.contains(QChar(u'\0')))
-            return std::pair{w, u"Upisani tekst sadrži nedozvoljeni znak (NUL). Uklonite ga i "
-                                u"pokušajte ponovo."_s};
+        if (refusal.isEmpty() && text.contains(QChar(u'\0')))
+            refusal = singleLineTextProblem(text);
+        if (!refusal.isEmpty())
+            return std::pair{w, refusal};
         if (!m_spec.windows1250Texts)
             continue;
         if (const auto c = core::firstCharOutsideWindows1250(text))
@@ -219,14 +323,20 @@ std::optional<std::pair<QWidget *, QString>> WorkForm::textInputProblem() const
     return std::nullopt;
 }
 
+bool WorkForm::textInputsAcceptable()
+{
+    const auto problem = textInputProblem();
+    if (!problem)
+        return true;
+    core::app().MessageService->MsgBox(problem->second, 48, core::programTitle());
+    focusControl(problem->first);
+    return false;
+}
+
 void WorkForm::ok()
 {
-    if (const auto problem = textInputProblem()) {
-        core::app().MessageService->MsgBox(problem->second, 48, core::programTitle());
-        focusControl(problem->first);
-        return;
-    }
-    onOk();
+    if (textInputsAcceptable())
+        onOk();
 }
 
 void WorkForm::cancel()
@@ -264,6 +374,39 @@ void WorkForm::setUpOnce()
         break;
     }
     watchUserChanges();
+    watchPageSizes();
+    runLayOutFrames();
+}
+
+void WorkForm::watchPageSizes()
+{
+    auto *watcher = new PageSizeWatcher(this, [this] { runLayOutFrames(); });
+    for (QWidget *w : findChildren<QWidget *>())
+        if (isTabPage(w) || qobject_cast<QSplitter *>(w->parentWidget()))
+            w->installEventFilter(watcher);
+}
+
+void WorkForm::runLayOutFrames()
+{
+    if (m_layingOut) {
+        m_layOutAgain = true;
+        return;
+    }
+    m_layingOut = true;
+    // A few rounds at most: each one only repeats sizes the one before has set.
+    for (int round = 0; round < 4; ++round) {
+        m_layOutAgain = false;
+        layOutFrames();
+        if (!m_layOutAgain)
+            break;
+    }
+    m_layingOut = false;
+}
+
+void WorkForm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    runLayOutFrames();
 }
 
 void WorkForm::watchUserChanges()
@@ -302,17 +445,8 @@ void WorkForm::showEvent(QShowEvent *event)
 
 void WorkForm::keyPressEvent(QKeyEvent *event)
 {
-    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (modifiers == Qt::NoModifier && event->key() == Qt::Key_Escape) {
-        cancel();
-        return;
-    }
-    if (m_spec.pageDownSendsCtrlF2 && modifiers == Qt::NoModifier &&
-        event->key() == Qt::Key_PageDown) {
-        if (QWidget *target = QApplication::focusWidget()) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::ControlModifier);
-            QApplication::sendEvent(target, &press);
-        }
+    if (runKey(m_keys, *event, KeyPhase::Press) || runKey(m_sharedKeys, *event, KeyPhase::Press)) {
+        event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -320,9 +454,12 @@ void WorkForm::keyPressEvent(QKeyEvent *event)
 
 void WorkForm::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!sy_cont::handleOkCancelKeys(
-            event, [this] { ok(); }, [this] { cancel(); }))
-        QDialog::keyReleaseEvent(event);
+    if (runKey(m_keys, *event, KeyPhase::Release) ||
+        runKey(m_sharedKeys, *event, KeyPhase::Release)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyReleaseEvent(event);
 }
 
 bool WorkForm::eventFilter(QObject *watched, QEvent *event)

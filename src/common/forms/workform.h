@@ -11,8 +11,11 @@
 #include <initializer_list>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QHBoxLayout;
+class QResizeEvent;
+class QKeyEvent;
 class QPushButton;
 
 namespace zorvu::common {
@@ -38,7 +41,25 @@ struct WorkFormSpec
     // The form's texts go into a Windows-1250 line file (Details.stf, Recents.dat,
     // Options.dat): OK refuses a character that code page cannot hold.
     bool windows1250Texts = false;
+    // The topic of the program's help file that Shift+F1 opens; 0: Shift+F1 does nothing.
+    int helpContext = 0;
 };
+
+// Whether a key acts when it is pressed or when it is released.
+enum class KeyPhase { Press, Release };
+
+// A key of a form's key table: the key, its modifiers (Shift, Ctrl, Alt; the keypad mark only
+// when given here, else a keypad key counts as the same key), the phase it acts on and what it
+// does. A release never acts on an auto-repeat; a press does. A key without an action is taken
+// and does nothing: a shared key of the kit that this form has not.
+struct FormKey
+{
+    int key = 0;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    KeyPhase phase = KeyPhase::Release;
+    std::function<void()> action{};
+};
+using FormKeys = std::vector<FormKey>;
 
 // What must hold before a form opens, checked in this order: the form's own right (shows
 // its own refusal), the user's read right on `accessModule`, the tables it needs
@@ -67,9 +88,12 @@ bool runFormEntry(const QString &module, const QString &procedure,
 
 // The base of every work form: the name and caption, the form style, the control list and
 // its Enter/Down/Up navigation (Enter on a listed command button presses it), the keys every
-// dialog shares (Esc on press, Shift+F2 as OK and Shift+F10 as Cancel on release, the close
-// box as Cancel), the OK/Cancel row, the placement, a layout table, a record binder, and a
-// "changed by the user" flag that the program's own fills do not set.
+// dialog shares (Esc on press, Shift+F2 as OK, Shift+F10 as Cancel and Shift+F1 as the form's
+// help topic on release, the close box as Cancel) and the form's own key table, the OK/Cancel row,
+// the placement, a layout table, a record binder, and a "changed by the user" flag that the
+// program's own fills do not set. Once its destruction reaches the kit, no connection from the
+// form's controls (or from the application) to the form runs again: the controls going after it
+// cannot call into the parts of the form already gone.
 class WorkForm : public QDialog
 {
     Q_OBJECT
@@ -85,6 +109,9 @@ public:
     void buildLayout(const FormLayout &layout);
     // Appends controls to the control list.
     void listControls(std::initializer_list<QWidget *> controls);
+    // The form's own keys, whichever control has the focus. They come before the kit's shared
+    // keys, so an entry can replace one (or, without an action, switch it off).
+    void setKeys(FormKeys keys);
     sy_ctrla *controlList() const { return m_controlList; }
     RecordBinder &binder() { return m_binder; }
     // The binder's load and clear as program fills: afterwards nothing counts as changed.
@@ -140,9 +167,25 @@ protected:
     virtual void onCancel() { reject(); }
     // Each time the form is shown, after its first-show set-up.
     virtual void onActivate() {}
+    // Sizes what follows the size of the form, of a tab page or of a splitter pane. A page
+    // has no size of its own until its tab widget is shown and lays it out, so the kit calls
+    // this whenever one of them has taken a new size: the form on every resize, a page or
+    // pane when it is laid out, also when it is first shown. Runs again, never nested, when
+    // its own resizing lays out a page.
+    virtual void layOutFrames() {}
+
+    void resizeEvent(QResizeEvent *event) override;
+
+    // Whether every text input can carry its text (textInputProblem); when one cannot, shows
+    // why and focuses it. OK runs it first; a save reached another way (the question on
+    // Cancel) runs it itself.
+    bool textInputsAcceptable();
+    // The kit's own keys of a kind of form (the register kit's), after the shared ones.
+    void addSharedKeys(FormKeys keys);
 
     void done(int result) override;
     void showEvent(QShowEvent *event) override;
+    // The form's keys, then the shared keys; no form overrides these two.
     void keyPressEvent(QKeyEvent *event) override;
     // Sees the key releases of the form's controls before they do (a line edit keeps them
     // from its form). It may run more than once for a key it leaves ignored, so it acts only
@@ -152,15 +195,24 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Runs the first entry of `keys` that `event` (in `phase`) is; false when none is.
+    static bool runKey(const FormKeys &keys, const QKeyEvent &event, KeyPhase phase);
+    // PageDown of a form of pageDownSendsCtrlF2.
+    static void sendCtrlF2ToFocus();
     // The first enabled, editable text input within the window whose text its value cannot
-    // carry: NUL anywhere (no database column or file takes it) and, on a form of
+    // carry: NUL anywhere (no database column or file takes it), a line break in a one-line
+    // input (singleLineTextProblem) and, on a form of
     // windows1250Texts, a character outside Windows-1250. Inputs placed outside the window
     // (the pages a wizard moves out of sight) wait for their own page.
     std::optional<std::pair<QWidget *, QString>> textInputProblem() const;
     void setUpOnce();
     void watchUserChanges();
+    void watchPageSizes();
+    void runLayOutFrames();
 
     WorkFormSpec m_spec;
+    FormKeys m_keys;
+    FormKeys m_sharedKeys;
     sy_ctrla *m_controlList;
     RecordBinder m_binder;
     QPushButton *m_ok = nullptr;
@@ -169,6 +221,8 @@ private:
     bool m_inDone = false;
     bool m_changedByUser = false;
     int m_programFill = 0;
+    bool m_layingOut = false;
+    bool m_layOutAgain = false;
 };
 
 // Opens a work form modally once its gate lets it: constructs `Form` from `args` and runs

@@ -10,6 +10,7 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/textfiles.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +33,13 @@ const QString kPrintForms = u"MURTA.xml"_s;
 const QString kDatabaseFile = u"VORAK.MDB"_s;
 const QString kServerProvider = u"MSSQL"_s;
 const QString kFileProvider = u"ACCESS"_s;
+// The mark of a creation in progress: a file in the company folder, written before anything
+// else goes into it, whose first line says what it is and whose second names the catalog the
+// creation makes on the server engine.
+const QString kCreationMark = u"Kreiranje.dat"_s;
+const QString kCreationMarkSignature = u"Zorvu: kreiranje firme nije završeno."_s;
+const QString kCatalogMarkPrefix = u"Zorvu: kreiranje firme nije završeno; folder "_s;
+const QStringList kCompanySubfolders = {u"IN"_s, u"OUT"_s, u"TMP"_s, u"ERACUN"_s, u"IMAGE"_s};
 constexpr int StyleOkExclamation = 48;
 constexpr int StyleRetryCancelExclamation = 53;
 
@@ -69,6 +77,74 @@ bool appendCreationLine(const QString &basePath, const QString &folder, const QD
     bytes += core::toWindows1250(u"kreiran folder\t"_s + folder + u'\t' +
                                  now.toString(u"dd MM yyyy hh:mm:ss"_s) + u"\r\n"_s);
     return core::appendToFile(file, bytes);
+}
+
+// The catalog's comment while the creation that made it for `folderPath` is unfinished. The
+// folder goes in as a digest, so the comment is a safe literal and shows no path.
+QString catalogMark(const QString &folderPath)
+{
+    const QByteArray digest =
+        QCryptographicHash::hash(QDir::cleanPath(folderPath).toUtf8(), QCryptographicHash::Sha256)
+            .toHex();
+    return kCatalogMarkPrefix + QString::fromLatin1(digest.left(32));
+}
+
+// The sibling under which the company folder is made and marked before it takes its own name,
+// so that the folder never stands under that name without its mark.
+QString temporaryFolderPath(const QString &folderPath)
+{
+    const QFileInfo info(folderPath);
+    return QDir(info.path()).filePath(u'.' + info.fileName() + u".kreiranje"_s);
+}
+
+// The lines of a creation mark in `folderPath`; empty when there is none.
+QStringList creationMarkLines(const QString &folderPath)
+{
+    QStringList lines;
+    const QString file = QDir(folderPath).filePath(kCreationMark);
+    if (!QFileInfo(file).isFile() || !core::readLineFile(file, lines) || lines.isEmpty() ||
+        lines.first() != kCreationMarkSignature)
+        return {};
+    return lines;
+}
+
+// The catalog a marked folder's creation makes (lower case); empty on the file engine.
+QString markedCatalog(const QString &folderPath)
+{
+    const QStringList lines = creationMarkLines(folderPath);
+    return lines.size() > 1 ? lines.at(1).trimmed().toLower() : QString();
+}
+
+bool writeCreationMark(const QString &folderPath, const NewCompany &data)
+{
+    const QString catalog = data.provider == kServerProvider ? data.catalog.toLower() : QString();
+    return core::writeLineFile(QDir(folderPath).filePath(kCreationMark),
+                               {kCreationMarkSignature, catalog});
+}
+
+// Only what a creation itself writes: its mark, the header file, the print forms, the file
+// copy's and the atomic writes' temporary files, and the five empty subfolders.
+bool holdsOnlyCreationFiles(const QString &folderPath)
+{
+    const QDir dir(folderPath);
+    for (const QFileInfo &entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString name = entry.fileName();
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (!kCompanySubfolders.contains(name) ||
+                !QDir(entry.filePath())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                QDir::NoDotAndDotDot)
+                     .isEmpty())
+                return false;
+        } else if (!entry.isFile() || entry.isSymLink() ||
+                   !(name == kCreationMark || name.startsWith(kCreationMark + u'.') ||
+                     name.startsWith(kHeaderFile) || name == kPrintForms ||
+                     name.startsWith(u"qt_temp."_s))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void fillCompany(core::SyLibClsCompany &c, const NewCompany &d, const QString &folderPath,
@@ -112,6 +188,67 @@ std::optional<bool> catalogFound(core::SyLibClsDataBase &admin, const QString &n
         return std::nullopt;
     }
     return find.next();
+}
+
+QString catalogNameRefusal()
+{
+    return u"Naziv baze podataka (Init Catalog) nije dobro upisan!\r\n"
+           u"Dozvoljena su slova bez dijakritičkih znakova, brojke i znak _; prvi "
+           u"znak mora biti slovo ili _, a naziv smije imati najviše 63 znaka."_s;
+}
+
+QString catalogExistsText(const QString &name, const QString &server)
+{
+    return u"Baza podataka "_s + name + u" već postoji na serveru "_s + server +
+           u"! Firma nije kreirana."_s;
+}
+
+CompanyCreateOutcome serverUnreachable(const core::SyLibClsDataBase &admin, const QString &server,
+                                       const QString &error)
+{
+    return outcome(Kind::Failed,
+                   u"Spajanje na server baze podataka "_s + server + u" nije uspjelo!\r\n"_s +
+                       core::databaseFailureCause(admin, error),
+                   error);
+}
+
+// The comment of the catalog `name`; nothing, with the server's text in *error, when it cannot
+// be read.
+std::optional<QString> catalogComment(core::SyLibClsDataBase &admin, const QString &name,
+                                      QString *error)
+{
+    QSqlQuery find(admin.Connection());
+    find.prepare(u"SELECT shobj_description(oid, 'pg_database') FROM pg_database "
+                 u"WHERE datname = :name"_s);
+    find.bindValue(u":name"_s, name);
+    if (!find.exec()) {
+        if (error)
+            *error = find.lastError().text();
+        return std::nullopt;
+    }
+    return find.next() ? find.value(0).toString() : QString();
+}
+
+// Whether the catalog `name` holds a table of its own; nothing, with the reason in *error,
+// when it cannot be opened or read.
+std::optional<bool> catalogHoldsTables(const NewCompany &data, const QString &name, QString *error)
+{
+    core::SyLibClsDataBase catalog;
+    configureMaintenance(catalog, data.server, data.userName, data.password);
+    catalog.DatabaseInitCatalog = name;
+    if (!core::openDatabase(catalog, error))
+        return std::nullopt;
+    std::optional<bool> holds;
+    {
+        QSqlQuery find(catalog.Connection());
+        if (find.exec(u"SELECT 1 FROM information_schema.tables WHERE table_schema NOT IN "
+                      u"('pg_catalog', 'information_schema') LIMIT 1"_s))
+            holds = find.next();
+        else if (error)
+            *error = find.lastError().text();
+    }
+    catalog.Connection_Close();
+    return holds;
 }
 
 } // namespace
@@ -159,7 +296,13 @@ core::Validation validateNewCompanyName(const QString &name, const QString &list
         return core::FieldProblem{CompanyField::Name,
                                   u"Naziv firme nije dobro upisan. Molimo vas pokušajte ponovo?"_s,
                                   StyleRetryCancelExclamation};
-    if (core::SyLibClsCompany().Company_Recent_Naz_Found(listFolder, trimmed))
+    core::SyLibClsCompany list;
+    list.ReadRecentFile(listFolder);
+    const std::vector<core::CompanyEntry> entries = core::companyEntries(list);
+    const bool taken = std::any_of(entries.begin(), entries.end(), [&](const auto &entry) {
+        return entry.naz == trimmed && !isUnfinishedCompanyFolder(entry.path);
+    });
+    if (taken)
         return core::FieldProblem{CompanyField::Name,
                                   u"Firma s tim nazivom postoji. Molimo vas pokušajte ponovo?"_s,
                                   StyleRetryCancelExclamation};
@@ -214,7 +357,8 @@ CompanyFolderCheck checkCompanyFolder(const QString &basePath, const QString &fo
     if (folder.compare(u"SYSTEM"_s, Qt::CaseInsensitive) == 0 ||
         folder.compare(u"INSTALL"_s, Qt::CaseInsensitive) == 0)
         return CompanyFolderCheck::Reserved;
-    if (QFileInfo::exists(companyFolderPath(basePath, folder)))
+    const QString path = companyFolderPath(basePath, folder);
+    if (QFileInfo::exists(path) && !isUnfinishedCompanyFolder(path))
         return CompanyFolderCheck::Exists;
     return CompanyFolderCheck::Valid;
 }
@@ -233,6 +377,13 @@ QString companyFolderCheckText(CompanyFolderCheck check)
         return u"Firma s tim nazivom postoji. Molimo vas pokušajte ponovo?"_s;
     }
     return QString();
+}
+
+bool isUnfinishedCompanyFolder(const QString &folderPath)
+{
+    return !folderPath.isEmpty() && QFileInfo(folderPath).isDir() &&
+           !QFileInfo(folderPath).isSymLink() && !creationMarkLines(folderPath).isEmpty() &&
+           holdsOnlyCreationFiles(folderPath);
 }
 
 core::Validation validateCompanyFolder(const QString &basePath, const QString &folder)
@@ -261,26 +412,20 @@ core::Validation validateCompanyEdit(const core::SyLibClsCompany &company)
 }
 
 CompanyCreateOutcome createServerCatalog(const QString &server, const QString &catalog,
-                                         const QString &userName, const QString &password)
+                                         const QString &userName, const QString &password,
+                                         const QString &mark, const CompanyCreateStepHook &step)
 {
     if (!core::isValidCatalogName(catalog))
-        return outcome(Kind::Refused,
-                       u"Naziv baze podataka (Init Catalog) nije dobro upisan!\r\n"
-                       u"Dozvoljena su slova bez dijakritičkih znakova, brojke i znak _; prvi "
-                       u"znak mora biti slovo ili _, a naziv smije imati najviše 63 znaka."_s);
+        return outcome(Kind::Refused, catalogNameRefusal());
     // The connection opens a catalog by its lower-case name: the catalog is made so.
     const QString name = catalog.toLower();
     core::SyLibClsDataBase admin;
     configureMaintenance(admin, server, userName, password);
     QString error;
     if (!core::openDatabase(admin, &error))
-        return outcome(Kind::Failed,
-                       u"Spajanje na server baze podataka "_s + server + u" nije uspjelo!\r\n"_s +
-                           core::databaseFailureCause(admin, error),
-                       error);
+        return serverUnreachable(admin, server, error);
 
-    const QString exists = u"Baza podataka "_s + name + u" već postoji na serveru "_s + server +
-                           u"! Firma nije kreirana."_s;
+    const QString exists = catalogExistsText(name, server);
     CompanyCreateOutcome result;
     if (const std::optional<bool> found = catalogFound(admin, name, &error); !found) {
         result = outcome(Kind::Failed, u"Provjera baze podataka na serveru nije uspjela!"_s, error);
@@ -295,14 +440,32 @@ CompanyCreateOutcome createServerCatalog(const QString &server, const QString &c
         // reports a taken key rather than an existing catalog, and the catalog stands once.
         const bool madeByAnother = !made && (create.lastError().nativeErrorCode() == u"42P04"_s ||
                                              catalogFound(admin, name, nullptr).value_or(false));
-        if (made)
+        if (made && !mark.isEmpty()) {
+            if (step)
+                step(CompanyCreateStep::CatalogStarted);
+            // COMMENT takes no bound value: the mark goes in as a quoted literal.
+            QSqlQuery comment(admin.Connection());
+            const QString literal = QString(mark).replace(u'\'', u"''"_s);
+            if (comment.exec(u"COMMENT ON DATABASE \""_s + name + u"\" IS '"_s + literal + u'\'')) {
+                result = outcome(Kind::Created, QString());
+            } else {
+                // An unmarked catalog would refuse the next try: it goes again at once.
+                result = outcome(Kind::Failed,
+                                 u"Kreiranje baze podataka "_s + name + u" nije uspjelo!"_s,
+                                 comment.lastError().text());
+                QSqlQuery drop(admin.Connection());
+                if (!drop.exec(u"DROP DATABASE IF EXISTS \""_s + name + u'"'))
+                    result.detail += u"\r\n"_s + drop.lastError().text();
+            }
+        } else if (made) {
             result = outcome(Kind::Created, QString());
-        else if (madeByAnother)
+        } else if (madeByAnother) {
             result = outcome(Kind::Refused, exists);
-        else
+        } else {
             result =
                 outcome(Kind::Failed, u"Kreiranje baze podataka "_s + name + u" nije uspjelo!"_s,
                         create.lastError().text());
+        }
     }
     admin.Connection_Close();
     return result;
@@ -333,6 +496,75 @@ bool dropServerCatalog(const QString &server, const QString &catalog, const QStr
 }
 
 namespace {
+
+// The catalog check before anything is made: the catalog is missing (nothing to do), or it is
+// one an unfinished creation of `folderPath` made, which goes so that it is made afresh: it
+// holds no table and carries the folder's mark, or the folder's mark names it (killed before
+// its own mark was written, or after it was taken off). Any other catalog of the name is
+// refused as existing. Created when the creation may go on.
+CompanyCreateOutcome clearUnfinishedCatalog(const NewCompany &data, const QString &folderPath,
+                                            bool unfinished)
+{
+    if (!core::isValidCatalogName(data.catalog))
+        return outcome(Kind::Refused, catalogNameRefusal());
+    const QString name = data.catalog.toLower();
+    core::SyLibClsDataBase admin;
+    configureMaintenance(admin, data.server, data.userName, data.password);
+    QString error;
+    if (!core::openDatabase(admin, &error))
+        return serverUnreachable(admin, data.server, error);
+    const auto failed = [&](const QString &text) {
+        admin.Connection_Close();
+        return outcome(Kind::Failed, text, error);
+    };
+    const std::optional<bool> found = catalogFound(admin, name, &error);
+    if (!found)
+        return failed(u"Provjera baze podataka na serveru nije uspjela!"_s);
+    if (!*found) {
+        admin.Connection_Close();
+        return outcome(Kind::Created, QString());
+    }
+    const std::optional<QString> comment = catalogComment(admin, name, &error);
+    if (!comment)
+        return failed(u"Provjera baze podataka na serveru nije uspjela!"_s);
+    // A creation makes no table: a catalog that holds one is a company's, whatever it says.
+    bool ours =
+        (*comment == catalogMark(folderPath) && (unfinished || !QFileInfo::exists(folderPath))) ||
+        (comment->isEmpty() && unfinished && markedCatalog(folderPath) == name);
+    if (ours) {
+        const std::optional<bool> holds = catalogHoldsTables(data, name, &error);
+        if (!holds)
+            return failed(u"Provjera baze podataka na serveru nije uspjela!"_s);
+        ours = !*holds;
+    }
+    if (!ours) {
+        admin.Connection_Close();
+        return outcome(Kind::Refused, catalogExistsText(name, data.server));
+    }
+    QSqlQuery drop(admin.Connection());
+    // The name passed the identifier pattern above and goes in quoted, as it was made.
+    if (!drop.exec(u"DROP DATABASE \""_s + name + u'"')) {
+        error = drop.lastError().text();
+        return failed(u"Brisanje nedovršene baze podataka "_s + name + u" nije uspjelo!"_s);
+    }
+    admin.Connection_Close();
+    return outcome(Kind::Created, QString());
+}
+
+// Takes the creation's mark off the catalog of `data`. A server that refuses leaves the mark,
+// which names a folder that is no longer marked once the creation ends, and so marks nothing.
+void unmarkCatalog(const NewCompany &data)
+{
+    core::SyLibClsDataBase admin;
+    configureMaintenance(admin, data.server, data.userName, data.password);
+    if (!core::openDatabase(admin, nullptr))
+        return;
+    {
+        QSqlQuery comment(admin.Connection());
+        comment.exec(u"COMMENT ON DATABASE \""_s + data.catalog.toLower() + u"\" IS NULL"_s);
+    }
+    admin.Connection_Close();
+}
 
 // What one creation has made so far, so that a failure part-way can take it back and a
 // second try meets none of it ("folder exists", "catalog exists").
@@ -374,6 +606,9 @@ public:
                 failed.detail += u"\r\n"_s + error;
             }
         }
+        // A refusal already says that nothing was made.
+        if (failed.kind == Kind::Refused && left.isEmpty())
+            return failed;
         failed.userText +=
             left.isEmpty()
                 ? u"\r\nFirma nije kreirana; ono što je do tada napravljeno "
@@ -395,8 +630,13 @@ private:
 
 CompanyCreateOutcome createNewCompany(const NewCompany &data, const QString &listFolder,
                                       const QString &programFolder, const QDateTime &now,
-                                      core::SyLibClsCompany &company)
+                                      core::SyLibClsCompany &company,
+                                      const CompanyCreateStepHook &step)
 {
+    const auto reached = [&step](CompanyCreateStep point) {
+        if (step)
+            step(point);
+    };
     const QString folderPath = companyFolderPath(data.basePath, data.folder);
     // Everything is checked before the server catalog is made, so that a refusal leaves
     // nothing behind.
@@ -423,27 +663,56 @@ CompanyCreateOutcome createNewCompany(const NewCompany &data, const QString &lis
                            entry.failure().detail);
     }
 
+    // The folder check passed: a folder that stands is one a killed creation left.
+    const bool unfinished = QFileInfo::exists(folderPath);
     const bool server = data.provider == kServerProvider;
     if (server) {
-        CompanyCreateOutcome catalog =
-            createServerCatalog(data.server, data.catalog, data.userName, data.password);
-        if (!catalog.ok())
-            return catalog;
+        if (CompanyCreateOutcome found = clearUnfinishedCatalog(data, folderPath, unfinished);
+            !found.ok())
+            return found;
     }
+    if (unfinished && !QDir(folderPath).removeRecursively())
+        return outcome(Kind::Failed, u"Brisanje nedovršene firme u folderu "_s + folderPath +
+                                         u" nije uspjelo!"_s);
+    const QString temporary = temporaryFolderPath(folderPath);
+    if (QFileInfo::exists(temporary) &&
+        (!holdsOnlyCreationFiles(temporary) || !QDir(temporary).removeRecursively()))
+        return outcome(Kind::Failed, u"Kreiranje foldera "_s + folderPath + u" nije uspjelo!"_s,
+                       temporary);
 
     // From here on a failure takes back what this creation made.
     CreationUndo made;
-    if (server)
+    const auto folderFailed = [&] {
+        return made.undo(
+            outcome(Kind::Failed, u"Kreiranje foldera "_s + folderPath + u" nije uspjelo!"_s));
+    };
+    // The folder gets its mark under a temporary name and only then its own, so that it never
+    // stands under its name unmarked.
+    if (!QDir().mkdir(temporary))
+        return folderFailed();
+    made.madeFolder(temporary);
+    reached(CompanyCreateStep::FolderStarted);
+    if (!writeCreationMark(temporary, data) || QFileInfo::exists(folderPath) ||
+        !QDir().rename(temporary, folderPath))
+        return folderFailed();
+    made.madeFolder(folderPath);
+    reached(CompanyCreateStep::FolderMade);
+
+    if (server) {
+        CompanyCreateOutcome catalog = createServerCatalog(
+            data.server, data.catalog, data.userName, data.password, catalogMark(folderPath), step);
+        if (!catalog.ok())
+            return made.undo(catalog);
         made.madeCatalog(data);
+        reached(CompanyCreateStep::CatalogMade);
+    }
+
     made.keepBaseHeader(data.basePath);
     if (!appendCreationLine(data.basePath, data.folder, now))
         return made.undo(outcome(
             Kind::Failed, u"Zapis u datoteku "_s + kHeaderFile + u" nije uspio!"_s, data.basePath));
-    if (!QDir().mkdir(folderPath))
-        return made.undo(
-            outcome(Kind::Failed, u"Kreiranje foldera "_s + folderPath + u" nije uspjelo!"_s));
-    made.madeFolder(folderPath);
-    for (const QString &sub : {u"IN"_s, u"OUT"_s, u"TMP"_s, u"ERACUN"_s, u"IMAGE"_s}) {
+    reached(CompanyCreateStep::LineWritten);
+    for (const QString &sub : kCompanySubfolders) {
         if (!QDir(folderPath).mkdir(sub))
             return made.undo(outcome(Kind::Failed, u"Kreiranje foldera "_s +
                                                        QDir(folderPath).filePath(sub) +
@@ -464,16 +733,35 @@ CompanyCreateOutcome createNewCompany(const NewCompany &data, const QString &lis
     if (!company.CompanyUserName.isEmpty() || !company.CompanyPassword.isEmpty())
         QFile::setPermissions(core::findFileCaseBlind(folderPath, kHeaderFile),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    reached(CompanyCreateStep::HeaderWritten);
 
     if (!company.ReadRecentFile(listFolder))
         return made.undo(
             outcome(Kind::Failed, u"Čitanje popisa firmi nije uspjelo!"_s, listFolder));
+    // Entries an unfinished creation of this folder or of this name wrote go: the list would
+    // otherwise hold the company twice, or open a folder that was cleared.
+    std::vector<core::CompanyEntry> entries = core::companyEntries(company);
+    std::erase_if(entries, [&](const core::CompanyEntry &entry) {
+        return (unfinished && QDir::cleanPath(entry.path) == QDir::cleanPath(folderPath)) ||
+               (entry.naz == company.CompanyNaz && isUnfinishedCompanyFolder(entry.path));
+    });
+    core::setCompanyEntries(company, entries);
     company.AddRecentFile(listFolder);
     if (const core::Status values = core::checkRecentValues(company); !values)
         return made.undo(outcome(Kind::Failed, unlisted + u"\r\n"_s + values.failure().userText,
                                  values.failure().detail));
     if (!company.WriteRecentFile(listFolder))
         return made.undo(outcome(Kind::Failed, unlisted, listFolder));
+    reached(CompanyCreateStep::ListWritten);
+
+    // The marks go last, the catalog's first: a catalog whose comment names a folder without
+    // its mark is never taken for an unfinished one. A mark that cannot be taken off leaves a
+    // made company that a later creation may clear only while it holds no data of its own.
+    if (server) {
+        unmarkCatalog(data);
+        reached(CompanyCreateStep::CatalogUnmarked);
+    }
+    QFile::remove(QDir(folderPath).filePath(kCreationMark));
     return outcome(Kind::Created, QString());
 }
 

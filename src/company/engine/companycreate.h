@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace zorvu::company {
@@ -35,7 +36,7 @@ struct CompanyField
 bool newCompanyHidesOib(int country);
 
 // The new company's name (trimmed): empty, or already a name of the list in `listFolder`
-// (exact case). Style 53.
+// (exact case) other than an entry whose folder a creation left unfinished. Style 53.
 core::Validation validateNewCompanyName(const QString &name, const QString &listFolder);
 
 // The new company's OIB (trimmed); none for an installation in the countries 2 to 5 or an
@@ -76,11 +77,18 @@ enum class CompanyFolderCheck {
     Reserved, // "SYSTEM" or "INSTALL" in any letter case
     Exists,   // the folder is already there
 };
-// The folder check of page 3, in this order.
+// The folder check of page 3, in this order. A folder left by a creation that did not
+// finish (isUnfinishedCompanyFolder) does not count as existing: the creation clears it.
 CompanyFolderCheck checkCompanyFolder(const QString &basePath, const QString &folder);
 
 // The texts of the folder check's refusals (the wizard's own, "Valid" gives empty text).
 QString companyFolderCheckText(CompanyFolderCheck check);
+
+// Whether `folderPath` was left by a company creation that did not finish: it carries the
+// mark a creation writes before anything else and takes off last, and it holds nothing the
+// creation does not make itself (no database file, no documents), so clearing it loses
+// nothing. A folder without the mark is never taken for one.
+bool isUnfinishedCompanyFolder(const QString &folderPath);
 
 // The folder check as a problem of the folder field. Style 53.
 core::Validation validateCompanyFolder(const QString &basePath, const QString &folder);
@@ -104,12 +112,30 @@ struct CompanyCreateOutcome
     bool ok() const { return kind == Kind::Created; }
 };
 
+// The points of a creation after which `createNewCompany` calls its step hook, in their order
+// (the server ones only on the server engine). A creation cut off after any of them can be
+// run again to the end.
+enum class CompanyCreateStep {
+    FolderStarted,   // the company folder made under its temporary name, without its mark
+    FolderMade,      // the folder under its own name, with the mark
+    CatalogStarted,  // the server catalog made, without its mark
+    CatalogMade,     // the catalog with its mark
+    LineWritten,     // the line in the base folder's Details.stf
+    HeaderWritten,   // the subfolders, MURTA.xml and the header file
+    ListWritten,     // the list entry; both marks still stand
+    CatalogUnmarked, // the catalog's mark taken off; the folder's still stands
+};
+using CompanyCreateStepHook = std::function<void(CompanyCreateStep)>;
+
 // Creates the catalog `catalog` (kept in lower case, as the connection opens it) on the
 // PostgreSQL server `server` through its maintenance catalog "postgres" with the given login.
-// Refused for an unsafe name or an existing catalog; Failed when the server cannot be reached
-// or refuses the creation.
+// A `mark` that is not empty becomes the catalog's comment at once, so that a creation cut off
+// later knows the catalog as its own. Refused for an unsafe name or an existing catalog;
+// Failed when the server cannot be reached or refuses the creation.
 CompanyCreateOutcome createServerCatalog(const QString &server, const QString &catalog,
-                                         const QString &userName, const QString &password);
+                                         const QString &userName, const QString &password,
+                                         const QString &mark = QString(),
+                                         const CompanyCreateStepHook &step = {});
 // Drops the catalog `catalog` (in lower case) from the server again, through the maintenance
 // catalog with the given login; false, with the server's text in *error, when it cannot.
 bool dropServerCatalog(const QString &server, const QString &catalog, const QString &userName,
@@ -125,8 +151,13 @@ bool dropServerCatalog(const QString &server, const QString &catalog, const QStr
 // Each step stops the creation at its failure, and what this creation made before it is taken
 // back (the folder removed, the base folder's header file as it was, the catalog dropped), so
 // a second try can succeed; the failure's text says what failed and that nothing was kept.
+// A creation killed part-way leaves its marks (a mark file in the folder, the folder's mark as
+// the catalog's comment): a later creation of the same folder clears what they mark (the
+// folder, its list entries, the catalog) and starts again; an unmarked folder or catalog is
+// still refused. `step` is called after each point of CompanyCreateStep.
 CompanyCreateOutcome createNewCompany(const NewCompany &data, const QString &listFolder,
                                       const QString &programFolder, const QDateTime &now,
-                                      core::SyLibClsCompany &company);
+                                      core::SyLibClsCompany &company,
+                                      const CompanyCreateStepHook &step = {});
 
 } // namespace zorvu::company

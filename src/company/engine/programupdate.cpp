@@ -33,7 +33,7 @@ const QString DefaultPassword = u"hwp5807!tqmrLe#"_s;
 constexpr qint64 SmallFileLimit = 64 * 1024;
 constexpr qint64 ProgramFileLimit = qint64(1) << 30;
 
-bool renameOver(const QString &from, const QString &to)
+bool replaceProgramFile(const QString &from, const QString &to)
 {
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(from).toStdString(),
@@ -147,7 +147,7 @@ public:
         const bool ok =
             perform(remotePath, false, &sink, &status, error) && status == 200 && file.flush();
         file.close();
-        if (ok && renameOver(temp, localPath))
+        if (ok && replaceProgramFile(temp, localPath))
             return true;
         if (ok)
             *error = u"datoteku nije moguće zapisati: "_s + localPath;
@@ -282,7 +282,7 @@ UpdateServerSettings LoadUpdateSettings(const QString &programFolder)
             file.write(core::toWindows1250(lines.join(u"\r\n"_s) + u"\r\n"_s)) > 0 &&
             file.flush()) {
             file.close();
-            renameOver(temp, path);
+            replaceProgramFile(temp, path);
         }
         QFile::remove(temp);
     } else if (QFile::permissions(path) & OthersRights) {
@@ -456,14 +456,14 @@ bool ProgramUpdate::update()
                                               QFileDevice::ExeOwner);
     const QString backup = m_executable + u"(1)"_s;
     QFile::remove(backup);
-    if (exe.exists() && !renameOver(m_executable, backup)) {
+    if (exe.exists() && !replaceProgramFile(m_executable, backup)) {
         QFile::remove(incoming);
         say(u"Greška: program nije moguće zamijeniti."_s);
         return false;
     }
-    if (!renameOver(incoming, m_executable)) {
+    if (!replaceProgramFile(incoming, m_executable)) {
         if (!QFile::exists(m_executable) && QFile::exists(backup))
-            renameOver(backup, m_executable);
+            replaceProgramFile(backup, m_executable);
         QFile::remove(incoming);
         say(u"Greška: program nije moguće zamijeniti."_s);
         return false;

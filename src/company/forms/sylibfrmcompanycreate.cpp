@@ -91,9 +91,12 @@ SyLibFrmCompanyCreate::SyLibFrmCompanyCreate(const QString &strPath, QWidget *pa
                                  u"Pritisnite Pomoć za više informacija na bilo kojem ekranu."_s,
                                  u"Pritisnite Naprijed za nastavak."_s};
         const int tops[] = {700, 1200, 1550, 1850, 2150, 2800, 3300};
-        for (int i = 0; i < 7; ++i)
-            text(p, u"lcbox_uvod_"_s + QString::number(i), tops[i], lines[i],
-                 i >= 2 && i <= 4 ? 480 : 120);
+        // The indented list lines end where the others do, inside the page.
+        for (int i = 0; i < 7; ++i) {
+            const int indent = i >= 2 && i <= 4 ? 360 : 0;
+            text(p, u"lcbox_uvod_"_s + QString::number(i), tops[i], lines[i], 120 + indent,
+                 7900 - indent);
+        }
     }
 
     // Page 1: name, address and identifiers, the rows the company edit shows too.

@@ -78,6 +78,13 @@ bool EntryRegistry::contains(const QString &name) const
     return m_entries.contains(name);
 }
 
+QStringList EntryRegistry::names() const
+{
+    QStringList result = m_entries.keys();
+    result.sort();
+    return result;
+}
+
 bool EntryRegistry::call(const EntryCall &call) const
 {
     const auto it = m_entries.constFind(call.entry);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -85,6 +86,8 @@ public:
     void registerResultEntry(const QString &name, ResultEntry entry);
     void unregisterEntry(const QString &name);
     bool contains(const QString &name) const;
+    // Every registered name, sorted.
+    QStringList names() const;
     // Runs the entry with the call's arguments; false, with nothing run, when no entry of that
     // name is registered.
     bool call(const EntryCall &call) const;

@@ -288,15 +288,17 @@ bool Recordset::fail(const QString &description, RecordsetError::Kind kind)
 
 bool Recordset::failStatement(const QSqlError &error)
 {
-    return fail(statementErrorText(d->db, error), connectionLost(d->db)
-                                                      ? RecordsetError::Kind::ConnectionLost
-                                                      : RecordsetError::Kind::Failure);
+    const RecordsetError::Kind kind = lockWaitEnded(d->db, error) ? RecordsetError::Kind::Locked
+                                      : connectionLost(d->db) ? RecordsetError::Kind::ConnectionLost
+                                                              : RecordsetError::Kind::Failure;
+    return fail(statementErrorText(d->db, error), kind);
 }
 
 Failure recordsetFailure(const RecordsetError &error, const QString &userText)
 {
     switch (error.kind) {
     case RecordsetError::Kind::Conflict:
+    case RecordsetError::Kind::Locked:
         return Failure{error.description, error.description};
     case RecordsetError::Kind::ConnectionLost:
         return Failure{userText + u"\r\n"_s + error.description, error.description};

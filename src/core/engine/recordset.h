@@ -5,6 +5,7 @@
 #include "result.h"
 #include "sqldialect.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
@@ -32,16 +33,35 @@ struct RecordsetError
         // The link to the server was lost: the statement did not run and the server rolled
         // the open transaction back. The description holds the provider's text.
         ConnectionLost,
+        // The statement gave up waiting for a row or table another connection holds: nothing
+        // was written. The description is the text the user is shown.
+        Locked,
     };
     QString source;
     QString description;
     Kind kind = Kind::Failure;
     bool isSet() const { return !description.isEmpty(); }
     bool isConflict() const { return kind == Kind::Conflict; }
+    // Refused because of another user's work (a conflict or a lock): the description is all
+    // the user needs, and nothing goes to the error log.
+    bool isOtherUsers() const { return kind == Kind::Conflict || kind == Kind::Locked; }
 };
 
-// The failure a caller reports when a recordset refused to read or write: a conflict as its
-// own message, a lost connection as `userText` with the provider's words, anything else as
+inline const QString RowChangedText = QStringLiteral(
+    "Zapis je u međuvremenu promijenio drugi korisnik. Osvježite prikaz i ponovite promjenu.");
+inline const QString RowDeletedText =
+    QStringLiteral("Zapis je u međuvremenu obrisao drugi korisnik. Osvježite prikaz.");
+
+// A row's values as an editor read them when it loaded the row, by field name (upper case):
+// what its save checks the stored row still holds (Recordset::updateAsRead).
+struct RowSnapshot
+{
+    QHash<QString, QVariant> values;
+    bool isEmpty() const { return values.isEmpty(); }
+};
+
+// The failure a caller reports when a recordset refused to read or write: a conflict or a lock
+// as its own message, a lost connection as `userText` with the provider's words, anything else as
 // `userText`; the recordset's description is the detail.
 Failure recordsetFailure(const RecordsetError &error, const QString &userText);
 
@@ -147,11 +167,21 @@ public:
     // lastError() when the row was refused (a Conflict when another user changed it since it
     // was read); the edit then stays pending.
     [[nodiscard]] bool update();
+    // The current row's values as read (a pending edit left out); empty without a current row.
+    RowSnapshot snapshot() const;
+    // As update(), for an editor's save: a pending edit is written only when the stored row
+    // still holds, in every column of the set's table, the values of `asRead` (columns it does
+    // not name: as this set read them). Otherwise nothing is written and the update fails with
+    // a Conflict (RowChangedText, or RowDeletedText when the row is gone). A new row is
+    // written as by update().
+    [[nodiscard]] bool updateAsRead(const RowSnapshot &asRead);
     void cancelUpdate();
     // Deletes the current row; the position stays on the following row (EOF after the last).
     // False with lastError() when it was refused (a Conflict when another user changed or
     // deleted it since it was read); the row then stays.
     bool deleteRecord();
+    // As deleteRecord(), comparing the stored row with `asRead` as updateAsRead does.
+    bool deleteAsRead(const RowSnapshot &asRead);
     EditMode editMode() const;
 
     // Filter text (see RecordsetPredicate); empty removes it. Leaves the position on the
@@ -221,10 +251,17 @@ private:
     void setPosition(qsizetype position);
     bool finishPendingEdit();
     bool writeNewRow(RowValues &values);
-    bool writeChangedRow(const RowValues &original, const RowValues &values);
+    // Writes the changed columns; `wholeRow` finds the row by every column's original value,
+    // else by those of the changed columns only.
+    bool writeChangedRow(const RowValues &original, const RowValues &values, bool wholeRow);
     bool writeDelete(const RowValues &original);
-    // Runs an update or delete that must meet exactly one row; none met is a Conflict.
-    bool writeOneRow(const QString &sql, const QVariantList &binds);
+    // Runs an update or delete that must meet exactly one row; none met is a Conflict, told
+    // as a deleted row when no row has the key `autoId` any more.
+    bool writeOneRow(const QString &sql, const QVariantList &binds, const QVariant &autoId);
+    bool updateChecking(const RowSnapshot *asRead);
+    bool deleteChecking(const RowSnapshot *asRead);
+    // The stored values of the current row with those of `asRead` in their place.
+    RowValues valuesAsRead(const RowValues &stored, const RowSnapshot &asRead) const;
     // Runs a write statement (prepared once per text and kept with the rows) with its values
     // bound in order; the executed query, or null with lastError().
     QSqlQuery *runWrite(const QString &sql, const QVariantList &binds);

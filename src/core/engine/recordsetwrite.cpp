@@ -189,6 +189,41 @@ bool Recordset::edit()
 
 bool Recordset::update()
 {
+    return updateChecking(nullptr);
+}
+
+bool Recordset::updateAsRead(const RowSnapshot &asRead)
+{
+    return updateChecking(&asRead);
+}
+
+RowSnapshot Recordset::snapshot() const
+{
+    RowSnapshot snap;
+    const int row = currentViewRow();
+    if (row < 0)
+        return snap;
+    const RowValues &values = rowValues(m_view[row]);
+    if (values.empty())
+        return snap;
+    for (int i = 0; i < fieldCount(); ++i)
+        snap.values.insert(d->fields.at(i).name.toUpper(), values[i]);
+    return snap;
+}
+
+RowValues Recordset::valuesAsRead(const RowValues &stored, const RowSnapshot &asRead) const
+{
+    RowValues values(stored, stored.get_allocator());
+    for (int i = 0; i < fieldCount() && i < int(values.size()); ++i) {
+        const auto found = asRead.values.constFind(d->fields.at(i).name.toUpper());
+        if (found != asRead.values.constEnd())
+            values[i] = *found;
+    }
+    return values;
+}
+
+bool Recordset::updateChecking(const RowSnapshot *asRead)
+{
     clearError();
     if (m_editMode == EditMode::None)
         return true;
@@ -208,8 +243,12 @@ bool Recordset::update()
     }
     const int row = currentViewRow();
     auto &stored = d->rows[m_view[row]].values;
-    if (!d->inMemory && !writeChangedRow(stored, m_buffer))
-        return false;
+    if (!d->inMemory) {
+        const bool written = asRead ? writeChangedRow(valuesAsRead(stored, *asRead), m_buffer, true)
+                                    : writeChangedRow(stored, m_buffer, false);
+        if (!written)
+            return false;
+    }
     stored = std::move(m_buffer);
     m_buffer.clear();
     m_editMode = EditMode::None;
@@ -228,6 +267,16 @@ void Recordset::cancelUpdate()
 
 bool Recordset::deleteRecord()
 {
+    return deleteChecking(nullptr);
+}
+
+bool Recordset::deleteAsRead(const RowSnapshot &asRead)
+{
+    return deleteChecking(&asRead);
+}
+
+bool Recordset::deleteChecking(const RowSnapshot *asRead)
+{
     clearError();
     if (m_editMode == EditMode::AddNew) {
         cancelUpdate();
@@ -243,7 +292,7 @@ bool Recordset::deleteRecord()
     if (!readRow(m_view[row]))
         return false;
     auto &stored = d->rows[m_view[row]];
-    if (!d->inMemory && !writeDelete(stored.values))
+    if (!d->inMemory && !writeDelete(asRead ? valuesAsRead(stored.values, *asRead) : stored.values))
         return false;
     Q_EMIT rowAboutToBeRemoved(row);
     stored.deleted = true;
@@ -370,7 +419,7 @@ QSqlQuery *Recordset::runWrite(const QString &sql, const QVariantList &binds)
     return q;
 }
 
-bool Recordset::writeChangedRow(const RowValues &original, const RowValues &values)
+bool Recordset::writeChangedRow(const RowValues &original, const RowValues &values, bool wholeRow)
 {
     if (d->table.isEmpty())
         return fail(NoTable);
@@ -386,9 +435,11 @@ bool Recordset::writeChangedRow(const RowValues &original, const RowValues &valu
     }
     if (sets.isEmpty())
         return true;
-    const QString where = rowLocator(*d, original, changed, binds);
-    return writeOneRow(
-        u"UPDATE "_s + d->table + u" SET "_s + sets.join(u", "_s) + u" WHERE "_s + where, binds);
+    const QString where = rowLocator(
+        *d, original, wholeRow ? std::vector<bool>(values.size(), true) : changed, binds);
+    return writeOneRow(u"UPDATE "_s + d->table + u" SET "_s + sets.join(u", "_s) + u" WHERE "_s +
+                           where,
+                       binds, d->autoId >= 0 ? original[d->autoId] : QVariant());
 }
 
 bool Recordset::writeDelete(const RowValues &original)
@@ -397,20 +448,33 @@ bool Recordset::writeDelete(const RowValues &original)
         return fail(NoTable);
     QVariantList binds;
     const QString where = rowLocator(*d, original, std::vector<bool>(original.size(), true), binds);
-    return writeOneRow(u"DELETE FROM "_s + d->table + u" WHERE "_s + where, binds);
+    return writeOneRow(u"DELETE FROM "_s + d->table + u" WHERE "_s + where, binds,
+                       d->autoId >= 0 ? original[d->autoId] : QVariant());
 }
 
-bool Recordset::writeOneRow(const QString &sql, const QVariantList &binds)
+bool Recordset::writeOneRow(const QString &sql, const QVariantList &binds, const QVariant &autoId)
 {
     QSqlQuery *q = runWrite(sql, binds);
     if (!q)
         return false;
     const int affected = q->numRowsAffected();
     q->finish();
-    return affected == 1 ||
-           fail(u"Zapis je u međuvremenu promijenio drugi korisnik. Osvježite prikaz i ponovite "
-                "promjenu."_s,
-                RecordsetError::Kind::Conflict);
+    if (affected == 1)
+        return true;
+    // A row that is gone is told apart from one that changed, so the user knows that
+    // repeating the change cannot work.
+    if (!autoId.isNull()) {
+        QSqlQuery *exists = runWrite(u"SELECT COUNT(*) FROM "_s + d->table + u" WHERE "_s +
+                                         d->fields.at(d->autoId).baseColumn + u" = ?"_s,
+                                     {autoId});
+        if (!exists)
+            return false;
+        const bool gone = exists->next() && exists->value(0).toLongLong() == 0;
+        exists->finish();
+        if (gone)
+            return fail(RowDeletedText, RecordsetError::Kind::Conflict);
+    }
+    return fail(RowChangedText, RecordsetError::Kind::Conflict);
 }
 
 } // namespace zorvu::core

@@ -3,6 +3,7 @@
 #include "sqldialect_p.h"
 
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -75,6 +76,17 @@ bool findExistingTable(const SqlDialect &dialect, QSqlDatabase &db, const QStrin
     return false;
 }
 
+SqlDialect::CatalogueTable &catalogueEntry(std::vector<SqlDialect::CatalogueTable> *tables,
+                                           std::map<QString, std::size_t> *at, const QString &table)
+{
+    auto known = at->find(table);
+    if (known == at->end()) {
+        known = at->emplace(table, tables->size()).first;
+        tables->push_back({table, {}, {}, true});
+    }
+    return (*tables)[known->second];
+}
+
 } // namespace dialect
 
 QSqlError missingTableError(const QString &name)
@@ -101,6 +113,22 @@ const SqlDialect &SqlDialect::forProvider(const QString &provider)
 const SqlDialect &SqlDialect::forConnection(const QSqlDatabase &db)
 {
     return db.driverName() == QLatin1String("QPSQL") ? serverEngine() : fileEngine();
+}
+
+bool lockWaitEnded(const QSqlDatabase &db, const QSqlError &error)
+{
+    return db.isValid() && error.isValid() && SqlDialect::forConnection(db).isLockWait(error);
+}
+
+bool lockWaitEnded(const QSqlQuery &query)
+{
+    const QSqlDriver *driver = query.driver();
+    if (!driver || !query.lastError().isValid())
+        return false;
+    const SqlDialect &dialect = driver->dbmsType() == QSqlDriver::PostgreSQL
+                                    ? SqlDialect::serverEngine()
+                                    : SqlDialect::fileEngine();
+    return dialect.isLockWait(query.lastError());
 }
 
 QList<RecordsetField> SqlDialect::describeResult(QSqlDatabase &db, const QSqlRecord &record) const
@@ -326,7 +354,7 @@ SqlDialect::BoundCondition SqlDialect::caseBlindEquals(const QString &column,
     return {foldedToCapitals(column) + u" = "_s + foldedToCapitals(u"?"_s), value};
 }
 
-QString SqlDialect::caseBlindFold(const QString &expression) const
+QString SqlDialect::caseBlindFold(const QString &expression)
 {
     return foldedToCapitals(expression);
 }

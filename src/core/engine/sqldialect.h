@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -108,7 +109,8 @@ public:
     BoundCondition caseBlindEquals(const QString &column, const QString &value) const;
     // `expression` folded to capitals as the filter language folds text: upper() and then the
     // Croatian letters, alike on both engines whatever their upper() makes of those.
-    QString caseBlindFold(const QString &expression) const;
+    // The same SQL on both engines, so it needs no dialect at hand.
+    static QString caseBlindFold(const QString &expression);
     // The escape character of the LIKE patterns the program builds ("... LIKE ? ESCAPE '!'").
     static constexpr char16_t LikeEscape = u'!';
 
@@ -163,6 +165,9 @@ public:
     // Appended to an INSERT to read the new row's auto-increment `column` back; empty where
     // the driver's last insert id gives it.
     virtual QString returningClause(const QString &column) const = 0;
+    // True when `error` ended a statement that waited for a row or table another connection
+    // holds: the file engine's busy or locked database, the server's lock time-out.
+    virtual bool isLockWait(const QSqlError &error) const = 0;
 
     // --- Catalogue ------------------------------------------------------------------------
     // Makes what the column types need in the database (the server engine's case-blind
@@ -230,6 +235,13 @@ protected:
                                QVariantList &binds) const = 0;
     virtual QString rowIdentity() const = 0;
 };
+
+inline const QString RecordLockedText =
+    QStringLiteral("Zapis je zaključan od drugog korisnika. Pokušajte ponovo.");
+// True when `error` ended a statement on `db` (or of `query`) that waited for a row or table
+// another connection holds.
+bool lockWaitEnded(const QSqlDatabase &db, const QSqlError &error);
+bool lockWaitEnded(const QSqlQuery &query);
 
 // bindValue of the server engine (server true) or of the file engine.
 QVariant bindable(const QVariant &v, bool server);

@@ -8,6 +8,9 @@
 #include <QLatin1StringView>
 #include <QSqlQuery>
 
+#include <map>
+#include <vector>
+
 namespace zorvu::core::dialect {
 
 // The one map between definition type codes and column types, read both ways. The file
@@ -48,5 +51,10 @@ bool runQuery(QSqlQuery &query, QSqlError *error);
 // there is none.
 bool findExistingTable(const SqlDialect &dialect, QSqlDatabase &db, const QString &table,
                        QString *reported, QSqlError *error);
+// The entry of `table` (upper case) in a whole-catalogue read, appended at the end when the read
+// meets it first; `at` maps names to positions.
+SqlDialect::CatalogueTable &catalogueEntry(std::vector<SqlDialect::CatalogueTable> *tables,
+                                           std::map<QString, std::size_t> *at,
+                                           const QString &table);
 
 } // namespace zorvu::core::dialect

@@ -288,17 +288,13 @@ public:
             if (!runQuery(q, error))
                 return false;
             while (q.next()) {
-                const QString table = q.value(0).toString().toUpper();
-                auto known = at.find(table);
-                if (known == at.end()) {
-                    known = at.emplace(table, tables->size()).first;
-                    tables->push_back({table, {}, {}, true});
-                }
+                CatalogueTable &entry =
+                    catalogueEntry(tables, &at, q.value(0).toString().toUpper());
                 TableFieldDef column = catalogueColumn(q.value(1).toString(), q.value(2).toString(),
                                                        q.value(3).toBool(), q.value(4).toString());
                 if (isAutoId(column))
-                    (*tables)[known->second].rowKeyIndexed = false;
-                (*tables)[known->second].columns.push_back(std::move(column));
+                    entry.rowKeyIndexed = false;
+                entry.columns.push_back(std::move(column));
             }
         }
         QSqlQuery q(db);
@@ -413,6 +409,12 @@ public:
 
     // Any statement run while a streamed result is read makes the driver drop that result.
     bool queriesWhileReading() const override { return false; }
+
+    bool isLockWait(const QSqlError &error) const override
+    {
+        // lock_not_available: the connection's lock time-out ran out.
+        return error.nativeErrorCode() == u"55P03";
+    }
 
     QString returningClause(const QString &column) const override
     {

@@ -229,14 +229,9 @@ public:
             if (!runQuery(q, error))
                 return false;
             while (q.next()) {
-                const QString table = q.value(0).toString().toUpper();
-                auto known = at.find(table);
-                if (known == at.end()) {
-                    known = at.emplace(table, tables->size()).first;
-                    tables->push_back({table, {}, {}, true});
-                }
-                (*tables)[known->second].columns.push_back(catalogueColumn(
-                    q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()));
+                catalogueEntry(tables, &at, q.value(0).toString().toUpper())
+                    .columns.push_back(catalogueColumn(q.value(1).toString(), q.value(2).toString(),
+                                                       q.value(3).toInt()));
             }
         }
         QSqlQuery q(db);
@@ -397,6 +392,14 @@ public:
     }
 
     bool queriesWhileReading() const override { return true; }
+
+    bool isLockWait(const QSqlError &error) const override
+    {
+        // SQLITE_BUSY (5) and SQLITE_LOCKED (6), extended codes included.
+        bool ok = false;
+        const int code = error.nativeErrorCode().toInt(&ok);
+        return ok && ((code & 0xff) == 5 || (code & 0xff) == 6);
+    }
 
     QString returningClause(const QString &) const override { return QString(); }
 

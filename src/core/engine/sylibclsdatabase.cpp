@@ -209,6 +209,8 @@ QString statementErrorText(const QSqlDatabase &db, const QSqlError &error)
     QString provider = error.text().trimmed();
     if (provider.isEmpty())
         provider = db.lastError().text().trimmed();
+    if (lockWaitEnded(db, error))
+        return RecordLockedText;
     if (!connectionLost(db))
         return provider.isEmpty() ? u"Naredba nad bazom podataka nije izvršena."_s : provider;
     QString text = u"Veza s poslužiteljem baze podataka je prekinuta: naredba nije izvršena, a "
@@ -561,9 +563,11 @@ bool SyLibClsDataBase::openServerEngine()
     m_connection.setDatabaseName(DatabaseInitCatalog.toLower());
     m_connection.setUserName(DatabaseUser);
     m_connection.setPassword(DatabasePass);
-    // Floating-point values come over in full, so one read and bound back finds itself.
-    m_connection.setConnectOptions(
-        u"connect_timeout=15;options='-c statement_timeout=30000 -c extra_float_digits=3'"_s);
+    // Floating-point values come over in full, so one read and bound back finds itself. A
+    // statement waiting for a row another workstation holds gives up after five seconds, as
+    // the file engine's busy wait does, with an error of its own kind.
+    m_connection.setConnectOptions(u"connect_timeout=15;options='-c statement_timeout=30000 "
+                                   u"-c lock_timeout=5000 -c extra_float_digits=3'"_s);
     if (!m_connection.open()) {
         raiseError(m_connection.lastError());
         return false;

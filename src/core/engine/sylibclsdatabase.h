@@ -132,7 +132,8 @@ bool connectionLost(const QSqlDatabase &db);
 bool reconnectIfLost(QSqlDatabase &db);
 
 // The text of a statement that failed on `db`: the provider's own text; on a lost connection a
-// Croatian sentence saying so comes first. Never empty.
+// Croatian sentence saying so comes first; a statement that gave up waiting for a row or table
+// another connection holds gives RecordLockedText alone. Never empty.
 QString statementErrorText(const QSqlDatabase &db, const QSqlError &error);
 
 } // namespace zorvu::core

@@ -25,6 +25,9 @@ enum MessageResult : std::int16_t {
 
 enum class MessageIcon { None, Stop, Question, Exclamation, Information };
 
+// The style of a plain notice with the exclamation mark and an OK button.
+inline constexpr int StyleExclamationOk = 48;
+
 // The parts of a message's Buttons value: help flag, default button, icon and button set.
 struct MessageStyle
 {

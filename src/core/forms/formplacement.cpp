@@ -4,8 +4,10 @@
 
 #include <core/engine/twips.h>
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QStringList>
 #include <QScreen>
 #include <QWidget>
 
@@ -16,7 +18,26 @@ namespace zorvu::core {
 
 namespace {
 constexpr double DesignFontPoints = 8.25;
+// Arial's metrics, which come closest to the design font's widths of every face measured.
+const char *const ProgramFontFamily = "Liberation Sans";
+constexpr double ProgramFontPoints = 8.25;
 } // namespace
+
+QFont programFont()
+{
+    QFont font(QString::fromLatin1(ProgramFontFamily));
+    font.setPointSizeF(ProgramFontPoints);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+void applyProgramFont()
+{
+    const QString family = QString::fromLatin1(ProgramFontFamily);
+    for (const char *design : {"MS Sans Serif", "Microsoft Sans Serif"})
+        QFont::insertSubstitution(QString::fromLatin1(design), family);
+    QApplication::setFont(programFont());
+}
 
 double twipsScale(const QWidget *widget)
 {

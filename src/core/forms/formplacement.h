@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 class QWidget;
@@ -12,6 +13,14 @@ namespace zorvu::core {
 double twipsScale(const QWidget *widget);
 // A twips measure in pixels on `widget` (rounded half away from zero).
 int scaledTwips(const QWidget *widget, double twips);
+
+// The program's interface font: the face and size whose widths fit the twips designs, which
+// were drawn for an 8-point system font (see ARCHITECTURE.md for the measure).
+QFont programFont();
+// Makes programFont the application's font and lets the designs' system faces ("MS Sans
+// Serif", "Microsoft Sans Serif", which the form styling names) stand for it. Call once, after
+// the application object exists and before the first window.
+void applyProgramFont();
 
 } // namespace zorvu::core
 

@@ -1,5 +1,6 @@
 #include "sy_mzorvu.h"
 
+#include "formplacement.h"
 #include "mainzorvu.h"
 #include "sy_start.h"
 #include "sylibfrmmsg.h"
@@ -27,6 +28,7 @@ int Main(const std::function<void(mainzorvu &)> &setupWindow)
     AppServices::Scope scope(&services);
     // Qt's own dialogs speak Croatian too; without the translations they stay usable.
     installQtTranslations();
+    applyProgramFont();
     try {
         services.DistributorKind = 1;
         sy_start *splash = sy_start::Form_Init(services.DistributorKind, services.programFolder);

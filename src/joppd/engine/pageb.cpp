@@ -23,18 +23,18 @@ namespace zorvu::joppd {
 
 namespace {
 
-const QString SaveFailed = u"Podatak se ne može spremiti."_s;
+const QString PageBSaveFailed = u"Podatak se ne može spremiti."_s;
 const QString Ident = u"JOPPDPOBR_IDENT"_s;
 const QString Position = u"JOPPDPOBR_POZ"_s;
 
-core::Failure failure(const QString &detail)
+core::Failure pageBFailure(const QString &detail)
 {
-    return core::Failure{SaveFailed, detail, 0, 48};
+    return core::Failure{PageBSaveFailed, detail, 0, 48};
 }
 
 core::Failure sumTooLarge()
 {
-    return failure(u"Zbroj stranice A prelazi raspon iznosa."_s);
+    return pageBFailure(u"Zbroj stranice A prelazi raspon iznosa."_s);
 }
 
 struct WorkField
@@ -226,15 +226,15 @@ core::Status copyWorkRow(const core::Recordset &work, core::Recordset &target, b
                         ? QVariant::fromValue(core::Money())
                         : QVariant(0.0f);
         if (!target.setValue(field, value))
-            return core::recordsetFailure(target.lastError(), SaveFailed);
+            return core::recordsetFailure(target.lastError(), PageBSaveFailed);
     }
     return {};
 }
 
-core::Status updateOrFail(core::Recordset &rs)
+core::Status updateOrFail(core::Recordset &rs, const core::RowSnapshot *asRead = nullptr)
 {
-    if (!rs.update()) {
-        const core::Failure f = core::recordsetFailure(rs.lastError(), SaveFailed);
+    if (!(asRead ? rs.updateAsRead(*asRead) : rs.update())) {
+        const core::Failure f = core::recordsetFailure(rs.lastError(), PageBSaveFailed);
         rs.cancelUpdate();
         return f;
     }
@@ -250,6 +250,18 @@ std::vector<PageBRow> rowsOf(core::Recordset &work)
 }
 
 } // namespace
+
+QString pageBBoxCaption(const PageBBox &box, int year)
+{
+    const QString field = QString::fromUtf16(box.field);
+    if (field == u"OZNP72"_s)
+        return year >= 2024 ? u"7.2. Oznaka nač.umanj.mj.osn.za obr.MO na tem.gen.sol.:"_s
+                            : u"7.2. Obv.pos.dop.za potic.zapošlj.osoba s invaliditetom:"_s;
+    if (field == u"DOPP129"_s)
+        return year >= 2024 ? u"12.9. Iznos umanj.mj.osn.za obr.MO na tem.gen.sol.:"_s
+                            : u"12.9. Pos.dop.za zapošljav.osoba s invaliditetom:"_s;
+    return QString::fromUtf16(box.caption);
+}
 
 // ---- the work list
 
@@ -290,14 +302,18 @@ QString pageBRowsStatement(int year)
 }
 
 core::Status loadWorkList(core::SyLibClsDataBase &db, int year, const QString &ident,
-                          core::Recordset &work)
+                          core::Recordset &work, std::vector<core::RowSnapshot> *asRead)
 {
     core::Recordset stored;
     if (!stored.open(db, pageBRowsStatement(year), {bound(ident)}))
-        return core::recordsetFailure(stored.lastError(), SaveFailed);
+        return core::recordsetFailure(stored.lastError(), PageBSaveFailed);
+    if (asRead)
+        asRead->clear();
     for (bool more = stored.moveFirst(); more && !stored.isEOF(); more = stored.moveNext()) {
+        if (asRead)
+            asRead->push_back(stored.snapshot());
         if (!work.addNew())
-            return core::recordsetFailure(work.lastError(), SaveFailed);
+            return core::recordsetFailure(work.lastError(), PageBSaveFailed);
         for (const QString &field : workListFields()) {
             if (stored.fieldIndex(field) < 0)
                 continue;
@@ -305,7 +321,7 @@ core::Status loadWorkList(core::SyLibClsDataBase &db, int year, const QString &i
                 isPageBTextField(field) ? textOf(stored, field) : stored.value(field);
             if (!work.setValue(field, value)) {
                 work.cancelUpdate();
-                return core::recordsetFailure(work.lastError(), SaveFailed);
+                return core::recordsetFailure(work.lastError(), PageBSaveFailed);
             }
         }
         if (core::Status s = updateOrFail(work); !s)
@@ -407,7 +423,7 @@ PageBCounts countPageB(const std::vector<PageBRow> &rows)
 core::Status renumberWorkList(core::Recordset &work)
 {
     if (!work.setSort(Position))
-        return core::recordsetFailure(work.lastError(), SaveFailed);
+        return core::recordsetFailure(work.lastError(), PageBSaveFailed);
     if (work.recordCount() == 0)
         return {};
     work.moveFirst();
@@ -419,7 +435,7 @@ core::Status renumberWorkList(core::Recordset &work)
         order.push_back(work.bookmark());
     for (const core::Recordset::Bookmark mark : order) {
         if (!work.setBookmark(mark) || !work.setValue(Position, float(first + index++)))
-            return core::recordsetFailure(work.lastError(), SaveFailed);
+            return core::recordsetFailure(work.lastError(), PageBSaveFailed);
         if (core::Status s = updateOrFail(work); !s)
             return s;
     }
@@ -428,17 +444,18 @@ core::Status renumberWorkList(core::Recordset &work)
 }
 
 core::Status savePageB(core::SyLibClsDataBase &db, int year, core::Recordset &header,
-                       core::Recordset &work, const QString &user)
+                       core::Recordset &work, const QString &user,
+                       const std::vector<core::RowSnapshot> *asRead)
 {
     const QString table = rowsTable(year);
     if (table.isEmpty())
-        return failure(u"Radna godina nije ispravna: "_s + QString::number(year));
+        return pageBFailure(u"Radna godina nije ispravna: "_s + QString::number(year));
     const QString ident = header.text(u"JOPPDZOBR_IDENT"_s);
     (void)work.setFilter(QString());
 
     core::TransactionGuard transaction(db.Connection());
     if (!transaction.isActive())
-        return failure(db.Connection().lastError().text());
+        return pageBFailure(db.Connection().lastError().text());
     const auto fail = [&](const core::Status &status) {
         transaction.rollback();
         return status;
@@ -453,38 +470,57 @@ core::Status savePageB(core::SyLibClsDataBase &db, int year, core::Recordset &he
         if (core::Status s = renumberWorkList(work); !s)
             return fail(s);
     } else if (!work.setSort(Position)) {
-        return fail(core::recordsetFailure(work.lastError(), SaveFailed));
+        return fail(core::recordsetFailure(work.lastError(), PageBSaveFailed));
     }
 
     core::Recordset stored;
     if (!stored.open(db, pageBRowsStatement(year), {bound(ident)}, core::LockType::Optimistic))
-        return fail(core::recordsetFailure(stored.lastError(), SaveFailed));
+        return fail(core::recordsetFailure(stored.lastError(), PageBSaveFailed));
+    // Rows another workstation added or deleted since the list was read: the rows are
+    // written in place by position, so any such change would be overwritten.
+    if (asRead && stored.recordCount() != qsizetype(asRead->size()))
+        return fail(core::Failure{core::RowChangedText,
+                                  u"%1 %2: %3 rows stored, %4 read"_s.arg(rowsTable(year), ident)
+                                      .arg(stored.recordCount())
+                                      .arg(asRead->size())});
     stored.moveFirst();
+    // The stored row at each position as the list read it.
+    const auto readAt = [&](int position) -> const core::RowSnapshot * {
+        return asRead && position >= 1 && position <= int(asRead->size())
+                   ? &(*asRead)[std::size_t(position - 1)]
+                   : nullptr;
+    };
 
     for (bool more = work.moveFirst(); more && !work.isEOF(); more = work.moveNext()) {
         if (stored.isEOF()) {
             if (!stored.addNew() || !common::sy_util::InitRecordFields(stored))
-                return fail(core::recordsetFailure(stored.lastError(), SaveFailed));
+                return fail(core::recordsetFailure(stored.lastError(), PageBSaveFailed));
         }
         core::Status row = copyWorkRow(work, stored, false);
         if (row && (!stored.setValue(Ident, ident) || !stored.setValue(u"JOPPDPOBR_USR"_s, user)))
-            row = core::recordsetFailure(stored.lastError(), SaveFailed);
+            row = core::recordsetFailure(stored.lastError(), PageBSaveFailed);
         if (!row) {
             stored.cancelUpdate();
             return fail(row);
         }
-        if (core::Status s = updateOrFail(stored); !s)
+        const bool adding = stored.editMode() == core::EditMode::AddNew;
+        if (core::Status s =
+                updateOrFail(stored, adding ? nullptr : readAt(stored.absolutePosition()));
+            !s)
             return fail(s);
         if (stored.editMode() == core::EditMode::None && !stored.isEOF())
             stored.moveNext();
     }
-    while (!stored.isEOF() && stored.recordCount() > 0) {
-        if (!stored.deleteRecord())
-            return fail(core::recordsetFailure(stored.lastError(), SaveFailed));
+    // A delete leaves the position on the next row, which then has the deleted one's number.
+    for (int position = stored.absolutePosition(); !stored.isEOF() && stored.recordCount() > 0;
+         ++position) {
+        const core::RowSnapshot *read = readAt(position);
+        if (!(read ? stored.deleteAsRead(*read) : stored.deleteRecord()))
+            return fail(core::recordsetFailure(stored.lastError(), PageBSaveFailed));
     }
 
     const auto headerFailure = [&] {
-        const core::Failure f = core::recordsetFailure(header.lastError(), SaveFailed);
+        const core::Failure f = core::recordsetFailure(header.lastError(), PageBSaveFailed);
         header.cancelUpdate();
         return f;
     };
@@ -498,7 +534,7 @@ core::Status savePageB(core::SyLibClsDataBase &db, int year, core::Recordset &he
         return fail(headerFailure());
     if (!transaction.commit()) {
         (void)header.requery();
-        return failure(db.Connection().lastError().text());
+        return pageBFailure(db.Connection().lastError().text());
     }
     work.moveFirst();
     return {};
@@ -609,7 +645,7 @@ core::Result<std::optional<PageBPerson>> lookUpPerson(core::SyLibClsDataBase &db
 {
     core::Recordset person;
     if (!person.open(db, u"SELECT * FROM DZAP WHERE DZAP_MB = ?"_s, {code}))
-        return core::recordsetFailure(person.lastError(), SaveFailed);
+        return core::recordsetFailure(person.lastError(), PageBSaveFailed);
     if (person.recordCount() == 0)
         return std::optional<PageBPerson>();
     PageBPerson found{person.text(u"DZAP_OIB"_s),
@@ -621,7 +657,7 @@ core::Result<std::optional<PageBPerson>> lookUpPerson(core::SyLibClsDataBase &db
         if (!mapped.open(db,
                          u"SELECT ODTOPC_SIF,ODTOPC_JOPPDSIF FROM ODTOPC WHERE ODTOPC_SIF = ?"_s,
                          {core::boundKey(*municipality, 3)}))
-            return core::recordsetFailure(mapped.lastError(), SaveFailed);
+            return core::recordsetFailure(mapped.lastError(), PageBSaveFailed);
         if (mapped.recordCount() > 0)
             *municipality = mapped.text(u"ODTOPC_JOPPDSIF"_s);
     }
@@ -651,7 +687,7 @@ core::Result<int> nextStoredPosition(core::SyLibClsDataBase &db, int year, const
 {
     core::Recordset rows;
     if (!rows.open(db, pageBRowsStatement(year), {bound(ident)}))
-        return core::recordsetFailure(rows.lastError(), SaveFailed);
+        return core::recordsetFailure(rows.lastError(), PageBSaveFailed);
     if (rows.recordCount() == 0)
         return 1;
     rows.moveLast();
@@ -666,12 +702,12 @@ core::Status cloneRowInWorkList(core::Recordset &work, bool clear)
     // The copy is read from a second view: the new row becomes the current one.
     const std::unique_ptr<core::Recordset> source = work.clone();
     if (!source->setBookmark(work.bookmark()))
-        return core::recordsetFailure(source->lastError(), SaveFailed);
+        return core::recordsetFailure(source->lastError(), PageBSaveFailed);
     if (!work.addNew())
-        return core::recordsetFailure(work.lastError(), SaveFailed);
+        return core::recordsetFailure(work.lastError(), PageBSaveFailed);
     core::Status copied = copyWorkRow(*source, work, clear);
     if (copied && !work.setValue(Position, float(position)))
-        copied = core::recordsetFailure(work.lastError(), SaveFailed);
+        copied = core::recordsetFailure(work.lastError(), PageBSaveFailed);
     if (!copied) {
         work.cancelUpdate();
         return copied;
@@ -686,20 +722,20 @@ core::Status cloneRowIntoForm(core::SyLibClsDataBase &db, int year, const QStrin
         return made;
     core::TransactionGuard transaction(db.Connection());
     if (!transaction.isActive())
-        return failure(db.Connection().lastError().text());
+        return pageBFailure(db.Connection().lastError().text());
     core::Recordset rows;
     if (!rows.open(db, pageBRowsStatement(year), {bound(targetIdent)}, core::LockType::Optimistic))
-        return core::recordsetFailure(rows.lastError(), SaveFailed);
+        return core::recordsetFailure(rows.lastError(), PageBSaveFailed);
     int position = 1;
     if (rows.recordCount() > 0) {
         rows.moveLast();
         position = int(std::floor(rows.value(Position).toDouble())) + 1;
     }
     if (!rows.addNew() || !common::sy_util::InitRecordFields(rows))
-        return core::recordsetFailure(rows.lastError(), SaveFailed);
+        return core::recordsetFailure(rows.lastError(), PageBSaveFailed);
     core::Status copied = copyWorkRow(work, rows, clear);
     if (copied && (!rows.setValue(Ident, targetIdent) || !rows.setValue(Position, float(position))))
-        copied = core::recordsetFailure(rows.lastError(), SaveFailed);
+        copied = core::recordsetFailure(rows.lastError(), PageBSaveFailed);
     if (!copied) {
         rows.cancelUpdate();
         return copied;
@@ -707,7 +743,7 @@ core::Status cloneRowIntoForm(core::SyLibClsDataBase &db, int year, const QStrin
     if (core::Status s = updateOrFail(rows); !s)
         return s;
     if (!transaction.commit())
-        return failure(db.Connection().lastError().text());
+        return pageBFailure(db.Connection().lastError().text());
     return {};
 }
 
@@ -720,7 +756,7 @@ core::Result<std::optional<CloneTarget>> lookUpCloneTarget(core::SyLibClsDataBas
     core::Recordset form;
     if (!form.open(db, u"SELECT * FROM "_s + forms + u" WHERE JOPPDZOBR_IDENT = ?"_s,
                    {bound(ident)}))
-        return core::recordsetFailure(form.lastError(), SaveFailed);
+        return core::recordsetFailure(form.lastError(), PageBSaveFailed);
     if (form.recordCount() == 0)
         return std::optional<CloneTarget>();
     CloneTarget target;
@@ -743,16 +779,16 @@ core::Result<bool> renumberStoredRows(core::SyLibClsDataBase &db, int year, cons
 {
     const QString table = rowsTable(year);
     if (table.isEmpty())
-        return failure(u"Radna godina nije ispravna: "_s + QString::number(year));
+        return pageBFailure(u"Radna godina nije ispravna: "_s + QString::number(year));
     core::TransactionGuard transaction(db.Connection());
     if (!transaction.isActive())
-        return failure(db.Connection().lastError().text());
+        return pageBFailure(db.Connection().lastError().text());
     core::Recordset rows;
     if (!rows.open(db,
                    u"SELECT * FROM "_s + table +
                        u" WHERE JOPPDPOBR_IDENT = ? ORDER BY JOPPDPOBR_IDENT,JOPPDPOBR_POZ DESC"_s,
                    {bound(ident)}, core::LockType::Optimistic))
-        return core::recordsetFailure(rows.lastError(), SaveFailed);
+        return core::recordsetFailure(rows.lastError(), PageBSaveFailed);
     const int count = rows.recordCount();
     if (count == 0)
         return false;
@@ -764,13 +800,13 @@ core::Result<bool> renumberStoredRows(core::SyLibClsDataBase &db, int year, cons
             const double value = pass == 0 ? double(start) + 900000 + count - i
                                            : rows.value(Position).toDouble() - 900000;
             if (!rows.setValue(Position, float(value)))
-                return core::recordsetFailure(rows.lastError(), SaveFailed);
+                return core::recordsetFailure(rows.lastError(), PageBSaveFailed);
             if (core::Status s = updateOrFail(rows); !s)
                 return s.failure();
         }
     }
     if (!transaction.commit())
-        return failure(db.Connection().lastError().text());
+        return pageBFailure(db.Connection().lastError().text());
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <core/engine/fieldproblem.h>
 #include <core/engine/money.h>
+#include <core/engine/recordset.h>
 #include <core/engine/result.h>
 
 #include <QDate>
@@ -20,6 +21,65 @@ class SyLibClsDataBase;
 
 namespace zorvu::joppd {
 
+// ---- the boxes of a page B row
+
+// One box of the row: its field without the "JOPPDPOBR_" prefix, its caption and kind (t
+// text, n number with its decimals, d date).
+struct PageBBox
+{
+    const char16_t *field;
+    const char16_t *caption;
+    char kind;
+    const char *decimals = "";
+};
+
+// In the row editor's entry order: the left column from the position to 12.2, the right one
+// from 12.3 on. The captions of 7.2 and 12.9 follow the business year (pageBBoxCaption).
+inline constexpr PageBBox PageBBoxes[] = {
+    {u"POZ", u"1. Redni broj:", 'n', "0"},
+    {u"SIFDJE", u"Šifra djelatnika:", 'n', "0"},
+    {u"OIBDJE", u"4. OIB stjecatelja/osiguranika:", 't'},
+    {u"NAZDJE", u"5. Ime i prezime stjecatelja/osiguranika:", 't'},
+    {u"OPCPRE", u"2. Šifra općine/grada prebivališta/boravišta:", 't'},
+    {u"OPCRAD", u"3. Šifra općine/grada rada:", 't'},
+    {u"OZNSPO", u"6.1. Oznaka stjecatelja/osiguranika:", 't'},
+    {u"OZNPOD", u"6.2. Oznaka primitka/obveze doprinosa:", 't'},
+    {u"OZNP71", u"7.1. Obv.dod.dop.za MO za staž s pov.trajanjem:", 't'},
+    {u"OZNP72", u"", 't'},
+    {u"OZNP8", u"8. Oznaka prvog/zadnjeg mj.u osig.po istoj osnovi:", 't'},
+    {u"OZNP9", u"9. Oznaka punog/nepunog radnog vremena:", 't'},
+    {u"SATIRADA", u"10. Ukupni sati rada prema kojima se radi obračun:", 'n', "0"},
+    {u"NOSATIRADA", u"10.0. Ukupni neodrađeni sati rada (10.-odrađeni sati rada):", 'n', "0"},
+    {u"RAZRADOD", u"10.1. Razdoblje obračuna od:", 'd'},
+    {u"RAZRADDO", u"10.2. Razdoblje obračuna do:", 'd'},
+    {u"PRIMITAK", u"11. Iznos primitka (oporezivi):", 'n', "2"},
+    {u"OSNOBRDOP", u"12. Osnovica za obračun doprinosa:", 'n', "2"},
+    {u"DOPP121", u"12.1. Doprinos za mirovinsko osiguranje - I STUP: ", 'n', "2"},
+    {u"DOPP122", u"12.2. Doprinos za mirovinsko osiguranje - II STUP:", 'n', "2"},
+    {u"DOPP123", u"12.3. Doprinos za zdravstveno osiguranje:", 'n', "2"},
+    {u"DOPP124", u"12.4. Doprinos za zaštitu zdravlja na radu:", 'n', "2"},
+    {u"DOPP125", u"12.5. Doprinos za zapošljavanja:", 'n', "2"},
+    {u"DOPP126", u"12.6. Dod.dop.za MO koji se rač.s pov.trajanjem:", 'n', "2"},
+    {u"DOPP127", u"12.7. Dod.dop.za MO koji se rač.s pov.traj. - II STUP:", 'n', "2"},
+    {u"DOPP128", u"12.8. Pos.dop.za korištenje zdrav.zaštite u inozemstvu:", 'n', "2"},
+    {u"DOPP129", u"", 'n', "2"},
+    {u"IZDATAK", u"13.1. Izdatak:", 'n', "2"},
+    {u"IZDATAKUDMIO", u"13.2. Izdatak - uplaćeni doprinos za mirov.osiguranje:", 'n', "2"},
+    {u"DOHODAK", u"13.3. Dohodak:", 'n', "2"},
+    {u"ODBITAK", u"13.4. Osobni odbitak:", 'n', "2"},
+    {u"POROSN", u"13.5. Porezna osnovica:", 'n', "2"},
+    {u"POREZ", u"14.1. Iznos obračunanog poreza na dohodak:", 'n', "2"},
+    {u"PRIREZ", u"14.2. Iznos obračunanog prireza porezu na dohodak:", 'n', "2"},
+    {u"OZNNPR", u"15.1. Oznaka neoporezivog primitka:", 't'},
+    {u"IZNNPR", u"15.2. Iznos neoporezivog primitka:", 'n', "2"},
+    {u"OZNNIO", u"16.1. Oznaka načina isplate:", 't'},
+    {u"IZNISP", u"16.2. Iznos za isplatu:", 'n', "2"},
+    {u"PLACA", u"17. Obračunani primitak od nesam.rada (plaća):", 'n', "2"},
+};
+
+// The caption beside the box's input in the row editor of `year`.
+QString pageBBoxCaption(const PageBBox &box, int year);
+
 // ---- the work list: a form's page B rows in memory while its list is open
 
 // Builds the work list: an in-memory set with the row fields of JOPPDPOBR (no AUTOID,
@@ -34,9 +94,10 @@ bool isPageBTextField(const QString &field);
 QString pageBRowsStatement(int year);
 
 // Appends the form's stored rows, in position order, to the (empty) work list and puts it on
-// the first row.
+// the first row; `asRead`, when given, gets the stored rows as read, for the save's check.
 [[nodiscard]] core::Status loadWorkList(core::SyLibClsDataBase &db, int year, const QString &ident,
-                                        core::Recordset &work);
+                                        core::Recordset &work,
+                                        std::vector<core::RowSnapshot> *asRead = nullptr);
 
 // ---- page A from page B
 
@@ -81,9 +142,13 @@ PageBCounts countPageB(const std::vector<PageBRow> &rows);
 // The save of a page B list: the form's stored rows overwritten in place by the work list
 // (renumbered first unless the form is of kind "2"), further rows appended, leftovers
 // deleted, the counts and the page A sums written into `header` (the register's list on the
-// form), all in one transaction. A failure leaves both tables as they were.
+// form), all in one transaction. With `asRead` (the stored rows as loadWorkList read them) the
+// stored rows must still be those: when another workstation added, deleted or changed one
+// since, nothing is written and the save fails with core::RowChangedText (RowDeletedText for
+// a deleted row). A failure leaves both tables as they were.
 [[nodiscard]] core::Status savePageB(core::SyLibClsDataBase &db, int year, core::Recordset &header,
-                                     core::Recordset &work, const QString &user);
+                                     core::Recordset &work, const QString &user,
+                                     const std::vector<core::RowSnapshot> *asRead = nullptr);
 
 // ---- the row editor
 

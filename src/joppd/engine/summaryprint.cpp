@@ -30,7 +30,7 @@ using report::ReportTableSetting;
 namespace FieldType = core::FieldType;
 using core::Money;
 
-const QString ReadFailed = u"Čitanje obrazaca JOPPD nije uspjelo."_s;
+const QString SummaryReadFailed = u"Čitanje obrazaca JOPPD nije uspjelo."_s;
 const QString AmountFormat = u"###,###,##0.00"_s;
 constexpr int RecipientGrey = 0xE1E1E1; // RGB(225, 225, 225)
 constexpr int TotalGrey = 0xDDDDDD;     // RGB(221, 221, 221)
@@ -42,7 +42,7 @@ const QStringList TextFields{u"IDENT"_s,  u"OPCPRE"_s, u"OPCRAD"_s, u"OIBDJE"_s,
                              u"OZNSPO"_s, u"OZNPOD"_s, u"OZNP71"_s, u"OZNP72"_s, u"OZNP8"_s,
                              u"OZNP9"_s,  u"OZNNPR"_s, u"OZNNIO"_s};
 const QStringList OtherFields{u"POZ"_s, u"SIFDJE"_s, u"SATIRADA"_s, u"RAZRADOD"_s, u"RAZRADDO"_s};
-// The twenty-one amounts in the order of the columns.
+// The twenty-one amounts in the order of the summaryColumns.
 const std::array<QString, 21> AmountFields{
     u"PRIMITAK"_s,     u"OSNOBRDOP"_s, u"DOPP121"_s, u"DOPP122"_s, u"DOPP123"_s, u"DOPP124"_s,
     u"DOPP125"_s,      u"DOPP126"_s,   u"DOPP127"_s, u"DOPP128"_s, u"DOPP129"_s, u"IZDATAK"_s,
@@ -51,7 +51,7 @@ const std::array<QString, 21> AmountFields{
 
 core::Failure readFailure(const QString &sql, const QSqlQuery &q)
 {
-    return core::Failure{ReadFailed, sql + u": "_s + q.lastError().text(), 0, 48};
+    return core::Failure{SummaryReadFailed, sql + u": "_s + q.lastError().text(), 0, 48};
 }
 
 // Runs a statement with its values bound; the query stands before its first row.
@@ -75,7 +75,7 @@ QString fixed(const QString &text, int width)
     return text.leftJustified(width, u' ', true);
 }
 
-QString textOf(const QVariant &v)
+QString summaryTextOf(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
 }
@@ -90,7 +90,7 @@ QString amountText(const Money &m)
     return core::formatGridValue(QVariant::fromValue(m), FieldType::Currency, AmountFormat);
 }
 
-QString dateText(const QDate &d)
+QString summaryDateText(const QDate &d)
 {
     return d.isValid() ? d.toString(u"dd.MM.yyyy"_s) : QString();
 }
@@ -118,7 +118,7 @@ struct Sums
 
 // A column of the band and of the rows: its two captions and the fields of its two lines
 // (an empty field leaves its box empty).
-struct Column
+struct SummaryColumn
 {
     QString top;
     QString bottom;
@@ -126,7 +126,7 @@ struct Column
     QString bottomField;
 };
 
-std::vector<Column> columns(int year)
+std::vector<SummaryColumn> summaryColumns(int year)
 {
     const bool later = year >= 2024;
     const QString c72 =
@@ -177,8 +177,8 @@ QString rowValue(const SummaryRow &row, const QString &field)
     if (isAmount(field))
         return amountText(moneyOf(v));
     if (field.startsWith(u"RAZRAD"_s))
-        return dateText(v.toDate());
-    return textOf(v);
+        return summaryDateText(v.toDate());
+    return summaryTextOf(v);
 }
 
 class SummaryPrinter
@@ -188,7 +188,7 @@ public:
         : m_doc(doc)
         , m_db(db)
         , m_criteria(c)
-        , m_columns(columns(c.year))
+        , m_columns(summaryColumns(c.year))
     {}
 
     core::Status draw(const std::vector<SummaryRow> &rows);
@@ -207,7 +207,7 @@ private:
     ReportDocument &m_doc;
     core::SyLibClsDataBase &m_db;
     const SummaryCriteria &m_criteria;
-    std::vector<Column> m_columns;
+    std::vector<SummaryColumn> m_columns;
     double m_x0 = 0;
     double m_w = 0;
 };
@@ -218,7 +218,7 @@ core::Result<QString> SummaryPrinter::nameOf(const QString &sql, const QVariantL
     QSqlQuery q;
     if (core::Status s = select(m_db, q, sql, values); !s)
         return s.failure();
-    return q.next() ? textOf(q.record().value(field)) : QString();
+    return q.next() ? summaryTextOf(q.record().value(field)) : QString();
 }
 
 core::Result<QString> SummaryPrinter::personName(int code)
@@ -230,8 +230,8 @@ core::Result<QString> SummaryPrinter::personName(int code)
         if (core::Status s = select(m_db, q, sql, {code}); !s)
             return s.failure();
         if (q.next())
-            return textOf(q.record().value(u"ODTDJE_IME"_s)) + u' ' +
-                   textOf(q.record().value(u"ODTDJE_PRE"_s));
+            return summaryTextOf(q.record().value(u"ODTDJE_IME"_s)) + u' ' +
+                   summaryTextOf(q.record().value(u"ODTDJE_PRE"_s));
     }
     return QString();
 }
@@ -258,7 +258,7 @@ core::Status SummaryPrinter::criteriaTable()
     } else {
         values << u"SVE"_s;
     }
-    values << dateText(c.from) + u" - "_s + dateText(c.to);
+    values << summaryDateText(c.from) + u" - "_s + summaryDateText(c.to);
     values << (c.kind ? *c.kind : u"SVE"_s);
     struct CodeList
     {
@@ -314,7 +314,7 @@ void SummaryPrinter::captionBand()
     m_doc.setTextAlign(report::ReportAlignCenterMiddle);
     m_doc.setFillOn(false);
     for (int c = 1; c <= 20; ++c) {
-        const Column &col = m_columns[std::size_t(c - 1)];
+        const SummaryColumn &col = m_columns[std::size_t(c - 1)];
         if (c == 7)
             m_doc.drawTextBox(col.top, {x(c), y0, 2 * m_w, CaptionRow});
         else if (c != 8)
@@ -338,8 +338,8 @@ core::Status SummaryPrinter::recipientTable(const SummaryRow &first)
         if (core::Status s = select(m_db, q, sql, {core::boundKey(oib, 11)}); !s)
             return s;
         if (q.next()) {
-            street = textOf(q.record().value(u"ODTDJE_ULI"_s));
-            place = textOf(q.record().value(u"ODTDJE_MJE"_s));
+            street = summaryTextOf(q.record().value(u"ODTDJE_ULI"_s));
+            place = summaryTextOf(q.record().value(u"ODTDJE_MJE"_s));
             break;
         }
     }
@@ -374,14 +374,14 @@ void SummaryPrinter::detailRow(const SummaryRow &row)
     m_doc.setFillOn(false);
     const QString ident = row.text(u"IDENT"_s);
     for (int c = 1; c <= 20; ++c) {
-        const Column &col = m_columns[std::size_t(c - 1)];
+        const SummaryColumn &col = m_columns[std::size_t(c - 1)];
         QString top = rowValue(row, col.topField);
         QString bottom = rowValue(row, col.bottomField);
         if (c == 1) {
             top = ident.left(5);
             bottom = ident.mid(5, 1);
         } else if (c == 2) {
-            top = dateText(row.formDate);
+            top = summaryDateText(row.formDate);
         }
         if (c == 7)
             m_doc.drawTextBox(
@@ -404,7 +404,7 @@ void SummaryPrinter::totalLine(const QString &text, const Sums &sums)
     m_doc.setFillColor(TotalGrey);
     m_doc.setFillOn(true);
     for (int c = 1; c <= 20; ++c) {
-        const Column &col = m_columns[std::size_t(c - 1)];
+        const SummaryColumn &col = m_columns[std::size_t(c - 1)];
         QString top, bottom;
         if (c == 1)
             top = text;
@@ -470,7 +470,7 @@ core::Status SummaryPrinter::draw(const std::vector<SummaryRow> &rows)
 
 QString SummaryRow::text(const QString &suffix) const
 {
-    return textOf(values.value(suffix));
+    return summaryTextOf(values.value(suffix));
 }
 
 QStringList summaryKindTexts()
@@ -492,7 +492,8 @@ core::Result<std::vector<SummaryRow>> loadSummaryRows(core::SyLibClsDataBase &db
     const QString rowsName = rowsTable(c.year);
     const QString forms = formsTable(c.year);
     if (rowsName.isEmpty() || forms.isEmpty())
-        return core::Failure{ReadFailed, u"no working year "_s + QString::number(c.year), 0, 48};
+        return core::Failure{SummaryReadFailed, u"no working year "_s + QString::number(c.year), 0,
+                             48};
     const QString label = db.dialect().left(u"JOPPDPOBR_IDENT"_s, 5);
     const QString sql = u"SELECT * FROM %1 WHERE %2 >= ? AND %2 <= ? ORDER BY JOPPDPOBR_IDENT, "
                         u"JOPPDPOBR_POZ"_s.arg(rowsName, label);
@@ -513,7 +514,7 @@ core::Result<std::vector<SummaryRow>> loadSummaryRows(core::SyLibClsDataBase &db
             progress(int(std::lround(double(n + 1) * 100 / double(read.size()))));
         const QSqlRecord &r = read[n];
         auto field = [&r](const QString &suffix) { return r.value(u"JOPPDPOBR_"_s + suffix); };
-        const QString ident = textOf(field(u"IDENT"_s));
+        const QString ident = summaryTextOf(field(u"IDENT"_s));
         const QVariant person = field(u"SIFDJE"_s);
 
         QSqlQuery q;
@@ -533,7 +534,7 @@ core::Result<std::vector<SummaryRow>> loadSummaryRows(core::SyLibClsDataBase &db
                 !s)
                 return s.failure();
             if (q.next() &&
-                fixed(textOf(q.record().value(u"ODTDJE_JED"_s)), 10) != fixed(*c.unit, 10))
+                fixed(summaryTextOf(q.record().value(u"ODTDJE_JED"_s)), 10) != fixed(*c.unit, 10))
                 continue;
         }
         if (c.person && (person.isNull() || person.toLongLong() != *c.person))
@@ -550,7 +551,8 @@ core::Result<std::vector<SummaryRow>> loadSummaryRows(core::SyLibClsDataBase &db
         for (const CodeFilter &f :
              {CodeFilter{c.recipient, u"OZNSPO"_s, 4}, CodeFilter{c.receipt, u"OZNPOD"_s, 4},
               CodeFilter{c.nonTaxable, u"OZNNPR"_s, 2}, CodeFilter{c.payment, u"OZNNIO"_s, 1}})
-            if (f.value && fixed(textOf(field(f.field)), f.width) != fixed(*f.value, f.width))
+            if (f.value &&
+                fixed(summaryTextOf(field(f.field)), f.width) != fixed(*f.value, f.width))
                 passes = false;
         if (!passes)
             continue;

@@ -2,6 +2,7 @@
 
 #include "joppdforms.h"
 
+#include <common/engine/controldigits.h>
 #include <common/engine/recordhelpers.h>
 
 #include <core/engine/identifiers.h>
@@ -11,6 +12,7 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/transactionguard.h>
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -98,25 +100,6 @@ core::Result<Submitter> readSubmitter(core::SyLibClsDataBase &db, int year,
     if (last.next())
         s.kind = text(last, 1);
     return s;
-}
-
-QStringList submitterProblems(const Submitter &s)
-{
-    const QString prefix = u"GREŠKA - Podnositelj izvješća - "_s;
-    QStringList problems;
-    if (s.oib.trimmed().isEmpty())
-        problems << prefix + u"OIB"_s;
-    if (s.naz.trimmed().isEmpty() && (s.ime + s.pre).trimmed().isEmpty())
-        problems << prefix + u"naziv ili ime i prezime"_s;
-    if (s.ulc.trimmed().isEmpty())
-        problems << prefix + u"ulica"_s;
-    if (s.mje.trimmed().isEmpty())
-        problems << prefix + u"mjesto"_s;
-    if (s.mail.trimmed().isEmpty())
-        problems << prefix + u"elektronička adresa"_s;
-    if (s.kind.trimmed().isEmpty())
-        problems << prefix + u"oznaka"_s;
-    return problems;
 }
 
 // The last position of the first form of the date that a supplement continues: the
@@ -257,6 +240,18 @@ core::Result<std::vector<WorkRow>> collectLines(core::SyLibClsDataBase &db, int 
     return rows;
 }
 
+// "Ivo Horvat (šifra 7): OIB 12345678901 nije ispravan"; a person missing from the
+// employees is named by the code alone.
+QString personWithoutOib(const WorkRow &row)
+{
+    const QString name = row.name.simplified();
+    const QString code = QString::number(row.employee);
+    const QString who =
+        name.isEmpty() ? u"Djelatnik šifre "_s + code : name + u" (šifra "_s + code + u')';
+    return who + (row.oib.isEmpty() ? u": OIB nije upisan"_s
+                                    : u": OIB "_s + row.oib + u" nije ispravan"_s);
+}
+
 core::Status setAll(core::Recordset &rs, const std::vector<std::pair<QString, QVariant>> &values)
 {
     for (const auto &[name, value] : values)
@@ -286,6 +281,43 @@ QVariant money(core::Money m)
 }
 
 } // namespace
+
+QStringList submitterGaps(const QString &oib, const QString &naz, const QString &ime,
+                          const QString &pre, const QString &ulc, const QString &mje,
+                          const QString &mail, const QString &kind)
+{
+    const QString firm = u"Matični podaci → Podaci o firmi → "_s;
+    QStringList gaps;
+    // Empty values say "nije upisan", filled but unfit ones "nije ispravan".
+    const auto gap = [&gaps](const QString &what, const QString &value, const QString &where) {
+        gaps << u"GREŠKA - Podnositelj izvješća - "_s + what + u": "_s +
+                    (value.trimmed().isEmpty() ? u"podatak nije upisan."_s
+                                               : u"»"_s + value.trimmed() + u"« nije ispravan."_s) +
+                    u" Unosi se u: "_s + where + u'.';
+    };
+    // The schema's texts hold two to 128 characters.
+    const auto text = [](const QString &value) { return value.trimmed().size() >= 2; };
+    static const QRegularExpression email(
+        u"^\\w+([-+.'_]\\w+)*@\\w+([-.]\\w+)*\\.\\w+([-.]\\w+)*$"_s,
+        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression submitterKind(u"^([1-9]|1[0-3])$"_s);
+    if (!common::sy_util::CheckOib(oib.trimmed()))
+        gap(u"OIB"_s, oib, firm + u"Općenito → OIB"_s);
+    if (!text(naz) && !(text(ime) && text(pre)))
+        gap(u"naziv ili ime i prezime"_s, naz.trimmed().isEmpty() ? ime + pre : naz,
+            firm + u"Općenito → Naziv firme (ili Elek.obrazac(1) → Ime obveznika i Prezime "
+                   "obveznika)"_s);
+    if (!text(ulc))
+        gap(u"ulica"_s, ulc, firm + u"Elek.obrazac(1) → Ulica"_s);
+    if (!text(mje))
+        gap(u"mjesto"_s, mje, firm + u"Općenito → Država/PTT/Mjesto"_s);
+    if (!email.match(mail.trimmed()).hasMatch())
+        gap(u"elektronička adresa"_s, mail, firm + u"Općenito → E-mail"_s);
+    if (!submitterKind.match(kind.trimmed()).hasMatch())
+        gap(u"oznaka"_s, kind,
+            u"Obrazac JOPPD → Evidencija obrazaca → zadnji obrazac godine → Oznaka podnositelja"_s);
+    return gaps;
+}
 
 core::Validation validateCreationCriteria(const CreationCriteria &c)
 {
@@ -354,7 +386,12 @@ core::Result<CreationOutcome> createFromTravelOrders(core::SyLibClsDataBase &db,
         return submitter.failure();
     const Submitter &s = submitter.value();
     CreationOutcome outcome;
-    outcome.submitterProblems = submitterProblems(s);
+    // A form the schema would refuse for its submitter is not made at all: the gaps are
+    // mended once in the company data, not in every form made from it.
+    outcome.submitterProblems =
+        submitterGaps(s.oib, s.naz, s.ime, s.pre, s.ulc, s.mje, s.mail, s.kind);
+    if (!outcome.submitterProblems.isEmpty())
+        return outcome;
 
     core::TransactionGuard transaction(db.Connection());
     if (!transaction.isActive())
@@ -380,10 +417,19 @@ core::Result<CreationOutcome> createFromTravelOrders(core::SyLibClsDataBase &db,
                     {key}, core::LockType::Optimistic))
         return core::recordsetFailure(pageB.lastError(), CreationFailed);
     std::set<std::pair<QString, std::int32_t>> persons;
+    std::set<std::int32_t> skipped;
     int position = start.value();
     const std::vector<WorkRow> &work = lines.value();
     for (std::size_t i = 0; i < work.size();) {
         const WorkRow &first = work[i];
+        // The tax administration refuses a row without a valid OIB: the person is named
+        // instead, once.
+        if (!common::sy_util::CheckOib(first.oib)) {
+            for (; i < work.size() && sameGroup(work[i], first); ++i)
+                if (skipped.insert(work[i].employee).second)
+                    outcome.skippedPersons << personWithoutOib(work[i]);
+            continue;
+        }
         core::Money sum;
         std::size_t j = i;
         for (; j < work.size() && sameGroup(work[j], first); ++j) {
@@ -449,6 +495,7 @@ core::Result<CreationOutcome> createFromTravelOrders(core::SyLibClsDataBase &db,
         return added.failure();
     if (!transaction.commit())
         return failure(db.Connection().lastError().text());
+    outcome.created = true;
     return outcome;
 }
 

@@ -87,20 +87,35 @@ struct CreatedRow
     core::Money amount;
 };
 
+inline const QString SubmitterIncomplete =
+    QStringLiteral("Obrazac JOPPD nije kreiran: podaci o podnositelju izvješća nisu potpuni.");
+
 struct CreationOutcome
 {
+    // False when the submitter lacks data the tax administration's schema requires: nothing
+    // was written, and `submitterProblems` says which and where they are entered.
+    bool created = false;
     QStringList submitterProblems; // "GREŠKA - Podnositelj izvješća - ..." in order
+    // The persons left off page B for a missing or wrong OIB, each once, by name.
+    QStringList skippedPersons;
     std::vector<CreatedRow> rows;
     int persons = 0;
     core::Money total; // page A non-taxable receipts
 };
 
+// What the schema requires of the submitter that `oib`, `naz` ... lack: one line each, in
+// the order OIB, name, street, place, e-mail, kind, naming where the value is entered.
+QStringList submitterGaps(const QString &oib, const QString &naz, const QString &ime,
+                          const QString &pre, const QString &ulc, const QString &mje,
+                          const QString &mail, const QString &kind);
+
 // Makes the form `criteria.ident` of `year` from the selected travel orders: header with the
 // submitter of DCFG (kind from the year's last form, else "2" for `companyOrac` "2", else
-// "1"), one page B row per person (OIB, or employee code when there is none), receipt code and
-// payment method with the lines summed, the counts and page A. An existing form of that
-// identifier and its rows are replaced. One transaction: a failure leaves every table as it
-// was.
+// "1"), one page B row per person with a valid OIB (control digit checked), receipt code and
+// payment method with the lines summed, the counts and page A. Persons without a valid OIB get
+// no row and are named in `skippedPersons`. Nothing is written while the submitter lacks what
+// the schema requires (`created` false). An existing form of that identifier and its rows are
+// replaced. One transaction: a failure leaves every table as it was.
 [[nodiscard]] core::Result<CreationOutcome>
 createFromTravelOrders(core::SyLibClsDataBase &db, int year, const CreationCriteria &criteria,
                        const QString &user, const QString &companyOrac);

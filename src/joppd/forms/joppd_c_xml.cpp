@@ -11,7 +11,6 @@
 #include <common/engine/shellexec.h>
 #include <common/engine/userrights.h>
 #include <common/engine/webutil.h>
-#include <common/engine/xmlvalidation.h>
 #include <common/forms/formbuilder.h>
 #include <common/forms/formlayout.h>
 #include <common/forms/sy_dbcopyfile.h>
@@ -120,7 +119,8 @@ joppd_c_xml::joppd_c_xml(const QString &ident, QWidget *parent)
                 .caption = u"Kreiranje XML datoteke (Obrazac JOPPD v.1-1)"_s,
                 .placement = common::FormPlacement::CenterTop,
                 .widthTwips = 9800,
-                .heightTwips = 7600},
+                .heightTwips = 7600,
+                .helpContext = 100991},
                parent)
     , m_ident(ident)
 {
@@ -151,8 +151,7 @@ joppd_c_xml::joppd_c_xml(const QString &ident, QWidget *parent)
             cancel();
     });
     connect(control<QPushButton>(u"cmdb_file_validate"_s), &QPushButton::clicked, this, [this] {
-        common::sy_util::ValidateXmlFile(fileFolder() + fileName(),
-                                         QDir(core::resourcesFolder()).filePath(JoppdSchemaFile));
+        validateJoppdXmlFile(fileFolder() + fileName(), schemaPath(), companyYear());
     });
     connect(control<QPushButton>(u"cmdb_file_view"_s), &QPushButton::clicked, this,
             [this] { common::sy_util::ViewXmlFile(fileFolder() + fileName()); });
@@ -188,6 +187,11 @@ QString joppd_c_xml::fileName() const
     const core::SyLibClsCompany &company = *app.CurrentCompany;
     const bool oib = common::sy_util::IsOibRequired(app.settings.DcfgDrz, company.CompanyGod);
     return joppdXmlFileName(oib ? company.CompanyOib : company.CompanyMbr, m_ident);
+}
+
+QString joppd_c_xml::schemaPath() const
+{
+    return QDir(core::resourcesFolder()).filePath(JoppdSchemaFile);
 }
 
 QString joppd_c_xml::input(const char *name) const
@@ -293,11 +297,20 @@ void joppd_c_xml::Xml_Kreiraj()
         fail(u"Datoteka se ne može obrisati: "_s + path);
     } else if (core::SyLibClsDataBase *db = companyDatabase()) {
         const XmlCompiler compiler{input("tdbt_work_obr_ime"), input("tdbt_work_obr_pre")};
-        const core::Result<bool> done = writeJoppdXml(*db, companyYear(), m_ident, compiler, path,
-                                                      documentId, QDateTime::currentDateTime());
+        const XmlSubmitter submitter{input("tdbt_work_obv_naz"), input("tdbt_work_obv_oib"),
+                                     input("tdbt_work_obv_mje"), input("tdbt_work_obv_ulc"),
+                                     input("tdbt_work_obv_kbr"), input("tdbt_work_obr_email")};
+        const core::Result<XmlWriteOutcome> done =
+            writeJoppdXml(*db, companyYear(), m_ident, compiler, submitter, path, documentId,
+                          QDateTime::currentDateTime(), schemaPath());
         if (!done) {
             fail(done.failure().detail);
-        } else if (!done.value()) {
+        } else if (!done.value().problems.isEmpty()) {
+            addLine(XmlNotValid);
+            for (const QString &problem : done.value().problems)
+                addLine(problem);
+            say(XmlNotValid + u"\r\n\r\n"_s + done.value().problems.join(u"\r\n"_s), StyleWarning);
+        } else if (!done.value().written) {
             addLine(NoFormRows);
         } else {
             addLine(u"Kreirana je datoteka: "_s + QDir::toNativeSeparators(path));

@@ -33,6 +33,7 @@ private:
     void addLine(const QString &text);
     void setFileCommands(bool enabled);
     QString input(const char *name) const;
+    QString schemaPath() const;
 
     QString m_ident;
     QListWidget *m_progress = nullptr;

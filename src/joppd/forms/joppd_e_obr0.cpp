@@ -22,9 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QPushButton>
-#include <QShortcut>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -162,10 +160,13 @@ joppd_e_obr0::joppd_e_obr0(core::Recordset &forms, QWidget *parent)
         connect(button, &QPushButton::clicked, this, [this, key] { popupItem(key); });
     }
     // Keys of the register beside those of the list frame (F9, keypad plus, F8, Shift+F4).
-    auto *clone = new QShortcut(QKeySequence(Qt::Key_F2), this);
-    connect(clone, &QShortcut::activated, this, [this] { Obrazac_Clone(false); });
-    auto *printKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(printKey, &QShortcut::activated, this, [this] { printForm(); });
+    // Shift+F5 and Shift+F9 of the list frame are not keys of this register; the pop-up's
+    // print and clone items still reach print() and copyRecord().
+    using common::KeyPhase;
+    setKeys({{Qt::Key_F2, Qt::NoModifier, KeyPhase::Release, [this] { Obrazac_Clone(false); }},
+             {Qt::Key_F5, Qt::NoModifier, KeyPhase::Release, [this] { printForm(); }},
+             {Qt::Key_F5, Qt::ShiftModifier, KeyPhase::Release, {}},
+             {Qt::Key_F9, Qt::ShiftModifier, KeyPhase::Release, {}}});
 }
 
 int joppd_e_obr0::Form_Init()
@@ -345,18 +346,6 @@ void joppd_e_obr0::changeCode()
 QIcon joppd_e_obr0::sortMark(bool descending) const
 {
     return pickers::sy_brsif::columnPicture(descending ? u"COLUP"_s : u"COLDOWN"_s);
-}
-
-void joppd_e_obr0::keyReleaseEvent(QKeyEvent *event)
-{
-    const auto modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (modifiers == Qt::ShiftModifier &&
-        (event->key() == Qt::Key_F5 || event->key() == Qt::Key_F9)) {
-        event->accept();
-        return;
-    }
-    RegisterForm::keyReleaseEvent(event);
 }
 
 void joppd_e_obr0::popupItem(const QString &key)

@@ -47,9 +47,6 @@ protected:
     void shiftEdit() override { editPageA(false, true); }
     void copyRecord() override { Obrazac_Clone(false); }
     void changeCode() override;
-    // Shift+F5 and Shift+F9 of the list frame are not keys of this register; the pop-up's
-    // print and clone items still reach print() and copyRecord().
-    void keyReleaseEvent(QKeyEvent *event) override;
     // The sorted column shows the shared pictures "COLDOWN" (ascending) and "COLUP".
     QIcon sortMark(bool descending) const override;
 

@@ -106,6 +106,7 @@ joppd_e_obr1_stra::joppd_e_obr1_stra(core::Recordset &forms, Mode mode, QWidget 
     for (const QString &part : {PageAPart1Field, PageAPart2Field})
         connect(box(*this, part), &QLineEdit::textChanged, this, [this] { sumTotal(); });
     Obrazac_Clear();
+    m_loaded = forms.snapshot();
     loadRecord(forms);
     // A stored value the input cannot show leaves it at 0.
     for (const PageABox &b : pageABoxes())
@@ -167,7 +168,7 @@ bool joppd_e_obr1_stra::Pohrani()
     }
     if (!common::sy_util::CheckWriteRight(QString(), QString()))
         return false;
-    if (!storeFormRow(*this, m_forms))
+    if (!storeFormRow(*this, m_forms, m_loaded))
         return false;
     accept();
     return true;

@@ -34,6 +34,7 @@ private:
     void Obrazac_Clear();
 
     core::Recordset &m_forms;
+    core::RowSnapshot m_loaded; // the form row as loaded
     Mode m_mode;
     bool m_activated = false;
 };

@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QToolBar>
 
@@ -143,8 +142,9 @@ int openPageB(core::Recordset &forms, bool edit, QWidget *parent)
         }
         core::SyLibClsDataBase *db = companyDatabase();
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        std::vector<core::RowSnapshot> asRead;
         const core::Status loaded =
-            db ? loadWorkList(*db, companyYear(), currentIdent(forms), *work)
+            db ? loadWorkList(*db, companyYear(), currentIdent(forms), *work, &asRead)
                : core::Status(noCompanyDatabase());
         QApplication::restoreOverrideCursor();
         // A list that could not be read must never be saved over the stored rows.
@@ -152,7 +152,7 @@ int openPageB(core::Recordset &forms, bool edit, QWidget *parent)
             common::reportFailure(loaded.failure(), u"Stavke_Load"_s, Module);
             return;
         }
-        joppd_e_obr1_strb1 list(forms, std::move(work), edit, parent);
+        joppd_e_obr1_strb1 list(forms, std::move(work), edit, parent, std::move(asRead));
         result = list.exec();
     });
     return result;
@@ -162,7 +162,8 @@ int openPageB(core::Recordset &forms, bool edit, QWidget *parent)
 
 joppd_e_obr1_strb1::joppd_e_obr1_strb1(core::Recordset &forms,
                                        std::unique_ptr<core::Recordset> work, bool edit,
-                                       QWidget *parent)
+                                       QWidget *parent,
+                                       std::optional<std::vector<core::RowSnapshot>> asRead)
     : WorkForm({.name = Module,
                 .caption = u"Stranica B"_s,
                 .placement = common::FormPlacement::None,
@@ -172,6 +173,7 @@ joppd_e_obr1_strb1::joppd_e_obr1_strb1(core::Recordset &forms,
     , m_forms(forms)
     , m_work(std::move(work))
     , m_edit(edit)
+    , m_asRead(std::move(asRead))
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     m_toolBar =
@@ -233,17 +235,12 @@ joppd_e_obr1_strb1::joppd_e_obr1_strb1(core::Recordset &forms,
         m_buttons << button;
     }
     // The list's keys, only without Shift, Ctrl or Alt.
-    const std::pair<QKeySequence, std::function<void()>> keys[] = {
-        {QKeySequence(Qt::Key_F9), [this] { Stavka_Add(); }},
-        {QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), [this] { Stavka_Add(); }},
-        {QKeySequence(Qt::Key_F3), [this] { Stavka_Ins(); }},
-        {QKeySequence(Qt::Key_F4), [this] { Stavka_Edit(); }},
-        {QKeySequence(Qt::Key_F8), [this] { Stavka_Del(); }},
-    };
-    for (const auto &[sequence, run] : keys) {
-        auto *shortcut = new QShortcut(sequence, this);
-        connect(shortcut, &QShortcut::activated, this, run);
-    }
+    using common::KeyPhase;
+    setKeys({{Qt::Key_F9, Qt::NoModifier, KeyPhase::Release, [this] { Stavka_Add(); }},
+             {Qt::Key_Plus, Qt::KeypadModifier, KeyPhase::Release, [this] { Stavka_Add(); }},
+             {Qt::Key_F3, Qt::NoModifier, KeyPhase::Release, [this] { Stavka_Ins(); }},
+             {Qt::Key_F4, Qt::NoModifier, KeyPhase::Release, [this] { Stavka_Edit(); }},
+             {Qt::Key_F8, Qt::NoModifier, KeyPhase::Release, [this] { Stavka_Del(); }}});
     setChanged(false);
     layOut();
 }
@@ -462,7 +459,8 @@ bool joppd_e_obr1_strb1::Pohrani()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const core::Status saved =
-        savePageB(*db, companyYear(), m_forms, *m_work, core::app().user.SessionUserLogin);
+        savePageB(*db, companyYear(), m_forms, *m_work, core::app().user.SessionUserLogin,
+                  m_asRead ? &*m_asRead : nullptr);
     QApplication::restoreOverrideCursor();
     m_grid->refresh();
     if (!report(saved, u"Pohrani"_s))

@@ -5,6 +5,8 @@
 #include <core/engine/recordset.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -27,8 +29,10 @@ class joppd_e_obr1_strb1 : public common::WorkForm
 
 public:
     // The work list is loaded before the window is made; `work` is handed over.
+    // `asRead`: the stored rows as the work list was read from them, which the save checks.
     joppd_e_obr1_strb1(core::Recordset &forms, std::unique_ptr<core::Recordset> work, bool edit,
-                       QWidget *parent = nullptr);
+                       QWidget *parent = nullptr,
+                       std::optional<std::vector<core::RowSnapshot>> asRead = std::nullopt);
     ~joppd_e_obr1_strb1() override;
 
     // The register's entries: the form's rows loaded, the list modally. Nothing without a
@@ -73,6 +77,7 @@ private:
     core::Recordset &m_forms;
     std::unique_ptr<core::Recordset> m_work;
     bool m_edit;
+    std::optional<std::vector<core::RowSnapshot>> m_asRead;
     bool m_activated = false;
     bool m_placed = false;
     QToolBar *m_toolBar = nullptr;

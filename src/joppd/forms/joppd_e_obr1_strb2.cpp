@@ -34,59 +34,8 @@ namespace {
 
 const QString Module = u"joppd_e_obr1_strb2"_s;
 
-// One box of the row: its field, caption and kind (t text, n number with its decimals, d
-// date).
-struct Box
-{
-    const char16_t *field;
-    const char16_t *caption;
-    char kind;
-    const char *decimals = "";
-};
-
-// In entry order: the left column from the position to 12.2, the right one from 12.3 on.
-// The captions of 7.2 and 12.9 follow the business year.
-constexpr Box Boxes[] = {
-    {u"POZ", u"1. Redni broj:", 'n', "0"},
-    {u"SIFDJE", u"Šifra djelatnika:", 'n', "0"},
-    {u"OIBDJE", u"4. OIB stjecatelja/osiguranika:", 't'},
-    {u"NAZDJE", u"5. Ime i prezime stjecatelja/osiguranika:", 't'},
-    {u"OPCPRE", u"2. Šifra općine/grada prebivališta/boravišta:", 't'},
-    {u"OPCRAD", u"3. Šifra općine/grada rada:", 't'},
-    {u"OZNSPO", u"6.1. Oznaka stjecatelja/osiguranika:", 't'},
-    {u"OZNPOD", u"6.2. Oznaka primitka/obveze doprinosa:", 't'},
-    {u"OZNP71", u"7.1. Obv.dod.dop.za MO za staž s pov.trajanjem:", 't'},
-    {u"OZNP72", u"", 't'},
-    {u"OZNP8", u"8. Oznaka prvog/zadnjeg mj.u osig.po istoj osnovi:", 't'},
-    {u"OZNP9", u"9. Oznaka punog/nepunog radnog vremena:", 't'},
-    {u"SATIRADA", u"10. Ukupni sati rada prema kojima se radi obračun:", 'n', "0"},
-    {u"NOSATIRADA", u"10.0. Ukupni neodrađeni sati rada (10.-odrađeni sati rada):", 'n', "0"},
-    {u"RAZRADOD", u"10.1. Razdoblje obračuna od:", 'd'},
-    {u"RAZRADDO", u"10.2. Razdoblje obračuna do:", 'd'},
-    {u"PRIMITAK", u"11. Iznos primitka (oporezivi):", 'n', "2"},
-    {u"OSNOBRDOP", u"12. Osnovica za obračun doprinosa:", 'n', "2"},
-    {u"DOPP121", u"12.1. Doprinos za mirovinsko osiguranje - I STUP: ", 'n', "2"},
-    {u"DOPP122", u"12.2. Doprinos za mirovinsko osiguranje - II STUP:", 'n', "2"},
-    {u"DOPP123", u"12.3. Doprinos za zdravstveno osiguranje:", 'n', "2"},
-    {u"DOPP124", u"12.4. Doprinos za zaštitu zdravlja na radu:", 'n', "2"},
-    {u"DOPP125", u"12.5. Doprinos za zapošljavanja:", 'n', "2"},
-    {u"DOPP126", u"12.6. Dod.dop.za MO koji se rač.s pov.trajanjem:", 'n', "2"},
-    {u"DOPP127", u"12.7. Dod.dop.za MO koji se rač.s pov.traj. - II STUP:", 'n', "2"},
-    {u"DOPP128", u"12.8. Pos.dop.za korištenje zdrav.zaštite u inozemstvu:", 'n', "2"},
-    {u"DOPP129", u"", 'n', "2"},
-    {u"IZDATAK", u"13.1. Izdatak:", 'n', "2"},
-    {u"IZDATAKUDMIO", u"13.2. Izdatak - uplaćeni doprinos za mirov.osiguranje:", 'n', "2"},
-    {u"DOHODAK", u"13.3. Dohodak:", 'n', "2"},
-    {u"ODBITAK", u"13.4. Osobni odbitak:", 'n', "2"},
-    {u"POROSN", u"13.5. Porezna osnovica:", 'n', "2"},
-    {u"POREZ", u"14.1. Iznos obračunanog poreza na dohodak:", 'n', "2"},
-    {u"PRIREZ", u"14.2. Iznos obračunanog prireza porezu na dohodak:", 'n', "2"},
-    {u"OZNNPR", u"15.1. Oznaka neoporezivog primitka:", 't'},
-    {u"IZNNPR", u"15.2. Iznos neoporezivog primitka:", 'n', "2"},
-    {u"OZNNIO", u"16.1. Oznaka načina isplate:", 't'},
-    {u"IZNISP", u"16.2. Iznos za isplatu:", 'n', "2"},
-    {u"PLACA", u"17. Obračunani primitak od nesam.rada (plaća):", 'n', "2"},
-};
+using Box = PageBBox;
+constexpr const auto &Boxes = PageBBoxes;
 constexpr int LeftColumnBoxes = 20;
 constexpr int RowStep = 345;
 constexpr int BoxWidth = 5505;
@@ -101,18 +50,6 @@ QString inputName(const Box &box)
 {
     const QString prefix = box.kind == 't' ? u"tdbt_"_s : box.kind == 'd' ? u"tdbd_"_s : u"tdbn_"_s;
     return prefix + fieldOf(box).toLower();
-}
-
-QString captionOf(const Box &box, int year)
-{
-    const QString field = QString::fromUtf16(box.field);
-    if (field == u"OZNP72"_s)
-        return year >= 2024 ? u"7.2. Oznaka nač.umanj.mj.osn.za obr.MO na tem.gen.sol.:"_s
-                            : u"7.2. Obv.pos.dop.za potic.zapošlj.osoba s invaliditetom:"_s;
-    if (field == u"DOPP129"_s)
-        return year >= 2024 ? u"12.9. Iznos umanj.mj.osn.za obr.MO na tem.gen.sol.:"_s
-                            : u"12.9. Pos.dop.za zapošljav.osoba s invaliditetom:"_s;
-    return QString::fromUtf16(box.caption);
 }
 
 common::FormLayout rowLayout(int year, bool newRow)
@@ -130,7 +67,7 @@ common::FormLayout rowLayout(int year, bool newRow)
         const int width = position && newRow ? 4455 : BoxWidth;
         l.controls.push_back({.kind = K::Label,
                               .name = u"lbl_"_s + name.mid(5),
-                              .caption = captionOf(box, year),
+                              .caption = pageBBoxCaption(box, year),
                               .left = left,
                               .top = top + 30,
                               .width = CaptionWidth,

@@ -129,6 +129,7 @@ joppd_e_obr1_zag::joppd_e_obr1_zag(core::Recordset &forms, bool edit, QWidget *p
     clearRecord();
     payer->setChecked(true);
     payerBoxChanged();
+    m_loaded = forms.snapshot();
     loadRecord(forms);
 }
 
@@ -218,7 +219,7 @@ bool joppd_e_obr1_zag::Pohrani()
             return false;
         }
     }
-    if (!storeFormRow(*this, m_forms, app.user.SessionUserLogin))
+    if (!storeFormRow(*this, m_forms, m_loaded, app.user.SessionUserLogin))
         return false;
     accept();
     return true;

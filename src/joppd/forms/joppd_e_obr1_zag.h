@@ -33,6 +33,7 @@ private:
     void pickSubmitterCode();
 
     core::Recordset &m_forms;
+    core::RowSnapshot m_loaded; // the form row as loaded
     bool m_edit;
 };
 

@@ -213,6 +213,9 @@ void joppd_e_obr9_zorvu::Kriterij_Init()
         reportDate = QDate(year, today.month(), 28).addDays(1);
     control<common::DateInput>(u"tdbd_krit_joppd_dat"_s)->setDate(reportDate);
     control<QComboBox>(u"cbox_krit_joppd_vrsizv"_s)->setCurrentIndex(0);
+    // The two disabled lists each hold one fixed entry, shown without a choice.
+    control<QComboBox>(u"cbox_rbr_tip"_s)->setCurrentIndex(0);
+    control<QComboBox>(u"cbox_krit_joppd_vrsisp"_s)->setCurrentIndex(0);
     control<QLineEdit>(u"tdbt_krit_joppd_vrsizv"_s)->setText(u"1"_s);
     control<QLineEdit>(u"tdbt_krit_joppd_nap"_s)->setText(m_note);
     control<QLineEdit>(u"tdbt_krit_joppd_oznizv"_s)->setText(reportLabel(reportDate));
@@ -334,10 +337,18 @@ void joppd_e_obr9_zorvu::Obrazac_Create(const CreationCriteria &criteria)
     const core::Result<CreationOutcome> outcome = createFromTravelOrders(
         *companyDatabase(), companyYear(), criteria, app.user.SessionUserLogin,
         app.CurrentCompany ? app.CurrentCompany->CompanyOrac : QString());
-    if (outcome) {
+    if (outcome && !outcome.value().created) {
+        addLine(SubmitterIncomplete);
         for (const QString &problem : outcome.value().submitterProblems)
             addLine(problem);
+        say(SubmitterIncomplete + u"\r\n\r\n"_s + outcome.value().submitterProblems.join(u"\r\n"_s),
+            StyleWarning);
+    } else if (outcome) {
+        for (const QString &person : outcome.value().skippedPersons)
+            addLine(person);
         addLine(u"Kreiranje obrasca JOPPD završeno."_s);
+        // The run reports no steps; a finished run fills the bar, a failed one leaves it.
+        control<QProgressBar>(u"pbar_proc"_s)->setValue(100);
     } else {
         // The run list is where the user watches the run: the failure stands there, the
         // detail goes to the error log.

@@ -30,7 +30,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -162,13 +161,12 @@ joppd_i_rek::joppd_i_rek(QWidget *parent)
     tdbn_krit_dje->clear();
     ProgressBar1->hide();
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(f5, &QShortcut::activated, this, [this] {
-        if (document().isGenerating())
-            preview()->printDocumentDirect();
-        else
-            cmdb_uredu_Click();
-    });
+    setKeys({{Qt::Key_F5, Qt::NoModifier, common::KeyPhase::Release, [this] {
+                  if (document().isGenerating())
+                      preview()->printDocumentDirect();
+                  else
+                      cmdb_uredu_Click();
+              }}});
 }
 
 joppd_i_rek::~joppd_i_rek() = default;

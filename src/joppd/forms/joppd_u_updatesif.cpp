@@ -52,7 +52,8 @@ joppd_u_updatesif::joppd_u_updatesif(QWidget *parent)
                 .caption = u"Obnova šifrarnika..."_s,
                 .placement = common::FormPlacement::CenterTop,
                 .widthTwips = 9600,
-                .heightTwips = 7800},
+                .heightTwips = 7800,
+                .helpContext = 100901},
                parent)
 {
     buildLayout(refreshLayout());

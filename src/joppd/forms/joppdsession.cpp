@@ -41,7 +41,8 @@ bool hasCurrentRow(const core::Recordset &forms)
     return forms.recordCount() > 0 && forms.currentViewRow() >= 0;
 }
 
-bool storeFormRow(common::WorkForm &form, core::Recordset &forms, const QString &user)
+bool storeFormRow(common::WorkForm &form, core::Recordset &forms, const core::RowSnapshot &asRead,
+                  const QString &user)
 {
     const QString procedure = QStringLiteral("Pohrani");
     if (const core::Status stored = form.binder().store(forms); !stored) {
@@ -50,7 +51,7 @@ bool storeFormRow(common::WorkForm &form, core::Recordset &forms, const QString 
         return false;
     }
     if ((!user.isEmpty() && !forms.setValue(QStringLiteral("JOPPDZOBR_USR"), user)) ||
-        !forms.update()) {
+        !forms.updateAsRead(asRead)) {
         const core::RecordsetError error = forms.lastError();
         forms.cancelUpdate();
         common::reportRecordsetFailure(error, QStringLiteral("Podatak se ne može spremiti."),

@@ -5,6 +5,7 @@
 namespace zorvu::core {
 class Recordset;
 class SyLibClsDataBase;
+struct RowSnapshot;
 } // namespace zorvu::core
 
 namespace zorvu::common {
@@ -26,9 +27,11 @@ QString currentIdent(const core::Recordset &forms);
 bool hasCurrentRow(const core::Recordset &forms);
 
 // Writes the form's bound inputs (and `user` into JOPPDZOBR_USR, when given) into the list's
-// current row. A failure is reported under the form's name and "Pohrani" and leaves the row
-// as it was; false then.
-bool storeFormRow(common::WorkForm &form, core::Recordset &forms, const QString &user = QString());
+// current row, only when the stored row still holds `asRead` (what the form loaded): another
+// workstation's change in between is refused as a conflict. A failure is reported under the
+// form's name and "Pohrani" and leaves the row as it was; false then.
+bool storeFormRow(common::WorkForm &form, core::Recordset &forms, const core::RowSnapshot &asRead,
+                  const QString &user = QString());
 
 inline constexpr int StyleWarning = 48;
 inline constexpr int StyleInfo = 64;

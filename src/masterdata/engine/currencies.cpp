@@ -18,7 +18,7 @@ namespace zorvu::masterdata {
 
 namespace {
 
-constexpr int Exclamation = 48;
+constexpr int CurrencyExclamation = 48;
 const QString DownloadFailed = u"Preuzimanje tečajne liste nije uspjelo!"_s;
 
 QString &serviceAddress()
@@ -29,7 +29,7 @@ QString &serviceAddress()
 
 core::Failure downloadFailure(const QString &reason, const QString &detail)
 {
-    return core::Failure{DownloadFailed + u"\r\n"_s + reason, detail, 0, Exclamation};
+    return core::Failure{DownloadFailed + u"\r\n"_s + reason, detail, 0, CurrencyExclamation};
 }
 
 // The child elements of one `item`, by their exact names.
@@ -79,16 +79,16 @@ core::Validation validateCurrency(const QString &code, const QString &numericCod
 {
     if (code.trimmed().isEmpty())
         return core::FieldProblem{u"DVAL_OZN"_s, u"Oznaka valute mora biti popunjena!"_s,
-                                  Exclamation};
+                                  CurrencyExclamation};
     if (numericCode.trimmed().isEmpty())
         return core::FieldProblem{u"DVAL_SIF"_s, u"Šifra valute mora biti popunjena!"_s,
-                                  Exclamation};
+                                  CurrencyExclamation};
     if (name.trimmed().isEmpty())
         return core::FieldProblem{u"DVAL_NAZ"_s, u"Naziv valute mora biti popunjen!"_s,
-                                  Exclamation};
+                                  CurrencyExclamation};
     if (unit <= 0)
         return core::FieldProblem{u"DVAL_JED"_s, u"Jedinica valute mora biti veća od nule!"_s,
-                                  Exclamation};
+                                  CurrencyExclamation};
     return std::nullopt;
 }
 

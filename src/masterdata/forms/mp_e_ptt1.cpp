@@ -4,9 +4,6 @@
 
 #include <masterdata/engine/registerchecks.h>
 
-#include <common/forms/dateinput.h>
-
-#include <QDate>
 #include <QLineEdit>
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,9 +26,6 @@ common::RecordEditorSpec postalPlaceEditorSpec()
         {.kind = K::TextBox, .name = u"tdbt_ptt_naselje"_s, .left = 3700, .top = 2160, .width = 5000, .height = 315, .field = u"DPTT_NASELJE"_s, .listOrder = 3},
         {.kind = K::Label, .name = u"lbl_ptt_zupanija"_s, .caption = u"Županija: . . . . . . . . . . . . . . . . ."_s, .left = 600, .top = 2700, .width = 3000, .height = 285},
         {.kind = K::TextBox, .name = u"tdbt_ptt_zupanija"_s, .left = 3700, .top = 2660, .width = 5000, .height = 315, .field = u"DPTT_ZUPANIJA"_s, .listOrder = 4},
-        // Not shown: the table requires the date, which a place added by hand takes from the
-        // day it is added; a changed row keeps its own.
-        {.kind = K::DateInput, .name = u"tdbd_ptt_datum"_s, .left = 3700, .top = 3160, .width = 1500, .height = 315, .field = u"DPTT_DATUM"_s},
         {.kind = K::Button, .name = u"cmdb_uredu"_s, .caption = u"&U redu"_s, .left = 4400, .top = 6900, .width = 1370, .height = 450, .listOrder = 5},
         {.kind = K::Button, .name = u"cmdb_odustani"_s, .caption = u"&Odustani"_s, .left = 5830, .top = 6900, .width = 1370, .height = 450},
     }};
@@ -47,17 +41,11 @@ common::RecordEditorSpec postalPlaceEditorSpec()
 
 } // namespace
 
+// The list's date (DPTT_DATUM) belongs to the init file: the editor neither shows nor writes
+// it, so a changed place keeps its date and a new one has the empty date of every new row.
 mp_e_ptt1::mp_e_ptt1(QWidget *parent)
     : RecordEditor(postalPlaceEditorSpec(), parent)
-{
-    control(u"tdbd_ptt_datum"_s)->hide();
-}
-
-void mp_e_ptt1::clearInputs()
-{
-    RecordEditor::clearInputs();
-    control<common::DateInput>(u"tdbd_ptt_datum"_s)->setDate(QDate::currentDate());
-}
+{}
 
 int mp_e_ptt1::Stavka_BrSif_Add(QWidget *parent)
 {

@@ -17,7 +17,6 @@ public:
 
 protected:
     core::Validation validate() const override;
-    void clearInputs() override;
 };
 
 } // namespace zorvu::masterdata

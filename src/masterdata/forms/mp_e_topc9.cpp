@@ -11,6 +11,7 @@
 #include <common/forms/inputhelpers.h>
 #include <common/forms/numberinput.h>
 
+#include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
 
@@ -239,6 +240,7 @@ mp_e_topc9::mp_e_topc9(mp_e_topc1 &editor, QWidget *parent)
 {
     m_counties = control<QComboBox>(u"cbox_hr_zupanija"_s);
     m_choice = control<QComboBox>(u"cbox_hr_opcina"_s);
+    m_unconfirmed = codelists::unconfirmedMunicipalityCodes();
     m_counties->addItem(Choose);
     const codelists::CodeListArray counties = codelists::sy_array::CountyList();
     for (int row = counties.lowerBound(1); row <= counties.upperBound(1); ++row) {
@@ -313,6 +315,11 @@ void mp_e_topc9::onOk()
     if (showProblemIfNoCode(*this, field(u"tdbt_krit_sopc"_s), u"Šifra općine nije izabrana!"_s,
                             m_choice))
         return;
+    // Placeholder rates must not pass into the register as if they were published ones.
+    if (m_unconfirmed.contains(field(u"tdbt_krit_sopc"_s).trimmed()))
+        core::app().MessageService->MsgBox(
+            u"Stope poreza odabrane općine nisu potvrđene!\r\nProvjerite ih prije spremanja."_s,
+            Exclamation, core::programTitle());
     copyToEditor({{u"tdbt_krit_sopc"_s, u"tdbt_opc_sif"_s},
                   {u"tdbt_krit_nopc"_s, u"tdbt_opc_naz"_s},
                   {u"tdbt_krit_porst1opc"_s, u"tdbn_opc_porst1"_s},

@@ -3,6 +3,7 @@
 #include <common/forms/workform.h>
 
 #include <QPointer>
+#include <QSet>
 
 class QComboBox;
 
@@ -54,6 +55,7 @@ protected:
 
 private:
     QComboBox *m_counties = nullptr;
+    QSet<QString> m_unconfirmed; // codes whose built-in rates are placeholders
 };
 
 // The country dialog: a foreign country from the country register.

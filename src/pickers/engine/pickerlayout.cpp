@@ -18,7 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // A table cell that holds nothing.
-const QString None = u"-"_s;
+const QString NoValue = u"-"_s;
 
 using Hook = std::function<void(PickerGridPlan &, const PickerLayoutContext &)>;
 
@@ -116,7 +116,7 @@ const QHash<QString, Hook> &hooks()
 
 int alignmentCell(const QString &text, bool *ok)
 {
-    if (text == None) {
+    if (text == NoValue) {
         *ok = true;
         return DefaultAlignment;
     }
@@ -129,7 +129,7 @@ QList<QPair<QString, QString>> valuesCell(const QString &text, bool *ok)
 {
     QList<QPair<QString, QString>> values;
     *ok = true;
-    if (text == None)
+    if (text == NoValue)
         return values;
     for (const QString &pair : text.split(u';')) {
         const qsizetype equals = pair.indexOf(u'=');
@@ -172,7 +172,7 @@ bool readPickerColumn(const QStringList &row, PickerColumn *column)
     ok = ok && cell;
     column->headingAlignment = alignmentCell(row.at(5), &cell);
     ok = ok && cell;
-    column->numberFormat = row.at(6) == None ? QString() : row.at(6);
+    column->numberFormat = row.at(6) == NoValue ? QString() : row.at(6);
     column->values = valuesCell(row.at(7), &cell);
     ok = ok && cell;
     column->checkBox = flagCell(row.at(8), &ok);
@@ -199,8 +199,8 @@ PickerLayoutRegistry::PickerLayoutRegistry()
         layout.summedColumns = countCell(row.at(2), &ok);
         layout.margin = countCell(row.at(3), &ok);
         layout.rows = countCell(row.at(4), &ok);
-        layout.rowHeight = row.at(5) == None ? 0 : countCell(row.at(5), &ok);
-        layout.hook = row.at(6) == None ? QString() : row.at(6);
+        layout.rowHeight = row.at(5) == NoValue ? 0 : countCell(row.at(5), &ok);
+        layout.hook = row.at(6) == NoValue ? QString() : row.at(6);
         if (!ok || layout.name.isEmpty() || byName.contains(layout.name)) {
             m_problems << u"layouts.tsv: "_s + row.join(u'\t');
             continue;
@@ -282,7 +282,7 @@ QDate serialDate(int year, int month, int day)
 }
 
 // The whole number a text starts with; 0 when it starts with none.
-int leadingNumber(const QString &text)
+int leadingYearPart(const QString &text)
 {
     qsizetype end = 0;
     while (end < text.size() && text.at(end).isDigit())
@@ -307,8 +307,8 @@ bool rateListCaption(const core::Recordset &rs, QString *caption, bool *highligh
         *highlighted = false;
         return true;
     }
-    const QDate date = serialDate(leadingNumber(text.mid(0, 4)), leadingNumber(text.mid(4, 2)),
-                                  leadingNumber(text.mid(6, 2)));
+    const QDate date = serialDate(leadingYearPart(text.mid(0, 4)), leadingYearPart(text.mid(4, 2)),
+                                  leadingYearPart(text.mid(6, 2)));
     if (!date.isValid())
         return false;
     *caption = u"TEČAJNA LISTA HNB - PRIMJENJUJE SE OD: "_s + date.toString(u"dd.MM.yyyy"_s);

@@ -79,7 +79,7 @@ bool holds(const QList<SettingTerm> &terms, const TransactionLayoutContext &cont
 using LayoutHook = std::function<void(TransactionGridPlan &, const TransactionLayoutContext &)>;
 
 // The steps a table cannot say, run after the first sort choice was selected.
-const QHash<QString, LayoutHook> &hooks()
+const QHash<QString, LayoutHook> &transactionHooks()
 {
     static const QHash<QString, LayoutHook> all{
         // Under customer profile 2 cashiers and service technicians see no amounts, only the
@@ -142,7 +142,7 @@ TransactionLayoutRegistry::TransactionLayoutRegistry()
             m_problems << u"transactionlayouts.tsv: "_s + row.join(u'\t');
             continue;
         }
-        if (!layout.hook.isEmpty() && !hooks().contains(layout.hook))
+        if (!layout.hook.isEmpty() && !transactionHooks().contains(layout.hook))
             m_problems << layout.name + u": unknown hook "_s + layout.hook;
         if (codeOwner.contains(layout.listCode)) {
             m_problems << layout.listCode + u": given by "_s + codeOwner.value(layout.listCode) +
@@ -235,7 +235,8 @@ TransactionGridPlan planTransactionGrid(const TransactionLayout *layout,
             plan.columns[at] = entry->column;
     plan.firstSort = layout->firstSort < plan.sortChoices.size() ? layout->firstSort : -1;
     if (!layout->hook.isEmpty())
-        if (const auto hook = hooks().constFind(layout->hook); hook != hooks().constEnd())
+        if (const auto hook = transactionHooks().constFind(layout->hook);
+            hook != transactionHooks().constEnd())
             (*hook)(plan, context);
     return plan;
 }

@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -130,6 +129,9 @@ rk_e_sfrm::rk_e_sfrm(const QString &key, common::DataGrid *target, const QString
     m_popup->AddItem(u"up"_s, u"&Pomakni stavku gore"_s);
     m_popup->AddItem(u"down"_s, u"&Pomakni stavku dolje"_s);
     connect(m_popup, &Menu::ItemClick, this, &rk_e_sfrm::popupClicked);
+    // Page Down saves, taken when released.
+    setKeys(
+        {{Qt::Key_PageDown, Qt::NoModifier, common::KeyPhase::Release, [this] { Layout_Save(); }}});
 
     Layout_Prepare();
 }
@@ -342,17 +344,6 @@ void rk_e_sfrm::resizeEvent(QResizeEvent *event)
         cancelButton()->move(width() - px(120) - cancelButton()->width(), buttonsTop);
         okButton()->move(cancelButton()->x() - px(120) - okButton()->width(), buttonsTop);
     }
-}
-
-void rk_e_sfrm::keyReleaseEvent(QKeyEvent *event)
-{
-    const auto modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (!event->isAutoRepeat() && modifiers == Qt::NoModifier && event->key() == Qt::Key_PageDown) {
-        Layout_Save();
-        return;
-    }
-    WorkForm::keyReleaseEvent(event);
 }
 
 bool rk_e_sfrm::eventFilter(QObject *watched, QEvent *event)

@@ -231,6 +231,32 @@ sy_brsif::sy_brsif(const QString &listCode, core::Recordset &rs, QWidget *caller
         m_grid->setFilterText(0, filterText);
         applyFilter();
     }
+
+    // The picker's own keys, taken when released whichever control has the focus; it has no
+    // OK and Cancel keys.
+    const auto unlessClosing = [this](void (sy_brsif::*step)()) {
+        return [this, step] {
+            if (!m_closing)
+                (this->*step)();
+        };
+    };
+    using common::KeyPhase;
+    setKeys({
+        {Qt::Key_F9, Qt::ShiftModifier, KeyPhase::Release, unlessClosing(&sy_brsif::Record_Clone)},
+        {Qt::Key_F12, Qt::ShiftModifier, KeyPhase::Release,
+         unlessClosing(&sy_brsif::openLayoutEditor)},
+        {Qt::Key_Tab, Qt::NoModifier, KeyPhase::Release,
+         unlessClosing(&sy_brsif::Sort_CurrentColumn)},
+        {Qt::Key_Return, Qt::NoModifier, KeyPhase::Release, unlessClosing(&sy_brsif::Record_Pick)},
+        {Qt::Key_Enter, Qt::NoModifier, KeyPhase::Release, unlessClosing(&sy_brsif::Record_Pick)},
+        {Qt::Key_F9, Qt::NoModifier, KeyPhase::Release, unlessClosing(&sy_brsif::Record_Add)},
+        {Qt::Key_Plus, Qt::KeypadModifier, KeyPhase::Release, unlessClosing(&sy_brsif::Record_Add)},
+        {Qt::Key_F2, Qt::NoModifier, KeyPhase::Release, unlessClosing(&sy_brsif::FilterBar_Toggle)},
+        {Qt::Key_F3, Qt::NoModifier, KeyPhase::Release, unlessClosing(&sy_brsif::Show_State)},
+        {Qt::Key_F7, Qt::NoModifier, KeyPhase::Release, unlessClosing(&sy_brsif::Show_Card)},
+        {Qt::Key_F2, Qt::ShiftModifier, KeyPhase::Release, {}},
+        {Qt::Key_F10, Qt::ShiftModifier, KeyPhase::Release, {}},
+    });
 }
 
 sy_brsif::~sy_brsif()
@@ -831,39 +857,6 @@ void sy_brsif::openLayoutEditor()
 }
 
 // ---- keys and mouse
-
-void sy_brsif::keyReleaseEvent(QKeyEvent *event)
-{
-    const auto modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const int key = event->key();
-    if (event->isAutoRepeat() || m_closing) {
-        event->ignore();
-        return;
-    }
-    if (modifiers == Qt::ShiftModifier && key == Qt::Key_F9) {
-        Record_Clone();
-    } else if (modifiers == Qt::ShiftModifier && key == Qt::Key_F12) {
-        openLayoutEditor();
-    } else if (modifiers != Qt::NoModifier) {
-        event->ignore();
-    } else if (key == Qt::Key_Tab) {
-        Sort_CurrentColumn();
-    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        Record_Pick();
-    } else if (key == Qt::Key_F9 ||
-               (key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier))) {
-        Record_Add();
-    } else if (key == Qt::Key_F2) {
-        FilterBar_Toggle();
-    } else if (key == Qt::Key_F3) {
-        Show_State();
-    } else if (key == Qt::Key_F7) {
-        Show_Card();
-    } else {
-        event->ignore();
-    }
-}
 
 bool sy_brsif::eventFilter(QObject *watched, QEvent *event)
 {

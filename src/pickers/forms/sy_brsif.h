@@ -139,8 +139,6 @@ protected:
     void onCancel() override;
     void onActivate() override;
     void done(int result) override;
-    // The picker's own keys, taken when released whichever control has the focus.
-    void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -28,7 +28,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -163,6 +162,22 @@ sy_brtra::sy_brtra(const QString &listCode, core::Recordset &rs, QWidget *caller
     buildPopupMenu();
     runLayout();
     placeWindow();
+    // Enter and Esc act on their release wherever the focus is; the picker has no OK and
+    // Cancel keys of its own.
+    const auto unlessClosing = [this](void (sy_brtra::*step)()) {
+        return [this, step] {
+            if (!m_closing)
+                (this->*step)();
+        };
+    };
+    setKeys({{Qt::Key_Return, Qt::NoModifier, common::KeyPhase::Release,
+              unlessClosing(&sy_brtra::Record_Pick)},
+             {Qt::Key_Enter, Qt::NoModifier, common::KeyPhase::Release,
+              unlessClosing(&sy_brtra::Record_Pick)},
+             {Qt::Key_Escape, Qt::NoModifier, common::KeyPhase::Release,
+              unlessClosing(&sy_brtra::onCancel)},
+             {Qt::Key_F2, Qt::ShiftModifier, common::KeyPhase::Release, {}},
+             {Qt::Key_F10, Qt::ShiftModifier, common::KeyPhase::Release, {}}});
     m_loading = false;
 }
 
@@ -572,23 +587,6 @@ void sy_brtra::Records_UnmarkAll()
 }
 
 // ---- keys and mouse
-
-void sy_brtra::keyReleaseEvent(QKeyEvent *event)
-{
-    const auto modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const int key = event->key();
-    if (event->isAutoRepeat() || m_closing || modifiers != Qt::NoModifier) {
-        event->ignore();
-        return;
-    }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        Record_Pick();
-    else if (key == Qt::Key_Escape)
-        onCancel();
-    else
-        event->ignore();
-}
 
 bool sy_brtra::eventFilter(QObject *watched, QEvent *event)
 {

@@ -76,9 +76,6 @@ protected:
     void onCancel() override;
     void onActivate() override;
     void done(int result) override;
-    // Enter and Esc act on their release wherever the focus is; the kit has no place for a
-    // window that takes them before its controls.
-    void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -46,6 +46,13 @@ enum ReportAlign : int {
     ReportAlignRightMiddle = 8,
 };
 
+// Short names of the middle alignments, for table rows written as data.
+namespace cellalign {
+inline constexpr int L = ReportAlignLeftMiddle;
+inline constexpr int C = ReportAlignCenterMiddle;
+inline constexpr int R = ReportAlignRightMiddle;
+} // namespace cellalign
+
 // What a table-cell setting changes. Values: Rows, Cols, ColSpan, Align int; ColWidth a width
 // text ("84%" of the table width, or twips); Text QString; BackColor a BGR int (-1 none);
 // FontSize double points; FontBold, RowJoined bool (RowJoined: no rule to the row above).

@@ -10,16 +10,6 @@ using namespace defs;
 
 namespace {
 
-const char *joined(const char *prefix, const char *name)
-{
-    return madeName(QByteArray(prefix) + name);
-}
-
-void append(std::vector<FieldEntry> &fields, std::initializer_list<FieldEntry> more)
-{
-    fields.insert(fields.end(), more.begin(), more.end());
-}
-
 // Working hours for fiscalization: for each weekday and public holidays a from (OD) and a
 // to (DO) time as text of 5, the first interval without suffix, the second with "2"
 // (PJED_FISRVRPONOD ... PJED_FISRVRBLADO, PJED_FISRVRPONOD2 ... PJED_FISRVRBLADO2).
@@ -84,14 +74,6 @@ void appendDevices(std::vector<FieldEntry> &fields, std::initializer_list<const 
     }
 }
 
-// Numbered texts of 40 ("DPOS_GEN_ZR1" ... ).
-void appendNumbered(std::vector<FieldEntry> &fields, const char *prefix, int count)
-{
-    for (int i = 1; i <= count; ++i)
-        fields.push_back(
-            {madeName(QByteArray(prefix) + QByteArray::number(i)), Text, 40, Nullable});
-}
-
 std::vector<FieldEntry> cashRegisterFields()
 {
     std::vector<FieldEntry> fields = {
@@ -130,8 +112,8 @@ std::vector<FieldEntry> cashRegisterFields()
                        {"DPOS_LAS_QRCODES", SmallInt, 0, Nullable},
                        {"DPOS_GEN_TR", SmallInt, 0, Nullable},
                    });
-    appendNumbered(fields, "DPOS_GEN_ZR", 6);
-    appendNumbered(fields, "DPOS_GEN_PR", 4);
+    appendNumbered(fields, "DPOS_GEN_ZR", 6, 1, Text, 40);
+    appendNumbered(fields, "DPOS_GEN_PR", 4, 1, Text, 40);
     append(fields, {
                        {"DPOS_GEN_FF", Single, 0, Nullable},
                        {"DPOS_GEN_AMOD", SmallInt, 0, Nullable},

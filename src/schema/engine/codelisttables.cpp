@@ -10,11 +10,6 @@ using namespace defs;
 
 namespace {
 
-void append(std::vector<FieldEntry> &fields, std::initializer_list<FieldEntry> more)
-{
-    fields.insert(fields.end(), more.begin(), more.end());
-}
-
 std::vector<FieldEntry> paymentTemplateFields()
 {
     std::vector<FieldEntry> fields = {
@@ -150,14 +145,14 @@ std::vector<TableDefinition> generalCodeListTableDefinitions()
                              },
                              {{"1", "DJMJ_SIF", true, true}}));
 
-    // Many short lists in one table, told apart by the kind. The kind and the code are
-    // defined nullable although they are the key together: the server engine makes a
-    // primary key's columns required on its own.
+    // Many short lists in one table, told apart by the kind. The kind and the code are the
+    // key together, required like every key column, so both engines refuse a row without
+    // either (the server makes a primary key's columns required in any case).
     list.push_back(makeTable("TABLE166", "DSIF", {.creation = CheckedAgain},
                              {
                                  {"AUTOID", Integer, 0, Required},
-                                 {"DSIF_VRS", Text, 10, Nullable},
-                                 {"DSIF_SIF", Text, 10, Nullable},
+                                 {"DSIF_VRS", Text, 10, Required},
+                                 {"DSIF_SIF", Text, 10, Required},
                                  {"DSIF_NAZ", Text, 40, Nullable},
                                  {"DSIF_BCK", Integer, 0, Nullable},
                                  {"DSIF_AKT", SmallInt, 0, Nullable},

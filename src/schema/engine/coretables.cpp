@@ -1,5 +1,7 @@
 #include "coretables.h"
 
+#include "definitionbuilder.h"
+
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -9,18 +11,10 @@
 
 namespace zorvu::schema {
 
+using namespace defs;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr int Text = core::TypeCode::Text;
-constexpr int Memo = core::TypeCode::Memo;
-constexpr int SmallInt = core::TypeCode::SmallInt;
-constexpr int Integer = core::TypeCode::Integer;
-constexpr int Single = core::TypeCode::Single;
-constexpr int Currency = core::TypeCode::Currency;
-constexpr int Required = core::FieldAttr::Required;
-constexpr int Nullable = core::FieldAttr::Nullable;
 
 TableDefinition fixedTable(const char *code, const char *base, TableGate gate,
                            TableCreation creation, std::vector<FieldEntry> fields,

@@ -24,6 +24,24 @@ inline constexpr int Date = DateField;
 inline constexpr int Required = core::FieldAttr::Required;
 inline constexpr int Nullable = core::FieldAttr::Nullable;
 
+// Appends fields to a list begun elsewhere.
+inline void append(std::vector<FieldEntry> &fields, std::initializer_list<FieldEntry> more)
+{
+    fields.insert(fields.end(), more.begin(), more.end());
+}
+
+// A number of one or two digits as two ("05").
+inline QByteArray twoDigits(int n)
+{
+    return QByteArray::number(n).rightJustified(2, '0');
+}
+
+// A field or table name of a prefix and a name ("PNAL_" + "DAT"), kept for the program's run.
+inline const char *joined(const QByteArray &prefix, const QByteArray &name)
+{
+    return madeName(prefix + name);
+}
+
 // What a definition is besides its fields and indexes; the defaults are the common case
 // (gated by the existence switch, named by its base name, plain finish, no seed).
 struct TableShape

@@ -26,7 +26,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kModule = u"sy_table_init"_s;
+const QString kImportModule = u"sy_table_init"_s;
 
 // One file column and the table column it fills, cut to `width` characters.
 struct ImportColumn
@@ -50,13 +50,13 @@ struct ImportPlan
     DerivedValues derived;
 };
 
-bool logFailure(const ImportPlan &plan, const QSqlError &error, const QString &source)
+bool logImportFailure(const ImportPlan &plan, const QSqlError &error, const QString &source)
 {
     if (core::AppServices::exists() && core::app().ErrorLog) {
         bool ok = false;
         const int number = error.nativeErrorCode().toInt(&ok);
         core::app().ErrorLog->Log(ok ? number : -1, error.text(), core::programTitle(), source,
-                                  plan.procedure, kModule, true);
+                                  plan.procedure, kImportModule, true);
     }
     return false;
 }
@@ -73,10 +73,10 @@ bool runImport(core::SyLibClsDataBase &db, const ImportPlan &plan, const ImportP
     }
     QStringList lines;
     if (!core::readLineFile(path, lines))
-        return logFailure(plan,
-                          QSqlError(u"Datoteka se ne može pročitati: "_s + path, QString(),
-                                    QSqlError::UnknownError),
-                          path);
+        return logImportFailure(plan,
+                                QSqlError(u"Datoteka se ne može pročitati: "_s + path, QString(),
+                                          QSqlError::UnknownError),
+                                path);
 
     TableRunSettings settings = TableRunSettings::current();
     settings.ScfgChecktableexist = 1;
@@ -99,17 +99,17 @@ bool runImport(core::SyLibClsDataBase &db, const ImportPlan &plan, const ImportP
     for (const auto &column : plan.mapped)
         mappedAt.push_back(int(columns.indexOf(QString::fromLatin1(column.field))));
     if (std::find(mappedAt.cbegin(), mappedAt.cend(), -1) != mappedAt.cend())
-        return logFailure(plan,
-                          QSqlError(u"Tabela nema sva polja datoteke: "_s + plan.table, QString(),
-                                    QSqlError::UnknownError),
-                          plan.table);
+        return logImportFailure(plan,
+                                QSqlError(u"Tabela nema sva polja datoteke: "_s + plan.table,
+                                          QString(), QSqlError::UnknownError),
+                                plan.table);
     const QString header = QString::fromLatin1(plan.mapped.front().field);
 
     core::TransactionGuard transaction(db.Connection());
     QSqlQuery remove(db.Connection());
     const QString deleteStatement = db.dialect().deleteAll(plan.table);
     if (!remove.exec(deleteStatement))
-        return logFailure(plan, remove.lastError(), deleteStatement);
+        return logImportFailure(plan, remove.lastError(), deleteStatement);
 
     const QString insertStatement = u"INSERT INTO "_s + plan.table + u" ("_s + columns.join(u',') +
                                     u") VALUES ("_s +
@@ -117,7 +117,7 @@ bool runImport(core::SyLibClsDataBase &db, const ImportPlan &plan, const ImportP
     const bool server = db.isServerEngine();
     QSqlQuery insert(db.Connection());
     if (!insert.prepare(insertStatement))
-        return logFailure(plan, insert.lastError(), insertStatement);
+        return logImportFailure(plan, insert.lastError(), insertStatement);
 
     for (const QString &line : std::as_const(lines)) {
         const QStringList parts = core::SplitQuoted(line, u"\t"_s);
@@ -141,13 +141,13 @@ bool runImport(core::SyLibClsDataBase &db, const ImportPlan &plan, const ImportP
             for (std::size_t i = 0; i < values.size(); ++i)
                 insert.bindValue(int(i), core::bindable(values[i], server));
             if (!insert.exec())
-                return logFailure(plan, insert.lastError(), insertStatement);
+                return logImportFailure(plan, insert.lastError(), insertStatement);
         }
         if (progress)
             progress();
     }
     if (!transaction.commit())
-        return logFailure(plan, db.Connection().lastError(), plan.table);
+        return logImportFailure(plan, db.Connection().lastError(), plan.table);
     return true;
 }
 

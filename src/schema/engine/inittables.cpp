@@ -1,15 +1,13 @@
 #include "inittables.h"
 
+#include "definitionbuilder.h"
+
 namespace zorvu::schema {
 
+using namespace defs;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr int Text = core::TypeCode::Text;
-constexpr int Integer = core::TypeCode::Integer;
-constexpr int Required = core::FieldAttr::Required;
-constexpr int Nullable = core::FieldAttr::Nullable;
 
 TableDefinition table(const char *code, const char *base, TableNameRule rule,
                       std::vector<FieldEntry> fields, std::vector<IndexEntry> indexes)

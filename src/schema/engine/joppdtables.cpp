@@ -1,5 +1,7 @@
 #include "joppdtables.h"
 
+#include "definitionbuilder.h"
+
 #include "sy_table_init.h"
 
 #include <core/engine/appservices.h>
@@ -9,17 +11,10 @@
 
 namespace zorvu::schema {
 
+using namespace defs;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr int Text = core::TypeCode::Text;
-constexpr int SmallInt = core::TypeCode::SmallInt;
-constexpr int Integer = core::TypeCode::Integer;
-constexpr int Single = core::TypeCode::Single;
-constexpr int Currency = core::TypeCode::Currency;
-constexpr int Required = core::FieldAttr::Required;
-constexpr int Nullable = core::FieldAttr::Nullable;
 
 // The five code lists share one layout; only the code's type and width differ.
 TableDefinition codeList(const char *code, const char *table, int codeType, int codeSize,

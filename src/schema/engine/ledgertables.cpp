@@ -10,11 +10,6 @@ using namespace defs;
 
 namespace {
 
-const char *joined(const char *prefix, const char *name)
-{
-    return madeName(QByteArray(prefix) + name);
-}
-
 // Journal-voucher headers; the working year's and the previous year's share the list.
 std::vector<FieldEntry> voucherHeaderFields()
 {

@@ -14,7 +14,7 @@ namespace {
 
 // The kinds of trade documents: what a kind counts as in stock, its partner, reservation,
 // fiscalization, e-invoice and posting settings.
-std::vector<FieldEntry> documentKindFields()
+std::vector<FieldEntry> moduleDocumentKindFields()
 {
     return {
         {"AUTOID", Integer, 0, Required},
@@ -122,7 +122,7 @@ std::vector<TableDefinition> moduleCodeListTableDefinitions()
     // is only shown, so an older kinds table never stops a trade form from opening.
     list.push_back(makeTable("TABLE121", "RISP",
                              {.creation = TableCreation::CheckedAgain, .structureVerdict = false},
-                             documentKindFields(), {{"1", "RISP_SIF", true, true}}));
+                             moduleDocumentKindFields(), {{"1", "RISP_SIF", true, true}}));
 
     TableDefinition groups = makeTable("TABLE122", "DGRU", {.creation = TableCreation::Seeded},
                                        articleGroupFields(), {{"1", "DGRU_SIF", true, true}});

@@ -10,11 +10,6 @@ using namespace defs;
 
 namespace {
 
-const char *joined(const char *prefix, const char *name)
-{
-    return madeName(QByteArray(prefix) + name);
-}
-
 // The cached balances of the working year: opening balance, turnover and balance, each as
 // debit and credit, first in the home currency, then the same six with "D" before the side
 // (PART_PSDUG ... PART_SPOT, PART_PSDDUG ... PART_SDPOT).

@@ -23,11 +23,6 @@ constexpr int kTemplateCodeWidth = 20;
 // The year the templates take the home currency instead of the kuna.
 constexpr int kEuroYear = 2023;
 
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 // The contributions are paid into accounts of the central bank; their IBAN is made from the
 // bank's code and the account.
 constexpr char kPayeeBankCode[] = "1001005";
@@ -277,10 +272,10 @@ bool SeedPayrollContributions(SyLibClsDataBase &db)
             const QString bank = QString::fromLatin1(kPayeeBankCode);
             const QString account = QString::fromLatin1(c.account);
             AddPayrollContributionRow(
-                rs, c.code, utf8(c.name), c.kind, c.rate, QString::fromLatin1(c.templateCode),
-                utf8(c.payee), u"ZAGREB"_s, u""_s, bank + u'-' + account,
-                core::makeCroatianIban(bank + account), u"68"_s,
-                QString::fromLatin1(c.referenceStart), u""_s, utf8(c.description));
+                rs, c.code, QString::fromUtf8(c.name), c.kind, c.rate,
+                QString::fromLatin1(c.templateCode), QString::fromUtf8(c.payee), u"ZAGREB"_s, u""_s,
+                bank + u'-' + account, core::makeCroatianIban(bank + account), u"68"_s,
+                QString::fromLatin1(c.referenceStart), u""_s, QString::fromUtf8(c.description));
         }
     }
 
@@ -310,7 +305,7 @@ bool SeedTaxAllowances(SyLibClsDataBase &db)
 {
     SeedTable rs(db, u"ODTOLA"_s);
     for (const auto &a : kTaxAllowances)
-        AddTaxAllowanceRow(rs, a.code, utf8(a.name), a.coefficient);
+        AddTaxAllowanceRow(rs, a.code, QString::fromUtf8(a.name), a.coefficient);
     return true;
 }
 

@@ -12,11 +12,6 @@ using namespace defs;
 
 namespace {
 
-void append(std::vector<FieldEntry> &fields, std::initializer_list<FieldEntry> more)
-{
-    fields.insert(fields.end(), more.begin(), more.end());
-}
-
 TableDefinition payrollUnits()
 {
     return makeTable("TABLE300", "ODTJED",

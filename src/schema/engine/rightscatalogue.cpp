@@ -1,5 +1,7 @@
 #include "rightscatalogue.h"
 
+#include "definitionbuilder.h"
+
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/sqldialect.h>
@@ -11,13 +13,10 @@
 
 namespace zorvu::schema {
 
+using namespace defs;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr int Text = core::TypeCode::Text;
-constexpr int SmallInt = core::TypeCode::SmallInt;
-constexpr int Nullable = core::FieldAttr::Nullable;
 
 // Parent, module, text, then the read/write/delete grants of user types 0 to 4 as digits.
 struct CatalogueLine
@@ -68,7 +67,7 @@ const QString kFieldList = u"SRWD_PID,SRWD_MOD,SRWD_TXT,SRWD_PR0_R,SRWD_PR0_W,SR
                            u"SRWD_PR1_R,SRWD_PR1_W,SRWD_PR1_D,SRWD_PR2_R,SRWD_PR2_W,SRWD_PR2_D,"
                            u"SRWD_PR3_R,SRWD_PR3_W,SRWD_PR3_D,SRWD_PR4_R,SRWD_PR4_W,SRWD_PR4_D"_s;
 
-bool logFailure(const QSqlError &error, const QString &source)
+bool logRightsFailure(const QSqlError &error, const QString &source)
 {
     if (core::AppServices::exists() && core::app().ErrorLog) {
         bool ok = false;
@@ -136,21 +135,21 @@ bool RebuildRightsCatalogue(core::SyLibClsDataBase &db)
     QSqlDatabase &connection = db.Connection();
     core::TransactionGuard transaction(connection);
     if (!transaction.isActive())
-        return logFailure(connection.lastError(), u"BEGIN"_s);
+        return logRightsFailure(connection.lastError(), u"BEGIN"_s);
     QSqlQuery q(connection);
     const QString deleteAll = db.dialect().deleteAll(u"SRWD"_s);
     if (!q.exec(deleteAll))
-        return logFailure(q.lastError(), deleteAll);
+        return logRightsFailure(q.lastError(), deleteAll);
     // One statement for all rows; the first row that fails ends the rebuild.
     QSqlQuery insert(connection);
     insert.prepare(kInsertStatement);
     for (const auto &row : rightsCatalogueRows()) {
         QSqlError error;
         if (!insertRow(insert, row.parent, row.module, row.text, row.grants, &error))
-            return logFailure(error, u"INSERT INTO SRWD "_s + row.module);
+            return logRightsFailure(error, u"INSERT INTO SRWD "_s + row.module);
     }
     if (!transaction.commit())
-        return logFailure(connection.lastError(), u"COMMIT"_s);
+        return logRightsFailure(connection.lastError(), u"COMMIT"_s);
     return true;
 }
 

@@ -10,17 +10,7 @@ using namespace defs;
 
 namespace {
 
-const char *joined(const char *prefix, const char *name)
-{
-    return madeName(QByteArray(prefix) + name);
-}
-
 // "01" ... "99": the two-digit numbers of numbered fields.
-QByteArray twoDigits(int n)
-{
-    return QByteArray::number(n).rightJustified(2, '0');
-}
-
 // The book of receivables and payables: a partner head, a receivables block (POT) and a
 // payables block (OBV) of one shape, each a document, a date, an amount and thirteen
 // (date, amount) pairs, then status and user.

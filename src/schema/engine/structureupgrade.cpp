@@ -28,7 +28,7 @@ constexpr const char *kUpgradedCodes[] = {"TABLE257", "TABLE221", "TABLE004"};
 
 // Shown as well as logged: the company opens all the same, and a table left narrower than
 // the program writes would cut what the user types without a word.
-void logFailure(const QString &table, const QString &detail)
+void logUpgradeFailure(const QString &table, const QString &detail)
 {
     if (core::AppServices::exists() && core::app().ErrorLog)
         core::app().ErrorLog->Log(
@@ -138,15 +138,15 @@ bool applyUpgrade(core::SyLibClsDataBase &db, const TableDefinition &def, const 
         done = done && db.dialect().renameIndex(db.Connection(), table, from, to, &error);
     if (!done) {
         transaction.rollback();
-        logFailure(table, error.text());
+        logUpgradeFailure(table, error.text());
         return false;
     }
     if (!transaction.commit()) {
-        logFailure(table, db.Connection().lastError().text());
+        logUpgradeFailure(table, db.Connection().lastError().text());
         return false;
     }
     if (!outdatedColumns(db, def, table).empty() || !misnamedIndexes(db, def, table).empty()) {
-        logFailure(table, u"tabela ni nakon promjene ne odgovara definiciji."_s);
+        logUpgradeFailure(table, u"tabela ni nakon promjene ne odgovara definiciji."_s);
         return false;
     }
     return true;
@@ -165,11 +165,11 @@ bool indexRowKey(core::SyLibClsDataBase &db, const QString &table)
     if (!q.exec(statement)) {
         const QString detail = q.lastError().text();
         transaction.rollback();
-        logFailure(table, detail);
+        logUpgradeFailure(table, detail);
         return false;
     }
     if (!transaction.commit()) {
-        logFailure(table, db.Connection().lastError().text());
+        logUpgradeFailure(table, db.Connection().lastError().text());
         return false;
     }
     return true;
@@ -208,7 +208,7 @@ bool upgradeCompanyTables(core::SyLibClsDataBase &db)
     std::vector<core::SqlDialect::CatalogueTable> catalogue;
     QSqlError error;
     if (!db.dialect().readCatalogue(db.Connection(), &catalogue, &error)) {
-        logFailure(QString(), error.text());
+        logUpgradeFailure(QString(), error.text());
         return false;
     }
     QStringList tables;
@@ -218,7 +218,7 @@ bool upgradeCompanyTables(core::SyLibClsDataBase &db)
     for (const char *code : kUpgradedCodes) {
         const TableDefinition *def = TableRegistry::instance().byCode(QString::fromLatin1(code));
         if (!def) {
-            logFailure(QString::fromLatin1(code), u"Definicija tabele nije dostupna."_s);
+            logUpgradeFailure(QString::fromLatin1(code), u"Definicija tabele nije dostupna."_s);
             all = false;
             continue;
         }

@@ -1,5 +1,7 @@
 #include "tablecatalogue.h"
 
+#include "definitionbuilder.h"
+
 #include "sy_table_init.h"
 #include "tableregistry.h"
 
@@ -14,10 +16,8 @@
 
 namespace zorvu::schema {
 
+using namespace defs;
 using namespace Qt::Literals::StringLiterals;
-using core::FieldType::Single;
-using core::FieldType::SmallInt;
-using core::FieldType::Text;
 
 namespace {
 

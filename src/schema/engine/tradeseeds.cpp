@@ -19,11 +19,6 @@ struct CodeRow
     int number = 0;
 };
 
-QString utf8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 // A key colour as the point of sale stores it: red + 256 × green + 65536 × blue.
 int keyColour(int red, int green, int blue)
 {
@@ -60,8 +55,8 @@ bool SeedDocumentKindSettings(SyLibClsDataBase &db)
     constexpr int width = 12240;
     SeedTable rs(db, u"DOBR"_s);
     for (const auto &k : kinds)
-        rs.addRow({{u"DOBR_SIF"_s, utf8(k.code)},
-                   {u"DOBR_NAZ"_s, utf8(k.name)},
+        rs.addRow({{u"DOBR_SIF"_s, QString::fromUtf8(k.code)},
+                   {u"DOBR_NAZ"_s, QString::fromUtf8(k.name)},
                    {u"DOBR_TIP"_s, 0},
                    {u"DOBR_HRTF"_s, u""_s},
                    {u"DOBR_BRTF"_s, u""_s},
@@ -94,8 +89,8 @@ bool SeedArticleGroups(SyLibClsDataBase &db)
     };
     SeedTable rs(db, u"DGRU"_s);
     for (const auto &g : groups)
-        rs.addRow({{u"DGRU_SIF"_s, utf8(g.code)},
-                   {u"DGRU_NAZ"_s, utf8(g.name)},
+        rs.addRow({{u"DGRU_SIF"_s, QString::fromUtf8(g.code)},
+                   {u"DGRU_NAZ"_s, QString::fromUtf8(g.name)},
                    {u"DGRU_KLA"_s, g.number}},
                   true);
     return true;
@@ -118,8 +113,8 @@ bool SeedPaymentInstruments(SyLibClsDataBase &db)
     };
     SeedTable rs(db, u"TIPL"_s);
     for (const auto &i : instruments)
-        rs.addRow({{u"TIPL_SIF"_s, utf8(i.code)},
-                   {u"TIPL_NAZ"_s, utf8(i.name)},
+        rs.addRow({{u"TIPL_SIF"_s, QString::fromUtf8(i.code)},
+                   {u"TIPL_NAZ"_s, QString::fromUtf8(i.name)},
                    {u"TIPL_USR"_s, u"ADMIN"_s}},
                   true);
     return true;
@@ -148,7 +143,9 @@ bool SeedPosLocations(SyLibClsDataBase &db)
 {
     SeedTable rs(db, u"DLOK"_s);
     for (const CodeRow &l : {CodeRow{"K", "Kuhinja"}, CodeRow{"S", "Šank"}})
-        rs.addRow({{u"DLOK_SIF"_s, utf8(l.code)}, {u"DLOK_NAZ"_s, utf8(l.name)}}, true);
+        rs.addRow({{u"DLOK_SIF"_s, QString::fromUtf8(l.code)},
+                   {u"DLOK_NAZ"_s, QString::fromUtf8(l.name)}},
+                  true);
     return true;
 }
 
@@ -177,8 +174,8 @@ bool SeedAssetDocumentKinds(SyLibClsDataBase &db)
     };
     SeedTable rs(db, u"TOSI"_s);
     for (const auto &k : kinds)
-        rs.addRow({{u"TOSI_SIF"_s, utf8(k.code)},
-                   {u"TOSI_NAZ"_s, utf8(k.name)},
+        rs.addRow({{u"TOSI_SIF"_s, QString::fromUtf8(k.code)},
+                   {u"TOSI_NAZ"_s, QString::fromUtf8(k.name)},
                    {u"TOSI_VRS"_s, k.number},
                    {u"TOSI_SYS"_s, 1},
                    {u"TOSI_AKT"_s, 0},
@@ -206,7 +203,8 @@ bool SeedScaleGoods(SyLibClsDataBase &db)
     };
     SeedTable rs(db, u"VAGADART"_s);
     for (const auto &g : goods)
-        AddScaleGoodsRow(rs, utf8(g.code), utf8(g.name), u"KG"_s, u"P13"_s, 1);
+        AddScaleGoodsRow(rs, QString::fromUtf8(g.code), QString::fromUtf8(g.name), u"KG"_s,
+                         u"P13"_s, 1);
     return true;
 }
 
@@ -249,7 +247,9 @@ bool SeedGdprProcessingCategories(SyLibClsDataBase &db)
     };
     SeedTable rs(db, u"GDPRKOOP"_s);
     for (const auto &c : categories)
-        rs.addRow({{u"GDPRKOOP_TIP"_s, utf8(c.code)}, {u"GDPRKOOP_NAZ"_s, utf8(c.name)}}, true);
+        rs.addRow({{u"GDPRKOOP_TIP"_s, QString::fromUtf8(c.code)},
+                   {u"GDPRKOOP_NAZ"_s, QString::fromUtf8(c.name)}},
+                  true);
     return true;
 }
 

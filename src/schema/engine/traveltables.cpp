@@ -1,24 +1,17 @@
 #include "traveltables.h"
 
+#include "definitionbuilder.h"
+
 #include "sy_table_init.h"
 
 #include <QByteArray>
 
 namespace zorvu::schema {
 
+using namespace defs;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr int Text = core::TypeCode::Text;
-constexpr int Memo = core::TypeCode::Memo;
-constexpr int SmallInt = core::TypeCode::SmallInt;
-constexpr int Integer = core::TypeCode::Integer;
-constexpr int Single = core::TypeCode::Single;
-constexpr int Double = core::TypeCode::Double;
-constexpr int Currency = core::TypeCode::Currency;
-constexpr int Required = core::FieldAttr::Required;
-constexpr int Nullable = core::FieldAttr::Nullable;
 
 TableDefinition table(const char *code, const char *base, TableNameRule rule,
                       TableCreation creation, std::vector<FieldEntry> fields, IndexEntry index,
@@ -39,7 +32,7 @@ TableDefinition table(const char *code, const char *base, TableNameRule rule,
 }
 
 // Fields of a repeated group: one description, the prefix of each repetition before it.
-void appendRepeated(std::vector<FieldEntry> &fields, const std::vector<FieldEntry> &group,
+void appendPrefixed(std::vector<FieldEntry> &fields, const std::vector<FieldEntry> &group,
                     const QList<QByteArray> &prefixes)
 {
     for (const auto &prefix : prefixes)
@@ -88,13 +81,13 @@ std::vector<FieldEntry> travelOrderFields()
         {"IZ", Currency, 0, Nullable},       {"JOPPD_OZNNPR", Text, 2, Nullable},
         {"JOPPD_OZNNIO", Text, 1, Nullable}, {"NEISP", SmallInt, 0, Nullable},
     };
-    appendRepeated(
+    appendPrefixed(
         fields, perDiem,
         {"PNAL_DN", "PNAL_DN2", "PNAL_DN3", "PNAL_DN4", "PNAL_DN5", "PNAL_DN6", "PNAL_DN7"});
-    appendRepeated(
+    appendPrefixed(
         fields, transport,
         {"PNAL_PT1", "PNAL_PT2", "PNAL_PT3", "PNAL_PT4", "PNAL_PT5", "PNAL_PT6", "PNAL_PT7"});
-    appendRepeated(fields, otherCost,
+    appendPrefixed(fields, otherCost,
                    {"PNAL_OT1", "PNAL_OT2", "PNAL_OT3", "PNAL_OT4", "PNAL_OT5", "PNAL_OT6"});
     const std::vector<FieldEntry> totals = {
         {"PNAL_UPT", Currency, 0, Nullable},    {"PNAL_UZI", Currency, 0, Nullable},

@@ -23,16 +23,6 @@ namespace {
 // The VAT rates that name the book's rate columns, in column order.
 constexpr const char *kRates[] = {"05", "10", "13", "22", "23", "25"};
 
-const char *joined(const QByteArray &prefix, const QByteArray &name)
-{
-    return madeName(prefix + name);
-}
-
-QByteArray twoDigits(int n)
-{
-    return QByteArray::number(n).rightJustified(2, '0');
-}
-
 // The VAT book: a header, the amounts of incoming (section 1) and outgoing (section 2)
 // invoices by rate, ten posting lines (801 ... 810), thirteen payment slots (901 ... 913)
 // and trailing flags. Currency columns carry the size 8, the document number and position 6.
@@ -255,7 +245,7 @@ QString periodNumber(int n)
     return QString::number(n).rightJustified(2, u'0');
 }
 
-QDate monthEnd(const QDate &first)
+QDate lastDayOfMonth(const QDate &first)
 {
     return first.addMonths(1).addDays(-1);
 }
@@ -298,7 +288,7 @@ std::optional<TableError> vatReturnPeriods(int year, std::vector<FirstRow> &rows
                 const int month = from.month() + k - 1;
                 const QDate first = month <= 12 ? QDate(shiftedFrom.year(), month, 1)
                                                 : QDate(shiftedTo.year(), month - 12, 1);
-                rows.push_back(period(periodNumber(k), first, monthEnd(first)));
+                rows.push_back(period(periodNumber(k), first, lastDayOfMonth(first)));
             }
             rows.push_back(period(u"KO"_s, shiftedFrom, shiftedTo));
             return std::nullopt;
@@ -306,7 +296,7 @@ std::optional<TableError> vatReturnPeriods(int year, std::vector<FirstRow> &rows
     }
     for (int month = 1; month <= 12; ++month) {
         const QDate first(year, month, 1);
-        rows.push_back(period(periodNumber(month), first, monthEnd(first)));
+        rows.push_back(period(periodNumber(month), first, lastDayOfMonth(first)));
     }
     rows.push_back(period(u"KO"_s, QDate(year, 1, 1), QDate(year, 12, 31)));
     return std::nullopt;

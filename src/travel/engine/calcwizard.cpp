@@ -114,7 +114,7 @@ core::Result<std::vector<TransportRowFill>> WizardTransportRows(const WizardTran
 
 namespace {
 
-core::Validation problem(const char16_t *input, const QString &message)
+core::Validation wizardProblem(const char16_t *input, const QString &message)
 {
     return core::FieldProblem{QString::fromUtf16(input), message};
 }
@@ -136,15 +136,15 @@ core::Result<core::Validation> ValidateWizard(core::SyLibClsDataBase &db, const 
                                               const QString &npr, const QString &nio)
 {
     if (!trip.tuz_dod.isValid())
-        return problem(u"tdbd_work_tuz_dod", u"Datum odlaska na put mora biti popunjen!"_s);
+        return wizardProblem(u"tdbd_work_tuz_dod", u"Datum odlaska na put mora biti popunjen!"_s);
     if (!trip.tuz_ddo.isValid())
-        return problem(u"tdbd_work_tuz_ddo", u"Datum dolaska s puta mora biti popunjen!"_s);
+        return wizardProblem(u"tdbd_work_tuz_ddo", u"Datum dolaska s puta mora biti popunjen!"_s);
     if (dateBefore(trip.tuz_dod, trip.tuz_ddo))
-        return problem(u"tdbd_work_tuz_ddo",
-                       u"Datum povratka mora biti isti ili veći od datuma odlaska!"_s);
+        return wizardProblem(u"tdbd_work_tuz_ddo",
+                             u"Datum povratka mora biti isti ili veći od datuma odlaska!"_s);
     if (timeBefore(trip.tuz_dod, trip.tuz_vod, trip.tuz_ddo, trip.tuz_vdo))
-        return problem(u"tdbv_work_tuz_vdo",
-                       u"Vrijeme povratka mora biti isto ili veće od vremena odlaska!"_s);
+        return wizardProblem(u"tdbv_work_tuz_vdo",
+                             u"Vrijeme povratka mora biti isto ili veće od vremena odlaska!"_s);
     for (const auto &[list, code, input] :
          {std::tuple{JoppdList::NonTaxableReceipt, npr, u"tdbt_work_tuz_joppd_oznnpr"},
           std::tuple{JoppdList::PaymentMethod, nio, u"tdbt_work_tuz_joppd_oznnio"}}) {
@@ -152,35 +152,38 @@ core::Result<core::Validation> ValidateWizard(core::SyLibClsDataBase &db, const 
         if (!unknown)
             return unknown.failure();
         if (unknown.value())
-            return problem(input, *unknown.value());
+            return wizardProblem(input, *unknown.value());
     }
     if (!trip.ino)
         return core::Validation();
     if (!trip.ino_dod.isValid())
-        return problem(u"tdbd_work_ino_dod", u"Datum odlaska na put mora biti popunjen!"_s);
+        return wizardProblem(u"tdbd_work_ino_dod", u"Datum odlaska na put mora biti popunjen!"_s);
     if (!trip.ino_ddo.isValid())
-        return problem(u"tdbd_work_ino_ddo", u"Datum izlaska iz zemlje mora biti popunjen!"_s);
+        return wizardProblem(u"tdbd_work_ino_ddo",
+                             u"Datum izlaska iz zemlje mora biti popunjen!"_s);
     if (dateBefore(trip.ino_dod, trip.ino_ddo))
-        return problem(u"tdbd_work_ino_ddo",
-                       u"Datum ulaska u zemlju mora biti isti ili veći od datuma izlaska!"_s);
+        return wizardProblem(u"tdbd_work_ino_ddo",
+                             u"Datum ulaska u zemlju mora biti isti ili veći od datuma izlaska!"_s);
     if (timeBefore(trip.ino_dod, trip.ino_vod, trip.ino_ddo, trip.ino_vdo))
-        return problem(
+        return wizardProblem(
             u"tdbv_work_ino_vdo",
             u"Vrijeme ulaza u zemlju mora biti isto ili veće od vremena izlaza iz zemlje!"_s);
     if (trip.ino_zem.isEmpty())
-        return problem(u"tdbt_work_ino_zem", u"Obvezan je ispravan unos oznake zemlje."_s);
+        return wizardProblem(u"tdbt_work_ino_zem", u"Obvezan je ispravan unos oznake zemlje."_s);
     const auto country = CountryPerDiemOf(db, trip.ino_zem);
     if (!country)
         return country.failure();
     if (!country.value())
-        return problem(u"tdbt_work_ino_zem", u"Oznaka zemlje ne postoji u matičnim podacima!"_s);
+        return wizardProblem(u"tdbt_work_ino_zem",
+                             u"Oznaka zemlje ne postoji u matičnim podacima!"_s);
     if (trip.ino_val.isEmpty())
-        return problem(u"tdbt_work_ino_val", u"Obvezan je ispravan unos oznake valute."_s);
+        return wizardProblem(u"tdbt_work_ino_val", u"Obvezan je ispravan unos oznake valute."_s);
     const auto currency = CurrencyRateOf(db, trip.ino_val);
     if (!currency)
         return currency.failure();
     if (!currency.value())
-        return problem(u"tdbt_work_ino_val", u"Oznaka valute ne postoji u matičnim podacima!"_s);
+        return wizardProblem(u"tdbt_work_ino_val",
+                             u"Oznaka valute ne postoji u matičnim podacima!"_s);
     return core::Validation();
 }
 

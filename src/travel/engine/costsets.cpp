@@ -30,7 +30,7 @@ namespace FT = core::FieldType;
 
 namespace {
 
-const QString ReadFailed = u"Čitanje putnih naloga za ispis nije uspjelo."_s;
+const QString CostReadFailed = u"Čitanje putnih naloga za ispis nije uspjelo."_s;
 const QString SetFailed = u"Priprema podataka za ispis nije uspjela."_s;
 
 // A field of a work set and, for its own fields, the order field's suffix it copies.
@@ -242,7 +242,7 @@ struct PersonName
     QHash<qint64, PersonName> names;
     QSqlQuery q(db.Connection());
     if (!q.prepare(u"SELECT DZAP_IME, DZAP_PRE, DZAP_OIB FROM DZAP WHERE DZAP_MB = ?"_s))
-        return core::Failure{ReadFailed, q.lastError().text()};
+        return core::Failure{CostReadFailed, q.lastError().text()};
     for (core::Recordset *set :
          {sets.perDiems.get(), sets.transport.get(), sets.otherCosts.get()}) {
         for (set->moveFirst(); !set->isEOF(); set->moveNext()) {
@@ -251,7 +251,7 @@ struct PersonName
             if (found == names.constEnd()) {
                 q.bindValue(0, person);
                 if (!q.exec())
-                    return core::Failure{ReadFailed, q.lastError().text()};
+                    return core::Failure{CostReadFailed, q.lastError().text()};
                 PersonName name;
                 if (q.next())
                     name = {q.value(0).toString().left(15), q.value(1).toString().left(15),
@@ -310,10 +310,10 @@ Status FillCostWorkSets(core::SyLibClsDataBase &db, int year, const CostCriteria
         return core::unexpectedFailure(u"The cost work sets could not be built."_s);
     const QString table = OrderTableName(year);
     if (table.isEmpty())
-        return core::Failure{ReadFailed, u"Radna godina %1 nije valjana."_s.arg(year)};
+        return core::Failure{CostReadFailed, u"Radna godina %1 nije valjana."_s.arg(year)};
     core::Recordset orders;
     if (!orders.open(db, u"SELECT * FROM "_s + table + u" ORDER BY PNAL_RBR"_s))
-        return core::recordsetFailure(orders.lastError(), ReadFailed);
+        return core::recordsetFailure(orders.lastError(), CostReadFailed);
     const int total = orders.recordCount();
     int counter = 0;
     if (progress)
@@ -344,9 +344,7 @@ void PrintCostTitle(ReportDocument &doc, const QDate &from, const QDate &to)
 
 namespace {
 
-constexpr int L = report::ReportAlignLeftMiddle;
-constexpr int C = report::ReportAlignCenterMiddle;
-constexpr int R = report::ReportAlignRightMiddle;
+using namespace report::cellalign;
 constexpr int SectionGrey = 0xDDDDDD; // RGB(221,221,221)
 
 const QString PerDiemTotalFormat = u"<24%|>6%|<29%|>7%|<34%"_s;

@@ -21,14 +21,14 @@ namespace zorvu::travel {
 
 namespace {
 
-const QString WriteFailed = u"Spremanje locco vožnje nije uspjelo."_s;
+const QString LoccoWriteFailed = u"Spremanje locco vožnje nije uspjelo."_s;
 
-core::Decimal decimalOf(const QVariant &v)
+core::Decimal loccoDecimalOf(const QVariant &v)
 {
     return v.isNull() ? core::Decimal() : core::Decimal::fromFloatShortest(v.toFloat());
 }
 
-QTime timeOf(const QVariant &v)
+QTime loccoTimeOf(const QVariant &v)
 {
     return v.isNull() ? QTime() : v.toDateTime().time();
 }
@@ -36,9 +36,9 @@ QTime timeOf(const QVariant &v)
 core::Status writeCurrent(core::Recordset &list, const QString &field, const QVariant &value)
 {
     if (list.currentViewRow() < 0)
-        return core::Failure{WriteFailed, u"Nema tekuće locco vožnje."_s};
+        return core::Failure{LoccoWriteFailed, u"Nema tekuće locco vožnje."_s};
     if (!list.setValue(field, value) || !list.update()) {
-        const core::Failure failure = core::recordsetFailure(list.lastError(), WriteFailed);
+        const core::Failure failure = core::recordsetFailure(list.lastError(), LoccoWriteFailed);
         list.cancelUpdate();
         return failure;
     }
@@ -114,11 +114,11 @@ core::Result<std::optional<PreviousDrive>> PreviousDriveOf(core::SyLibClsDataBas
     rs.moveFirst();
     PreviousDrive drive;
     drive.LOCC_REL = rs.text(u"LOCC_REL"_s);
-    drive.LOCC_VOD = timeOf(rs.value(u"LOCC_VOD"_s));
-    drive.LOCC_VDO = timeOf(rs.value(u"LOCC_VDO"_s));
-    drive.LOCC_BRS = decimalOf(rs.value(u"LOCC_BRS"_s));
-    drive.LOCC_UKM = decimalOf(rs.value(u"LOCC_UKM"_s));
-    drive.LOCC_ZKM = decimalOf(rs.value(u"LOCC_ZKM"_s));
+    drive.LOCC_VOD = loccoTimeOf(rs.value(u"LOCC_VOD"_s));
+    drive.LOCC_VDO = loccoTimeOf(rs.value(u"LOCC_VDO"_s));
+    drive.LOCC_BRS = loccoDecimalOf(rs.value(u"LOCC_BRS"_s));
+    drive.LOCC_UKM = loccoDecimalOf(rs.value(u"LOCC_UKM"_s));
+    drive.LOCC_ZKM = loccoDecimalOf(rs.value(u"LOCC_ZKM"_s));
     drive.LOCC_VCG = rs.money(u"LOCC_VCG"_s);
     return std::optional<PreviousDrive>(drive);
 }

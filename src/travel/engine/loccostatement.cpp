@@ -21,7 +21,7 @@ namespace zorvu::travel {
 
 namespace {
 
-const QString ReadFailed = u"Čitanje locco vožnji nije uspjelo."_s;
+const QString LoccoReadFailed = u"Čitanje locco vožnji nije uspjelo."_s;
 const QString LineFormat = u"<7%|<12%|^8%|^8%|<15%|^6%|^6%|^6%|^6%|^6%|>10%|<10%"_s;
 
 QString number(double value, const char16_t *pattern)
@@ -62,7 +62,7 @@ core::Result<QString> personName(core::SyLibClsDataBase &db, qint64 employee)
 {
     core::Recordset rs;
     if (!rs.open(db, u"SELECT DZAP_MB,DZAP_IME,DZAP_PRE FROM DZAP WHERE DZAP_MB = ?"_s, {employee}))
-        return core::recordsetFailure(rs.lastError(), ReadFailed);
+        return core::recordsetFailure(rs.lastError(), LoccoReadFailed);
     if (rs.recordCount() == 0)
         return QString();
     rs.moveFirst();
@@ -105,7 +105,7 @@ SelectLoccoDrives(core::SyLibClsDataBase &db, int year, const LoccoStatementCrit
 {
     const QString table = LoccoTableName(year);
     if (table.isEmpty())
-        return core::Failure{ReadFailed, u"Radna godina %1 nije valjana."_s.arg(year)};
+        return core::Failure{LoccoReadFailed, u"Radna godina %1 nije valjana."_s.arg(year)};
     QString sql = u"SELECT * FROM "_s + table + u" WHERE "_s;
     QVariantList params;
     if (criteria.employee) {
@@ -122,7 +122,7 @@ SelectLoccoDrives(core::SyLibClsDataBase &db, int year, const LoccoStatementCrit
            << QDateTime(criteria.to.addDays(1), QTime(0, 0));
     core::Recordset rs;
     if (!rs.open(db, sql, params))
-        return core::recordsetFailure(rs.lastError(), ReadFailed);
+        return core::recordsetFailure(rs.lastError(), LoccoReadFailed);
     std::vector<LoccoStatementLine> lines;
     const auto time = [&rs](const QString &field) {
         const QVariant v = rs.value(field);

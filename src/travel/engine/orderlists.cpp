@@ -19,15 +19,13 @@ using report::ReportDocument;
 
 namespace {
 
-const QString ReadFailed = u"Čitanje putnih naloga za ispis nije uspjelo."_s;
+const QString ListReadFailed = u"Čitanje putnih naloga za ispis nije uspjelo."_s;
 const QString OrderLineFormat = u"<+5%|^+7%|^+7%|^+7%|<+14%|<+12%|<+12%|>+9%|>+9%|>+9%|>+9%"_s;
 const QString TotalFormat = u"<+64%|>+9%|>+9%|>+9%|>+9%"_s;
 const QString SubtotalFormat = u">+64%|>+9%|>+9%|>+9%|>+9%"_s;
 const QString SummaryFormat = u"<+32%|>+16%|>+13%|>+13%|>+13%|>+13%"_s;
 
-constexpr int L = report::ReportAlignLeftMiddle;
-constexpr int C = report::ReportAlignCenterMiddle;
-constexpr int R = report::ReportAlignRightMiddle;
+using namespace report::cellalign;
 
 // A code put into a statement: cut to its width, then without trailing blanks, as stored.
 QString boundCode(const QString &text, int width)
@@ -90,7 +88,7 @@ QString selectOrders(const QString &table, const QString &personColumns)
 {
     orders.close();
     if (!orders.open(db, sql, params))
-        return core::recordsetFailure(orders.lastError(), ReadFailed);
+        return core::recordsetFailure(orders.lastError(), ListReadFailed);
     return {};
 }
 
@@ -101,7 +99,7 @@ Status OpenBook(core::SyLibClsDataBase &db, int year, const BookCriteria &criter
 {
     const QString table = OrderTableName(year);
     if (table.isEmpty())
-        return core::Failure{ReadFailed, u"Radna godina %1 nije valjana."_s.arg(year)};
+        return core::Failure{ListReadFailed, u"Radna godina %1 nije valjana."_s.arg(year)};
     const QString date = table + u'.' + PeriodDateField(criteria.kind);
     QString sql = selectOrders(table, u", DZAP.DZAP_IME, DZAP.DZAP_PRE"_s);
     QVariantList params;
@@ -184,7 +182,7 @@ Status OpenPersonOrders(core::SyLibClsDataBase &db, int year, const PersonListCr
 {
     const QString table = OrderTableName(year);
     if (table.isEmpty())
-        return core::Failure{ReadFailed, u"Radna godina %1 nije valjana."_s.arg(year)};
+        return core::Failure{ListReadFailed, u"Radna godina %1 nije valjana."_s.arg(year)};
     const QString date = table + u'.' + PeriodDateField(criteria.kind);
     const QString sql =
         selectOrders(table, u", DZAP.DZAP_MB, DZAP.DZAP_IME, DZAP.DZAP_PRE, DZAP.DZAP_OIB"_s) +
@@ -198,7 +196,7 @@ Status OpenPersonOrders(core::SyLibClsDataBase &db, int year, const PersonListCr
     // The engines order text by different rules; names are ordered here, the same on both.
     if (criteria.bySurname && !orders.setSort(u"DZAP_PRE, DZAP_IME, "_s +
                                               PeriodDateField(criteria.kind) + u", PNAL_RBR"_s))
-        return core::recordsetFailure(orders.lastError(), ReadFailed);
+        return core::recordsetFailure(orders.lastError(), ListReadFailed);
     return {};
 }
 

@@ -18,8 +18,8 @@ namespace {
 using core::Decimal;
 using core::Result;
 
-const QString ReadFailed = u"Čitanje putnih naloga nije uspjelo."_s;
-const QString RegisterReadFailed = u"Čitanje matičnih podataka nije uspjelo."_s;
+const QString LookupReadFailed = u"Čitanje putnih naloga nije uspjelo."_s;
+const QString LookupRegisterReadFailed = u"Čitanje matičnih podataka nije uspjelo."_s;
 
 Result<bool> openRead(core::Recordset &rs, core::SyLibClsDataBase &db, const QString &sql,
                       const QVariantList &params, const QString &userText)
@@ -35,11 +35,11 @@ Result<bool> openOrders(core::Recordset &rs, core::SyLibClsDataBase &db, int yea
 {
     const QString table = OrderTableName(year);
     if (table.isEmpty())
-        return core::Failure{ReadFailed, u"Radna godina %1 nije valjana."_s.arg(year)};
-    return openRead(rs, db, select + u" FROM "_s + table + rest, params, ReadFailed);
+        return core::Failure{LookupReadFailed, u"Radna godina %1 nije valjana."_s.arg(year)};
+    return openRead(rs, db, select + u" FROM "_s + table + rest, params, LookupReadFailed);
 }
 
-std::optional<Decimal> decimalOf(const QVariant &v)
+std::optional<Decimal> lookupDecimalOf(const QVariant &v)
 {
     if (v.isNull())
         return std::nullopt;
@@ -66,8 +66,8 @@ Result<bool> OrderNumberTaken(core::SyLibClsDataBase &db, int year, qint64 numbe
 Result<std::optional<EmployeeDisplay>> EmployeeOf(core::SyLibClsDataBase &db, qint64 number)
 {
     core::Recordset rs;
-    const auto opened =
-        openRead(rs, db, u"SELECT * FROM DZAP WHERE DZAP_MB = ?"_s, {number}, RegisterReadFailed);
+    const auto opened = openRead(rs, db, u"SELECT * FROM DZAP WHERE DZAP_MB = ?"_s, {number},
+                                 LookupRegisterReadFailed);
     if (!opened)
         return opened.failure();
     if (rs.recordCount() == 0)
@@ -84,13 +84,13 @@ Result<std::optional<RouteInfo>> RouteOf(core::SyLibClsDataBase &db, const QStri
 {
     core::Recordset rs;
     const auto opened = openRead(rs, db, u"SELECT * FROM DREL WHERE DREL_SIF = ?"_s,
-                                 {core::boundKey(route, 80)}, RegisterReadFailed);
+                                 {core::boundKey(route, 80)}, LookupRegisterReadFailed);
     if (!opened)
         return opened.failure();
     if (rs.recordCount() == 0)
         return std::optional<RouteInfo>();
-    return std::optional<RouteInfo>(
-        RouteInfo{core::rightTrimmed(rs.text(u"DREL_ZEM"_s)), decimalOf(rs.value(u"DREL_UDA"_s))});
+    return std::optional<RouteInfo>(RouteInfo{core::rightTrimmed(rs.text(u"DREL_ZEM"_s)),
+                                              lookupDecimalOf(rs.value(u"DREL_UDA"_s))});
 }
 
 Result<OrderOdometer> VehicleOdometer(core::SyLibClsDataBase &db, int year, const QString &vehicle)
@@ -103,8 +103,8 @@ Result<OrderOdometer> VehicleOdometer(core::SyLibClsDataBase &db, int year, cons
         return opened.failure();
     if (rs.recordCount() == 0)
         return OrderOdometer{};
-    return NextOrderOdometer(decimalOf(rs.value(u"PNAL_ZKMPS"_s)),
-                             decimalOf(rs.value(u"PNAL_LKMPS"_s)));
+    return NextOrderOdometer(lookupDecimalOf(rs.value(u"PNAL_ZKMPS"_s)),
+                             lookupDecimalOf(rs.value(u"PNAL_LKMPS"_s)));
 }
 
 Result<std::optional<CountryPerDiem>> CountryPerDiemOf(core::SyLibClsDataBase &db,
@@ -114,7 +114,7 @@ Result<std::optional<CountryPerDiem>> CountryPerDiemOf(core::SyLibClsDataBase &d
     const auto opened = openRead(rs, db,
                                  u"SELECT DZEM_SIF,DZEM_OZN,DZEM_VAL,DZEM_VDN FROM DZEM "
                                  u"WHERE DZEM_OZN = ?"_s,
-                                 {core::boundKey(code, 3)}, RegisterReadFailed);
+                                 {core::boundKey(code, 3)}, LookupRegisterReadFailed);
     if (!opened)
         return opened.failure();
     if (rs.recordCount() == 0)
@@ -129,12 +129,12 @@ Result<std::optional<Decimal>> CurrencyRateOf(core::SyLibClsDataBase &db, const 
     const auto opened = openRead(rs, db,
                                  u"SELECT DVAL_OZN,DVAL_SIF,DVAL_JED,DVAL_STEC FROM DVAL "
                                  u"WHERE DVAL_OZN = ?"_s,
-                                 {core::boundKey(code, 3)}, RegisterReadFailed);
+                                 {core::boundKey(code, 3)}, LookupRegisterReadFailed);
     if (!opened)
         return opened.failure();
     if (rs.recordCount() == 0)
         return std::optional<Decimal>();
-    const auto rate = RatePerUnit(decimalOf(rs.value(u"DVAL_STEC"_s)).value_or(Decimal()),
+    const auto rate = RatePerUnit(lookupDecimalOf(rs.value(u"DVAL_STEC"_s)).value_or(Decimal()),
                                   rs.value(u"DVAL_JED"_s).toInt());
     if (!rate)
         return rate.failure();
@@ -156,9 +156,9 @@ Result<std::optional<QString>> JoppdCodeProblem(core::SyLibClsDataBase &db, Jopp
     core::Recordset rs;
     const auto opened =
         receipt ? openRead(rs, db, u"SELECT JOPPDTNPR_SIF FROM JOPPDTNPR WHERE JOPPDTNPR_SIF = ?"_s,
-                           {core::boundKey(code, 2)}, RegisterReadFailed)
+                           {core::boundKey(code, 2)}, LookupRegisterReadFailed)
                 : openRead(rs, db, u"SELECT JOPPDTNIO_SIF FROM JOPPDTNIO WHERE JOPPDTNIO_SIF = ?"_s,
-                           {core::boundKey(code, 1)}, RegisterReadFailed);
+                           {core::boundKey(code, 1)}, LookupRegisterReadFailed);
     if (!opened)
         return opened.failure();
     if (rs.recordCount() > 0)
@@ -182,8 +182,8 @@ Result<NewOrderDefaults> NewOrderDefaultsOf(core::SyLibClsDataBase &db, int year
     rs.moveLast();
     defaults.number = rs.value(u"PNAL_RBR"_s).toLongLong() + 1;
     defaults.vehicle = rs.text(u"PNAL_VPS"_s);
-    const auto odometer = NextOrderOdometer(decimalOf(rs.value(u"PNAL_ZKMPS"_s)),
-                                            decimalOf(rs.value(u"PNAL_LKMPS"_s)));
+    const auto odometer = NextOrderOdometer(lookupDecimalOf(rs.value(u"PNAL_ZKMPS"_s)),
+                                            lookupDecimalOf(rs.value(u"PNAL_LKMPS"_s)));
     if (!odometer)
         return odometer.failure();
     defaults.odometer = odometer.value();

@@ -24,7 +24,7 @@ using report::ReportTableSetting;
 
 namespace {
 
-const QString ReadFailed = u"Čitanje putnih naloga za ispis nije uspjelo."_s;
+const QString PrintReadFailed = u"Čitanje putnih naloga za ispis nije uspjelo."_s;
 const QString Blanks10 = QString(10, u' ');
 constexpr int Grey = core::rgb(225, 225, 225);
 
@@ -89,7 +89,7 @@ private:
     report::ReportDocument &m_doc;
 };
 
-QDate dateOf(const QVariant &v)
+QDate printDateOf(const QVariant &v)
 {
     if (v.isNull())
         return {};
@@ -98,7 +98,7 @@ QDate dateOf(const QVariant &v)
 
 QString dateText(const QVariant &v)
 {
-    const QDate d = dateOf(v);
+    const QDate d = printDateOf(v);
     return d.isValid() ? d.toString(u"dd.MM.yyyy"_s) : QString();
 }
 
@@ -202,7 +202,7 @@ Status OrderDocument::OpenOrders(const OrderSelection &selection)
 {
     const QString table = OrderTableName(m_setup.year);
     if (table.isEmpty())
-        return core::Failure{ReadFailed, u"Radna godina %1 nije valjana."_s.arg(m_setup.year)};
+        return core::Failure{PrintReadFailed, u"Radna godina %1 nije valjana."_s.arg(m_setup.year)};
     // The upper date bound is the next day, so an order dated on the last day with a time
     // of day is still in.
     // A time of day of 00:00 is stored on the zero date, which the recordset reads as no
@@ -224,7 +224,7 @@ Status OrderDocument::OpenOrders(const OrderSelection &selection)
            << selection.numberTo;
     m_orders.close();
     if (!m_orders.open(m_db, sql, params))
-        return core::recordsetFailure(m_orders.lastError(), ReadFailed);
+        return core::recordsetFailure(m_orders.lastError(), PrintReadFailed);
     return {};
 }
 
@@ -330,7 +330,7 @@ Status OrderDocument::LookUpEmployee()
                  u"SELECT DZAP_MB,DZAP_IME,DZAP_PRE,DZAP_MPR,DZAP_ZAN,DZAP_RMJ FROM DZAP "
                  u"WHERE DZAP_MB = ?"_s,
                  {code.toLongLong()}))
-        return core::recordsetFailure(rs.lastError(), ReadFailed);
+        return core::recordsetFailure(rs.lastError(), PrintReadFailed);
     if (rs.recordCount() > 0)
         m_employee = {rs.text(u"DZAP_IME"_s), rs.text(u"DZAP_PRE"_s), rs.text(u"DZAP_MPR"_s),
                       rs.text(u"DZAP_ZAN"_s), rs.text(u"DZAP_RMJ"_s)};
@@ -346,7 +346,7 @@ QString OrderDocument::numberText(bool withYear) const
                        ? QString()
                        : QString::number(number.toLongLong());
     if (withYear) {
-        const QDate date = dateOf(m_orders.value(u"PNAL_DAT"_s));
+        const QDate date = printDateOf(m_orders.value(u"PNAL_DAT"_s));
         text += u'/' + (date.isValid() ? date.toString(u"yyyy"_s) : QString());
     }
     return text;
@@ -427,7 +427,7 @@ core::Result<QString> OrderDocument::vehicleText()
         return QString();
     core::Recordset rs;
     if (!rs.open(m_db, u"SELECT * FROM DVPS WHERE DVPS_SIF = ?"_s, {core::boundKey(typed, 20)}))
-        return core::recordsetFailure(rs.lastError(), ReadFailed);
+        return core::recordsetFailure(rs.lastError(), PrintReadFailed);
     return rs.recordCount() > 0 ? rs.text(u"DVPS_NAZ"_s) : typed;
 }
 
@@ -529,8 +529,8 @@ Status OrderDocument::printOrderPageTwo()
     block(report::ReportBorderBottom, 2, {full}, {{Label, u" "_s}}, 2);
 
     QString days;
-    const QDate departure = dateOf(m_orders.value(u"PNAL_DOD"_s));
-    const QDate back = dateOf(m_orders.value(u"PNAL_DDO"_s));
+    const QDate departure = printDateOf(m_orders.value(u"PNAL_DOD"_s));
+    const QDate back = printDateOf(m_orders.value(u"PNAL_DDO"_s));
     if (departure.isValid() && back.isValid())
         days = QString::number(departure.daysTo(back) + 1);
     block(report::ReportBorderBottom, 2, {u"25%"_s, u"5%"_s, u"70%"_s},
@@ -619,7 +619,7 @@ namespace {
 
 namespace FieldType = core::FieldType;
 
-const QString AmountPattern = u"###,###,##0.00;;#;#"_s;
+const QString OrderAmountPattern = u"###,###,##0.00;;#;#"_s;
 
 // The field of per-diem block `block` (1 to 7): block 1 has no number in its names.
 QString perDiemField(int block, const QString &suffix)
@@ -669,7 +669,7 @@ QString OrderDocument::distanceText(const QString &field, int type) const
 QString OrderDocument::totalText(const Money &total) const
 {
     return core::formatGridValue(QVariant::fromValue(total), FieldType::Currency,
-                                 m_setup.layout == OrderLayout::One ? AmountPattern
+                                 m_setup.layout == OrderLayout::One ? OrderAmountPattern
                                                                     : u"###,###,##0.00"_s);
 }
 
@@ -784,10 +784,10 @@ Status OrderDocument::PrintPerDiems()
         t.text(row, 5, fieldText(f(u"VDO"), FieldType::Timestamp, u"hh:mm"_s));
         t.text(row, 6, perDiemHours(block));
         t.text(row, 7, fieldText(f(u"BRD"), FieldType::Single, u"###,###,##0.0;;#;#"_s));
-        t.text(row, 8, fieldText(f(u"VDN"), FieldType::Currency, AmountPattern));
+        t.text(row, 8, fieldText(f(u"VDN"), FieldType::Currency, OrderAmountPattern));
         t.text(row, 9, m_orders.text(f(u"VAL")));
         t.text(row, 10, fieldText(f(u"TEC"), FieldType::Single, u"###,###,##0.0000;;#;#"_s));
-        t.text(row, 11, fieldText(f(u"IZD"), FieldType::Currency, AmountPattern));
+        t.text(row, 11, fieldText(f(u"IZD"), FieldType::Currency, OrderAmountPattern));
         if (block == last)
             t.text(row, 12, totalText(PerDiemTotal))
                 .size(row, 12, 10)
@@ -851,7 +851,7 @@ Status OrderDocument::PrintTransportCosts()
                 t.text(row, ++c, T(m_orders.text(f(n, text))));
         }
         t.text(row, ++c, distanceText(f(n, u"RA"), FieldType::Single));
-        t.text(row, ++c, fieldText(f(n, u"IZ"), FieldType::Currency, AmountPattern));
+        t.text(row, ++c, fieldText(f(n, u"IZ"), FieldType::Currency, OrderAmountPattern));
     };
     int last = 4;
     for (int n = 5; n <= 7; ++n)
@@ -888,7 +888,7 @@ core::Result<QString> OrderDocument::vehicleLine()
     core::Recordset rs;
     if (!rs.open(m_db, u"SELECT DVPS_SIF,DVPS_NAZ,DVPS_MOD,DVPS_REG FROM DVPS WHERE DVPS_SIF = ?"_s,
                  {core::boundKey(code, 20)}))
-        return core::recordsetFailure(rs.lastError(), ReadFailed);
+        return core::recordsetFailure(rs.lastError(), PrintReadFailed);
     QString line = trimmedBlanks(code);
     if (rs.recordCount() > 0) {
         for (const QString &part :
@@ -988,12 +988,12 @@ Status OrderDocument::PrintOtherCosts()
         const int row = 2 * n + 2;
         t.text(row, 1, T(m_orders.text(f(n, u"OT"))));
         if (one) {
-            t.text(row, 2, fieldText(f(n, u"IZV"), FieldType::Currency, AmountPattern));
+            t.text(row, 2, fieldText(f(n, u"IZV"), FieldType::Currency, OrderAmountPattern));
             t.text(row, 3, m_orders.text(f(n, u"VAL")));
             t.text(row, 4,
                    fieldText(f(n, u"TEC"), FieldType::Single, u"###,###,##0.000000;;#;#"_s));
         }
-        t.text(row, totalCol - 1, fieldText(f(n, u"IZ"), FieldType::Currency, AmountPattern));
+        t.text(row, totalCol - 1, fieldText(f(n, u"IZ"), FieldType::Currency, OrderAmountPattern));
     };
     int last = 4;
     for (int n = 5; n <= 6; ++n)

@@ -28,7 +28,7 @@ using core::Money;
 const QString RebuildFailed = u"Obnavljanje putnih naloga nije uspjelo."_s;
 const QString CheckFailed = u"Provjera podataka nije uspjela."_s;
 
-std::optional<Decimal> decimalOf(const QVariant &v)
+std::optional<Decimal> repairDecimalOf(const QVariant &v)
 {
     if (v.isNull())
         return std::nullopt;
@@ -136,19 +136,20 @@ core::Status chainVehicle(core::SyLibClsDataBase &db, const QString &table, cons
     if (rs.isEOF())
         return {};
     rs.moveFirst();
-    Decimal start = decimalOf(rs.value(u"PNAL_PKMPS"_s)).value_or(Decimal());
+    Decimal start = repairDecimalOf(rs.value(u"PNAL_PKMPS"_s)).value_or(Decimal());
     for (; !rs.isEOF(); rs.moveNext()) {
         std::array<Decimal, 7> distances;
         for (int i = 0; i < 7; ++i)
             distances[i] =
-                decimalOf(rs.value(TransportPrefix(i + 1) + u"RA"_s)).value_or(Decimal());
+                repairDecimalOf(rs.value(TransportPrefix(i + 1) + u"RA"_s)).value_or(Decimal());
         const auto end = EndOdometer(start, distances);
         if (!end)
             return end.failure();
         if (!rs.setValue(u"PNAL_PKMPS"_s, start.toDouble()) ||
             !rs.setValue(u"PNAL_ZKMPS"_s, end.value().toDouble()) || !rs.update())
             return writeFailure(rs, RebuildFailed);
-        const auto next = NextOrderOdometer(end.value(), decimalOf(rs.value(u"PNAL_LKMPS"_s)));
+        const auto next =
+            NextOrderOdometer(end.value(), repairDecimalOf(rs.value(u"PNAL_LKMPS"_s)));
         if (!next)
             return next.failure();
         start = next.value().PNAL_PKMPS;

@@ -31,13 +31,13 @@ using core::Result;
 constexpr qint64 LastOrderNumber = 999999;
 const QString SaveFailed = u"Spremanje putnog naloga nije uspjelo."_s;
 
-QDate dateOf(const core::Recordset &record, const QString &field)
+QDate savedDateOf(const core::Recordset &record, const QString &field)
 {
     const QVariant v = record.value(field);
     return v.isNull() ? QDate() : v.toDateTime().date();
 }
 
-Decimal decimalOf(const core::Recordset &record, const QString &field)
+Decimal savedDecimalOf(const core::Recordset &record, const QString &field)
 {
     const QVariant v = record.value(field);
     if (v.isNull())
@@ -144,7 +144,7 @@ core::Validation ValidateOrder(const core::Recordset &record)
     };
     if (!common::sy_util::CheckWriteRight(QString(), QString()))
         return FieldProblem{};
-    const QDate date = dateOf(record, u"PNAL_DAT"_s);
+    const QDate date = savedDateOf(record, u"PNAL_DAT"_s);
     if (date.isValid() && !common::sy_util::CheckDocumentDate(date, true))
         return FieldProblem{};
     if (record.value(u"PNAL_RBR"_s).toLongLong() <= 0)
@@ -164,15 +164,15 @@ core::Validation ValidateOrder(const core::Recordset &record)
         return problem(u"PNAL_REL", u"Relacija mora biti unešena!");
     if (blank(record, u"PNAL_ZEM"_s))
         return problem(u"PNAL_ZEM", u"Zemlja putovanja mora biti unešena!");
-    const QDate departure = dateOf(record, u"PNAL_DOD"_s);
+    const QDate departure = savedDateOf(record, u"PNAL_DOD"_s);
     if (!departure.isValid())
         return problem(u"PNAL_DOD", u"Datum polaska mora biti popunjen!");
-    const QDate ret = dateOf(record, u"PNAL_DDO"_s);
+    const QDate ret = savedDateOf(record, u"PNAL_DDO"_s);
     if (!ret.isValid())
         return problem(u"PNAL_DDO", u"Datum povratka mora biti popunjen!");
     if (ret < departure)
         return problem(u"PNAL_DDO", u"Datum povratka mora biti isti ili veći od datuma polaska!");
-    if (decimalOf(record, u"PNAL_ZKMPS"_s) < decimalOf(record, u"PNAL_PKMPS"_s))
+    if (savedDecimalOf(record, u"PNAL_ZKMPS"_s) < savedDecimalOf(record, u"PNAL_PKMPS"_s))
         return problem(u"PNAL_ZKMPS", u"Završno stanje brojila mora biti veće ili jednako "
                                       u"početnom stanju brojila!");
     return std::nullopt;
@@ -216,9 +216,13 @@ Result<qint64> SaveOrder(core::SyLibClsDataBase &db, const core::Recordset &reco
     if (save.adding) {
         if (!row.addNew())
             return core::recordsetFailure(row.lastError(), SaveFailed);
-    } else if (row.recordCount() == 0) {
+    } else if (save.asRead.isEmpty()) {
         return saveFailure(
-            u"%1: nalog %2%3 više ne postoji"_s.arg(table).arg(number).arg(subNumber));
+            u"%1: nalog %2%3 nije učitan prije spremanja"_s.arg(table).arg(number).arg(subNumber));
+    } else if (row.recordCount() == 0) {
+        return core::Failure{
+            core::RowDeletedText,
+            u"%1: nalog %2%3 više ne postoji"_s.arg(table).arg(number).arg(subNumber)};
     }
     for (const OrderField &f : OrderRecord()) {
         if (!written(f) || row.fieldIndex(f.name) < 0)
@@ -226,7 +230,9 @@ Result<qint64> SaveOrder(core::SyLibClsDataBase &db, const core::Recordset &reco
         if (!row.setValue(f.name, storedValue(f, record, save, number, totals.value())))
             return saveFailure(f.name + u": "_s + row.lastError().description);
     }
-    if (!row.update())
+    // The row read just now only finds the stored row; what is checked is what the editor
+    // loaded, so a change made since by another workstation is not overwritten.
+    if (!(save.adding ? row.update() : row.updateAsRead(save.asRead)))
         return core::recordsetFailure(row.lastError(), SaveFailed);
     if (guard && !guard->commit())
         return saveFailure(table + u": potvrda transakcije nije uspjela"_s);

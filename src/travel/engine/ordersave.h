@@ -3,12 +3,12 @@
 #include "orderamounts.h"
 
 #include <core/engine/fieldproblem.h>
+#include <core/engine/recordset.h>
 #include <core/engine/result.h>
 
 #include <QString>
 
 namespace zorvu::core {
-class Recordset;
 class SyLibClsDataBase;
 } // namespace zorvu::core
 
@@ -33,6 +33,7 @@ struct OrderSave
     QString employeeName;       // the employee as shown; the first 40 characters are stored
     QString userLogin;          // who saves
     bool inTransaction = false; // the company's transaction switch is on
+    core::RowSnapshot asRead;   // editing: the stored row as the editor loaded it
 };
 
 // Saves the editor's record into the year's table and gives the number it was saved under.
@@ -41,8 +42,10 @@ struct OrderSave
 // Every field but AUTOID, PNAL_VDN, PNAL_COLOR, PNAL_BLA and PNAL_NAP is written: texts cut
 // to their width, block 1's JOPPD pair into every block that has a country (empty codes into
 // the others), the totals and the three subtotals from the line amounts, status 0 and the
-// user. With inTransaction the whole search and write is one transaction. `lastTried` gets
-// the last number looked at (also on failure).
+// user. Editing writes only when the stored row still holds `save.asRead` in every column:
+// a row another workstation changed or deleted since the editor loaded it is left as it is and
+// the save fails with the conflict's own message. With inTransaction the whole search and
+// write is one transaction. `lastTried` gets the last number looked at (also on failure).
 core::Result<qint64> SaveOrder(core::SyLibClsDataBase &db, const core::Recordset &record,
                                const OrderSave &save, qint64 *lastTried = nullptr);
 

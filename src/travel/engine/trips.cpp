@@ -27,23 +27,23 @@ namespace {
 
 const QString CreationFailed = u"Kreiranje putnih naloga nije uspjelo."_s;
 
-QString filterDate(const QDate &date)
+QString tripFilterDate(const QDate &date)
 {
     return u"#"_s + date.toString(u"yyyy-MM-dd"_s) + u"#"_s;
 }
 
-core::FieldProblem problem(const char16_t *field, const char16_t *message = u"")
+core::FieldProblem tripProblem(const char16_t *field, const char16_t *message = u"")
 {
     return core::FieldProblem{QString::fromUtf16(field), QString::fromUtf16(message)};
 }
 
-QDate dateOf(const QVariant &v)
+QDate tripDateOf(const QVariant &v)
 {
     return v.isNull() ? QDate() : v.toDateTime().date();
 }
 
 // A stored time of day; a time never entered, or stored as 00:00 (the zero date), is 00:00.
-QTime timeOf(const QVariant &v)
+QTime tripTimeOf(const QVariant &v)
 {
     return v.isNull() ? QTime(0, 0) : v.toDateTime().time();
 }
@@ -75,8 +75,8 @@ QString TripListFilter(std::optional<qint64> employee, int month, int year)
     if (month >= 1 && month <= 12) {
         const QDate first(year, month, 1);
         // Up to the next month's first day, so a stored time of day cannot drop the last day.
-        parts << u"PNEP_DAT >= "_s + filterDate(first) + u" AND PNEP_DAT < "_s +
-                     filterDate(first.addMonths(1));
+        parts << u"PNEP_DAT >= "_s + tripFilterDate(first) + u" AND PNEP_DAT < "_s +
+                     tripFilterDate(first.addMonths(1));
     }
     return parts.join(u" AND "_s);
 }
@@ -117,23 +117,24 @@ core::Validation ValidateTrip(const TripInput &trip)
     if (trip.employee < std::numeric_limits<std::int32_t>::min() ||
         trip.employee > std::numeric_limits<std::int32_t>::max() ||
         !codelists::sy_util::CheckEmployeeNumber(std::int32_t(trip.employee)))
-        return problem(u"PNEP_ZAP");
+        return tripProblem(u"PNEP_ZAP");
     if (!common::sy_util::CheckDocumentDate(trip.date, true))
-        return problem(u"PNEP_DAT");
+        return tripProblem(u"PNEP_DAT");
     if (!codelists::sy_util::CheckRouteName(trip.route))
-        return problem(u"PNEP_REL");
+        return tripProblem(u"PNEP_REL");
     if (!codelists::sy_util::CheckVehicleCode(trip.vehicle))
-        return problem(u"PNEP_VPS");
+        return tripProblem(u"PNEP_VPS");
     if (!trip.departure.isValid())
-        return problem(u"PNEP_DNDOD", u"Datum odlaska mora biti popunjen!");
+        return tripProblem(u"PNEP_DNDOD", u"Datum odlaska mora biti popunjen!");
     if (!trip.arrival.isValid())
-        return problem(u"PNEP_DNDDO", u"Datum dolaska mora biti popunjen!");
+        return tripProblem(u"PNEP_DNDDO", u"Datum dolaska mora biti popunjen!");
     if (trip.arrival < trip.departure)
-        return problem(u"PNEP_DNDDO", u"Datum dolaska mora biti isti ili veći od datuma odlaska!");
+        return tripProblem(u"PNEP_DNDDO",
+                           u"Datum dolaska mora biti isti ili veći od datuma odlaska!");
     if (!trip.departureTime.isValid())
-        return problem(u"PNEP_DNVOD", u"Vrijeme odlaska mora biti popunjeno!");
+        return tripProblem(u"PNEP_DNVOD", u"Vrijeme odlaska mora biti popunjeno!");
     if (!trip.arrivalTime.isValid())
-        return problem(u"PNEP_DNVDO", u"Vrijeme dolaska mora biti popunjeno!");
+        return tripProblem(u"PNEP_DNVDO", u"Vrijeme dolaska mora biti popunjeno!");
     return std::nullopt;
 }
 
@@ -144,10 +145,10 @@ core::Status fillOrder(core::Recordset &order, const core::Recordset &trip, qint
                        const TripOrderSettings &settings, const std::optional<TripRoute> &route)
 {
     TripRecord values;
-    values.PNEP_DNDOD = dateOf(trip.value(u"PNEP_DNDOD"_s));
-    values.PNEP_DNVOD = timeOf(trip.value(u"PNEP_DNVOD"_s));
-    values.PNEP_DNDDO = dateOf(trip.value(u"PNEP_DNDDO"_s));
-    values.PNEP_DNVDO = timeOf(trip.value(u"PNEP_DNVDO"_s));
+    values.PNEP_DNDOD = tripDateOf(trip.value(u"PNEP_DNDOD"_s));
+    values.PNEP_DNVOD = tripTimeOf(trip.value(u"PNEP_DNVOD"_s));
+    values.PNEP_DNDDO = tripDateOf(trip.value(u"PNEP_DNDDO"_s));
+    values.PNEP_DNVDO = tripTimeOf(trip.value(u"PNEP_DNVDO"_s));
     values.PNEP_VDN = trip.money(u"PNEP_VDN"_s);
     values.PNEP_VCG = trip.money(u"PNEP_VCG"_s);
     values.PNEP_UDA = trip.value(u"PNEP_UDA"_s).toInt();
@@ -308,7 +309,7 @@ CreateOrdersFromTrips(core::Recordset &trips, const TripOrderSettings &settings,
         if (progress)
             progress(count > 0 ? made * 100 / count : 100,
                      u"Putovanje: "_s +
-                         dateOf(trips.value(u"PNEP_DAT"_s)).toString(u"dd.MM.yyyy"_s) +
+                         tripDateOf(trips.value(u"PNEP_DAT"_s)).toString(u"dd.MM.yyyy"_s) +
                          u" ==> Putni nalog: "_s + QString::number(number));
     }
     if (current > 0)

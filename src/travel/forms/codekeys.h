@@ -2,6 +2,8 @@
 
 #include <masterdata/forms/codeinput.h>
 
+#include <common/forms/workform.h>
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -12,11 +14,11 @@
 
 namespace zorvu::travel {
 
-// Page Down alone, which saves in the trip editor and the drive's note dialog as Shift+F2 does.
-inline bool IsPageDownSave(const QKeyEvent &event)
+// Page Down alone, on its release, which saves in the trip editor and the drive's note
+// dialog as Shift+F2 does.
+inline common::FormKey PageDownSaves(common::WorkForm *form)
 {
-    return !event.isAutoRepeat() && event.key() == Qt::Key_PageDown &&
-           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return {Qt::Key_PageDown, Qt::NoModifier, common::KeyPhase::Release, [form] { form->ok(); }};
 }
 
 // A code input of the trip and locco forms: its drop-down button opens the code list, and so

@@ -29,7 +29,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
 
@@ -156,6 +155,13 @@ locc_e_lv0::locc_e_lv0(core::Recordset &list, QWidget *parent)
         common::sy_util::ApplyGridFilter(*grid(), this->list(), common::GridFilterMode::Contains);
     });
     buildFilters();
+    // F5 prints; the list has no Shift+F5, Shift+F4, Shift+F9 or Shift+F7.
+    using common::KeyPhase;
+    setKeys({{Qt::Key_F5, Qt::NoModifier, KeyPhase::Release, [this] { Isprava_Print(); }},
+             {Qt::Key_F5, Qt::ShiftModifier, KeyPhase::Release, {}},
+             {Qt::Key_F4, Qt::ShiftModifier, KeyPhase::Release, {}},
+             {Qt::Key_F9, Qt::ShiftModifier, KeyPhase::Release, {}},
+             {Qt::Key_F7, Qt::ShiftModifier, KeyPhase::Release, {}}});
     list.moveLast();
     m_filling = false;
 }
@@ -189,22 +195,6 @@ void locc_e_lv0::resizeEvent(QResizeEvent *event)
     RegisterForm::resizeEvent(event);
     if (m_filters)
         m_filters->place(grid());
-}
-
-void locc_e_lv0::keyReleaseEvent(QKeyEvent *event)
-{
-    const auto modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (!event->isAutoRepeat() && modifiers == Qt::NoModifier && event->key() == Qt::Key_F5) {
-        Isprava_Print();
-        return;
-    }
-    // The list has no Shift+F5, Shift+F4, Shift+F9 or Shift+F7.
-    if (!event->isAutoRepeat() && modifiers == Qt::ShiftModifier &&
-        (event->key() == Qt::Key_F5 || event->key() == Qt::Key_F4 || event->key() == Qt::Key_F9 ||
-         event->key() == Qt::Key_F7))
-        return;
-    RegisterForm::keyReleaseEvent(event);
 }
 
 LoccoFilters locc_e_lv0::filters() const

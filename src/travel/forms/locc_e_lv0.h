@@ -38,8 +38,6 @@ protected:
     void popupItem(const QString &key) override;
     void toolbarItem(const QString &key) override;
     void filterRowShown(bool shown) override;
-    // F5 prints; the frame takes the rest.
-    void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

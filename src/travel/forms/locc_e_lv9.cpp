@@ -47,6 +47,7 @@ locc_e_lv9::locc_e_lv9(core::Recordset &prsLOCC, QWidget *parent)
     auto *note = control<QLineEdit>(u"tdbt_locc_nap"_s);
     note->setMaxLength(80);
     note->setText(prsLOCC.text(u"LOCC_NAP"_s));
+    setKeys({PageDownSaves(this)});
 }
 
 int locc_e_lv9::Isprava_Shift_Edit(core::Recordset &prsLOCC, QWidget *parent)
@@ -62,15 +63,6 @@ void locc_e_lv9::onOk()
     if (report(SaveDriveNote(m_drives, control<QLineEdit>(u"tdbt_locc_nap"_s)->text()),
                u"cmdStavkaUredu"_s))
         accept();
-}
-
-void locc_e_lv9::keyReleaseEvent(QKeyEvent *event)
-{
-    if (IsPageDownSave(*event)) {
-        ok();
-        return;
-    }
-    common::WorkForm::keyReleaseEvent(event);
 }
 
 } // namespace zorvu::travel

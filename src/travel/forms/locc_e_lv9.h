@@ -22,8 +22,6 @@ public:
 
 protected:
     void onOk() override;
-    // Page Down saves as well.
-    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     core::Recordset &m_drives;

@@ -35,7 +35,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -266,6 +265,15 @@ pn_e_pn0::pn_e_pn0(core::Recordset &list, QWidget *parent)
         if (const auto colours = CategoryColours(*db))
             m_categories = colours.value();
     }
+    // F2 copies, F5 prints and Shift+F12 edits the column layout. The frame would print on
+    // Shift+F5; this register prints on F5 alone, and has no copy on Shift+F9.
+    using common::KeyPhase;
+    setKeys({{Qt::Key_F2, Qt::NoModifier, KeyPhase::Release, [this] { Isprava_Clone(); }},
+             {Qt::Key_F5, Qt::NoModifier, KeyPhase::Release, [this] { Isprava_Print(); }},
+             {Qt::Key_F12, Qt::ShiftModifier, KeyPhase::Release,
+              [this] { pickers::rk_e_sfrm::Form_Init(u"PNAL"_s, grid(), u"PNAL"_s, this); }},
+             {Qt::Key_F5, Qt::ShiftModifier, KeyPhase::Release, {}},
+             {Qt::Key_F9, Qt::ShiftModifier, KeyPhase::Release, {}}});
     list.moveLast();
     m_filling = false;
 }
@@ -349,32 +357,6 @@ void pn_e_pn0::resizeEvent(QResizeEvent *event)
 {
     RegisterForm::resizeEvent(event);
     placeFilters();
-}
-
-void pn_e_pn0::keyReleaseEvent(QKeyEvent *event)
-{
-    const auto modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (!event->isAutoRepeat() && modifiers == Qt::NoModifier) {
-        if (event->key() == Qt::Key_F2) {
-            Isprava_Clone();
-            return;
-        }
-        if (event->key() == Qt::Key_F5) {
-            Isprava_Print();
-            return;
-        }
-    }
-    if (!event->isAutoRepeat() && modifiers == Qt::ShiftModifier) {
-        if (event->key() == Qt::Key_F12) {
-            pickers::rk_e_sfrm::Form_Init(u"PNAL"_s, grid(), u"PNAL"_s, this);
-            return;
-        }
-        // The frame would print on Shift+F5; this register prints on F5 alone.
-        if (event->key() == Qt::Key_F5 || event->key() == Qt::Key_F9)
-            return;
-    }
-    RegisterForm::keyReleaseEvent(event);
 }
 
 void pn_e_pn0::popupItem(const QString &key)

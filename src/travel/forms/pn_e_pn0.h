@@ -54,8 +54,6 @@ protected:
     void popupItem(const QString &key) override;
     void toolbarItem(const QString &key) override;
     void filterRowShown(bool shown) override;
-    // F2 copies, F5 prints and Shift+F12 edits the column layout; the frame takes the rest.
-    void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -533,9 +533,8 @@ void pn_e_pn1::FillTimeList(QComboBox *list)
     list->setCurrentIndex(0);
 }
 
-void pn_e_pn1::resizeEvent(QResizeEvent *event)
+void pn_e_pn1::layOutFrames()
 {
-    WorkForm::resizeEvent(event);
     if (m_outer)
         Form_Resize();
 }
@@ -553,8 +552,10 @@ void pn_e_pn1::Form_Resize()
     for (QPushButton *button : {okButton(), cancelButton()})
         if (button)
             button->move(button->x(), height() - button->height() - px(240));
-    frame->resize(frame->parentWidget()->size());
-    control(u"frame_pnal_putninalog"_s)->resize(frame->parentWidget()->size());
+    // Each page frame fills its own page: a page not yet shown has no size of its own, and
+    // the kit calls again once it has.
+    for (QWidget *pageFrame : {frame, control(u"frame_pnal_putninalog"_s)})
+        pageFrame->resize(pageFrame->parentWidget()->size());
     m_inner->setGeometry(0, m_inner->y(), frame->width(), frame->height() - m_inner->y());
     report->setGeometry(0, 0, report->parentWidget()->width(), report->parentWidget()->height());
 }
@@ -679,8 +680,10 @@ void pn_e_pn1::LoadOrder()
 {
     ProgramFill fill(this);
     const QScopedValueRollback loading(m_loading, true);
+    m_loaded = {};
     if (!m_prsPNAL || m_prsPNAL->isBOF() || m_prsPNAL->isEOF())
         return;
+    m_loaded = m_prsPNAL->snapshot();
     LoadStoredOrder(*m_prsPNAL, m_record);
     if (m_prsPNAL->fieldIndex(u"AUTOID"_s) >= 0 && m_prsPNAL->database().isValid()) {
         const core::Status times = RestoreMidnightTimes(m_prsPNAL->database(), workingYear(),
@@ -759,6 +762,8 @@ void pn_e_pn1::Obracun_zbroj()
 
 bool pn_e_pn1::Pohrani()
 {
+    if (!textInputsAcceptable())
+        return false;
     // The totals are brought up to date first, so amounts typed by hand reach them.
     Obracun_zbroj();
     const core::Status stored = binder().store(m_record);
@@ -785,7 +790,8 @@ bool pn_e_pn1::Pohrani()
                            .adding = adding,
                            .employeeName = line(u"tdbt_work_iip"_s)->text(),
                            .userLogin = core::app().user.SessionUserLogin,
-                           .inTransaction = core::app().settings.ScfgTransmod == 1},
+                           .inTransaction = core::app().settings.ScfgTransmod == 1,
+                           .asRead = m_loaded},
                           &lastTried);
     }
     ProgramFill fill(this);

@@ -71,7 +71,7 @@ protected:
     void onOk() override;
     void onCancel() override;
     void onActivate() override;
-    void resizeEvent(QResizeEvent *event) override;
+    void layOutFrames() override;
 
 private:
     class InputEvents;
@@ -137,6 +137,7 @@ private:
     void setNumber(const QString &name, const core::Decimal &value);
 
     QPointer<core::Recordset> m_prsPNAL;
+    core::RowSnapshot m_loaded; // the stored order as LoadOrder read it
     int m_editMode;
     bool m_fixedHours;
     std::array<QString, 7> m_rememberedCountry{};

@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QShortcut>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -84,8 +83,8 @@ pn_e_pn9::pn_e_pn9(core::Recordset &list, QWidget *parent)
     masterdata::addDropDownButton(category, [this] { pickCategory(); });
     masterdata::addDropDownButton(slip, [this] { pickPaymentSlip(); });
     wireOkCancel(control<QPushButton>(u"cmdb_uredu"_s), control<QPushButton>(u"cmdb_odustani"_s));
-    auto *pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
-    connect(pageDown, &QShortcut::activated, this, &pn_e_pn9::cmdStavkaUredu);
+    setKeys({{Qt::Key_PageDown, Qt::NoModifier, common::KeyPhase::Release,
+              [this] { cmdStavkaUredu(); }}});
 
     const qint64 colour = m_list.value(u"PNAL_COLOR"_s).toLongLong();
     category->setText(colour != 0 ? QString::number(colour) : QString());

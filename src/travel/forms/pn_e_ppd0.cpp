@@ -23,7 +23,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -102,6 +101,13 @@ pn_e_ppd0::pn_e_ppd0(core::Recordset &list, QWidget *parent)
             action->setText(caption);
     addSetupButton();
     buildFilters();
+    // F2 copies; this list has no print, copy or shifted edit on Shift+F5, Shift+F9 and
+    // Shift+F4.
+    using common::KeyPhase;
+    setKeys({{Qt::Key_F2, Qt::NoModifier, KeyPhase::Release, [this] { Stavka_Clone(); }},
+             {Qt::Key_F5, Qt::ShiftModifier, KeyPhase::Release, {}},
+             {Qt::Key_F9, Qt::ShiftModifier, KeyPhase::Release, {}},
+             {Qt::Key_F4, Qt::ShiftModifier, KeyPhase::Release, {}}});
     list.moveLast();
     m_filling = false;
 }
@@ -138,20 +144,6 @@ void pn_e_ppd0::resizeEvent(QResizeEvent *event)
     RegisterForm::resizeEvent(event);
     if (m_filters)
         m_filters->place(grid());
-}
-
-void pn_e_ppd0::keyReleaseEvent(QKeyEvent *event)
-{
-    const auto modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (!event->isAutoRepeat() && modifiers == Qt::NoModifier && event->key() == Qt::Key_F2) {
-        Stavka_Clone();
-        return;
-    }
-    if (!event->isAutoRepeat() && modifiers == Qt::ShiftModifier &&
-        (event->key() == Qt::Key_F5 || event->key() == Qt::Key_F9 || event->key() == Qt::Key_F4))
-        return; // this list has no print, copy or shifted edit on those keys
-    RegisterForm::keyReleaseEvent(event);
 }
 
 std::optional<qint64> pn_e_ppd0::filterEmployee() const

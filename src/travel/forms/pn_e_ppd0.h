@@ -36,8 +36,6 @@ protected:
     void copyRecord() override { Stavka_Clone(); }
     void filterRowShown(bool shown) override;
     std::unique_ptr<common::RecordEditor> createEditor() override;
-    // F2 copies; the frame takes the rest.
-    void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

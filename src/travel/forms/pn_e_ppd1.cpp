@@ -102,6 +102,7 @@ pn_e_ppd1::pn_e_ppd1(core::Recordset &prsPNEP, std::optional<qint64> filterEmplo
     , m_trips(prsPNEP)
     , m_filterEmployee(filterEmployee)
 {
+    setKeys({PageDownSaves(this)});
     for (const char16_t *name : {u"tdbt_work_iip", u"tdbt_work_nrel"})
         control<QLineEdit>(QString::fromUtf16(name))->setFocusPolicy(Qt::NoFocus);
     auto *employee = control<common::NumberInput>(u"tdbn_pnep_zap"_s);
@@ -218,15 +219,6 @@ core::Validation pn_e_ppd1::validate() const
     trip.departureTime = control<common::TimeInput>(u"tdbv_pnep_dnvod"_s)->time();
     trip.arrivalTime = control<common::TimeInput>(u"tdbv_pnep_dnvdo"_s)->time();
     return ValidateTrip(trip);
-}
-
-void pn_e_ppd1::keyReleaseEvent(QKeyEvent *event)
-{
-    if (IsPageDownSave(*event)) {
-        ok();
-        return;
-    }
-    common::RecordEditor::keyReleaseEvent(event);
 }
 
 } // namespace zorvu::travel

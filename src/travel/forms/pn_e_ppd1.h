@@ -25,8 +25,6 @@ protected:
     core::Validation validate() const override;
     void clearInputs() override;
     void loadInputs(const core::Recordset &list) override;
-    // Page Down saves as well.
-    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     void employeeChanged();

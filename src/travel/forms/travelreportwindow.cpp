@@ -30,7 +30,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -109,6 +108,16 @@ TravelReportWindow::TravelReportWindow(const QString &name, const QString &capti
         if (m_building)
             PrintPageBlock();
     });
+    // Esc closes the window only from a control of the control list; from any other input,
+    // a button or the preview it does nothing.
+    setKeys({{Qt::Key_Escape, Qt::NoModifier, common::KeyPhase::Press, [this] {
+                  const QList<QWidget *> listed = controlList()->controls();
+                  QWidget *w = QApplication::focusWidget();
+                  while (w && w != this && !listed.contains(w))
+                      w = w->parentWidget();
+                  if (w && w != this)
+                      cancel();
+              }}});
 }
 
 TravelReportWindow::~TravelReportWindow() = default;
@@ -183,24 +192,6 @@ void TravelReportWindow::buildCriteria(const std::vector<common::LayoutControl> 
         resize(screen->geometry().width() * 8 / 10, std::max(400, core::twipsToPixels(mainHeight)));
     core::sy_util::CenterFormTop(this);
     setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-void TravelReportWindow::keyPressEvent(QKeyEvent *event)
-{
-    // Esc closes the window only from a control of the control list; from any other input,
-    // a button or the preview it does nothing.
-    if (event->key() == Qt::Key_Escape &&
-        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        const QList<QWidget *> listed = controlList()->controls();
-        QWidget *w = QApplication::focusWidget();
-        while (w && w != this && !listed.contains(w))
-            w = w->parentWidget();
-        if (!w || w == this) {
-            event->accept();
-            return;
-        }
-    }
-    report::PrintWindow::keyPressEvent(event);
 }
 
 void TravelReportWindow::attachPicker(QLineEdit *input, std::function<void()> open)

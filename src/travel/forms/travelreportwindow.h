@@ -72,7 +72,6 @@ protected:
     void onOk() override { cmdb_uredu_Click(); }
     void onActivate() override;
     void rebuildDocument() override { PrintReport(); }
-    void keyPressEvent(QKeyEvent *event) override;
 
     QComboBox *cbox_raz_tip = nullptr;
     common::DateInput *tdbd_krit_raz_od = nullptr;

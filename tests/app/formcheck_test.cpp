@@ -1,0 +1,713 @@
+// Every entry of the entry registry opens its form as a user would meet it: each control the
+// form places shows inside its parent and the window, each caption fits at the program's font,
+// and Esc closes the form without a message. With ZORVU_GALLERY_DIR set the check also draws
+// every form, page by page, into PNG files there (the gallery).
+
+#include <admin/forms/adminentries.h>
+
+#include <joppd/engine/joppdforms.h>
+#include <joppd/engine/pageb.h>
+#include <joppd/forms/joppdentries.h>
+
+#include <travel/forms/travelentries.h>
+
+#include <masterdata/forms/masterdataentries.h>
+
+#include <pickers/forms/pickerentries.h>
+
+#include <company/forms/companyentries.h>
+
+#include <report/forms/reportentries.h>
+
+#include <schema/engine/tableregistry.h>
+
+#include <common/engine/dataexport.h>
+#include <common/forms/commonentries.h>
+
+#include <core/engine/appservices.h>
+#include <core/engine/entryregistry.h>
+#include <core/engine/recordset.h>
+#include <core/engine/sylibclscompany.h>
+#include <core/engine/sylibclsdatabase.h>
+#include <core/engine/twips.h>
+#include <core/forms/formplacement.h>
+#include <core/forms/mainzorvu.h>
+
+#include <support/paramname.h>
+#include <support/testsupport.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu {
+namespace {
+
+constexpr int Year = 2024;
+
+// What an entry is handed, as its caller would hand it: rows of the test company.
+enum class Args {
+    None,
+    OrderList,    // the travel-order register's set, on order 1
+    RouteList,    // the list of a register, for an editor that adds to it
+    EmployeeList, //
+    VehicleList,  // ... and the vehicle of that list, for the editor that changes it
+    FormAndPageB, // the JOPPD register's set on form 240591 and page B's work set
+    FormIdent,    // the identifier of form 240591
+    FormAndDate,  // its identifier and date
+    FormPrint,    // its identifier and the print choice
+    OrderPrint,   // the print of orders 1 to 1 of the year
+    Mail,         // a recipient, a subject and a text
+    Creation,     // the orders to make a JOPPD form of, and its note
+    Period,       // the report period kind
+    Currency,     // the caller of the currency list (the register)
+};
+
+struct FormCase
+{
+    const char16_t *entry;
+    const char16_t *form; // the window the entry shows
+    Args args = Args::None;
+    // The questions a user meets on the way in and on Esc, where the form asks any.
+    std::vector<const char16_t *> prompts{};
+};
+
+// Every registered entry, and the form it opens.
+const std::vector<FormCase> &formCases()
+{
+    static const std::vector<FormCase> cases{
+        {u"joppd_c_xml.Form_Init", u"joppd_c_xml", Args::FormIdent},
+        {u"joppd_e_joppdtnio0.Form_Init", u"joppd_e_joppdtnio0"},
+        {u"joppd_e_joppdtnpr0.Form_Init", u"joppd_e_joppdtnpr0"},
+        {u"joppd_e_joppdtpiz0.Form_Init", u"joppd_e_joppdtpiz0"},
+        {u"joppd_e_joppdtpod0.Form_Init", u"joppd_e_joppdtpod0"},
+        {u"joppd_e_joppdtspo0.Form_Init", u"joppd_e_joppdtspo0"},
+        {u"joppd_e_obr0.Form_Init", u"joppd_e_obr0"},
+        {u"joppd_e_obr1_strb1.Obrazac_Edit", u"joppd_e_obr1_strb1", Args::FormAndPageB},
+        {u"joppd_e_obr1_strb1.Obrazac_View", u"joppd_e_obr1_strb1", Args::FormAndPageB},
+        {u"joppd_e_obr1_strb93.Form_Init", u"joppd_e_obr1_strb93", Args::FormAndDate},
+        {u"joppd_e_obr9_zorvu.Form_Init", u"joppd_e_obr9_zorvu", Args::Creation},
+        {u"joppd_i_obr.Form_Init", u"joppd_i_obr", Args::FormPrint},
+        {u"joppd_i_rek.Form_Init", u"joppd_i_rek"},
+        {u"joppd_u_updatesif.Form_Init", u"joppd_u_updatesif"},
+        {u"locc_e_lv0.Form_Init", u"locc_e_lv0"},
+        {u"locc_i_olv.Form_Init", u"locc_i_olv"},
+        {u"mnuFirma_Nova_Click",
+         u"SyLibFrmCompanyCreate",
+         Args::None,
+         {u"Ova operacija će zatvoriti trenutno otvorenu firmu!",
+          u"Jeste li sigurni da želite odustati od kreiranja nove firme?"}},
+        {u"mp_e_drz0.Form_Init", u"mp_e_drz0"},
+        {u"mp_e_drz1.Stavka_BrSif_Add", u"mp_e_drz1"},
+        {u"mp_e_ptt0.Form_Init", u"mp_e_ptt0"},
+        {u"mp_e_rel0.Form_Init", u"mp_e_rel0"},
+        {u"mp_e_rel1.Stavka_Add", u"mp_e_rel1", Args::RouteList},
+        {u"mp_e_topc0.Form_Init", u"mp_e_topc0"},
+        {u"mp_e_topc1.Stavka_BrSif_Add", u"mp_e_topc1"},
+        {u"mp_e_txt0.Form_Init", u"mp_e_txt0"},
+        {u"mp_e_txt1.Stavka_BrSif_Add", u"mp_e_txt1"},
+        {u"mp_e_user0.Form_Init", u"mp_e_user0"},
+        {u"mp_e_user1.Stavka_BrSif_Add", u"mp_e_user1"},
+        {u"mp_e_val0.Form_Init", u"mp_e_val0"},
+        {u"mp_e_val1.Stavka_BrSif_Add", u"mp_e_val1"},
+        {u"mp_e_val91.Form_Init", u"mp_e_val91", Args::Currency},
+        {u"mp_e_vps0.Form_Init", u"mp_e_vps0"},
+        {u"mp_e_vps1.Stavka_Add", u"mp_e_vps1", Args::VehicleList},
+        {u"mp_e_vps1.Stavka_Edit", u"mp_e_vps1", Args::VehicleList},
+        {u"mp_e_zap0.Form_Init", u"mp_e_zap0"},
+        {u"mp_e_zap1.Stavka_Add", u"mp_e_zap1", Args::EmployeeList},
+        {u"pn_e_pn0.Form_Init", u"pn_e_pn0"},
+        {u"pn_e_pn1.Isprava_Add", u"pn_e_pn1", Args::OrderList},
+        {u"pn_e_pn1.Isprava_Edit", u"pn_e_pn1", Args::OrderList},
+        {u"pn_e_pn1.Isprava_ShiftEdit", u"pn_e_pn1", Args::OrderList},
+        {u"pn_e_ppd0.Form_Init", u"pn_e_ppd0"},
+        {u"pn_i_dneoso.Form_Init", u"pn_i_dneoso"},
+        {u"pn_i_pn_obr1.Form_Init", u"pn_i_pn_obr1", Args::OrderPrint},
+        {u"pn_i_pn_obr2.Form_Init", u"pn_i_pn_obr2", Args::OrderPrint},
+        {u"pn_i_pnk.Form_Init", u"pn_i_pnk", Args::Period},
+        {u"pn_i_pno.Form_Init", u"pn_i_pno", Args::Period},
+        {u"pn_u_chk.Form_Init", u"pn_u_chk"},
+        {u"sy_about", u"sy_about"},
+        {u"sy_cpass.sy_cpass_susr", u"sy_cpass"},
+        {u"sy_email_send.Email_Send", u"sy_email_send", Args::Mail},
+        {u"sy_godina.Form_Init", u"sy_godina"},
+        {u"sy_opt", u"sy_opt"},
+        {u"sy_opt.Form_Init", u"sy_opt"},
+        {u"sy_optsys.Form_Init", u"sy_optsys"},
+        {u"sy_razdoblje.Form_Init", u"sy_razdoblje"},
+        {u"sy_update", u"sy_update"},
+    };
+    return cases;
+}
+
+// Captions that may stand wider than their control, each with its reason. A row names the
+// form and the control ("*" for every form).
+struct CaptionException
+{
+    const char16_t *form;
+    const char16_t *control;
+    const char16_t *reason;
+};
+
+const std::vector<CaptionException> &captionExceptions()
+{
+    static const std::vector<CaptionException> exceptions{
+        // The design's criteria column (2235 twips) is narrower than these four captions at
+        // any sans face measured; the inputs right of them leave no room to widen it.
+        {u"joppd_i_rek", u"label_joppdtspo", u"criteria column narrower than its captions"},
+        {u"joppd_i_rek", u"label_joppdtpod", u"criteria column narrower than its captions"},
+        {u"joppd_i_rek", u"label_joppdtnpr", u"criteria column narrower than its captions"},
+        {u"joppd_i_rek", u"label_joppdtnio", u"criteria column narrower than its captions"},
+        // The short code captions of a cost row sit in the few twips between two inputs.
+        {u"pn_e_pn1", u"lbl_pnal_pt1joppd_oznnpr", u"caption squeezed between a row's inputs"},
+        {u"pn_e_pn1", u"lbl_pnal_pt1joppd_oznnio", u"caption squeezed between a row's inputs"},
+        {u"pn_e_pn1", u"lbl_pnal_ot1joppd_oznnpr", u"caption squeezed between a row's inputs"},
+        {u"pn_e_pn1", u"lbl_pnal_ot1joppd_oznnio", u"caption squeezed between a row's inputs"},
+    };
+    return exceptions;
+}
+
+bool isException(const QString &form, const QString &control)
+{
+    for (const CaptionException &e : captionExceptions())
+        if ((QStringView(e.form) == u"*" || QStringView(e.form) == form) &&
+            QStringView(e.control) == control)
+            return true;
+    return false;
+}
+
+struct MainSize
+{
+    int width;
+    int height;
+};
+
+QString captionText(QString text)
+{
+    // The access-key mark is not drawn; a doubled one stands for itself.
+    text.replace(u"&&"_s, QString(QChar(0x1)));
+    text.remove(u'&');
+    text.replace(QChar(0x1), u'&');
+    return text;
+}
+
+int textWidth(const QFontMetrics &metrics, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : text.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+bool isTabPage(const QWidget *w)
+{
+    const QWidget *stack = w->parentWidget();
+    return stack && qobject_cast<const QStackedWidget *>(stack) && stack->parentWidget() &&
+           qobject_cast<const QTabWidget *>(stack->parentWidget());
+}
+
+// A control the form places itself: named, and sitting on the form, a frame, a tab page or a
+// plain container, not inside a composite control (a list's edit, a grid's header).
+bool isPlacedControl(const QWidget *w, const QWidget *form)
+{
+    if (w->objectName().isEmpty() || w->objectName().startsWith(u"qt_"_s) || w->isWindow())
+        return false;
+    const QWidget *parent = w->parentWidget();
+    if (!parent)
+        return false;
+    if (parent == form || qobject_cast<const QGroupBox *>(parent) || isTabPage(parent))
+        return true;
+    const QMetaObject *meta = parent->metaObject();
+    return meta == &QWidget::staticMetaObject || meta == &QFrame::staticMetaObject;
+}
+
+// Makes `page` the shown page of its tab widget and of every tab widget around it.
+void showPage(QWidget *page)
+{
+    std::vector<std::pair<QTabWidget *, QWidget *>> chain;
+    for (QWidget *w = page; w; w = w->parentWidget())
+        if (isTabPage(w))
+            chain.emplace_back(static_cast<QTabWidget *>(w->parentWidget()->parentWidget()), w);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        it->first->setCurrentWidget(it->second);
+    QApplication::processEvents();
+}
+
+// A control on the page of a scroll area is reached by scrolling: it lies inside its page,
+// which the check of its parents has seen, not necessarily inside the window.
+bool insideScrolledPage(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QScrollArea *>(p))
+            return true;
+    return false;
+}
+
+class FormChecker
+{
+public:
+    FormChecker(QWidget *form, const QString &galleryName)
+        : m_form(form)
+        , m_name(form->objectName())
+        , m_galleryName(galleryName)
+    {}
+
+    QStringList problems() const { return m_problems; }
+    int captions() const { return m_captions; }
+    int fitting() const { return m_fitting; }
+
+    void run()
+    {
+        QApplication::processEvents();
+        checkShown(m_form, QString());
+        for (QTabWidget *tabs : m_form->findChildren<QTabWidget *>()) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                QWidget *page = tabs->widget(i);
+                showPage(page);
+                checkShown(page, page->objectName());
+            }
+        }
+    }
+
+private:
+    void problem(const QWidget *w, const QString &what)
+    {
+        const QString text = m_name + u": "_s + w->objectName() + u' ' + what;
+        if (!m_problems.contains(text))
+            m_problems << text;
+    }
+
+    // Checks the shown controls within `root` and draws the form into the gallery.
+    void checkShown(QWidget *root, const QString &page)
+    {
+        const QRect window = m_form->rect();
+        QList<QWidget *> controls = root->findChildren<QWidget *>();
+        for (QWidget *w : std::as_const(controls)) {
+            if (!isPlacedControl(w, m_form) || !w->isVisibleTo(m_form))
+                continue;
+            if (!w->isVisible())
+                problem(w, u"is not visible"_s);
+            if (w->width() <= 0 || w->height() <= 0) {
+                problem(w, u"has no size (%1x%2)"_s.arg(w->width()).arg(w->height()));
+                continue;
+            }
+            if (!w->parentWidget()->rect().contains(w->geometry()))
+                problem(w, u"lies outside its parent %1 (%2,%3 %4x%5 in %6x%7)"_s
+                               .arg(w->parentWidget()->objectName())
+                               .arg(w->x())
+                               .arg(w->y())
+                               .arg(w->width())
+                               .arg(w->height())
+                               .arg(w->parentWidget()->width())
+                               .arg(w->parentWidget()->height()));
+            else if (!insideScrolledPage(w) &&
+                     !window.contains(QRect(w->mapTo(m_form, QPoint(0, 0)), w->size())))
+                problem(w, u"lies outside the window"_s);
+            checkCaption(w);
+        }
+        draw(page);
+    }
+
+    void fits(const QWidget *w, const QString &caption, int needed, int room)
+    {
+        ++m_captions;
+        if (needed <= room || isException(m_name, w->objectName())) {
+            ++m_fitting;
+            return;
+        }
+        problem(w, u"cuts \"%1\" (%2 px in %3)"_s.arg(caption).arg(needed).arg(room));
+    }
+
+    void checkCaption(QWidget *w)
+    {
+        const QFontMetrics metrics(w->font());
+        QStyle *style = w->style();
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            const QString text = label->text();
+            if (text.isEmpty() || label->textFormat() == Qt::RichText ||
+                (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+                return;
+            const QRect room = label->contentsRect();
+            if (label->wordWrap()) {
+                fits(w, text, label->heightForWidth(label->width()), label->height());
+                return;
+            }
+            // A label marks an access key only for its buddy; otherwise "&" stands as typed.
+            // A leader of dots after a caption runs on to the label's edge by design: the
+            // caption before it must fit, the dots may be cut.
+            static const QRegularExpression leader(u"( \\.)+ ?$"_s);
+            QString shown = label->buddy() ? captionText(text) : text;
+            shown.remove(leader);
+            fits(w, shown, textWidth(metrics, shown), room.width() - 2 * label->margin());
+            const int lines = int(shown.count(u'\n')) + 1;
+            fits(w, shown, lines * metrics.height(), room.height() + metrics.descent());
+        } else if (auto *button = qobject_cast<QPushButton *>(w)) {
+            const QString text = captionText(button->text());
+            if (text.isEmpty())
+                return;
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            option.icon = button->icon();
+            option.iconSize = button->iconSize();
+            const QRect contents = style->subElementRect(QStyle::SE_PushButtonContents, &option, w);
+            int needed = textWidth(metrics, text);
+            if (!button->icon().isNull())
+                needed += button->iconSize().width() + 4;
+            fits(w, text, needed, contents.width());
+        } else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+            auto *button = static_cast<QAbstractButton *>(w);
+            const QString text = captionText(button->text());
+            if (text.isEmpty())
+                return;
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const bool check = qobject_cast<QCheckBox *>(w);
+            const QRect contents = style->subElementRect(
+                check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, w);
+            fits(w, text, textWidth(metrics, text), contents.width());
+        } else if (auto *frame = qobject_cast<QGroupBox *>(w)) {
+            const QString text = captionText(frame->title());
+            if (text.isEmpty())
+                return;
+            QStyleOptionGroupBox option;
+            option.initFrom(frame);
+            option.text = frame->title();
+            option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+            option.lineWidth = 1;
+            option.features = frame->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+            const QRect label =
+                style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, w);
+            fits(w, text, label.right() + 1, frame->width());
+        } else if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+            QTabBar *bar = tabs->tabBar();
+            for (int i = 0; i < bar->count(); ++i) {
+                const QString text = captionText(bar->tabText(i));
+                ++m_captions;
+                const QRect tab = bar->tabRect(i);
+                if (isException(m_name, w->objectName()) ||
+                    (QFontMetrics(bar->font()).horizontalAdvance(text) < tab.width() &&
+                     tab.right() < bar->width())) {
+                    ++m_fitting;
+                    continue;
+                }
+                problem(w, u"cuts the tab \"%1\""_s.arg(text));
+            }
+        } else if (auto *grid = qobject_cast<QTableView *>(w)) {
+            checkHeadings(grid);
+        } else {
+            for (QTableView *inner : w->findChildren<QTableView *>(Qt::FindDirectChildrenOnly))
+                checkHeadings(inner, w);
+        }
+    }
+
+    void checkHeadings(QTableView *grid, QWidget *named = nullptr)
+    {
+        QWidget *owner = named ? named : grid;
+        QHeaderView *header = grid->horizontalHeader();
+        if (!grid->model() || header->isHidden())
+            return;
+        const QFontMetrics metrics(header->font());
+        const int margin =
+            2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            if (header->isSectionHidden(column) || header->sectionSize(column) <= 0)
+                continue;
+            const QString text =
+                grid->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            fits(owner, text, textWidth(metrics, text) + margin, header->sectionSize(column));
+        }
+    }
+
+    void draw(const QString &page)
+    {
+        const QString folder = qEnvironmentVariable("ZORVU_GALLERY_DIR");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QString file = m_galleryName;
+        if (!page.isEmpty())
+            file += u'-' + page;
+        m_form->grab().save(QDir(folder).filePath(file + u".png"_s));
+    }
+
+    QWidget *m_form;
+    QString m_name;
+    QString m_galleryName;
+    QStringList m_problems;
+    int m_captions = 0;
+    int m_fitting = 0;
+};
+
+// A company of working year 2024 on the file engine, open as the process's company, with a
+// row for every entry that takes one; the main window at the case's size, with every entry
+// installed as the program installs them.
+class FormCheck : public ::testing::TestWithParam<std::tuple<FormCase, MainSize>>
+{
+protected:
+    void SetUp() override
+    {
+        core::applyProgramFont();
+        if (const QString survey = qEnvironmentVariable("ZORVU_FORMCHECK_FONT");
+            !survey.isEmpty()) {
+            // Measures another face ("DejaVu Sans:8.25") in the program font's place.
+            QFont font(survey.section(u':', 0, 0));
+            font.setPointSizeF(survey.section(u':', 1, 1).toDouble());
+            for (const QString &design : {u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s}) {
+                QFont::removeSubstitutions(design);
+                QFont::insertSubstitution(design, font.family());
+            }
+            QApplication::setFont(font);
+        }
+        m_services = std::make_unique<test::TestServices>();
+        auto &app = m_services->services();
+        app.CompanyDatabase = std::make_unique<core::SyLibClsDataBase>();
+        core::SyLibClsDataBase &db = *app.CompanyDatabase;
+        db.DatabasePath = m_services->programFolder() + u"/FIRMA"_s;
+        db.DatabaseName = u"FIRMA.MDB"_s;
+        ASSERT_TRUE(db.Connection_Open());
+        core::SyLibClsCompany &company = *app.CurrentCompany;
+        company.CompanyGod = QString::number(Year);
+        company.CompanyNaz = u"Firma d.o.o."_s;
+        company.CompanyMje = u"Zagreb"_s;
+        company.CompanyOib = u"69435151530"_s;
+        company.CompanyPath = m_services->programFolder() + u"/FIRMA"_s;
+        company.CompanyGodROd = company.CompanyROd = u"01.01.2024"_s;
+        company.CompanyGodRDo = company.CompanyRDo = u"31.12.2024"_s;
+        app.settings.DcfgVal = u"EUR"_s;
+        schema::TableRunSettings settings;
+        settings.CompanyGod = Year;
+        // The tables of every form the check opens, as a company in use has them.
+        for (const char *code :
+             {"TABLE001", "TABLE002", "TABLE003", "TABLE005", "TABLE012", "TABLE103", "TABLE104",
+              "TABLE107", "TABLE108", "TABLE109", "TABLE110", "TABLE118", "TABLE126", "TABLE128",
+              "TABLE132", "TABLE165", "TABLE166", "TABLE168", "TABLE189", "TABLE214", "TABLE219",
+              "TABLE220", "TABLE221", "TABLE224", "TABLE257", "TABLE300", "TABLE301", "TABLE305",
+              "TABLE306", "TABLE309", "TABLE321", "TABLE329", "TABLE351", "TABLE352", "TABLE353",
+              "TABLE354", "TABLE781", "TABLE851", "TABLE852", "TABLE853", "TABLE854", "TABLE855",
+              "TABLE857", "TABLE858"})
+            ASSERT_TRUE(schema::TableByCode(db, QString::fromLatin1(code), QString(), settings))
+                << code;
+        run(u"INSERT INTO SUSR (SUSR_LOG, SUSR_NAZ) VALUES ('ana', 'Ana')"_s);
+        run(u"INSERT INTO DZAP (DZAP_MB, DZAP_IME, DZAP_PRE) VALUES (7, 'Ivan', 'Horvat')"_s);
+        run(u"INSERT INTO DREL (DREL_SIF, DREL_OD, DREL_DO, DREL_UDA) "
+            u"VALUES ('ZG-ST', 'Zagreb', 'Split', 240)"_s);
+        run(u"INSERT INTO DVPS (DVPS_SIF, DVPS_NAZ) VALUES ('ZG-1', 'Škoda')"_s);
+        run(u"INSERT INTO PNAL2024 (PNAL_RBR, PNAL_RBRADD, PNAL_DAT, PNAL_ZAP, PNAL_MJE) "
+            u"VALUES (1, '', ?, 7, 'Zagreb')"_s,
+            {QDate(Year, 3, 1)});
+        run(u"INSERT INTO JOPPDZOBR2024 (JOPPDZOBR_IDENT, JOPPDZOBR_DAT, JOPPDZOBR_OZNIZV, "
+            u"JOPPDZOBR_VRSIZV, JOPPDZOBR_USR) VALUES ('240591', ?, '24059', '1', 'admin')"_s,
+            {QDate(Year, 2, 28)});
+
+        const MainSize size = std::get<1>(GetParam());
+        m_window = std::make_unique<core::mainzorvu>();
+        m_window->resize(size.width, size.height);
+        m_window->show();
+        app.ScreenWidthPixels = size.width;
+        app.ScreenHeightPixels = size.height;
+        app.MainWindowWidth = core::pixelsToTwips(size.width);
+        app.MainWindowHeight = core::pixelsToTwips(size.height);
+        // The company is open already: the main window's first activation must not ask for one.
+        m_window->mnuFirma_Izbor_Click();
+        common::installCommonEntries();
+        pickers::installPickerEntries();
+        report::installReportEntries();
+        company::installCompanyEntries(*m_window);
+        masterdata::installMasterDataEntries();
+        travel::installTravelEntries();
+        joppd::installJoppdEntries();
+        admin::installAdminEntries();
+        // The administrator's password is asked by a dialog of its own before the forms it
+        // guards; the check opens the guarded forms themselves.
+        common::sy_util::SetAdministratorLock({});
+    }
+
+    void TearDown() override
+    {
+        m_lists.clear();
+        m_window.reset();
+        if (m_services && core::app().CompanyDatabase)
+            core::app().CompanyDatabase->Connection_Close();
+        m_services.reset();
+    }
+
+    void run(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery q(core::app().CompanyDatabase->Connection());
+        ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    }
+
+    core::Recordset *list(const QString &statement)
+    {
+        auto rs = std::make_unique<core::Recordset>();
+        EXPECT_TRUE(
+            rs->open(*core::app().CompanyDatabase, statement, {}, core::LockType::Optimistic));
+        (void)rs->moveFirst();
+        m_lists.push_back(std::move(rs));
+        return m_lists.back().get();
+    }
+
+    QVariantList arguments(Args args)
+    {
+        switch (args) {
+        case Args::None:
+            return {};
+        case Args::OrderList:
+            return {QVariant::fromValue<QObject *>(
+                list(u"SELECT * FROM PNAL2024 ORDER BY PNAL_RBR"_s))};
+        case Args::RouteList:
+            return {QVariant::fromValue(list(u"SELECT * FROM DREL ORDER BY DREL_SIF"_s))};
+        case Args::EmployeeList:
+            return {QVariant::fromValue(list(u"SELECT * FROM DZAP ORDER BY DZAP_MB"_s))};
+        case Args::VehicleList:
+            return {QVariant::fromValue(list(u"SELECT * FROM DVPS ORDER BY DVPS_SIF"_s)),
+                    u"ZG-1"_s};
+        case Args::FormAndPageB: {
+            core::Recordset *forms = list(joppd::formsStatement(Year));
+            auto pageB = std::make_unique<core::Recordset>();
+            core::Recordset *work = pageB.get();
+            m_lists.push_back(std::move(pageB));
+            return {QVariant::fromValue(forms), QVariant::fromValue(work)};
+        }
+        case Args::FormIdent:
+            return {u"240591"_s};
+        case Args::FormAndDate:
+            return {u"240591"_s, QDate(Year, 2, 28)};
+        case Args::FormPrint:
+            return {u"240591"_s, 1};
+        case Args::OrderPrint:
+            return {0, 0, QVariant(), QVariant(), 1, 1, false, QString()};
+        case Args::Mail:
+            return {u"Ivan Horvat"_s,
+                    u"ivan@example.com"_s,
+                    u"Putni nalog 1"_s,
+                    QString(),
+                    QString(),
+                    QString(),
+                    0,
+                    0,
+                    QString(),
+                    u"Putni nalog u privitku."_s,
+                    QString(),
+                    0};
+        case Args::Creation:
+            return {1.0, u"PUTNI TROŠKOVI"_s};
+        case Args::Period:
+            return {1};
+        case Args::Currency:
+            return {1, QVariant::fromValue(list(u"SELECT * FROM DVAL"_s))};
+        }
+        return {};
+    }
+
+    std::unique_ptr<test::TestServices> m_services;
+    std::unique_ptr<core::mainzorvu> m_window;
+    std::vector<std::unique_ptr<core::Recordset>> m_lists;
+};
+
+TEST_P(FormCheck, shows_every_input_and_caption_and_closes_on_esc)
+{
+    const FormCase &c = std::get<0>(GetParam());
+    const MainSize size = std::get<1>(GetParam());
+    const QString entry = QString::fromUtf16(c.entry);
+    const QString formName = QString::fromUtf16(c.form);
+    const QString galleryName = u"%1-%2x%3"_s.arg(entry).arg(size.width).arg(size.height);
+    QStringList problems;
+    bool closed = false;
+    const test::ModalDriver driver(
+        formName,
+        [&](QWidget *form) {
+            QApplication::setActiveWindow(form);
+            FormChecker checker(form, galleryName);
+            checker.run();
+            problems = checker.problems();
+            std::cout << "[captions] " << galleryName.toStdString() << ' ' << checker.fitting()
+                      << '/' << checker.captions() << std::endl;
+            QPointer<QWidget> open(form);
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == form ? focus : form, Qt::Key_Escape);
+            QApplication::processEvents();
+            closed = !open || !open->isVisible();
+            if (!closed)
+                open->close();
+        },
+        std::chrono::milliseconds(15000));
+    core::EntryRegistry::instance().callForResult({entry, arguments(c.args)});
+    EXPECT_TRUE(driver.done());
+    EXPECT_TRUE(closed) << "Esc left " << formName.toStdString() << " open";
+    QStringList prompts;
+    for (const char16_t *prompt : c.prompts)
+        prompts << QString::fromUtf16(prompt);
+    EXPECT_EQ(m_services->messages().prompts(), prompts);
+    EXPECT_EQ(problems, QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, FormCheck,
+                         ::testing::Combine(::testing::ValuesIn(formCases()),
+                                            ::testing::Values(MainSize{1070, 670},
+                                                              MainSize{1600, 1000})),
+                         [](const ::testing::TestParamInfo<std::tuple<FormCase, MainSize>> &info) {
+                             const MainSize size = std::get<1>(info.param);
+                             return test::caseName(info, std::get<0>(info.param).entry,
+                                                   u"%1x%2"_s.arg(size.width).arg(size.height));
+                         });
+
+// The table above names every entry the program registers: a new form joins the check.
+TEST(FormCheckTable, names_every_registered_entry)
+{
+    test::TestServices services;
+    core::mainzorvu window;
+    common::installCommonEntries();
+    pickers::installPickerEntries();
+    report::installReportEntries();
+    company::installCompanyEntries(window);
+    masterdata::installMasterDataEntries();
+    travel::installTravelEntries();
+    joppd::installJoppdEntries();
+    admin::installAdminEntries();
+    QStringList listed;
+    for (const FormCase &c : formCases())
+        listed << QString::fromUtf16(c.entry);
+    listed.sort();
+    EXPECT_EQ(core::EntryRegistry::instance().names(), listed);
+}
+
+} // namespace
+} // namespace zorvu

@@ -1,0 +1,179 @@
+// Two workstations on one company: the JOPPD editors' saves write only over what they loaded.
+
+#include "joppdfixture.h"
+
+#include <joppd/engine/joppdforms.h>
+#include <joppd/engine/pageb.h>
+#include <joppd/forms/joppd_e_obr1_stra.h>
+#include <joppd/forms/joppd_e_obr1_zag.h>
+
+#include <core/engine/appservices.h>
+#include <core/engine/recordset.h>
+#include <core/engine/sylibclsdatabase.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+#include <utility>
+
+namespace zorvu::joppd {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString JoppdRowChanged = u"Zapis je u međuvremenu promijenio drugi korisnik. Osvježite "
+                                u"prikaz i ponovite promjenu."_s;
+
+struct JoppdEditorCase
+{
+    const char *name;
+    // Runs the editor modally on the list's current row.
+    std::function<int(core::Recordset &)> open;
+    QString inputA, valueA;
+    QString inputB, valueB;
+    QString storedA; // the statement giving A's value as stored
+    QString expectedA;
+};
+
+void typeIntoJoppd(QWidget *editor, const QString &input, const QString &value)
+{
+    auto *line = editor->findChild<QLineEdit *>(input);
+    ASSERT_NE(line, nullptr) << input.toStdString();
+    line->setText(value);
+}
+
+// Presses OK; true when the editor saved and closed.
+bool pressOk(QWidget *editor)
+{
+    editor->findChild<QPushButton *>(u"cmdb_uredu"_s)->click();
+    return !editor->isVisible();
+}
+
+class JoppdConcurrentSave : public test::JoppdTest
+{
+protected:
+    void SetUp() override
+    {
+        test::JoppdTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        services().services().settings.DcfgDrz = 1;
+        addForm(u"240321"_s, QDate(2024, 2, 1), u"1"_s);
+        run(u"UPDATE JOPPDZOBR2024 SET JOPPDZOBR_PODIZV_OZNPOD = '1', JOPPDZOBR_PODIZV_OIB = "
+            u"'69435151530', JOPPDZOBR_PODIZV_NAZ = 'Firma', JOPPDZOBR_PODIZV_ULC = 'Ilica 1', "
+            u"JOPPDZOBR_PODIZV_MJE = 'Zagreb', JOPPDZOBR_PODIZV_MAIL = 'a@b.hr', "
+            u"JOPPDZOBR_PORPRI_P11 = 100, JOPPDZOBR_PORPRI_P12 = 20"_s);
+        m_second = std::make_unique<core::SyLibClsDataBase>();
+        ASSERT_TRUE(openSecondConnection(*m_second));
+    }
+
+    void TearDown() override
+    {
+        m_second.reset();
+        test::JoppdTest::TearDown();
+    }
+
+    std::unique_ptr<core::SyLibClsDataBase> m_second;
+};
+
+// A and B open the same form; A changes one input and saves; B changes another and saves:
+// B is told, A's change stays, B's editor stays open with what B typed.
+TEST_P(JoppdConcurrentSave, a_header_or_page_a_saved_over_another_change_is_refused)
+{
+    const std::vector<JoppdEditorCase> cases = {
+        {"header", [](core::Recordset &forms) { return joppd_e_obr1_zag::Obrazac_Edit(forms); },
+         u"tdbt_joppdzobr_podizv_naz"_s, u"Firma A"_s, u"tdbt_joppdzobr_podizv_mje"_s, u"Sesvete"_s,
+         u"SELECT JOPPDZOBR_PODIZV_NAZ FROM JOPPDZOBR2024"_s, u"Firma A"_s},
+        {"page_a", [](core::Recordset &forms) { return joppd_e_obr1_stra::Obrazac_Edit(forms); },
+         u"tdbn_joppdzobr_porpri_p11"_s, u"150"_s, u"tdbn_joppdzobr_porpri_p12"_s, u"30"_s,
+         u"SELECT JOPPDZOBR_PORPRI_P11 FROM JOPPDZOBR2024"_s, u"150"_s},
+    };
+    for (const JoppdEditorCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto storedA = [&] {
+            const QString v = rows(c.storedA).value(0);
+            bool number = false;
+            const double x = v.toDouble(&number);
+            return number ? QString::number(x) : v;
+        };
+        core::Recordset formsA;
+        core::Recordset formsB;
+        ASSERT_TRUE(formsA.open(*core::app().CompanyDatabase, formsStatement(Year), {},
+                                core::LockType::Optimistic));
+        ASSERT_TRUE(formsB.open(*m_second, formsStatement(Year), {}, core::LockType::Optimistic));
+        services().messages().shown.clear();
+        bool bRan = false;
+        test::ModalDriver driverB([&](QWidget *b) {
+            {
+                test::ModalDriver driverA([&](QWidget *a) {
+                    EXPECT_NE(a, b);
+                    typeIntoJoppd(a, c.inputA, c.valueA);
+                    EXPECT_TRUE(pressOk(a)) << prompts().join(u'|').toStdString();
+                });
+                c.open(formsA);
+            }
+            ASSERT_EQ(storedA(), c.expectedA);
+            typeIntoJoppd(b, c.inputB, c.valueB);
+            EXPECT_FALSE(pressOk(b));
+            EXPECT_EQ(prompts(), QStringList{JoppdRowChanged});
+            EXPECT_EQ(b->findChild<QLineEdit *>(c.inputB)->text(), c.valueB);
+            bRan = true;
+            static_cast<QDialog *>(b)->reject();
+        });
+        c.open(formsB);
+        EXPECT_TRUE(bRan);
+        EXPECT_EQ(storedA(), c.expectedA) << "A's change stays";
+    }
+}
+
+// Page B is saved from its work list: rows another workstation changed, added or deleted
+// since the list was read are not overwritten.
+TEST_P(JoppdConcurrentSave, a_page_b_saved_over_another_change_is_refused)
+{
+    addRow(u"240321"_s, 1, u"69435151530"_s);
+    addRow(u"240321"_s, 2, u"12345678903"_s);
+    const QString oibs = u"SELECT JOPPDPOBR_OIBDJE FROM JOPPDPOBR2024 ORDER BY JOPPDPOBR_POZ"_s;
+    for (const auto &[name, change] :
+         {std::pair{"row_changed", u"UPDATE JOPPDPOBR2024 SET JOPPDPOBR_OIBDJE = '94577403194' "
+                                   u"WHERE JOPPDPOBR_POZ = 2"_s},
+          std::pair{"row_added", u"INSERT INTO JOPPDPOBR2024 (JOPPDPOBR_IDENT, JOPPDPOBR_POZ, "
+                                 u"JOPPDPOBR_OIBDJE) VALUES ('240321', 3, '94577403194')"_s},
+          std::pair{"row_deleted", u"DELETE FROM JOPPDPOBR2024 WHERE JOPPDPOBR_POZ = 1"_s}}) {
+        SCOPED_TRACE(name);
+        core::Recordset forms;
+        ASSERT_TRUE(forms.open(*m_second, formsStatement(Year), {}, core::LockType::Optimistic));
+        std::unique_ptr<core::Recordset> work = makeWorkList();
+        std::vector<core::RowSnapshot> asRead;
+        ASSERT_TRUE(loadWorkList(*m_second, Year, u"240321"_s, *work, &asRead));
+        ASSERT_TRUE(work->setValue(u"JOPPDPOBR_OIBDJE"_s, u"69435151530"_s));
+        ASSERT_TRUE(work->update());
+        run(change);
+        const QStringList before = rows(oibs);
+        const core::Status saved = savePageB(*m_second, Year, forms, *work, u"ana"_s, &asRead);
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.failure().userText, JoppdRowChanged);
+        EXPECT_EQ(rows(oibs), before) << "nothing written";
+        run(u"DELETE FROM JOPPDPOBR2024"_s);
+        addRow(u"240321"_s, 1, u"69435151530"_s);
+        addRow(u"240321"_s, 2, u"12345678903"_s);
+    }
+    // Unchanged since read: the save goes through.
+    core::Recordset forms;
+    ASSERT_TRUE(forms.open(*m_second, formsStatement(Year), {}, core::LockType::Optimistic));
+    std::unique_ptr<core::Recordset> work = makeWorkList();
+    std::vector<core::RowSnapshot> asRead;
+    ASSERT_TRUE(loadWorkList(*m_second, Year, u"240321"_s, *work, &asRead));
+    ASSERT_TRUE(work->moveLast());
+    ASSERT_TRUE(work->deleteRecord());
+    const core::Status saved = savePageB(*m_second, Year, forms, *work, u"ana"_s, &asRead);
+    EXPECT_TRUE(saved) << saved.failure().detail.toStdString();
+    EXPECT_EQ(rows(oibs), QStringList{u"69435151530"_s});
+}
+
+} // namespace
+
+ZORVU_ENGINE_TESTS(JoppdConcurrentSave);
+
+} // namespace zorvu::joppd

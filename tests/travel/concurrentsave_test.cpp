@@ -1,0 +1,287 @@
+// Two workstations on one company: each editor's save writes only over the row it loaded.
+
+#include "travelfixture.h"
+
+#include <travel/engine/locco.h>
+#include <travel/engine/trips.h>
+#include <travel/forms/locc_e_lv1.h>
+#include <travel/forms/pn_e_pn1.h>
+#include <travel/forms/pn_e_ppd1.h>
+
+#include <masterdata/forms/mp_e_zap1.h>
+
+#include <core/engine/transactionguard.h>
+
+#include <QDialog>
+#include <QPlainTextEdit>
+
+#include <functional>
+#include <utility>
+
+namespace zorvu::travel {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using ConcurrentFields = QList<std::pair<QString, QVariant>>;
+// Shows an editor on the list's current row and hands it to `act` while it is open.
+using Act = std::function<void(QWidget *)>;
+
+const QString RowChangedMessage =
+    u"Zapis je u međuvremenu promijenio drugi korisnik. Osvježite prikaz i "
+    u"ponovite promjenu."_s;
+
+QDateTime savedOn(int day, int month)
+{
+    return QDateTime(QDate(2025, month, day), QTime(0, 0));
+}
+
+void typeInto(QWidget *editor, const QString &input, const QString &value)
+{
+    QWidget *w = editor->findChild<QWidget *>(input);
+    ASSERT_NE(w, nullptr) << input.toStdString();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+        memo->setPlainText(value);
+    else
+        static_cast<QLineEdit *>(w)->setText(value);
+}
+
+QString shownIn(QWidget *editor, const QString &input)
+{
+    QWidget *w = editor->findChild<QWidget *>(input);
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+        return memo->toPlainText();
+    auto *line = qobject_cast<QLineEdit *>(w);
+    return line ? line->text() : QString();
+}
+
+struct EditorCase
+{
+    const char *name;
+    QString table;
+    ConcurrentFields row;
+    QString list;
+    // Opens the editor on `list`, runs `act` on it and closes it again.
+    std::function<void(core::Recordset &list, const Act &act)> open;
+    std::function<bool(QWidget *)> save;
+    QString inputA, valueA; // what workstation A changes
+    QString inputB, valueB; // what workstation B changes afterwards
+    QString storedA;        // the statement giving A's value as stored
+    QString remove;         // another workstation's delete of the row
+};
+
+template <typename Editor> bool kitSave(QWidget *w)
+{
+    return static_cast<Editor *>(w)->Pohrani();
+}
+
+// The kit's editors run modally: the register's edit entry on the list's current row.
+template <typename Editor, typename Make> auto kitEditor(Make make)
+{
+    return [make](core::Recordset &list, const Act &act) {
+        std::unique_ptr<Editor> editor = make(list);
+        test::ModalDriver driver([&](QWidget *w) {
+            EXPECT_EQ(w, editor.get());
+            act(w);
+            if (w->isVisible())
+                static_cast<QDialog *>(w)->reject();
+        });
+        editor->Stavka_Edit(list);
+    };
+}
+
+const std::vector<EditorCase> &editorCases()
+{
+    static const std::vector<EditorCase> cases = {
+        {"travel_order",
+         u"PNAL2025"_s,
+         {{u"PNAL_RBR"_s, 1},
+          {u"PNAL_RBRADD"_s, u""_s},
+          {u"PNAL_MJE"_s, u"Zagreb"_s},
+          {u"PNAL_DAT"_s, savedOn(3, 3)},
+          {u"PNAL_ZAP"_s, 7},
+          {u"PNAL_VPS"_s, u"ZG-1"_s},
+          {u"PNAL_REL"_s, u"ZG-ST"_s},
+          {u"PNAL_ZEM"_s, u"HR"_s},
+          {u"PNAL_ZAD"_s, u"Sastanak"_s},
+          {u"PNAL_DOD"_s, savedOn(10, 3)},
+          {u"PNAL_DDO"_s, savedOn(11, 3)}},
+         u"SELECT * FROM PNAL2025 ORDER BY PNAL_RBR,PNAL_RBRADD"_s,
+         [](core::Recordset &list, const Act &act) {
+             pn_e_pn1 form(list, pn_e_pn1::EditMode, false);
+             form.show();
+             QApplication::setActiveWindow(&form);
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+             act(&form);
+         },
+         [](QWidget *w) { return static_cast<pn_e_pn1 *>(w)->Pohrani(); },
+         u"tdbt_pnal_zad"_s,
+         u"Sastanak A"_s,
+         u"tdbt_pnal_mje"_s,
+         u"Sesvete"_s,
+         u"SELECT PNAL_ZAD FROM PNAL2025"_s,
+         u"DELETE FROM PNAL2025"_s},
+        {"locco_drive",
+         u"LOCC2025"_s,
+         {{u"LOCC_ZAP"_s, 7},
+          {u"LOCC_VPS"_s, u"ZG-1"_s},
+          {u"LOCC_DAT"_s, savedOn(4, 3)},
+          {u"LOCC_REL"_s, u"grad"_s},
+          {u"LOCC_PKM"_s, 1000},
+          {u"LOCC_ZKM"_s, 1040},
+          {u"LOCC_UKM"_s, 40}},
+         LoccoListStatement(2025),
+         kitEditor<locc_e_lv1>([](core::Recordset &list) {
+             return std::make_unique<locc_e_lv1>(list, LoccoFilters{});
+         }),
+         kitSave<locc_e_lv1>,
+         u"tdbt_locc_rel"_s,
+         u"grad i okolica"_s,
+         u"tdbn_locc_zkm"_s,
+         u"1100"_s,
+         u"SELECT LOCC_REL FROM LOCC2025"_s,
+         u"DELETE FROM LOCC2025"_s},
+        {"trip",
+         u"PNEP2025"_s,
+         {{u"PNEP_ZAP"_s, 7},
+          {u"PNEP_DAT"_s, savedOn(5, 3)},
+          {u"PNEP_REL"_s, u"ZG-ST"_s},
+          {u"PNEP_UDA"_s, 240},
+          {u"PNEP_VPS"_s, u"ZG-1"_s},
+          {u"PNEP_ZAD"_s, u"Sastanak"_s},
+          {u"PNEP_DNDOD"_s, savedOn(5, 3)},
+          {u"PNEP_DNDDO"_s, savedOn(5, 3)},
+          {u"PNEP_DNVOD"_s, QDateTime(QDate(1899, 12, 30), QTime(8, 0))},
+          {u"PNEP_DNVDO"_s, QDateTime(QDate(1899, 12, 30), QTime(16, 0))}},
+         TripListStatement(2025),
+         kitEditor<pn_e_ppd1>(
+             [](core::Recordset &list) { return std::make_unique<pn_e_ppd1>(list, std::nullopt); }),
+         kitSave<pn_e_ppd1>,
+         u"tdbt_pnep_zad"_s,
+         u"Sastanak A"_s,
+         u"tdbn_pnep_uda"_s,
+         u"250"_s,
+         u"SELECT PNEP_ZAD FROM PNEP2025"_s,
+         u"DELETE FROM PNEP2025"_s},
+        {"employee",
+         u"DZAP"_s,
+         {{u"DZAP_MB"_s, 50},
+          {u"DZAP_IME"_s, u"Ivan"_s},
+          {u"DZAP_PRE"_s, u"Babić"_s},
+          {u"DZAP_MPR"_s, u"Zagreb"_s},
+          {u"DZAP_ZAN"_s, u"vozač"_s},
+          {u"DZAP_RMJ"_s, u"prijevoz"_s}},
+         u"SELECT * FROM DZAP WHERE DZAP_MB = 50"_s,
+         kitEditor<masterdata::mp_e_zap1>(
+             [](core::Recordset &) { return std::make_unique<masterdata::mp_e_zap1>(); }),
+         kitSave<masterdata::mp_e_zap1>,
+         u"tdbt_zap_ime"_s,
+         u"Ivo"_s,
+         u"tdbt_zap_pre"_s,
+         u"Horvatić"_s,
+         u"SELECT DZAP_IME FROM DZAP WHERE DZAP_MB = 50"_s,
+         u"DELETE FROM DZAP WHERE DZAP_MB = 50"_s},
+    };
+    return cases;
+}
+
+using ConcurrentSave = test::TravelRegisterTest;
+
+// Workstations A and B open the same row; A changes one input and saves; B changes another
+// and saves: B is told, nothing of B's is written, A's change stays and B's editor still
+// shows what B typed.
+TEST_P(ConcurrentSave, the_second_save_over_a_changed_row_is_refused_in_every_editor)
+{
+    core::SyLibClsDataBase &first = *core::app().CompanyDatabase;
+    std::unique_ptr<core::SyLibClsDataBase> second = std::make_unique<core::SyLibClsDataBase>();
+    ASSERT_TRUE(openSecondConnection(*second));
+    for (const EditorCase &c : editorCases()) {
+        SCOPED_TRACE(c.name);
+        insert(c.table, c.row);
+        core::Recordset listA;
+        core::Recordset listB;
+        ASSERT_TRUE(listA.open(first, c.list, {}, core::LockType::Optimistic));
+        ASSERT_TRUE(listB.open(*second, c.list, {}, core::LockType::Optimistic));
+        const QStringList before = rows(c.storedA);
+        services().messages().shown.clear();
+        bool bRan = false;
+        c.open(listB, [&](QWidget *b) {
+            c.open(listA, [&](QWidget *a) {
+                typeInto(a, c.inputA, c.valueA);
+                EXPECT_TRUE(c.save(a)) << prompts().join(u'|').toStdString();
+            });
+            ASSERT_EQ(rows(c.storedA), QStringList{c.valueA});
+            typeInto(b, c.inputB, c.valueB);
+            // B saves as its own workstation, on its own connection.
+            std::swap(core::app().CompanyDatabase, second);
+            const bool saved = c.save(b);
+            std::swap(core::app().CompanyDatabase, second);
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(prompts(), QStringList{RowChangedMessage});
+            EXPECT_TRUE(b->isVisible()) << "the editor stays open";
+            EXPECT_EQ(shownIn(b, c.inputB), c.valueB) << "with what B typed";
+            bRan = true;
+        });
+        EXPECT_TRUE(bRan);
+        EXPECT_NE(before, QStringList{c.valueA});
+        EXPECT_EQ(rows(c.storedA), QStringList{c.valueA}) << "A's change stays";
+    }
+}
+
+// A row another workstation deleted while the editor had it open: the save says so in its own
+// words and the editor keeps what was typed.
+TEST_P(ConcurrentSave, a_save_over_a_deleted_row_says_the_row_is_gone)
+{
+    const QString deleted = u"Zapis je u međuvremenu obrisao drugi korisnik. Osvježite prikaz."_s;
+    for (const EditorCase &c : editorCases()) {
+        SCOPED_TRACE(c.name);
+        insert(c.table, c.row);
+        core::Recordset list;
+        ASSERT_TRUE(
+            list.open(*core::app().CompanyDatabase, c.list, {}, core::LockType::Optimistic));
+        services().messages().shown.clear();
+        bool ran = false;
+        c.open(list, [&](QWidget *b) {
+            exec(db(), c.remove);
+            typeInto(b, c.inputB, c.valueB);
+            EXPECT_FALSE(c.save(b));
+            EXPECT_EQ(prompts(), QStringList{deleted});
+            EXPECT_TRUE(b->isVisible());
+            EXPECT_EQ(shownIn(b, c.inputB), c.valueB);
+            ran = true;
+        });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(rows(c.storedA), QStringList()) << "nothing written back";
+    }
+}
+
+// A save that waits on the row another workstation is writing gives up with a Croatian
+// message, writes nothing and keeps the editor open.
+TEST_P(ConcurrentSave, a_save_waiting_on_a_row_another_workstation_holds_says_it_is_locked)
+{
+    const EditorCase &order = editorCases().front();
+    insert(order.table, order.row);
+    core::SyLibClsDataBase other;
+    ASSERT_TRUE(openSecondConnection(other));
+    core::Recordset list;
+    ASSERT_TRUE(
+        list.open(*core::app().CompanyDatabase, order.list, {}, core::LockType::Optimistic));
+    services().messages().shown.clear();
+    order.open(list, [&](QWidget *editor) {
+        core::TransactionGuard holding(other.Connection());
+        exec(other, u"UPDATE PNAL2025 SET PNAL_ZAD = 'drugi'"_s);
+        typeInto(editor, order.inputB, order.valueB);
+        EXPECT_FALSE(order.save(editor));
+        EXPECT_EQ(prompts(),
+                  QStringList{u"Zapis je zaključan od drugog korisnika. Pokušajte ponovo."_s});
+        EXPECT_TRUE(editor->isVisible());
+        holding.rollback();
+    });
+    EXPECT_EQ(rows(u"SELECT PNAL_MJE || '|' || PNAL_ZAD FROM PNAL2025"_s),
+              QStringList{u"Zagreb|Sastanak"_s});
+}
+
+} // namespace
+
+ZORVU_ENGINE_TESTS(ConcurrentSave);
+
+} // namespace zorvu::travel
