@@ -196,7 +196,7 @@ TEST_P(StructureUpgrade, an_older_tables_row_key_gets_its_index_once_at_company_
     };
     if (server()) {
         // As an older program left them: without the index, one of them with a key twice.
-        for (const QString table : {u"PNEP2023"_s, u"PNEP2024"_s}) {
+        for (const QString &table : {u"PNEP2023"_s, u"PNEP2024"_s}) {
             const QStringList names = rowKeyIndexes(table);
             ASSERT_EQ(names.size(), 1) << table.toStdString();
             ASSERT_TRUE(tryExec(u"DROP INDEX "_s + names[0]));
