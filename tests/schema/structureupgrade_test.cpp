@@ -178,6 +178,91 @@ TEST_P(StructureUpgrade, a_widening_that_cannot_finish_changes_nothing_and_is_sh
                     .contains(u"UpgradeTableStructure"_s));
 }
 
+TEST_P(StructureUpgrade, an_older_tables_row_key_gets_its_index_once_at_company_opening)
+{
+    ASSERT_TRUE(run(u"TABLE257"_s, u"PNEP2023"_s));
+    ASSERT_TRUE(run(u"TABLE257"_s, u"PNEP2024"_s));
+    const auto rowKeyIndexed = [&](const QString &table) {
+        std::vector<SqlDialect::CatalogueTable> catalogue;
+        EXPECT_TRUE(db().dialect().readCatalogue(db().Connection(), &catalogue, nullptr));
+        const auto it = std::find_if(catalogue.cbegin(), catalogue.cend(),
+                                     [&](const auto &t) { return t.name == table; });
+        EXPECT_NE(it, catalogue.cend()) << table.toStdString();
+        return it != catalogue.cend() && it->rowKeyIndexed;
+    };
+    const auto rowKeyIndexes = [&](const QString &table) {
+        return column(u"SELECT indexname FROM pg_indexes WHERE tablename = '"_s + table.toLower() +
+                      u"' AND indexdef LIKE '%btree (autoid)'"_s);
+    };
+    if (server()) {
+        // As an older program left them: without the index, one of them with a key twice.
+        for (const QString &table : {u"PNEP2023"_s, u"PNEP2024"_s}) {
+            const QStringList names = rowKeyIndexes(table);
+            ASSERT_EQ(names.size(), 1) << table.toStdString();
+            ASSERT_TRUE(tryExec(u"DROP INDEX "_s + names[0]));
+            EXPECT_FALSE(rowKeyIndexed(table));
+        }
+        ASSERT_TRUE(tryExec(u"INSERT INTO PNEP2023 (AUTOID, PNEP_ZAP, PNEP_DAT) VALUES "
+                            "(5, 1, DATE '2023-05-01'), (5, 2, DATE '2023-05-02')"_s));
+    }
+    const IndexStruct definitionIndexes = [&] {
+        IndexStruct indexes;
+        EXPECT_TRUE(db().DatabaseTable_Indexes(u"PNEP2024"_s, &indexes));
+        return indexes;
+    }();
+
+    // The table whose keys repeat cannot have it: said once, naming the table; the other
+    // table gets it all the same.
+    EXPECT_EQ(upgradeCompanyTables(db()), !server());
+    EXPECT_TRUE(rowKeyIndexed(u"PNEP2024"_s));
+    EXPECT_EQ(rowKeyIndexed(u"PNEP2023"_s), !server());
+    IndexStruct after;
+    ASSERT_TRUE(db().DatabaseTable_Indexes(u"PNEP2024"_s, &after));
+    EXPECT_EQ(after, definitionIndexes);
+    if (!server()) {
+        EXPECT_TRUE(services().messages().shown.empty()); // AUTOID is the row id
+        return;
+    }
+    ASSERT_EQ(services().messages().shown.size(), 1u);
+    EXPECT_TRUE(services().messages().shown[0].prompt.contains(u"PNEP2023"_s))
+        << services().messages().shown[0].prompt.toStdString();
+
+    // Once the keys are mended, the next opening makes it; one after that makes no second.
+    ASSERT_TRUE(tryExec(u"DELETE FROM PNEP2023 WHERE PNEP_ZAP = 2"_s));
+    EXPECT_TRUE(upgradeCompanyTables(db()));
+    EXPECT_TRUE(upgradeCompanyTables(db()));
+    EXPECT_TRUE(rowKeyIndexed(u"PNEP2023"_s));
+    EXPECT_EQ(rowKeyIndexes(u"PNEP2023"_s).size(), 1);
+    EXPECT_EQ(rowKeyIndexes(u"PNEP2024"_s).size(), 1);
+    EXPECT_EQ(services().messages().shown.size(), 1u);
+}
+
+TEST_P(StructureUpgrade, the_structure_step_reads_the_catalogue_once_however_many_years)
+{
+    // The statements asked of the catalogue by the work-table and structure steps.
+    const auto catalogueStatements = [&] {
+        int statements = 0;
+        const auto previous =
+            SqlDialect::setCatalogueObserver([&statements](const QString &) { ++statements; });
+        ensureWorkTables(db(), 1);
+        SqlDialect::setCatalogueObserver(previous);
+        return statements;
+    };
+    const auto addYears = [&](int from, int to) {
+        for (int year = from; year <= to; ++year) {
+            ASSERT_TRUE(run(u"TABLE257"_s, u"PNEP"_s + QString::number(year)));
+            ASSERT_TRUE(run(u"TABLE221"_s, u"PFBL"_s + QString::number(year)));
+        }
+    };
+    addYears(2023, 2024);
+    ensureWorkTables(db(), 1); // makes SFRM
+    const int twoYears = catalogueStatements();
+    addYears(2015, 2022);
+    EXPECT_EQ(catalogueStatements(), twoYears);
+    EXPECT_LE(twoYears, 4);
+    EXPECT_TRUE(services().messages().shown.empty());
+}
+
 ZORVU_ENGINE_TESTS(StructureUpgrade);
 
 } // namespace

@@ -64,12 +64,11 @@ QStringList tablesOf(const TableDefinition &def, const QStringList &tables)
 
 } // namespace
 
-core::TableStruct outdatedColumns(core::SyLibClsDataBase &db, const TableDefinition &def,
-                                  const QString &table)
+namespace {
+
+core::TableStruct outdatedOf(core::SyLibClsDataBase &db, const TableDefinition &def,
+                             const QString &table, const core::TableStruct &existing)
 {
-    core::TableStruct existing;
-    if (!db.DatabaseTable_Columns(table, &existing))
-        return {};
     core::TableStruct outdated;
     for (const auto &wanted : definitionFields(def, db.DatabaseProvider)) {
         for (const auto &column : existing) {
@@ -93,11 +92,8 @@ core::TableStruct outdatedColumns(core::SyLibClsDataBase &db, const TableDefinit
 }
 
 std::vector<std::pair<QString, QString>>
-misnamedIndexes(core::SyLibClsDataBase &db, const TableDefinition &def, const QString &table)
+misnamedOf(const TableDefinition &def, const QString &table, const core::IndexStruct &existing)
 {
-    core::IndexStruct existing;
-    if (!db.DatabaseTable_Indexes(table, &existing))
-        return {};
     const auto named = [&](const QString &name) {
         return std::any_of(existing.cbegin(), existing.cend(), [&](const auto &i) {
             return i.name.compare(name, Qt::CaseInsensitive) == 0;
@@ -127,11 +123,11 @@ misnamedIndexes(core::SyLibClsDataBase &db, const TableDefinition &def, const QS
     return renames;
 }
 
-bool upgradeTableStructure(core::SyLibClsDataBase &db, const TableDefinition &def,
-                           const QString &table)
+// Makes the changes found for `table` in one transaction and checks the table again.
+bool applyUpgrade(core::SyLibClsDataBase &db, const TableDefinition &def, const QString &table,
+                  const core::TableStruct &columns,
+                  const std::vector<std::pair<QString, QString>> &renames)
 {
-    const core::TableStruct columns = outdatedColumns(db, def, table);
-    const auto renames = misnamedIndexes(db, def, table);
     if (columns.empty() && renames.empty())
         return true;
     core::TransactionGuard transaction(db.Connection());
@@ -156,14 +152,68 @@ bool upgradeTableStructure(core::SyLibClsDataBase &db, const TableDefinition &de
     return true;
 }
 
+// Gives the AUTOID of `table` the index the table engine gives every new table, in a
+// transaction of its own. A table whose keys repeat cannot have it: that is logged and shown,
+// and the next opening tries again.
+bool indexRowKey(core::SyLibClsDataBase &db, const QString &table)
+{
+    const QString statement = db.dialect().rowKeyIndexStatement(table);
+    if (statement.isEmpty())
+        return true;
+    core::TransactionGuard transaction(db.Connection());
+    QSqlQuery q(db.Connection());
+    if (!q.exec(statement)) {
+        const QString detail = q.lastError().text();
+        transaction.rollback();
+        logUpgradeFailure(table, detail);
+        return false;
+    }
+    if (!transaction.commit()) {
+        logUpgradeFailure(table, db.Connection().lastError().text());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+core::TableStruct outdatedColumns(core::SyLibClsDataBase &db, const TableDefinition &def,
+                                  const QString &table)
+{
+    core::TableStruct existing;
+    if (!db.DatabaseTable_Columns(table, &existing))
+        return {};
+    return outdatedOf(db, def, table, existing);
+}
+
+std::vector<std::pair<QString, QString>>
+misnamedIndexes(core::SyLibClsDataBase &db, const TableDefinition &def, const QString &table)
+{
+    core::IndexStruct existing;
+    if (!db.DatabaseTable_Indexes(table, &existing))
+        return {};
+    return misnamedOf(def, table, existing);
+}
+
+bool upgradeTableStructure(core::SyLibClsDataBase &db, const TableDefinition &def,
+                           const QString &table)
+{
+    return applyUpgrade(db, def, table, outdatedColumns(db, def, table),
+                        misnamedIndexes(db, def, table));
+}
+
 bool upgradeCompanyTables(core::SyLibClsDataBase &db)
 {
-    QStringList tables;
+    // One read of the whole catalogue, however many years the company holds.
+    std::vector<core::SqlDialect::CatalogueTable> catalogue;
     QSqlError error;
-    if (!db.dialect().tableNames(db.Connection(), &tables, &error)) {
+    if (!db.dialect().readCatalogue(db.Connection(), &catalogue, &error)) {
         logUpgradeFailure(QString(), error.text());
         return false;
     }
+    QStringList tables;
+    for (const auto &table : catalogue)
+        tables << table.name;
     bool all = true;
     for (const char *code : kUpgradedCodes) {
         const TableDefinition *def = TableRegistry::instance().byCode(QString::fromLatin1(code));
@@ -172,9 +222,16 @@ bool upgradeCompanyTables(core::SyLibClsDataBase &db)
             all = false;
             continue;
         }
-        for (const QString &table : tablesOf(*def, tables))
-            all = upgradeTableStructure(db, *def, table) && all;
+        for (const QString &name : tablesOf(*def, tables)) {
+            const auto &table = catalogue[std::size_t(tables.indexOf(name))];
+            all = applyUpgrade(db, *def, name, outdatedOf(db, *def, name, table.columns),
+                               misnamedOf(*def, name, table.indexes)) &&
+                  all;
+        }
     }
+    for (const auto &table : catalogue)
+        if (!table.rowKeyIndexed)
+            all = indexRowKey(db, table.name) && all;
     return all;
 }
 

@@ -39,7 +39,10 @@ bool upgradeTableStructure(core::SyLibClsDataBase &db, const TableDefinition &de
 // The step at company opening: every trip table PNEP<yyyy>, cash-slip table PFBL<yyyy> and
 // the saved grid layouts SFRM that a company already holds are brought to their
 // definitions, a transaction per table. A company opened before holds them narrower than
-// the program now writes. True when every such table matches afterwards.
+// the program now writes. On the server engine every table whose AUTOID has no index yet
+// gets the one the table engine gives a new table (rowKeyIndexStatement), so the next
+// opening finds nothing to do. The catalogue is read once for all tables, however many years
+// the company holds. True when every such table matches afterwards.
 bool upgradeCompanyTables(core::SyLibClsDataBase &db);
 
 } // namespace zorvu::schema
