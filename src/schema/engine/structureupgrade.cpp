@@ -161,7 +161,7 @@ bool indexRowKey(core::SyLibClsDataBase &db, const QString &table)
     if (statement.isEmpty())
         return true;
     core::TransactionGuard transaction(db.Connection());
-    QSqlQuery q(db.Connection());
+    core::SqlStatement q(db);
     if (!q.exec(statement)) {
         const QString detail = q.lastError().text();
         transaction.rollback();
