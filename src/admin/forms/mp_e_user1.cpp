@@ -631,7 +631,7 @@ bool mp_e_user1::Pohrani()
             app.MessageService->MsgBox(saved.failure().userText, saved.failure().style,
                                        core::programTitle());
         else
-            report(saved, Procedure);
+            report(core::asSaveFailure(saved.failure()), Procedure);
         return false;
     }
     m_savedLogin = user.login.trimmed();

@@ -288,7 +288,7 @@ bool sy_optsys::save()
     const core::Status saved = saveSystemOptions(*db, edited, m_asRead);
     QApplication::restoreOverrideCursor();
     if (!saved)
-        return failed(saved);
+        return failed(core::asSaveFailure(saved.failure()));
     app.settings = edited;
     return true;
 }

@@ -463,8 +463,10 @@ bool joppd_e_obr1_strb1::Pohrani()
                   m_asRead ? &*m_asRead : nullptr);
     QApplication::restoreOverrideCursor();
     m_grid->refresh();
-    if (!report(saved, u"Pohrani"_s))
+    if (!saved) {
+        report(core::asSaveFailure(saved.failure()), u"Pohrani"_s);
         return false;
+    }
     setChanged(false);
     accept();
     return true;

@@ -54,8 +54,13 @@ bool storeFormRow(common::WorkForm &form, core::Recordset &forms, const core::Ro
         !forms.updateAsRead(asRead)) {
         const core::RecordsetError error = forms.lastError();
         forms.cancelUpdate();
-        common::reportRecordsetFailure(error, QStringLiteral("Podatak se ne može spremiti."),
-                                       procedure, form.objectName());
+        const QString text = QStringLiteral("Podatak se ne može spremiti.");
+        // A lost link wrote nothing: the user is told so and may simply try again.
+        if (error.kind == core::RecordsetError::Kind::ConnectionLost)
+            common::reportFailure(core::asSaveFailure(core::recordsetFailure(error, text)),
+                                  procedure, form.objectName());
+        else
+            common::reportRecordsetFailure(error, text, procedure, form.objectName());
         return false;
     }
     return true;
