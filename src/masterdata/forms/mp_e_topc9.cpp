@@ -241,6 +241,7 @@ mp_e_topc9::mp_e_topc9(mp_e_topc1 &editor, QWidget *parent)
     m_counties = control<QComboBox>(u"cbox_hr_zupanija"_s);
     m_choice = control<QComboBox>(u"cbox_hr_opcina"_s);
     m_unconfirmed = codelists::unconfirmedMunicipalityCodes();
+    m_municipalities = codelists::sy_array::MunicipalityList();
     m_counties->addItem(Choose);
     const codelists::CodeListArray counties = codelists::sy_array::CountyList();
     for (int row = counties.lowerBound(1); row <= counties.upperBound(1); ++row) {
@@ -273,7 +274,7 @@ int mp_e_topc9::Form_Init(mp_e_topc1 &editor)
 
 void mp_e_topc9::chooseCounty(int index)
 {
-    const codelists::CodeListArray municipalities = codelists::sy_array::MunicipalityList();
+    const codelists::CodeListArray &municipalities = m_municipalities;
     m_choice->clear();
     m_choice->addItem(Choose);
     const int first =
@@ -301,7 +302,7 @@ void mp_e_topc9::chooseMunicipality(int index)
     const auto [name, code] = splitItem(m_choice->itemText(index));
     fillCodes(code, name, joppdCode(code), budgetAccount(code));
     const std::optional<codelists::MunicipalityEntry> entry =
-        codelists::findMunicipality(codelists::sy_array::MunicipalityList(), code);
+        codelists::findMunicipality(m_municipalities, code);
     if (!entry)
         return;
     setField(u"tdbt_krit_porst1opc"_s, entry->lowerRateText);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <codelists/engine/codelistarray.h>
+
 #include <common/forms/workform.h>
 
 #include <QPointer>
@@ -56,6 +58,8 @@ protected:
 private:
     QComboBox *m_counties = nullptr;
     QSet<QString> m_unconfirmed; // codes whose built-in rates are placeholders
+    // The built-in municipality list, built once for every choice of the dialog.
+    codelists::CodeListArray m_municipalities;
 };
 
 // The country dialog: a foreign country from the country register.
