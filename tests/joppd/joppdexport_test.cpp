@@ -408,6 +408,8 @@ TEST_P(JoppdExportFormsTest, a_file_the_schema_refuses_is_not_written_and_its_ro
         EXPECT_TRUE(prompts().back().contains(u"VALIDACIJA DATOTEKE NIJE USPJELA!"_s));
     }
 
+    // The file already there stays as it was: a refused run replaces nothing.
+    const QByteArray before = readAll(xmlFile());
     run(u"UPDATE JOPPDPOBR2024 SET JOPPDPOBR_OPCRAD = '' WHERE JOPPDPOBR_POZ = 1"_s);
     joppd_c_xml form(u"240591"_s);
     form.show();
@@ -419,7 +421,7 @@ TEST_P(JoppdExportFormsTest, a_file_the_schema_refuses_is_not_written_and_its_ro
         u"Stranica B, redak 1 (Ivo Horvat) – 3. Šifra općine/grada rada: podatak nije upisan ["_s))
         << lines.at(2).toStdString();
     EXPECT_TRUE(prompts().back().startsWith(XmlNotValid));
-    EXPECT_FALSE(QFile::exists(xmlFile()));
+    EXPECT_EQ(readAll(xmlFile()), before);
     EXPECT_FALSE(find<QWidget>(&form, u"cmdb_file_validate"_s)->isEnabled());
     EXPECT_FALSE(find<QWidget>(&form, u"cmdb_file_copy"_s)->isEnabled());
 }

@@ -289,12 +289,10 @@ void joppd_c_xml::Xml_Kreiraj()
         addLine(XmlWriteFailed);
     };
     bool written = false;
+    // An earlier file stays until a valid one replaces it in one step: a run whose XML the
+    // schema refuses leaves the last good file as it was.
     if (!QDir().mkpath(folder)) {
         fail(u"Mapa se ne može napraviti: "_s + folder);
-    } else if (QFileInfo::exists(path) &&
-               !(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner),
-                 QFile::remove(path))) {
-        fail(u"Datoteka se ne može obrisati: "_s + path);
     } else if (core::SyLibClsDataBase *db = companyDatabase()) {
         const XmlCompiler compiler{input("tdbt_work_obr_ime"), input("tdbt_work_obr_pre")};
         const XmlSubmitter submitter{input("tdbt_work_obv_naz"), input("tdbt_work_obv_oib"),
