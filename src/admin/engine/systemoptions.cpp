@@ -121,7 +121,17 @@ core::Failure unsaved(const core::SqlStatement &q, const QString &what)
     if (core::lockWaitEnded(q))
         return core::Failure{core::RecordLockedText, what + u": "_s + q.lastError().text(), 0,
                              kExclamation};
-    return unsaved(what + u": "_s + q.lastError().text());
+    core::Failure failure = unsaved(what + u": "_s + q.lastError().text());
+    failure.linkLost = q.linkLost();
+    return failure;
+}
+
+// A transaction step that failed, marked when the link to the server went with it.
+core::Failure unsaved(const QSqlDatabase &conn, const QString &what)
+{
+    core::Failure failure = unsaved(what + u": "_s + conn.lastError().text());
+    failure.linkLost = core::connectionLost(conn);
+    return failure;
 }
 
 // The conflict of a setting another workstation changed since the editor showed it.
@@ -315,7 +325,7 @@ core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySe
     QSqlDatabase &conn = db.Connection();
     core::TransactionGuard transaction(conn);
     if (!transaction.isActive())
-        return unsaved(u"no transaction: "_s + conn.lastError().text());
+        return unsaved(conn, u"no transaction"_s);
     QHash<QString, QString> shownKeys;
     for (const auto &[key, value] : systemScfgValues(asRead))
         shownKeys.insert(key, value);
@@ -335,8 +345,7 @@ core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySe
         if (made || boundValue(entry.second) != boundValue(shownColumns.value(entry.first)))
             values.append(entry);
     if (values.isEmpty())
-        return transaction.commit() ? core::Status::success()
-                                    : unsaved(u"commit: "_s + conn.lastError().text());
+        return transaction.commit() ? core::Status::success() : unsaved(conn, u"commit"_s);
     QStringList assignments;
     QStringList columns;
     for (const auto &entry : values) {
@@ -359,7 +368,7 @@ core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySe
     if (!update.exec())
         return unsaved(update, u"DCFG"_s);
     if (!transaction.commit())
-        return unsaved(u"commit: "_s + conn.lastError().text());
+        return unsaved(conn, u"commit"_s);
     return core::Status::success();
 }
 

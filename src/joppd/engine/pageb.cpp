@@ -32,6 +32,14 @@ core::Failure pageBFailure(const QString &detail)
     return core::Failure{PageBSaveFailed, detail, 0, 48};
 }
 
+// A transaction step or statement of the connection that failed, marked when the link to the
+// server went with it.
+core::Failure pageBConnectionFailure(const QSqlDatabase &conn)
+{
+    return core::Failure{PageBSaveFailed, conn.lastError().text(), 0, 48,
+                         core::connectionLost(conn)};
+}
+
 core::Failure sumTooLarge()
 {
     return pageBFailure(u"Zbroj stranice A prelazi raspon iznosa."_s);
@@ -455,7 +463,7 @@ core::Status savePageB(core::SyLibClsDataBase &db, int year, core::Recordset &he
 
     core::TransactionGuard transaction(db.Connection());
     if (!transaction.isActive())
-        return pageBFailure(db.Connection().lastError().text());
+        return pageBConnectionFailure(db.Connection());
     const auto fail = [&](const core::Status &status) {
         transaction.rollback();
         return status;
@@ -534,7 +542,7 @@ core::Status savePageB(core::SyLibClsDataBase &db, int year, core::Recordset &he
         return fail(headerFailure());
     if (!transaction.commit()) {
         (void)header.requery();
-        return pageBFailure(db.Connection().lastError().text());
+        return pageBConnectionFailure(db.Connection());
     }
     work.moveFirst();
     return {};
@@ -722,7 +730,7 @@ core::Status cloneRowIntoForm(core::SyLibClsDataBase &db, int year, const QStrin
         return made;
     core::TransactionGuard transaction(db.Connection());
     if (!transaction.isActive())
-        return pageBFailure(db.Connection().lastError().text());
+        return pageBConnectionFailure(db.Connection());
     core::Recordset rows;
     if (!rows.open(db, pageBRowsStatement(year), {bound(targetIdent)}, core::LockType::Optimistic))
         return core::recordsetFailure(rows.lastError(), PageBSaveFailed);
@@ -743,7 +751,7 @@ core::Status cloneRowIntoForm(core::SyLibClsDataBase &db, int year, const QStrin
     if (core::Status s = updateOrFail(rows); !s)
         return s;
     if (!transaction.commit())
-        return pageBFailure(db.Connection().lastError().text());
+        return pageBConnectionFailure(db.Connection());
     return {};
 }
 
@@ -782,7 +790,7 @@ core::Result<bool> renumberStoredRows(core::SyLibClsDataBase &db, int year, cons
         return pageBFailure(u"Radna godina nije ispravna: "_s + QString::number(year));
     core::TransactionGuard transaction(db.Connection());
     if (!transaction.isActive())
-        return pageBFailure(db.Connection().lastError().text());
+        return pageBConnectionFailure(db.Connection());
     core::Recordset rows;
     if (!rows.open(db,
                    u"SELECT * FROM "_s + table +
@@ -806,7 +814,7 @@ core::Result<bool> renumberStoredRows(core::SyLibClsDataBase &db, int year, cons
         }
     }
     if (!transaction.commit())
-        return pageBFailure(db.Connection().lastError().text());
+        return pageBConnectionFailure(db.Connection());
     return true;
 }
 
