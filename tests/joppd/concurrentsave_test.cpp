@@ -135,12 +135,23 @@ TEST_P(JoppdConcurrentSave, a_page_b_saved_over_another_change_is_refused)
     addRow(u"240321"_s, 1, u"69435151530"_s);
     addRow(u"240321"_s, 2, u"12345678903"_s);
     const QString oibs = u"SELECT JOPPDPOBR_OIBDJE FROM JOPPDPOBR2024 ORDER BY JOPPDPOBR_POZ"_s;
-    for (const auto &[name, change] :
-         {std::pair{"row_changed", u"UPDATE JOPPDPOBR2024 SET JOPPDPOBR_OIBDJE = '94577403194' "
-                                   u"WHERE JOPPDPOBR_POZ = 2"_s},
-          std::pair{"row_added", u"INSERT INTO JOPPDPOBR2024 (JOPPDPOBR_IDENT, JOPPDPOBR_POZ, "
-                                 u"JOPPDPOBR_OIBDJE) VALUES ('240321', 3, '94577403194')"_s},
-          std::pair{"row_deleted", u"DELETE FROM JOPPDPOBR2024 WHERE JOPPDPOBR_POZ = 1"_s}}) {
+    struct Change
+    {
+        const char *name;
+        QString statement;
+        QString message;
+    };
+    for (const auto &[name, change, message] :
+         {Change{"row_changed",
+                 u"UPDATE JOPPDPOBR2024 SET JOPPDPOBR_OIBDJE = '94577403194' "
+                 u"WHERE JOPPDPOBR_POZ = 2"_s,
+                 JoppdRowChanged},
+          Change{"row_added",
+                 u"INSERT INTO JOPPDPOBR2024 (JOPPDPOBR_IDENT, JOPPDPOBR_POZ, "
+                 u"JOPPDPOBR_OIBDJE) VALUES ('240321', 3, '94577403194')"_s,
+                 JoppdRowChanged},
+          Change{"row_deleted", u"DELETE FROM JOPPDPOBR2024 WHERE JOPPDPOBR_POZ = 1"_s,
+                 core::RowDeletedText}}) {
         SCOPED_TRACE(name);
         core::Recordset forms;
         ASSERT_TRUE(forms.open(*m_second, formsStatement(Year), {}, core::LockType::Optimistic));
@@ -153,7 +164,7 @@ TEST_P(JoppdConcurrentSave, a_page_b_saved_over_another_change_is_refused)
         const QStringList before = rows(oibs);
         const core::Status saved = savePageB(*m_second, Year, forms, *work, u"ana"_s, &asRead);
         ASSERT_FALSE(saved);
-        EXPECT_EQ(saved.failure().userText, JoppdRowChanged);
+        EXPECT_EQ(saved.failure().userText, message);
         EXPECT_EQ(rows(oibs), before) << "nothing written";
         run(u"DELETE FROM JOPPDPOBR2024"_s);
         addRow(u"240321"_s, 1, u"69435151530"_s);

@@ -1,5 +1,6 @@
 #include "sqlstatement.h"
 
+#include "sqldialect.h"
 #include "sylibclsdatabase.h"
 #include "transactionguard.h"
 
@@ -113,7 +114,9 @@ QString SqlStatement::errorText() const
 
 Failure SqlStatement::failure(const QString &userText) const
 {
-    return Failure{userText, errorText(), 0, 48, linkLost()};
+    // A wait for another workstation's lock that ran out says so, whatever the statement was.
+    return Failure{lockWaitEnded(*this) ? RecordLockedText : userText, errorText(), 0, 48,
+                   linkLost()};
 }
 
 } // namespace zorvu::core

@@ -487,7 +487,9 @@ core::Status savePageB(core::SyLibClsDataBase &db, int year, core::Recordset &he
     // Rows another workstation added or deleted since the list was read: the rows are
     // written in place by position, so any such change would be overwritten.
     if (asRead && stored.recordCount() != qsizetype(asRead->size()))
-        return fail(core::Failure{core::RowChangedText,
+        return fail(core::Failure{stored.recordCount() < qsizetype(asRead->size())
+                                      ? core::RowDeletedText
+                                      : core::RowChangedText,
                                   u"%1 %2: %3 rows stored, %4 read"_s.arg(rowsTable(year), ident)
                                       .arg(stored.recordCount())
                                       .arg(asRead->size())});
