@@ -7,6 +7,7 @@
 # rounding (ROUND).
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckEngineBranches.cmake
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/SourceLines.cmake")
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
@@ -20,12 +21,7 @@ set(words "server|isServer|isServerEngine|driverName|QPSQL|QSQLITE|MSSQL|forProv
 set(bad "")
 foreach(f IN LISTS sources)
     file(RELATIVE_PATH rel "${SOURCE_DIR}" "${f}")
-    # One list item per line: the list's own separators and brackets are masked first.
-    file(READ "${f}" content)
-    string(REPLACE ";" "<sc>" content "${content}")
-    string(REPLACE "[" "<lb>" content "${content}")
-    string(REPLACE "]" "<rb>" content "${content}")
-    string(REPLACE "\n" ";" lines "${content}")
+    zorvu_read_source_lines("${f}" lines)
     set(number 0)
     foreach(line IN LISTS lines)
         math(EXPR number "${number} + 1")

@@ -4,6 +4,7 @@
 # Looked for in code (comments and includes may name it). Each allowed file carries its reason.
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckStatementGate.cmake
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/SourceLines.cmake")
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
@@ -44,12 +45,7 @@ foreach(f IN LISTS sources)
     if(NOT hits)
         continue()
     endif()
-    # One list item per line: the list's own separators and brackets are masked first.
-    file(READ "${f}" content)
-    string(REPLACE ";" "<sc>" content "${content}")
-    string(REPLACE "[" "<lb>" content "${content}")
-    string(REPLACE "]" "<rb>" content "${content}")
-    string(REPLACE "\n" ";" lines "${content}")
+    zorvu_read_source_lines("${f}" lines)
     set(number 0)
     foreach(line IN LISTS lines)
         math(EXPR number "${number} + 1")

@@ -472,6 +472,19 @@ private:
     int m_fitting = 0;
 };
 
+// Every entry of the program, installed as the program installs them at start.
+void installEveryEntry(core::mainzorvu &window)
+{
+    common::installCommonEntries();
+    pickers::installPickerEntries();
+    report::installReportEntries();
+    company::installCompanyEntries(window);
+    masterdata::installMasterDataEntries();
+    travel::installTravelEntries();
+    joppd::installJoppdEntries();
+    admin::installAdminEntries();
+}
+
 // A company of working year 2024 on the file engine, open as the process's company, with a
 // row for every entry that takes one; the main window at the case's size, with every entry
 // installed as the program installs them.
@@ -543,14 +556,7 @@ protected:
         app.MainWindowHeight = core::pixelsToTwips(size.height);
         // The company is open already: the main window's first activation must not ask for one.
         m_window->mnuFirma_Izbor_Click();
-        common::installCommonEntries();
-        pickers::installPickerEntries();
-        report::installReportEntries();
-        company::installCompanyEntries(*m_window);
-        masterdata::installMasterDataEntries();
-        travel::installTravelEntries();
-        joppd::installJoppdEntries();
-        admin::installAdminEntries();
+        installEveryEntry(*m_window);
         // The administrator's password is asked by a dialog of its own before the forms it
         // guards; the check opens the guarded forms themselves.
         common::sy_util::SetAdministratorLock({});
@@ -694,14 +700,7 @@ TEST(FormCheckTable, names_every_registered_entry)
 {
     test::TestServices services;
     core::mainzorvu window;
-    common::installCommonEntries();
-    pickers::installPickerEntries();
-    report::installReportEntries();
-    company::installCompanyEntries(window);
-    masterdata::installMasterDataEntries();
-    travel::installTravelEntries();
-    joppd::installJoppdEntries();
-    admin::installAdminEntries();
+    installEveryEntry(window);
     QStringList listed;
     for (const FormCase &c : formCases())
         listed << QString::fromUtf16(c.entry);
