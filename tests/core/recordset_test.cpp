@@ -1,5 +1,6 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/recordset.h>
+#include <core/engine/recordset_p.h>
 #include <core/engine/recordsetfilter.h>
 #include <core/engine/recordsetmodel.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -979,6 +980,57 @@ TEST_P(RecordsetOnEngine, a_list_read_as_needed_reads_rows_when_they_are_shown)
               QStringList{u"osamsto"_s});
 }
 
+// Scrolling through a long list read as needed holds a bounded window of pages: the rows
+// scrolled past give their values up and show the table's when shown again, while an edit
+// begun before its page went keeps its check against the row as it was read.
+TEST_P(RecordsetOnEngine, a_list_read_as_needed_holds_a_bounded_window_of_pages)
+{
+    run(u"CREATE TABLE TVEL ("_s + autoId() + u", NAZ "_s + text(20) + u", N integer)"_s);
+    const int rows = Recordset::PageRows * (Recordset::PagesHeld + 8);
+    {
+        TransactionGuard guard(db.Connection());
+        QSqlQuery q(db.Connection());
+        ASSERT_TRUE(q.prepare(u"INSERT INTO TVEL (NAZ, N) VALUES (?, ?)"_s));
+        for (int i = 1; i <= rows; ++i) {
+            q.bindValue(0, u"red %1"_s.arg(i));
+            q.bindValue(1, i);
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(guard.commit());
+    }
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db, u"SELECT * FROM TVEL WHERE N > ? ORDER BY N DESC"_s, {0},
+                        LockType::Optimistic, Fetch::AsNeeded));
+    ASSERT_TRUE(rs.readsAsNeeded());
+    ASSERT_EQ(rs.recordCount(), rows);
+    EXPECT_EQ(rs.pagesHeld(), 0) << "no values before a row is shown";
+    ASSERT_TRUE(rs.moveFirst());
+    ASSERT_TRUE(rs.setValue(u"NAZ"_s, u"moj"_s)) << "an edit begun on the first row";
+    run(u"UPDATE TVEL SET NAZ = 'tuđi' WHERE N = ?"_s, {rows});
+    int maxHeld = 0;
+    for (int row = 0; row < rows; ++row) {
+        ASSERT_EQ(rs.valueAt(row, rs.fieldIndex(u"N"_s)).toInt(), rows - row);
+        maxHeld = std::max(maxHeld, rs.pagesHeld());
+    }
+    EXPECT_EQ(maxHeld, Recordset::PagesHeld);
+    EXPECT_FALSE(rs.update()) << "another user changed the row after the edit began";
+    EXPECT_TRUE(rs.lastError().isConflict());
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.valueAt(0, rs.fieldIndex(u"NAZ"_s)).toString(), u"tuđi"_s)
+        << "read again when shown again";
+    EXPECT_LE(rs.pagesHeld(), Recordset::PagesHeld);
+
+    // The same with a filter and a sort the key read answers.
+    run(u"UPDATE TVEL SET NAZ = 'tuđi' WHERE N = 50"_s);
+    ASSERT_TRUE(rs.setFilter(u"N <= 100 AND NAZ LIKE 'red*'"_s));
+    ASSERT_TRUE(rs.setSort(u"N"_s));
+    ASSERT_EQ(rs.recordCount(), 99);
+    EXPECT_EQ(rs.valueAt(0, rs.fieldIndex(u"N"_s)).toInt(), 1);
+    EXPECT_EQ(rs.valueAt(49, rs.fieldIndex(u"N"_s)).toInt(), 51);
+    EXPECT_EQ(rs.viewRowOfAutoId(rs.valueAt(5, rs.fieldIndex(u"AUTOID"_s))), 5);
+    EXPECT_EQ(rs.viewRowOfAutoId(QVariant()), -1);
+}
+
 // Rows written one by one reuse one prepared statement per kind of write and set of changed
 // columns, on the server engine seen in its list of prepared statements.
 TEST_P(RecordsetOnEngine, writes_reuse_one_prepared_statement_per_kind)
@@ -1003,6 +1055,48 @@ TEST_P(RecordsetOnEngine, writes_reuse_one_prepared_statement_per_kind)
     EXPECT_EQ(column(u"SELECT COUNT(*) FROM TNAZ WHERE N > 100"_s), QStringList{u"33"_s});
     if (server()) {
         EXPECT_EQ(column(u"SELECT COUNT(*) FROM pg_prepared_statements"_s), QStringList{u"2"_s});
+    }
+}
+
+// Which statements a set asks for its keys on their own table, and the parts it keeps.
+TEST(RecordsetKeyRead, only_one_tables_plain_statements_are_asked_directly)
+{
+    const struct
+    {
+        const char *statement;
+        const char *from; // null: read through the statement as a table
+        const char *where;
+        const char *order;
+    } cases[] = {
+        {"SELECT * FROM PNAL2024 ORDER BY PNAL_RBR, PNAL_RBRADD", "PNAL2024", "",
+         "PNAL_RBR, PNAL_RBRADD"},
+        {"select a, b from T t where a = ? and b like 'x''?' order by b desc;", "T t",
+         "a = ? and b like 'x''?'", "b desc"},
+        {"SELECT * FROM DZAP AS z WHERE (z.A IN (SELECT A FROM X ORDER BY A))", "DZAP AS z",
+         "(z.A IN (SELECT A FROM X ORDER BY A))", ""},
+        {"SELECT * FROM DZAP", "DZAP", "", ""},
+        {"SELECT * FROM A, B", nullptr, nullptr, nullptr},
+        {"SELECT * FROM A JOIN B ON A.X = B.X", nullptr, nullptr, nullptr},
+        {"SELECT DISTINCT X FROM A", nullptr, nullptr, nullptr},
+        {"SELECT X, COUNT(*) FROM A GROUP BY X", nullptr, nullptr, nullptr},
+        {"SELECT * FROM A ORDER BY 2", nullptr, nullptr, nullptr},
+        {"SELECT * FROM A ORDER BY X LIMIT 5", nullptr, nullptr, nullptr},
+        {"SELECT * FROM A UNION SELECT * FROM B", nullptr, nullptr, nullptr},
+        {"SELECT ? AS X, * FROM A", nullptr, nullptr, nullptr},
+        {"SELECT * FROM A ORDER BY COALESCE(X, ?)", nullptr, nullptr, nullptr},
+        {"SELECT * FROM (SELECT * FROM A) q", nullptr, nullptr, nullptr},
+        {"SELECT * FROM A WHERE X = 'open", nullptr, nullptr, nullptr},
+        {"DELETE FROM A", nullptr, nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.statement);
+        const auto parts = oneTableSelect(QString::fromUtf8(c.statement));
+        ASSERT_EQ(parts.has_value(), c.from != nullptr);
+        if (!parts)
+            continue;
+        EXPECT_EQ(parts->from, QString::fromUtf8(c.from));
+        EXPECT_EQ(parts->where, QString::fromUtf8(c.where));
+        EXPECT_EQ(parts->orderBy, QString::fromUtf8(c.order));
     }
 }
 

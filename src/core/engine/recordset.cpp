@@ -274,6 +274,138 @@ QString statementAsTable(const QString &statement)
     return u"("_s + inner + u") "_s + AsTable;
 }
 
+namespace {
+
+// A word of a statement outside quotes and parentheses, upper case, and where it starts and
+// ends in the text.
+struct TopWord
+{
+    QString word;
+    qsizetype begin;
+    qsizetype end;
+};
+
+// The words of `text` at the top level, or nullopt when a quote or parenthesis is left open;
+// `marks` gets where every value is bound (a ?), at any level.
+std::optional<std::vector<TopWord>> topLevelWords(const QString &text,
+                                                  std::vector<qsizetype> *marks)
+{
+    std::vector<TopWord> words;
+    int depth = 0;
+    const auto wordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text.at(i);
+        if (c == u'\'' || c == u'"' || c == u'[' || c == u'`') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            const qsizetype end = text.indexOf(close, i + 1);
+            if (end < 0)
+                return std::nullopt;
+            i = end + 1;
+        } else if (c == u'(') {
+            ++depth;
+            ++i;
+        } else if (c == u')') {
+            if (--depth < 0)
+                return std::nullopt;
+            ++i;
+        } else if (c == u'?') {
+            marks->push_back(i);
+            ++i;
+        } else if (wordChar(c)) {
+            qsizetype end = i;
+            while (end < text.size() && wordChar(text.at(end)))
+                ++end;
+            if (depth == 0)
+                words.push_back({text.mid(i, end - i).toUpper(), i, end});
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+    if (depth != 0)
+        return std::nullopt;
+    return words;
+}
+
+} // namespace
+
+std::optional<OneTableSelect> oneTableSelect(const QString &statement)
+{
+    QString text = statement.trimmed();
+    while (text.endsWith(u';'))
+        text.chop(1);
+    std::vector<qsizetype> marks;
+    const auto words = topLevelWords(text, &marks);
+    if (!words || words->empty() || words->front().word != u"SELECT"_s)
+        return std::nullopt;
+    static const QStringList refused = {
+        u"DISTINCT"_s, u"TOP"_s,   u"GROUP"_s,  u"HAVING"_s,  u"UNION"_s, u"INTERSECT"_s,
+        u"EXCEPT"_s,   u"LIMIT"_s, u"OFFSET"_s, u"FETCH"_s,   u"JOIN"_s,  u"WINDOW"_s,
+        u"INTO"_s,     u"FOR"_s,   u"SELECT"_s, u"NATURAL"_s, u"CROSS"_s, u"VALUES"_s};
+    qsizetype from = -1, where = -1, order = -1;
+    for (size_t i = 1; i < words->size(); ++i) {
+        const TopWord &w = (*words)[i];
+        if (refused.contains(w.word))
+            return std::nullopt;
+        if (w.word == u"FROM"_s && from < 0)
+            from = qsizetype(i);
+        else if (w.word == u"WHERE"_s && from >= 0 && where < 0 && order < 0)
+            where = qsizetype(i);
+        else if (w.word == u"ORDER"_s && from >= 0 && order < 0 && i + 1 < words->size() &&
+                 (*words)[i + 1].word == u"BY"_s)
+            order = qsizetype(i);
+        else if (w.word == u"FROM"_s || w.word == u"WHERE"_s || w.word == u"ORDER"_s)
+            return std::nullopt;
+    }
+    if (from < 0)
+        return std::nullopt;
+    const qsizetype fromEnd = where >= 0   ? (*words)[where].begin
+                              : order >= 0 ? (*words)[order].begin
+                                           : text.size();
+    const qsizetype whereEnd = order >= 0 ? (*words)[order].begin : text.size();
+    const qsizetype fromBegin = (*words)[from].end;
+    // Values may be bound in the condition only: they keep their places before a filter's.
+    for (const qsizetype mark : marks)
+        if (where < 0 || mark < (*words)[where].end || mark >= whereEnd)
+            return std::nullopt;
+
+    OneTableSelect parts;
+    parts.from = text.mid(fromBegin, fromEnd - fromBegin).trimmed();
+    QStringList source = parts.from.split(u' ', Qt::SkipEmptyParts);
+    if (source.size() == 3 && source.at(1).compare(u"AS"_s, Qt::CaseInsensitive) == 0)
+        source.removeAt(1);
+    if (source.isEmpty() || source.size() > 2)
+        return std::nullopt;
+    for (const QString &name : std::as_const(source))
+        if (!isValidColumnName(name))
+            return std::nullopt;
+    parts.table = source.front();
+    parts.qualifier = source.back();
+    if (where >= 0)
+        parts.where = text.mid((*words)[where].end, whereEnd - (*words)[where].end).trimmed();
+    if (order >= 0) {
+        const qsizetype orderBegin = (*words)[order + 1].end;
+        parts.orderBy = text.mid(orderBegin).trimmed();
+        for (size_t i = size_t(order) + 2; i < words->size(); ++i) {
+            const QString &w = (*words)[i].word;
+            // An order by a column's place in the result names nothing the table has.
+            if (w.front().isDigit())
+                return std::nullopt;
+            parts.orderWords << w;
+        }
+    }
+    if ((where >= 0 && parts.where.isEmpty()) || (order >= 0 && parts.orderBy.isEmpty()))
+        return std::nullopt;
+    return parts;
+}
+
+bool isTableColumn(const RecordsetField &field, const OneTableSelect &select)
+{
+    return field.baseTable.compare(select.table, Qt::CaseInsensitive) == 0 &&
+           field.baseColumn.compare(field.name, Qt::CaseInsensitive) == 0 &&
+           isValidColumnName(field.name);
+}
+
 Recordset::Recordset(QObject *parent)
     : QObject(parent)
     , d(std::make_shared<RecordsetData>())
@@ -418,20 +550,26 @@ bool Recordset::describeStatement(QList<RecordsetField> *fields)
 
 bool Recordset::readKeys()
 {
-    const RecordsetField &key = d->fields.at(d->autoId);
-    if (!isValidColumnName(key.name))
-        return false;
-    QSqlQuery q(d->db);
-    if (!q.prepare(u"SELECT "_s + AsTable + u'.' + key.name + u" FROM "_s +
-                   statementAsTable(d->statement)))
-        return false;
-    bindAll(q, d->params);
-    if (!q.exec())
-        return false;
+    // The order the statement gives is the one the keys come in; a table whose order names
+    // only its own columns is asked directly, so an index can give the order.
+    d->oneTable = oneTableSelect(d->statement);
+    if (d->oneTable) {
+        for (const QString &word : std::as_const(d->oneTable->orderWords)) {
+            const int f = d->byName.value(word, -1);
+            if (f >= 0 && !isTableColumn(d->fields.at(f), *d->oneTable)) {
+                d->oneTable.reset();
+                break;
+            }
+        }
+    }
+    if (d->oneTable && !isTableColumn(d->fields.at(d->autoId), *d->oneTable))
+        d->oneTable.reset();
     std::vector<qlonglong> keys;
-    while (q.next())
-        keys.push_back(q.value(0).toLongLong());
-    if (q.lastError().isValid())
+    const bool read = scanKeys(nullptr, {}, [&keys](qlonglong key, const std::vector<QVariant> &) {
+        keys.push_back(key);
+    });
+    clearError();
+    if (!read)
         return false;
     d->keys = std::move(keys);
     d->rows.assign(d->keys.size(), RecordsetRow{});
@@ -571,6 +709,13 @@ void Recordset::loadPage(int row) const
     for (const int r : wanted)
         if (d->rows[r].values.empty())
             d->rows[r].values.assign(n, QVariant());
+    // The oldest pages give their values up; they are read again when shown again.
+    d->heldPages.push_back(std::move(wanted));
+    while (int(d->heldPages.size()) > PagesHeld) {
+        for (const int r : d->heldPages.front())
+            RowValues(d->rows[r].values.get_allocator()).swap(d->rows[r].values);
+        d->heldPages.pop_front();
+    }
 }
 
 bool Recordset::requery()
@@ -641,6 +786,11 @@ void Recordset::close()
 bool Recordset::readsAsNeeded() const
 {
     return d->paged;
+}
+
+int Recordset::pagesHeld() const
+{
+    return int(d->heldPages.size());
 }
 
 bool Recordset::isOpen() const

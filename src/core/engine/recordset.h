@@ -122,6 +122,12 @@ public:
               LockType lock = LockType::ReadOnly, Fetch fetch = Fetch::All);
     // True while the set reads its rows as they are needed (Fetch::AsNeeded took effect).
     bool readsAsNeeded() const;
+    // A set read as needed holds the values of at most this many pages of PageRows rows (the
+    // ones read last), besides the keys of every row.
+    static constexpr int PageRows = 64;
+    static constexpr int PagesHeld = 16;
+    // The pages whose values the set holds now (0 for a set read whole).
+    int pagesHeld() const;
     // Runs the statement again; filter and sort stay, the position goes to the first row.
     // An in-memory set keeps its rows.
     bool requery();
@@ -214,6 +220,9 @@ public:
     QVariant valueAt(int viewRow, int field) const;
     Bookmark bookmarkAt(int viewRow) const;
     int viewRowOf(Bookmark bookmark) const;
+    // The view row of the row whose AUTOID is `autoId`, -1 when none in view has it; a set
+    // read as needed finds it among its keys without reading rows.
+    int viewRowOfAutoId(const QVariant &autoId) const;
     // 0-based view row of the current row, -1 at BOF or EOF.
     int currentViewRow() const;
 
@@ -270,8 +279,6 @@ private:
     QSqlQuery *runWrite(const QString &sql, const QVariantList &binds, bool retry = true);
     const RowValues *currentValues() const;
 
-    static constexpr int PageRows = 64;
-
     std::shared_ptr<RecordsetData> d;
     std::vector<int> m_view; // indices of the rows in view, in order
     qsizetype m_position = -1;
@@ -281,6 +288,7 @@ private:
     std::vector<std::pair<int, bool>> m_sortKeys; // field, descending
     EditMode m_editMode = EditMode::None;
     RowValues m_buffer;
+    RowValues m_editOriginal; // the row as the edit found it, for a set read as needed
     qsizetype m_positionBeforeAdd = -1;
     RecordsetError m_error;
 };

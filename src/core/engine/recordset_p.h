@@ -11,8 +11,10 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +22,24 @@
 #include <vector>
 
 namespace zorvu::core {
+
+// A statement that reads the rows of one table, in its parts: "SELECT … FROM `from`
+// [WHERE `where`] [ORDER BY `orderBy`]", where `from` is a table with an optional alias
+// (`qualifier`, else the table) and no value is bound before the condition or after it.
+// A set asks such a table for its keys directly, so that the database can use an index for
+// the order and the filter instead of reading every row of the statement.
+struct OneTableSelect
+{
+    QString from;
+    QString table;
+    QString qualifier;
+    QString where;
+    QString orderBy;
+    QStringList orderWords; // the names the order uses
+};
+// Nullopt for any other statement (joins, several tables, groups, unions, limits, a value
+// bound in the columns or the order).
+std::optional<OneTableSelect> oneTableSelect(const QString &statement);
 
 struct RecordsetRow
 {
@@ -83,6 +103,12 @@ struct RecordsetData
     // its statement, in the statement's order, and reads the rows' values page by page.
     bool paged = false;
     std::vector<qlonglong> keys; // parallel to rows
+    // The statement's table, when its keys can be read from it directly (oneTableSelect, the
+    // order naming no column by a name of the result's own).
+    std::optional<OneTableSelect> oneTable;
+    // The rows whose values are held, a page each, oldest first: at most PagesHeld pages, so
+    // that scrolling through a large list does not hold all of it.
+    std::deque<std::vector<int>> heldPages;
 
     // Write statements, prepared once per text and reused for every row; dropped when the
     // connection was opened again (the prepared statements went with the old one) or when
@@ -114,6 +140,10 @@ struct RecordsetData
             byName.insert(fields.at(i).name.toUpper(), i);
     }
 };
+
+// True when a field of the set is a column of `select`'s table under its own name, so that
+// a statement on the table may name it.
+bool isTableColumn(const RecordsetField &field, const OneTableSelect &select);
 
 // Fills `writable` and `insertStatement` from the fields, table and dialect.
 void prepareWrites(RecordsetData &d);

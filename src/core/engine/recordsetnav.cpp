@@ -81,27 +81,52 @@ bool Recordset::rebuildView()
 bool Recordset::scanKeys(const RecordsetPredicate *predicate, const QList<int> &fields,
                          const std::function<void(qlonglong, const std::vector<QVariant> &)> &visit)
 {
-    QVariantList binds = d->params;
-    const auto where = predicate ? predicate->toSql(*d->dialect, d->fields, AsTable, binds)
-                                 : std::optional<QString>();
-    // What SQL cannot express exactly is evaluated here, over the columns it reads.
-    const bool inCode = predicate && !predicate->isEmpty() && !where;
     QList<int> read = fields;
-    if (inCode)
+    const bool filtered = predicate && !predicate->isEmpty();
+    QList<int> used = read;
+    if (filtered)
         for (const int f : predicate->fieldsUsed())
-            if (!read.contains(f))
-                read << f;
-    QStringList columns{AsTable + u'.' + d->fields.at(d->autoId).name};
+            if (!used.contains(f))
+                used << f;
+    // The statement's own table when every column asked for is one of its columns, in the
+    // statement's order; else the statement as a table.
+    const bool direct = d->oneTable && std::all_of(used.begin(), used.end(), [this](int f) {
+                            return isTableColumn(d->fields.at(f), *d->oneTable);
+                        });
+    const QString qualifier = direct ? d->oneTable->qualifier : AsTable;
+    QVariantList binds = d->params;
+    const auto where =
+        filtered ? predicate->toSql(*d->dialect, d->fields, qualifier, binds) : std::nullopt;
+    // What SQL cannot express exactly is evaluated here, over the columns it reads.
+    const bool inCode = filtered && !where;
+    if (inCode)
+        read = used;
+    QStringList columns{qualifier + u'.' + d->fields.at(d->autoId).name};
     for (const int f : std::as_const(read)) {
         if (!isValidColumnName(d->fields.at(f).name))
             return fail(u"Polje %1 se ne može čitati po ključu."_s.arg(d->fields.at(f).name));
-        columns << AsTable + u'.' + d->fields.at(f).name;
+        columns << qualifier + u'.' + d->fields.at(f).name;
+    }
+    QString sql = u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s;
+    if (direct) {
+        const OneTableSelect &select = *d->oneTable;
+        QStringList conditions;
+        if (!select.where.isEmpty())
+            conditions << u"("_s + select.where + u')';
+        if (where)
+            conditions << u"("_s + *where + u')';
+        sql += select.from;
+        if (!conditions.isEmpty())
+            sql += u" WHERE "_s + conditions.join(u" AND "_s);
+        if (!select.orderBy.isEmpty())
+            sql += u" ORDER BY "_s + select.orderBy;
+    } else {
+        sql += statementAsTable(d->statement) + (where ? u" WHERE "_s + *where : QString());
     }
     d->restoreLink();
     QSqlQuery q(d->db);
     d->dialect->prepareRead(q);
-    if (!q.prepare(u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s +
-                   statementAsTable(d->statement) + (where ? u" WHERE "_s + *where : QString())))
+    if (!q.prepare(sql))
         return failStatement(q.lastError());
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds.at(i));
@@ -394,6 +419,24 @@ int Recordset::viewRowOf(Bookmark bookmark) const
         return -1;
     const auto it = std::find(m_view.begin(), m_view.end(), bookmark - 1);
     return it == m_view.end() ? -1 : int(it - m_view.begin());
+}
+
+int Recordset::viewRowOfAutoId(const QVariant &autoId) const
+{
+    const int field = fieldIndex(u"AUTOID"_s);
+    if (field < 0 || autoId.isNull())
+        return -1;
+    bool number = false;
+    const qlonglong key = autoId.toLongLong(&number);
+    for (int row = 0; row < int(m_view.size()); ++row) {
+        if (d->paged && field == d->autoId) {
+            if (number && d->keys[m_view[row]] == key)
+                return row;
+        } else if (valueAt(row, field) == autoId) {
+            return row;
+        }
+    }
+    return -1;
 }
 
 Recordset::Bookmark Recordset::bookmarkAt(int viewRow) const

@@ -184,6 +184,10 @@ bool Recordset::edit()
     if (!readRow(m_view[row]))
         return false;
     m_buffer = d->rows[m_view[row]].values;
+    // A set read as needed may give the row's values up while it is edited (its page scrolled
+    // away); the write checks against the values the edit started from.
+    if (d->paged)
+        m_editOriginal = m_buffer;
     m_editMode = EditMode::Edit;
     return true;
 }
@@ -245,8 +249,10 @@ bool Recordset::updateChecking(const RowSnapshot *asRead)
     const int row = currentViewRow();
     auto &stored = d->rows[m_view[row]].values;
     if (!d->inMemory) {
-        const bool written = asRead ? writeChangedRow(valuesAsRead(stored, *asRead), m_buffer, true)
-                                    : writeChangedRow(stored, m_buffer, false);
+        const RowValues &original = d->paged ? m_editOriginal : stored;
+        const bool written = asRead
+                                 ? writeChangedRow(valuesAsRead(original, *asRead), m_buffer, true)
+                                 : writeChangedRow(original, m_buffer, false);
         if (!written)
             return false;
     }
