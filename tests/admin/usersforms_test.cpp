@@ -106,7 +106,7 @@ protected:
     void openRegister()
     {
         ASSERT_TRUE(m_list.open(db().Connection(), u"SELECT * FROM SUSR ORDER BY SUSR_LOG"_s, {},
-                                core::LockType::Optimistic));
+                                core::LockType::Optimistic, core::Fetch::AsNeeded));
         m_register = std::make_unique<mp_e_user0>(m_list);
         m_register->show();
         QApplication::setActiveWindow(m_register.get());

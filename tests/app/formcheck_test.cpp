@@ -583,8 +583,8 @@ protected:
     core::Recordset *list(const QString &statement)
     {
         auto rs = std::make_unique<core::Recordset>();
-        EXPECT_TRUE(
-            rs->open(*core::app().CompanyDatabase, statement, {}, core::LockType::Optimistic));
+        EXPECT_TRUE(rs->open(*core::app().CompanyDatabase, statement, {},
+                             core::LockType::Optimistic, core::Fetch::AsNeeded));
         (void)rs->moveFirst();
         m_lists.push_back(std::move(rs));
         return m_lists.back().get();

@@ -196,7 +196,8 @@ protected:
 
     void openList(Recordset &list)
     {
-        ASSERT_TRUE(list.open(db(), articleRegisterSpec().statement, {}, LockType::Optimistic))
+        ASSERT_TRUE(list.open(db(), articleRegisterSpec().statement, {}, LockType::Optimistic,
+                              Fetch::AsNeeded))
             << list.lastError().description.toStdString();
     }
 

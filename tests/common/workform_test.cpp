@@ -126,8 +126,8 @@ protected:
 
     void openSet(Recordset &rs)
     {
-        ASSERT_TRUE(
-            rs.open(db(), u"SELECT * FROM TNOT ORDER BY AUTOID"_s, {}, LockType::Optimistic))
+        ASSERT_TRUE(rs.open(db(), u"SELECT * FROM TNOT ORDER BY AUTOID"_s, {}, LockType::Optimistic,
+                            Fetch::AsNeeded))
             << rs.lastError().description.toStdString();
     }
 };

@@ -101,8 +101,9 @@ TEST_P(JoppdConcurrentSave, a_header_or_page_a_saved_over_another_change_is_refu
         core::Recordset formsA;
         core::Recordset formsB;
         ASSERT_TRUE(formsA.open(*core::app().CompanyDatabase, formsStatement(Year), {},
-                                core::LockType::Optimistic));
-        ASSERT_TRUE(formsB.open(*m_second, formsStatement(Year), {}, core::LockType::Optimistic));
+                                core::LockType::Optimistic, core::Fetch::AsNeeded));
+        ASSERT_TRUE(formsB.open(*m_second, formsStatement(Year), {}, core::LockType::Optimistic,
+                                core::Fetch::AsNeeded));
         services().messages().shown.clear();
         bool bRan = false;
         test::ModalDriver driverB([&](QWidget *b) {
@@ -154,7 +155,8 @@ TEST_P(JoppdConcurrentSave, a_page_b_saved_over_another_change_is_refused)
                  core::RowDeletedText}}) {
         SCOPED_TRACE(name);
         core::Recordset forms;
-        ASSERT_TRUE(forms.open(*m_second, formsStatement(Year), {}, core::LockType::Optimistic));
+        ASSERT_TRUE(forms.open(*m_second, formsStatement(Year), {}, core::LockType::Optimistic,
+                               core::Fetch::AsNeeded));
         std::unique_ptr<core::Recordset> work = makeWorkList();
         std::vector<core::RowSnapshot> asRead;
         ASSERT_TRUE(loadWorkList(*m_second, Year, u"240321"_s, *work, &asRead));
@@ -172,7 +174,8 @@ TEST_P(JoppdConcurrentSave, a_page_b_saved_over_another_change_is_refused)
     }
     // Unchanged since read: the save goes through.
     core::Recordset forms;
-    ASSERT_TRUE(forms.open(*m_second, formsStatement(Year), {}, core::LockType::Optimistic));
+    ASSERT_TRUE(forms.open(*m_second, formsStatement(Year), {}, core::LockType::Optimistic,
+                           core::Fetch::AsNeeded));
     std::unique_ptr<core::Recordset> work = makeWorkList();
     std::vector<core::RowSnapshot> asRead;
     ASSERT_TRUE(loadWorkList(*m_second, Year, u"240321"_s, *work, &asRead));

@@ -147,7 +147,8 @@ TEST_P(JoppdEngineTest, a_cancelling_clone_keeps_recipients_and_zeroes_amounts)
     addRow(u"240751"_s, 1, u"69435151530"_s);
     addRow(u"240751"_s, 2, u"12345678903"_s);
     core::Recordset forms;
-    ASSERT_TRUE(forms.open(db(), formsStatement(Year), {}, core::LockType::Optimistic));
+    ASSERT_TRUE(forms.open(db(), formsStatement(Year), {}, core::LockType::Optimistic,
+                           core::Fetch::AsNeeded));
     const NewForm target{QDate(2024, 3, 15), u"24075"_s, u"2"_s, u"240752"_s};
     ASSERT_TRUE(cloneForm(db(), forms, Year, u"240751"_s, target, true));
     EXPECT_EQ(forms.text(u"JOPPDZOBR_IDENT"_s), u"240752"_s);
@@ -184,7 +185,8 @@ TEST_P(JoppdEngineTest, a_failed_clone_leaves_no_header_behind)
 {
     addForm(u"240751"_s, QDate(2024, 3, 15), u"1"_s);
     core::Recordset forms;
-    ASSERT_TRUE(forms.open(db(), formsStatement(Year), {}, core::LockType::Optimistic));
+    ASSERT_TRUE(forms.open(db(), formsStatement(Year), {}, core::LockType::Optimistic,
+                           core::Fetch::AsNeeded));
     // The header is written first; the page B copy then fails.
     exec(db(), u"DROP TABLE JOPPDPOBR2024"_s);
     const NewForm target{QDate(2024, 3, 15), u"24075"_s, u"1"_s, u"240752"_s};
@@ -199,7 +201,8 @@ TEST_P(JoppdEngineTest, a_clone_into_next_year_makes_that_years_tables)
     addRow(u"240751"_s, 1, u"69435151530"_s);
     ASSERT_FALSE(db().DatabaseTable_Exist(u"JOPPDZOBR2025"_s));
     core::Recordset forms;
-    ASSERT_TRUE(forms.open(db(), formsStatement(Year), {}, core::LockType::Optimistic));
+    ASSERT_TRUE(forms.open(db(), formsStatement(Year), {}, core::LockType::Optimistic,
+                           core::Fetch::AsNeeded));
     const NewForm target{QDate(2025, 1, 10), u"25010"_s, u"1"_s, u"250101"_s};
     ASSERT_TRUE(cloneForm(db(), forms, Year, u"240751"_s, target, false));
     EXPECT_EQ(forms.recordCount(), 1);

@@ -88,7 +88,7 @@ protected:
         addForm(u"240321"_s, QDate(2024, 2, 1), u"1"_s);
         // The register's list is on the company's connection, as the save's transaction.
         ASSERT_TRUE(m_forms.open(*services().services().CompanyDatabase, formsStatement(Year), {},
-                                 core::LockType::Optimistic));
+                                 core::LockType::Optimistic, core::Fetch::AsNeeded));
         ASSERT_TRUE(m_forms.moveFirst());
         m_work = makeWorkList();
         ASSERT_NE(m_work, nullptr);

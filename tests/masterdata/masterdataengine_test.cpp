@@ -211,7 +211,7 @@ TEST_P(EmployeeEngineTest, contacts_come_from_the_payroll_row_of_the_same_oib)
 
     core::Recordset list;
     ASSERT_TRUE(list.open(*core::app().CompanyDatabase, u"SELECT * FROM DZAP ORDER BY DZAP_MB"_s,
-                          {}, core::LockType::Optimistic));
+                          {}, core::LockType::Optimistic, core::Fetch::AsNeeded));
     list.moveLast();
     QList<int> progress;
     const auto updated = updateContactsFromPayroll(*core::app().CompanyDatabase, list,
@@ -233,7 +233,7 @@ TEST_P(EmployeeEngineTest, contacts_need_the_write_right)
     user.SessionUserCanWrite = 0;
     core::Recordset list;
     ASSERT_TRUE(list.open(*core::app().CompanyDatabase, u"SELECT * FROM DZAP"_s, {},
-                          core::LockType::Optimistic));
+                          core::LockType::Optimistic, core::Fetch::AsNeeded));
     const auto updated = updateContactsFromPayroll(*core::app().CompanyDatabase, list);
     ASSERT_TRUE(updated);
     EXPECT_FALSE(updated.value());
@@ -257,7 +257,7 @@ TEST_P(EmployeeFileTest, a_long_payroll_mail_is_cut_to_forty)
     payroll(10, u"69435151530"_s, u"091"_s, mail);
     core::Recordset list;
     ASSERT_TRUE(list.open(*core::app().CompanyDatabase, u"SELECT * FROM DZAP"_s, {},
-                          core::LockType::Optimistic));
+                          core::LockType::Optimistic, core::Fetch::AsNeeded));
     ASSERT_TRUE(updateContactsFromPayroll(*core::app().CompanyDatabase, list));
     EXPECT_EQ(rows(u"SELECT DZAP_EMA FROM DZAP"_s), QStringList{mail.left(40)});
 }

@@ -199,8 +199,10 @@ TEST_P(ConcurrentSave, the_second_save_over_a_changed_row_is_refused_in_every_ed
         insert(c.table, c.row);
         core::Recordset listA;
         core::Recordset listB;
-        ASSERT_TRUE(listA.open(first, c.list, {}, core::LockType::Optimistic));
-        ASSERT_TRUE(listB.open(*second, c.list, {}, core::LockType::Optimistic));
+        ASSERT_TRUE(
+            listA.open(first, c.list, {}, core::LockType::Optimistic, core::Fetch::AsNeeded));
+        ASSERT_TRUE(
+            listB.open(*second, c.list, {}, core::LockType::Optimistic, core::Fetch::AsNeeded));
         const QStringList before = rows(c.storedA);
         services().messages().shown.clear();
         bool bRan = false;
@@ -236,8 +238,8 @@ TEST_P(ConcurrentSave, a_save_over_a_deleted_row_says_the_row_is_gone)
         SCOPED_TRACE(c.name);
         insert(c.table, c.row);
         core::Recordset list;
-        ASSERT_TRUE(
-            list.open(*core::app().CompanyDatabase, c.list, {}, core::LockType::Optimistic));
+        ASSERT_TRUE(list.open(*core::app().CompanyDatabase, c.list, {}, core::LockType::Optimistic,
+                              core::Fetch::AsNeeded));
         services().messages().shown.clear();
         bool ran = false;
         c.open(list, [&](QWidget *b) {
@@ -263,8 +265,8 @@ TEST_P(ConcurrentSave, a_save_waiting_on_a_row_another_workstation_holds_says_it
     core::SyLibClsDataBase other;
     ASSERT_TRUE(openSecondConnection(other));
     core::Recordset list;
-    ASSERT_TRUE(
-        list.open(*core::app().CompanyDatabase, order.list, {}, core::LockType::Optimistic));
+    ASSERT_TRUE(list.open(*core::app().CompanyDatabase, order.list, {}, core::LockType::Optimistic,
+                          core::Fetch::AsNeeded));
     services().messages().shown.clear();
     order.open(list, [&](QWidget *editor) {
         core::TransactionGuard holding(other.Connection());

@@ -170,8 +170,9 @@ protected:
     pn_e_pn0 &open()
     {
         m_list = std::make_unique<core::Recordset>();
-        EXPECT_TRUE(m_list->open(*core::app().CompanyDatabase, OrderListStatement(Year), {},
-                                 core::LockType::Optimistic));
+        // As the register's entry opens it: read as needed.
+        EXPECT_TRUE(common::openRegisterList(*m_list, OrderListStatement(Year)));
+        EXPECT_TRUE(m_list->readsAsNeeded());
         m_form = std::make_unique<pn_e_pn0>(*m_list);
         m_form->show();
         QApplication::setActiveWindow(m_form.get());
@@ -266,6 +267,98 @@ TEST_P(OrderRegister, combos_and_country_option_filter_the_list)
     EXPECT_EQ(people->currentIndex(), 0);
     EXPECT_FALSE(people->isEnabled());
     EXPECT_EQ(shown().size(), 8);
+}
+
+// The register's list as its entry opens it (read as needed) and the same list read whole
+// show the same rows in the same order, with the same totals, last row and finds, for the
+// combos' filters, filter-row filters and heading sorts, over several pages of orders
+// stored out of key order.
+TEST_P(OrderRegister, the_list_read_as_needed_shows_what_a_whole_read_shows)
+{
+    const QString carriers[] = {u"Šimić d.o.o."_s, u"čistoća"_s, u"ZAGREB"_s, u"zagreb"_s,
+                                QString()};
+    const QString countries[] = {u""_s, u"HR"_s, u"AT"_s, u"SI"_s};
+    {
+        core::TransactionGuard guard(db().Connection());
+        for (int i = 0; i < 300; ++i) {
+            const int number = (i * 37) % 300 + 1;
+            order(number, QDate(Year, 1, 1).addDays((i * 11) % 366),
+                  {{u"PNAL_ZAP"_s, 1 + i % 7},
+                   {u"PNAL_ZEM"_s, countries[i % 4]},
+                   {u"PNAL_TERET"_s, carriers[i % 5]},
+                   {u"PNAL_UPT"_s, db().dialect().bindValue(QVariant::fromValue(
+                                       *core::Money::parse(QString::number(i % 13 * 25.5))))}});
+        }
+        ASSERT_TRUE(guard.commit());
+    }
+    core::Recordset asNeeded;
+    ASSERT_TRUE(common::openRegisterList(asNeeded, OrderListStatement(Year)));
+    ASSERT_TRUE(asNeeded.readsAsNeeded());
+    core::Recordset whole;
+    ASSERT_TRUE(whole.open(*core::app().CompanyDatabase, OrderListStatement(Year), {},
+                           core::LockType::Optimistic));
+    ASSERT_FALSE(whole.readsAsNeeded());
+
+    struct Shown
+    {
+        QStringList rows;
+        core::Money total;
+        QString last;
+        QList<int> found;
+        bool operator==(const Shown &) const = default;
+    };
+    const auto shownBy = [](core::Recordset &rs) {
+        Shown shown;
+        for (int row = 0; row < rs.viewRowCount(); ++row) {
+            QStringList cells;
+            for (const char16_t *field : {u"AUTOID", u"PNAL_RBR", u"PNAL_ZAP", u"PNAL_DAT",
+                                          u"PNAL_ZEM", u"PNAL_TERET", u"PNAL_UPT"})
+                cells << rs.valueAt(row, rs.fieldIndex(QString::fromUtf16(field))).toString();
+            shown.rows << cells.join(u'|');
+            shown.total += rs.valueAt(row, rs.fieldIndex(u"PNAL_UPT"_s)).value<core::Money>();
+        }
+        if (rs.moveLast())
+            shown.last = rs.text(u"PNAL_RBR"_s);
+        rs.moveFirst();
+        for (bool hit = rs.find(u"PNAL_TERET LIKE 'zag*' AND PNAL_ZAP = 3"_s); hit;
+             hit = rs.find(u"PNAL_TERET LIKE 'zag*' AND PNAL_ZAP = 3"_s, 1))
+            shown.found << rs.absolutePosition();
+        return shown;
+    };
+    const struct
+    {
+        QString filter;
+        QString sort;
+        int rows; // how many the filter keeps
+    } cases[] = {
+        {QString(), QString(), 300},
+        {OrderListFilter(7, 0, Year, CountryFilter::All), QString(), 42},
+        {OrderListFilter(std::nullopt, 3, Year, CountryFilter::Foreign), u"PNAL_DAT DESC"_s, -1},
+        {OrderListFilter(3, 10, Year, CountryFilter::Domestic), QString(), -1},
+        {u"PNAL_TERET LIKE '*ČIST*'"_s, u"PNAL_UPT ASC"_s, 60},
+        {u"PNAL_TERET = 'zagreb'"_s, u"PNAL_TERET DESC"_s, 120},
+        {u"PNAL_TERET = NULL OR PNAL_TERET = ''"_s, QString(), 60},
+        {u"PNAL_UPT >= 102 AND PNAL_ZEM <> 'AT'"_s, u"PNAL_ZAP ASC"_s, -1},
+        {u"PNAL_UPT > 100.25"_s, u"PNAL_TERET ASC"_s, -1},
+        {QString(), u"PNAL_TERET ASC"_s, 300},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.filter + u" / "_s + c.sort).toStdString());
+        for (core::Recordset *rs : {&asNeeded, &whole}) {
+            ASSERT_TRUE(rs->setFilter(c.filter)) << rs->lastError().description.toStdString();
+            ASSERT_TRUE(rs->setSort(c.sort)) << rs->lastError().description.toStdString();
+        }
+        if (c.rows >= 0)
+            EXPECT_EQ(whole.recordCount(), c.rows);
+        EXPECT_GT(whole.recordCount(), 0);
+        const Shown expected = shownBy(whole);
+        const Shown got = shownBy(asNeeded);
+        EXPECT_EQ(got.rows, expected.rows);
+        EXPECT_EQ(got.total, expected.total);
+        EXPECT_EQ(got.last, expected.last);
+        EXPECT_EQ(got.found, expected.found);
+        EXPECT_LE(asNeeded.pagesHeld(), core::Recordset::PagesHeld);
+    }
 }
 
 TEST_P(OrderRegister, sub_number_and_category_cells_show_progress_and_category_colours)
@@ -635,7 +728,7 @@ TEST_P(OrderRegister, a_note_field_the_list_refuses_leaves_the_others_stored)
     ASSERT_TRUE(list.open(db(),
                           u"SELECT AUTOID, PNAL_RBR, PNAL_RBRADD, PNAL_BLA, PNAL_NAP "
                           u"FROM PNAL2024 ORDER BY PNAL_RBR"_s,
-                          {}, core::LockType::Optimistic));
+                          {}, core::LockType::Optimistic, core::Fetch::AsNeeded));
     list.moveFirst();
     const core::Status saved = SaveOrderNote(list, {u"3"_s, u"17"_s, u"napomena"_s});
     ASSERT_FALSE(saved.ok());

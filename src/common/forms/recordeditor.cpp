@@ -148,13 +148,8 @@ void RecordEditor::restoreList(core::Recordset &list, const QVariant &autoId)
 {
     if (!list.requery() || !autoId.isValid())
         return;
-    const int field = list.fieldIndex(u"AUTOID"_s);
-    for (int row = 0; field >= 0 && row < list.viewRowCount(); ++row) {
-        if (list.valueAt(row, field) == autoId) {
-            list.setAbsolutePosition(row + 1);
-            return;
-        }
-    }
+    if (const int row = list.viewRowOfAutoId(autoId); row >= 0)
+        list.setAbsolutePosition(row + 1);
 }
 
 bool RecordEditor::Pohrani()

@@ -74,7 +74,9 @@ core::Result<bool> openRegisterList(core::Recordset &list, const QString &statem
     if (!db)
         return core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s,
                              u"Nije otvorena baza podataka firme."_s};
-    if (!list.open(*db, statement, {}, core::LockType::Optimistic))
+    // A register's table grows year by year: the list holds every row's key and reads the
+    // rows' values as the grid shows them.
+    if (!list.open(*db, statement, {}, core::LockType::Optimistic, core::Fetch::AsNeeded))
         return core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s,
                              list.lastError().description};
     return true;
@@ -405,13 +407,9 @@ bool RegisterForm::deleteCurrentRow()
 
 void RegisterForm::positionOn(const QVariant &autoId, core::Recordset::Bookmark bookmark)
 {
-    const int field = m_list.fieldIndex(u"AUTOID"_s);
-    if (field >= 0 && !autoId.isNull()) {
-        for (int row = 0; row < m_list.viewRowCount(); ++row)
-            if (m_list.valueAt(row, field) == autoId) {
-                m_list.setAbsolutePosition(row + 1);
-                return;
-            }
+    if (const int row = m_list.viewRowOfAutoId(autoId); row >= 0) {
+        m_list.setAbsolutePosition(row + 1);
+        return;
     }
     if (bookmark > 0)
         m_list.setBookmark(bookmark);

@@ -354,7 +354,8 @@ void joppd_e_obr1_strb2::openPicker(QLineEdit *edit, const QString &listCode)
                                   ? listCode + u"_SIF,AUTOID"_s
                                   : listCode + u"_SIF"_s;
         // A list that cannot be read offers nothing to pick from.
-        if (!db || !rows.open(*db, u"SELECT * FROM "_s + listCode + u" ORDER BY "_s + order))
+        if (!db || !rows.open(*db, u"SELECT * FROM "_s + listCode + u" ORDER BY "_s + order, {},
+                              core::LockType::ReadOnly, core::Fetch::AsNeeded))
             return;
         fixed = &rows;
     }

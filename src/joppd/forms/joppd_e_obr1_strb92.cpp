@@ -94,7 +94,8 @@ void joppd_e_obr1_strb92::pickForm()
     core::Recordset forms;
     // A year without forms offers nothing to pick from.
     if (!db || table.isEmpty() || !db->DatabaseTable_Exist(table) ||
-        !forms.open(*db, u"SELECT * FROM "_s + table + u" ORDER BY JOPPDZOBR_IDENT"_s))
+        !forms.open(*db, u"SELECT * FROM "_s + table + u" ORDER BY JOPPDZOBR_IDENT"_s, {},
+                    core::LockType::ReadOnly, core::Fetch::AsNeeded))
         return;
     pickers::sy_brtra::LookUpTra(u"JOPPDZOBRXXXX"_s, forms, this,
                                  {{u"tdbt_krit_ident"_s, u"JOPPDZOBR_IDENT"_s}});

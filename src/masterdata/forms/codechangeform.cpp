@@ -10,6 +10,7 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/identifiers.h>
+#include <core/engine/recordsetfilter.h>
 #include <core/engine/tabledef.h>
 
 #include <QApplication>
@@ -160,11 +161,19 @@ void CodeChangeForm::positionOnCode(const QString &code, int fallback)
 {
     const int field = m_list->fieldIndex(m_member.masterKey);
     const QString wanted = core::boundKey(code, m_member.keyWidth);
-    for (int row = 0; field >= 0 && row < m_list->viewRowCount(); ++row) {
-        if (core::rightTrimmed(m_list->valueAt(row, field).toString())
-                .compare(wanted, Qt::CaseInsensitive) == 0) {
-            m_list->setAbsolutePosition(row + 1);
+    if (field >= 0 && m_list->field(field).type == core::FieldType::Text) {
+        // Found as the list finds a row (case-blind, without trailing blanks): a list read as
+        // needed asks the database instead of reading every row.
+        if (m_list->moveFirst() &&
+            m_list->find(m_member.masterKey + u" = "_s + core::filterTextLiteral(wanted)))
             return;
+    } else {
+        for (int row = 0; field >= 0 && row < m_list->viewRowCount(); ++row) {
+            if (core::rightTrimmed(m_list->valueAt(row, field).toString())
+                    .compare(wanted, Qt::CaseInsensitive) == 0) {
+                m_list->setAbsolutePosition(row + 1);
+                return;
+            }
         }
     }
     if (fallback > 0)

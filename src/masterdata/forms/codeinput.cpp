@@ -33,7 +33,7 @@ void pickCode(QLineEdit *input, const QString &listCode, const QString &statemen
         return;
     core::Recordset rs;
     // A list that cannot be read offers nothing to pick from; the input stays as it is.
-    if (!rs.open(*db, statement, {}, core::LockType::Optimistic))
+    if (!rs.open(*db, statement, {}, core::LockType::Optimistic, core::Fetch::AsNeeded))
         return;
     const QPoint below = input->mapToGlobal(QPoint(0, input->height()));
     pickers::sy_brsif::LookUpSif(listCode, rs, input->window(), {{input->objectName(), keyField}},

@@ -41,7 +41,8 @@ void mp_e_vps0::filterByOwner(const QString &entry)
         return;
     const VehicleListQuery query = vehicleListQuery(entry);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool opened = list().open(*db, query.statement, query.params, core::LockType::Optimistic);
+    const bool opened = list().open(*db, query.statement, query.params, core::LockType::Optimistic,
+                                    core::Fetch::AsNeeded);
     QApplication::restoreOverrideCursor();
     if (!opened)
         report(core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s,

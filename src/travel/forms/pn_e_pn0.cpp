@@ -408,20 +408,14 @@ void pn_e_pn0::ApplyFilter()
 void pn_e_pn0::RequeryList()
 {
     const core::Recordset::Bookmark bookmark = list().bookmark();
-    const QVariant number = list().currentViewRow() >= 0 ? list().value(u"PNAL_RBR"_s) : QVariant();
-    const QVariant sub = list().currentViewRow() >= 0 ? list().value(u"PNAL_RBRADD"_s) : QVariant();
+    const QVariant autoId = list().currentViewRow() >= 0 ? list().value(u"AUTOID"_s) : QVariant();
     if (list().requery()) {
-        // The same order, found by its key: bookmarks name rows of the previous reading.
-        bool found = false;
-        const int rbr = list().fieldIndex(u"PNAL_RBR"_s);
-        const int add = list().fieldIndex(u"PNAL_RBRADD"_s);
-        for (int row = 0; !number.isNull() && row < list().viewRowCount(); ++row)
-            if (list().valueAt(row, rbr) == number && list().valueAt(row, add) == sub) {
-                list().setAbsolutePosition(row + 1);
-                found = true;
-                break;
-            }
-        if (!found && bookmark > 0)
+        // The same order, found by its key (among the list's keys, without reading its rows):
+        // bookmarks name rows of the previous reading.
+        const int row = list().viewRowOfAutoId(autoId);
+        if (row >= 0)
+            list().setAbsolutePosition(row + 1);
+        else if (bookmark > 0)
             list().setBookmark(bookmark);
     }
     grid()->refresh();

@@ -145,8 +145,10 @@ void pn_e_pn9::pickPaymentSlip()
     if (!db || table.isEmpty())
         return;
     core::Recordset slips;
-    if (!slips.open(*db, u"SELECT * FROM "_s + table +
-                             u" WHERE PFBL_X = 2 ORDER BY PFBL_FBL,PFBL_DAT,PFBL_X,PFBL_RBR"_s)) {
+    if (!slips.open(*db,
+                    u"SELECT * FROM "_s + table +
+                        u" WHERE PFBL_X = 2 ORDER BY PFBL_FBL,PFBL_DAT,PFBL_X,PFBL_RBR"_s,
+                    {}, core::LockType::ReadOnly, core::Fetch::AsNeeded)) {
         common::reportFailure(
             core::recordsetFailure(slips.lastError(), u"Otvaranje baze podataka nije uspjelo!"_s),
             u"pickPaymentSlip"_s, Module);
