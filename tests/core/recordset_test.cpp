@@ -1087,6 +1087,9 @@ TEST(RecordsetKeyRead, only_one_tables_plain_statements_are_asked_directly)
         {"SELECT * FROM (SELECT * FROM A) q", nullptr, nullptr, nullptr},
         {"SELECT * FROM A WHERE X = 'open", nullptr, nullptr, nullptr},
         {"DELETE FROM A", nullptr, nullptr, nullptr},
+        {"SELECT * FROM A -- ORDER BY ?", nullptr, nullptr, nullptr},
+        {"SELECT * FROM A /* , B */", nullptr, nullptr, nullptr},
+        {"SELECT EXTRACT(YEAR FROM D) AS G FROM A\n\tWHERE N - 1 > 0", "A", "N - 1 > 0", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.statement);

@@ -285,7 +285,8 @@ struct TopWord
     qsizetype end;
 };
 
-// The words of `text` at the top level, or nullopt when a quote or parenthesis is left open;
+// The words of `text` at the top level, or nullopt when a quote or parenthesis is left open
+// or the text holds a comment;
 // `marks` gets where every value is bound (a ?), at any level.
 std::optional<std::vector<TopWord>> topLevelWords(const QString &text,
                                                   std::vector<qsizetype> *marks)
@@ -301,6 +302,10 @@ std::optional<std::vector<TopWord>> topLevelWords(const QString &text,
             if (end < 0)
                 return std::nullopt;
             i = end + 1;
+        } else if ((c == u'-' || c == u'/') && i + 1 < text.size() &&
+                   text.at(i + 1) == (c == u'-' ? u'-' : u'*')) {
+            // A comment may hide anything; such a statement is not taken apart.
+            return std::nullopt;
         } else if (c == u'(') {
             ++depth;
             ++i;
@@ -371,7 +376,7 @@ std::optional<OneTableSelect> oneTableSelect(const QString &statement)
 
     OneTableSelect parts;
     parts.from = text.mid(fromBegin, fromEnd - fromBegin).trimmed();
-    QStringList source = parts.from.split(u' ', Qt::SkipEmptyParts);
+    QStringList source = parts.from.simplified().split(u' ', Qt::SkipEmptyParts);
     if (source.size() == 3 && source.at(1).compare(u"AS"_s, Qt::CaseInsensitive) == 0)
         source.removeAt(1);
     if (source.isEmpty() || source.size() > 2)
