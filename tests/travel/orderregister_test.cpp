@@ -12,6 +12,8 @@
 
 #include <pickers/forms/sy_brtra.h>
 
+#include <common/engine/dataexport.h>
+
 #include <common/forms/datagrid.h>
 #include <common/forms/dateinput.h>
 #include <common/forms/numberinput.h>
@@ -38,6 +40,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -315,7 +318,10 @@ TEST_P(OrderRegister, the_list_read_as_needed_shows_what_a_whole_read_shows)
                                           u"PNAL_ZEM", u"PNAL_TERET", u"PNAL_UPT"})
                 cells << rs.valueAt(row, rs.fieldIndex(QString::fromUtf16(field))).toString();
             shown.rows << cells.join(u'|');
-            shown.total += rs.valueAt(row, rs.fieldIndex(u"PNAL_UPT"_s)).value<core::Money>();
+            shown.total =
+                core::Money::checkedAdd(
+                    shown.total, rs.valueAt(row, rs.fieldIndex(u"PNAL_UPT"_s)).value<core::Money>())
+                    .value();
         }
         if (rs.moveLast())
             shown.last = rs.text(u"PNAL_RBR"_s);
@@ -348,8 +354,9 @@ TEST_P(OrderRegister, the_list_read_as_needed_shows_what_a_whole_read_shows)
             ASSERT_TRUE(rs->setFilter(c.filter)) << rs->lastError().description.toStdString();
             ASSERT_TRUE(rs->setSort(c.sort)) << rs->lastError().description.toStdString();
         }
-        if (c.rows >= 0)
+        if (c.rows >= 0) {
             EXPECT_EQ(whole.recordCount(), c.rows);
+        }
         EXPECT_GT(whole.recordCount(), 0);
         const Shown expected = shownBy(whole);
         const Shown got = shownBy(asNeeded);
@@ -358,6 +365,23 @@ TEST_P(OrderRegister, the_list_read_as_needed_shows_what_a_whole_read_shows)
         EXPECT_EQ(got.last, expected.last);
         EXPECT_EQ(got.found, expected.found);
         EXPECT_LE(asNeeded.pagesHeld(), core::Recordset::PagesHeld);
+
+        // The list's export writes the same file either way.
+        QTemporaryDir folder;
+        QByteArray files[2];
+        int i = 0;
+        for (core::Recordset *rs : {&asNeeded, &whole}) {
+            const QString path = folder.filePath(u"lista%1.txt"_s.arg(i));
+            const auto written =
+                common::sy_util::ExportRecordset(*rs, common::sy_util::ExportableFields(*rs),
+                                                 common::sy_util::ExportFormat::Txt, path, u"PN"_s);
+            ASSERT_TRUE(written) << written.failure().detail.toStdString();
+            EXPECT_EQ(written.value(), whole.recordCount());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            files[i++] = file.readAll();
+        }
+        EXPECT_EQ(files[0], files[1]);
     }
 }
 
