@@ -5,7 +5,9 @@
 #include <joppd/engine/joppdforms.h>
 #include <joppd/engine/pageb.h>
 #include <joppd/forms/joppd_e_obr1_stra.h>
+#include <joppd/forms/joppd_e_obr1_strb1.h>
 #include <joppd/forms/joppd_e_obr1_zag.h>
+#include <joppd/forms/joppdcodelist.h>
 
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 #include <utility>
@@ -31,6 +34,7 @@ struct JoppdEditorCase
     const char *name;
     // Runs the editor modally on the list's current row.
     std::function<int(core::Recordset &)> open;
+    QString list; // the list the editor opens on; empty for the year's forms
     QString inputA, valueA;
     QString inputB, valueB;
     QString storedA; // the statement giving A's value as stored
@@ -82,16 +86,33 @@ protected:
 // B is told, A's change stays, B's editor stays open with what B typed.
 TEST_P(JoppdConcurrentSave, a_header_or_page_a_saved_over_another_change_is_refused)
 {
-    const std::vector<JoppdEditorCase> cases = {
+    std::vector<JoppdEditorCase> cases = {
         {"header", [](core::Recordset &forms) { return joppd_e_obr1_zag::Obrazac_Edit(forms); },
-         u"tdbt_joppdzobr_podizv_naz"_s, u"Firma A"_s, u"tdbt_joppdzobr_podizv_mje"_s, u"Sesvete"_s,
-         u"SELECT JOPPDZOBR_PODIZV_NAZ FROM JOPPDZOBR2024"_s, u"Firma A"_s},
+         QString(), u"tdbt_joppdzobr_podizv_naz"_s, u"Firma A"_s, u"tdbt_joppdzobr_podizv_mje"_s,
+         u"Sesvete"_s, u"SELECT JOPPDZOBR_PODIZV_NAZ FROM JOPPDZOBR2024"_s, u"Firma A"_s},
         {"page_a", [](core::Recordset &forms) { return joppd_e_obr1_stra::Obrazac_Edit(forms); },
-         u"tdbn_joppdzobr_porpri_p11"_s, u"150"_s, u"tdbn_joppdzobr_porpri_p12"_s, u"30"_s,
-         u"SELECT JOPPDZOBR_PORPRI_P11 FROM JOPPDZOBR2024"_s, u"150"_s},
+         QString(), u"tdbn_joppdzobr_porpri_p11"_s, u"150"_s, u"tdbn_joppdzobr_porpri_p12"_s,
+         u"30"_s, u"SELECT JOPPDZOBR_PORPRI_P11 FROM JOPPDZOBR2024"_s, u"150"_s},
     };
+    // Each code list's editor on a row of its own; A and B both change the description.
+    for (const CodeListMember &member : codeListMembers()) {
+        const QString code = member.numericCode ? u"98"_s : QString(member.codeLength, u'Q');
+        run(u"INSERT INTO %1 (%2, %3) VALUES ('%4', 'Opis')"_s.arg(member.table, member.codeField(),
+                                                                   member.textField(), code));
+        const QString input = u"tdbt_"_s + member.table.toLower() + u"_naz"_s;
+        const QString where = u" FROM "_s + member.table + u" WHERE "_s + member.codeField() +
+                              u" = '"_s + code + u"'"_s;
+        cases.push_back({"code_list",
+                         [member](core::Recordset &list) {
+                             JoppdCodeEditor editor(member);
+                             return editor.Stavka_Edit(list);
+                         },
+                         u"SELECT *"_s + where, input, u"Opis A"_s, input, u"Opis B"_s,
+                         u"SELECT "_s + member.textField() + where, u"Opis A"_s});
+    }
     for (const JoppdEditorCase &c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name + (c.list.isEmpty() ? std::string() : " " + c.list.toStdString()));
+        const QString list = c.list.isEmpty() ? formsStatement(Year) : c.list;
         const auto storedA = [&] {
             const QString v = rows(c.storedA).value(0);
             bool number = false;
@@ -100,9 +121,9 @@ TEST_P(JoppdConcurrentSave, a_header_or_page_a_saved_over_another_change_is_refu
         };
         core::Recordset formsA;
         core::Recordset formsB;
-        ASSERT_TRUE(formsA.open(*core::app().CompanyDatabase, formsStatement(Year), {},
-                                core::LockType::Optimistic));
-        ASSERT_TRUE(formsB.open(*m_second, formsStatement(Year), {}, core::LockType::Optimistic));
+        ASSERT_TRUE(
+            formsA.open(*core::app().CompanyDatabase, list, {}, core::LockType::Optimistic));
+        ASSERT_TRUE(formsB.open(*m_second, list, {}, core::LockType::Optimistic));
         services().messages().shown.clear();
         bool bRan = false;
         test::ModalDriver driverB([&](QWidget *b) {
@@ -181,6 +202,50 @@ TEST_P(JoppdConcurrentSave, a_page_b_saved_over_another_change_is_refused)
     const core::Status saved = savePageB(*m_second, Year, forms, *work, u"ana"_s, &asRead);
     EXPECT_TRUE(saved) << saved.failure().detail.toStdString();
     EXPECT_EQ(rows(oibs), QStringList{u"69435151530"_s});
+}
+
+// The same through page B's own window and Shift+F2: A and B open the form's rows and each
+// deletes the first; A saves first. B is told the row is gone, its window stays open with its
+// list, and the rows stay as A saved them.
+TEST_P(JoppdConcurrentSave, page_b_saved_through_its_window_over_another_change_is_refused)
+{
+    addRow(u"240321"_s, 1, u"69435151530"_s);
+    addRow(u"240321"_s, 2, u"12345678903"_s);
+    const QString oibs = u"SELECT JOPPDPOBR_OIBDJE FROM JOPPDPOBR2024 ORDER BY JOPPDPOBR_POZ"_s;
+    const auto openPageB = [](core::SyLibClsDataBase &db, core::Recordset &forms) {
+        EXPECT_TRUE(forms.open(db, formsStatement(Year), {}, core::LockType::Optimistic));
+        std::unique_ptr<core::Recordset> work = makeWorkList();
+        std::vector<core::RowSnapshot> asRead;
+        EXPECT_TRUE(loadWorkList(db, Year, u"240321"_s, *work, &asRead));
+        auto window = std::make_unique<joppd_e_obr1_strb1>(forms, std::move(work), true, nullptr,
+                                                           std::move(asRead));
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        return window;
+    };
+    core::Recordset formsA;
+    core::Recordset formsB;
+    std::unique_ptr<joppd_e_obr1_strb1> b = openPageB(*m_second, formsB);
+    std::unique_ptr<joppd_e_obr1_strb1> a = openPageB(*core::app().CompanyDatabase, formsA);
+    services().answer({core::ResultYes});
+    QTest::keyClick(a.get(), Qt::Key_F8);
+    QTest::keyClick(a.get(), Qt::Key_F2, Qt::ShiftModifier);
+    ASSERT_FALSE(a->isVisible()) << prompts().join(u'|').toStdString();
+    ASSERT_EQ(rows(oibs), QStringList{u"12345678903"_s});
+
+    QApplication::setActiveWindow(b.get());
+    services().messages().shown.clear();
+    services().answer({core::ResultYes});
+    QTest::keyClick(b.get(), Qt::Key_F8);
+    ASSERT_EQ(b->workList().recordCount(), 1);
+    std::unique_ptr<core::SyLibClsDataBase> &company = services().services().CompanyDatabase;
+    std::swap(company, m_second); // B saves on its own workstation's connection
+    QTest::keyClick(b.get(), Qt::Key_F2, Qt::ShiftModifier);
+    std::swap(company, m_second);
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_TRUE(prompts().contains(core::RowDeletedText)) << prompts().join(u'|').toStdString();
+    EXPECT_EQ(b->workList().recordCount(), 1);
+    EXPECT_EQ(rows(oibs), QStringList{u"12345678903"_s});
 }
 
 } // namespace
