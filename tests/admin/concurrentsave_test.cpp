@@ -5,6 +5,8 @@
 
 #include <admin/engine/systemoptions.h>
 #include <admin/engine/users.h>
+#include <admin/forms/mp_e_user1.h>
+#include <admin/forms/sy_optsys.h>
 
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
@@ -12,7 +14,12 @@
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
 #include <functional>
+#include <utility>
 
 namespace zorvu::admin {
 namespace {
@@ -153,6 +160,106 @@ TEST_P(AdminConcurrentSave, the_second_save_over_a_changed_row_is_refused)
         const core::Status savedB = b();
         ASSERT_FALSE(savedB);
         EXPECT_EQ(savedB.failure().userText, AdminRowChanged);
+        EXPECT_EQ(rows(c.storedA), QStringList{c.expectedA}) << "A's change stays";
+    }
+    EXPECT_EQ(rows(u"SELECT SUSR_OIB FROM SUSR WHERE SUSR_LOG = 'marko'"_s).value(0).trimmed(),
+              QString())
+        << "nothing of B's";
+}
+
+// Sets a text box as the user types it.
+void typeIntoAdmin(QWidget *form, const QString &name, const QString &text)
+{
+    auto *edit = form->findChild<QLineEdit *>(name);
+    ASSERT_NE(edit, nullptr) << name.toStdString();
+    edit->selectAll();
+    edit->insert(text);
+}
+
+struct AdminFormCase
+{
+    const char *name;
+    // Shows the editor as workstation `db` loads it and runs `act` on it while it is open.
+    std::function<void(core::SyLibClsDataBase &db, const std::function<void(QWidget *)> &act)> open;
+    std::function<void(QWidget *)> save; // the editor's own OK
+    QString inputA, valueA;
+    QString inputB, valueB;
+    QString storedA; // the statement giving A's value as stored
+    QString expectedA;
+};
+
+// The same through the editors' own OK: B's editor, loaded before A saved, shows the message,
+// stays open with what B typed, and A's value stays.
+TEST_P(AdminConcurrentSave, the_editors_own_ok_refuses_a_save_over_a_changed_row)
+{
+    services().services().user.SessionUserType = 0;
+    services().services().user.SessionUserLogin = u"admin"_s;
+    const auto userEditor = [](core::SyLibClsDataBase &db,
+                               const std::function<void(QWidget *)> &act) {
+        core::Recordset list;
+        ASSERT_TRUE(list.open(db, u"SELECT * FROM SUSR WHERE SUSR_LOG = 'marko'"_s, {},
+                              core::LockType::Optimistic));
+        mp_e_user1 editor;
+        bool shown = false;
+        test::ModalDriver driver([&](QWidget *w) {
+            EXPECT_EQ(w, &editor);
+            shown = true;
+            act(w);
+            if (w->isVisible())
+                editor.reject();
+        });
+        editor.Stavka_Edit(list);
+        EXPECT_TRUE(shown);
+    };
+    const auto optionsEditor = [](core::SyLibClsDataBase &,
+                                  const std::function<void(QWidget *)> &act) {
+        sy_optsys form;
+        form.show();
+        act(&form);
+    };
+    const std::vector<AdminFormCase> cases = {
+        {"user", userEditor, [](QWidget *w) { QTest::keyClick(w, Qt::Key_F2, Qt::ShiftModifier); },
+         u"tdbt_susr_naz"_s, u"Marko A"_s, u"tdbt_susr_oib"_s, u"69435151530"_s,
+         u"SELECT SUSR_NAZ FROM SUSR WHERE SUSR_LOG = 'marko'"_s, u"Marko A"_s},
+        {"system_options", optionsEditor,
+         [](QWidget *w) {
+             QTest::mouseClick(w->findChild<QPushButton *>(u"cmdURedu"_s), Qt::LeftButton);
+         },
+         u"tdbn_scfg_sifra_pos_newday"_s, u"3"_s, u"tdbn_scfg_sifra_pos_newday"_s, u"7"_s,
+         u"SELECT SCFG_VALUE FROM SCFG WHERE SCFG_SIFRA = 'POS_NEWDAY'"_s, u"3"_s},
+    };
+    core::SyLibClsDataBase &first = *core::app().CompanyDatabase;
+    // The options editor shows what its workstation read at login.
+    run(u"UPDATE SCFG SET SCFG_VALUE = '8' WHERE SCFG_SIFRA = 'POS_NEWDAY'"_s);
+    core::CompanySettings &settings = services().services().settings;
+    settings.reset(1, u"1"_s);
+    core::SyLibClsCompany company;
+    core::loadKeySettings(first, settings);
+    core::loadWideRow(first, settings, company);
+    for (const AdminFormCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        services().messages().shown.clear();
+        bool bRan = false;
+        c.open(*m_second, [&](QWidget *b) {
+            c.open(first, [&](QWidget *a) {
+                typeIntoAdmin(a, c.inputA, c.valueA);
+                c.save(a);
+                EXPECT_FALSE(a->isVisible()) << prompts().join(u'|').toStdString();
+            });
+            ASSERT_EQ(rows(c.storedA), QStringList{c.expectedA});
+            typeIntoAdmin(b, c.inputB, c.valueB);
+            // B saves as its own workstation, on its own connection.
+            std::unique_ptr<core::SyLibClsDataBase> &company =
+                services().services().CompanyDatabase;
+            std::swap(company, m_second);
+            c.save(b);
+            std::swap(company, m_second);
+            EXPECT_EQ(prompts(), QStringList{AdminRowChanged});
+            EXPECT_TRUE(b->isVisible()) << "the editor stays open";
+            EXPECT_EQ(b->findChild<QLineEdit *>(c.inputB)->text(), c.valueB);
+            bRan = true;
+        });
+        EXPECT_TRUE(bRan);
         EXPECT_EQ(rows(c.storedA), QStringList{c.expectedA}) << "A's change stays";
     }
     EXPECT_EQ(rows(u"SELECT SUSR_OIB FROM SUSR WHERE SUSR_LOG = 'marko'"_s).value(0).trimmed(),
