@@ -100,6 +100,20 @@ protected:
         test::AdminTest::TearDown();
     }
 
+    // An administrator logged in, whose workstation read the settings at login as the options
+    // editor shows them.
+    void prepareEditors()
+    {
+        services().services().user.SessionUserType = 0;
+        services().services().user.SessionUserLogin = u"admin"_s;
+        run(u"UPDATE SCFG SET SCFG_VALUE = '8' WHERE SCFG_SIFRA = 'POS_NEWDAY'"_s);
+        core::CompanySettings &settings = services().services().settings;
+        settings.reset(1, u"1"_s);
+        core::SyLibClsCompany company;
+        core::loadKeySettings(*core::app().CompanyDatabase, settings);
+        core::loadWideRow(*core::app().CompanyDatabase, settings, company);
+    }
+
     std::unique_ptr<core::SyLibClsDataBase> m_second;
 };
 
@@ -188,12 +202,9 @@ struct AdminFormCase
     QString expectedA;
 };
 
-// The same through the editors' own OK: B's editor, loaded before A saved, shows the message,
-// stays open with what B typed, and A's value stays.
-TEST_P(AdminConcurrentSave, the_editors_own_ok_refuses_a_save_over_a_changed_row)
+// The user editor on marko and the system options editor, each saved by its own OK.
+std::vector<AdminFormCase> adminFormCases()
 {
-    services().services().user.SessionUserType = 0;
-    services().services().user.SessionUserLogin = u"admin"_s;
     const auto userEditor = [](core::SyLibClsDataBase &db,
                                const std::function<void(QWidget *)> &act) {
         core::Recordset list;
@@ -217,7 +228,7 @@ TEST_P(AdminConcurrentSave, the_editors_own_ok_refuses_a_save_over_a_changed_row
         form.show();
         act(&form);
     };
-    const std::vector<AdminFormCase> cases = {
+    return {
         {"user", userEditor, [](QWidget *w) { QTest::keyClick(w, Qt::Key_F2, Qt::ShiftModifier); },
          u"tdbt_susr_naz"_s, u"Marko A"_s, u"tdbt_susr_oib"_s, u"69435151530"_s,
          u"SELECT SUSR_NAZ FROM SUSR WHERE SUSR_LOG = 'marko'"_s, u"Marko A"_s},
@@ -228,14 +239,15 @@ TEST_P(AdminConcurrentSave, the_editors_own_ok_refuses_a_save_over_a_changed_row
          u"tdbn_scfg_sifra_pos_newday"_s, u"3"_s, u"tdbn_scfg_sifra_pos_newday"_s, u"7"_s,
          u"SELECT SCFG_VALUE FROM SCFG WHERE SCFG_SIFRA = 'POS_NEWDAY'"_s, u"3"_s},
     };
+}
+
+// The same through the editors' own OK: B's editor, loaded before A saved, shows the message,
+// stays open with what B typed, and A's value stays.
+TEST_P(AdminConcurrentSave, the_editors_own_ok_refuses_a_save_over_a_changed_row)
+{
+    prepareEditors();
+    const std::vector<AdminFormCase> cases = adminFormCases();
     core::SyLibClsDataBase &first = *core::app().CompanyDatabase;
-    // The options editor shows what its workstation read at login.
-    run(u"UPDATE SCFG SET SCFG_VALUE = '8' WHERE SCFG_SIFRA = 'POS_NEWDAY'"_s);
-    core::CompanySettings &settings = services().services().settings;
-    settings.reset(1, u"1"_s);
-    core::SyLibClsCompany company;
-    core::loadKeySettings(first, settings);
-    core::loadWideRow(first, settings, company);
     for (const AdminFormCase &c : cases) {
         SCOPED_TRACE(c.name);
         services().messages().shown.clear();
@@ -267,8 +279,46 @@ TEST_P(AdminConcurrentSave, the_editors_own_ok_refuses_a_save_over_a_changed_row
         << "nothing of B's";
 }
 
+class AdminSaveOnLostLink : public AdminConcurrentSave
+{
+};
+
+// A save while the server refuses the company's catalog (the link lost and not to be restored):
+// the editor says the change was not saved, stays open with what was typed and writes nothing;
+// once the server takes connections again the same editor saves.
+TEST_P(AdminSaveOnLostLink, a_save_on_a_lost_link_says_so_and_the_next_try_saves)
+{
+    prepareEditors();
+    const QString catalog = db().DatabaseInitCatalog.toLower();
+    for (const AdminFormCase &c : adminFormCases()) {
+        SCOPED_TRACE(c.name);
+        services().messages().shown.clear();
+        bool ran = false;
+        c.open(*core::app().CompanyDatabase, [&](QWidget *w) {
+            typeIntoAdmin(w, c.inputA, c.valueA);
+            exec(admin(), u"ALTER DATABASE %1 ALLOW_CONNECTIONS false"_s.arg(catalog));
+            EXPECT_EQ(test::endServerSession(*core::app().CompanyDatabase, admin()), QString());
+            c.save(w);
+            EXPECT_EQ(prompts(), QStringList{u"Veza s bazom podataka je prekinuta. Promjena nije "
+                                             u"spremljena; pokušajte ponovo."_s});
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->findChild<QLineEdit *>(c.inputA)->text(), c.valueA);
+            exec(admin(), u"ALTER DATABASE %1 ALLOW_CONNECTIONS true"_s.arg(catalog));
+            EXPECT_NE(rows(c.storedA), QStringList{c.expectedA}) << "nothing written";
+            services().messages().shown.clear();
+            c.save(w);
+            EXPECT_FALSE(w->isVisible()) << prompts().join(u'|').toStdString();
+            ran = true;
+        });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(rows(c.storedA), QStringList{c.expectedA});
+    }
+}
+
 } // namespace
 
 ZORVU_ENGINE_TESTS(AdminConcurrentSave);
+INSTANTIATE_TEST_SUITE_P(Server, AdminSaveOnLostLink, ::testing::Values(test::Engine::Server),
+                         [](const auto &) { return "postgres"; });
 
 } // namespace zorvu::admin

@@ -248,8 +248,99 @@ TEST_P(JoppdConcurrentSave, page_b_saved_through_its_window_over_another_change_
     EXPECT_EQ(rows(oibs), QStringList{u"12345678903"_s});
 }
 
+class JoppdSaveOnLostLink : public JoppdConcurrentSave
+{
+};
+
+struct JoppdOutageCase
+{
+    const char *name;
+    // Shows the editor on the form and runs `act` on it while it is open.
+    std::function<void(core::Recordset &forms, const std::function<void(QWidget *)> &act)> open;
+    std::function<void(QWidget *)> change, save;
+    std::function<bool(QWidget *)> keepsChange;
+    QString stored; // the statement giving the changed value as stored
+    QStringList changed;
+};
+
+// A save while the server refuses the company's catalog (the link lost and not to be restored):
+// the editor says the change was not saved, stays open with it and writes nothing; once the
+// server takes connections again the same editor saves.
+TEST_P(JoppdSaveOnLostLink, a_save_on_a_lost_link_says_so_and_the_next_try_saves)
+{
+    addRow(u"240321"_s, 1, u"69435151530"_s);
+    addRow(u"240321"_s, 2, u"12345678903"_s);
+    const std::vector<JoppdOutageCase> cases = {
+        {"header",
+         [](core::Recordset &forms, const std::function<void(QWidget *)> &act) {
+             test::ModalDriver driver([&](QWidget *w) {
+                 act(w);
+                 if (w->isVisible())
+                     static_cast<QDialog *>(w)->reject();
+             });
+             joppd_e_obr1_zag::Obrazac_Edit(forms);
+         },
+         [](QWidget *w) { typeIntoJoppd(w, u"tdbt_joppdzobr_podizv_naz"_s, u"Firma A"_s); },
+         [](QWidget *w) { pressOk(w); },
+         [](QWidget *w) {
+             return w->findChild<QLineEdit *>(u"tdbt_joppdzobr_podizv_naz"_s)->text() ==
+                    u"Firma A"_s;
+         },
+         u"SELECT JOPPDZOBR_PODIZV_NAZ FROM JOPPDZOBR2024"_s, QStringList{u"Firma A"_s}},
+        {"page_b",
+         [](core::Recordset &forms, const std::function<void(QWidget *)> &act) {
+             std::unique_ptr<core::Recordset> work = makeWorkList();
+             std::vector<core::RowSnapshot> asRead;
+             ASSERT_TRUE(
+                 loadWorkList(*core::app().CompanyDatabase, Year, u"240321"_s, *work, &asRead));
+             joppd_e_obr1_strb1 window(forms, std::move(work), true, nullptr, std::move(asRead));
+             window.show();
+             QApplication::setActiveWindow(&window);
+             act(&window);
+         },
+         [this](QWidget *w) {
+             services().answer({core::ResultYes});
+             QTest::keyClick(w, Qt::Key_F8);
+         },
+         [](QWidget *w) { QTest::keyClick(w, Qt::Key_F2, Qt::ShiftModifier); },
+         [](QWidget *w) {
+             return static_cast<joppd_e_obr1_strb1 *>(w)->workList().recordCount() == 1;
+         },
+         u"SELECT JOPPDPOBR_OIBDJE FROM JOPPDPOBR2024"_s, QStringList{u"12345678903"_s}},
+    };
+    const QString catalog = db().DatabaseInitCatalog.toLower();
+    for (const JoppdOutageCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Recordset forms;
+        ASSERT_TRUE(forms.open(*core::app().CompanyDatabase, formsStatement(Year), {},
+                               core::LockType::Optimistic));
+        bool ran = false;
+        c.open(forms, [&](QWidget *w) {
+            c.change(w);
+            services().messages().shown.clear();
+            exec(admin(), u"ALTER DATABASE %1 ALLOW_CONNECTIONS false"_s.arg(catalog));
+            EXPECT_EQ(test::endServerSession(*core::app().CompanyDatabase, admin()), QString());
+            c.save(w);
+            EXPECT_EQ(prompts(), QStringList{u"Veza s bazom podataka je prekinuta. Promjena nije "
+                                             u"spremljena; pokušajte ponovo."_s});
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(c.keepsChange(w));
+            exec(admin(), u"ALTER DATABASE %1 ALLOW_CONNECTIONS true"_s.arg(catalog));
+            EXPECT_NE(rows(c.stored), c.changed) << "nothing written";
+            services().messages().shown.clear();
+            c.save(w);
+            EXPECT_FALSE(w->isVisible()) << prompts().join(u'|').toStdString();
+            ran = true;
+        });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(rows(c.stored), c.changed);
+    }
+}
+
 } // namespace
 
 ZORVU_ENGINE_TESTS(JoppdConcurrentSave);
+INSTANTIATE_TEST_SUITE_P(Server, JoppdSaveOnLostLink, ::testing::Values(test::Engine::Server),
+                         [](const auto &) { return "postgres"; });
 
 } // namespace zorvu::joppd
