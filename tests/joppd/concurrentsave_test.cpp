@@ -12,6 +12,8 @@
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/sqldialect.h>
+#include <core/engine/transactionguard.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -246,6 +248,40 @@ TEST_P(JoppdConcurrentSave, page_b_saved_through_its_window_over_another_change_
     EXPECT_TRUE(prompts().contains(core::RowDeletedText)) << prompts().join(u'|').toStdString();
     EXPECT_EQ(b->workList().recordCount(), 1);
     EXPECT_EQ(rows(oibs), QStringList{u"12345678903"_s});
+}
+
+// A form's delete or identifier change that waits on the form another workstation is writing
+// gives up with the lock message, not the driver's words, and changes nothing.
+TEST_P(JoppdConcurrentSave, a_form_change_waiting_on_another_workstations_lock_says_it_is_locked)
+{
+    struct Change
+    {
+        const char *name;
+        std::function<core::Status(core::SyLibClsDataBase &)> run;
+    };
+    const std::vector<Change> changes = {
+        {"delete",
+         [](core::SyLibClsDataBase &db) { return deleteForm(db, Year, u"240321"_s, QString()); }},
+        {"identifier",
+         [](core::SyLibClsDataBase &db) {
+             const core::Result<bool> changed = changeIdentifier(
+                 db, Year, IdentChange{u"240321"_s, QDate(2024, 2, 1), u"24033"_s, u"1"_s}, {});
+             return changed ? core::Status() : core::Status(changed.failure());
+         }},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        core::Status done;
+        {
+            core::TransactionGuard holding(m_second->Connection());
+            exec(*m_second, u"UPDATE JOPPDZOBR2024 SET JOPPDZOBR_PODIZV_NAZ = 'drugi'"_s);
+            done = c.run(*core::app().CompanyDatabase);
+            holding.rollback();
+        }
+        ASSERT_FALSE(done);
+        EXPECT_EQ(done.failure().userText, core::RecordLockedText);
+        EXPECT_EQ(rows(u"SELECT JOPPDZOBR_IDENT FROM JOPPDZOBR2024"_s), QStringList{u"240321"_s});
+    }
 }
 
 class JoppdSaveOnLostLink : public JoppdConcurrentSave
