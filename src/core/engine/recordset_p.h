@@ -6,6 +6,7 @@
 
 #include "sqldialect.h"
 #include "sylibclsdatabase.h"
+#include "transactionguard.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -125,11 +126,21 @@ struct RecordsetData
     {
         reconnectIfLost(db);
         if (const int generation = core::linkGeneration(db); generation != linkGeneration) {
+            // A statement prepared on the earlier link asks the new one to forget it when it
+            // goes, which fails there and would abort an open transaction: such statements
+            // go once no transaction is open.
+            for (auto &kept : statements)
+                staleStatements.push_back(std::move(kept.second));
+            for (auto &kept : pageReads)
+                staleStatements.push_back(std::move(kept.second));
             statements.clear();
             pageReads.clear();
             linkGeneration = generation;
         }
+        if (!staleStatements.empty() && TransactionGuard::depth(db) == 0)
+            staleStatements.clear();
     }
+    std::vector<std::unique_ptr<QSqlQuery>> staleStatements;
     QSqlError pageError; // why the last page could not be read
     RowValues unreadRow; // all null: what a row that could not be read shows
 
