@@ -76,7 +76,10 @@ SyLibFrmCompanyRecent::SyLibFrmCompanyRecent(const QString &strPath, QWidget *pa
 
     m_grid = new common::DataGrid(this);
     m_grid->setObjectName(u"grdData"_s);
-    m_grid->view()->installEventFilter(this);
+    m_grid->setTypeSearch([this](int keyCode) { findByKey(keyCode); });
+    const auto choose = [this] { this->ok(); };
+    bindKeys(m_grid->view(), {{Qt::Key_Return, Qt::NoModifier, common::KeyPhase::Press, choose},
+                              {Qt::Key_Enter, Qt::NoModifier, common::KeyPhase::Press, choose}});
 
     m_alphabet = new QWidget(this);
     auto *letters = new QVBoxLayout(m_alphabet);
@@ -317,25 +320,6 @@ void SyLibFrmCompanyRecent::findByKey(int keyCode)
         if (m_rs->isEOF() && start > 0)
             m_rs->setBookmark(start);
     }
-}
-
-bool SyLibFrmCompanyRecent::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_grid && watched == m_grid->view() && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const Qt::KeyboardModifiers mods =
-            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        if (mods == Qt::NoModifier &&
-            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            ok();
-            return true;
-        }
-        if (mods == Qt::NoModifier && key->key() >= 32 && key->key() < 0x01000000) {
-            findByKey(key->key());
-            return true;
-        }
-    }
-    return common::WorkForm::eventFilter(watched, event);
 }
 
 void SyLibFrmCompanyRecent::resizeEvent(QResizeEvent *event)

@@ -167,7 +167,7 @@ joppd_e_obr1_strb2::joppd_e_obr1_strb2(core::Recordset &forms, core::Recordset &
     for (const auto &pair : CodeLists) {
         QLineEdit *code = input(u"JOPPDPOBR_"_s + pair[0]);
         const QString list = pair[1];
-        attachCodePicker(code, [this, code, list] { openPicker(code, list); });
+        attachCodePicker(*this, code, [this, code, list] { openPicker(code, list); });
     }
     auto *person = control<common::NumberInput>(u"tdbn_joppdpobr_sifdje"_s);
     const auto openPerson = [this, person] {
@@ -176,7 +176,7 @@ joppd_e_obr1_strb2::joppd_e_obr1_strb2(core::Recordset &forms, core::Recordset &
         openPicker(person, u"DZAP"_s);
     };
     // Enter opens the person picker while the code is 0 as well as when it is empty.
-    attachCodePicker(person, openPerson,
+    attachCodePicker(*this, person, openPerson,
                      [person] { return person->value().value_or(core::Decimal()).isZero(); });
     connect(person, &QLineEdit::textChanged, this, [this] { personChanged(); });
     for (const char16_t *source :
