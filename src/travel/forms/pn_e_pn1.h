@@ -151,6 +151,7 @@ private:
     QHash<QWidget *, std::function<void()>> m_onDropDown;
     // Set while the form is filled from a record: the stored values stand as they are.
     bool m_loading = false;
+    bool m_widened = false;
     // Set while a JOPPD code is checked and its input takes the focus back.
     bool m_checkingCode = false;
 };
