@@ -7,6 +7,7 @@
 
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclserrorhandler.h>
+#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <support/enginefixture.h>
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -647,6 +649,33 @@ TEST_F(WorkFormTest, one_line_inputs_refuse_nul_and_line_breaks)
     box->setText(u"Zagreb"_s);
     form.ok();
     EXPECT_EQ(form.oks, 1);
+}
+
+// A form of growToMainWindow takes the main window's inner height on first showing when that
+// is taller than its own, and keeps its size when shown again; others keep their design size.
+TEST_F(WorkFormTest, a_form_grows_to_the_main_windows_height_when_it_asks_to)
+{
+    struct Case
+    {
+        bool grows;
+        int mainWindowTwips;
+    };
+    for (const Case c : {Case{true, 12000}, Case{true, 3000}, Case{false, 12000}}) {
+        services.services().MainWindowHeight = c.mainWindowTwips;
+        WorkForm form({.name = u"frm_tall"_s,
+                       .widthTwips = 4000,
+                       .heightTwips = 4000,
+                       .growToMainWindow = c.grows});
+        form.show();
+        const int design = scaledTwips(&form, 4000);
+        const int expected = c.grows && c.mainWindowTwips > 4000
+                                 ? std::max(design, twipsToPixels(c.mainWindowTwips - 120))
+                                 : design;
+        EXPECT_EQ(form.height(), expected) << c.grows << ' ' << c.mainWindowTwips;
+        form.hide();
+        form.show();
+        EXPECT_EQ(form.height(), expected) << "shown again";
+    }
 }
 
 TEST_F(WorkFormTest, twips_grow_with_a_larger_form_font)

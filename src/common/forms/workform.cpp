@@ -16,6 +16,7 @@
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/sylibclsmsg.h>
 #include <core/engine/textfiles.h>
+#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <QAbstractButton>
@@ -435,6 +436,12 @@ void WorkForm::setUpOnce()
             watchControl(control);
     if (m_spec.widthTwips > 0 && m_spec.heightTwips > 0)
         core::sy_util::SizeForm(this, m_spec.widthTwips, m_spec.heightTwips, true);
+    if (m_spec.growToMainWindow && core::AppServices::exists() &&
+        core::app().MainWindowHeight > 120) {
+        const int tall = core::twipsToPixels(core::app().MainWindowHeight - 120);
+        if (tall > height())
+            resize(width(), tall);
+    }
     sy_cont::ApplyFormStyle(this, m_spec.style);
     switch (m_spec.placement) {
     case FormPlacement::Center:

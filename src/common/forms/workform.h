@@ -36,6 +36,10 @@ struct WorkFormSpec
     FormPlacement placement = FormPlacement::Center;
     int widthTwips = 0; // window size; 0 leaves the size to the layout
     int heightTwips = 0;
+    // On first showing, the form grows to the height of the main window's inner area (its
+    // height less 120 twips) when that is taller than its own; what follows its height is laid
+    // out in layOutFrames.
+    bool growToMainWindow = false;
     // PageDown stands for Ctrl+F2 in the input that has the focus (the date inputs open
     // their calendar on it).
     bool pageDownSendsCtrlF2 = false;

@@ -11,6 +11,7 @@
 #include <common/forms/reportfailure.h>
 
 #include <core/engine/appinfo.h>
+#include <core/forms/formplacement.h>
 #include <core/engine/appservices.h>
 #include <core/engine/recents.h>
 #include <core/engine/recordsetfilter.h>
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTabBar>
 #include <QTableView>
@@ -117,9 +117,8 @@ SyLibFrmCompanyRecent::SyLibFrmCompanyRecent(const QString &strPath, QWidget *pa
             &SyLibFrmCompanyRecent::cmdIspisi_Click);
 
     // As tall as the screen less a margin; the kit places it at the top, centred.
-    int height = 6000;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        height = std::max(3000, core::pixelsToTwips(screen->availableGeometry().height()) - 420);
+    const int height =
+        std::max(3000, core::pixelsToTwips(core::availableScreenGeometry().height()) - 420);
     resize(twipsToPixels(11000), twipsToPixels(height));
 
     loadList();

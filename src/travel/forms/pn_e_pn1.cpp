@@ -168,21 +168,21 @@ const std::vector<Cell> transportCells = {
     {u"RD", 0, 0, 0, 3000, 2800, u""},
     {u"RN", 0, 0, 0, 120, 5680, u""},
     {u"VP", 0, 0, 0, 5900, 2000, u""},
-    {u"JOPPD_OZNNPR", 0, 0, 0, 8000, 500, u""},
-    {u"JOPPD_OZNNIO", 0, 0, 0, 8600, 400, u""},
-    {u"RA", 0, 0, 0, 9100, 1200, u""},
-    {u"IZ", 0, 0, 0, 10400, 1500, u"2"},
+    {u"JOPPD_OZNNPR", 0, 0, 0, 8000, 800, u""},
+    {u"JOPPD_OZNNIO", 0, 0, 0, 8880, 800, u""},
+    {u"RA", 0, 0, 0, 9760, 1200, u""},
+    {u"IZ", 0, 0, 0, 11040, 1500, u"2"},
 };
 
 const std::vector<Cell> otherCostCells = {
     {u"OT", 0, 0, 0, 120, 4000, u""},
-    {u"JOPPD_OZNNPR", 0, 0, 0, 4200, 500, u""},
-    {u"JOPPD_OZNNIO", 0, 0, 0, 4800, 400, u""},
-    {u"IZV", 0, 0, 0, 5300, 1300, u"2"},
-    {u"VAL", 0, 0, 0, 6700, 600, u""},
-    {u"TEC", 0, 7340, 520, 7880, 1100, u"6"},
-    {u"IZ", 0, 0, 0, 9080, 1350, u"2"},
-    {u"NEISP", 0, 0, 0, 10550, 700, u""},
+    {u"JOPPD_OZNNPR", 0, 0, 0, 4200, 800, u""},
+    {u"JOPPD_OZNNIO", 0, 0, 0, 5080, 800, u""},
+    {u"IZV", 0, 0, 0, 5960, 1300, u"2"},
+    {u"VAL", 0, 0, 0, 7340, 600, u""},
+    {u"TEC", 0, 7980, 520, 8540, 1100, u"6"},
+    {u"IZ", 0, 0, 0, 9720, 1350, u"2"},
+    {u"NEISP", 0, 0, 0, 11150, 700, u""},
 };
 // clang-format on
 
@@ -420,10 +420,6 @@ void pn_e_pn1::Form_Load()
     core::sy_util::PlaceFormRight(this);
     if (app.MainWindowHeight > 240)
         resize(width(), core::twipsToPixels(app.MainWindowHeight - 240));
-    if (app.MainWindowWidth - 2400 > FormWidthTwips) {
-        move(core::twipsToPixels(2400), y());
-        resize(core::twipsToPixels(app.MainWindowWidth - 2400), height());
-    }
 
     for (const char *time : {"vod", "vdo"})
         for (int b = 1; b <= 7; ++b) {
@@ -661,6 +657,16 @@ void pn_e_pn1::LoadOrder()
 
 void pn_e_pn1::onActivate()
 {
+    if (!m_widened && core::AppServices::exists()) {
+        m_widened = true;
+        // From 2400 twips into the main window to its right edge, the window's frame (known
+        // once it is shown) included.
+        const int wide = core::app().MainWindowWidth - 2400;
+        if (wide > FormWidthTwips) {
+            move(core::twipsToPixels(2400), y());
+            resize(core::twipsToPixels(wide) - (frameGeometry().width() - width()), height());
+        }
+    }
     focusControl(control(m_editMode == AddMode ? u"tdbn_pnal_rbr"_s : u"tdbd_pnal_dat"_s));
 }
 

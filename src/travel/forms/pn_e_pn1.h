@@ -146,6 +146,7 @@ private:
     QHash<QWidget *, std::function<void()>> m_onLeave;
     // Set while the form is filled from a record: the stored values stand as they are.
     bool m_loading = false;
+    bool m_widened = false;
     // Set while a JOPPD code is checked and its input takes the focus back.
     bool m_checkingCode = false;
 };
