@@ -23,6 +23,8 @@
 
 #include <common/engine/dataexport.h>
 #include <common/forms/commonentries.h>
+#include <common/forms/datagrid.h>
+#include <common/forms/workform.h>
 
 #include <core/engine/appservices.h>
 #include <core/engine/entryregistry.h>
@@ -37,10 +39,12 @@
 #include <support/testsupport.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -51,6 +55,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -61,6 +66,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +107,10 @@ struct FormCase
     Args args = Args::None;
     // The questions a user meets on the way in and on Esc, where the form asks any.
     std::vector<const char16_t *> prompts{};
+    // A form the program opens from another: the entry's own form and the button of it that
+    // opens the checked form.
+    const char16_t *opener = nullptr;
+    const char16_t *via = nullptr;
 };
 
 // Every registered entry, and the form it opens.
@@ -166,8 +177,105 @@ const std::vector<FormCase> &formCases()
         {u"sy_optsys.Form_Init", u"sy_optsys"},
         {u"sy_razdoblje.Form_Init", u"sy_razdoblje"},
         {u"sy_update", u"sy_update"},
+        // The forms the program opens from other forms, as it opens them.
+        {u"joppd_e_obr0.Form_Init",
+         u"joppd_e_obr1",
+         Args::None,
+         {},
+         u"joppd_e_obr0",
+         u"cmdb_obrazac_add"},
+        {u"joppd_e_obr0.Form_Init",
+         u"joppd_e_obr1_zag",
+         Args::None,
+         {},
+         u"joppd_e_obr0",
+         u"cmdb_obrazac_edit_zag"},
+        {u"joppd_e_obr0.Form_Init",
+         u"joppd_e_obr1_stra",
+         Args::None,
+         {},
+         u"joppd_e_obr0",
+         u"cmdb_obrazac_edit_stra"},
+        {u"joppd_e_obr0.Form_Init", u"joppd_e_obr92", Args::None, {}, u"joppd_e_obr0", u"tbkey"},
+        {u"joppd_e_obr1_strb1.Obrazac_Edit",
+         u"joppd_e_obr1_strb2",
+         Args::FormAndPageB,
+         {},
+         u"joppd_e_obr1_strb1",
+         u"cmdb_poz_add"},
+        {u"joppd_e_obr1_strb1.Obrazac_Edit",
+         u"joppd_e_obr1_strb92",
+         Args::FormAndPageB,
+         {},
+         u"joppd_e_obr1_strb1",
+         u"cmdb_poz_clone"},
+        {u"pn_e_pn1.Isprava_Edit", u"pn_e_pn2", Args::OrderList, {}, u"pn_e_pn1", u"cmdb_obracun"},
+        {u"mp_e_user1.Stavka_BrSif_Add",
+         u"mp_e_user3",
+         Args::None,
+         {},
+         u"mp_e_user1",
+         u"cmdb_jed_add"},
     };
     return cases;
+}
+
+// Controls a form keeps hidden by design when the check opens it, each with its reason. A row
+// names the form ("*" for every form), or the entry where only one entry of the form hides
+// it. A hidden frame or panel covers what it holds.
+struct HiddenControl
+{
+    const char16_t *form;
+    const char16_t *control;
+    const char16_t *reason;
+};
+
+const std::vector<HiddenControl> &hiddenControls()
+{
+    static const std::vector<HiddenControl> hidden{
+        {u"*", u"vsp", u"a print window's preview, shown once the print is made"},
+        {u"*", u"ProgressBar1", u"a run's progress, shown while it runs"},
+        {u"joppd_e_obr9_zorvu", u"frame_proc", u"the run's progress, shown once the form is made"},
+        {u"joppd_e_obr9_zorvu", u"tdbt_krit_joppd_ident", u"holds the identifier it makes"},
+        {u"joppd_c_xml", u"fram_proc", u"the run's progress, shown once the file is written"},
+        {u"joppd_e_obr1", u"tdbt_joppdzobr_ident", u"holds the identifier it makes"},
+        {u"joppd_e_obr1", u"tdbt_joppdzobr_vrsizv", u"holds the kind chosen in the list"},
+        {u"joppd_e_obr92", u"label_proc", u"the change's progress, shown while it runs"},
+        {u"joppd_e_obr92", u"pbar_proc", u"the change's progress, shown while it runs"},
+        {u"pn_u_chk", u"fram_proc", u"the check's progress, shown while it runs"},
+        {u"pn_u_chk", u"pbox_krit_pnal", u"the mark of a finished check"},
+        {u"sy_email_send", u"lview_proc", u"the sending's progress, shown while it runs"},
+        {u"SyLibFrmCompanyCreate", u"frame_page_1", u"a later page of the wizard"},
+        {u"SyLibFrmCompanyCreate", u"frame_page_2", u"a later page of the wizard"},
+        {u"SyLibFrmCompanyCreate", u"frame_page_3", u"a later page of the wizard"},
+        {u"SyLibFrmCompanyCreate", u"frame_page_4", u"a later page of the wizard"},
+        // Shown by the company's settings, which the test company leaves off.
+        {u"mp_e_user1", u"lbl_susr_sbp", u"the card number of the pesticide trade only"},
+        {u"mp_e_user1", u"tdbt_susr_sbp", u"the card number of the pesticide trade only"},
+        {u"mp_e_rel1", u"lbl_rel_naz", u"a route described by one text, by the settings"},
+        {u"mp_e_rel1", u"tdbt_rel_naz", u"a route described by one text, by the settings"},
+        {u"pn_e_pn1", u"chkb_update", u"marks a changed order for the program only"},
+        {u"pn_e_pn1", u"lbl_pnal_pt1rn", u"a route described by one text, by the settings"},
+        {u"pn_e_pn1", u"tdbt_pnal_pt1rn", u"a route described by one text, by the settings"},
+        {u"pn_e_pn1", u"tdbt_pnal_pt2rn", u"a route described by one text, by the settings"},
+        {u"pn_e_pn1", u"tdbt_pnal_pt3rn", u"a route described by one text, by the settings"},
+        {u"pn_e_pn1", u"tdbt_pnal_pt4rn", u"a route described by one text, by the settings"},
+        {u"pn_e_pn1", u"tdbt_pnal_pt5rn", u"a route described by one text, by the settings"},
+        {u"pn_e_pn1", u"tdbt_pnal_pt6rn", u"a route described by one text, by the settings"},
+        {u"pn_e_pn1", u"tdbt_pnal_pt7rn", u"a route described by one text, by the settings"},
+    };
+    return hidden;
+}
+
+const HiddenControl *declaredHidden(const QString &form, const QString &entry,
+                                    const QString &control)
+{
+    for (const HiddenControl &h : hiddenControls())
+        if ((QStringView(h.form) == u"*" || QStringView(h.form) == form ||
+             QStringView(h.form) == entry) &&
+            QStringView(h.control) == control)
+            return &h;
+    return nullptr;
 }
 
 // Captions that may stand wider than their control, each with its reason. A row names the
@@ -181,19 +289,7 @@ struct CaptionException
 
 const std::vector<CaptionException> &captionExceptions()
 {
-    static const std::vector<CaptionException> exceptions{
-        // The design's criteria column (2235 twips) is narrower than these four captions at
-        // any sans face measured; the inputs right of them leave no room to widen it.
-        {u"joppd_i_rek", u"label_joppdtspo", u"criteria column narrower than its captions"},
-        {u"joppd_i_rek", u"label_joppdtpod", u"criteria column narrower than its captions"},
-        {u"joppd_i_rek", u"label_joppdtnpr", u"criteria column narrower than its captions"},
-        {u"joppd_i_rek", u"label_joppdtnio", u"criteria column narrower than its captions"},
-        // The short code captions of a cost row sit in the few twips between two inputs.
-        {u"pn_e_pn1", u"lbl_pnal_pt1joppd_oznnpr", u"caption squeezed between a row's inputs"},
-        {u"pn_e_pn1", u"lbl_pnal_pt1joppd_oznnio", u"caption squeezed between a row's inputs"},
-        {u"pn_e_pn1", u"lbl_pnal_ot1joppd_oznnpr", u"caption squeezed between a row's inputs"},
-        {u"pn_e_pn1", u"lbl_pnal_ot1joppd_oznnio", u"caption squeezed between a row's inputs"},
-    };
+    static const std::vector<CaptionException> exceptions{};
     return exceptions;
 }
 
@@ -245,6 +341,9 @@ bool isPlacedControl(const QWidget *w, const QWidget *form)
     const QWidget *parent = w->parentWidget();
     if (!parent)
         return false;
+    for (const QWidget *p = parent; p && p != form; p = p->parentWidget())
+        if (qobject_cast<const common::DataGrid *>(p))
+            return false; // the grid's own filter row and header
     if (parent == form || qobject_cast<const QGroupBox *>(parent) || isTabPage(parent))
         return true;
     const QMetaObject *meta = parent->metaObject();
@@ -276,10 +375,12 @@ bool insideScrolledPage(const QWidget *w)
 class FormChecker
 {
 public:
-    FormChecker(QWidget *form, const QString &galleryName)
+    FormChecker(QWidget *form, const QString &entry, const QString &galleryName, QSize screen)
         : m_form(form)
         , m_name(form->objectName())
+        , m_entry(entry)
         , m_galleryName(galleryName)
+        , m_screen(screen)
     {}
 
     QStringList problems() const { return m_problems; }
@@ -289,14 +390,46 @@ public:
     void run()
     {
         QApplication::processEvents();
+        if (m_form->isMaximized()) {
+            // The window system gives a maximised window the whole screen, its frame
+            // included: the emulated one.
+            const QRect outer = m_form->frameGeometry();
+            const QRect inner = m_form->geometry();
+            m_form->setGeometry(
+                QRect(QPoint(0, 0), m_screen)
+                    .marginsRemoved(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                             outer.right() - inner.right(),
+                                             outer.bottom() - inner.bottom())));
+            QApplication::processEvents();
+        }
+        if (const auto *work = qobject_cast<const common::WorkForm *>(m_form);
+            work && work->spec().growToMainWindow) {
+            const int tall = core::twipsToPixels(core::app().MainWindowHeight - 120);
+            if (m_form->height() < tall)
+                problem(m_form,
+                        u"stays %1 px high under a main window of %2 px"_s.arg(m_form->height())
+                            .arg(tall));
+        }
+        if (!QRect(QPoint(0, 0), m_screen).contains(m_form->frameGeometry()))
+            problem(m_form, u"lies outside the %1x%2 screen (%3,%4 %5x%6)"_s.arg(m_screen.width())
+                                .arg(m_screen.height())
+                                .arg(m_form->frameGeometry().x())
+                                .arg(m_form->frameGeometry().y())
+                                .arg(m_form->frameGeometry().width())
+                                .arg(m_form->frameGeometry().height()));
         checkShown(m_form, QString());
         for (QTabWidget *tabs : m_form->findChildren<QTabWidget *>()) {
             for (int i = 0; i < tabs->count(); ++i) {
                 QWidget *page = tabs->widget(i);
                 showPage(page);
-                checkShown(page, page->objectName());
+                checkShown(page, pageName(tabs, i));
             }
         }
+        for (const HiddenControl &h : hiddenControls())
+            if ((QStringView(h.form) == m_name || QStringView(h.form) == m_entry) &&
+                !m_form->findChild<QWidget *>(QString::fromUtf16(h.control)))
+                m_problems << m_name + u": the hidden control "_s + QString::fromUtf16(h.control) +
+                                  u" is not on the form"_s;
     }
 
 private:
@@ -307,16 +440,62 @@ private:
             m_problems << text;
     }
 
+    // The gallery's name of a tab page: its own name, else its tab widget's and its caption,
+    // else its tab widget's and its index; a name drawn already takes the index too.
+    QString pageName(const QTabWidget *tabs, int index)
+    {
+        static const QRegularExpression unsafe(u"[^A-Za-z0-9_.-]+"_s);
+        QString name = tabs->widget(index)->objectName();
+        if (name.isEmpty()) {
+            QString caption = captionText(tabs->tabText(index)).simplified();
+            caption.replace(unsafe, u"_"_s);
+            name = (tabs->objectName().isEmpty() ? u"tab"_s : tabs->objectName()) + u'-' +
+                   (caption.isEmpty() ? QString::number(index) : caption);
+        }
+        if (m_pages.contains(name))
+            name += u'-' + QString::number(index);
+        m_pages.insert(name);
+        return name;
+    }
+
+    // The control itself or the container around it that is hidden on the form, or null.
+    const QWidget *hiddenBy(const QWidget *w) const
+    {
+        for (const QWidget *p = w; p && p != m_form; p = p->parentWidget())
+            if (p->isHidden())
+                return p;
+        return nullptr;
+    }
+
+    // Whether the check should see `w`: a placed control on the shown page. A hidden one is a
+    // fault unless the form hides it (or its container) by design, or it stands on another
+    // page, which the check shows in its turn.
+    bool shown(QWidget *w)
+    {
+        const QWidget *hider = hiddenBy(w);
+        const HiddenControl *declared = declaredHidden(m_name, m_entry, w->objectName());
+        if (!hider) {
+            if (declared)
+                problem(w, u"shows, though declared hidden"_s);
+            return true;
+        }
+        const QWidget *holder = hider->parentWidget();
+        if (holder && qobject_cast<const QStackedWidget *>(holder))
+            return false;
+        if (!declaredHidden(m_name, m_entry, hider->objectName()))
+            problem(w,
+                    hider == w ? u"is hidden"_s : u"is hidden with %1"_s.arg(hider->objectName()));
+        return false;
+    }
+
     // Checks the shown controls within `root` and draws the form into the gallery.
     void checkShown(QWidget *root, const QString &page)
     {
         const QRect window = m_form->rect();
         QList<QWidget *> controls = root->findChildren<QWidget *>();
         for (QWidget *w : std::as_const(controls)) {
-            if (!isPlacedControl(w, m_form) || !w->isVisibleTo(m_form))
+            if (!isPlacedControl(w, m_form) || !shown(w))
                 continue;
-            if (!w->isVisible())
-                problem(w, u"is not visible"_s);
             if (w->width() <= 0 || w->height() <= 0) {
                 problem(w, u"has no size (%1x%2)"_s.arg(w->width()).arg(w->height()));
                 continue;
@@ -424,11 +603,53 @@ private:
                 }
                 problem(w, u"cuts the tab \"%1\""_s.arg(text));
             }
+        } else if (auto *bar = qobject_cast<QToolBar *>(w)) {
+            checkToolButtons(bar);
         } else if (auto *grid = qobject_cast<QTableView *>(w)) {
             checkHeadings(grid);
         } else {
             for (QTableView *inner : w->findChildren<QTableView *>(Qt::FindDirectChildrenOnly))
                 checkHeadings(inner, w);
+        }
+    }
+
+    // Every button of a toolbar shows whole: inside the bar and the window, as large as its
+    // picture and caption need.
+    void checkToolButtons(QToolBar *bar)
+    {
+        for (QAction *action : bar->actions()) {
+            auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action));
+            if (!button || !action->isVisible())
+                continue;
+            const QString caption = captionText(action->text());
+            const QString name = action->objectName().isEmpty() ? caption : action->objectName();
+            if (!button->isVisible()) {
+                problem(bar, u"has no room for its button %1"_s.arg(name));
+                continue;
+            }
+            if (!bar->rect().contains(button->geometry()))
+                problem(bar, u"cuts its button %1 (%2,%3 %4x%5 in %6x%7)"_s.arg(name)
+                                 .arg(button->x())
+                                 .arg(button->y())
+                                 .arg(button->width())
+                                 .arg(button->height())
+                                 .arg(bar->width())
+                                 .arg(bar->height()));
+            else if (!m_form->rect().contains(
+                         QRect(button->mapTo(m_form, QPoint(0, 0)), button->size())))
+                problem(bar, u"has its button %1 outside the window"_s.arg(name));
+            const QSize needed = button->sizeHint();
+            ++m_captions;
+            if (button->width() >= needed.width() && button->height() >= needed.height()) {
+                ++m_fitting;
+                continue;
+            }
+            problem(bar, u"cuts \"%1\" on its button %2 (%3x%4 px in %5x%6)"_s.arg(caption)
+                             .arg(name)
+                             .arg(needed.width())
+                             .arg(needed.height())
+                             .arg(button->width())
+                             .arg(button->height()));
         }
     }
 
@@ -466,7 +687,10 @@ private:
 
     QWidget *m_form;
     QString m_name;
+    QString m_entry;
     QString m_galleryName;
+    QSize m_screen;
+    QSet<QString> m_pages;
     QStringList m_problems;
     int m_captions = 0;
     int m_fitting = 0;
@@ -545,8 +769,13 @@ protected:
         run(u"INSERT INTO JOPPDZOBR2024 (JOPPDZOBR_IDENT, JOPPDZOBR_DAT, JOPPDZOBR_OZNIZV, "
             u"JOPPDZOBR_VRSIZV, JOPPDZOBR_USR) VALUES ('240591', ?, '24059', '1', 'admin')"_s,
             {QDate(Year, 2, 28)});
+        run(u"INSERT INTO JOPPDPOBR2024 (JOPPDPOBR_IDENT, JOPPDPOBR_POZ, JOPPDPOBR_OIBDJE) "
+            u"VALUES ('240591', 1, '69435151530')"_s);
 
         const MainSize size = std::get<1>(GetParam());
+        // The main window fills a screen of its size: the forms that size or place themselves
+        // by the screen see that one, not the platform's.
+        core::setScreenSize(QSize(size.width, size.height));
         m_window = std::make_unique<core::mainzorvu>();
         m_window->resize(size.width, size.height);
         m_window->show();
@@ -564,6 +793,7 @@ protected:
 
     void TearDown() override
     {
+        core::setScreenSize({});
         m_lists.clear();
         m_window.reset();
         if (m_services && core::app().CompanyDatabase)
@@ -654,29 +884,50 @@ TEST_P(FormCheck, shows_every_input_and_caption_and_closes_on_esc)
     const MainSize size = std::get<1>(GetParam());
     const QString entry = QString::fromUtf16(c.entry);
     const QString formName = QString::fromUtf16(c.form);
-    const QString galleryName = u"%1-%2x%3"_s.arg(entry).arg(size.width).arg(size.height);
+    const QString galleryName =
+        u"%1-%2x%3"_s.arg(c.via ? formName : entry).arg(size.width).arg(size.height);
     QStringList problems;
     bool closed = false;
-    const test::ModalDriver driver(
-        formName,
-        [&](QWidget *form) {
-            QApplication::setActiveWindow(form);
-            FormChecker checker(form, galleryName);
-            checker.run();
-            problems = checker.problems();
-            std::cout << "[captions] " << galleryName.toStdString() << ' ' << checker.fitting()
-                      << '/' << checker.captions() << std::endl;
-            QPointer<QWidget> open(form);
-            QWidget *focus = QApplication::focusWidget();
-            QTest::keyClick(focus && focus->window() == form ? focus : form, Qt::Key_Escape);
-            QApplication::processEvents();
-            closed = !open || !open->isVisible();
-            if (!closed)
-                open->close();
-        },
-        std::chrono::milliseconds(15000));
-    core::EntryRegistry::instance().callForResult({entry, arguments(c.args)});
-    EXPECT_TRUE(driver.done());
+    const auto check = [&](QWidget *form) {
+        QApplication::setActiveWindow(form);
+        FormChecker checker(form, entry, galleryName, QSize(size.width, size.height));
+        checker.run();
+        problems = checker.problems();
+        std::cout << "[captions] " << galleryName.toStdString() << ' ' << checker.fitting() << '/'
+                  << checker.captions() << std::endl;
+        QPointer<QWidget> open(form);
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == form ? focus : form, Qt::Key_Escape);
+        QApplication::processEvents();
+        closed = !open || !open->isVisible();
+        if (!closed)
+            open->close();
+    };
+    constexpr std::chrono::milliseconds deadline(15000);
+    if (c.via) {
+        // The entry's form opens the checked one through its button; the entry's form is then
+        // left as Cancel leaves it.
+        const test::ModalDriver opener(
+            QString::fromUtf16(c.opener),
+            [&](QWidget *parent) {
+                QApplication::setActiveWindow(parent);
+                auto *button = parent->findChild<QAbstractButton *>(QString::fromUtf16(c.via));
+                ASSERT_NE(button, nullptr)
+                    << "no button " << QString::fromUtf16(c.via).toStdString();
+                const test::ModalDriver driver(formName, check, deadline);
+                button->click();
+                EXPECT_TRUE(driver.done());
+                if (auto *dialog = qobject_cast<QDialog *>(parent))
+                    dialog->reject();
+            },
+            deadline);
+        core::EntryRegistry::instance().callForResult({entry, arguments(c.args)});
+        EXPECT_TRUE(opener.done());
+    } else {
+        const test::ModalDriver driver(formName, check, deadline);
+        core::EntryRegistry::instance().callForResult({entry, arguments(c.args)});
+        EXPECT_TRUE(driver.done());
+    }
     EXPECT_TRUE(closed) << "Esc left " << formName.toStdString() << " open";
     QStringList prompts;
     for (const char16_t *prompt : c.prompts)
@@ -691,7 +942,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, FormCheck,
                                                               MainSize{1600, 1000})),
                          [](const ::testing::TestParamInfo<std::tuple<FormCase, MainSize>> &info) {
                              const MainSize size = std::get<1>(info.param);
-                             return test::caseName(info, std::get<0>(info.param).entry,
+                             const FormCase &c = std::get<0>(info.param);
+                             return test::caseName(info, c.via ? c.form : c.entry,
                                                    u"%1x%2"_s.arg(size.width).arg(size.height));
                          });
 
@@ -703,7 +955,8 @@ TEST(FormCheckTable, names_every_registered_entry)
     installEveryEntry(window);
     QStringList listed;
     for (const FormCase &c : formCases())
-        listed << QString::fromUtf16(c.entry);
+        if (!c.via)
+            listed << QString::fromUtf16(c.entry);
     listed.sort();
     EXPECT_EQ(core::EntryRegistry::instance().names(), listed);
 }

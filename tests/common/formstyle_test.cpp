@@ -79,6 +79,31 @@ TEST(FormStyle, scheme_colours_reach_form_tab_panel_and_its_frames)
     EXPECT_EQ(sy_cont::SchemeColorPanel(), 255 + 128 * 256 + 255 * 65536);
 }
 
+// A layout's title band stands in the first interface colour with white text through the
+// style, while a label beside it takes its container's colour.
+TEST(FormStyle, title_bands_keep_the_first_interface_colour_and_white_text)
+{
+    zorvu::test::TestServices services;
+    services.services().options.OptColorSheme = 3;
+    services.services().UiColor1 = zorvu::core::rgb(10, 20, 30);
+    QWidget form;
+    using K = LayoutKind;
+    // clang-format off
+    const FormLayout layout{4000, 2000, {
+        {.kind = K::Title, .name = u"ElasticOne_Naslov"_s, .caption = u"valute"_s, .left = 0, .top = 0, .width = 4000, .height = 640},
+        {.kind = K::Label, .name = u"lbl"_s, .caption = u"Naziv"_s, .left = 120, .top = 800, .width = 1000, .height = 300},
+    }};
+    // clang-format on
+    FormBuilder(&form).build(layout);
+    sy_cont::ApplyFormStyle(&form);
+    auto *title = form.findChild<QLabel *>(u"ElasticOne_Naslov"_s);
+    auto *label = form.findChild<QLabel *>(u"lbl"_s);
+    EXPECT_TRUE(title->autoFillBackground());
+    EXPECT_EQ(title->palette().color(QPalette::Window), QColor(10, 20, 30));
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(label->palette().color(QPalette::Window), QColor(255, 0, 255));
+}
+
 TEST(FormStyle, style_init_off_leaves_the_form_as_built)
 {
     zorvu::test::TestServices services;

@@ -7,15 +7,19 @@
 
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclserrorhandler.h>
+#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <support/enginefixture.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -24,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -290,6 +295,7 @@ TEST_F(WorkFormTest, shift_f1_opens_the_forms_help_topic_and_only_that_key_does)
     EXPECT_TRUE(topic.toLocalFile().endsWith(u"/HELP/zorvu.html"_s))
         << topic.toString().toStdString();
     EXPECT_EQ(topic.fragment(), u"100901"_s);
+    EXPECT_TRUE(QFileInfo::exists(topic.toLocalFile())) << "the help file is shipped";
     EXPECT_TRUE(helped.isVisible()) << "help leaves the form open";
     setDesktopOpener({});
 }
@@ -436,6 +442,77 @@ TEST_F(WorkFormTest, a_form_key_table_runs_before_the_shared_keys)
     EXPECT_EQ(editor.okCount, 1);
 }
 
+TEST_F(WorkFormTest, a_control_bound_key_acts_before_the_control_list_in_that_control_only)
+{
+    Recordset rs;
+    NoteEditor editor(rs);
+    auto *name = editor.control<QLineEdit>(u"tdbt_naz"_s);
+    auto *note = editor.control<QPlainTextEdit>(u"tdbt_opis"_s);
+    int opened = 0;
+    editor.bindKeys(name,
+                    dropDownKeys([&] { ++opened; }, [name] { return name->text().isEmpty(); }));
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+
+    const struct
+    {
+        QString text;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+    } cases[] = {
+        {QString(), Qt::Key_Return, Qt::NoModifier, true},
+        {QString(), Qt::Key_Enter, Qt::KeypadModifier, true},
+        {QString(), Qt::Key_F4, Qt::NoModifier, true},
+        {QString(), Qt::Key_Down, Qt::AltModifier, true},
+        {u"A"_s, Qt::Key_F4, Qt::NoModifier, true},
+        {QString(), Qt::Key_F4, Qt::ShiftModifier, false},
+        {QString(), Qt::Key_Down, Qt::NoModifier, false},
+        {u"A"_s, Qt::Key_Return, Qt::NoModifier, false}, // a filled input moves on
+    };
+    for (const auto &c : cases) {
+        name->setText(c.text);
+        name->setFocus();
+        opened = 0;
+        QTest::keyClick(name, c.key, c.modifiers);
+        EXPECT_EQ(opened, c.opens ? 1 : 0) << "key " << c.key << " text " << c.text.toStdString();
+        // A key the control takes goes no further: the control list leaves the focus there.
+        if (c.opens) {
+            EXPECT_EQ(QApplication::focusWidget(), name) << "key " << c.key;
+        }
+    }
+    EXPECT_EQ(QApplication::focusWidget(), note) << "Enter in the filled input moved on";
+
+    opened = 0;
+    QTest::keyClick(note, Qt::Key_F4);
+    EXPECT_EQ(opened, 0) << "the keys are the bound control's only";
+}
+
+TEST_F(WorkFormTest, leaving_an_input_runs_its_reaction_unless_another_window_takes_the_focus)
+{
+    Recordset rs;
+    NoteEditor editor(rs);
+    auto *name = editor.control<QLineEdit>(u"tdbt_naz"_s);
+    QStringList left;
+    editor.onFocusLeft(name, [&] { left << u"first"_s; });
+    editor.onFocusLeft(name, [&] { left << u"second"_s; }); // replaces the first
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(left, QStringList{u"second"_s});
+
+    left.clear();
+    for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(name, &out);
+    }
+    EXPECT_TRUE(left.isEmpty()) << "a message or a pop-up over the input is no leaving";
+    QFocusEvent tabbed(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(name, &tabbed);
+    EXPECT_EQ(left, QStringList{u"second"_s});
+}
+
 TEST_F(WorkFormTest, no_reaction_reaches_a_form_once_its_destruction_starts)
 {
     // Set by the derived form's destructor: from there on its members are going. The
@@ -446,11 +523,26 @@ TEST_F(WorkFormTest, no_reaction_reaches_a_form_once_its_destruction_starts)
     destroying = false;
     reactions.clear();
     lateReactions.clear();
+    // Goes with the form's first children, while the inputs still live, and takes the focus
+    // from one as it goes: an input losing its focus while its window is destroyed.
+    struct LateFocusOut : QObject
+    {
+        using QObject::QObject;
+        ~LateFocusOut() override
+        {
+            if (input) {
+                QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+                QApplication::sendEvent(input, &out);
+            }
+        }
+        QPointer<QWidget> input;
+    };
     struct ReactingForm : WorkForm
     {
         ReactingForm()
             : WorkForm({.name = u"test_reacting"_s})
         {
+            auto *late = new LateFocusOut(this);
             auto *tabs = new QTabWidget(this);
             tabs->setObjectName(u"tabs"_s);
             tabs->addTab(new QLineEdit, u"1"_s);
@@ -458,6 +550,9 @@ TEST_F(WorkFormTest, no_reaction_reaches_a_form_once_its_destruction_starts)
             connect(tabs, &QTabWidget::currentChanged, this, [] { react(u"page"_s); });
             connect(tabs->widget(0), &QObject::destroyed, this, [] { react(u"gone"_s); });
             connect(qApp, &QApplication::focusChanged, this, [] { react(u"focus"_s); });
+            onFocusLeft(tabs->widget(1), [] { react(u"left"_s); });
+            late->input = tabs->widget(1);
+            (new QLineEdit(this))->setObjectName(u"other"_s);
         }
         ~ReactingForm() override { destroying = true; }
 
@@ -470,7 +565,10 @@ TEST_F(WorkFormTest, no_reaction_reaches_a_form_once_its_destruction_starts)
     auto *tabs = form->control<QTabWidget>(u"tabs"_s);
     tabs->setCurrentIndex(1);
     tabs->widget(1)->setFocus();
+    form->control<QLineEdit>(u"other"_s)->setFocus();
+    tabs->widget(1)->setFocus();
     EXPECT_TRUE(reactions.contains(u"page"_s)) << "the reactions are connected";
+    EXPECT_TRUE(reactions.contains(u"left"_s)) << "the leave reaction is watched";
     form.reset();
     EXPECT_EQ(lateReactions, QStringList());
 }
@@ -551,6 +649,33 @@ TEST_F(WorkFormTest, one_line_inputs_refuse_nul_and_line_breaks)
     box->setText(u"Zagreb"_s);
     form.ok();
     EXPECT_EQ(form.oks, 1);
+}
+
+// A form of growToMainWindow takes the main window's inner height on first showing when that
+// is taller than its own, and keeps its size when shown again; others keep their design size.
+TEST_F(WorkFormTest, a_form_grows_to_the_main_windows_height_when_it_asks_to)
+{
+    struct Case
+    {
+        bool grows;
+        int mainWindowTwips;
+    };
+    for (const Case c : {Case{true, 12000}, Case{true, 3000}, Case{false, 12000}}) {
+        services.services().MainWindowHeight = c.mainWindowTwips;
+        WorkForm form({.name = u"frm_tall"_s,
+                       .widthTwips = 4000,
+                       .heightTwips = 4000,
+                       .growToMainWindow = c.grows});
+        form.show();
+        const int design = scaledTwips(&form, 4000);
+        const int expected = c.grows && c.mainWindowTwips > 4000
+                                 ? std::max(design, twipsToPixels(c.mainWindowTwips - 120))
+                                 : design;
+        EXPECT_EQ(form.height(), expected) << c.grows << ' ' << c.mainWindowTwips;
+        form.hide();
+        form.show();
+        EXPECT_EQ(form.height(), expected) << "shown again";
+    }
 }
 
 TEST_F(WorkFormTest, twips_grow_with_a_larger_form_font)

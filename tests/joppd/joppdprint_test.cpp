@@ -403,14 +403,21 @@ protected:
     }
 
     // Opens the summary, lets `fill` set the criteria, presses "U redu" and hands the form on.
+    // With `byKey`, F5 (on its release) stands for the button.
     void summary(const std::function<void(joppd_i_rek *)> &fill,
-                 const std::function<void(joppd_i_rek *)> &check)
+                 const std::function<void(joppd_i_rek *)> &check, bool byKey = false)
     {
         const ModalDriver driver(u"joppd_i_rek"_s, [&](QWidget *w) {
             auto *form = static_cast<joppd_i_rek *>(w);
             QApplication::setActiveWindow(form);
             fill(form);
-            QTest::mouseClick(child<QPushButton>(w, u"cmdb_uredu"_s), Qt::LeftButton);
+            if (byKey) {
+                QTest::keyPress(form, Qt::Key_F5);
+                EXPECT_TRUE(form->rows().empty()) << "the press alone makes nothing";
+                QTest::keyRelease(form, Qt::Key_F5);
+            } else {
+                QTest::mouseClick(child<QPushButton>(w, u"cmdb_uredu"_s), Qt::LeftButton);
+            }
             check(form);
             form->toolButton(1)->trigger();
         });
@@ -481,6 +488,13 @@ TEST_P(JoppdSummaryTest, period_groups_totals_and_an_empty_summary)
             EXPECT_EQ(criteria[0]->text(3, 2), u"01.01.2024 - 31.01.2024"_s);
             EXPECT_EQ(criteria[0]->text(1, 2), u"SVE"_s);
         });
+
+    // F5 makes the same summary as the button.
+    summary([](joppd_i_rek *w) { child<QComboBox>(w, u"cbox_raz_tip"_s)->setCurrentIndex(1); },
+            [](joppd_i_rek *w) {
+                EXPECT_EQ(idents(w), (QStringList{u"240011/2"_s, u"240313/1"_s, u"240011/1"_s}));
+            },
+            true);
 
     // Nothing in the period: title, criteria, band and a grand total of zeros.
     summary(

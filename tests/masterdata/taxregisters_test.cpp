@@ -3,6 +3,8 @@
 #include "../common/loopbackserver.h"
 #include "../company/httpfileserver.h"
 
+#include <codelists/engine/codelistdata.h>
+
 #include <masterdata/engine/codechange.h>
 #include <masterdata/engine/currencies.h>
 #include <masterdata/engine/municipalities.h>
@@ -443,6 +445,78 @@ TEST_P(MunicipalityTest, the_rate_dialog_offers_the_published_rates_of_rijeka)
     EXPECT_TRUE(editor.done());
     // The published rates are confirmed: nothing was said before they were copied.
     EXPECT_TRUE(services().messages().prompts().isEmpty());
+}
+
+TEST_P(MunicipalityTest,
+       placeholder_rates_are_named_before_they_are_copied_and_published_ones_copy_quietly)
+{
+    // One county of two municipalities, one of them still without its published rates.
+    const codelists::ScopedCodeLists territories(codelists::parseCodeLists(
+        u"list CountyList first=1 width=2 form=semicolon\n"
+        u"\"07;Bjelovarsko-bilogorska županija\"\n"
+        u"list MunicipalityList first=1 width=3 form=semicolon name=27 matrix=55\n"
+        u"row\n"
+        u"\"024;1800;2500;0000;075/25;BJELOVAR\"\n"
+        u"\"119;2000;3000;0000;000/00;GAREŠNICA\"\tunconfirmed\n"_s));
+    const QString warning =
+        u"Stope poreza odabrane općine nisu potvrđene!\r\nProvjerite ih prije spremanja."_s;
+    const struct
+    {
+        QString place;
+        QString name;
+        int lowerRate;
+        bool warned;
+    } cases[] = {
+        {u"GAREŠNICA/119"_s, u"GAREŠNICA"_s, 20, true},
+        {u"BJELOVAR/024"_s, u"BJELOVAR"_s, 18, false},
+    };
+    make({"TABLE107"});
+    MunicipalityList shown;
+    showMunicipalities(shown);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.place.toStdString());
+        QStringList said;
+        QStringList nameWhenSaid;
+        const ModalDriver editor(u"mp_e_topc1"_s, [&](QWidget *w) {
+            {
+                const ModalDriver rates(u"mp_e_topc9"_s, [&](QWidget *d) {
+                    auto *counties = d->findChild<QComboBox *>(u"cbox_hr_zupanija"_s);
+                    auto *places = d->findChild<QComboBox *>(u"cbox_hr_opcina"_s);
+                    ASSERT_EQ(counties->count(), 2) << "the fixture's one county";
+                    counties->setCurrentIndex(1);
+                    Q_EMIT counties->activated(1);
+                    const int place = places->findText(c.place);
+                    ASSERT_GT(place, 0);
+                    places->setCurrentIndex(place);
+                    Q_EMIT places->activated(place);
+                    // The message is watched as it is shown, to see what the editor held then.
+                    core::SyLibClsMsg &messages = *core::app().MessageService;
+                    const std::shared_ptr<core::MessageScript> script = messages.script();
+                    messages.setScript(nullptr);
+                    messages.setPresenter([&](const core::MessageRequest &request) {
+                        said << request.prompt;
+                        nameWhenSaid << text(w, u"tdbt_opc_naz"_s);
+                        return 1;
+                    });
+                    press(d, u"cmdb_uredu"_s);
+                    messages.setPresenter({});
+                    messages.setScript(script);
+                    EXPECT_FALSE(d->isVisible());
+                });
+                press(w, u"cmdb_opc_odaberite_opcinu"_s);
+            }
+            EXPECT_EQ(text(w, u"tdbt_opc_naz"_s), c.name) << "copied after the warning";
+            EXPECT_EQ(w->findChild<common::NumberInput *>(u"tdbn_opc_porst1"_s)->value(),
+                      core::Decimal::fromInt(c.lowerRate));
+            static_cast<QDialog *>(w)->reject();
+        });
+        QTest::keyClick(shown.form->grid()->view(), Qt::Key_F9);
+        EXPECT_TRUE(editor.done());
+        EXPECT_EQ(said, c.warned ? QStringList{warning} : QStringList());
+        if (c.warned) {
+            EXPECT_EQ(nameWhenSaid, QStringList{QString()}) << "nothing copied yet";
+        }
+    }
 }
 
 TEST_P(MunicipalityTest, a_saved_municipality_gets_the_years_payroll_rows_and_templates)

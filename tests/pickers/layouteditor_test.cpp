@@ -159,6 +159,28 @@ TEST_P(LayoutEditorTest, saved_layout_is_stored_in_order_and_applied_at_once)
     EXPECT_FALSE(next.grid()->column(6).visible);
 }
 
+TEST_P(LayoutEditorTest, page_down_saves_the_layout_when_released)
+{
+    sy_brsif picker(u"DZEM"_s, rs, nullptr, {}, true, 0, 0, QString());
+    picker.show();
+    editLayout(picker, [this](QWidget *window) {
+        auto *editor = static_cast<rk_e_sfrm *>(window);
+        Recordset &set = editor->workSet();
+        QTableView *view = editor->grid()->view();
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(rowOf(set, u"DZEM_NAZ"_s), 1));
+        editor->control<QPushButton>(u"cmdb_up"_s)->click();
+        QTest::keyPress(view, Qt::Key_PageDown);
+        EXPECT_TRUE(stored().empty()) << "the press alone saves nothing";
+        EXPECT_TRUE(window->isVisible());
+        QTest::keyRelease(view, Qt::Key_PageDown);
+        EXPECT_FALSE(window->isVisible());
+    });
+    const std::vector<StoredColumn> rows = stored();
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[0].field.toUpper(), u"DZEM_NAZ"_s);
+}
+
 TEST_P(LayoutEditorTest, initialisation_asks_first_and_deletes_the_layout)
 {
     ASSERT_TRUE(zorvu::common::saveGridLayout(db(), Key,

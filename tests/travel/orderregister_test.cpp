@@ -742,6 +742,18 @@ TEST_P(OrderRegister, note_saves_category_slip_and_note_even_on_a_locked_order)
     click(u"cmdb_isprava_nap"_s);
     ASSERT_TRUE(cancelled.done());
     EXPECT_EQ(rows(u"SELECT PNAL_COLOR FROM PNAL2024"_s), QStringList{u"0"_s});
+
+    // Page Down saves as OK does, once it is released.
+    const test::ModalDriver paged(u"pn_e_pn9"_s, [](QWidget *w) {
+        auto *category = w->findChild<QLineEdit *>(u"tdbt_pnal_color"_s);
+        category->setText(u"3"_s);
+        QTest::keyPress(category, Qt::Key_PageDown);
+        EXPECT_TRUE(w->isVisible()) << "the press alone saves nothing";
+        QTest::keyRelease(category, Qt::Key_PageDown);
+    });
+    click(u"cmdb_isprava_nap"_s);
+    ASSERT_TRUE(paged.done());
+    EXPECT_EQ(rows(u"SELECT PNAL_COLOR FROM PNAL2024"_s), QStringList{u"3"_s});
 }
 
 TEST_P(OrderRegister, a_note_field_the_list_refuses_leaves_the_others_stored)

@@ -329,7 +329,8 @@ TEST_P(TravelOrderEditor, control_list_keys_time_lists_and_size)
     auto form = open();
     EXPECT_EQ(form->controlList()->Count(), 182);
     EXPECT_EQ(form->pos().x(), core::twipsToPixels(2400));
-    EXPECT_EQ(form->width(), core::twipsToPixels(17600));
+    // To the main window's right edge, the window's frame included.
+    EXPECT_EQ(form->frameGeometry().width(), core::twipsToPixels(17600));
 
     auto *list = form->findChild<QComboBox *>(u"cbox_pnal_dn4vdo"_s);
     ASSERT_NE(list, nullptr);

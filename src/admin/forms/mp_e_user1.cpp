@@ -172,7 +172,8 @@ mp_e_user1::mp_e_user1(QWidget *parent)
     : WorkForm({.name = u"mp_e_user1"_s,
                 .placement = common::FormPlacement::CenterTop,
                 .widthTwips = 11700,
-                .heightTwips = 8600},
+                .heightTwips = 8600,
+                .growToMainWindow = true},
                parent)
 {
     buildLayout(userLayout());
@@ -352,12 +353,6 @@ int mp_e_user1::open(core::Recordset &list, bool adding)
     control(u"tdbt_susr_log"_s)->setEnabled(adding);
     setWindowTitle(adding ? u"Dodavanje korisnika..."_s : u"Ispravak podataka o korisniku..."_s);
     control<QTabWidget>(u"tab_susr"_s)->setCurrentIndex(0);
-    // As tall as the main window allows, never below the form's own height.
-    if (core::AppServices::exists()) {
-        const int tall = core::twipsToPixels(core::app().MainWindowHeight - 120);
-        if (tall > height())
-            resize(width(), tall);
-    }
     return exec();
 }
 

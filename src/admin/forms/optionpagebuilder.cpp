@@ -467,13 +467,4 @@ void chooseFolderInto(QWidget *parent, QLineEdit *box)
     box->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
 }
 
-void fitToMainWindowHeight(QWidget *form)
-{
-    if (!core::AppServices::exists())
-        return;
-    const int tall = core::twipsToPixels(core::app().MainWindowHeight - 120);
-    if (tall > form->height())
-        form->resize(form->width(), tall);
-}
-
 } // namespace zorvu::admin

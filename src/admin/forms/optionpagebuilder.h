@@ -78,8 +78,4 @@ void chooseLabelColour(QWidget *parent, ColourLabel *label);
 // chosen folder goes into the box, a cancel changes nothing.
 void chooseFolderInto(QWidget *parent, QLineEdit *box);
 
-// As tall as the main window less 120 twips, never below the form's own height; the pages
-// take the room and the buttons stay below them.
-void fitToMainWindowHeight(QWidget *form);
-
 } // namespace zorvu::admin

@@ -55,6 +55,7 @@ sy_opt::sy_opt(QWidget *parent)
     : WorkForm({.name = u"sy_opt"_s,
                 .caption = u"Korisničke postavke - vrijede za lokalno računalo i sve firme"_s,
                 .placement = common::FormPlacement::CenterTop,
+                .growToMainWindow = true,
                 .windows1250Texts = true},
                parent)
 {
@@ -64,7 +65,6 @@ sy_opt::sy_opt(QWidget *parent)
     const OptionButtons buttons = addOptionButtons(this, layout);
     wireOkCancel(buttons.ok, buttons.cancel);
     resize(820, 600);
-    fitToMainWindowHeight(this);
 
     control<QComboBox>(u"cbox_font"_s)->addItems(QFontDatabase::families());
     auto *printer = control<QComboBox>(u"cbox_printer"_s);

@@ -52,7 +52,8 @@ int businessYear()
 sy_optsys::sy_optsys(QWidget *parent)
     : WorkForm({.name = u"sy_optsys"_s,
                 .caption = u"Sistemske postavke - vrijede samo za dotičnu firmu"_s,
-                .placement = common::FormPlacement::CenterTop},
+                .placement = common::FormPlacement::CenterTop,
+                .growToMainWindow = true},
                parent)
 {
     auto *layout = new QVBoxLayout(this);
@@ -65,7 +66,6 @@ sy_optsys::sy_optsys(QWidget *parent)
     const OptionButtons buttons = addOptionButtons(this, layout);
     wireOkCancel(buttons.ok, buttons.cancel);
     resize(900, 640);
-    fitToMainWindowHeight(this);
 
     if (auto *font = control<QComboBox>(u"cbox_pos_btfontname"_s))
         font->addItems(QFontDatabase::families());

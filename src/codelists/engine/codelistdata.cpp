@@ -203,8 +203,30 @@ const CodeListCatalogue &builtInCodeLists()
     return catalogue;
 }
 
+namespace {
+
+const CodeListCatalogue *codeListStandIns = nullptr;
+
+} // namespace
+
+ScopedCodeLists::ScopedCodeLists(CodeListCatalogue catalogue)
+    : m_catalogue(std::move(catalogue))
+{
+    Q_ASSERT(!codeListStandIns);
+    codeListStandIns = &m_catalogue;
+}
+
+ScopedCodeLists::~ScopedCodeLists()
+{
+    codeListStandIns = nullptr;
+}
+
 const CodeListDefinition *codeListDefinition(QStringView name)
 {
+    if (codeListStandIns)
+        for (const CodeListDefinition &def : codeListStandIns->lists)
+            if (def.name == name)
+                return &def;
     for (const CodeListDefinition &def : builtInCodeLists().lists)
         if (def.name == name)
             return &def;

@@ -67,6 +67,22 @@ CodeListCatalogue parseCodeLists(const QString &text);
 // The lists compiled into the program, read once from their data files.
 const CodeListCatalogue &builtInCodeLists();
 // The built-in list of that name (as the builders are named: "UserTypeList"); null for none.
+// While a ScopedCodeLists lives, a list of its catalogue stands in for the built-in one.
 const CodeListDefinition *codeListDefinition(QStringView name);
+
+// Puts the lists of `catalogue` in place of the built-in lists of the same names until it goes
+// (a small set of counties and municipalities for a test); the other lists stay built-in.
+// One at a time, on the user-interface thread.
+class ScopedCodeLists
+{
+public:
+    explicit ScopedCodeLists(CodeListCatalogue catalogue);
+    ~ScopedCodeLists();
+    ScopedCodeLists(const ScopedCodeLists &) = delete;
+    ScopedCodeLists &operator=(const ScopedCodeLists &) = delete;
+
+private:
+    CodeListCatalogue m_catalogue;
+};
 
 } // namespace zorvu::codelists

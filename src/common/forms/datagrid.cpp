@@ -724,6 +724,15 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
         Q_EMIT keyDown(key->key(), key->modifiers());
         if (!key->text().isEmpty() && key->text().at(0).unicode() >= 32)
             Q_EMIT keyPress(key->text().at(0).unicode());
+        const Qt::KeyboardModifiers mods =
+            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (m_typeSearch && mods == Qt::NoModifier && key->key() >= Qt::Key_Space &&
+            key->key() < Qt::Key_Escape) {
+            // Copied first: the search may give the grid another one.
+            const std::function<void(int)> search = m_typeSearch;
+            search(key->key());
+            return true;
+        }
     } else if (watched == m_view->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto *mouse = static_cast<QMouseEvent *>(event);

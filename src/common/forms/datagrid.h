@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QTableView;
@@ -150,6 +152,13 @@ public:
     // a change is written to the recordset's row at once. Off by default.
     void setAllowUpdate(bool allow);
     bool allowUpdate() const { return m_allowUpdate; }
+    // Where a key typed on the grid without Shift, Ctrl or Alt goes when it stands for a
+    // character (its key code): to `search` instead of the view's own search of the first
+    // column. Null gives the keys back to the view.
+    void setTypeSearch(std::function<void(int keyCode)> search)
+    {
+        m_typeSearch = std::move(search);
+    }
     // The owner's rules for particular cells (borrowed; null for none).
     void setDisplayRules(const DataGridDisplayRules *rules);
     const DataGridDisplayRules *displayRules() const { return m_rules; }
@@ -201,6 +210,7 @@ private:
     bool m_syncing = false;
     bool m_ownColumns = false;
     bool m_allowUpdate = false;
+    std::function<void(int keyCode)> m_typeSearch;
     const DataGridDisplayRules *m_rules = nullptr;
     QString m_groupByCaption;
 };

@@ -5,6 +5,7 @@
 #include "textinput.h"
 #include "timeinput.h"
 
+#include <core/engine/appservices.h>
 #include <core/forms/formplacement.h>
 
 #include <QCheckBox>
@@ -68,6 +69,14 @@ QWidget *createControl(const LayoutControl &c, QWidget *parent)
     case LayoutKind::Title: {
         auto *title = new QLabel(c.caption, parent);
         title->setAlignment(Qt::AlignCenter);
+        title->setProperty(TitleBandProperty, true);
+        QPalette palette = title->palette();
+        palette.setColor(QPalette::Window,
+                         colorFromBgr(core::AppServices::exists() ? core::app().UiColor1
+                                                                  : core::rgb(107, 162, 198)));
+        palette.setColor(QPalette::WindowText, Qt::white);
+        title->setPalette(palette);
+        title->setAutoFillBackground(true);
         return title;
     }
     case LayoutKind::TextBox: {

@@ -17,6 +17,10 @@ namespace zorvu::common {
 QColor colorFromBgr(int bgr);
 int bgrFromColor(const QColor &color);
 
+// Marks a title band (a layout's Title): it stands in the first interface colour with white
+// text, and the form style leaves its colours alone.
+inline constexpr const char *TitleBandProperty = "titleBand";
+
 namespace sy_util {
 // Blanks and the text, so that the text ends `widthTwips` from the left in the form's font;
 // empty when the text is wider than that.

@@ -25,6 +25,9 @@ QToolBar *buildKeyedToolBar(QWidget *owner, const QString &name,
         QObject::connect(action, &QAction::triggered, owner,
                          [clicked, action] { clicked(action->objectName()); });
     }
+    // However a form places it, the bar keeps the height its buttons need: a shorter one
+    // would cut their captions.
+    bar->setMinimumHeight(bar->sizeHint().height());
     return bar;
 }
 

@@ -24,7 +24,7 @@ struct ToolButton
 
 // A toolbar named `name` with text under the pictures, holding the buttons of `keys` in that
 // order, each taken from `buttons` (a key the table lacks is left out). A click hands the
-// button's current key to `clicked`.
+// button's current key to `clicked`. The bar is never shorter than its buttons need.
 QToolBar *buildKeyedToolBar(QWidget *owner, const QString &name,
                             std::span<const ToolButton> buttons, const QStringList &keys,
                             const std::function<void(const QString &)> &clicked);

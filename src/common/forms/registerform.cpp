@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -227,12 +226,15 @@ void RegisterForm::onActivate()
         // As tall as the main window, less a margin unless the register asks for the full
         // height; the grid follows through the resize rule.
         const int margin = m_register.fullMainWindowHeight ? 0 : 120;
-        if (app.MainWindowHeight > margin)
-            resize(width(), core::twipsToPixels(app.MainWindowHeight - margin));
+        if (app.MainWindowHeight > margin) {
+            // Never taller than the screen, the window's frame included.
+            const int frame = frameGeometry().height() - height();
+            resize(width(), std::min(core::twipsToPixels(app.MainWindowHeight - margin),
+                                     core::availableScreenGeometry(this).height() - frame));
+        }
         int screenWidth = app.ScreenWidthPixels;
         if (screenWidth <= 0)
-            if (const QScreen *screen = QGuiApplication::primaryScreen())
-                screenWidth = screen->geometry().width();
+            screenWidth = core::screenGeometry().width();
         const int wide = int(screenWidth * app.options.ListWidthFactor);
         if (wide > frameGeometry().width()) {
             resize(wide - (frameGeometry().width() - width()), height());

@@ -12,7 +12,6 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 
 namespace zorvu::common {
 
@@ -193,8 +192,7 @@ sy_alfnumtas::sy_alfnumtas(const QString &p_cap, const QString &p_old_alfnum,
     refreshCapsLock();
     refreshShift();
     core::sy_util::CenterFormBottom(this);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        resize(screen->availableGeometry().width(), height());
+    resize(core::availableScreenGeometry().width(), height());
     core::sy_util::CenterFormBottom(this);
 }
 

@@ -181,7 +181,8 @@ void styleControl(QWidget *w, const StyleContext &ctx)
             setWindowColor(panel, containerBackground(panel));
     } else if (auto *label = qobject_cast<QLabel *>(w)) {
         setFontName(label, kFontName);
-        setWindowColor(label, containerBackground(label));
+        if (!label->property(TitleBandProperty).toBool())
+            setWindowColor(label, containerBackground(label));
     } else if (auto *grid = qobject_cast<QTableView *>(w)) {
         styleGrid(grid, ctx);
     } else {

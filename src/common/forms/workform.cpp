@@ -16,11 +16,13 @@
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/sylibclsmsg.h>
 #include <core/engine/textfiles.h>
+#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -62,6 +64,23 @@ private:
     std::function<void()> m_sized;
 };
 
+// Hands the events of the controls with their own keys or leave reactions to their form. It
+// watches each such control itself, so those work on a form not shown as well.
+class ControlEventWatcher : public QObject
+{
+public:
+    ControlEventWatcher(QObject *parent, std::function<bool(QObject *, QEvent *)> run)
+        : QObject(parent)
+        , m_run(std::move(run))
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override { return m_run(watched, event); }
+
+private:
+    std::function<bool(QObject *, QEvent *)> m_run;
+};
+
 bool isTabPage(const QWidget *w)
 {
     const QWidget *stack = w->parentWidget();
@@ -70,6 +89,16 @@ bool isTabPage(const QWidget *w)
 }
 
 } // namespace
+
+FormKeys dropDownKeys(const std::function<void()> &open, const std::function<bool()> &enterOpens)
+{
+    FormKeys keys = {{Qt::Key_F4, Qt::NoModifier, KeyPhase::Press, open},
+                     {Qt::Key_Down, Qt::AltModifier, KeyPhase::Press, open}};
+    if (enterOpens)
+        for (const int enter : {Qt::Key_Return, Qt::Key_Enter})
+            keys.push_back({enter, Qt::NoModifier, KeyPhase::Press, open, nullptr, enterOpens});
+    return keys;
+}
 
 bool runFormEntry(const QString &module, const QString &procedure,
                   const std::function<void()> &body)
@@ -158,6 +187,10 @@ WorkForm::~WorkForm()
     // made with the form as receiver or context end here, for every form alike.
     m_keys.clear();
     m_sharedKeys.clear();
+    delete m_controlWatcher;
+    m_controlWatcher = nullptr;
+    m_boundKeys.clear();
+    m_leaveHooks.clear();
     for (QObject *child : findChildren<QObject *>())
         QObject::disconnect(child, nullptr, this, nullptr);
     QObject::disconnect(qApp, nullptr, this, nullptr);
@@ -181,6 +214,42 @@ void WorkForm::listControls(std::initializer_list<QWidget *> controls)
 void WorkForm::setKeys(FormKeys keys)
 {
     m_keys = std::move(keys);
+    for (const FormKey &key : m_keys)
+        if (key.control)
+            watchControl(key.control);
+}
+
+void WorkForm::watchControl(QWidget *control)
+{
+    if (!m_controlWatcher)
+        m_controlWatcher = new ControlEventWatcher(this, [this](QObject *watched, QEvent *event) {
+            return runControlEvent(watched, event);
+        });
+    // Installed again on a control already watched, it moves ahead of the filters installed
+    // since (the control list's sink).
+    control->installEventFilter(m_controlWatcher);
+    if (!m_watchedControls.contains(control))
+        m_watchedControls.append(control);
+}
+
+void WorkForm::bindKeys(QWidget *control, FormKeys keys)
+{
+    watchControl(control);
+    for (FormKey &key : keys) {
+        key.control = control;
+        m_boundKeys.push_back(std::move(key));
+    }
+}
+
+void WorkForm::onFocusLeft(QWidget *input, std::function<void()> left)
+{
+    watchControl(input);
+    for (auto &[watched, action] : m_leaveHooks)
+        if (watched == input) {
+            action = std::move(left);
+            return;
+        }
+    m_leaveHooks.emplace_back(input, std::move(left));
 }
 
 void WorkForm::addSharedKeys(FormKeys keys)
@@ -197,7 +266,8 @@ void WorkForm::sendCtrlF2ToFocus()
     }
 }
 
-bool WorkForm::runKey(const FormKeys &keys, const QKeyEvent &event, KeyPhase phase)
+bool WorkForm::runKey(const FormKeys &keys, const QKeyEvent &event, KeyPhase phase,
+                      const QObject *control)
 {
     if (phase == KeyPhase::Release && event.isAutoRepeat())
         return false;
@@ -205,12 +275,12 @@ bool WorkForm::runKey(const FormKeys &keys, const QKeyEvent &event, KeyPhase pha
         Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier;
     const Qt::KeyboardModifiers pressed = event.modifiers() & Significant;
     for (const FormKey &entry : keys) {
-        if (entry.phase != phase || entry.key != event.key())
+        if (entry.phase != phase || entry.key != event.key() || entry.control != control)
             continue;
         const Qt::KeyboardModifiers wanted = entry.modifiers & Significant;
         const Qt::KeyboardModifiers seen =
             wanted.testFlag(Qt::KeypadModifier) ? pressed : pressed & ~Qt::KeypadModifier;
-        if (seen != wanted)
+        if (seen != wanted || (entry.when && !entry.when()))
             continue;
         // The action may close the form or open another; the entry is copied first, since
         // an action may also change the table.
@@ -360,8 +430,18 @@ void WorkForm::setUpOnce()
     // Only a shown form has keys to see. Watching from the constructor on would hand the
     // events of the controls being made to a derived form's filter before its members exist.
     qApp->installEventFilter(this);
+    // A control's own keys come before the control list's Enter, whenever either was set up.
+    for (const QPointer<QWidget> &control : QList(m_watchedControls))
+        if (control)
+            watchControl(control);
     if (m_spec.widthTwips > 0 && m_spec.heightTwips > 0)
         core::sy_util::SizeForm(this, m_spec.widthTwips, m_spec.heightTwips, true);
+    if (m_spec.growToMainWindow && core::AppServices::exists() &&
+        core::app().MainWindowHeight > 120) {
+        const int tall = core::twipsToPixels(core::app().MainWindowHeight - 120);
+        if (tall > height())
+            resize(width(), tall);
+    }
     sy_cont::ApplyFormStyle(this, m_spec.style);
     switch (m_spec.placement) {
     case FormPlacement::Center:
@@ -460,6 +540,34 @@ void WorkForm::keyReleaseEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyReleaseEvent(event);
+}
+
+bool WorkForm::runControlEvent(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const KeyPhase phase =
+            event->type() == QEvent::KeyPress ? KeyPhase::Press : KeyPhase::Release;
+        return runKey(m_keys, *key, phase, watched) || runKey(m_boundKeys, *key, phase, watched);
+    }
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        for (const auto &[input, left] : m_leaveHooks)
+            if (input == watched) {
+                // Copied first: the reaction may replace its own hook.
+                if (const std::function<void()> action = left)
+                    action();
+                break;
+            }
+        return false;
+    }
+    default:
+        return false;
+    }
 }
 
 bool WorkForm::eventFilter(QObject *watched, QEvent *event)

@@ -6,6 +6,7 @@
 #include <core/engine/result.h>
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 #include <initializer_list>
@@ -35,6 +36,10 @@ struct WorkFormSpec
     FormPlacement placement = FormPlacement::Center;
     int widthTwips = 0; // window size; 0 leaves the size to the layout
     int heightTwips = 0;
+    // On first showing, the form grows to the height of the main window's inner area (its
+    // height less 120 twips) when that is taller than its own; what follows its height is laid
+    // out in layOutFrames.
+    bool growToMainWindow = false;
     // PageDown stands for Ctrl+F2 in the input that has the focus (the date inputs open
     // their calendar on it).
     bool pageDownSendsCtrlF2 = false;
@@ -58,8 +63,21 @@ struct FormKey
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     KeyPhase phase = KeyPhase::Release;
     std::function<void()> action{};
+    // Set: the key acts only while this control has the focus, and before the control itself
+    // and the control list see it (Enter in an empty code input opens its list instead of
+    // moving on).
+    // Compared, never followed: an entry outliving its control is never matched.
+    QWidget *control = nullptr;
+    // Set: the key acts only while this holds; otherwise it goes on as if it were not here.
+    std::function<bool()> when{};
 };
 using FormKeys = std::vector<FormKey>;
+
+// The keys of an input that opens a list (a code input with its drop-down button): F4 and
+// Alt+Down run `open`, and so do Enter and the keypad's Enter while `enterOpens` holds
+// (without it Enter moves on along the control list as usual). Given to bindKeys.
+FormKeys dropDownKeys(const std::function<void()> &open,
+                      const std::function<bool()> &enterOpens = {});
 
 // What must hold before a form opens, checked in this order: the form's own right (shows
 // its own refusal), the user's read right on `accessModule`, the tables it needs
@@ -112,6 +130,13 @@ public:
     // The form's own keys, whichever control has the focus. They come before the kit's shared
     // keys, so an entry can replace one (or, without an action, switch it off).
     void setKeys(FormKeys keys);
+    // Keys of one control (dropDownKeys), kept beside the form's table: each entry acts only
+    // while `control` has the focus, before the control sees it.
+    void bindKeys(QWidget *control, FormKeys keys);
+    // Runs `left` whenever the user leaves `input` (not when another window or a pop-up takes
+    // the focus over it). One reaction an input: a second call replaces the first. The kit
+    // holds it, and it stops with the form's other reactions when the form goes.
+    void onFocusLeft(QWidget *input, std::function<void()> left);
     sy_ctrla *controlList() const { return m_controlList; }
     RecordBinder &binder() { return m_binder; }
     // The binder's load and clear as program fills: afterwards nothing counts as changed.
@@ -195,8 +220,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Runs the first entry of `keys` that `event` (in `phase`) is; false when none is.
-    static bool runKey(const FormKeys &keys, const QKeyEvent &event, KeyPhase phase);
+    // Runs the first entry of `keys` that `event` (in `phase`) is, among the entries bound to
+    // `control` (null: the entries bound to none); false when none is.
+    static bool runKey(const FormKeys &keys, const QKeyEvent &event, KeyPhase phase,
+                       const QObject *control = nullptr);
+    // The keys and the leaving of the controls that carry their own reactions.
+    bool runControlEvent(QObject *watched, QEvent *event);
+    void watchControl(QWidget *control);
     // PageDown of a form of pageDownSendsCtrlF2.
     static void sendCtrlF2ToFocus();
     // The first enabled, editable text input within the window whose text its value cannot
@@ -213,6 +243,10 @@ private:
     WorkFormSpec m_spec;
     FormKeys m_keys;
     FormKeys m_sharedKeys;
+    FormKeys m_boundKeys;
+    QObject *m_controlWatcher = nullptr;
+    QList<QPointer<QWidget>> m_watchedControls;
+    std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> m_leaveHooks;
     sy_ctrla *m_controlList;
     RecordBinder m_binder;
     QPushButton *m_ok = nullptr;

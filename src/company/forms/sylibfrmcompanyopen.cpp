@@ -68,21 +68,11 @@ SyLibFrmCompanyOpen::SyLibFrmCompanyOpen(const QString &strPath, QWidget *parent
             m_folder->setText(chosen);
     });
     connect(m_list, &QListWidget::itemDoubleClicked, this, &common::WorkForm::ok);
-    m_list->installEventFilter(this);
+    const auto choose = [this] { this->ok(); };
+    bindKeys(m_list, {{Qt::Key_Return, Qt::NoModifier, common::KeyPhase::Press, choose},
+                      {Qt::Key_Enter, Qt::NoModifier, common::KeyPhase::Press, choose}});
 
     m_folder->setText(m_path);
-}
-
-bool SyLibFrmCompanyOpen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ok();
-            return true;
-        }
-    }
-    return common::WorkForm::eventFilter(watched, event);
 }
 
 void SyLibFrmCompanyOpen::scan()

@@ -27,7 +27,6 @@ public:
 protected:
     void onOk() override { cmdURedu_Click(); }
     // Enter in the list box chooses, as a double click does.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void scan();

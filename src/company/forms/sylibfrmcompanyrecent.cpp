@@ -11,6 +11,7 @@
 #include <common/forms/reportfailure.h>
 
 #include <core/engine/appinfo.h>
+#include <core/forms/formplacement.h>
 #include <core/engine/appservices.h>
 #include <core/engine/recents.h>
 #include <core/engine/recordsetfilter.h>
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTabBar>
 #include <QTableView>
@@ -76,7 +76,10 @@ SyLibFrmCompanyRecent::SyLibFrmCompanyRecent(const QString &strPath, QWidget *pa
 
     m_grid = new common::DataGrid(this);
     m_grid->setObjectName(u"grdData"_s);
-    m_grid->view()->installEventFilter(this);
+    m_grid->setTypeSearch([this](int keyCode) { findByKey(keyCode); });
+    const auto choose = [this] { this->ok(); };
+    bindKeys(m_grid->view(), {{Qt::Key_Return, Qt::NoModifier, common::KeyPhase::Press, choose},
+                              {Qt::Key_Enter, Qt::NoModifier, common::KeyPhase::Press, choose}});
 
     m_alphabet = new QWidget(this);
     auto *letters = new QVBoxLayout(m_alphabet);
@@ -114,9 +117,8 @@ SyLibFrmCompanyRecent::SyLibFrmCompanyRecent(const QString &strPath, QWidget *pa
             &SyLibFrmCompanyRecent::cmdIspisi_Click);
 
     // As tall as the screen less a margin; the kit places it at the top, centred.
-    int height = 6000;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        height = std::max(3000, core::pixelsToTwips(screen->availableGeometry().height()) - 420);
+    const int height =
+        std::max(3000, core::pixelsToTwips(core::availableScreenGeometry().height()) - 420);
     resize(twipsToPixels(11000), twipsToPixels(height));
 
     loadList();
@@ -317,25 +319,6 @@ void SyLibFrmCompanyRecent::findByKey(int keyCode)
         if (m_rs->isEOF() && start > 0)
             m_rs->setBookmark(start);
     }
-}
-
-bool SyLibFrmCompanyRecent::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_grid && watched == m_grid->view() && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const Qt::KeyboardModifiers mods =
-            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        if (mods == Qt::NoModifier &&
-            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            ok();
-            return true;
-        }
-        if (mods == Qt::NoModifier && key->key() >= 32 && key->key() < 0x01000000) {
-            findByKey(key->key());
-            return true;
-        }
-    }
-    return common::WorkForm::eventFilter(watched, event);
 }
 
 void SyLibFrmCompanyRecent::resizeEvent(QResizeEvent *event)

@@ -74,7 +74,6 @@ protected:
     void onCancel() override { cmdOdustani_Click(); }
     void onActivate() override;
     // The grid's own keys: Enter chooses, a character finds by name.
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

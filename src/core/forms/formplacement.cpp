@@ -21,7 +21,36 @@ constexpr double DesignFontPoints = 8.25;
 // Arial's metrics, which come closest to the design font's widths of every face measured.
 const char *const ProgramFontFamily = "Liberation Sans";
 constexpr double ProgramFontPoints = 8.25;
+QSize emulatedScreen;
+
+const QScreen *screenOf(const QWidget *widget)
+{
+    if (widget && widget->screen())
+        return widget->screen();
+    return QGuiApplication::primaryScreen();
+}
 } // namespace
+
+QRect screenGeometry(const QWidget *widget)
+{
+    if (!emulatedScreen.isEmpty())
+        return QRect(QPoint(0, 0), emulatedScreen);
+    const QScreen *screen = screenOf(widget);
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+QRect availableScreenGeometry(const QWidget *widget)
+{
+    if (!emulatedScreen.isEmpty())
+        return QRect(QPoint(0, 0), emulatedScreen);
+    const QScreen *screen = screenOf(widget);
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void setScreenSize(QSize size)
+{
+    emulatedScreen = size;
+}
 
 QFont programFont()
 {
@@ -63,8 +92,7 @@ namespace {
 
 QSize screenSize()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(1024, 768);
+    return screenGeometry().size();
 }
 
 } // namespace

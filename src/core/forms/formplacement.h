@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -21,6 +23,15 @@ QFont programFont();
 // Serif", "Microsoft Sans Serif", which the form styling names) stand for it. Call once, after
 // the application object exists and before the first window.
 void applyProgramFont();
+
+// The screen the forms are placed on: `widget`'s screen (the primary one without a widget),
+// or the screen a check emulates (setScreenSize). A size or placement rule reads the screen
+// here, never from QScreen itself, so a check can open every form under any screen size.
+QRect screenGeometry(const QWidget *widget = nullptr);
+// The part of that screen windows may take (without the desktop's panels).
+QRect availableScreenGeometry(const QWidget *widget = nullptr);
+// Stands a screen of `size` in for the real ones; an empty size goes back to them.
+void setScreenSize(QSize size);
 
 } // namespace zorvu::core
 

@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QScreen>
 #include <QUrl>
 
 #include <exception>
@@ -41,10 +40,8 @@ int Main(const std::function<void(mainzorvu &)> &setupWindow)
             return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         });
 
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            services.ScreenWidthPixels = screen->geometry().width();
-            services.ScreenHeightPixels = screen->geometry().height();
-        }
+        services.ScreenWidthPixels = screenGeometry().width();
+        services.ScreenHeightPixels = screenGeometry().height();
 
         mainzorvu window;
         if (setupWindow)

@@ -1,11 +1,12 @@
 #include "sylibfrmmsg.h"
 
+#include "formplacement.h"
+
 #include <core/engine/twips.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 namespace zorvu::core {
@@ -153,8 +154,7 @@ int SyLibFrmMsg::dwMessageBox(const QString &Prompt, int Buttons, const QString 
                               const QString &, int)
 {
     prepare(Prompt, Buttons, Title);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+    move(screenGeometry().center() - QPoint(width() / 2, height() / 2));
     const MessageStyle style = decodeMessageStyle(Buttons);
     if (style.defaultButton >= 0)
         QMetaObject::invokeMethod(m_buttons[style.defaultButton], qOverload<>(&QWidget::setFocus),

@@ -126,10 +126,11 @@ joppd_c_xml::joppd_c_xml(const QString &ident, QWidget *parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     buildLayout(exportLayout());
+    // This window's band is light, unlike the kit's: its text stays dark.
     auto *title = control<QLabel>(u"label_title"_s);
-    title->setAutoFillBackground(true);
     QPalette palette = title->palette();
     palette.setColor(QPalette::Window, QColor(252, 230, 184));
+    palette.setColor(QPalette::WindowText, Qt::black);
     title->setPalette(palette);
     m_progress = new QListWidget(control<QWidget>(u"fram_proc"_s));
     m_progress->setObjectName(u"lbox_proc"_s);

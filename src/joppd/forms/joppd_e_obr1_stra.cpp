@@ -8,6 +8,7 @@
 #include <common/forms/formlayout.h>
 #include <common/forms/numberinput.h>
 
+#include <QLabel>
 #include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,6 +17,17 @@ namespace zorvu::joppd {
 
 namespace {
 
+// The captions take the longest of the boxes' at the program's font on one line, but for a
+// few longer still, which wrap over two rows.
+constexpr int CaptionWidth = 5000;
+constexpr int ColumnWidth = CaptionWidth + 40 + 1500;
+constexpr int FormWidth = 240 + ColumnWidth + 240 + ColumnWidth + 240;
+
+bool twoLineCaption(const PageABox &box)
+{
+    return box.caption.size() > 70;
+}
+
 // The boxes stand in two columns, each section under its heading; the sections of one box
 // are captions of their input.
 const common::FormLayout &pageALayout()
@@ -23,37 +35,39 @@ const common::FormLayout &pageALayout()
     static const common::FormLayout layout = [] {
         using K = common::LayoutKind;
         constexpr int RowHeight = 290;
-        common::FormLayout l{11600, 8200, {}};
+        common::FormLayout l{FormWidth, 8200, {}};
         const QStringList rightColumn{u"VI.3"_s, u"VI.4"_s, u"VII"_s, u"VIII"_s, u"IX"_s, u"X"_s};
         int rows[2] = {0, 0};
         QString lastSection;
         int order = 0;
         for (const PageABox &box : pageABoxes()) {
             const int column = rightColumn.contains(box.section) ? 1 : 0;
-            const int left = column == 0 ? 240 : 5900;
+            const int left = column == 0 ? 240 : 240 + ColumnWidth + 240;
             if (box.section != lastSection && !pageASectionHeading(box.section).isEmpty()) {
                 l.controls.push_back({.kind = K::Label,
                                       .name = u"lbl_section_"_s + box.field.toLower(),
                                       .caption = pageASectionHeading(box.section),
                                       .left = left,
                                       .top = 120 + rows[column]++ * RowHeight,
-                                      .width = 5400,
+                                      .width = ColumnWidth,
                                       .height = 270});
             }
             lastSection = box.section;
-            const int top = 120 + rows[column]++ * RowHeight;
+            const int lines = twoLineCaption(box) ? 2 : 1;
+            const int top = 120 + rows[column] * RowHeight;
+            rows[column] += lines;
             l.controls.push_back({.kind = K::Label,
                                   .name = u"lbl_"_s + box.field.toLower(),
                                   .caption = box.caption,
                                   .left = left,
                                   .top = top,
-                                  .width = 3960,
-                                  .height = 270});
+                                  .width = CaptionWidth,
+                                  .height = 270 + (lines - 1) * RowHeight});
             const bool total = box.field == PageATotalField;
             l.controls.push_back({.kind = K::NumberInput,
                                   .name = box.inputName(),
-                                  .left = left + 4000,
-                                  .top = top,
+                                  .left = left + CaptionWidth + 40,
+                                  .top = top + (lines - 1) * RowHeight,
                                   .width = 1500,
                                   .height = 270,
                                   .field = box.field,
@@ -62,14 +76,14 @@ const common::FormLayout &pageALayout()
         }
         l.controls.push_back({.kind = K::OkButton,
                               .name = u"cmdb_uredu"_s,
-                              .left = 4440,
+                              .left = FormWidth / 2 - 1260,
                               .top = 7300,
                               .width = 1200,
                               .height = 500,
                               .listOrder = ++order});
         l.controls.push_back({.kind = K::CancelButton,
                               .name = u"cmdb_odustani"_s,
-                              .left = 5760,
+                              .left = FormWidth / 2 + 60,
                               .top = 7300,
                               .width = 1200,
                               .height = 500});
@@ -89,13 +103,16 @@ joppd_e_obr1_stra::joppd_e_obr1_stra(core::Recordset &forms, Mode mode, QWidget 
     : WorkForm({.name = u"joppd_e_obr1_stra"_s,
                 .caption = u"Obrazac JOPPD - Strana A"_s,
                 .placement = common::FormPlacement::CenterTop,
-                .widthTwips = 11600,
+                .widthTwips = FormWidth,
                 .heightTwips = 8200},
                parent)
     , m_forms(forms)
     , m_mode(mode)
 {
     buildLayout(pageALayout());
+    for (const PageABox &b : pageABoxes())
+        if (twoLineCaption(b))
+            control<QLabel>(u"lbl_"_s + b.field.toLower())->setWordWrap(true);
     wireOkCancel(control<QPushButton>(u"cmdb_uredu"_s), control<QPushButton>(u"cmdb_odustani"_s));
     for (const PageABox &b : pageABoxes()) {
         common::NumberInput *input = box(*this, b.field);

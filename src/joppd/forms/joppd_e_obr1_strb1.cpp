@@ -285,9 +285,11 @@ void joppd_e_obr1_strb1::onActivate()
         core::sy_util::PlaceFormRight(this);
         if (app.MainWindowHeight > 120)
             resize(width(), core::twipsToPixels(app.MainWindowHeight - 120));
+        // The window, its frame included, ends where the main window does.
         const int wide = app.MainWindowWidth - 2400;
-        if (wide > 0 && core::twipsToPixels(wide) > width()) {
-            resize(core::twipsToPixels(wide), height());
+        const int frame = frameGeometry().width() - width();
+        if (wide > 0 && core::twipsToPixels(wide) - frame > width()) {
+            resize(core::twipsToPixels(wide) - frame, height());
             move(core::twipsToPixels(2400), y());
         }
     }

@@ -38,8 +38,12 @@ using Box = PageBBox;
 constexpr const auto &Boxes = PageBBoxes;
 constexpr int LeftColumnBoxes = 20;
 constexpr int RowStep = 345;
-constexpr int BoxWidth = 5505;
-constexpr int CaptionWidth = 3500;
+// The captions take the longest of the boxes' at the program's font.
+constexpr int BoxWidth = 6405;
+constexpr int CaptionWidth = 4400;
+constexpr int FormWidth = 13600;
+// The narrower position box of a new row leaves room for the pick button.
+constexpr int NewPositionWidth = 5355;
 
 QString fieldOf(const Box &box)
 {
@@ -55,16 +59,16 @@ QString inputName(const Box &box)
 common::FormLayout rowLayout(int year, bool newRow)
 {
     using K = common::LayoutKind;
-    common::FormLayout l{11600, 8200, {}};
+    common::FormLayout l{FormWidth, 8200, {}};
     int order = 0;
     for (const Box &box : Boxes) {
         const int index = order;
         const bool right = index >= LeftColumnBoxes;
-        const int left = right ? 5900 : 240;
+        const int left = right ? 240 + BoxWidth + 240 : 240;
         const int top = 120 + (right ? index - LeftColumnBoxes : index) * RowStep;
         const QString name = inputName(box);
         const bool position = QString::fromUtf16(box.field) == u"POZ"_s;
-        const int width = position && newRow ? 4455 : BoxWidth;
+        const int width = position && newRow ? NewPositionWidth : BoxWidth;
         l.controls.push_back({.kind = K::Label,
                               .name = u"lbl_"_s + name.mid(5),
                               .caption = pageBBoxCaption(box, year),
@@ -87,20 +91,20 @@ common::FormLayout rowLayout(int year, bool newRow)
     l.controls.push_back({.kind = K::Button,
                           .name = u"cmdb_joppdpobr_odaberite"_s,
                           .caption = u"Odaberite..."_s,
-                          .left = 240 + 4455,
+                          .left = 240 + NewPositionWidth,
                           .top = 120,
-                          .width = BoxWidth - 4455,
+                          .width = BoxWidth - NewPositionWidth,
                           .height = 315});
     l.controls.push_back({.kind = K::OkButton,
                           .name = u"cmdb_uredu"_s,
-                          .left = 4080,
+                          .left = FormWidth / 2 - 1720,
                           .top = 7600,
                           .width = 1695,
                           .height = 400,
                           .listOrder = ++order});
     l.controls.push_back({.kind = K::CancelButton,
                           .name = u"cmdb_odustani"_s,
-                          .left = 5880,
+                          .left = FormWidth / 2 + 80,
                           .top = 7600,
                           .width = 1695,
                           .height = 400});
@@ -123,8 +127,9 @@ joppd_e_obr1_strb2::joppd_e_obr1_strb2(core::Recordset &forms, core::Recordset &
                            : mode == Mode::Edit ? u"Ispravak..."_s
                                                 : u"Umetanje..."_s,
                 .placement = common::FormPlacement::CenterTop,
-                .widthTwips = 11600,
-                .heightTwips = 8200},
+                .widthTwips = FormWidth,
+                .heightTwips = 8200,
+                .growToMainWindow = true},
                parent)
     , m_forms(forms)
     , m_work(work)
@@ -167,7 +172,7 @@ joppd_e_obr1_strb2::joppd_e_obr1_strb2(core::Recordset &forms, core::Recordset &
     for (const auto &pair : CodeLists) {
         QLineEdit *code = input(u"JOPPDPOBR_"_s + pair[0]);
         const QString list = pair[1];
-        attachCodePicker(code, [this, code, list] { openPicker(code, list); });
+        attachCodePicker(*this, code, [this, code, list] { openPicker(code, list); });
     }
     auto *person = control<common::NumberInput>(u"tdbn_joppdpobr_sifdje"_s);
     const auto openPerson = [this, person] {
@@ -176,7 +181,7 @@ joppd_e_obr1_strb2::joppd_e_obr1_strb2(core::Recordset &forms, core::Recordset &
         openPicker(person, u"DZAP"_s);
     };
     // Enter opens the person picker while the code is 0 as well as when it is empty.
-    attachCodePicker(person, openPerson,
+    attachCodePicker(*this, person, openPerson,
                      [person] { return person->value().value_or(core::Decimal()).isZero(); });
     connect(person, &QLineEdit::textChanged, this, [this] { personChanged(); });
     for (const char16_t *source :
@@ -221,10 +226,6 @@ int joppd_e_obr1_strb2::Stavka_Ins(core::Recordset &forms, core::Recordset &work
 
 void joppd_e_obr1_strb2::onActivate()
 {
-    if (!m_placed && core::AppServices::exists() && core::app().MainWindowHeight > 120) {
-        m_placed = true;
-        resize(width(), core::twipsToPixels(core::app().MainWindowHeight - 120));
-    }
     activateWindow();
 }
 

@@ -57,7 +57,6 @@ private:
     Mode m_mode;
     int m_year = 0;
     bool m_loading = false;
-    bool m_placed = false;
     std::unique_ptr<core::Recordset> m_list71, m_list72, m_list8, m_list9;
 };
 

@@ -63,7 +63,7 @@ joppd_e_obr1_strb92::joppd_e_obr1_strb92(const QString &key, QWidget *parent)
     ident->setMaxLength(IdentWidth);
     connect(ident, &QLineEdit::textChanged, this, [this] { identChanged(); });
     connect(years, &QComboBox::currentIndexChanged, this, [this] { identChanged(); });
-    attachCodePicker(ident, [this] { pickForm(); });
+    attachCodePicker(*this, ident, [this] { pickForm(); });
     ident->setText(key);
     identChanged();
 }

@@ -125,7 +125,7 @@ joppd_e_obr1_zag::joppd_e_obr1_zag(core::Recordset &forms, bool edit, QWidget *p
     payer->setEnabled(false);
     connect(code, &QLineEdit::textChanged, this, [this] { submitterCodeChanged(); });
     connect(payer, &QCheckBox::toggled, this, [this] { payerBoxChanged(); });
-    attachCodePicker(code, [this] { pickSubmitterCode(); });
+    attachCodePicker(*this, code, [this] { pickSubmitterCode(); });
 
     clearRecord();
     payer->setChecked(true);

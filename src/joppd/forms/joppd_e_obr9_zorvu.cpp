@@ -21,6 +21,7 @@
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/sylibclsmsg.h>
 #include <core/engine/twips.h>
+#include <core/forms/formplacement.h>
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -41,6 +42,7 @@ namespace {
 
 const QString Name = u"joppd_e_obr9_zorvu"_s;
 const QString Finish = u"&Kraj"_s;
+constexpr int DesignHeight = 8640;
 
 QString monthItems(int year)
 {
@@ -55,9 +57,9 @@ const common::FormLayout &creationLayout()
 {
     using K = common::LayoutKind;
     // clang-format off
-    static const common::FormLayout layout{9600, 8400, {
-        {.kind = K::Title, .name = u"label_title"_s, .caption = u"Kreiranje JOPPD obrasca"_s, .left = 120, .top = 720, .width = 9240, .height = 420},
-        {.kind = K::Frame, .name = u"frame_krit_obr"_s, .caption = u"Putni nalozi"_s, .left = 120, .top = 1200, .width = 9240, .height = 1150},
+    static const common::FormLayout layout{9600, DesignHeight, {
+        {.kind = K::Title, .name = u"label_title"_s, .caption = u"Kreiranje JOPPD obrasca"_s, .left = 120, .top = 960, .width = 9240, .height = 420},
+        {.kind = K::Frame, .name = u"frame_krit_obr"_s, .caption = u"Putni nalozi"_s, .left = 120, .top = 1440, .width = 9240, .height = 1150},
         {.kind = K::Label, .name = u"label_krit_raz"_s, .caption = u"Za razdoblje isplate:"_s, .left = 120, .top = 300, .width = 2400, .height = 285, .parent = u"frame_krit_obr"_s},
         {.kind = K::ComboBox, .name = u"cbox_raz_tip"_s, .left = 2580, .top = 270, .width = 1500, .height = 315, .parent = u"frame_krit_obr"_s, .listOrder = 1},
         {.kind = K::DateInput, .name = u"tdbd_krit_raz_od"_s, .left = 4140, .top = 270, .width = 1500, .height = 315, .parent = u"frame_krit_obr"_s, .listOrder = 2},
@@ -66,7 +68,7 @@ const common::FormLayout &creationLayout()
         {.kind = K::ComboBox, .name = u"cbox_rbr_tip"_s, .caption = u"Od/Do"_s, .left = 2580, .top = 670, .width = 1500, .height = 315, .parent = u"frame_krit_obr"_s, .listOrder = 4},
         {.kind = K::NumberInput, .name = u"tdbn_krit_rbr_od"_s, .left = 4140, .top = 670, .width = 1500, .height = 315, .parent = u"frame_krit_obr"_s, .format = u"0"_s, .listOrder = 5},
         {.kind = K::NumberInput, .name = u"tdbn_krit_rbr_do"_s, .left = 5700, .top = 670, .width = 1500, .height = 315, .parent = u"frame_krit_obr"_s, .format = u"0"_s, .listOrder = 6},
-        {.kind = K::Frame, .name = u"frame_krit_joppd"_s, .caption = u"Obrazac JOPPD"_s, .left = 120, .top = 2400, .width = 9240, .height = 2350},
+        {.kind = K::Frame, .name = u"frame_krit_joppd"_s, .caption = u"Obrazac JOPPD"_s, .left = 120, .top = 2640, .width = 9240, .height = 2350},
         {.kind = K::Label, .name = u"label_krit_joppd_dat"_s, .caption = u"Datum izvješća:"_s, .left = 120, .top = 300, .width = 2400, .height = 285, .parent = u"frame_krit_joppd"_s},
         {.kind = K::DateInput, .name = u"tdbd_krit_joppd_dat"_s, .left = 2580, .top = 270, .width = 1500, .height = 315, .parent = u"frame_krit_joppd"_s, .listOrder = 7},
         {.kind = K::Label, .name = u"label_krit_joppd_oznizv"_s, .caption = u"Oznaka izvješća:"_s, .left = 120, .top = 700, .width = 2400, .height = 285, .parent = u"frame_krit_joppd"_s},
@@ -79,8 +81,8 @@ const common::FormLayout &creationLayout()
         {.kind = K::TextBox, .name = u"tdbt_krit_joppd_nap"_s, .left = 2580, .top = 1470, .width = 6500, .height = 315, .parent = u"frame_krit_joppd"_s, .listOrder = 10},
         {.kind = K::Label, .name = u"label_krit_joppd_vrsisp"_s, .caption = u"Vrsta isplate . . . . . . . . . . . . . . . . . . . "_s, .left = 120, .top = 1900, .width = 2400, .height = 285, .parent = u"frame_krit_joppd"_s},
         {.kind = K::ComboBox, .name = u"cbox_krit_joppd_vrsisp"_s, .caption = u"0 - isplata putnih troškova"_s, .left = 2580, .top = 1870, .width = 4100, .height = 315, .parent = u"frame_krit_joppd"_s, .listOrder = 11},
-        {.kind = K::Button, .name = u"cmdb_krit_ok"_s, .caption = u"&Kreiraj obrazac"_s, .left = 7200, .top = 4820, .width = 2160, .height = 450, .listOrder = 12},
-        {.kind = K::Frame, .name = u"frame_proc"_s, .left = 120, .top = 5350, .width = 9240, .height = 2950},
+        {.kind = K::Button, .name = u"cmdb_krit_ok"_s, .caption = u"&Kreiraj obrazac"_s, .left = 7200, .top = 5060, .width = 2160, .height = 450, .listOrder = 12},
+        {.kind = K::Frame, .name = u"frame_proc"_s, .left = 120, .top = 5590, .width = 9240, .height = 2950},
         {.kind = K::ProgressBar, .name = u"pbar_proc"_s, .left = 120, .top = 2100, .width = 9000, .height = 240, .parent = u"frame_proc"_s},
         {.kind = K::Button, .name = u"cmdb_proc_cancel"_s, .caption = u"&Prekid"_s, .left = 7560, .top = 2400, .width = 1560, .height = 450, .parent = u"frame_proc"_s},
     }};
@@ -107,7 +109,8 @@ joppd_e_obr9_zorvu::joppd_e_obr9_zorvu(const QString &orderNumber, const QString
                 .caption = u"Kreiranje JOPPD obrasca"_s,
                 .placement = common::FormPlacement::CenterTop,
                 .widthTwips = 9600,
-                .heightTwips = 8400},
+                .heightTwips = DesignHeight,
+                .growToMainWindow = true},
                parent)
     , m_orderNumber(orderNumber)
     , m_note(note)
@@ -118,7 +121,7 @@ joppd_e_obr9_zorvu::joppd_e_obr9_zorvu(const QString &orderNumber, const QString
             if (key == u"tbclose"_s)
                 cancel();
         });
-    common::FormBuilder::place(bar, 0, 0, 9600, 660);
+    common::FormBuilder::place(bar, 0, 0, 9600, 900);
     buildLayout(creationLayout());
     m_runList = new QListWidget(control<QWidget>(u"frame_proc"_s));
     m_runList->setObjectName(u"lbox_proc"_s);
@@ -155,32 +158,25 @@ joppd_e_obr9_zorvu::joppd_e_obr9_zorvu(const QString &orderNumber, const QString
     Kriterij_Init();
 }
 
-void joppd_e_obr9_zorvu::growToMainWindow()
+void joppd_e_obr9_zorvu::layOutFrames()
 {
-    if (!core::AppServices::exists() || core::app().MainWindowHeight <= 120)
-        return;
-    // As tall as the main window's inner area when that is taller; the run list takes the
-    // difference and the controls under it move down.
-    const int grow = core::twipsToPixels(core::app().MainWindowHeight - 120) - height();
-    if (grow <= 0)
-        return;
-    resize(width(), height() + grow);
+    // The run list takes what the form has grown beyond its design height (the kit grows it
+    // to the main window's); the controls under it move down with it.
+    const int grow = std::max(0, height() - core::scaledTwips(this, DesignHeight));
+    const int step = grow - m_grown;
+    m_grown = grow;
     for (const char *name : {"frame_proc", "lbox_proc"}) {
         auto *w = control<QWidget>(QString::fromLatin1(name));
-        w->resize(w->width(), w->height() + grow);
+        w->resize(w->width(), w->height() + step);
     }
     for (const char *name : {"pbar_proc", "cmdb_proc_cancel"}) {
         auto *w = control<QWidget>(QString::fromLatin1(name));
-        w->move(w->x(), w->y() + grow);
+        w->move(w->x(), w->y() + step);
     }
 }
 
 void joppd_e_obr9_zorvu::onActivate()
 {
-    if (!m_grown) {
-        m_grown = true;
-        growToMainWindow();
-    }
     if (!m_running && control<QWidget>(u"cmdb_krit_ok"_s)->isEnabled())
         focusControl(control<QWidget>(u"tdbd_krit_joppd_dat"_s));
 }

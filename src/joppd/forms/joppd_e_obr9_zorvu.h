@@ -27,6 +27,7 @@ public:
 protected:
     void onCancel() override;
     void onActivate() override;
+    void layOutFrames() override;
 
 private:
     void Kriterij_Init();
@@ -34,7 +35,6 @@ private:
     void Obrazac_Create(const CreationCriteria &criteria);
     void addLine(const QString &text);
     void reportReadFailure(const core::Failure &failure);
-    void growToMainWindow();
     void monthChosen(int index);
     CreationCriteria criteria() const;
 
@@ -42,7 +42,7 @@ private:
     QString m_note;
     QListWidget *m_runList = nullptr;
     bool m_running = false;
-    bool m_grown = false;
+    int m_grown = 0; // pixels the run list has grown by
 };
 
 } // namespace zorvu::joppd

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -71,9 +70,8 @@ joppd_i_obr::joppd_i_obr(const QString &ident, int mode, QWidget *parent)
     attachCriteria(control(u"tabone_vsp"_s), control<QPushButton>(u"cmdb_uredu"_s),
                    control<QPushButton>(u"cmdb_odustani"_s));
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        resize(screen->geometry().width() * 8 / 10,
-               std::max(400, core::twipsToPixels(core::app().MainWindowHeight)));
+    resize(core::screenGeometry().width() * 8 / 10,
+           std::max(400, core::twipsToPixels(core::app().MainWindowHeight)));
     core::sy_util::PlaceFormRight(this);
     setWindowState(windowState() | Qt::WindowMaximized);
 

@@ -29,7 +29,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -69,33 +68,33 @@ common::FormLayout criteriaLayout()
     common::FormLayout l{0, 0, {
         {.kind = K::Frame, .name = u"tabone_vsp"_s, .left = 120, .top = 120, .width = 8775, .height = 5160},
         {.kind = K::Frame, .name = f, .left = 60, .top = 120, .width = 8655, .height = 4980, .parent = u"tabone_vsp"_s},
-        {.kind = K::Label, .name = u"tabone_frame0_h1"_s, .caption = u"Filter"_s, .left = 240, .top = 120, .width = 2235, .height = 315, .parent = f},
-        {.kind = K::Label, .name = u"tabone_frame0_h2"_s, .caption = u"Tip"_s, .left = 2520, .top = 120, .width = 1215, .height = 315, .parent = f},
-        {.kind = K::Label, .name = u"tabone_frame0_h3"_s, .caption = u"Od"_s, .left = 3780, .top = 120, .width = 1515, .height = 315, .parent = f},
-        {.kind = K::Label, .name = u"tabone_frame0_h4"_s, .caption = u"Do"_s, .left = 5340, .top = 120, .width = 1575, .height = 315, .parent = f},
-        {.kind = K::Label, .name = u"Label_jed"_s, .caption = u"Za radnu jedinicu:"_s, .left = 240, .top = 570, .width = 2235, .height = 315, .parent = f},
-        {.kind = K::ComboBox, .name = u"cbox_jed_tip"_s, .caption = u"Sve|="_s, .left = 2520, .top = 570, .width = 1215, .height = 315, .parent = f, .listOrder = 1},
-        {.kind = K::TextBox, .name = u"tdbt_krit_jed"_s, .left = 3780, .top = 570, .width = 3075, .height = 315, .parent = f, .listOrder = 2},
-        {.kind = K::Label, .name = u"label_dje"_s, .caption = u"Za djelatnika:"_s, .left = 240, .top = 1020, .width = 2235, .height = 315, .parent = f},
-        {.kind = K::ComboBox, .name = u"cbox_dje_tip"_s, .caption = u"Sve|="_s, .left = 2520, .top = 1020, .width = 1215, .height = 315, .parent = f, .listOrder = 3},
-        {.kind = K::NumberInput, .name = u"tdbn_krit_dje"_s, .left = 3780, .top = 1020, .width = 3075, .height = 315, .parent = f, .format = u"0"_s, .listOrder = 4},
-        {.kind = K::Label, .name = u"label_raz"_s, .caption = u"Za razdoblje isplate:"_s, .left = 240, .top = 1470, .width = 2235, .height = 315, .parent = f},
-        {.kind = K::ComboBox, .name = u"cbox_raz_tip"_s, .left = 2520, .top = 1470, .width = 1215, .height = 315, .parent = f, .listOrder = 5},
-        {.kind = K::DateInput, .name = u"tdbd_krit_raz_od"_s, .left = 3780, .top = 1470, .width = 1575, .height = 315, .parent = f, .listOrder = 6},
-        {.kind = K::DateInput, .name = u"tdbd_krit_raz_do"_s, .left = 5340, .top = 1470, .width = 1575, .height = 315, .parent = f, .listOrder = 7},
-        {.kind = K::Label, .name = u"label_vrsizv"_s, .caption = u"Za vrstu izvješća:"_s, .left = 240, .top = 1920, .width = 2235, .height = 315, .parent = f},
-        {.kind = K::ComboBox, .name = u"cbox_vrsizv_tip"_s, .caption = u"Sve|="_s, .left = 2520, .top = 1920, .width = 1215, .height = 315, .parent = f, .listOrder = 8},
-        {.kind = K::ComboBox, .name = u"cbox_krit_vrsizv"_s, .left = 3780, .top = 1920, .width = 3075, .height = 315, .parent = f, .listOrder = 9},
-        {.kind = K::Frame, .name = u"Frame1"_s, .left = 240, .top = 2400, .width = 6615, .height = 30, .parent = f},
+        {.kind = K::Label, .name = u"tabone_frame0_h1"_s, .caption = u"Filter"_s, .left = 240, .top = 120, .width = 3000, .height = 315, .parent = f},
+        {.kind = K::Label, .name = u"tabone_frame0_h2"_s, .caption = u"Tip"_s, .left = 3300, .top = 120, .width = 1215, .height = 315, .parent = f},
+        {.kind = K::Label, .name = u"tabone_frame0_h3"_s, .caption = u"Od"_s, .left = 4560, .top = 120, .width = 1515, .height = 315, .parent = f},
+        {.kind = K::Label, .name = u"tabone_frame0_h4"_s, .caption = u"Do"_s, .left = 6120, .top = 120, .width = 1575, .height = 315, .parent = f},
+        {.kind = K::Label, .name = u"Label_jed"_s, .caption = u"Za radnu jedinicu:"_s, .left = 240, .top = 570, .width = 3000, .height = 315, .parent = f},
+        {.kind = K::ComboBox, .name = u"cbox_jed_tip"_s, .caption = u"Sve|="_s, .left = 3300, .top = 570, .width = 1215, .height = 315, .parent = f, .listOrder = 1},
+        {.kind = K::TextBox, .name = u"tdbt_krit_jed"_s, .left = 4560, .top = 570, .width = 3075, .height = 315, .parent = f, .listOrder = 2},
+        {.kind = K::Label, .name = u"label_dje"_s, .caption = u"Za djelatnika:"_s, .left = 240, .top = 1020, .width = 3000, .height = 315, .parent = f},
+        {.kind = K::ComboBox, .name = u"cbox_dje_tip"_s, .caption = u"Sve|="_s, .left = 3300, .top = 1020, .width = 1215, .height = 315, .parent = f, .listOrder = 3},
+        {.kind = K::NumberInput, .name = u"tdbn_krit_dje"_s, .left = 4560, .top = 1020, .width = 3075, .height = 315, .parent = f, .format = u"0"_s, .listOrder = 4},
+        {.kind = K::Label, .name = u"label_raz"_s, .caption = u"Za razdoblje isplate:"_s, .left = 240, .top = 1470, .width = 3000, .height = 315, .parent = f},
+        {.kind = K::ComboBox, .name = u"cbox_raz_tip"_s, .left = 3300, .top = 1470, .width = 1215, .height = 315, .parent = f, .listOrder = 5},
+        {.kind = K::DateInput, .name = u"tdbd_krit_raz_od"_s, .left = 4560, .top = 1470, .width = 1575, .height = 315, .parent = f, .listOrder = 6},
+        {.kind = K::DateInput, .name = u"tdbd_krit_raz_do"_s, .left = 6120, .top = 1470, .width = 1575, .height = 315, .parent = f, .listOrder = 7},
+        {.kind = K::Label, .name = u"label_vrsizv"_s, .caption = u"Za vrstu izvješća:"_s, .left = 240, .top = 1920, .width = 3000, .height = 315, .parent = f},
+        {.kind = K::ComboBox, .name = u"cbox_vrsizv_tip"_s, .caption = u"Sve|="_s, .left = 3300, .top = 1920, .width = 1215, .height = 315, .parent = f, .listOrder = 8},
+        {.kind = K::ComboBox, .name = u"cbox_krit_vrsizv"_s, .left = 4560, .top = 1920, .width = 3075, .height = 315, .parent = f, .listOrder = 9},
+        {.kind = K::Frame, .name = u"Frame1"_s, .left = 240, .top = 2400, .width = 7395, .height = 30, .parent = f},
     }};
     for (int i = 0; i < 4; ++i) {
         const int top = 2550 + i * 450;
         const CodeList &c = CodeLists[i];
-        l.controls.push_back({.kind = K::Label, .name = u"label_"_s + c.stem, .caption = c.caption, .left = 240, .top = top, .width = 2235, .height = 315, .parent = f});
-        l.controls.push_back({.kind = K::ComboBox, .name = u"cbox_"_s + c.stem + u"_tip"_s, .caption = u"Sve|="_s, .left = 2520, .top = top, .width = 1215, .height = 315, .parent = f, .listOrder = 10 + 2 * i});
-        l.controls.push_back({.kind = K::TextBox, .name = u"tdbt_krit_"_s + c.stem, .left = 3780, .top = top, .width = 3075, .height = 315, .parent = f, .listOrder = 11 + 2 * i});
+        l.controls.push_back({.kind = K::Label, .name = u"label_"_s + c.stem, .caption = c.caption, .left = 240, .top = top, .width = 3000, .height = 315, .parent = f});
+        l.controls.push_back({.kind = K::ComboBox, .name = u"cbox_"_s + c.stem + u"_tip"_s, .caption = u"Sve|="_s, .left = 3300, .top = top, .width = 1215, .height = 315, .parent = f, .listOrder = 10 + 2 * i});
+        l.controls.push_back({.kind = K::TextBox, .name = u"tdbt_krit_"_s + c.stem, .left = 4560, .top = top, .width = 3075, .height = 315, .parent = f, .listOrder = 11 + 2 * i});
     }
-    l.controls.push_back({.kind = K::ProgressBar, .name = u"ProgressBar1"_s, .left = 240, .top = 4500, .width = 6615, .height = 255, .parent = f});
+    l.controls.push_back({.kind = K::ProgressBar, .name = u"ProgressBar1"_s, .left = 240, .top = 4500, .width = 7395, .height = 255, .parent = f});
     l.controls.push_back({.kind = K::Button, .name = u"cmdb_uredu"_s, .caption = u"&U redu"_s, .left = 9000, .top = 240, .width = 1100, .height = 350, .listOrder = 18});
     l.controls.push_back({.kind = K::Button, .name = u"cmdb_odustani"_s, .caption = u"&Odustani"_s, .left = 9000, .top = 660, .width = 1100, .height = 350});
     // clang-format on
@@ -136,9 +135,8 @@ joppd_i_rek::joppd_i_rek(QWidget *parent)
     toolButton(6)->setText(u"Pomoć"_s);
     setGeneratingLook(u"Kreiranje liste u toku! Pritisnite tipku ESC za prekid..."_s, true);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        resize(screen->geometry().width() / 100 * 80,
-               std::max(400, core::twipsToPixels(core::app().MainWindowHeight - 120)));
+    resize(core::screenGeometry().width() / 100 * 80,
+           std::max(400, core::twipsToPixels(core::app().MainWindowHeight - 120)));
     core::sy_util::PlaceFormRight(this);
     setWindowState(windowState() | Qt::WindowMaximized);
 

@@ -3,6 +3,7 @@
 #include <pickers/forms/sy_brsif.h>
 
 #include <common/engine/userrights.h>
+#include <common/forms/workform.h>
 
 #include <core/engine/recordset.h>
 #include <core/engine/twips.h>
@@ -23,6 +24,13 @@ void addDropDownButton(QLineEdit *input, std::function<void()> open)
         input->setFocus();
         open();
     });
+}
+
+void attachCodeInput(common::WorkForm &form, QLineEdit *input, std::function<void()> open,
+                     std::function<bool()> enterOpens)
+{
+    addDropDownButton(input, open);
+    form.bindKeys(input, common::dropDownKeys(open, enterOpens));
 }
 
 void pickCode(QLineEdit *input, const QString &listCode, const QString &statement,

@@ -6,10 +6,19 @@
 
 class QLineEdit;
 
+namespace zorvu::common {
+class WorkForm;
+}
+
 namespace zorvu::masterdata {
 
 // Gives a code input its drop-down button (at its right end); a click runs `open`.
 void addDropDownButton(QLineEdit *input, std::function<void()> open);
+
+// A code input of `form`: its drop-down button and the kit's drop-down keys
+// (common::dropDownKeys: F4, Alt+Down, and Enter while `enterOpens` holds) run `open`.
+void attachCodeInput(common::WorkForm &form, QLineEdit *input, std::function<void()> open,
+                     std::function<bool()> enterOpens = {});
 
 // Opens the code-list picker for `input` over a recordset of `statement` on the company
 // database, placed just below the input; a pick writes `keyField` into the input. The picker

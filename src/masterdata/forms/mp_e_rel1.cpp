@@ -88,7 +88,7 @@ mp_e_rel1::mp_e_rel1(QWidget *parent)
     addDropDownButton(country, [country] {
         pickCode(country, u"DZEM"_s, u"SELECT * FROM DZEM ORDER BY DZEM_SIF"_s, u"DZEM_OZN"_s);
     });
-    country->installEventFilter(this);
+    onFocusLeft(country, [this] { checkCountryOnLeave(); });
 }
 
 core::Validation mp_e_rel1::validate() const
@@ -97,18 +97,6 @@ core::Validation mp_e_rel1::validate() const
     return validateRoute({control<QLineEdit>(u"tdbt_rel_sif"_s)->text(),
                           control<QLineEdit>(u"tdbt_rel_zem"_s)->text(),
                           distance->value().value_or(core::Decimal())});
-}
-
-bool mp_e_rel1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut && watched == control(u"tdbt_rel_zem"_s)) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        // A window or menu taking the focus over the input (a message, the picker) is no
-        // leaving of it.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            checkCountryOnLeave();
-    }
-    return RecordEditor::eventFilter(watched, event);
 }
 
 void mp_e_rel1::checkCountryOnLeave()

@@ -16,7 +16,6 @@ public:
 
 protected:
     core::Validation validate() const override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void checkCountryOnLeave();

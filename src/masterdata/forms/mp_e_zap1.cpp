@@ -85,31 +85,14 @@ void mp_e_zap1::wireMunicipality(const QString &inputName, const QString &labelN
         core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
         label->setText(db ? municipalityName(*db, code) : QString());
     });
-    addDropDownButton(input, [this, input] { pickMunicipality(input); });
-    // Installed after the control list's own filter, so Enter in an empty input opens the
-    // picker before the list can move on.
-    input->installEventFilter(this);
+    attachCodeInput(
+        *this, input, [this, input] { pickMunicipality(input); },
+        [input] { return input->text().isEmpty(); });
 }
 
 void mp_e_zap1::pickMunicipality(QLineEdit *input)
 {
     pickCode(input, u"ODTOPC"_s, u"SELECT * FROM ODTOPC ORDER BY ODTOPC_SIF"_s, u"ODTOPC_SIF"_s);
-}
-
-bool mp_e_zap1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *input = qobject_cast<QLineEdit *>(watched);
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (input &&
-            (input == control(u"tdbt_zap_opcpre"_s) || input == control(u"tdbt_zap_opcrad"_s)) &&
-            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            key->modifiers() == Qt::NoModifier && input->text().isEmpty()) {
-            pickMunicipality(input);
-            return true;
-        }
-    }
-    return RecordEditor::eventFilter(watched, event);
 }
 
 void mp_e_zap1::clearInputs()

@@ -20,7 +20,6 @@ protected:
     core::Validation validate() const override;
     void clearInputs() override;
     void onOk() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void wireMunicipality(const QString &input, const QString &label);

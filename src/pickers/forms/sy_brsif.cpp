@@ -17,6 +17,7 @@
 
 #include <core/engine/appservices.h>
 #include <core/engine/twips.h>
+#include <core/forms/formplacement.h>
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +29,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -407,12 +407,9 @@ void sy_brsif::placeWindow()
     in.gridWidth = m_gridWidthTwips;
     in.gridHeight = m_gridHeightTwips;
     in.toolbarHeight = core::pixelsToTwips(m_toolBar->sizeHint().height());
-    const QScreen *screen =
-        m_caller && m_caller->screen() ? m_caller->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        in.screenWidth = core::pixelsToTwips(screen->geometry().width());
-        in.screenHeight = core::pixelsToTwips(screen->geometry().height());
-    }
+    const QRect screen = core::screenGeometry(m_caller);
+    in.screenWidth = core::pixelsToTwips(screen.width());
+    in.screenHeight = core::pixelsToTwips(screen.height());
     in.mode =
         core::AppServices::exists() ? core::app().options.OptUnosViewBrSif : PickerView::BelowField;
     m_placement = placePicker(in);

@@ -32,7 +32,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -303,12 +302,9 @@ void sy_brtra::runLayout()
 
 void sy_brtra::placeWindow()
 {
-    const QScreen *screen =
-        m_caller && m_caller->screen() ? m_caller->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    m_placement = placeTransactionPicker(core::pixelsToTwips(screen->geometry().width()),
-                                         core::pixelsToTwips(screen->geometry().height()));
+    const QRect screen = core::screenGeometry(m_caller);
+    m_placement = placeTransactionPicker(core::pixelsToTwips(screen.width()),
+                                         core::pixelsToTwips(screen.height()));
     // The place is the window's outer corner; its frame is not known before it is shown, so the
     // calling form's frame stands in for it.
     QSize frame = frameGeometry().size() - geometry().size();

@@ -1,7 +1,5 @@
 #include "locc_e_lv1.h"
 
-#include "codekeys.h"
-
 #include <travel/engine/locco.h>
 #include <travel/engine/orderlookups.h>
 #include <travel/engine/orderregister.h>
@@ -121,24 +119,27 @@ locc_e_lv1::locc_e_lv1(core::Recordset &prsLOCC, const LoccoFilters &filters, QW
         if (!m_settingHours)
             shown->setValue(exact->value());
     });
-    CodeKeys::attach(
-        employee, [employee] { return valueIn(employee).isZero(); },
+    masterdata::attachCodeInput(
+        *this, employee,
         [employee] {
             masterdata::pickCode(employee, u"DZAP"_s, u"SELECT * FROM DZAP ORDER BY DZAP_MB"_s,
                                  u"DZAP_MB"_s);
-        });
-    CodeKeys::attach(
-        vehicle, [vehicle] { return vehicle->text().isEmpty(); },
+        },
+        [employee] { return valueIn(employee).isZero(); });
+    masterdata::attachCodeInput(
+        *this, vehicle,
         [vehicle] {
             masterdata::pickCode(vehicle, u"DVPS"_s, u"SELECT * FROM DVPS ORDER BY DVPS_SIF"_s,
                                  u"DVPS_SIF"_s);
-        });
-    CodeKeys::attach(
-        route, [route] { return route->text().isEmpty(); },
+        },
+        [vehicle] { return vehicle->text().isEmpty(); });
+    masterdata::attachCodeInput(
+        *this, route,
         [route] {
             masterdata::pickCode(route, u"DREL"_s, u"SELECT * FROM DREL ORDER BY DREL_SIF"_s,
                                  u"DREL_SIF"_s);
-        });
+        },
+        [route] { return route->text().isEmpty(); });
     for (const auto &[listName, timeName] : {std::pair{u"cbox_locc_vod"_s, u"tdbv_locc_vod"_s},
                                              std::pair{u"cbox_locc_vdo"_s, u"tdbv_locc_vdo"_s}}) {
         auto *list = control<QComboBox>(listName);
@@ -151,13 +152,8 @@ locc_e_lv1::locc_e_lv1(core::Recordset &prsLOCC, const LoccoFilters &filters, QW
             Obracun_sati();
             time->setFocus();
         });
-        m_hooks.push_back(FocusOutHook::attach(time, [this] { Obracun_sati(); }));
+        onFocusLeft(time, [this] { Obracun_sati(); });
     }
-}
-
-locc_e_lv1::~locc_e_lv1()
-{
-    qDeleteAll(m_hooks);
 }
 
 void locc_e_lv1::clearInputs()

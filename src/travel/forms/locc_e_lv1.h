@@ -23,7 +23,6 @@ class locc_e_lv1 : public common::RecordEditor
 
 public:
     locc_e_lv1(core::Recordset &prsLOCC, const LoccoFilters &filters, QWidget *parent = nullptr);
-    ~locc_e_lv1() override;
 
     int Isprava_Add(core::Recordset &prsLOCC) { return Stavka_Add(prsLOCC); }
     int Isprava_Edit(core::Recordset &prsLOCC) { return Stavka_Edit(prsLOCC); }
@@ -46,7 +45,6 @@ private:
     void recountAmount();
 
     core::Recordset &m_drives;
-    std::vector<QObject *> m_hooks;
     LoccoFilters m_filters;
     bool m_settingEnd = false;
     bool m_settingHours = false;

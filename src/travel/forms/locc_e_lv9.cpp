@@ -1,6 +1,6 @@
 #include "locc_e_lv9.h"
 
-#include "codekeys.h"
+#include "savekey.h"
 
 #include <travel/engine/locco.h>
 

@@ -168,21 +168,21 @@ const std::vector<Cell> transportCells = {
     {u"RD", 0, 0, 0, 3000, 2800, u""},
     {u"RN", 0, 0, 0, 120, 5680, u""},
     {u"VP", 0, 0, 0, 5900, 2000, u""},
-    {u"JOPPD_OZNNPR", 0, 0, 0, 8000, 500, u""},
-    {u"JOPPD_OZNNIO", 0, 0, 0, 8600, 400, u""},
-    {u"RA", 0, 0, 0, 9100, 1200, u""},
-    {u"IZ", 0, 0, 0, 10400, 1500, u"2"},
+    {u"JOPPD_OZNNPR", 0, 0, 0, 8000, 800, u""},
+    {u"JOPPD_OZNNIO", 0, 0, 0, 8880, 800, u""},
+    {u"RA", 0, 0, 0, 9760, 1200, u""},
+    {u"IZ", 0, 0, 0, 11040, 1500, u"2"},
 };
 
 const std::vector<Cell> otherCostCells = {
     {u"OT", 0, 0, 0, 120, 4000, u""},
-    {u"JOPPD_OZNNPR", 0, 0, 0, 4200, 500, u""},
-    {u"JOPPD_OZNNIO", 0, 0, 0, 4800, 400, u""},
-    {u"IZV", 0, 0, 0, 5300, 1300, u"2"},
-    {u"VAL", 0, 0, 0, 6700, 600, u""},
-    {u"TEC", 0, 7340, 520, 7880, 1100, u"6"},
-    {u"IZ", 0, 0, 0, 9080, 1350, u"2"},
-    {u"NEISP", 0, 0, 0, 10550, 700, u""},
+    {u"JOPPD_OZNNPR", 0, 0, 0, 4200, 800, u""},
+    {u"JOPPD_OZNNIO", 0, 0, 0, 5080, 800, u""},
+    {u"IZV", 0, 0, 0, 5960, 1300, u"2"},
+    {u"VAL", 0, 0, 0, 7340, 600, u""},
+    {u"TEC", 0, 7980, 520, 8540, 1100, u"6"},
+    {u"IZ", 0, 0, 0, 9720, 1350, u"2"},
+    {u"NEISP", 0, 0, 0, 11150, 700, u""},
 };
 // clang-format on
 
@@ -337,37 +337,6 @@ std::optional<core::Money> moneyOf(const common::NumberInput *input)
 
 } // namespace
 
-// Reactions that Qt gives no signal for: leaving an input, and the keys that open a code
-// list. Kept apart from the form, which already sees every event of the program as the
-// kit's key watcher.
-class pn_e_pn1::InputEvents : public QObject
-{
-public:
-    explicit InputEvents(pn_e_pn1 *form)
-        : QObject(form)
-        , m_form(form)
-    {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *input = static_cast<QWidget *>(watched);
-        if (event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                m_form->inputLeft(input);
-        } else if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (m_form->inputKey(input, key->key(), key->modifiers()))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    pn_e_pn1 *m_form;
-};
-
 pn_e_pn1::pn_e_pn1(core::Recordset &prsPNAL, int editMode, bool fixedHours, QWidget *parent)
     : WorkForm({.name = Module,
                 .caption = editMode == AddMode ? u"Dodavanje putnog naloga..."_s
@@ -392,13 +361,6 @@ pn_e_pn1::pn_e_pn1(core::Recordset &prsPNAL, int editMode, bool fixedHours, QWid
     Form_Load();
     wireReactions();
     ClearAndFill();
-}
-
-pn_e_pn1::~pn_e_pn1()
-{
-    // The inputs lose the focus as they are destroyed; by then this form is gone, so their
-    // reactions must no longer be run.
-    delete m_events;
 }
 
 namespace {
@@ -458,10 +420,6 @@ void pn_e_pn1::Form_Load()
     core::sy_util::PlaceFormRight(this);
     if (app.MainWindowHeight > 240)
         resize(width(), core::twipsToPixels(app.MainWindowHeight - 240));
-    if (app.MainWindowWidth - 2400 > FormWidthTwips) {
-        move(core::twipsToPixels(2400), y());
-        resize(core::twipsToPixels(app.MainWindowWidth - 2400), height());
-    }
 
     for (const char *time : {"vod", "vdo"})
         for (int b = 1; b <= 7; ++b) {
@@ -563,7 +521,7 @@ void pn_e_pn1::Form_Resize()
 void pn_e_pn1::watchInput(QWidget *input)
 {
     if (input)
-        input->installEventFilter(m_events);
+        onFocusLeft(input, [this, input] { inputLeft(input); });
 }
 
 void pn_e_pn1::onLeave(QWidget *input, std::function<void()> action)
@@ -574,9 +532,7 @@ void pn_e_pn1::onLeave(QWidget *input, std::function<void()> action)
 
 void pn_e_pn1::onDropDown(QLineEdit *input, std::function<void()> open)
 {
-    watchInput(input);
-    masterdata::addDropDownButton(input, open);
-    m_onDropDown.insert(input, std::move(open));
+    masterdata::attachCodeInput(*this, input, std::move(open));
 }
 
 void pn_e_pn1::pickCurrency(QLineEdit *currency)
@@ -588,16 +544,18 @@ void pn_e_pn1::pickCurrency(QLineEdit *currency)
 
 void pn_e_pn1::wireReactions()
 {
-    m_events = new InputEvents(this);
-    for (const char *name : {"tdbt_pnal_rbradd", "tdbn_pnal_zap", "tdbt_pnal_rel", "tdbt_pnal_zem",
-                             "tdbd_pnal_dod", "tdbn_pnal_doddo", "tdbd_pnal_ddo", "tdbt_pnal_teret",
-                             "tdbt_pnal_vps", "tdbn_pnal_vcg", "tdbn_pnal_pjm"})
+    for (const char *name : {"tdbt_pnal_rbradd", "tdbd_pnal_dod", "tdbn_pnal_doddo",
+                             "tdbd_pnal_ddo", "tdbn_pnal_vcg", "tdbn_pnal_pjm"})
         watchInput(control(QString::fromLatin1(name)));
-    for (const char *name :
-         {"tdbn_pnal_zap", "tdbt_pnal_rel", "tdbt_pnal_zem", "tdbt_pnal_teret", "tdbt_pnal_vps"}) {
+    // Enter in an empty code input opens its list too; the expense bearer's moves on.
+    for (const char *name : {"tdbn_pnal_zap", "tdbt_pnal_rel", "tdbt_pnal_zem", "tdbt_pnal_vps"}) {
         const QString input = QString::fromLatin1(name);
-        masterdata::addDropDownButton(line(input), [this, input] { pickCode(input); });
+        masterdata::attachCodeInput(
+            *this, line(input), [this, input] { pickCode(input); },
+            [this, input] { return codeInputEmpty(input); });
     }
+    masterdata::attachCodeInput(*this, line(u"tdbt_pnal_teret"_s),
+                                [this] { pickCode(u"tdbt_pnal_teret"_s); });
     connect(line(u"tdbn_pnal_zap"_s), &QLineEdit::textChanged, this, &pn_e_pn1::employeeChanged);
     connect(line(u"tdbt_pnal_rel"_s), &QLineEdit::textChanged, this, &pn_e_pn1::routeChanged);
     connect(line(u"tdbt_pnal_vps"_s), &QLineEdit::textChanged, this, &pn_e_pn1::vehicleChanged);
@@ -699,6 +657,16 @@ void pn_e_pn1::LoadOrder()
 
 void pn_e_pn1::onActivate()
 {
+    if (!m_widened && core::AppServices::exists()) {
+        m_widened = true;
+        // From 2400 twips into the main window to its right edge, the window's frame (known
+        // once it is shown) included.
+        const int wide = core::app().MainWindowWidth - 2400;
+        if (wide > FormWidthTwips) {
+            move(core::twipsToPixels(2400), y());
+            resize(core::twipsToPixels(wide) - (frameGeometry().width() - width()), height());
+        }
+    }
     focusControl(control(m_editMode == AddMode ? u"tdbn_pnal_rbr"_s : u"tdbd_pnal_dat"_s));
 }
 
@@ -838,39 +806,13 @@ void pn_e_pn1::inputLeft(QWidget *input)
         Obracun_zbroj();
 }
 
-bool pn_e_pn1::inputKey(QWidget *input, int key, Qt::KeyboardModifiers modifiers)
+bool pn_e_pn1::codeInputEmpty(const QString &name) const
 {
-    const QString name = input->objectName();
-    if (const auto open = m_onDropDown.find(input); open != m_onDropDown.end()) {
-        modifiers &= ~Qt::KeypadModifier;
-        if ((key == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
-            (key == Qt::Key_Down && modifiers == Qt::AltModifier)) {
-            (*open)();
-            return true;
-        }
-        return false;
+    if (name == u"tdbn_pnal_zap") {
+        const auto value = number(name)->value();
+        return !value || value->isZero();
     }
-    static const QStringList codes = {u"tdbn_pnal_zap"_s, u"tdbt_pnal_rel"_s, u"tdbt_pnal_zem"_s,
-                                      u"tdbt_pnal_teret"_s, u"tdbt_pnal_vps"_s};
-    if (!codes.contains(name))
-        return false;
-    modifiers &= ~Qt::KeypadModifier;
-    const bool dropDown = (key == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
-                          (key == Qt::Key_Down && modifiers == Qt::AltModifier);
-    bool emptyEnter = false;
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier &&
-        name != u"tdbt_pnal_teret") {
-        if (name == u"tdbn_pnal_zap") {
-            const auto value = number(name)->value();
-            emptyEnter = !value || value->isZero();
-        } else {
-            emptyEnter = line(name)->text().isEmpty();
-        }
-    }
-    if (!dropDown && !emptyEnter)
-        return false;
-    pickCode(name);
-    return true;
+    return line(name)->text().isEmpty();
 }
 
 void pn_e_pn1::pickCode(const QString &input)

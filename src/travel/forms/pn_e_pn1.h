@@ -38,7 +38,6 @@ public:
     // `editMode` AddMode or EditMode; `fixedHours` leaves the hours, days and per-diem amounts
     // to the user. The order is filled (ClearAndFill) before the constructor returns.
     pn_e_pn1(core::Recordset &prsPNAL, int editMode, bool fixedHours, QWidget *parent = nullptr);
-    ~pn_e_pn1() override;
 
     // The entries: open the editor modally on a new order, on the current row of `prsPNAL`,
     // or on that row with hand-typed hours, and return when it is closed.
@@ -74,8 +73,6 @@ protected:
     void layOutFrames() override;
 
 private:
-    class InputEvents;
-
     void Form_Load();
     void Form_Resize();
     void wireReactions();
@@ -89,8 +86,8 @@ private:
     void pickCurrency(QLineEdit *currency);
     // A watched input was left.
     void inputLeft(QWidget *input);
-    // Enter, F4 or Alt+Down in a watched input; true when the key was taken.
-    bool inputKey(QWidget *input, int key, Qt::KeyboardModifiers modifiers);
+    // Whether the code input of that name holds no code (an employee number of 0 is none).
+    bool codeInputEmpty(const QString &name) const;
 
     void employeeChanged();
     void routeChanged();
@@ -145,12 +142,11 @@ private:
     QCheckBox *m_update = nullptr;
     QTabWidget *m_outer = nullptr;
     QTabWidget *m_inner = nullptr;
-    InputEvents *m_events = nullptr;
-    // Reactions of inputs that are left, and of their drop-down keys.
+    // Reactions of inputs that are left.
     QHash<QWidget *, std::function<void()>> m_onLeave;
-    QHash<QWidget *, std::function<void()>> m_onDropDown;
     // Set while the form is filled from a record: the stored values stand as they are.
     bool m_loading = false;
+    bool m_widened = false;
     // Set while a JOPPD code is checked and its input takes the focus back.
     bool m_checkingCode = false;
 };

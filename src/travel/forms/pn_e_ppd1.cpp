@@ -1,6 +1,6 @@
 #include "pn_e_ppd1.h"
 
-#include "codekeys.h"
+#include "savekey.h"
 
 #include <travel/engine/orderlookups.h>
 #include <travel/engine/trips.h>
@@ -112,24 +112,27 @@ pn_e_ppd1::pn_e_ppd1(core::Recordset &prsPNEP, std::optional<qint64> filterEmplo
     connect(control<common::DateInput>(u"tdbd_pnep_dat"_s), &QLineEdit::textChanged, this,
             &pn_e_ppd1::dateChanged);
     connect(route, &QLineEdit::textChanged, this, &pn_e_ppd1::routeChanged);
-    CodeKeys::attach(
-        employee, [employee] { return wholeOf(employee) == 0; },
+    masterdata::attachCodeInput(
+        *this, employee,
         [employee] {
             masterdata::pickCode(employee, u"DZAP"_s, u"SELECT * FROM DZAP ORDER BY DZAP_MB"_s,
                                  u"DZAP_MB"_s);
-        });
-    CodeKeys::attach(
-        route, [route] { return route->text().isEmpty(); },
+        },
+        [employee] { return wholeOf(employee) == 0; });
+    masterdata::attachCodeInput(
+        *this, route,
         [route] {
             masterdata::pickCode(route, u"DREL"_s, u"SELECT * FROM DREL ORDER BY DREL_SIF"_s,
                                  u"DREL_SIF"_s);
-        });
-    CodeKeys::attach(
-        vehicle, [vehicle] { return vehicle->text().isEmpty(); },
+        },
+        [route] { return route->text().isEmpty(); });
+    masterdata::attachCodeInput(
+        *this, vehicle,
         [vehicle] {
             masterdata::pickCode(vehicle, u"DVPS"_s, u"SELECT * FROM DVPS ORDER BY DVPS_SIF"_s,
                                  u"DVPS_SIF"_s);
-        });
+        },
+        [vehicle] { return vehicle->text().isEmpty(); });
 }
 
 int pn_e_ppd1::Stavka_Clone(core::Recordset &prsPNEP)

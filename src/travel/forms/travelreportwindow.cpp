@@ -3,7 +3,6 @@
 #include "pn_i_dneoso.h"
 #include "pn_i_pnk.h"
 #include "pn_i_pno.h"
-#include "codekeys.h"
 
 #include <travel/engine/orderprint.h>
 
@@ -197,12 +196,10 @@ void TravelReportWindow::buildCriteria(const std::vector<common::LayoutControl> 
 void TravelReportWindow::attachPicker(QLineEdit *input, std::function<void()> open)
 {
     // F4 and Alt+Down open the list as the drop-down button does; Enter moves on.
-    CodeKeys::attach(
-        input, [] { return false; },
-        [input, open = std::move(open)] {
-            if (input->isEnabled())
-                open();
-        });
+    masterdata::attachCodeInput(*this, input, [input, open = std::move(open)] {
+        if (input->isEnabled())
+            open();
+    });
 }
 
 void TravelReportWindow::setUpPersonRange()

@@ -52,7 +52,7 @@ protected:
     // period's defaults.
     void buildCriteria(const std::vector<common::LayoutControl> &rows, int panelHeight);
     // Gives a code input its drop-down button and picker keys; `open` runs while it is enabled.
-    static void attachPicker(QLineEdit *input, std::function<void()> open);
+    void attachPicker(QLineEdit *input, std::function<void()> open);
     // The person range of the per-person reports: its check, its picker, its defaults.
     void setUpPersonRange();
     // The sort choice with the company's default person order.
