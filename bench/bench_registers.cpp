@@ -319,8 +319,12 @@ bool makeTables(Engine &e)
     t.start();
     const bool filled = fields.size() > 200 && fill(e, fields, SmallYear, sizes.small) &&
                         fill(e, fields, LargeYear, sizes.large);
-    if (e.server())
+    // The planner's figures of the new rows; the program's connections stop a statement after
+    // a while, which a large table's analysis may take longer than.
+    if (e.server() && exec(e, u"SET statement_timeout = 0"_s)) {
         exec(e, u"ANALYZE"_s);
+        exec(e, u"RESET statement_timeout"_s);
+    }
     std::fprintf(stderr, "%s: %d columns, %d + %d orders written in %.0f s\n", qPrintable(e.name),
                  int(fields.size()), sizes.small, sizes.large, double(t.elapsed()) / 1000);
     return filled;
