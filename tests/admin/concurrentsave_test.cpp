@@ -5,6 +5,8 @@
 
 #include <admin/engine/systemoptions.h>
 #include <admin/engine/users.h>
+#include <admin/forms/mp_e_user1.h>
+#include <admin/forms/sy_optsys.h>
 
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
@@ -12,7 +14,12 @@
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
 #include <functional>
+#include <utility>
 
 namespace zorvu::admin {
 namespace {
@@ -93,6 +100,20 @@ protected:
         test::AdminTest::TearDown();
     }
 
+    // An administrator logged in, whose workstation read the settings at login as the options
+    // editor shows them.
+    void prepareEditors()
+    {
+        services().services().user.SessionUserType = 0;
+        services().services().user.SessionUserLogin = u"admin"_s;
+        run(u"UPDATE SCFG SET SCFG_VALUE = '8' WHERE SCFG_SIFRA = 'POS_NEWDAY'"_s);
+        core::CompanySettings &settings = services().services().settings;
+        settings.reset(1, u"1"_s);
+        core::SyLibClsCompany company;
+        core::loadKeySettings(*core::app().CompanyDatabase, settings);
+        core::loadWideRow(*core::app().CompanyDatabase, settings, company);
+    }
+
     std::unique_ptr<core::SyLibClsDataBase> m_second;
 };
 
@@ -160,8 +181,144 @@ TEST_P(AdminConcurrentSave, the_second_save_over_a_changed_row_is_refused)
         << "nothing of B's";
 }
 
+// Sets a text box as the user types it.
+void typeIntoAdmin(QWidget *form, const QString &name, const QString &text)
+{
+    auto *edit = form->findChild<QLineEdit *>(name);
+    ASSERT_NE(edit, nullptr) << name.toStdString();
+    edit->selectAll();
+    edit->insert(text);
+}
+
+struct AdminFormCase
+{
+    const char *name;
+    // Shows the editor as workstation `db` loads it and runs `act` on it while it is open.
+    std::function<void(core::SyLibClsDataBase &db, const std::function<void(QWidget *)> &act)> open;
+    std::function<void(QWidget *)> save; // the editor's own OK
+    QString inputA, valueA;
+    QString inputB, valueB;
+    QString storedA; // the statement giving A's value as stored
+    QString expectedA;
+};
+
+// The user editor on marko and the system options editor, each saved by its own OK.
+std::vector<AdminFormCase> adminFormCases()
+{
+    const auto userEditor = [](core::SyLibClsDataBase &db,
+                               const std::function<void(QWidget *)> &act) {
+        core::Recordset list;
+        ASSERT_TRUE(list.open(db, u"SELECT * FROM SUSR WHERE SUSR_LOG = 'marko'"_s, {},
+                              core::LockType::Optimistic));
+        mp_e_user1 editor;
+        bool shown = false;
+        test::ModalDriver driver([&](QWidget *w) {
+            EXPECT_EQ(w, &editor);
+            shown = true;
+            act(w);
+            if (w->isVisible())
+                editor.reject();
+        });
+        editor.Stavka_Edit(list);
+        EXPECT_TRUE(shown);
+    };
+    const auto optionsEditor = [](core::SyLibClsDataBase &,
+                                  const std::function<void(QWidget *)> &act) {
+        sy_optsys form;
+        form.show();
+        act(&form);
+    };
+    return {
+        {"user", userEditor, [](QWidget *w) { QTest::keyClick(w, Qt::Key_F2, Qt::ShiftModifier); },
+         u"tdbt_susr_naz"_s, u"Marko A"_s, u"tdbt_susr_oib"_s, u"69435151530"_s,
+         u"SELECT SUSR_NAZ FROM SUSR WHERE SUSR_LOG = 'marko'"_s, u"Marko A"_s},
+        {"system_options", optionsEditor,
+         [](QWidget *w) {
+             QTest::mouseClick(w->findChild<QPushButton *>(u"cmdURedu"_s), Qt::LeftButton);
+         },
+         u"tdbn_scfg_sifra_pos_newday"_s, u"3"_s, u"tdbn_scfg_sifra_pos_newday"_s, u"7"_s,
+         u"SELECT SCFG_VALUE FROM SCFG WHERE SCFG_SIFRA = 'POS_NEWDAY'"_s, u"3"_s},
+    };
+}
+
+// The same through the editors' own OK: B's editor, loaded before A saved, shows the message,
+// stays open with what B typed, and A's value stays.
+TEST_P(AdminConcurrentSave, the_editors_own_ok_refuses_a_save_over_a_changed_row)
+{
+    prepareEditors();
+    const std::vector<AdminFormCase> cases = adminFormCases();
+    core::SyLibClsDataBase &first = *core::app().CompanyDatabase;
+    for (const AdminFormCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        services().messages().shown.clear();
+        bool bRan = false;
+        c.open(*m_second, [&](QWidget *b) {
+            c.open(first, [&](QWidget *a) {
+                typeIntoAdmin(a, c.inputA, c.valueA);
+                c.save(a);
+                EXPECT_FALSE(a->isVisible()) << prompts().join(u'|').toStdString();
+            });
+            ASSERT_EQ(rows(c.storedA), QStringList{c.expectedA});
+            typeIntoAdmin(b, c.inputB, c.valueB);
+            // B saves as its own workstation, on its own connection.
+            std::unique_ptr<core::SyLibClsDataBase> &company =
+                services().services().CompanyDatabase;
+            std::swap(company, m_second);
+            c.save(b);
+            std::swap(company, m_second);
+            EXPECT_EQ(prompts(), QStringList{AdminRowChanged});
+            EXPECT_TRUE(b->isVisible()) << "the editor stays open";
+            EXPECT_EQ(b->findChild<QLineEdit *>(c.inputB)->text(), c.valueB);
+            bRan = true;
+        });
+        EXPECT_TRUE(bRan);
+        EXPECT_EQ(rows(c.storedA), QStringList{c.expectedA}) << "A's change stays";
+    }
+    EXPECT_EQ(rows(u"SELECT SUSR_OIB FROM SUSR WHERE SUSR_LOG = 'marko'"_s).value(0).trimmed(),
+              QString())
+        << "nothing of B's";
+}
+
+class AdminSaveOnLostLink : public AdminConcurrentSave
+{
+};
+
+// A save while the server refuses the company's catalog (the link lost and not to be restored):
+// the editor says the change was not saved, stays open with what was typed and writes nothing;
+// once the server takes connections again the same editor saves.
+TEST_P(AdminSaveOnLostLink, a_save_on_a_lost_link_says_so_and_the_next_try_saves)
+{
+    prepareEditors();
+    const QString catalog = db().DatabaseInitCatalog.toLower();
+    for (const AdminFormCase &c : adminFormCases()) {
+        SCOPED_TRACE(c.name);
+        services().messages().shown.clear();
+        bool ran = false;
+        c.open(*core::app().CompanyDatabase, [&](QWidget *w) {
+            typeIntoAdmin(w, c.inputA, c.valueA);
+            exec(admin(), u"ALTER DATABASE %1 ALLOW_CONNECTIONS false"_s.arg(catalog));
+            EXPECT_EQ(test::endServerSession(*core::app().CompanyDatabase, admin()), QString());
+            c.save(w);
+            EXPECT_EQ(prompts(), QStringList{u"Veza s bazom podataka je prekinuta. Promjena nije "
+                                             u"spremljena; pokušajte ponovo."_s});
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->findChild<QLineEdit *>(c.inputA)->text(), c.valueA);
+            exec(admin(), u"ALTER DATABASE %1 ALLOW_CONNECTIONS true"_s.arg(catalog));
+            EXPECT_NE(rows(c.storedA), QStringList{c.expectedA}) << "nothing written";
+            services().messages().shown.clear();
+            c.save(w);
+            EXPECT_FALSE(w->isVisible()) << prompts().join(u'|').toStdString();
+            ran = true;
+        });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(rows(c.storedA), QStringList{c.expectedA});
+    }
+}
+
 } // namespace
 
 ZORVU_ENGINE_TESTS(AdminConcurrentSave);
+INSTANTIATE_TEST_SUITE_P(Server, AdminSaveOnLostLink, ::testing::Values(test::Engine::Server),
+                         [](const auto &) { return "postgres"; });
 
 } // namespace zorvu::admin

@@ -9,6 +9,7 @@
 #include <core/engine/entryregistry.h>
 #include <core/engine/inifile.h>
 #include <core/engine/passwords.h>
+#include <core/engine/recordset.h>
 #include <core/engine/sy_log.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -253,6 +254,37 @@ TEST_P(PostingPeriodTest, a_period_that_cannot_be_remembered_is_still_taken_and_
               QStringList{u"Razdoblje knjiženja nije zapamćeno!"_s});
     const QByteArray log = zorvu::test::readFileBytes(app().ErrorLog->LogFile());
     EXPECT_TRUE(log.contains("'Details.stf'")) << log.toStdString();
+}
+
+// Another workstation remembers its period while the dialog is open: remembering over it is
+// refused with the conflict's message, the dialog stays open on the user's dates, and the
+// other period stays in the row and the header file. Reopened, the dialog remembers.
+TEST_P(PostingPeriodTest, remembering_over_another_workstations_period_is_refused)
+{
+    const QByteArray header = headerFile();
+    {
+        sy_razdoblje dialog;
+        dialog.show();
+        setDcfgPeriod(u"01.02.2024"_s, u"29.02.2024"_s); // the other workstation
+        dialog.findChild<DateInput *>(u"tdbd_dcfg_firma_rod"_s)->setDate(QDate(2024, 1, 1));
+        dialog.findChild<DateInput *>(u"tdbd_dcfg_firma_rdo"_s)->setDate(QDate(2024, 3, 31));
+        dialog.findChild<QCheckBox *>(u"chkb_krit_save"_s)->setChecked(true);
+        QTest::mouseClick(dialog.findChild<QPushButton *>(u"cmdb_uredu"_s), Qt::LeftButton);
+        EXPECT_EQ(services().messages().prompts(), QStringList{RowChangedText});
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.findChild<DateInput *>(u"tdbd_dcfg_firma_rdo"_s)->date(),
+                  QDate(2024, 3, 31));
+        EXPECT_EQ(dcfgPeriod(), (QStringList{u"01.02.2024"_s, u"29.02.2024"_s}));
+        EXPECT_EQ(headerFile(), header);
+    }
+    services().messages().shown.clear();
+    sy_razdoblje dialog;
+    dialog.show();
+    dialog.findChild<DateInput *>(u"tdbd_dcfg_firma_rdo"_s)->setDate(QDate(2024, 3, 31));
+    dialog.findChild<QCheckBox *>(u"chkb_krit_save"_s)->setChecked(true);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(u"cmdb_uredu"_s), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible()) << services().messages().prompts().join(u'|').toStdString();
+    EXPECT_EQ(dcfgPeriod(), (QStringList{u"01.02.2024"_s, u"31.03.2024"_s}));
 }
 
 TEST_P(PostingPeriodTest, a_company_without_dcfg_gets_it_made_and_the_dialog_opens)

@@ -1093,10 +1093,19 @@ TEST_P(RecordsetOnServer, a_dropped_connection_is_restored_once_outside_a_transa
     Recordset rs;
     ASSERT_TRUE(rs.open(db, u"SELECT * FROM TNAZ ORDER BY N"_s, {}, LockType::Optimistic));
 
-    // Outside a transaction guard the write that finds the link lost is written again on a new
-    // link, and a read again is read on it: the company is not reopened.
+    // Outside a transaction guard the write that finds the link lost is not written again
+    // (the server may have taken it before the link went): it fails as a lost link, keeps the
+    // edit and restores the link, so the user's retry is written. A read is read again on a
+    // new link: the company is not reopened. A statement prepared before the link went (one
+    // that reaches the server only to run) shows it.
+    ASSERT_TRUE(rs.setValue(u"NAZ"_s, u"prije"_s));
+    ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();
     dropSession();
     ASSERT_TRUE(rs.setValue(u"NAZ"_s, u"novo"_s));
+    EXPECT_FALSE(rs.update());
+    EXPECT_EQ(rs.lastError().kind, RecordsetError::Kind::ConnectionLost);
+    EXPECT_EQ(rs.editMode(), EditMode::Edit);
+    EXPECT_EQ(column(u"SELECT NAZ FROM TNAZ WHERE N = 1"_s), QStringList{u"prije"_s});
     EXPECT_TRUE(rs.update()) << rs.lastError().description.toStdString();
     EXPECT_EQ(column(u"SELECT NAZ FROM TNAZ WHERE N = 1"_s), QStringList{u"novo"_s});
     dropSession();

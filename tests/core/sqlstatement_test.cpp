@@ -69,16 +69,34 @@ class StatementGateOnServer : public StatementGate
 };
 
 // The server ends the session between statements, as a restarted server does: outside a
-// transaction guard the next statement (prepared before, or a plain text) runs on a new link
-// with its values; inside a guard it fails as a lost link and nothing of the guard is kept.
+// transaction guard a read (prepared before, or a plain text) runs again on a new link with
+// its values; a write is not run twice (the server may have taken it before the link went) but
+// fails as a lost link on a restored link, so that the user's retry works; inside a guard it
+// fails as a lost link and nothing of the guard is kept.
 TEST_P(StatementGateOnServer, a_lost_link_is_restored_once_outside_a_transaction)
 {
+    const QString lostLink =
+        u"Veza s bazom podataka je prekinuta. Promjena nije spremljena; pokušajte ponovo."_s;
     SqlStatement insert(db());
     ASSERT_TRUE(insert.prepare(u"INSERT INTO TGATE (N, NAZ) VALUES (?, ?)"_s));
     dropSession();
     insert.addBindValue(1);
     insert.addBindValue(u"prvi"_s);
+    EXPECT_FALSE(insert.exec());
+    EXPECT_TRUE(insert.linkLost());
+    EXPECT_TRUE(insert.errorText().startsWith(u"Veza s poslužiteljem baze podataka je prekinuta"_s))
+        << insert.errorText().toStdString();
+    EXPECT_EQ(asSaveFailure(insert.failure(u"Spremanje nije uspjelo."_s)).userText, lostLink);
+    EXPECT_EQ(names(), QStringList()) << "written once at most";
+    // The user's retry runs on the restored link.
+    insert.addBindValue(1);
+    insert.addBindValue(u"prvi"_s);
     EXPECT_TRUE(insert.exec()) << insert.errorText().toStdString();
+    EXPECT_FALSE(insert.linkLost());
+    dropSession();
+    SqlStatement text(db());
+    EXPECT_FALSE(text.exec(u"DELETE FROM TGATE"_s));
+    EXPECT_TRUE(text.linkLost());
     dropSession();
     SqlStatement read(db());
     ASSERT_TRUE(read.exec(u"SELECT COUNT(*) FROM TGATE"_s)) << read.errorText().toStdString();
@@ -100,9 +118,7 @@ TEST_P(StatementGateOnServer, a_lost_link_is_restored_once_outside_a_transaction
         EXPECT_TRUE(failure.linkLost);
         EXPECT_TRUE(failure.detail.startsWith(u"Veza s poslužiteljem baze podataka je prekinuta"_s))
             << failure.detail.toStdString();
-        EXPECT_EQ(asSaveFailure(failure).userText,
-                  u"Veza s bazom podataka je prekinuta. Promjena nije spremljena; pokušajte "
-                  u"ponovo."_s);
+        EXPECT_EQ(asSaveFailure(failure).userText, lostLink);
         EXPECT_FALSE(guard.commit());
     }
     EXPECT_EQ(names(), QStringList{u"prvi"_s});

@@ -5,15 +5,20 @@
 #include <joppd/engine/joppdforms.h>
 #include <joppd/engine/pageb.h>
 #include <joppd/forms/joppd_e_obr1_stra.h>
+#include <joppd/forms/joppd_e_obr1_strb1.h>
 #include <joppd/forms/joppd_e_obr1_zag.h>
+#include <joppd/forms/joppdcodelist.h>
 
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/sqldialect.h>
+#include <core/engine/transactionguard.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 #include <utility>
@@ -31,6 +36,7 @@ struct JoppdEditorCase
     const char *name;
     // Runs the editor modally on the list's current row.
     std::function<int(core::Recordset &)> open;
+    QString list; // the list the editor opens on; empty for the year's forms
     QString inputA, valueA;
     QString inputB, valueB;
     QString storedA; // the statement giving A's value as stored
@@ -82,16 +88,33 @@ protected:
 // B is told, A's change stays, B's editor stays open with what B typed.
 TEST_P(JoppdConcurrentSave, a_header_or_page_a_saved_over_another_change_is_refused)
 {
-    const std::vector<JoppdEditorCase> cases = {
+    std::vector<JoppdEditorCase> cases = {
         {"header", [](core::Recordset &forms) { return joppd_e_obr1_zag::Obrazac_Edit(forms); },
-         u"tdbt_joppdzobr_podizv_naz"_s, u"Firma A"_s, u"tdbt_joppdzobr_podizv_mje"_s, u"Sesvete"_s,
-         u"SELECT JOPPDZOBR_PODIZV_NAZ FROM JOPPDZOBR2024"_s, u"Firma A"_s},
+         QString(), u"tdbt_joppdzobr_podizv_naz"_s, u"Firma A"_s, u"tdbt_joppdzobr_podizv_mje"_s,
+         u"Sesvete"_s, u"SELECT JOPPDZOBR_PODIZV_NAZ FROM JOPPDZOBR2024"_s, u"Firma A"_s},
         {"page_a", [](core::Recordset &forms) { return joppd_e_obr1_stra::Obrazac_Edit(forms); },
-         u"tdbn_joppdzobr_porpri_p11"_s, u"150"_s, u"tdbn_joppdzobr_porpri_p12"_s, u"30"_s,
-         u"SELECT JOPPDZOBR_PORPRI_P11 FROM JOPPDZOBR2024"_s, u"150"_s},
+         QString(), u"tdbn_joppdzobr_porpri_p11"_s, u"150"_s, u"tdbn_joppdzobr_porpri_p12"_s,
+         u"30"_s, u"SELECT JOPPDZOBR_PORPRI_P11 FROM JOPPDZOBR2024"_s, u"150"_s},
     };
+    // Each code list's editor on a row of its own; A and B both change the description.
+    for (const CodeListMember &member : codeListMembers()) {
+        const QString code = member.numericCode ? u"98"_s : QString(member.codeLength, u'Q');
+        run(u"INSERT INTO %1 (%2, %3) VALUES ('%4', 'Opis')"_s.arg(member.table, member.codeField(),
+                                                                   member.textField(), code));
+        const QString input = u"tdbt_"_s + member.table.toLower() + u"_naz"_s;
+        const QString where = u" FROM "_s + member.table + u" WHERE "_s + member.codeField() +
+                              u" = '"_s + code + u"'"_s;
+        cases.push_back({"code_list",
+                         [member](core::Recordset &list) {
+                             JoppdCodeEditor editor(member);
+                             return editor.Stavka_Edit(list);
+                         },
+                         u"SELECT *"_s + where, input, u"Opis A"_s, input, u"Opis B"_s,
+                         u"SELECT "_s + member.textField() + where, u"Opis A"_s});
+    }
     for (const JoppdEditorCase &c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name + (c.list.isEmpty() ? std::string() : " " + c.list.toStdString()));
+        const QString list = c.list.isEmpty() ? formsStatement(Year) : c.list;
         const auto storedA = [&] {
             const QString v = rows(c.storedA).value(0);
             bool number = false;
@@ -100,9 +123,9 @@ TEST_P(JoppdConcurrentSave, a_header_or_page_a_saved_over_another_change_is_refu
         };
         core::Recordset formsA;
         core::Recordset formsB;
-        ASSERT_TRUE(formsA.open(*core::app().CompanyDatabase, formsStatement(Year), {},
-                                core::LockType::Optimistic));
-        ASSERT_TRUE(formsB.open(*m_second, formsStatement(Year), {}, core::LockType::Optimistic));
+        ASSERT_TRUE(
+            formsA.open(*core::app().CompanyDatabase, list, {}, core::LockType::Optimistic));
+        ASSERT_TRUE(formsB.open(*m_second, list, {}, core::LockType::Optimistic));
         services().messages().shown.clear();
         bool bRan = false;
         test::ModalDriver driverB([&](QWidget *b) {
@@ -183,8 +206,177 @@ TEST_P(JoppdConcurrentSave, a_page_b_saved_over_another_change_is_refused)
     EXPECT_EQ(rows(oibs), QStringList{u"69435151530"_s});
 }
 
+// The same through page B's own window and Shift+F2: A and B open the form's rows and each
+// deletes the first; A saves first. B is told the row is gone, its window stays open with its
+// list, and the rows stay as A saved them.
+TEST_P(JoppdConcurrentSave, page_b_saved_through_its_window_over_another_change_is_refused)
+{
+    addRow(u"240321"_s, 1, u"69435151530"_s);
+    addRow(u"240321"_s, 2, u"12345678903"_s);
+    const QString oibs = u"SELECT JOPPDPOBR_OIBDJE FROM JOPPDPOBR2024 ORDER BY JOPPDPOBR_POZ"_s;
+    const auto openPageB = [](core::SyLibClsDataBase &db, core::Recordset &forms) {
+        EXPECT_TRUE(forms.open(db, formsStatement(Year), {}, core::LockType::Optimistic));
+        std::unique_ptr<core::Recordset> work = makeWorkList();
+        std::vector<core::RowSnapshot> asRead;
+        EXPECT_TRUE(loadWorkList(db, Year, u"240321"_s, *work, &asRead));
+        auto window = std::make_unique<joppd_e_obr1_strb1>(forms, std::move(work), true, nullptr,
+                                                           std::move(asRead));
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        return window;
+    };
+    core::Recordset formsA;
+    core::Recordset formsB;
+    std::unique_ptr<joppd_e_obr1_strb1> b = openPageB(*m_second, formsB);
+    std::unique_ptr<joppd_e_obr1_strb1> a = openPageB(*core::app().CompanyDatabase, formsA);
+    services().answer({core::ResultYes});
+    QTest::keyClick(a.get(), Qt::Key_F8);
+    QTest::keyClick(a.get(), Qt::Key_F2, Qt::ShiftModifier);
+    ASSERT_FALSE(a->isVisible()) << prompts().join(u'|').toStdString();
+    ASSERT_EQ(rows(oibs), QStringList{u"12345678903"_s});
+
+    QApplication::setActiveWindow(b.get());
+    services().messages().shown.clear();
+    services().answer({core::ResultYes});
+    QTest::keyClick(b.get(), Qt::Key_F8);
+    ASSERT_EQ(b->workList().recordCount(), 1);
+    std::unique_ptr<core::SyLibClsDataBase> &company = services().services().CompanyDatabase;
+    std::swap(company, m_second); // B saves on its own workstation's connection
+    QTest::keyClick(b.get(), Qt::Key_F2, Qt::ShiftModifier);
+    std::swap(company, m_second);
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_TRUE(prompts().contains(core::RowDeletedText)) << prompts().join(u'|').toStdString();
+    EXPECT_EQ(b->workList().recordCount(), 1);
+    EXPECT_EQ(rows(oibs), QStringList{u"12345678903"_s});
+}
+
+// A form's delete or identifier change that waits on the form another workstation is writing
+// gives up with the lock message, not the driver's words, and changes nothing.
+TEST_P(JoppdConcurrentSave, a_form_change_waiting_on_another_workstations_lock_says_it_is_locked)
+{
+    struct Change
+    {
+        const char *name;
+        std::function<core::Status(core::SyLibClsDataBase &)> run;
+    };
+    const std::vector<Change> changes = {
+        {"delete",
+         [](core::SyLibClsDataBase &db) { return deleteForm(db, Year, u"240321"_s, QString()); }},
+        {"identifier",
+         [](core::SyLibClsDataBase &db) {
+             const core::Result<bool> changed = changeIdentifier(
+                 db, Year, IdentChange{u"240321"_s, QDate(2024, 2, 1), u"24033"_s, u"1"_s}, {});
+             return changed ? core::Status() : core::Status(changed.failure());
+         }},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        core::Status done;
+        {
+            core::TransactionGuard holding(m_second->Connection());
+            exec(*m_second, u"UPDATE JOPPDZOBR2024 SET JOPPDZOBR_PODIZV_NAZ = 'drugi'"_s);
+            done = c.run(*core::app().CompanyDatabase);
+            holding.rollback();
+        }
+        ASSERT_FALSE(done);
+        EXPECT_EQ(done.failure().userText, core::RecordLockedText);
+        EXPECT_EQ(rows(u"SELECT JOPPDZOBR_IDENT FROM JOPPDZOBR2024"_s), QStringList{u"240321"_s});
+    }
+}
+
+class JoppdSaveOnLostLink : public JoppdConcurrentSave
+{
+};
+
+struct JoppdOutageCase
+{
+    const char *name;
+    // Shows the editor on the form and runs `act` on it while it is open.
+    std::function<void(core::Recordset &forms, const std::function<void(QWidget *)> &act)> open;
+    std::function<void(QWidget *)> change, save;
+    std::function<bool(QWidget *)> keepsChange;
+    QString stored; // the statement giving the changed value as stored
+    QStringList changed;
+};
+
+// A save while the server refuses the company's catalog (the link lost and not to be restored):
+// the editor says the change was not saved, stays open with it and writes nothing; once the
+// server takes connections again the same editor saves.
+TEST_P(JoppdSaveOnLostLink, a_save_on_a_lost_link_says_so_and_the_next_try_saves)
+{
+    addRow(u"240321"_s, 1, u"69435151530"_s);
+    addRow(u"240321"_s, 2, u"12345678903"_s);
+    const std::vector<JoppdOutageCase> cases = {
+        {"header",
+         [](core::Recordset &forms, const std::function<void(QWidget *)> &act) {
+             test::ModalDriver driver([&](QWidget *w) {
+                 act(w);
+                 if (w->isVisible())
+                     static_cast<QDialog *>(w)->reject();
+             });
+             joppd_e_obr1_zag::Obrazac_Edit(forms);
+         },
+         [](QWidget *w) { typeIntoJoppd(w, u"tdbt_joppdzobr_podizv_naz"_s, u"Firma A"_s); },
+         [](QWidget *w) { pressOk(w); },
+         [](QWidget *w) {
+             return w->findChild<QLineEdit *>(u"tdbt_joppdzobr_podizv_naz"_s)->text() ==
+                    u"Firma A"_s;
+         },
+         u"SELECT JOPPDZOBR_PODIZV_NAZ FROM JOPPDZOBR2024"_s, QStringList{u"Firma A"_s}},
+        {"page_b",
+         [](core::Recordset &forms, const std::function<void(QWidget *)> &act) {
+             std::unique_ptr<core::Recordset> work = makeWorkList();
+             std::vector<core::RowSnapshot> asRead;
+             ASSERT_TRUE(
+                 loadWorkList(*core::app().CompanyDatabase, Year, u"240321"_s, *work, &asRead));
+             joppd_e_obr1_strb1 window(forms, std::move(work), true, nullptr, std::move(asRead));
+             window.show();
+             QApplication::setActiveWindow(&window);
+             act(&window);
+         },
+         [this](QWidget *w) {
+             services().answer({core::ResultYes});
+             QTest::keyClick(w, Qt::Key_F8);
+         },
+         [](QWidget *w) { QTest::keyClick(w, Qt::Key_F2, Qt::ShiftModifier); },
+         [](QWidget *w) {
+             return static_cast<joppd_e_obr1_strb1 *>(w)->workList().recordCount() == 1;
+         },
+         u"SELECT JOPPDPOBR_OIBDJE FROM JOPPDPOBR2024"_s, QStringList{u"12345678903"_s}},
+    };
+    const QString catalog = db().DatabaseInitCatalog.toLower();
+    for (const JoppdOutageCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Recordset forms;
+        ASSERT_TRUE(forms.open(*core::app().CompanyDatabase, formsStatement(Year), {},
+                               core::LockType::Optimistic));
+        bool ran = false;
+        c.open(forms, [&](QWidget *w) {
+            c.change(w);
+            services().messages().shown.clear();
+            exec(admin(), u"ALTER DATABASE %1 ALLOW_CONNECTIONS false"_s.arg(catalog));
+            EXPECT_EQ(test::endServerSession(*core::app().CompanyDatabase, admin()), QString());
+            c.save(w);
+            EXPECT_EQ(prompts(), QStringList{u"Veza s bazom podataka je prekinuta. Promjena nije "
+                                             u"spremljena; pokušajte ponovo."_s});
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(c.keepsChange(w));
+            exec(admin(), u"ALTER DATABASE %1 ALLOW_CONNECTIONS true"_s.arg(catalog));
+            EXPECT_NE(rows(c.stored), c.changed) << "nothing written";
+            services().messages().shown.clear();
+            c.save(w);
+            EXPECT_FALSE(w->isVisible()) << prompts().join(u'|').toStdString();
+            ran = true;
+        });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(rows(c.stored), c.changed);
+    }
+}
+
 } // namespace
 
 ZORVU_ENGINE_TESTS(JoppdConcurrentSave);
+INSTANTIATE_TEST_SUITE_P(Server, JoppdSaveOnLostLink, ::testing::Values(test::Engine::Server),
+                         [](const auto &) { return "postgres"; });
 
 } // namespace zorvu::joppd

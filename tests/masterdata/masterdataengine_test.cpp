@@ -6,6 +6,9 @@
 #include <masterdata/engine/vehicles.h>
 
 #include <core/engine/recordset.h>
+#include <core/engine/sqldialect.h>
+#include <core/engine/sylibclsdatabase.h>
+#include <core/engine/transactionguard.h>
 
 #include <support/paramname.h>
 
@@ -148,6 +151,27 @@ TEST_P(CodeChangeTest, a_failing_step_leaves_every_table_as_it_was)
     ASSERT_FALSE(changed);
     EXPECT_EQ(changed.failure().userText, u"Promjena šifre nije uspjela!"_s);
     EXPECT_TRUE(changed.failure().detail.contains(u"PNEP2024"_s));
+    EXPECT_EQ(rows(u"SELECT PNAL_REL FROM PNAL2024"_s), QStringList{u"A"_s});
+    EXPECT_EQ(rows(u"SELECT DREL_SIF FROM DREL"_s), QStringList{u"A"_s});
+}
+
+// An order another workstation is writing: the change waits for it in vain and says the
+// record is locked, in Croatian, and changes nothing.
+TEST_P(CodeChangeTest, a_change_waiting_on_another_workstations_lock_says_it_is_locked)
+{
+    route(u"A"_s);
+    order(1, u"A"_s);
+    core::SyLibClsDataBase other;
+    ASSERT_TRUE(openSecondConnection(other));
+    core::Result<CodeChangeOutcome> changed = CodeChangeOutcome::Unchanged;
+    {
+        core::TransactionGuard holding(other.Connection());
+        exec(other, u"UPDATE PNAL2024 SET PNAL_REL = 'A'"_s);
+        changed = changeCode(db(), routeCodeChange(), Year, u"A"_s, u"B"_s);
+        holding.rollback();
+    }
+    ASSERT_FALSE(changed);
+    EXPECT_EQ(changed.failure().userText, core::RecordLockedText);
     EXPECT_EQ(rows(u"SELECT PNAL_REL FROM PNAL2024"_s), QStringList{u"A"_s});
     EXPECT_EQ(rows(u"SELECT DREL_SIF FROM DREL"_s), QStringList{u"A"_s});
 }

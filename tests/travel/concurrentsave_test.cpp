@@ -8,7 +8,16 @@
 #include <travel/forms/pn_e_pn1.h>
 #include <travel/forms/pn_e_ppd1.h>
 
+#include <masterdata/forms/mp_e_drz1.h>
+#include <masterdata/forms/mp_e_ptt1.h>
+#include <masterdata/forms/mp_e_rel1.h>
+#include <masterdata/forms/mp_e_topc1.h>
+#include <masterdata/forms/mp_e_txt1.h>
+#include <masterdata/forms/mp_e_val1.h>
+#include <masterdata/forms/mp_e_vps1.h>
 #include <masterdata/forms/mp_e_zap1.h>
+
+#include <schema/engine/tableregistry.h>
 
 #include <core/engine/transactionguard.h>
 
@@ -67,6 +76,7 @@ struct EditorCase
     QString inputB, valueB; // what workstation B changes afterwards
     QString storedA;        // the statement giving A's value as stored
     QString remove;         // another workstation's delete of the row
+    QString storedB;        // the statement giving the column B changes as stored
 };
 
 template <typename Editor> bool kitSave(QWidget *w)
@@ -119,7 +129,8 @@ const std::vector<EditorCase> &editorCases()
          u"tdbt_pnal_mje"_s,
          u"Sesvete"_s,
          u"SELECT PNAL_ZAD FROM PNAL2025"_s,
-         u"DELETE FROM PNAL2025"_s},
+         u"DELETE FROM PNAL2025"_s,
+         u"SELECT PNAL_MJE FROM PNAL2025"_s},
         {"locco_drive",
          u"LOCC2025"_s,
          {{u"LOCC_ZAP"_s, 7},
@@ -139,7 +150,8 @@ const std::vector<EditorCase> &editorCases()
          u"tdbn_locc_zkm"_s,
          u"1100"_s,
          u"SELECT LOCC_REL FROM LOCC2025"_s,
-         u"DELETE FROM LOCC2025"_s},
+         u"DELETE FROM LOCC2025"_s,
+         u"SELECT LOCC_ZKM FROM LOCC2025"_s},
         {"trip",
          u"PNEP2025"_s,
          {{u"PNEP_ZAP"_s, 7},
@@ -161,7 +173,8 @@ const std::vector<EditorCase> &editorCases()
          u"tdbn_pnep_uda"_s,
          u"250"_s,
          u"SELECT PNEP_ZAD FROM PNEP2025"_s,
-         u"DELETE FROM PNEP2025"_s},
+         u"DELETE FROM PNEP2025"_s,
+         u"SELECT PNEP_UDA FROM PNEP2025"_s},
         {"employee",
          u"DZAP"_s,
          {{u"DZAP_MB"_s, 50},
@@ -179,12 +192,150 @@ const std::vector<EditorCase> &editorCases()
          u"tdbt_zap_pre"_s,
          u"Horvatić"_s,
          u"SELECT DZAP_IME FROM DZAP WHERE DZAP_MB = 50"_s,
-         u"DELETE FROM DZAP WHERE DZAP_MB = 50"_s},
+         u"DELETE FROM DZAP WHERE DZAP_MB = 50"_s,
+         u"SELECT DZAP_PRE FROM DZAP WHERE DZAP_MB = 50"_s},
+        {"country",
+         u"DZEM"_s,
+         {{u"DZEM_OZN"_s, u"QQ"_s},
+          {u"DZEM_SIF"_s, u"999"_s},
+          {u"DZEM_OZ3"_s, u"QQQ"_s},
+          {u"DZEM_NAZ"_s, u"Kvazija"_s},
+          {u"DZEM_VAL"_s, u"QQR"_s}},
+         u"SELECT * FROM DZEM WHERE DZEM_OZN = 'QQ'"_s,
+         kitEditor<masterdata::mp_e_drz1>(
+             [](core::Recordset &) { return std::make_unique<masterdata::mp_e_drz1>(); }),
+         kitSave<masterdata::mp_e_drz1>,
+         u"tdbt_zem_naz"_s,
+         u"Kvazija A"_s,
+         u"tdbt_zem_oz3"_s,
+         u"QQB"_s,
+         u"SELECT DZEM_NAZ FROM DZEM WHERE DZEM_OZN = 'QQ'"_s,
+         u"DELETE FROM DZEM WHERE DZEM_OZN = 'QQ'"_s,
+         u"SELECT DZEM_OZ3 FROM DZEM WHERE DZEM_OZN = 'QQ'"_s},
+        {"currency",
+         u"DVAL"_s,
+         {{u"DVAL_OZN"_s, u"QQQ"_s},
+          {u"DVAL_SIF"_s, u"999"_s},
+          {u"DVAL_NAZ"_s, u"Kvazi kuna"_s},
+          {u"DVAL_JED"_s, 1}},
+         u"SELECT * FROM DVAL WHERE DVAL_OZN = 'QQQ'"_s,
+         kitEditor<masterdata::mp_e_val1>(
+             [](core::Recordset &) { return std::make_unique<masterdata::mp_e_val1>(); }),
+         kitSave<masterdata::mp_e_val1>,
+         u"tdbt_val_naz"_s,
+         u"Kvazi kuna A"_s,
+         u"tdbn_val_jed"_s,
+         u"100"_s,
+         u"SELECT DVAL_NAZ FROM DVAL WHERE DVAL_OZN = 'QQQ'"_s,
+         u"DELETE FROM DVAL WHERE DVAL_OZN = 'QQQ'"_s,
+         u"SELECT DVAL_JED FROM DVAL WHERE DVAL_OZN = 'QQQ'"_s},
+        {"postal_place",
+         u"DPTT"_s,
+         {{u"DPTT_BROJ"_s, u"99999"_s},
+          {u"DPTT_NAZIV"_s, u"Kvazigrad"_s},
+          {u"DPTT_NASELJE"_s, u"Kvazi"_s},
+          {u"DPTT_ZUPANIJA"_s, u"Kvazijska"_s},
+          {u"DPTT_DATUM"_s, savedOn(1, 1)}},
+         u"SELECT * FROM DPTT WHERE DPTT_BROJ = '99999'"_s,
+         kitEditor<masterdata::mp_e_ptt1>(
+             [](core::Recordset &) { return std::make_unique<masterdata::mp_e_ptt1>(); }),
+         kitSave<masterdata::mp_e_ptt1>,
+         u"tdbt_ptt_naziv"_s,
+         u"Kvazigrad A"_s,
+         u"tdbt_ptt_zupanija"_s,
+         u"Županija B"_s,
+         u"SELECT DPTT_NAZIV FROM DPTT WHERE DPTT_BROJ = '99999'"_s,
+         u"DELETE FROM DPTT WHERE DPTT_BROJ = '99999'"_s,
+         u"SELECT DPTT_ZUPANIJA FROM DPTT WHERE DPTT_BROJ = '99999'"_s},
+        {"route",
+         u"DREL"_s,
+         {{u"DREL_SIF"_s, u"QR-1"_s},
+          {u"DREL_NAZ"_s, u"Kvazi put"_s},
+          {u"DREL_OD"_s, u"Zagreb"_s},
+          {u"DREL_DO"_s, u"Sisak"_s},
+          {u"DREL_UDA"_s, 60},
+          {u"DREL_ZEM"_s, u"QR"_s}},
+         u"SELECT * FROM DREL WHERE DREL_SIF = 'QR-1'"_s,
+         kitEditor<masterdata::mp_e_rel1>(
+             [](core::Recordset &) { return std::make_unique<masterdata::mp_e_rel1>(); }),
+         kitSave<masterdata::mp_e_rel1>,
+         u"tdbt_rel_naz"_s,
+         u"Kvazi put A"_s,
+         u"tdbt_rel_do"_s,
+         u"Bjelovar"_s,
+         u"SELECT DREL_NAZ FROM DREL WHERE DREL_SIF = 'QR-1'"_s,
+         u"DELETE FROM DREL WHERE DREL_SIF = 'QR-1'"_s,
+         u"SELECT DREL_DO FROM DREL WHERE DREL_SIF = 'QR-1'"_s},
+        {"text",
+         u"DTXT"_s,
+         {{u"DTXT_SIF"_s, u"QT"_s}, {u"DTXT_NAZ"_s, u"Tekst"_s}, {u"DTXT_MTXT"_s, u"Dugi"_s}},
+         u"SELECT * FROM DTXT WHERE DTXT_SIF = 'QT'"_s,
+         kitEditor<masterdata::mp_e_txt1>(
+             [](core::Recordset &) { return std::make_unique<masterdata::mp_e_txt1>(); }),
+         kitSave<masterdata::mp_e_txt1>,
+         u"tdbt_dtxt_naz"_s,
+         u"Tekst A"_s,
+         u"tdbt_dtxt_mtxt"_s,
+         u"Dugi B"_s,
+         u"SELECT DTXT_NAZ FROM DTXT WHERE DTXT_SIF = 'QT'"_s,
+         u"DELETE FROM DTXT WHERE DTXT_SIF = 'QT'"_s,
+         u"SELECT DTXT_MTXT FROM DTXT WHERE DTXT_SIF = 'QT'"_s},
+        {"vehicle",
+         u"DVPS"_s,
+         {{u"DVPS_SIF"_s, u"QV-1"_s}, {u"DVPS_NAZ"_s, u"Kvazi auto"_s}, {u"DVPS_REG"_s, u"ZG-1"_s}},
+         u"SELECT * FROM DVPS WHERE DVPS_SIF = 'QV-1'"_s,
+         kitEditor<masterdata::mp_e_vps1>(
+             [](core::Recordset &) { return std::make_unique<masterdata::mp_e_vps1>(); }),
+         kitSave<masterdata::mp_e_vps1>,
+         u"tdbt_vps_naz"_s,
+         u"Kvazi auto A"_s,
+         u"tdbt_vps_reg"_s,
+         u"ZG-2"_s,
+         u"SELECT DVPS_NAZ FROM DVPS WHERE DVPS_SIF = 'QV-1'"_s,
+         u"DELETE FROM DVPS WHERE DVPS_SIF = 'QV-1'"_s,
+         u"SELECT DVPS_REG FROM DVPS WHERE DVPS_SIF = 'QV-1'"_s},
+        {"municipality",
+         u"ODTOPC"_s,
+         {{u"ODTOPC_SIF"_s, u"999"_s},
+          {u"ODTOPC_NAZ"_s, u"Kvazi općina"_s},
+          {u"ODTOPC_DRZSIF"_s, u"999"_s},
+          {u"ODTOPC_RSMSIF"_s, u"9999"_s},
+          {u"ODTOPC_JOPPDSIF"_s, u"99999"_s}},
+         u"SELECT * FROM ODTOPC WHERE ODTOPC_SIF = '999'"_s,
+         kitEditor<masterdata::mp_e_topc1>(
+             [](core::Recordset &) { return std::make_unique<masterdata::mp_e_topc1>(); }),
+         kitSave<masterdata::mp_e_topc1>,
+         u"tdbt_opc_naz"_s,
+         u"Kvazi općina A"_s,
+         u"tdbt_opc_nap"_s,
+         u"Napomena B"_s,
+         u"SELECT ODTOPC_NAZ FROM ODTOPC WHERE ODTOPC_SIF = '999'"_s,
+         u"DELETE FROM ODTOPC WHERE ODTOPC_SIF = '999'"_s,
+         u"SELECT ODTOPC_NAP FROM ODTOPC WHERE ODTOPC_SIF = '999'"_s},
     };
     return cases;
 }
 
-using ConcurrentSave = test::TravelRegisterTest;
+// Besides the travel registers, the general registers of the master-data editors, with the
+// currency and country the country and route checks look up.
+class ConcurrentSave : public test::TravelRegisterTest
+{
+protected:
+    void SetUp() override
+    {
+        test::TravelRegisterTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        schema::TableRunSettings settings;
+        settings.CompanyGod = Year;
+        for (const char *code : {"TABLE107", "TABLE108", "TABLE126", "TABLE189", "TABLE301",
+                                 "TABLE305", "TABLE306", "TABLE309", "TABLE321"})
+            ASSERT_TRUE(schema::TableByCode(db(), QString::fromLatin1(code), QString(), settings))
+                << code;
+        insert(u"DZEM"_s, {{u"DZEM_OZN"_s, u"QR"_s}, {u"DZEM_NAZ"_s, u"Kvazirija"_s}});
+        insert(u"DVAL"_s, {{u"DVAL_OZN"_s, u"QQR"_s}, {u"DVAL_NAZ"_s, u"Kvazi lira"_s}});
+    }
+};
 
 // Workstations A and B open the same row; A changes one input and saves; B changes another
 // and saves: B is told, nothing of B's is written, A's change stays and B's editor still
@@ -202,6 +353,7 @@ TEST_P(ConcurrentSave, the_second_save_over_a_changed_row_is_refused_in_every_ed
         ASSERT_TRUE(listA.open(first, c.list, {}, core::LockType::Optimistic));
         ASSERT_TRUE(listB.open(*second, c.list, {}, core::LockType::Optimistic));
         const QStringList before = rows(c.storedA);
+        const QStringList beforeB = rows(c.storedB);
         services().messages().shown.clear();
         bool bRan = false;
         c.open(listB, [&](QWidget *b) {
@@ -224,6 +376,8 @@ TEST_P(ConcurrentSave, the_second_save_over_a_changed_row_is_refused_in_every_ed
         EXPECT_TRUE(bRan);
         EXPECT_NE(before, QStringList{c.valueA});
         EXPECT_EQ(rows(c.storedA), QStringList{c.valueA}) << "A's change stays";
+        EXPECT_EQ(rows(c.storedB), beforeB) << "nothing of B's is written";
+        EXPECT_NE(beforeB, QStringList{c.valueB});
     }
 }
 

@@ -6,6 +6,7 @@
 #include <core/engine/companyopening.h>
 #include <core/engine/money.h>
 #include <core/engine/recordset.h>
+#include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/transactionguard.h>
 
@@ -157,12 +158,13 @@ bool storedAsShown(const QVariant &stored, const QVariant &shown)
 
 // A key the user changed is written only while it still holds what the editor showed; a key
 // the user left alone is not written, so another workstation's value of it stays. A missing
-// key is added.
+// key is added. The key's rows stay locked from the compare to the end of the transaction.
 core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString &value,
                           const QString &shown)
 {
     core::SqlStatement read(conn);
-    read.prepare(u"SELECT SCFG_VALUE FROM SCFG WHERE SCFG_SIFRA = ?"_s);
+    read.prepare(u"SELECT SCFG_VALUE FROM SCFG WHERE SCFG_SIFRA = ?"_s +
+                 core::SqlDialect::forConnection(conn).rowLockClause());
     read.addBindValue(key);
     if (!read.exec())
         return unsaved(read, u"SCFG "_s + key);
@@ -355,8 +357,11 @@ core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySe
     if (!made) {
         // The names come from the editor's own declarations.
         core::SqlStatement stored(conn);
-        if (!stored.exec(u"SELECT "_s + columns.join(u", "_s) + u" FROM DCFG"_s) || !stored.next())
-            return unsaved(u"DCFG: "_s + stored.lastError().text());
+        // Locked from the compare to the end of the transaction.
+        if (!stored.exec(u"SELECT "_s + columns.join(u", "_s) + u" FROM DCFG"_s +
+                         core::SqlDialect::forConnection(conn).rowLockClause()) ||
+            !stored.next())
+            return unsaved(stored, u"DCFG"_s);
         for (qsizetype i = 0; i < columns.size(); ++i)
             if (!storedAsShown(stored.value(int(i)), shownColumns.value(columns.at(i))))
                 return changedSince(u"DCFG "_s + columns.at(i));

@@ -348,6 +348,16 @@ core::Status saveUser(core::SyLibClsDataBase &db, const UserSave &input)
         return adminsBefore.failure();
 
     core::SqlStatement q(connection);
+    if (!save.adding) {
+        // The user's row stands for the whole user (row, rights, units): held from the
+        // compare with what the editor loaded to the commit, so that two workstations' saves
+        // of one user follow each other and the later one sees the earlier one's change.
+        if (!run(q,
+                 u"SELECT SUSR_LOG FROM SUSR WHERE SUSR_LOG = ?"_s + db.dialect().rowLockClause(),
+                 {login20(save.user.login)}))
+            return statementFailure(SaveFailed, q);
+        q.finish();
+    }
     if (core::Status row = writeUserRow(db, q, save); !row)
         return row;
     if (!save.adding && save.asRead)

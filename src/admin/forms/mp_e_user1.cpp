@@ -616,7 +616,7 @@ bool mp_e_user1::Pohrani()
         // Looked up as it is stored: trimmed.
         const core::Result<bool> taken = loginExists(*db, user.login.trimmed());
         if (!taken) {
-            report(taken.failure(), Procedure);
+            report(core::asSaveFailure(taken.failure()), Procedure);
             return false;
         }
         if (taken.value()) {

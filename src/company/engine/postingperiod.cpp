@@ -21,10 +21,11 @@ core::Validation validatePostingPeriod(const QDate &from, const QDate &to)
 
 StoredPeriod storedPostingPeriod(core::SyLibClsDataBase &db, const core::SyLibClsCompany &company)
 {
-    StoredPeriod period{company.CompanyROd, company.CompanyRDo};
+    StoredPeriod period{company.CompanyROd, company.CompanyRDo, {}};
     core::SqlStatement q(db);
     if (!q.exec(u"SELECT DCFG_FIRMA_ROD, DCFG_FIRMA_RDO FROM DCFG"_s) || !q.next())
         return period;
+    period.asRead = {{u"DCFG_FIRMA_ROD"_s, q.value(0)}, {u"DCFG_FIRMA_RDO"_s, q.value(1)}};
     const QString from = q.value(0).toString();
     const QString to = q.value(1).toString();
     if (!from.isEmpty())
@@ -36,7 +37,7 @@ StoredPeriod storedPostingPeriod(core::SyLibClsDataBase &db, const core::SyLibCl
 
 core::Status applyPostingPeriod(core::SyLibClsDataBase &db, core::CompanySettings &settings,
                                 core::SyLibClsCompany &company, const QDate &from, const QDate &to,
-                                bool remember)
+                                bool remember, const StoredPeriod *shown)
 {
     const QString fromText = from.toString(u"dd.MM.yyyy"_s);
     const QString toText = to.toString(u"dd.MM.yyyy"_s);
@@ -46,17 +47,27 @@ core::Status applyPostingPeriod(core::SyLibClsDataBase &db, core::CompanySetting
     company.CompanyRDo = toText;
     if (!remember)
         return core::Status::success();
+    const QString &notRemembered = PeriodNotRememberedText;
+    const QList<QPair<QString, QVariant>> values{{u"DCFG_FIRMA_ROD"_s, fromText},
+                                                 {u"DCFG_FIRMA_RDO"_s, toText}};
     QStringList failures;
+    if (shown && !shown->asRead.isEmpty()) {
+        const core::Status written = core::saveWideRowValuesAsRead(db, settings, company, values,
+                                                                   shown->asRead, notRemembered);
+        // Another workstation's change, a lock or a lost link: nothing is remembered and the
+        // user reads why.
+        if (!written && (written.failure().linkLost || written.failure().userText != notRemembered))
+            return core::asSaveFailure(written.failure());
+        if (!written)
+            failures << u"DCFG: "_s + written.failure().detail;
+    } else if (QString dbError; !core::saveWideRowValues(db, settings, company, values, &dbError)) {
+        failures << u"DCFG: "_s + dbError;
+    }
     if (!company.WriteFirmaRazdoblje(company.CompanyPath))
         failures << u"Details.stf"_s;
-    QString dbError;
-    if (!core::saveWideRowValues(db, settings, company,
-                                 {{u"DCFG_FIRMA_ROD"_s, fromText}, {u"DCFG_FIRMA_RDO"_s, toText}},
-                                 &dbError))
-        failures << u"DCFG: "_s + dbError;
     if (failures.isEmpty())
         return core::Status::success();
-    return core::Failure{u"Razdoblje knjiženja nije zapamćeno!"_s, failures.join(u"; "_s)};
+    return core::Failure{notRemembered, failures.join(u"; "_s)};
 }
 
 } // namespace zorvu::company

@@ -4,7 +4,10 @@
 #include <core/engine/result.h>
 
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
 namespace zorvu::core {
 class CompanySettings;
@@ -20,20 +23,29 @@ namespace zorvu::company {
 core::Validation validatePostingPeriod(const QDate &from, const QDate &to);
 
 // The remembered period of the DCFG row, each end falling back to the open company's own
-// when the row is missing or the column is empty.
+// when the row is missing or the column is empty; `asRead` holds the row's two columns as
+// read (empty when the row could not be read), what remembering a period checks against.
 struct StoredPeriod
 {
     QString from;
     QString to;
+    QList<QPair<QString, QVariant>> asRead;
 };
 StoredPeriod storedPostingPeriod(core::SyLibClsDataBase &db, const core::SyLibClsCompany &company);
 
+inline const QString PeriodNotRememberedText =
+    QStringLiteral("Razdoblje knjiženja nije zapamćeno!");
+
 // Makes [from, to] the open company's posting period; when `remember` is set, also writes it
 // to the company's header file and the DCFG row. The period in memory is set even when the
-// writing fails; the failure ("Razdoblje knjiženja nije zapamćeno!") names what failed.
+// writing fails; the failure (PeriodNotRememberedText) names what failed. With
+// `shown` (the stored period the dialog read), the DCFG row is written only while it still
+// holds it: another workstation's period remembered in between fails with
+// core::RowChangedText, a lock or a lost link with its own text, and nothing is remembered.
 [[nodiscard]] core::Status applyPostingPeriod(core::SyLibClsDataBase &db,
                                               core::CompanySettings &settings,
                                               core::SyLibClsCompany &company, const QDate &from,
-                                              const QDate &to, bool remember);
+                                              const QDate &to, bool remember,
+                                              const StoredPeriod *shown = nullptr);
 
 } // namespace zorvu::company

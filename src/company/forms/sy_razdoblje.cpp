@@ -79,10 +79,9 @@ void sy_razdoblje::ShowStoredPeriod()
     setFocus();
     if (!core::app().CompanyDatabase || !core::app().CurrentCompany)
         return;
-    const StoredPeriod period =
-        storedPostingPeriod(*core::app().CompanyDatabase, *core::app().CurrentCompany);
-    tdbd_dcfg_firma_rod->setDate(dateOf(period.from));
-    tdbd_dcfg_firma_rdo->setDate(dateOf(period.to));
+    m_shown = storedPostingPeriod(*core::app().CompanyDatabase, *core::app().CurrentCompany);
+    tdbd_dcfg_firma_rod->setDate(dateOf(m_shown.from));
+    tdbd_dcfg_firma_rdo->setDate(dateOf(m_shown.to));
 }
 
 void sy_razdoblje::ApplyPeriodChange()
@@ -94,12 +93,16 @@ void sy_razdoblje::ApplyPeriodChange()
         return;
     }
     // The period is taken even when remembering it failed; the user is told so.
-    report(applyPostingPeriod(*core::app().CompanyDatabase, core::app().settings,
-                              *core::app().CurrentCompany, from, to,
-                              control<QCheckBox>(u"chkb_krit_save"_s)->isChecked()),
-           u"ApplyPeriodChange"_s);
+    const core::Status applied = applyPostingPeriod(
+        *core::app().CompanyDatabase, core::app().settings, *core::app().CurrentCompany, from, to,
+        control<QCheckBox>(u"chkb_krit_save"_s)->isChecked(), &m_shown);
+    report(applied, u"ApplyPeriodChange"_s);
     if (m_changed)
         m_changed();
+    // Another workstation's period, a lock or a lost link: the dialog stays open on the
+    // user's dates so that they can look again and retry.
+    if (!applied && applied.failure().userText != PeriodNotRememberedText)
+        return;
     accept();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <company/engine/postingperiod.h>
+
 #include <common/forms/workform.h>
 
 #include <functional>
@@ -34,6 +36,8 @@ private:
     common::DateInput *tdbd_dcfg_firma_rod;
     common::DateInput *tdbd_dcfg_firma_rdo;
     std::function<void()> m_changed;
+    // The stored period as the dialog last read it: what remembering checks against.
+    StoredPeriod m_shown;
 };
 
 // Registers "sy_razdoblje.Form_Init" in the entry registry; `changed` refreshes the main

@@ -89,7 +89,8 @@ using RowValues = std::pmr::vector<QVariant>;
 // columns that hold a value (one left null takes the column's default, where it has one). Text
 // loses its trailing blanks on every write (a memo is kept as written); a text longer than its
 // field is refused. Every value is bound. A statement on a lost server connection opens it again
-// first when no transaction guard is open on it.
+// first when no transaction guard is open on it; a write that finds the link lost is reported
+// as such and never written twice.
 //
 // Clones share the rows (changes through one are seen by all) but keep their own position,
 // filter and sort. A bookmark (1, 2, ...) names a row for the life of the rows.
@@ -265,8 +266,9 @@ private:
     // The stored values of the current row with those of `asRead` in their place.
     RowValues valuesAsRead(const RowValues &stored, const RowSnapshot &asRead) const;
     // Runs a write statement (prepared once per text and kept with the rows) with its values
-    // bound in order; the executed query, or null with lastError().
-    // A statement that failed on a lost link outside a transaction guard, to run once more.
+    // bound in order; the executed query, or null with lastError(). A failed prepare, or a
+    // read, on a lost link outside a transaction guard runs once more; a write never does.
+    // A statement that failed on a lost link outside a transaction guard.
     bool retryable() const;
     QSqlQuery *runWrite(const QString &sql, const QVariantList &binds, bool retry = true);
     const RowValues *currentValues() const;

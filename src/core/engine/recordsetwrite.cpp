@@ -434,11 +434,16 @@ QSqlQuery *Recordset::runWrite(const QString &sql, const QVariantList &binds, bo
         const QSqlError error = q->lastError();
         // Prepared afresh at its next use: the failure may have been its connection's.
         d->statements.erase(found);
-        // A write outside a transaction guard that found the link lost is written once more on
-        // a new link: the server took nothing of it. Inside a guard it stays a failure.
-        if (retry && retryable())
+        // A read outside a transaction guard that found the link lost runs once more on a new
+        // link. A write never does: the server may have committed it before the link dropped.
+        // It fails as a lost link, and outside a guard the link is restored for the next
+        // statement.
+        const bool read = sql.startsWith(u"SELECT "_s);
+        if (read && retry && retryable())
             return runWrite(sql, binds, false);
         failStatement(error);
+        if (retryable())
+            d->restoreLink();
         return nullptr;
     }
     return q;

@@ -172,6 +172,11 @@ public:
     // Appended to an INSERT to read the new row's auto-increment `column` back; empty where
     // the driver's last insert id gives it.
     virtual QString returningClause(const QString &column) const = 0;
+    // Appended to a SELECT run inside a transaction whose rows are compared before they are
+    // written: holds them until the transaction ends, so no other workstation writes between
+    // the compare and the write. Empty for the file engine: a transaction there that read
+    // before another connection wrote is refused its own write (busy), never let through.
+    virtual QString rowLockClause() const = 0;
     // True when `error` ended a statement that waited for a row or table another connection
     // holds: the file engine's busy or locked database, the server's lock time-out.
     virtual bool isLockWait(const QSqlError &error) const = 0;

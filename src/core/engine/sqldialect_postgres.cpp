@@ -416,6 +416,7 @@ public:
         return error.nativeErrorCode() == u"55P03";
     }
 
+    QString rowLockClause() const override { return u" FOR UPDATE"_s; }
     QString returningClause(const QString &column) const override
     {
         return u" RETURNING "_s + column;

@@ -401,6 +401,7 @@ public:
     }
 
     QString returningClause(const QString &) const override { return QString(); }
+    QString rowLockClause() const override { return QString(); }
 
 protected:
     QString resultName(const QSqlField &field) const override { return field.name(); }

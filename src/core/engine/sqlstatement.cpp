@@ -4,7 +4,37 @@
 #include "sylibclsdatabase.h"
 #include "transactionguard.h"
 
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace zorvu::core {
+
+namespace {
+
+// True for a statement that only reads. A data-changing statement that failed on a lost link
+// may have been committed by the server before the link dropped, so it is never run again.
+bool statementOnlyReads(const QString &sql)
+{
+    qsizetype start = 0;
+    while (start < sql.size() && (sql.at(start).isSpace() || sql.at(start) == u'('))
+        ++start;
+    qsizetype end = start;
+    while (end < sql.size() && sql.at(end).isLetter())
+        ++end;
+    const QStringView word = QStringView(sql).mid(start, end - start);
+    if (word.compare(u"SELECT", Qt::CaseInsensitive) == 0 ||
+        word.compare(u"SHOW", Qt::CaseInsensitive) == 0 ||
+        word.compare(u"VALUES", Qt::CaseInsensitive) == 0)
+        return true;
+    if (word.compare(u"WITH", Qt::CaseInsensitive) != 0)
+        return false;
+    static const QRegularExpression writes(u"\\b(INSERT|UPDATE|DELETE|MERGE)\\b"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    return !writes.match(sql).hasMatch();
+}
+
+} // namespace
 
 SqlStatement::SqlStatement(SyLibClsDataBase &db)
     : SqlStatement(db.Connection())
@@ -24,14 +54,26 @@ void SqlStatement::setForwardOnly(bool forward)
 template <typename Step> bool SqlStatement::attempt(Step step)
 {
     const bool outsideTransaction = TransactionGuard::depth(m_db) == 0;
+    m_lostLinkText.clear();
     if (outsideTransaction && connectionLost(m_db)) {
         // Found lost by an earlier statement: what was prepared went with the old link.
         reconnectIfLost(m_db);
         m_stale = true;
     }
+    m_sent = false;
     if (step())
         return true;
-    if (!outsideTransaction || !connectionLost(m_db) || !reconnectIfLost(m_db))
+    if (!outsideTransaction || !connectionLost(m_db))
+        return false;
+    if (m_sent && !statementOnlyReads(m_sql)) {
+        // The server may have written it before the link dropped: the link is restored for
+        // the next statement, and this one reported as lost rather than written twice.
+        m_lostLinkText = statementErrorText(m_db, m_query.lastError());
+        m_stale = true;
+        reconnectIfLost(m_db);
+        return false;
+    }
+    if (!reconnectIfLost(m_db))
         return false;
     m_stale = true;
     return step();
@@ -75,6 +117,7 @@ bool SqlStatement::runPrepared()
         return false;
     for (int i = 0; i < m_binds.size(); ++i)
         m_query.bindValue(i, m_binds.at(i));
+    m_sent = true;
     return m_query.exec();
 }
 
@@ -90,6 +133,7 @@ bool SqlStatement::runText()
 {
     m_query = QSqlQuery(m_db);
     m_query.setForwardOnly(m_forwardOnly);
+    m_sent = true;
     return m_query.exec(m_sql);
 }
 
@@ -104,11 +148,13 @@ bool SqlStatement::exec(const QString &sql)
 
 bool SqlStatement::linkLost() const
 {
-    return connectionLost(m_db);
+    return !m_lostLinkText.isEmpty() || connectionLost(m_db);
 }
 
 QString SqlStatement::errorText() const
 {
+    if (!m_lostLinkText.isEmpty())
+        return m_lostLinkText;
     return statementErrorText(m_db, m_query.lastError());
 }
 
@@ -117,6 +163,13 @@ Failure SqlStatement::failure(const QString &userText) const
     // A wait for another workstation's lock that ran out says so, whatever the statement was.
     return Failure{lockWaitEnded(*this) ? RecordLockedText : userText, errorText(), 0, 48,
                    linkLost()};
+}
+
+Failure transactionStepFailure(const QSqlDatabase &db, const QString &userText)
+{
+    const QSqlError error = db.lastError();
+    return Failure{lockWaitEnded(db, error) ? RecordLockedText : userText,
+                   statementErrorText(db, error), 0, 48, connectionLost(db)};
 }
 
 } // namespace zorvu::core

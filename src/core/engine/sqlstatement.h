@@ -15,10 +15,12 @@ namespace zorvu::core {
 class SyLibClsDataBase;
 
 // The one way a statement reaches a company connection (prepare, bind, run, read). Before it
-// is prepared or run, a link the server dropped is restored; a statement that fails because
-// the link was lost is prepared and run once more on a new link, with the values bound to it,
-// unless a transaction guard is open on the connection: the server rolled that work back, so
-// the rest must fail rather than run on its own. On the file engine a link is never lost.
+// is prepared or run, a link the server dropped is restored. A read that fails because the link
+// was lost is prepared and run once more on a new link, with the values bound to it, unless a
+// transaction guard is open on the connection: the server rolled that work back, so the rest
+// must fail rather than run on its own. A data-changing statement that fails on a lost link is
+// never run again (the server may have committed it before the link dropped): the link is
+// restored and the failure reported as a lost link. On the file engine a link is never lost.
 // Placeholders are positional ("?"); bound values are kept until the next prepare.
 class SqlStatement
 {
@@ -52,7 +54,7 @@ public:
     void finish() { m_query.finish(); }
     QSqlDatabase database() const { return m_db; }
 
-    // True when the last failure came from a link the server dropped (not restored since).
+    // True when the last failure came from a link the server dropped.
     bool linkLost() const;
     // The last failure in the words statementErrorText gives.
     QString errorText() const;
@@ -73,9 +75,18 @@ private:
     int m_nextBind = 0;
     bool m_forwardOnly = false;
     bool m_prepared = false;
+    // The statement reached the driver's run in this attempt (not only its prepare).
+    bool m_sent = false;
+    // The lost-link failure of a data-changing statement, kept past the link's restoring.
+    QString m_lostLinkText;
     // The prepared statement went with an earlier link and is prepared again before it runs.
     bool m_stale = false;
     int m_linkGeneration = 0;
 };
+
+// A transaction step (BEGIN, COMMIT) that failed on `db`: a wait for another workstation's lock
+// that ran out says so, anything else is `userText`; the provider's words are the detail, and
+// the failure is marked when the link was lost.
+Failure transactionStepFailure(const QSqlDatabase &db, const QString &userText);
 
 } // namespace zorvu::core

@@ -315,42 +315,102 @@ bool saveKeySetting(SyLibClsDataBase &db, CompanySettings &settings, const QStri
     return true;
 }
 
-bool saveWideRowValues(SyLibClsDataBase &db, CompanySettings &settings, SyLibClsCompany &company,
-                       const QList<QPair<QString, QVariant>> &values, QString *error)
+namespace {
+
+QVariant wideRowBound(const QVariant &value)
 {
-    if (values.isEmpty())
-        return true;
-    QStringList assignments;
-    for (const auto &[column, value] : values) {
-        if (!isValidColumnName(column)) {
-            if (error)
-                *error = u"Neispravan naziv stupca: "_s + column;
-            return false;
-        }
-        assignments << column + u" = ?"_s;
-    }
-    TransactionGuard transaction(db.Connection());
-    SqlStatement update(db);
-    update.prepare(u"UPDATE DCFG SET "_s + assignments.join(u", "_s));
-    for (const auto &entry : values) {
-        const QVariant &value = entry.second;
-        update.addBindValue(value.metaType() == QMetaType::fromType<Money>()
-                                ? QVariant(value.value<Money>().toDecimal().toString())
-                                : value);
-    }
-    if (!update.exec() || update.numRowsAffected() < 1 || !transaction.commit()) {
-        if (error)
-            *error = update.lastError().isValid() ? update.lastError().text()
-                                                  : u"Tabela DCFG nema redak postavki."_s;
-        return false;
-    }
+    return value.metaType() == QMetaType::fromType<Money>()
+               ? QVariant(value.value<Money>().toDecimal().toString())
+               : value;
+}
+
+void applyWideRowValues(CompanySettings &settings, SyLibClsCompany &company,
+                        const QList<QPair<QString, QVariant>> &values)
+{
     for (const auto &[column, value] : values) {
         settings.applyDcfgValue(column, value);
         for (const auto &header : detail::headerDecls())
             if (column.compare(QString::fromUtf16(header.column), Qt::CaseInsensitive) == 0)
                 company.*header.member = value.toString();
     }
+}
+
+// One UPDATE of the DCFG row in its own transaction; with `asRead`, only while the row's
+// columns still hold those values (a NULL read stays NULL). `rows` is how many it wrote.
+Status writeWideRow(SyLibClsDataBase &db, const QList<QPair<QString, QVariant>> &values,
+                    const QList<QPair<QString, QVariant>> *asRead, const QString &userText)
+{
+    QStringList assignments;
+    QStringList conditions;
+    QVariantList binds;
+    for (const auto &[column, value] : values) {
+        assignments << column + u" = ?"_s;
+        binds << wideRowBound(value);
+    }
+    for (const auto &[column, value] : asRead ? *asRead : QList<QPair<QString, QVariant>>()) {
+        if (value.isNull()) {
+            conditions << column + u" IS NULL"_s;
+        } else {
+            conditions << column + u" = ?"_s;
+            binds << wideRowBound(value);
+        }
+    }
+    for (const auto *list : {&values, asRead})
+        for (const auto &[column, value] : list ? *list : values)
+            if (!isValidColumnName(column))
+                return Failure{userText, u"Neispravan naziv stupca: "_s + column};
+    TransactionGuard transaction(db.Connection());
+    SqlStatement update(db);
+    update.prepare(u"UPDATE DCFG SET "_s + assignments.join(u", "_s) +
+                   (conditions.isEmpty() ? QString() : u" WHERE "_s + conditions.join(u" AND "_s)));
+    for (const QVariant &bound : binds)
+        update.addBindValue(bound);
+    if (!update.exec())
+        return update.failure(userText);
+    if (update.numRowsAffected() < 1) {
+        if (!asRead)
+            return Failure{userText, u"Tabela DCFG nema redak postavki."_s};
+        SqlStatement rows(db);
+        if (!rows.exec(u"SELECT COUNT(*) FROM DCFG"_s) || !rows.next())
+            return rows.failure(userText);
+        return rows.value(0).toInt() > 0
+                   ? Failure{RowChangedText, u"DCFG: changed since the editor read it"_s}
+                   : Failure{RowDeletedText, u"DCFG: the row is gone"_s};
+    }
+    if (!transaction.commit())
+        return Failure{userText, db.Connection().lastError().text(), 0, 48,
+                       connectionLost(db.Connection())};
+    return Status::success();
+}
+
+} // namespace
+
+bool saveWideRowValues(SyLibClsDataBase &db, CompanySettings &settings, SyLibClsCompany &company,
+                       const QList<QPair<QString, QVariant>> &values, QString *error)
+{
+    if (values.isEmpty())
+        return true;
+    if (const Status written = writeWideRow(db, values, nullptr, QString()); !written) {
+        if (error)
+            *error = written.failure().detail;
+        return false;
+    }
+    applyWideRowValues(settings, company, values);
     return true;
+}
+
+Status saveWideRowValuesAsRead(SyLibClsDataBase &db, CompanySettings &settings,
+                               SyLibClsCompany &company,
+                               const QList<QPair<QString, QVariant>> &values,
+                               const QList<QPair<QString, QVariant>> &asRead,
+                               const QString &userText)
+{
+    if (values.isEmpty())
+        return Status::success();
+    if (Status written = writeWideRow(db, values, &asRead, userText); !written)
+        return written;
+    applyWideRowValues(settings, company, values);
+    return Status::success();
 }
 
 namespace sy_log {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "companysettings.h"
+#include "result.h"
 
 #include <QList>
 #include <QPair>
@@ -53,6 +54,15 @@ bool saveKeySetting(SyLibClsDataBase &db, CompanySettings &settings, const QStri
 // column name is not valid, the table has no row or the write fails.
 bool saveWideRowValues(SyLibClsDataBase &db, CompanySettings &settings, SyLibClsCompany &company,
                        const QList<QPair<QString, QVariant>> &values, QString *error);
+// As saveWideRowValues, but the row is written only while its `asRead` columns still hold the
+// values an editor read (a NULL read must still be NULL): another workstation's change in
+// between writes nothing and fails with RowChangedText, a row gone with RowDeletedText. Any
+// other failure carries `userText`, the lock text or the lost-link mark.
+[[nodiscard]] Result<void> saveWideRowValuesAsRead(SyLibClsDataBase &db, CompanySettings &settings,
+                                                   SyLibClsCompany &company,
+                                                   const QList<QPair<QString, QVariant>> &values,
+                                                   const QList<QPair<QString, QVariant>> &asRead,
+                                                   const QString &userText);
 
 namespace sy_log {
 

@@ -33,6 +33,22 @@ core::Failure dbFailure(const QString &userText, const QString &detail)
     return core::Failure{userText, detail, 0, 48};
 }
 
+// A statement that failed: a wait for another workstation's lock and a lost link say so in
+// their own words, anything else is `userText`.
+core::Failure statementFailed(const QString &userText, const core::SqlStatement &q,
+                              const QString &sql)
+{
+    core::Failure failure = core::asSaveFailure(q.failure(userText));
+    failure.detail = sql + u": "_s + failure.detail;
+    return failure;
+}
+
+// A BEGIN or COMMIT that failed, in the same words.
+core::Failure transactionFailed(const QString &userText, const QSqlDatabase &conn)
+{
+    return core::asSaveFailure(core::transactionStepFailure(conn, userText));
+}
+
 QString boundIdent(const QString &ident)
 {
     return core::boundKey(ident, IdentWidth);
@@ -44,11 +60,11 @@ core::Result<int> run(core::SyLibClsDataBase &db, const QString &sql, const QVar
 {
     core::SqlStatement q(db);
     if (!q.prepare(sql))
-        return dbFailure(userText, sql + u": "_s + q.lastError().text());
+        return statementFailed(userText, q, sql);
     for (const QVariant &v : values)
         q.addBindValue(db.dialect().bindValue(v));
     if (!q.exec())
-        return dbFailure(userText, sql + u": "_s + q.lastError().text());
+        return statementFailed(userText, q, sql);
     return q.numRowsAffected();
 }
 
@@ -172,10 +188,10 @@ core::Result<bool> formExists(core::SyLibClsDataBase &db, int year, const QStrin
     core::SqlStatement q(db);
     const QString sql = u"SELECT JOPPDZOBR_IDENT FROM "_s + table + u" WHERE JOPPDZOBR_IDENT = ?"_s;
     if (!q.prepare(sql))
-        return dbFailure(SaveFailed, sql + u": "_s + q.lastError().text());
+        return statementFailed(SaveFailed, q, sql);
     q.addBindValue(boundIdent(ident));
     if (!q.exec())
-        return dbFailure(SaveFailed, sql + u": "_s + q.lastError().text());
+        return statementFailed(SaveFailed, q, sql);
     return q.next();
 }
 
@@ -223,9 +239,10 @@ core::Status deleteForm(core::SyLibClsDataBase &db, int year, const QString &ide
     const QString rows = rowsTable(year);
     if (forms.isEmpty())
         return yearFailure(DeleteFailed, year);
-    core::TransactionGuard transaction(db.Connection());
+    QSqlDatabase &conn = db.Connection();
+    core::TransactionGuard transaction(conn);
     if (!transaction.isActive())
-        return dbFailure(DeleteFailed, db.Connection().lastError().text());
+        return transactionFailed(DeleteFailed, conn);
     const QString key = boundIdent(ident);
     if (const auto link = calculationLinkOf(rbobr); link && db.DatabaseTable_Exist(link->table)) {
         const auto cleared = run(db,
@@ -243,7 +260,7 @@ core::Status deleteForm(core::SyLibClsDataBase &db, int year, const QString &ide
             return deleted.failure();
     }
     if (!transaction.commit())
-        return dbFailure(DeleteFailed, db.Connection().lastError().text());
+        return transactionFailed(DeleteFailed, conn);
     return {};
 }
 
@@ -263,7 +280,7 @@ core::Status addNewForm(core::SyLibClsDataBase &db, core::Recordset &forms, int 
         const QString sql =
             u"SELECT JOPPDZOBR_PODIZV_OZNPOD FROM "_s + table + u" ORDER BY JOPPDZOBR_IDENT DESC"_s;
         if (!q.exec(sql))
-            return dbFailure(SaveFailed, sql + u": "_s + q.lastError().text());
+            return statementFailed(SaveFailed, q, sql);
         if (q.next())
             values[4].second = q.value(0).toString();
     }
@@ -273,7 +290,7 @@ core::Status addNewForm(core::SyLibClsDataBase &db, core::Recordset &forms, int 
         "DCFG_FIRMA_PTT,DCFG_FIRMA_MJE,DCFG_FIRMA_ULC,DCFG_FIRMA_KBR,DCFG_FIRMA_MAIL,"
         "DCFG_OOSOBA_EMAIL FROM DCFG"_s;
     if (!settings.exec(sql))
-        return dbFailure(SaveFailed, sql + u": "_s + settings.lastError().text());
+        return statementFailed(SaveFailed, settings, sql);
     if (settings.next()) {
         const auto text = [&settings](int i) {
             return core::rightTrimmed(settings.value(i).toString());
@@ -332,9 +349,10 @@ core::Status cloneForm(core::SyLibClsDataBase &db, core::Recordset &forms, int y
     if (source.recordCount() == 0)
         return dbFailure(CloneFailed, u"Izvorni obrazac nije pronađen: "_s + sourceIdent);
 
-    core::TransactionGuard transaction(db.Connection());
+    QSqlDatabase &conn = db.Connection();
+    core::TransactionGuard transaction(conn);
     if (!transaction.isActive())
-        return dbFailure(CloneFailed, db.Connection().lastError().text());
+        return transactionFailed(CloneFailed, conn);
     bool listWritten = false;
     const auto fail = [&](const core::Status &status) {
         transaction.rollback();
@@ -403,7 +421,7 @@ core::Status cloneForm(core::SyLibClsDataBase &db, core::Recordset &forms, int y
             return fail(s);
     }
     if (!transaction.commit())
-        return fail(dbFailure(CloneFailed, db.Connection().lastError().text()));
+        return fail(transactionFailed(CloneFailed, conn));
     return {};
 }
 
@@ -426,9 +444,10 @@ core::Result<bool> changeIdentifier(core::SyLibClsDataBase &db, int year, const 
         return yearFailure(IdentChangeFailed, year);
     const QString from = boundIdent(change.oldIdent);
     const QString to = boundIdent(newIdentifier(change));
-    core::TransactionGuard transaction(db.Connection());
+    QSqlDatabase &conn = db.Connection();
+    core::TransactionGuard transaction(conn);
     if (!transaction.isActive())
-        return dbFailure(IdentChangeFailed, db.Connection().lastError().text());
+        return transactionFailed(IdentChangeFailed, conn);
     int step = 0;
     const auto advance = [&] {
         ++step;
@@ -467,7 +486,7 @@ core::Result<bool> changeIdentifier(core::SyLibClsDataBase &db, int year, const 
     }
     advance();
     if (!transaction.commit())
-        return dbFailure(IdentChangeFailed, db.Connection().lastError().text());
+        return transactionFailed(IdentChangeFailed, conn);
     return true;
 }
 

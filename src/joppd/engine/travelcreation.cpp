@@ -45,6 +45,15 @@ core::Failure failure(const QString &detail)
     return core::Failure{CreationFailed, detail, 0, 48};
 }
 
+// A statement that failed: a wait for another workstation's lock and a lost link say so in
+// their own words.
+core::Failure failure(const core::SqlStatement &q, const QString &detail)
+{
+    core::Failure failed = core::asSaveFailure(q.failure(CreationFailed));
+    failed.detail = detail;
+    return failed;
+}
+
 // One statement with bound values on `db`; `q` is left on its result.
 bool exec(core::SyLibClsDataBase &db, core::SqlStatement &q, const QString &sql,
           const QVariantList &values, QString &error)
@@ -83,7 +92,7 @@ core::Result<Submitter> readSubmitter(core::SyLibClsDataBase &db, int year,
               "DCFG_FIRMA_PTT,DCFG_FIRMA_MJE,DCFG_FIRMA_ULC,DCFG_FIRMA_KBR,DCFG_FIRMA_MAIL,"
               "DCFG_OOSOBA_EMAIL FROM DCFG"_s,
               {}, error))
-        return failure(error);
+        return failure(q, error);
     if (q.next()) {
         s = Submitter{text(q, 0), text(q, 1), text(q, 2), text(q, 3), text(q, 4),
                       text(q, 5), text(q, 6), text(q, 7), text(q, 8), {}};
@@ -96,7 +105,7 @@ core::Result<Submitter> readSubmitter(core::SyLibClsDataBase &db, int year,
               u"SELECT JOPPDZOBR_IDENT,JOPPDZOBR_PODIZV_OZNPOD FROM "_s + formsTable(year) +
                   u" ORDER BY JOPPDZOBR_IDENT DESC"_s,
               {}, error))
-        return failure(error);
+        return failure(last, error);
     if (last.next())
         s.kind = text(last, 1);
     return s;
@@ -118,7 +127,7 @@ core::Result<int> startPosition(core::SyLibClsDataBase &db, int year, const Crea
                   u"SELECT JOPPDPOBR_IDENT,JOPPDPOBR_POZ FROM "_s + rowsTable(year) +
                       u" WHERE JOPPDPOBR_IDENT = ? ORDER BY JOPPDPOBR_POZ"_s,
                   {core::boundKey(candidate, IdentWidth)}, error))
-            return failure(error);
+            return failure(q, error);
         std::optional<int> position;
         while (q.next())
             position = int(std::lround(q.value(1).toDouble()));
@@ -162,7 +171,7 @@ core::Result<QString> joppdMunicipality(core::SyLibClsDataBase &db, const QStrin
     QString error;
     if (!exec(db, q, u"SELECT ODTOPC_SIF,ODTOPC_JOPPDSIF FROM ODTOPC WHERE ODTOPC_SIF = ?"_s,
               {core::boundKey(code, 3)}, error))
-        return failure(error);
+        return failure(q, error);
     return q.next() ? text(q, 1) : code;
 }
 
@@ -175,7 +184,7 @@ core::Status fillPerson(core::SyLibClsDataBase &db, WorkRow &row)
               u"SELECT DZAP_MB,DZAP_IME,DZAP_PRE,DZAP_OIB,DZAP_OPCPRE,DZAP_OPCRAD FROM DZAP "
               "WHERE DZAP_MB = ?"_s,
               {row.employee}, error))
-        return failure(error);
+        return failure(q, error);
     if (q.next()) {
         // The page B field holds eleven characters: a longer stored OIB is cut.
         row.oib = q.value(3).toString().trimmed().left(11);
@@ -345,7 +354,7 @@ core::Result<bool> travelOrdersSelected(core::SyLibClsDataBase &db, int year,
     core::SqlStatement q(db);
     QString error;
     if (!exec(db, q, ordersStatement(year), ordersParams(criteria), error))
-        return failure(error);
+        return failure(q, error);
     return q.next();
 }
 
@@ -393,9 +402,10 @@ core::Result<CreationOutcome> createFromTravelOrders(core::SyLibClsDataBase &db,
     if (!outcome.submitterProblems.isEmpty())
         return outcome;
 
-    core::TransactionGuard transaction(db.Connection());
+    QSqlDatabase &conn = db.Connection();
+    core::TransactionGuard transaction(conn);
     if (!transaction.isActive())
-        return failure(db.Connection().lastError().text());
+        return core::asSaveFailure(core::transactionStepFailure(conn, CreationFailed));
     const QVariant key = core::boundKey(c.ident, IdentWidth);
     for (const auto &[table, field] : {std::pair{formsTable(year), u"JOPPDZOBR_IDENT"_s},
                                        std::pair{rowsTable(year), u"JOPPDPOBR_IDENT"_s}}) {
@@ -403,7 +413,7 @@ core::Result<CreationOutcome> createFromTravelOrders(core::SyLibClsDataBase &db,
         QString error;
         if (!exec(db, q, u"DELETE FROM "_s + table + u" WHERE "_s + field + u" = ?"_s, {key},
                   error))
-            return failure(error);
+            return failure(q, error);
     }
     const core::Result<int> start = startPosition(db, year, c);
     if (!start)
@@ -494,7 +504,7 @@ core::Result<CreationOutcome> createFromTravelOrders(core::SyLibClsDataBase &db,
     if (core::Status added = addRow(header, values); !added)
         return added.failure();
     if (!transaction.commit())
-        return failure(db.Connection().lastError().text());
+        return core::asSaveFailure(core::transactionStepFailure(conn, CreationFailed));
     outcome.created = true;
     return outcome;
 }

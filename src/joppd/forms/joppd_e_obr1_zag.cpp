@@ -15,6 +15,7 @@
 
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclscompany.h>
+#include <core/engine/sylibclsdatabase.h>
 #include <core/engine/twips.h>
 
 #include <QCheckBox>
@@ -192,6 +193,13 @@ bool joppd_e_obr1_zag::Pohrani()
     }
     if (!common::sy_util::CheckWriteRight(QString(), QString()))
         return false;
+    // The checks read the code lists: on a lost link they would call present codes missing.
+    if (core::SyLibClsDataBase *db = companyDatabase()) {
+        if (const core::Status link = db->checkLink(); !link) {
+            report(core::asSaveFailure(link.failure()), u"Pohrani"_s);
+            return false;
+        }
+    }
     const auto text = [this](const QString &name) { return control<QLineEdit>(name)->text(); };
     const auto party = [&text](const QString &prefix) {
         return HeaderParty{text(prefix + u"oib"_s),    text(prefix + u"naz"_s),

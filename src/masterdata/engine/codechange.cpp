@@ -1,6 +1,7 @@
 #include "codechange.h"
 
 #include <core/engine/identifiers.h>
+#include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 #include <core/engine/transactionguard.h>
@@ -22,6 +23,17 @@ core::Failure failure(const QString &detail)
     return core::Failure{ChangeFailed, detail, 0, 64};
 }
 
+// A statement that failed: a wait for another workstation's lock and a lost link say so in
+// their own words.
+core::Failure failure(const core::SqlStatement &q, const QString &sql)
+{
+    core::Failure failed = core::asSaveFailure(q.failure(ChangeFailed));
+    failed.detail = sql + u": "_s + failed.detail;
+    if (failed.userText == ChangeFailed)
+        failed.style = 64;
+    return failed;
+}
+
 // One replace step; the names come from the member's fixed list, the codes are bound.
 core::Status replaceCode(core::SyLibClsDataBase &db, const QString &table, const QString &field,
                          const QVariant &oldCode, const QVariant &newCode)
@@ -32,11 +44,11 @@ core::Status replaceCode(core::SyLibClsDataBase &db, const QString &table, const
     const QString sql =
         u"UPDATE "_s + table + u" SET "_s + field + u" = ? WHERE "_s + field + u" = ?"_s;
     if (!q.prepare(sql))
-        return failure(sql + u": "_s + q.lastError().text());
+        return failure(q, sql);
     q.addBindValue(newCode);
     q.addBindValue(oldCode);
     if (!q.exec())
-        return failure(sql + u": "_s + q.lastError().text());
+        return failure(q, sql);
     return {};
 }
 
@@ -47,10 +59,10 @@ core::Result<bool> masterHas(core::SyLibClsDataBase &db, const CodeChangeMember 
     const QString sql = u"SELECT "_s + member.masterKey + u" FROM "_s + member.masterTable +
                         u" WHERE "_s + member.masterKey + u" = ?"_s;
     if (!q.prepare(sql))
-        return failure(sql + u": "_s + q.lastError().text());
+        return failure(q, sql);
     q.addBindValue(core::boundKey(code, member.keyWidth));
     if (!q.exec())
-        return failure(sql + u": "_s + q.lastError().text());
+        return failure(q, sql);
     return q.next();
 }
 
@@ -120,9 +132,10 @@ core::Result<CodeChangeOutcome> changeCode(core::SyLibClsDataBase &db,
     if (to.trimmed().isEmpty())
         return failure(u"Nova šifra je prazna."_s);
 
-    core::TransactionGuard transaction(db.Connection());
+    QSqlDatabase &conn = db.Connection();
+    core::TransactionGuard transaction(conn);
     if (!transaction.isActive())
-        return failure(u"Transakcija nije započeta: "_s + db.Connection().lastError().text());
+        return core::asSaveFailure(core::transactionStepFailure(conn, ChangeFailed));
     for (const CodeReference &document : member.documents) {
         const QString table =
             document.perYear ? core::perYearTableName(document.base, year) : document.base;
@@ -147,13 +160,15 @@ core::Result<CodeChangeOutcome> changeCode(core::SyLibClsDataBase &db,
             !step)
             return step.failure();
         if (member.renameCompanions) {
-            if (const core::Status step = member.renameCompanions(db, from, to); !step)
-                return failure(step.failure().detail);
+            if (const core::Status step = member.renameCompanions(db, from, to); !step) {
+                const core::Failure &f = step.failure();
+                return f.linkLost || f.userText == core::RecordLockedText ? core::asSaveFailure(f)
+                                                                          : failure(f.detail);
+            }
         }
     }
     if (!transaction.commit())
-        return failure(u"Potvrda transakcije nije uspjela: "_s +
-                       db.Connection().lastError().text());
+        return core::asSaveFailure(core::transactionStepFailure(conn, ChangeFailed));
     return exists.value() ? CodeChangeOutcome::Merged : CodeChangeOutcome::Renamed;
 }
 
