@@ -1,20 +1,32 @@
-// What a register costs on a year of travel orders, beside the bare tools on the same data in
-// the same run: the program's own table engine makes the per-year travel-order tables (50 000
-// and 100 000 orders, an empty year for writing), then the program and sqlite3 / psql (and a
-// bare QSqlQuery: forward-only for the whole-set read, one prepared INSERT for the writes) do
-// the same work. Prints one line per measurement with the
-// median time of both and their ratio. The server engine runs when ZORVU_TEST_PG_HOST (with
-// _PORT, _USER, _PASSWORD, as scripts/run-tests.sh sets them) names a server.
+// What the user waits for in the travel-order register, beside a bare QSqlQuery doing the same
+// work on the same open connection in the same process. The program's own table engine makes
+// the per-year travel-order tables (every one of their 244 columns filled with values of a
+// realistic length, the orders of one employee spread through the whole year), then each
+// measurement runs one warm-up of both sides and alternates program and bare rounds, each round
+// on a fresh recordset. Prints one line per measurement: the median and range of both sides,
+// their ratio, the goal and whether the goal was met.
 //
-//   bench_registers [rounds]        (default 5)
+//   bench_registers [rounds]        (default 5; 3 in the quick mode)
+//
+// ZORVU_BENCH_QUICK=1 runs small tables (2 000 and 4 000 orders), to check that it runs. The
+// server engine runs on the PostgreSQL that ZORVU_TEST_PG_HOST (with _PORT, _USER, _PASSWORD)
+// names, or else on a throwaway server of its own, made and started as scripts/run-tests.sh
+// does; ZORVU_BENCH_ENGINES=sqlite (or postgres) runs one engine only.
 
 #include <common/engine/dataexport.h>
+#include <common/engine/registerlist.h>
 #include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
 #include <core/engine/recordsetmodel.h>
+#include <core/engine/sy_log.h>
+#include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/sylibclsmsg.h>
 #include <core/engine/transactionguard.h>
+#include <schema/engine/logintables.h>
 #include <schema/engine/tableregistry.h>
+#include <travel/engine/orderregister.h>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -25,11 +37,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <arpa/inet.h>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +52,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace zorvu;
@@ -45,21 +61,44 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int SmallYear = 2023; // 50 000 orders
-constexpr int LargeYear = 2024; // 100 000 orders
-constexpr int WriteYear = 2025; // empty: written and imported into
+constexpr int SmallYear = 2023; // the register of the first screen and the memory
+constexpr int LargeYear = 2024; // the register of the filter
+constexpr int WriteYear = 2025; // empty: written, updated and imported into
 constexpr int ScreenRows = 40;
-constexpr int MatchingEmployee = 17; // 300 orders of the large year
 
+struct Sizes
+{
+    int small = 50000;
+    int large = 100000;
+    int writes = 2000;
+    int updates = 2000;
+    int imports = 1000;
+    int years = 12; // of the company the opening reads: 600 tables and more
+};
+
+Sizes sizes;
 int rounds = 5;
 
+// About 300 orders of the large year are each employee's.
+int employees()
+{
+    return std::max(1, sizes.large / 300);
+}
+
+// The employee whose orders the filter keeps.
+int matchingEmployee()
+{
+    return std::min(17, employees());
+}
+
+// An engine under measurement: its database is the open company's (app().CompanyDatabase),
+// on which the registers open.
 struct Engine
 {
     QString name;
-    std::unique_ptr<SyLibClsDataBase> db;
-    QString file;     // file engine
-    QStringList psql; // server engine: psql's connection arguments
-    QString catalog;
+    SyLibClsDataBase *db = nullptr;
+    QString catalog; // server engine: the bench's own catalog
+    bool server() const { return db->isServerEngine(); }
 };
 
 QString table(int year)
@@ -67,101 +106,200 @@ QString table(int year)
     return u"PNAL"_s + QString::number(year);
 }
 
-double median(std::vector<double> v)
+// ---- timing
+
+struct Spread
 {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Spread spread(std::vector<double> v)
+{
+    if (v.empty())
+        return {};
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    return {v[v.size() / 2], v.front(), v.back()};
 }
 
-// Milliseconds of `work`, the median of the rounds; `reset` runs untimed before each round.
-double timed(const std::function<bool()> &work, const std::function<void()> &reset = {})
+using Work = std::function<bool()>;
+using Step = std::function<void()>;
+
+double msOf(const Work &work, bool *ok)
 {
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        if (reset)
-            reset();
-        QElapsedTimer t;
-        t.start();
-        if (!work())
-            return -1;
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    QElapsedTimer t;
+    t.start();
+    *ok = work() && *ok;
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// One warm-up of each side, then rounds that alternate program and bare; `resetProgram` and
+// `resetBare` run untimed before each of their side's runs. Nothing when a side failed.
+std::optional<std::pair<Spread, Spread>> alternate(const Work &program, const Work &bare,
+                                                   const Step &resetProgram = {},
+                                                   const Step &resetBare = {})
+{
+    bool ok = true;
+    std::vector<double> p, b;
+    for (int i = 0; i <= rounds; ++i) {
+        if (resetProgram)
+            resetProgram();
+        const double tp = msOf(program, &ok);
+        if (resetBare)
+            resetBare();
+        const double tb = msOf(bare, &ok);
+        if (!ok)
+            return std::nullopt;
+        if (i > 0) { // the first is the warm-up
+            p.push_back(tp);
+            b.push_back(tb);
+        }
     }
-    return median(times);
+    return std::make_pair(spread(p), spread(b));
 }
 
-void line(const Engine &e, const char *what, double program, double bare, const char *bareName,
-          const char *target)
+void header()
 {
-    std::printf("%-7s %-52s %10.1f ms %10.1f ms %-12s %6.2f  %s\n", qPrintable(e.name), what,
-                program, bare, bareName, bare > 0 ? program / bare : 0.0, target);
+    std::printf("%-7s %-58s %-28s %-28s %-16s %7s %6s  %s\n", "engine", "measurement", "program",
+                "bare", "bare is", "ratio", "goal", "");
     std::fflush(stdout);
 }
 
-// The values of one order: the header, the first per-diem block and two transport rows
-// filled, the rest null, as a year's orders mostly are.
-QVariantList orderValues(int number, bool server)
+void line(const Engine &e, const QString &what, const Spread &program, const Spread &bare,
+          const char *unit, const char *bareName, double goal)
 {
-    const QDate day = QDate(2024, 1, 1).addDays(number % 366);
-    const auto money = [server](qint64 cents) {
-        const Money m = Money::fromRaw(cents * 100);
-        return server ? QVariant(m.toPlain(2)) : QVariant(m.toDouble());
+    const double ratio = bare.median > 0 ? program.median / bare.median : 0;
+    const auto cell = [unit](const Spread &s) {
+        return QString::asprintf("%9.1f %s [%.1f-%.1f]", s.median, unit, s.low, s.high);
     };
-    return {number,
-            u" "_s,
-            u"Zagreb"_s,
-            day.toString(u"yyyy-MM-dd"_s),
-            day.toString(u"yyyy-MM-dd"_s),
-            day.addDays(3).toString(u"yyyy-MM-dd"_s),
-            number / 300,
-            u"Zagreb - Split - Šibenik - Zagreb"_s,
-            2.5,
-            u"Sastanak s partnerom br. %1, dogovor o isporuci"_s.arg(number),
-            u"Tvrtka d.o.o."_s,
-            u"Osobni automobil ZG-%1-AB"_s.arg(number % 10000),
-            number * 1.0,
-            number * 1.0 + 812.4,
-            812.4,
-            money(5310),
-            money(30),
-            money(24377 + number % 1000),
-            u"HR"_s,
-            u"EUR"_s,
-            money(5310 * 2),
-            u"Zagreb"_s,
-            u"Split"_s,
-            money(24377),
-            u"Bilješka uz putni nalog čćžšđ"_s};
+    std::printf("%-7s %-58s %-28s %-28s %-16s %7.2f %6s  %s\n", qPrintable(e.name),
+                qPrintable(what), qPrintable(cell(program)), qPrintable(cell(bare)), bareName,
+                ratio, qPrintable(u"<= "_s + QString::number(goal)),
+                ratio > 0 && ratio <= goal ? "met" : "NOT met");
+    std::fflush(stdout);
 }
 
-const QStringList OrderColumns = {
-    u"PNAL_RBR"_s,    u"PNAL_RBRADD"_s, u"PNAL_MJE"_s,   u"PNAL_DAT"_s,   u"PNAL_DATOBR"_s,
-    u"PNAL_DATISP"_s, u"PNAL_ZAP"_s,    u"PNAL_REL"_s,   u"PNAL_UDA"_s,   u"PNAL_ZAD"_s,
-    u"PNAL_TERET"_s,  u"PNAL_VPS"_s,    u"PNAL_PKMPS"_s, u"PNAL_ZKMPS"_s, u"PNAL_LKMPS"_s,
-    u"PNAL_VDN"_s,    u"PNAL_VCG"_s,    u"PNAL_PJM"_s,   u"PNAL_DNZOB"_s, u"PNAL_DNVAL"_s,
-    u"PNAL_DNIZD"_s,  u"PNAL_PT1RO"_s,  u"PNAL_PT1RD"_s, u"PNAL_PT1IZ"_s, u"PNAL_NAP"_s};
-
-QString insertStatement(int year)
+void failed(const Engine &e, const QString &what, const QString &why = {})
 {
-    return u"INSERT INTO "_s + table(year) + u" ("_s + OrderColumns.join(u',') + u") VALUES ("_s +
-           QStringList(OrderColumns.size(), u"?"_s).join(u',') + u')';
+    std::printf("%-7s %-58s could not be measured%s\n", qPrintable(e.name), qPrintable(what),
+                qPrintable(why.isEmpty() ? QString() : u": "_s + why));
+    std::fflush(stdout);
 }
 
-bool fill(Engine &e, int year, int count, int first = 1)
+QString thousands(int n)
 {
-    QSqlQuery q(e.db->Connection());
-    TransactionGuard guard(e.db->Connection());
-    if (!q.prepare(insertStatement(year)))
+    return n >= 1000 ? QString::number(n / 1000) + u" 000"_s : QString::number(n);
+}
+
+// ---- data
+
+const QString Phrase = u"Službeni put Zagreb - Split - Šibenik, sastanak s partnerom i "
+                       u"dogovor o isporuci robe; smještaj, cestarina i parkiranje plaćeni "
+                       u"gotovinom. Čćžšđ "_s;
+
+// A text of a realistic length for a column of `width`: codes fill their width, names and
+// places take about two thirds of it, long remarks about a hundred characters.
+QString textOf(int width, int row, int column)
+{
+    if (width <= 3)
+        return QString::number((row + column) % 1000).left(width);
+    const int cap = width <= 20 ? width : width <= 80 ? width * 2 / 3 : 120;
+    const int length = cap / 2 + (row * 31 + column * 17) % (cap / 2 + 1);
+    QString text = QString::number(row) + u' ';
+    while (text.size() < length)
+        text += Phrase;
+    return text.left(length).trimmed();
+}
+
+// The value of `field` (column `column`) of order `row`, as an entry form sets it; the order
+// number and the employee are the register's own, the employee's orders spread evenly through
+// the year.
+QVariant orderValue(const RecordsetField &field, int column, int row, int employees)
+{
+    if (field.name == u"PNAL_RBR"_s)
+        return row;
+    if (field.name == u"PNAL_RBRADD"_s)
+        return u" "_s;
+    if (field.name == u"PNAL_ZAP"_s)
+        return int((qint64(row) * 7919) % employees) + 1;
+    const QDate day = QDate(2024, 1, 1).addDays((row + column) % 366);
+    switch (field.type) {
+    case FieldType::Text:
+        return textOf(field.definedSize, row, column);
+    case FieldType::Memo:
+        return textOf(400, row, column);
+    case FieldType::SmallInt:
+        return (row + column) % 100;
+    case FieldType::Integer:
+        return row * 3 + column;
+    case FieldType::Single:
+        return float((row + column) % 1000) * 0.25f;
+    case FieldType::Double:
+        return double(row % 100000) * 1.5 + column;
+    case FieldType::Currency:
+        return QVariant::fromValue(
+            Money::fromRaw((qint64(row) * 37 + column * 101) % 1000000 * 100));
+    case FieldType::Date:
+    case FieldType::Timestamp:
+        return day.startOfDay();
+    case FieldType::Boolean:
+        return row % 2 == 0;
+    default:
+        return QVariant();
+    }
+}
+
+// The fields of the travel-order table as the program reads them, AUTOID left out.
+QList<RecordsetField> orderFields(Engine &e)
+{
+    Recordset rs;
+    QList<RecordsetField> fields;
+    if (!rs.open(*e.db, u"SELECT * FROM "_s + table(WriteYear) + u" WHERE 1 = 0"_s))
+        return fields;
+    for (const RecordsetField &f : rs.fields())
+        if (!f.autoIncrement)
+            fields << f;
+    return fields;
+}
+
+QString insertInto(int year, const QList<RecordsetField> &fields)
+{
+    QStringList columns;
+    for (const RecordsetField &f : fields)
+        columns << f.baseColumn;
+    return u"INSERT INTO "_s + table(year) + u" ("_s + columns.join(u',') + u") VALUES ("_s +
+           QStringList(columns.size(), u"?"_s).join(u',') + u')';
+}
+
+// Orders first..first+count-1 written by one prepared INSERT of every column.
+bool fill(Engine &e, const QList<RecordsetField> &fields, int year, int count, int first = 1)
+{
+    QSqlDatabase db = e.db->Connection();
+    QSqlQuery q(db);
+    TransactionGuard guard(db);
+    if (!q.prepare(insertInto(year, fields)))
         return false;
     for (int n = first; n < first + count; ++n) {
-        const QVariantList values = orderValues(n, e.db->isServerEngine());
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values.at(i));
+        for (int i = 0; i < fields.size(); ++i)
+            q.bindValue(i,
+                        e.db->dialect().columnValue(orderValue(fields.at(i), i, n, employees())));
         if (!q.exec()) {
             std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
             return false;
         }
     }
     return guard.commit();
+}
+
+bool exec(Engine &e, const QString &sql)
+{
+    QSqlQuery q(e.db->Connection());
+    if (!q.exec(sql)) {
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
 }
 
 bool makeTables(Engine &e)
@@ -176,45 +314,47 @@ bool makeTables(Engine &e)
             return false;
         }
     }
-    return fill(e, SmallYear, 50000) && fill(e, LargeYear, 100000);
-}
-
-bool exec(Engine &e, const QString &sql)
-{
-    QSqlQuery q(e.db->Connection());
-    if (!q.exec(sql)) {
-        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-        return false;
+    const QList<RecordsetField> fields = orderFields(e);
+    QElapsedTimer t;
+    t.start();
+    const bool filled = fields.size() > 200 && fill(e, fields, SmallYear, sizes.small) &&
+                        fill(e, fields, LargeYear, sizes.large);
+    // The planner's figures of the new rows; the program's connections stop a statement after
+    // a while, which a large table's analysis may take longer than.
+    if (e.server() && exec(e, u"SET statement_timeout = 0"_s)) {
+        exec(e, u"ANALYZE"_s);
+        exec(e, u"RESET statement_timeout"_s);
     }
-    return true;
+    std::fprintf(stderr, "%s: %d columns, %d + %d orders written in %.0f s\n", qPrintable(e.name),
+                 int(fields.size()), sizes.small, sizes.large, double(t.elapsed()) / 1000);
+    return filled;
 }
 
-// The bare tool on the same data: sqlite3 with the company file, or psql.
-bool bareTool(const Engine &e, const QString &sql, const QString &scriptFile = {})
+// Every value of a query's rows read, as a bare program would use them; the number of rows.
+qsizetype readAll(QSqlQuery &q)
 {
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    QStringList args;
-    QString tool;
-    if (e.db->isServerEngine()) {
-        tool = u"psql"_s;
-        args = e.psql;
-        args << u"-q"_s << u"-X"_s;
-        args << (scriptFile.isEmpty() ? QStringList{u"-c"_s, sql}
-                                      : QStringList{u"-f"_s, scriptFile});
-    } else {
-        tool = u"sqlite3"_s;
-        args << e.file;
-        if (scriptFile.isEmpty())
-            args << sql;
-        else
-            p.setStandardInputFile(scriptFile);
+    const int n = q.record().count();
+    qsizetype rows = 0;
+    while (q.next()) {
+        for (int i = 0; i < n; ++i)
+            q.value(i);
+        ++rows;
     }
-    p.start(QStandardPaths::findExecutable(tool), args);
-    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return rows;
 }
 
-// Reads every value of the model's first rows, as a grid draws its first screen.
+qsizetype bareRead(SyLibClsDataBase &db, const QString &sql, const QVariantList &binds = {})
+{
+    QSqlQuery q(db.Connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return -1;
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds.at(i));
+    return q.exec() ? readAll(q) : -1;
+}
+
+// Reads every value of the model's rows, as a grid draws them.
 qsizetype drawRows(RecordsetModel &model, int from, int count)
 {
     qsizetype chars = 0;
@@ -223,6 +363,20 @@ qsizetype drawRows(RecordsetModel &model, int from, int count)
             chars += model.data(model.index(r, c)).toString().size();
     return chars;
 }
+
+// The travel register's list opened as its form opens it: its statement through the
+// registers' own opening, at its last row, the grid model's first screen read.
+bool openRegister(Recordset &list, RecordsetModel &model, int year)
+{
+    const Result<bool> opened = common::openRegisterList(list, travel::OrderListStatement(year));
+    if (!opened)
+        return false;
+    list.moveLast();
+    model.setRecordset(&list);
+    return drawRows(model, 0, ScreenRows) > 0;
+}
+
+// ---- memory
 
 qint64 statusKb(const char *key)
 {
@@ -251,352 +405,494 @@ double storedMegabytes(Engine &e, int year)
 {
     QSqlQuery q(e.db->Connection());
     const bool ok =
-        e.db->isServerEngine()
-            ? q.exec(u"SELECT pg_total_relation_size('"_s + table(year).toLower() + u"')"_s)
-            : q.exec(u"SELECT SUM(pgsize) FROM dbstat WHERE name = '"_s + table(year) + u"'"_s);
+        e.server() ? q.exec(u"SELECT pg_total_relation_size('"_s + table(year).toLower() + u"')"_s)
+                   : q.exec(u"SELECT SUM(pgsize) FROM dbstat WHERE name IN (SELECT name FROM "
+                            "sqlite_master WHERE tbl_name = '"_s +
+                            table(year) + u"')"_s);
     return ok && q.next() ? q.value(0).toDouble() / (1024.0 * 1024.0) : 0;
 }
 
-// Sets the values of order `number` into the pending new row of `rs`, as an entry form would.
-bool setOrder(Recordset &rs, int number)
-{
-    const QVariantList values = orderValues(number, false);
-    for (int i = 0; i < values.size(); ++i) {
-        QVariant v = values.at(i);
-        if (rs.field(rs.fieldIndex(OrderColumns.at(i))).type == FieldType::Currency)
-            v = QVariant::fromValue(Money::fromStoredDouble(v.toDouble()));
-        if (!rs.setValue(OrderColumns.at(i), v))
-            return false;
-    }
-    return true;
-}
+// ---- the measurements
 
-QString sqlLiteral(const QVariant &v, bool server)
+void measureMemory(Engine &e)
 {
-    if (v.isNull())
-        return u"NULL"_s;
-    switch (v.metaType().id()) {
-    case QMetaType::QString:
-        return u'\'' + v.toString().replace(u'\'', u"''"_s) + u'\'';
-    case QMetaType::Double:
-        return QString::number(v.toDouble(), 'g', 17);
-    case QMetaType::Bool:
-        return server ? (v.toBool() ? u"TRUE"_s : u"FALSE"_s) : (v.toBool() ? u"1"_s : u"0"_s);
-    default:
-        return v.toString();
-    }
-}
-
-// What the program binds for the 2 000 writes: every column of the table but its AUTOID, the
-// unset ones at their empty values, each value as the engine is given it.
-struct Writes
-{
-    QStringList columns;
-    std::vector<QVariantList> rows;
-};
-
-bool programWrites(Engine &e, Writes *writes)
-{
-    Recordset rs;
-    if (!rs.open(*e.db, u"SELECT * FROM "_s + table(WriteYear) + u" WHERE 1 = 0"_s, {},
-                 LockType::Optimistic))
-        return false;
-    QList<int> written;
-    for (int i = 0; i < rs.fieldCount(); ++i) {
-        const RecordsetField &field = rs.field(i);
-        if (!field.autoIncrement &&
-            field.baseTable.compare(table(WriteYear), Qt::CaseInsensitive) == 0) {
-            written << i;
-            writes->columns << field.baseColumn;
-        }
-    }
-    for (int n = 1; n <= 2000; ++n) {
-        if (!rs.addNew() || !setOrder(rs, 300000 + n))
-            return false;
-        QVariantList values;
-        for (const int i : written)
-            values << bindable(rs.value(i), e.db->isServerEngine());
-        writes->rows.push_back(values);
-        rs.cancelUpdate();
-    }
-    return true;
-}
-
-QString insertInto(const Writes &writes, const QString &values)
-{
-    return u"INSERT INTO "_s + table(WriteYear) + u" ("_s + writes.columns.join(u',') +
-           u") VALUES ("_s + values + u')';
-}
-
-// The bare tool's script of the same writes in one transaction: psql runs one prepared
-// INSERT; sqlite3, which has no statement to prepare with, one INSERT per row.
-QString writeScript(const Engine &e, const Writes &writes, const QString &folder)
-{
-    const QString path = QDir(folder).filePath(e.name + u"-writes.sql"_s);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    const bool server = e.db->isServerEngine();
-    f.write("BEGIN;\n");
-    if (server) {
-        QStringList marks;
-        for (int i = 1; i <= writes.columns.size(); ++i)
-            marks << u'$' + QString::number(i);
-        f.write((u"PREPARE w AS "_s + insertInto(writes, marks.join(u',')) + u";\n"_s).toUtf8());
-    }
-    for (const QVariantList &row : writes.rows) {
-        QStringList literals;
-        for (const QVariant &v : row)
-            literals << sqlLiteral(v, server);
-        f.write(((server ? u"EXECUTE w("_s + literals.join(u',') + u')'
-                         : insertInto(writes, literals.join(u','))) +
-                 u";\n"_s)
-                    .toUtf8());
-    }
-    f.write("COMMIT;\n");
-    return path;
-}
-
-// The same writes through a bare QSqlQuery: one prepared INSERT, its values bound, in one
-// transaction.
-bool bareWrites(Engine &e, const Writes &writes)
-{
-    QSqlDatabase db = e.db->Connection();
-    QSqlQuery q(db);
-    if (!db.transaction() ||
-        !q.prepare(insertInto(writes, QStringList(writes.columns.size(), u"?"_s).join(u','))))
-        return false;
-    for (const QVariantList &row : writes.rows) {
-        for (int i = 0; i < row.size(); ++i)
-            q.bindValue(i, row.at(i));
-        if (!q.exec())
-            return false;
-    }
-    return db.commit();
-}
-
-bool writeOrders(Engine &e)
-{
-    Recordset rs;
-    if (!rs.open(*e.db, u"SELECT * FROM "_s + table(WriteYear) + u" WHERE 1 = 0"_s, {},
-                 LockType::Optimistic))
-        return false;
-    TransactionGuard guard(e.db->Connection());
-    for (int n = 1; n <= 2000; ++n) {
-        if (!rs.addNew() || !setOrder(rs, 300000 + n))
-            return false;
-        if (!rs.update()) {
-            std::fprintf(stderr, "%s\n", qPrintable(rs.lastError().description));
-            return false;
-        }
-    }
-    return guard.commit();
-}
-
-void run(Engine &e, const QString &folder)
-{
-    const QString small = u"SELECT * FROM "_s + table(SmallYear) + u" ORDER BY PNAL_RBR"_s;
-    const QString large = u"SELECT * FROM "_s + table(LargeYear) + u" ORDER BY PNAL_RBR"_s;
-
-    // Peak memory of an open 50 000-order register against the table's stored size, measured
-    // first: memory that later work frees stays resident in the process.
     malloc_trim(0);
     resetPeak();
     const qint64 before = statusKb("VmRSS:");
+    bool opened = false;
     {
-        Recordset rs;
-        rs.open(*e.db, small, {}, LockType::Optimistic, Fetch::AsNeeded);
+        Recordset list;
         RecordsetModel model;
-        model.setRecordset(&rs);
-        drawRows(model, 0, ScreenRows);
-        drawRows(model, 25000, ScreenRows);
+        opened = openRegister(list, model, SmallYear);
     }
     const double registerMb = double(statusKb("VmHWM:") - before) / 1024.0;
-    malloc_trim(0);
-    resetPeak();
-    const qint64 beforeWhole = statusKb("VmRSS:");
-    {
-        Recordset rs;
-        rs.open(*e.db, small);
-    }
-    const double wholeMb = double(statusKb("VmHWM:") - beforeWhole) / 1024.0;
     const double stored = storedMegabytes(e, SmallYear);
-    std::printf("%-7s %-52s %10.1f MB %10.1f MB %-12s %6.2f  %s\n", qPrintable(e.name),
-                "peak memory of an open 50 000-order register", registerMb, stored, "stored size",
-                stored > 0 ? registerMb / stored : 0.0, "<= 2");
-    std::printf("%-7s %-52s %10.1f MB %10.1f MB %-12s %6.2f  %s\n", qPrintable(e.name),
-                "peak memory of the whole set read", wholeMb, stored, "stored size",
-                stored > 0 ? wholeMb / stored : 0.0, "(for reference)");
-    std::fflush(stdout);
+    const QString what =
+        u"peak memory, register of %1 open (bare: stored size)"_s.arg(thousands(sizes.small));
+    if (!opened || stored <= 0)
+        return failed(e, what);
+    line(e, what, {registerMb, registerMb, registerMb}, {stored, stored, stored}, "MB",
+         "table on disk", 2);
+}
 
-    // 1. A register of 50 000 orders opened to its first screen.
-    const double first = timed([&] {
-        Recordset rs;
-        if (!rs.open(*e.db, small, {}, LockType::Optimistic, Fetch::AsNeeded))
-            return false;
-        RecordsetModel model;
-        model.setRecordset(&rs);
-        return drawRows(model, 0, ScreenRows) > 0;
-    });
-    const double firstBare =
-        timed([&] { return bareTool(e, small + u" LIMIT "_s + QString::number(ScreenRows)); });
-    line(e, "first screen of a 50 000-order register", first, firstBare,
-         e.db->isServerEngine() ? "psql" : "sqlite3", "<= 2");
-
-    // 2. The whole set read, when a caller asks for it.
-    const double whole = timed([&] {
-        Recordset rs;
-        return rs.open(*e.db, small) && rs.recordCount() == 50000;
-    });
-    const double wholeBare = timed([&] {
-        QSqlQuery q(e.db->Connection());
-        q.setForwardOnly(true);
-        if (!q.exec(small))
-            return false;
-        const int n = q.record().count();
-        qsizetype rows = 0;
-        while (q.next()) {
-            for (int i = 0; i < n; ++i)
-                q.value(i);
-            ++rows;
-        }
-        return rows == 50000;
-    });
-    line(e, "whole 50 000-order set read", whole, wholeBare, "QSqlQuery", "<= 1.5");
-
-    // 3. A filter with 300 matches over 100 000 orders, the matches read.
-    {
-        Recordset rs;
-        if (!rs.open(*e.db, large, {}, LockType::Optimistic, Fetch::AsNeeded)) {
-            std::fprintf(stderr, "%s\n", qPrintable(rs.lastError().description));
-            return;
-        }
-        RecordsetModel model;
-        model.setRecordset(&rs);
-        const double filter = timed(
-            [&] {
-                if (!rs.setFilter(u"PNAL_ZAP = %1"_s.arg(MatchingEmployee)) ||
-                    rs.recordCount() != 300)
-                    return false;
-                return drawRows(model, 0, 300) > 0;
-            },
-            [&] { (void)rs.setFilter(QString()); });
-        const double filterBare = timed([&] {
-            return bareTool(e,
-                            u"SELECT * FROM "_s + table(LargeYear) +
-                                u" WHERE PNAL_ZAP = %1 ORDER BY PNAL_RBR"_s.arg(MatchingEmployee));
+void measureFirstScreen(Engine &e, int year, int orders)
+{
+    const QString statement = travel::OrderListStatement(year);
+    const auto times = alternate(
+        [&] {
+            Recordset list;
+            RecordsetModel model;
+            return openRegister(list, model, year) && list.recordCount() == orders;
+        },
+        [&] {
+            return bareRead(*e.db, statement + u" LIMIT "_s + QString::number(ScreenRows)) == 40;
         });
-        line(e, "filter with 300 matches over 100 000 orders", filter, filterBare,
-             e.db->isServerEngine() ? "psql" : "sqlite3", "<= 1.5");
-    }
+    const QString what = u"first screen of the travel register, %1 orders"_s.arg(thousands(orders));
+    if (!times)
+        return failed(e, what);
+    line(e, what, times->first, times->second, "ms", "LIMIT 40", 2);
+}
 
-    // 4. 2 000 orders written in one transaction.
-    const QString clearWrites = u"DELETE FROM "_s + table(WriteYear);
-    const double writes = timed([&] { return writeOrders(e); }, [&] { exec(e, clearWrites); });
-    Writes same;
-    if (!programWrites(e, &same))
-        return;
-    const QString script = writeScript(e, same, folder);
-    const double writesTool =
-        timed([&] { return bareTool(e, QString(), script); }, [&] { exec(e, clearWrites); });
-    const double writesQuery =
-        timed([&] { return bareWrites(e, same); }, [&] { exec(e, clearWrites); });
-    // sqlite3 cannot prepare a statement and reuse it; a prepared QSqlQuery is the bare tool
-    // that writes as the program does.
-    if (e.db->isServerEngine()) {
-        line(e, "2 000 orders written", writes, writesTool, "psql", "<= 2");
-        line(e, "2 000 orders written", writes, writesQuery, "QSqlQuery", "(for reference)");
-    } else {
-        line(e, "2 000 orders written", writes, writesQuery, "QSqlQuery", "<= 2");
-        line(e, "2 000 orders written", writes, writesTool, "sqlite3", "(for reference)");
-    }
+void measureFilter(Engine &e)
+{
+    const QString statement = travel::OrderListStatement(LargeYear);
+    const QString where = u"SELECT * FROM "_s + table(LargeYear) +
+                          u" WHERE PNAL_ZAP = ? ORDER BY PNAL_RBR,PNAL_RBRADD"_s;
+    const qsizetype matches = bareRead(*e.db, where, {matchingEmployee()});
+    // The register is open before the user filters it; a fresh one every round.
+    std::unique_ptr<Recordset> list;
+    std::unique_ptr<RecordsetModel> model;
+    const auto times = alternate(
+        [&] {
+            if (!list->setFilter(u"PNAL_ZAP = %1"_s.arg(matchingEmployee())) ||
+                list->recordCount() != matches)
+                return false;
+            return drawRows(*model, 0, int(matches)) > 0;
+        },
+        [&] { return bareRead(*e.db, where, {matchingEmployee()}) == matches; },
+        [&] {
+            model.reset();
+            list = std::make_unique<Recordset>();
+            model = std::make_unique<RecordsetModel>();
+            openRegister(*list, *model, LargeYear);
+        },
+        [&] {
+            model.reset();
+            list.reset();
+        });
+    const QString what = u"filter of %1 matches in %2 orders, matches read"_s.arg(matches).arg(
+        thousands(sizes.large));
+    if (!times)
+        return failed(e, what);
+    line(e, what, times->first, times->second, "ms", "bare WHERE", 1.5);
+}
 
-    // 5. 1 000 orders imported into an empty year and into a year of 100 000.
-    exec(e, clearWrites);
-    if (!fill(e, WriteYear, 1000, 500001))
-        return;
+void measureWholeRead(Engine &e)
+{
+    const QString statement = travel::OrderListStatement(SmallYear);
+    const auto times = alternate(
+        [&] {
+            Recordset rs;
+            if (!rs.open(*e.db, statement) || rs.recordCount() != sizes.small)
+                return false;
+            // Every value used once, as the bare side uses them.
+            for (int r = 0; r < rs.viewRowCount(); ++r)
+                for (int c = 0; c < rs.fieldCount(); ++c)
+                    rs.valueAt(r, c);
+            return true;
+        },
+        [&] { return bareRead(*e.db, statement) == sizes.small; });
+    const QString what = u"whole read of %1 orders"_s.arg(thousands(sizes.small));
+    if (!times)
+        return failed(e, what);
+    line(e, what, times->first, times->second, "ms", "forward-only", 1.5);
+}
+
+void measureInserts(Engine &e, const QList<RecordsetField> &fields)
+{
+    std::vector<std::vector<QVariant>> given; // as an entry form sets them
+    std::vector<QVariantList> bound;          // as the bare insert binds them
+    for (int n = 1; n <= sizes.writes; ++n) {
+        std::vector<QVariant> row;
+        QVariantList binds;
+        for (int i = 0; i < fields.size(); ++i) {
+            row.push_back(orderValue(fields.at(i), i, 300000 + n, employees()));
+            binds << e.db->dialect().columnValue(row.back());
+        }
+        given.push_back(std::move(row));
+        bound.push_back(std::move(binds));
+    }
+    const QString clear = u"DELETE FROM "_s + table(WriteYear);
+    const auto times = alternate(
+        [&] {
+            Recordset rs;
+            if (!rs.open(*e.db, u"SELECT * FROM "_s + table(WriteYear) + u" WHERE 1 = 0"_s, {},
+                         LockType::Optimistic))
+                return false;
+            TransactionGuard guard(e.db->Connection());
+            for (const auto &row : given) {
+                if (!rs.addNew())
+                    return false;
+                for (int i = 0; i < fields.size(); ++i)
+                    if (!rs.setValue(fields.at(i).name, row[std::size_t(i)]))
+                        return false;
+                if (!rs.update()) {
+                    std::fprintf(stderr, "%s\n", qPrintable(rs.lastError().description));
+                    return false;
+                }
+            }
+            return guard.commit();
+        },
+        [&] {
+            QSqlDatabase db = e.db->Connection();
+            QSqlQuery q(db);
+            TransactionGuard guard(db);
+            if (!q.prepare(insertInto(WriteYear, fields)))
+                return false;
+            for (const QVariantList &row : bound) {
+                for (int i = 0; i < row.size(); ++i)
+                    q.bindValue(i, row.at(i));
+                if (!q.exec())
+                    return false;
+            }
+            return guard.commit();
+        },
+        [&] { exec(e, clear); }, [&] { exec(e, clear); });
+    const QString what = u"%1 inserts, every column set"_s.arg(QString::number(sizes.writes));
+    if (!times)
+        return failed(e, what);
+    line(e, what, times->first, times->second, "ms", "prepared INSERT", 2);
+}
+
+void measureUpdates(Engine &e, const QList<RecordsetField> &fields)
+{
+    exec(e, u"DELETE FROM "_s + table(WriteYear));
+    if (!fill(e, fields, WriteYear, sizes.updates, 400001))
+        return failed(e, u"updates"_s);
+    const QString statement = u"SELECT * FROM "_s + table(WriteYear) + u" ORDER BY PNAL_RBR"_s;
+    std::vector<qlonglong> keys;
+    {
+        QSqlQuery q(e.db->Connection());
+        q.exec(u"SELECT AUTOID FROM "_s + table(WriteYear) + u" ORDER BY PNAL_RBR"_s);
+        while (q.next())
+            keys.push_back(q.value(0).toLongLong());
+    }
+    // Each round writes values no earlier round wrote, so every row really changes.
+    int round = 0;
+    const auto place = [](int round, std::size_t row) {
+        return u"Mjesto %1-%2"_s.arg(round).arg(row);
+    };
+    const auto kilometres = [](int round, std::size_t row) { return int(row) * 10 + round; };
+    const auto amount = [](int round, std::size_t row) {
+        return Money::fromRaw((qint64(row) * 1000 + round) * 100);
+    };
+    std::unique_ptr<Recordset> rs;
+    const auto times = alternate(
+        [&] {
+            TransactionGuard guard(e.db->Connection());
+            std::size_t row = 0;
+            for (rs->moveFirst(); !rs->isEOF(); rs->moveNext(), ++row) {
+                if (!rs->setValue(u"PNAL_MJE"_s, place(round, row)) ||
+                    !rs->setValue(u"PNAL_UDA"_s, kilometres(round, row)) ||
+                    !rs->setValue(u"PNAL_VDN"_s, QVariant::fromValue(amount(round, row))) ||
+                    !rs->update()) {
+                    std::fprintf(stderr, "%s\n", qPrintable(rs->lastError().description));
+                    return false;
+                }
+            }
+            return guard.commit() && row == keys.size();
+        },
+        [&] {
+            QSqlDatabase db = e.db->Connection();
+            QSqlQuery q(db);
+            TransactionGuard guard(db);
+            if (!q.prepare(u"UPDATE "_s + table(WriteYear) +
+                           u" SET PNAL_MJE = ?, PNAL_UDA = ?, PNAL_VDN = ? WHERE AUTOID = ?"_s))
+                return false;
+            for (std::size_t row = 0; row < keys.size(); ++row) {
+                q.bindValue(0, place(round, row));
+                q.bindValue(1, float(kilometres(round, row)));
+                q.bindValue(2,
+                            e.db->dialect().columnValue(QVariant::fromValue(amount(round, row))));
+                q.bindValue(3, keys[row]);
+                if (!q.exec())
+                    return false;
+            }
+            return guard.commit();
+        },
+        [&] {
+            ++round;
+            rs = std::make_unique<Recordset>();
+            rs->open(*e.db, statement, {}, LockType::Optimistic);
+        },
+        [&] {
+            ++round;
+            rs.reset();
+        });
+    const QString what = u"%1 updates of 3 columns"_s.arg(sizes.updates);
+    if (!times)
+        return failed(e, what);
+    line(e, what, times->first, times->second, "ms", "UPDATE by AUTOID", 2);
+}
+
+void measureImport(Engine &e, const QList<RecordsetField> &fields, const QString &folder)
+{
+    const QString clearEmpty = u"DELETE FROM "_s + table(WriteYear);
+    const QString what = u"%1 imported into %2 orders (bare: into an empty year)"_s.arg(
+        thousands(sizes.imports), thousands(sizes.large));
+    exec(e, clearEmpty);
+    if (!fill(e, fields, WriteYear, sizes.imports, 500001))
+        return failed(e, what);
     const QString file = QDir(folder).filePath(e.name + u"-import.xml"_s);
     {
         Recordset rs;
         if (!rs.open(*e.db, u"SELECT * FROM "_s + table(WriteYear)))
-            return;
+            return failed(e, what);
         const auto written =
             common::sy_util::ExportRecordset(rs, common::sy_util::ExportableFields(rs),
                                              common::sy_util::ExportFormat::Xml, file, u"PNAL"_s);
-        if (!written || written.value() != 1000)
-            return;
+        if (!written || written.value() != sizes.imports)
+            return failed(e, what);
     }
     const auto import = [&](int year) {
         const auto outcome = common::sy_util::ImportXmlRows(
             *e.db, file, {table(year), {u"PNAL_RBR"_s}, false, true});
-        return outcome && outcome.value().imported == 1000;
+        return outcome && outcome.value().imported == sizes.imports;
     };
-    const double intoEmpty =
-        timed([&] { return import(WriteYear); }, [&] { exec(e, clearWrites); });
-    const QString clearImported =
-        u"DELETE FROM "_s + table(LargeYear) + u" WHERE PNAL_RBR > 500000"_s;
-    const double intoFull =
-        timed([&] { return import(LargeYear); }, [&] { exec(e, clearImported); });
-    exec(e, clearImported);
-    line(e, "1 000 imported: into 100 000 (bare: into empty year)", intoFull, intoEmpty, "program",
-         "<= 1.2");
+    const QString clearFull = u"DELETE FROM "_s + table(LargeYear) + u" WHERE PNAL_RBR > 500000"_s;
+    const auto times =
+        alternate([&] { return import(LargeYear); }, [&] { return import(WriteYear); },
+                  [&] { exec(e, clearFull); }, [&] { exec(e, clearEmpty); });
+    exec(e, clearFull);
+    if (!times)
+        return failed(e, what);
+    line(e, what, times->first, times->second, "ms", "program, empty", 1.2);
+}
 
-    std::fflush(stdout);
+// ---- the ten-year company
+
+bool openLike(Engine &e, SyLibClsDataBase &db, const QString &folder, const QString &catalog);
+
+// A company of `sizes.years` years: its system tables made by a first login, then every
+// per-year table of every year. The table count, or -1.
+int makeTenYearCompany(SyLibClsDataBase &db)
+{
+    if (!sy_log::sy_login_susr(-1))
+        return -1;
+    schema::TableRunSettings settings;
+    settings.ScfgChecktableexist = 1;
+    for (int year = 2025 - sizes.years; year < 2025; ++year) {
+        settings.CompanyGod = year;
+        TransactionGuard guard(db.Connection());
+        for (const schema::TableDefinition &def : schema::TableRegistry::instance().definitions())
+            if (def.nameRule == schema::TableNameRule::PerYear)
+                (void)schema::TableByCode(db, def.code, def.baseName + QString::number(year),
+                                          settings);
+        if (!guard.commit())
+            return -1;
+    }
+    QStringList tables;
+    QSqlError error;
+    return db.dialect().tableNames(db.Connection(), &tables, &error) ? int(tables.size()) : -1;
+}
+
+void measureOpening(Engine &e, const QString &folder)
+{
+    AppServices &s = app();
+    auto company = std::make_unique<SyLibClsDataBase>();
+    const QString what = u"opening a company of %1 years, %2 tables (bare: its catalogue)"_s;
+    if (!openLike(e, *company, QDir(folder).filePath(e.name + u"-company"_s),
+                  e.catalog + u"_company"_s))
+        return failed(e, what.arg(sizes.years).arg(0), u"no company database"_s);
+    std::unique_ptr<SyLibClsDataBase> registers =
+        std::exchange(s.CompanyDatabase, std::move(company));
+    SyLibClsDataBase &db = *s.CompanyDatabase;
+    const sy_log::LoginHooks previous = sy_log::setLoginHooks({
+        .ensureBaseTables = schema::ensureLoginTables,
+        .ensureWorkTables = schema::ensureWorkTables,
+        .login = [](SyLibClsDataBase &, const CompanySettings &) { return true; },
+        .busyPointer = [](bool) {},
+    });
+    const int tables = makeTenYearCompany(db);
+    // The statements the catalogue is read with, to run them bare.
+    QStringList catalogue;
+    {
+        const auto observer = SqlDialect::setCatalogueObserver(
+            [&catalogue](const QString &statement) { catalogue << statement; });
+        std::vector<SqlDialect::CatalogueTable> read;
+        QSqlError error;
+        db.dialect().readCatalogue(db.Connection(), &read, &error);
+        SqlDialect::setCatalogueObserver(observer);
+    }
+    const auto times = tables > 0 ? alternate([&] { return sy_log::sy_login_susr(-1); },
+                                              [&] {
+                                                  for (const QString &statement : catalogue)
+                                                      if (bareRead(db, statement) <= 0)
+                                                          return false;
+                                                  return !catalogue.isEmpty();
+                                              })
+                                  : std::nullopt;
+    sy_log::setLoginHooks(previous);
+    std::unique_ptr<SyLibClsDataBase> made = std::exchange(s.CompanyDatabase, std::move(registers));
+    made->Connection_Close();
+    if (!times)
+        return failed(e, what.arg(sizes.years).arg(tables));
+    line(e, what.arg(sizes.years).arg(tables), times->first, times->second, "ms", "catalogue read",
+         2);
+}
+
+// ---- engines
+
+QString pgEnv(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
+
+void configureServer(SyLibClsDataBase &db, const QString &catalog)
+{
+    db.DatabaseProvider = u"MSSQL"_s;
+    db.DatabaseDataSource = pgEnv("ZORVU_TEST_PG_HOST") + u':' + pgEnv("ZORVU_TEST_PG_PORT");
+    db.DatabaseInitCatalog = catalog;
+    db.DatabaseUser = pgEnv("ZORVU_TEST_PG_USER");
+    db.DatabasePass = pgEnv("ZORVU_TEST_PG_PASSWORD");
+}
+
+bool createCatalog(const QString &catalog)
+{
+    SyLibClsDataBase admin;
+    configureServer(admin, u"postgres"_s);
+    if (!admin.Connection_Open())
+        return false;
+    QSqlQuery q(admin.Connection());
+    return q.exec(u"CREATE DATABASE "_s + catalog);
+}
+
+void dropCatalog(const QString &catalog)
+{
+    SyLibClsDataBase admin;
+    configureServer(admin, u"postgres"_s);
+    if (admin.Connection_Open()) {
+        QSqlQuery q(admin.Connection());
+        q.exec(u"DROP DATABASE IF EXISTS "_s + catalog + u" WITH (FORCE)"_s);
+    }
+}
+
+// A second database of the engine of `e`: a company file in `folder`, or the catalog `catalog`.
+bool openLike(Engine &e, SyLibClsDataBase &db, const QString &folder, const QString &catalog)
+{
+    if (!e.server()) {
+        QDir().mkpath(folder);
+        db.DatabasePath = folder;
+        db.DatabaseName = u"VORAK.MDB"_s;
+        return db.Connection_Open();
+    }
+    if (!createCatalog(catalog))
+        return false;
+    configureServer(db, catalog);
+    return db.Connection_Open();
 }
 
 bool openFileEngine(Engine &e, const QString &folder)
 {
     e.name = u"sqlite"_s;
-    e.db = std::make_unique<SyLibClsDataBase>();
+    app().CompanyDatabase = std::make_unique<SyLibClsDataBase>();
+    e.db = app().CompanyDatabase.get();
     e.db->DatabasePath = folder;
     e.db->DatabaseName = u"VORAK.MDB"_s;
-    e.file = QDir(folder).filePath(u"VORAK.MDB"_s);
     return e.db->Connection_Open();
-}
-
-SyLibClsDataBase *serverAdmin(const QString &catalog)
-{
-    auto *admin = new SyLibClsDataBase;
-    admin->DatabaseProvider = u"MSSQL"_s;
-    admin->DatabaseDataSource = qEnvironmentVariable("ZORVU_TEST_PG_HOST") + u':' +
-                                qEnvironmentVariable("ZORVU_TEST_PG_PORT");
-    admin->DatabaseInitCatalog = catalog;
-    admin->DatabaseUser = qEnvironmentVariable("ZORVU_TEST_PG_USER");
-    admin->DatabasePass = qEnvironmentVariable("ZORVU_TEST_PG_PASSWORD");
-    return admin;
 }
 
 bool openServerEngine(Engine &e)
 {
-    if (qEnvironmentVariable("ZORVU_TEST_PG_HOST").isEmpty())
-        return false;
-    std::unique_ptr<SyLibClsDataBase> admin(serverAdmin(u"postgres"_s));
-    if (!admin->Connection_Open())
-        return false;
     e.name = u"psql"_s;
     e.catalog = u"zv_bench_"_s + QUuid::createUuid().toString(QUuid::Id128);
-    QSqlQuery q(admin->Connection());
-    if (!q.exec(u"CREATE DATABASE "_s + e.catalog))
+    if (!createCatalog(e.catalog))
         return false;
-    e.db.reset(serverAdmin(e.catalog));
-    e.psql = {u"-h"_s, qEnvironmentVariable("ZORVU_TEST_PG_HOST"),
-              u"-p"_s, qEnvironmentVariable("ZORVU_TEST_PG_PORT"),
-              u"-U"_s, qEnvironmentVariable("ZORVU_TEST_PG_USER"),
-              u"-d"_s, e.catalog};
+    app().CompanyDatabase = std::make_unique<SyLibClsDataBase>();
+    e.db = app().CompanyDatabase.get();
+    configureServer(*e.db, e.catalog);
     return e.db->Connection_Open();
 }
 
-void dropServerCatalog(Engine &e)
+// A throwaway PostgreSQL server of the bench's own, as scripts/run-tests.sh starts one: a new
+// data folder, a free local port, stopped at the end.
+class OwnServer
 {
-    if (e.catalog.isEmpty())
-        return;
-    e.db.reset();
-    std::unique_ptr<SyLibClsDataBase> admin(serverAdmin(u"postgres"_s));
-    if (admin->Connection_Open()) {
-        QSqlQuery q(admin->Connection());
-        q.exec(u"DROP DATABASE IF EXISTS "_s + e.catalog + u" WITH (FORCE)"_s);
+public:
+    bool start()
+    {
+        QDir versions(u"/usr/lib/postgresql"_s);
+        QStringList found = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        std::sort(found.begin(), found.end(),
+                  [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+        if (found.isEmpty() || !m_dir.isValid())
+            return false;
+        m_bin = versions.filePath(found.last() + u"/bin"_s);
+        if (::getuid() == 0) {
+            QProcess::execute(u"chown"_s, {u"postgres:postgres"_s, m_dir.path()});
+            m_runAs = {u"runuser"_s, u"-u"_s, u"postgres"_s, u"--"_s};
+        }
+        const int port = freePort();
+        if (port <= 0 ||
+            !run(u"initdb"_s, {u"-D"_s, data(), u"-U"_s, u"zorvu"_s, u"--auth=trust"_s, u"-E"_s,
+                               u"UTF8"_s, u"--locale=C.UTF-8"_s}) ||
+            !run(u"pg_ctl"_s,
+                 {u"-D"_s, data(), u"-l"_s, m_dir.filePath(u"server.log"_s), u"-w"_s, u"-o"_s,
+                  u"-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
+                  "-c synchronous_commit=off -c full_page_writes=off"_s.arg(port)
+                      .arg(m_dir.path()),
+                  u"start"_s}))
+            return false;
+        m_started = true;
+        qputenv("ZORVU_TEST_PG_HOST", "127.0.0.1");
+        qputenv("ZORVU_TEST_PG_PORT", QByteArray::number(port));
+        qputenv("ZORVU_TEST_PG_USER", "zorvu");
+        qputenv("ZORVU_TEST_PG_PASSWORD", "");
+        return true;
     }
-}
+    ~OwnServer()
+    {
+        if (m_started)
+            run(u"pg_ctl"_s, {u"-D"_s, data(), u"-m"_s, u"immediate"_s, u"stop"_s});
+    }
+
+private:
+    QString data() const { return m_dir.filePath(u"data"_s); }
+    bool run(const QString &tool, const QStringList &args)
+    {
+        QStringList command = m_runAs;
+        command << QDir(m_bin).filePath(tool) << args;
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(command.takeFirst(), command);
+        const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit &&
+                        p.exitCode() == 0;
+        if (!ok)
+            std::fprintf(stderr, "%s\n", p.readAll().constData());
+        return ok;
+    }
+    static int freePort()
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (s < 0)
+            return -1;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        int port = -1;
+        if (::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+            ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+        ::close(s);
+        return port;
+    }
+
+    QTemporaryDir m_dir{QDir::tempPath() + u"/zorvu-bench-pg.XXXXXX"_s};
+    QString m_bin;
+    QStringList m_runAs;
+    bool m_started = false;
+};
 
 } // namespace
 
@@ -604,26 +900,72 @@ int main(int argc, char **argv)
 {
     useCachedTimeZone();
     QCoreApplication app(argc, argv);
+    const bool quick = qEnvironmentVariableIntValue("ZORVU_BENCH_QUICK") == 1;
+    if (quick) {
+        sizes = {2000, 4000, 200, 200, 100, 2};
+        rounds = 3;
+    }
     if (argc > 1)
         rounds = std::max(1, QString::fromLocal8Bit(argv[1]).toInt());
+    const QString only = qEnvironmentVariable("ZORVU_BENCH_ENGINES");
     QTemporaryDir folder;
     qputenv("ZORVU_HOME", folder.path().toLocal8Bit());
-    std::printf("%-7s %-52s %13s %13s %-12s %6s  %s\n", "engine", "measurement (median of rounds)",
-                "program", "bare", "bare is", "ratio", "target");
 
-    Engine file;
-    if (!openFileEngine(file, folder.path()) || !makeTables(file)) {
-        std::fprintf(stderr, "the file engine's tables could not be made\n");
-        return 1;
+    AppServices services(folder.path());
+    AppServices::Scope scope(&services);
+    services.startServices();
+    services.MessageService->setScript(std::make_shared<MessageScript>());
+    services.CurrentCompany->CompanyGod = u"2024"_s;
+    services.CurrentCompany->CompanyGodROd = u"01.01.2024"_s;
+    services.CurrentCompany->CompanyGodRDo = u"31.12.2024"_s;
+
+    std::printf("rounds: %d after one warm-up, program and bare alternating%s\n", rounds,
+                quick ? " (quick mode: small tables)" : "");
+    header();
+
+    const auto measureAll = [&](Engine &e) {
+        const QList<RecordsetField> fields = orderFields(e);
+        measureMemory(e);
+        measureFirstScreen(e, SmallYear, sizes.small);
+        measureFirstScreen(e, LargeYear, sizes.large);
+        measureFilter(e);
+        measureWholeRead(e);
+        measureInserts(e, fields);
+        measureUpdates(e, fields);
+        measureImport(e, fields, folder.path());
+        measureOpening(e, folder.path());
+    };
+
+    if (only.isEmpty() || only == u"sqlite"_s) {
+        Engine file;
+        if (!openFileEngine(file, folder.path()) || !makeTables(file)) {
+            std::fprintf(stderr, "the file engine's tables could not be made\n");
+            return 1;
+        }
+        measureAll(file);
+        services.CompanyDatabase.reset();
     }
-    run(file, folder.path());
-    file.db.reset();
 
-    Engine server;
-    if (openServerEngine(server) && makeTables(server))
-        run(server, folder.path());
-    else
-        std::fprintf(stderr, "server engine skipped (ZORVU_TEST_PG_HOST unset or unreachable)\n");
-    dropServerCatalog(server);
+    if (only.isEmpty() || only == u"postgres"_s) {
+        std::unique_ptr<OwnServer> own;
+        if (pgEnv("ZORVU_TEST_PG_HOST").isEmpty()) {
+            own = std::make_unique<OwnServer>();
+            if (!own->start()) {
+                std::fprintf(stderr, "no PostgreSQL server could be started\n");
+                return 1;
+            }
+        }
+        Engine server;
+        if (!openServerEngine(server) || !makeTables(server)) {
+            std::fprintf(stderr, "the server engine's tables could not be made\n");
+            return 1;
+        }
+        measureAll(server);
+        const QString catalog = server.catalog;
+        services.CompanyDatabase.reset();
+        dropCatalog(catalog);
+        dropCatalog(catalog + u"_company"_s);
+    }
+    services.shutDownServices();
     return 0;
 }

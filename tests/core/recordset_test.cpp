@@ -304,26 +304,47 @@ TEST_P(RecordsetOnEngine, new_rows_start_empty_and_are_keyed_by_autoid)
 TEST_P(RecordsetOnEngine, money_round_trips_exactly)
 {
     run(u"CREATE TABLE TIZN ("_s + autoId() + u", IZN "_s + currency() + u")"_s);
-    const char *const amounts[] = {"0.0001",           "-0.07", "1327.23", "1234567.8912",
-                                   "99999999999.9999", "-5.5"};
+    const char *const amounts[] = {
+        "0.0001",           "-0.07", "1327.23", "1234567.8912", "12345678901.23",
+        "99999999999.9999", "-5.5",  "0.3"};
     Recordset rs;
     ASSERT_TRUE(rs.open(db, u"SELECT * FROM TIZN ORDER BY AUTOID"_s, {}, LockType::Optimistic));
     for (const char *a : amounts) {
+        // 0.3 is written as the program's own sum of 0.1 and 0.2.
+        const Money amount = qstrcmp(a, "0.3") == 0 ? *Money::checkedAdd(*Money::parse(u"0.1"_s),
+                                                                         *Money::parse(u"0.2"_s))
+                                                    : *Money::parse(QString::fromLatin1(a));
         ASSERT_TRUE(rs.addNew());
-        ASSERT_TRUE(
-            rs.setValue(u"IZN"_s, QVariant::fromValue(*Money::parse(QString::fromLatin1(a)))));
+        ASSERT_TRUE(rs.setValue(u"IZN"_s, QVariant::fromValue(amount)));
         ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();
     }
     // A sum made by the database in binary arithmetic reads back as its exact decimal.
     run(u"INSERT INTO TIZN (IZN) VALUES (0.1 + 0.2)"_s);
+    // An update writes the amount as exactly as an insert does.
+    ASSERT_TRUE(rs.moveFirst());
+    ASSERT_TRUE(rs.setValue(u"IZN"_s, QVariant::fromValue(*Money::parse(u"12345678901.23"_s))));
+    ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();
     ASSERT_TRUE(rs.requery());
-    ASSERT_EQ(rs.recordCount(), 7);
-    for (const char *a : amounts) {
-        SCOPED_TRACE(a);
-        EXPECT_EQ(rs.money(u"IZN"_s).toPlain(4), Money::parse(QString::fromLatin1(a))->toPlain(4));
+    ASSERT_EQ(rs.recordCount(), 9);
+    EXPECT_EQ(rs.money(u"IZN"_s).toPlain(4), u"12345678901.2300"_s);
+    rs.moveNext();
+    for (std::size_t i = 1; i < std::size(amounts); ++i) {
+        SCOPED_TRACE(amounts[i]);
+        EXPECT_EQ(rs.money(u"IZN"_s).toPlain(4),
+                  Money::parse(QString::fromLatin1(amounts[i]))->toPlain(4));
         rs.moveNext();
     }
     EXPECT_EQ(rs.money(u"IZN"_s), *Money::parse(u"0.3"_s));
+    // Stored as numbers the database adds and compares, never as text.
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM TIZN WHERE IZN = 12345678901.23"_s),
+              QStringList{u"2"_s});
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM TIZN WHERE IZN > 0.29 AND IZN < 0.31"_s),
+              QStringList{u"2"_s});
+    if (!server()) {
+        EXPECT_EQ(column(u"SELECT COUNT(*) FROM TIZN WHERE typeof(IZN) NOT IN "
+                         "('integer', 'real')"_s),
+                  QStringList{u"0"_s});
+    }
 
     // A keyless row holding such a sum is found again by the value read.
     run(u"CREATE TABLE TBEZ (IZN "_s + currency() + u")"_s);
@@ -333,6 +354,49 @@ TEST_P(RecordsetOnEngine, money_round_trips_exactly)
     ASSERT_TRUE(keyless.setValue(u"IZN"_s, QVariant::fromValue(Money::fromUnits(1))));
     ASSERT_TRUE(keyless.update()) << keyless.lastError().description.toStdString();
     EXPECT_EQ(column(u"SELECT COUNT(*) FROM TBEZ WHERE IZN = 1"_s), QStringList{u"1"_s});
+}
+
+// A new row names only the columns that hold a value; one without any is still written.
+TEST_P(RecordsetOnEngine, a_new_row_names_only_the_columns_that_hold_a_value)
+{
+    run(u"CREATE TABLE TNUL ("_s + autoId() + u", A "_s + text(20) + u", D "_s + date() +
+        u", IZN "_s + currency() + u", N integer)"_s);
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db, u"SELECT * FROM TNUL ORDER BY AUTOID"_s, {}, LockType::Optimistic));
+    struct Row
+    {
+        QVariant a, d, izn, n;
+    };
+    const std::vector<Row> rows = {
+        {u"sve"_s, QDate(2024, 5, 6), QVariant::fromValue(Money::fromUnits(3)), 4},
+        {u"bez datuma"_s, {}, QVariant::fromValue(Money::fromUnits(1)), 2},
+        {{}, QDate(2024, 1, 2), {}, {}},
+        {{}, {}, {}, {}},
+        {u"opet sve"_s, QDate(2024, 7, 8), QVariant::fromValue(Money::fromUnits(5)), 6},
+    };
+    for (const Row &row : rows) {
+        ASSERT_TRUE(rs.addNew());
+        ASSERT_TRUE(rs.setValue(u"A"_s, row.a));
+        ASSERT_TRUE(rs.setValue(u"D"_s, row.d));
+        ASSERT_TRUE(rs.setValue(u"IZN"_s, row.izn));
+        ASSERT_TRUE(rs.setValue(u"N"_s, row.n));
+        ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();
+        EXPECT_GT(rs.value(u"AUTOID"_s).toInt(), 0);
+    }
+    EXPECT_EQ(column(u"SELECT COALESCE(A, '-') || '|' || COALESCE(CAST(N AS TEXT), '-') || '|' || "
+                     "CASE WHEN D IS NULL THEN '-' ELSE 'd' END || '|' || "
+                     "CASE WHEN IZN IS NULL THEN '-' ELSE 'i' END FROM TNUL ORDER BY AUTOID"_s),
+              (QStringList{u"sve|4|d|i"_s, u"bez datuma|2|-|i"_s, u"-|-|d|-"_s, u"-|-|-|-"_s,
+                           u"opet sve|6|d|i"_s}));
+    if (server()) {
+        // One statement per set of named columns, the null ones left out.
+        EXPECT_EQ(column(u"SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE "
+                         "'%INSERT%'"_s),
+                  QStringList{u"4"_s});
+        EXPECT_EQ(column(u"SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE "
+                         "'%INSERT INTO TNUL (A,IZN,N) %'"_s),
+                  QStringList{u"1"_s});
+    }
 }
 
 TEST_P(RecordsetOnEngine, columns_of_a_defined_table_read_back_their_definition)

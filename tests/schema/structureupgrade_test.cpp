@@ -237,9 +237,10 @@ TEST_P(StructureUpgrade, an_older_tables_row_key_gets_its_index_once_at_company_
     EXPECT_EQ(services().messages().shown.size(), 1u);
 }
 
-TEST_P(StructureUpgrade, the_structure_step_reads_the_catalogue_once_however_many_years)
+TEST_P(StructureUpgrade, the_work_table_step_reads_the_catalogue_once_however_many_years)
 {
-    // The statements asked of the catalogue by the work-table and structure steps.
+    // The statements asked of the catalogue by the work-table and structure steps, with the
+    // table switch on.
     const auto catalogueStatements = [&] {
         int statements = 0;
         const auto previous =
@@ -254,13 +255,20 @@ TEST_P(StructureUpgrade, the_structure_step_reads_the_catalogue_once_however_man
             ASSERT_TRUE(run(u"TABLE221"_s, u"PFBL"_s + QString::number(year)));
         }
     };
-    addYears(2023, 2024);
+    addYears(2020, 2024);
     ensureWorkTables(db(), 1); // makes SFRM
-    const int twoYears = catalogueStatements();
-    addYears(2015, 2022);
-    EXPECT_EQ(catalogueStatements(), twoYears);
-    EXPECT_LE(twoYears, 4);
+    ASSERT_TRUE(db().DatabaseTable_Exist(u"SFRM"_s));
+    const int fiveYears = catalogueStatements();
+    addYears(1975, 2019);
+    // One statement for the columns of every table, one for their indexes.
+    EXPECT_EQ(fiveYears, 2);
+    EXPECT_EQ(catalogueStatements(), fiveYears);
     EXPECT_TRUE(services().messages().shown.empty());
+
+    // A company without the layouts table still gets it from the same step.
+    ASSERT_TRUE(db().DatabaseTable_Delete(u"SFRM"_s));
+    ensureWorkTables(db(), 1);
+    EXPECT_TRUE(db().DatabaseTable_Exist(u"SFRM"_s));
 }
 
 ZORVU_ENGINE_TESTS(StructureUpgrade);

@@ -67,20 +67,6 @@ QStringList defaultRegisterToolbar()
             u"tbexport"_s,   u"tbimport"_s,     u"tbhelp"_s};
 }
 
-core::Result<bool> openRegisterList(core::Recordset &list, const QString &statement)
-{
-    core::SyLibClsDataBase *db = sy_util::OpenCompanyDatabase();
-    if (!db)
-        return core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s,
-                             u"Nije otvorena baza podataka firme."_s};
-    // A register's table grows year by year: the list holds every row's key and reads the
-    // rows' values as the grid shows them.
-    if (!list.open(*db, statement, {}, core::LockType::Optimistic, core::Fetch::AsNeeded))
-        return core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s,
-                             list.lastError().description};
-    return true;
-}
-
 RegisterForm::RegisterForm(const RegisterSpec &spec, core::Recordset &list, QWidget *parent)
     : WorkForm({.name = spec.name,
                 .caption = spec.caption,

@@ -4,6 +4,8 @@
 #include "recordeditor.h"
 #include "workform.h"
 
+#include <common/engine/registerlist.h>
+
 #include <core/engine/recordset.h>
 
 #include <QIcon>
@@ -146,10 +148,6 @@ private:
     bool m_keyboardFilter = false;
     bool m_placed = false;
 };
-
-// Opens the list of a register updatable on the company database; the failure names the
-// database's own error as its detail.
-core::Result<bool> openRegisterList(core::Recordset &list, const QString &statement);
 
 // A register's entry (Form_Init): the read right on the module, `ensureTables`, then the
 // list opened updatable on the register's statement on the company database; the form (made

@@ -85,9 +85,10 @@ using RowValues = std::pmr::vector<QVariant>;
 // over another user's change: a row with AUTOID is found by it and by the values, as they
 // were read, of the columns an update changes (every column read, for a delete); a row
 // without by every original value (exact case, NULL-safe, at most one row). When no row
-// matches, nothing is written and the write fails with a Conflict. Text loses its trailing
-// blanks on every write (a memo is kept as written); a text longer than its field is
-// refused. Every value is bound. A statement on a lost server connection opens it again
+// matches, nothing is written and the write fails with a Conflict. A new row names only the
+// columns that hold a value (one left null takes the column's default, where it has one). Text
+// loses its trailing blanks on every write (a memo is kept as written); a text longer than its
+// field is refused. Every value is bound. A statement on a lost server connection opens it again
 // first when no transaction guard is open on it; a write that finds the link lost is reported
 // as such and never written twice.
 //

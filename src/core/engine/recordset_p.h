@@ -8,6 +8,7 @@
 #include "sylibclsdatabase.h"
 #include "transactionguard.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QSqlError>
@@ -94,11 +95,14 @@ struct RecordsetData
     QVariantList params;
     QString table; // the table an Optimistic set writes to
     int autoId = -1;
-    // Per field: whether a write names it (a column of `table`, not its AUTOID); and the
-    // INSERT of a new row, both made once when the fields are known.
+    // Per field: whether a write names it (a column of `table`, not its AUTOID), made once
+    // when the fields are known; and what follows every INSERT of a new row to read its AUTOID
+    // back where the driver does not give it.
     std::vector<bool> writable;
-    QString insertStatement;
+    QString insertReturning;
     bool insertReturnsKey = false; // the INSERT gives the new AUTOID as its row
+    // The INSERT text of each set of named columns (a mark per field) met so far.
+    std::map<QByteArray, QString> insertTexts;
 
     // A set that reads its rows as they are needed holds the key (the AUTOID) of every row of
     // its statement, in the statement's order, and reads the rows' values page by page.
@@ -156,7 +160,7 @@ struct RecordsetData
 // a statement on the table may name it.
 bool isTableColumn(const RecordsetField &field, const OneTableSelect &select);
 
-// Fills `writable` and `insertStatement` from the fields, table and dialect.
+// Fills `writable` and `insertReturning` from the fields, table and dialect.
 void prepareWrites(RecordsetData &d);
 
 // The name a set's statement takes as a table in FROM when the set asks the database about

@@ -348,37 +348,51 @@ const QString NoTable = u"Skup podataka nije vezan uz tablicu koja se može mije
 void prepareWrites(RecordsetData &d)
 {
     d.writable.assign(d.fields.size(), false);
-    d.insertStatement.clear();
+    d.insertReturning.clear();
     d.insertReturnsKey = false;
+    d.insertTexts.clear();
     if (d.table.isEmpty())
         return;
-    QStringList columns, marks;
     for (int i = 0; i < d.fields.size(); ++i) {
         const RecordsetField &f = d.fields.at(i);
         d.writable[i] =
             f.baseTable == d.table && !f.autoIncrement && isValidColumnName(f.baseColumn);
-        if (d.writable[i]) {
-            columns << f.baseColumn;
-            marks << u"?"_s;
-        }
     }
-    const QString returning =
+    d.insertReturning =
         d.autoId >= 0 ? d.dialect->returningClause(d.fields.at(d.autoId).baseColumn) : QString();
-    d.insertReturnsKey = !returning.isEmpty();
-    d.insertStatement = u"INSERT INTO "_s + d.table + u" ("_s + columns.join(u',') +
-                        u") VALUES ("_s + marks.join(u',') + u')' + returning;
+    d.insertReturnsKey = !d.insertReturning.isEmpty();
 }
 
 bool Recordset::writeNewRow(RowValues &values)
 {
     if (d->table.isEmpty())
         return fail(NoTable);
+    // Only the columns that hold a value are named: a row of a wide table with few values set
+    // binds few, and one statement is prepared per set of named columns.
+    QByteArray named(fieldCount(), '0');
     QVariantList binds;
-    binds.reserve(values.size());
-    for (int i = 0; i < fieldCount(); ++i)
-        if (d->writable[i])
-            binds << d->dialect->bindValue(values[i]);
-    QSqlQuery *q = runWrite(d->insertStatement, binds);
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!d->writable[i] || values[i].isNull())
+            continue;
+        named[i] = '1';
+        binds << d->dialect->columnValue(values[i]);
+    }
+    auto text = d->insertTexts.find(named);
+    if (text == d->insertTexts.end()) {
+        QStringList columns;
+        for (int i = 0; i < fieldCount(); ++i)
+            if (named[i] == '1')
+                columns << d->fields.at(i).baseColumn;
+        const QString sql =
+            u"INSERT INTO "_s + d->table +
+            (columns.isEmpty() ? u" DEFAULT VALUES"_s
+                               : u" ("_s + columns.join(u',') + u") VALUES ("_s +
+                                     QStringList(columns.size(), u"?"_s).join(u',') + u')') +
+            d->insertReturning;
+        text = d->insertTexts.emplace(named, sql).first;
+    }
+    const QString &sql = text->second;
+    QSqlQuery *q = runWrite(sql, binds);
     if (!q)
         return false;
     if (d->autoId >= 0) {
@@ -453,7 +467,7 @@ bool Recordset::writeChangedRow(const RowValues &original, const RowValues &valu
             continue;
         changed[i] = true;
         sets << d->fields.at(i).baseColumn + u" = ?"_s;
-        binds << d->dialect->bindValue(values[i]);
+        binds << d->dialect->columnValue(values[i]);
     }
     if (sets.isEmpty())
         return true;

@@ -190,6 +190,13 @@ QVariant SqlDialect::bindValue(const QVariant &value) const
     }
 }
 
+QVariant SqlDialect::columnValue(const QVariant &value) const
+{
+    if (!value.isNull() && value.metaType() == QMetaType::fromType<Money>())
+        return value.value<Money>().toPlain(4);
+    return bindValue(value);
+}
+
 QVariant bindable(const QVariant &v, bool server)
 {
     return (server ? SqlDialect::serverEngine() : SqlDialect::fileEngine()).bindValue(v);

@@ -155,6 +155,11 @@ public:
     // midnight) as "yyyy-MM-dd", another date and time as "yyyy-MM-dd HH:mm:ss"; a float as a
     // double; any other value as it is.
     QVariant bindValue(const QVariant &value) const;
+    // A value in the form it is written into a column (the values of an INSERT, the SET of an
+    // UPDATE): as bindValue, but money as its exact decimal text on both engines, so that an
+    // amount never passes through a binary double on its way to the driver. The file engine's
+    // currency columns have numeric affinity and store such text as a number.
+    QVariant columnValue(const QVariant &value) const;
     // A condition that `column` (of field type `type`) holds `value`, its parameters appended
     // to `binds`; a null value finds NULL, and in a date column also the old engines' zero
     // date 30.12.1899 (with any time of day), which reads as no date. Import and recordset

@@ -3,7 +3,14 @@
 #include "structureupgrade.h"
 #include "tableregistry.h"
 
+#include <core/engine/sqldialect.h>
+#include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tablelinks.h>
+
+#include <QSqlError>
+
+#include <algorithm>
+#include <vector>
 
 namespace zorvu::schema {
 
@@ -24,12 +31,27 @@ void ensureLoginTables(core::SyLibClsDataBase &db, int checkTableExist)
 
 void ensureWorkTables(core::SyLibClsDataBase &db, int checkTableExist)
 {
-    // Tables an older program made narrower are brought up to date first, whatever the
-    // switch says; a failure is logged and shown, and the table stays as it was.
-    upgradeCompanyTables(db);
+    // One read of the whole catalogue serves both steps, however many years the company
+    // holds. Tables an older program made narrower are brought up to date first, whatever
+    // the switch says; a failure is logged and shown, and the table stays as it was.
+    std::vector<core::SqlDialect::CatalogueTable> catalogue;
+    QSqlError error;
+    const bool read = db.dialect().readCatalogue(db.Connection(), &catalogue, &error);
+    if (read)
+        upgradeCompanyTables(db, catalogue);
+    else
+        upgradeCompanyTables(db); // logs and shows why the catalogue could not be read
     TableRunSettings settings = TableRunSettings::current();
     settings.ScfgChecktableexist = checkTableExist;
-    TableByCode(db, u"TABLE004"_s, QString(), settings);
+    // A table the catalogue holds would only be looked up again, unless its structure is to
+    // be compared with the definition.
+    const TableDefinition *layouts = TableRegistry::instance().byCode(u"TABLE004"_s);
+    const bool present =
+        read && layouts &&
+        std::any_of(catalogue.begin(), catalogue.end(),
+                    [layouts](const auto &table) { return table.name == layouts->baseName; });
+    if (!present || settings.OptTableStructure != 0)
+        TableByCode(db, u"TABLE004"_s, QString(), settings);
 }
 
 void installTableLinks()

@@ -211,6 +211,12 @@ bool upgradeCompanyTables(core::SyLibClsDataBase &db)
         logUpgradeFailure(QString(), error.text());
         return false;
     }
+    return upgradeCompanyTables(db, catalogue);
+}
+
+bool upgradeCompanyTables(core::SyLibClsDataBase &db,
+                          const std::vector<core::SqlDialect::CatalogueTable> &catalogue)
+{
     QStringList tables;
     for (const auto &table : catalogue)
         tables << table.name;

@@ -2,6 +2,7 @@
 
 #include "tabledefinition.h"
 
+#include <core/engine/sqldialect.h>
 #include <core/engine/tabledef.h>
 
 #include <QString>
@@ -44,5 +45,9 @@ bool upgradeTableStructure(core::SyLibClsDataBase &db, const TableDefinition &de
 // opening finds nothing to do. The catalogue is read once for all tables, however many years
 // the company holds. True when every such table matches afterwards.
 bool upgradeCompanyTables(core::SyLibClsDataBase &db);
+// As above over `catalogue`, the whole catalogue of `db` as the caller read it just now
+// (SqlDialect::readCatalogue): the step itself then asks the catalogue nothing.
+bool upgradeCompanyTables(core::SyLibClsDataBase &db,
+                          const std::vector<core::SqlDialect::CatalogueTable> &catalogue);
 
 } // namespace zorvu::schema

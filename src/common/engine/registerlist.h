@@ -1,0 +1,14 @@
+#pragma once
+
+#include <core/engine/recordset.h>
+#include <core/engine/result.h>
+
+#include <QString>
+
+namespace zorvu::common {
+
+// Opens the list of a register updatable on the company database; the failure names the
+// database's own error as its detail.
+core::Result<bool> openRegisterList(core::Recordset &list, const QString &statement);
+
+} // namespace zorvu::common
