@@ -279,6 +279,39 @@ TEST_P(AdminConcurrentSave, the_editors_own_ok_refuses_a_save_over_a_changed_row
         << "nothing of B's";
 }
 
+// Another workstation saves the options while this one's editor is open: this save is refused,
+// and the editor opened again shows what is stored now (not the copy read at login) and saves.
+TEST_P(AdminConcurrentSave, a_refused_options_editor_opened_again_saves)
+{
+    prepareEditors();
+    const QString input = u"tdbn_scfg_sifra_pos_newday"_s;
+    const QString stored = u"SELECT SCFG_VALUE FROM SCFG WHERE SCFG_SIFRA = 'POS_NEWDAY'"_s;
+    const auto saveOk = [](QWidget *w) {
+        QTest::mouseClick(w->findChild<QPushButton *>(u"cmdURedu"_s), Qt::LeftButton);
+    };
+    {
+        sy_optsys form;
+        form.show();
+        ASSERT_TRUE(
+            loadOptions(*m_second, [](core::CompanySettings &s) { s.ScfgPosNewday = 3; })());
+        typeIntoAdmin(&form, input, u"7"_s);
+        saveOk(&form);
+        EXPECT_EQ(prompts(), QStringList{AdminRowChanged});
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(rows(stored), QStringList{u"3"_s});
+    }
+    services().messages().shown.clear();
+    sy_optsys form;
+    form.show();
+    EXPECT_EQ(form.findChild<QLineEdit *>(input)->text(), u"3"_s);
+    typeIntoAdmin(&form, input, u"7"_s);
+    saveOk(&form);
+    EXPECT_EQ(prompts(), QStringList());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(rows(stored), QStringList{u"7"_s});
+    EXPECT_EQ(core::app().settings.ScfgPosNewday, 7);
+}
+
 class AdminSaveOnLostLink : public AdminConcurrentSave
 {
 };

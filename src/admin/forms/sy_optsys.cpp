@@ -13,6 +13,9 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/sy_log.h>
+#include <core/engine/sylibclscompany.h>
+#include <core/engine/sylibclsdatabase.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -141,11 +144,27 @@ void sy_optsys::wireBehaviours()
             &sy_optsys::choosePictureFolder);
 }
 
+void sy_optsys::readStoredSettings()
+{
+    // Another workstation may have saved these options since this one opened the company, so
+    // the editor shows (and its save compares with) what is stored now, not the copy read then.
+    core::AppServices &app = core::app();
+    core::CompanySettings settings = app.settings;
+    if (core::SyLibClsDataBase *db = app.CompanyDatabase.get(); db && db->isOpen()) {
+        core::SyLibClsCompany scratch;
+        core::SyLibClsCompany &company = app.CurrentCompany ? *app.CurrentCompany : scratch;
+        core::loadKeySettings(*db, settings);
+        core::loadWideRow(*db, settings, company);
+    }
+    app.settings = settings;
+    m_asRead = settings;
+}
+
 void sy_optsys::loadControls()
 {
     ProgramFill fill(this);
-    const core::CompanySettings &settings = core::app().settings;
-    m_asRead = settings;
+    readStoredSettings();
+    const core::CompanySettings &settings = m_asRead;
     loadOptionControls(this, systemOptionControls(),
                        [&settings](const QString &name) { return settings.get(name); });
     const bool newChart = settings.ScfgFinfkon16 >= 2017;
@@ -290,6 +309,7 @@ bool sy_optsys::save()
     if (!saved)
         return failed(core::asSaveFailure(saved.failure()));
     app.settings = edited;
+    readStoredSettings();
     return true;
 }
 

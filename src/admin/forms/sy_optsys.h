@@ -34,6 +34,9 @@ protected:
 
 private:
     void loadControls();
+    // Reads the SCFG keys and the DCFG row as stored now into the process's settings and
+    // into what the editor's save compares with.
+    void readStoredSettings();
     void wireBehaviours();
     void setNewChartYearEnabled(bool enabled);
     void setTruvelinPathEnabled(bool enabled);
