@@ -150,11 +150,15 @@ void sy_optsys::readStoredSettings()
     // the editor shows (and its save compares with) what is stored now, not the copy read then.
     core::AppServices &app = core::app();
     core::CompanySettings settings = app.settings;
+    m_storedRows.reset();
     if (core::SyLibClsDataBase *db = app.CompanyDatabase.get(); db && db->isOpen()) {
         core::SyLibClsCompany scratch;
         core::SyLibClsCompany &company = app.CurrentCompany ? *app.CurrentCompany : scratch;
         core::loadKeySettings(*db, settings);
         core::loadWideRow(*db, settings, company);
+        // Unknown rows (the read failed) let the save add what is missing, as before.
+        core::Result<SystemOptionRows> rows = storedSystemOptionRows(*db);
+        m_storedRows = rows ? std::optional<SystemOptionRows>(rows.value()) : std::nullopt;
     }
     app.settings = settings;
     m_asRead = settings;
@@ -304,7 +308,8 @@ bool sy_optsys::save()
     if (!db)
         return failed(core::Failure{u"Postavke nisu spremljene."_s, u"no company database"_s});
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const core::Status saved = saveSystemOptions(*db, edited, m_asRead);
+    const core::Status saved =
+        saveSystemOptions(*db, edited, m_asRead, m_storedRows ? &*m_storedRows : nullptr);
     QApplication::restoreOverrideCursor();
     if (!saved)
         return failed(core::asSaveFailure(saved.failure()));
