@@ -230,6 +230,25 @@ TEST_P(TaxRegistersTest, a_failed_download_or_a_missing_write_grant_changes_no_c
     EXPECT_EQ(currencies(), before);
 }
 
+TEST_P(TaxRegistersTest, shift_f12_opens_the_column_layout_editor_of_dval_when_released)
+{
+    CurrencyList shown;
+    showCurrencies(shown);
+    QWidget *view = shown.form->grid()->view();
+    QString key;
+    const auto close = [&key](QWidget *w) {
+        key = w->findChild<QLineEdit *>(u"tdbt_sfrm_sif"_s)->text();
+        static_cast<QDialog *>(w)->reject();
+    };
+    ModalDriver onPress(u"rk_e_sfrm"_s, close, std::chrono::milliseconds(300));
+    QTest::keyPress(view, Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_FALSE(onPress.stop());
+    const ModalDriver onRelease(u"rk_e_sfrm"_s, close);
+    QTest::keyRelease(view, Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_TRUE(onRelease.done());
+    EXPECT_EQ(key, u"DVAL"_s);
+}
+
 TEST(RateList, rates_dates_and_foreign_documents)
 {
     EXPECT_EQ(rateFromText(u"7,534500"_s), 7.5345);
