@@ -26,8 +26,8 @@ set(allowed
     "src/core/engine/sqldialect.h"
     "src/core/engine/sqldialect_postgres.cpp"
     "src/core/engine/sqldialect_sqlite.cpp"
-    # runs on the server's maintenance catalog while a company catalog is made or cleared,
-    # never on a company connection
+    # runs on the server's maintenance catalog while a company catalog is made or cleared;
+    # a company catalog's own statements there go through the gate
     "src/company/engine/companycreate.cpp"
 )
 

@@ -45,6 +45,8 @@ export ZORVU_TEST_PG_PORT=$port
 export ZORVU_TEST_PG_USER=zorvu
 export ZORVU_TEST_PG_PASSWORD=
 export ZORVU_TEST_PG_REQUIRED=1
+# The tools scripts/setup-packages.sh installs for the tests (xmllint) must be there.
+export ZORVU_TEST_TOOLS_REQUIRED=1
 # For a test that stops and starts a server of its own (never this shared one): the server
 # programs, a folder the server's user may write, and how to run them as that user.
 export ZORVU_TEST_PG_BIN=$pg_bin

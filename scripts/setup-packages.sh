@@ -11,7 +11,7 @@ packages=(
     postgresql postgresql-contrib
     poppler-utils fonts-liberation2 fonts-dejavu-core
     xvfb xauth
-    libxml2-dev libcurl4-openssl-dev clang libclang-rt-dev
+    libxml2-dev libxml2-utils libcurl4-openssl-dev clang libclang-rt-dev
     libxlsxwriter-dev libssl-dev unzip
     libzint-dev
     adwaita-icon-theme libqt6svg6

@@ -200,6 +200,7 @@ struct AdminFormCase
     QString inputB, valueB;
     QString storedA; // the statement giving A's value as stored
     QString expectedA;
+    QString remove; // another workstation's delete of the row the editor saves into
 };
 
 // The user editor on marko and the system options editor, each saved by its own OK.
@@ -231,13 +232,15 @@ std::vector<AdminFormCase> adminFormCases()
     return {
         {"user", userEditor, [](QWidget *w) { QTest::keyClick(w, Qt::Key_F2, Qt::ShiftModifier); },
          u"tdbt_susr_naz"_s, u"Marko A"_s, u"tdbt_susr_oib"_s, u"69435151530"_s,
-         u"SELECT SUSR_NAZ FROM SUSR WHERE SUSR_LOG = 'marko'"_s, u"Marko A"_s},
+         u"SELECT SUSR_NAZ FROM SUSR WHERE SUSR_LOG = 'marko'"_s, u"Marko A"_s,
+         u"DELETE FROM SUSR WHERE SUSR_LOG = 'marko'"_s},
         {"system_options", optionsEditor,
          [](QWidget *w) {
              QTest::mouseClick(w->findChild<QPushButton *>(u"cmdURedu"_s), Qt::LeftButton);
          },
          u"tdbn_scfg_sifra_pos_newday"_s, u"3"_s, u"tdbn_scfg_sifra_pos_newday"_s, u"7"_s,
-         u"SELECT SCFG_VALUE FROM SCFG WHERE SCFG_SIFRA = 'POS_NEWDAY'"_s, u"3"_s},
+         u"SELECT SCFG_VALUE FROM SCFG WHERE SCFG_SIFRA = 'POS_NEWDAY'"_s, u"3"_s,
+         u"DELETE FROM SCFG WHERE SCFG_SIFRA = 'POS_NEWDAY'"_s},
     };
 }
 
@@ -277,6 +280,62 @@ TEST_P(AdminConcurrentSave, the_editors_own_ok_refuses_a_save_over_a_changed_row
     EXPECT_EQ(rows(u"SELECT SUSR_OIB FROM SUSR WHERE SUSR_LOG = 'marko'"_s).value(0).trimmed(),
               QString())
         << "nothing of B's";
+}
+
+// A row another workstation deleted while the editor had it open: the save says the row is
+// gone, writes nothing back and keeps the editor open with what was typed.
+TEST_P(AdminConcurrentSave, a_save_over_a_deleted_row_says_the_row_is_gone)
+{
+    prepareEditors();
+    for (const AdminFormCase &c : adminFormCases()) {
+        SCOPED_TRACE(c.name);
+        services().messages().shown.clear();
+        bool ran = false;
+        c.open(*core::app().CompanyDatabase, [&](QWidget *w) {
+            run(c.remove);
+            typeIntoAdmin(w, c.inputB, c.valueB);
+            c.save(w);
+            EXPECT_EQ(prompts(), QStringList{core::RowDeletedText});
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->findChild<QLineEdit *>(c.inputB)->text(), c.valueB);
+            ran = true;
+        });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(rows(c.storedA), QStringList()) << "nothing written back";
+    }
+}
+
+// Another workstation saves the options while this one's editor is open: this save is refused,
+// and the editor opened again shows what is stored now (not the copy read at login) and saves.
+TEST_P(AdminConcurrentSave, a_refused_options_editor_opened_again_saves)
+{
+    prepareEditors();
+    const QString input = u"tdbn_scfg_sifra_pos_newday"_s;
+    const QString stored = u"SELECT SCFG_VALUE FROM SCFG WHERE SCFG_SIFRA = 'POS_NEWDAY'"_s;
+    const auto saveOk = [](QWidget *w) {
+        QTest::mouseClick(w->findChild<QPushButton *>(u"cmdURedu"_s), Qt::LeftButton);
+    };
+    {
+        sy_optsys form;
+        form.show();
+        ASSERT_TRUE(
+            loadOptions(*m_second, [](core::CompanySettings &s) { s.ScfgPosNewday = 3; })());
+        typeIntoAdmin(&form, input, u"7"_s);
+        saveOk(&form);
+        EXPECT_EQ(prompts(), QStringList{AdminRowChanged});
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(rows(stored), QStringList{u"3"_s});
+    }
+    services().messages().shown.clear();
+    sy_optsys form;
+    form.show();
+    EXPECT_EQ(form.findChild<QLineEdit *>(input)->text(), u"3"_s);
+    typeIntoAdmin(&form, input, u"7"_s);
+    saveOk(&form);
+    EXPECT_EQ(prompts(), QStringList());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(rows(stored), QStringList{u"7"_s});
+    EXPECT_EQ(core::app().settings.ScfgPosNewday, 7);
 }
 
 class AdminSaveOnLostLink : public AdminConcurrentSave

@@ -575,6 +575,37 @@ TEST_F(WorkFormTest, no_reaction_reaches_a_form_once_its_destruction_starts)
     EXPECT_EQ(lateReactions, QStringList());
 }
 
+// A member object that signals as it goes, connected to a reaction touching another member.
+// Held as a child of the form, it goes after the kit has cut the form's reactions; held by
+// value, C++ destroys it before the kit's destructor runs, so its signal still reaches the
+// form (which is why such members are children).
+TEST_F(WorkFormTest, a_member_signalling_as_it_goes_reaches_the_form_only_when_held_by_value)
+{
+    static int reached = 0;
+    struct MemberForm : WorkForm
+    {
+        explicit MemberForm(bool asChild)
+            : WorkForm({.name = u"test_members"_s})
+        {
+            QObject *member = asChild ? new QObject(this) : &byValue;
+            connect(member, &QObject::destroyed, this, [this] {
+                seen << u"gone"_s;
+                ++reached;
+            });
+        }
+        QStringList seen;
+        QObject byValue; // after `seen`, so `seen` outlives it
+    };
+    for (const bool asChild : {true, false}) {
+        SCOPED_TRACE(asChild ? "child" : "by value");
+        reached = 0;
+        auto form = std::make_unique<MemberForm>(asChild);
+        form->show();
+        form.reset();
+        EXPECT_EQ(reached, asChild ? 0 : 1);
+    }
+}
+
 // A form with both one-line text kinds of the layout table.
 class LineForm : public WorkForm
 {

@@ -16,7 +16,9 @@
 #include <support/paramname.h>
 #include <support/testsupport.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -542,6 +544,22 @@ TEST(CompanyChoiceDialog, open_by_folder_lists_company_subfolders_and_adds_the_c
     ASSERT_TRUE(dialog.result().has_value());
     EXPECT_EQ(dialog.result()->naz, u"beta d.o.o."_s);
     EXPECT_EQ(namesInFile(t.programFolder()), QStringList{u"beta d.o.o."_s});
+}
+
+TEST(CompanyChoiceDialog, the_folder_input_refuses_a_line_break)
+{
+    zorvu::test::TestServices t;
+    SyLibFrmCompanyOpen dialog(t.programFolder());
+    dialog.show();
+    auto *path = child<QLineEdit>(&dialog, u"txt_putanja"_s);
+    path->setFocus();
+    path->end(false);
+    QApplication::clipboard()->setText(u"/firme\nalfa"_s);
+    QTest::keyClick(path, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(path->text(), t.programFolder());
+    EXPECT_EQ(t.messages().prompts(),
+              QStringList{u"Upisani tekst sadrži prijelaz u novi red, a polje prima samo jedan "
+                          u"redak. Uklonite ga i pokušajte ponovo."_s});
 }
 
 TEST(CompanyChoiceWindow, default_company_opens_at_activation_and_the_menu_command_shows_the_dialog)

@@ -1233,8 +1233,8 @@ TEST(CompanyCreateEngine, a_killed_server_company_creation_runs_again_to_the_end
     using S = CompanyCreateStep;
     killAndRunAgain("a_killed_server_company_creation_runs_again_to_the_end", pg,
                     {int(S::FolderStarted), int(S::FolderMade), int(S::CatalogStarted),
-                     int(S::CatalogMade), int(S::HeaderWritten), int(S::ListWritten),
-                     int(S::CatalogUnmarked), kKillInTables});
+                     int(S::CatalogMade), int(S::LineWritten), int(S::HeaderWritten),
+                     int(S::ListWritten), int(S::CatalogUnmarked), kKillInTables});
 }
 
 TEST(CompanyCreateEngine, a_folder_a_creation_did_not_leave_is_still_refused)

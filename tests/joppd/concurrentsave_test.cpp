@@ -41,6 +41,8 @@ struct JoppdEditorCase
     QString inputB, valueB;
     QString storedA; // the statement giving A's value as stored
     QString expectedA;
+    QString storedB; // the statement giving the column B changes as stored
+    QString remove;  // another workstation's delete of the row
 };
 
 void typeIntoJoppd(QWidget *editor, const QString &input, const QString &value)
@@ -66,11 +68,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         services().services().settings.DcfgDrz = 1;
-        addForm(u"240321"_s, QDate(2024, 2, 1), u"1"_s);
-        run(u"UPDATE JOPPDZOBR2024 SET JOPPDZOBR_PODIZV_OZNPOD = '1', JOPPDZOBR_PODIZV_OIB = "
-            u"'69435151530', JOPPDZOBR_PODIZV_NAZ = 'Firma', JOPPDZOBR_PODIZV_ULC = 'Ilica 1', "
-            u"JOPPDZOBR_PODIZV_MJE = 'Zagreb', JOPPDZOBR_PODIZV_MAIL = 'a@b.hr', "
-            u"JOPPDZOBR_PORPRI_P11 = 100, JOPPDZOBR_PORPRI_P12 = 20"_s);
+        makeForm();
         m_second = std::make_unique<core::SyLibClsDataBase>();
         ASSERT_TRUE(openSecondConnection(*m_second));
     }
@@ -81,6 +79,51 @@ protected:
         test::JoppdTest::TearDown();
     }
 
+    void makeForm()
+    {
+        addForm(u"240321"_s, QDate(2024, 2, 1), u"1"_s);
+        run(u"UPDATE JOPPDZOBR2024 SET JOPPDZOBR_PODIZV_OZNPOD = '1', JOPPDZOBR_PODIZV_OIB = "
+            u"'69435151530', JOPPDZOBR_PODIZV_NAZ = 'Firma', JOPPDZOBR_PODIZV_ULC = 'Ilica 1', "
+            u"JOPPDZOBR_PODIZV_MJE = 'Zagreb', JOPPDZOBR_PODIZV_MAIL = 'a@b.hr', "
+            u"JOPPDZOBR_PORPRI_P11 = 100, JOPPDZOBR_PORPRI_P12 = 20"_s);
+    }
+
+    // The header, page A and each code list's editor on a row of its own (added here).
+    std::vector<JoppdEditorCase> editorCases()
+    {
+        const QString form = u"DELETE FROM JOPPDZOBR2024"_s;
+        std::vector<JoppdEditorCase> cases = {
+            {"header", [](core::Recordset &forms) { return joppd_e_obr1_zag::Obrazac_Edit(forms); },
+             QString(), u"tdbt_joppdzobr_podizv_naz"_s, u"Firma A"_s,
+             u"tdbt_joppdzobr_podizv_mje"_s, u"Sesvete"_s,
+             u"SELECT JOPPDZOBR_PODIZV_NAZ FROM JOPPDZOBR2024"_s, u"Firma A"_s,
+             u"SELECT JOPPDZOBR_PODIZV_MJE FROM JOPPDZOBR2024"_s, form},
+            {"page_a",
+             [](core::Recordset &forms) { return joppd_e_obr1_stra::Obrazac_Edit(forms); },
+             QString(), u"tdbn_joppdzobr_porpri_p11"_s, u"150"_s, u"tdbn_joppdzobr_porpri_p12"_s,
+             u"30"_s, u"SELECT JOPPDZOBR_PORPRI_P11 FROM JOPPDZOBR2024"_s, u"150"_s,
+             u"SELECT JOPPDZOBR_PORPRI_P12 FROM JOPPDZOBR2024"_s, form},
+        };
+        // A and B both change the description.
+        for (const CodeListMember &member : codeListMembers()) {
+            const QString code = member.numericCode ? u"98"_s : QString(member.codeLength, u'Q');
+            run(u"INSERT INTO %1 (%2, %3) VALUES ('%4', 'Opis')"_s.arg(
+                member.table, member.codeField(), member.textField(), code));
+            const QString input = u"tdbt_"_s + member.table.toLower() + u"_naz"_s;
+            const QString where = u" FROM "_s + member.table + u" WHERE "_s + member.codeField() +
+                                  u" = '"_s + code + u"'"_s;
+            cases.push_back({"code_list",
+                             [member](core::Recordset &list) {
+                                 JoppdCodeEditor editor(member);
+                                 return editor.Stavka_Edit(list);
+                             },
+                             u"SELECT *"_s + where, input, u"Opis A"_s, input, u"Opis B"_s,
+                             u"SELECT "_s + member.textField() + where, u"Opis A"_s,
+                             u"SELECT "_s + member.textField() + where, u"DELETE"_s + where});
+        }
+        return cases;
+    }
+
     std::unique_ptr<core::SyLibClsDataBase> m_second;
 };
 
@@ -88,39 +131,21 @@ protected:
 // B is told, A's change stays, B's editor stays open with what B typed.
 TEST_P(JoppdConcurrentSave, a_header_or_page_a_saved_over_another_change_is_refused)
 {
-    std::vector<JoppdEditorCase> cases = {
-        {"header", [](core::Recordset &forms) { return joppd_e_obr1_zag::Obrazac_Edit(forms); },
-         QString(), u"tdbt_joppdzobr_podizv_naz"_s, u"Firma A"_s, u"tdbt_joppdzobr_podizv_mje"_s,
-         u"Sesvete"_s, u"SELECT JOPPDZOBR_PODIZV_NAZ FROM JOPPDZOBR2024"_s, u"Firma A"_s},
-        {"page_a", [](core::Recordset &forms) { return joppd_e_obr1_stra::Obrazac_Edit(forms); },
-         QString(), u"tdbn_joppdzobr_porpri_p11"_s, u"150"_s, u"tdbn_joppdzobr_porpri_p12"_s,
-         u"30"_s, u"SELECT JOPPDZOBR_PORPRI_P11 FROM JOPPDZOBR2024"_s, u"150"_s},
-    };
-    // Each code list's editor on a row of its own; A and B both change the description.
-    for (const CodeListMember &member : codeListMembers()) {
-        const QString code = member.numericCode ? u"98"_s : QString(member.codeLength, u'Q');
-        run(u"INSERT INTO %1 (%2, %3) VALUES ('%4', 'Opis')"_s.arg(member.table, member.codeField(),
-                                                                   member.textField(), code));
-        const QString input = u"tdbt_"_s + member.table.toLower() + u"_naz"_s;
-        const QString where = u" FROM "_s + member.table + u" WHERE "_s + member.codeField() +
-                              u" = '"_s + code + u"'"_s;
-        cases.push_back({"code_list",
-                         [member](core::Recordset &list) {
-                             JoppdCodeEditor editor(member);
-                             return editor.Stavka_Edit(list);
-                         },
-                         u"SELECT *"_s + where, input, u"Opis A"_s, input, u"Opis B"_s,
-                         u"SELECT "_s + member.textField() + where, u"Opis A"_s});
-    }
+    const std::vector<JoppdEditorCase> cases = editorCases();
     for (const JoppdEditorCase &c : cases) {
         SCOPED_TRACE(c.name + (c.list.isEmpty() ? std::string() : " " + c.list.toStdString()));
         const QString list = c.list.isEmpty() ? formsStatement(Year) : c.list;
-        const auto storedA = [&] {
-            const QString v = rows(c.storedA).value(0);
+        const auto stored = [&](const QString &statement) {
+            const QString v = rows(statement).value(0);
             bool number = false;
             const double x = v.toDouble(&number);
             return number ? QString::number(x) : v;
         };
+        const auto storedA = [&] { return stored(c.storedA); };
+        // A code list's editors change one column; then B's column holds A's value at the end.
+        const QString beforeB = stored(c.storedB);
+        const QString afterB = c.storedB == c.storedA ? c.expectedA : beforeB;
+        ASSERT_NE(beforeB, c.valueB);
         core::Recordset formsA;
         core::Recordset formsB;
         ASSERT_TRUE(
@@ -141,6 +166,7 @@ TEST_P(JoppdConcurrentSave, a_header_or_page_a_saved_over_another_change_is_refu
             typeIntoJoppd(b, c.inputB, c.valueB);
             EXPECT_FALSE(pressOk(b));
             EXPECT_EQ(prompts(), QStringList{JoppdRowChanged});
+            EXPECT_TRUE(b->isVisible()) << "the editor stays open";
             EXPECT_EQ(b->findChild<QLineEdit *>(c.inputB)->text(), c.valueB);
             bRan = true;
             static_cast<QDialog *>(b)->reject();
@@ -148,6 +174,36 @@ TEST_P(JoppdConcurrentSave, a_header_or_page_a_saved_over_another_change_is_refu
         c.open(formsB);
         EXPECT_TRUE(bRan);
         EXPECT_EQ(storedA(), c.expectedA) << "A's change stays";
+        EXPECT_EQ(stored(c.storedB), afterB) << "nothing of B's is written";
+    }
+}
+
+// A row another workstation deleted while the editor had it open: the save says the row is
+// gone, writes nothing back and keeps the editor open with what was typed.
+TEST_P(JoppdConcurrentSave, a_header_page_a_or_code_saved_over_a_deleted_row_says_it_is_gone)
+{
+    for (const JoppdEditorCase &c : editorCases()) {
+        SCOPED_TRACE(c.name + (c.list.isEmpty() ? std::string() : " " + c.list.toStdString()));
+        if (rows(u"SELECT JOPPDZOBR_IDENT FROM JOPPDZOBR2024"_s).isEmpty())
+            makeForm();
+        const QString list = c.list.isEmpty() ? formsStatement(Year) : c.list;
+        core::Recordset shown;
+        ASSERT_TRUE(shown.open(*core::app().CompanyDatabase, list, {}, core::LockType::Optimistic));
+        services().messages().shown.clear();
+        bool ran = false;
+        test::ModalDriver driver([&](QWidget *b) {
+            run(c.remove);
+            typeIntoJoppd(b, c.inputB, c.valueB);
+            EXPECT_FALSE(pressOk(b));
+            EXPECT_EQ(prompts(), QStringList{core::RowDeletedText});
+            EXPECT_TRUE(b->isVisible());
+            EXPECT_EQ(b->findChild<QLineEdit *>(c.inputB)->text(), c.valueB);
+            ran = true;
+            static_cast<QDialog *>(b)->reject();
+        });
+        c.open(shown);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(rows(c.storedB), QStringList()) << "nothing written back";
     }
 }
 

@@ -376,8 +376,12 @@ TEST_P(JoppdExportFormsTest, header_tab_street_and_email_reach_a_file_xmllint_ac
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     const QString xmllint = QStandardPaths::findExecutable(u"xmllint"_s);
-    if (xmllint.isEmpty())
+    if (xmllint.isEmpty()) {
+        // The test script runs where the set-up script installed it.
+        if (qEnvironmentVariableIsSet("ZORVU_TEST_TOOLS_REQUIRED"))
+            FAIL() << "xmllint is not installed (libxml2-utils)";
         GTEST_SKIP() << "xmllint is not installed";
+    }
     QProcess check;
     check.start(xmllint, {u"--noout"_s, u"--schema"_s,
                           QDir(core::resourcesFolder()).filePath(JoppdSchemaFile), xmlFile()});

@@ -27,6 +27,8 @@
 
 #include <core/engine/appservices.h>
 #include <core/engine/entryregistry.h>
+#include <core/engine/sqldialect.h>
+#include <core/engine/transactionguard.h>
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -42,6 +44,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
+
+#include <functional>
 
 using namespace zorvu;
 using namespace zorvu::masterdata;
@@ -224,6 +228,25 @@ TEST_P(TaxRegistersTest, a_failed_download_or_a_missing_write_grant_changes_no_c
     ASSERT_EQ(prompts().size(), 1);
     EXPECT_TRUE(prompts().front().startsWith(u"KONTROLA PRAVA KORISNIKA"_s));
     EXPECT_EQ(currencies(), before);
+}
+
+TEST_P(TaxRegistersTest, shift_f12_opens_the_column_layout_editor_of_dval_when_released)
+{
+    CurrencyList shown;
+    showCurrencies(shown);
+    QWidget *view = shown.form->grid()->view();
+    QString key;
+    const auto close = [&key](QWidget *w) {
+        key = w->findChild<QLineEdit *>(u"tdbt_sfrm_sif"_s)->text();
+        static_cast<QDialog *>(w)->reject();
+    };
+    ModalDriver onPress(u"rk_e_sfrm"_s, close, std::chrono::milliseconds(300));
+    QTest::keyPress(view, Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_FALSE(onPress.stop());
+    const ModalDriver onRelease(u"rk_e_sfrm"_s, close);
+    QTest::keyRelease(view, Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_TRUE(onRelease.done());
+    EXPECT_EQ(key, u"DVAL"_s);
 }
 
 TEST(RateList, rates_dates_and_foreign_documents)
@@ -580,6 +603,99 @@ TEST_P(MunicipalityTest, a_failing_companion_undoes_the_whole_save)
     QTest::keyClick(shown.form->grid()->view(), Qt::Key_F9);
     EXPECT_EQ(rows(u"SELECT ODTOPC_SIF FROM ODTOPC WHERE ODTOPC_SIF = '018'"_s), QStringList());
     EXPECT_EQ(rows(u"SELECT ODTPOR_SIF FROM ODTPOR"_s), QStringList());
+}
+
+// A municipality whose income-tax row another workstation is writing: the companions' save and
+// the delete wait for it in vain, say the record is locked in Croatian and change nothing.
+TEST_P(MunicipalityTest, a_write_waiting_on_another_workstations_lock_says_it_is_locked)
+{
+    setYear(2023);
+    ASSERT_TRUE(storeMunicipalityCompanions(db(), zagorje(), currentMunicipalityRules()));
+    run(u"INSERT INTO ODTOPC (ODTOPC_SIF, ODTOPC_NAZ) VALUES ('018', 'BJELOVAR')"_s);
+    const struct
+    {
+        const char *name;
+        std::function<core::Status()> write;
+    } cases[] = {
+        {"companions",
+         [this] {
+             MunicipalityValues changed = zagorje();
+             changed.lowerRate = 20;
+             return storeMunicipalityCompanions(db(), changed, currentMunicipalityRules());
+         }},
+        {"delete", [this] { return deleteMunicipality(db(), u"018"_s, QVariant()); }},
+    };
+    core::SyLibClsDataBase other;
+    ASSERT_TRUE(openSecondConnection(other));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Status written;
+        {
+            core::TransactionGuard holding(other.Connection());
+            exec(other, u"UPDATE ODTPOR SET ODTPOR_NAP = 'drugi'"_s);
+            written = c.write();
+            holding.rollback();
+        }
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.failure().userText, core::RecordLockedText);
+        EXPECT_EQ(rows(u"SELECT ODTPOR_ST1 FROM ODTPOR"_s), QStringList{u"18"_s});
+        EXPECT_EQ(rows(u"SELECT ODTOPC_SIF FROM ODTOPC WHERE ODTOPC_SIF = '018'"_s),
+                  QStringList{u"018"_s});
+    }
+}
+
+// A payroll row another workstation changed or deleted while the municipality's editor was
+// open: the editor's save writes nothing, says so and keeps what was typed.
+TEST_P(MunicipalityTest, the_editor_writes_the_payroll_rows_only_as_it_read_them)
+{
+    setYear(2023);
+    const struct
+    {
+        const char *name;
+        QString change; // the other workstation's
+        QString message;
+        QString stored;
+        QStringList expected;
+    } cases[] = {
+        {"rate_changed",
+         u"UPDATE ODTPOR SET ODTPOR_ST1 = 20"_s,
+         core::RowChangedText,
+         u"SELECT ODTPOR_ST1 FROM ODTPOR"_s,
+         {u"20"_s}},
+        {"surtax_deleted",
+         u"DELETE FROM ODTPRZ"_s,
+         core::RowDeletedText,
+         u"SELECT ODTPRZ_STO FROM ODTPRZ"_s,
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *table : {"ODTOPC", "ODTPOR", "ODTPRZ", "ODTNZP"})
+            run(u"DELETE FROM "_s + QLatin1String(table));
+        ASSERT_TRUE(storeMunicipalityCompanions(db(), zagorje(), currentMunicipalityRules()));
+        run(u"INSERT INTO ODTOPC (ODTOPC_SIF, ODTOPC_NAZ, ODTOPC_DRZSIF) VALUES ('018', "
+            u"'BJELOVAR', '018')"_s);
+        core::Recordset list;
+        ASSERT_TRUE(list.open(*core::app().CompanyDatabase, u"SELECT * FROM ODTOPC"_s, {},
+                              core::LockType::Optimistic));
+        services().messages().shown.clear();
+        mp_e_topc1 editor;
+        bool ran = false;
+        const test::ModalDriver driver([&](QWidget *w) {
+            run(c.change);
+            setText(w, u"tdbt_opc_nap"_s, u"Napomena B"_s);
+            press(w, u"cmdb_uredu"_s);
+            EXPECT_EQ(services().messages().prompts(), QStringList{c.message});
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->findChild<QLineEdit *>(u"tdbt_opc_nap"_s)->text(), u"Napomena B"_s);
+            ran = true;
+            static_cast<QDialog *>(w)->reject();
+        });
+        editor.Stavka_Edit(list);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(rows(c.stored), c.expected) << "the other workstation's change stays";
+        EXPECT_EQ(rows(u"SELECT ODTPOR_NAP FROM ODTPOR"_s).value(0).trimmed(), QString());
+    }
 }
 
 TEST(MunicipalityChecks, codes_accounts_and_ibans_in_order)

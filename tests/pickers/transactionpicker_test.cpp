@@ -609,6 +609,7 @@ TEST_F(TransactionPickerTest,
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         Outcome outcome;
+        bool pressOnly = false; // the key is pressed and not yet released
     };
     const Case cases[] = {
         {Focus::Grid, Qt::Key_Return, {}, Outcome::Picked},
@@ -623,10 +624,16 @@ TEST_F(TransactionPickerTest,
         {Focus::Filter, Qt::Key_Escape, Qt::ShiftModifier, Outcome::Open},
         {Focus::Grid, Qt::Key_Escape, Qt::ControlModifier, Outcome::Open},
         {Focus::Filter, Qt::Key_F3, {}, Outcome::Open},
+        // Esc acts on its release only, and the picker has no OK and Cancel keys.
+        {Focus::Grid, Qt::Key_Escape, {}, Outcome::Open, true},
+        {Focus::Filter, Qt::Key_Escape, {}, Outcome::Open, true},
+        {Focus::Grid, Qt::Key_F2, Qt::ShiftModifier, Outcome::Open},
+        {Focus::Filter, Qt::Key_F10, Qt::ShiftModifier, Outcome::Open},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "focus " << int(c.focus) << ", key " << c.key
-                                        << ", modifiers " << c.modifiers.toInt());
+        SCOPED_TRACE(testing::Message()
+                     << "focus " << int(c.focus) << ", key " << c.key << ", modifiers "
+                     << c.modifiers.toInt() << (c.pressOnly ? ", pressed only" : ""));
         auto rs = threeItems();
         SlipForm caller;
         sy_brtra picker(u"FOSTXXXX"_s, *rs, &caller, {{u"tdbt_pfbl_rac"_s, u"FOST_RAC"_s}});
@@ -639,7 +646,10 @@ TEST_F(TransactionPickerTest,
         ASSERT_TRUE(waitUntil([target] { return target->hasFocus(); }));
         const QString current = rs->text(u"FOST_RAC"_s);
         ASSERT_FALSE(current.isEmpty());
-        QTest::keyClick(target, c.key, c.modifiers);
+        if (c.pressOnly)
+            QTest::keyPress(target, c.key, c.modifiers);
+        else
+            QTest::keyClick(target, c.key, c.modifiers);
         QApplication::processEvents();
         EXPECT_EQ(picker.isVisible(), c.outcome == Outcome::Open);
         EXPECT_EQ(picker.picked(), c.outcome == Outcome::Picked);

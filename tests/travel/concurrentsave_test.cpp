@@ -434,6 +434,35 @@ TEST_P(ConcurrentSave, a_save_waiting_on_a_row_another_workstation_holds_says_it
               QStringList{u"Zagreb|Sastanak"_s});
 }
 
+// With the company's one-transaction switch on, a save whose BEGIN is refused writes nothing:
+// it does not run its statements one by one outside a transaction and report a failure after.
+TEST_P(ConcurrentSave, a_one_transaction_save_whose_begin_fails_writes_nothing)
+{
+    if (GetParam() == test::Engine::Server)
+        GTEST_SKIP() << "the server takes a BEGIN inside a transaction as a warning only";
+    const EditorCase &order = editorCases().front();
+    insert(order.table, order.row);
+    services().services().settings.ScfgTransmod = 1;
+    core::Recordset list;
+    ASSERT_TRUE(
+        list.open(*core::app().CompanyDatabase, order.list, {}, core::LockType::Optimistic));
+    services().messages().shown.clear();
+    QSqlDatabase &conn = core::app().CompanyDatabase->Connection();
+    bool ran = false;
+    order.open(list, [&](QWidget *editor) {
+        // A transaction the guard does not know of makes its BEGIN fail.
+        ASSERT_TRUE(conn.transaction());
+        typeInto(editor, order.inputB, order.valueB);
+        EXPECT_FALSE(order.save(editor));
+        EXPECT_EQ(prompts(), QStringList{u"Spremanje putnog naloga nije uspjelo."_s});
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_TRUE(conn.commit());
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(rows(order.storedB), QStringList{u"Zagreb"_s}) << "nothing written";
+}
+
 } // namespace
 
 ZORVU_ENGINE_TESTS(ConcurrentSave);

@@ -369,6 +369,25 @@ TEST_P(OrderRegister, clone_copies_the_order_under_the_next_number)
     EXPECT_EQ(m_list->value(u"PNAL_RBR"_s).toInt(), 13);
 }
 
+TEST_P(OrderRegister, shift_f12_opens_the_column_layout_editor_of_pnal_when_released)
+{
+    order(5, QDate(2024, 4, 2));
+    open();
+    QWidget *view = m_form->grid()->view();
+    QString key;
+    const auto close = [&key](QWidget *w) {
+        key = w->findChild<QLineEdit *>(u"tdbt_sfrm_sif"_s)->text();
+        static_cast<QDialog *>(w)->reject();
+    };
+    test::ModalDriver onPress(u"rk_e_sfrm"_s, close, std::chrono::milliseconds(300));
+    QTest::keyPress(view, Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_FALSE(onPress.stop());
+    const test::ModalDriver onRelease(u"rk_e_sfrm"_s, close);
+    QTest::keyRelease(view, Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_TRUE(onRelease.done());
+    EXPECT_EQ(key, u"PNAL"_s);
+}
+
 TEST_P(OrderRegister, locked_orders_refuse_edit_and_delete_and_lock_rights_hold)
 {
     order(1, QDate(2024, 4, 2), {{u"PNAL_STA"_s, 1}});

@@ -142,6 +142,12 @@ core::Failure changedSince(const QString &what)
                          kExclamation};
 }
 
+core::Failure deletedSince(const QString &what)
+{
+    return core::Failure{core::RowDeletedText, what + u": deleted since the editor read it"_s, 0,
+                         kExclamation};
+}
+
 // Whether a stored value is the one the editor showed: the same text, or the same number.
 bool storedAsShown(const QVariant &stored, const QVariant &shown)
 {
@@ -160,7 +166,7 @@ bool storedAsShown(const QVariant &stored, const QVariant &shown)
 // the user left alone is not written, so another workstation's value of it stays. A missing
 // key is added. The key's rows stay locked from the compare to the end of the transaction.
 core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString &value,
-                          const QString &shown)
+                          const QString &shown, bool storedWhenShown)
 {
     core::SqlStatement read(conn);
     read.prepare(u"SELECT SCFG_VALUE FROM SCFG WHERE SCFG_SIFRA = ?"_s +
@@ -180,6 +186,8 @@ core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString 
         return core::Status::success();
     if (found && !asShown)
         return changedSince(u"SCFG "_s + key);
+    if (!found && storedWhenShown)
+        return deletedSince(u"SCFG "_s + key);
     core::SqlStatement write(conn);
     if (found) {
         write.prepare(u"UPDATE SCFG SET SCFG_VALUE = ? WHERE SCFG_SIFRA = ?"_s);
@@ -196,14 +204,16 @@ core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString 
 }
 
 // Makes sure DCFG has its row; `made` tells whether this call added it.
-core::Status ensureWideRow(core::SyLibClsDataBase &db, bool *made)
+core::Status ensureWideRow(core::SyLibClsDataBase &db, bool storedWhenShown, bool *made)
 {
     *made = false;
     core::SqlStatement count(db);
     if (!count.exec(u"SELECT COUNT(*) FROM DCFG"_s) || !count.next())
-        return unsaved(u"DCFG: "_s + count.lastError().text());
+        return unsaved(count, u"DCFG"_s);
     if (count.value(0).toLongLong() > 0)
         return core::Status::success();
+    if (storedWhenShown)
+        return deletedSince(u"DCFG"_s);
     // A new row starts from the empty value of every column.
     core::Recordset row;
     if (!row.open(db, u"SELECT * FROM DCFG"_s, {}, core::LockType::Optimistic) || !row.addNew() ||
@@ -321,8 +331,24 @@ QList<QPair<QString, QVariant>> systemDcfgValues(const core::CompanySettings &se
     return values;
 }
 
+core::Result<SystemOptionRows> storedSystemOptionRows(core::SyLibClsDataBase &db)
+{
+    SystemOptionRows stored;
+    core::SqlStatement keys(db);
+    if (!keys.exec(u"SELECT SCFG_SIFRA FROM SCFG"_s))
+        return unsaved(keys, u"SCFG"_s);
+    while (keys.next())
+        stored.keys.insert(keys.value(0).toString().trimmed().toUpper());
+    core::SqlStatement count(db);
+    if (!count.exec(u"SELECT COUNT(*) FROM DCFG"_s) || !count.next())
+        return unsaved(count, u"DCFG"_s);
+    stored.wideRow = count.value(0).toLongLong() > 0;
+    return stored;
+}
+
 core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySettings &settings,
-                               const core::CompanySettings &asRead)
+                               const core::CompanySettings &asRead,
+                               const SystemOptionRows *storedWhenRead)
 {
     QSqlDatabase &conn = db.Connection();
     core::TransactionGuard transaction(conn);
@@ -332,10 +358,14 @@ core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySe
     for (const auto &[key, value] : systemScfgValues(asRead))
         shownKeys.insert(key, value);
     for (const auto &[key, value] : systemScfgValues(settings))
-        if (core::Status written = writeScfgKey(conn, key, value, shownKeys.value(key)); !written)
+        if (core::Status written =
+                writeScfgKey(conn, key, value, shownKeys.value(key),
+                             storedWhenRead && storedWhenRead->keys.contains(key.toUpper()));
+            !written)
             return written;
     bool made = false;
-    if (core::Status row = ensureWideRow(db, &made); !row)
+    if (core::Status row = ensureWideRow(db, storedWhenRead && storedWhenRead->wideRow, &made);
+        !row)
         return row;
     QHash<QString, QVariant> shownColumns;
     for (const auto &[column, value] : systemDcfgValues(asRead))

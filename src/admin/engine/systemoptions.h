@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -52,14 +53,25 @@ QList<QPair<QString, QString>> systemScfgValues(const core::CompanySettings &set
 // The DCFG columns the editor writes, each once, with their values.
 QList<QPair<QString, QVariant>> systemDcfgValues(const core::CompanySettings &settings);
 
+// The settings rows that stood when an editor read the options: the SCFG keys (upper case)
+// and whether DCFG had its row. Fails with "Postavke nisu spremljene." when they cannot be read.
+struct SystemOptionRows
+{
+    QSet<QString> keys;
+    bool wideRow = false;
+};
+core::Result<SystemOptionRows> storedSystemOptionRows(core::SyLibClsDataBase &db);
+
 // Writes the SCFG keys and DCFG columns whose value differs from `asRead` (the settings the
 // editor showed), in one transaction: a missing key is added in upper case, a DCFG row added
 // when the table has none takes every value. A key or column another workstation changed
-// since (its stored value is not the one shown) fails the save with core::RowChangedText.
-// On failure nothing is written ("Postavke nisu spremljene.", the database's text in the
-// detail).
+// since (its stored value is not the one shown) fails the save with core::RowChangedText; a
+// key or the DCFG row that `storedWhenRead` had and that is gone since, with
+// core::RowDeletedText. On failure nothing is written ("Postavke nisu spremljene.", the
+// database's text in the detail).
 core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySettings &settings,
-                               const core::CompanySettings &asRead);
+                               const core::CompanySettings &asRead,
+                               const SystemOptionRows *storedWhenRead = nullptr);
 
 // The separate images ("DIMG") or digital-register ("DREG") database when its box is newly
 // ticked: set up from the company database and opened. Already on, unticked, or opened:

@@ -13,6 +13,9 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/sy_log.h>
+#include <core/engine/sylibclscompany.h>
+#include <core/engine/sylibclsdatabase.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -141,11 +144,31 @@ void sy_optsys::wireBehaviours()
             &sy_optsys::choosePictureFolder);
 }
 
+void sy_optsys::readStoredSettings()
+{
+    // Another workstation may have saved these options since this one opened the company, so
+    // the editor shows (and its save compares with) what is stored now, not the copy read then.
+    core::AppServices &app = core::app();
+    core::CompanySettings settings = app.settings;
+    m_storedRows.reset();
+    if (core::SyLibClsDataBase *db = app.CompanyDatabase.get(); db && db->isOpen()) {
+        core::SyLibClsCompany scratch;
+        core::SyLibClsCompany &company = app.CurrentCompany ? *app.CurrentCompany : scratch;
+        core::loadKeySettings(*db, settings);
+        core::loadWideRow(*db, settings, company);
+        // Unknown rows (the read failed) let the save add what is missing, as before.
+        core::Result<SystemOptionRows> rows = storedSystemOptionRows(*db);
+        m_storedRows = rows ? std::optional<SystemOptionRows>(rows.value()) : std::nullopt;
+    }
+    app.settings = settings;
+    m_asRead = settings;
+}
+
 void sy_optsys::loadControls()
 {
     ProgramFill fill(this);
-    const core::CompanySettings &settings = core::app().settings;
-    m_asRead = settings;
+    readStoredSettings();
+    const core::CompanySettings &settings = m_asRead;
     loadOptionControls(this, systemOptionControls(),
                        [&settings](const QString &name) { return settings.get(name); });
     const bool newChart = settings.ScfgFinfkon16 >= 2017;
@@ -285,11 +308,13 @@ bool sy_optsys::save()
     if (!db)
         return failed(core::Failure{u"Postavke nisu spremljene."_s, u"no company database"_s});
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const core::Status saved = saveSystemOptions(*db, edited, m_asRead);
+    const core::Status saved =
+        saveSystemOptions(*db, edited, m_asRead, m_storedRows ? &*m_storedRows : nullptr);
     QApplication::restoreOverrideCursor();
     if (!saved)
         return failed(core::asSaveFailure(saved.failure()));
     app.settings = edited;
+    readStoredSettings();
     return true;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <admin/engine/optionpages.h>
+#include <admin/engine/systemoptions.h>
 
 #include <common/forms/workform.h>
 
 #include <core/engine/companysettings.h>
+
+#include <optional>
 
 class QTabWidget;
 
@@ -34,6 +37,9 @@ protected:
 
 private:
     void loadControls();
+    // Reads the SCFG keys and the DCFG row as stored now into the process's settings and
+    // into what the editor's save compares with.
+    void readStoredSettings();
     void wireBehaviours();
     void setNewChartYearEnabled(bool enabled);
     void setTruvelinPathEnabled(bool enabled);
@@ -43,7 +49,8 @@ private:
     bool save();
 
     QTabWidget *m_tabs = nullptr;
-    core::CompanySettings m_asRead; // the settings the controls were loaded from
+    core::CompanySettings m_asRead;               // the settings the controls were loaded from
+    std::optional<SystemOptionRows> m_storedRows; // the settings rows that stood then
 };
 
 } // namespace zorvu::admin

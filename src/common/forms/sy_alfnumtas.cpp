@@ -191,6 +191,21 @@ sy_alfnumtas::sy_alfnumtas(const QString &p_cap, const QString &p_old_alfnum,
         m_input->setEchoMode(QLineEdit::Password);
     refreshCapsLock();
     refreshShift();
+    // The keyboard's own Caps Lock and Shift in the input keep the indicators in step. The
+    // input does nothing with either key alone, so taking them here loses nothing.
+    const auto physicalCapsLock = [this] {
+        // The key has already switched the platform's state; ours follows it.
+        m_capsLock = !m_capsLock;
+        refreshCapsLock();
+    };
+    const auto physicalShift = [this] { refreshShift(); };
+    FormKeys inputKeys;
+    for (const Qt::KeyboardModifiers held :
+         {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        inputKeys.push_back({Qt::Key_CapsLock, held, KeyPhase::Press, physicalCapsLock});
+        inputKeys.push_back({Qt::Key_Shift, held, KeyPhase::Press, physicalShift});
+    }
+    bindKeys(m_input, std::move(inputKeys));
     core::sy_util::CenterFormBottom(this);
     resize(core::availableScreenGeometry().width(), height());
     core::sy_util::CenterFormBottom(this);
@@ -293,23 +308,6 @@ void sy_alfnumtas::uredu_Click()
 {
     m_result = m_input->text();
     accept();
-}
-
-bool sy_alfnumtas::eventFilter(QObject *watched, QEvent *event)
-{
-    // The form sees every event of the program; only the input's own key presses count here.
-    if (watched == m_input && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_CapsLock) {
-            // The physical key toggled the platform's state; ours follows it.
-            m_capsLock = !m_capsLock;
-            refreshCapsLock();
-            return true;
-        }
-        if (key == Qt::Key_Shift)
-            refreshShift();
-    }
-    return WorkForm::eventFilter(watched, event);
 }
 
 } // namespace zorvu::common

@@ -37,9 +37,6 @@ public:
 protected:
     void onOk() override { uredu_Click(); }
     void onActivate() override;
-    // The physical Caps Lock and Shift keys in the input refresh their indicators; every
-    // other key goes on to the form's own handling.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void cmdb_cmd_key_Click(QPushButton *key);

@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -452,20 +451,6 @@ bool ConfirmOnLastControl(sy_ctrla *list, QWidget *control, int keyCode, const Q
 bool IsEnterOnLastControl(sy_ctrla *list, QWidget *control, int keyCode)
 {
     return keyCode == kEnter && isLastControl(list, control);
-}
-
-bool handleOkCancelKeys(const QKeyEvent *event, const std::function<void()> &ok,
-                        const std::function<void()> &cancel)
-{
-    if (event->modifiers() != Qt::ShiftModifier)
-        return false;
-    if (event->key() == Qt::Key_F2)
-        ok();
-    else if (event->key() == Qt::Key_F10)
-        cancel();
-    else
-        return false;
-    return true;
 }
 
 } // namespace zorvu::common::sy_cont

@@ -3,10 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <vector>
 
-class QKeyEvent;
 class QWidget;
 
 namespace zorvu::core {
@@ -110,11 +108,6 @@ struct TabOrderRow
 // place in the keyboard order. Without any such input the list holds one empty row (no
 // name).
 std::vector<TabOrderRow> BuildTabOrderList(QWidget *form);
-
-// The dialog window's own keys: Shift+F2 runs `ok`, Shift+F10 runs `cancel`. True when the
-// key was one of them.
-bool handleOkCancelKeys(const QKeyEvent *event, const std::function<void()> &ok,
-                        const std::function<void()> &cancel);
 
 } // namespace sy_cont
 

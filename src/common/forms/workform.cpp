@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -199,6 +200,8 @@ WorkForm::~WorkForm()
     m_controlWatcher = nullptr;
     m_boundKeys.clear();
     m_leaveHooks.clear();
+    m_enterHooks.clear();
+    m_rightClicks.clear();
     for (QObject *child : findChildren<QObject *>())
         QObject::disconnect(child, nullptr, this, nullptr);
     QObject::disconnect(qApp, nullptr, this, nullptr);
@@ -249,15 +252,39 @@ void WorkForm::bindKeys(QWidget *control, FormKeys keys)
     }
 }
 
+namespace {
+
+// One reaction a control: a second one replaces the first.
+template <typename Action>
+void setControlHook(std::vector<std::pair<QPointer<QWidget>, Action>> &hooks, QWidget *control,
+                    Action action)
+{
+    for (auto &[watched, held] : hooks)
+        if (watched == control) {
+            held = std::move(action);
+            return;
+        }
+    hooks.emplace_back(control, std::move(action));
+}
+
+} // namespace
+
 void WorkForm::onFocusLeft(QWidget *input, std::function<void()> left)
 {
     watchControl(input);
-    for (auto &[watched, action] : m_leaveHooks)
-        if (watched == input) {
-            action = std::move(left);
-            return;
-        }
-    m_leaveHooks.emplace_back(input, std::move(left));
+    setControlHook(m_leaveHooks, input, std::move(left));
+}
+
+void WorkForm::onFocusEntered(QWidget *input, std::function<void()> entered)
+{
+    watchControl(input);
+    setControlHook(m_enterHooks, input, std::move(entered));
+}
+
+void WorkForm::onRightClick(QWidget *area, std::function<void(const QPoint &)> clicked)
+{
+    watchControl(area);
+    setControlHook(m_rightClicks, area, std::move(clicked));
 }
 
 void WorkForm::addSharedKeys(FormKeys keys)
@@ -564,6 +591,29 @@ bool WorkForm::runControlEvent(QObject *watched, QEvent *event)
         const KeyPhase phase =
             event->type() == QEvent::KeyPress ? KeyPhase::Press : KeyPhase::Release;
         return runKey(m_keys, *key, phase, watched) || runKey(m_boundKeys, *key, phase, watched);
+    }
+    case QEvent::FocusIn:
+        for (const auto &[input, entered] : m_enterHooks)
+            if (input == watched) {
+                if (const std::function<void()> action = entered)
+                    action();
+                break;
+            }
+        return false;
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::RightButton)
+            return false;
+        for (const auto &[area, clicked] : m_rightClicks)
+            if (area == watched) {
+                // Copied first: the menu it shows may run anything, this hook's change too.
+                if (const std::function<void(const QPoint &)> action = clicked) {
+                    action(mouse->position().toPoint());
+                    return true;
+                }
+                break;
+            }
+        return false;
     }
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();

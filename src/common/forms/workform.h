@@ -137,6 +137,13 @@ public:
     // the focus over it). One reaction an input: a second call replaces the first. The kit
     // holds it, and it stops with the form's other reactions when the form goes.
     void onFocusLeft(QWidget *input, std::function<void()> left);
+    // Runs `entered` whenever `input` takes the focus, also when its window comes back to the
+    // front with the focus in it. One reaction an input, held and stopped as onFocusLeft's.
+    void onFocusEntered(QWidget *input, std::function<void()> entered);
+    // Runs `clicked` with the point (in `area`'s coordinates) when the right mouse button is
+    // released over `area` (a grid's viewport showing its pop-up menu); the release goes no
+    // further. Held and stopped as onFocusLeft's.
+    void onRightClick(QWidget *area, std::function<void(const QPoint &)> clicked);
     sy_ctrla *controlList() const { return m_controlList; }
     RecordBinder &binder() { return m_binder; }
     // The binder's load and clear as program fills: afterwards nothing counts as changed.
@@ -217,7 +224,7 @@ protected:
     // from its form). It may run more than once for a key it leaves ignored, so it acts only
     // on the keys it takes.
     void keyReleaseEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) final;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -248,6 +255,8 @@ private:
     QObject *m_controlWatcher = nullptr;
     QList<QPointer<QWidget>> m_watchedControls;
     std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> m_leaveHooks;
+    std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> m_enterHooks;
+    std::vector<std::pair<QPointer<QWidget>, std::function<void(const QPoint &)>>> m_rightClicks;
     sy_ctrla *m_controlList;
     RecordBinder m_binder;
     QPushButton *m_ok = nullptr;

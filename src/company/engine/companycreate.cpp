@@ -6,6 +6,7 @@
 #include <core/engine/companyopening.h>
 #include <core/engine/identifiers.h>
 #include <core/engine/recents.h>
+#include <core/engine/sqlstatement.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/textfiles.h>
@@ -240,7 +241,8 @@ std::optional<bool> catalogHoldsTables(const NewCompany &data, const QString &na
         return std::nullopt;
     std::optional<bool> holds;
     {
-        QSqlQuery find(catalog.Connection());
+        // A company catalog: its statement goes through the gate like any other.
+        core::SqlStatement find(catalog);
         if (find.exec(u"SELECT 1 FROM information_schema.tables WHERE table_schema NOT IN "
                       u"('pg_catalog', 'information_schema') LIMIT 1"_s))
             holds = find.next();

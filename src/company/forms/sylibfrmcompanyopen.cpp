@@ -2,6 +2,7 @@
 
 #include <common/forms/controlprops.h>
 #include <common/forms/popupmenu.h>
+#include <common/forms/textinput.h>
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
@@ -31,7 +32,7 @@ SyLibFrmCompanyOpen::SyLibFrmCompanyOpen(const QString &strPath, QWidget *parent
 {
     auto *grid = new QGridLayout(this);
     auto *pathLabel = new QLabel(u"Putanja:"_s, this);
-    m_folder = new QLineEdit(this);
+    m_folder = new common::TextInput(this);
     m_folder->setObjectName(u"txt_putanja"_s);
     auto *browse = new QPushButton(u"..."_s, this);
     browse->setObjectName(u"cmdb_putanja"_s);

@@ -11,33 +11,41 @@ core::Result<bool> openKeyedRow(core::SyLibClsDataBase &db, core::Recordset &rs,
                                 bool addWhenMissing)
 {
     const QString sql = u"SELECT * FROM "_s + table + u" WHERE "_s + keyField + u" = ?"_s;
-    if (!rs.open(db, sql, {key}, core::LockType::Optimistic))
-        return core::Failure{u"Podatak se ne može spremiti."_s,
-                             sql + u": "_s + rs.lastError().description};
+    if (!rs.open(db, sql, {key}, core::LockType::Optimistic)) {
+        core::Failure failure =
+            core::recordsetFailure(rs.lastError(), u"Podatak se ne može spremiti."_s);
+        failure.detail = sql + u": "_s + failure.detail;
+        return failure;
+    }
     if (rs.recordCount() > 0) {
         rs.moveFirst();
         return true;
     }
-    if (addWhenMissing && !rs.addNew())
-        return core::Failure{u"Podatak se ne može spremiti."_s,
-                             table + u": "_s + rs.lastError().description};
+    if (addWhenMissing && !rs.addNew()) {
+        core::Failure failure =
+            core::recordsetFailure(rs.lastError(), u"Podatak se ne može spremiti."_s);
+        failure.detail = table + u": "_s + failure.detail;
+        return failure;
+    }
     return false;
 }
 
 core::Status writeRow(core::Recordset &rs, const FieldValues &values, const QString &what,
-                      const QString &userText)
+                      const QString &userText, const core::RowSnapshot *asRead)
 {
     for (const auto &[field, value] : values) {
         if (!rs.setValue(field, value)) {
-            const QString detail = what + u"."_s + field + u": "_s + rs.lastError().description;
+            core::Failure failure = core::recordsetFailure(rs.lastError(), userText);
+            failure.detail = what + u"."_s + field + u": "_s + failure.detail;
             rs.cancelUpdate();
-            return core::Failure{userText, detail};
+            return failure;
         }
     }
-    if (!rs.update()) {
-        const QString detail = what + u": "_s + rs.lastError().description;
+    if (!(asRead ? rs.updateAsRead(*asRead) : rs.update())) {
+        core::Failure failure = core::recordsetFailure(rs.lastError(), userText);
+        failure.detail = what + u": "_s + failure.detail;
         rs.cancelUpdate();
-        return core::Failure{userText, detail};
+        return failure;
     }
     return {};
 }

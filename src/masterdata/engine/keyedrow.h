@@ -25,7 +25,9 @@ core::Result<bool> openKeyedRow(core::SyLibClsDataBase &db, core::Recordset &rs,
                                 bool addWhenMissing = true);
 
 // Sets the values on the current row and writes it; the failure names the table (`what`).
+// With `asRead` the row is written only while the stored row still holds those values
+// (Recordset::updateAsRead): another workstation's change fails with its own text.
 core::Status writeRow(core::Recordset &rs, const FieldValues &values, const QString &what,
-                      const QString &userText);
+                      const QString &userText, const core::RowSnapshot *asRead = nullptr);
 
 } // namespace zorvu::masterdata

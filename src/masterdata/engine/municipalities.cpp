@@ -21,6 +21,28 @@ namespace zorvu::masterdata {
 
 namespace {
 
+// A statement that failed: a lock another workstation held too long and a lost link say so
+// in their own words, anything else is `userText`; the statement leads the detail.
+core::Failure municipalityStatementFailure(const core::SqlStatement &q, const QString &sql,
+                                           const QString &userText)
+{
+    core::Failure failure = q.failure(userText);
+    failure.detail = sql + u": "_s + failure.detail;
+    return failure;
+}
+
+// Whether a companion row stands as the editor read it: a row that came or went since the
+// editor loaded the municipality fails the save. Without `asRead` nothing is checked.
+core::Status companionStillAsRead(bool existsNow, const core::RowSnapshot *asRead,
+                                  const QString &what)
+{
+    if (!asRead || existsNow != asRead->isEmpty())
+        return {};
+    if (existsNow)
+        return core::Failure{core::RowChangedText, what + u": added since the editor read it"_s};
+    return core::Failure{core::RowDeletedText, what + u": deleted since the editor read it"_s};
+}
+
 namespace su = common::sy_util;
 
 constexpr int Exclamation = 48;
@@ -80,18 +102,23 @@ Company currentCompany(int year)
 
 // A new payment-order template of the municipality, or the account of an existing one.
 core::Status storeTemplate(core::SyLibClsDataBase &db, const MunicipalityValues &v,
-                           const Company &company, bool incomeTax)
+                           const Company &company, bool incomeTax,
+                           const core::RowSnapshot *asRead = nullptr)
 {
     const QString key = templateCode(incomeTax ? u"POR."_s : u"PRZ."_s, v.code);
     core::Recordset rs;
     const core::Result<bool> existed = openKeyedRow(db, rs, u"ODTNZP"_s, u"ODTNZP_SIF"_s, key);
     if (!existed)
         return existed.failure();
+    if (const core::Status still =
+            companionStillAsRead(existed.value(), asRead, u"ODTNZP "_s + key);
+        !still)
+        return still;
     if (existed.value()) {
         if (v.account.isEmpty() || rs.text(u"ODTNZP_PZRN"_s) == v.account)
             return {};
         return writeRow(rs, {{u"ODTNZP_PZRN"_s, v.account.left(18)}}, u"ODTNZP "_s + key,
-                        SaveFailed);
+                        SaveFailed, asRead);
     }
     const QString description = incomeTax ? u"POREZ NA DOHODAK"_s : u"PRIREZ POREZA NA DOHODAK"_s;
     const FieldValues values{
@@ -151,13 +178,16 @@ FieldValues payeeBlock(const QString &prefix, const MunicipalityValues &v,
 }
 
 core::Status storeIncomeTax(core::SyLibClsDataBase &db, const MunicipalityValues &v, int number,
-                            const MunicipalityRules &rules, const Company &company)
+                            const MunicipalityRules &rules, const Company &company,
+                            const core::RowSnapshot *asRead)
 {
     core::Recordset rs;
     const core::Result<bool> existed = openKeyedRow(db, rs, u"ODTPOR"_s, u"ODTPOR_SIF"_s, number);
     if (!existed)
         return existed.failure();
     const QString what = u"ODTPOR "_s + QString::number(number);
+    if (const core::Status still = companionStillAsRead(existed.value(), asRead, what); !still)
+        return still;
     if (existed.value()) {
         FieldValues changes;
         if (!sameRate(rs.value(u"ODTPOR_ST1"_s), v.lowerRate) ||
@@ -165,7 +195,7 @@ core::Status storeIncomeTax(core::SyLibClsDataBase &db, const MunicipalityValues
             changes = {{u"ODTPOR_ST1"_s, v.lowerRate}, {u"ODTPOR_ST2"_s, v.higherRate}};
         if (rs.text(u"ODTPOR_NAP"_s) != v.note)
             changes.push_back({u"ODTPOR_NAP"_s, v.note});
-        return changes.empty() ? core::Status{} : writeRow(rs, changes, what, SaveFailed);
+        return changes.empty() ? core::Status{} : writeRow(rs, changes, what, SaveFailed, asRead);
     }
     // From 2025 the lower bracket ends at 5000 a month.
     const int limit = rules.year >= 2025 ? 5000 : 4200;
@@ -187,17 +217,19 @@ core::Status storeIncomeTax(core::SyLibClsDataBase &db, const MunicipalityValues
 }
 
 core::Status storeSurtax(core::SyLibClsDataBase &db, const MunicipalityValues &v, int number,
-                         const Company &company)
+                         const Company &company, const core::RowSnapshot *asRead)
 {
     core::Recordset rs;
     const core::Result<bool> existed = openKeyedRow(db, rs, u"ODTPRZ"_s, u"ODTPRZ_SIF"_s, number);
     if (!existed)
         return existed.failure();
     const QString what = u"ODTPRZ "_s + QString::number(number);
+    if (const core::Status still = companionStillAsRead(existed.value(), asRead, what); !still)
+        return still;
     if (existed.value()) {
         if (sameRate(rs.value(u"ODTPRZ_STO"_s), v.surtax))
             return {};
-        return writeRow(rs, {{u"ODTPRZ_STO"_s, v.surtax}}, what, SaveFailed);
+        return writeRow(rs, {{u"ODTPRZ_STO"_s, v.surtax}}, what, SaveFailed, asRead);
     }
     FieldValues values{{u"ODTPRZ_SIF"_s, number},
                        {u"ODTPRZ_NAZ"_s, v.name.left(40)},
@@ -215,11 +247,11 @@ core::Status runStatement(core::SyLibClsDataBase &db, const QString &sql,
 {
     core::SqlStatement q(db);
     if (!q.prepare(sql))
-        return core::Failure{userText, sql + u": "_s + q.lastError().text()};
+        return municipalityStatementFailure(q, sql, userText);
     for (const QVariant &value : values)
         q.addBindValue(value);
     if (!q.exec())
-        return core::Failure{userText, sql + u": "_s + q.lastError().text()};
+        return municipalityStatementFailure(q, sql, userText);
     return {};
 }
 
@@ -325,23 +357,70 @@ core::Validation validateMunicipality(const MunicipalityValues &v, const Municip
     return std::nullopt;
 }
 
+core::Result<CompanionsAsRead> readCompanions(core::SyLibClsDataBase &db, const QString &code)
+{
+    CompanionsAsRead read;
+    read.code = code;
+    const auto snapshotOf = [&db](const QString &table, const QString &keyField,
+                                  const QVariant &key, core::RowSnapshot &into) -> core::Status {
+        core::Recordset rs;
+        const core::Result<bool> existed = openKeyedRow(db, rs, table, keyField, key, false);
+        if (!existed)
+            return existed.failure();
+        if (existed.value())
+            into = rs.snapshot();
+        return {};
+    };
+    if (const std::optional<int> number = municipalityNumber(code)) {
+        if (const core::Status s =
+                snapshotOf(u"ODTPOR"_s, u"ODTPOR_SIF"_s, *number, read.incomeTax);
+            !s)
+            return s.failure();
+        if (const core::Status s = snapshotOf(u"ODTPRZ"_s, u"ODTPRZ_SIF"_s, *number, read.surtax);
+            !s)
+            return s.failure();
+    }
+    if (const core::Status s = snapshotOf(u"ODTNZP"_s, u"ODTNZP_SIF"_s,
+                                          templateCode(u"POR."_s, code), read.incomeTaxTemplate);
+        !s)
+        return s.failure();
+    if (const core::Status s = snapshotOf(u"ODTNZP"_s, u"ODTNZP_SIF"_s,
+                                          templateCode(u"PRZ."_s, code), read.surtaxTemplate);
+        !s)
+        return s.failure();
+    return read;
+}
+
 core::Status storeMunicipalityCompanions(core::SyLibClsDataBase &db,
                                          const MunicipalityValues &values,
-                                         const MunicipalityRules &rules)
+                                         const MunicipalityRules &rules,
+                                         const CompanionsAsRead *asRead)
 {
     const std::optional<int> number = municipalityNumber(values.code);
     if (!number)
         return core::Failure{u"Šifra općine mora biti broj!"_s, values.code, 0, Exclamation};
+    // What was read for another code says nothing of this one's rows.
+    if (asRead && asRead->code != values.code)
+        asRead = nullptr;
+    const auto read = [asRead](core::RowSnapshot CompanionsAsRead::*row) {
+        return asRead ? &(asRead->*row) : nullptr;
+    };
     const Company company = currentCompany(rules.year);
-    if (const core::Status s = storeIncomeTax(db, values, *number, rules, company); !s)
+    if (const core::Status s =
+            storeIncomeTax(db, values, *number, rules, company, read(&CompanionsAsRead::incomeTax));
+        !s)
         return s;
-    if (const core::Status s = storeTemplate(db, values, company, true); !s)
+    if (const core::Status s =
+            storeTemplate(db, values, company, true, read(&CompanionsAsRead::incomeTaxTemplate));
+        !s)
         return s;
     if (!rules.surtaxRows)
         return {};
-    if (const core::Status s = storeSurtax(db, values, *number, company); !s)
+    if (const core::Status s =
+            storeSurtax(db, values, *number, company, read(&CompanionsAsRead::surtax));
+        !s)
         return s;
-    return storeTemplate(db, values, company, false);
+    return storeTemplate(db, values, company, false, read(&CompanionsAsRead::surtaxTemplate));
 }
 
 core::Result<bool> municipalityInUse(core::SyLibClsDataBase &db, const QString &code)
@@ -351,11 +430,11 @@ core::Result<bool> municipalityInUse(core::SyLibClsDataBase &db, const QString &
                         u"ODTDJE_ORSOPC = ?"_s;
     const QString key = core::boundKey(code, 3);
     if (!q.prepare(sql))
-        return core::Failure{DeleteFailed, sql + u": "_s + q.lastError().text()};
+        return municipalityStatementFailure(q, sql, DeleteFailed);
     q.addBindValue(key);
     q.addBindValue(key);
     if (!q.exec())
-        return core::Failure{DeleteFailed, sql + u": "_s + q.lastError().text()};
+        return municipalityStatementFailure(q, sql, DeleteFailed);
     return q.next();
 }
 
@@ -365,7 +444,7 @@ core::Status deleteMunicipality(core::SyLibClsDataBase &db, const QString &code,
     const std::optional<int> number = municipalityNumber(code);
     core::TransactionGuard transaction(db.Connection());
     if (!transaction.isActive())
-        return core::Failure{DeleteFailed, db.Connection().lastError().text()};
+        return core::transactionStepFailure(db.Connection(), DeleteFailed);
     const auto run = [&db](const QString &sql, const QVariant &value) {
         return runStatement(db, sql, {value}, DeleteFailed);
     };
@@ -387,7 +466,7 @@ core::Status deleteMunicipality(core::SyLibClsDataBase &db, const QString &code,
     if (!row)
         return row;
     if (!transaction.commit())
-        return core::Failure{DeleteFailed, db.Connection().lastError().text()};
+        return core::transactionStepFailure(db.Connection(), DeleteFailed);
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "codechange.h"
 
 #include <core/engine/fieldproblem.h>
+#include <core/engine/recordset.h>
 #include <core/engine/result.h>
 
 #include <QString>
@@ -62,12 +63,28 @@ MunicipalityRules currentMunicipalityRules();
 core::Validation validateMunicipality(const MunicipalityValues &values,
                                       const MunicipalityRules &rules);
 
+// The companion rows of a municipality as its editor read them when it loaded: each row's
+// values, empty for a row that did not stand then.
+struct CompanionsAsRead
+{
+    QString code;
+    core::RowSnapshot incomeTax;
+    core::RowSnapshot surtax;
+    core::RowSnapshot incomeTaxTemplate;
+    core::RowSnapshot surtaxTemplate;
+};
+// Reads them for `code` (a code that is not a number has no payroll rows).
+core::Result<CompanionsAsRead> readCompanions(core::SyLibClsDataBase &db, const QString &code);
+
 // Brings the income-tax row, the surtax row (before 2024) and their payment-order templates
 // in step with a saved municipality: missing ones are made, an existing one gets only its
-// rates, note or account. Runs inside the caller's transaction.
+// rates, note or account. Runs inside the caller's transaction. With `asRead` (of the same
+// code) a row is written only while it still holds what the editor read: a row changed or
+// added since fails with core::RowChangedText, one deleted since with core::RowDeletedText.
 core::Status storeMunicipalityCompanions(core::SyLibClsDataBase &db,
                                          const MunicipalityValues &values,
-                                         const MunicipalityRules &rules);
+                                         const MunicipalityRules &rules,
+                                         const CompanionsAsRead *asRead = nullptr);
 
 // The employees that name the municipality as residence or work place.
 core::Result<bool> municipalityInUse(core::SyLibClsDataBase &db, const QString &code);

@@ -165,6 +165,7 @@ core::Validation mp_e_topc1::validate() const
 void mp_e_topc1::clearInputs()
 {
     RecordEditor::clearInputs();
+    m_companions.reset();
     for (const QString &rate : {u"tdbn_opc_porst1"_s, u"tdbn_opc_porst2"_s, u"tdbn_opc_prz"_s})
         control<common::NumberInput>(rate)->setValue(core::Decimal());
     const bool fillers =
@@ -183,7 +184,15 @@ void mp_e_topc1::loadInputs(const core::Recordset &list)
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
     if (!db)
         return;
-    const PayrollRates rates = payrollRates(*db, list.text(u"ODTOPC_SIF"_s));
+    const QString code = list.text(u"ODTOPC_SIF"_s);
+    m_companions.reset();
+    if (mode() == common::EditorMode::Edit || mode() == common::EditorMode::ShiftEdit) {
+        // Unreadable now, the save finds out and says so.
+        core::Result<CompanionsAsRead> read = readCompanions(*db, code);
+        if (read)
+            m_companions = read.value();
+    }
+    const PayrollRates rates = payrollRates(*db, code);
     const auto show = [this](const QString &name, double value) {
         control<common::NumberInput>(name)->setValue(
             core::Decimal::fromFloatShortest(float(value)));
@@ -205,7 +214,8 @@ core::Status mp_e_topc1::storeRelated(core::Recordset &list)
     if (!db)
         return core::Failure{u"Podatak se ne može spremiti."_s,
                              u"Nije otvorena baza podataka firme."_s};
-    return storeMunicipalityCompanions(*db, values(), m_rules);
+    return storeMunicipalityCompanions(*db, values(), m_rules,
+                                       m_companions ? &*m_companions : nullptr);
 }
 
 } // namespace zorvu::masterdata

@@ -4,6 +4,8 @@
 
 #include <common/forms/recordeditor.h>
 
+#include <optional>
+
 namespace zorvu::masterdata {
 
 // The editor of a municipality (ODTOPC). Its save also keeps the payroll's income-tax and
@@ -34,6 +36,9 @@ protected:
 
 private:
     MunicipalityRules m_rules;
+    // The payroll rows and templates as loaded with the row being edited; the save writes
+    // them only while they still stand so.
+    std::optional<CompanionsAsRead> m_companions;
 };
 
 } // namespace zorvu::masterdata

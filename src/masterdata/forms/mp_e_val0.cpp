@@ -5,7 +5,6 @@
 #include <pickers/engine/pickerlayout.h>
 #include <pickers/forms/rk_e_sfrm.h>
 
-#include <QAction>
 #include <QPushButton>
 #include <QTableView>
 
@@ -18,12 +17,9 @@ mp_e_val0::mp_e_val0(core::Recordset &list, const ListMember &member, QWidget *p
 {
     QPushButton *download = addSideButton(u"cmdb_sta_hnb"_s, u"&Preuzimanje tečajne liste HNB"_s);
     connect(download, &QPushButton::clicked, this, &mp_e_val0::downloadRates);
-    auto *layoutEditor = new QAction(this);
-    layoutEditor->setShortcut(QKeySequence(Qt::ShiftModifier | Qt::Key_F12));
-    layoutEditor->setShortcutContext(Qt::WindowShortcut);
-    addAction(layoutEditor);
-    connect(layoutEditor, &QAction::triggered, this,
-            [this] { pickers::rk_e_sfrm::Form_Init(u"DVAL"_s, grid(), u"DVAL"_s, this); });
+    // Shift+F12 opens the column layout editor.
+    setKeys({{Qt::Key_F12, Qt::ShiftModifier, common::KeyPhase::Release,
+              [this] { pickers::rk_e_sfrm::Form_Init(u"DVAL"_s, grid(), u"DVAL"_s, this); }}});
     showRateListDate();
 }
 

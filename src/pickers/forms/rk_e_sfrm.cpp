@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -129,6 +128,8 @@ rk_e_sfrm::rk_e_sfrm(const QString &key, common::DataGrid *target, const QString
     m_popup->AddItem(u"up"_s, u"&Pomakni stavku gore"_s);
     m_popup->AddItem(u"down"_s, u"&Pomakni stavku dolje"_s);
     connect(m_popup, &Menu::ItemClick, this, &rk_e_sfrm::popupClicked);
+    onRightClick(m_grid->view()->viewport(),
+                 [this](const QPoint &at) { m_popup->PopupMenu(m_grid->view()->viewport(), at); });
     // Page Down saves, taken when released.
     setKeys(
         {{Qt::Key_PageDown, Qt::NoModifier, common::KeyPhase::Release, [this] { Layout_Save(); }}});
@@ -344,18 +345,6 @@ void rk_e_sfrm::resizeEvent(QResizeEvent *event)
         cancelButton()->move(width() - px(120) - cancelButton()->width(), buttonsTop);
         okButton()->move(cancelButton()->x() - px(120) - okButton()->width(), buttonsTop);
     }
-}
-
-bool rk_e_sfrm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_grid && event->type() == QEvent::MouseButtonRelease &&
-        watched == m_grid->view()->viewport() &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
-        m_popup->PopupMenu(m_grid->view()->viewport(),
-                           static_cast<QMouseEvent *>(event)->position().toPoint());
-        return true;
-    }
-    return WorkForm::eventFilter(watched, event);
 }
 
 } // namespace zorvu::pickers

@@ -64,7 +64,6 @@ protected:
     void onOk() override { Layout_Save(); }
     void onCancel() override { Editor_Close(); }
     void onActivate() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 

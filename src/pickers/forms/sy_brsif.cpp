@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -209,10 +208,11 @@ sy_brsif::sy_brsif(const QString &listCode, core::Recordset &rs, QWidget *caller
     connect(m_grid, &DataGrid::headClick, this, &sy_brsif::sortByColumn);
     connect(m_grid, &DataGrid::dblClick, this, &sy_brsif::Record_Pick);
     connect(m_grid, &DataGrid::filterChange, this, &sy_brsif::applyFilter);
-    connect(m_grid, &DataGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers shift) {
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-            (shift & ~Qt::KeypadModifier) == Qt::NoModifier)
-            Record_Pick();
+    onRightClick(m_grid->view()->viewport(), [this](const QPoint &at) {
+        if (m_closing)
+            return;
+        OwnDialog own(this);
+        m_popup->PopupMenu(m_grid->view()->viewport(), at);
     });
 
     buildPopupMenu();
@@ -256,7 +256,20 @@ sy_brsif::sy_brsif(const QString &listCode, core::Recordset &rs, QWidget *caller
         {Qt::Key_F7, Qt::NoModifier, KeyPhase::Release, unlessClosing(&sy_brsif::Show_Card)},
         {Qt::Key_F2, Qt::ShiftModifier, KeyPhase::Release, {}},
         {Qt::Key_F10, Qt::ShiftModifier, KeyPhase::Release, {}},
+        // Down leaves the filter row for the rows. The grid makes its filter inputs anew with
+        // its columns, so the entry asks where the focus is rather than naming an input.
+        {Qt::Key_Down, Qt::NoModifier, KeyPhase::Press, [this] { m_grid->view()->setFocus(); },
+         nullptr,
+         [this] {
+             auto *input = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+             return !m_closing && input && m_grid->isAncestorOf(input);
+         }},
     });
+    // In the grid Enter picks as soon as it is pressed.
+    bindKeys(
+        m_grid->view(),
+        {{Qt::Key_Return, Qt::NoModifier, KeyPhase::Press, unlessClosing(&sy_brsif::Record_Pick)},
+         {Qt::Key_Enter, Qt::NoModifier, KeyPhase::Press, unlessClosing(&sy_brsif::Record_Pick)}});
 }
 
 sy_brsif::~sy_brsif()
@@ -853,29 +866,7 @@ void sy_brsif::openLayoutEditor()
     styleFilterEditors();
 }
 
-// ---- keys and mouse
-
-bool sy_brsif::eventFilter(QObject *watched, QEvent *event)
-{
-    if (!m_closing && m_grid) {
-        if (event->type() == QEvent::MouseButtonRelease && watched == m_grid->view()->viewport() &&
-            static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
-            const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
-            OwnDialog own(this);
-            m_popup->PopupMenu(m_grid->view()->viewport(), at);
-            return true;
-        }
-        // Down leaves the filter row for the rows.
-        if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-            static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down &&
-            qobject_cast<QLineEdit *>(watched) &&
-            m_grid->isAncestorOf(static_cast<QWidget *>(watched))) {
-            m_grid->view()->setFocus();
-            return true;
-        }
-    }
-    return WorkForm::eventFilter(watched, event);
-}
+// ---- keys
 
 bool sy_brsif::focusNextPrevChild(bool next)
 {

@@ -139,7 +139,6 @@ protected:
     void onCancel() override;
     void onActivate() override;
     void done(int result) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -31,7 +31,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -169,14 +168,20 @@ sy_brtra::sy_brtra(const QString &listCode, core::Recordset &rs, QWidget *caller
                 (this->*step)();
         };
     };
-    setKeys({{Qt::Key_Return, Qt::NoModifier, common::KeyPhase::Release,
-              unlessClosing(&sy_brtra::Record_Pick)},
-             {Qt::Key_Enter, Qt::NoModifier, common::KeyPhase::Release,
-              unlessClosing(&sy_brtra::Record_Pick)},
-             {Qt::Key_Escape, Qt::NoModifier, common::KeyPhase::Release,
-              unlessClosing(&sy_brtra::onCancel)},
-             {Qt::Key_F2, Qt::ShiftModifier, common::KeyPhase::Release, {}},
-             {Qt::Key_F10, Qt::ShiftModifier, common::KeyPhase::Release, {}}});
+    // Esc's press, which the kit would take as Cancel, does nothing here. In the grid Enter
+    // picks as soon as it is pressed.
+    using common::KeyPhase;
+    setKeys(
+        {{Qt::Key_Return, Qt::NoModifier, KeyPhase::Release, unlessClosing(&sy_brtra::Record_Pick)},
+         {Qt::Key_Enter, Qt::NoModifier, KeyPhase::Release, unlessClosing(&sy_brtra::Record_Pick)},
+         {Qt::Key_Escape, Qt::NoModifier, KeyPhase::Release, unlessClosing(&sy_brtra::onCancel)},
+         {Qt::Key_Escape, Qt::NoModifier, KeyPhase::Press, {}},
+         {Qt::Key_F2, Qt::ShiftModifier, KeyPhase::Release, {}},
+         {Qt::Key_F10, Qt::ShiftModifier, KeyPhase::Release, {}}});
+    bindKeys(
+        m_grid->view(),
+        {{Qt::Key_Return, Qt::NoModifier, KeyPhase::Press, unlessClosing(&sy_brtra::Record_Pick)},
+         {Qt::Key_Enter, Qt::NoModifier, KeyPhase::Press, unlessClosing(&sy_brtra::Record_Pick)}});
     m_loading = false;
 }
 
@@ -222,10 +227,16 @@ void sy_brtra::buildControls()
     m_filter = control<QLineEdit>(u"txt_filter"_s);
     m_filter->setFont(fontOf(u"Verdana"_s, 9.75));
     m_filter->setAutoFillBackground(true);
-    m_filter->installEventFilter(this);
-    QPalette p = m_filter->palette();
-    p.setColor(QPalette::Base, FilterColor);
-    m_filter->setPalette(p);
+    const auto colourFilter = [this](const QColor &colour) {
+        if (m_closing)
+            return;
+        QPalette p = m_filter->palette();
+        p.setColor(QPalette::Base, colour);
+        m_filter->setPalette(p);
+    };
+    colourFilter(FilterColor);
+    onFocusEntered(m_filter, [colourFilter] { colourFilter(FocusedFilterColor); });
+    onFocusLeft(m_filter, [colourFilter] { colourFilter(FilterColor); });
     connect(m_filter, &QLineEdit::textChanged, this, &sy_brtra::filterTextChanged);
     m_sort = control<QComboBox>(u"cbox_sort"_s);
     m_sort->setEditable(false);
@@ -243,14 +254,12 @@ void sy_brtra::buildControls()
     m_grid->setRowHeight(core::AppServices::exists() ? core::app().options.OptTdbgridRowheight
                                                      : 380);
     m_grid->setAllowUpdate(true);
-    m_grid->view()->viewport()->installEventFilter(this);
+    onRightClick(m_grid->view()->viewport(), [this](const QPoint &at) {
+        if (!m_closing)
+            m_popup->PopupMenu(m_grid->view()->viewport(), at);
+    });
     connect(m_grid, &DataGrid::headClick, this, &sy_brtra::Sort_ByColumn);
     connect(m_grid, &DataGrid::dblClick, this, &sy_brtra::Record_Pick);
-    connect(m_grid, &DataGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers shift) {
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-            (shift & ~Qt::KeypadModifier) == Qt::NoModifier)
-            Record_Pick();
-    });
 }
 
 void sy_brtra::buildPopupMenu()
@@ -580,27 +589,6 @@ void sy_brtra::Records_MarkAll()
 void sy_brtra::Records_UnmarkAll()
 {
     markRows(true, false);
-}
-
-// ---- keys and mouse
-
-bool sy_brtra::eventFilter(QObject *watched, QEvent *event)
-{
-    if (!m_closing && m_filter && watched == m_filter &&
-        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        QPalette p = m_filter->palette();
-        p.setColor(QPalette::Base,
-                   event->type() == QEvent::FocusIn ? FocusedFilterColor : FilterColor);
-        m_filter->setPalette(p);
-    }
-    if (!m_closing && m_grid && watched == m_grid->view()->viewport() &&
-        event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
-        m_popup->PopupMenu(m_grid->view()->viewport(),
-                           static_cast<QMouseEvent *>(event)->position().toPoint());
-        return true;
-    }
-    return WorkForm::eventFilter(watched, event);
 }
 
 } // namespace zorvu::pickers

@@ -76,7 +76,6 @@ protected:
     void onCancel() override;
     void onActivate() override;
     void done(int result) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 

@@ -8,6 +8,7 @@
 #include <common/engine/userrights.h>
 
 #include <core/engine/recordset.h>
+#include <core/engine/sqlstatement.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 #include <core/engine/transactionguard.h>
@@ -193,8 +194,12 @@ Result<qint64> SaveOrder(core::SyLibClsDataBase &db, const core::Recordset &reco
         *lastTried = typed;
 
     std::optional<core::TransactionGuard> guard;
-    if (save.inTransaction)
+    if (save.inTransaction) {
+        // Without a transaction the header and its rows would be written one by one.
         guard.emplace(db.Connection());
+        if (!guard->isActive())
+            return core::asSaveFailure(core::transactionStepFailure(db.Connection(), SaveFailed));
+    }
 
     qint64 number = typed;
     if (save.adding) {
@@ -234,8 +239,12 @@ Result<qint64> SaveOrder(core::SyLibClsDataBase &db, const core::Recordset &reco
     // loaded, so a change made since by another workstation is not overwritten.
     if (!(save.adding ? row.update() : row.updateAsRead(save.asRead)))
         return core::recordsetFailure(row.lastError(), SaveFailed);
-    if (guard && !guard->commit())
-        return saveFailure(table + u": potvrda transakcije nije uspjela"_s);
+    if (guard && !guard->commit()) {
+        core::Failure failure =
+            core::asSaveFailure(core::transactionStepFailure(db.Connection(), SaveFailed));
+        failure.detail = table + u": "_s + failure.detail;
+        return failure;
+    }
     return number;
 }
 
