@@ -46,9 +46,11 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -71,6 +73,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -107,11 +110,36 @@ struct FormCase
     Args args = Args::None;
     // The questions a user meets on the way in and on Esc, where the form asks any.
     std::vector<const char16_t *> prompts{};
-    // A form the program opens from another: the entry's own form and the button of it that
-    // opens the checked form.
+    // A form the program opens from another: the entry's own form and what opens the checked
+    // form from it (a button, an input's drop-down action or a key such as "Shift+F12").
     const char16_t *opener = nullptr;
     const char16_t *via = nullptr;
+    // A form between the two, where the checked form is two steps from the entry's form: the
+    // opener's `via` opens `inner`, whose `innerVia` opens the checked form.
+    const char16_t *inner = nullptr;
+    const char16_t *innerVia = nullptr;
 };
+
+// Opens what `via` names on a form as a user would: a button is clicked, an input's action
+// triggered, a key sequence typed at the focused control. False when the form has none of them.
+bool openVia(QWidget *form, const QString &via)
+{
+    if (auto *button = form->findChild<QAbstractButton *>(via)) {
+        button->click();
+        return true;
+    }
+    if (auto *action = form->findChild<QAction *>(via)) {
+        action->trigger();
+        return true;
+    }
+    const QKeySequence keys(via, QKeySequence::PortableText);
+    if (keys.isEmpty() || keys[0].key() == Qt::Key_unknown)
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *target = focus && focus->window() == form ? focus : form;
+    QTest::keyClick(target, keys[0].key(), keys[0].keyboardModifiers());
+    return true;
+}
 
 // Every registered entry, and the form it opens.
 const std::vector<FormCase> &formCases()
@@ -216,6 +244,30 @@ const std::vector<FormCase> &formCases()
          {},
          u"mp_e_user1",
          u"cmdb_jed_add"},
+        {u"pn_e_pn0.Form_Init", u"pn_e_pn9", Args::None, {}, u"pn_e_pn0", u"cmdb_isprava_nap"},
+        {u"pn_e_pn0.Form_Init", u"pn_r_pn", Args::None, {}, u"pn_e_pn0", u"tbrefresh"},
+        {u"pn_e_ppd0.Form_Init",
+         u"pn_e_ppd9",
+         Args::None,
+         {},
+         u"pn_e_ppd0",
+         u"cmdb_stavka_create_pn"},
+        {u"mp_e_rel0.Form_Init", u"mp_e_rel92", Args::None, {}, u"mp_e_rel0", u"tbkey"},
+        {u"mp_e_vps0.Form_Init", u"mp_e_vps92", Args::None, {}, u"mp_e_vps0", u"tbkey"},
+        {u"mp_e_topc0.Form_Init", u"mp_e_topc92", Args::None, {}, u"mp_e_topc0", u"tbkey"},
+        {u"mp_e_topc1.Stavka_BrSif_Add",
+         u"mp_e_topc9",
+         Args::None,
+         {},
+         u"mp_e_topc1",
+         u"cmdb_opc_odaberite_opcinu"},
+        {u"mp_e_user0.Form_Init", u"rk_e_sfrm", Args::None, {}, u"mp_e_user0", u"Shift+F12"},
+        {u"mp_e_rel1.Stavka_Add",
+         u"sy_brsif",
+         Args::RouteList,
+         {},
+         u"mp_e_rel1",
+         u"tdbt_rel_zem_dropdown"},
     };
     return cases;
 }
@@ -238,6 +290,11 @@ const std::vector<HiddenControl> &hiddenControls()
         {u"joppd_e_obr9_zorvu", u"frame_proc", u"the run's progress, shown once the form is made"},
         {u"joppd_e_obr9_zorvu", u"tdbt_krit_joppd_ident", u"holds the identifier it makes"},
         {u"joppd_c_xml", u"fram_proc", u"the run's progress, shown once the file is written"},
+        {u"pn_r_pn", u"fram_proc", u"the run's progress, shown while it runs"},
+        {u"pn_e_ppd9", u"fram_proc", u"the run's progress, shown while it runs"},
+        {u"*", u"lbl_progress", u"a run's progress text, shown while it runs"},
+        {u"mp_e_topc92", u"lbl_napomena", u"the year's note, only for registers kept per year"},
+        {u"mp_e_topc92", u"lbl_napomena_txt", u"the year's note, only for registers kept per year"},
         {u"joppd_e_obr1", u"tdbt_joppdzobr_ident", u"holds the identifier it makes"},
         {u"joppd_e_obr1", u"tdbt_joppdzobr_vrsizv", u"holds the kind chosen in the list"},
         {u"joppd_e_obr92", u"label_proc", u"the change's progress, shown while it runs"},
@@ -279,25 +336,36 @@ const HiddenControl *declaredHidden(const QString &form, const QString &entry,
 }
 
 // Captions that may stand wider than their control, each with its reason. A row names the
-// form and the control ("*" for every form).
+// form ("*" for every form) and the control ("*" for every control of the form). A row for a
+// leader lets only a label's leader of dots (" . . .") be cut: the caption before it must fit.
 struct CaptionException
 {
     const char16_t *form;
     const char16_t *control;
     const char16_t *reason;
+    bool leaderOnly = false;
 };
 
 const std::vector<CaptionException> &captionExceptions()
 {
-    static const std::vector<CaptionException> exceptions{};
+    static const std::vector<CaptionException> exceptions{
+        {u"pn_e_pn1", u"*", u"a leader of dots runs on to the label's edge by design", true},
+        {u"pn_e_pn2", u"*", u"a leader of dots runs on to the label's edge by design", true},
+        {u"mp_e_ptt1", u"*", u"a leader of dots runs on to the label's edge by design", true},
+        {u"mp_e_txt1", u"*", u"a leader of dots runs on to the label's edge by design", true},
+        {u"mp_e_rel1", u"*", u"a leader of dots runs on to the label's edge by design", true},
+        {u"joppd_e_obr9_zorvu", u"label_krit_joppd_vrsisp",
+         u"a leader of dots runs on to the label's edge by design", true},
+    };
     return exceptions;
 }
 
-bool isException(const QString &form, const QString &control)
+bool isException(const QString &form, const QString &control, bool leader = false)
 {
     for (const CaptionException &e : captionExceptions())
-        if ((QStringView(e.form) == u"*" || QStringView(e.form) == form) &&
-            QStringView(e.control) == control)
+        if (e.leaderOnly == leader &&
+            (QStringView(e.form) == u"*" || QStringView(e.form) == form) &&
+            (QStringView(e.control) == u"*" || QStringView(e.control) == control))
             return true;
     return false;
 }
@@ -542,11 +610,10 @@ private:
                 return;
             }
             // A label marks an access key only for its buddy; otherwise "&" stands as typed.
-            // A leader of dots after a caption runs on to the label's edge by design: the
-            // caption before it must fit, the dots may be cut.
             static const QRegularExpression leader(u"( \\.)+ ?$"_s);
             QString shown = label->buddy() ? captionText(text) : text;
-            shown.remove(leader);
+            if (isException(m_name, w->objectName(), true))
+                shown.remove(leader);
             fits(w, shown, textWidth(metrics, shown), room.width() - 2 * label->margin());
             const int lines = int(shown.count(u'\n')) + 1;
             fits(w, shown, lines * metrics.height(), room.height() + metrics.descent());
@@ -595,9 +662,13 @@ private:
                 const QString text = captionText(bar->tabText(i));
                 ++m_captions;
                 const QRect tab = bar->tabRect(i);
+                // The style pads a tab's caption on both sides, and its picture stands beside it.
+                int needed = QFontMetrics(bar->font()).horizontalAdvance(text) +
+                             style->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+                if (!bar->tabIcon(i).isNull())
+                    needed += bar->iconSize().width() + 4;
                 if (isException(m_name, w->objectName()) ||
-                    (QFontMetrics(bar->font()).horizontalAdvance(text) < tab.width() &&
-                     tab.right() < bar->width())) {
+                    (needed <= tab.width() && tab.right() < bar->width())) {
                     ++m_fitting;
                     continue;
                 }
@@ -669,7 +740,14 @@ private:
                 grid->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
             if (text.isEmpty())
                 continue;
-            fits(owner, text, textWidth(metrics, text) + margin, header->sectionSize(column));
+            // A heading's picture stands before its caption, with the header's margin between.
+            int needed = textWidth(metrics, text) + margin;
+            const QVariant picture =
+                grid->model()->headerData(column, Qt::Horizontal, Qt::DecorationRole);
+            if (picture.isValid() && !picture.isNull())
+                needed += header->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, header) +
+                          margin / 2;
+            fits(owner, text, needed, header->sectionSize(column));
         }
     }
 
@@ -728,6 +806,11 @@ protected:
                 QFont::insertSubstitution(design, font.family());
             }
             QApplication::setFont(font);
+        } else {
+            // Without the program's face installed Qt quietly measures a fallback, and the
+            // check would pass or fail on widths no user sees.
+            ASSERT_EQ(QFontInfo(QApplication::font()).family(), core::programFont().family())
+                << "the program font's face is not installed";
         }
         m_services = std::make_unique<test::TestServices>();
         auto &app = m_services->services();
@@ -905,20 +988,28 @@ TEST_P(FormCheck, shows_every_input_and_caption_and_closes_on_esc)
     };
     constexpr std::chrono::milliseconds deadline(15000);
     if (c.via) {
-        // The entry's form opens the checked one through its button; the entry's form is then
-        // left as Cancel leaves it.
+        // The entry's form opens the checked one (through the form between, where there is
+        // one); each form on the way is then left as Cancel leaves it.
+        const auto through = [&](QWidget *parent, const char16_t *via, const QString &next,
+                                 const std::function<void(QWidget *)> &onNext) {
+            QApplication::setActiveWindow(parent);
+            const test::ModalDriver driver(next, onNext, deadline);
+            ASSERT_TRUE(openVia(parent, QString::fromUtf16(via)))
+                << "nothing opens " << next.toStdString() << " in "
+                << parent->objectName().toStdString();
+            EXPECT_TRUE(driver.done());
+            if (auto *dialog = qobject_cast<QDialog *>(parent))
+                dialog->reject();
+        };
         const test::ModalDriver opener(
             QString::fromUtf16(c.opener),
             [&](QWidget *parent) {
-                QApplication::setActiveWindow(parent);
-                auto *button = parent->findChild<QAbstractButton *>(QString::fromUtf16(c.via));
-                ASSERT_NE(button, nullptr)
-                    << "no button " << QString::fromUtf16(c.via).toStdString();
-                const test::ModalDriver driver(formName, check, deadline);
-                button->click();
-                EXPECT_TRUE(driver.done());
-                if (auto *dialog = qobject_cast<QDialog *>(parent))
-                    dialog->reject();
+                if (!c.inner) {
+                    through(parent, c.via, formName, check);
+                    return;
+                }
+                through(parent, c.via, QString::fromUtf16(c.inner),
+                        [&](QWidget *inner) { through(inner, c.innerVia, formName, check); });
             },
             deadline);
         core::EntryRegistry::instance().callForResult({entry, arguments(c.args)});

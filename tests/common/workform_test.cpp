@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 using namespace zorvu::common;
 using namespace zorvu::core;
@@ -721,6 +723,59 @@ TEST_F(WorkFormTest, twips_grow_with_a_larger_form_font)
     const int base = scaledTwips(&small, 1440);
     EXPECT_EQ(base, small.logicalDpiX()) << "an inch is the screen's logical resolution";
     EXPECT_NEAR(scaledTwips(&large, 1440), 2 * base, 1);
+}
+
+// A form whose page frames fill their tab pages, sized in layOutFrames as the kit asks.
+class PagedForm : public WorkForm
+{
+public:
+    PagedForm()
+        : WorkForm({.name = u"frm_paged"_s, .widthTwips = 6000, .heightTwips = 4000})
+    {
+        tabs = new QTabWidget(this);
+        tabs->setGeometry(10, 10, 300, 200);
+        addPage(u"Prva"_s);
+        addPage(u"Druga"_s);
+    }
+
+    QFrame *addPage(const QString &caption)
+    {
+        auto *page = new QWidget;
+        auto *frame = new QFrame(page);
+        frame->setGeometry(0, 0, 5, 5);
+        frames.push_back(frame);
+        tabs->addTab(page, caption);
+        return frame;
+    }
+
+    QTabWidget *tabs = nullptr;
+    std::vector<QFrame *> frames;
+
+protected:
+    void layOutFrames() override
+    {
+        for (QFrame *frame : frames)
+            frame->setGeometry(frame->parentWidget()->rect());
+    }
+};
+
+TEST_F(WorkFormTest, page_frames_take_their_pages_size_also_on_pages_shown_or_added_later)
+{
+    PagedForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.tabs->resize(400, 260);
+    form.tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    const QWidget *second = form.tabs->widget(1);
+    ASSERT_GT(second->width(), 5);
+    EXPECT_EQ(form.frames[1]->geometry(), second->rect()) << "the page switched to";
+    EXPECT_EQ(form.frames[0]->geometry(), form.tabs->widget(0)->rect()) << "the page left";
+
+    QFrame *later = form.addPage(u"Treća"_s);
+    form.tabs->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_EQ(later->geometry(), form.tabs->widget(2)->rect()) << "a page added after showing";
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QComboBox>
@@ -58,6 +59,13 @@ protected:
     {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
             m_sized();
+        // A page or pane added after the form was first shown is watched as well.
+        if (event->type() == QEvent::ChildAdded &&
+            (qobject_cast<QStackedWidget *>(watched) || qobject_cast<QSplitter *>(watched))) {
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child->isWidgetType() && !qobject_cast<QSplitterHandle *>(child))
+                child->installEventFilter(this);
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -488,9 +496,14 @@ void WorkForm::setUpOnce()
 void WorkForm::watchPageSizes()
 {
     auto *watcher = new PageSizeWatcher(this, [this] { runLayOutFrames(); });
-    for (QWidget *w : findChildren<QWidget *>())
+    for (QWidget *w : findChildren<QWidget *>()) {
         if (isTabPage(w) || qobject_cast<QSplitter *>(w->parentWidget()))
             w->installEventFilter(watcher);
+        // The page stacks and splitters themselves, for the pages and panes added later.
+        if (qobject_cast<QSplitter *>(w) ||
+            (qobject_cast<QStackedWidget *>(w) && qobject_cast<QTabWidget *>(w->parentWidget())))
+            w->installEventFilter(watcher);
+    }
 }
 
 void WorkForm::runLayOutFrames()

@@ -202,7 +202,8 @@ protected:
     // Sizes what follows the size of the form, of a tab page or of a splitter pane. A page
     // has no size of its own until its tab widget is shown and lays it out, so the kit calls
     // this whenever one of them has taken a new size: the form on every resize, a page or
-    // pane when it is laid out, also when it is first shown. Runs again, never nested, when
+    // pane when it is laid out, also when it is first shown, and pages or panes added to a
+    // tab widget or splitter the form had when first shown. Runs again, never nested, when
     // its own resizing lays out a page.
     virtual void layOutFrames() {}
 

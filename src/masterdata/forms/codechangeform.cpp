@@ -41,7 +41,7 @@ const common::FormLayout &codeChangeLayout()
             {.kind = K::Label, .name = u"lbl_krit_newsif"_s, .caption = u"Nova šifra:"_s, .left = 240, .top = 660, .width = 1500, .height = 285},
             {.kind = K::TextBox, .name = u"tdbt_krit_newsif"_s, .left = 1800, .top = 620, .width = 3900, .height = 315, .listOrder = 2},
             {.kind = K::Label, .name = u"lbl_napomena"_s, .caption = u"Napomena:"_s, .left = 240, .top = 1140, .width = 5460, .height = 285},
-            {.kind = K::Label, .name = u"lbl_napomena_txt"_s, .caption = u"Ova operacija mijenja šifre samo u datotekama za tekuću poslovnu godinu."_s, .left = 240, .top = 1420, .width = 5460, .height = 285},
+            {.kind = K::Label, .name = u"lbl_napomena_txt"_s, .caption = u"Ova operacija mijenja šifre samo u datotekama za tekuću poslovnu godinu."_s, .left = 180, .top = 1420, .width = 5640, .height = 285},
             {.kind = K::ProgressBar, .name = u"ProgressBar1"_s, .left = 240, .top = 1860, .width = 5460, .height = 255},
             {.kind = K::Label, .name = u"lbl_progress"_s, .left = 240, .top = 2140, .width = 5460, .height = 285},
             {.kind = K::Button, .name = u"cmdb_uredu"_s, .caption = u"&U redu"_s, .left = 3060, .top = 2580, .width = 1260, .height = 400, .listOrder = 3},

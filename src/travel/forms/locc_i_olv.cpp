@@ -25,7 +25,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -97,9 +96,8 @@ locc_i_olv::locc_i_olv(QWidget *parent)
     cbox_krit_ispis = control<QComboBox>(u"cbox_krit_ispis"_s);
     attachCriteria(control(u"tabone_vsp"_s), control<QPushButton>(u"cmdb_uredu"_s),
                    control<QPushButton>(u"cmdb_odustani"_s));
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        resize(screen->geometry().width() * 8 / 10,
-               std::max(400, core::twipsToPixels(core::app().MainWindowHeight)));
+    resize(core::screenGeometry(this).width() * 8 / 10,
+           std::max(400, core::twipsToPixels(core::app().MainWindowHeight)));
     setWindowState(windowState() | Qt::WindowMaximized);
 
     connect(cbox_zap_tip, &QComboBox::currentIndexChanged, this, [this](int index) {

@@ -31,7 +31,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -187,8 +186,8 @@ void TravelReportWindow::buildCriteria(const std::vector<common::LayoutControl> 
 
     // Width 80 % of the screen, the main window's height, centred at the top; maximized.
     const int mainHeight = core::AppServices::exists() ? core::app().MainWindowHeight : 0;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        resize(screen->geometry().width() * 8 / 10, std::max(400, core::twipsToPixels(mainHeight)));
+    resize(core::screenGeometry(this).width() * 8 / 10,
+           std::max(400, core::twipsToPixels(mainHeight)));
     core::sy_util::CenterFormTop(this);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
