@@ -262,6 +262,12 @@ const std::vector<FormCase> &formCases()
          u"mp_e_topc1",
          u"cmdb_opc_odaberite_opcinu"},
         {u"mp_e_user0.Form_Init", u"rk_e_sfrm", Args::None, {}, u"mp_e_user0", u"Shift+F12"},
+        {u"mp_e_rel1.Stavka_Add",
+         u"sy_brsif",
+         Args::RouteList,
+         {},
+         u"mp_e_rel1",
+         u"tdbt_rel_zem_dropdown"},
     };
     return cases;
 }
@@ -452,6 +458,11 @@ public:
     void run()
     {
         QApplication::processEvents();
+        if (!m_form->isVisible()) {
+            // Whatever the rest finds on a form gone before the user saw it would mislead.
+            problem(m_form, u"closed before it could be seen"_s);
+            return;
+        }
         if (m_form->isMaximized()) {
             // The window system gives a maximised window the whole screen, its frame
             // included: the emulated one.
@@ -682,20 +693,6 @@ private:
     // picture and caption need.
     void checkToolButtons(QToolBar *bar)
     {
-        // A bar shows its buttons when its layout has run, which a modal window opened a
-        // moment ago may not have had yet on a busy machine; the user sees the bar after it.
-        // A button that never shows is still reported below.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        [[maybe_unused]] const bool settled = QTest::qWaitFor(
-            [bar] {
-                for (QAction *action : bar->actions()) {
-                    QWidget *button = bar->widgetForAction(action);
-                    if (button && action->isVisible() && !button->isVisible())
-                        return false;
-                }
-                return true;
-            },
-            2000);
         for (QAction *action : bar->actions()) {
             auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action));
             if (!button || !action->isVisible())

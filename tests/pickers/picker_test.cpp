@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -591,6 +592,47 @@ TEST_F(PickerFormTest, another_window_of_the_program_closes_the_picker)
                         QString());
     EXPECT_TRUE(driver.done());
     EXPECT_TRUE(caller.field->text().isEmpty());
+}
+
+// The window system may deliver an activation asked for before the picker showed (the caller's,
+// the main window's) only once the picker is up: that is not the user leaving the picker.
+TEST_F(PickerFormTest, an_activation_asked_for_before_the_picker_showed_leaves_it_open)
+{
+    auto rs = countries();
+    QWidget other;
+    other.setObjectName(u"test_other"_s);
+    other.show();
+    CallerForm caller;
+    caller.open();
+    // Asks for the other window's activation as the picker shows, before it is active.
+    class LateActivation : public QObject
+    {
+    public:
+        explicit LateActivation(QWidget &other)
+            : m_other(other)
+        {}
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && watched->objectName() == u"sy_brsif"_s)
+                m_other.windowHandle()->requestActivate();
+            return false;
+        }
+
+    private:
+        QWidget &m_other;
+    } late(other);
+    qApp->installEventFilter(&late);
+    bool stayed = false;
+    ModalDriver driver(u"sy_brsif"_s, [&](QWidget *window) {
+        qApp->removeEventFilter(&late);
+        stayed = waitUntil([window] { return window->isActiveWindow(); }) && window->isVisible();
+        static_cast<QDialog *>(window)->reject();
+    });
+    sy_brsif::LookUpSif(u"DZEM"_s, *rs, &caller, {{u"tdbt_work_drz"_s, u"DZEM_OZN"_s}}, true, 0, 0,
+                        QString());
+    qApp->removeEventFilter(&late);
+    EXPECT_TRUE(driver.done());
+    EXPECT_TRUE(stayed);
 }
 
 // ---- remembered positions

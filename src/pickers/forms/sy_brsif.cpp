@@ -460,6 +460,7 @@ void sy_brsif::onActivate()
             m_rs->setAbsolutePosition(remembered);
         else if (remembered > 0 && ListRules::remembersBookmark(m_listCode))
             m_rs->setBookmark(remembered);
+        m_hadFocus = QGuiApplication::focusWindow() == windowHandle();
         connect(qApp, &QGuiApplication::focusWindowChanged, this,
                 &sy_brsif::applicationFocusChanged);
     }
@@ -500,9 +501,14 @@ void sy_brsif::applicationFocusChanged()
     if (!focus)
         return;
     for (QWindow *w = focus; w; w = w->transientParent())
-        if (w == windowHandle())
+        if (w == windowHandle()) {
+            m_hadFocus = true;
             return;
-    if (focus->type() == Qt::Popup)
+        }
+    // The window system delivers activations late: the caller's or the main window's, asked
+    // for before the picker showed, may arrive after it. Until the picker has had the focus,
+    // such an activation is not the user leaving it.
+    if (focus->type() == Qt::Popup || !m_hadFocus)
         return;
     onCancel();
 }

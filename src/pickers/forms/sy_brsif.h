@@ -195,6 +195,9 @@ private:
     bool m_picked = false;
     int m_filterMode = 0;
     bool m_firstActivation = true;
+    // Set once the picker (or a window of its own) has had the focus: only a window activated
+    // after that is the user's leaving it.
+    bool m_hadFocus = false;
     bool m_closing = false;
     int m_ownDialogs = 0;
 };
