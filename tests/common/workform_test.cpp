@@ -1,6 +1,7 @@
 #include <common/engine/shellexec.h>
 #include <common/forms/dateinput.h>
 #include <common/forms/formlayout.h>
+#include <common/forms/keyedtoolbar.h>
 #include <common/forms/numberinput.h>
 #include <common/forms/sy_ctrla.h>
 #include <common/forms/workform.h>
@@ -12,6 +13,7 @@
 
 #include <support/enginefixture.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -25,6 +27,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -709,6 +712,40 @@ TEST_F(WorkFormTest, a_form_grows_to_the_main_windows_height_when_it_asks_to)
         form.show();
         EXPECT_EQ(form.height(), expected) << "shown again";
     }
+}
+
+// A column of buttons placed smaller than its buttons need, on a form shorter than the column:
+// the bar and the form make room for every button, each as wide as the widest.
+TEST_F(WorkFormTest, a_column_of_tool_buttons_sizes_its_bar_and_holds_the_form_open)
+{
+    static constexpr ToolButton buttons[] = {
+        {u"IDOK", u"&U redu", QStyle::SP_DialogOkButton},
+        {u"IDPREVIOUS", u"Prethodni", QStyle::SP_MediaSeekBackward},
+        {u"IDLAST", u"Kraj", QStyle::SP_MediaSkipForward},
+        {u"IDHELP", u"&Pomoć", QStyle::SP_DialogHelpButton},
+    };
+    WorkForm form({.name = u"frm_column"_s, .widthTwips = 6000, .heightTwips = 600});
+    QToolBar *bar = buildKeyedToolBar(
+        &form, u"Toolbar1"_s, buttons, {u"IDOK"_s, u"IDPREVIOUS"_s, u"IDLAST"_s, u"IDHELP"_s},
+        [](const QString &) {}, {Qt::Vertical, Qt::ToolButtonTextBesideIcon});
+    bar->setGeometry(0, 30, 20, 40);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    int widest = 0;
+    for (QAction *action : bar->actions())
+        widest = std::max(widest, bar->widgetForAction(action)->sizeHint().width());
+    for (QAction *action : bar->actions()) {
+        const QWidget *button = bar->widgetForAction(action);
+        SCOPED_TRACE(action->objectName().toStdString());
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_EQ(button->width(), widest);
+        EXPECT_GE(button->height(), button->sizeHint().height());
+        EXPECT_TRUE(bar->rect().contains(button->geometry()));
+    }
+    EXPECT_LE(bar->y() + bar->height(), form.height());
+    EXPECT_GE(form.minimumHeight(), bar->y() + bar->height());
 }
 
 TEST_F(WorkFormTest, twips_grow_with_a_larger_form_font)

@@ -316,15 +316,18 @@ Qt::Alignment DataGrid::alignmentOf(const DataGridColumn &column, int code) cons
 
 namespace {
 
-// The width a column needs to show its whole heading: a design's width, drawn for a narrower
-// font, or a saved one never cuts it.
-int columnHeadingWidth(const QHeaderView *header, const QString &caption)
+// The width a column needs to show its whole heading, with the picture (a sort mark) standing
+// before the caption: a design's width, drawn for a narrower font, or a saved one never cuts it.
+int columnHeadingWidth(const QHeaderView *header, const DataGridColumn &column)
 {
     const QFontMetrics metrics(header->font());
     int widest = 0;
-    for (const QString &line : caption.split(u'\n'))
+    for (const QString &line : column.caption.split(u'\n'))
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    return widest + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    if (!column.headingPicture.isNull())
+        widest += header->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, header) + margin;
+    return widest + 2 * margin + 2;
 }
 
 } // namespace
@@ -350,7 +353,7 @@ void DataGrid::applyColumns()
         m_view->setColumnHidden(i, !shown);
         if (shown)
             m_view->horizontalHeader()->resizeSection(
-                i, std::max(columnHeadingWidth(m_view->horizontalHeader(), m_columns.at(i).caption),
+                i, std::max(columnHeadingWidth(m_view->horizontalHeader(), m_columns.at(i)),
                             core::twipsToPixels(m_columns.at(i).width)));
     }
     rebuildFilterBar();

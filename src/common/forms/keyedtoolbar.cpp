@@ -9,11 +9,13 @@ namespace zorvu::common {
 
 QToolBar *buildKeyedToolBar(QWidget *owner, const QString &name,
                             std::span<const ToolButton> buttons, const QStringList &keys,
-                            const std::function<void(const QString &)> &clicked)
+                            const std::function<void(const QString &)> &clicked,
+                            const ToolBarLook &look)
 {
     auto *bar = new QToolBar(owner);
     bar->setObjectName(name);
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setOrientation(look.orientation);
+    bar->setToolButtonStyle(look.buttonStyle);
     for (const QString &key : keys) {
         const auto button = std::ranges::find_if(
             buttons, [&key](const ToolButton &b) { return key == QStringView(b.key); });
@@ -25,10 +27,29 @@ QToolBar *buildKeyedToolBar(QWidget *owner, const QString &name,
         QObject::connect(action, &QAction::triggered, owner,
                          [clicked, action] { clicked(action->objectName()); });
     }
-    // However a form places it, the bar keeps the height its buttons need: a shorter one
-    // would cut their captions.
-    bar->setMinimumHeight(bar->sizeHint().height());
+    keepToolBarWhole(bar);
     return bar;
+}
+
+void keepToolBarWhole(QToolBar *bar)
+{
+    // A bar smaller than its buttons would cut their captions or drop buttons out of sight.
+    if (bar->orientation() == Qt::Horizontal) {
+        bar->setMinimumHeight(bar->sizeHint().height());
+        return;
+    }
+    QList<QWidget *> column;
+    int widest = 0;
+    for (QAction *action : bar->actions())
+        if (QWidget *button = bar->widgetForAction(action)) {
+            button->setMinimumWidth(0);
+            widest = std::max(widest, button->sizeHint().width());
+            column << button;
+        }
+    // One width for the column, so that the buttons line up under each other.
+    for (QWidget *button : std::as_const(column))
+        button->setMinimumWidth(widest);
+    bar->setMinimumSize(bar->sizeHint());
 }
 
 void setToolKey(QAction *action, QToolBar *bar, const QString &key)

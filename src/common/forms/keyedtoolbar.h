@@ -22,12 +22,27 @@ struct ToolButton
     QStyle::StandardPixmap picture;
 };
 
-// A toolbar named `name` with text under the pictures, holding the buttons of `keys` in that
-// order, each taken from `buttons` (a key the table lacks is left out). A click hands the
-// button's current key to `clicked`. The bar is never shorter than its buttons need.
+// How a toolbar stands: a row with captions under the pictures, or a column of buttons with
+// captions beside them.
+struct ToolBarLook
+{
+    Qt::Orientation orientation = Qt::Horizontal;
+    Qt::ToolButtonStyle buttonStyle = Qt::ToolButtonTextUnderIcon;
+};
+
+// A toolbar named `name` in `look`, holding the buttons of `keys` in that order, each taken
+// from `buttons` (a key the table lacks is left out). A click hands the button's current key
+// to `clicked`. The bar keeps the room its buttons need (`keepToolBarWhole`).
 QToolBar *buildKeyedToolBar(QWidget *owner, const QString &name,
                             std::span<const ToolButton> buttons, const QStringList &keys,
-                            const std::function<void(const QString &)> &clicked);
+                            const std::function<void(const QString &)> &clicked,
+                            const ToolBarLook &look = {});
+
+// Sizes `bar` by its buttons at their present font, however a form places it: a row is never
+// shorter than its tallest button; a column is as wide as its widest button, each of its
+// buttons that wide, and never shorter than all of them. The form kit runs it again once a
+// form's style is applied.
+void keepToolBarWhole(QToolBar *bar);
 
 // Renames a button (a toggling button such as the filter changes its key with its state).
 void setToolKey(QAction *action, QToolBar *bar, const QString &key);

@@ -3,6 +3,7 @@
 #include "controlprops.h"
 #include "dateinput.h"
 #include "formbuilder.h"
+#include "keyedtoolbar.h"
 #include "reportfailure.h"
 #include "sy_cont.h"
 #include "sy_ctrla.h"
@@ -36,6 +37,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolBar>
 
 #include <exception>
 
@@ -478,6 +480,7 @@ void WorkForm::setUpOnce()
             resize(width(), tall);
     }
     sy_cont::ApplyFormStyle(this, m_spec.style);
+    keepToolBarsWhole();
     switch (m_spec.placement) {
     case FormPlacement::Center:
         core::sy_util::CenterForm(this);
@@ -491,6 +494,17 @@ void WorkForm::setUpOnce()
     watchUserChanges();
     watchPageSizes();
     runLayOutFrames();
+}
+
+void WorkForm::keepToolBarsWhole()
+{
+    // The style may have changed the buttons' font since the bars were built. A column of
+    // buttons also holds the form open to its last button.
+    for (QToolBar *bar : findChildren<QToolBar *>()) {
+        keepToolBarWhole(bar);
+        if (bar->orientation() == Qt::Vertical)
+            setMinimumHeight(std::max(minimumHeight(), bar->y() + bar->minimumHeight()));
+    }
 }
 
 void WorkForm::watchPageSizes()

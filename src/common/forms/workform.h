@@ -245,6 +245,7 @@ private:
     std::optional<std::pair<QWidget *, QString>> textInputProblem() const;
     void setUpOnce();
     void watchUserChanges();
+    void keepToolBarsWhole();
     void watchPageSizes();
     void runLayOutFrames();
 

@@ -65,7 +65,6 @@ constexpr ToolButton ToolButtons[] = {
 
 // Twips of the window as designed.
 constexpr int ToolbarWidth = 1635;
-constexpr int ButtonWidth = 1605;
 constexpr int ButtonHeight = 360;
 constexpr int GridLeft = 1660;
 constexpr int GridTop = 630;
@@ -199,13 +198,9 @@ void sy_brtra::buildControls()
     for (const ToolButton &button : ToolButtons)
         keys << QString::fromUtf16(button.key);
     m_toolBar = common::buildKeyedToolBar(this, u"Toolbar1"_s, ToolButtons, keys,
-                                          [this](const QString &key) { toolbarClicked(key); });
-    m_toolBar->setOrientation(Qt::Vertical);
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    for (QAction *action : m_toolBar->actions())
-        if (QWidget *button = m_toolBar->widgetForAction(action))
-            button->setFixedSize(core::scaledTwips(this, ButtonWidth),
-                                 core::scaledTwips(this, ButtonHeight));
+                                          [this](const QString &key) { toolbarClicked(key); },
+                                          {Qt::Vertical, Qt::ToolButtonTextBesideIcon});
+    // The design's size; the kit widens and lengthens the bar to what its buttons need.
     FormBuilder::place(m_toolBar, 0, 0, ToolbarWidth, ButtonHeight * int(keys.size()) + 60);
 
     using K = common::LayoutKind;
