@@ -262,6 +262,28 @@ const std::vector<FormCase> &formCases()
          u"mp_e_topc1",
          u"cmdb_opc_odaberite_opcinu"},
         {u"mp_e_user0.Form_Init", u"rk_e_sfrm", Args::None, {}, u"mp_e_user0", u"Shift+F12"},
+        {u"pn_e_pn0.Form_Init",
+         u"sy_brtra",
+         Args::None,
+         {},
+         u"pn_e_pn0",
+         u"cmdb_isprava_nap",
+         u"pn_e_pn9",
+         u"tdbt_pnal_bla_dropdown"},
+        {u"joppd_e_obr1_strb1.Obrazac_Edit",
+         u"sy_brtra",
+         Args::FormAndPageB,
+         {},
+         u"joppd_e_obr1_strb1",
+         u"cmdb_poz_clone",
+         u"joppd_e_obr1_strb92",
+         u"tdbt_krit_ident_dropdown"},
+        {u"locc_e_lv0.Form_Init",
+         u"locc_e_lv9",
+         Args::None,
+         {},
+         u"locc_e_lv0",
+         u"cmdb_isprava_nap"},
         {u"mp_e_rel1.Stavka_Add",
          u"sy_brsif",
          Args::RouteList,
@@ -854,6 +876,10 @@ protected:
         run(u"INSERT INTO PNAL2024 (PNAL_RBR, PNAL_RBRADD, PNAL_DAT, PNAL_ZAP, PNAL_MJE) "
             u"VALUES (1, '', ?, 7, 'Zagreb')"_s,
             {QDate(Year, 3, 1)});
+        // A locco drive as its editor writes it: employee, vehicle, date, route, open status.
+        run(u"INSERT INTO LOCC2024 (LOCC_ZAP, LOCC_VPS, LOCC_DAT, LOCC_REL, LOCC_STA, LOCC_USR) "
+            u"VALUES (7, 'ZG-1', ?, 'grad', 0, 'ana')"_s,
+            {QDate(Year, 3, 4)});
         run(u"INSERT INTO JOPPDZOBR2024 (JOPPDZOBR_IDENT, JOPPDZOBR_DAT, JOPPDZOBR_OZNIZV, "
             u"JOPPDZOBR_VRSIZV, JOPPDZOBR_USR) VALUES ('240591', ?, '24059', '1', 'admin')"_s,
             {QDate(Year, 2, 28)});
