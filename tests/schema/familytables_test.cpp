@@ -1,6 +1,7 @@
 #include <schema/engine/tabledefinition.h>
 #include <schema/engine/tableregistry.h>
 
+#include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sqldialect.h>
@@ -125,6 +126,9 @@ TEST_P(FamilyTables, every_table_reads_back_as_pinned)
         EXPECT_EQ(indexes[0].name, table + u'1');
         EXPECT_EQ(indexes[0].columns, QString::fromLatin1(c.indexColumns));
         EXPECT_EQ(indexes[0].unique, c.key);
+        if (server()) { // SQLite holds a key as a unique index
+            EXPECT_EQ(indexes[0].primary, c.key);
+        }
     }
     // The additional book keeps the book's names.
     EXPECT_EQ(columnsOf(u"KPID2024"_s).at(1).name, u"KPII_ISP"_s);
@@ -148,6 +152,7 @@ TEST_P(FamilyTables, names_follow_each_naming_kind)
     ASSERT_TRUE(siteIndex);
     EXPECT_EQ(siteIndex->columns, u"GRPRNLM_RNL+GRPRNLM_DAT+AUTOID"_s);
     EXPECT_FALSE(siteIndex->unique);
+    EXPECT_FALSE(siteIndex->primary);
 
     EXPECT_TRUE(run(u"TABLE511"_s));
     EXPECT_TRUE(indexNamed(u"DEPOZDOK"_s, u"DEPOZDOK1"_s));
@@ -207,6 +212,7 @@ TEST_P(FamilyTables, a_failed_creation_ends_by_the_tables_ending)
         EXPECT_EQ(services().messages().prompts(), expected);
         if (c.warns) {
             EXPECT_EQ(services().messages().shown[0].buttons, 48);
+            EXPECT_EQ(services().messages().shown[0].title, programTitle());
         }
     }
     EXPECT_EQ(errorLog(), logBefore);
