@@ -104,8 +104,11 @@ TEST_P(TradeTables, with_the_existence_check_off_nothing_is_made)
 {
     for (const auto &c : pinnedTables())
         EXPECT_TRUE(run(c.code, QString(), 0)) << c.code.toStdString();
-    // The payment instruments stay unmade and so unseeded until a run with the check on.
-    EXPECT_TRUE(run(u"TABLE274"_s, u"X"_s, 0));
+    // The code lists that come with rows stay unmade and so unseeded until a run with the
+    // check on.
+    for (const auto &code :
+         {u"TABLE122"_s, u"TABLE145"_s, u"TABLE155"_s, u"TABLE159"_s, u"TABLE274"_s})
+        EXPECT_TRUE(run(code, u"X"_s, 0)) << code.toStdString();
     EXPECT_TRUE(tableNames().isEmpty()) << tableNames().join(u' ').toStdString();
 }
 
@@ -258,7 +261,8 @@ TEST_P(TradeTables, a_changed_structure_is_shown_and_the_table_kept)
 {
     // DPGR lacks its name column; DPPG has a wider code and a column of its own.
     const auto &registry = TableRegistry::instance();
-    TableStruct subgroups = definitionFields(*registry.byCode(u"TABLE150"_s), db().DatabaseProvider);
+    TableStruct subgroups =
+        definitionFields(*registry.byCode(u"TABLE150"_s), db().DatabaseProvider);
     std::erase_if(subgroups, [](const auto &f) { return f.name == u"DPGR_NAZ"_s; });
     ASSERT_TRUE(db().DatabaseTable_Create(u"DPGR"_s, subgroups, {}));
     TableStruct subSubgroups =
