@@ -32,7 +32,7 @@ protected:
 
 // Table, as made in working year 2024 with an empty name, its one index's columns and
 // whether the index is unique.
-struct PinnedTable
+struct TradeTableCase
 {
     QString code;
     QString table;
@@ -40,9 +40,9 @@ struct PinnedTable
     bool unique;
 };
 
-const std::vector<PinnedTable> &pinnedTables()
+const std::vector<TradeTableCase> &tradeTableCases()
 {
-    static const std::vector<PinnedTable> tables = {
+    static const std::vector<TradeTableCase> tables = {
         {u"TABLE150"_s, u"DPGR"_s, u"DPGR_SIF"_s, true},
         {u"TABLE160"_s, u"DPPG"_s, u"DPPG_SIF"_s, true},
         {u"TABLE170"_s, u"DGSA"_s, u"DGSA_SIF"_s, true},
@@ -91,9 +91,9 @@ const std::vector<PinnedTable> &pinnedTables()
 
 TEST_P(TradeTables, every_table_reads_back_as_pinned)
 {
-    EXPECT_EQ(tradeTableDefinitions().size(), pinnedTables().size());
+    EXPECT_EQ(tradeTableDefinitions().size(), tradeTableCases().size());
     // Every index stands on both engines, the non-unique ones included.
-    for (const auto &c : pinnedTables()) {
+    for (const auto &c : tradeTableCases()) {
         SCOPED_TRACE(c.code.toStdString());
         expectPinnedTable(c.code, c.table, c.indexColumns, c.unique);
     }
@@ -102,7 +102,7 @@ TEST_P(TradeTables, every_table_reads_back_as_pinned)
 
 TEST_P(TradeTables, with_the_existence_check_off_nothing_is_made)
 {
-    for (const auto &c : pinnedTables())
+    for (const auto &c : tradeTableCases())
         EXPECT_TRUE(run(c.code, QString(), 0)) << c.code.toStdString();
     // The code lists that come with rows stay unmade and so unseeded until a run with the
     // check on.
@@ -308,7 +308,7 @@ TEST_P(TradeTables, failures_speak_only_where_they_should)
 TEST_P(TradeTables, the_catalogue_holds_every_table_but_the_sub_subgroups)
 {
     auto catalogue = BuildTableCatalogue(1, db(), FkonSettings{u"2024"_s, 0});
-    for (const auto &c : pinnedTables()) {
+    for (const auto &c : tradeTableCases()) {
         SCOPED_TRACE(c.code.toStdString());
         ASSERT_TRUE(catalogue->moveFirst());
         catalogue->find(u"TMP_SIFTAB = '"_s + c.code + u'\'');
