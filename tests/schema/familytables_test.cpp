@@ -8,7 +8,6 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclserrorhandler.h>
 
-#include <support/goldencolumns.h>
 #include "tablefixture.h"
 
 #include <QFile>
@@ -26,14 +25,6 @@ namespace {
 class FamilyTables : public zorvu::test::SchemaTableTest
 {
 protected:
-    QStringList tableNames()
-    {
-        QStringList names;
-        EXPECT_TRUE(db().dialect().tableNames(db().Connection(), &names, nullptr));
-        names.sort();
-        return names;
-    }
-
     QByteArray errorLog()
     {
         QFile file(app().ErrorLog->LogFile());
@@ -114,21 +105,10 @@ TEST_P(FamilyTables, every_table_reads_back_as_pinned)
     for (const auto &c : kPinnedTables) {
         const QString table = QString::fromLatin1(c.table);
         SCOPED_TRACE(c.code);
-        ASSERT_TRUE(run(QString::fromLatin1(c.code)));
-        const TableStruct columns = columnsOf(table);
-        EXPECT_EQ(columns.size(), c.columns);
-        const QString golden = table.endsWith(u"2024"_s) ? table.chopped(4) : table;
-        EXPECT_TRUE(zorvu::test::matchesGoldenColumns(golden, columns));
-        IndexStruct indexes;
-        ASSERT_TRUE(db().DatabaseTable_Indexes(table, &indexes));
         // Every index exists on both engines, the ones that are no key included.
-        ASSERT_EQ(indexes.size(), 1u);
-        EXPECT_EQ(indexes[0].name, table + u'1');
-        EXPECT_EQ(indexes[0].columns, QString::fromLatin1(c.indexColumns));
-        EXPECT_EQ(indexes[0].unique, c.key);
-        if (server()) { // SQLite holds a key as a unique index
-            EXPECT_EQ(indexes[0].primary, c.key);
-        }
+        expectPinnedTable(QString::fromLatin1(c.code), table, QString::fromLatin1(c.indexColumns),
+                          c.key);
+        EXPECT_EQ(columnsOf(table).size(), c.columns);
     }
     // The additional book keeps the book's names.
     EXPECT_EQ(columnsOf(u"KPID2024"_s).at(1).name, u"KPII_ISP"_s);

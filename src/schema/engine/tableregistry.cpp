@@ -24,6 +24,7 @@
 #include "wastecodelisttables.h"
 #include "wastedocumenttables.h"
 #include "familymoduletables.h"
+#include "tradetables.h"
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
@@ -130,6 +131,8 @@ TableRegistry::TableRegistry()
     for (auto &def : wasteDocumentTableDefinitions())
         m_definitions.push_back(std::move(def));
     for (auto &def : familyModuleTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : tradeTableDefinitions())
         m_definitions.push_back(std::move(def));
     for (std::size_t i = 0; i < m_definitions.size(); ++i) {
         if (m_byCode.contains(m_definitions[i].code))
