@@ -23,6 +23,7 @@
 #include "taxgrouptables.h"
 #include "wastecodelisttables.h"
 #include "wastedocumenttables.h"
+#include "tradedocumenttables.h"
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
@@ -127,6 +128,8 @@ TableRegistry::TableRegistry()
     for (auto &def : wasteCodeListTableDefinitions())
         m_definitions.push_back(std::move(def));
     for (auto &def : wasteDocumentTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : tradeDocumentTableDefinitions())
         m_definitions.push_back(std::move(def));
     for (std::size_t i = 0; i < m_definitions.size(); ++i) {
         if (m_byCode.contains(m_definitions[i].code))
