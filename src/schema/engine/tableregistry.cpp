@@ -23,6 +23,7 @@
 #include "taxgrouptables.h"
 #include "wastecodelisttables.h"
 #include "wastedocumenttables.h"
+#include "familymoduletables.h"
 #include "tradedocumenttables.h"
 
 #include <core/engine/appinfo.h>
@@ -128,6 +129,8 @@ TableRegistry::TableRegistry()
     for (auto &def : wasteCodeListTableDefinitions())
         m_definitions.push_back(std::move(def));
     for (auto &def : wasteDocumentTableDefinitions())
+        m_definitions.push_back(std::move(def));
+    for (auto &def : familyModuleTableDefinitions())
         m_definitions.push_back(std::move(def));
     for (auto &def : tradeDocumentTableDefinitions())
         m_definitions.push_back(std::move(def));
