@@ -215,6 +215,23 @@ TEST_P(TableDefinitions, per_year_definition_with_force_opens_the_gate)
     EXPECT_TRUE(shownContains(u"Table777"_s));
 }
 
+TEST_P(TableDefinitions, non_text_sizes_are_kept_and_the_row_key_carries_none)
+{
+    TableDefinition def = sample();
+    def.fields = {{"AUTOID", TypeCode::Integer, 3, FieldAttr::Required},
+                  {"PROBA_SIF", TypeCode::Text, 10, FieldAttr::Required},
+                  {"PROBA_IZN", TypeCode::Currency, 8, FieldAttr::Nullable},
+                  {"PROBA_RBR", TypeCode::Integer, 6, FieldAttr::Nullable},
+                  {"PROBA_OPI", TypeCode::Memo, 800, FieldAttr::Nullable}};
+    ASSERT_TRUE(runTableDefinition(def, db(), QString(), false, settings()));
+    TableStruct columns;
+    ASSERT_TRUE(db().DatabaseTable_Columns(u"PROBA"_s, &columns));
+    std::vector<int> sizes;
+    for (const auto &c : columns)
+        sizes.push_back(c.size);
+    EXPECT_EQ(sizes, (std::vector<int>{0, 10, 8, 6, 800}));
+}
+
 TEST_P(TableDefinitions, a_type_hook_decides_at_every_build_and_never_converts_a_column)
 {
     int setting = 6;
