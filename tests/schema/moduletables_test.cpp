@@ -7,7 +7,6 @@
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 
-#include <support/goldencolumns.h>
 #include "tablefixture.h"
 
 #include <QRandomGenerator>
@@ -37,24 +36,6 @@ protected:
                const TableRunSettings &s)
     {
         return TableByCode(target, code, name, s);
-    }
-
-    QStringList tableNames()
-    {
-        QStringList names;
-        EXPECT_TRUE(db().dialect().tableNames(db().Connection(), &names, nullptr));
-        names.sort();
-        return names;
-    }
-
-    QStringList indexNames(const QString &table)
-    {
-        IndexStruct indexes;
-        EXPECT_TRUE(db().DatabaseTable_Indexes(table, &indexes)) << table.toStdString();
-        QStringList names;
-        for (const auto &i : indexes)
-            names << i.name;
-        return names;
     }
 };
 
@@ -110,17 +91,7 @@ TEST_P(ModuleTables, every_table_reads_back_as_pinned)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code.toStdString());
-        ASSERT_TRUE(run(c.code));
-        TableStruct columns;
-        ASSERT_TRUE(db().DatabaseTable_Columns(c.table, &columns));
-        const QString golden = c.table.endsWith(u"2024"_s) ? c.table.chopped(4) : c.table;
-        EXPECT_TRUE(zorvu::test::matchesGoldenColumns(golden, columns));
-        IndexStruct indexes;
-        ASSERT_TRUE(db().DatabaseTable_Indexes(c.table, &indexes));
-        ASSERT_EQ(indexes.size(), 1u);
-        EXPECT_EQ(indexes[0].name, c.table + u'1');
-        EXPECT_EQ(indexes[0].columns, c.indexColumns);
-        EXPECT_EQ(indexes[0].unique, c.unique);
+        expectPinnedTable(c.code, c.table, c.indexColumns, c.unique);
     }
     EXPECT_TRUE(services().messages().shown.empty());
 }

@@ -215,6 +215,51 @@ TEST_P(TableDefinitions, per_year_definition_with_force_opens_the_gate)
     EXPECT_TRUE(shownContains(u"Table777"_s));
 }
 
+TEST_P(TableDefinitions, non_text_sizes_are_kept_and_the_row_key_carries_none)
+{
+    TableDefinition def = sample();
+    def.fields = {{"AUTOID", TypeCode::Integer, 3, FieldAttr::Required},
+                  {"PROBA_SIF", TypeCode::Text, 10, FieldAttr::Required},
+                  {"PROBA_IZN", TypeCode::Currency, 8, FieldAttr::Nullable},
+                  {"PROBA_RBR", TypeCode::Integer, 6, FieldAttr::Nullable},
+                  {"PROBA_OPI", TypeCode::Memo, 800, FieldAttr::Nullable}};
+    ASSERT_TRUE(runTableDefinition(def, db(), QString(), false, settings()));
+    TableStruct columns;
+    ASSERT_TRUE(db().DatabaseTable_Columns(u"PROBA"_s, &columns));
+    std::vector<int> sizes;
+    for (const auto &c : columns)
+        sizes.push_back(c.size);
+    EXPECT_EQ(sizes, (std::vector<int>{0, 10, 8, 6, 800}));
+}
+
+TEST_P(TableDefinitions, a_type_hook_decides_at_every_build_and_never_converts_a_column)
+{
+    int setting = 6;
+    TableDefinition def = sample();
+    def.fields.push_back({"PROBA_CIJ", TypeCode::Currency, 8, FieldAttr::Nullable});
+    def.fieldTypes = [&setting](TableStruct &fields) {
+        fields.back().type = setting == 6 ? TypeCode::Double : TypeCode::Currency;
+        fields.back().size = 0;
+    };
+    EXPECT_EQ(definitionFields(def, u"ACCESS"_s).back().type, TypeCode::Double);
+    setting = 4;
+    EXPECT_EQ(definitionFields(def, u"ACCESS"_s).back(),
+              (TableFieldDef{u"PROBA_CIJ"_s, TypeCode::Currency, 0, FieldAttr::Nullable}));
+
+    setting = 6;
+    ASSERT_TRUE(runTableDefinition(def, db(), QString(), false, settings(1, 1)));
+    EXPECT_TRUE(runTableDefinition(def, db(), QString(), false, settings(1, 1)));
+    setting = 4;
+    EXPECT_TRUE(runTableDefinition(def, db(), QString(), false, settings(1, 0)));
+    EXPECT_FALSE(runTableDefinition(def, db(), QString(), false, settings(1, 1)));
+    ASSERT_EQ(services().messages().shown.size(), 1u);
+    EXPECT_EQ(services().messages().shown[0].prompt,
+              u"Došlo je do promjene strukture tabele u bazi podataka!\r\nNaziv tabele: PROBA"_s);
+    TableStruct columns;
+    ASSERT_TRUE(db().DatabaseTable_Columns(u"PROBA"_s, &columns));
+    EXPECT_EQ(columns.back().type, TypeCode::Double);
+}
+
 TEST_P(TableDefinitions, seed_runs_once_on_the_new_table_in_one_unit_with_it)
 {
     TableDefinition def = sample();

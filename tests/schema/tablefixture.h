@@ -3,8 +3,10 @@
 #include <schema/engine/tabledefinition.h>
 #include <schema/engine/tableregistry.h>
 
+#include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <support/enginefixture.h>
+#include <support/goldencolumns.h>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -80,6 +82,48 @@ protected:
             result << row.join(u'|');
         }
         return result;
+    }
+
+    // The tables of the database, sorted.
+    QStringList tableNames()
+    {
+        QStringList names;
+        EXPECT_TRUE(db().dialect().tableNames(db().Connection(), &names, nullptr));
+        names.sort();
+        return names;
+    }
+
+    // The names of a table's indexes as they read back.
+    QStringList indexNames(const QString &table)
+    {
+        core::IndexStruct indexes;
+        EXPECT_TRUE(db().DatabaseTable_Indexes(table, &indexes)) << table.toStdString();
+        QStringList names;
+        for (const auto &i : indexes)
+            names << i.name;
+        return names;
+    }
+
+    // Runs `code` in working year 2024 and checks `table`: its columns as its golden file (a
+    // per-year table's without its year) and its one index, named the table and "1", on
+    // `indexColumns` (read back in upper case), unique or not.
+    void expectPinnedTable(const QString &code, const QString &table, const QString &indexColumns,
+                           bool unique)
+    {
+        ASSERT_TRUE(run(code));
+        core::TableStruct columns;
+        ASSERT_TRUE(db().DatabaseTable_Columns(table, &columns));
+        const QString golden = table.endsWith(QStringLiteral("2024")) ? table.chopped(4) : table;
+        EXPECT_TRUE(matchesGoldenColumns(golden, columns));
+        core::IndexStruct indexes;
+        ASSERT_TRUE(db().DatabaseTable_Indexes(table, &indexes));
+        ASSERT_EQ(indexes.size(), 1u);
+        EXPECT_EQ(indexes[0].name, table + u'1');
+        EXPECT_EQ(indexes[0].columns.toUpper(), indexColumns);
+        EXPECT_EQ(indexes[0].unique, unique);
+        if (server()) { // SQLite holds a key as a unique index
+            EXPECT_EQ(indexes[0].primary, unique);
+        }
     }
 
     // The table's columns as they read back.

@@ -107,7 +107,9 @@ public:
     QStringList columnStatements(const QString &table, const TableFieldDef &field) const override
     {
         // A text column's width is its type; any other defined size is kept as the comment.
-        if (field.type == TypeCode::Text || field.size == 0 || columnDeclaration(field).isEmpty())
+        // The auto-increment key carries none, as on the file engine.
+        if (field.type == TypeCode::Text || field.size == 0 || isAutoId(field) ||
+            columnDeclaration(field).isEmpty())
             return {};
         return {u"COMMENT ON COLUMN "_s + table + u'.' + field.name + u" IS '"_s +
                 QString::number(field.size) + u'\''};

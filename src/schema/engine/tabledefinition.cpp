@@ -155,6 +155,8 @@ core::TableStruct definitionFields(const TableDefinition &def, const QString &pr
     for (const auto &f : def.fields)
         fields.push_back({QString::fromLatin1(f.name), f.type == DateField ? dateType : f.type,
                           f.size, f.attributes});
+    if (def.fieldTypes)
+        def.fieldTypes(fields);
     return fields;
 }
 

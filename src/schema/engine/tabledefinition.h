@@ -102,6 +102,11 @@ struct TableError
 using SeedHook = std::function<std::optional<TableError>(
     core::SyLibClsDataBase &db, const QString &table, const QString &yearText)>;
 
+// Settles, on every build of a field list, the type of a column that follows a company
+// setting. The creation and the structure comparison build the same list, so a table made
+// under another setting shows as changed; its column is never converted.
+using FieldTypeHook = std::function<void(core::TableStruct &fields)>;
+
 // One table of the schema, as data.
 struct TableDefinition
 {
@@ -125,6 +130,7 @@ struct TableDefinition
     // all the same.
     bool structureVerdict = true;
     SeedHook seed;
+    FieldTypeHook fieldTypes;
 };
 
 // The procedure name a table code's errors are logged under: "Table" and the code's number
@@ -139,8 +145,8 @@ const char *madeName(const QByteArray &name);
 // and without a working year in 1901..2998, or a name that is no valid table name).
 QString definitionTableName(const TableDefinition &def, const QString &name,
                             const TableRunSettings &settings);
-// The definition's field list for a database (date fields take its engine's date code) and
-// its index list for a table name.
+// The definition's field list for a database (date fields take its engine's date code, a
+// column under fieldTypes the type the setting gives now) and its index list for a table name.
 core::TableStruct definitionFields(const TableDefinition &def, const QString &provider);
 core::IndexStruct definitionIndexes(const TableDefinition &def, const QString &table);
 // The names the index `def.indexes[index]` may carry in `table`, the definition's own first.

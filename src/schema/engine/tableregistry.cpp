@@ -23,6 +23,9 @@
 #include "taxgrouptables.h"
 #include "wastecodelisttables.h"
 #include "wastedocumenttables.h"
+#include "familymoduletables.h"
+#include "tradetables.h"
+#include "tradedocumenttables.h"
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
@@ -82,52 +85,39 @@ const QStringList &dispatchTableCodes()
 
 TableRegistry::TableRegistry()
 {
-    for (auto &def : coreTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : travelTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : joppdTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : rightsTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : classificationTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : partnerTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : businessUnitTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : generalCodeListTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : systemTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : ledgerTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : sideBookTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : vatTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : fiscalizationLogTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : articleTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : personalDataTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : wasteRegisterTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : moduleCodeListTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : payrollFormTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : payrollTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : payrollCodeListTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : taxGroupTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : wasteCodeListTableDefinitions())
-        m_definitions.push_back(std::move(def));
-    for (auto &def : wasteDocumentTableDefinitions())
-        m_definitions.push_back(std::move(def));
+    // Each module's definitions, in the order the registry lists them.
+    using Definitions = std::vector<TableDefinition> (*)();
+    static constexpr Definitions modules[] = {
+        coreTableDefinitions,
+        travelTableDefinitions,
+        joppdTableDefinitions,
+        rightsTableDefinitions,
+        classificationTableDefinitions,
+        partnerTableDefinitions,
+        businessUnitTableDefinitions,
+        generalCodeListTableDefinitions,
+        systemTableDefinitions,
+        ledgerTableDefinitions,
+        sideBookTableDefinitions,
+        vatTableDefinitions,
+        fiscalizationLogTableDefinitions,
+        articleTableDefinitions,
+        personalDataTableDefinitions,
+        wasteRegisterTableDefinitions,
+        moduleCodeListTableDefinitions,
+        payrollFormTableDefinitions,
+        payrollTableDefinitions,
+        payrollCodeListTableDefinitions,
+        taxGroupTableDefinitions,
+        wasteCodeListTableDefinitions,
+        wasteDocumentTableDefinitions,
+        familyModuleTableDefinitions,
+        tradeTableDefinitions,
+        tradeDocumentTableDefinitions,
+    };
+    for (const Definitions module : modules)
+        for (auto &def : module())
+            m_definitions.push_back(std::move(def));
     for (std::size_t i = 0; i < m_definitions.size(); ++i) {
         if (m_byCode.contains(m_definitions[i].code))
             m_duplicateCodes << m_definitions[i].code;
