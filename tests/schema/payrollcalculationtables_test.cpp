@@ -55,8 +55,7 @@ const PayrollTable kPayrollTables[] = {
     {u"TABLE361"_s, u"ODODJE"_s, 100, u"ODODJE_OBR+ODODJE_DJE"_s, true},
     {u"TABLE362"_s, u"ODOPPD"_s, 30, u"ODOPPD_OBR+ODOPPD_DJE+ODOPPD_PRI"_s, false},
     {u"TABLE363"_s, u"ODODPD"_s, 8, u"ODODPD_OBR+ODODPD_DJE+ODODPD_DOP"_s, false},
-    {u"TABLE364"_s, u"ODODPDP"_s, 8, u"ODODPDP_OBR+ODODPDP_DJE+ODODPDP_PRI+ODODPDP_DOP"_s,
-     false},
+    {u"TABLE364"_s, u"ODODPDP"_s, 8, u"ODODPDP_OBR+ODODPDP_DJE+ODODPDP_PRI+ODODPDP_DOP"_s, false},
     {u"TABLE366"_s, u"ODOUPD"_s, 8, u"ODOUPD_OBR+ODOUPD_DJE"_s, true},
     {u"TABLE367"_s, u"ODONPD"_s, 16, u"ODONPD_OBR+ODONPD_DJE+ODONPD_NIO"_s, false},
     {u"TABLE368"_s, u"ODOKPD"_s, 9, u"ODOKPD_OBR+ODOKPD_DJE+ODOKPD_KRE"_s, false},
@@ -77,7 +76,7 @@ const PayrollTable kPayrollTables[] = {
 class PayrollCalculationTables : public zorvu::test::SchemaTableTest
 {
 protected:
-    // Makes `table` from the definition of `code` without `column` and without its indexes.
+    // Makes `table` from the definition of `code` without `column`, with its indexes.
     void makeWithout(const QString &code, const QString &table, const QString &column)
     {
         const TableDefinition *def = TableRegistry::instance().byCode(code);
@@ -86,7 +85,7 @@ protected:
         fields.erase(std::remove_if(fields.begin(), fields.end(),
                                     [&](const auto &f) { return f.name == column; }),
                      fields.end());
-        ASSERT_TRUE(db().DatabaseTable_Create(table, fields, {}));
+        ASSERT_TRUE(db().DatabaseTable_Create(table, fields, definitionIndexes(*def, table)));
     }
 
     // Adds one row through the record layer; false when a value or the row is refused.
@@ -186,6 +185,17 @@ TEST_P(PayrollCalculationTables, a_creation_that_leaves_no_table_gives_false_and
     ASSERT_TRUE(tryExec(u"CREATE TABLE BLOK (A INTEGER)"_s));
     ASSERT_TRUE(tryExec(u"CREATE INDEX ODVOBR ON BLOK (A)"_s));
     ASSERT_TRUE(tryExec(u"CREATE INDEX ODNZNI ON BLOK (A)"_s));
+    // The list's own definition, its seed counted.
+    TableDefinition def = *TableRegistry::instance().byCode(u"TABLE311"_s);
+    const SeedHook realSeed = def.seed;
+    int seeded = 0;
+    def.seed = [&](SyLibClsDataBase &seedDb, const QString &table,
+                   const QString &year) -> std::optional<TableError> {
+        ++seeded;
+        return realSeed(seedDb, table, year);
+    };
+    EXPECT_FALSE(runTableDefinition(def, db(), QString(), false, settings(1)));
+    EXPECT_EQ(seeded, 0);
     EXPECT_FALSE(run(u"TABLE311"_s));
     EXPECT_FALSE(exists(u"ODVOBR"_s));
     EXPECT_FALSE(run(u"TABLE315"_s));
@@ -252,6 +262,8 @@ TEST_P(PayrollCalculationTables, widths_and_keys_accept_and_refuse_rows)
         {u"INSERT INTO ODTPPD (ODTPPD_DJE, ODTPPD_PRI) VALUES (5, 1)"_s, true},
         {u"INSERT INTO ODNZNI (ODNZNI_OBRACUN) VALUES (1)"_s, true},
         {u"INSERT INTO ODNZNI (ODNZNI_OBRACUN) VALUES (2)"_s, true},
+        {u"INSERT INTO ODNZNI (ODNZNI_SIF, ODNZNI_OBRACUN) VALUES ('A', 1)"_s, true},
+        {u"INSERT INTO ODNZNI (ODNZNI_SIF, ODNZNI_OBRACUN) VALUES ('A', 2)"_s, true},
         {u"INSERT INTO ODSRVD (ODSRVD_POZ, ODSRVD_OZN) VALUES (1, 'BRS')"_s, true},
         {u"INSERT INTO ODSRVD (ODSRVD_POZ, ODSRVD_OZN) VALUES (1, 'SZR')"_s, true},
         {order, true},
@@ -261,7 +273,7 @@ TEST_P(PayrollCalculationTables, widths_and_keys_accept_and_refuse_rows)
     for (const auto &c : cases)
         EXPECT_EQ(tryExec(c.sql), c.stored) << c.sql.toStdString();
     EXPECT_EQ(count(db(), u"ODTPPD"_s), 2);
-    EXPECT_EQ(count(db(), u"ODNZNI"_s), 2);
+    EXPECT_EQ(count(db(), u"ODNZNI"_s), 4);
     EXPECT_EQ(count(db(), u"ODSRVD"_s), 2);
     EXPECT_EQ(count(db(), u"ODONZP"_s), 1);
 }
@@ -272,8 +284,7 @@ TEST_P(PayrollCalculationTables, names_given_and_names_ignored)
     ASSERT_TRUE(run(u"TABLE336"_s, u"ODHZZ2"_s));
     ASSERT_TRUE(run(u"TABLE337"_s, QString()));
     ASSERT_TRUE(run(u"TABLE379"_s, u"X"_s));
-    EXPECT_EQ(tableNames(),
-              (QStringList{u"ODHZZ2"_s, u"ODOEGO"_s, u"ODUNZP"_s, u"ODVOBR"_s}));
+    EXPECT_EQ(tableNames(), (QStringList{u"ODHZZ2"_s, u"ODOEGO"_s, u"ODUNZP"_s, u"ODVOBR"_s}));
     EXPECT_EQ(indexNames(u"ODHZZ2"_s), QStringList{u"ODHZZ21"_s});
     EXPECT_EQ(indexNames(u"ODOEGO"_s), QStringList{u"ODOEGO1"_s});
     EXPECT_EQ(indexNames(u"ODUNZP"_s), QStringList{u"ODUNZP1"_s});
@@ -295,9 +306,9 @@ TEST_P(PayrollCalculationTables, structure_compare_and_the_closed_gate)
 
     // An existing empty list matches its definition and is not filled.
     const TableDefinition *incomeTypes = TableRegistry::instance().byCode(u"TABLE302"_s);
-    ASSERT_TRUE(db().DatabaseTable_Create(
-        u"ODTPRI"_s, definitionFields(*incomeTypes, db().DatabaseProvider),
-        definitionIndexes(*incomeTypes, u"ODTPRI"_s)));
+    ASSERT_TRUE(db().DatabaseTable_Create(u"ODTPRI"_s,
+                                          definitionFields(*incomeTypes, db().DatabaseProvider),
+                                          definitionIndexes(*incomeTypes, u"ODTPRI"_s)));
     EXPECT_TRUE(TableByCode(db(), u"TABLE302"_s, QString(), settings(1, 1)));
     EXPECT_EQ(count(db(), u"ODTPRI"_s), 0);
     EXPECT_TRUE(services().messages().shown.empty());

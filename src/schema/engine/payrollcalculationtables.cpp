@@ -33,9 +33,9 @@ TableDefinition described(const char *code, const char *base, const TableShape &
 const std::vector<FieldEntry> &groupLayout()
 {
     static const std::vector<FieldEntry> layout = {
-        {"SIF", Text, 10, Required},   {"NAZ", Text, 40, Nullable},
-        {"NIZ", SmallInt, 0, Nullable}, {"NIZDJE", Memo, 800, Nullable},
-        {"AKT", SmallInt, 1, Nullable}, {"USR", Text, 20, Nullable},
+        {"SIF", Text, 10, Required},       {"NAZ", Text, 40, Nullable},
+        {"NIZ", SmallInt, 0, Nullable},    {"NIZDJE", Memo, 800, Nullable},
+        {"AKT", SmallInt, 1, Nullable},    {"USR", Text, 20, Nullable},
         {"TIMESTAMP", Text, 20, Nullable},
     };
     return layout;
@@ -45,9 +45,9 @@ const std::vector<FieldEntry> &groupLayout()
 const std::vector<FieldEntry> &disabledCompensationLayout()
 {
     static const std::vector<FieldEntry> layout = {
-        {"SIF", Text, 4, Nullable},         {"OBRACUN", SmallInt, 0, Nullable},
-        {"BROSOBA", Single, 0, Nullable},   {"IZNNAK", Currency, 0, Nullable},
-        {"NZP", Text, 20, Nullable},        {"KDUG", Text, 8, Nullable},
+        {"SIF", Text, 4, Nullable},       {"OBRACUN", SmallInt, 0, Nullable},
+        {"BROSOBA", Single, 0, Nullable}, {"IZNNAK", Currency, 0, Nullable},
+        {"NZP", Text, 20, Nullable},      {"KDUG", Text, 8, Nullable},
         {"KPOT", Text, 8, Nullable},
     };
     return layout;
@@ -58,14 +58,14 @@ const std::vector<FieldEntry> &disabledCompensationLayout()
 const std::vector<FieldEntry> &incomeReportFields()
 {
     static const std::vector<FieldEntry> fields = {
-        {"ORSOPC", Text, 3, Nullable},          {"ORSOO", Text, 2, Nullable},
-        {"ORSB", Text, 1, Nullable},            {"ORSOD", Date, 0, Nullable},
-        {"ORSDO", Date, 0, Nullable},           {"JOPPD_OPCRAD", Text, 3, Nullable},
-        {"JOPPD_OZNSPO", Text, 4, Nullable},    {"JOPPD_OZNPOD", Text, 4, Nullable},
-        {"JOPPD_OZNP8", Text, 1, Nullable},     {"JOPPD_RAZRADOD", Date, 0, Nullable},
-        {"JOPPD_RAZRADDO", Date, 0, Nullable},  {"JOPPD_OZNNPR", Text, 2, Nullable},
-        {"JOPPD_OZNNIO", Text, 1, Nullable},    {"PRI05_OBRPORINO", Currency, 0, Nullable},
-        {"PRI28_ADD", Text, 125, Nullable},     {"PRI65_ADD", Text, 125, Nullable},
+        {"ORSOPC", Text, 3, Nullable},         {"ORSOO", Text, 2, Nullable},
+        {"ORSB", Text, 1, Nullable},           {"ORSOD", Date, 0, Nullable},
+        {"ORSDO", Date, 0, Nullable},          {"JOPPD_OPCRAD", Text, 3, Nullable},
+        {"JOPPD_OZNSPO", Text, 4, Nullable},   {"JOPPD_OZNPOD", Text, 4, Nullable},
+        {"JOPPD_OZNP8", Text, 1, Nullable},    {"JOPPD_RAZRADOD", Date, 0, Nullable},
+        {"JOPPD_RAZRADDO", Date, 0, Nullable}, {"JOPPD_OZNNPR", Text, 2, Nullable},
+        {"JOPPD_OZNNIO", Text, 1, Nullable},   {"PRI05_OBRPORINO", Currency, 0, Nullable},
+        {"PRI28_ADD", Text, 125, Nullable},    {"PRI65_ADD", Text, 125, Nullable},
     };
     return fields;
 }
@@ -84,11 +84,9 @@ const std::vector<FieldEntry> &allowanceReportFields()
 std::vector<FieldEntry> employeeIncomeLayout()
 {
     std::vector<FieldEntry> layout = {
-        {"DJE", Integer, 0, Required}, {"PRI", Integer, 0, Required},
-        {"NPRI", Text, 80, Nullable},  {"JED", Text, 10, Nullable},
-        {"BRS", Single, 0, Nullable},  {"DNR", Text, 1, Nullable},
-        {"IZN", Currency, 0, Nullable}, {"UCI", Single, 0, Nullable},
-        {"DNAZ", Text, 20, Nullable},
+        {"DJE", Integer, 0, Required},  {"PRI", Integer, 0, Required}, {"NPRI", Text, 80, Nullable},
+        {"JED", Text, 10, Nullable},    {"BRS", Single, 0, Nullable},  {"DNR", Text, 1, Nullable},
+        {"IZN", Currency, 0, Nullable}, {"UCI", Single, 0, Nullable},  {"DNAZ", Text, 20, Nullable},
     };
     appendRepeated(layout, incomeReportFields(), {""});
     layout.push_back({"USR", Text, 20, Nullable});
@@ -98,9 +96,8 @@ std::vector<FieldEntry> employeeIncomeLayout()
 std::vector<FieldEntry> employeeAllowanceLayout()
 {
     std::vector<FieldEntry> layout = {
-        {"DJE", Integer, 0, Required}, {"NIO", Integer, 0, Required},
-        {"JED", Text, 10, Nullable},   {"NNIO", Text, 80, Nullable},
-        {"KFC", Single, 0, Nullable},  {"IZN", Single, 0, Nullable},
+        {"DJE", Integer, 0, Required}, {"NIO", Integer, 0, Required}, {"JED", Text, 10, Nullable},
+        {"NNIO", Text, 80, Nullable},  {"KFC", Single, 0, Nullable},  {"IZN", Single, 0, Nullable},
         {"NZP", Text, 20, Nullable},
     };
     appendRepeated(layout, allowanceReportFields(), {""});
@@ -111,14 +108,14 @@ std::vector<FieldEntry> employeeAllowanceLayout()
 const std::vector<FieldEntry> &employeeLoanLayout()
 {
     static const std::vector<FieldEntry> layout = {
-        {"DJE", Integer, 0, Required},   {"BAN", Text, 20, Nullable},
-        {"SIFKRE", Text, 20, Nullable},  {"SIFVAL", Text, 3, Nullable},
+        {"DJE", Integer, 0, Required},     {"BAN", Text, 20, Nullable},
+        {"SIFKRE", Text, 20, Nullable},    {"SIFVAL", Text, 3, Nullable},
         {"UKIVAL", Currency, 0, Nullable}, {"UKIKRE", Currency, 0, Nullable},
-        {"BRRKRE", Single, 0, Nullable}, {"MJIVAL", Currency, 0, Nullable},
-        {"TECVAL", Single, 0, Nullable}, {"MJIKRE", Currency, 0, Nullable},
-        {"PORKRE", Text, 1, Nullable},   {"NZP", Text, 20, Nullable},
-        {"AKT", SmallInt, 0, Nullable},  {"SMIKRE", Currency, 0, Nullable},
-        {"SMRKRE", Single, 0, Nullable}, {"USR", Text, 20, Nullable},
+        {"BRRKRE", Single, 0, Nullable},   {"MJIVAL", Currency, 0, Nullable},
+        {"TECVAL", Single, 0, Nullable},   {"MJIKRE", Currency, 0, Nullable},
+        {"PORKRE", Text, 1, Nullable},     {"NZP", Text, 20, Nullable},
+        {"AKT", SmallInt, 0, Nullable},    {"SMIKRE", Currency, 0, Nullable},
+        {"SMRKRE", Single, 0, Nullable},   {"USR", Text, 20, Nullable},
     };
     return layout;
 }
@@ -126,8 +123,8 @@ const std::vector<FieldEntry> &employeeLoanLayout()
 const std::vector<FieldEntry> &workplaceLayout()
 {
     static const std::vector<FieldEntry> layout = {
-        {"JED", Text, 10, Required},          {"BPHR", Currency, 0, Nullable},
-        {"BPRJ", Currency, 0, Nullable},      {"OSNZADOP", SmallInt, 0, Nullable},
+        {"JED", Text, 10, Required},           {"BPHR", Currency, 0, Nullable},
+        {"BPRJ", Currency, 0, Nullable},       {"OSNZADOP", SmallInt, 0, Nullable},
         {"OSNZADOPRJ", Currency, 0, Nullable}, {"AKT", SmallInt, 0, Nullable},
         {"USR", Text, 20, Nullable},
     };
@@ -137,8 +134,8 @@ const std::vector<FieldEntry> &workplaceLayout()
 const std::vector<FieldEntry> &healthProtectionLayout()
 {
     static const std::vector<FieldEntry> layout = {
-        {"DJE", Integer, 0, Nullable}, {"PRE", Text, 20, Nullable}, {"IME", Text, 20, Nullable},
-        {"DRO", Date, 0, Nullable},    {"OIB", Text, 11, Nullable}, {"ROD", Date, 8, Nullable},
+        {"DJE", Integer, 0, Nullable}, {"PRE", Text, 20, Nullable},    {"IME", Text, 20, Nullable},
+        {"DRO", Date, 0, Nullable},    {"OIB", Text, 11, Nullable},    {"ROD", Date, 8, Nullable},
         {"RDO", Date, 8, Nullable},    {"STA", SmallInt, 0, Nullable},
     };
     return layout;
@@ -147,7 +144,7 @@ const std::vector<FieldEntry> &healthProtectionLayout()
 const std::vector<FieldEntry> &annualLeaveLayout()
 {
     static const std::vector<FieldEntry> layout = {
-        {"DJE", Integer, 0, Nullable}, {"GOD", Integer, 0, Nullable},
+        {"DJE", Integer, 0, Nullable},  {"GOD", Integer, 0, Nullable},
         {"TIP", SmallInt, 0, Nullable}, {"BRDTG", Single, 0, Nullable},
         {"BRDPG", Single, 0, Nullable}, {"RAZ", Text, 40, Nullable},
         {"ROD", Date, 8, Nullable},     {"RDO", Date, 8, Nullable},
@@ -159,9 +156,8 @@ const std::vector<FieldEntry> &annualLeaveLayout()
 const std::vector<FieldEntry> &weeklyScheduleLayout()
 {
     static const std::vector<FieldEntry> layout = {
-        {"DJE", Integer, 0, Required}, {"DAN", Integer, 0, Required},
-        {"OD1", Date, 8, Nullable},    {"DO1", Date, 8, Nullable},
-        {"OD2", Date, 8, Nullable},    {"DO2", Date, 8, Nullable},
+        {"DJE", Integer, 0, Required}, {"DAN", Integer, 0, Required},  {"OD1", Date, 8, Nullable},
+        {"DO1", Date, 8, Nullable},    {"OD2", Date, 8, Nullable},     {"DO2", Date, 8, Nullable},
         {"BRS", Single, 0, Nullable},  {"STA", SmallInt, 0, Nullable},
     };
     return layout;
@@ -172,15 +168,14 @@ const std::vector<FieldEntry> &weeklyScheduleLayout()
 std::vector<FieldEntry> dailyRecordLayout()
 {
     std::vector<FieldEntry> layout = {
-        {"DJE", Integer, 0, Required}, {"GOD", Integer, 0, Required},
-        {"MJE", Integer, 0, Required}, {"DAN", Integer, 0, Required},
-        {"DAT", Text, 20, Nullable},   {"TIP", Integer, 0, Nullable},
-        {"OD", Date, 8, Nullable},     {"DO", Date, 8, Nullable},
-        {"OD2", Date, 8, Nullable},    {"DO2", Date, 8, Nullable},
+        {"DJE", Integer, 0, Required}, {"GOD", Integer, 0, Required}, {"MJE", Integer, 0, Required},
+        {"DAN", Integer, 0, Required}, {"DAT", Text, 20, Nullable},   {"TIP", Integer, 0, Nullable},
+        {"OD", Date, 8, Nullable},     {"DO", Date, 8, Nullable},     {"OD2", Date, 8, Nullable},
+        {"DO2", Date, 8, Nullable},
     };
-    for (const char *mark : {"SZR", "BRS", "SNC", "SPV", "SPRV", "SNED", "SND", "SSP", "STR",
-                             "SDO", "STO", "SGO", "SBND", "SPR", "SBO", "SROD", "SPD", "SNPD",
-                             "SNN", "SST", "SIR"})
+    for (const char *mark :
+         {"SZR", "BRS",  "SNC", "SPV", "SPRV", "SNED", "SND",  "SSP", "STR", "SDO", "STO",
+          "SGO", "SBND", "SPR", "SBO", "SROD", "SPD",  "SNPD", "SNN", "SST", "SIR"})
         layout.push_back({mark, Single, 0, Nullable});
     layout.push_back({"STA", SmallInt, 0, Nullable});
     return layout;
@@ -233,10 +228,10 @@ std::vector<FieldEntry> calculationAllowanceLayout()
 std::vector<FieldEntry> paymentOrderLayout()
 {
     std::vector<FieldEntry> layout = {
-        {"OBR", Text, 7, Required},       {"SIF", Text, 20, Required},
-        {"GRU", Text, 20, Nullable},      {"SZB", SmallInt, 0, Nullable},
-        {"HNZP", SmallInt, 0, Nullable},  {"VNZP", SmallInt, 0, Nullable},
-        {"VPNZP", Text, 3, Nullable},     {"IZNOS", Currency, 0, Nullable},
+        {"OBR", Text, 7, Required},      {"SIF", Text, 20, Required},
+        {"GRU", Text, 20, Nullable},     {"SZB", SmallInt, 0, Nullable},
+        {"HNZP", SmallInt, 0, Nullable}, {"VNZP", SmallInt, 0, Nullable},
+        {"VPNZP", Text, 3, Nullable},    {"IZNOS", Currency, 0, Nullable},
     };
     // The same short domestic account and IBAN as the payroll's order templates.
     appendRepeated(layout, paymentPartyFields(18, 21), {"U", "P"});
@@ -260,9 +255,9 @@ std::vector<TableDefinition> payrollCalculationTableDefinitions()
 {
     const TableShape plain{};
     const TableShape givenName{.nameRule = TableNameRule::FixedUnlessGiven};
-    const std::vector<FieldEntry> contribution =
-        calculationLine({{"DOP", Integer, 0, Required}, {"STO", Single, 0, Nullable},
-                         {"IZN", Currency, 0, Nullable}});
+    const std::vector<FieldEntry> contribution = calculationLine({{"DOP", Integer, 0, Required},
+                                                                  {"STO", Single, 0, Nullable},
+                                                                  {"IZN", Currency, 0, Nullable}});
     const std::vector<FieldEntry> contractAllowance = calculationLine({
         {"NIO", Integer, 0, Required},
         {"IZN", Currency, 0, Nullable},
@@ -292,8 +287,8 @@ std::vector<TableDefinition> payrollCalculationTableDefinitions()
                               {"DAT", Date, 8, Nullable},
                               {"USR", Text, 20, Nullable}},
                              {"DJE", "OLA"}, false));
-    list.push_back(described("TABLE327", "ODTNPD", plain, employeeAllowanceLayout(),
-                             {"DJE", "NIO"}, false));
+    list.push_back(
+        described("TABLE327", "ODTNPD", plain, employeeAllowanceLayout(), {"DJE", "NIO"}, false));
     list.push_back(
         described("TABLE328", "ODTKPD", plain, employeeLoanLayout(), {"DJE", "SIFKRE"}, false));
     list.push_back(
@@ -345,13 +340,15 @@ std::vector<TableDefinition> payrollCalculationTableDefinitions()
     // have allowances only.
     for (const auto &[code, base] : {std::pair{"TABLE373", "ODUDPD"}, {"TABLE383", "ODADPD"}})
         list.push_back(described(code, base, plain, contribution, {"OBR", "DJE", "DOP"}, false));
-    for (const auto &[code, base] : {std::pair{"TABLE377", "ODUNPD"}, {"TABLE387", "ODANPD"},
-                                     {"TABLE347", "ODSNPD"}})
+    for (const auto &[code, base] :
+         {std::pair{"TABLE377", "ODUNPD"}, {"TABLE387", "ODANPD"}, {"TABLE347", "ODSNPD"}})
         list.push_back(
             described(code, base, plain, contractAllowance, {"OBR", "DJE", "NIO"}, false));
     // The payment orders of salaries, service contracts, author contracts and scholarships.
-    for (const auto &[code, base] : {std::pair{"TABLE369", "ODONZP"}, {"TABLE379", "ODUNZP"},
-                                     {"TABLE389", "ODANZP"}, {"TABLE349", "ODSNZP"}})
+    for (const auto &[code, base] : {std::pair{"TABLE369", "ODONZP"},
+                                     {"TABLE379", "ODUNZP"},
+                                     {"TABLE389", "ODANZP"},
+                                     {"TABLE349", "ODSNZP"}})
         list.push_back(described(code, base, plain, paymentOrder, {"OBR", "SIF"}, true));
     return list;
 }
