@@ -178,8 +178,10 @@ TEST(DayTableNames, name_and_date_follow_each_other)
         QString name;
     };
     const Case cases[] = {
-        {QDate(2024, 1, 31), u"T240131"_s}, {QDate(1924, 1, 31), u"T240131"_s},
-        {QDate(2024, 3, 5), u"T240305"_s},  {QDate(2009, 12, 1), u"T091201"_s},
+        {QDate(2024, 1, 31), u"T240131"_s},
+        {QDate(1924, 1, 31), u"T240131"_s},
+        {QDate(2024, 3, 5), u"T240305"_s},
+        {QDate(2009, 12, 1), u"T091201"_s},
         {QDate(), QString()},
     };
     for (const auto &c : cases)
@@ -251,10 +253,10 @@ TEST_P(TradeOrderTables, keys_accept_and_refuse_rows)
     const QString book = u"INSERT INTO KPRI2024 (KPRI_JED, KPRI_ISP, KPRI_RBR, KPRI_DAT%1) VALUES "
                          "('0001', 'KP', 1, "_s +
                          date + u"%2)"_s;
-    const QString webOrder = u"INSERT INTO WEBZNAR (WEBZNAR_RBR, WEBZNAR_DAT) VALUES (5, "_s +
-                             date + u')';
-    const QString webLine = u"INSERT INTO WEBPNAR (WEBPNAR_RBR, WEBPNAR_DAT) VALUES (5, "_s +
-                            date + u')';
+    const QString webOrder =
+        u"INSERT INTO WEBZNAR (WEBZNAR_RBR, WEBZNAR_DAT) VALUES (5, "_s + date + u')';
+    const QString webLine =
+        u"INSERT INTO WEBPNAR (WEBPNAR_RBR, WEBPNAR_DAT) VALUES (5, "_s + date + u')';
     struct Case
     {
         QString sql;
@@ -285,7 +287,7 @@ TEST_P(TradeOrderTables, keys_accept_and_refuse_rows)
     for (const auto &c : cases)
         EXPECT_EQ(tryExec(c.sql), c.stored) << c.sql.toStdString();
     const std::pair<QString, int> counts[] = {
-        {u"KPRK2024"_s, 1}, {u"KPRI2024"_s, 1}, {u"UITDIS2024"_s, 1}, {u"ZRNL2024"_s, 1},
+        {u"KPRK2024"_s, 1}, {u"KPRI2024"_s, 1}, {u"UITDIS2024"_s, 1},  {u"ZRNL2024"_s, 1},
         {u"PRNL2024"_s, 2}, {u"PSAS2024"_s, 2}, {u"ZAKPZAK2024"_s, 2}, {u"WEBZNAR"_s, 1},
         {u"WEBPNAR"_s, 2},  {u"DOBPNAR"_s, 2},
     };
@@ -318,8 +320,8 @@ TEST_P(TradeOrderTables, label_images_and_structure_compare)
 
     // A label table without its last column is a changed structure.
     ASSERT_TRUE(tryExec(u"DROP TABLE ECIJ"_s));
-    TableStruct fields = definitionFields(*TableRegistry::instance().byCode(u"TABLE134"_s),
-                                          db().DatabaseProvider);
+    TableStruct fields =
+        definitionFields(*TableRegistry::instance().byCode(u"TABLE134"_s), db().DatabaseProvider);
     ASSERT_EQ(fields.back().name, u"ECIJ_AKT"_s);
     fields.pop_back();
     ASSERT_TRUE(db().DatabaseTable_Create(u"ECIJ"_s, fields, {}));

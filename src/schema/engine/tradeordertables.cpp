@@ -22,7 +22,11 @@ constexpr int NoSize = 0;
 // The card terminal's transaction record, fields F1 to F73, each with its own width.
 void appendTransactionFields(std::vector<FieldEntry> &fields)
 {
-    static constexpr int widths[] = {3, 20, 20, 20, 20, 20, 20, 20, 5, 20, 20, 20, 1, 1, 1, 8, 8, 20, 20, 20, 37, 108, 20, 20, 20, 20, 40, 40, 1, 1, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 40, 40, 40, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20};
+    static constexpr int widths[] = {3,  20, 20, 20, 20, 20, 20,  20, 5,  20, 20, 20, 1,  1,  1,
+                                     8,  8,  20, 20, 20, 37, 108, 20, 20, 20, 20, 40, 40, 1,  1,
+                                     20, 20, 20, 20, 20, 20, 20,  20, 20, 20, 20, 20, 20, 20, 20,
+                                     20, 40, 40, 40, 20, 20, 20,  20, 20, 20, 20, 20, 20, 20, 20,
+                                     20, 20, 20, 20, 20, 20, 20,  20, 20, 20, 20, 20, 20};
     for (std::size_t i = 0; i < std::size(widths); ++i)
         fields.push_back({joined("KPRK_TRANSAKCIJA_F", QByteArray::number(int(i) + 1)), Text,
                           widths[i], Nullable});
@@ -48,36 +52,21 @@ void appendDeliverySlots(std::vector<FieldEntry> &fields)
 std::vector<FieldEntry> turnoverBookFields()
 {
     std::vector<FieldEntry> fields = {
-        {"AUTOID", Integer, 0, Required},
-        {"KPRI_JED", Text, 4, Required},
-        {"KPRI_ISP", Text, 3, Required},
-        {"KPRI_RBR", Integer, 6, Required},
-        {"KPRI_DAT", Date, 0, Required},
-        {"KPRI_TXT", Text, 40, Required},
-        {"KPRI_GOT", Currency, 0, Nullable},
-        {"KPRI_KAR", Currency, 0, Nullable},
-        {"KPRI_CEK", Currency, 0, Nullable},
-        {"KPRI_OST", Currency, 0, Nullable},
-        {"KPRI_UK", Currency, 0, Nullable},
-        {"KPRI_BPI", Text, 20, Nullable},
-        {"KPRI_APKN_1000", Single, 0, Nullable},
-        {"KPRI_APKN_500", Single, 0, Nullable},
-        {"KPRI_APKN_200", Single, 0, Nullable},
-        {"KPRI_APKN_100", Single, 0, Nullable},
-        {"KPRI_APKN_50", Single, 0, Nullable},
-        {"KPRI_APKN_20", Single, 0, Nullable},
-        {"KPRI_APKN_10", Single, 0, Nullable},
-        {"KPRI_APKN_5", Single, 0, Nullable},
-        {"KPRI_AKKN_5", Single, 0, Nullable},
-        {"KPRI_AKKN_2", Single, 0, Nullable},
-        {"KPRI_AKKN_1", Single, 0, Nullable},
-        {"KPRI_AKLP_50", Single, 0, Nullable},
-        {"KPRI_AKLP_20", Single, 0, Nullable},
-        {"KPRI_AKLP_10", Single, 0, Nullable},
-        {"KPRI_AKLP_5", Single, 0, Nullable},
-        {"KPRI_AKLP_2", Single, 0, Nullable},
-        {"KPRI_AKLP_1", Single, 0, Nullable},
-        {"KPRI_STA", SmallInt, 0, Nullable},
+        {"AUTOID", Integer, 0, Required},        {"KPRI_JED", Text, 4, Required},
+        {"KPRI_ISP", Text, 3, Required},         {"KPRI_RBR", Integer, 6, Required},
+        {"KPRI_DAT", Date, 0, Required},         {"KPRI_TXT", Text, 40, Required},
+        {"KPRI_GOT", Currency, 0, Nullable},     {"KPRI_KAR", Currency, 0, Nullable},
+        {"KPRI_CEK", Currency, 0, Nullable},     {"KPRI_OST", Currency, 0, Nullable},
+        {"KPRI_UK", Currency, 0, Nullable},      {"KPRI_BPI", Text, 20, Nullable},
+        {"KPRI_APKN_1000", Single, 0, Nullable}, {"KPRI_APKN_500", Single, 0, Nullable},
+        {"KPRI_APKN_200", Single, 0, Nullable},  {"KPRI_APKN_100", Single, 0, Nullable},
+        {"KPRI_APKN_50", Single, 0, Nullable},   {"KPRI_APKN_20", Single, 0, Nullable},
+        {"KPRI_APKN_10", Single, 0, Nullable},   {"KPRI_APKN_5", Single, 0, Nullable},
+        {"KPRI_AKKN_5", Single, 0, Nullable},    {"KPRI_AKKN_2", Single, 0, Nullable},
+        {"KPRI_AKKN_1", Single, 0, Nullable},    {"KPRI_AKLP_50", Single, 0, Nullable},
+        {"KPRI_AKLP_20", Single, 0, Nullable},   {"KPRI_AKLP_10", Single, 0, Nullable},
+        {"KPRI_AKLP_5", Single, 0, Nullable},    {"KPRI_AKLP_2", Single, 0, Nullable},
+        {"KPRI_AKLP_1", Single, 0, Nullable},    {"KPRI_STA", SmallInt, 0, Nullable},
         {"KPRI_USR", Text, 20, Nullable},
     };
     return fields;
@@ -87,18 +76,12 @@ std::vector<FieldEntry> turnoverBookFields()
 std::vector<FieldEntry> cardPaymentFields()
 {
     std::vector<FieldEntry> fields = {
-        {"AUTOID", Integer, 0, Required},
-        {"KPRK_JED", Text, 4, Nullable},
-        {"KPRK_ISP", Text, 3, Nullable},
-        {"KPRK_RBR", Integer, 0, Nullable},
-        {"KPRK_BLR", Integer, 0, Nullable},
-        {"KPRK_DAT", Date, 0, Nullable},
-        {"KPRK_TRID", Text, 40, Nullable},
-        {"KPRK_POZ", Integer, 0, Nullable},
-        {"KPRK_SKAR", Text, 10, Nullable},
-        {"KPRK_NKAR", Text, 30, Nullable},
-        {"KPRK_BKAR", Text, 30, Nullable},
-        {"KPRK_IKAR", Currency, 0, Nullable},
+        {"AUTOID", Integer, 0, Required},   {"KPRK_JED", Text, 4, Nullable},
+        {"KPRK_ISP", Text, 3, Nullable},    {"KPRK_RBR", Integer, 0, Nullable},
+        {"KPRK_BLR", Integer, 0, Nullable}, {"KPRK_DAT", Date, 0, Nullable},
+        {"KPRK_TRID", Text, 40, Nullable},  {"KPRK_POZ", Integer, 0, Nullable},
+        {"KPRK_SKAR", Text, 10, Nullable},  {"KPRK_NKAR", Text, 30, Nullable},
+        {"KPRK_BKAR", Text, 30, Nullable},  {"KPRK_IKAR", Currency, 0, Nullable},
         {"KPRK_USR", Text, 20, Nullable},
     };
     appendTransactionFields(fields);
@@ -109,7 +92,7 @@ std::vector<FieldEntry> cardPaymentFields()
 std::vector<FieldEntry> receiptKeyFields()
 {
     return {
-        {"PPOS_JED", Text, 4, Required}, {"PPOS_ISP", Text, 3, Required},
+        {"PPOS_JED", Text, 4, Required},    {"PPOS_ISP", Text, 3, Required},
         {"PPOS_RBR", Integer, 6, Required}, {"PPOS_BLR", Integer, 6, Required},
         {"PPOS_DAT", Date, 0, Required},
     };
@@ -120,13 +103,13 @@ std::vector<FieldEntry> receiptKeyFields()
 std::vector<FieldEntry> receiptCustomerAndArticleFields(int names)
 {
     return {
-        {"PPOS_PAR", Text, 10, Nullable},   {"PPOS_NPAR", Text, 40, Nullable},
-        {"PPOS_APAR", Text, 40, Nullable},  {"PPOS_BPAR", Text, 20, Nullable},
-        {"PPOS_RPAR", Text, 40, Nullable},  {"PPOS_PRI", Text, 10, Nullable},
+        {"PPOS_PAR", Text, 10, Nullable},    {"PPOS_NPAR", Text, 40, Nullable},
+        {"PPOS_APAR", Text, 40, Nullable},   {"PPOS_BPAR", Text, 20, Nullable},
+        {"PPOS_RPAR", Text, 40, Nullable},   {"PPOS_PRI", Text, 10, Nullable},
         {"PPOS_VRN", SmallInt, 0, Nullable}, {"PPOS_XX", SmallInt, 0, Required},
-        {"PPOS_POZ", Integer, 6, Required}, {"PPOS_VP", Text, 1, Required},
-        {"PPOS_ART", Text, 25, Required},   {"PPOS_NART", Text, 120, names},
-        {"PPOS_KART", Text, 40, names},     {"PPOS_JART", Text, 4, names},
+        {"PPOS_POZ", Integer, 6, Required},  {"PPOS_VP", Text, 1, Required},
+        {"PPOS_ART", Text, 25, Required},    {"PPOS_NART", Text, 120, names},
+        {"PPOS_KART", Text, 40, names},      {"PPOS_JART", Text, 4, names},
     };
 }
 
@@ -135,7 +118,8 @@ std::vector<FieldEntry> receiptCustomerAndArticleFields(int names)
 std::vector<FieldEntry> receiptAmountFields()
 {
     std::vector<FieldEntry> fields = {
-        {"PPOS_POR", Text, 3, Nullable}, {"PPOS_STP", Single, 0, Nullable},
+        {"PPOS_POR", Text, 3, Nullable},
+        {"PPOS_STP", Single, 0, Nullable},
         {"PPOS_KOL", Single, 0, Nullable},
     };
     for (const char *name : {"NC", "NV", "PCBP", "PVBP"})
@@ -186,113 +170,63 @@ std::vector<FieldEntry> receiptLineFields()
 std::vector<FieldEntry> workOrderHeaderFields()
 {
     std::vector<FieldEntry> fields = {
-        {"AUTOID", Integer, 0, Required},
-        {"ZRNL_JED", Text, 4, Required},
-        {"ZRNL_ISP", Text, 3, Required},
-        {"ZRNL_RBR", Integer, 6, Required},
-        {"ZRNL_DAT", Date, 0, Nullable},
-        {"ZRNL_TIME", Text, 8, Nullable},
-        {"ZRNL_DATORN", Date, 0, Nullable},
-        {"ZRNL_TIMEORN", Text, 8, Nullable},
-        {"ZRNL_DATZRN", Date, 0, Nullable},
-        {"ZRNL_TIMEZRN", Text, 8, Nullable},
-        {"ZRNL_DATPRN", Date, 0, Nullable},
-        {"ZRNL_TIMEPRN", Text, 8, Nullable},
-        {"ZRNL_TXT", Memo, 800, Nullable},
-        {"ZRNL_PAR", Text, 10, Nullable},
-        {"ZRNL_NPAR", Text, 80, Nullable},
-        {"ZRNL_OPAR", Text, 80, Nullable},
-        {"ZRNL_UPAR", Text, 80, Nullable},
-        {"ZRNL_DPAR", Text, 3, Nullable},
-        {"ZRNL_PPAR", Text, 5, Nullable},
-        {"ZRNL_MPAR", Text, 40, Nullable},
-        {"ZRNL_I_JED", Text, 4, Nullable},
-        {"ZRNL_I_ISP", Text, 3, Nullable},
-        {"ZRNL_I_RBR", Integer, 6, Nullable},
-        {"ZRNL_U_JED", Text, 4, Nullable},
-        {"ZRNL_U_ISP", Text, 3, Nullable},
-        {"ZRNL_U_RBR", Integer, 6, Nullable},
-        {"ZRNL_TIP", SmallInt, 0, Nullable},
-        {"ZRNL_OTP", Text, 20, Nullable},
-        {"ZRNL_RAC", Text, 20, Nullable},
-        {"ZRNL_STA", SmallInt, 0, Nullable},
+        {"AUTOID", Integer, 0, Required},     {"ZRNL_JED", Text, 4, Required},
+        {"ZRNL_ISP", Text, 3, Required},      {"ZRNL_RBR", Integer, 6, Required},
+        {"ZRNL_DAT", Date, 0, Nullable},      {"ZRNL_TIME", Text, 8, Nullable},
+        {"ZRNL_DATORN", Date, 0, Nullable},   {"ZRNL_TIMEORN", Text, 8, Nullable},
+        {"ZRNL_DATZRN", Date, 0, Nullable},   {"ZRNL_TIMEZRN", Text, 8, Nullable},
+        {"ZRNL_DATPRN", Date, 0, Nullable},   {"ZRNL_TIMEPRN", Text, 8, Nullable},
+        {"ZRNL_TXT", Memo, 800, Nullable},    {"ZRNL_PAR", Text, 10, Nullable},
+        {"ZRNL_NPAR", Text, 80, Nullable},    {"ZRNL_OPAR", Text, 80, Nullable},
+        {"ZRNL_UPAR", Text, 80, Nullable},    {"ZRNL_DPAR", Text, 3, Nullable},
+        {"ZRNL_PPAR", Text, 5, Nullable},     {"ZRNL_MPAR", Text, 40, Nullable},
+        {"ZRNL_I_JED", Text, 4, Nullable},    {"ZRNL_I_ISP", Text, 3, Nullable},
+        {"ZRNL_I_RBR", Integer, 6, Nullable}, {"ZRNL_U_JED", Text, 4, Nullable},
+        {"ZRNL_U_ISP", Text, 3, Nullable},    {"ZRNL_U_RBR", Integer, 6, Nullable},
+        {"ZRNL_TIP", SmallInt, 0, Nullable},  {"ZRNL_OTP", Text, 20, Nullable},
+        {"ZRNL_RAC", Text, 20, Nullable},     {"ZRNL_STA", SmallInt, 0, Nullable},
         {"ZRNL_USR", Text, 20, Nullable},
     };
     return fields;
 }
 
-// Work-order lines: the item issued from stock (I_) and the item received into it (U_).
+// Work-order lines: the item issued from stock (I_) and the item received into it (U_),
+// each with its stock document and line up to the quantity, then their prices and values.
 std::vector<FieldEntry> workOrderLineFields()
 {
-    std::vector<FieldEntry> fields = {
-        {"AUTOID", Integer, 0, Required},
-        {"PRNL_JED", Text, 4, Required},
-        {"PRNL_ISP", Text, 3, Required},
-        {"PRNL_RBR", Integer, 6, Required},
-        {"PRNL_DAT", Date, 0, Nullable},
-        {"PRNL_TIME", Text, 8, Nullable},
-        {"PRNL_POZ", Integer, 6, Nullable},
-        {"PRNL_I_JED", Text, 4, Nullable},
-        {"PRNL_I_ISP", Text, 3, Nullable},
-        {"PRNL_I_RBR", Integer, 6, Nullable},
-        {"PRNL_I_DAT", Date, 0, Nullable},
-        {"PRNL_I_TIME", Text, 8, Nullable},
-        {"PRNL_I_XX", SmallInt, 0, Nullable},
-        {"PRNL_I_VP", Text, 1, Nullable},
-        {"PRNL_I_ART", Text, 25, Nullable},
-        {"PRNL_I_NART", Text, 120, Nullable},
-        {"PRNL_I_KART", Text, 40, Nullable},
-        {"PRNL_I_JART", Text, 4, Nullable},
-        {"PRNL_I_PART", Single, 0, Nullable},
-        {"PRNL_I_POR", Text, 3, Nullable},
-        {"PRNL_I_STP", Single, 0, Nullable},
-        {"PRNL_I_KOL", Single, 0, Nullable},
-        {"PRNL_I_NC", Currency, 0, Nullable},
-        {"PRNL_I_CBP", Currency, 0, Nullable},
-        {"PRNL_I_CPN", Currency, 0, Nullable},
-        {"PRNL_I_CSP", Currency, 0, Nullable},
-        {"PRNL_I_NV", Currency, 0, Nullable},
-        {"PRNL_I_VBP", Currency, 0, Nullable},
-        {"PRNL_I_VPN", Currency, 0, Nullable},
-        {"PRNL_I_VSP", Currency, 0, Nullable},
+    const std::vector<FieldEntry> stockLine = {
+        {"JED", Text, 4, Nullable},   {"ISP", Text, 3, Nullable},   {"RBR", Integer, 6, Nullable},
+        {"DAT", Date, 0, Nullable},   {"TIME", Text, 8, Nullable},  {"XX", SmallInt, 0, Nullable},
+        {"VP", Text, 1, Nullable},    {"ART", Text, 25, Nullable},  {"NART", Text, 120, Nullable},
+        {"KART", Text, 40, Nullable}, {"JART", Text, 4, Nullable},  {"PART", Single, 0, Nullable},
+        {"POR", Text, 3, Nullable},   {"STP", Single, 0, Nullable}, {"KOL", Single, 0, Nullable},
     };
+    const auto currencies = [](std::vector<FieldEntry> &fields, const char *prefix,
+                               std::initializer_list<const char *> names) {
+        for (const char *name : names)
+            fields.push_back({joined(prefix, name), Currency, 0, Nullable});
+    };
+    std::vector<FieldEntry> fields = {
+        {"AUTOID", Integer, 0, Required},   {"PRNL_JED", Text, 4, Required},
+        {"PRNL_ISP", Text, 3, Required},    {"PRNL_RBR", Integer, 6, Required},
+        {"PRNL_DAT", Date, 0, Nullable},    {"PRNL_TIME", Text, 8, Nullable},
+        {"PRNL_POZ", Integer, 6, Nullable},
+    };
+    appendRepeated(fields, stockLine, {"PRNL_I_"});
+    currencies(fields, "PRNL_I_", {"NC", "CBP", "CPN", "CSP", "NV", "VBP", "VPN", "VSP"});
     appendNumbered(fields, "PRNL_I_A", 8, 2, Text, 32);
-    append(fields, {
-        {"PRNL_U_JED", Text, 4, Nullable},
-        {"PRNL_U_ISP", Text, 3, Nullable},
-        {"PRNL_U_RBR", Integer, 6, Nullable},
-        {"PRNL_U_DAT", Date, 0, Nullable},
-        {"PRNL_U_TIME", Text, 8, Nullable},
-        {"PRNL_U_XX", SmallInt, 0, Nullable},
-        {"PRNL_U_VP", Text, 1, Nullable},
-        {"PRNL_U_ART", Text, 25, Nullable},
-        {"PRNL_U_NART", Text, 120, Nullable},
-        {"PRNL_U_KART", Text, 40, Nullable},
-        {"PRNL_U_JART", Text, 4, Nullable},
-        {"PRNL_U_PART", Single, 0, Nullable},
-        {"PRNL_U_POR", Text, 3, Nullable},
-        {"PRNL_U_STP", Single, 0, Nullable},
-        {"PRNL_U_KOL", Single, 0, Nullable},
-        {"PRNL_U_FC", Currency, 0, Nullable},
-        {"PRNL_U_SZT", Single, 0, Nullable},
-        {"PRNL_U_NC", Currency, 0, Nullable},
-        {"PRNL_U_CBP", Currency, 0, Nullable},
-        {"PRNL_U_CPN", Currency, 0, Nullable},
-        {"PRNL_U_CSP", Currency, 0, Nullable},
-        {"PRNL_U_FV", Currency, 0, Nullable},
-        {"PRNL_U_IZT", Currency, 0, Nullable},
-        {"PRNL_U_NV", Currency, 0, Nullable},
-        {"PRNL_U_VBP", Currency, 0, Nullable},
-        {"PRNL_U_VPN", Currency, 0, Nullable},
-        {"PRNL_U_VSP", Currency, 0, Nullable},
-    });
+    appendRepeated(fields, stockLine, {"PRNL_U_"});
+    currencies(fields, "PRNL_U_", {"FC"});
+    fields.push_back({"PRNL_U_SZT", Single, 0, Nullable});
+    currencies(fields, "PRNL_U_",
+               {"NC", "CBP", "CPN", "CSP", "FV", "IZT", "NV", "VBP", "VPN", "VSP"});
     appendNumbered(fields, "PRNL_U_A", 8, 2, Text, 32);
     append(fields, {
-        {"PRNL_U_TRID", Text, 40, Nullable},
-        {"PRNL_U_JOB", Text, 20, Nullable},
-        {"PRNL_U_DSR", Single, 0, Nullable},
-        {"PRNL_USR", Text, 20, Nullable},
-    });
+                       {"PRNL_U_TRID", Text, 40, Nullable},
+                       {"PRNL_U_JOB", Text, 20, Nullable},
+                       {"PRNL_U_DSR", Single, 0, Nullable},
+                       {"PRNL_USR", Text, 20, Nullable},
+                   });
     return fields;
 }
 
@@ -300,40 +234,23 @@ std::vector<FieldEntry> workOrderLineFields()
 std::vector<FieldEntry> assemblyFields()
 {
     std::vector<FieldEntry> fields = {
-        {"AUTOID", Integer, 0, Required},
-        {"PSAS_JED", Text, 4, Required},
-        {"PSAS_ISP", Text, 3, Required},
-        {"PSAS_RBR", Integer, 6, Required},
-        {"PSAS_DAT", Date, 0, Required},
-        {"PSAS_POZ", Integer, 6, Required},
-        {"PSAS_VP", Text, 1, Required},
-        {"PSAS_ART", Text, 25, Required},
-        {"PSAS_NART", Memo, 800, Nullable},
-        {"PSAS_JART", Text, 4, Nullable},
-        {"PSAS_POR", Text, 3, Nullable},
-        {"PSAS_STP", Single, 0, Nullable},
-        {"PSAS_KOL", Single, 0, Nullable},
-        {"PSAS_BFCV", Currency, 0, Nullable},
-        {"PSAS_BFVV", Currency, 0, Nullable},
-        {"PSAS_BFC", Currency, 0, Nullable},
-        {"PSAS_BFV", Currency, 0, Nullable},
-        {"PSAS_SR", Single, 0, Nullable},
-        {"PSAS_IR", Currency, 0, Nullable},
-        {"PSAS_NFC", Currency, 0, Nullable},
-        {"PSAS_NFV", Currency, 0, Nullable},
-        {"PSAS_SZT", Single, 0, Nullable},
-        {"PSAS_IZT", Currency, 0, Nullable},
-        {"PSAS_NC", Currency, 0, Nullable},
-        {"PSAS_NV", Currency, 0, Nullable},
-        {"PSAS_SM", Single, 0, Nullable},
-        {"PSAS_IM", Currency, 0, Nullable},
-        {"PSAS_CBP", Currency, 0, Nullable},
-        {"PSAS_VBP", Currency, 0, Nullable},
-        {"PSAS_IP", Currency, 0, Nullable},
-        {"PSAS_CPN", Currency, 0, Nullable},
-        {"PSAS_VPN", Currency, 0, Nullable},
-        {"PSAS_CSP", Currency, 0, Nullable},
-        {"PSAS_VSP", Currency, 0, Nullable},
+        {"AUTOID", Integer, 0, Required},     {"PSAS_JED", Text, 4, Required},
+        {"PSAS_ISP", Text, 3, Required},      {"PSAS_RBR", Integer, 6, Required},
+        {"PSAS_DAT", Date, 0, Required},      {"PSAS_POZ", Integer, 6, Required},
+        {"PSAS_VP", Text, 1, Required},       {"PSAS_ART", Text, 25, Required},
+        {"PSAS_NART", Memo, 800, Nullable},   {"PSAS_JART", Text, 4, Nullable},
+        {"PSAS_POR", Text, 3, Nullable},      {"PSAS_STP", Single, 0, Nullable},
+        {"PSAS_KOL", Single, 0, Nullable},    {"PSAS_BFCV", Currency, 0, Nullable},
+        {"PSAS_BFVV", Currency, 0, Nullable}, {"PSAS_BFC", Currency, 0, Nullable},
+        {"PSAS_BFV", Currency, 0, Nullable},  {"PSAS_SR", Single, 0, Nullable},
+        {"PSAS_IR", Currency, 0, Nullable},   {"PSAS_NFC", Currency, 0, Nullable},
+        {"PSAS_NFV", Currency, 0, Nullable},  {"PSAS_SZT", Single, 0, Nullable},
+        {"PSAS_IZT", Currency, 0, Nullable},  {"PSAS_NC", Currency, 0, Nullable},
+        {"PSAS_NV", Currency, 0, Nullable},   {"PSAS_SM", Single, 0, Nullable},
+        {"PSAS_IM", Currency, 0, Nullable},   {"PSAS_CBP", Currency, 0, Nullable},
+        {"PSAS_VBP", Currency, 0, Nullable},  {"PSAS_IP", Currency, 0, Nullable},
+        {"PSAS_CPN", Currency, 0, Nullable},  {"PSAS_VPN", Currency, 0, Nullable},
+        {"PSAS_CSP", Currency, 0, Nullable},  {"PSAS_VSP", Currency, 0, Nullable},
         {"PSAS_USR", Text, 20, Nullable},
     };
     return fields;
@@ -343,58 +260,32 @@ std::vector<FieldEntry> assemblyFields()
 std::vector<FieldEntry> dispositionFields()
 {
     std::vector<FieldEntry> fields = {
-        {"AUTOID", Integer, 0, Required},
-        {"UITDIS_X", Integer, 6, Required},
-        {"UITDIS_RBR", Integer, 6, Required},
-        {"UITDIS_DAT", Date, 0, Required},
-        {"UITDIS_ZAK", Integer, 8, Nullable},
-        {"UITDIS_DATZAK", Date, 0, Required},
-        {"UITDIS_PARZAK", Text, 10, Nullable},
-        {"UITDIS_NPARZAK", Text, 40, Nullable},
-        {"UITDIS_NPAR", Text, 80, Nullable},
-        {"UITDIS_REF", Text, 4, Nullable},
-        {"UITDIS_NREF", Text, 40, Nullable},
-        {"UITDIS_TREF", Text, 40, Nullable},
-        {"UITDIS_VAL", Text, 3, Nullable},
-        {"UITDIS_IUV", Currency, 0, Nullable},
-        {"UITDIS_PRT", Text, 40, Nullable},
-        {"UITDIS_TNR", Memo, 800, Nullable},
-        {"UITDIS_JMJ", Text, 40, Nullable},
-        {"UITDIS_BRK", Text, 40, Nullable},
-        {"UITDIS_BRT", Text, 40, Nullable},
-        {"UITDIS_DIM", Text, 40, Nullable},
-        {"UITDIS_MJC", Text, 80, Nullable},
-        {"UITDIS_VTR", Text, 80, Nullable},
-        {"UITDIS_OSI", SmallInt, 0, Nullable},
-        {"UITDIS_REL", Text, 80, Nullable},
-        {"UITDIS_RIZ", Text, 80, Nullable},
-        {"UITDIS_OVR", Text, 80, Nullable},
-        {"UITDIS_OBP", Text, 80, Nullable},
-        {"UITDIS_DPRE", Date, 0, Nullable},
-        {"UITDIS_MPRE", Text, 80, Nullable},
-        {"UITDIS_ZPOD", Text, 80, Nullable},
-        {"UITDIS_ZUVO", Text, 80, Nullable},
-        {"UITDIS_ZPLA", Text, 80, Nullable},
-        {"UITDIS_PUCV", Text, 80, Nullable},
-        {"UITDIS_COLA", Text, 80, Nullable},
-        {"UITDIS_VCP", Text, 80, Nullable},
-        {"UITDIS_SPE", Text, 10, Nullable},
-        {"UITDIS_NSPE", Text, 80, Nullable},
-        {"UITDIS_RDOK1", Text, 80, Nullable},
-        {"UITDIS_RDOK2", Text, 80, Nullable},
-        {"UITDIS_RDOK3", Text, 80, Nullable},
-        {"UITDIS_RDOK4", Text, 80, Nullable},
-        {"UITDIS_RDOK5", Text, 80, Nullable},
-        {"UITDIS_DDOK1", Date, 0, Nullable},
-        {"UITDIS_DDOK2", Date, 0, Nullable},
-        {"UITDIS_DDOK3", Date, 0, Nullable},
-        {"UITDIS_DDOK4", Date, 0, Nullable},
-        {"UITDIS_DDOK5", Date, 0, Nullable},
-        {"UITDIS_PDOK", Text, 80, Nullable},
-        {"UITDIS_EDOK", Text, 80, Nullable},
-        {"UITDIS_ODOK", Text, 80, Nullable},
-        {"UITDIS_STA", SmallInt, 0, Nullable},
-        {"UITDIS_USR", Text, 20, Nullable},
+        {"AUTOID", Integer, 0, Required},      {"UITDIS_X", Integer, 6, Required},
+        {"UITDIS_RBR", Integer, 6, Required},  {"UITDIS_DAT", Date, 0, Required},
+        {"UITDIS_ZAK", Integer, 8, Nullable},  {"UITDIS_DATZAK", Date, 0, Required},
+        {"UITDIS_PARZAK", Text, 10, Nullable}, {"UITDIS_NPARZAK", Text, 40, Nullable},
+        {"UITDIS_NPAR", Text, 80, Nullable},   {"UITDIS_REF", Text, 4, Nullable},
+        {"UITDIS_NREF", Text, 40, Nullable},   {"UITDIS_TREF", Text, 40, Nullable},
+        {"UITDIS_VAL", Text, 3, Nullable},     {"UITDIS_IUV", Currency, 0, Nullable},
+        {"UITDIS_PRT", Text, 40, Nullable},    {"UITDIS_TNR", Memo, 800, Nullable},
+        {"UITDIS_JMJ", Text, 40, Nullable},    {"UITDIS_BRK", Text, 40, Nullable},
+        {"UITDIS_BRT", Text, 40, Nullable},    {"UITDIS_DIM", Text, 40, Nullable},
+        {"UITDIS_MJC", Text, 80, Nullable},    {"UITDIS_VTR", Text, 80, Nullable},
+        {"UITDIS_OSI", SmallInt, 0, Nullable}, {"UITDIS_REL", Text, 80, Nullable},
+        {"UITDIS_RIZ", Text, 80, Nullable},    {"UITDIS_OVR", Text, 80, Nullable},
+        {"UITDIS_OBP", Text, 80, Nullable},    {"UITDIS_DPRE", Date, 0, Nullable},
+        {"UITDIS_MPRE", Text, 80, Nullable},   {"UITDIS_ZPOD", Text, 80, Nullable},
+        {"UITDIS_ZUVO", Text, 80, Nullable},   {"UITDIS_ZPLA", Text, 80, Nullable},
+        {"UITDIS_PUCV", Text, 80, Nullable},   {"UITDIS_COLA", Text, 80, Nullable},
+        {"UITDIS_VCP", Text, 80, Nullable},    {"UITDIS_SPE", Text, 10, Nullable},
+        {"UITDIS_NSPE", Text, 80, Nullable},   {"UITDIS_RDOK1", Text, 80, Nullable},
+        {"UITDIS_RDOK2", Text, 80, Nullable},  {"UITDIS_RDOK3", Text, 80, Nullable},
+        {"UITDIS_RDOK4", Text, 80, Nullable},  {"UITDIS_RDOK5", Text, 80, Nullable},
+        {"UITDIS_DDOK1", Date, 0, Nullable},   {"UITDIS_DDOK2", Date, 0, Nullable},
+        {"UITDIS_DDOK3", Date, 0, Nullable},   {"UITDIS_DDOK4", Date, 0, Nullable},
+        {"UITDIS_DDOK5", Date, 0, Nullable},   {"UITDIS_PDOK", Text, 80, Nullable},
+        {"UITDIS_EDOK", Text, 80, Nullable},   {"UITDIS_ODOK", Text, 80, Nullable},
+        {"UITDIS_STA", SmallInt, 0, Nullable}, {"UITDIS_USR", Text, 20, Nullable},
     };
     return fields;
 }
@@ -403,54 +294,34 @@ std::vector<FieldEntry> dispositionFields()
 std::vector<FieldEntry> closingNoteLineFields()
 {
     std::vector<FieldEntry> fields = {
-        {"AUTOID", Integer, 0, Required},
-        {"ZAKPZAK_JED", Text, 4, Required},
-        {"ZAKPZAK_ISP", Text, 3, Required},
-        {"ZAKPZAK_RBR", Integer, 6, Required},
-        {"ZAKPZAK_DAT", Date, 0, Required},
-        {"ZAKPZAK_PAR", Text, 10, Nullable},
-        {"ZAKPZAK_XX", SmallInt, 0, Required},
-        {"ZAKPZAK_POZ", Integer, 6, Required},
-        {"ZAKPZAK_VP", Text, 1, Required},
-        {"ZAKPZAK_ART", Text, 25, Required},
-        {"ZAKPZAK_NART", Memo, 800, Nullable},
-        {"ZAKPZAK_KART", Text, 40, Required},
-        {"ZAKPZAK_JART", Text, 4, Nullable},
-        {"ZAKPZAK_DART", Text, 10, Nullable},
-        {"ZAKPZAK_PART", Single, 0, Nullable},
-        {"ZAKPZAK_POR", Text, 3, Nullable},
-        {"ZAKPZAK_STP", Single, 0, Nullable},
-        {"ZAKPZAK_PAK", Single, 0, Nullable},
-        {"ZAKPZAK_KOL", Single, 0, Nullable},
-        {"ZAKPZAK_KIK", Single, 0, Nullable},
-        {"ZAKPZAK_KOK", Single, 0, Nullable},
-        {"ZAKPZAK_NC", Currency, 0, Nullable},
-        {"ZAKPZAK_NV", Currency, 0, Nullable},
-        {"ZAKPZAK_PCBP", Currency, 0, Nullable},
-        {"ZAKPZAK_PVBP", Currency, 0, Nullable},
-        {"ZAKPZAK_SR", Single, 0, Nullable},
-        {"ZAKPZAK_IR", Currency, 0, Nullable},
-        {"ZAKPZAK_SSR", Single, 0, Nullable},
-        {"ZAKPZAK_ISR", Currency, 0, Nullable},
-        {"ZAKPZAK_CBP", Currency, 0, Nullable},
-        {"ZAKPZAK_VBP", Currency, 0, Nullable},
-        {"ZAKPZAK_IP", Currency, 0, Nullable},
-        {"ZAKPZAK_CPN", Currency, 0, Nullable},
-        {"ZAKPZAK_VPN", Currency, 0, Nullable},
-        {"ZAKPZAK_CSP", Currency, 0, Nullable},
-        {"ZAKPZAK_VSP", Currency, 0, Nullable},
-        {"ZAKPZAK_MSR", Single, 0, Nullable},
-        {"ZAKPZAK_MPVSP", Currency, 0, Nullable},
-        {"ZAKPZAK_MPIP", Single, 0, Nullable},
-        {"ZAKPZAK_MPVBP", Currency, 0, Nullable},
+        {"AUTOID", Integer, 0, Required},        {"ZAKPZAK_JED", Text, 4, Required},
+        {"ZAKPZAK_ISP", Text, 3, Required},      {"ZAKPZAK_RBR", Integer, 6, Required},
+        {"ZAKPZAK_DAT", Date, 0, Required},      {"ZAKPZAK_PAR", Text, 10, Nullable},
+        {"ZAKPZAK_XX", SmallInt, 0, Required},   {"ZAKPZAK_POZ", Integer, 6, Required},
+        {"ZAKPZAK_VP", Text, 1, Required},       {"ZAKPZAK_ART", Text, 25, Required},
+        {"ZAKPZAK_NART", Memo, 800, Nullable},   {"ZAKPZAK_KART", Text, 40, Required},
+        {"ZAKPZAK_JART", Text, 4, Nullable},     {"ZAKPZAK_DART", Text, 10, Nullable},
+        {"ZAKPZAK_PART", Single, 0, Nullable},   {"ZAKPZAK_POR", Text, 3, Nullable},
+        {"ZAKPZAK_STP", Single, 0, Nullable},    {"ZAKPZAK_PAK", Single, 0, Nullable},
+        {"ZAKPZAK_KOL", Single, 0, Nullable},    {"ZAKPZAK_KIK", Single, 0, Nullable},
+        {"ZAKPZAK_KOK", Single, 0, Nullable},    {"ZAKPZAK_NC", Currency, 0, Nullable},
+        {"ZAKPZAK_NV", Currency, 0, Nullable},   {"ZAKPZAK_PCBP", Currency, 0, Nullable},
+        {"ZAKPZAK_PVBP", Currency, 0, Nullable}, {"ZAKPZAK_SR", Single, 0, Nullable},
+        {"ZAKPZAK_IR", Currency, 0, Nullable},   {"ZAKPZAK_SSR", Single, 0, Nullable},
+        {"ZAKPZAK_ISR", Currency, 0, Nullable},  {"ZAKPZAK_CBP", Currency, 0, Nullable},
+        {"ZAKPZAK_VBP", Currency, 0, Nullable},  {"ZAKPZAK_IP", Currency, 0, Nullable},
+        {"ZAKPZAK_CPN", Currency, 0, Nullable},  {"ZAKPZAK_VPN", Currency, 0, Nullable},
+        {"ZAKPZAK_CSP", Currency, 0, Nullable},  {"ZAKPZAK_VSP", Currency, 0, Nullable},
+        {"ZAKPZAK_MSR", Single, 0, Nullable},    {"ZAKPZAK_MPVSP", Currency, 0, Nullable},
+        {"ZAKPZAK_MPIP", Single, 0, Nullable},   {"ZAKPZAK_MPVBP", Currency, 0, Nullable},
         {"ZAKPZAK_ADD", Memo, 800, Nullable},
     };
     appendNumbered(fields, "ZAKPZAK_V", 10, 2, Single, 0);
     appendNumbered(fields, "ZAKPZAK_A", 8, 2, Text, 32);
     append(fields, {
-        {"ZAKPZAK_TRID", Text, 40, Nullable},
-        {"ZAKPZAK_USR", Text, 20, Nullable},
-    });
+                       {"ZAKPZAK_TRID", Text, 40, Nullable},
+                       {"ZAKPZAK_USR", Text, 20, Nullable},
+                   });
     return fields;
 }
 
@@ -573,16 +444,16 @@ std::vector<FieldEntry> declarationLabelFields()
     appendNumbered(fields, "EDEK_DART_EDL", 10, 1, Text, 20);
     appendNumbered(fields, "EDEK_DART_EDT", 10, 1, Text, 60);
     append(fields, {
-        {"EDEK_DART_LOK", Text, 20, Nullable},
-        {"EDEK_DART_KOL", Single, 0, Nullable},
-        {"EDEK_DART_WEBTXT", Memo, 800, Nullable},
-        {"EDEK_DART_TEZINA", Single, NoSize, Nullable},
-        {"EDEK_PERIODINDEURO", SmallInt, 0, Nullable},
-        {"EDEK_PERIODINDEURO_TECAJ", Text, 40, Nullable},
-        {"EDEK_PERIODINDEURO_VALUTA", Text, 3, Nullable},
-        {"EDEK_PERIODINDEURO_IZNOS", Currency, 0, Nullable},
-        {"EDEK_AKT", SmallInt, 0, Nullable},
-    });
+                       {"EDEK_DART_LOK", Text, 20, Nullable},
+                       {"EDEK_DART_KOL", Single, 0, Nullable},
+                       {"EDEK_DART_WEBTXT", Memo, 800, Nullable},
+                       {"EDEK_DART_TEZINA", Single, NoSize, Nullable},
+                       {"EDEK_PERIODINDEURO", SmallInt, 0, Nullable},
+                       {"EDEK_PERIODINDEURO_TECAJ", Text, 40, Nullable},
+                       {"EDEK_PERIODINDEURO_VALUTA", Text, 3, Nullable},
+                       {"EDEK_PERIODINDEURO_IZNOS", Currency, 0, Nullable},
+                       {"EDEK_AKT", SmallInt, 0, Nullable},
+                   });
     return fields;
 }
 
@@ -725,20 +596,13 @@ std::vector<FieldEntry> webOrderLineFields()
 std::vector<FieldEntry> supplierOrderLineFields()
 {
     std::vector<FieldEntry> fields = {
-        {"AUTOID", Integer, 0, Required},
-        {"DOBPNAR_RBR", Integer, 0, Nullable},
-        {"DOBPNAR_DAT", Date, 0, Nullable},
-        {"DOBPNAR_PAR", Text, 10, Nullable},
-        {"DOBPNAR_POZ", Integer, 6, Nullable},
-        {"DOBPNAR_ART", Text, 25, Nullable},
-        {"DOBPNAR_NART", Text, 120, Nullable},
-        {"DOBPNAR_JART", Text, 4, Nullable},
-        {"DOBPNAR_TART", Text, 1, Nullable},
-        {"DOBPNAR_KOL", Single, 0, Nullable},
-        {"DOBPNAR_CIJ", Currency, 0, Nullable},
-        {"DOBPNAR_IZN", Currency, 0, Nullable},
-        {"DOBPNAR_NAP", Text, 120, Nullable},
-        {"DOBPNAR_IUKK", Single, 0, Nullable},
+        {"AUTOID", Integer, 0, Required},       {"DOBPNAR_RBR", Integer, 0, Nullable},
+        {"DOBPNAR_DAT", Date, 0, Nullable},     {"DOBPNAR_PAR", Text, 10, Nullable},
+        {"DOBPNAR_POZ", Integer, 6, Nullable},  {"DOBPNAR_ART", Text, 25, Nullable},
+        {"DOBPNAR_NART", Text, 120, Nullable},  {"DOBPNAR_JART", Text, 4, Nullable},
+        {"DOBPNAR_TART", Text, 1, Nullable},    {"DOBPNAR_KOL", Single, 0, Nullable},
+        {"DOBPNAR_CIJ", Currency, 0, Nullable}, {"DOBPNAR_IZN", Currency, 0, Nullable},
+        {"DOBPNAR_NAP", Text, 120, Nullable},   {"DOBPNAR_IUKK", Single, 0, Nullable},
     };
     appendDeliverySlots(fields);
     return fields;
@@ -774,8 +638,8 @@ std::vector<TableDefinition> tradeOrderTableDefinitions()
     list.push_back(makeTable("TABLE282", "ZAKPZAK", perYear, closingNoteLineFields(),
                              {{"1", "ZAKPZAK_JED+ZAKPZAK_ISP+ZAKPZAK_RBR", false, false}}));
     // Order records are checked on every call and keep their name whatever is passed.
-    list.push_back(makeTable("TABLE258", "PUGO", {.gate = TableGate::Ungated},
-                             orderRecordFields(), {{"1", "PPOS_PRI", false, false}}));
+    list.push_back(makeTable("TABLE258", "PUGO", {.gate = TableGate::Ungated}, orderRecordFields(),
+                             {{"1", "PPOS_PRI", false, false}}));
     list.push_back(makeTable("TABLE134", "ECIJ", forced, priceLabelFields(),
                              {{"1", "ECIJ_SART", false, false}}));
     list.push_back(makeTable("TABLE135", "EDEK", forced, declarationLabelFields(),
@@ -791,10 +655,10 @@ std::vector<TableDefinition> tradeOrderTableDefinitions()
 
 const TableDefinition &dayTableDefinition()
 {
-    static const TableDefinition def =
-        makeTable("TABLE245", "TYYMMDD",
-                  {.nameRule = TableNameRule::FixedUnlessGiven, .gate = TableGate::Ungated},
-                  receiptLineFields(), {{"1", "PPOS_JED+PPOS_ISP+PPOS_RBR+PPOS_BLR", false, false}});
+    static const TableDefinition def = makeTable(
+        "TABLE245", "TYYMMDD",
+        {.nameRule = TableNameRule::FixedUnlessGiven, .gate = TableGate::Ungated},
+        receiptLineFields(), {{"1", "PPOS_JED+PPOS_ISP+PPOS_RBR+PPOS_BLR", false, false}});
     return def;
 }
 
@@ -806,9 +670,8 @@ bool Table245(core::SyLibClsDataBase &db, const QDateTime &day, const TableRunSe
         // An invalid date names no table; creating one under the base name would hide the
         // fault.
         if (core::AppServices::exists() && core::app().ErrorLog)
-            core::app().ErrorLog->Log(5, u"Neispravan datum dnevne tabele"_s,
-                                      core::programTitle(), def.procedure, def.procedure,
-                                      u"sy_table"_s, true);
+            core::app().ErrorLog->Log(5, u"Neispravan datum dnevne tabele"_s, core::programTitle(),
+                                      def.procedure, def.procedure, u"sy_table"_s, true);
         return false;
     }
     return runTableDefinition(def, db, table, false, settings);
