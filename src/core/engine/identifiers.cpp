@@ -65,6 +65,20 @@ QString perYearTableName(const QString &base, int year)
     return isValidTableName(name) ? name : QString();
 }
 
+QString dayTableName(const QDate &day)
+{
+    return day.isValid() ? u'T' + day.toString(u"yyMMdd") : QString();
+}
+
+QDate dayTableDate(const QString &table)
+{
+    static const QRegularExpression pattern(u"^T([0-9]{2})([0-9]{2})([0-9]{2})$"_s);
+    const QRegularExpressionMatch m = pattern.match(table);
+    if (!m.hasMatch())
+        return QDate();
+    return QDate(2000 + m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
 QString GetFkonSuffix(const QString &year, const FkonSettings &settings)
 {
     const QString text = year.isEmpty() ? settings.CompanyGod : year;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -30,6 +31,12 @@ bool isValidCatalogName(const QString &name);
 // `base` followed by `year` ("PNAL2024"); empty when the year is no working year or the
 // result is no valid table name.
 QString perYearTableName(const QString &base, int year);
+// A day's table: "T" and the date as yyMMdd ("T240131"); the century is not part of it, so
+// 31.01.1924 and 31.01.2024 name one table. Empty for an invalid date.
+QString dayTableName(const QDate &day);
+// The day a day table's name stands for (its century taken as 2000): characters 2 and 3 the
+// year, 4 and 5 the month, 6 and 7 the day. An invalid date where they are none ("T24ABCD").
+QDate dayTableDate(const QString &table);
 
 // The company values the chart-of-accounts suffix depends on; the caller passes them from the
 // open company and its key settings.

@@ -27,6 +27,7 @@
 #include "familymoduletables.h"
 #include "tradetables.h"
 #include "tradedocumenttables.h"
+#include "tradeordertables.h"
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
@@ -116,6 +117,7 @@ TableRegistry::TableRegistry()
         familyModuleTableDefinitions,
         tradeTableDefinitions,
         tradeDocumentTableDefinitions,
+        tradeOrderTableDefinitions,
     };
     for (const Definitions module : modules)
         for (auto &def : module())
