@@ -26,6 +26,8 @@
 #include "familymoduletables.h"
 #include "tradetables.h"
 #include "tradedocumenttables.h"
+#include "payrollreporttables.h"
+#include "assettables.h"
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
@@ -114,6 +116,8 @@ TableRegistry::TableRegistry()
         familyModuleTableDefinitions,
         tradeTableDefinitions,
         tradeDocumentTableDefinitions,
+        payrollReportTableDefinitions,
+        assetTableDefinitions,
     };
     for (const Definitions module : modules)
         for (auto &def : module())
