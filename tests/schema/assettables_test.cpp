@@ -1,3 +1,4 @@
+#include <schema/engine/sy_table_init.h>
 #include <schema/engine/tabledefinition.h>
 #include <schema/engine/tableregistry.h>
 
@@ -6,6 +7,7 @@
 #include <core/engine/sylibclsdatabase.h>
 
 #include <support/goldencolumns.h>
+#include <support/testsupport.h>
 #include "tablefixture.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +23,21 @@ namespace {
 // The payroll report forms and the fixed-asset and small-inventory tables, with the table
 // each makes in working year 2024.
 const std::pair<QString, QString> kTables[] = {
-    {u"TABLE396"_s, u"ODOBID2024"_s},   {u"TABLE331"_s, u"ODOBIDIR2024"_s},
-    {u"TABLE332"_s, u"ODOBIDPP2024"_s}, {u"TABLE333"_s, u"ODOBIDVR2024"_s},
-    {u"TABLE397"_s, u"ODOBIDD2024"_s},  {u"TABLE398"_s, u"ODOBIPP2024"_s},
-    {u"TABLE399"_s, u"ODOBIPP12024"_s}, {u"TABLE395"_s, u"ODOSPL2024"_s},
-    {u"TABLE391"_s, u"ODZORS2024"_s},   {u"TABLE392"_s, u"ODPORS2024"_s},
-    {u"TABLE891"_s, u"INODOHZ2024"_s},  {u"TABLE892"_s, u"INODOHP2024"_s},
+    {u"TABLE396"_s, u"ODOBID2024"_s},    {u"TABLE331"_s, u"ODOBIDIR2024"_s},
+    {u"TABLE332"_s, u"ODOBIDPP2024"_s},  {u"TABLE333"_s, u"ODOBIDVR2024"_s},
+    {u"TABLE397"_s, u"ODOBIDD2024"_s},   {u"TABLE398"_s, u"ODOBIPP2024"_s},
+    {u"TABLE399"_s, u"ODOBIPP12024"_s},  {u"TABLE395"_s, u"ODOSPL2024"_s},
+    {u"TABLE391"_s, u"ODZORS2024"_s},    {u"TABLE392"_s, u"ODPORS2024"_s},
+    {u"TABLE891"_s, u"INODOHZ2024"_s},   {u"TABLE892"_s, u"INODOHP2024"_s},
     {u"TABLE893"_s, u"INODOHMOZ2024"_s}, {u"TABLE894"_s, u"INODOHMOP2024"_s},
-    {u"TABLE932"_s, u"ODTOBRR1"_s},     {u"TABLE933"_s, u"ODTOBRRAD1G"_s},
-    {u"TABLE934"_s, u"ODTOBRMPP1"_s},   {u"TABLE421"_s, u"TOSOZPOA2024"_s},
-    {u"TABLE423"_s, u"TOSOZKOA2024"_s}, {u"TABLE422"_s, u"TOSOPPOA2024"_s},
-    {u"TABLE424"_s, u"TOSOPKOA2024"_s}, {u"TABLE432"_s, u"TOSOREV22024"_s},
-    {u"TABLE400"_s, u"TOSJ"_s},         {u"TABLE401"_s, u"TOSA"_s},
-    {u"TABLE402"_s, u"TOSI"_s},         {u"TABLE403"_s, u"TOSK"_s},
-    {u"TABLE404"_s, u"TOSE"_s},         {u"TABLE411"_s, u"TOSD"_s},
-    {u"TABLE491"_s, u"TODI2024"_s},     {u"TABLE451"_s, u"TSIK"_s},
+    {u"TABLE932"_s, u"ODTOBRR1"_s},      {u"TABLE933"_s, u"ODTOBRRAD1G"_s},
+    {u"TABLE934"_s, u"ODTOBRMPP1"_s},    {u"TABLE421"_s, u"TOSOZPOA2024"_s},
+    {u"TABLE423"_s, u"TOSOZKOA2024"_s},  {u"TABLE422"_s, u"TOSOPPOA2024"_s},
+    {u"TABLE424"_s, u"TOSOPKOA2024"_s},  {u"TABLE432"_s, u"TOSOREV22024"_s},
+    {u"TABLE400"_s, u"TOSJ"_s},          {u"TABLE401"_s, u"TOSA"_s},
+    {u"TABLE402"_s, u"TOSI"_s},          {u"TABLE403"_s, u"TOSK"_s},
+    {u"TABLE404"_s, u"TOSE"_s},          {u"TABLE411"_s, u"TOSD"_s},
+    {u"TABLE491"_s, u"TODI2024"_s},      {u"TABLE451"_s, u"TSIK"_s},
     {u"TABLE461"_s, u"TSIP"_s},
 };
 
@@ -83,8 +85,8 @@ TEST_P(AssetTables, every_table_reads_back_as_its_golden_file_with_its_index)
          true},
         {u"TABLE398"_s, u"ODOBIPP2024"_s, u"ODOBIPP"_s, 18, u"ODOBIPP20241"_s, u"ODOBIPP_RBR"_s,
          true},
-        {u"TABLE399"_s, u"ODOBIPP12024"_s, u"ODOBIPP1"_s, 21, u"ODOBIPP120241"_s,
-         u"ODOBIPP1_RBR"_s, true},
+        {u"TABLE399"_s, u"ODOBIPP12024"_s, u"ODOBIPP1"_s, 21, u"ODOBIPP120241"_s, u"ODOBIPP1_RBR"_s,
+         true},
         {u"TABLE395"_s, u"ODOSPL2024"_s, u"ODOSPL"_s, 21, u"ODOSPL20241"_s, u"ODOSPL_RBR"_s, true},
         {u"TABLE391"_s, u"ODZORS2024"_s, u"ODZORS"_s, 25, u"ODZORS20241"_s,
          u"ODZORS_IDENT+ODZORS_IDENTADD"_s, true},
@@ -300,6 +302,25 @@ TEST_P(AssetTables, unit_and_document_kind_seeds_run_only_on_creation)
     ASSERT_TRUE(run(u"TABLE402"_s));
     EXPECT_EQ(rowCount(u"TOSJ"_s), 0);
     EXPECT_EQ(rowCount(u"TOSI"_s), 0);
+}
+
+TEST_P(AssetTables, a_failed_unit_copy_leaves_no_table_and_the_next_run_makes_it)
+{
+    ASSERT_TRUE(run(u"TABLE300"_s));
+    ASSERT_TRUE(tryExec(u"INSERT INTO PJED (PJED_SIF, PJED_NAZ) VALUES ('0001', 'Uprava')"_s));
+    {
+        ScopedSeedReplacement failing(
+            u"SeedAssetUnits"_s, ReportingSeedProcedure([](SyLibClsDataBase &, const QString &) {
+                return std::optional(TableError{3, u"no row"_s, u"SeedAssetUnits"_s});
+            }));
+        EXPECT_FALSE(run(u"TABLE400"_s));
+    }
+    const QString log = QString::fromLatin1(zorvu::test::readFileBytes(app().ErrorLog->LogFile()));
+    EXPECT_EQ(log.count(u"The executing procedure was Table400 in sy_table."_s), 1)
+        << log.toStdString();
+    EXPECT_FALSE(exists(u"TOSJ"_s));
+    ASSERT_TRUE(run(u"TABLE400"_s));
+    EXPECT_EQ(column(u"SELECT TOSJ_SIF FROM TOSJ"_s), QStringList{u"0001"_s});
 }
 
 TEST_P(AssetTables, a_register_without_its_account_line_column_is_refused_under_its_name)

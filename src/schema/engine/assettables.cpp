@@ -10,7 +10,12 @@ namespace {
 
 // The asset columns the register (TOSK), the small-inventory book (TSIK) and the lines of a
 // depreciation run share, in their common order, with the tables that have each one.
-enum : unsigned { Register = 1, SmallInventory = 2, RunLine = 4, Books = Register | SmallInventory };
+enum : unsigned {
+    Register = 1,
+    SmallInventory = 2,
+    RunLine = 4,
+    Books = Register | SmallInventory
+};
 
 struct AssetField
 {
@@ -65,8 +70,8 @@ std::vector<FieldEntry> assetFields(const QByteArray &prefix, std::vector<FieldE
 {
     const auto add = [&](const AssetField &f) {
         if (f.tables & table)
-            head.push_back({joined(prefix, f.field.name), f.field.type, f.field.size,
-                            f.field.attributes});
+            head.push_back(
+                {joined(prefix, f.field.name), f.field.type, f.field.size, f.field.attributes});
     };
     for (const auto &f : kAssetFields)
         add(f);
@@ -217,29 +222,21 @@ std::vector<TableDefinition> assetTableDefinitions()
                                  {"TSIP_USR", Text, 20, Nullable},
                              },
                              {{"1", "AUTOID", false, false}}));
-    list.push_back(makeTable("TABLE491", "TODI", {.nameRule = TableNameRule::PerYear},
-                             {
-                                 {"AUTOID", Integer, 0, Required},
-                                 {"TODI_SIF", Integer, 0, Required},
-                                 {"TODI_NAZ", Text, 60, Nullable},
-                                 {"TODI_ISP", Text, 60, Nullable},
-                                 {"TODI_NAB", Date, 0, Nullable},
-                                 {"TODI_RAS", Date, 0, Nullable},
-                                 {"TODI_NVR", Currency, 8, Nullable},
-                                 {"TODI_KVR", Currency, 8, Nullable},
-                                 {"TODI_ICI", Single, 8, Nullable},
-                                 {"TODI_RNV", Currency, 8, Nullable},
-                                 {"TODI_RKV", Currency, 8, Nullable},
-                                 {"TODI_AGR", Text, 12, Nullable},
-                                 {"TODI_VTR", Single, 8, Nullable},
-                                 {"TODI_SOT", Single, 8, Nullable},
-                                 {"TODI_IOT", Currency, 8, Nullable},
-                                 {"TODI_IIS", Currency, 8, Nullable},
-                                 {"TODI_KVNKG", Currency, 8, Nullable},
-                                 {"TODI_AOP", Text, 3, Nullable},
-                                 {"TODI_USR", Text, 20, Nullable},
-                             },
-                             {{"1", "TODI_SIF", true, true}}));
+    list.push_back(
+        makeTable("TABLE491", "TODI", {.nameRule = TableNameRule::PerYear},
+                  {
+                      {"AUTOID", Integer, 0, Required},      {"TODI_SIF", Integer, 0, Required},
+                      {"TODI_NAZ", Text, 60, Nullable},      {"TODI_ISP", Text, 60, Nullable},
+                      {"TODI_NAB", Date, 0, Nullable},       {"TODI_RAS", Date, 0, Nullable},
+                      {"TODI_NVR", Currency, 8, Nullable},   {"TODI_KVR", Currency, 8, Nullable},
+                      {"TODI_ICI", Single, 8, Nullable},     {"TODI_RNV", Currency, 8, Nullable},
+                      {"TODI_RKV", Currency, 8, Nullable},   {"TODI_AGR", Text, 12, Nullable},
+                      {"TODI_VTR", Single, 8, Nullable},     {"TODI_SOT", Single, 8, Nullable},
+                      {"TODI_IOT", Currency, 8, Nullable},   {"TODI_IIS", Currency, 8, Nullable},
+                      {"TODI_KVNKG", Currency, 8, Nullable}, {"TODI_AOP", Text, 3, Nullable},
+                      {"TODI_USR", Text, 20, Nullable},
+                  },
+                  {{"1", "TODI_SIF", true, true}}));
     return list;
 }
 

@@ -49,8 +49,7 @@ TableDefinition inoDohLines(const char *code, const char *base, std::vector<Fiel
 {
     appendRepeated(own, inoDohLineFields(), {base});
     return makeTable(code, base,
-                     {.nameRule = TableNameRule::PerYear,
-                      .creation = TableCreation::CheckedAgain},
+                     {.nameRule = TableNameRule::PerYear, .creation = TableCreation::CheckedAgain},
                      std::move(own), {{"1", indexColumns, false, false}});
 }
 
@@ -59,27 +58,20 @@ TableDefinition inoDohLines(const char *code, const char *base, std::vector<Fiel
 std::vector<FieldEntry> salaryCertificateFields()
 {
     std::vector<FieldEntry> fields = {
-        {"AUTOID", Integer, 0, Required},
-        {"ODTOBRR1_DAT", Date, 0, Required},
-        {"ODTOBRR1_MJE", Text, 40, Nullable},
-        {"ODTOBRR1_OBV_NAZ", Text, 80, Nullable},
-        {"ODTOBRR1_OBV_BRO", Text, 20, Nullable},
-        {"ODTOBRR1_OSI_DJE", Integer, 0, Nullable},
-        {"ODTOBRR1_OSI_PRE", Text, 40, Nullable},
-        {"ODTOBRR1_OSI_IME", Text, 40, Nullable},
-        {"ODTOBRR1_OSI_ROD", Date, 0, Nullable},
-        {"ODTOBRR1_OSI_OIB", Text, 11, Nullable},
-        {"ODTOBRR1_OSI_MBG", Text, 20, Nullable},
-        {"ODTOBRR1_OSI_2ST", Text, 1, Nullable},
-        {"ODTOBRR1_PLA_RAZOD", Date, 0, Nullable},
-        {"ODTOBRR1_PLA_RAZDO", Date, 0, Nullable},
+        {"AUTOID", Integer, 0, Required},          {"ODTOBRR1_DAT", Date, 0, Required},
+        {"ODTOBRR1_MJE", Text, 40, Nullable},      {"ODTOBRR1_OBV_NAZ", Text, 80, Nullable},
+        {"ODTOBRR1_OBV_BRO", Text, 20, Nullable},  {"ODTOBRR1_OSI_DJE", Integer, 0, Nullable},
+        {"ODTOBRR1_OSI_PRE", Text, 40, Nullable},  {"ODTOBRR1_OSI_IME", Text, 40, Nullable},
+        {"ODTOBRR1_OSI_ROD", Date, 0, Nullable},   {"ODTOBRR1_OSI_OIB", Text, 11, Nullable},
+        {"ODTOBRR1_OSI_MBG", Text, 20, Nullable},  {"ODTOBRR1_OSI_2ST", Text, 1, Nullable},
+        {"ODTOBRR1_PLA_RAZOD", Date, 0, Nullable}, {"ODTOBRR1_PLA_RAZDO", Date, 0, Nullable},
     };
     const FieldEntry monthColumns[] = {
-        {"_MJEGOD", Text, 7, Nullable},  {"_IZNBPL", Currency, 0, Nullable},
+        {"_MJEGOD", Text, 7, Nullable},     {"_IZNBPL", Currency, 0, Nullable},
         {"_IZNNPL", Currency, 0, Nullable}, {"_SATPRV", Single, 0, Nullable},
-        {"_SATPVS", Single, 0, Nullable}, {"_SATZOR", Single, 0, Nullable},
-        {"_SATUKS", Single, 0, Nullable}, {"_SATHZZO", Single, 0, Nullable},
-        {"_SATKRV", Single, 0, Nullable}, {"_VALUTA", Text, 3, Nullable},
+        {"_SATPVS", Single, 0, Nullable},   {"_SATZOR", Single, 0, Nullable},
+        {"_SATUKS", Single, 0, Nullable},   {"_SATHZZO", Single, 0, Nullable},
+        {"_SATKRV", Single, 0, Nullable},   {"_VALUTA", Text, 3, Nullable},
     };
     for (const auto &column : monthColumns)
         for (int month = 1; month <= 6; ++month)
@@ -124,9 +116,8 @@ std::vector<FieldEntry> annualReportFields()
     for (int group = 1; group <= 9; ++group)
         for (const char *part : {"A", "B", "C"})
             if (group <= 2 || part[0] != 'C')
-                fields.push_back(
-                    {joined("ODTOBRRAD1G_00" + QByteArray::number(group) + '_', part), Text, 255,
-                     Nullable});
+                fields.push_back({joined("ODTOBRRAD1G_00" + QByteArray::number(group) + '_', part),
+                                  Text, 255, Nullable});
     append(fields, {
                        {"ODTOBRRAD1G_NAP", Text, 255, Nullable},
                        {"ODTOBRRAD1G_STA", SmallInt, 0, Nullable},
@@ -143,13 +134,13 @@ std::vector<TableDefinition> payrollReportTableDefinitions()
     const TableShape formUnlessGiven{.nameRule = TableNameRule::FixedUnlessGiven,
                                      .creation = TableCreation::CheckedAgain};
     std::vector<FieldEntry> pageB = {
-        {"AUTOID", Integer, 0, Required},      {"ODPORS_IDENT", Text, 7, Required},
+        {"AUTOID", Integer, 0, Required},       {"ODPORS_IDENT", Text, 7, Required},
         {"ODPORS_IDENTADD", Text, 1, Required}, {"ODPORS_POZ", Integer, 0, Required},
-        {"ODPORS_POZ1", Integer, 0, Nullable}, {"ODPORS_DJE", Integer, 0, Nullable},
-        {"ODPORS_JMBG", Text, 13, Nullable},   {"ODPORS_OIB", Text, 11, Nullable},
-        {"ODPORS_NAZ", Text, 30, Nullable},    {"ODPORS_OPC", Text, 4, Nullable},
-        {"ODPORS_OO", Text, 2, Nullable},      {"ODPORS_B", Text, 1, Nullable},
-        {"ODPORS_OD", Text, 2, Nullable},      {"ODPORS_DO", Text, 2, Nullable},
+        {"ODPORS_POZ1", Integer, 0, Nullable},  {"ODPORS_DJE", Integer, 0, Nullable},
+        {"ODPORS_JMBG", Text, 13, Nullable},    {"ODPORS_OIB", Text, 11, Nullable},
+        {"ODPORS_NAZ", Text, 30, Nullable},     {"ODPORS_OPC", Text, 4, Nullable},
+        {"ODPORS_OO", Text, 2, Nullable},       {"ODPORS_B", Text, 1, Nullable},
+        {"ODPORS_OD", Text, 2, Nullable},       {"ODPORS_DO", Text, 2, Nullable},
     };
     appendNumbered(pageB, "ODPORS_RSM", 5, 1, Currency, 0);
     pageB.push_back({"ODPORS_USR", Text, 20, Nullable});
@@ -163,17 +154,17 @@ std::vector<TableDefinition> payrollReportTableDefinitions()
                                 {"INODOHP_RBR", Text, 1, Required},
                                 {"INODOHP_REDBR", Single, 0, Nullable}},
                                "INODOHP_RBR+INODOHP_REDBR"));
-    list.push_back(makeTable("TABLE893", "INODOHMOZ",
-                             {.nameRule = TableNameRule::PerYear,
-                              .creation = TableCreation::CheckedAgain},
-                             {
-                                 {"AUTOID", Integer, 0, Required},
-                                 {"INODOHMOZ_RBR", Single, 1, Required},
-                                 {"INODOHMOZ_NAZ", Text, 80, Nullable},
-                                 {"INODOHMOZ_STA", SmallInt, 0, Nullable},
-                                 {"INODOHMOZ_USR", Text, 20, Nullable},
-                             },
-                             {{"1", "INODOHMOZ_RBR", true, true}}));
+    list.push_back(
+        makeTable("TABLE893", "INODOHMOZ",
+                  {.nameRule = TableNameRule::PerYear, .creation = TableCreation::CheckedAgain},
+                  {
+                      {"AUTOID", Integer, 0, Required},
+                      {"INODOHMOZ_RBR", Single, 1, Required},
+                      {"INODOHMOZ_NAZ", Text, 80, Nullable},
+                      {"INODOHMOZ_STA", SmallInt, 0, Nullable},
+                      {"INODOHMOZ_USR", Text, 20, Nullable},
+                  },
+                  {{"1", "INODOHMOZ_RBR", true, true}}));
     list.push_back(inoDohLines("TABLE894", "INODOHMOP",
                                {{"AUTOID", Integer, 0, Required},
                                 {"INODOHMOP_RBR", Single, 0, Required},
