@@ -365,7 +365,7 @@ qsizetype drawRows(RecordsetModel &model, int from, int count)
 }
 
 // The travel register's list opened as its form opens it: its statement through the
-// registers' own opening, at its last row, the grid model's first screen read.
+// registers' own opening, at its last row, the grid model's first screen there read.
 bool openRegister(Recordset &list, RecordsetModel &model, int year)
 {
     const Result<bool> opened = common::openRegisterList(list, travel::OrderListStatement(year));
@@ -373,7 +373,9 @@ bool openRegister(Recordset &list, RecordsetModel &model, int year)
         return false;
     list.moveLast();
     model.setRecordset(&list);
-    return drawRows(model, 0, ScreenRows) > 0;
+    // The grid keeps the current row in sight: the screen it draws ends there.
+    const int current = std::max(list.currentViewRow(), 0);
+    return drawRows(model, std::max(0, current + 1 - ScreenRows), ScreenRows) > 0;
 }
 
 // ---- memory

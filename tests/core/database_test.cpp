@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -717,16 +718,41 @@ TEST_P(DatabaseTables, a_row_is_found_and_keys_are_read_in_order_through_indexes
     const QString page = plan(u"SELECT * FROM (SELECT * FROM TKEY ORDER BY X) zq "
                               "WHERE zq.AUTOID IN (3, 70, 300)"_s);
     const QString keys = plan(u"SELECT zq.AUTOID FROM (SELECT * FROM TKEY ORDER BY X) zq"_s);
+    // As a list that reads its keys as it needs them opens (its number of rows and largest
+    // key), reads its last and its first page by their place, and then every key in its order.
+    const QString count =
+        plan(u"SELECT (SELECT MAX(AUTOID) FROM TKEY), (SELECT COUNT(*) FROM TKEY)"_s);
+    const QString lastPage =
+        plan(u"SELECT * FROM TKEY ORDER BY X DESC, TKEY.AUTOID DESC LIMIT 64"_s);
+    const QString firstPage = plan(u"SELECT * FROM TKEY ORDER BY X, TKEY.AUTOID LIMIT 64"_s);
+    const QString orderedKeys = plan(u"SELECT TKEY.AUTOID FROM TKEY ORDER BY X, TKEY.AUTOID"_s);
     if (server()) {
-        for (const QString &p : {update, page}) {
+        for (const QString &p : {update, page, count}) {
             EXPECT_TRUE(p.contains(u"tkey_autoid_idx"_s)) << p.toStdString();
             EXPECT_FALSE(p.contains(u"Seq Scan"_s)) << p.toStdString();
         }
         EXPECT_TRUE(keys.contains(u"Index Only Scan using tkey1"_s)) << keys.toStdString();
+        // The index gives the order; the key sorts only the rows it ties on.
+        for (const QString &p : {lastPage, firstPage})
+            EXPECT_TRUE(p.contains(u"Index Scan Backward using tkey1"_s) ||
+                        p.contains(u"Index Scan using tkey1"_s))
+                << p.toStdString();
+        EXPECT_TRUE(orderedKeys.contains(u"Index Only Scan using tkey1"_s))
+            << orderedKeys.toStdString();
+        for (const QString &p : {lastPage, firstPage, orderedKeys}) {
+            EXPECT_FALSE(p.contains(u"Seq Scan"_s)) << p.toStdString();
+            EXPECT_FALSE(p.contains(QRegularExpression(u"(^|\\n)\\s*(->\\s*)?Sort  \\("_s)))
+                << p.toStdString();
+        }
     } else {
         for (const QString &p : {update, page})
             EXPECT_TRUE(p.contains(u"INTEGER PRIMARY KEY"_s)) << p.toStdString();
         EXPECT_TRUE(keys.contains(u"COVERING INDEX TKEY1"_s)) << keys.toStdString();
+        // The index gives the order with the key last: no sort of the table's rows.
+        for (const QString &p : {lastPage, firstPage, orderedKeys}) {
+            EXPECT_TRUE(p.contains(u"INDEX TKEY1"_s)) << p.toStdString();
+            EXPECT_FALSE(p.contains(u"TEMP B-TREE"_s)) << p.toStdString();
+        }
     }
 }
 

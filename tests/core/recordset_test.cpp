@@ -10,12 +10,14 @@
 #include <support/testsupport.h>
 
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -1093,6 +1095,167 @@ TEST_P(RecordsetOnEngine, a_list_read_as_needed_holds_a_bounded_window_of_pages)
     EXPECT_EQ(rs.valueAt(49, rs.fieldIndex(u"N"_s)).toInt(), 51);
     EXPECT_EQ(rs.viewRowOfAutoId(rs.valueAt(5, rs.fieldIndex(u"AUTOID"_s))), 5);
     EXPECT_EQ(rs.viewRowOfAutoId(QVariant()), -1);
+}
+
+// A list read as needed opens knowing only its number of rows: its last and its first page come
+// by their place, the other keys when a row between them is shown. The rows are those of a whole
+// read in the same order, also where the statement's order ties, without an order, with one that
+// cannot be turned round, for a set smaller than a page and for none.
+TEST_P(RecordsetOnEngine, a_list_read_as_needed_from_its_ends_gives_the_rows_of_a_whole_read)
+{
+    run(u"CREATE TABLE TVEL ("_s + autoId() + u", NAZ "_s + text(20) +
+        u", G integer, N integer)"_s);
+    {
+        TransactionGuard guard(db.Connection());
+        QSqlQuery q(db.Connection());
+        ASSERT_TRUE(q.prepare(u"INSERT INTO TVEL (NAZ, G, N) VALUES (?, ?, ?)"_s));
+        // The keys' order is not the order of N, and G ties in groups of about 40.
+        for (int i = 0; i < 300; ++i) {
+            const int n = (i * 37) % 300;
+            q.bindValue(0, u"red %1"_s.arg(n, 3, 10, QChar(u'0')));
+            q.bindValue(1, n % 7);
+            q.bindValue(2, n);
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(guard.commit());
+    }
+    const struct
+    {
+        const char *statement;
+        QVariantList params;
+        bool orderUnique; // else only the order's column is compared row by row
+    } cases[] = {
+        {"SELECT * FROM TVEL ORDER BY G", {}, false},
+        {"SELECT * FROM TVEL ORDER BY G DESC, NAZ", {}, true},
+        {"SELECT * FROM TVEL ORDER BY G ASC, N DESC", {}, true},
+        {"SELECT NAZ, AUTOID, G, N FROM TVEL t WHERE N >= ? ORDER BY t.G", {100}, false},
+        {"SELECT * FROM TVEL", {}, false},
+        {"SELECT * FROM TVEL ORDER BY G NULLS LAST, N", {}, true},
+        {"SELECT * FROM TVEL WHERE N < ? ORDER BY G, N", {5}, true},
+        {"SELECT * FROM TVEL WHERE N < ? ORDER BY G", {0}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.statement);
+        const QString statement = QString::fromLatin1(c.statement);
+        Recordset whole;
+        Recordset list;
+        ASSERT_TRUE(whole.open(db, statement, c.params));
+        ASSERT_TRUE(list.open(db, statement, c.params, LockType::Optimistic, Fetch::AsNeeded))
+            << list.lastError().description.toStdString();
+        ASSERT_TRUE(list.readsAsNeeded());
+        ASSERT_EQ(list.recordCount(), whole.recordCount());
+        EXPECT_EQ(list.moveLast(), whole.recordCount() > 0);
+        const int g = list.fieldIndex(u"G"_s);
+        const int n = list.fieldIndex(u"N"_s);
+        // As a register shows itself: the last rows first, then the rest from the top.
+        QList<int> listG(list.recordCount());
+        QList<int> listN(list.recordCount());
+        for (int row = list.recordCount() - 1; row >= 0 && row >= list.recordCount() - 40; --row)
+            listN[row] = list.valueAt(row, n).toInt();
+        for (int row = 0; row < list.recordCount(); ++row) {
+            listG[row] = list.valueAt(row, g).toInt();
+            ASSERT_FALSE(list.valueAt(row, n).isNull()) << row;
+            if (row < list.recordCount() - 40) {
+                listN[row] = list.valueAt(row, n).toInt();
+            } else {
+                EXPECT_EQ(listN[row], list.valueAt(row, n).toInt()) << row;
+            }
+        }
+        QList<int> wholeG;
+        QList<int> wholeN;
+        for (whole.moveFirst(); !whole.isEOF(); whole.moveNext()) {
+            wholeG << whole.value(g).toInt();
+            wholeN << whole.value(n).toInt();
+        }
+        EXPECT_EQ(listG, wholeG);
+        if (!c.orderUnique) {
+            std::sort(listN.begin(), listN.end());
+            std::sort(wholeN.begin(), wholeN.end());
+        }
+        EXPECT_EQ(listN, wholeN);
+        if (c.orderUnique && whole.moveLast()) {
+            EXPECT_EQ(list.viewRowOfAutoId(whole.value(u"AUTOID"_s)), list.recordCount() - 1)
+                << "the last row of a whole read found by its key";
+        }
+    }
+}
+
+// Another user's rows written after the list opened are not the list's; rows deleted or moved
+// since leave no row shown twice or out of its order, and the list keeps its number of rows,
+// showing a row gone as an empty one.
+TEST_P(RecordsetOnEngine, a_list_read_as_needed_stays_sound_when_another_user_writes_after_it_opens)
+{
+    run(u"CREATE TABLE TVEL ("_s + autoId() + u", NAZ "_s + text(20) + u", N integer)"_s);
+    const auto fill = [&] {
+        run(u"DELETE FROM TVEL"_s);
+        TransactionGuard guard(db.Connection());
+        QSqlQuery q(db.Connection());
+        ASSERT_TRUE(q.prepare(u"INSERT INTO TVEL (NAZ, N) VALUES (?, ?)"_s));
+        for (int i = 1; i <= 200; ++i) {
+            q.bindValue(0, u"red %1"_s.arg(i));
+            q.bindValue(1, i);
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(guard.commit());
+    };
+    const auto numbers = [](int from, int to, const QList<int> &gone) {
+        QList<int> out;
+        for (int i = from; i <= to; ++i)
+            if (!gone.contains(i))
+                out << i;
+        return out;
+    };
+    const struct
+    {
+        const char *what;
+        int limit;           // the list's rows: N <= limit
+        int firstRead;       // the row shown before the other user writes
+        const char *writes;  // run after it, before the rest is shown
+        QList<int> expected; // N of the rows shown, in order
+        int empty;           // rows shown empty
+    } cases[] = {
+        {"rows gone from the middle and the last page, new rows at both ends", 200, -1,
+         "DELETE FROM TVEL WHERE N IN (100, 199); INSERT INTO TVEL (NAZ, N) VALUES ('nov', 0); "
+         "INSERT INTO TVEL (NAZ, N) VALUES ('nov', 1000)",
+         numbers(1, 200, {100, 199}), 2},
+        {"the first page read, then a row gone that both end pages hold", 100, 0,
+         "DELETE FROM TVEL WHERE N = 80; INSERT INTO TVEL (NAZ, N) VALUES ('nov', 50)",
+         numbers(1, 100, {80}), 1},
+        {"the last page read, then one of its rows moved to the middle", 200, 199,
+         "UPDATE TVEL SET N = 50 WHERE N = 190", numbers(1, 200, {}), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fill();
+        Recordset list;
+        ASSERT_TRUE(list.open(db, u"SELECT * FROM TVEL WHERE N <= ? ORDER BY N"_s, {c.limit},
+                              LockType::Optimistic, Fetch::AsNeeded));
+        ASSERT_EQ(list.recordCount(), c.limit);
+        const int n = list.fieldIndex(u"N"_s);
+        if (c.firstRead >= 0) {
+            ASSERT_EQ(list.valueAt(c.firstRead, n).toInt(), c.firstRead + 1);
+        }
+        for (const QString &write : QString::fromLatin1(c.writes).split(u"; "_s))
+            run(write);
+        list.moveLast();
+        (void)list.valueAt(c.limit - 1, n);
+        QList<int> shown;
+        QSet<qlonglong> keys;
+        int empty = 0;
+        for (int row = 0; row < list.recordCount(); ++row) {
+            const QVariant key = list.valueAt(row, list.fieldIndex(u"AUTOID"_s));
+            if (key.isNull()) {
+                ++empty;
+                continue;
+            }
+            EXPECT_FALSE(keys.contains(key.toLongLong())) << "row " << row << " shown twice";
+            keys.insert(key.toLongLong());
+            shown << list.valueAt(row, n).toInt();
+        }
+        EXPECT_EQ(list.recordCount(), c.limit);
+        EXPECT_EQ(shown, c.expected);
+        EXPECT_EQ(empty, c.empty);
+    }
 }
 
 // Rows written one by one reuse one prepared statement per kind of write and set of changed

@@ -24,10 +24,11 @@ namespace zorvu::test {
 class SchemaTableTest : public EngineTest
 {
 protected:
-    static schema::TableRunSettings settings(int check = 1)
+    static schema::TableRunSettings settings(int check = 1, int structure = 0)
     {
         schema::TableRunSettings s;
         s.ScfgChecktableexist = check;
+        s.OptTableStructure = structure;
         s.CompanyGod = 2024;
         return s;
     }

@@ -196,11 +196,13 @@ TEST_P(TradeDocumentTables, a_name_passed_names_a_per_year_table_and_its_indexes
 
 TEST_P(TradeDocumentTables, date_columns_follow_the_database_passed)
 {
-    // The open company stands on the other engine; the database passed decides.
-    if (app().CompanyDatabase)
-        app().CompanyDatabase->DatabaseProvider = server() ? u"ACCESS"_s : u"MSSQL"_s;
-    ASSERT_TRUE(run(u"TABLE123"_s));
-    ASSERT_TRUE(run(u"TABLE247"_s));
+    // The open company names the other engine; the database passed decides.
+    app().CompanyDatabase = std::make_unique<SyLibClsDataBase>();
+    ASSERT_TRUE(openSecondConnection(*app().CompanyDatabase));
+    app().CompanyDatabase->DatabaseProvider = server() ? u"ACCESS"_s : u"MSSQL"_s;
+    const bool made = run(u"TABLE123"_s) && run(u"TABLE247"_s);
+    app().CompanyDatabase.reset();
+    ASSERT_TRUE(made);
     const int date = server() ? TypeCode::DateServer : TypeCode::DateFile;
     for (const auto &[table, column] :
          {std::pair{u"DPOR"_s, u"DPOR_DVA"_s}, std::pair{u"PPRE2024"_s, u"PPRE_U_DAT"_s}}) {

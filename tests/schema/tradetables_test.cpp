@@ -3,6 +3,7 @@
 #include <schema/engine/tableregistry.h>
 #include <schema/engine/tradetables.h>
 
+#include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -142,6 +143,8 @@ TEST_P(TradeTables, names_follow_each_tables_rule)
         EXPECT_TRUE(exists(c.table));
         EXPECT_EQ(indexNames(c.table), QStringList{c.table + u'1'});
     }
+    // The payment instruments ignore the name passed and get their ten rows.
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM TIPL"_s), QStringList{u"10"_s});
     EXPECT_EQ(tableNames(),
               (QStringList{u"DOBZNAR"_s, u"DPGR"_s, u"DPPG"_s, u"KNTNAR2023"_s, u"MINV"_s,
                            u"MINVX"_s, u"TIPL"_s, u"ZZAP2024"_s, u"ZZAPX"_s}));
@@ -206,6 +209,7 @@ TEST_P(TradeTables, keys_accept_and_refuse_rows)
         {u"INSERT INTO DWKA (DWKA_NAZ) VALUES ('Bez šifre')"_s, false},
         {u"INSERT INTO DWAT (DWAT_SIF) VALUES ('BOJA')"_s, true},
         {u"INSERT INTO DWAT (DWAT_SIF) VALUES ('BOJA')"_s, false},
+        {u"INSERT INTO DWAT (DWAT_NAZ) VALUES ('Bez šifre')"_s, false},
         {u"INSERT INTO DWOZ (DWOZ_NAZ) VALUES ('Bez šifre')"_s, false},
         {u"INSERT INTO DWAP (DWAP_ATR, DWAP_TERM) VALUES ('BOJA', 'CRVENA')"_s, true},
         {u"INSERT INTO DWAP (DWAP_ATR, DWAP_TERM) VALUES ('BOJA', 'CRVENA')"_s, true},
@@ -275,6 +279,9 @@ TEST_P(TradeTables, a_changed_structure_is_shown_and_the_table_kept)
     compare.OptTableStructure = 1;
     EXPECT_FALSE(TableByCode(db(), u"TABLE150"_s, u"X"_s, compare));
     EXPECT_TRUE(TableByCode(db(), u"TABLE160"_s, QString(), compare));
+    // The fiscal packaging table's mixed-case names match what the engine reads back.
+    ASSERT_TRUE(run(u"TABLE187"_s));
+    EXPECT_TRUE(TableByCode(db(), u"TABLE187"_s, QString(), compare));
     ASSERT_EQ(services().messages().shown.size(), 1u);
     EXPECT_EQ(services().messages().shown[0].prompt,
               u"Došlo je do promjene strukture tabele u bazi podataka!\r\nNaziv tabele: DPGR"_s);
@@ -291,6 +298,7 @@ TEST_P(TradeTables, failures_speak_only_where_they_should)
     ASSERT_EQ(services().messages().shown.size(), 1u);
     EXPECT_EQ(services().messages().shown[0].prompt, u"Nije uspjelo kreiranje tabele!"_s);
     EXPECT_EQ(services().messages().shown[0].buttons, 48);
+    EXPECT_EQ(services().messages().shown[0].title, programTitle());
     EXPECT_FALSE(exists(u"ENAL"_s));
 
     // A per-year table without a working year has no name: logged under its procedure.

@@ -10,6 +10,8 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -375,6 +377,8 @@ std::optional<OneTableSelect> oneTableSelect(const QString &statement)
             return std::nullopt;
 
     OneTableSelect parts;
+    parts.columns =
+        text.mid(words->front().end, (*words)[from].begin - words->front().end).trimmed();
     parts.from = text.mid(fromBegin, fromEnd - fromBegin).trimmed();
     QStringList source = parts.from.simplified().split(u' ', Qt::SkipEmptyParts);
     if (source.size() == 3 && source.at(1).compare(u"AS"_s, Qt::CaseInsensitive) == 0)
@@ -403,6 +407,68 @@ std::optional<OneTableSelect> oneTableSelect(const QString &statement)
         return std::nullopt;
     return parts;
 }
+
+namespace {
+
+// The terms of an order at the top level: a comma inside parentheses or quotes is a term's.
+QStringList orderTerms(const QString &orderBy)
+{
+    QStringList terms;
+    int depth = 0;
+    QChar quote;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < orderBy.size(); ++i) {
+        const QChar c = orderBy.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            terms << orderBy.mid(begin, i - begin).trimmed();
+            begin = i + 1;
+        }
+    }
+    terms << orderBy.mid(begin).trimmed();
+    terms.removeAll(QString());
+    return terms;
+}
+
+// `orderBy` with `key` as its last term, and the same order turned round; nullopt when a term
+// names where nulls go, which turning it round would have to name again. Without such a term
+// each engine puts nulls at one end in an ascending order and at the other in a descending one,
+// so the turned order is the exact reverse.
+std::optional<std::pair<QString, QString>> keyOrders(const QString &orderBy, const QString &key)
+{
+    static const QRegularExpression direction(u"\\s+(ASC|DESC)\\s*$"_s,
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nulls(u"\\bNULLS\\b"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList forward;
+    QStringList reversed;
+    for (const QString &term : orderTerms(orderBy)) {
+        if (term.contains(nulls))
+            return std::nullopt;
+        forward << term;
+        const QRegularExpressionMatch m = direction.match(term);
+        if (!m.hasMatch())
+            reversed << term + u" DESC"_s;
+        else
+            reversed << term.left(m.capturedStart()) +
+                            (m.captured(1).compare(u"DESC"_s, Qt::CaseInsensitive) == 0
+                                 ? u" ASC"_s
+                                 : u" DESC"_s);
+    }
+    forward << key;
+    reversed << key + u" DESC"_s;
+    return std::pair{forward.join(u", "_s), reversed.join(u", "_s)};
+}
+
+} // namespace
 
 bool isTableColumn(const RecordsetField &field, const OneTableSelect &select)
 {
@@ -569,6 +635,16 @@ bool Recordset::readKeys()
     }
     if (d->oneTable && !isTableColumn(d->fields.at(d->autoId), *d->oneTable))
         d->oneTable.reset();
+    if (d->oneTable) {
+        const QString key = d->oneTable->qualifier + u'.' + d->fields.at(d->autoId).name;
+        if (const auto orders = keyOrders(d->oneTable->orderBy, key)) {
+            d->keyOrder = orders->first;
+            d->keyOrderReversed = orders->second;
+            const bool counted = countKeys();
+            clearError();
+            return counted;
+        }
+    }
     std::vector<qlonglong> keys;
     const bool read = scanKeys(nullptr, {}, [&keys](qlonglong key, const std::vector<QVariant> &) {
         keys.push_back(key);
@@ -578,6 +654,171 @@ bool Recordset::readKeys()
         return false;
     d->keys = std::move(keys);
     d->rows.assign(d->keys.size(), RecordsetRow{});
+    return true;
+}
+
+namespace {
+
+// The condition of a read of `select`'s own rows. Rows written after the set opened are left out
+// as they come (their key is above the set's key limit), not in the statement, so that an index
+// that gives the order also answers the condition.
+QString ownWhere(const OneTableSelect &select)
+{
+    return select.where.isEmpty() ? QString() : u" WHERE "_s + select.where;
+}
+
+// Runs a read whose rows are read once, front to back; false with `error` when it failed.
+bool runForwardRead(QSqlQuery &q, const QString &sql, const QVariantList &params, QSqlError *error)
+{
+    q.setForwardOnly(true);
+    if (q.prepare(sql)) {
+        bindAll(q, params);
+        if (q.exec())
+            return true;
+    }
+    *error = q.lastError();
+    return false;
+}
+
+bool aboveLimit(qlonglong key, const QVariant &limit)
+{
+    return key > limit.toLongLong();
+}
+
+} // namespace
+
+bool Recordset::countKeys()
+{
+    const OneTableSelect &select = *d->oneTable;
+    const QString key = d->fields.at(d->autoId).name;
+    // One statement, so that the number and the largest key are of one moment; the largest key
+    // of the table, as a row written later has a larger one whatever the condition.
+    QString sql = u"SELECT (SELECT MAX("_s + key + u") FROM "_s + select.table +
+                  u"), (SELECT COUNT(*) FROM "_s + select.from + ownWhere(select) + u')';
+    QSqlQuery q(d->db);
+    d->dialect->prepareRead(q);
+    if (!q.prepare(sql))
+        return failStatement(q.lastError());
+    bindAll(q, d->params);
+    if (!q.exec() || !q.next())
+        return failStatement(q.lastError());
+    const qlonglong count = q.value(1).toLongLong();
+    d->keyLimit = q.value(0);
+    q.finish();
+    if (count < 0 || count > std::numeric_limits<int>::max())
+        return fail(u"Broj slogova nije ispravan."_s);
+    d->keys.assign(size_t(count), UnknownKey);
+    d->rows.assign(size_t(count), RecordsetRow{});
+    d->rowsAtOpen = int(count);
+    d->keysComplete = count == 0 || d->keyLimit.isNull();
+    if (d->keyLimit.isNull())
+        // Rows counted but none had a key a moment before: another user is writing; every
+        // key is read now.
+        return count == 0 || completeKeys() || failStatement(d->pageError);
+    return true;
+}
+
+bool Recordset::readEndPage(int row) const
+{
+    const bool fromStart = row < PageRows;
+    if (row >= d->rowsAtOpen || (!fromStart && row < d->rowsAtOpen - PageRows))
+        return false;
+    const OneTableSelect &select = *d->oneTable;
+    const QString sql = u"SELECT "_s + select.columns + u" FROM "_s + select.from +
+                        ownWhere(select) + u" ORDER BY "_s +
+                        (fromStart ? d->keyOrder : d->keyOrderReversed) + u" LIMIT "_s +
+                        QString::number(PageRows);
+    QSqlQuery q(d->db);
+    d->dialect->prepareRead(q);
+    if (!runForwardRead(q, sql, d->params, &d->pageError))
+        return false;
+    // Taken only when every row lands where the keys known so far allow it: a row another user
+    // added, deleted or moved since the set opened sends the set to read every key instead.
+    // Before every key is read, only the rows of the two end pages and the set's own new rows
+    // have one.
+    const auto knownElsewhere = [this](qlonglong key, int at) {
+        const int size = int(d->keys.size());
+        const auto heldIn = [&](int from, int to) {
+            for (int r = std::max(from, 0); r < std::min(to, size); ++r)
+                if (r != at && d->keys[r] == key)
+                    return true;
+            return false;
+        };
+        return heldIn(0, PageRows) || heldIn(d->rowsAtOpen - PageRows, d->rowsAtOpen) ||
+               heldIn(d->rowsAtOpen, size);
+    };
+    std::vector<std::pair<int, RowValues>> read;
+    DateCache dates;
+    const int n = int(d->fields.size());
+    while (q.next()) {
+        const int at = fromStart ? int(read.size()) : d->rowsAtOpen - 1 - int(read.size());
+        const qlonglong key = q.value(d->autoId).toLongLong();
+        if (aboveLimit(key, d->keyLimit))
+            continue;
+        if (at < 0 || at >= d->rowsAtOpen || (d->keys[at] != UnknownKey && d->keys[at] != key) ||
+            knownElsewhere(key, at))
+            return false;
+        RowValues values(&d->rowMemory);
+        values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            values.push_back(normalize(q.value(i), d->fields.at(i).type, &dates));
+        read.emplace_back(at, std::move(values));
+    }
+    if (q.lastError().isValid()) {
+        d->pageError = q.lastError();
+        return false;
+    }
+    q.finish();
+    if (std::none_of(read.begin(), read.end(), [row](const auto &r) { return r.first == row; }))
+        return false;
+    std::vector<int> page;
+    for (auto &[at, values] : read) {
+        d->keys[at] = values[d->autoId].toLongLong();
+        if (d->rows[at].values.empty()) {
+            d->rows[at].values = std::move(values);
+            page.push_back(at);
+        }
+    }
+    holdPage(std::move(page));
+    return true;
+}
+
+bool Recordset::completeKeys() const
+{
+    const OneTableSelect &select = *d->oneTable;
+    const QString key = d->fields.at(d->autoId).name;
+    const QString sql = u"SELECT "_s + select.qualifier + u'.' + key + u" FROM "_s + select.from +
+                        ownWhere(select) + u" ORDER BY "_s + d->keyOrder;
+    QSqlQuery q(d->db);
+    d->dialect->prepareRead(q);
+    if (!runForwardRead(q, sql, d->params, &d->pageError))
+        return false;
+    std::vector<qlonglong> keys;
+    keys.reserve(d->keys.size());
+    while (q.next())
+        if (const qlonglong key = q.value(0).toLongLong(); !aboveLimit(key, d->keyLimit))
+            keys.push_back(key);
+    if (q.lastError().isValid()) {
+        d->pageError = q.lastError();
+        return false;
+    }
+    // The rows whose keys are known keep their places; the others take the keys not known yet
+    // in their order. When other users' changes since the set opened leave fewer keys than
+    // places, the last places show empty, as a row deleted since it was read does.
+    QSet<qlonglong> known;
+    for (const qlonglong k : d->keys)
+        if (k != UnknownKey)
+            known.insert(k);
+    size_t next = 0;
+    for (qlonglong &k : d->keys) {
+        if (k != UnknownKey)
+            continue;
+        while (next < keys.size() && known.contains(keys[next]))
+            ++next;
+        if (next < keys.size())
+            k = keys[next++];
+    }
+    d->keysComplete = true;
     return true;
 }
 
@@ -609,6 +850,7 @@ bool Recordset::readStatementOnce()
     if (d->paged)
         return true;
     d->keys.clear();
+    d->keysComplete = true;
 
     QSqlQuery q(d->db);
     d->dialect->prepareRead(q);
@@ -657,11 +899,19 @@ const RowValues &Recordset::rowValues(int row) const
 void Recordset::loadPage(int row) const
 {
     d->restoreLink();
+    if (!d->keysComplete && d->keys[row] == UnknownKey && (readEndPage(row) || !completeKeys()))
+        return;
+    const int n = int(d->fields.size());
+    if (d->keys[row] == UnknownKey) {
+        // Gone before its key was read: nothing to ask for, now or when shown again.
+        d->rows[row].values.assign(n, QVariant());
+        return;
+    }
     // The rows in view from this one on (and, near the end, before it) not read yet.
     std::vector<int> wanted;
     const auto want = [&](int r) {
         if (r >= 0 && r < int(d->rows.size()) && d->rows[r].values.empty() &&
-            std::find(wanted.begin(), wanted.end(), r) == wanted.end())
+            d->keys[r] != UnknownKey && std::find(wanted.begin(), wanted.end(), r) == wanted.end())
             wanted.push_back(r);
     };
     want(row);
@@ -699,7 +949,6 @@ void Recordset::loadPage(int row) const
         return;
     }
     DateCache dates;
-    const int n = int(d->fields.size());
     while (q->next()) {
         const int r = rowOfKey.value(q->value(d->autoId).toLongLong(), -1);
         if (r < 0)
@@ -714,8 +963,13 @@ void Recordset::loadPage(int row) const
     for (const int r : wanted)
         if (d->rows[r].values.empty())
             d->rows[r].values.assign(n, QVariant());
+    holdPage(std::move(wanted));
+}
+
+void Recordset::holdPage(std::vector<int> rows) const
+{
     // The oldest pages give their values up; they are read again when shown again.
-    d->heldPages.push_back(std::move(wanted));
+    d->heldPages.push_back(std::move(rows));
     while (int(d->heldPages.size()) > PagesHeld) {
         for (const int r : d->heldPages.front())
             RowValues(d->rows[r].values.get_allocator()).swap(d->rows[r].values);

@@ -66,8 +66,8 @@ struct RowSnapshot
 Failure recordsetFailure(const RecordsetError &error, const QString &userText);
 
 enum class LockType { ReadOnly, Optimistic };
-// How a statement's rows are read: all at once, or (for a list over a large table) the keys
-// of every row at once and the rows' values page by page as they are shown or used.
+// How a statement's rows are read: all at once, or (for a list over a large table) the rows'
+// keys and values page by page as they are shown or used.
 enum class Fetch { All, AsNeeded };
 enum class EditMode { None, Edit, AddNew };
 enum class SearchDirection { Forward, Backward };
@@ -112,12 +112,15 @@ public:
     // lastError() when the statement fails.
     //
     // Fetch::AsNeeded reads only the AUTOID of every row (the set's own table's) and each
-    // row's values when it is first shown or used, a page at a time; a filter, sort or find
-    // then asks the database for the keys it keeps (a condition SQL can express exactly
-    // runs as a WHERE with bound values, the rest in code over the columns it reads) and
-    // gives the same rows as on a set read whole. The values are those in the database
-    // when the row is first used. A statement without such a key, or one that cannot stand
-    // as a table in FROM, is read whole.
+    // row's values when it is first shown or used, a page at a time. A statement on one table
+    // whose order can be turned round (no NULLS FIRST/LAST) reads only its number of rows on
+    // open: the first and the last page come by their place, and the keys of the rows between
+    // when one of them is needed; its order ends with AUTOID, and rows written after the open
+    // are not the set's. A filter, sort or find then asks the database for the keys it keeps
+    // (a condition SQL can express exactly runs as a WHERE with bound values, the rest in code
+    // over the columns it reads) and gives the same rows as on a set read whole. The values
+    // are those in the database when the row is first used. A statement without such a key, or one
+    // that cannot stand as a table in FROM, is read whole.
     bool open(QSqlDatabase db, const QString &statement, const QVariantList &params = {},
               LockType lock = LockType::ReadOnly, Fetch fetch = Fetch::All);
     bool open(SyLibClsDataBase &db, const QString &statement, const QVariantList &params = {},
@@ -248,6 +251,15 @@ private:
     void takeFields(QList<RecordsetField> fields);
     bool describeStatement(QList<RecordsetField> *fields);
     bool readKeys();
+    // The number of rows and the largest key, for a set that reads its keys as it needs them.
+    bool countKeys();
+    // Reads the first or the last page by its place, keys with values, when `row` is on it and
+    // what it reads agrees with the keys known; false otherwise (d->pageError on a failure).
+    bool readEndPage(int row) const;
+    // Reads the keys of every row not known yet; false with d->pageError when it could not.
+    bool completeKeys() const;
+    // Counts `rows` (whose values were just read) among the pages held, giving the oldest up.
+    void holdPage(std::vector<int> rows) const;
     // A row's values; a row not read yet is read first with the rows in view after it.
     const RowValues &rowValues(int row) const;
     void loadPage(int row) const;

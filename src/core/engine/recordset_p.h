@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,6 +33,7 @@ namespace zorvu::core {
 // the order and the filter instead of reading every row of the statement.
 struct OneTableSelect
 {
+    QString columns; // what the statement selects, as it is written
     QString from;
     QString table;
     QString qualifier;
@@ -42,6 +44,10 @@ struct OneTableSelect
 // Nullopt for any other statement (joins, several tables, groups, unions, limits, a value
 // bound in the columns or the order).
 std::optional<OneTableSelect> oneTableSelect(const QString &statement);
+
+// The key of a row whose key is not read yet; after every key was read, of a row that was
+// gone by then (it shows empty, as a row another user deleted).
+inline constexpr qlonglong UnknownKey = std::numeric_limits<qlonglong>::min();
 
 struct RecordsetRow
 {
@@ -111,6 +117,17 @@ struct RecordsetData
     // The statement's table, when its keys can be read from it directly (oneTableSelect, the
     // order naming no column by a name of the result's own).
     std::optional<OneTableSelect> oneTable;
+    // A set on one table whose order can be turned round opens knowing only its number of rows
+    // (keys all UnknownKey): the first and the last page are read by their place, their keys
+    // with their values, and the keys of every row only when something needs a row between
+    // them, a filter, a sort or a find (keysComplete then). The key is the order's last term,
+    // so that rows the order ties on still come in one order in every read; rows written after
+    // the set opened (a key above keyLimit) are not the set's.
+    bool keysComplete = true;
+    QString keyOrder;
+    QString keyOrderReversed;
+    QVariant keyLimit;
+    int rowsAtOpen = 0;
     // The rows whose values are held, a page each, oldest first: at most PagesHeld pages, so
     // that scrolling through a large list does not hold all of it.
     std::deque<std::vector<int>> heldPages;

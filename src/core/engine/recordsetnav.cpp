@@ -155,6 +155,9 @@ bool Recordset::rebuildPagedView()
                 m_view.push_back(int(i));
         return true;
     }
+    // Which rows stay, and in what order, is told by their keys.
+    if (!d->keysComplete && !completeKeys())
+        return failStatement(d->pageError);
     QList<int> sortFields;
     for (const auto &key : m_sortKeys)
         sortFields << key.first;
@@ -428,6 +431,15 @@ int Recordset::viewRowOfAutoId(const QVariant &autoId) const
         return -1;
     bool number = false;
     const qlonglong key = autoId.toLongLong(&number);
+    // The rows whose keys are known are looked at first: the key of a row just shown or written
+    // is, and then the other keys need not be read.
+    if (d->paged && field == d->autoId && !d->keysComplete) {
+        for (int row = 0; row < int(m_view.size()); ++row)
+            if (number && d->keys[m_view[row]] == key)
+                return row;
+        if (!number || !completeKeys())
+            return -1;
+    }
     for (int row = 0; row < int(m_view.size()); ++row) {
         if (d->paged && field == d->autoId) {
             if (number && d->keys[m_view[row]] == key)
@@ -480,6 +492,8 @@ bool Recordset::find(const QString &criteria, int skipRecords, SearchDirection d
     from = std::clamp<qsizetype>(from, 0, std::max<qsizetype>(size - 1, 0)) + step * skipRecords;
     // A set read as needed asks the database which keys meet the criteria.
     QSet<qlonglong> found;
+    if (d->paged && !predicate.isEmpty() && !d->keysComplete && !completeKeys())
+        return failStatement(d->pageError);
     if (d->paged && !predicate.isEmpty() &&
         !scanKeys(&predicate, {},
                   [&found](qlonglong key, const std::vector<QVariant> &) { found.insert(key); }))

@@ -20,6 +20,7 @@
 #include "payrollformtables.h"
 #include "payrolltables.h"
 #include "payrollcodelisttables.h"
+#include "payrollcalculationtables.h"
 #include "taxgrouptables.h"
 #include "wastecodelisttables.h"
 #include "wastedocumenttables.h"
@@ -110,6 +111,7 @@ TableRegistry::TableRegistry()
         payrollFormTableDefinitions,
         payrollTableDefinitions,
         payrollCodeListTableDefinitions,
+        payrollCalculationTableDefinitions,
         taxGroupTableDefinitions,
         wasteCodeListTableDefinitions,
         wasteDocumentTableDefinitions,
