@@ -119,10 +119,10 @@ TEST_P(FormPeriodSeeds, a_passed_name_gives_its_own_year_in_the_titles)
     EXPECT_EQ(column(u"SELECT ODOBIPP1_NAZ FROM ODOBIPP12025 ORDER BY ODOBIPP1_RBR"_s), ipp1);
 }
 
-TEST_P(FormPeriodSeeds, a_second_years_form_table_keeps_its_key_under_its_own_index_name)
+TEST_P(FormPeriodSeeds, each_years_form_table_keeps_its_key_under_its_own_index_name)
 {
-    // Index names are unique in the whole database: the first table takes the fixed name,
-    // another year's table beside it names its index after itself.
+    // Index names are unique in the whole database: every year's table names its index
+    // after itself, so the second year's table gets its key too.
     setBusinessYear(u"2024"_s, u"01.01.2024"_s, u"31.12.2024"_s);
     ASSERT_TRUE(run(u"TABLE396"_s));
     ASSERT_TRUE(run(u"TABLE396"_s, u"ODOBID2025"_s));
@@ -134,9 +134,9 @@ TEST_P(FormPeriodSeeds, a_second_years_form_table_keeps_its_key_under_its_own_in
         QString index;
     };
     const Case cases[] = {
-        {u"TABLE396"_s, u"ODOBID2024"_s, u"ODOBID1"_s},
+        {u"TABLE396"_s, u"ODOBID2024"_s, u"ODOBID20241"_s},
         {u"TABLE396"_s, u"ODOBID2025"_s, u"ODOBID20251"_s},
-        {u"TABLE333"_s, u"ODOBIDVR2024"_s, u"ODOBIDVR1"_s},
+        {u"TABLE333"_s, u"ODOBIDVR2024"_s, u"ODOBIDVR20241"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table.toStdString());
@@ -147,9 +147,6 @@ TEST_P(FormPeriodSeeds, a_second_years_form_table_keeps_its_key_under_its_own_in
         EXPECT_EQ(indexes.front().name, c.index);
         EXPECT_EQ(indexes.front().columns, u"ODOBID_RBR"_s);
         EXPECT_TRUE(indexes.front().unique);
-        const TableDefinition *def = TableRegistry::instance().byCode(c.code);
-        ASSERT_NE(def, nullptr);
-        EXPECT_TRUE(acceptedIndexNames(*def, c.table, 0).contains(indexes.front().name));
         EXPECT_FALSE(tryExec(u"INSERT INTO "_s + c.table +
                              u" (ODOBID_RBR, ODOBID_NAZ) VALUES (1, 'DRUGI')"_s));
         EXPECT_EQ(count(db(), c.table), 12);

@@ -266,12 +266,8 @@ TEST_P(TableCatalogueTest, walk_of_mode_1_makes_every_registered_table_with_its_
             QStringList names;
             for (const auto &index : indexes)
                 names << index.name;
-            for (std::size_t i = 0; i < def->indexes.size(); ++i) {
-                const QStringList accepted = acceptedIndexNames(*def, row.name, i);
-                EXPECT_TRUE(std::any_of(accepted.cbegin(), accepted.cend(),
-                                        [&names](const QString &n) { return names.contains(n); }))
-                    << accepted.join(u" / "_s).toStdString();
-            }
+            for (const auto &index : definitionIndexes(*def, row.name))
+                EXPECT_TRUE(names.contains(index.name)) << index.name.toStdString();
             ++made;
         } else {
             unregistered.insert(row.code);

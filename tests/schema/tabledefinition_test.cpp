@@ -88,11 +88,7 @@ TEST(TableDefinitionNames, name_rules_and_working_year)
     }
     perYear.indexes = {{"1", "PNAL_BRN", true, true}};
     EXPECT_EQ(definitionIndexes(perYear, u"PNAL2025"_s).front().name, u"PNAL20251"_s);
-    EXPECT_EQ(acceptedIndexNames(perYear, u"PNAL2025"_s, 0), QStringList{u"PNAL20251"_s});
-    perYear.fixedIndexNames = true;
-    EXPECT_EQ(definitionIndexes(perYear, u"PNAL2025"_s).front().name, u"PNAL1"_s);
-    EXPECT_EQ(acceptedIndexNames(perYear, u"PNAL2025"_s, 0),
-              (QStringList{u"PNAL1"_s, u"PNAL20251"_s}));
+    EXPECT_EQ(definitionIndexes(perYear, u"PNAL2023"_s).front().name, u"PNAL20231"_s);
 }
 
 class TableDefinitions : public zorvu::test::EngineTest
@@ -155,7 +151,7 @@ TEST_P(TableDefinitions, dispatcher_runs_only_exact_codes)
         {
             {u"table005"_s, true, false},  {u" TABLE005"_s, true, false},
             {u"TABLE245"_s, true, false},  {u"TABLE953"_s, true, false},
-            {u"TABLE894"_s, false, false}, // a code whose definition the program lacks
+            {u"TABLE811"_s, false, false}, // a code whose definition the program lacks
             {u"Table953"_s, true, false},  {u"TABLE005"_s, true, true},
         };
     for (const auto &c : cases) {
@@ -462,7 +458,7 @@ TEST_P(TableDefinitions, many_tables_are_made_in_one_call)
     EXPECT_TRUE(TablesByCode(db(), rows, settings()));
     EXPECT_TRUE(db().DatabaseTable_Exist2(db().Connection(), u"SCFG"_s));
     EXPECT_FALSE(
-        TablesByCode(db(), {{u"TABLE005"_s, QString()}, {u"TABLE894"_s, QString()}}, settings()));
+        TablesByCode(db(), {{u"TABLE005"_s, QString()}, {u"TABLE811"_s, QString()}}, settings()));
 }
 
 ZORVU_ENGINE_TESTS(TableDefinitions);

@@ -167,6 +167,7 @@ TEST_P(TradeOrderTables, a_day_table_is_named_by_its_date_alone)
     EXPECT_FALSE(Table245(db(), QDateTime(invalid, QTime()), settings(1)));
     EXPECT_EQ(errorLog().count(u"The executing procedure was Table245 in sy_table."_s), 1)
         << errorLog().toStdString();
+    EXPECT_EQ(services().messages().shown.size(), 1u);
     EXPECT_EQ(tableNames(), (QStringList{u"T240131"_s, u"T240305"_s}));
 }
 
@@ -212,6 +213,11 @@ TEST_P(TradeOrderTables, existence_switch_off_leaves_only_the_ungated_and_forced
     EXPECT_TRUE(Table135(db(), -1, settings(0)));
     EXPECT_TRUE(indexNamed(u"EDEK"_s, u"EDEK1"_s));
     EXPECT_EQ(tableNames(), (QStringList{u"ECIJ"_s, u"EDEK"_s, u"PUGO"_s, u"T240131"_s}));
+
+    // With the switch on, a zero flag makes sure of them too.
+    ASSERT_TRUE(tryExec(u"DROP TABLE ECIJ"_s));
+    EXPECT_TRUE(Table134(db(), 0, settings(1)));
+    EXPECT_TRUE(exists(u"ECIJ"_s));
 }
 
 TEST_P(TradeOrderTables, names_passed_and_names_ignored)

@@ -15,7 +15,6 @@ TableDefinition makeTable(const char *code, const char *base, const TableShape &
     def.gate = shape.gate;
     def.creation = shape.creation;
     def.arguments = shape.arguments;
-    def.fixedIndexNames = shape.fixedIndexNames;
     def.structureVerdict = shape.structureVerdict;
     def.fields = std::move(fields);
     def.indexes = std::move(indexes);

@@ -50,7 +50,6 @@ struct TableShape
     TableGate gate = TableGate::CheckTableExist;
     TableCreation creation = TableCreation::Plain;
     TableArguments arguments = TableArguments::Name;
-    bool fixedIndexNames = false;
     bool structureVerdict = true; // false: a changed structure is shown, the table still used
     const char *seed = nullptr;   // a seed registered by name (seedHook)
 };

@@ -21,10 +21,6 @@ TableDefinition table(const char *code, const char *base, TableNameRule rule,
     def.creation = TableCreation::Plain;
     def.fields = std::move(fields);
     def.indexes = std::move(indexes);
-    // Index names are unique per database on both engines: a classification made under
-    // another name (DZSNKD2) names its index after that name (DZSNKD21), so it can stand
-    // beside the table of the fixed name.
-    def.fixedIndexNames = false;
     return def;
 }
 

@@ -48,12 +48,11 @@ std::vector<QByteArray> ippMarks(int rows)
 TableDefinition monthlyForm(const char *code, const char *base, const char *seed,
                             std::vector<FieldEntry> fields, const char *monthColumn)
 {
-    // The index keeps the base name under a passed name too; only where another year's table
-    // holds that name already is it named after its own table.
+    // The index is named after the table actually made (ODOBID20241): index names are unique
+    // per database, and two years' forms stand side by side.
     return makeTable(code, base,
                      {.nameRule = TableNameRule::PerYear,
                       .creation = TableCreation::SeededAfterCheck,
-                      .fixedIndexNames = true,
                       .seed = seed},
                      std::move(fields), {{"1", monthColumn, true, true}});
 }

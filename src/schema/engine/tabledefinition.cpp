@@ -35,28 +35,6 @@ void notice(const QString &text, int style)
         core::app().MessageService->MsgBox(text, style, core::programTitle());
 }
 
-// A fixed index name that another table of the database holds already gives way to the
-// next accepted name: made under the taken name, the index would fail and the table would
-// stand without its key. Only a failed look-up gives an error.
-std::optional<TableError> takeFreeIndexNames(const TableDefinition &def, SyLibClsDataBase &db,
-                                             const QString &table, core::IndexStruct &indexes)
-{
-    if (!def.fixedIndexNames)
-        return std::nullopt;
-    for (std::size_t i = 0; i < indexes.size(); ++i) {
-        for (const QString &name : acceptedIndexNames(def, table, i)) {
-            bool inUse = false;
-            QSqlError error;
-            if (!db.dialect().nameInUse(db.Connection(), name, &inUse, &error))
-                return TableError{error.nativeErrorCode().toInt(), error.text(), def.procedure};
-            indexes[i].name = name;
-            if (!inUse)
-                break;
-        }
-    }
-    return std::nullopt;
-}
-
 bool gateOpen(const TableDefinition &def, bool force, const TableRunSettings &settings)
 {
     if (force && def.arguments != TableArguments::Name)
@@ -164,20 +142,10 @@ core::IndexStruct definitionIndexes(const TableDefinition &def, const QString &t
 {
     core::IndexStruct indexes;
     indexes.reserve(def.indexes.size());
-    const QString prefix = def.fixedIndexNames ? def.baseName : table;
     for (const auto &i : def.indexes)
-        indexes.push_back({prefix + QLatin1String(i.suffix), QString::fromLatin1(i.columns),
-                           i.primary, i.unique});
+        indexes.push_back(
+            {table + QLatin1String(i.suffix), QString::fromLatin1(i.columns), i.primary, i.unique});
     return indexes;
-}
-
-QStringList acceptedIndexNames(const TableDefinition &def, const QString &table, std::size_t index)
-{
-    const QLatin1String suffix(def.indexes.at(index).suffix);
-    QStringList names{(def.fixedIndexNames ? def.baseName : table) + suffix};
-    if (def.fixedIndexNames && table != def.baseName)
-        names << table + suffix;
-    return names;
 }
 
 bool runTableDefinition(const TableDefinition &def, SyLibClsDataBase &db, const QString &name,
@@ -203,9 +171,7 @@ bool runTableDefinition(const TableDefinition &def, SyLibClsDataBase &db, const 
         return !changed || !def.structureVerdict;
     }
     const core::TableStruct fields = definitionFields(def, db.DatabaseProvider);
-    core::IndexStruct indexes = definitionIndexes(def, table);
-    if (const auto error = takeFreeIndexNames(def, db, table, indexes))
-        return logError(def, *error);
+    const core::IndexStruct indexes = definitionIndexes(def, table);
 
     // The new table and its first rows are one unit: a seed that fails leaves no empty
     // table behind, so the next run creates and seeds it again.

@@ -78,8 +78,8 @@ struct FieldEntry
     int attributes;
 };
 
-// An index: its name is the table's name (or the base name, see fixedIndexNames) followed
-// by the suffix ("1").
+// An index: its name is the table's actual name followed by the suffix ("1"). Index names
+// are unique in the whole database, so two years' tables each name theirs after themselves.
 struct IndexEntry
 {
     const char *suffix;
@@ -119,9 +119,6 @@ struct TableDefinition
     TableCreation creation = TableCreation::Plain;
     std::vector<FieldEntry> fields;
     std::vector<IndexEntry> indexes;
-    // Index names from the base name even under another name, while the database does not
-    // hold the name already (acceptedIndexNames).
-    bool fixedIndexNames = false;
     // Fields that hold a secret (a password). The mark hides nothing by itself: grids, the
     // copy and the exports leave a column out by common::IsSecretColumn, and the tests check
     // that it hides every field marked here.
@@ -149,10 +146,6 @@ QString definitionTableName(const TableDefinition &def, const QString &name,
 // column under fieldTypes the type the setting gives now) and its index list for a table name.
 core::TableStruct definitionFields(const TableDefinition &def, const QString &provider);
 core::IndexStruct definitionIndexes(const TableDefinition &def, const QString &table);
-// The names the index `def.indexes[index]` may carry in `table`, the definition's own first.
-// Index names are unique in the whole database, so under fixedIndexNames a table made while
-// another table holds the fixed name (another year's) names that index after itself instead.
-QStringList acceptedIndexNames(const TableDefinition &def, const QString &table, std::size_t index);
 
 // Runs the common sequence of a table-definition procedure: gate, name, lists, existence,
 // structure comparison or creation with the definition's finish (the creation and its seed

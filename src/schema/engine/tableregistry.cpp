@@ -28,6 +28,8 @@
 #include "tradetables.h"
 #include "tradedocumenttables.h"
 #include "tradeordertables.h"
+#include "payrollreporttables.h"
+#include "assettables.h"
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
@@ -118,6 +120,8 @@ TableRegistry::TableRegistry()
         tradeTableDefinitions,
         tradeDocumentTableDefinitions,
         tradeOrderTableDefinitions,
+        payrollReportTableDefinitions,
+        assetTableDefinitions,
     };
     for (const Definitions module : modules)
         for (auto &def : module())
