@@ -3,6 +3,7 @@
 #include <schema/engine/tableregistry.h>
 
 #include <core/engine/appservices.h>
+#include <core/engine/recordset.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 
@@ -140,10 +141,28 @@ TEST_P(AssetTables, every_table_reads_back_as_its_golden_file_with_its_index)
         }
     }
     // The ID variants are all named ODOBID_ and the register's one single column is its rate.
-    EXPECT_EQ(columnsOf(u"ODOBIDVR2024"_s).front().name, u"AUTOID"_s);
+    EXPECT_EQ(columnsOf(u"ODOBIDVR2024"_s).at(1).name, u"ODOBID_RBR"_s);
+    EXPECT_EQ(columnsOf(u"ODOBIDVR2024"_s).back().name, u"ODOBID_STA"_s);
     EXPECT_EQ(columnsOf(u"TOSOPPOA2024"_s).at(24).type, TypeCode::Single);
     EXPECT_EQ(columnsOf(u"TOSE"_s).front().name, u"TOSE_SIF"_s);
     EXPECT_EQ(columnsOf(u"TOSE"_s).at(2).type, TypeCode::Binary);
+}
+
+// The labels have no AUTOID: a row changed through the record layer is found by the values it
+// was read with, so its twin under the same code stays as it was.
+TEST_P(AssetTables, a_label_without_row_key_is_written_back_by_its_read_values)
+{
+    ASSERT_TRUE(run(u"TABLE404"_s));
+    ASSERT_TRUE(tryExec(u"INSERT INTO TOSE (TOSE_SIF, TOSE_NAZ) VALUES ('E1', 'A')"_s));
+    ASSERT_TRUE(tryExec(u"INSERT INTO TOSE (TOSE_SIF, TOSE_NAZ) VALUES ('E1', 'B')"_s));
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db(), u"SELECT * FROM TOSE ORDER BY TOSE_NAZ"_s, {}, LockType::Optimistic));
+    ASSERT_TRUE(rs.moveFirst());
+    ASSERT_EQ(rs.value(u"TOSE_NAZ"_s).toString(), u"A"_s);
+    ASSERT_TRUE(rs.setValue(u"TOSE_NAZ"_s, u"C"_s));
+    ASSERT_TRUE(rs.update());
+    EXPECT_EQ(column(u"SELECT TOSE_NAZ FROM TOSE ORDER BY TOSE_NAZ"_s),
+              (QStringList{u"B"_s, u"C"_s}));
 }
 
 TEST_P(AssetTables, keys_refuse_what_they_key_and_nothing_else)

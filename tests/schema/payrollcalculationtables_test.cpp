@@ -116,13 +116,7 @@ TEST_P(PayrollCalculationTables, every_table_reads_back_as_its_golden_file_with_
     EXPECT_TRUE(services().messages().shown.empty());
 
     // Columns the calculations reach by their type.
-    struct Pinned
-    {
-        QString table;
-        std::size_t position;
-        TableFieldDef column;
-    };
-    std::vector<Pinned> pinned = {
+    const std::vector<PinnedColumn> pinned = {
         {u"ODODJE"_s, 47, {u"ODODJE_POR"_s, TypeCode::Integer, 0, FieldAttr::Nullable}},
         {u"ODODJE"_s, 99, {u"ODODJE_TXT"_s, TypeCode::Memo, 800, FieldAttr::Nullable}},
         {u"ODTPRI"_s, 2, {u"ODTPRI_SIF"_s, TypeCode::SmallInt, 0, FieldAttr::Required}},
@@ -133,9 +127,7 @@ TEST_P(PayrollCalculationTables, every_table_reads_back_as_its_golden_file_with_
     };
     for (std::size_t position = 15; position <= 21; ++position)
         EXPECT_EQ(columnsOf(u"ODODJE"_s).at(position - 1).type, TypeCode::Double) << position;
-    for (const auto &p : pinned)
-        EXPECT_EQ(columnsOf(p.table).at(p.position - 1), p.column)
-            << p.table.toStdString() << ' ' << p.position;
+    expectPinnedColumns(pinned);
 
     const auto &registry = TableRegistry::instance();
     EXPECT_TRUE(registry.duplicateCodes().isEmpty())

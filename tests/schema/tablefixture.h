@@ -127,6 +127,21 @@ protected:
         }
     }
 
+    // A column a module reaches by its place (counted from 1), as it must read back.
+    struct PinnedColumn
+    {
+        QString table;
+        std::size_t position;
+        core::TableFieldDef column;
+    };
+
+    void expectPinnedColumns(const std::vector<PinnedColumn> &pinned)
+    {
+        for (const auto &p : pinned)
+            EXPECT_EQ(columnsOf(p.table).at(p.position - 1), p.column)
+                << p.table.toStdString() << ' ' << p.position;
+    }
+
     // The table's columns as they read back.
     core::TableStruct columnsOf(const QString &table)
     {

@@ -151,13 +151,7 @@ TEST_P(TradeDocumentTables, every_table_reads_back_as_its_golden_file_with_its_i
     EXPECT_TRUE(services().messages().shown.empty());
 
     // Columns the trade module reaches by their place or their borrowed names.
-    struct Pinned
-    {
-        QString table;
-        std::size_t position;
-        TableFieldDef column;
-    };
-    const Pinned pinned[] = {
+    const std::vector<PinnedColumn> pinned = {
         {u"PNAB2024"_s, 14, {u"PNAB_NART"_s, TypeCode::Memo, 800, FieldAttr::Nullable}},
         {u"PNAB2024"_s, 68, {u"DCIJ_ISP"_s, TypeCode::Text, 3, FieldAttr::Nullable}},
         {u"POTP2024"_s, 9, {u"POTP_PRI"_s, TypeCode::Text, 10, FieldAttr::Nullable}},
@@ -166,9 +160,7 @@ TEST_P(TradeDocumentTables, every_table_reads_back_as_its_golden_file_with_its_i
         {u"PPRE2024"_s, 48, {u"PPRE_U_JED"_s, TypeCode::Text, 4, FieldAttr::Required}},
         {u"DCZP"_s, 5, {u"DCZP_RBR"_s, TypeCode::Integer, 6, FieldAttr::Nullable}},
     };
-    for (const auto &p : pinned)
-        EXPECT_EQ(columnsOf(p.table).at(p.position - 1), p.column)
-            << p.table.toStdString() << ' ' << p.position;
+    expectPinnedColumns(pinned);
 
     // The document kinds and tax groups stand in the registry once, under their own codes.
     const auto &registry = TableRegistry::instance();

@@ -115,13 +115,7 @@ TEST_P(TradeOrderTables, every_table_reads_back_as_its_golden_file_with_its_inde
 
     // Columns reached by their place: the card record keeps each field's own width, the
     // order records their own column order, the labels a currency and a sizeless single.
-    struct Pinned
-    {
-        QString table;
-        std::size_t position;
-        TableFieldDef column;
-    };
-    const Pinned pinned[] = {
+    const std::vector<PinnedColumn> pinned = {
         {u"KPRK2024"_s, 14, {u"KPRK_TRANSAKCIJA_F1"_s, TypeCode::Text, 3, FieldAttr::Nullable}},
         {u"KPRK2024"_s, 35, {u"KPRK_TRANSAKCIJA_F22"_s, TypeCode::Text, 108, FieldAttr::Nullable}},
         {u"KPRK2024"_s, 86, {u"KPRK_TRANSAKCIJA_F73"_s, TypeCode::Text, 20, FieldAttr::Nullable}},
@@ -130,9 +124,7 @@ TEST_P(TradeOrderTables, every_table_reads_back_as_its_golden_file_with_its_inde
         {u"ECIJ"_s, 15, {u"ECIJ_DART_BCX"_s, TypeCode::Binary, 0, FieldAttr::Nullable}},
         {u"EDEK"_s, 49, {u"EDEK_DART_TEZINA"_s, TypeCode::Single, 0, FieldAttr::Nullable}},
     };
-    for (const auto &p : pinned)
-        EXPECT_EQ(columnsOf(p.table).at(p.position - 1), p.column)
-            << p.table.toStdString() << ' ' << p.position;
+    expectPinnedColumns(pinned);
 }
 
 TEST_P(TradeOrderTables, a_day_table_is_named_by_its_date_alone)

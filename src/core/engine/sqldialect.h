@@ -189,11 +189,6 @@ public:
     // `reported` is the table's name in upper case, or empty when there is none.
     virtual bool findTable(QSqlDatabase &db, const QString &name, QString *reported,
                            QSqlError *error) const = 0;
-    // Whether a table, index or other named object of the database bears `name`, letter case
-    // ignored: index names share that one name space with tables on both engines. False only
-    // when the look-up failed.
-    virtual bool nameInUse(QSqlDatabase &db, const QString &name, bool *inUse,
-                           QSqlError *error) const = 0;
     // Every table's name, upper case, in catalogue order.
     virtual bool tableNames(QSqlDatabase &db, QStringList *names, QSqlError *error) const = 0;
     // The table's columns in column order with type code, size and attributes (2 or 0).

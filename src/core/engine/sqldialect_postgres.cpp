@@ -199,21 +199,6 @@ public:
         return true;
     }
 
-    bool nameInUse(QSqlDatabase &db, const QString &name, bool *inUse,
-                   QSqlError *error) const override
-    {
-        // Tables, indexes (a primary key's too) and sequences share the schema's relation
-        // names; new ones are made in the current schema.
-        SqlStatement q(db);
-        q.prepare(u"SELECT 1 FROM pg_class c WHERE c.relname = ? "
-                  "AND c.relnamespace = current_schema()::regnamespace"_s);
-        q.addBindValue(name.toLower());
-        if (!runQuery(q, error))
-            return false;
-        *inUse = q.next();
-        return true;
-    }
-
     bool tableNames(QSqlDatabase &db, QStringList *names, QSqlError *error) const override
     {
         SqlStatement q(db);

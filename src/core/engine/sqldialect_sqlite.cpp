@@ -137,18 +137,6 @@ public:
         return true;
     }
 
-    bool nameInUse(QSqlDatabase &db, const QString &name, bool *inUse,
-                   QSqlError *error) const override
-    {
-        SqlStatement q(db);
-        q.prepare(u"SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"_s);
-        q.addBindValue(name);
-        if (!runQuery(q, error))
-            return false;
-        *inUse = q.next();
-        return true;
-    }
-
     bool tableNames(QSqlDatabase &db, QStringList *names, QSqlError *error) const override
     {
         SqlStatement q(db);
