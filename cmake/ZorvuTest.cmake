@@ -116,3 +116,20 @@ function(zorvu_discover_tests target kind filter labels)
         "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
+
+# A source check run with `cmake -P`: the test `name` runs `script` on the project's own tree,
+# and `guard_name` on the guard tree `guard_dir`, where the check must name what the tree holds
+# (PASS, a regular expression of its report) and nothing else (FAIL, optional).
+function(zorvu_add_source_check name guard_name script guard_dir)
+    cmake_parse_arguments(ARG "" "PASS;FAIL" "LABELS" ${ARGN})
+    add_test(NAME ${name}
+        COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+                -P ${CMAKE_SOURCE_DIR}/cmake/${script})
+    add_test(NAME ${guard_name}
+        COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${guard_dir} -P ${CMAKE_SOURCE_DIR}/cmake/${script})
+    set_tests_properties(${name} ${guard_name} PROPERTIES LABELS "${ARG_LABELS}")
+    set_tests_properties(${guard_name} PROPERTIES PASS_REGULAR_EXPRESSION "${ARG_PASS}")
+    if(ARG_FAIL)
+        set_tests_properties(${guard_name} PROPERTIES FAIL_REGULAR_EXPRESSION "${ARG_FAIL}")
+    endif()
+endfunction()
