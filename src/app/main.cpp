@@ -1,5 +1,9 @@
 #include <admin/forms/adminentries.h>
 
+#include <ledger/forms/ledgerentries.h>
+
+#include <partners/forms/partnerentries.h>
+
 #include <joppd/forms/joppdentries.h>
 
 #include <travel/forms/travelentries.h>
@@ -36,5 +40,7 @@ int main(int argc, char *argv[])
         zorvu::travel::installTravelEntries();
         zorvu::joppd::installJoppdEntries();
         zorvu::admin::installAdminEntries();
+        zorvu::ledger::installLedgerEntries();
+        zorvu::partners::installPartnerEntries();
     });
 }
