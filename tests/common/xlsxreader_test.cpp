@@ -38,7 +38,8 @@ XlsxSheet readBack(bool inlineStrings)
 }
 
 class XlsxStrings : public ::testing::TestWithParam<bool>
-{};
+{
+};
 
 TEST_P(XlsxStrings, reads_the_first_sheet_with_headings_texts_numbers_and_truth_values)
 {
@@ -47,8 +48,7 @@ TEST_P(XlsxStrings, reads_the_first_sheet_with_headings_texts_numbers_and_truth_
     EXPECT_EQ(sheet.columnCount, 4);
     EXPECT_EQ(sheet.headings, (QStringList{u"Konto"_s, u"Naziv"_s, u"Iznos"_s, u"Aktivan"_s}));
     ASSERT_EQ(sheet.rows.size(), 4);
-    EXPECT_EQ(sheet.rows[0],
-              (QStringList{u"1200"_s, u"Kupci u zemlji"_s, u"0.0000001"_s, u"1"_s}));
+    EXPECT_EQ(sheet.rows[0], (QStringList{u"1200"_s, u"Kupci u zemlji"_s, u"0.0000001"_s, u"1"_s}));
     EXPECT_EQ(sheet.rows[1],
               (QStringList{u"1 2 0"_s, u"Potraživanja – čćžšđ"_s, QString(), u"0"_s}));
     // A skipped row stands as an empty one, and every row is as wide as the widest.

@@ -146,8 +146,8 @@ XlsxCell readXlsxCell(QXmlStreamReader &xml, const QStringList &shared, int next
     XlsxCell cell;
     const QXmlStreamAttributes attributes = xml.attributes();
     const QString type = attributes.value(u"t"_s).toString();
-    cell.column = attributes.hasAttribute(u"r"_s) ? xlsxColumnOf(attributes.value(u"r"_s))
-                                                   : nextColumn;
+    cell.column =
+        attributes.hasAttribute(u"r"_s) ? xlsxColumnOf(attributes.value(u"r"_s)) : nextColumn;
     QString value;
     bool hasValue = false;
     while (xml.readNextStartElement()) {
@@ -210,8 +210,7 @@ core::Result<QList<QStringList>> readXlsxRows(const QByteArray &bytes, const QSt
             }
             const XlsxCell cell = readXlsxCell(xml, shared, int(row.size()));
             if (cell.column < 0)
-                return xlsxFailure(u"sheet: cell reference in row "_s +
-                                   QString::number(rowNumber));
+                return xlsxFailure(u"sheet: cell reference in row "_s + QString::number(rowNumber));
             while (row.size() <= cell.column)
                 row.append(QString());
             row[cell.column] = cell.text;
@@ -275,8 +274,8 @@ core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook)
 {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(workbook.constData(),
-                                                    zip_uint64_t(workbook.size()), 0, &error);
+    zip_source_t *source =
+        zip_source_buffer_create(workbook.constData(), zip_uint64_t(workbook.size()), 0, &error);
     if (!source) {
         zip_error_fini(&error);
         return xlsxFailure(u"zip source"_s);
