@@ -46,6 +46,7 @@ constexpr ToolButton ToolButtons[] = {
     {u"tbfilter_off", u"Filter", QStyle::SP_FileDialogContentsView},
     {u"tbfilter", u"Filter", QStyle::SP_FileDialogContentsView},
     {u"tbprint", u"Ispis", QStyle::SP_FileDialogListView},
+    {u"tbgraph", u"Stanje", QStyle::SP_FileDialogInfoView},
     {u"tbfirst", u"Početak", QStyle::SP_MediaSkipBackward},
     {u"tbprevious", u"Prethodni", QStyle::SP_MediaSeekBackward},
     {u"tbnext", u"Slijedeći", QStyle::SP_MediaSeekForward},

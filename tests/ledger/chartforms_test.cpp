@@ -1,0 +1,317 @@
+#include <ledger/forms/mp_e_fkon0.h>
+#include <ledger/forms/mp_e_fkon1.h>
+#include <ledger/forms/mp_e_fkon92.h>
+#include <ledger/forms/sy_dbimport_rrifkppodxls.h>
+
+#include <common/forms/datagrid.h>
+
+#include <core/engine/recordset.h>
+#include <core/engine/textfiles.h>
+
+#include "../masterdata/masterdatafixture.h"
+
+#include <support/workbookfixture.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace zorvu;
+using namespace Qt::Literals::StringLiterals;
+using core::ResultNo;
+using core::ResultYes;
+using test::ModalDriver;
+
+namespace {
+
+class ChartFormsTest : public test::MasterDataTest
+{
+protected:
+    void SetUp() override
+    {
+        MasterDataTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        make({"TABLE102", "TABLE108", "TABLE163", "TABLE164", "TABLE202", "TABLE204"});
+    }
+
+    void account(const QString &number, int analytics = 0)
+    {
+        run(u"INSERT INTO FKON (FKON_SIF, FKON_NAZ, FKON_TIP, FKON_VRS, FKON_ANA, FKON_AKT) "
+            u"VALUES (?, ?, ?, 0, ?, 0)"_s,
+            {number, u"Konto "_s + number, number.size() >= 4 ? 1 : 0, analytics});
+    }
+
+    void line(const QString &table, const QString &account, const QString &debit,
+              const QString &credit)
+    {
+        run(u"INSERT INTO "_s + table +
+                u" (FPGP_ISP, FPGP_RBR, FPGP_POZ, FPGP_DAT, FPGP_VPR, FPGP_KON, FPGP_DUG, "
+                u"FPGP_POT) VALUES ('TM', 1, ?, ?, 0, ?, ?, ?)"_s,
+            {++m_position, QDate(2024, 1, 2), account, debit, credit});
+    }
+
+    struct Shown
+    {
+        core::Recordset list;
+        std::unique_ptr<ledger::mp_e_fkon0> form;
+    };
+
+    void show(Shown &shown)
+    {
+        m_member = ledger::mp_e_fkon0::member();
+        ASSERT_TRUE(masterdata::ensureMemberTables(m_member.tableCodes));
+        ASSERT_TRUE(common::openRegisterList(shown.list, m_member.spec.statement));
+        shown.form = std::make_unique<ledger::mp_e_fkon0>(shown.list, m_member);
+        shown.form->show();
+        QApplication::setActiveWindow(shown.form.get());
+    }
+
+    // What the grid shows in a row's column of that caption.
+    static QString shown(const ledger::mp_e_fkon0 &form, int row, const QString &caption)
+    {
+        const common::DataGrid *grid = form.grid();
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->column(c).caption == caption)
+                return grid->view()->model()->index(row, c).data().toString();
+        ADD_FAILURE() << caption.toStdString();
+        return {};
+    }
+
+    static void tool(ledger::mp_e_fkon0 &form, const QString &key)
+    {
+        QAction *action = form.toolAction(key);
+        ASSERT_NE(action, nullptr) << key.toStdString();
+        QTest::mouseClick(form.toolBar()->widgetForAction(action), Qt::LeftButton);
+    }
+
+    int m_position = 0;
+    masterdata::ListMember m_member;
+};
+
+TEST_P(ChartFormsTest, synthetic_rows_are_bold_and_the_caption_counts_the_rows)
+{
+    for (const QString &n : {u"1"_s, u"12"_s, u"120"_s, u"1200"_s})
+        account(n);
+    Shown s;
+    show(s);
+    EXPECT_EQ(s.form->windowTitle(), u"Kontni plan"_s);
+    EXPECT_EQ(s.form->grid()->caption(), u"Rec: 4"_s);
+    const QAbstractItemModel *model = s.form->grid()->view()->model();
+    for (int row = 0; row < 4; ++row) {
+        const QFont font = model->index(row, 0).data(Qt::FontRole).value<QFont>();
+        EXPECT_EQ(font.bold(), row < 3) << row;
+        EXPECT_EQ(font.pointSizeF(), row < 3 ? 10 : 9) << row;
+    }
+}
+
+TEST_P(ChartFormsTest, balances_count_each_accounts_own_lines)
+{
+    for (const QString &n : {u"1"_s, u"12"_s, u"120"_s, u"1200"_s, u"1300"_s})
+        account(n);
+    line(u"FPGP2024"_s, u"1200"_s, u"100.00"_s, u"0"_s);
+    line(u"FPGP2024"_s, u"1200"_s, u"0"_s, u"30.00"_s);
+    line(u"FPGP2024"_s, u"12"_s, u"5.00"_s, u"0"_s);
+    line(u"FPGP2024"_s, u"9999"_s, u"7.00"_s, u"0"_s);
+    line(u"FPGP2024"_s, u"1300"_s, u"0.10"_s, u"0"_s);
+    line(u"FPGP2024"_s, u"1300"_s, u"0.20"_s, u"0"_s);
+    line(u"FPGP2024"_s, u"1300"_s, u"0"_s, u"0.30"_s);
+    Shown s;
+    show(s);
+    services().answer({ResultYes});
+    tool(*s.form, u"tbgraph"_s);
+    EXPECT_EQ(prompts(), QStringList{u"Prikaži kolone financijskog stanja konta?"_s});
+    const auto amounts = [&](int row) {
+        return QStringList{shown(*s.form, row, u"Duguje"_s), shown(*s.form, row, u"Potražuje"_s),
+                           shown(*s.form, row, u"Saldo"_s)};
+    };
+    EXPECT_EQ(amounts(0), QStringList(3)); // 1
+    EXPECT_EQ(amounts(1), (QStringList{u"5,00"_s, QString(), u"5,00"_s}));
+    EXPECT_EQ(amounts(2), QStringList(3)); // 120
+    EXPECT_EQ(amounts(3), (QStringList{u"100,00"_s, u"30,00"_s, u"70,00"_s}));
+    EXPECT_EQ(amounts(4), (QStringList{u"0,30"_s, u"0,30"_s, QString()}));
+    EXPECT_EQ(rows(u"SELECT FKON_SAL FROM FKON WHERE FKON_SIF = '1300'"_s).value(0).toDouble(), 0);
+}
+
+TEST_P(ChartFormsTest, an_account_with_turnover_of_the_working_year_stays)
+{
+    account(u"1200"_s);
+    account(u"1300"_s);
+    line(u"FPGP2024"_s, u"1200"_s, u"1"_s, u"0"_s);
+    line(u"FPGP2023"_s, u"1300"_s, u"1"_s, u"0"_s);
+    Shown s;
+    show(s);
+    QTest::keyClick(s.form->grid()->view(), Qt::Key_F8);
+    EXPECT_EQ(prompts(),
+              QStringList{u"Brisanje konta nije dozvoljeno!\r\nKonto postoji u prometu!"_s});
+    EXPECT_EQ(count(db(), u"FKON"_s), 2);
+
+    s.list.moveLast();
+    services().answer({ResultYes});
+    QTest::keyClick(s.form->grid()->view(), Qt::Key_F8);
+    EXPECT_EQ(rows(u"SELECT FKON_SIF FROM FKON"_s), QStringList{u"1200"_s});
+}
+
+TEST_P(ChartFormsTest, a_copy_needs_a_new_number_and_keeps_every_other_field)
+{
+    account(u"1200"_s, 1);
+    run(u"UPDATE FKON SET FKON_KOM = 1, FKON_USR = 'ivo', FKON_TIMESTAMP = '20200101000000'"_s);
+    core::Recordset list;
+    ASSERT_TRUE(common::openRegisterList(list, u"SELECT * FROM FKON ORDER BY FKON_SIF"_s));
+    ledger::mp_e_fkon1 editor;
+    int result = -1;
+    const ModalDriver copy(u"mp_e_fkon1"_s, [&](QWidget *w) {
+        auto *number = w->findChild<QLineEdit *>(u"tdbt_fkon_sif"_s);
+        QTest::keyClick(w, Qt::Key_F2, Qt::ShiftModifier);
+        EXPECT_EQ(prompts().value(0), u"Konto postoji u evidenciji!"_s);
+        number->setText(u"1201"_s);
+        QTest::keyClick(w, Qt::Key_F2, Qt::ShiftModifier);
+    });
+    result = editor.Stavka_Copy(list);
+    EXPECT_TRUE(copy.done());
+    EXPECT_EQ(result, QDialog::Accepted);
+    const QStringList saved = rows(u"SELECT FKON_SIF, FKON_NAZ, FKON_TIP, FKON_ANA, FKON_KOM, "
+                                   u"FKON_USR FROM FKON ORDER BY FKON_SIF"_s);
+    EXPECT_EQ(saved, (QStringList{u"1200|Konto 1200|1|1|1|ivo"_s, u"1201|Konto 1200|1|1|1|ana"_s}));
+    EXPECT_NE(rows(u"SELECT FKON_TIMESTAMP FROM FKON WHERE FKON_SIF = '1201'"_s).value(0),
+              u"20200101000000"_s);
+}
+
+TEST_P(ChartFormsTest, a_book_without_its_kind_is_book_one_unless_the_company_keeps_two)
+{
+    for (const int additional : {0, 1}) {
+        services().services().settings.DcfgKpiKpid = std::int16_t(additional);
+        run(u"DELETE FROM FKON"_s);
+        core::Recordset list;
+        ASSERT_TRUE(common::openRegisterList(list, u"SELECT * FROM FKON ORDER BY FKON_SIF"_s));
+        ledger::mp_e_fkon1 editor;
+        const ModalDriver add(u"mp_e_fkon1"_s, [&](QWidget *w) {
+            w->findChild<QLineEdit *>(u"tdbt_fkon_sif"_s)->setText(u"4000"_s);
+            w->findChild<QLineEdit *>(u"tdbt_fkon_naz"_s)->setText(u"Troškovi"_s);
+            w->findChild<QComboBox *>(u"cbox_fkon_tip"_s)->setCurrentIndex(1);
+            w->findChild<QComboBox *>(u"cbox_fkon_vrs"_s)->setCurrentIndex(0);
+            w->findChild<QComboBox *>(u"cbox_fkon_ana"_s)->setCurrentIndex(0);
+            w->findChild<QCheckBox *>(u"chkb_fkon_kpi"_s)->setChecked(true);
+            w->findChild<QComboBox *>(u"cbox_fkon_kpigkdugpot"_s)->setCurrentIndex(0);
+            w->findChild<QComboBox *>(u"cbox_fkon_kpikpipriizd"_s)->setCurrentIndex(1);
+            w->findChild<QComboBox *>(u"cbox_fkon_kpikpinacpla"_s)->setCurrentIndex(2);
+            QTest::keyClick(w, Qt::Key_F2, Qt::ShiftModifier);
+            if (w->isVisible())
+                static_cast<QDialog *>(w)->reject();
+        });
+        editor.Stavka_Add(list);
+        EXPECT_TRUE(add.done());
+        if (additional == 0) {
+            EXPECT_EQ(rows(u"SELECT FKON_KPIKPIX, FKON_KPIGKDUGPOT, FKON_KPIKPIPRIIZD, "
+                           u"FKON_KPIKPINACPLA FROM FKON"_s),
+                      QStringList{u"1|1|2|3"_s});
+        } else {
+            EXPECT_EQ(prompts().last(), u"Knjiga mora biti definirana?"_s);
+            EXPECT_EQ(count(db(), u"FKON"_s), 0);
+        }
+    }
+}
+
+TEST_P(ChartFormsTest, the_import_asks_needs_both_rights_and_is_not_closed_while_it_runs)
+{
+    account(u"9999"_s);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"plan.xlsx"_s);
+    ASSERT_TRUE(test::writeWorkbook(
+        path, {{u"RRIF"_s, {{u"Račun"_s, u"Naziv"_s}, {1200.0, u"Kupci"_s}, {u"1 2 0"_s, u"X"_s}}}}));
+    core::Recordset list;
+    ASSERT_TRUE(common::openRegisterList(list, u"SELECT * FROM FKON ORDER BY FKON_SIF"_s));
+    ledger::sy_dbimport_rrifkppodxls form(list);
+    form.show();
+    const auto load = [&] {
+        form.findChild<QLineEdit *>(u"tdbt_file"_s)->setText(path);
+        form.preview();
+        EXPECT_EQ(form.findChild<QTreeWidget *>(u"lview_file"_s)->topLevelItemCount(), 2);
+        EXPECT_TRUE(form.findChild<QPushButton *>(u"cmdb_import"_s)->isEnabled());
+    };
+    load();
+    services().answer({ResultNo});
+    form.import();
+    EXPECT_EQ(rows(u"SELECT FKON_SIF FROM FKON"_s), QStringList{u"9999"_s});
+
+    auto &user = services().services().user;
+    user.SessionUserType = 1;
+    user.SessionUserCanDelete = 0;
+    user.SessionUserCanWrite = 1;
+    load();
+    services().answer({ResultYes});
+    form.import();
+    EXPECT_TRUE(prompts().last().startsWith(u"KONTROLA PRAVA KORISNIKA"_s));
+    EXPECT_EQ(rows(u"SELECT FKON_SIF FROM FKON"_s), QStringList{u"9999"_s});
+
+    user.SessionUserType = 0;
+    load();
+    services().answer({ResultYes});
+    bool stayedOpen = false;
+    QTimer::singleShot(0, &form, [&] {
+        EXPECT_TRUE(form.busy());
+        QTest::keyClick(&form, Qt::Key_Escape);
+        stayedOpen = form.isVisible();
+    });
+    form.import();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(prompts().last(), u"Uvoz podataka uspješno završen!"_s);
+    EXPECT_EQ(rows(u"SELECT FKON_SIF FROM FKON ORDER BY FKON_SIF"_s),
+              (QStringList{u"120"_s, u"1200"_s}));
+    EXPECT_EQ(list.recordCount(), 2);
+}
+
+TEST_P(ChartFormsTest, the_number_change_says_what_it_did_and_runs_a_list)
+{
+    make({"TABLE114", "TABLE208", "TABLE215", "TABLE221", "TABLE225", "TABLE226", "TABLE403"});
+    account(u"1200"_s);
+    account(u"1300"_s);
+    account(u"9999"_s);
+    line(u"FPGP2024"_s, u"1200"_s, u"1"_s, u"0"_s);
+    core::Recordset list;
+    ASSERT_TRUE(common::openRegisterList(list, u"SELECT * FROM FKON ORDER BY FKON_SIF"_s));
+    ledger::mp_e_fkon92 form(list);
+    form.show();
+    EXPECT_EQ(form.findChild<QLineEdit *>(u"tdbt_krit_oldsif"_s)->text(), u"1200"_s);
+    form.findChild<QLineEdit *>(u"tdbt_krit_newsif"_s)->setText(u"1201"_s);
+    services().answer({ResultYes});
+    EXPECT_TRUE(form.ChangeAccountNumber(false));
+    EXPECT_EQ(prompts().last(), u"Broj konta 1200 promjenjen u 1201"_s);
+    EXPECT_EQ(list.text(u"FKON_SIF"_s), u"1201"_s);
+    EXPECT_EQ(rows(u"SELECT FPGP_KON FROM FPGP2024"_s), QStringList{u"1201"_s});
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"konta.txt"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("POLJE1\tPOLJE2\r\n1201\t1202\r\n7777\t1300\r\n");
+    file.close();
+    form.findChild<QLineEdit *>(u"tdbt_tabela_ascii_file"_s)->setText(path);
+    form.readList();
+    auto *lines = form.findChild<QTreeWidget *>(u"lview_tabela_ascii_file"_s);
+    ASSERT_EQ(lines->topLevelItemCount(), 3);
+    EXPECT_EQ(lines->topLevelItem(0)->text(2), u"GREŠKA - stara šifra nije pronađen u datoteci"_s);
+    EXPECT_EQ(lines->topLevelItem(1)->text(2), QString());
+    services().answer({ResultYes});
+    form.applyList();
+    EXPECT_EQ(rows(u"SELECT FPGP_KON FROM FPGP2024"_s), QStringList{u"1202"_s});
+    EXPECT_EQ(rows(u"SELECT FKON_SIF FROM FKON ORDER BY FKON_SIF"_s),
+              (QStringList{u"1202"_s, u"1300"_s, u"9999"_s}));
+    EXPECT_EQ(prompts().last(), u"Import podataka uspješno završen!"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ChartFormsTest,
+                         ::testing::Values(test::Engine::File, test::Engine::Server),
+                         test::engineName);
+
+} // namespace
