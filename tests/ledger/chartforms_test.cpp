@@ -3,6 +3,12 @@
 #include <ledger/forms/mp_e_fkon92.h>
 #include <ledger/forms/sy_dbimport_rrifkppodxls.h>
 
+#include <ledger/engine/chartofaccounts.h>
+
+#include <report/engine/reportdocument.h>
+#include <report/engine/reportheader.h>
+#include <report/forms/reportfonts.h>
+
 #include <common/forms/datagrid.h>
 
 #include <core/engine/recordset.h>
@@ -228,7 +234,8 @@ TEST_P(ChartFormsTest, the_import_asks_needs_both_rights_and_is_not_closed_while
     QTemporaryDir dir;
     const QString path = dir.filePath(u"plan.xlsx"_s);
     ASSERT_TRUE(test::writeWorkbook(
-        path, {{u"RRIF"_s, {{u"Račun"_s, u"Naziv"_s}, {1200.0, u"Kupci"_s}, {u"1 2 0"_s, u"X"_s}}}}));
+        path,
+        {{u"RRIF"_s, {{u"Račun"_s, u"Naziv"_s}, {1200.0, u"Kupci"_s}, {u"1 2 0"_s, u"X"_s}}}}));
     core::Recordset list;
     ASSERT_TRUE(common::openRegisterList(list, u"SELECT * FROM FKON ORDER BY FKON_SIF"_s));
     ledger::sy_dbimport_rrifkppodxls form(list);
@@ -308,6 +315,52 @@ TEST_P(ChartFormsTest, the_number_change_says_what_it_did_and_runs_a_list)
     EXPECT_EQ(rows(u"SELECT FKON_SIF FROM FKON ORDER BY FKON_SIF"_s),
               (QStringList{u"1202"_s, u"1300"_s, u"9999"_s}));
     EXPECT_EQ(prompts().last(), u"Import podataka uspješno završen!"_s);
+}
+
+TEST_P(ChartFormsTest, the_print_breaks_classes_by_page_or_by_a_blank_line)
+{
+    for (const QString &n : {u"1"_s, u"12"_s, u"120"_s, u"1200"_s, u"2"_s, u"2200"_s})
+        account(n);
+    core::Recordset rows;
+    ASSERT_TRUE(ledger::openChartSelection(rows, db(), u"FKON"_s, {}).ok());
+    report::ReportFontMeasurer measurer;
+    for (const bool newPage : {true, false}) {
+        report::ReportDocument doc(measurer);
+        ledger::buildChartPrint(doc, rows, {.classOnNewPage = newPage}, false,
+                                report::ReportCompany{});
+        ASSERT_EQ(doc.pageCount(), newPage ? 2 : 1);
+        const QStringList lines = doc.pages().front().text().split(u'\n');
+        const qsizetype heading = lines.indexOf(u"Opis konta"_s);
+        ASSERT_GE(heading, 0) << lines.join(u'|').toStdString();
+        // The first class follows the heading at once.
+        EXPECT_EQ(lines.at(heading + 1), u"1 - Konto 1"_s) << lines.join(u'|').toStdString();
+        EXPECT_EQ(lines.contains(u"2 - Konto 2"_s), !newPage);
+        const auto top = [&doc](const QString &text) {
+            for (const report::ReportElement &e : doc.pages().front().elements)
+                if (e.kind == report::ReportElementKind::Text && e.text.trimmed() == text)
+                    return e.rect.y;
+            return -1.0;
+        };
+        if (!newPage) {
+            // One blank line between the classes: the step from the last account of class 1
+            // to class 2 is larger than a row's own.
+            const double row = top(u"1200 - Konto 1200"_s) - top(u"120 - Konto 120"_s);
+            const double gap = top(u"2 - Konto 2"_s) - top(u"1200 - Konto 1200"_s);
+            EXPECT_GT(gap, row * 1.5);
+        }
+    }
+    // Account rows: indent, size and weight by the length of the number.
+    report::ReportDocument doc(measurer);
+    ledger::buildChartPrint(doc, rows, {}, true, report::ReportCompany{});
+    std::vector<std::tuple<QString, double, bool>> looks;
+    for (const report::ReportTableRecord &table : doc.tables())
+        if (table.cols == 3 && table.text(1, 1) != u"Broj konta"_s)
+            looks.emplace_back(table.text(1, 1), table.cell(1, 1).fontSize, table.cell(1, 1).bold);
+    ASSERT_GE(looks.size(), 4u);
+    EXPECT_EQ(looks[0], std::make_tuple(u"1 - Konto 1"_s, 10.0, true));
+    EXPECT_EQ(looks[1], std::make_tuple(u"12 - Konto 12"_s, 9.0, true));
+    EXPECT_EQ(looks[2], std::make_tuple(QString(10, u' ') + u"120 - Konto 120"_s, 7.0, true));
+    EXPECT_EQ(looks[3], std::make_tuple(QString(18, u' ') + u"1200 - Konto 1200"_s, 7.0, false));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChartFormsTest,

@@ -207,8 +207,11 @@ void chartPageTop(report::ReportDocument &doc, bool groupColumn)
     doc.paragraph(u"Kontni plan"_s);
     doc.setFontSize(10);
     doc.setTableBorder(report::ReportBorderBottom);
-    doc.addTableRow(groupColumn ? u"<20%|<60%|<20%"_s : u"<20%|<80%|<0%"_s, QString(),
-                    u"Broj konta|Opis konta|Konto(TIVALO)"_s);
+    // Without the group chart its heading has no room at all: it is left out.
+    if (groupColumn)
+        doc.addTableRow(u"<20%|<60%|<20%"_s, QString(), u"Broj konta|Opis konta|Konto(TIVALO)"_s);
+    else
+        doc.addTableRow(u"<20%|<80%"_s, QString(), u"Broj konta|Opis konta"_s);
     doc.setTableBorder(report::ReportBorderNone);
 }
 

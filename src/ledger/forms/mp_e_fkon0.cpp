@@ -71,13 +71,12 @@ QList<common::DataGridColumn> chartColumns()
         columns << listColumn(caption, field, 700, Align::Center);
         columns.back().valueItems = marked;
     }
-    for (const auto &[caption, field] :
-         {std::pair{u"CIS-konto"_s, u"FKON_CISKTO"_s},
-          std::pair{u"CIS-naziv(DE)"_s, u"FKON_CISKTODE"_s},
-          std::pair{u"CID-naziv(EN)"_s, u"FKON_CISKTOEN"_s},
-          std::pair{u"CIS-Bilanz/GuV"_s, u"FKON_CISBILGUV"_s},
-          std::pair{u"CIS-Pro.Cen."_s, u"FKON_CISPROCEN"_s},
-          std::pair{u"CIS-K/E Komp."_s, u"FKON_CISKEKOM"_s}}) {
+    for (const auto &[caption, field] : {std::pair{u"CIS-konto"_s, u"FKON_CISKTO"_s},
+                                         std::pair{u"CIS-naziv(DE)"_s, u"FKON_CISKTODE"_s},
+                                         std::pair{u"CID-naziv(EN)"_s, u"FKON_CISKTOEN"_s},
+                                         std::pair{u"CIS-Bilanz/GuV"_s, u"FKON_CISBILGUV"_s},
+                                         std::pair{u"CIS-Pro.Cen."_s, u"FKON_CISPROCEN"_s},
+                                         std::pair{u"CIS-K/E Komp."_s, u"FKON_CISKEKOM"_s}}) {
         columns << listColumn(caption, field, 1400);
         columns.back().visible = groupProfile();
     }
@@ -97,8 +96,8 @@ public:
         if (!list)
             return std::nullopt;
         QFont font = grid.font();
-        const bool synthetic = isSyntheticAccount(
-            list->valueAt(viewRow, list->fieldIndex(u"FKON_SIF"_s)).toString());
+        const bool synthetic =
+            isSyntheticAccount(list->valueAt(viewRow, list->fieldIndex(u"FKON_SIF"_s)).toString());
         font.setPointSizeF(synthetic ? 10 : 9);
         font.setBold(synthetic);
         return font;
@@ -137,8 +136,7 @@ masterdata::ListMember mp_e_fkon0::member()
                  .shiftF7Filter = true,
                  .redRowOnDelete = true,
                  .fullMainWindowHeight = true},
-        .tableCodes = {u"TABLE102"_s, u"TABLE108"_s, u"TABLE163"_s, u"TABLE164"_s,
-                       u"TABLE202"_s},
+        .tableCodes = {u"TABLE102"_s, u"TABLE108"_s, u"TABLE163"_s, u"TABLE164"_s, u"TABLE202"_s},
         .busyCursor = true,
         .editor = [](QWidget *parent) -> std::unique_ptr<common::RecordEditor> {
             return std::make_unique<mp_e_fkon1>(parent);
@@ -158,25 +156,24 @@ int mp_e_fkon0::Form_Init()
     return masterdata::openRegisterList<mp_e_fkon0>(current);
 }
 
-mp_e_fkon0::mp_e_fkon0(core::Recordset &list, const masterdata::ListMember &member,
-                       QWidget *parent)
+mp_e_fkon0::mp_e_fkon0(core::Recordset &list, const masterdata::ListMember &member, QWidget *parent)
     : RegisterList(list, member, parent)
     , m_rules(std::make_unique<ChartRows>())
 {
     grid()->setDisplayRules(m_rules.get());
     QPushButton *card = addSideButton(u"cmdb_sta_akk"_s, u"&Kartica konta [F7]"_s);
     connect(card, &QPushButton::clicked, this, &mp_e_fkon0::showAccountCard);
-    QPushButton *published = addSideButton(
-        u"cmdb_sta_import_rrifkppodxls"_s,
-        u"&Učitaj RRIF-ov kontni plan za poduzetnike iz EXCEL datoteke"_s);
+    QPushButton *published =
+        addSideButton(u"cmdb_sta_import_rrifkppodxls"_s,
+                      u"&Učitaj RRIF-ov kontni plan za poduzetnike iz EXCEL datoteke"_s);
     published->resize(published->width(), published->height() * 3);
     connect(published, &QPushButton::clicked, this, &mp_e_fkon0::importPublishedChart);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(u"ProgressBar1"_s);
     m_progress->setRange(0, 100);
     m_progress->hide();
-    setKeys({{Qt::Key_F7, Qt::NoModifier, common::KeyPhase::Release,
-              [this] { showAccountCard(); }}});
+    setKeys(
+        {{Qt::Key_F7, Qt::NoModifier, common::KeyPhase::Release, [this] { showAccountCard(); }}});
     connect(&list, &core::Recordset::rowsReset, this, &mp_e_fkon0::updateCount);
     connect(&list, &core::Recordset::rowRemoved, this, &mp_e_fkon0::updateCount);
     connect(&list, &core::Recordset::rowInserted, this, &mp_e_fkon0::updateCount);
@@ -206,9 +203,8 @@ bool mp_e_fkon0::deleteRefused()
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
     if (!db)
         return true;
-    const core::Result<bool> used =
-        accountHasTurnover(*db, core::perYearTableName(u"FPGP"_s, workingYear().toInt()),
-                           list().text(u"FKON_SIF"_s));
+    const core::Result<bool> used = accountHasTurnover(
+        *db, core::perYearTableName(u"FPGP"_s, workingYear().toInt()), list().text(u"FKON_SIF"_s));
     if (!used) {
         report(used.failure(), u"Stavka_Del"_s);
         return true;

@@ -127,9 +127,9 @@ mp_e_fkon1::mp_e_fkon1(QWidget *parent)
 {
     for (const QString &item : {u"0 - Sintetički konto"_s, u"1 - Analitički konto"_s})
         control<QComboBox>(u"cbox_fkon_tip"_s)->addItem(item);
-    for (const QString &item : {u"0 - Dozvoljena su sva knjiženja"_s,
-                                u"1 - Dozvoljena su samo DUGOVNA knjiženja"_s,
-                                u"2 - Dozvoljena su samo POTRAŽNA knjiženja"_s})
+    for (const QString &item :
+         {u"0 - Dozvoljena su sva knjiženja"_s, u"1 - Dozvoljena su samo DUGOVNA knjiženja"_s,
+          u"2 - Dozvoljena su samo POTRAŽNA knjiženja"_s})
         control<QComboBox>(u"cbox_fkon_vrs"_s)->addItem(item);
     auto *book = control<QComboBox>(u"cbox_fkon_kpikpix"_s);
     book->addItem(u"1-Knjiga KPI"_s);

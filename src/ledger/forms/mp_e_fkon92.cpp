@@ -92,7 +92,8 @@ int workingYearNumber()
 } // namespace
 
 mp_e_fkon92::mp_e_fkon92(core::Recordset &list, QWidget *parent)
-    : WorkForm({.name = u"mp_e_fkon92"_s, .caption = u"Promjena broja konta..."_s,
+    : WorkForm({.name = u"mp_e_fkon92"_s,
+                .caption = u"Promjena broja konta..."_s,
                 .placement = common::FormPlacement::CenterTop},
                parent)
     , m_list(&list)
@@ -103,8 +104,8 @@ mp_e_fkon92::mp_e_fkon92(core::Recordset &list, QWidget *parent)
             &common::WorkForm::cancel);
     connect(control<QPushButton>(u"cmdb_tabela_ascii_file"_s), &QPushButton::clicked, this,
             &mp_e_fkon92::browse);
-    connect(control<QPushButton>(u"cmdb_tabela_ascii_file_ucitaj"_s), &QPushButton::clicked,
-            this, &mp_e_fkon92::readList);
+    connect(control<QPushButton>(u"cmdb_tabela_ascii_file_ucitaj"_s), &QPushButton::clicked, this,
+            &mp_e_fkon92::readList);
     connect(control<QPushButton>(u"cmdb_tabela_uredu"_s), &QPushButton::clicked, this,
             &mp_e_fkon92::applyList);
     control<QPushButton>(u"cmdb_tabela_ascii_file"_s)->setDefault(true);
@@ -160,10 +161,10 @@ bool mp_e_fkon92::ChangeAccountNumber(bool silent)
     auto *newInput = control<QLineEdit>(u"tdbt_krit_newsif"_s);
     const QString oldNumber = oldInput->text();
     const QString newNumber = newInput->text();
-    if (!silent && core::app().MessageService->MsgBox(
-                       u"Ova operacija mijenja broj konta u svim tabelama.\r\n"
-                       u"Nastavak operacije?\r\n"_s,
-                       QuestionInfo, core::programTitle()) != core::ResultYes)
+    if (!silent &&
+        core::app().MessageService->MsgBox(u"Ova operacija mijenja broj konta u svim tabelama.\r\n"
+                                           u"Nastavak operacije?\r\n"_s,
+                                           QuestionInfo, core::programTitle()) != core::ResultYes)
         return false;
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
     if (!db)
@@ -174,10 +175,11 @@ bool mp_e_fkon92::ChangeAccountNumber(bool silent)
     bar->setValue(0);
     bar->show();
     label->show();
-    const int earlier = std::clamp(
-        int(control<common::NumberInput>(u"tdbn_krit_godine"_s)->value().value_or(core::Decimal())
-                .toDouble()),
-        0, 100);
+    const int earlier = std::clamp(int(control<common::NumberInput>(u"tdbn_krit_godine"_s)
+                                           ->value()
+                                           .value_or(core::Decimal())
+                                           .toDouble()),
+                                   0, 100);
     const core::Status changed = changeAccountNumber(
         *db, {oldNumber, newNumber, workingYearNumber(), earlier, currentChartTableName()},
         [bar, label](int step, const QString &table) {
@@ -224,8 +226,8 @@ void mp_e_fkon92::browse()
 {
     auto *path = control<QLineEdit>(u"tdbt_tabela_ascii_file"_s);
     path->clear();
-    const QString file = QFileDialog::getOpenFileName(this, u"Otvaranje datoteke"_s, QString(),
-                                                      u"Text (*.txt)"_s);
+    const QString file =
+        QFileDialog::getOpenFileName(this, u"Otvaranje datoteke"_s, QString(), u"Text (*.txt)"_s);
     path->setText(file);
     focusControl(path);
 }
@@ -244,8 +246,8 @@ void mp_e_fkon92::readList()
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
     if (!db)
         return;
-    const auto lines = readAccountNumberList(*db, currentChartTableName(), path->text(),
-                                             separator());
+    const auto lines =
+        readAccountNumberList(*db, currentChartTableName(), path->text(), separator());
     if (!lines) {
         core::app().MessageService->MsgBox(lines.failure().userText, Exclamation,
                                            core::programTitle());
@@ -283,10 +285,10 @@ void mp_e_fkon92::applyList()
     run->setEnabled(false);
     close->setEnabled(false);
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
-    const auto lines = db ? readAccountNumberList(*db, currentChartTableName(), path->text(),
-                                                  separator())
-                          : core::Result<QList<AccountNumberListLine>>(core::Failure{
-                                u"Otvaranje baze podataka nije uspjelo!"_s, QString()});
+    const auto lines =
+        db ? readAccountNumberList(*db, currentChartTableName(), path->text(), separator())
+           : core::Result<QList<AccountNumberListLine>>(
+                 core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s, QString()});
     int failed = 0;
     if (!lines) {
         report(lines.failure(), u"ApplyAccountNumberList"_s);

@@ -68,9 +68,9 @@ mp_i_fkon::mp_i_fkon(QWidget *parent)
     chkb_krit_ink = control<QCheckBox>(u"chkb_krit_ink"_s);
     attachCriteria(control(u"tabone_vsp"_s), control<QPushButton>(u"cmdb_uredu"_s),
                    control<QPushButton>(u"cmdb_odustani"_s));
-    paintCriteriaHeaders({u"lbl_krit_filter"_s, u"lbl_krit_tip"_s, u"lbl_krit_od"_s,
-                          u"lbl_krit_do"_s},
-                         core::AppServices::exists() ? core::app().UiColor1 : 0);
+    paintCriteriaHeaders(
+        {u"lbl_krit_filter"_s, u"lbl_krit_tip"_s, u"lbl_krit_od"_s, u"lbl_krit_do"_s},
+        core::AppServices::exists() ? core::app().UiColor1 : 0);
     resize(core::screenGeometry(this).width() * 7 / 10,
            std::max(400, core::twipsToPixels(core::app().MainWindowHeight - 120)));
     setWindowState(windowState() | Qt::WindowMaximized);

@@ -107,9 +107,8 @@ void sy_dbimport_rrifkppodxls::onCancel()
 
 void sy_dbimport_rrifkppodxls::browse()
 {
-    const QString file =
-        QFileDialog::getOpenFileName(this, QString(), core::app().programFolder,
-                                     u"Excel Files (*.xlsx)"_s);
+    const QString file = QFileDialog::getOpenFileName(this, QString(), core::app().programFolder,
+                                                      u"Excel Files (*.xlsx)"_s);
     auto *path = control<QLineEdit>(u"tdbt_file"_s);
     path->setText(file);
     focusControl(path);
@@ -180,16 +179,14 @@ void sy_dbimport_rrifkppodxls::import()
     bar->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const core::Result<common::XlsxSheet> sheet = common::readFirstWorksheet(path->text());
-    core::Result<int> added = sheet ? replaceChartOfAccounts(*db, currentChartTableName(),
-                                                             sheet.value(),
-                                                             core::app().user.SessionUserLogin,
-                                                             [bar](int percent) {
-                                                                 bar->setValue(percent);
-                                                                 QApplication::processEvents(
-                                                                     QEventLoop::
-                                                                         ExcludeUserInputEvents);
-                                                             })
-                                    : core::Result<int>(sheet.failure());
+    core::Result<int> added =
+        sheet ? replaceChartOfAccounts(
+                    *db, currentChartTableName(), sheet.value(), core::app().user.SessionUserLogin,
+                    [bar](int percent) {
+                        bar->setValue(percent);
+                        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                    })
+              : core::Result<int>(sheet.failure());
     QApplication::restoreOverrideCursor();
     bar->hide();
     m_list.requery();
@@ -210,8 +207,8 @@ void sy_dbimport_rrifkppodxls::openLink()
     if (common::sy_util::ShellExecuteFile(DownloadPage, common::SW_SHOW))
         return;
     core::app().MessageService->MsgBox(u"Greška kod otvaranja '"_s + DownloadPage +
-                                           u"'.\r\n\r\n["_s +
-                                           common::lastShellError().description + u']',
+                                           u"'.\r\n\r\n["_s + common::lastShellError().description +
+                                           u']',
                                        48, QString());
 }
 
