@@ -21,9 +21,8 @@ protected:
         make({"TABLE104", "TABLE121", "TABLE242", "TABLE241", "TABLE124"});
         insert(u"PJED"_s, {{u"PJED_SIF"_s, u"MP1"_s}, {u"PJED_TIP"_s, 5}, {u"PJED_APC"_s, 1}});
         insert(u"RISP"_s, {{u"RISP_SIF"_s, u"PL"_s}, {u"RISP_APC"_s, u"ZPC"_s}});
-        insert(u"DART"_s, {{u"DART_SIF"_s, u"A"_s},
-                           {u"DART_NAZ"_s, u"Jabuke"_s},
-                           {u"DART_JM"_s, u"kg"_s}});
+        insert(u"DART"_s,
+               {{u"DART_SIF"_s, u"A"_s}, {u"DART_NAZ"_s, u"Jabuke"_s}, {u"DART_JM"_s, u"kg"_s}});
         stockLine(u"UR1"_s, 1, test::day(2024, 2, 1), 1, u"A"_s, 10,
                   {{u"PDOK_NC"_s, test::money("8.00")},
                    {u"PDOK_CBP"_s, test::money("10.00")},
@@ -48,8 +47,8 @@ protected:
 
     Status write()
     {
-        Status s = WriteAutoPriceChangeRecord(db(), settings(), u"MP1"_s, u"PL"_s, 15,
-                                              QDate(2024, 4, 1));
+        Status s =
+            WriteAutoPriceChangeRecord(db(), settings(), u"MP1"_s, u"PL"_s, 15, QDate(2024, 4, 1));
         if (!s)
             ADD_FAILURE() << s.failure().detail.toStdString();
         return s;
@@ -78,21 +77,21 @@ TEST_P(AutoPriceChangeRecord, revalues_the_stock_on_hand_in_both_forms)
     calculationLine(1, u"A"_s, "12.00", "15.00");
     ASSERT_TRUE(write().ok());
 
-    EXPECT_EQ(valueOf(u"SELECT * FROM RISP WHERE RISP_SIF = 'ZPC'"_s, u"RISP_NAZ"_s).toString() +
-                  u'|' +
-                  valueOf(u"SELECT * FROM RISP WHERE RISP_SIF = 'ZPC'"_s, u"RISP_VRS"_s).toString() +
-                  u'|' +
-                  valueOf(u"SELECT * FROM RISP WHERE RISP_SIF = 'ZPC'"_s, u"RISP_TIP"_s).toString(),
-              u"AUTOMATSKI ZAPISNIK O PROMJENI CIJENA|113|1"_s);
+    EXPECT_EQ(
+        valueOf(u"SELECT * FROM RISP WHERE RISP_SIF = 'ZPC'"_s, u"RISP_NAZ"_s).toString() + u'|' +
+            valueOf(u"SELECT * FROM RISP WHERE RISP_SIF = 'ZPC'"_s, u"RISP_VRS"_s).toString() +
+            u'|' +
+            valueOf(u"SELECT * FROM RISP WHERE RISP_SIF = 'ZPC'"_s, u"RISP_TIP"_s).toString(),
+        u"AUTOMATSKI ZAPISNIK O PROMJENI CIJENA|113|1"_s);
     const QStringList stock = {u"MP1|ZPC|15|1|01.04.2024|1|R|A|0.000|8.00|0.00|12.00|14.00|15.00|"
                                u"17.50|ivo"_s};
-    const auto stockFields = {"PDOK_JED", "PDOK_ISP", "PDOK_RBR", "PDOK_POZ", "PDOK_DAT",
-                              "PDOK_XX",  "PDOK_VP",  "PDOK_ART", "PDOK_KOL", "PDOK_NC",
-                              "PDOK_NV",  "PDOK_CBP", "PDOK_VBP", "PDOK_CSP", "PDOK_VSP",
-                              "PDOK_USR"};
+    const auto stockFields = {"PDOK_JED", "PDOK_ISP", "PDOK_RBR", "PDOK_POZ",
+                              "PDOK_DAT", "PDOK_XX",  "PDOK_VP",  "PDOK_ART",
+                              "PDOK_KOL", "PDOK_NC",  "PDOK_NV",  "PDOK_CBP",
+                              "PDOK_VBP", "PDOK_CSP", "PDOK_VSP", "PDOK_USR"};
     EXPECT_EQ(rows(u"PDOK2024"_s, stockFields), stock);
-    EXPECT_EQ(rows(u"ZDOK2024"_s, {"ZDOK_BPI", "ZDOK_DAT", "ZDOK_DPI", "ZDOK_VBP", "ZDOK_VSP",
-                                   "ZDOK_STA"}),
+    EXPECT_EQ(rows(u"ZDOK2024"_s,
+                   {"ZDOK_BPI", "ZDOK_DAT", "ZDOK_DPI", "ZDOK_VBP", "ZDOK_VSP", "ZDOK_STA"}),
               QStringList{u"ZPC:MP1/ZPC/15|01.04.2024|01.04.2024|14.00|17.50|1"_s});
     const auto recordFields = {"PZAP_POZ",     "PZAP_ART",     "PZAP_NART",    "PZAP_JART",
                                "PZAP_KOL",     "PZAP_OLD_NC",  "PZAP_OLD_NV",  "PZAP_NEW_NV",
@@ -129,24 +128,27 @@ TEST_P(AutoPriceChangeRecord, lines_are_renumbered_and_the_surplus_deleted)
     stockLine(u"UR1"_s, 2, test::day(2024, 2, 1), 1, u"B"_s, 2.5F,
               {{u"PDOK_CSP"_s, test::money("0.25")}}, u"MP1"_s);
     stockLine(u"UR1"_s, 3, test::day(2024, 2, 1), 1, u"C"_s, 0, {}, u"MP1"_s); // nothing held
+    stockLine(u"IZD"_s, 2, test::day(2024, 2, 1), 2, u"D"_s, 2, {}, u"MP1"_s); // more out than in
     calculationLine(1, u"A"_s, "12.00", "15.00");
     calculationLine(2, u"S"_s, "1.00", "1.25", u"U"_s); // a service is never looked at
     calculationLine(3, u"C"_s, "1.00", "1.25");
     calculationLine(4, u"B"_s, "0.28", "0.35");
+    calculationLine(5, u"D"_s, "0.80", "1.00");
     ASSERT_TRUE(write().ok());
     EXPECT_EQ(rows(u"PDOK2024"_s, {"PDOK_POZ", "PDOK_ART", "PDOK_VSP"}),
-              (QStringList{u"1|A|17.50"_s, u"2|B|0.26"_s}));
-    EXPECT_EQ(rows(u"PZAP2024"_s, {"PZAP_POZ", "PZAP_ART", "PZAP_NART", "PZAP_OLD_VSP",
+              (QStringList{u"1|A|17.50"_s, u"2|B|0.26"_s, u"3|D|-2.00"_s}));
+    EXPECT_EQ(rows(u"PZAP2024"_s, {"PZAP_POZ", "PZAP_ART", "PZAP_NART", "PZAP_KOL", "PZAP_OLD_VSP",
                                    "PZAP_NEW_VSP"}),
-              (QStringList{u"1|A|Jabuke|87.50|105.00"_s, u"2|B||0.62|0.88"_s}));
-    EXPECT_EQ(rows(u"ZDOK2024"_s, {"ZDOK_VSP"}), QStringList{u"17.76"_s});
+              (QStringList{u"1|A|Jabuke|7.000|87.50|105.00"_s, u"2|B||2.500|0.62|0.88"_s,
+                           u"3|D||-2.000|0.00|-2.00"_s}));
+    EXPECT_EQ(rows(u"ZDOK2024"_s, {"ZDOK_VSP"}), QStringList{u"15.76"_s});
 
     exec(db(), u"DELETE FROM PDOK2024 WHERE PDOK_ISP = 'PL' AND PDOK_ART = 'A'"_s);
     ASSERT_TRUE(write().ok());
     EXPECT_EQ(rows(u"PDOK2024"_s, {"PDOK_POZ", "PDOK_ART", "PDOK_VSP"}),
-              QStringList{u"1|B|0.26"_s});
-    EXPECT_EQ(rows(u"PZAP2024"_s, {"PZAP_POZ", "PZAP_ART"}), QStringList{u"1|B"_s});
-    EXPECT_EQ(rows(u"ZDOK2024"_s, {"ZDOK_VSP"}), QStringList{u"0.26"_s});
+              (QStringList{u"1|B|0.26"_s, u"2|D|-2.00"_s}));
+    EXPECT_EQ(rows(u"PZAP2024"_s, {"PZAP_POZ", "PZAP_ART"}), (QStringList{u"1|B"_s, u"2|D"_s}));
+    EXPECT_EQ(rows(u"ZDOK2024"_s, {"ZDOK_VSP"}), QStringList{u"-1.74"_s});
 }
 
 TEST_P(AutoPriceChangeRecord, units_and_kinds_outside_the_gates_write_nothing)

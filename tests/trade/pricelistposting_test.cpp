@@ -27,18 +27,17 @@ protected:
                       float quantity, test::Row prices)
     {
         core::Recordset rs;
-        ASSERT_TRUE(rs.open(db(), u"SELECT * FROM PNAB2024 WHERE 1 = 0"_s, {},
-                            core::LockType::Optimistic));
+        ASSERT_TRUE(
+            rs.open(db(), u"SELECT * FROM PNAB2024 WHERE 1 = 0"_s, {}, core::LockType::Optimistic));
         ASSERT_TRUE(rs.addNew() && common::sy_util::InitRecordFields(rs));
-        for (const auto &[name, value] :
-             {std::pair<QString, QVariant>{u"PNAB_JED"_s, u"0001"_s},
-              {u"PNAB_ISP"_s, kind},
-              {u"PNAB_RBR"_s, number},
-              {u"PNAB_POZ"_s, position},
-              {u"PNAB_DAT"_s, test::day(2024, 3, 1)},
-              {u"PNAB_VP"_s, u"R"_s},
-              {u"PNAB_ART"_s, article},
-              {u"PNAB_KOL"_s, quantity}})
+        for (const auto &[name, value] : {std::pair<QString, QVariant>{u"PNAB_JED"_s, u"0001"_s},
+                                          {u"PNAB_ISP"_s, kind},
+                                          {u"PNAB_RBR"_s, number},
+                                          {u"PNAB_POZ"_s, position},
+                                          {u"PNAB_DAT"_s, test::day(2024, 3, 1)},
+                                          {u"PNAB_VP"_s, u"R"_s},
+                                          {u"PNAB_ART"_s, article},
+                                          {u"PNAB_KOL"_s, quantity}})
             ASSERT_TRUE(rs.setValue(name, value));
         for (const auto &[name, value] : prices)
             ASSERT_TRUE(rs.setValue(name, value)) << name.toStdString();
@@ -145,15 +144,61 @@ TEST_P(PriceListPosting, purchase_updates_an_existing_row_by_date_quantity_and_o
         priceListRow(u"A"_s, c.rowDate, c.rowKind, c.rowNumber);
         ASSERT_TRUE(PostReceiptToPriceList(db(), settings(), u"0001"_s, u"UR1"_s, 5, false).ok());
         EXPECT_EQ(row(u"A"_s, {"DCIJ_ISP", "DCIJ_DAT", "DCIJ_NC", "DCIJ_CSP"}),
-                  c.updated ? u"UR1|01.03.2024|7.50|12.50"_s
-                            : c.rowKind + u'|' + test::TradeTest::shown(c.rowDate) +
-                                  u"|1.00|2.00"_s)
+                  c.updated
+                      ? u"UR1|01.03.2024|7.50|12.50"_s
+                      : c.rowKind + u'|' + test::TradeTest::shown(c.rowDate) + u"|1.00|2.00"_s)
             << c.name;
     }
     // A missing row is added whatever the quantity.
     exec(db(), u"DELETE FROM DCIJ"_s);
     ASSERT_TRUE(PostReceiptToPriceList(db(), settings(), u"0001"_s, u"UR1"_s, 5, false).ok());
     EXPECT_EQ(row(u"A"_s, {"DCIJ_NC"}), u"7.50"_s);
+}
+
+TEST_P(PriceListPosting, assembly_and_reassignment_lines_post_their_own_columns)
+{
+    // Assembly records carry no discount; a re-assignment posts its receiving side, its
+    // invoice price into both invoice prices.
+    insert(u"PSAS2024"_s, {{u"PSAS_JED"_s, u"0001"_s},
+                           {u"PSAS_ISP"_s, u"SAS"_s},
+                           {u"PSAS_RBR"_s, 1},
+                           {u"PSAS_DAT"_s, test::day(2024, 3, 1)},
+                           {u"PSAS_ART"_s, u"A"_s},
+                           {u"PSAS_KOL"_s, 1.0F},
+                           {u"PSAS_BFC"_s, test::money("5.00")},
+                           {u"PSAS_NFC"_s, test::money("4.50")},
+                           {u"PSAS_NC"_s, test::money("4.00")},
+                           {u"PSAS_CSP"_s, test::money("6.00")}});
+    insert(u"PPRE2024"_s, {{u"PPRE_JED"_s, u"0009"_s},
+                           {u"PPRE_ISP"_s, u"IZL"_s},
+                           {u"PPRE_RBR"_s, 8},
+                           {u"PPRE_ART"_s, u"X"_s},
+                           {u"PPRE_NC"_s, test::money("99.00")},
+                           {u"PPRE_U_JED"_s, u"0001"_s},
+                           {u"PPRE_U_ISP"_s, u"PRI"_s},
+                           {u"PPRE_U_RBR"_s, 2},
+                           {u"PPRE_U_DAT"_s, test::day(2024, 3, 5)},
+                           {u"PPRE_U_ART"_s, u"B"_s},
+                           {u"PPRE_U_KOL"_s, 3.0F},
+                           {u"PPRE_U_FC"_s, test::money("2.20")},
+                           {u"PPRE_U_NC"_s, test::money("2.10")},
+                           {u"PPRE_U_CSP"_s, test::money("3.00")},
+                           {u"PPRE_U_DSR"_s, 4.0F}});
+    priceListRow(u"A"_s, QVariant(), u"UR2"_s, 9, {{u"DCIJ_DSR"_s, 2.0F}});
+    ASSERT_TRUE(PostAssemblyToPriceList(db(), settings(), u"0001"_s, u"SAS"_s, 1, false).ok());
+    ASSERT_TRUE(PostReassignmentToPriceList(db(), settings(), u"0001"_s, u"PRI"_s, 2, false).ok());
+    const auto fields = {"DCIJ_ISP", "DCIJ_RBR", "DCIJ_DAT", "DCIJ_BFC",
+                         "DCIJ_NFC", "DCIJ_NC",  "DCIJ_CSP", "DCIJ_DSR"};
+    EXPECT_EQ(row(u"A"_s, fields), u"SAS|1|01.03.2024|5.00|4.50|4.00|6.00|2.000"_s);
+    EXPECT_EQ(row(u"B"_s, fields), u"PRI|2|05.03.2024|2.20|2.20|2.10|3.00|4.000"_s);
+    EXPECT_EQ(priceList(u"0009"_s, u"X"_s, u"DCIJ_NC"_s), u"<no row>"_s);
+
+    // Neither takes a line of quantity 0 into an existing row.
+    exec(db(), u"UPDATE PSAS2024 SET PSAS_KOL = 0, PSAS_NC = 1"_s);
+    exec(db(), u"UPDATE PPRE2024 SET PPRE_U_KOL = 0, PPRE_U_NC = 1"_s);
+    ASSERT_TRUE(PostAssemblyToPriceList(db(), settings(), u"0001"_s, u"SAS"_s, 1, false).ok());
+    ASSERT_TRUE(PostReassignmentToPriceList(db(), settings(), u"0001"_s, u"PRI"_s, 2, false).ok());
+    EXPECT_EQ(row(u"A"_s, {"DCIJ_NC"}) + row(u"B"_s, {"DCIJ_NC"}), u"4.002.10"_s);
 }
 
 TEST_P(PriceListPosting, document_without_lines_changes_nothing)
@@ -175,16 +220,14 @@ TEST_P(PriceListPosting, stock_document_passes_over_services_and_keeps_the_purch
                {u"PDOK_STP"_s, 13.0F}});
     stockLine(u"MSK"_s, 3, test::day(2024, 4, 1), 1, u"U1"_s, 5,
               {{u"PDOK_NC"_s, test::money("6.00")}}, u"0001"_s, u"U"_s);
-    ASSERT_TRUE(
-        PostStockDocumentToPriceList(db(), settings(), u"0001"_s, u"MSK"_s, 3, false).ok());
+    ASSERT_TRUE(PostStockDocumentToPriceList(db(), settings(), u"0001"_s, u"MSK"_s, 3, false).ok());
     EXPECT_EQ(row(u"A"_s, {"DCIJ_ISP", "DCIJ_RBR", "DCIJ_DAT", "DCIJ_POR", "DCIJ_STP", "DCIJ_NC",
                            "DCIJ_CSP"}),
               u"MSK|3|01.04.2024|P13|13.000|1.00|8.00"_s);
     EXPECT_EQ(priceList(u"0001"_s, u"U1"_s, u"DCIJ_NC"_s), u"<no row>"_s);
 
     exec(db(), u"UPDATE PDOK2024 SET PDOK_KOL = 2"_s);
-    ASSERT_TRUE(
-        PostStockDocumentToPriceList(db(), settings(), u"0001"_s, u"MSK"_s, 3, false).ok());
+    ASSERT_TRUE(PostStockDocumentToPriceList(db(), settings(), u"0001"_s, u"MSK"_s, 3, false).ok());
     EXPECT_EQ(row(u"A"_s, {"DCIJ_NC"}), u"6.00"_s);
 }
 
@@ -284,8 +327,8 @@ TEST_P(PriceListPosting, a_failure_rolls_the_whole_posting_back_and_is_logged)
     EXPECT_EQ(s.failure().userText, u"Ažuriranje cjenika nije uspjelo!"_s);
     EXPECT_EQ(row(u"A"_s, {"DCIJ_ISP", "DCIJ_NC"}), u"UR2|1.00"_s);
     EXPECT_EQ(count(db(), u"DCIJ"_s), 1);
-    const QByteArray log = test::readFileBytes(
-        QDir(services().programFolder()).filePath(u"ERRORLOG.TXT"_s));
+    const QByteArray log =
+        test::readFileBytes(QDir(services().programFolder()).filePath(u"ERRORLOG.TXT"_s));
     EXPECT_TRUE(log.contains("PostPriceChangeToPriceList"));
     EXPECT_TRUE(log.contains("sy_utrg"));
 }

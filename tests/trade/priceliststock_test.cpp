@@ -18,7 +18,8 @@ protected:
         make({"TABLE125", "TABLE242", "TABLE124", "TABLE123", "TABLE121"});
         insert(u"DART"_s, {{u"DART_SIF"_s, u"A"_s}, {u"DART_POR"_s, u"P25"_s}});
         insert(u"DART"_s, {{u"DART_SIF"_s, u"N"_s}});
-        insert(u"DPOR"_s, {{u"DPOR_SIF"_s, u"P25"_s}, {u"DPOR_SP1"_s, 25.0F}, {u"DPOR_SP2"_s, 0.0F}});
+        insert(u"DPOR"_s,
+               {{u"DPOR_SIF"_s, u"P25"_s}, {u"DPOR_SP1"_s, 25.0F}, {u"DPOR_SP2"_s, 0.0F}});
     }
 
     void stockRow(const QString &article, float stock)
@@ -29,10 +30,7 @@ protected:
                            {u"DCIJ_TIMESTAMP"_s, u"20000101000000"_s}});
     }
 
-    QString stockOf(const QString &article)
-    {
-        return priceList(u"0001"_s, article, u"DCIJ_ZAL"_s);
-    }
+    QString stockOf(const QString &article) { return priceList(u"0001"_s, article, u"DCIJ_ZAL"_s); }
 };
 
 TEST_P(PriceListStock, changes_are_signed_by_the_kind_type)
@@ -43,7 +41,7 @@ TEST_P(PriceListStock, changes_are_signed_by_the_kind_type)
         const char *stock;
         bool touched;
     };
-    const Case cases[] = {{1, "5.000", true}, {2, "15.000", true}, {4, "5.000", true},
+    const Case cases[] = {{1, "5.000", true},  {2, "15.000", true},  {4, "5.000", true},
                           {3, "15.000", true}, {0, "10.000", false}, {7, "10.000", false}};
     for (const Case &c : cases) {
         exec(db(), u"DELETE FROM DCIJ"_s);
@@ -73,12 +71,11 @@ TEST_P(PriceListStock, equal_quantities_an_empty_article_and_a_rounded_away_chan
 
 TEST_P(PriceListStock, a_missing_row_is_added_with_the_articles_tax_group)
 {
-    ASSERT_TRUE(ApplyStockChangesToPriceList(db(),
-                                             {{u"0001"_s, u"A"_s, 0, 4},
-                                              {u"0001"_s, u"N"_s, 0, 1.5F},
-                                              {u"0001"_s, u"X"_s, 0, 2}},
-                                             2)
-                    .ok());
+    ASSERT_TRUE(
+        ApplyStockChangesToPriceList(
+            db(),
+            {{u"0001"_s, u"A"_s, 0, 4}, {u"0001"_s, u"N"_s, 0, 1.5F}, {u"0001"_s, u"X"_s, 0, 2}}, 2)
+            .ok());
     const auto fields = [&](const QString &article) {
         return QStringList{stockOf(article), priceList(u"0001"_s, article, u"DCIJ_POR"_s),
                            priceList(u"0001"_s, article, u"DCIJ_STP"_s)}

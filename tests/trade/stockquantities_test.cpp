@@ -53,8 +53,8 @@ TEST_P(StockQuantities, missing_tables_and_rows_give_zero)
     ASSERT_TRUE(noYear.ok());
     EXPECT_TRUE(noYear.value().isZero());
     EXPECT_EQ(stock({}, 0, 1), u"0.000"_s); // price list without a row
-    const auto pos = GetPosReceiptArticleQuantity(db(), QDate(2024, 3, 1), u"0001"_s, u"MP"_s,
-                                                  1, 1, u"A"_s);
+    const auto pos =
+        GetPosReceiptArticleQuantity(db(), QDate(2024, 3, 1), u"0001"_s, u"MP"_s, 1, 1, u"A"_s);
     ASSERT_TRUE(pos.ok());
     EXPECT_TRUE(pos.value().isZero());
     const auto open = GetOpenSupplierOrderQuantity(db(), u"A"_s);
@@ -67,7 +67,8 @@ TEST_P(StockQuantities, missing_tables_and_rows_give_zero)
 
 TEST_P(StockQuantities, price_list_setting_reads_the_row)
 {
-    insert(u"DCIJ"_s, {{u"DCIJ_JED"_s, u"0001"_s}, {u"DCIJ_ART"_s, u"A"_s}, {u"DCIJ_ZAL"_s, 12.5F}});
+    insert(u"DCIJ"_s,
+           {{u"DCIJ_JED"_s, u"0001"_s}, {u"DCIJ_ART"_s, u"A"_s}, {u"DCIJ_ZAL"_s, 12.5F}});
     stockLine(u"UR1"_s, 1, test::day(2024, 3, 1), 1, u"A"_s, 4);
     EXPECT_EQ(stock({}, 0, 1), u"12.500"_s);
     EXPECT_EQ(stock({}, 0, 2), u"4.000"_s);
@@ -89,8 +90,9 @@ TEST_P(StockQuantities, average_purchase_price_of_the_years_receipts)
     for (const Case &c : cases) {
         exec(db(), u"DELETE FROM PDOK2024"_s);
         exec(db(), u"DELETE FROM DCIJ"_s);
-        insert(u"DCIJ"_s,
-               {{u"DCIJ_JED"_s, u"0001"_s}, {u"DCIJ_ART"_s, u"A"_s}, {u"DCIJ_NC"_s, test::money("4.20")}});
+        insert(u"DCIJ"_s, {{u"DCIJ_JED"_s, u"0001"_s},
+                           {u"DCIJ_ART"_s, u"A"_s},
+                           {u"DCIJ_NC"_s, test::money("4.20")}});
         int n = 0;
         for (const auto &[quantity, value] : c.receipts) {
             const auto price = Money::parse(QString::fromLatin1(value)).value();
@@ -145,7 +147,8 @@ TEST_P(StockQuantities, last_price_up_to_a_day)
         const auto with = GetLastPriceWithTax(db(), s, u"0001"_s, u"A"_s, c.day);
         const auto without = GetLastPriceWithoutTax(db(), s, u"0001"_s, u"A"_s, c.day);
         ASSERT_TRUE(with.ok() && without.ok());
-        EXPECT_EQ(with.value().toPlain(2), QString::fromLatin1(c.withTax)) << c.day.toString().toStdString();
+        EXPECT_EQ(with.value().toPlain(2), QString::fromLatin1(c.withTax))
+            << c.day.toString().toStdString();
         EXPECT_EQ(without.value().toPlain(2), QString::fromLatin1(c.withoutTax));
     }
     const auto none = GetLastPriceWithTax(db(), settings(), u"0001"_s, u"B"_s, QDate(2024, 6, 30));
@@ -241,8 +244,8 @@ TEST_P(StockQuantities, point_of_sale_receipt_leaves_out_its_own_line)
     line(1, 3, 4, 1, u"A"_s);
     line(1, 4, 2, 9, u"B"_s);
     line(2, 1, 2, 9, u"A"_s);
-    const auto r = GetPosReceiptArticleQuantity(db(), QDate(2024, 3, 1), u"0001"_s, u"MP"_s, 1,
-                                                2, u"A"_s);
+    const auto r =
+        GetPosReceiptArticleQuantity(db(), QDate(2024, 3, 1), u"0001"_s, u"MP"_s, 1, 2, u"A"_s);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value().toString(), u"-1.000"_s);
 }

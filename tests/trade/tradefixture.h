@@ -58,17 +58,16 @@ protected:
         s.ScfgChecktableexist = 1;
         s.CompanyGod = Year;
         for (const char *code : codes)
-            ASSERT_TRUE(schema::TableByCode(db(), QString::fromLatin1(code), QString(), s))
-                << code;
+            ASSERT_TRUE(schema::TableByCode(db(), QString::fromLatin1(code), QString(), s)) << code;
     }
 
     // Adds a row: every field empty, then the values given.
     void insert(const QString &table, Row values)
     {
         core::Recordset rs;
-        ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM ") + table +
-                                      QStringLiteral(" WHERE 1 = 0"),
-                            {}, core::LockType::Optimistic));
+        ASSERT_TRUE(
+            rs.open(db(), QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0"),
+                    {}, core::LockType::Optimistic));
         ASSERT_TRUE(rs.addNew() && common::sy_util::InitRecordFields(rs));
         for (const auto &[name, value] : values)
             ASSERT_TRUE(rs.setValue(name, value)) << name.toStdString();
@@ -78,17 +77,18 @@ protected:
     // A stock line of PDOK2024.
     void stockLine(const QString &kind, int number, const QVariant &date, int direction,
                    const QString &article, float quantity, Row prices = {},
-                   const QString &unit = QStringLiteral("0001"), const QString &vp = QStringLiteral("R"))
+                   const QString &unit = QStringLiteral("0001"),
+                   const QString &vp = QStringLiteral("R"))
     {
         core::Recordset rs;
         ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM PDOK2024 WHERE 1 = 0"), {},
                             core::LockType::Optimistic));
         ASSERT_TRUE(rs.addNew() && common::sy_util::InitRecordFields(rs));
         const std::pair<QString, QVariant> key[] = {
-            {QStringLiteral("PDOK_JED"), unit},      {QStringLiteral("PDOK_ISP"), kind},
-            {QStringLiteral("PDOK_RBR"), number},    {QStringLiteral("PDOK_DAT"), date},
-            {QStringLiteral("PDOK_XX"), direction},  {QStringLiteral("PDOK_VP"), vp},
-            {QStringLiteral("PDOK_ART"), article},   {QStringLiteral("PDOK_KOL"), quantity},
+            {QStringLiteral("PDOK_JED"), unit},     {QStringLiteral("PDOK_ISP"), kind},
+            {QStringLiteral("PDOK_RBR"), number},   {QStringLiteral("PDOK_DAT"), date},
+            {QStringLiteral("PDOK_XX"), direction}, {QStringLiteral("PDOK_VP"), vp},
+            {QStringLiteral("PDOK_ART"), article},  {QStringLiteral("PDOK_KOL"), quantity},
         };
         for (const auto &[name, value] : key)
             ASSERT_TRUE(rs.setValue(name, value)) << name.toStdString();
@@ -113,8 +113,9 @@ protected:
     QString priceList(const QString &unit, const QString &article, const QString &field)
     {
         core::Recordset rs;
-        EXPECT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM DCIJ WHERE DCIJ_JED = ? AND "
-                                                 "DCIJ_ART = ?"),
+        EXPECT_TRUE(rs.open(db(),
+                            QStringLiteral("SELECT * FROM DCIJ WHERE DCIJ_JED = ? AND "
+                                           "DCIJ_ART = ?"),
                             {unit, article}));
         if (rs.recordCount() == 0)
             return QStringLiteral("<no row>");
