@@ -45,8 +45,8 @@ struct LineValues
 class AutoPriceChange
 {
 public:
-    AutoPriceChange(core::SyLibClsDataBase &db, const TradeSettings &settings,
-                    const QString &unit, const QString &kind, int number, const QDate &recordDate)
+    AutoPriceChange(core::SyLibClsDataBase &db, const TradeSettings &settings, const QString &unit,
+                    const QString &kind, int number, const QDate &recordDate)
         : m_db(db)
         , m_settings(settings)
         , m_unit(codeKey(unit, 4))
@@ -130,15 +130,15 @@ private:
             return {};
         if (Status s = addEmptyRow(kind, RecordWriteFailed); !s)
             return s;
-        return writeFields(kind,
-                           {{u"RISP_SIF"_s, m_priceChangeKind},
-                            {u"RISP_NAZ"_s, u"AUTOMATSKI ZAPISNIK O PROMJENI CIJENA"_s},
-                            {u"RISP_VRS"_s, 113},
-                            {u"RISP_TIP"_s, 1},
-                            {u"RISP_USR"_s, m_settings.user}});
+        return writeFields(kind, {{u"RISP_SIF"_s, m_priceChangeKind},
+                                  {u"RISP_NAZ"_s, u"AUTOMATSKI ZAPISNIK O PROMJENI CIJENA"_s},
+                                  {u"RISP_VRS"_s, 113},
+                                  {u"RISP_TIP"_s, 1},
+                                  {u"RISP_USR"_s, m_settings.user}});
     }
 
-    Status writeFields(core::Recordset &rows, const std::vector<std::pair<QString, QVariant>> &values)
+    Status writeFields(core::Recordset &rows,
+                       const std::vector<std::pair<QString, QVariant>> &values)
     {
         for (const auto &[name, value] : values)
             if (Status s = setRowValue(rows, name, value, RecordWriteFailed); !s)
@@ -152,9 +152,9 @@ private:
     {
         const QString table = tradeYearTable(base, m_settings.year);
         const QString p = base + u'_';
-        const QString order = lines ? p + u"JED,"_s + p + u"ISP,"_s + p + u"RBR,"_s + p +
-                                          u"POZ,AUTOID"_s
-                                    : u"AUTOID"_s;
+        const QString order =
+            lines ? p + u"JED,"_s + p + u"ISP,"_s + p + u"RBR,"_s + p + u"POZ,AUTOID"_s
+                  : u"AUTOID"_s;
         if (!rows.open(m_db,
                        u"SELECT * FROM "_s + table + u" WHERE "_s + p + u"JED = ? AND "_s + p +
                            u"ISP = ? AND "_s + p + u"RBR = ? ORDER BY "_s + order,
@@ -194,10 +194,9 @@ private:
             if (sameNumber && kind.compare(m_priceChangeKind, Qt::CaseInsensitive) == 0)
                 continue;
             const int direction = rows.value(u"PDOK_XX"_s).toInt();
-            before.quantity =
-                before.quantity + roundTo(Decimal::fromInt(StockSign(direction)) *
-                                              singleOf(rows.value(u"PDOK_KOL"_s)),
-                                          3);
+            before.quantity = before.quantity + roundTo(Decimal::fromInt(StockSign(direction)) *
+                                                            singleOf(rows.value(u"PDOK_KOL"_s)),
+                                                        3);
             if (direction == 1) {
                 before.nc = rows.money(u"PDOK_NC"_s);
                 before.cbp = rows.money(u"PDOK_CBP"_s);
@@ -347,7 +346,8 @@ private:
             const auto before = stockBefore(lines);
             if (!before)
                 return before.failure();
-            if (lines.money(u"PDOK_CSP"_s) == before.value().csp || before.value().quantity.isZero())
+            if (lines.money(u"PDOK_CSP"_s) == before.value().csp ||
+                before.value().quantity.isZero())
                 continue;
             const auto values = valuesOf(before.value(), lines);
             if (!values)
@@ -389,8 +389,8 @@ private:
     {
         const QString base = stockPass ? u"ZDOK"_s : u"ZZAP"_s;
         core::Recordset header;
-        if (Status s = openDocumentRows(header, base, m_priceChangeKind,
-                                        core::LockType::Optimistic, false);
+        if (Status s = openDocumentRows(header, base, m_priceChangeKind, core::LockType::Optimistic,
+                                        false);
             !s)
             return s;
         const bool present = header.recordCount() > 0;
@@ -426,12 +426,11 @@ private:
                            {u"ZDOK_STA"_s, 1},
                            {u"ZDOK_USR"_s, m_settings.user}});
         } else {
-            fields.insert(fields.end(),
-                          {{u"ZZAP_DAT"_s, m_date},
-                           {u"ZZAP_TXT"_s, u"KAL:"_s + m_unit.trimmed() + u'/' + m_kind.trimmed() +
-                                               u'/' + number},
-                           {u"ZZAP_STA"_s, 1},
-                           {u"ZZAP_USR"_s, m_settings.user}});
+            fields.insert(fields.end(), {{u"ZZAP_DAT"_s, m_date},
+                                         {u"ZZAP_TXT"_s, u"KAL:"_s + m_unit.trimmed() + u'/' +
+                                                             m_kind.trimmed() + u'/' + number},
+                                         {u"ZZAP_STA"_s, 1},
+                                         {u"ZZAP_USR"_s, m_settings.user}});
         }
         return writeFields(header, fields);
     }

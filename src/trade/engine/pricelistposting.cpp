@@ -47,9 +47,9 @@ struct PostingTable
     const char *base;
     const char *prefix; // of the key and copied columns: "PNAB_", the receiving side "PPRE_U_"
     PostingRule rule;
-    bool stockKindsOnly;   // only lines of the kinds that hold a price-list row
-    bool priceChange;      // a changed tax group goes into the article
-    bool composites;       // recomputes composite articles under ScfgTrgprocijsloart 2
+    bool stockKindsOnly; // only lines of the kinds that hold a price-list row
+    bool priceChange;    // a changed tax group goes into the article
+    bool composites;     // recomputes composite articles under ScfgTrgprocijsloart 2
     std::vector<CopiedField> fields;
 };
 
@@ -80,8 +80,13 @@ std::vector<CopiedField> postedFields(const char *bfc, const char *nfc, CopyWhen
 
 const PostingTable &receiptTable()
 {
-    static const PostingTable t{"PostReceiptToPriceList", "PNAB", "PNAB_",
-                                PostingRule::QuantityOrOwnDocument, false, false, true,
+    static const PostingTable t{"PostReceiptToPriceList",
+                                "PNAB",
+                                "PNAB_",
+                                PostingRule::QuantityOrOwnDocument,
+                                false,
+                                false,
+                                true,
                                 postedFields("BFC", "NFC", CopyWhen::Always, CopyWhen::Always,
                                              "DSR", CopyWhen::Always, "")};
     return t;
@@ -89,8 +94,13 @@ const PostingTable &receiptTable()
 
 const PostingTable &assemblyTable()
 {
-    static const PostingTable t{"PostAssemblyToPriceList", "PSAS", "PSAS_", PostingRule::Quantity,
-                                false, false, false,
+    static const PostingTable t{"PostAssemblyToPriceList",
+                                "PSAS",
+                                "PSAS_",
+                                PostingRule::Quantity,
+                                false,
+                                false,
+                                false,
                                 postedFields("BFC", "NFC", CopyWhen::Always, CopyWhen::Always,
                                              nullptr, CopyWhen::Always, "")};
     return t;
@@ -98,27 +108,42 @@ const PostingTable &assemblyTable()
 
 const PostingTable &reassignmentTable()
 {
-    static const PostingTable t{"PostReassignmentToPriceList", "PPRE", "PPRE_U_",
-                                PostingRule::Quantity, false, false, false,
-                                postedFields("FC", "FC", CopyWhen::Always, CopyWhen::Always,
-                                             "DSR", CopyWhen::Always, "")};
+    static const PostingTable t{
+        "PostReassignmentToPriceList",
+        "PPRE",
+        "PPRE_U_",
+        PostingRule::Quantity,
+        false,
+        false,
+        false,
+        postedFields("FC", "FC", CopyWhen::Always, CopyWhen::Always, "DSR", CopyWhen::Always, "")};
     return t;
 }
 
 const PostingTable &priceChangeTable()
 {
-    static const PostingTable t{"PostPriceChangeToPriceList", "PZAP", "PZAP_", PostingRule::Date,
-                                false, true, true,
+    static const PostingTable t{"PostPriceChangeToPriceList",
+                                "PZAP",
+                                "PZAP_",
+                                PostingRule::Date,
+                                false,
+                                true,
+                                true,
                                 postedFields("NEW_NC", "NEW_NC", CopyWhen::NewRowOnly,
-                                             CopyWhen::Always, "NEW_DSR",
-                                             CopyWhen::AllowedDiscount, "NEW_")};
+                                             CopyWhen::Always, "NEW_DSR", CopyWhen::AllowedDiscount,
+                                             "NEW_")};
     return t;
 }
 
 const PostingTable &stockDocumentTable()
 {
-    static const PostingTable t{"PostStockDocumentToPriceList", "PDOK", "PDOK_", PostingRule::Date,
-                                true, false, false,
+    static const PostingTable t{"PostStockDocumentToPriceList",
+                                "PDOK",
+                                "PDOK_",
+                                PostingRule::Date,
+                                true,
+                                false,
+                                false,
                                 postedFields(nullptr, nullptr, CopyWhen::Always,
                                              CopyWhen::NewRowOrQuantity, "DSR", CopyWhen::Always,
                                              "")};
@@ -171,13 +196,12 @@ private:
         core::Recordset lines;
         const QString jed = column(m_table, "JED"), isp = column(m_table, "ISP"),
                       rbr = column(m_table, "RBR");
-        if (Status s = openTradeRead(lines, m_db, table,
-                                     u"SELECT * FROM "_s + table + u" WHERE "_s + jed +
-                                         u" = ? AND "_s + isp + u" = ? AND "_s + rbr +
-                                         u" = ? ORDER BY "_s + jed + u","_s + isp + u","_s + rbr +
-                                         u","_s + column(m_table, "POZ") + u",AUTOID"_s,
-                                     {codeKey(unit, 4), codeKey(kind, 3), number},
-                                     PriceListUpdateFailed);
+        if (Status s = openTradeRead(
+                lines, m_db, table,
+                u"SELECT * FROM "_s + table + u" WHERE "_s + jed + u" = ? AND "_s + isp +
+                    u" = ? AND "_s + rbr + u" = ? ORDER BY "_s + jed + u","_s + isp + u","_s + rbr +
+                    u","_s + column(m_table, "POZ") + u",AUTOID"_s,
+                {codeKey(unit, 4), codeKey(kind, 3), number}, PriceListUpdateFailed);
             !s)
             return s;
         if (!lines.isOpen() || lines.recordCount() == 0)
@@ -382,8 +406,8 @@ private:
 };
 
 Status postDocument(core::SyLibClsDataBase &db, const TradeSettings &settings,
-                    const PostingTable &table, const QString &unit, const QString &kind,
-                    int number, bool updateSellingPrices)
+                    const PostingTable &table, const QString &unit, const QString &kind, int number,
+                    bool updateSellingPrices)
 {
     Status s = PriceListPosting(db, settings, table, updateSellingPrices).run(unit, kind, number);
     if (!s)
@@ -417,16 +441,14 @@ Status PostReassignmentToPriceList(core::SyLibClsDataBase &db, const TradeSettin
                                    const QString &unit, const QString &kind, int number,
                                    bool updateSellingPrices)
 {
-    return postDocument(db, settings, reassignmentTable(), unit, kind, number,
-                        updateSellingPrices);
+    return postDocument(db, settings, reassignmentTable(), unit, kind, number, updateSellingPrices);
 }
 
 Status PostPriceChangeToPriceList(core::SyLibClsDataBase &db, const TradeSettings &settings,
                                   const QString &unit, const QString &kind, int number,
                                   bool updateSellingPrices)
 {
-    return postDocument(db, settings, priceChangeTable(), unit, kind, number,
-                        updateSellingPrices);
+    return postDocument(db, settings, priceChangeTable(), unit, kind, number, updateSellingPrices);
 }
 
 Status PostStockDocumentToPriceList(core::SyLibClsDataBase &db, const TradeSettings &settings,

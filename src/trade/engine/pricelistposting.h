@@ -25,16 +25,14 @@ core::Status PostReceiptToPriceList(core::SyLibClsDataBase &db, const TradeSetti
 core::Status PostAssemblyToPriceList(core::SyLibClsDataBase &db, const TradeSettings &settings,
                                      const QString &unit, const QString &kind, int number,
                                      bool updateSellingPrices);
-core::Status PostReassignmentToPriceList(core::SyLibClsDataBase &db,
-                                         const TradeSettings &settings, const QString &unit,
-                                         const QString &kind, int number,
+core::Status PostReassignmentToPriceList(core::SyLibClsDataBase &db, const TradeSettings &settings,
+                                         const QString &unit, const QString &kind, int number,
                                          bool updateSellingPrices);
 core::Status PostPriceChangeToPriceList(core::SyLibClsDataBase &db, const TradeSettings &settings,
                                         const QString &unit, const QString &kind, int number,
                                         bool updateSellingPrices);
-core::Status PostStockDocumentToPriceList(core::SyLibClsDataBase &db,
-                                          const TradeSettings &settings, const QString &unit,
-                                          const QString &kind, int number,
+core::Status PostStockDocumentToPriceList(core::SyLibClsDataBase &db, const TradeSettings &settings,
+                                          const QString &unit, const QString &kind, int number,
                                           bool updateSellingPrices);
 
 // The 13-character key of the document that set a row: the unit padded to 4, the kind padded

@@ -39,8 +39,8 @@ core::Result<std::pair<QString, Decimal>> articleTaxGroup(core::SyLibClsDataBase
     if (!rates.isOpen() || rates.recordCount() == 0)
         return std::pair<QString, Decimal>{group, Decimal()};
     rates.moveFirst();
-    return std::pair<QString, Decimal>{
-        group, singleOf(rates.value(u"DPOR_SP1"_s)) + singleOf(rates.value(u"DPOR_SP2"_s))};
+    return std::pair<QString, Decimal>{group, singleOf(rates.value(u"DPOR_SP1"_s)) +
+                                                  singleOf(rates.value(u"DPOR_SP2"_s))};
 }
 
 // Sets the stock of the unit's and article's row to `stock`, or to the row's stock plus
@@ -58,11 +58,10 @@ Status writeStock(core::SyLibClsDataBase &db, const QString &unit, const QString
         const Decimal stock = roundTo(isChange ? current + quantity : quantity, 3);
         if (stock == current)
             return {};
-        if (Status s = setRowValue(row, u"DCIJ_ZAL"_s, toSingle(stock), PriceListUpdateFailed);
-            !s)
+        if (Status s = setRowValue(row, u"DCIJ_ZAL"_s, toSingle(stock), PriceListUpdateFailed); !s)
             return s;
-        if (Status s = setRowValue(row, u"DCIJ_TIMESTAMP"_s, priceListTimestamp(),
-                                   PriceListUpdateFailed);
+        if (Status s =
+                setRowValue(row, u"DCIJ_TIMESTAMP"_s, priceListTimestamp(), PriceListUpdateFailed);
             !s)
             return s;
         return saveRow(row, PriceListUpdateFailed);

@@ -38,8 +38,7 @@ struct StockLine
 // article's tax group and rate. A row whose stock stays is left with its timestamp. One
 // transaction: a failure rolls back, is logged and returned.
 core::Status ApplyStockChangesToPriceList(core::SyLibClsDataBase &db,
-                                          const std::vector<StockChange> &changes,
-                                          int kindType);
+                                          const std::vector<StockChange> &changes, int kindType);
 // Sets DCIJ_ZAL of each line's article (kinds "M", "R", "A", "G", "P" only) to its stock from
 // the year's turnover, adding a missing row as above. One transaction, as above.
 core::Status RefreshPriceListStock(core::SyLibClsDataBase &db, const TradeSettings &settings,

@@ -67,8 +67,8 @@ bool tableThere(core::SyLibClsDataBase &db, const QString &table)
 
 // The reserved (flag "REZERVACIJA") or ordered ("NARUDZBA") quantity.
 core::Result<Decimal> quantityOnAuxiliaryDocuments(core::SyLibClsDataBase &db, int year,
-                                             const QString &unit, const QString &article,
-                                             const QString &flag)
+                                                   const QString &unit, const QString &article,
+                                                   const QString &flag)
 {
     const QString lines = tradeYearTable(u"PPIS"_s, year);
     const QString headers = tradeYearTable(u"ZPIS"_s, year);
@@ -133,8 +133,8 @@ core::Result<Decimal> quantityOnAuxiliaryDocuments(core::SyLibClsDataBase &db, i
 }
 
 core::Result<Money> lastPrice(core::SyLibClsDataBase &db, const TradeSettings &settings,
-                        const QString &unit, const QString &article, const QDate &day,
-                        const QString &suffix)
+                              const QString &unit, const QString &article, const QDate &day,
+                              const QString &suffix)
 {
     if (settings.DcfgTrgIzrzal == 2) {
         core::Recordset receipts;
@@ -160,8 +160,8 @@ core::Result<Money> lastPrice(core::SyLibClsDataBase &db, const TradeSettings &s
 
 } // namespace
 
-core::Result<Decimal> GetStockFromTurnover(core::SyLibClsDataBase &db, int year, const QString &unit,
-                                     const QString &article)
+core::Result<Decimal> GetStockFromTurnover(core::SyLibClsDataBase &db, int year,
+                                           const QString &unit, const QString &article)
 {
     core::Recordset rows;
     if (core::Status s = openTurnover(rows, db, year, unit, article, u"PDOK_XX,PDOK_KOL"_s,
@@ -172,14 +172,14 @@ core::Result<Decimal> GetStockFromTurnover(core::SyLibClsDataBase &db, int year,
 }
 
 core::Result<Decimal> GetArticleStock(core::SyLibClsDataBase &db, const TradeSettings &settings,
-                                const QString &unit, const QString &kind, int number,
-                                const QString &article)
+                                      const QString &unit, const QString &kind, int number,
+                                      const QString &article)
 {
     core::Recordset rows;
     if (settings.DcfgTrgIzrzal == 2) {
-        if (core::Status s = openTurnover(rows, db, settings.year, unit, article,
-                                          u"PDOK_ISP,PDOK_RBR,PDOK_XX,PDOK_KOL"_s,
-                                          u" ORDER BY AUTOID"_s);
+        if (core::Status s =
+                openTurnover(rows, db, settings.year, unit, article,
+                             u"PDOK_ISP,PDOK_RBR,PDOK_XX,PDOK_KOL"_s, u" ORDER BY AUTOID"_s);
             !s)
             return s.failure();
         return signedTurnover(rows, u"PDOK_XX"_s, u"PDOK_KOL"_s, codeKey(kind, 3), number);
@@ -193,37 +193,38 @@ core::Result<Decimal> GetArticleStock(core::SyLibClsDataBase &db, const TradeSet
 }
 
 core::Result<Decimal> GetPosReceiptArticleQuantity(core::SyLibClsDataBase &db, const QDate &day,
-                                             const QString &unit, const QString &kind,
-                                             int number, int line, const QString &article)
+                                                   const QString &unit, const QString &kind,
+                                                   int number, int line, const QString &article)
 {
     const QString table = core::dayTableName(day);
     core::Recordset rows;
-    if (core::Status s = openTradeRead(rows, db, table,
-                                       u"SELECT PPOS_BLR,PPOS_XX,PPOS_KOL FROM "_s + table +
-                                           u" WHERE PPOS_JED = ? AND PPOS_ISP = ? AND PPOS_RBR "
-                                           u"= ? AND PPOS_ART = ? AND PPOS_BLR <> ? ORDER BY "
-                                           u"AUTOID"_s,
-                                       {codeKey(unit, 4), codeKey(kind, 3), number,
-                                        codeKey(article, 25), line},
-                                       TradeReadFailed);
+    if (core::Status s =
+            openTradeRead(rows, db, table,
+                          u"SELECT PPOS_BLR,PPOS_XX,PPOS_KOL FROM "_s + table +
+                              u" WHERE PPOS_JED = ? AND PPOS_ISP = ? AND PPOS_RBR "
+                              u"= ? AND PPOS_ART = ? AND PPOS_BLR <> ? ORDER BY "
+                              u"AUTOID"_s,
+                          {codeKey(unit, 4), codeKey(kind, 3), number, codeKey(article, 25), line},
+                          TradeReadFailed);
         !s)
         return s.failure();
     return signedTurnover(rows, u"PPOS_XX"_s, u"PPOS_KOL"_s);
 }
 
 core::Result<Decimal> GetReservedQuantity(core::SyLibClsDataBase &db, int year, const QString &unit,
-                                    const QString &article)
+                                          const QString &article)
 {
     return quantityOnAuxiliaryDocuments(db, year, unit, article, u"REZERVACIJA"_s);
 }
 
 core::Result<Decimal> GetOrderedQuantity(core::SyLibClsDataBase &db, int year, const QString &unit,
-                                   const QString &article)
+                                         const QString &article)
 {
     return quantityOnAuxiliaryDocuments(db, year, unit, article, u"NARUDZBA"_s);
 }
 
-core::Result<Decimal> GetOpenSupplierOrderQuantity(core::SyLibClsDataBase &db, const QString &article)
+core::Result<Decimal> GetOpenSupplierOrderQuantity(core::SyLibClsDataBase &db,
+                                                   const QString &article)
 {
     core::Recordset rows;
     if (core::Status s = openTradeRead(rows, db, u"DOBPNAR"_s,
@@ -240,8 +241,9 @@ core::Result<Decimal> GetOpenSupplierOrderQuantity(core::SyLibClsDataBase &db, c
     return roundTo(total, 3);
 }
 
-core::Result<Money> GetAveragePurchasePrice(core::SyLibClsDataBase &db, int year, const QString &unit,
-                                      const QString &kind, int number, const QString &article)
+core::Result<Money> GetAveragePurchasePrice(core::SyLibClsDataBase &db, int year,
+                                            const QString &unit, const QString &kind, int number,
+                                            const QString &article)
 {
     core::Recordset row;
     if (core::Status s = openPriceListRow(row, db, unit, article, u"DCIJ_NC"_s); !s)
@@ -268,8 +270,7 @@ core::Result<Money> GetAveragePurchasePrice(core::SyLibClsDataBase &db, int year
                 continue;
             price = receipts.money(u"PDOK_NC"_s);
             quantity = quantity + roundTo(singleOf(receipts.value(u"PDOK_KOL"_s)), 3);
-            const std::optional<Money> rounded =
-                receipts.money(u"PDOK_NV"_s).roundedHalfEven(2);
+            const std::optional<Money> rounded = receipts.money(u"PDOK_NV"_s).roundedHalfEven(2);
             const std::optional<Money> sum =
                 rounded ? Money::checkedAdd(value, *rounded) : std::nullopt;
             if (!sum)
@@ -278,8 +279,7 @@ core::Result<Money> GetAveragePurchasePrice(core::SyLibClsDataBase &db, int year
         }
     if (!quantity.isZero()) {
         const std::optional<Decimal> average = Decimal::divide(value.toDecimal(), quantity, 2);
-        const std::optional<Money> asMoney =
-            average ? Money::fromDecimal(*average) : std::nullopt;
+        const std::optional<Money> asMoney = average ? Money::fromDecimal(*average) : std::nullopt;
         if (!asMoney)
             return core::amountTooLarge(u"GetAveragePurchasePrice: "_s + article);
         price = *asMoney;
@@ -291,20 +291,21 @@ core::Result<Money> GetAveragePurchasePrice(core::SyLibClsDataBase &db, int year
 }
 
 core::Result<Money> GetLastPriceWithTax(core::SyLibClsDataBase &db, const TradeSettings &settings,
-                                  const QString &unit, const QString &article, const QDate &day)
+                                        const QString &unit, const QString &article,
+                                        const QDate &day)
 {
     return lastPrice(db, settings, unit, article, day, u"CSP"_s);
 }
 
-core::Result<Money> GetLastPriceWithoutTax(core::SyLibClsDataBase &db, const TradeSettings &settings,
-                                     const QString &unit, const QString &article,
-                                     const QDate &day)
+core::Result<Money> GetLastPriceWithoutTax(core::SyLibClsDataBase &db,
+                                           const TradeSettings &settings, const QString &unit,
+                                           const QString &article, const QDate &day)
 {
     return lastPrice(db, settings, unit, article, day, u"CBP"_s);
 }
 
 core::Result<std::array<Decimal, 10>> GetStockByVariant(core::SyLibClsDataBase &db, int year,
-                                                  const QString &unit, const QString &article)
+                                                        const QString &unit, const QString &article)
 {
     std::array<Decimal, 10> variants{};
     QString columns = u"PDOK_XX"_s;
@@ -320,8 +321,7 @@ core::Result<std::array<Decimal, 10>> GetStockByVariant(core::SyLibClsDataBase &
             const Decimal sign = Decimal::fromInt(StockSign(rows.value(u"PDOK_XX"_s).toInt()));
             for (int k = 0; k < 10; ++k)
                 variants[std::size_t(k)] =
-                    variants[std::size_t(k)] +
-                    roundTo(sign * singleOf(rows.value(k + 1)), 3);
+                    variants[std::size_t(k)] + roundTo(sign * singleOf(rows.value(k + 1)), 3);
         }
     return variants;
 }

@@ -34,8 +34,8 @@ core::Result<core::Decimal> GetArticleStock(core::SyLibClsDataBase &db,
 // T<yymmdd>): every line of the receipt but `line`.
 core::Result<core::Decimal> GetPosReceiptArticleQuantity(core::SyLibClsDataBase &db,
                                                          const QDate &day, const QString &unit,
-                                                         const QString &kind, int number,
-                                                         int line, const QString &article);
+                                                         const QString &kind, int number, int line,
+                                                         const QString &article);
 // The quantity on auxiliary documents of reserving (ordering) kinds whose header counts as
 // reserving (ordering), the article's share of composite articles "S" included.
 core::Result<core::Decimal> GetReservedQuantity(core::SyLibClsDataBase &db, int year,
@@ -56,9 +56,8 @@ core::Result<core::Money> GetLastPriceWithTax(core::SyLibClsDataBase &db,
                                               const TradeSettings &settings, const QString &unit,
                                               const QString &article, const QDate &day);
 core::Result<core::Money> GetLastPriceWithoutTax(core::SyLibClsDataBase &db,
-                                                 const TradeSettings &settings,
-                                                 const QString &unit, const QString &article,
-                                                 const QDate &day);
+                                                 const TradeSettings &settings, const QString &unit,
+                                                 const QString &article, const QDate &day);
 // The signed turnover of each of the article's ten variants (PDOK_V01..PDOK_V10); element 0
 // is variant 1.
 core::Result<std::array<core::Decimal, 10>> GetStockByVariant(core::SyLibClsDataBase &db, int year,

@@ -100,8 +100,7 @@ std::optional<core::Money> valueAt(const core::Decimal &quantity, core::Money pr
 }
 
 core::Status openTradeRead(core::Recordset &rows, core::SyLibClsDataBase &db, const QString &table,
-                           const QString &sql, const QVariantList &params,
-                           const QString &userText)
+                           const QString &sql, const QVariantList &params, const QString &userText)
 {
     rows.close();
     if (table.isEmpty())

@@ -28,12 +28,12 @@ using core::Status;
 // and callers with another company fill it themselves.
 struct TradeSettings
 {
-    int year = 0;                          // CompanyGod, for the per-year tables
-    QString user{};                        // SessionUserLogin, written into _USR fields
-    std::int16_t DcfgTrgIzrzal = 2;        // 2: stock and last prices from the turnover
-    std::int16_t DcfgTrgAacij = 1;         // not 0: documents also set selling prices
-    std::int16_t DcfgTrgDsr = 0;           // 1: price changes carry the allowed discount
-    std::int16_t ScfgTrgprocijsloart = 0;  // 2: postings recompute composite articles
+    int year = 0;                         // CompanyGod, for the per-year tables
+    QString user{};                       // SessionUserLogin, written into _USR fields
+    std::int16_t DcfgTrgIzrzal = 2;       // 2: stock and last prices from the turnover
+    std::int16_t DcfgTrgAacij = 1;        // not 0: documents also set selling prices
+    std::int16_t DcfgTrgDsr = 0;          // 1: price changes carry the allowed discount
+    std::int16_t ScfgTrgprocijsloart = 0; // 2: postings recompute composite articles
 
     static TradeSettings current();
 };
@@ -68,8 +68,7 @@ std::optional<core::Money> valueAt(const core::Decimal &quantity, core::Money pr
 // read counts nothing, as the procedures' reads of a table not made yet do. A failed statement
 // on an existing table is a failure (`userText` for the user).
 core::Status openTradeRead(core::Recordset &rows, core::SyLibClsDataBase &db, const QString &table,
-                           const QString &sql, const QVariantList &params,
-                           const QString &userText);
+                           const QString &sql, const QVariantList &params, const QString &userText);
 
 // Rows written by the procedures: each a failure with `userText` when the recordset refuses.
 // A new row starts with every field at its empty value.
@@ -105,9 +104,7 @@ core::Status inTradeTransaction(core::SyLibClsDataBase &db, const QString &userT
     return {};
 }
 
-inline const QString PriceListUpdateFailed =
-    QStringLiteral("Ažuriranje cjenika nije uspjelo!");
-inline const QString TradeReadFailed =
-    QStringLiteral("Čitanje prometa artikala nije uspjelo!");
+inline const QString PriceListUpdateFailed = QStringLiteral("Ažuriranje cjenika nije uspjelo!");
+inline const QString TradeReadFailed = QStringLiteral("Čitanje prometa artikala nije uspjelo!");
 
 } // namespace zorvu::trade
