@@ -188,6 +188,9 @@ TEST_P(AutoPriceChangeRecord, a_failure_rolls_back_and_is_returned)
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(count(db(), u"RISP WHERE RISP_SIF = 'ZPC'"_s), 0);
     EXPECT_EQ(count(db(), u"PDOK2024 WHERE PDOK_ISP = 'ZPC'"_s), 0);
+    const QByteArray log = errorLog();
+    EXPECT_TRUE(log.contains("WriteAutoPriceChangeRecord"));
+    EXPECT_TRUE(log.contains("sy_utrg"));
 }
 
 ZORVU_ENGINE_TESTS(AutoPriceChangeRecord);

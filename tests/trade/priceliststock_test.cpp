@@ -116,6 +116,32 @@ TEST_P(PriceListStock, a_failed_write_is_returned)
     EXPECT_EQ(s.failure().userText, u"Ažuriranje cjenika nije uspjelo!"_s);
 }
 
+TEST_P(PriceListStock, a_failure_part_way_rolls_the_whole_run_back_and_is_logged)
+{
+    // Article A's row is changed first; the new row of Z is then refused.
+    stockRow(u"A"_s, 10);
+    refuseRow(u"DCIJ"_s, u"DCIJ_ART"_s, u"Z"_s);
+    Status s = ApplyStockChangesToPriceList(
+        db(), {{u"0001"_s, u"A"_s, 5, 0}, {u"0001"_s, u"Z"_s, 0, 1}}, 1);
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.failure().userText, u"Ažuriranje cjenika nije uspjelo!"_s);
+    EXPECT_EQ(stockOf(u"A"_s), u"10.000"_s);
+    EXPECT_EQ(priceList(u"0001"_s, u"A"_s, u"DCIJ_TIMESTAMP"_s), u"20000101000000"_s);
+
+    stockLine(u"UR1"_s, 1, test::day(2024, 3, 1), 1, u"A"_s, 3);
+    stockLine(u"UR1"_s, 1, test::day(2024, 3, 1), 1, u"Z"_s, 1);
+    s = RefreshPriceListStock(db(), settings(),
+                              {{u"0001"_s, u"A"_s, u"R"_s}, {u"0001"_s, u"Z"_s, u"R"_s}});
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(stockOf(u"A"_s), u"10.000"_s);
+    EXPECT_EQ(count(db(), u"DCIJ"_s), 1);
+
+    const QByteArray log = errorLog();
+    EXPECT_TRUE(log.contains("ApplyStockChangesToPriceList"));
+    EXPECT_TRUE(log.contains("RefreshPriceListStock"));
+    EXPECT_TRUE(log.contains("sy_utrg"));
+}
+
 TEST_P(PriceListStock, kind_sign_follows_its_type)
 {
     const std::pair<int, int> kinds[] = {{1, 1}, {2, -1}, {3, -1}, {4, 1}, {5, 0}};

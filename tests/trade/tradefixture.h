@@ -11,9 +11,11 @@
 #include <core/engine/sylibclsdatabase.h>
 
 #include <support/enginefixture.h>
+#include <support/testsupport.h>
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QString>
 #include <QVariant>
 
@@ -95,6 +97,31 @@ protected:
         for (const auto &[name, value] : prices)
             ASSERT_TRUE(rs.setValue(name, value)) << name.toStdString();
         ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();
+    }
+
+    // Makes the insert of a `table` row whose `column` holds `value` fail from now on, so a
+    // run can fail after it has written other rows.
+    void refuseRow(const QString &table, const QString &column, const QString &value)
+    {
+        const QString condition = QStringLiteral("NEW.%1 = '%2'").arg(column.toLower(), value);
+        if (server()) {
+            exec(db(), QStringLiteral("CREATE FUNCTION refuse_trade_row() RETURNS trigger AS $$ "
+                                      "BEGIN RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql"));
+            exec(db(), QStringLiteral("CREATE TRIGGER refuse_trade BEFORE INSERT ON %1 FOR EACH "
+                                      "ROW WHEN (%2) EXECUTE FUNCTION refuse_trade_row()")
+                           .arg(table, condition));
+        } else {
+            exec(db(), QStringLiteral("CREATE TRIGGER refuse_trade BEFORE INSERT ON %1 WHEN %2 "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                           .arg(table, condition));
+        }
+    }
+
+    // What the error log holds so far.
+    QByteArray errorLog()
+    {
+        return readFileBytes(
+            QDir(services().programFolder()).filePath(QStringLiteral("ERRORLOG.TXT")));
     }
 
     // The first row's value of `column` in `sql`; invalid when there is no row.
