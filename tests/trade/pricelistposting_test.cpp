@@ -2,10 +2,6 @@
 
 #include <trade/engine/pricelistposting.h>
 
-#include <support/testsupport.h>
-
-#include <QDir>
-
 using namespace zorvu;
 using namespace zorvu::core;
 using namespace zorvu::trade;
@@ -304,6 +300,21 @@ TEST_P(PriceListPosting, composite_prices_are_the_sums_of_their_rounded_componen
     EXPECT_EQ(row(u"K"_s, {"DCIJ_NC", "DCIJ_CBP", "DCIJ_CSP"}), u"7.29|9.20|11.37"_s);
     // A composite without a price-list row in the unit gets none.
     EXPECT_EQ(row(u"L"_s, {"DCIJ_NC"}), u"<no row>"_s);
+
+    // A price change of a component recomputes its composites too: 0.62 + 6.00,
+    // 1.00 + 9.60, 1.12 + 12.00.
+    insert(u"PZAP2024"_s, {{u"PZAP_JED"_s, u"0001"_s},
+                           {u"PZAP_ISP"_s, u"ZPC"_s},
+                           {u"PZAP_RBR"_s, 3},
+                           {u"PZAP_POZ"_s, 1},
+                           {u"PZAP_DAT"_s, test::day(2024, 4, 1)},
+                           {u"PZAP_VP"_s, u"R"_s},
+                           {u"PZAP_ART"_s, u"B"_s},
+                           {u"PZAP_NEW_NC"_s, test::money("3.00")},
+                           {u"PZAP_NEW_CBP"_s, test::money("4.80")},
+                           {u"PZAP_NEW_CSP"_s, test::money("6.00")}});
+    ASSERT_TRUE(PostPriceChangeToPriceList(db(), s, u"0001"_s, u"ZPC"_s, 3, false).ok());
+    EXPECT_EQ(row(u"K"_s, {"DCIJ_NC", "DCIJ_CBP", "DCIJ_CSP"}), u"6.62|10.60|13.12"_s);
 }
 
 TEST_P(PriceListPosting, a_failure_rolls_the_whole_posting_back_and_is_logged)
@@ -327,8 +338,7 @@ TEST_P(PriceListPosting, a_failure_rolls_the_whole_posting_back_and_is_logged)
     EXPECT_EQ(s.failure().userText, u"Ažuriranje cjenika nije uspjelo!"_s);
     EXPECT_EQ(row(u"A"_s, {"DCIJ_ISP", "DCIJ_NC"}), u"UR2|1.00"_s);
     EXPECT_EQ(count(db(), u"DCIJ"_s), 1);
-    const QByteArray log =
-        test::readFileBytes(QDir(services().programFolder()).filePath(u"ERRORLOG.TXT"_s));
+    const QByteArray log = errorLog();
     EXPECT_TRUE(log.contains("PostPriceChangeToPriceList"));
     EXPECT_TRUE(log.contains("sy_utrg"));
 }
