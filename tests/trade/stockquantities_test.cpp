@@ -63,6 +63,23 @@ TEST_P(StockQuantities, missing_tables_and_rows_give_zero)
     const auto reserved = GetReservedQuantity(db(), Year, u"0001"_s, u"A"_s);
     ASSERT_TRUE(reserved.ok());
     EXPECT_TRUE(reserved.value().isZero());
+
+    // Without the year's turnover the prices come from the price list.
+    insert(u"DCIJ"_s, {{u"DCIJ_JED"_s, u"0001"_s},
+                       {u"DCIJ_ART"_s, u"A"_s},
+                       {u"DCIJ_NC"_s, test::money("4.20")},
+                       {u"DCIJ_CBP"_s, test::money("7.99")},
+                       {u"DCIJ_CSP"_s, test::money("9.99")}});
+    TradeSettings earlier = settings();
+    earlier.year = 2023;
+    const auto withTax = GetLastPriceWithTax(db(), earlier, u"0001"_s, u"A"_s, QDate(2023, 6, 1));
+    const auto withoutTax =
+        GetLastPriceWithoutTax(db(), earlier, u"0001"_s, u"A"_s, QDate(2023, 6, 1));
+    const auto average = GetAveragePurchasePrice(db(), 2023, u"0001"_s, u"UR1"_s, 1, u"A"_s);
+    ASSERT_TRUE(withTax.ok() && withoutTax.ok() && average.ok());
+    EXPECT_EQ(withTax.value().toPlain(2) + u'|' + withoutTax.value().toPlain(2) + u'|' +
+                  average.value().toPlain(2),
+              u"9.99|7.99|4.20"_s);
 }
 
 TEST_P(StockQuantities, price_list_setting_reads_the_row)
