@@ -4,6 +4,12 @@
 
 #include <schema/engine/tradeordertables.h>
 
+#include <core/engine/appservices.h>
+#include <core/engine/sylibclscompany.h>
+
+#include <array>
+#include <memory>
+
 using namespace zorvu;
 using namespace zorvu::core;
 using namespace zorvu::trade;
@@ -279,6 +285,24 @@ TEST_P(StockQuantities, variants_are_summed_with_their_direction)
     EXPECT_EQ(r.value()[0].toString(), u"2.000"_s);
     EXPECT_TRUE(r.value()[1].isZero());
     EXPECT_EQ(r.value()[9].toString(), u"1.750"_s);
+}
+
+TEST_P(StockQuantities, settings_are_those_of_the_open_company)
+{
+    AppServices &app = services().services();
+    app.CurrentCompany = std::make_unique<SyLibClsCompany>();
+    app.CurrentCompany->CompanyGod = u"2023"_s;
+    app.user.SessionUserLogin = u"marko"_s;
+    app.settings.DcfgTrgIzrzal = 1;
+    app.settings.DcfgTrgAacij = 0;
+    app.settings.DcfgTrgDsr = 1;
+    app.settings.ScfgTrgprocijsloart = 2;
+    const TradeSettings s = TradeSettings::current();
+    EXPECT_EQ(s.year, 2023);
+    EXPECT_EQ(s.user, u"marko"_s);
+    EXPECT_EQ(
+        (std::array<int, 4>{s.DcfgTrgIzrzal, s.DcfgTrgAacij, s.DcfgTrgDsr, s.ScfgTrgprocijsloart}),
+        (std::array<int, 4>{1, 0, 1, 2}));
 }
 
 TEST(StockSign, receipts_and_issue_reversals_add)
