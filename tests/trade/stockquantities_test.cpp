@@ -49,8 +49,12 @@ TEST_P(StockQuantities, turnover_signs_each_direction_and_counts_others_zero)
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value().toString(), u"3.000"_s);
     EXPECT_EQ(stock(), u"3.000"_s);
-    // The document being entered is left out: UR1/1 was the receipt of 5.
+    // The document being entered is left out: UR1/1 was the receipt of 5. A document not yet
+    // given a kind and number leaves out the rows that have none either.
     EXPECT_EQ(stock(u"UR1"_s, 1), u"-2.000"_s);
+    stockLine(u""_s, 0, test::day(2024, 3, 1), 1, u"A"_s, 4);
+    EXPECT_EQ(stock(QString(), 0), u"3.000"_s);
+    EXPECT_EQ(stock(u"UR1"_s, 1), u"2.000"_s);
 }
 
 TEST_P(StockQuantities, missing_tables_and_rows_give_zero)

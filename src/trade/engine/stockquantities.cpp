@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::trade {
@@ -27,17 +29,29 @@ core::Status openTurnover(core::Recordset &rows, core::SyLibClsDataBase &db, int
                          params, TradeReadFailed);
 }
 
-// Sums sign(direction) x quantity, each rounded to 3 places, over the set's rows; rows of
-// the document (kind, number) are left out when a kind is given.
+// The document being entered: its kind and number, compared as the turnover stores them.
+struct SkippedDocument
+{
+    QString kind;
+    int number = 0;
+
+    bool holds(const core::Recordset &rows) const
+    {
+        return rows.value(u"PDOK_RBR"_s).toInt() == number &&
+               codeKey(rows.text(u"PDOK_ISP"_s), 3).compare(kind, Qt::CaseInsensitive) == 0;
+    }
+};
+
+// Sums sign(direction) x quantity, each rounded to 3 places, over the set's rows; the rows of
+// `skipped` are left out when one is given.
 Decimal signedTurnover(core::Recordset &rows, const QString &direction, const QString &quantity,
-                       const QString &skipKind = {}, int skipNumber = 0)
+                       const std::optional<SkippedDocument> &skipped = std::nullopt)
 {
     Decimal total = roundTo(Decimal(), 3);
     if (!rows.isOpen())
         return total;
     for (rows.moveFirst(); !rows.isEOF(); rows.moveNext()) {
-        if (!skipKind.isEmpty() && rows.value(u"PDOK_RBR"_s).toInt() == skipNumber &&
-            codeKey(rows.text(u"PDOK_ISP"_s), 3).compare(skipKind, Qt::CaseInsensitive) == 0)
+        if (skipped && skipped->holds(rows))
             continue;
         const int sign = StockSign(rows.value(direction).toInt());
         total = total + roundTo(Decimal::fromInt(sign) * singleOf(rows.value(quantity)), 3);
@@ -182,7 +196,8 @@ core::Result<Decimal> GetArticleStock(core::SyLibClsDataBase &db, const TradeSet
                              u"PDOK_ISP,PDOK_RBR,PDOK_XX,PDOK_KOL"_s, u" ORDER BY AUTOID"_s);
             !s)
             return s.failure();
-        return signedTurnover(rows, u"PDOK_XX"_s, u"PDOK_KOL"_s, codeKey(kind, 3), number);
+        return signedTurnover(rows, u"PDOK_XX"_s, u"PDOK_KOL"_s,
+                              SkippedDocument{codeKey(kind, 3), number});
     }
     if (core::Status s = openPriceListRow(rows, db, unit, article, u"DCIJ_ZAL"_s); !s)
         return s.failure();
@@ -261,12 +276,10 @@ core::Result<Money> GetAveragePurchasePrice(core::SyLibClsDataBase &db, int year
         return s.failure();
     Decimal quantity;
     Money value;
-    const QString skipKind = codeKey(kind, 3);
+    const SkippedDocument skipped{codeKey(kind, 3), number};
     if (receipts.isOpen())
         for (receipts.moveFirst(); !receipts.isEOF(); receipts.moveNext()) {
-            if (receipts.value(u"PDOK_RBR"_s).toInt() == number &&
-                codeKey(receipts.text(u"PDOK_ISP"_s), 3).compare(skipKind, Qt::CaseInsensitive) ==
-                    0)
+            if (skipped.holds(receipts))
                 continue;
             price = receipts.money(u"PDOK_NC"_s);
             quantity = quantity + roundTo(singleOf(receipts.value(u"PDOK_KOL"_s)), 3);
