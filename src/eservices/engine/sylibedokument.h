@@ -81,22 +81,18 @@ public:
     SyLibEDokument(const SyLibEDokument &) = delete;
     SyLibEDokument &operator=(const SyLibEDokument &) = delete;
 
-#define ZORVU_EDOK_ACCESSORS_Text(name)                                                            \
-    const QString &name() const { return m_##name; }                                               \
-    void name(const QString &value) { m_##name = value; }
-#define ZORVU_EDOK_ACCESSORS_SecretText(name) ZORVU_EDOK_ACCESSORS_Text(name)
+    // clang-format off
+#define ZORVU_EDOK_PLAIN(type, name)                                                               \
+    type name() const { return m_##name; }                                                        \
+    void name(const type &value) { m_##name = value; }
+#define ZORVU_EDOK_ACCESSORS_Text(name) ZORVU_EDOK_PLAIN(QString, name)
+#define ZORVU_EDOK_ACCESSORS_SecretText(name) ZORVU_EDOK_PLAIN(QString, name)
 #define ZORVU_EDOK_ACCESSORS_TrimmedText(name)                                                     \
-    const QString &name() const { return m_##name; }                                               \
+    QString name() const { return m_##name; }                                                      \
     void name(const QString &value) { m_##name = value.trimmed(); }
-#define ZORVU_EDOK_ACCESSORS_Amount(name)                                                          \
-    core::Money name() const { return m_##name; }                                                  \
-    void name(core::Money value) { m_##name = value; }
-#define ZORVU_EDOK_ACCESSORS_Small(name)                                                           \
-    std::int16_t name() const { return m_##name; }                                                 \
-    void name(std::int16_t value) { m_##name = value; }
-#define ZORVU_EDOK_ACCESSORS_Array(name)                                                           \
-    EArray name() const { return m_##name; }                                                       \
-    void name(const EArray &value) { m_##name = value; }
+#define ZORVU_EDOK_ACCESSORS_Amount(name) ZORVU_EDOK_PLAIN(core::Money, name)
+#define ZORVU_EDOK_ACCESSORS_Small(name) ZORVU_EDOK_PLAIN(std::int16_t, name)
+#define ZORVU_EDOK_ACCESSORS_Array(name) ZORVU_EDOK_PLAIN(EArray, name)
     // The caller keeps the recordset it sets and closes it; the model only refers to it.
 #define ZORVU_EDOK_ACCESSORS_Lines(name)                                                           \
     core::Recordset *name() const { return m_##name; }                                             \
@@ -104,8 +100,9 @@ public:
 #define ZORVU_EDOK_ACCESSORS(kind, name) ZORVU_EDOK_ACCESSORS_##kind(name)
     ZORVU_EDOKUMENT_PROPERTIES(ZORVU_EDOK_ACCESSORS)
 #undef ZORVU_EDOK_ACCESSORS
+    // clang-format on
 
-    // Writes the document as a UBL 2.1 Invoice of the Croatian e-invoice specification to
+    // Writes the document as a UBL 2.1 Invoice of the Croatian e-invoice (CIUS 2025) to
     // ERacun_xmlfile_path + "/" + ERacun_xmlfile_name. The document is checked against the
     // shipped schema set first and written only when valid, whole (a temporary name renamed).
     // False, with the first validation or write error in the error log, when it was not.

@@ -35,8 +35,7 @@ struct TaxSplit
 // The group's rates and the split of `taxAmount`: first = amount × SP1 / (SP1 + SP2) rounded
 // half to even to the cent on the decimal values, second = the rest; with SP2 = 0 (or an
 // unknown group) the whole amount is the first part. Fails when DPOR cannot be read.
-[[nodiscard]] core::Result<TaxSplit> SplitTaxGroupAmount(core::SyLibClsDataBase &db,
-                                                         const QString &code,
-                                                         core::Money taxAmount);
+[[nodiscard]] core::Result<TaxSplit>
+SplitTaxGroupAmount(core::SyLibClsDataBase &db, const QString &code, core::Money taxAmount);
 
 } // namespace zorvu::eservices::sy_utrg

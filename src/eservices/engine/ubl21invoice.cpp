@@ -10,6 +10,7 @@
 #include <core/engine/textfiles.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
 
@@ -29,7 +30,8 @@ const QString Cbc = u"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicCo
 const QString Ext = u"urn:oasis:names:specification:ubl:schema:xsd:CommonExtensionComponents-2"_s;
 const QString SigComponents =
     u"urn:oasis:names:specification:ubl:schema:xsd:CommonSignatureComponents-2"_s;
-const QString Sac = u"urn:oasis:names:specification:ubl:schema:xsd:SignatureAggregateComponents-2"_s;
+const QString Sac =
+    u"urn:oasis:names:specification:ubl:schema:xsd:SignatureAggregateComponents-2"_s;
 
 // The root's namespace declarations in their order; the document names elements by these
 // prefixes.
@@ -115,11 +117,6 @@ std::optional<QString> factorText(const Decimal &value, const Decimal &divisor)
     if (!factor)
         return std::nullopt;
     return factor->withScale(2).toString();
-}
-
-QString addressLine(const QString &street, const QString &postalCode, const QString &city)
-{
-    return street + (street.isEmpty() ? QString() : u", "_s) + postalCode + u' ' + city;
 }
 
 // A line's cells by name; a column the recordset lacks reads as missing.
@@ -244,6 +241,10 @@ private:
     void extensions();
     void fiscalBlock();
     void header();
+    void postalAddress(const QString &street, const QString &postalCode, const QString &city,
+                       bool supplier);
+    void partyTaxScheme(const QString &oib);
+    void country();
     void supplier();
     void customer();
     void delivery();
@@ -358,8 +359,7 @@ void InvoiceWriter::header()
         reference(u"cac:ContractDocumentReference"_s, d.ERacun_racun_bugo());
     else if (!d.ERacun_kupac_ugovor().isEmpty())
         reference(u"cac:ContractDocumentReference"_s, d.ERacun_kupac_ugovor());
-    const auto attachment = [this](const QString &id, const QString &name,
-                                   const QString &binary) {
+    const auto attachment = [this](const QString &id, const QString &name, const QString &binary) {
         if (name.trimmed().isEmpty())
             return;
         open(u"cac:AdditionalDocumentReference"_s);
@@ -377,6 +377,46 @@ void InvoiceWriter::header()
     attachment(u"2"_s, d.ERacun_attfile_name(), d.ERacun_attfile_binary());
 }
 
+// The supplier's address is always written whole, its postal code as it is; the buyer's
+// leaves out what is empty and cleans its postal code.
+void InvoiceWriter::postalAddress(const QString &street, const QString &postalCode,
+                                  const QString &city, bool supplier)
+{
+    open(u"cac:PostalAddress"_s);
+    if (supplier) {
+        cleaned(u"cbc:StreetName"_s, street);
+        cleaned(u"cbc:CityName"_s, city);
+        text(u"cbc:PostalZone"_s, postalCode);
+    } else {
+        cleanedIf(u"cbc:StreetName"_s, street);
+        cleanedIf(u"cbc:CityName"_s, city);
+        cleanedIf(u"cbc:PostalZone"_s, postalCode);
+    }
+    open(u"cac:AddressLine"_s);
+    cleaned(u"cbc:Line"_s,
+            street + (street.isEmpty() ? QString() : u", "_s) + postalCode + u' ' + city);
+    close();
+    country();
+    close();
+}
+
+void InvoiceWriter::partyTaxScheme(const QString &oib)
+{
+    open(u"cac:PartyTaxScheme"_s);
+    text(u"cbc:CompanyID"_s, u"HR"_s + oib);
+    open(u"cac:TaxScheme"_s);
+    text(u"cbc:ID"_s, u"VAT"_s);
+    close();
+    close();
+}
+
+void InvoiceWriter::country()
+{
+    open(u"cac:Country"_s);
+    text(u"cbc:IdentificationCode"_s, u"HR"_s);
+    close();
+}
+
 void InvoiceWriter::supplier()
 {
     const QString oib = d.ERacun_dobavljac_oib();
@@ -389,24 +429,9 @@ void InvoiceWriter::supplier()
     open(u"cac:PartyName"_s);
     cleaned(u"cbc:Name"_s, d.ERacun_dobavljac_naziv());
     close();
-    open(u"cac:PostalAddress"_s);
-    cleaned(u"cbc:StreetName"_s, d.ERacun_dobavljac_ulica());
-    cleaned(u"cbc:CityName"_s, d.ERacun_dobavljac_mjesto());
-    text(u"cbc:PostalZone"_s, d.ERacun_dobavljac_posta());
-    open(u"cac:AddressLine"_s);
-    cleaned(u"cbc:Line"_s, addressLine(d.ERacun_dobavljac_ulica(), d.ERacun_dobavljac_posta(),
-                                       d.ERacun_dobavljac_mjesto()));
-    close();
-    open(u"cac:Country"_s);
-    text(u"cbc:IdentificationCode"_s, u"HR"_s);
-    close();
-    close();
-    open(u"cac:PartyTaxScheme"_s);
-    text(u"cbc:CompanyID"_s, u"HR"_s + oib);
-    open(u"cac:TaxScheme"_s);
-    text(u"cbc:ID"_s, u"VAT"_s);
-    close();
-    close();
+    postalAddress(d.ERacun_dobavljac_ulica(), d.ERacun_dobavljac_posta(),
+                  d.ERacun_dobavljac_mjesto(), true);
+    partyTaxScheme(oib);
     open(u"cac:PartyLegalEntity"_s);
     cleaned(u"cbc:RegistrationName"_s, d.ERacun_dobavljac_naziv());
     text(u"cbc:CompanyID"_s, oib);
@@ -449,32 +474,16 @@ void InvoiceWriter::customer()
     if (!gln.isEmpty())
         text(u"cbc:ID"_s, u"0088:"_s + gln);
     else
-        text(u"cbc:ID"_s, u"9934:"_s + oib +
-                              (d.ERacun_kupac_pj().isEmpty()
-                                   ? QString()
-                                   : u"::"_s + u"HR99:"_s + d.ERacun_kupac_pj()));
+        text(u"cbc:ID"_s,
+             u"9934:"_s + oib +
+                 (d.ERacun_kupac_pj().isEmpty() ? QString()
+                                                : u"::"_s + u"HR99:"_s + d.ERacun_kupac_pj()));
     close();
     open(u"cac:PartyName"_s);
     cleaned(u"cbc:Name"_s, d.ERacun_kupac_naziv());
     close();
-    open(u"cac:PostalAddress"_s);
-    cleanedIf(u"cbc:StreetName"_s, d.ERacun_kupac_ulica());
-    cleanedIf(u"cbc:CityName"_s, d.ERacun_kupac_mjesto());
-    cleanedIf(u"cbc:PostalZone"_s, d.ERacun_kupac_posta());
-    open(u"cac:AddressLine"_s);
-    cleaned(u"cbc:Line"_s,
-            addressLine(d.ERacun_kupac_ulica(), d.ERacun_kupac_posta(), d.ERacun_kupac_mjesto()));
-    close();
-    open(u"cac:Country"_s);
-    text(u"cbc:IdentificationCode"_s, u"HR"_s);
-    close();
-    close();
-    open(u"cac:PartyTaxScheme"_s);
-    text(u"cbc:CompanyID"_s, u"HR"_s + oib);
-    open(u"cac:TaxScheme"_s);
-    text(u"cbc:ID"_s, u"VAT"_s);
-    close();
-    close();
+    postalAddress(d.ERacun_kupac_ulica(), d.ERacun_kupac_posta(), d.ERacun_kupac_mjesto(), false);
+    partyTaxScheme(oib);
     open(u"cac:PartyLegalEntity"_s);
     cleaned(u"cbc:RegistrationName"_s, d.ERacun_kupac_naziv());
     text(u"cbc:CompanyID"_s, oib);
@@ -491,8 +500,8 @@ void InvoiceWriter::customer()
 void InvoiceWriter::delivery()
 {
     open(u"cac:Delivery"_s);
-    textIf(u"cbc:ActualDeliveryDate"_s, d.ERacun_racun_dotp().isEmpty() ? d.ERacun_racun_ddvo()
-                                                                         : d.ERacun_racun_dotp());
+    textIf(u"cbc:ActualDeliveryDate"_s,
+           d.ERacun_racun_dotp().isEmpty() ? d.ERacun_racun_ddvo() : d.ERacun_racun_dotp());
     open(u"cac:DeliveryLocation"_s);
     if (!d.ERacun_primatelj_gln().isEmpty())
         withAttribute(u"cbc:ID"_s, u"schemeID"_s, u"0088"_s, d.ERacun_primatelj_gln());
@@ -500,9 +509,7 @@ void InvoiceWriter::delivery()
     cleanedIf(u"cbc:StreetName"_s, d.ERacun_primatelj_ulica());
     cleanedIf(u"cbc:CityName"_s, d.ERacun_primatelj_mjesto());
     textIf(u"cbc:PostalZone"_s, d.ERacun_primatelj_posta());
-    open(u"cac:Country"_s);
-    text(u"cbc:IdentificationCode"_s, u"HR"_s);
-    close();
+    country();
     close();
     close();
     close();
@@ -664,16 +671,16 @@ core::Result<LineLookups> InvoiceWriter::lookUps(const LineCells &line)
     found.exemptionReason = group.value().at(0);
     found.categoryName = group.value().at(1);
     found.categoryCode = group.value().at(2);
-    const auto unit = lookUp(*m_db, u"SELECT DJMJ_SIF,DJMJ_ERACUNTIP FROM DJMJ WHERE DJMJ_SIF = ?"_s,
-                             core::boundKey(line.text(u"PPRO_JART"_s).value_or(QString()), 4),
-                             {u"DJMJ_ERACUNTIP"_s});
+    const auto unit = lookUp(
+        *m_db, u"SELECT DJMJ_SIF,DJMJ_ERACUNTIP FROM DJMJ WHERE DJMJ_SIF = ?"_s,
+        core::boundKey(line.text(u"PPRO_JART"_s).value_or(QString()), 4), {u"DJMJ_ERACUNTIP"_s});
     if (!unit)
         return unit.failure();
     if (!unit.value().at(0).isEmpty())
         found.unitCode = unit.value().at(0);
-    const auto article = lookUp(*m_db, u"SELECT DART_SIF,DART_EAN FROM DART WHERE DART_SIF = ?"_s,
-                                core::boundKey(line.text(u"PPRO_ART"_s).value_or(QString()), 25),
-                                {u"DART_EAN"_s});
+    const auto article =
+        lookUp(*m_db, u"SELECT DART_SIF,DART_EAN FROM DART WHERE DART_SIF = ?"_s,
+               core::boundKey(line.text(u"PPRO_ART"_s).value_or(QString()), 25), {u"DART_EAN"_s});
     if (!article)
         return article.failure();
     found.ean = article.value().at(0);
@@ -841,8 +848,7 @@ UblSettings UblSettings::current()
     return settings;
 }
 
-core::Result<QByteArray> composeUbl21Invoice(const SyLibEDokument &doc,
-                                             const UblSettings &settings,
+core::Result<QByteArray> composeUbl21Invoice(const SyLibEDokument &doc, const UblSettings &settings,
                                              core::SyLibClsDataBase *db)
 {
     QByteArray out;
@@ -858,6 +864,13 @@ QString ublOutputPath(const QString &folder, const QString &fileName)
     while (base.size() > 1 && base.endsWith(u'/'))
         base.chop(1);
     return base.isEmpty() ? fileName : base + u'/' + fileName;
+}
+
+QString ublSchemaRoot(const QString &xsdPath)
+{
+    QDir folder = QFileInfo(xsdPath).absoluteDir();
+    folder.cdUp();
+    return folder.absolutePath();
 }
 
 QString ublProblemDetail(const common::sy_util::XmlProblem &problem)
@@ -876,7 +889,7 @@ core::Status writeUbl21Invoice(const SyLibEDokument &doc, const UblSettings &set
     if (!document)
         return document.failure();
     const common::sy_util::XmlValidation checked =
-        common::sy_util::validateXml(document.value(), xsdPath);
+        common::sy_util::validateXml(document.value(), xsdPath, QString(), ublSchemaRoot(xsdPath));
     if (!checked.schemaLoaded)
         return core::Failure{u"Učitavanje XSD datoteke "_s + xsdPath + u" nije uspjelo!"_s,
                              u"schema not loaded: "_s + xsdPath};

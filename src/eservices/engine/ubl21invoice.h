@@ -45,19 +45,21 @@ struct UblSettings
 // The invoice as UTF-8 XML. The lines' tax categories, units and EANs are looked up in
 // DPOR, DJMJ and DART on `db` (keys bound); the lines recordset is walked to its end. Fails
 // when a look-up cannot be read, an amount does not fit or the XML cannot be written.
-[[nodiscard]] core::Result<QByteArray>
-composeUbl21Invoice(const SyLibEDokument &doc, const UblSettings &settings,
-                    core::SyLibClsDataBase *db);
+[[nodiscard]] core::Result<QByteArray> composeUbl21Invoice(const SyLibEDokument &doc,
+                                                           const UblSettings &settings,
+                                                           core::SyLibClsDataBase *db);
 
-// Composes the invoice, checks it against the schema at `xsdPath` and writes it, whole and
+// Composes the invoice, checks it against the schema set of `xsdPath` and writes it, whole and
 // only when valid, to the model's folder and file name. The failure's detail names the first
 // schema problem (element with its prefix, line and reason) or the write error.
-[[nodiscard]] core::Status writeUbl21Invoice(const SyLibEDokument &doc,
-                                             const UblSettings &settings,
+[[nodiscard]] core::Status writeUbl21Invoice(const SyLibEDokument &doc, const UblSettings &settings,
                                              core::SyLibClsDataBase *db, const QString &xsdPath);
 
 // The folder and file name joined; a folder given with "\" separators is read with "/".
 QString ublOutputPath(const QString &folder, const QString &fileName);
+
+// The folder of a UBL schema set: its main schemas under maindoc/ include ../common/.
+QString ublSchemaRoot(const QString &xsdPath);
 
 // A schema problem for the error log: the path from the root, the line and libxml2's reason,
 // with the namespaces written as the document's prefixes ("cbc:IssueDate").
