@@ -480,6 +480,37 @@ TEST_P(Ubl21Invoice, values_are_escaped_and_empty_dates_left_out_whatever_the_lo
     EXPECT_FALSE(xml.contains("HR99"));
 }
 
+TEST_P(Ubl21Invoice, header_elements_follow_their_conditions)
+{
+    SyLibEDokument doc;
+    fill(doc);
+    doc.ERacun_racun_kopija(u"True"_s);
+    doc.ERacun_racun_note(u"   "_s);
+    doc.ERacun_racun_note_ibr(u"  Napomena & dodatak  "_s);
+    doc.ERacun_racun_bugo(u"  "_s);
+    doc.ERacun_kupac_ugovor(u"UG-7"_s);
+    doc.ERacun_dobavljac_ulica(QString());
+    ReadBack r(write(doc));
+    EXPECT_EQ(r.count(u"Invoice/cbc:CopyIndicator"_s), 0);
+    EXPECT_EQ(r.texts(u"Invoice/cbc:Note"_s), QStringList{u"  Napomena  dodatak  "_s});
+    EXPECT_EQ(r.text(u"Invoice/cac:ContractDocumentReference/cbc:ID"_s), u"UG-7"_s);
+    EXPECT_EQ(r.count(u"Invoice/cbc:TaxPointDate"_s), 0);
+    EXPECT_EQ(r.text(u"Invoice/cac:AccountingSupplierParty/cac:Party/cac:PostalAddress/"
+                     "cac:AddressLine/cbc:Line"_s),
+              u"10000 Zagreb"_s);
+
+    newLines();
+    fill(doc);
+    doc.ERacun_racun_kopija(u"true"_s);
+    doc.ERacun_racun_bugo(u"UG-1"_s);
+    UblSettings settings;
+    settings.vatDateRule = 2;
+    r = ReadBack(write(doc, settings));
+    EXPECT_EQ(r.text(u"Invoice/cbc:CopyIndicator"_s), u"true"_s);
+    EXPECT_EQ(r.texts(u"Invoice/cac:ContractDocumentReference/cbc:ID"_s), QStringList{u"UG-1"_s});
+    EXPECT_EQ(r.text(u"Invoice/cbc:TaxPointDate"_s), u"2026-01-15"_s);
+}
+
 TEST_P(Ubl21Invoice, an_invalid_document_is_not_written_and_its_fault_is_logged)
 {
     SyLibEDokument doc;
@@ -518,6 +549,28 @@ TEST_P(Ubl21Invoice, a_failed_look_up_or_write_is_a_failure_and_leaves_no_file)
 }
 
 ZORVU_ENGINE_TESTS(Ubl21Invoice);
+
+TEST(Ubl21InvoiceSettings, the_writer_reads_the_open_companys_settings)
+{
+    test::TestServices services;
+    core::AppServices &app = core::app();
+    if (!app.CurrentCompany)
+        app.CurrentCompany = std::make_unique<core::SyLibClsCompany>();
+    app.CurrentCompany->CompanyOrac = u"2"_s;
+    app.settings.ScfgPdvdatumknjizenja = 2;
+    app.settings.DcfgTrgPnp = 1;
+    app.settings.ScfgFirmautf8hreracun = 1;
+    UblSettings s = UblSettings::current();
+    EXPECT_EQ(s.accountingMethod, 2);
+    EXPECT_EQ(s.vatDateRule, 2);
+    EXPECT_TRUE(s.keepsConsumptionTax);
+    EXPECT_EQ(s.cleaner.firmUtf8, 1);
+    app.CurrentCompany->CompanyOrac = u"0"_s;
+    app.settings.DcfgTrgPnp = 0;
+    s = UblSettings::current();
+    EXPECT_EQ(s.accountingMethod, 0);
+    EXPECT_FALSE(s.keepsConsumptionTax);
+}
 
 TEST(Ubl21InvoiceFiles, the_output_path_joins_folder_and_name_with_either_separator)
 {
