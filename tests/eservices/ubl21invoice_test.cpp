@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QSqlQuery>
@@ -237,6 +238,59 @@ protected:
         doc.ERacun_xmlfile_name(u"racun.xml"_s);
     }
 
+    // The full invoice: outside the VAT system, VAT 25 % on 85.50 and an exempt service of
+    // 36.00, a deposit fee of 1.30 and 3 % consumption tax on the first line, both lines with
+    // both discounts and a PDF image; written with the accounting method 0 into `xml`.
+    void writeFull(SyLibEDokument &doc, QByteArray *xml)
+    {
+        fill(doc);
+        ASSERT_TRUE(m_lines->moveFirst());
+        ASSERT_TRUE(m_lines->deleteRecord());
+        addLine({1, u"R", u"A1", u"Čaša & tanjur", u"KOM", u"25", 25.0f, u"10", u"10.00", u"100.00",
+                 u"10", u"10.00", u"5", u"4.50", u"85.50", u"21.38", u"1.30", u"0.13"});
+        addLine({2, u"R", u"B2", u"Usluga <servis>", u"SAT", u"E0", 0.0f, u"2.5", u"20.00",
+                 u"50.00", u"20", u"10.00", u"10", u"4.00", u"36.00", u"0", u"0", u"0"});
+        doc.ERacun_racun_pdv_oznaka(EArray(1, {u"25"_s, u"E0"_s}));
+        doc.ERacun_racun_pdv_stopa(EArray(1, {u"25"_s, u"0"_s}));
+        doc.ERacun_racun_pdv_osnovica(EArray(1, {u"85.50"_s, u"36.00"_s}));
+        doc.ERacun_racun_pdv_iznos(EArray(1, {u"21.38"_s, u"0.00"_s}));
+        doc.ERacun_racun_pdv_eracuntki(EArray(1, {u"S"_s, u"E"_s}));
+        doc.ERacun_racun_pdv_eracunhrtkn(EArray(1, {u"HR:PDV25"_s, u"HR:E"_s}));
+        doc.ERacun_racun_pdv_oosl(EArray(1, {QString(), u"Oslobođeno prema čl. 39."_s}));
+        doc.ERacun_racun_pnp_stopa(EArray(0, {u"3"_s}));
+        doc.ERacun_racun_pnp_osnovica(EArray(0, {u"85.50"_s}));
+        doc.ERacun_racun_pnp_iznos(EArray(0, {u"2.57"_s}));
+        doc.ERacun_racun_uk_vbp(money(u"121.50"));
+        doc.ERacun_racun_uk_pdv(money(u"21.38"));
+        doc.ERacun_racun_uk_vpn(money(u"1.30"));
+        doc.ERacun_racun_uk_pnp(money(u"2.57"));
+        doc.ERacun_racun_uk_vsp(money(u"146.75"));
+        doc.ERacun_dobavljac_regsud(u"Trgovački sud u Zagrebu"_s);
+        doc.ERacun_dobavljac_regcud(u"Ana Anić"_s);
+        doc.ERacun_dobavljac_regtka(u"2.500,00 EUR"_s);
+        const QString pdf = m_out.filePath(u"racun.pdf"_s);
+        ASSERT_TRUE(core::writeFileAtomically(pdf, "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n%%EOF\n"));
+        doc.ERacun_pdffile_name(u"racun.pdf"_s);
+        doc.ERacun_pdffile_binary(SyLibEDokument::ERacun_PdfEncodeBase64(pdf));
+
+        UblSettings settings;
+        settings.accountingMethod = 0;
+        *xml = write(doc, settings);
+    }
+
+    // Checks the written file against a schema set, with our validator and with xmllint.
+    void expectValid(const QByteArray &xml, const QString &xsd)
+    {
+        const auto checked = common::sy_util::validateXml(xml, xsd, QString(), ublSchemaRoot(xsd));
+        ASSERT_TRUE(checked.schemaLoaded) << xsd.toStdString();
+        for (const auto &problem : checked.problems)
+            ADD_FAILURE() << xsd.toStdString() << ": " << ublProblemDetail(problem).toStdString();
+        QProcess xmllint;
+        xmllint.start(u"xmllint"_s, {u"--noout"_s, u"--schema"_s, xsd, outputFile()});
+        ASSERT_TRUE(xmllint.waitForFinished(60000)) << "xmllint did not run";
+        EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+    }
+
     static QString overlaidSchema()
     {
         return QDir(core::resourcesFolder()).filePath(Ubl21InvoiceSchemaFile);
@@ -266,55 +320,13 @@ protected:
     QTemporaryDir m_out;
 };
 
-TEST_P(Ubl21Invoice, a_full_invoice_validates_against_both_schema_sets)
+TEST_P(Ubl21Invoice, a_full_invoice_validates_and_holds_the_croatian_totals)
 {
     SyLibEDokument doc;
-    fill(doc);
-    ASSERT_TRUE(m_lines->moveFirst());
-    ASSERT_TRUE(m_lines->deleteRecord());
-    // VAT 25 % on 85.50 and an exempt service of 36.00, a deposit fee of 1.30 and 3 %
-    // consumption tax on the first line; both lines with both discounts.
-    addLine({1, u"R", u"A1", u"Čaša & tanjur", u"KOM", u"25", 25.0f, u"10", u"10.00", u"100.00",
-             u"10", u"10.00", u"5", u"4.50", u"85.50", u"21.38", u"1.30", u"0.13"});
-    addLine({2, u"R", u"B2", u"Usluga <servis>", u"SAT", u"E0", 0.0f, u"2.5", u"20.00", u"50.00",
-             u"20", u"10.00", u"10", u"4.00", u"36.00", u"0", u"0", u"0"});
-    doc.ERacun_racun_pdv_oznaka(EArray(1, {u"25"_s, u"E0"_s}));
-    doc.ERacun_racun_pdv_stopa(EArray(1, {u"25"_s, u"0"_s}));
-    doc.ERacun_racun_pdv_osnovica(EArray(1, {u"85.50"_s, u"36.00"_s}));
-    doc.ERacun_racun_pdv_iznos(EArray(1, {u"21.38"_s, u"0.00"_s}));
-    doc.ERacun_racun_pdv_eracuntki(EArray(1, {u"S"_s, u"E"_s}));
-    doc.ERacun_racun_pdv_eracunhrtkn(EArray(1, {u"HR:PDV25"_s, u"HR:E"_s}));
-    doc.ERacun_racun_pdv_oosl(EArray(1, {QString(), u"Oslobođeno prema čl. 39."_s}));
-    doc.ERacun_racun_pnp_stopa(EArray(0, {u"3"_s}));
-    doc.ERacun_racun_pnp_osnovica(EArray(0, {u"85.50"_s}));
-    doc.ERacun_racun_pnp_iznos(EArray(0, {u"2.57"_s}));
-    doc.ERacun_racun_uk_vbp(money(u"121.50"));
-    doc.ERacun_racun_uk_pdv(money(u"21.38"));
-    doc.ERacun_racun_uk_vpn(money(u"1.30"));
-    doc.ERacun_racun_uk_pnp(money(u"2.57"));
-    doc.ERacun_racun_uk_vsp(money(u"146.75"));
-    doc.ERacun_dobavljac_regsud(u"Trgovački sud u Zagrebu"_s);
-    doc.ERacun_dobavljac_regcud(u"Ana Anić"_s);
-    doc.ERacun_dobavljac_regtka(u"2.500,00 EUR"_s);
-    const QString pdf = m_out.filePath(u"racun.pdf"_s);
-    ASSERT_TRUE(core::writeFileAtomically(pdf, "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n%%EOF\n"));
-    doc.ERacun_pdffile_name(u"racun.pdf"_s);
-    doc.ERacun_pdffile_binary(SyLibEDokument::ERacun_PdfEncodeBase64(pdf));
-
-    UblSettings settings;
-    settings.accountingMethod = 0;
-    const QByteArray xml = write(doc, settings);
+    QByteArray xml;
+    writeFull(doc, &xml);
     ASSERT_FALSE(xml.isEmpty());
-    for (const QString &xsd : {overlaidSchema(), plainSchema()}) {
-        const auto checked = common::sy_util::validateXml(xml, xsd, QString(), ublSchemaRoot(xsd));
-        ASSERT_TRUE(checked.schemaLoaded) << xsd.toStdString();
-        for (const auto &problem : checked.problems)
-            ADD_FAILURE() << xsd.toStdString() << ": " << ublProblemDetail(problem).toStdString();
-        QProcess xmllint;
-        xmllint.start(u"xmllint"_s, {u"--noout"_s, u"--schema"_s, xsd, outputFile()});
-        ASSERT_TRUE(xmllint.waitForFinished(60000));
-        EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
-    }
+    expectValid(xml, overlaidSchema());
 
     const ReadBack r(xml);
     EXPECT_EQ(r.text(u"Invoice/cbc:CustomizationID"_s), HrCustomizationId);
@@ -363,6 +375,20 @@ TEST_P(Ubl21Invoice, a_full_invoice_validates_against_both_schema_sets)
     EXPECT_EQ(SyLibEDokument::ERacun_PdfDecodeBase64(r.text(attachment)),
               QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n%%EOF\n"));
     EXPECT_EQ(r.attributes(attachment, u"filename"_s), QStringList{u"racun.pdf"_s});
+}
+
+// The document is plain UBL 2.1 as well: the Croatian block sits inside an extension that
+// the OASIS schema leaves open.
+TEST_P(Ubl21Invoice, the_full_invoice_validates_against_the_plain_oasis_schema)
+{
+    if (!QFileInfo::exists(plainSchema()))
+        GTEST_SKIP() << "the OASIS UBL 2.1 schemas are not beside the repository: "
+                     << plainSchema().toStdString();
+    SyLibEDokument doc;
+    QByteArray xml;
+    writeFull(doc, &xml);
+    ASSERT_FALSE(xml.isEmpty());
+    expectValid(xml, plainSchema());
 }
 
 TEST_P(Ubl21Invoice, the_fiscal_block_follows_the_accounting_method)
@@ -584,7 +610,10 @@ TEST(Ubl21InvoiceFiles, the_shipped_schema_is_the_oasis_set_with_the_croatian_ov
     const QDir shipped(QDir(core::resourcesFolder()).filePath(u"SYSTEM/XSD/UBL21HR"_s));
     const QDir oasis(QStringLiteral(ZORVU_SHARED_DATA "/ubl-2.1-oasis/xsd"));
     const QDir overlay(QStringLiteral(ZORVU_SHARED_DATA "/eracun-hr-cius-2025/ubl-overlay/common"));
-    ASSERT_TRUE(oasis.exists()) << oasis.path().toStdString();
+    if (!oasis.exists() || !overlay.exists())
+        GTEST_SKIP() << "the OASIS schemas or the Croatian overlay are not beside the "
+                        "repository: "
+                     << oasis.path().toStdString();
     for (const QString &folder : {u"common"_s, u"maindoc"_s}) {
         const QStringList names = QDir(oasis.filePath(folder)).entryList(QDir::Files);
         for (const QString &name : names) {
