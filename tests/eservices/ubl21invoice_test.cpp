@@ -412,6 +412,10 @@ TEST_P(Ubl21Invoice, the_fiscal_block_follows_the_accounting_method)
         EXPECT_EQ(r.count(u"Invoice/ext:UBLExtensions/ext:UBLExtension"_s),
                   c.block.isEmpty() ? 1 : 2);
         EXPECT_EQ(r.children(Fiscal), c.block);
+        if (c.method == 2) {
+            EXPECT_EQ(r.text(Fiscal + u"/hrextac:HRObracunPDVPoNaplati"_s),
+                      u"Obracun prema naplacenoj naknadi"_s);
+        }
         newLines();
     }
 }
@@ -477,6 +481,25 @@ TEST_P(Ubl21Invoice, line_look_ups_give_unit_category_and_rate)
     EXPECT_EQ(lineCategory(r), (QStringList{u"25"_s, u"25"_s}));
 }
 
+// Unlike the amounts, the discounts' factors, the second discount's base and the deposit
+// fee's package count round their halves to the even neighbour.
+TEST_P(Ubl21Invoice, factors_and_the_second_discount_base_round_half_to_even)
+{
+    SyLibEDokument doc;
+    fill(doc);
+    addLine({2, u"R", u"A1", u"Roba", u"KOM", u"25", 25.0f, u"1", u"100.125", u"100.125", u"12.5",
+             u"10.00", u"2.5", u"2.25", u"87.875", u"21.97", u"0", u"0"});
+    doc.ERacun_racun_uk_vpn(money(u"0.0125"));
+    const ReadBack r(write(doc));
+    const QString discount = Line + u"cac:AllowanceCharge/"_s;
+    EXPECT_EQ(r.texts(discount + u"cbc:MultiplierFactorNumeric"_s),
+              (QStringList{u"0.12"_s, u"0.02"_s}));
+    // The first base is an amount (100.125 away from zero), the second 90.125 to even.
+    EXPECT_EQ(r.texts(discount + u"cbc:BaseAmount"_s), (QStringList{u"100.13"_s, u"90.12"_s}));
+    EXPECT_EQ(r.texts(u"Invoice/cac:AllowanceCharge/cbc:MultiplierFactorNumeric"_s),
+              QStringList{u"0.12"_s});
+}
+
 TEST_P(Ubl21Invoice, values_are_escaped_and_empty_dates_left_out_whatever_the_locale)
 {
     const QLocale previous;
@@ -484,6 +507,9 @@ TEST_P(Ubl21Invoice, values_are_escaped_and_empty_dates_left_out_whatever_the_lo
     SyLibEDokument doc;
     fill(doc);
     doc.ERacun_racun_uk_vsp(money(u"1234.5"));
+    // Amounts round half away from zero, on either side of it.
+    doc.ERacun_racun_uk_pdv(money(u"0.125"));
+    doc.ERacun_racun_uk_vbp(money(u"-2.345"));
     doc.ERacun_racun_bnar(u"A&B"_s);
     doc.ERacun_racun_dpla(QString());
     doc.ERacun_racun_vrijeme(QString());
@@ -496,6 +522,8 @@ TEST_P(Ubl21Invoice, values_are_escaped_and_empty_dates_left_out_whatever_the_lo
     const ReadBack r(xml);
     ASSERT_TRUE(r.wellFormed());
     EXPECT_EQ(r.text(LegalTotal + u"cbc:PayableAmount"_s), u"1234.50"_s);
+    EXPECT_EQ(r.text(u"Invoice/cac:TaxTotal/cbc:TaxAmount"_s), u"0.13"_s);
+    EXPECT_EQ(r.text(LegalTotal + u"cbc:LineExtensionAmount"_s), u"-2.35"_s);
     EXPECT_EQ(r.text(u"Invoice/cac:OrderReference/cbc:ID"_s), u"A&B"_s);
     for (const QString &absent : {u"Invoice/cbc:DueDate"_s, u"Invoice/cbc:IssueTime"_s,
                                   u"Invoice/cac:Delivery/cbc:ActualDeliveryDate"_s})
@@ -516,7 +544,11 @@ TEST_P(Ubl21Invoice, header_elements_follow_their_conditions)
     doc.ERacun_racun_bugo(u"  "_s);
     doc.ERacun_kupac_ugovor(u"UG-7"_s);
     doc.ERacun_dobavljac_ulica(QString());
+    doc.ERacun_kupac_pj(u"PJ1"_s);
     ReadBack r(write(doc));
+    // The model's two defaults.
+    EXPECT_EQ(r.text(u"Invoice/cbc:ProfileID"_s), u"P3"_s);
+    EXPECT_EQ(r.text(u"Invoice/cbc:InvoiceTypeCode"_s), u"380"_s);
     EXPECT_EQ(r.count(u"Invoice/cbc:CopyIndicator"_s), 0);
     EXPECT_EQ(r.texts(u"Invoice/cbc:Note"_s), QStringList{u"  Napomena  dodatak  "_s});
     EXPECT_EQ(r.text(u"Invoice/cac:ContractDocumentReference/cbc:ID"_s), u"UG-7"_s);
@@ -524,9 +556,18 @@ TEST_P(Ubl21Invoice, header_elements_follow_their_conditions)
     EXPECT_EQ(r.text(u"Invoice/cac:AccountingSupplierParty/cac:Party/cac:PostalAddress/"
                      "cac:AddressLine/cbc:Line"_s),
               u"10000 Zagreb"_s);
+    // Without a GLN the buyer is named by its OIB and its business unit.
+    EXPECT_EQ(r.text(u"Invoice/cac:AccountingCustomerParty/cac:Party/cac:PartyIdentification/"
+                     "cbc:ID"_s),
+              u"9934:11111111119::HR99:PJ1"_s);
+    // Without a delivery-note date the goods were delivered on the date of supply.
+    EXPECT_EQ(r.text(u"Invoice/cac:Delivery/cbc:ActualDeliveryDate"_s), u"2026-01-15"_s);
+    EXPECT_EQ(r.text(u"Invoice/cac:PaymentMeans/cbc:InstructionNote"_s), u"Placanje po racunu"_s);
+    EXPECT_EQ(r.text(u"Invoice/cac:PaymentMeans/cbc:PaymentID"_s), u"HR00 1-2026"_s);
 
     newLines();
     fill(doc);
+    doc.ERacun_racun_dotp(u"2026-01-10"_s);
     doc.ERacun_racun_kopija(u"true"_s);
     doc.ERacun_racun_bugo(u"UG-1"_s);
     UblSettings settings;
@@ -535,6 +576,7 @@ TEST_P(Ubl21Invoice, header_elements_follow_their_conditions)
     EXPECT_EQ(r.text(u"Invoice/cbc:CopyIndicator"_s), u"true"_s);
     EXPECT_EQ(r.texts(u"Invoice/cac:ContractDocumentReference/cbc:ID"_s), QStringList{u"UG-1"_s});
     EXPECT_EQ(r.text(u"Invoice/cbc:TaxPointDate"_s), u"2026-01-15"_s);
+    EXPECT_EQ(r.text(u"Invoice/cac:Delivery/cbc:ActualDeliveryDate"_s), u"2026-01-10"_s);
 }
 
 TEST_P(Ubl21Invoice, an_invalid_document_is_not_written_and_its_fault_is_logged)
