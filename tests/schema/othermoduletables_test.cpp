@@ -193,18 +193,29 @@ TEST_P(OtherModuleTables, a_sales_invoice_number_of_five_digits_and_more_is_stor
     EXPECT_EQ(column(u"SELECT EIZVPIBR_ZPRO_RBR FROM EIZVPIBR2025"_s), QStringList{u"123456"_s});
 }
 
+TEST_P(OtherModuleTables, a_table_that_cannot_be_made_gives_false_without_a_word)
+{
+    // Each name is held by an index of another table, so no creation can succeed: the
+    // re-checking, seeding and plain endings all answer false, and no list is seeded.
+    const std::pair<QString, QString> cases[] = {
+        {u"TABLE740"_s, u"OTPADTZUP"_s},  {u"TABLE701"_s, u"COMMZUG"_s},
+        {u"TABLE811"_s, u"ISZOBR2025"_s}, {u"TABLE779"_s, u"OTPADONTOP2025"_s},
+        {u"TABLE801"_s, u"ISNOME"_s},     {u"TABLE802"_s, u"ISJMJE"_s},
+        {u"TABLE751"_s, u"EDOK"_s},       {u"TABLE816"_s, u"ISKN2025"_s},
+        {u"TABLE521"_s, u"MLJERCPT"_s},   {u"TABLE772"_s, u"OTPADPLO2025"_s},
+    };
+    ASSERT_TRUE(tryExec(u"CREATE TABLE BLOK (A INTEGER)"_s));
+    for (const auto &[code, table] : cases)
+        ASSERT_TRUE(tryExec(u"CREATE INDEX "_s + table + u" ON BLOK (A)"_s));
+    for (const auto &[code, table] : cases) {
+        EXPECT_FALSE(run2025(code)) << code.toStdString();
+        EXPECT_FALSE(exists(table)) << table.toStdString();
+    }
+    EXPECT_TRUE(services().messages().shown.empty());
+}
+
 TEST_P(OtherModuleTables, intrastat_lists_are_seeded_only_when_made)
 {
-    // A name an index already holds: the lists cannot be made, and nothing is seeded.
-    ASSERT_TRUE(tryExec(u"CREATE TABLE BLOK (A INTEGER)"_s));
-    for (const auto &name : {u"ISNOME"_s, u"ISJMJE"_s})
-        ASSERT_TRUE(tryExec(u"CREATE INDEX "_s + name + u" ON BLOK (A)"_s));
-    for (const auto &code : {u"TABLE801"_s, u"TABLE802"_s})
-        EXPECT_FALSE(run2025(code)) << code.toStdString();
-    EXPECT_FALSE(exists(u"ISNOME"_s));
-    EXPECT_FALSE(exists(u"ISJMJE"_s));
-    ASSERT_TRUE(tryExec(u"DROP TABLE BLOK"_s));
-
     for (const auto &code : {u"TABLE801"_s, u"TABLE802"_s})
         ASSERT_TRUE(run2025(code)) << code.toStdString();
     EXPECT_EQ(statementRows(db(), u"SELECT ISNOME_SIF, ISNOME_NAZ, ISNOME_JM FROM ISNOME"_s),

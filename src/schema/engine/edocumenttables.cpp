@@ -49,9 +49,9 @@ void appendDocumentRegisters(std::vector<TableDefinition> &list)
                    {"EDOKADD_FISKALIZACIJA_", "EDOKADD_NAPLATA_", "EDOKADD_ODBIJANJE_"});
     append(records, {{"EDOKADD_TIMESTAMP", Text, 20, Nullable}});
     // One document may have several records of one kind.
-    list.push_back(makeTable(
-        "TABLE750", "EDOKADD", kRegisterTable, std::move(records),
-        {{"1", "EDOKADD_PROFIL+EDOKADD_X+EDOKADD_ID+EDOKADD_TIP", false, false}}));
+    list.push_back(
+        makeTable("TABLE750", "EDOKADD", kRegisterTable, std::move(records),
+                  {{"1", "EDOKADD_PROFIL+EDOKADD_X+EDOKADD_ID+EDOKADD_TIP", false, false}}));
 
     list.push_back(makeTable("TABLE751", "EDOK", kRegisterTable,
                              {

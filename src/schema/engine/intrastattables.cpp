@@ -25,11 +25,11 @@ const std::vector<FieldEntry> &nomenclatureFields()
 const std::vector<FieldEntry> &intrastatDataFields()
 {
     static const std::vector<FieldEntry> fields = {
-        {"VRPO", Text, 2, Nullable},       {"VRIS", Text, 3, Nullable},
-        {"MJIS", Text, 1, Nullable},       {"VRPR", Text, 1, Nullable},
-        {"ZEMNAM", Text, 2, Nullable},     {"ZEMPOR", Text, 2, Nullable},
-        {"KOLJM", Single, 0, Nullable},    {"NETKG", Single, 0, Nullable},
-        {"FAKVR", Currency, 0, Nullable},  {"STAVR", Currency, 0, Nullable},
+        {"VRPO", Text, 2, Nullable},      {"VRIS", Text, 3, Nullable},
+        {"MJIS", Text, 1, Nullable},      {"VRPR", Text, 1, Nullable},
+        {"ZEMNAM", Text, 2, Nullable},    {"ZEMPOR", Text, 2, Nullable},
+        {"KOLJM", Single, 0, Nullable},   {"NETKG", Single, 0, Nullable},
+        {"FAKVR", Currency, 0, Nullable}, {"STAVR", Currency, 0, Nullable},
     };
     return fields;
 }
@@ -64,7 +64,7 @@ void appendFormAndDocumentTables(std::vector<TableDefinition> &list)
                              {{"1", "ISZOBR_IDENT+ISZOBR_IDENTADD", true, true}}));
 
     std::vector<FieldEntry> formLines = {
-        {"AUTOID", Integer, 0, Required},   {"ISPOBR_IDENT", Text, 8, Required},
+        {"AUTOID", Integer, 0, Required},       {"ISPOBR_IDENT", Text, 8, Required},
         {"ISPOBR_IDENTADD", Text, 1, Required}, {"ISPOBR_POZ", Single, 0, Required},
         {"ISPOBR_PDVID", Text, 20, Nullable},
     };
@@ -197,32 +197,22 @@ void appendRegisterTables(std::vector<TableDefinition> &list)
     list.push_back(makeTable("TABLE815", "ISCMR", kYearTable, std::move(note),
                              {{"1", "ISCMR_RBR", true, true}}));
 
-    list.push_back(makeTable("TABLE816", "ISKN", kYearTable,
-                             {
-                                 {"AUTOID", Integer, 0, Required},
-                                 {"ISKN_RBR", Single, 0, Required},
-                                 {"ISKN_DAT", Date, 0, Nullable},
-                                 {"ISKN_SIFDOB", Text, 10, Nullable},
-                                 {"ISKN_NAZDOB", Text, 255, Nullable},
-                                 {"ISKN_SADNAR", Text, 255, Nullable},
-                                 {"ISKN_VRJNAR", Text, 255, Nullable},
-                                 {"ISKN_ROKISP", Text, 255, Nullable},
-                                 {"ISKN_BIDPRI", Text, 255, Nullable},
-                                 {"ISKN_PRNDAT", Date, 0, Nullable},
-                                 {"ISKN_PRNUFA", Text, 255, Nullable},
-                                 {"ISKN_PRNIZN", Currency, 0, Nullable},
-                                 {"ISKN_RACDAT", Date, 0, Nullable},
-                                 {"ISKN_RACUFA", Text, 255, Nullable},
-                                 {"ISKN_RACIZN", Currency, 0, Nullable},
-                                 {"ISKN_PLADAT", Text, 255, Nullable},
-                                 {"ISKN_UVOZAK", Text, 255, Nullable},
-                                 {"ISKN_RADNAL", Text, 255, Nullable},
-                                 {"ISKN_REFERENT", Text, 255, Nullable},
-                                 {"ISKN_NAP", Text, 80, Nullable},
-                                 {"ISKN_STA", SmallInt, 0, Nullable},
-                                 {"ISKN_USR", Text, 20, Nullable},
-                             },
-                             {{"1", "ISKN_RBR", true, true}}));
+    list.push_back(makeTable(
+        "TABLE816", "ISKN", kYearTable,
+        {
+            {"AUTOID", Integer, 0, Required},       {"ISKN_RBR", Single, 0, Required},
+            {"ISKN_DAT", Date, 0, Nullable},        {"ISKN_SIFDOB", Text, 10, Nullable},
+            {"ISKN_NAZDOB", Text, 255, Nullable},   {"ISKN_SADNAR", Text, 255, Nullable},
+            {"ISKN_VRJNAR", Text, 255, Nullable},   {"ISKN_ROKISP", Text, 255, Nullable},
+            {"ISKN_BIDPRI", Text, 255, Nullable},   {"ISKN_PRNDAT", Date, 0, Nullable},
+            {"ISKN_PRNUFA", Text, 255, Nullable},   {"ISKN_PRNIZN", Currency, 0, Nullable},
+            {"ISKN_RACDAT", Date, 0, Nullable},     {"ISKN_RACUFA", Text, 255, Nullable},
+            {"ISKN_RACIZN", Currency, 0, Nullable}, {"ISKN_PLADAT", Text, 255, Nullable},
+            {"ISKN_UVOZAK", Text, 255, Nullable},   {"ISKN_RADNAL", Text, 255, Nullable},
+            {"ISKN_REFERENT", Text, 255, Nullable}, {"ISKN_NAP", Text, 80, Nullable},
+            {"ISKN_STA", SmallInt, 0, Nullable},    {"ISKN_USR", Text, 20, Nullable},
+        },
+        {{"1", "ISKN_RBR", true, true}}));
 }
 
 } // namespace
