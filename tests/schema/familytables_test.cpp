@@ -310,11 +310,7 @@ TEST_P(FamilyTables, an_existing_book_is_compared_only_by_its_columns_and_types)
 
 TEST_P(FamilyTables, with_the_existence_check_off_nothing_is_touched)
 {
-    const QStringList before = tableNames();
-    for (const auto &c : kPinnedTables)
-        EXPECT_TRUE(run(QString::fromLatin1(c.code), QString(), 0)) << c.code;
-    EXPECT_EQ(tableNames(), before);
-    EXPECT_TRUE(services().messages().shown.empty());
+    expectUntouchedWithCheckOff(kPinnedTables);
 }
 
 ZORVU_ENGINE_TESTS(FamilyTables);

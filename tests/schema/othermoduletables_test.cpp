@@ -267,12 +267,7 @@ TEST_P(OtherModuleTables, a_table_without_a_defined_column_is_refused_under_its_
 
 TEST_P(OtherModuleTables, with_the_existence_check_off_nothing_is_touched)
 {
-    const QStringList before = tableNames();
-    for (const auto &c : kPinnedTables)
-        EXPECT_TRUE(TableByCode(db(), QString::fromLatin1(c.code), QString(), year2025(0)))
-            << c.code;
-    EXPECT_EQ(tableNames(), before);
-    EXPECT_TRUE(services().messages().shown.empty());
+    expectUntouchedWithCheckOff(kPinnedTables, 2025);
 }
 
 ZORVU_ENGINE_TESTS(OtherModuleTables);

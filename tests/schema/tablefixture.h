@@ -152,6 +152,20 @@ protected:
         }
     }
 
+    // With the existence check off, every table's code answers true and nothing is made or
+    // shown.
+    void expectUntouchedWithCheckOff(std::span<const PinnedTable> tables, int year = 2024)
+    {
+        schema::TableRunSettings off = settings(0);
+        off.CompanyGod = year;
+        const QStringList before = tableNames();
+        for (const auto &c : tables)
+            EXPECT_TRUE(schema::TableByCode(db(), QString::fromLatin1(c.code), QString(), off))
+                << c.code;
+        EXPECT_EQ(tableNames(), before);
+        EXPECT_TRUE(services().messages().shown.empty());
+    }
+
     // A column a module reaches by its place (counted from 1), as it must read back.
     struct PinnedColumn
     {
