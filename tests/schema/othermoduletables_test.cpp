@@ -88,6 +88,11 @@ TEST_P(OtherModuleTables, every_table_reads_back_as_its_golden_file_with_its_ind
 {
     // Every index exists on both engines, the ones that are no key included.
     expectPinnedTables(kPinnedTables, 2025);
+    // Compared with its definition, every table just made is unchanged on either engine (the
+    // date columns take the engine's date type).
+    for (const auto &c : kPinnedTables)
+        EXPECT_TRUE(TableByCode(db(), QString::fromLatin1(c.code), QString(), year2025(1, 1)))
+            << c.code;
     // The longest of the service's names is kept whole.
     EXPECT_EQ(columnsOf(u"OTPADTFSO"_s).at(1).name, u"OTPADTFSO_ONTO_FIZIKALNOSVOJSTVOOTPADAID"_s);
     EXPECT_TRUE(services().messages().shown.empty());
@@ -95,8 +100,14 @@ TEST_P(OtherModuleTables, every_table_reads_back_as_its_golden_file_with_its_ind
 
 TEST_P(OtherModuleTables, names_follow_each_naming_kind)
 {
-    EXPECT_TRUE(run2025(u"TABLE740"_s, u"FOO"_s));
-    EXPECT_TRUE(exists(u"OTPADTZUP"_s));
+    // Every company-wide table but the two e-document registers ignores a passed name.
+    for (const auto &c : kPinnedTables) {
+        const QString table = QString::fromLatin1(c.table);
+        if (table.endsWith(u"2025"_s) || table.startsWith(u"EDOK"_s))
+            continue;
+        EXPECT_TRUE(run2025(QString::fromLatin1(c.code), u"FOO"_s)) << c.code;
+        EXPECT_TRUE(exists(table)) << c.code;
+    }
     EXPECT_FALSE(exists(u"FOO"_s));
     EXPECT_TRUE(run2025(u"TABLE802"_s, u"X"_s));
     EXPECT_TRUE(exists(u"ISJMJE"_s));
