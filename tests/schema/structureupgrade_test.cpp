@@ -113,7 +113,7 @@ TEST_P(StructureUpgrade, company_opening_widens_the_reported_invoice_number_in_p
     ASSERT_TRUE(lines);
     ASSERT_EQ(outdatedColumns(db(), *lines, u"EIZVPIBR2024"_s).size(), 1u);
 
-    EXPECT_TRUE(upgradeCompanyTables(db()));
+    ensureWorkTables(db(), 0);
     EXPECT_TRUE(pinned(u"EIZVPIBR2024"_s, u"EIZVPIBR"_s));
     EXPECT_EQ(column(u"SELECT EIZVPIBR_ZPRO_RBR FROM EIZVPIBR2024 ORDER BY AUTOID"_s),
               (QStringList{u"1"_s, u"9999"_s}));
