@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <zip.h>
+
 using namespace Qt::Literals::StringLiterals;
 using zorvu::common::readFirstWorksheet;
 using zorvu::common::readFirstWorksheetFromBytes;
@@ -35,6 +37,34 @@ XlsxSheet readBack(bool inlineStrings)
     const auto sheet = readFirstWorksheet(path);
     EXPECT_TRUE(sheet.ok()) << (sheet.ok() ? "" : sheet.failure().detail.toStdString());
     return sheet.ok() ? sheet.value() : XlsxSheet{};
+}
+
+// A package of the least parts a workbook needs, with `sheet` as its one worksheet.
+bool writeSheetPackage(const QString &path, const QByteArray &sheet)
+{
+    static const QByteArray workbook =
+        "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships\"><sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+        "</workbook>";
+    static const QByteArray relations = "<Relationships><Relationship Id=\"rId1\" "
+                                        "Target=\"worksheets/sheet1.xml\"/></Relationships>";
+    int error = 0;
+    zip_t *archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return false;
+    for (const auto &[name, bytes] : {std::pair{"xl/workbook.xml", &workbook},
+                                      std::pair{"xl/_rels/workbook.xml.rels", &relations},
+                                      std::pair{"xl/worksheets/sheet1.xml", &sheet}}) {
+        zip_source_t *source =
+            zip_source_buffer(archive, bytes->constData(), zip_uint64_t(bytes->size()), 0);
+        if (!source || zip_file_add(archive, name, source, 0) < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            return false;
+        }
+    }
+    return zip_close(archive) == 0;
 }
 
 class XlsxStrings : public ::testing::TestWithParam<bool>
@@ -88,6 +118,31 @@ TEST(XlsxReader, refuses_a_workbook_whose_sheet_part_is_missing_or_broken)
     QByteArray bytes = file.readAll();
     // Truncating the package leaves no central directory.
     EXPECT_FALSE(readFirstWorksheetFromBytes(bytes.left(bytes.size() / 2)).ok());
+}
+
+TEST(XlsxReader, refuses_a_sheet_whose_far_cells_would_make_it_too_large)
+{
+    // A cell in the last column and a row far down: padding every row to that width would ask
+    // for billions of cells.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"far.xlsx"_s);
+    const QByteArray cells = "<row r=\"1\"><c r=\"XFD1\"><v>1</v></c></row>";
+    ASSERT_TRUE(writeSheetPackage(path, "<worksheet><sheetData>" + cells +
+                                            "<row r=\"1048576\"/></sheetData></worksheet>"));
+    const auto far = readFirstWorksheet(path);
+    ASSERT_FALSE(far.ok());
+    EXPECT_EQ(far.failure().userText, u"Datoteka nije ispravna XLSX datoteka!"_s);
+
+    // The same wide row with a few rows under it is read, every row as wide as the widest.
+    ASSERT_TRUE(writeSheetPackage(path, "<worksheet><sheetData>" + cells +
+                                            "<row r=\"3\"><c r=\"A3\"><v>2</v></c></row>"
+                                            "</sheetData></worksheet>"));
+    const auto near = readFirstWorksheet(path);
+    ASSERT_TRUE(near.ok());
+    EXPECT_EQ(near.value().columnCount, 16384);
+    ASSERT_EQ(near.value().rows.size(), 2);
+    EXPECT_EQ(near.value().rows.at(1).size(), 16384);
+    EXPECT_EQ(near.value().rows.at(1).at(0), u"2"_s);
 }
 
 } // namespace

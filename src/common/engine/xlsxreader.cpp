@@ -6,6 +6,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,9 @@ constexpr zip_uint64_t kMaxXlsxPartSize = 256ull * 1024 * 1024;
 // Columns past XFD do not exist in a workbook; a larger reference is a broken file.
 constexpr int kMaxXlsxColumns = 16384;
 constexpr int kMaxXlsxRows = 1048576;
+// Every row is padded to the widest one, so a few bytes naming a far cell and a far row would
+// ask for billions of cells: a sheet larger than this, rows times columns, is refused.
+constexpr qint64 kMaxXlsxCells = 5'000'000;
 
 core::Failure xlsxFailure(const QString &detail)
 {
@@ -183,6 +187,7 @@ core::Result<QList<QStringList>> readXlsxRows(const QByteArray &bytes, const QSt
     QList<QStringList> rows;
     QXmlStreamReader xml(bytes);
     int nextRow = 1;
+    qsizetype widest = 0;
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement() || xml.name() != u"row"_s)
@@ -211,11 +216,15 @@ core::Result<QList<QStringList>> readXlsxRows(const QByteArray &bytes, const QSt
             const XlsxCell cell = readXlsxCell(xml, shared, int(row.size()));
             if (cell.column < 0)
                 return xlsxFailure(u"sheet: cell reference in row "_s + QString::number(rowNumber));
+            widest = std::max(widest, qsizetype(cell.column) + 1);
             while (row.size() <= cell.column)
                 row.append(QString());
             row[cell.column] = cell.text;
         }
         rows.append(row);
+        if (qint64(widest) * rows.size() > kMaxXlsxCells)
+            return xlsxFailure(u"sheet: more than "_s + QString::number(kMaxXlsxCells) +
+                               u" cells"_s);
     }
     if (xml.hasError())
         return xlsxFailure(u"sheet: "_s + xml.errorString());
