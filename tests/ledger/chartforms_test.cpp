@@ -24,8 +24,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -134,8 +136,14 @@ TEST_P(ChartFormsTest, balances_count_each_accounts_own_lines)
     line(u"FPGP2024"_s, u"1300"_s, u"0"_s, u"0.30"_s);
     Shown s;
     show(s);
+    auto *bar = s.form->findChild<QProgressBar *>(u"ProgressBar1"_s);
+    ASSERT_NE(bar, nullptr);
+    QList<int> steps;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { steps << value; });
     services().answer({ResultYes});
     tool(*s.form, u"tbgraph"_s);
+    EXPECT_EQ(steps, (QList<int>{0, 20, 40, 60, 80, 100})) << "a step for each account";
+    EXPECT_TRUE(bar->isHidden());
     EXPECT_EQ(prompts(), QStringList{u"Prikaži kolone financijskog stanja konta?"_s});
     const auto amounts = [&](int row) {
         return QStringList{shown(*s.form, row, u"Duguje"_s), shown(*s.form, row, u"Potražuje"_s),
@@ -211,6 +219,21 @@ TEST_P(ChartFormsTest, a_book_without_its_kind_is_book_one_unless_the_company_ke
             w->findChild<QComboBox *>(u"cbox_fkon_kpigkdugpot"_s)->setCurrentIndex(0);
             w->findChild<QComboBox *>(u"cbox_fkon_kpikpipriizd"_s)->setCurrentIndex(1);
             w->findChild<QComboBox *>(u"cbox_fkon_kpikpinacpla"_s)->setCurrentIndex(2);
+            // Enter passes over the book choice of a company that keeps only the one book,
+            // and over the group inputs outside the group profile.
+            QApplication::setActiveWindow(w);
+            auto *tabs = w->findChild<QTabWidget *>(u"TabOne1"_s);
+            tabs->setCurrentWidget(w->findChild<QWidget *>(u"tab_kpi"_s));
+            auto *side = w->findChild<QComboBox *>(u"cbox_fkon_kpigkdugpot"_s);
+            side->setFocus();
+            QTest::keyClick(side, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(),
+                      w->findChild<QComboBox *>(additional ? u"cbox_fkon_kpikpix"_s
+                                                           : u"cbox_fkon_kpikpipriizd"_s));
+            auto *payment = w->findChild<QComboBox *>(u"cbox_fkon_kpikpinacpla"_s);
+            payment->setFocus();
+            QTest::keyClick(payment, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), w->findChild<QPushButton *>(u"cmdb_uredu"_s));
             QTest::keyClick(w, Qt::Key_F2, Qt::ShiftModifier);
             if (w->isVisible())
                 static_cast<QDialog *>(w)->reject();

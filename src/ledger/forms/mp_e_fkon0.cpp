@@ -230,8 +230,8 @@ void mp_e_fkon0::computeBalances()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The one computation the picker's refresh runs too: all six columns in one transaction.
     const core::Result<std::unique_ptr<core::Recordset>> computed = pickers::refreshChartOfAccounts(
-        *db, currentChartTableName(), core::perYearTableName(u"FPGP"_s, workingYear().toInt()));
-    m_progress->setValue(100);
+        *db, currentChartTableName(), core::perYearTableName(u"FPGP"_s, workingYear().toInt()),
+        [this](int percent) { m_progress->setValue(percent); });
     list().requery();
     list().moveFirst();
     QApplication::restoreOverrideCursor();

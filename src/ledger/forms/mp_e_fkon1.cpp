@@ -9,6 +9,7 @@
 #include <codelists/engine/codechecks.h>
 
 #include <common/engine/userrights.h>
+#include <common/forms/sy_ctrla.h>
 
 #include <core/engine/appservices.h>
 
@@ -136,6 +137,16 @@ mp_e_fkon1::mp_e_fkon1(QWidget *parent)
     if (additionalBookKept())
         book->addItem(u"2-Knjiga KPI (dodatak)"_s);
     fillAnalytics();
+    // Enter walks only the inputs the company uses: the book choice when it keeps the
+    // additional book, the group inputs for the group profile.
+    if (!additionalBookKept())
+        controlList()->Remove(book);
+    if (!groupProfile())
+        for (const QString &name :
+             {u"tdbt_fkon_seu"_s, u"tdbt_fkon_neu"_s, u"tdbt_fkon_ciskto"_s,
+              u"tdbt_fkon_cisktode"_s, u"tdbt_fkon_cisktoen"_s, u"cbox_fkon_cisbilguv"_s,
+              u"cbox_fkon_cisprocen"_s, u"cbox_fkon_ciskekom"_s})
+            controlList()->Remove(control(name));
     auto *tabs = control<QTabWidget>(u"TabOne1"_s);
     tabs->setTabVisible(tabs->indexOf(control(u"tab_tivalo"_s)), groupProfile());
     tabs->setCurrentIndex(0);
