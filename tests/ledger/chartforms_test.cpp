@@ -123,6 +123,19 @@ TEST_P(ChartFormsTest, synthetic_rows_are_bold_and_the_caption_counts_the_rows)
     }
 }
 
+TEST_P(ChartFormsTest, the_filter_row_finds_accounts_by_their_start)
+{
+    for (const QString &n : {u"12"_s, u"120"_s, u"3120"_s})
+        account(n);
+    Shown s;
+    show(s);
+    tool(*s.form, u"tbfilter_off"_s);
+    QLineEdit *box = s.form->grid()->filterEditor(0);
+    ASSERT_NE(box, nullptr);
+    QTest::keyClicks(box, u"12"_s);
+    EXPECT_EQ(s.list.recordCount(), 2) << "3120 holds 12 but does not begin with it";
+}
+
 TEST_P(ChartFormsTest, balances_count_each_accounts_own_lines)
 {
     for (const QString &n : {u"1"_s, u"12"_s, u"120"_s, u"1200"_s, u"1300"_s})

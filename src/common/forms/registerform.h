@@ -4,6 +4,7 @@
 #include "recordeditor.h"
 #include "workform.h"
 
+#include <common/engine/gridfilter.h>
 #include <common/engine/registerlist.h>
 
 #include <core/engine/recordset.h>
@@ -56,6 +57,9 @@ struct RegisterSpec
     bool shiftF7Filter = false;  // Shift+F7 shows and hides the filter row
     bool redRowOnDelete = false; // the selected row turns red while the delete question is open
     bool fullMainWindowHeight = false; // as tall as the main window, without the usual margin
+    // How the filter row matches (GridFilterMode): the workstation's choice unless the
+    // register keeps its own.
+    int filterMode = GridFilterMode::Workstation;
 };
 
 // The list form every register stands on: a toolbar, a grid over the caller's updatable list

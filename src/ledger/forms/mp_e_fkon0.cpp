@@ -135,7 +135,9 @@ masterdata::ListMember mp_e_fkon0::member()
                             u"&Učitaj RRIF-ov kontni plan za poduzetnike"_s}},
                  .shiftF7Filter = true,
                  .redRowOnDelete = true,
-                 .fullMainWindowHeight = true},
+                 .fullMainWindowHeight = true,
+                 // Account numbers are looked up by their start.
+                 .filterMode = common::GridFilterMode::BeginsWith},
         .tableCodes = {u"TABLE102"_s, u"TABLE108"_s, u"TABLE163"_s, u"TABLE164"_s, u"TABLE202"_s},
         .busyCursor = true,
         .editor = [](QWidget *parent) -> std::unique_ptr<common::RecordEditor> {
