@@ -318,6 +318,8 @@ TEST_P(VatBooksTest, book_rows_are_reused_in_autoid_order_added_and_deleted)
 
 TEST_P(VatBooksTest, position_0_leaves_the_reference_ending_in_the_slash)
 {
+    // The update makes sure of the book table itself.
+    exec(db(), u"DROP TABLE KPII2024"_s);
     addRow(u"PDVK2024"_s, Fields{{u"PDVK_X"_s, 1}, {u"PDVK_TISP"_s, u"ABC"_s},
                                  {u"PDVK_TRBR"_s, 123}, {u"PDVK_TPOZ"_s, 0}} +
                               slot(2, day(1, 2), "10.00", 1, QString()));
