@@ -65,8 +65,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         for (const char *code : {"TABLE202", "TABLE207", "TABLE208", "TABLE209", "TABLE210"})
-            ASSERT_TRUE(schema::TableByCode(db(), QString::fromLatin1(code), QString(),
-                                            settings()))
+            ASSERT_TRUE(schema::TableByCode(db(), QString::fromLatin1(code), QString(), settings()))
                 << code;
         core::app().user.SessionUserLogin = u"ana"_s;
     }
@@ -154,8 +153,7 @@ protected:
     void expectQuiet()
     {
         EXPECT_TRUE(services().messages().shown.empty());
-        EXPECT_EQ(readFileBytes(services().programFolder() + u"/ERRORLOG.TXT"_s).toStdString(),
-                  "");
+        EXPECT_EQ(readFileBytes(services().programFolder() + u"/ERRORLOG.TXT"_s).toStdString(), "");
     }
 };
 
@@ -171,20 +169,26 @@ TEST(VatBookReferences, name_the_ledger_line_the_document_and_the_vat_book_row)
     EXPECT_EQ(ledger::vatSlotShareField(7), u"PDVK_UNO07"_s);
 }
 
+struct Payment
+{
+    const char *amount;
+    int method;
+    int share;
+    bool flag = false;
+};
+
 struct SplitCase
 {
     const char *name;
     Fields invoice; // PDVK_X and the amounts
-    const char *pay;
-    int method;
-    int share;
-    bool flag;
+    Payment pay;
     std::map<QString, QString> expected; // KPII_ columns
 };
 
 Fields incoming(const char *total, const char *vat, Fields more = {})
 {
-    return Fields{{u"PDVK_X"_s, 1}, {u"PDVK_1RACUK"_s, money(total)}, {u"PDVK_1P25MO"_s, money(vat)}} +
+    return Fields{
+               {u"PDVK_X"_s, 1}, {u"PDVK_1RACUK"_s, money(total)}, {u"PDVK_1P25MO"_s, money(vat)}} +
            more;
 }
 
@@ -192,25 +196,47 @@ TEST_P(VatBooksTest, a_payment_splits_into_the_book_columns_to_the_cent)
 {
     const Fields nonDeductible = {{u"PDVK_1P25NO"_s, money("50.00")}};
     const std::vector<SplitCase> cases = {
-        {"cash_share_0", incoming("1250.00", "250.00"), "500.00", 1, 0, false,
-         {{u"I_G"_s, u"500.00"_s}, {u"I_Z"_s, u"0.00"_s}, {u"I_P"_s, u"100.00"_s},
-          {u"I_C"_s, u"0.00"_s}, {u"I_U"_s, u"400.00"_s}, {u"P_G"_s, u"0.00"_s}}},
-        {"share_1", incoming("1250.00", "250.00"), "500.00", 1, 1, false,
+        {"cash_share_0",
+         incoming("1250.00", "250.00"),
+         Payment{"500.00", 1, 0},
+         {{u"I_G"_s, u"500.00"_s},
+          {u"I_Z"_s, u"0.00"_s},
+          {u"I_P"_s, u"100.00"_s},
+          {u"I_C"_s, u"0.00"_s},
+          {u"I_U"_s, u"400.00"_s},
+          {u"P_G"_s, u"0.00"_s}}},
+        {"share_1",
+         incoming("1250.00", "250.00"),
+         Payment{"500.00", 1, 1},
          {{u"I_C"_s, u"120.00"_s}, {u"I_U"_s, u"280.00"_s}}},
-        {"share_4", incoming("1250.00", "250.00"), "500.00", 1, 4, false,
+        {"share_4",
+         incoming("1250.00", "250.00"),
+         Payment{"500.00", 1, 4},
          {{u"I_C"_s, u"250.00"_s}, {u"I_U"_s, u"150.00"_s}}},
-        {"non_deductible_share_0", incoming("1250.00", "250.00", nonDeductible), "500.00", 1, 0,
-         false, {{u"I_C"_s, u"20.00"_s}, {u"I_U"_s, u"380.00"_s}}},
-        {"non_deductible_share_2", incoming("1250.00", "250.00", nonDeductible), "500.00", 1, 2,
-         false, {{u"I_C"_s, u"280.00"_s}, {u"I_U"_s, u"120.00"_s}}},
-        {"treatment_3", incoming("1250.00", "250.00", {{u"PDVK_1PDVOBR"_s, 3}}), "500.00", 1, 0,
-         false, {{u"I_P"_s, u"0.00"_s}, {u"I_C"_s, u"0.00"_s}, {u"I_U"_s, u"500.00"_s}}},
+        {"non_deductible_share_0",
+         incoming("1250.00", "250.00", nonDeductible),
+         Payment{"500.00", 1, 0},
+         {{u"I_C"_s, u"20.00"_s}, {u"I_U"_s, u"380.00"_s}}},
+        {"non_deductible_share_2",
+         incoming("1250.00", "250.00", nonDeductible),
+         Payment{"500.00", 1, 2},
+         {{u"I_C"_s, u"280.00"_s}, {u"I_U"_s, u"120.00"_s}}},
+        {"treatment_3",
+         incoming("1250.00", "250.00", {{u"PDVK_1PDVOBR"_s, 3}}),
+         Payment{"500.00", 1, 0},
+         {{u"I_P"_s, u"0.00"_s}, {u"I_C"_s, u"0.00"_s}, {u"I_U"_s, u"500.00"_s}}},
         // 2.4901 × 0.5 = 1.24505 goes to cents in one rounding, not through 1.2450.
-        {"share_4_rounds_once", incoming("1250.00", "250.00", {{u"PDVK_1PDVOBR"_s, 3}}), "2.4901",
-         1, 4, false, {{u"I_C"_s, u"1.25"_s}}},
-        {"half_cent_to_even", incoming("400.00", "100.00"), "10.50", 1, 0, false,
+        {"share_4_rounds_once",
+         incoming("1250.00", "250.00", {{u"PDVK_1PDVOBR"_s, 3}}),
+         Payment{"2.4901", 1, 4},
+         {{u"I_C"_s, u"1.25"_s}}},
+        {"half_cent_to_even",
+         incoming("400.00", "100.00"),
+         Payment{"10.50", 1, 0},
          {{u"I_P"_s, u"2.62"_s}, {u"I_U"_s, u"7.88"_s}}},
-        {"half_cent_share_1", incoming("400.00", "100.00"), "10.50", 1, 1, false,
+        {"half_cent_share_1",
+         incoming("400.00", "100.00"),
+         Payment{"10.50", 1, 1},
          {{u"I_C"_s, u"2.36"_s}, {u"I_U"_s, u"5.52"_s}}},
         {"posting_lines_scaled",
          incoming("300.00", "50.00",
@@ -219,28 +245,48 @@ TEST_P(VatBooksTest, a_payment_splits_into_the_book_columns_to_the_cent)
                    {u"PDVK_803IZD"_s, money("300.00")},
                    {u"PDVK_8UKIZD"_s, money("600.00")},
                    {u"PDVK_801KON"_s, u"4000"_s}}),
-         "100.00", 0, 0, false,
-         {{u"I_Z"_s, u"100.00"_s}, {u"I_G"_s, u"0.00"_s}, {u"I_P"_s, u"16.67"_s},
-          {u"I_U"_s, u"83.33"_s}, {u"801IZD"_s, u"83.33"_s}, {u"802IZD"_s, u"16.67"_s},
-          {u"803IZD"_s, u"100.00"_s}, {u"8UKIZD"_s, u"200.00"_s}, {u"801KON"_s, u"4000"_s}}},
+         Payment{"100.00", 0, 0},
+         {{u"I_Z"_s, u"100.00"_s},
+          {u"I_G"_s, u"0.00"_s},
+          {u"I_P"_s, u"16.67"_s},
+          {u"I_U"_s, u"83.33"_s},
+          {u"801IZD"_s, u"83.33"_s},
+          {u"802IZD"_s, u"16.67"_s},
+          {u"803IZD"_s, u"100.00"_s},
+          {u"8UKIZD"_s, u"200.00"_s},
+          {u"801KON"_s, u"4000"_s}}},
         {"payment_above_the_total",
-         incoming("1250.00", "250.00", {{u"PDVK_801PRI"_s, money("1000.00")}}), "1500.00", 1,
-         0, false, {{u"I_P"_s, u"250.00"_s}, {u"I_U"_s, u"1250.00"_s}, {u"801PRI"_s, u"1200.00"_s}}},
-        {"invoice_total_0", incoming("0.00", "250.00", {{u"PDVK_801PRI"_s, money("100.00")}}),
-         "500.00", 1, 0, false,
+         incoming("1250.00", "250.00", {{u"PDVK_801PRI"_s, money("1000.00")}}),
+         Payment{"1500.00", 1, 0},
+         {{u"I_P"_s, u"250.00"_s}, {u"I_U"_s, u"1250.00"_s}, {u"801PRI"_s, u"1200.00"_s}}},
+        {"invoice_total_0",
+         incoming("0.00", "250.00", {{u"PDVK_801PRI"_s, money("100.00")}}),
+         Payment{"500.00", 1, 0},
          {{u"I_P"_s, u"250.00"_s}, {u"I_U"_s, u"250.00"_s}, {u"801PRI"_s, u"100.00"_s}}},
         {"outgoing_by_bank",
-         {{u"PDVK_X"_s, 2}, {u"PDVK_2RACUK"_s, money("1000.00")},
+         {{u"PDVK_X"_s, 2},
+          {u"PDVK_2RACUK"_s, money("1000.00")},
           {u"PDVK_2POR25"_s, money("200.00")}},
-         "300.00", 0, 0, false,
-         {{u"P_Z"_s, u"300.00"_s}, {u"P_P"_s, u"60.00"_s}, {u"P_U"_s, u"240.00"_s},
-          {u"I_Z"_s, u"0.00"_s}, {u"I_U"_s, u"0.00"_s}}},
-        {"method_2", incoming("1250.00", "250.00"), "500.00", 2, 0, false,
+         Payment{"300.00", 0, 0},
+         {{u"P_Z"_s, u"300.00"_s},
+          {u"P_P"_s, u"60.00"_s},
+          {u"P_U"_s, u"240.00"_s},
+          {u"I_Z"_s, u"0.00"_s},
+          {u"I_U"_s, u"0.00"_s}}},
+        {"method_2",
+         incoming("1250.00", "250.00"),
+         Payment{"500.00", 2, 0},
          {{u"I_Z"_s, u"500.00"_s}, {u"I_G"_s, u"0.00"_s}, {u"I_N"_s, u"0.00"_s}}},
-        {"method_5", incoming("1250.00", "250.00"), "500.00", 5, 0, false,
-         {{u"I_Z"_s, u"0.00"_s}, {u"I_G"_s, u"0.00"_s}, {u"I_N"_s, u"0.00"_s},
+        {"method_5",
+         incoming("1250.00", "250.00"),
+         Payment{"500.00", 5, 0},
+         {{u"I_Z"_s, u"0.00"_s},
+          {u"I_G"_s, u"0.00"_s},
+          {u"I_N"_s, u"0.00"_s},
           {u"I_U"_s, u"400.00"_s}}},
-        {"flag", incoming("1250.00", "250.00"), "500.00", 1, 1, true,
+        {"flag",
+         incoming("1250.00", "250.00"),
+         Payment{"500.00", 1, 1, true},
          {{u"I_N"_s, u"400.00"_s}, {u"I_U"_s, u"400.00"_s}, {u"I_C"_s, u"120.00"_s}}},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -248,9 +294,10 @@ TEST_P(VatBooksTest, a_payment_splits_into_the_book_columns_to_the_cent)
         SCOPED_TRACE(c.name);
         const int number = int(i) + 1;
         addVatRow(1, number,
-                  c.invoice + slot(1, day(5, 3), c.pay, c.method, u"BLA/1/1"_s, c.share));
+                  c.invoice +
+                      slot(1, day(5, 3), c.pay.amount, c.pay.method, u"BLA/1/1"_s, c.pay.share));
         auto row = vatRow(number);
-        ASSERT_TRUE(sy_ufin::UpdateReceiptsExpenditureBook(db(), kYear, *row, c.flag));
+        ASSERT_TRUE(sy_ufin::UpdateReceiptsExpenditureBook(db(), kYear, *row, c.pay.flag));
         const auto book = rows(u"SELECT * FROM KPII2024 WHERE KPII_RBR = ?"_s, {number});
         ASSERT_EQ(book.size(), 1u);
         for (const auto &[column, value] : c.expected)
@@ -266,8 +313,8 @@ TEST_P(VatBooksTest, book_rows_are_reused_in_autoid_order_added_and_deleted)
               invoice + slot(1, day(2, 3), "100.00", 1, u"BLA/1/1"_s) +
                   slot(4, day(3, 3), "200.00", 0, u"BLA/2/1"_s) +
                   slot(9, day(4, 3), "300.00", 1, u"BLA/3/1"_s));
-    const Fields oldRow = {{u"KPII_ISP"_s, u"ABC"_s}, {u"KPII_RBR"_s, 123},
-                           {u"KPII_POZ"_s, 4},       {u"KPII_PLA"_s, 7},
+    const Fields oldRow = {{u"KPII_ISP"_s, u"ABC"_s},  {u"KPII_RBR"_s, 123},
+                           {u"KPII_POZ"_s, 4},         {u"KPII_PLA"_s, 7},
                            {u"KPII_FIN"_s, u"kept"_s}, {u"KPII_P_G"_s, money("9.00")}};
     for (int i = 0; i < 5; ++i)
         addRow(u"KPII2024"_s, oldRow);
@@ -320,8 +367,10 @@ TEST_P(VatBooksTest, position_0_leaves_the_reference_ending_in_the_slash)
 {
     // The update makes sure of the book table itself.
     exec(db(), u"DROP TABLE KPII2024"_s);
-    addRow(u"PDVK2024"_s, Fields{{u"PDVK_X"_s, 1}, {u"PDVK_TISP"_s, u"ABC"_s},
-                                 {u"PDVK_TRBR"_s, 123}, {u"PDVK_TPOZ"_s, 0}} +
+    addRow(u"PDVK2024"_s, Fields{{u"PDVK_X"_s, 1},
+                                 {u"PDVK_TISP"_s, u"ABC"_s},
+                                 {u"PDVK_TRBR"_s, 123},
+                                 {u"PDVK_TPOZ"_s, 0}} +
                               slot(2, day(1, 2), "10.00", 1, QString()));
     auto row = vatRow(123);
     ASSERT_TRUE(sy_ufin::UpdateReceiptsExpenditureBook(db(), kYear, *row, false));
@@ -375,8 +424,10 @@ TEST_P(VatBooksTest, deletes_the_book_rows_of_a_vat_book_row_or_of_a_ledger_line
     EXPECT_EQ(rows(u"SELECT KPII_RBR FROM KPII2024"_s).size(), 1u);
     EXPECT_EQ(count(db(), u"KPID2024"_s), 2);
 
-    addRow(u"FPGP2024"_s, {{u"FPGP_ISP"_s, u"ABC"_s}, {u"FPGP_RBR"_s, 124},
-                           {u"FPGP_POZ"_s, 4}, {u"FPGP_KPI"_s, u"D"_s}});
+    addRow(u"FPGP2024"_s, {{u"FPGP_ISP"_s, u"ABC"_s},
+                           {u"FPGP_RBR"_s, 124},
+                           {u"FPGP_POZ"_s, 4},
+                           {u"FPGP_KPI"_s, u"D"_s}});
     core::Recordset line;
     ASSERT_TRUE(line.open(db(), u"SELECT * FROM FPGP2024"_s, {}, core::LockType::Optimistic));
     ASSERT_TRUE(line.moveFirst());
@@ -393,8 +444,8 @@ TEST_P(VatBooksTest, the_turnover_book_follows_the_paid_slots_of_an_outgoing_inv
     addVatRow(2, 45,
               slot(2, day(6, 3), "150.00", 1, u"BLA/45/2"_s) +
                   slot(5, day(1, 3), "80.00", 0, QString()));
-    addRow(u"KPRO2024"_s, {{u"KPRO_TEM"_s, u"ABC/45/4"_s}, {u"KPRO_DAT"_s, day(1, 1)},
-                           {u"KPRO_STA"_s, 3}});
+    addRow(u"KPRO2024"_s,
+           {{u"KPRO_TEM"_s, u"ABC/45/4"_s}, {u"KPRO_DAT"_s, day(1, 1)}, {u"KPRO_STA"_s, 3}});
     addRow(u"KPRO2024"_s, {{u"KPRO_TEM"_s, u"ABC/46/4"_s}});
     const auto before = rows(u"SELECT AUTOID FROM KPRO2024 WHERE KPRO_TEM = 'ABC/45/4'"_s);
 
@@ -452,8 +503,9 @@ TEST_P(VatBooksTest, clearing_a_document_empties_its_slots_and_recomputes_the_to
                   slot(13, day(4, 3), "30.00", 1, u"BLA/45/9"_s) +
                   Fields{{u"PDVK_9UKI"_s, money("220.125")}});
     // Only slot 13 points into the document: the row is not touched.
-    addVatRow(2, 2, slot(13, day(4, 3), "30.00", 1, u"BLA/45/8"_s) +
-                        Fields{{u"PDVK_9UKI"_s, money("999.00")}});
+    addVatRow(2, 2,
+              slot(13, day(4, 3), "30.00", 1, u"BLA/45/8"_s) +
+                  Fields{{u"PDVK_9UKI"_s, money("999.00")}});
 
     ASSERT_TRUE(sy_ufin::ClearDocumentPaymentsInVatBook(db(), kYear, u"BLA"_s, 45));
     const auto cleared = vatRowText(1);
@@ -516,10 +568,12 @@ TEST_P(InvoiceRebuildTest, refills_the_slots_from_the_payment_lines_by_date)
     // Slot 13 stays; a refilled slot's negative code becomes 0, another code stays, and an
     // emptied slot keeps its own.
     const std::map<QString, QString> expected = {
-        {u"PDVK_901I"_s, u"50.00"_s},  {u"PDVK_901D"_s, u"02.03."_s}, {u"PDVK_901V"_s, u"BL1/3/2"_s},
-        {u"PDVK_901N"_s, u"1"_s},      {u"PDVK_902I"_s, u"100.00"_s}, {u"PDVK_902V"_s, u"BL1/1/2"_s},
-        {u"PDVK_903I"_s, u"0.00"_s},   {u"PDVK_903N"_s, u"-1"_s},     {u"PDVK_913V"_s, u"HAND"_s},
-        {u"PDVK_9UKI"_s, u"170.00"_s}, {u"PDVK_UNO01"_s, u"0"_s},     {u"PDVK_UNO02"_s, u"3"_s},
+        {u"PDVK_901I"_s, u"50.00"_s},   {u"PDVK_901D"_s, u"02.03."_s},
+        {u"PDVK_901V"_s, u"BL1/3/2"_s}, {u"PDVK_901N"_s, u"1"_s},
+        {u"PDVK_902I"_s, u"100.00"_s},  {u"PDVK_902V"_s, u"BL1/1/2"_s},
+        {u"PDVK_903I"_s, u"0.00"_s},    {u"PDVK_903N"_s, u"-1"_s},
+        {u"PDVK_913V"_s, u"HAND"_s},    {u"PDVK_9UKI"_s, u"170.00"_s},
+        {u"PDVK_UNO01"_s, u"0"_s},      {u"PDVK_UNO02"_s, u"3"_s},
         {u"PDVK_UNO03"_s, u"-"_s},
     };
     for (const auto &[field, value] : expected)

@@ -105,8 +105,8 @@ ReceiptsSplit splitPayment(const core::Recordset &vatRow, int kind, Money pay,
     Money nonDeductible;
     if (incoming) {
         const int treatment = vatRow.value(u"PDVK_1PDVOBR"_s).toInt();
-        const bool vatFree = treatment == 2 || treatment == 3 || treatment == 4 ||
-                             treatment == 5 || treatment == 8;
+        const bool vatFree =
+            treatment == 2 || treatment == 3 || treatment == 4 || treatment == 5 || treatment == 8;
         if (!vatFree) {
             vatSum = calc.rateSum(vatRow, u"PDVK_1P"_s, u"MO"_s);
             nonDeductible = calc.rateSum(vatRow, u"PDVK_1P"_s, u"NO"_s);
@@ -168,8 +168,7 @@ bool setMoney(core::Recordset &row, const QString &field, Money amount)
 }
 
 // The three method columns of one group: cash (1), bank (0 or 2), in kind (3).
-bool writeMethodColumns(core::Recordset &book, const QString &group, std::int16_t method,
-                        Money pay)
+bool writeMethodColumns(core::Recordset &book, const QString &group, std::int16_t method, Money pay)
 {
     return setMoney(book, group + u'G', method == 1 ? pay : Money()) &&
            setMoney(book, group + u'Z', method == 0 || method == 2 ? pay : Money()) &&
@@ -195,17 +194,16 @@ bool writeBookRow(core::Recordset &book, const core::Recordset &vatRow, int slot
         slot.date.isValid()
             ? QVariant(slot.date)
             : common::sy_util::GetEmptyFieldValue(book.field(book.fieldIndex(u"KPII_DAT"_s)));
-    bool written =
-        book.setValue(u"KPII_ISP"_s, vatRow.text(u"PDVK_TISP"_s)) &&
-        book.setValue(u"KPII_RBR"_s, vatRow.value(u"PDVK_TRBR"_s).toInt()) &&
-        book.setValue(u"KPII_POZ"_s, vatRow.value(u"PDVK_TPOZ"_s).toInt()) &&
-        book.setValue(u"KPII_PLA"_s, slotNumber) && book.setValue(u"KPII_DAT"_s, date) &&
-        book.setValue(u"KPII_VPR"_s, 0) && book.setValue(u"KPII_KON"_s, u""_s) &&
-        book.setValue(u"KPII_ANS"_s, u""_s) &&
-        book.setValue(u"KPII_RAC"_s, textOf(vatRow, u"PDVK_RAC"_s)) &&
-        book.setValue(u"KPII_DVO"_s, vatRow.value(u"PDVK_DRAC"_s)) &&
-        book.setValue(u"KPII_VAL"_s, vatRow.value(u"PDVK_VRAC"_s)) &&
-        book.setValue(u"KPII_TXT"_s, textOf(vatRow, u"PDVK_NPAR"_s).left(40));
+    bool written = book.setValue(u"KPII_ISP"_s, vatRow.text(u"PDVK_TISP"_s)) &&
+                   book.setValue(u"KPII_RBR"_s, vatRow.value(u"PDVK_TRBR"_s).toInt()) &&
+                   book.setValue(u"KPII_POZ"_s, vatRow.value(u"PDVK_TPOZ"_s).toInt()) &&
+                   book.setValue(u"KPII_PLA"_s, slotNumber) && book.setValue(u"KPII_DAT"_s, date) &&
+                   book.setValue(u"KPII_VPR"_s, 0) && book.setValue(u"KPII_KON"_s, u""_s) &&
+                   book.setValue(u"KPII_ANS"_s, u""_s) &&
+                   book.setValue(u"KPII_RAC"_s, textOf(vatRow, u"PDVK_RAC"_s)) &&
+                   book.setValue(u"KPII_DVO"_s, vatRow.value(u"PDVK_DRAC"_s)) &&
+                   book.setValue(u"KPII_VAL"_s, vatRow.value(u"PDVK_VRAC"_s)) &&
+                   book.setValue(u"KPII_TXT"_s, textOf(vatRow, u"PDVK_NPAR"_s).left(40));
     if (kind == IncomingInvoiceBook)
         written = written && writeMethodColumns(book, u"KPII_I_"_s, slot.method, pay) &&
                   setMoney(book, u"KPII_I_P"_s, split.vat) &&
@@ -213,16 +211,16 @@ bool writeBookRow(core::Recordset &book, const core::Recordset &vatRow, int slot
                   setMoney(book, u"KPII_I_U"_s, expenditure);
     else if (kind == OutgoingInvoiceBook)
         written = written && writeMethodColumns(book, u"KPII_P_"_s, slot.method, pay) &&
-                  setMoney(book, u"KPII_P_P"_s, split.vat) &&
-                  setMoney(book, u"KPII_P_U"_s, net);
+                  setMoney(book, u"KPII_P_P"_s, split.vat) && setMoney(book, u"KPII_P_U"_s, net);
     if (flag)
-        written = written && setMoney(book, u"KPII_I_N"_s, net) &&
-                  setMoney(book, u"KPII_I_U"_s, net);
+        written =
+            written && setMoney(book, u"KPII_I_N"_s, net) && setMoney(book, u"KPII_I_U"_s, net);
 
     for (int line = 1; line <= 10 && written; ++line) {
         for (const char *text : {"KON", "ANS", "TXT"})
-            written = written && book.setValue(postingLineField(u"KPII_"_s, line, text),
-                                               textOf(vatRow, postingLineField(u"PDVK_"_s, line, text)));
+            written =
+                written && book.setValue(postingLineField(u"KPII_"_s, line, text),
+                                         textOf(vatRow, postingLineField(u"PDVK_"_s, line, text)));
         for (const char *amount : {"PRI", "IZD"})
             written = written &&
                       setMoney(book, postingLineField(u"KPII_"_s, line, amount),
@@ -230,10 +228,10 @@ bool writeBookRow(core::Recordset &book, const core::Recordset &vatRow, int slot
                                            split.ratio));
     }
     for (const char *total : {"UKPRI", "UKIZD"})
-        written = written && setMoney(book, u"KPII_8"_s + QLatin1StringView(total),
-                                      calc.scaled(vatRow.money(u"PDVK_8"_s +
-                                                               QLatin1StringView(total)),
-                                                  split.ratio));
+        written =
+            written && setMoney(book, u"KPII_8"_s + QLatin1StringView(total),
+                                calc.scaled(vatRow.money(u"PDVK_8"_s + QLatin1StringView(total)),
+                                            split.ratio));
     return written && calc.ok() &&
            book.setValue(u"KPII_PDVK"_s,
                          VatBookReference(vatRow.text(u"PDVK_TISP"_s),
@@ -259,8 +257,8 @@ bool ensureBookTable(core::SyLibClsDataBase &db, const QString &code, const QStr
 
 QVariantList vatRowBookKey(const core::Recordset &vatRow)
 {
-    return {core::boundKey(vatRow.text(u"PDVK_TISP"_s), 3),
-            vatRow.value(u"PDVK_TRBR"_s).toInt(), vatRow.value(u"PDVK_TPOZ"_s).toInt()};
+    return {core::boundKey(vatRow.text(u"PDVK_TISP"_s), 3), vatRow.value(u"PDVK_TRBR"_s).toInt(),
+            vatRow.value(u"PDVK_TPOZ"_s).toInt()};
 }
 
 bool deleteBookRows(core::SyLibClsDataBase &db, const QString &table, const QString &kindColumn,
@@ -308,11 +306,11 @@ bool UpdateReceiptsExpenditureBook(core::SyLibClsDataBase &db, int year, core::R
         }))
         return false;
 
-    const QString reference =
-        paid.empty() ? u""_s
-                     : VatBookReference(vatRow.text(u"PDVK_TISP"_s),
-                                        vatRow.value(u"PDVK_TRBR"_s).toLongLong(),
-                                        vatRow.value(u"PDVK_TPOZ"_s).toLongLong());
+    const QString reference = paid.empty()
+                                  ? u""_s
+                                  : VatBookReference(vatRow.text(u"PDVK_TISP"_s),
+                                                     vatRow.value(u"PDVK_TRBR"_s).toLongLong(),
+                                                     vatRow.value(u"PDVK_TPOZ"_s).toLongLong());
     return vatRow.setValue(u"PDVK_KPII"_s, reference) && vatRow.update() && guard.commit();
 }
 

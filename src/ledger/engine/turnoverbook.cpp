@@ -75,8 +75,7 @@ bool UpdateTurnoverBook(core::SyLibClsDataBase &db, int year, const core::Record
                      {reference}, core::LockType::Optimistic) &&
            rewriteRows(book, int(paid.size()),
                        [&](core::Recordset &row, int i) {
-                           return writeTurnoverRow(row, reference, partner,
-                                                   paid[std::size_t(i)]);
+                           return writeTurnoverRow(row, reference, partner, paid[std::size_t(i)]);
                        }) &&
            guard.commit();
 }

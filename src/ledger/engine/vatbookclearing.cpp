@@ -70,7 +70,8 @@ bool refillSlots(core::SyLibClsDataBase &db, int year, core::Recordset &vatRow, 
         const auto &dialect = core::SqlDialect::forConnection(db.Connection());
         if (!lines.open(db,
                         u"SELECT FPGP_ISP,FPGP_RBR,FPGP_POZ,FPGP_DAT,FPGP_VPL,FPGP_DUG,FPGP_POT "
-                        u"FROM "_s + ledger + u" WHERE "_s + dialect.left(u"FPGP_ANS"_s, 10) +
+                        u"FROM "_s +
+                            ledger + u" WHERE "_s + dialect.left(u"FPGP_ANS"_s, 10) +
                             u" = ? AND "_s + dialect.left(u"FPGP_RAC"_s, 20) +
                             u" = ? AND FPGP_VPR = ? ORDER BY FPGP_DAT,FPGP_RBR,FPGP_POZ"_s,
                         {vatRow.text(u"PDVK_PAR"_s), vatRow.text(u"PDVK_RAC"_s),
@@ -88,14 +89,13 @@ bool refillSlots(core::SyLibClsDataBase &db, int year, core::Recordset &vatRow, 
         paid.date = lines.value(u"FPGP_DAT"_s).toDateTime();
         paid.amount = amount;
         paid.method = std::int16_t(lines.value(u"FPGP_VPL"_s).toInt());
-        paid.reference = LedgerLineReference(lines.text(u"FPGP_ISP"_s),
-                                             lines.value(u"FPGP_RBR"_s).toLongLong(),
-                                             lines.value(u"FPGP_POZ"_s).toLongLong());
+        paid.reference =
+            LedgerLineReference(lines.text(u"FPGP_ISP"_s), lines.value(u"FPGP_RBR"_s).toLongLong(),
+                                lines.value(u"FPGP_POZ"_s).toLongLong());
         const QVariant share = vatRow.value(vatSlotShareField(slot));
         const auto sum = core::Money::checkedAdd(total, amount);
         if (!sum || !writeVatSlot(vatRow, slot, paid) ||
-            ((share.isNull() || share.toInt() < 0) &&
-             !vatRow.setValue(vatSlotShareField(slot), 0)))
+            ((share.isNull() || share.toInt() < 0) && !vatRow.setValue(vatSlotShareField(slot), 0)))
             return false;
         total = *sum;
         ++slot;
@@ -106,7 +106,7 @@ bool refillSlots(core::SyLibClsDataBase &db, int year, core::Recordset &vatRow, 
 } // namespace
 
 bool ClearDocumentPaymentsInVatBook(core::SyLibClsDataBase &db, int year, const QString &kind,
-                                   qint64 number)
+                                    qint64 number)
 {
     const QString table = vatBookTable(db, year);
     if (table.isEmpty())
@@ -122,11 +122,10 @@ bool ClearDocumentPaymentsInVatBook(core::SyLibClsDataBase &db, int year, const 
 
     core::TransactionGuard guard(db.Connection());
     core::Recordset rows;
-    if (!guard.isActive() ||
-        !rows.open(db,
-                   u"SELECT "_s + slotColumns() + u" FROM "_s + table + u" WHERE "_s +
-                       conditions.join(u" OR "_s),
-                   values, core::LockType::Optimistic))
+    if (!guard.isActive() || !rows.open(db,
+                                        u"SELECT "_s + slotColumns() + u" FROM "_s + table +
+                                            u" WHERE "_s + conditions.join(u" OR "_s),
+                                        values, core::LockType::Optimistic))
         return false;
     for (bool more = rows.moveFirst(); more && !rows.isEOF(); more = rows.moveNext())
         if (!clearDocumentSlots(rows, prefix))
@@ -148,9 +147,8 @@ bool ClearInvoicePaymentsInVatBook(core::SyLibClsDataBase &db, int year, const Q
     core::Recordset vatRow;
     if (!guard.isActive() ||
         !vatRow.open(db,
-                     u"SELECT * FROM "_s + table + u" WHERE "_s +
-                         dialect.left(u"PDVK_PAR"_s, 10) + u" = ? AND "_s +
-                         dialect.left(u"PDVK_RAC"_s, 20) +
+                     u"SELECT * FROM "_s + table + u" WHERE "_s + dialect.left(u"PDVK_PAR"_s, 10) +
+                         u" = ? AND "_s + dialect.left(u"PDVK_RAC"_s, 20) +
                          u" = ? AND PDVK_X = ? ORDER BY PDVK_TISP,PDVK_TRBR,PDVK_TPOZ"_s,
                      {core::boundKey(partner, 10), core::boundKey(invoice, 20), book},
                      core::LockType::Optimistic))

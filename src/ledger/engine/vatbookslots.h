@@ -30,7 +30,7 @@ struct VatBookSlot
 {
     QDateTime date; // invalid: no date
     core::Money amount;
-    std::int16_t method = -1; // the paying line's FPGP_VPL, 1 cash
+    std::int16_t method = -1;               // the paying line's FPGP_VPL, 1 cash
     QString reference = QStringLiteral(""); // the paying ledger line: LedgerLineReference
     // The share code of the slot's expenditure; null when the field is empty.
     QVariant shareCode;
