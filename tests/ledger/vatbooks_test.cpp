@@ -149,6 +149,25 @@ protected:
         return found.empty() ? std::map<QString, QString>{} : found.front();
     }
 
+    // A fixture trigger: `table` refuses every insert once it holds `existing` rows.
+    void refuseInserts(const QString &table, int existing)
+    {
+        const QString name = u"refuse_"_s + table.toLower();
+        const QString isFull =
+            u"(SELECT COUNT(*) FROM "_s + table + u") >= "_s + QString::number(existing);
+        if (server()) {
+            exec(db(), u"CREATE FUNCTION "_s + name + u"() RETURNS trigger AS $$ BEGIN IF "_s +
+                           isFull +
+                           u" THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+                           u"LANGUAGE plpgsql"_s);
+            exec(db(), u"CREATE TRIGGER "_s + name + u" BEFORE INSERT ON "_s + table +
+                           u" FOR EACH ROW EXECUTE FUNCTION "_s + name + u"()"_s);
+        } else {
+            exec(db(), u"CREATE TRIGGER "_s + name + u" BEFORE INSERT ON "_s + table + u" WHEN "_s +
+                           isFull + u" BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        }
+    }
+
     // Nothing reached the user or the error log.
     void expectQuiet()
     {
@@ -370,12 +389,15 @@ TEST_P(VatBooksTest, position_0_leaves_the_reference_ending_in_the_slash)
     addRow(u"PDVK2024"_s, Fields{{u"PDVK_X"_s, 1},
                                  {u"PDVK_TISP"_s, u"ABC"_s},
                                  {u"PDVK_TRBR"_s, 123},
-                                 {u"PDVK_TPOZ"_s, 0}} +
+                                 {u"PDVK_TPOZ"_s, 0},
+                                 {u"PDVK_NPAR"_s, QString(30, u'a') + QString(20, u'b')}} +
                               slot(2, day(1, 2), "10.00", 1, QString()));
     auto row = vatRow(123);
     ASSERT_TRUE(sy_ufin::UpdateReceiptsExpenditureBook(db(), kYear, *row, false));
-    const auto book = rows(u"SELECT KPII_PDVK, KPII_PLA FROM KPII2024"_s);
+    const auto book = rows(u"SELECT KPII_PDVK, KPII_PLA, KPII_TXT FROM KPII2024"_s);
     ASSERT_EQ(book.size(), 1u);
+    // The partner name is cut to the book's 40 characters.
+    EXPECT_EQ(book[0].at(u"KPII_TXT"_s), QString(30, u'a') + QString(10, u'b'));
     EXPECT_EQ(book[0].at(u"KPII_PDVK"_s), u"ABC/123/"_s);
     EXPECT_EQ(book[0].at(u"KPII_PLA"_s), u"2"_s);
     EXPECT_EQ(vatRowText(123).at(u"PDVK_KPII"_s), u"ABC/123/"_s);
@@ -383,17 +405,7 @@ TEST_P(VatBooksTest, position_0_leaves_the_reference_ending_in_the_slash)
 
 TEST_P(VatBooksTest, a_refused_book_row_fails_the_update_and_undoes_it_quietly)
 {
-    if (server()) {
-        exec(db(), u"CREATE FUNCTION refuse_second() RETURNS trigger AS $$ BEGIN "
-                   u"IF (SELECT COUNT(*) FROM kpii2024) >= 1 THEN RAISE EXCEPTION 'refused'; "
-                   u"END IF; RETURN NEW; END $$ LANGUAGE plpgsql"_s);
-        exec(db(), u"CREATE TRIGGER refuse_second BEFORE INSERT ON kpii2024 FOR EACH ROW "
-                   u"EXECUTE FUNCTION refuse_second()"_s);
-    } else {
-        exec(db(), u"CREATE TRIGGER refuse_second BEFORE INSERT ON KPII2024 "
-                   u"WHEN (SELECT COUNT(*) FROM KPII2024) >= 1 "
-                   u"BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
-    }
+    refuseInserts(u"KPII2024"_s, 1);
     addVatRow(1, 7,
               incoming("100.00", "20.00") + slot(1, day(1, 3), "10.00", 1, u"BLA/1/1"_s) +
                   slot(2, day(2, 3), "20.00", 1, u"BLA/1/2"_s));
@@ -436,6 +448,7 @@ TEST_P(VatBooksTest, deletes_the_book_rows_of_a_vat_book_row_or_of_a_ledger_line
     ASSERT_EQ(additional.size(), 1u);
     EXPECT_EQ(additional[0].at(u"KPII_RBR"_s), u"123"_s);
     EXPECT_EQ(count(db(), u"KPII2024"_s), 1);
+
     expectQuiet();
 }
 
@@ -464,6 +477,15 @@ TEST_P(VatBooksTest, the_turnover_book_follows_the_paid_slots_of_an_outgoing_inv
     EXPECT_EQ(book[1].at(u"KPRO_GOT"_s), u"0.00"_s);
     EXPECT_EQ(book[1].at(u"KPRO_TXT"_s), u"Alfa"_s);
     EXPECT_EQ(book[1].at(u"KPRO_DAT"_s), u"01.03."_s);
+
+    // Rows are reused by date before AUTOID: the newer row, dated earlier, now takes slot 2.
+    ASSERT_TRUE(sy_ufin::UpdateTurnoverBook(db(), kYear, *row));
+    book = rows(u"SELECT * FROM KPRO2024 WHERE KPRO_TEM = 'ABC/45/4' ORDER BY AUTOID"_s);
+    ASSERT_EQ(book.size(), 2u);
+    EXPECT_EQ(book[0].at(u"KPRO_OST"_s), u"80.00"_s);
+    EXPECT_EQ(book[0].at(u"KPRO_DAT"_s), u"01.03."_s);
+    EXPECT_EQ(book[1].at(u"KPRO_GOT"_s), u"150.00"_s);
+    EXPECT_EQ(book[1].at(u"KPRO_DAT"_s), u"06.03."_s);
 
     // An incoming invoice's row has no turnover rows: neither update nor delete touches any.
     addVatRow(1, 46, slot(1, day(6, 3), "99.00", 1, QString()));
@@ -548,13 +570,13 @@ protected:
 TEST_P(InvoiceRebuildTest, refills_the_slots_from_the_payment_lines_by_date)
 {
     const Fields invoice = {{u"PDVK_PAR"_s, u"P1"_s}, {u"PDVK_2RACUK"_s, money("1000.00")}};
+    // A later row of the same invoice, though stored first, is not the one rebuilt.
+    addVatRow(2, 11, invoice + slot(1, day(1, 1), "7.00", 3, u"OLD/2/1"_s));
     addVatRow(2, 10,
               invoice + slot(1, day(1, 1), "7.00", 3, u"OLD/1/1"_s, -1) +
                   slot(2, day(1, 1), "8.00", 3, u"OLD/1/2"_s, 3) +
                   slot(3, day(1, 1), "9.00", 3, u"OLD/1/3"_s, QVariant()) +
                   slot(13, day(1, 1), "20.00", 1, u"HAND"_s));
-    // A later row of the same invoice is not the one rebuilt.
-    addVatRow(2, 11, invoice + slot(1, day(1, 1), "7.00", 3, u"OLD/2/1"_s));
     addLine(4, day(10, 3), 1, "0.00", "100.00");
     addLine(4, day(11, 3), 2, "0.00", "0.00");
     addLine(4, day(2, 3), 3, "0.00", "50.00");
@@ -593,11 +615,12 @@ TEST_P(InvoiceRebuildTest, refills_the_slots_from_the_payment_lines_by_date)
     expectQuiet();
 }
 
-TEST_P(InvoiceRebuildTest, fourteen_lines_fill_the_twelve_slots_by_date)
+TEST_P(InvoiceRebuildTest, fourteen_lines_fill_the_twelve_slots_by_date_then_number)
 {
     addVatRow(2, 10, {{u"PDVK_PAR"_s, u"P1"_s}});
+    // Stored last to first, two lines a day: the date orders them, then the document number.
     for (int n = 14; n >= 1; --n)
-        addLine(4, day(n, 4), n, "0.00", "10.00");
+        addLine(4, day((n + 1) / 2, 4), n, "0.00", "10.00");
     core::app().settings.DcfgPdvAkpii = 0;
     core::app().settings.ScfgFinirafinkpr = 0;
 
@@ -608,6 +631,31 @@ TEST_P(InvoiceRebuildTest, fourteen_lines_fill_the_twelve_slots_by_date)
     EXPECT_EQ(rebuilt.at(u"PDVK_913I"_s), u"0.00"_s);
     EXPECT_EQ(rebuilt.at(u"PDVK_9UKI"_s), u"120.00"_s);
     EXPECT_EQ(count(db(), u"KPII2024"_s), 0);
+    expectQuiet();
+}
+
+TEST_P(InvoiceRebuildTest, a_refused_turnover_row_fails_the_rebuild_and_undoes_it_quietly)
+{
+    addVatRow(2, 10,
+              Fields{{u"PDVK_PAR"_s, u"P1"_s},
+                     {u"PDVK_2RACUK"_s, money("1000.00")},
+                     {u"PDVK_9UKI"_s, money("7.00")}} +
+                  slot(1, day(1, 1), "7.00", 1, u"OLD/1/1"_s));
+    addLine(4, day(2, 3), 3, "0.00", "50.00");
+    refuseInserts(u"KPRO2024"_s, 0);
+    core::app().settings.DcfgPdvAkpii = 1;
+    core::app().settings.ScfgFinirafinkpr = 1;
+
+    // The slots were saved and the receipts book written before the turnover book refused:
+    // all of it goes back, so the caller can roll its day back.
+    EXPECT_FALSE(sy_ufin::ClearInvoicePaymentsInVatBook(db(), kYear, u"P1"_s, u"R-1"_s, 2));
+    const auto row = vatRowText(10);
+    EXPECT_EQ(row.at(u"PDVK_901V"_s), u"OLD/1/1"_s);
+    EXPECT_EQ(row.at(u"PDVK_901I"_s), u"7.00"_s);
+    EXPECT_EQ(row.at(u"PDVK_9UKI"_s), u"7.00"_s);
+    EXPECT_EQ(row.at(u"PDVK_KPII"_s), QString());
+    EXPECT_EQ(count(db(), u"KPII2024"_s), 0);
+    EXPECT_EQ(count(db(), u"KPRO2024"_s), 0);
     expectQuiet();
 }
 

@@ -74,7 +74,8 @@ bool refillSlots(core::SyLibClsDataBase &db, int year, core::Recordset &vatRow, 
                             ledger + u" WHERE "_s + dialect.left(u"FPGP_ANS"_s, 10) +
                             u" = ? AND "_s + dialect.left(u"FPGP_RAC"_s, 20) +
                             u" = ? AND FPGP_VPR = ? ORDER BY FPGP_DAT,FPGP_RBR,FPGP_POZ"_s,
-                        {vatRow.text(u"PDVK_PAR"_s), vatRow.text(u"PDVK_RAC"_s),
+                        {core::boundKey(vatRow.text(u"PDVK_PAR"_s), 10),
+                         core::boundKey(vatRow.text(u"PDVK_RAC"_s), 20),
                          book == IncomingInvoiceBook ? 3 : 4}))
             return false;
     }
