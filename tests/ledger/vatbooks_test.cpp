@@ -449,6 +449,21 @@ TEST_P(VatBooksTest, deletes_the_book_rows_of_a_vat_book_row_or_of_a_ledger_line
     EXPECT_EQ(additional[0].at(u"KPII_RBR"_s), u"123"_s);
     EXPECT_EQ(count(db(), u"KPII2024"_s), 1);
 
+    // A line without the mark belongs to the book itself.
+    ASSERT_TRUE(line.setValue(u"FPGP_KPI"_s, u""_s));
+    ASSERT_TRUE(line.update());
+    ASSERT_TRUE(sy_ufin::DeleteLedgerLineBookRows(db(), kYear, line));
+    EXPECT_EQ(count(db(), u"KPII2024"_s), 0);
+    EXPECT_EQ(count(db(), u"KPID2024"_s), 1);
+
+    // The book is made sure of for either mark; a missing additional book has no rows.
+    exec(db(), u"DROP TABLE KPII2024"_s);
+    exec(db(), u"DROP TABLE KPID2024"_s);
+    ASSERT_TRUE(line.setValue(u"FPGP_KPI"_s, u"D"_s));
+    ASSERT_TRUE(line.update());
+    EXPECT_TRUE(sy_ufin::DeleteLedgerLineBookRows(db(), kYear, line));
+    EXPECT_TRUE(db().DatabaseTable_Exist2(db().Connection(), u"KPII2024"_s));
+    EXPECT_FALSE(db().DatabaseTable_Exist2(db().Connection(), u"KPID2024"_s));
     expectQuiet();
 }
 

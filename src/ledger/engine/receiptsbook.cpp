@@ -337,9 +337,14 @@ bool DeleteLedgerLineBookRows(core::SyLibClsDataBase &db, int year, core::Record
                               ledgerLine.value(u"FPGP_POZ"_s).toInt()};
     const auto &dialect = core::SqlDialect::forConnection(db.Connection());
     core::TransactionGuard guard(db.Connection());
-    return guard.isActive() &&
-           ensureBookTable(db, additional ? u"TABLE209"_s : u"TABLE208"_s, table, year) &&
-           deleteBookRows(db, table, dialect.left(u"KPII_ISP"_s, 3), key) && guard.commit();
+    // The book itself is made sure of whichever book the line belongs to; an additional book
+    // that was never made holds no rows to delete.
+    if (!guard.isActive() ||
+        !ensureBookTable(db, u"TABLE208"_s, core::perYearTableName(u"KPII"_s, year), year))
+        return false;
+    if (additional && !db.DatabaseTable_Exist2(db.Connection(), table))
+        return guard.commit();
+    return deleteBookRows(db, table, dialect.left(u"KPII_ISP"_s, 3), key) && guard.commit();
 }
 
 } // namespace zorvu::ledger::sy_ufin

@@ -26,7 +26,8 @@ namespace zorvu::ledger::sy_ufin {
 [[nodiscard]] bool DeleteReceiptsExpenditureBookRows(core::SyLibClsDataBase &db, int year,
                                                      core::Recordset &vatRow);
 // Deletes the book rows of the ledger line (FPGP<year>) `ledgerLine` is on: from the additional
-// book KPID<year> when its FPGP_KPI is "D", otherwise from KPII<year>.
+// book KPID<year> when its FPGP_KPI is "D", otherwise from KPII<year>. Makes sure of KPII<year>
+// either way; a missing KPID<year> has nothing to delete (true).
 [[nodiscard]] bool DeleteLedgerLineBookRows(core::SyLibClsDataBase &db, int year,
                                             core::Recordset &ledgerLine);
 
