@@ -149,23 +149,29 @@ protected:
         return found.empty() ? std::map<QString, QString>{} : found.front();
     }
 
-    // A fixture trigger: `table` refuses every insert once it holds `existing` rows.
-    void refuseInserts(const QString &table, int existing)
+    // A fixture trigger: `table` refuses an insert or update (`event`) while `condition` holds.
+    void refuse(const QString &table, const QString &event, const QString &condition)
     {
-        const QString name = u"refuse_"_s + table.toLower();
-        const QString isFull =
-            u"(SELECT COUNT(*) FROM "_s + table + u") >= "_s + QString::number(existing);
+        const QString name = u"refuse_"_s + table.toLower() + u'_' + event.toLower();
         if (server()) {
             exec(db(), u"CREATE FUNCTION "_s + name + u"() RETURNS trigger AS $$ BEGIN IF "_s +
-                           isFull +
+                           condition +
                            u" THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
                            u"LANGUAGE plpgsql"_s);
-            exec(db(), u"CREATE TRIGGER "_s + name + u" BEFORE INSERT ON "_s + table +
+            exec(db(), u"CREATE TRIGGER "_s + name + u" BEFORE "_s + event + u" ON "_s + table +
                            u" FOR EACH ROW EXECUTE FUNCTION "_s + name + u"()"_s);
         } else {
-            exec(db(), u"CREATE TRIGGER "_s + name + u" BEFORE INSERT ON "_s + table + u" WHEN "_s +
-                           isFull + u" BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+            exec(db(), u"CREATE TRIGGER "_s + name + u" BEFORE "_s + event + u" ON "_s + table +
+                           u" WHEN "_s + condition +
+                           u" BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
         }
+    }
+
+    // `table` refuses every insert once it holds `existing` rows.
+    void refuseInserts(const QString &table, int existing)
+    {
+        refuse(table, u"INSERT"_s,
+               u"(SELECT COUNT(*) FROM "_s + table + u") >= "_s + QString::number(existing));
     }
 
     // Nothing reached the user or the error log.
@@ -559,6 +565,26 @@ TEST_P(VatBooksTest, clearing_a_document_empties_its_slots_and_recomputes_the_to
               u"80.12"_s);
     EXPECT_EQ(vatRowText(2).at(u"PDVK_9UKI"_s), u"999.00"_s);
     EXPECT_EQ(vatRowText(2).at(u"PDVK_913V"_s), u"BLA/45/8"_s);
+    expectQuiet();
+}
+
+TEST_P(VatBooksTest, a_refused_save_fails_the_clearing_and_undoes_the_rows_cleared_before)
+{
+    addVatRow(2, 1,
+              slot(3, day(1, 3), "100.00", 1, u"BLA/45/1"_s) +
+                  Fields{{u"PDVK_9UKI"_s, money("100.00")}});
+    addVatRow(2, 2,
+              slot(4, day(1, 3), "40.00", 1, u"BLA/45/3"_s) +
+                  Fields{{u"PDVK_9UKI"_s, money("40.00")}});
+    // Whichever row comes first is cleared; the save of the second is refused.
+    refuse(u"PDVK2024"_s, u"UPDATE"_s,
+           u"(SELECT COUNT(*) FROM PDVK2024 WHERE PDVK_9UKI = 0) >= 1"_s);
+
+    EXPECT_FALSE(sy_ufin::ClearDocumentPaymentsInVatBook(db(), kYear, u"BLA"_s, 45));
+    EXPECT_EQ(vatRowText(1).at(u"PDVK_903V"_s), u"BLA/45/1"_s);
+    EXPECT_EQ(vatRowText(1).at(u"PDVK_9UKI"_s), u"100.00"_s);
+    EXPECT_EQ(vatRowText(2).at(u"PDVK_904V"_s), u"BLA/45/3"_s);
+    EXPECT_EQ(vatRowText(2).at(u"PDVK_9UKI"_s), u"40.00"_s);
     expectQuiet();
 }
 
