@@ -524,6 +524,15 @@ TEST_P(VatBooksTest, the_turnover_book_follows_the_paid_slots_of_an_outgoing_inv
     addRow(u"KPRO2024"_s, {{u"KPRO_TEM"_s, u"ABC/45/4"_s}});
     ASSERT_TRUE(sy_ufin::DeleteTurnoverBookRows(db(), kYear, *row));
     EXPECT_EQ(count(db(), u"KPRO2024"_s), 1);
+
+    // Position 0 is written as "0" in the turnover reference.
+    addRow(u"PDVK2024"_s, Fields{{u"PDVK_X"_s, 2},
+                                 {u"PDVK_TISP"_s, u"ABC"_s},
+                                 {u"PDVK_TRBR"_s, 123},
+                                 {u"PDVK_TPOZ"_s, 0}} +
+                              slot(1, day(1, 2), "10.00", 1, QString()));
+    ASSERT_TRUE(sy_ufin::UpdateTurnoverBook(db(), kYear, *vatRow(123)));
+    EXPECT_EQ(rows(u"SELECT AUTOID FROM KPRO2024 WHERE KPRO_TEM = 'ABC/123/0'"_s).size(), 1u);
     expectQuiet();
 }
 
