@@ -92,10 +92,10 @@ RegisterForm::RegisterForm(const RegisterSpec &spec, core::Recordset &list, QWid
         m_grid->setRowHeight(core::app().options.OptTdbgridRowheight);
     connect(m_grid, &DataGrid::dblClick, this, [this] { Stavka_Edit(); });
     connect(m_grid, &DataGrid::headClick, this, &RegisterForm::sortByColumn);
-    connect(m_grid, &DataGrid::filterChange, this, [this, mode = spec.filterMode](
-                                                       int, const QString &) {
-        sy_util::ApplyGridFilter(*m_grid, m_list, mode);
-    });
+    connect(m_grid, &DataGrid::filterChange, this,
+            [this, mode = spec.filterMode](int, const QString &) {
+                sy_util::ApplyGridFilter(*m_grid, m_list, mode);
+            });
     connect(m_grid, &DataGrid::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
                 if (button == Qt::RightButton)
