@@ -34,6 +34,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <tuple>
+
 using namespace zorvu;
 using namespace Qt::Literals::StringLiterals;
 using core::ResultNo;
@@ -120,6 +122,21 @@ TEST_P(ChartFormsTest, synthetic_rows_are_bold_and_the_caption_counts_the_rows)
         const QFont font = model->index(row, 0).data(Qt::FontRole).value<QFont>();
         EXPECT_EQ(font.bold(), row < 3) << row;
         EXPECT_EQ(font.pointSizeF(), row < 3 ? 10 : 9) << row;
+    }
+}
+
+TEST_P(ChartFormsTest, a_year_from_the_settings_year_on_lists_that_years_chart)
+{
+    auto &app = services().services();
+    app.settings.ScfgFinfkon16 = 2020;
+    for (const auto &[year, caption, table] :
+         {std::tuple{u"2019"_s, u"Kontni plan"_s, u"FKON"_s},
+          std::tuple{u"2021"_s, u"Kontni plan(FKON2020)"_s, u"FKON2020"_s}}) {
+        app.CurrentCompany->CompanyGod = year;
+        const masterdata::ListMember member = ledger::mp_e_fkon0::member();
+        EXPECT_EQ(member.spec.caption, caption) << year.toStdString();
+        EXPECT_EQ(member.spec.statement, u"SELECT * FROM "_s + table + u" ORDER BY FKON_SIF"_s)
+            << year.toStdString();
     }
 }
 
