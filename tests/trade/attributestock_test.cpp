@@ -35,8 +35,8 @@ protected:
     {
         std::unique_ptr<Recordset> rs = TmpRs921();
         EXPECT_TRUE(rs && rs->openInMemory());
-        EXPECT_TRUE(sy_rk_atrib(*rs, db(), Year, u"0001"_s, u"A"_s, QDate(2024, 5, 31),
-                                attribute, u"0001"_s, kind, number));
+        EXPECT_TRUE(sy_rk_atrib(*rs, db(), Year, u"0001"_s, u"A"_s, QDate(2024, 5, 31), attribute,
+                                u"0001"_s, kind, number));
         QStringList out;
         for (rs->moveFirst(); !rs->isEOF(); rs->moveNext())
             out << rs->text(u"ROAT_A01"_s) + u' ' + shown(rs->value(u"ROAT_ULAZ"_s)) + u'/' +
@@ -55,7 +55,7 @@ TEST_P(AttributeStock, quantities_per_value_by_direction_up_to_the_day)
     move(5, 6, 3, 2, u"Z"_s);
     move(6, 7, 4, 1, u"O'Neil"_s);
     move(7, 8, 9, 7, u"Q"_s);
-    move(8, 31, 2, 1, u"X"_s);                          // on the day: counted
+    move(8, 31, 2, 1, u"X"_s); // on the day: counted
     stockLine(u"UR1"_s, 9, test::day(2024, 6, 1), 1, u"A"_s, 50, {{u"PDOK_A01"_s, u"X"_s}});
     stockLine(u"UR1"_s, 10, test::day(2024, 5, 1), 1, u"B"_s, 50, {{u"PDOK_A01"_s, u"X"_s}});
 

@@ -77,8 +77,8 @@ protected:
     {
         std::unique_ptr<Recordset> rs = TmpRs905();
         EXPECT_TRUE(rs && rs->openInMemory());
-        EXPECT_TRUE(OtvoreneStavkeRost(*rs, db(), settings(), u"0001"_s, u"A"_s, to, id,
-                                       itemMode, document));
+        EXPECT_TRUE(OtvoreneStavkeRost(*rs, db(), settings(), u"0001"_s, u"A"_s, to, id, itemMode,
+                                       document));
         return rs;
     }
 
@@ -86,8 +86,8 @@ protected:
     static std::unique_ptr<Recordset> documentLines()
     {
         auto rs = std::make_unique<Recordset>();
-        for (const char *name : {"PDOK_ART", "PDOK_TRID", "PDOK_LOT", "PDOK_JED", "PDOK_ISP",
-                                 "PDOK_PAR", "PDOK_USR"})
+        for (const char *name :
+             {"PDOK_ART", "PDOK_TRID", "PDOK_LOT", "PDOK_JED", "PDOK_ISP", "PDOK_PAR", "PDOK_USR"})
             EXPECT_TRUE(rs->appendField(QString::fromLatin1(name), FieldType::Text, 40));
         for (const char *name : {"PDOK_RBR", "PDOK_POZ", "PDOK_XX"})
             EXPECT_TRUE(rs->appendField(QString::fromLatin1(name), FieldType::Integer));
@@ -110,8 +110,10 @@ protected:
     {
         const QString t = u"PDOK2024"_s;
         line(t, u"UR1"_s, 1, test::day(2024, 1, 10), 1, 10,
-             {{u"PDOK_TRID"_s, tr("T1")}, {u"PDOK_NC"_s, test::money("5.00")},
-              {u"PDOK_PAR"_s, u"P1"_s}, {u"PDOK_USR"_s, u"ana"_s}});
+             {{u"PDOK_TRID"_s, tr("T1")},
+              {u"PDOK_NC"_s, test::money("5.00")},
+              {u"PDOK_PAR"_s, u"P1"_s},
+              {u"PDOK_USR"_s, u"ana"_s}});
         line(t, u"UR1"_s, 2, test::day(2024, 1, 15), 1, 4,
              {{u"PDOK_TRID"_s, tr("T2")}, {u"PDOK_NC"_s, test::money("6.00")}});
         line(t, u"IZD"_s, 1, test::day(2024, 1, 20), 2, 3, {{u"PDOK_TRID"_s, tr("T1")}});
@@ -145,8 +147,7 @@ TEST_P(OpenQuantities, transactions_net_receipts_and_issues_by_their_identifier)
     EXPECT_EQ(shown(february->value(u"ROST_NC"_s)), u"5.50"_s);
     EXPECT_EQ(february->text(u"ROST_USR"_s), u"marko"_s);
 
-    EXPECT_EQ(listed(*transactions(QDate(2024, 2, 28), 2, {}, u"T2"_s), u"ROST"_s,
-                     u"ROST_TRID"_s),
+    EXPECT_EQ(listed(*transactions(QDate(2024, 2, 28), 2, {}, u"T2"_s), u"ROST"_s, u"ROST_TRID"_s),
               QStringList{u"T2 4.000/4.000/0.000"_s});
 }
 
@@ -162,9 +163,14 @@ TEST_P(OpenQuantities, tenths_net_to_zero_and_the_edited_document_is_replaced)
     // Issue IZD 1 is being edited to 0.5: its stored 0.1 gives way to the current line. An
     // empty document unit is the unit asked about.
     auto lines = documentLines();
-    addLine(*lines, {{u"PDOK_ART"_s, u"A"_s}, {u"PDOK_TRID"_s, u"T1"_s}, {u"PDOK_XX"_s, 2},
-                     {u"PDOK_KOL"_s, 0.5F}, {u"PDOK_JED"_s, u"0001"_s}});
-    addLine(*lines, {{u"PDOK_ART"_s, u"B"_s}, {u"PDOK_TRID"_s, u"T1"_s}, {u"PDOK_XX"_s, 2},
+    addLine(*lines, {{u"PDOK_ART"_s, u"A"_s},
+                     {u"PDOK_TRID"_s, u"T1"_s},
+                     {u"PDOK_XX"_s, 2},
+                     {u"PDOK_KOL"_s, 0.5F},
+                     {u"PDOK_JED"_s, u"0001"_s}});
+    addLine(*lines, {{u"PDOK_ART"_s, u"B"_s},
+                     {u"PDOK_TRID"_s, u"T1"_s},
+                     {u"PDOK_XX"_s, 2},
                      {u"PDOK_KOL"_s, 7.0F}});
     auto edited = transactions(QDate(2024, 1, 31), 0, {QString(), u"IZD"_s, 1, lines.get()});
     EXPECT_EQ(listed(*edited, u"ROST"_s, u"ROST_TRID"_s), QStringList{u"T1 1.000/1.400/-0.400"_s});
@@ -199,8 +205,8 @@ TEST_P(OpenQuantities, a_failing_step_is_logged_and_shown_and_the_rest_still_run
     exec(db(), u"DROP TABLE RISP"_s);
     std::unique_ptr<Recordset> rs = TmpRs905();
     ASSERT_TRUE(rs && rs->openInMemory());
-    EXPECT_FALSE(OtvoreneStavkeRost(*rs, db(), settings(), u"0001"_s, u"A"_s,
-                                    QDate(2024, 1, 31), {}, 0));
+    EXPECT_FALSE(
+        OtvoreneStavkeRost(*rs, db(), settings(), u"0001"_s, u"A"_s, QDate(2024, 1, 31), {}, 0));
     // A failed check counts as posted: the previous year is not read.
     EXPECT_EQ(listed(*rs, u"ROST"_s, u"ROST_TRID"_s), QStringList{u"T1 2.000/0.000/2.000"_s});
     EXPECT_EQ(services().messages().prompts().size(), 1);
@@ -250,7 +256,9 @@ TEST_P(OpenBatches, slots_split_a_line_into_batches)
 
     // A document line's batch is found however it is padded; its stored lines give way.
     auto lines = documentLines();
-    addLine(*lines, {{u"PDOK_ART"_s, u"A"_s}, {u"PDOK_LOT"_s, u"L1   "_s}, {u"PDOK_XX"_s, 2},
+    addLine(*lines, {{u"PDOK_ART"_s, u"A"_s},
+                     {u"PDOK_LOT"_s, u"L1   "_s},
+                     {u"PDOK_XX"_s, 2},
                      {u"PDOK_KOL"_s, 0.25F}});
     EXPECT_EQ(batches(false, 0, 0, QDate(2024, 12, 31), {u"0001"_s, u"IZD"_s, 1, lines.get()}),
               (QStringList{u" -1.000"_s, u"L1 1.750"_s, u"L2 3.000"_s}));
@@ -266,9 +274,8 @@ TEST_P(OpenBatches, the_window_starts_at_the_fifth_receipt_from_the_end)
 
     EXPECT_EQ(batches(true), (QStringList{u"B2 10.000"_s, u"B3 10.000"_s, u"B4 10.000"_s,
                                           u"B5 10.000"_s, u"B6 10.000"_s, u"B1 -4.000"_s}));
-    EXPECT_EQ(batches(false),
-              (QStringList{u"B1 6.000"_s, u"B2 10.000"_s, u"B3 10.000"_s, u"B4 10.000"_s,
-                           u"B5 10.000"_s, u"B6 10.000"_s}));
+    EXPECT_EQ(batches(false), (QStringList{u"B1 6.000"_s, u"B2 10.000"_s, u"B3 10.000"_s,
+                                           u"B4 10.000"_s, u"B5 10.000"_s, u"B6 10.000"_s}));
     EXPECT_EQ(batches(false, 0, 1).first(), u"B6 10.000"_s);
     // Every batch kept, the empty code of the unused slots too.
     EXPECT_EQ(batches(false, 2).size(), 7);

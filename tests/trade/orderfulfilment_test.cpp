@@ -72,8 +72,7 @@ TEST_P(Reservations, stock_articles_get_their_whole_reserved_quantity_again_and_
     for (int run = 0; run < 2; ++run) {
         ASSERT_TRUE(RefreshDocumentReservations(db(), with(1, 0), u"0001"_s, u"PON"_s, 1));
         for (const char *article : {"M1", "A1", "G1"})
-            EXPECT_EQ(priceList(u"0001"_s, QString::fromLatin1(article), u"DCIJ_REZ"_s),
-                      u"4.000"_s)
+            EXPECT_EQ(priceList(u"0001"_s, QString::fromLatin1(article), u"DCIJ_REZ"_s), u"4.000"_s)
                 << article;
         EXPECT_EQ(priceList(u"0001"_s, u"R1"_s, u"DCIJ_REZ"_s), u"5.500"_s);
         // A composite or a service keeps its row as it was; an article without a row gets none.
@@ -156,8 +155,9 @@ protected:
     QString slots(int order, int position)
     {
         Recordset rs;
-        EXPECT_TRUE(rs.open(db(), u"SELECT * FROM DOBPNAR WHERE DOBPNAR_RBR = ? AND "
-                                  u"DOBPNAR_POZ = ?"_s,
+        EXPECT_TRUE(rs.open(db(),
+                            u"SELECT * FROM DOBPNAR WHERE DOBPNAR_RBR = ? AND "
+                            u"DOBPNAR_POZ = ?"_s,
                             {order, position}));
         rs.moveFirst();
         QStringList parts;
@@ -192,15 +192,13 @@ TEST_P(SupplierOrders, receipts_fill_slots_and_complete_the_order)
 
     receiptLine(26, "B", 2, 7);
     link(26);
-    EXPECT_EQ(slots(7, 2),
-              u"0001/UR1/25/2024 3.000, 0001/UR1/26/2024 2.000, -, -, - = 5.000"_s);
+    EXPECT_EQ(slots(7, 2), u"0001/UR1/25/2024 3.000, 0001/UR1/26/2024 2.000, -, -, - = 5.000"_s);
     EXPECT_EQ(status(7), 1);
 
     // Saving receipt 25 again gives the same slots and totals.
     link(25);
     EXPECT_EQ(slots(7, 1), u"0001/UR1/25/2024 10.000, -, -, -, - = 10.000"_s);
-    EXPECT_EQ(slots(7, 2),
-              u"0001/UR1/25/2024 3.000, 0001/UR1/26/2024 2.000, -, -, - = 5.000"_s);
+    EXPECT_EQ(slots(7, 2), u"0001/UR1/25/2024 3.000, 0001/UR1/26/2024 2.000, -, -, - = 5.000"_s);
     EXPECT_EQ(status(7), 1);
 }
 

@@ -48,8 +48,7 @@ Change changeOf(int direction, const Decimal &q)
     }
 }
 
-core::Status mergeRow(core::Recordset &rs, const core::Recordset &row, int attribute,
-                      bool receipts)
+core::Status mergeRow(core::Recordset &rs, const core::Recordset &row, int attribute, bool receipts)
 {
     const QString value = row.text(attributeField(u"PDOK_A"_s, attribute)).trimmed();
     const bool found = findValue(rs, attributeField(u"ROAT_A"_s, attribute), value);
@@ -126,8 +125,7 @@ core::Status sy_rk_atrib(core::Recordset &rs, core::SyLibClsDataBase &db, int ye
         }
     }
     if (!rs.setSort(u"ROAT_DAT"_s))
-        return logTradeFailure(Procedure,
-                               core::recordsetFailure(rs.lastError(), TradeReadFailed),
+        return logTradeFailure(Procedure, core::recordsetFailure(rs.lastError(), TradeReadFailed),
                                true);
     rs.moveFirst();
     return {};

@@ -18,14 +18,17 @@ const QString OpenItemsFailed = u"Izračun otvorenih stavki nije uspio!"_s;
 // What differs between the work sets per transaction and per batch.
 struct Layout
 {
-    QString prefix;    // "ROST" / "LOST"
-    QString key;       // the row's key field
-    QString procedure; // the name failures are logged under
+    QString prefix;              // "ROST" / "LOST"
+    QString key;                 // the row's key field
+    QString procedure;           // the name failures are logged under
     bool roundsReceipts = false; // stored receipts keep the received sum at 3 places
     bool roundsOpen = false;     // the open quantity is rounded to 3 places
     QString sort;
 
-    QString field(const char16_t *suffix) const { return prefix + u'_' + QString::fromUtf16(suffix); }
+    QString field(const char16_t *suffix) const
+    {
+        return prefix + u'_' + QString::fromUtf16(suffix);
+    }
 };
 
 // One quantity to merge under `key`, with the line it comes from.
@@ -38,8 +41,8 @@ struct Piece
 
     QString key;
     Decimal quantity;
-    bool storedReceipt = false;         // a direction-1 line of the stored passes
-    std::optional<Money> price;         // set on a stored receipt per transaction
+    bool storedReceipt = false; // a direction-1 line of the stored passes
+    std::optional<Money> price; // set on a stored receipt per transaction
 };
 
 bool sameCode(const QString &a, const QString &b, int width)
@@ -91,11 +94,11 @@ public:
     {
         const QString table = tradeYearTable(u"PDOK"_s, m_settings.year);
         core::Recordset rows;
-        const core::Status s = openTradeRead(
-            rows, m_db, table,
-            u"SELECT COUNT(*) AS N FROM "_s + table + u" INNER JOIN RISP ON "_s + table +
-                u".PDOK_ISP = RISP.RISP_SIF WHERE RISP.RISP_VRS = 110"_s,
-            {}, OpenItemsFailed);
+        const core::Status s =
+            openTradeRead(rows, m_db, table,
+                          u"SELECT COUNT(*) AS N FROM "_s + table + u" INNER JOIN RISP ON "_s +
+                              table + u".PDOK_ISP = RISP.RISP_SIF WHERE RISP.RISP_VRS = 110"_s,
+                          {}, OpenItemsFailed);
         guard(s);
         if (!s)
             return true;
@@ -149,17 +152,16 @@ public:
                 {u"ART", line.text(u"PDOK_ART"_s).trimmed()},
             };
             for (const auto &[suffix, value] : identity)
-                if (core::Status s = setRowValue(m_rs, m_layout.field(suffix), value,
-                                                 OpenItemsFailed);
+                if (core::Status s =
+                        setRowValue(m_rs, m_layout.field(suffix), value, OpenItemsFailed);
                     !s)
                     return s;
             if (core::Status s = setRowValue(m_rs, m_layout.key, key, OpenItemsFailed); !s)
                 return s;
-            if (m_rs.fieldIndex(m_layout.field(u"JOB")) >= 0 &&
-                line.fieldIndex(u"PDOK_JOB"_s) >= 0)
-                if (core::Status s = setRowValue(m_rs, m_layout.field(u"JOB"),
-                                                 line.text(u"PDOK_JOB"_s).trimmed(),
-                                                 OpenItemsFailed);
+            if (m_rs.fieldIndex(m_layout.field(u"JOB")) >= 0 && line.fieldIndex(u"PDOK_JOB"_s) >= 0)
+                if (core::Status s =
+                        setRowValue(m_rs, m_layout.field(u"JOB"),
+                                    line.text(u"PDOK_JOB"_s).trimmed(), OpenItemsFailed);
                     !s)
                     return s;
         }
@@ -225,9 +227,9 @@ private:
                 continue;
             }
             const Decimal open = received - issued;
-            if (core::Status s = setRowValue(m_rs, m_layout.field(u"SKOL"),
-                                             toSingle(m_layout.roundsOpen ? roundTo(open, 3) : open),
-                                             OpenItemsFailed);
+            if (core::Status s = setRowValue(
+                    m_rs, m_layout.field(u"SKOL"),
+                    toSingle(m_layout.roundsOpen ? roundTo(open, 3) : open), OpenItemsFailed);
                 !s)
                 return s;
             if (core::Status s = saveRow(m_rs, OpenItemsFailed); !s)
@@ -251,8 +253,7 @@ private:
                 continue;
             partner.moveFirst();
             if (core::Status s = setRowValue(m_rs, m_layout.field(u"NAP"),
-                                             partner.text(u"PART_NAZ"_s).left(80),
-                                             OpenItemsFailed);
+                                             partner.text(u"PART_NAZ"_s).left(80), OpenItemsFailed);
                 !s)
                 return s;
             if (core::Status s = saveRow(m_rs, OpenItemsFailed); !s)
@@ -282,13 +283,13 @@ bool takes(Directions which, const core::Recordset &line)
 
 const Layout &transactionLayout()
 {
-    static const Layout layout{u"ROST"_s, u"ROST_TRID"_s, u"OtvoreneStavkeRost"_s, false, false,
-                               u"ROST_DAT,ROST_TRID"_s};
+    static const Layout layout{u"ROST"_s, u"ROST_TRID"_s, u"OtvoreneStavkeRost"_s,
+                               false,     false,          u"ROST_DAT,ROST_TRID"_s};
     return layout;
 }
 
-void mergeTransactions(OpenItems &items, core::Recordset &lines, Directions which,
-                       bool skipEdited, int from = 0)
+void mergeTransactions(OpenItems &items, core::Recordset &lines, Directions which, bool skipEdited,
+                       int from = 0)
 {
     if (!lines.isOpen() || lines.recordCount() == 0)
         return;
@@ -311,8 +312,8 @@ void mergeTransactions(OpenItems &items, core::Recordset &lines, Directions whic
 
 const Layout &batchLayout()
 {
-    static const Layout layout{u"LOST"_s, u"LOST_LOT"_s, u"OtvoreneStavkePlot"_s, true, true,
-                               u"LOST_DAT,LOST_LOT"_s};
+    static const Layout layout{u"LOST"_s, u"LOST_LOT"_s, u"OtvoreneStavkePlot"_s,
+                               true,      true,          u"LOST_DAT,LOST_LOT"_s};
     return layout;
 }
 
@@ -397,8 +398,8 @@ int windowStart(OpenItems &items, core::Recordset &lines)
 }
 
 core::Status batches(core::Recordset &rs, core::SyLibClsDataBase &db, const TradeSettings &settings,
-                     const QString &unit, const QString &article, const QDate &toDate,
-                     int itemMode, const EditedDocument &document, bool carryOver)
+                     const QString &unit, const QString &article, const QDate &toDate, int itemMode,
+                     const EditedDocument &document, bool carryOver)
 {
     OpenItems items(rs, db, settings, batchLayout(), unit, article, document);
     core::Recordset previous;
@@ -447,8 +448,8 @@ core::Status OtvoreneStavkeRost(core::Recordset &rs, core::SyLibClsDataBase &db,
 
 core::Status OtvoreneStavkePlotPrijenos(core::Recordset &rs, core::SyLibClsDataBase &db,
                                         const TradeSettings &settings, const QString &unit,
-                                        const QString &article, const QDate &toDate,
-                                        int itemMode, const EditedDocument &document)
+                                        const QString &article, const QDate &toDate, int itemMode,
+                                        const EditedDocument &document)
 {
     return batches(rs, db, settings, unit, article, toDate, itemMode, document, true);
 }

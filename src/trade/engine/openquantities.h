@@ -48,8 +48,8 @@ core::Status OtvoreneStavkeRost(core::Recordset &rs, core::SyLibClsDataBase &db,
 // working year only, from the fifth receipt counted from the last.
 core::Status OtvoreneStavkePlotPrijenos(core::Recordset &rs, core::SyLibClsDataBase &db,
                                         const TradeSettings &settings, const QString &unit,
-                                        const QString &article, const QDate &toDate,
-                                        int itemMode, const EditedDocument &document = {});
+                                        const QString &article, const QDate &toDate, int itemMode,
+                                        const EditedDocument &document = {});
 core::Status OtvoreneStavkePlot(core::Recordset &rs, core::SyLibClsDataBase &db,
                                 const TradeSettings &settings, const QString &unit,
                                 const QString &article, const QDate &toDate, int itemMode,

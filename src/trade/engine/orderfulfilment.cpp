@@ -268,12 +268,12 @@ core::Status RefreshDocumentReservations(core::SyLibClsDataBase &db, const Trade
             return {};
         const QString table = tradeYearTable(u"PPIS"_s, settings.year);
         core::Recordset lines;
-        if (core::Status s = openTradeRead(lines, db, table,
-                                           u"SELECT PPIS_VP,PPIS_ART FROM "_s + table +
-                                               u" WHERE PPIS_JED = ? AND PPIS_ISP = ? AND "
-                                               u"PPIS_RBR = ? ORDER BY PPIS_POZ,AUTOID"_s,
-                                           {codeKey(unit, 4), codeKey(kind, 3), number},
-                                           ReservationsFailed);
+        if (core::Status s =
+                openTradeRead(lines, db, table,
+                              u"SELECT PPIS_VP,PPIS_ART FROM "_s + table +
+                                  u" WHERE PPIS_JED = ? AND PPIS_ISP = ? AND "
+                                  u"PPIS_RBR = ? ORDER BY PPIS_POZ,AUTOID"_s,
+                              {codeKey(unit, 4), codeKey(kind, 3), number}, ReservationsFailed);
             !s)
             return s;
         if (!lines.isOpen())
@@ -296,9 +296,9 @@ core::Status RefreshDocumentReservations(core::SyLibClsDataBase &db, const Trade
                     !s)
                     return s;
             if (ordering)
-                if (core::Status s = storeInPriceList(
-                        db, orderUnit, article, u"DCIJ_NAR"_s,
-                        GetOrderedQuantity(db, settings.year, orderUnit, article));
+                if (core::Status s =
+                        storeInPriceList(db, orderUnit, article, u"DCIJ_NAR"_s,
+                                         GetOrderedQuantity(db, settings.year, orderUnit, article));
                     !s)
                     return s;
         }
@@ -317,8 +317,7 @@ core::Status LinkReceiptToSupplierOrders(core::SyLibClsDataBase &db, const Trade
             return {};
         QStringList references;
         std::vector<ReceiptLine> linked;
-        if (core::Status s =
-                readReceipt(db, settings.year, unit, kind, number, references, linked);
+        if (core::Status s = readReceipt(db, settings.year, unit, kind, number, references, linked);
             !s)
             return s;
         if (core::Status s = releaseSlots(db, references); !s)

@@ -65,11 +65,9 @@ std::unique_ptr<core::Recordset> build(const WorkField (&fields)[N], const QStri
             continue;
         const core::RecordsetError &e = set->lastError();
         if (core::AppServices::exists() && core::app().ErrorLog)
-            core::app().ErrorLog->Log(-1,
-                                      e.isSet() ? e.description
-                                                : u"Radni skup podataka nije moguće složiti."_s,
-                                      core::programTitle(), e.source, procedure, u"sy_tmprs"_s,
-                                      true);
+            core::app().ErrorLog->Log(
+                -1, e.isSet() ? e.description : u"Radni skup podataka nije moguće složiti."_s,
+                core::programTitle(), e.source, procedure, u"sy_tmprs"_s, true);
         return nullptr;
     }
     return set;
