@@ -212,6 +212,15 @@ TEST_P(OpenQuantities, a_failing_step_is_logged_and_shown_and_the_rest_still_run
     EXPECT_EQ(services().messages().prompts().size(), 1);
     EXPECT_TRUE(errorLog().contains("OtvoreneStavkeRost"));
     EXPECT_TRUE(errorLog().contains("sy_utrg"));
+
+    // The batch variants log under their own name.
+    std::unique_ptr<Recordset> lots = TmpRs906();
+    ASSERT_TRUE(lots && lots->openInMemory());
+    EXPECT_FALSE(OtvoreneStavkePlotPrijenos(*lots, db(), settings(), u"0001"_s, u"A"_s,
+                                            QDate(2024, 1, 31), 0));
+    EXPECT_EQ(lots->recordCount(), 1);
+    EXPECT_EQ(services().messages().prompts().size(), 2);
+    EXPECT_TRUE(errorLog().contains("OtvoreneStavkePlot"));
 }
 
 class OpenBatches : public OpenQuantities
