@@ -248,6 +248,18 @@ TEST_P(SupplierOrders, full_lines_pass_their_share_on_and_removed_links_are_rele
     EXPECT_TRUE(slots(4, 1).endsWith(u"= 4.000"_s)) << slots(4, 1).toStdString();
 }
 
+TEST_P(SupplierOrders, a_quantity_of_zero_or_below_goes_whole_to_the_first_free_line)
+{
+    order(5, {{"A", 5}, {"A", 5}});
+    receiptLine(1, "A", -2, 5);
+    receiptLine(2, "A", 0, 5);
+    link(1);
+    link(2);
+    EXPECT_EQ(slots(5, 1), u"0001/UR1/1/2024 -2.000, 0001/UR1/2/2024 0.000, -, -, - = -2.000"_s);
+    EXPECT_EQ(slots(5, 2), u"-, -, -, -, - = 0.000"_s);
+    EXPECT_EQ(status(5), 0);
+}
+
 ZORVU_ENGINE_TESTS(SupplierOrders);
 
 } // namespace

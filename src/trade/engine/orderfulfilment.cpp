@@ -177,7 +177,7 @@ core::Status recordReceiptLine(core::SyLibClsDataBase &db, const ReceiptLine &re
                 open = Decimal();
             share = std::min(open, rest);
         }
-        if (share.isZero())
+        if (share.isZero() && receipt.quantity > Decimal())
             continue;
         if (core::Status s =
                 fillSlot(lines, freeSlot(lines), receipt.reference, receipt.date, share);
