@@ -223,6 +223,35 @@ TEST_P(OpenQuantities, a_failing_step_is_logged_and_shown_and_the_rest_still_run
     EXPECT_TRUE(errorLog().contains("OtvoreneStavkePlot"));
 }
 
+TEST_P(OpenQuantities, an_article_code_of_25_characters_is_kept_whole)
+{
+    const QString code = u"ARTIKL-0123456789-ABCDEFG"_s;
+    ASSERT_EQ(code.size(), 25);
+    auto lines = documentLines();
+    addLine(*lines, {{u"PDOK_ART"_s, code},
+                     {u"PDOK_TRID"_s, u"T9"_s},
+                     {u"PDOK_LOT"_s, u"L9"_s},
+                     {u"PDOK_XX"_s, 1},
+                     {u"PDOK_KOL"_s, 2.0F}});
+    const EditedDocument document{u"0001"_s, u"UR1"_s, 9, lines.get()};
+
+    std::unique_ptr<Recordset> rs = TmpRs905();
+    ASSERT_TRUE(rs && rs->openInMemory());
+    EXPECT_TRUE(OtvoreneStavkeRost(*rs, db(), settings(), u"0001"_s, code, QDate(2024, 1, 31), {},
+                                   0, document));
+    ASSERT_EQ(rs->recordCount(), 1);
+    rs->moveFirst();
+    EXPECT_EQ(rs->text(u"ROST_ART"_s), code);
+
+    std::unique_ptr<Recordset> lots = TmpRs906();
+    ASSERT_TRUE(lots && lots->openInMemory());
+    EXPECT_TRUE(OtvoreneStavkePlot(*lots, db(), settings(), u"0001"_s, code, QDate(2024, 1, 31), 0,
+                                   document));
+    ASSERT_EQ(lots->recordCount(), 1);
+    lots->moveFirst();
+    EXPECT_EQ(lots->text(u"LOST_ART"_s), code);
+}
+
 class OpenBatches : public OpenQuantities
 {
 protected:
