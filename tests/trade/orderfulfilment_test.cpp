@@ -260,6 +260,15 @@ TEST_P(SupplierOrders, a_quantity_of_zero_or_below_goes_whole_to_the_first_free_
     EXPECT_EQ(status(5), 0);
 }
 
+TEST_P(SupplierOrders, without_the_header_table_the_slots_are_still_recorded)
+{
+    order(6, {{"A", 3}});
+    exec(db(), u"DROP TABLE DOBZNAR"_s);
+    receiptLine(1, "A", 3, 6);
+    link(1);
+    EXPECT_EQ(slots(6, 1), u"0001/UR1/1/2024 3.000, -, -, -, - = 3.000"_s);
+}
+
 ZORVU_ENGINE_TESTS(SupplierOrders);
 
 } // namespace

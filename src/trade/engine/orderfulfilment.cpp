@@ -193,6 +193,9 @@ core::Status recordReceiptLine(core::SyLibClsDataBase &db, const ReceiptLine &re
                                    quantity3(lines.value(u"DOBPNAR_KOL"_s));
     if (!complete)
         return {};
+    // Without the header table there is no status to complete; the slots stay recorded.
+    if (!db.DatabaseTable_Exist2(db.Connection(), u"DOBZNAR"_s))
+        return {};
     core::Recordset header;
     if (!header.open(db, u"SELECT * FROM DOBZNAR WHERE DOBZNAR_RBR = ? ORDER BY AUTOID"_s,
                      {receipt.order}, core::LockType::Optimistic))
