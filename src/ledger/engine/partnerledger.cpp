@@ -28,8 +28,8 @@ QString analyticLinesStatement(int year, const QString &chartSuffix, const QStri
     const QString lines = u"FPGP"_s + QString::number(year);
     const QString chart = u"FKON"_s + chartSuffix;
     return u"SELECT "_s + columns + u" FROM "_s + lines + u" LEFT JOIN "_s + chart + u" ON "_s +
-           lines + u".FPGP_KON = "_s + chart + u".FKON_SIF WHERE "_s + chart +
-           u".FKON_ANA = 1"_s + where;
+           lines + u".FPGP_KON = "_s + chart + u".FKON_SIF WHERE "_s + chart + u".FKON_ANA = 1"_s +
+           where;
 }
 
 struct YearTotals
@@ -48,15 +48,14 @@ bool addTo(core::Money &sum, core::Money amount)
 
 // Sums one year's analytic lines by partner code; with
 // `openingKind` the "PS" lines go to the opening columns, otherwise every line does.
-core::Result<std::map<QString, YearTotals>>
-sumYear(core::SyLibClsDataBase &db, int year, const QString &chartSuffix, bool openingKind,
-        const std::function<void(int)> &progress)
+core::Result<std::map<QString, YearTotals>> sumYear(core::SyLibClsDataBase &db, int year,
+                                                    const QString &chartSuffix, bool openingKind,
+                                                    const std::function<void(int)> &progress)
 {
     core::Recordset rs;
-    if (!rs.open(db,
-                 analyticLinesStatement(year, chartSuffix,
-                                        u"FPGP_ANS, FPGP_ISP, FPGP_DUG, FPGP_POT"_s) +
-                     u" ORDER BY FPGP_ANS"_s))
+    if (!rs.open(db, analyticLinesStatement(year, chartSuffix,
+                                            u"FPGP_ANS, FPGP_ISP, FPGP_DUG, FPGP_POT"_s) +
+                         u" ORDER BY FPGP_ANS"_s))
         return core::recordsetFailure(rs.lastError(), StateFailureText);
     std::map<QString, YearTotals> totals;
     const int count = rs.recordCount();
@@ -122,8 +121,7 @@ core::Status ComputePartnerLedgerStates(core::SyLibClsDataBase &db, int year,
         const std::optional<Balance> b =
             debit && credit ? balanceOf(*debit, *credit) : std::nullopt;
         if (!b || !addTo(s.openingDebit, t.openingDebit) ||
-            !addTo(s.openingCredit, t.openingCredit) ||
-            !addTo(s.turnoverDebit, t.turnoverDebit) ||
+            !addTo(s.openingCredit, t.openingCredit) || !addTo(s.turnoverDebit, t.turnoverDebit) ||
             !addTo(s.turnoverCredit, t.turnoverCredit) || !addTo(s.balanceDebit, b->debit) ||
             !addTo(s.balanceCredit, b->credit))
             return tooLarge(partner);

@@ -17,9 +17,9 @@ namespace zorvu::ledger {
 // debit and credit.
 struct PartnerLedgerState
 {
-    core::Money openingDebit, openingCredit;     // PART_PSDUG, PART_PSPOT
-    core::Money turnoverDebit, turnoverCredit;   // PART_DUG, PART_POT
-    core::Money balanceDebit, balanceCredit;     // PART_SDUG, PART_SPOT
+    core::Money openingDebit, openingCredit;   // PART_PSDUG, PART_PSPOT
+    core::Money turnoverDebit, turnoverCredit; // PART_DUG, PART_POT
+    core::Money balanceDebit, balanceCredit;   // PART_SDUG, PART_SPOT
     bool operator==(const PartnerLedgerState &) const = default;
 };
 

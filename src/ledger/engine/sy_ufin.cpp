@@ -13,10 +13,9 @@ bool HasOpeningBalance(core::SyLibClsDataBase &db, int year)
     const QString lines = u"FPGP"_s + QString::number(year);
     core::SqlStatement q(db);
     q.setForwardOnly(true);
-    const QString sql = u"SELECT "_s + lines + u".AUTOID FROM "_s + lines +
-                        u" LEFT JOIN FISP ON "_s + lines +
-                        u".FPGP_ISP = FISP.FISP_SIF WHERE FISP.FISP_TIP = ?"_s +
-                        db.dialect().topN(1);
+    const QString sql =
+        u"SELECT "_s + lines + u".AUTOID FROM "_s + lines + u" LEFT JOIN FISP ON "_s + lines +
+        u".FPGP_ISP = FISP.FISP_SIF WHERE FISP.FISP_TIP = ?"_s + db.dialect().topN(1);
     if (!q.prepare(sql))
         return false;
     q.addBindValue(0);

@@ -12,10 +12,10 @@ namespace zorvu::partners {
 namespace {
 
 constexpr ItemColour Colours[] = {
-    {u"Fuschia", 16711935}, {u"Blue", 16711680},  {u"Aqua", 16776960},   {u"Lime", 65280},
-    {u"Yellow", 65535},     {u"Red", 255},        {u"Purple", 8388736},  {u"Navy", 8388608},
-    {u"Teal", 8421376},     {u"Green", 32768},    {u"Olive", 32896},     {u"Maroon", 128},
-    {u"Black", 0},          {u"Gray", 8421504},   {u"Silver", 12566463}, {u"White", 16777215},
+    {u"Fuschia", 16711935}, {u"Blue", 16711680}, {u"Aqua", 16776960},   {u"Lime", 65280},
+    {u"Yellow", 65535},     {u"Red", 255},       {u"Purple", 8388736},  {u"Navy", 8388608},
+    {u"Teal", 8421376},     {u"Green", 32768},   {u"Olive", 32896},     {u"Maroon", 128},
+    {u"Black", 0},          {u"Gray", 8421504},  {u"Silver", 12566463}, {u"White", 16777215},
 };
 
 constexpr int ExclamationOk = 48;

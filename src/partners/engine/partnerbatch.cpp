@@ -40,8 +40,9 @@ core::Result<int> ChangePartnerStatus(core::SyLibClsDataBase &db, const StatusCh
     if (!guard.isActive())
         return core::transactionStepFailure(connection, StatusFailedText);
     core::SqlStatement q(db);
-    if (!q.prepare(u"UPDATE PART SET PART_ISTA = ?, PART_DSTA = ? WHERE PART_SIF >= ? AND "
-                   "PART_SIF <= ? AND COALESCE(PART_ISTA, '') = ?"_s))
+    if (!q.prepare(u"UPDATE PART SET PART_ISTA = COALESCE(?, ''), PART_DSTA = ? WHERE "
+                   "PART_SIF >= COALESCE(?, '') AND PART_SIF <= COALESCE(?, '') AND "
+                   "COALESCE(PART_ISTA, '') = COALESCE(?, '')"_s))
         return q.failure(StatusFailedText);
     const core::SqlDialect &dialect = db.dialect();
     q.addBindValue(change.newStatus);

@@ -37,9 +37,8 @@ BoundStatement PartnerListStatement(const core::SqlDialect &dialect, const Partn
     if (!query.name.isEmpty()) {
         const QString like = u" LIKE "_s + core::SqlDialect::caseBlindFold(u"?"_s) +
                              u" ESCAPE '"_s + QChar(core::SqlDialect::LikeEscape) + u'\'';
-        conditions << u"("_s + core::SqlDialect::caseBlindFold(u"PART_NAZ"_s) + like +
-                          u" OR "_s + core::SqlDialect::caseBlindFold(u"PART_OPI"_s) + like +
-                          u')';
+        conditions << u"("_s + core::SqlDialect::caseBlindFold(u"PART_NAZ"_s) + like + u" OR "_s +
+                          core::SqlDialect::caseBlindFold(u"PART_OPI"_s) + like + u')';
         values << containsPattern(query.name) << containsPattern(query.name);
     }
     if (query.kindEntry > 0) {
@@ -97,8 +96,8 @@ core::Result<bool> PartnerHasStockDocuments(core::SyLibClsDataBase &db, int year
 {
     core::SqlStatement q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(u"SELECT AUTOID FROM ZDOK"_s + QString::number(year) +
-                   u" WHERE ZDOK_PAR = ?"_s + db.dialect().topN(1)))
+    if (!q.prepare(u"SELECT AUTOID FROM ZDOK"_s + QString::number(year) + u" WHERE ZDOK_PAR = ?"_s +
+                   db.dialect().topN(1)))
         return q.failure(u"Provjera prometa partnera nije uspjela."_s);
     q.addBindValue(partner);
     if (!q.exec())
@@ -115,8 +114,8 @@ core::Status DeletePartner(core::Recordset &list)
     core::TransactionGuard guard(connection);
     if (!guard.isActive())
         return core::transactionStepFailure(connection, DeleteFailedText);
-    for (const QString &sql : {u"DELETE FROM DZRN WHERE DZRN_PAR = ?"_s,
-                               u"DELETE FROM DAOT WHERE DAOT_PAR = ?"_s}) {
+    for (const QString &sql :
+         {u"DELETE FROM DZRN WHERE DZRN_PAR = ?"_s, u"DELETE FROM DAOT WHERE DAOT_PAR = ?"_s}) {
         core::SqlStatement q(connection);
         if (!q.prepare(sql))
             return q.failure(DeleteFailedText);

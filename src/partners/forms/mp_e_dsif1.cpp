@@ -109,9 +109,9 @@ core::Validation mp_e_dsif1::validate() const
 core::Status mp_e_dsif1::storeUnbound(core::Recordset &list)
 {
     const QVariant colour = m_colour->currentData();
-    for (const auto &[field, value] : {std::pair{u"DSIF_VRS"_s, QVariant(m_kind)},
-                                       std::pair{u"DSIF_BCK"_s, colour},
-                                       std::pair{u"DSIF_AKT"_s, QVariant(0)}})
+    for (const auto &[field, value] :
+         {std::pair{u"DSIF_VRS"_s, QVariant(m_kind)}, std::pair{u"DSIF_BCK"_s, colour},
+          std::pair{u"DSIF_AKT"_s, QVariant(0)}})
         if (!list.setValue(field, value))
             return core::Failure{u"Podatak se ne može spremiti."_s,
                                  field + u": "_s + list.lastError().description};

@@ -109,10 +109,8 @@ constexpr SideCommand SideCommands[] = {
     {u"cmdb_sta_stpp", u"&Stanje partnera [F3]", u"stpp", true},
     {u"cmdb_sta_akp", u"&Analitička kartica [F7]", u"akp", true},
     {u"cmdb_sta_osp", u"&Otvorene stavke", u"osp", true},
-    {u"cmdb_sta_eracun_export", u"&Izvoz podataka o partnerima za e-Račun", u"eracun_export",
-     true},
-    {u"cmdb_sta_eracun_import", u"&Uvoz  podataka o partnerima za e-Račun", u"eracun_import",
-     true},
+    {u"cmdb_sta_eracun_export", u"&Izvoz podataka o partnerima za e-Račun", u"eracun_export", true},
+    {u"cmdb_sta_eracun_import", u"&Uvoz  podataka o partnerima za e-Račun", u"eracun_import", true},
     {u"cmdb_sta_gdpr_privola", u"&GDPR-privola", u"gdpr", false},
 };
 
@@ -124,9 +122,9 @@ int workingYear()
 QString chartSuffix()
 {
     const core::AppServices &app = core::app();
-    return core::GetFkonSuffix(
-        QString(), {app.CurrentCompany ? app.CurrentCompany->CompanyGod : QString(),
-                    app.settings.ScfgFinfkon16});
+    return core::GetFkonSuffix(QString(),
+                               {app.CurrentCompany ? app.CurrentCompany->CompanyGod : QString(),
+                                app.settings.ScfgFinfkon16});
 }
 
 QList<common::DataGridColumn> partnerColumns()
@@ -242,8 +240,8 @@ common::RegisterSpec partnerRegisterSpec()
     spec.columns = partnerColumns();
     spec.widthTwips = 11800;
     spec.heightTwips = 8200;
-    spec.toolbar = {u"tbclose"_s, u"tbfilter_off"_s, u"tbgraph"_s, u"tbprint"_s,
-                    u"tbfirst"_s, u"tbprevious"_s,   u"tbnext"_s,  u"tblast"_s,
+    spec.toolbar = {u"tbclose"_s, u"tbfilter_off"_s, u"tbgraph"_s,  u"tbprint"_s,
+                    u"tbfirst"_s, u"tbprevious"_s,   u"tbnext"_s,   u"tblast"_s,
                     u"tbkey"_s,   u"tbexport"_s,     u"tbimport"_s, u"tbhelp"_s};
     spec.popup = {
         {u"add"_s, u"&Dodaj novog partnera [F9]"_s},
@@ -300,8 +298,7 @@ public:
         const QString code =
             rs->valueAt(viewRow, rs->fieldIndex(u"PART_GRU"_s)).toString().trimmed();
         const auto found = m_form.m_groupColours.constFind(code);
-        return found == m_form.m_groupColours.cend() ? QColor()
-                                                     : common::colorFromBgr(int(*found));
+        return found == m_form.m_groupColours.cend() ? QColor() : common::colorFromBgr(int(*found));
     }
 
 private:
@@ -350,10 +347,11 @@ mp_e_part0::mp_e_part0(core::Recordset &list, QWidget *parent)
             m_groupColours = colours.value();
 
     using common::KeyPhase;
-    setKeys({{Qt::Key_F3, Qt::NoModifier, KeyPhase::Release, [this] { runCommand(u"stpp"_s, true); }},
-             {Qt::Key_F7, Qt::NoModifier, KeyPhase::Release, [this] { runCommand(u"akp"_s, true); }},
-             {Qt::Key_F12, Qt::ShiftModifier, KeyPhase::Release,
-              [this] { pickers::rk_e_sfrm::Form_Init(u"PART"_s, grid(), u"PART"_s, this); }}});
+    setKeys(
+        {{Qt::Key_F3, Qt::NoModifier, KeyPhase::Release, [this] { runCommand(u"stpp"_s, true); }},
+         {Qt::Key_F7, Qt::NoModifier, KeyPhase::Release, [this] { runCommand(u"akp"_s, true); }},
+         {Qt::Key_F12, Qt::ShiftModifier, KeyPhase::Release,
+          [this] { pickers::rk_e_sfrm::Form_Init(u"PART"_s, grid(), u"PART"_s, this); }}});
     connect(&core::EntryRegistry::instance(), &core::EntryRegistry::entriesChanged, this,
             &mp_e_part0::updateCommandStates);
     updateCommandStates();
@@ -371,17 +369,15 @@ void mp_e_part0::Form_Init()
         if (!db)
             return false;
         return schema::TablesByCode(
-            *db, {{u"TABLE013"_s, QString()}, {u"TABLE102"_s, QString()},
-                  {u"TABLE103"_s, QString()}, {u"TABLE131"_s, QString()},
-                  {u"TABLE166"_s, QString()}, {u"TABLE167"_s, QString()},
-                  {u"TABLE156"_s, QString()}, {u"TABLE158"_s, QString()},
-                  {u"TABLE137"_s, QString()}, {u"TABLE118"_s, QString()},
-                  {u"TABLE138"_s, QString()}, {u"TABLE115"_s, QString()},
-                  {u"TABLE107"_s, QString()}, {u"TABLE108"_s, QString()},
-                  {u"TABLE117"_s, QString()}, {u"TABLE126"_s, QString()},
-                  {u"TABLE189"_s, QString()}, {u"TABLE202"_s, QString()},
-                  {u"TABLE204"_s, QString()}, {u"TABLE241"_s, QString()},
-                  {u"TABLE762"_s, QString()}, {u"TABLE768"_s, QString()}});
+            *db,
+            {{u"TABLE013"_s, QString()}, {u"TABLE102"_s, QString()}, {u"TABLE103"_s, QString()},
+             {u"TABLE131"_s, QString()}, {u"TABLE166"_s, QString()}, {u"TABLE167"_s, QString()},
+             {u"TABLE156"_s, QString()}, {u"TABLE158"_s, QString()}, {u"TABLE137"_s, QString()},
+             {u"TABLE118"_s, QString()}, {u"TABLE138"_s, QString()}, {u"TABLE115"_s, QString()},
+             {u"TABLE107"_s, QString()}, {u"TABLE108"_s, QString()}, {u"TABLE117"_s, QString()},
+             {u"TABLE126"_s, QString()}, {u"TABLE189"_s, QString()}, {u"TABLE202"_s, QString()},
+             {u"TABLE204"_s, QString()}, {u"TABLE241"_s, QString()}, {u"TABLE762"_s, QString()},
+             {u"TABLE768"_s, QString()}});
     });
 }
 
@@ -426,7 +422,8 @@ void mp_e_part0::buildFilters()
 void mp_e_part0::buildFilterMenu()
 {
     QAction *filter = toolAction(u"tbfilter_off"_s);
-    auto *button = filter ? qobject_cast<QToolButton *>(toolBar()->widgetForAction(filter)) : nullptr;
+    auto *button =
+        filter ? qobject_cast<QToolButton *>(toolBar()->widgetForAction(filter)) : nullptr;
     if (!button)
         return;
     auto *menu = new QMenu(button);
@@ -474,7 +471,7 @@ void mp_e_part0::placeFilters()
     const int frameWidth = px(3600);
     m_activityFrame->setGeometry(area.right() - frameWidth + 1, top, frameWidth, strip - px(60));
     const int third = (frameWidth - px(240)) / 3;
-    for (int i = 0; QRadioButton *option : {m_active, m_inactive, m_all})
+    for (int i = 0; QRadioButton * option : {m_active, m_inactive, m_all})
         option->setGeometry(px(120) + third * i++, px(360), third, line);
     if (m_progress)
         m_progress->setGeometry(area.x(), top + px(60) + line, px(5600), px(200));
@@ -588,12 +585,12 @@ void mp_e_part0::updateCommandStates()
     for (const SideCommand &c : SideCommands)
         if (auto *button = findChild<QPushButton *>(QString::fromUtf16(c.name)))
             apply(button, stateOf(QString::fromUtf16(c.key)));
-    for (const auto &[button, key] : {std::pair{u"cmdb_sta_add"_s, u"add"_s},
-                                      std::pair{u"cmdb_sta_edit"_s, u"edit"_s}})
+    for (const auto &[button, key] :
+         {std::pair{u"cmdb_sta_add"_s, u"add"_s}, std::pair{u"cmdb_sta_edit"_s, u"edit"_s}})
         if (auto *b = findChild<QPushButton *>(button))
             apply(b, stateOf(key));
-    for (const auto &[tool, key] : {std::pair{u"tbprint"_s, u"print"_s},
-                                    std::pair{u"tbkey"_s, u"edit_sif"_s}})
+    for (const auto &[tool, key] :
+         {std::pair{u"tbprint"_s, u"print"_s}, std::pair{u"tbkey"_s, u"edit_sif"_s}})
         if (QAction *action = toolAction(tool)) {
             const QString tip = stateOf(key);
             action->setEnabled(tip.isEmpty());
@@ -649,8 +646,7 @@ void mp_e_part0::popupItem(const QString &key)
             changeCode();
     } else if (key == u"edit_ista"_s || key == u"edit_vrs"_s) {
         if (list().recordCount() > 0 && common::sy_util::sy_superadmin_login()) {
-            mp_e_part98::Form_Init(key == u"edit_ista"_s ? u"status"_s : u"vrsta"_s, list(),
-                                   this);
+            mp_e_part98::Form_Init(key == u"edit_ista"_s ? u"status"_s : u"vrsta"_s, list(), this);
             grid()->refresh();
         }
     } else if (key == u"copy"_s) {

@@ -133,11 +133,12 @@ void mp_e_part98::Form_Init(const QString &mode, core::Recordset &list, QWidget 
 {
     common::FormGate gate{.module = Module,
                           .right = [] { return common::sy_util::CheckAdminRight(); },
-                          .ensureTables = [] {
-                              core::SyLibClsDataBase *db =
-                                  common::sy_util::OpenCompanyDatabase();
-                              return db && schema::TableByCode(*db, u"TABLE103"_s, QString());
-                          }};
+                          .ensureTables =
+                              [] {
+                                  core::SyLibClsDataBase *db =
+                                      common::sy_util::OpenCompanyDatabase();
+                                  return db && schema::TableByCode(*db, u"TABLE103"_s, QString());
+                              }};
     common::openModalForm<mp_e_part98>(gate, mode, list, parent);
 }
 
@@ -168,8 +169,8 @@ void mp_e_part98::changeStatus()
     const QString newStatus =
         StatusOfEntry(control<QComboBox>(u"cbox_status_krit_ista_new"_s)->currentText());
     const StatusChange change{control<QLineEdit>(u"tdbt_status_krit_par_od"_s)->text(),
-                              control<QLineEdit>(u"tdbt_status_krit_par_do"_s)->text(),
-                              oldStatus, newStatus,
+                              control<QLineEdit>(u"tdbt_status_krit_par_do"_s)->text(), oldStatus,
+                              newStatus,
                               control<common::DateInput>(u"tdbd_status_krit_dsta"_s)->date()};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const core::Result<int> changed = ChangePartnerStatus(*db, change);
