@@ -110,8 +110,8 @@ TEST_P(PartnerEngineTest, deleting_takes_accounts_and_addresses_and_keeps_vehicl
     run(u"INSERT INTO DVPS (DVPS_SIF, DVPS_PAR) VALUES ('V1', 'P1')"_s);
     run(u"INSERT INTO DBIL (DBIL_SIF, DBIL_PAR) VALUES ('N1', 'P1')"_s);
     core::Recordset list;
-    ASSERT_TRUE(list.open(db(), u"SELECT * FROM PART ORDER BY PART_SIF"_s, {},
-                          core::LockType::Optimistic));
+    ASSERT_TRUE(
+        list.open(db(), u"SELECT * FROM PART ORDER BY PART_SIF"_s, {}, core::LockType::Optimistic));
     list.moveFirst();
     ASSERT_TRUE(DeletePartner(list));
     EXPECT_EQ(rows(u"SELECT PART_SIF FROM PART"_s), QStringList{u"P2"_s});
@@ -138,8 +138,8 @@ TEST_P(PartnerEngineTest, a_status_change_takes_the_code_range_as_text_and_the_o
     run(u"UPDATE PART SET PART_ISTA = 'O' WHERE PART_SIF = '15'"_s);
     EXPECT_EQ(StatusOfEntry(u"P - Predopomena"_s), u"P"_s);
     EXPECT_EQ(StatusOfEntry(QString()), QString());
-    const core::Result<int> changed = ChangePartnerStatus(
-        db(), {u"1"_s, u"2"_s, QString(), u"P"_s, QDate(2024, 3, 1)});
+    const core::Result<int> changed =
+        ChangePartnerStatus(db(), {u"1"_s, u"2"_s, QString(), u"P"_s, QDate(2024, 3, 1)});
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed.value(), 3);
     core::Recordset rs;
@@ -221,9 +221,11 @@ TEST_P(PartnerEngineTest, a_code_list_item_needs_code_and_name_and_a_free_code_i
         {{u"PART_GRU"_s, u" a "_s, u"x"_s}, true, u"Šifra postoji u evidenciji!"_s},
         {{u"PNAL"_s, u"A"_s, u"x"_s}, true, QString()},
         {{u"PART_GRU"_s, u"A"_s, u"x"_s}, false, QString()},
-        {{u"PART_GRU"_s, u"  "_s, u"x"_s}, true,
+        {{u"PART_GRU"_s, u"  "_s, u"x"_s},
+         true,
          u"Šifra nije dobro upisana. Molimo Vas pokušajte ponovo!"_s},
-        {{u"PART_GRU"_s, u"B"_s, u" "_s}, true,
+        {{u"PART_GRU"_s, u"B"_s, u" "_s},
+         true,
          u"Naziv nije dobro upisan. Molimo Vas pokušajte ponovo!"_s},
     };
     for (const auto &c : cases) {

@@ -23,13 +23,14 @@ protected:
                  const QVariant &active = 0, const QString &description = QString())
     {
         run(QStringLiteral("INSERT INTO PART (PART_SIF, PART_NAZ, PART_OPI, PART_VRS, PART_AKT) "
-            "VALUES (?, ?, ?, ?, ?)"),
+                           "VALUES (?, ?, ?, ?, ?)"),
             {code, name.isEmpty() ? code : name, description, kind, active});
     }
 
     void account(const QString &code, int analytic)
     {
-        run(QStringLiteral("INSERT INTO FKON (FKON_SIF, FKON_ANA) VALUES (?, ?)"), {code, analytic});
+        run(QStringLiteral("INSERT INTO FKON (FKON_SIF, FKON_ANA) VALUES (?, ?)"),
+            {code, analytic});
     }
 
     // A ledger line of FPGP<year>: partner, account, debit and credit in whole units.
@@ -37,8 +38,9 @@ protected:
               const QString &kind = QStringLiteral("TEM"))
     {
         run(QStringLiteral("INSERT INTO FPGP") + QString::number(year) +
-                QStringLiteral(" (FPGP_ISP, FPGP_RBR, FPGP_POZ, FPGP_DAT, FPGP_VPR, FPGP_KON, FPGP_ANS, "
-                "FPGP_DUG, FPGP_POT) VALUES (?, 1, 1, ?, 0, ?, ?, ?, ?)"),
+                QStringLiteral(
+                    " (FPGP_ISP, FPGP_RBR, FPGP_POZ, FPGP_DAT, FPGP_VPR, FPGP_KON, FPGP_ANS, "
+                    "FPGP_DUG, FPGP_POT) VALUES (?, 1, 1, ?, 0, ?, ?, ?, ?)"),
             {kind, QDate(year, 1, 1).toString(Qt::ISODate), account, partner, debit, credit});
     }
 
