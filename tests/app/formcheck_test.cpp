@@ -13,6 +13,8 @@
 
 #include <masterdata/forms/masterdataentries.h>
 
+#include <partners/forms/partnerentries.h>
+
 #include <pickers/forms/pickerentries.h>
 
 #include <company/forms/companyentries.h>
@@ -101,6 +103,7 @@ enum class Args {
     Creation,     // the orders to make a JOPPD form of, and its note
     Period,       // the report period kind
     Currency,     // the caller of the currency list (the register)
+    GroupList,    // the picker's list of partner groups and its kind
 };
 
 struct FormCase
@@ -168,6 +171,9 @@ const std::vector<FormCase> &formCases()
           u"Jeste li sigurni da želite odustati od kreiranja nove firme?"}},
         {u"mp_e_drz0.Form_Init", u"mp_e_drz0"},
         {u"mp_e_drz1.Stavka_BrSif_Add", u"mp_e_drz1"},
+        {u"mp_e_dsif1.Stavka_Add", u"mp_e_dsif1", Args::GroupList},
+        {u"mp_e_dsif1.Stavka_Edit", u"mp_e_dsif1", Args::GroupList},
+        {u"mp_e_part0.Form_Init", u"mp_e_part0"},
         {u"mp_e_ptt0.Form_Init", u"mp_e_ptt0"},
         {u"mp_e_rel0.Form_Init", u"mp_e_rel0"},
         {u"mp_e_rel1.Stavka_Add", u"mp_e_rel1", Args::RouteList},
@@ -812,6 +818,7 @@ void installEveryEntry(core::mainzorvu &window)
     travel::installTravelEntries();
     joppd::installJoppdEntries();
     admin::installAdminEntries();
+    partners::installPartnerEntries();
 }
 
 // A company of working year 2024 on the file engine, open as the process's company, with a
@@ -873,6 +880,8 @@ protected:
         run(u"INSERT INTO DREL (DREL_SIF, DREL_OD, DREL_DO, DREL_UDA) "
             u"VALUES ('ZG-ST', 'Zagreb', 'Split', 240)"_s);
         run(u"INSERT INTO DVPS (DVPS_SIF, DVPS_NAZ) VALUES ('ZG-1', 'Škoda')"_s);
+        run(u"INSERT INTO DSIF (DSIF_VRS, DSIF_SIF, DSIF_NAZ, DSIF_BCK) "
+            u"VALUES ('PART_GRU', 'VP', 'Veleprodaja', 255)"_s);
         run(u"INSERT INTO PNAL2024 (PNAL_RBR, PNAL_RBRADD, PNAL_DAT, PNAL_ZAP, PNAL_MJE) "
             u"VALUES (1, '', ?, 7, 'Zagreb')"_s,
             {QDate(Year, 3, 1)});
@@ -983,6 +992,10 @@ protected:
             return {1};
         case Args::Currency:
             return {1, QVariant::fromValue(list(u"SELECT * FROM DVAL"_s))};
+        case Args::GroupList:
+            return {QVariant::fromValue(list(u"SELECT * FROM DSIF WHERE DSIF_VRS = 'PART_GRU' "
+                                             u"ORDER BY DSIF_VRS,DSIF_SIF"_s)),
+                    u"PART_GRU"_s};
         }
         return {};
     }

@@ -60,8 +60,9 @@ TEST_P(PartnerFormsTest, a_code_list_item_is_added_trimmed_in_its_kind_and_keeps
     make({"TABLE166"});
     installPartnerEntries();
     core::Recordset list;
-    ASSERT_TRUE(list.open(db(), u"SELECT * FROM DSIF WHERE DSIF_VRS = 'PART_GRU' ORDER BY "
-                                "DSIF_VRS,DSIF_SIF"_s,
+    ASSERT_TRUE(list.open(db(),
+                          u"SELECT * FROM DSIF WHERE DSIF_VRS = 'PART_GRU' ORDER BY "
+                          "DSIF_VRS,DSIF_SIF"_s,
                           {}, core::LockType::Optimistic));
     const auto call = [&](const QString &entry) {
         return core::EntryRegistry::instance().call(
@@ -79,8 +80,9 @@ TEST_P(PartnerFormsTest, a_code_list_item_is_added_trimmed_in_its_kind_and_keeps
         EXPECT_TRUE(call(u"mp_e_dsif1.Stavka_Add"_s));
         EXPECT_TRUE(editor.done());
     }
-    EXPECT_EQ(rows(u"SELECT DSIF_VRS, DSIF_SIF, DSIF_NAZ, DSIF_BCK, DSIF_AKT, DSIF_USR FROM DSIF"_s),
-              QStringList{u"PART_GRU|x|Grupa X|16777215|0|ana"_s});
+    EXPECT_EQ(
+        rows(u"SELECT DSIF_VRS, DSIF_SIF, DSIF_NAZ, DSIF_BCK, DSIF_AKT, DSIF_USR FROM DSIF"_s),
+        QStringList{u"PART_GRU|x|Grupa X|16777215|0|ana"_s});
 
     // The same code again in the kind: refused, the code typed again, the dialog open.
     ASSERT_TRUE(list.requery());
