@@ -58,8 +58,8 @@ core::Validation ValidateCodeListItem(core::SyLibClsDataBase *db, const CodeList
     if (!q.prepare(u"SELECT DSIF_VRS, DSIF_SIF FROM DSIF WHERE DSIF_VRS = ? AND DSIF_SIF = ?"_s +
                    db->dialect().topN(1)))
         return core::FieldProblem{u"DSIF_SIF"_s, lookFailed, ExclamationOk};
-    q.addBindValue(core::rightTrimmed(item.kind.left(10)));
-    q.addBindValue(core::rightTrimmed(item.code.trimmed().left(10)));
+    q.addBindValue(core::boundKey(item.kind, 10));
+    q.addBindValue(core::boundKey(item.code.trimmed(), 10));
     if (!q.exec())
         return core::FieldProblem{u"DSIF_SIF"_s, lookFailed, ExclamationOk};
     if (q.next())

@@ -47,8 +47,8 @@ core::Result<int> ChangePartnerStatus(core::SyLibClsDataBase &db, const StatusCh
     const core::SqlDialect &dialect = db.dialect();
     q.addBindValue(change.newStatus);
     q.addBindValue(dialect.bindValue(change.date.isValid() ? QVariant(change.date) : QVariant()));
-    q.addBindValue(core::rightTrimmed(change.fromCode.left(10)));
-    q.addBindValue(core::rightTrimmed(change.toCode.left(10)));
+    q.addBindValue(core::boundKey(change.fromCode, 10));
+    q.addBindValue(core::boundKey(change.toCode, 10));
     q.addBindValue(change.oldStatus);
     if (!q.exec())
         return q.failure(StatusFailedText);

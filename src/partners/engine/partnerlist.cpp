@@ -1,5 +1,7 @@
 #include "partnerlist.h"
 
+#include <common/engine/registerkey.h>
+
 #include <core/engine/recordset.h>
 #include <core/engine/sqldialect.h>
 #include <core/engine/sqlstatement.h>
@@ -94,15 +96,7 @@ core::Result<QHash<QString, qint64>> PartnerGroupColours(core::SyLibClsDataBase 
 core::Result<bool> PartnerHasStockDocuments(core::SyLibClsDataBase &db, int year,
                                             const QString &partner)
 {
-    core::SqlStatement q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(u"SELECT AUTOID FROM ZDOK"_s + QString::number(year) + u" WHERE ZDOK_PAR = ?"_s +
-                   db.dialect().topN(1)))
-        return q.failure(u"Provjera prometa partnera nije uspjela."_s);
-    q.addBindValue(partner);
-    if (!q.exec())
-        return q.failure(u"Provjera prometa partnera nije uspjela."_s);
-    return q.next();
+    return common::keyExists(db, u"ZDOK"_s + QString::number(year), u"ZDOK_PAR"_s, partner, 10);
 }
 
 core::Status DeletePartner(core::Recordset &list)
