@@ -3,9 +3,11 @@
 #include <partners/engine/partnerlist.h>
 #include <partners/forms/mp_e_dsif1.h>
 #include <partners/forms/mp_e_part0.h>
+#include <partners/forms/mp_e_part98.h>
 #include <partners/forms/partnerentries.h>
 
 #include <common/forms/datagrid.h>
+#include <common/forms/dateinput.h>
 #include <common/forms/popupmenu.h>
 
 #include <core/engine/entryregistry.h>
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -264,6 +267,48 @@ TEST_P(PartnerListFormTest, commands_of_windows_not_yet_there_are_disabled_and_n
     }
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(button->isEnabled());
+}
+
+TEST_P(PartnerFormsTest, the_batch_dialog_runs_the_page_of_its_mode_and_requeries_the_list)
+{
+    makeLedger();
+    account(u"1200"_s, 1);
+    for (const char *code : {"1", "10", "3"})
+        partner(QString::fromLatin1(code), {}, 0);
+    line(2024, u"3"_s, u"1200"_s, 1, 0);
+    core::Recordset list;
+    ASSERT_TRUE(
+        list.open(db(), u"SELECT * FROM PART ORDER BY PART_SIF"_s, {}, core::LockType::Optimistic));
+    list.moveLast();
+    {
+        mp_e_part98 status(u"status"_s, list);
+        status.show();
+        auto *tabs = status.findChild<QTabWidget *>(u"tab_part98"_s);
+        EXPECT_TRUE(tabs->isTabEnabled(0));
+        EXPECT_FALSE(tabs->isTabEnabled(1));
+        EXPECT_EQ(status.findChild<QLineEdit *>(u"tdbt_status_krit_par_od"_s)->text(), u"3"_s);
+        typeInto(&status, u"tdbt_status_krit_par_od"_s, u"1"_s);
+        typeInto(&status, u"tdbt_status_krit_par_do"_s, u"2"_s);
+        status.findChild<QComboBox *>(u"cbox_status_krit_ista_new"_s)->setCurrentIndex(1);
+        status.findChild<common::DateInput *>(u"tdbd_status_krit_dsta"_s)
+            ->setDate(QDate(2024, 3, 1));
+        status.findChild<QPushButton *>(u"cmdb_status_uredu"_s)->click();
+        EXPECT_EQ(prompts().last(), u"Status partnera  promjenjen je u P"_s);
+        EXPECT_TRUE(status.findChild<QLineEdit *>(u"tdbt_status_krit_par_od"_s)->text().isEmpty());
+    }
+    EXPECT_EQ(rows(u"SELECT PART_SIF, PART_ISTA FROM PART ORDER BY PART_SIF"_s),
+              (QStringList{u"1|P"_s, u"10|P"_s, u"3|"_s}));
+    EXPECT_EQ(list.text(u"PART_SIF"_s), u"3"_s) << "the list is back on its row";
+    {
+        mp_e_part98 kind(u"vrsta"_s, list);
+        kind.show();
+        auto *ok = kind.findChild<QPushButton *>(u"cmdb_vrsta_uredu"_s);
+        ok->click();
+        EXPECT_FALSE(ok->isEnabled());
+        EXPECT_EQ(prompts().last(), u"Ažuriranje vrste partnera je završeno!"_s);
+    }
+    EXPECT_EQ(rows(u"SELECT PART_VRS FROM PART WHERE PART_SIF = '3'"_s), QStringList{u"1"_s});
+    EXPECT_EQ(list.value(u"PART_VRS"_s).toInt(), 1) << "the list shows the new kind";
 }
 
 ZORVU_ENGINE_TESTS(PartnerFormsTest);
