@@ -15,6 +15,7 @@
 #include <common/engine/shellexec.h>
 #include <common/engine/userrights.h>
 #include <common/forms/datagrid.h>
+#include <common/forms/filterband.h>
 #include <common/forms/formbuilder.h>
 #include <common/forms/gridfilter.h>
 #include <common/forms/popupmenu.h>
@@ -34,7 +35,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -389,24 +389,23 @@ QString mp_e_part0::commandEntry(const QString &key)
 
 void mp_e_part0::buildFilters()
 {
-    m_nameLabel = new QLabel(u"Naziv partnera (filter):"_s, this);
+    m_filterBand = std::make_unique<common::FilterBand>(this, 840);
     m_name = new QLineEdit(this);
     m_name->setObjectName(u"tdbt_krit_npar"_s);
-    m_kindLabel = new QLabel(u"&Vrsta partnera (filter):"_s, this);
+    m_filterBand->addRow(u"Naziv partnera (filter):"_s, m_name, 60, 2000, 3600);
     m_kind = new QComboBox(this);
     m_kind->setObjectName(u"cbox_krit_vrs"_s);
-    m_kindLabel->setBuddy(m_kind);
+    m_filterBand->addRow(u"&Vrsta partnera (filter):"_s, m_kind, 440, 2000, 2400)->setBuddy(m_kind);
     m_kind->addItems(PartnerKindFilterItems(core::AppServices::exists() &&
                                             core::app().settings.ScfgTrgotpad == 1));
-    m_activityFrame = new QGroupBox(u"Aaktivnost (filter):"_s, this);
-    m_activityFrame->setObjectName(u"Frame_filter_akt"_s);
-    m_active = new QRadioButton(u"aktivni"_s, m_activityFrame);
-    m_active->setObjectName(u"obtn_filter_akt_da"_s);
-    m_inactive = new QRadioButton(u"neaktivni"_s, m_activityFrame);
-    m_inactive->setObjectName(u"obtn_filter_akt_ne"_s);
-    m_all = new QRadioButton(u"svi"_s, m_activityFrame);
-    m_all->setObjectName(u"obtn_filter_akt_svi"_s);
-    m_all->setChecked(true);
+    const QList<QRadioButton *> options =
+        m_filterBand->setOptions(u"Frame_filter_akt"_s, u"Aaktivnost (filter):"_s,
+                                 {{u"obtn_filter_akt_da"_s, u"aktivni"_s},
+                                  {u"obtn_filter_akt_ne"_s, u"neaktivni"_s},
+                                  {u"obtn_filter_akt_svi"_s, u"svi"_s}});
+    m_active = options.at(0);
+    m_inactive = options.at(1);
+    m_all = options.at(2);
     listControls({m_kind});
 
     connect(m_name, &QLineEdit::textChanged, this, [this] { QueryList(); });
@@ -453,28 +452,13 @@ void mp_e_part0::chooseFilterMode(int mode)
 
 void mp_e_part0::placeFilters()
 {
-    if (!m_activityFrame)
+    if (!m_filterBand)
         return;
-    const auto px = [this](int twips) { return core::scaledTwips(this, twips); };
-    common::DataGrid *list = grid();
-    const QRect area = list->geometry();
-    const int strip = px(840);
-    if (area.height() <= strip)
-        return;
-    list->setGeometry(area.x(), area.y() + strip, area.width(), area.height() - strip);
-    const int top = area.y();
-    const int line = px(315);
-    m_nameLabel->setGeometry(area.x(), top + px(60), px(2000), line);
-    m_name->setGeometry(area.x() + px(2000), top + px(60), px(3600), line);
-    m_kindLabel->setGeometry(area.x(), top + px(440), px(2000), line);
-    m_kind->setGeometry(area.x() + px(2000), top + px(440), px(2400), line);
-    const int frameWidth = px(3600);
-    m_activityFrame->setGeometry(area.right() - frameWidth + 1, top, frameWidth, strip - px(60));
-    const int third = (frameWidth - px(240)) / 3;
-    for (int i = 0; QRadioButton * option : {m_active, m_inactive, m_all})
-        option->setGeometry(px(120) + third * i++, px(360), third, line);
-    if (m_progress)
-        m_progress->setGeometry(area.x(), top + px(60) + line, px(5600), px(200));
+    const QRect band = m_filterBand->place(grid());
+    // The progress bar stands under the name filter while the state is computed.
+    if (m_progress && !band.isEmpty())
+        m_progress->setGeometry(band.x(), band.y() + core::scaledTwips(this, 375),
+                                core::scaledTwips(this, 5600), core::scaledTwips(this, 200));
 }
 
 void mp_e_part0::resizeEvent(QResizeEvent *event)

@@ -7,11 +7,13 @@
 #include <memory>
 
 class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QRadioButton;
+
+namespace zorvu::common {
+class FilterBand;
+}
 
 namespace zorvu::partners {
 
@@ -71,11 +73,9 @@ private:
 
     std::unique_ptr<CellRules> m_rules;
     QHash<QString, qint64> m_groupColours;
-    QLabel *m_nameLabel = nullptr;
+    std::unique_ptr<common::FilterBand> m_filterBand;
     QLineEdit *m_name = nullptr;
-    QLabel *m_kindLabel = nullptr;
     QComboBox *m_kind = nullptr;
-    QGroupBox *m_activityFrame = nullptr;
     QRadioButton *m_active = nullptr;
     QRadioButton *m_inactive = nullptr;
     QRadioButton *m_all = nullptr;
