@@ -96,6 +96,8 @@ RegisterForm::RegisterForm(const RegisterSpec &spec, core::Recordset &list, QWid
     connect(m_grid, &DataGrid::filterChange, this, [this](int, const QString &) {
         sy_util::ApplyGridFilter(*m_grid, m_list, m_filterMode);
     });
+    if (spec.cornerMarksAll)
+        connect(m_grid, &DataGrid::cornerClick, m_grid, &DataGrid::markAllRows);
     connect(m_grid, &DataGrid::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
                 if (button == Qt::RightButton)

@@ -56,6 +56,7 @@ struct RegisterSpec
     std::vector<RegisterPopupItem> popup{};
     bool shiftF7Filter = false;  // Shift+F7 shows and hides the filter row
     bool redRowOnDelete = false; // the selected row turns red while the delete question is open
+    bool cornerMarksAll = false; // a left click on the grid's top-left corner marks every row
     QString deleteQuestion = QStringLiteral("Jeste li sigurni da želite obrisati ovu stavku?");
     bool fullMainWindowHeight = false; // as tall as the main window, without the usual margin
     int helpContext = 0;               // the help topic of Shift+F1; 0: none

@@ -270,6 +270,7 @@ common::RegisterSpec partnerRegisterSpec()
     };
     spec.shiftF7Filter = true;
     spec.redRowOnDelete = true;
+    spec.cornerMarksAll = true;
     spec.deleteQuestion = u"Jeste li sigurni da želite obrisati partnera?"_s;
     spec.helpContext = HelpTopic;
     return spec;
