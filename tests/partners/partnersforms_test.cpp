@@ -12,9 +12,11 @@
 
 #include <core/engine/entryregistry.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -121,6 +123,33 @@ TEST_P(PartnerFormsTest, a_code_list_item_is_added_trimmed_in_its_kind_and_keeps
               QStringList{u"x|16777215|0"_s});
 }
 
+// Another workstation changed the item while it was open: the save is refused and shown,
+// and the editor stays open with what was typed.
+TEST_P(PartnerFormsTest, a_code_list_item_that_cannot_be_stored_keeps_its_editor_open)
+{
+    make({"TABLE166"});
+    installPartnerEntries();
+    run(u"INSERT INTO DSIF (DSIF_VRS, DSIF_SIF, DSIF_NAZ, DSIF_BCK, DSIF_AKT) "
+        "VALUES ('PART_GRU', 'A', 'Prva', 255, 0)"_s);
+    core::Recordset list;
+    ASSERT_TRUE(list.open(db(), u"SELECT * FROM DSIF WHERE DSIF_VRS = 'PART_GRU'"_s, {},
+                          core::LockType::Optimistic));
+    list.moveFirst();
+    const ModalDriver editor(u"mp_e_dsif1"_s, [&](QWidget *w) {
+        run(u"UPDATE DSIF SET DSIF_NAZ = 'Tuđa'"_s);
+        typeInto(w, u"tdbt_dsif_naz"_s, u"Moja"_s);
+        saveWithShiftF2(w);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(prompts().size(), 1) << "the failed store is shown";
+        EXPECT_EQ(w->findChild<QLineEdit *>(u"tdbt_dsif_naz"_s)->text(), u"Moja"_s);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(core::EntryRegistry::instance().call(
+        {u"mp_e_dsif1.Stavka_Edit"_s, {QVariant::fromValue(&list), u"PART_GRU"_s}}));
+    EXPECT_TRUE(editor.done());
+    EXPECT_EQ(rows(u"SELECT DSIF_NAZ FROM DSIF"_s), QStringList{u"Tuđa"_s});
+}
+
 class PartnerListFormTest : public PartnerFormsTest
 {
 protected:
@@ -184,6 +213,23 @@ TEST_P(PartnerListFormTest, typing_the_name_filter_requeries_and_the_filter_bar_
     EXPECT_EQ(shownCodes().size(), 3);
     m_form->toolAction(u"tbfilter_on"_s)->trigger();
     EXPECT_TRUE(name->isEnabled());
+}
+
+TEST_P(PartnerListFormTest, a_click_on_the_grid_corner_marks_every_row)
+{
+    common::DataGrid *grid = m_form->grid();
+    auto *corner = grid->view()->findChild<QAbstractButton *>();
+    ASSERT_NE(corner, nullptr);
+    // A heading away from the corner sorts and marks nothing.
+    QHeaderView *heading = grid->view()->horizontalHeader();
+    QTest::mouseClick(heading->viewport(), Qt::LeftButton, {},
+                      QPoint(heading->sectionViewportPosition(0) + heading->sectionSize(0) / 2,
+                             heading->height() / 2));
+    EXPECT_TRUE(grid->selBookmarks().isEmpty());
+    QTest::mouseClick(corner, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(grid->selBookmarks().size(), 3);
+    QTest::mouseClick(corner, Qt::RightButton, {}, QPoint(2, 2));
+    EXPECT_EQ(grid->selBookmarks().size(), 3) << "only the left button marks";
 }
 
 TEST_P(PartnerListFormTest, a_posted_partner_is_refused_and_an_unposted_one_goes_with_its_rows)
