@@ -26,6 +26,7 @@
 #include <common/engine/dataexport.h>
 #include <common/forms/commonentries.h>
 #include <common/forms/datagrid.h>
+#include <common/forms/popupmenu.h>
 #include <common/forms/workform.h>
 
 #include <core/engine/appservices.h>
@@ -124,7 +125,8 @@ struct FormCase
 };
 
 // Opens what `via` names on a form as a user would: a button is clicked, an input's action
-// triggered, a key sequence typed at the focused control. False when the form has none of them.
+// triggered, a pop-up item chosen, a key sequence typed at the focused control. False when
+// the form has none of them.
 bool openVia(QWidget *form, const QString &via)
 {
     if (auto *button = form->findChild<QAbstractButton *>(via)) {
@@ -135,6 +137,12 @@ bool openVia(QWidget *form, const QString &via)
         action->trigger();
         return true;
     }
+    // An item of the form's pop-up menu, by its key, chosen as from the open menu.
+    for (auto *popup : form->findChildren<common::syLibClsPopUpMenu *>())
+        if (popup->keys().contains(via)) {
+            Q_EMIT popup->ItemClick(via);
+            return true;
+        }
     const QKeySequence keys(via, QKeySequence::PortableText);
     if (keys.isEmpty() || keys[0].key() == Qt::Key_unknown)
         return false;
@@ -252,6 +260,8 @@ const std::vector<FormCase> &formCases()
          u"cmdb_jed_add"},
         {u"pn_e_pn0.Form_Init", u"pn_e_pn9", Args::None, {}, u"pn_e_pn0", u"cmdb_isprava_nap"},
         {u"pn_e_pn0.Form_Init", u"pn_r_pn", Args::None, {}, u"pn_e_pn0", u"tbrefresh"},
+        {u"mp_e_part0.Form_Init", u"mp_e_part98", Args::None, {}, u"mp_e_part0", u"edit_ista"},
+        {u"mp_e_part0.Form_Init", u"mp_e_part98", Args::None, {}, u"mp_e_part0", u"edit_vrs"},
         {u"pn_e_ppd0.Form_Init",
          u"pn_e_ppd9",
          Args::None,
@@ -319,6 +329,8 @@ const std::vector<HiddenControl> &hiddenControls()
         {u"joppd_e_obr9_zorvu", u"tdbt_krit_joppd_ident", u"holds the identifier it makes"},
         {u"joppd_c_xml", u"fram_proc", u"the run's progress, shown once the file is written"},
         {u"pn_r_pn", u"fram_proc", u"the run's progress, shown while it runs"},
+        {u"mp_e_part98", u"pbar_status_proc", u"the status run's progress, shown while it runs"},
+        {u"mp_e_part98", u"pbar_vrsta_proc", u"the kind run's progress, shown while it runs"},
         {u"pn_e_ppd9", u"fram_proc", u"the run's progress, shown while it runs"},
         {u"*", u"lbl_progress", u"a run's progress text, shown while it runs"},
         {u"mp_e_topc92", u"lbl_napomena", u"the year's note, only for registers kept per year"},
@@ -880,6 +892,7 @@ protected:
         run(u"INSERT INTO DREL (DREL_SIF, DREL_OD, DREL_DO, DREL_UDA) "
             u"VALUES ('ZG-ST', 'Zagreb', 'Split', 240)"_s);
         run(u"INSERT INTO DVPS (DVPS_SIF, DVPS_NAZ) VALUES ('ZG-1', 'Škoda')"_s);
+        run(u"INSERT INTO PART (PART_SIF, PART_NAZ) VALUES ('1', 'Partner d.o.o.')"_s);
         run(u"INSERT INTO DSIF (DSIF_VRS, DSIF_SIF, DSIF_NAZ, DSIF_BCK) "
             u"VALUES ('PART_GRU', 'VP', 'Veleprodaja', 255)"_s);
         run(u"INSERT INTO PNAL2024 (PNAL_RBR, PNAL_RBRADD, PNAL_DAT, PNAL_ZAP, PNAL_MJE) "
