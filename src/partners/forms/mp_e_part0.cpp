@@ -14,6 +14,7 @@
 #include <common/engine/dataexport.h>
 #include <common/engine/shellexec.h>
 #include <common/engine/userrights.h>
+#include <common/forms/columntable.h>
 #include <common/forms/datagrid.h>
 #include <common/forms/filterband.h>
 #include <common/forms/formbuilder.h>
@@ -133,12 +134,7 @@ QList<common::DataGridColumn> partnerColumns()
     const QString amount = u"###,###,##0.00;;#;#"_s;
     const QList<QPair<QString, QString>> yesMark = {{u"1"_s, u"D"_s}, {u"0"_s, QString()}};
     const QList<QPair<QString, QString>> inactiveMark = {{u"1"_s, u"N"_s}, {u"0"_s, QString()}};
-    struct Column
-    {
-        const char16_t *caption, *field;
-        int width;
-    };
-    const Column columns[] = {
+    QList<common::DataGridColumn> columns = common::listColumns({
         {u"Šifra", u"PART_SIF", 900},
         {u"", u"PART_GRU", 300},
         {u"Skraćeni naziv", u"PART_SN", 1600},
@@ -185,15 +181,10 @@ QList<common::DataGridColumn> partnerColumns()
         {u"Napomena", u"PART_TXT", 2400},
         {u"Akt.", u"PART_AKT", 500},
         {u"TimeStamp", u"PART_TIMESTAMP", 1800},
-    };
+    });
     const bool foreignIds = s.DcfgDrz == 2 || s.DcfgDrz == 3;
     QStringList seen;
-    QList<common::DataGridColumn> result;
-    for (const Column &c : columns) {
-        common::DataGridColumn column;
-        column.caption = QString::fromUtf16(c.caption);
-        column.dataField = QString::fromUtf16(c.field);
-        column.width = c.width;
+    for (common::DataGridColumn &column : columns) {
         const QString &f = column.dataField;
         // The rules speak of the first column bound to a field.
         const bool first = !seen.contains(f);
@@ -222,9 +213,8 @@ QList<common::DataGridColumn> partnerColumns()
             column.visible = s.ScfgTrgpesticidi == 1;
         if (first && (f == u"PART_OTPAD_PARSTR"_s || f == u"PART_OTPAD_EONTO_AKTIVAN"_s))
             column.visible = s.ScfgTrgotpad == 1;
-        result << column;
     }
-    return result;
+    return columns;
 }
 
 common::RegisterSpec partnerRegisterSpec()

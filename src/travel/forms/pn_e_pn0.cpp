@@ -16,6 +16,7 @@
 #include <common/engine/dataexport.h>
 #include <common/engine/recordhelpers.h>
 #include <common/engine/userrights.h>
+#include <common/forms/columntable.h>
 #include <common/forms/datagrid.h>
 #include <common/forms/filterband.h>
 #include <common/forms/formbuilder.h>
@@ -54,17 +55,10 @@ QList<common::DataGridColumn> orderColumns()
 {
     using common::GridAlignment::Left;
     using common::GridAlignment::Right;
-    const QString amount = u"###,###,##0.00;;#;#"_s;
-    const QString km = u"###,###,##0"_s;
-    const QString date = u"dd.mm.yyyy"_s;
-    struct Column
-    {
-        const char16_t *caption, *field;
-        int width;
-        int alignment;
-        QString format;
-    };
-    const Column columns[] = {
+    constexpr const char16_t *amount = u"###,###,##0.00;;#;#";
+    constexpr const char16_t *km = u"###,###,##0";
+    constexpr const char16_t *date = u"dd.mm.yyyy";
+    return common::listColumns({
         {u"BROJ", u"PNAL_RBR", 800, common::GridAlignment::General, {}},
         {u"", u"PNAL_RBRADD", 300, Left, {}},
         {u"DATUM NALOGA", u"PNAL_DAT", 1200, Left, date},
@@ -80,7 +74,7 @@ QList<common::DataGridColumn> orderColumns()
         {u"DNEVNICE", u"PNAL_DNUKIZ", 1300, Right, amount},
         {u"PRIJEVOZNI TROŠKOVI", u"PNAL_PTUKIZ", 1300, Right, amount},
         {u"OSTALI TROŠKOVI", u"PNAL_OTUKIZ", 1300, Right, amount},
-        {u"UKUPNI IZNOS", u"PNAL_UPT", 1300, Right, u"###,###,##0.00"_s},
+        {u"UKUPNI IZNOS", u"PNAL_UPT", 1300, Right, u"###,###,##0.00"},
         {u"VOZILO", u"PNAL_VPS", 1500, Left, {}},
         {u"POČETAK(KM)", u"PNAL_PKMPS", 1100, Right, km},
         {u"KRAJ(KM)", u"PNAL_ZKMPS", 1100, Right, km},
@@ -91,18 +85,7 @@ QList<common::DataGridColumn> orderColumns()
         {u"KATEGORIJA", u"PNAL_COLOR", 1100, Left, {}},
         {u"BLAGAJNA", u"PNAL_BLA", 1500, Left, {}},
         {u"NAPOMENA", u"PNAL_NAP", 3000, Left, {}},
-    };
-    QList<common::DataGridColumn> result;
-    for (const Column &c : columns) {
-        common::DataGridColumn column;
-        column.caption = QString::fromUtf16(c.caption);
-        column.dataField = QString::fromUtf16(c.field);
-        column.width = c.width;
-        column.alignment = c.alignment;
-        column.numberFormat = c.format;
-        result << column;
-    }
-    return result;
+    });
 }
 
 common::RegisterSpec orderRegisterSpec(int year)
