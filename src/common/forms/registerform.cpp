@@ -45,8 +45,8 @@ constexpr ToolButton ToolButtons[] = {
     {u"tbclose", u"Zatvori", QStyle::SP_DialogCloseButton},
     {u"tbfilter_off", u"Filter", QStyle::SP_FileDialogContentsView},
     {u"tbfilter", u"Filter", QStyle::SP_FileDialogContentsView},
-    {u"tbprint", u"Ispis", QStyle::SP_FileDialogListView},
     {u"tbgraph", u"Stanje", QStyle::SP_FileDialogInfoView},
+    {u"tbprint", u"Ispis", QStyle::SP_FileDialogListView},
     {u"tbfirst", u"Početak", QStyle::SP_MediaSkipBackward},
     {u"tbprevious", u"Prethodni", QStyle::SP_MediaSeekBackward},
     {u"tbnext", u"Slijedeći", QStyle::SP_MediaSeekForward},
@@ -73,10 +73,12 @@ RegisterForm::RegisterForm(const RegisterSpec &spec, core::Recordset &list, QWid
                 .caption = spec.caption,
                 .placement = FormPlacement::CenterTop,
                 .widthTwips = spec.widthTwips,
-                .heightTwips = spec.heightTwips},
+                .heightTwips = spec.heightTwips,
+                .helpContext = spec.helpContext},
                parent)
     , m_register(spec)
     , m_list(list)
+    , m_filterMode(spec.filterMode)
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     buildToolBar();
@@ -92,10 +94,11 @@ RegisterForm::RegisterForm(const RegisterSpec &spec, core::Recordset &list, QWid
         m_grid->setRowHeight(core::app().options.OptTdbgridRowheight);
     connect(m_grid, &DataGrid::dblClick, this, [this] { Stavka_Edit(); });
     connect(m_grid, &DataGrid::headClick, this, &RegisterForm::sortByColumn);
-    connect(m_grid, &DataGrid::filterChange, this,
-            [this, mode = spec.filterMode](int, const QString &) {
-                sy_util::ApplyGridFilter(*m_grid, m_list, mode);
-            });
+    connect(m_grid, &DataGrid::filterChange, this, [this](int, const QString &) {
+        sy_util::ApplyGridFilter(*m_grid, m_list, m_filterMode);
+    });
+    if (spec.cornerMarksAll)
+        connect(m_grid, &DataGrid::cornerClick, m_grid, &DataGrid::markAllRows);
     connect(m_grid, &DataGrid::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
                 if (button == Qt::RightButton)
@@ -371,9 +374,8 @@ void RegisterForm::Stavka_Del()
     const QColor previous = m_grid->highlightRowColor();
     if (m_register.redRowOnDelete)
         m_grid->setHighlightRowColor(QColor(255, 0, 0));
-    const int answer =
-        core::app().MessageService->MsgBox(u"Jeste li sigurni da želite obrisati ovu stavku?"_s,
-                                           StyleQuestionInfo, core::programTitle());
+    const int answer = core::app().MessageService->MsgBox(m_register.deleteQuestion,
+                                                          StyleQuestionInfo, core::programTitle());
     if (m_register.redRowOnDelete)
         m_grid->setHighlightRowColor(previous);
     if (answer == core::ResultYes) {
