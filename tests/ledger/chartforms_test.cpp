@@ -24,7 +24,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTableView>
 #include <QTabWidget>
@@ -151,6 +154,37 @@ TEST_P(ChartFormsTest, the_filter_row_finds_accounts_by_their_start)
     ASSERT_NE(box, nullptr);
     QTest::keyClicks(box, u"12"_s);
     EXPECT_EQ(s.list.recordCount(), 2) << "3120 holds 12 but does not begin with it";
+}
+
+TEST_P(ChartFormsTest, the_filter_buttons_drop_down_chooses_the_match_and_starts_the_row_empty)
+{
+    for (const QString &n : {u"12"_s, u"120"_s, u"3120"_s})
+        account(n);
+    Shown s;
+    show(s);
+    auto *button = qobject_cast<QToolButton *>(
+        s.form->toolBar()->widgetForAction(s.form->toolAction(u"tbfilter_off"_s)));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->menu(), nullptr);
+    QAction *contains = button->menu()->findChild<QAction *>(u"SADRZI"_s);
+    ASSERT_NE(contains, nullptr);
+    EXPECT_EQ(contains->text(), u"Tekst sadrži..."_s);
+    contains->trigger();
+    QLineEdit *box = s.form->grid()->filterEditor(0);
+    ASSERT_NE(box, nullptr);
+    QTest::keyClicks(box, u"12"_s);
+    EXPECT_EQ(s.list.recordCount(), 3) << "every account holds 12";
+    // Choosing again while the row is on starts it empty.
+    QAction *begins = button->menu()->findChild<QAction *>(u"POCIMA"_s);
+    ASSERT_NE(begins, nullptr);
+    EXPECT_EQ(begins->text(), u"Tekst počima s..."_s);
+    begins->trigger();
+    box = s.form->grid()->filterEditor(0);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(s.list.recordCount(), 3);
+    QTest::keyClicks(box, u"12"_s);
+    EXPECT_EQ(s.list.recordCount(), 2);
 }
 
 TEST_P(ChartFormsTest, balances_count_each_accounts_own_lines)

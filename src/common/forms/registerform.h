@@ -63,6 +63,9 @@ struct RegisterSpec
     // How the filter row matches at opening (GridFilterMode): the workstation's choice unless
     // the register keeps its own.
     int filterMode = GridFilterMode::Workstation;
+    // The filter button's drop-down of the two match modes ("SADRZI", "POCIMA"), with the
+    // register's own texts; empty: the button has no drop-down.
+    QStringList filterModeTexts{};
 };
 
 // The list form every register stands on: a toolbar, a grid over the caller's updatable list
@@ -142,6 +145,8 @@ protected:
 
 private:
     void buildToolBar();
+    void buildFilterModeMenu();
+    void chooseFilterMode(int mode);
     void toolbarClicked(const QString &key);
     void popupClicked(const QString &key);
     void sortByColumn(int column);

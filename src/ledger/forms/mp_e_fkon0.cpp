@@ -137,7 +137,8 @@ masterdata::ListMember mp_e_fkon0::member()
                  .redRowOnDelete = true,
                  .fullMainWindowHeight = true,
                  // Account numbers are looked up by their start.
-                 .filterMode = common::GridFilterMode::BeginsWith},
+                 .filterMode = common::GridFilterMode::BeginsWith,
+                 .filterModeTexts = {u"Tekst sadrži..."_s, u"Tekst počima s..."_s}},
         .tableCodes = {u"TABLE102"_s, u"TABLE108"_s, u"TABLE163"_s, u"TABLE164"_s, u"TABLE202"_s},
         .busyCursor = true,
         .editor = [](QWidget *parent) -> std::unique_ptr<common::RecordEditor> {
