@@ -1,7 +1,7 @@
 #include "partnerentries.h"
 
 #include "mp_e_dsif1.h"
-#include "mp_e_part0.h"
+#include "partnerregister.h"
 
 #include <core/engine/entryregistry.h>
 #include <core/engine/recordset.h>

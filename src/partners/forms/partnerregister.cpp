@@ -1,6 +1,6 @@
-#include "mp_e_part0.h"
+#include "partnerregister.h"
 
-#include "mp_e_part98.h"
+#include "partnerbatchform.h"
 
 #include <partners/engine/partnerlist.h>
 
