@@ -70,10 +70,9 @@ core::Result<HttpResponse> SendHttpRequest(const HttpRequest &request, const Htt
     const QString shown = parsed.isValid() ? parsed.toString(QUrl::RemoveUserInfo) : request.url;
     const QString scheme = parsed.scheme().toLower();
     const bool https = scheme == u"https"_s;
-    const bool allowed =
-        parsed.isValid() && !parsed.host().isEmpty() &&
-        (https || (scheme == u"http"_s && options.allowLoopbackHttp &&
-                   isLiteralLoopback(parsed.host())));
+    const bool allowed = parsed.isValid() && !parsed.host().isEmpty() &&
+                         (https || (scheme == u"http"_s && options.allowLoopbackHttp &&
+                                    isLiteralLoopback(parsed.host())));
     if (!allowed)
         return core::Failure{u"Adresa servisa nije dopuštena (samo https): "_s + shown,
                              u"refused address "_s + shown};

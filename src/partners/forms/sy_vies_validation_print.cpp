@@ -1,0 +1,66 @@
+#include "sy_vies_validation_print.h"
+
+#include <report/engine/reportdocument.h>
+#include <report/engine/reportheader.h>
+#include <report/forms/reportpreview.h>
+
+#include <common/engine/userrights.h>
+
+#include <core/engine/appservices.h>
+#include <core/forms/formplacement.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::partners {
+
+sy_vies_validation_print::sy_vies_validation_print(const ViesPrintTexts &texts, QWidget *parent)
+    : PrintWindow({.name = u"sy_vies_validation_print"_s,
+                   .caption = u"VIES provjera - ispis"_s,
+                   .placement = common::FormPlacement::None},
+                  u"IZV200164"_s, parent)
+    , m_texts(texts)
+{
+    // A print without criteria: there is nothing to go back to.
+    toolButton(3)->setEnabled(false);
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void sy_vies_validation_print::Form_Init(const ViesPrintTexts &texts, QWidget *parent)
+{
+    const common::FormGate gate{
+        .module = u"sy_vies_validation_print"_s,
+        .right = [] { return common::sy_util::CheckAccessRight(QString()); },
+        .checkAccess = false,
+    };
+    common::openModalForm<sy_vies_validation_print>(gate, texts, parent);
+}
+
+void sy_vies_validation_print::onActivate()
+{
+    PrintWindow::onActivate();
+    RunReport();
+}
+
+void sy_vies_validation_print::changeEvent(QEvent *event)
+{
+    PrintWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+        RunReport();
+}
+
+void sy_vies_validation_print::RunReport()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    report::ReportDocument &doc = document();
+    doc.setStatusText(u"Kreiranje izvješća u toku..."_s);
+    buildViesPrint(doc, m_texts, report::CurrentReportCompany());
+    doc.setStatusText(QString());
+    preview()->refresh();
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace zorvu::partners
