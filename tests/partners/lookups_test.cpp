@@ -74,19 +74,21 @@ struct ViesCase
 };
 
 class ViesAnswers : public ::testing::TestWithParam<ViesCase>
-{};
+{
+};
 
 TEST_P(ViesAnswers, one_get_without_a_body_and_the_answer_decides_the_picture)
 {
     const ViesCase &c = GetParam();
     test::LoopbackServer server(test::LoopbackServer::answer(c.status, c.answer));
-    const core::Result<ViesCheck> check = checkViesVatNumber(
-        plainBase(server) + u"/taxation_customs/vies/rest-api/ms/"_s, u"  ATU12345678 "_s,
-        loopbackOptions());
+    const core::Result<ViesCheck> check =
+        checkViesVatNumber(plainBase(server) + u"/taxation_customs/vies/rest-api/ms/"_s,
+                           u"  ATU12345678 "_s, loopbackOptions());
     ASSERT_TRUE(check) << check.failure().detail.toStdString();
     ASSERT_EQ(server.requests().size(), 1);
     const QByteArray request = server.requests().first();
-    EXPECT_EQ(requestLine(request), "GET /taxation_customs/vies/rest-api/ms/AT/vat/U12345678 HTTP/1.1");
+    EXPECT_EQ(requestLine(request),
+              "GET /taxation_customs/vies/rest-api/ms/AT/vat/U12345678 HTTP/1.1");
     EXPECT_TRUE(bodyOf(request).isEmpty());
     EXPECT_EQ(check.value().picture, c.picture);
     EXPECT_EQ(check.value().validityText, c.validity);
@@ -163,7 +165,8 @@ TEST(Vies, the_confirmation_prints_seven_rows_and_an_empty_eighth_without_the_st
             if (e.kind == report::ReportElementKind::Text && e.region == report::ReportRegion::Body)
                 texts << e.text;
     const QString all = texts.join(u'|');
-    EXPECT_TRUE(all.startsWith(u"Potvrđivanje VIES PDV id. broja|Valjanost:|Da, PDV id. broj je valjan|Država članica:|AT|PDV id. broj:|ATU12345678"_s))
+    EXPECT_TRUE(all.startsWith(
+        u"Potvrđivanje VIES PDV id. broja|Valjanost:|Da, PDV id. broj je valjan|Država članica:|AT|PDV id. broj:|ATU12345678"_s))
         << all.toStdString();
     EXPECT_TRUE(all.endsWith(u"Referentni broj:"_s)) << all.toStdString();
     EXPECT_FALSE(all.contains(u"VALID"_s));
@@ -238,7 +241,8 @@ TEST(IntermediaryGuards, each_request_stops_at_its_first_missing_setting)
     common::SyLibEDokument fina;
     problem = checkIntermediaryRequest(IntermediaryRequest::ReceiverListFina, fina, u"1"_s);
     ASSERT_TRUE(problem);
-    EXPECT_EQ(problem->message, u"Aplikacijski certifikat za pristup servisu nije definiran!"_s + menu);
+    EXPECT_EQ(problem->message,
+              u"Aplikacijski certifikat za pristup servisu nije definiran!"_s + menu);
     fina.ERacun_finaeracun_certifikatdatoteka = u"a.p12"_s;
     problem = checkIntermediaryRequest(IntermediaryRequest::ReceiverListFina, fina, u"1"_s);
     ASSERT_TRUE(problem);
@@ -257,19 +261,20 @@ QList<ProgressLine> lines(std::initializer_list<std::pair<const char16_t *, int>
 TEST(IntermediaryRequests, mojeracun_subject_information_posts_the_members_in_order)
 {
     test::LoopbackServer server(test::LoopbackServer::answer(
-        200, R"({"responseType":"SubjectGeneralInformation","responseContent":{"vatNumber":"12345678903",
+        200,
+        R"({"responseType":"SubjectGeneralInformation","responseContent":{"vatNumber":"12345678903",
         "name":"P d.o.o.","email":"a@b.hr","businessUnits":[{"name":"PJ1","businessUnitId":"1"},
         {"name":"PJ2","businessUnitId":2}]}})"));
-    const IntermediaryOutcome outcome =
-        runIntermediaryRequest(IntermediaryRequest::SubjectInfoMojeRacun,
-                               mojeRacun(plainBase(server)), u"69435151530"_s, u"12345678903"_s,
-                               loopbackOptions());
+    const IntermediaryOutcome outcome = runIntermediaryRequest(
+        IntermediaryRequest::SubjectInfoMojeRacun, mojeRacun(plainBase(server)), u"69435151530"_s,
+        u"12345678903"_s, loopbackOptions());
     ASSERT_EQ(server.requests().size(), 1);
     const QByteArray request = server.requests().first();
     EXPECT_EQ(requestLine(request), "POST /apis/v2/getsubjectgeneralinformation HTTP/1.1");
     EXPECT_EQ(headerOf(request, "Content-Type"), "application/json; charset:utf-8");
-    EXPECT_EQ(bodyOf(request),
-              R"({"Username":"u","Password":"p","CompanyId":"69435151530","SoftwareId":"Tervok-001","SubjectVatNumber":"12345678903"})");
+    EXPECT_EQ(
+        bodyOf(request),
+        R"({"Username":"u","Password":"p","CompanyId":"69435151530","SoftwareId":"Tervok-001","SubjectVatNumber":"12345678903"})");
     EXPECT_EQ(outcome.lines, lines({{u"vatNumber: 12345678903", 1},
                                     {u"name: P d.o.o.", 1},
                                     {u"email: a@b.hr", 1},
@@ -319,8 +324,8 @@ TEST(IntermediaryRequests, eposlovanje_business_units_are_a_get_with_key_and_bod
     });
     common::SyLibEDokument h = ePoslovanje(plainBase(server));
     IntermediaryOutcome outcome =
-        runIntermediaryRequest(IntermediaryRequest::BusinessUnitsEPoslovanje, h,
-                               u"69435151530"_s, u"12345678903"_s, loopbackOptions());
+        runIntermediaryRequest(IntermediaryRequest::BusinessUnitsEPoslovanje, h, u"69435151530"_s,
+                               u"12345678903"_s, loopbackOptions());
     ASSERT_EQ(server.requests().size(), 1);
     const QByteArray request = server.requests().first();
     EXPECT_EQ(requestLine(request), "GET /api/v2/businessunits/12345678903 HTTP/1.1");
@@ -345,17 +350,17 @@ TEST(IntermediaryRequests, the_ams_checks_post_their_bodies_and_read_what_they_n
                 200, R"({"schema":"9934","identifier":"12345678903","publishedOnAms":true})");
         return test::LoopbackServer::answer(200, "nebitno");
     });
-    IntermediaryOutcome outcome =
-        runIntermediaryRequest(IntermediaryRequest::AmsCheckEPoslovanje, ePoslovanje(plainBase(server)),
-                               u"69435151530"_s, u"12345678903"_s, loopbackOptions());
+    IntermediaryOutcome outcome = runIntermediaryRequest(
+        IntermediaryRequest::AmsCheckEPoslovanje, ePoslovanje(plainBase(server)), u"69435151530"_s,
+        u"12345678903"_s, loopbackOptions());
     EXPECT_EQ(outcome.lines, lines({{u"schema: 9934", 1},
                                     {u"identifier: 12345678903", 1},
                                     {u"publishedOnAms: true", 1},
                                     {u"mpsEndpoint: ", 1},
                                     {u"Kraj.", 1}}));
-    outcome = runIntermediaryRequest(IntermediaryRequest::AmsCheckMojeRacun,
-                                     mojeRacun(plainBase(server)), u"69435151530"_s,
-                                     u"12345678903"_s, loopbackOptions());
+    outcome =
+        runIntermediaryRequest(IntermediaryRequest::AmsCheckMojeRacun, mojeRacun(plainBase(server)),
+                               u"69435151530"_s, u"12345678903"_s, loopbackOptions());
     EXPECT_EQ(outcome.lines, lines({{u"publishedOnAms: True", 1}, {u"Kraj.", 1}}));
     ASSERT_EQ(server.requests().size(), 2);
     EXPECT_EQ(bodyOf(server.requests()[0]), R"({"schema":"9934","identifier":"12345678903"})");
@@ -587,14 +592,14 @@ TEST(Register, an_oib_answer_keeps_on_null_empties_on_missing_and_takes_fallback
         EXPECT_TRUE(result[empty].isEmpty()) << empty + 1;
 
     // A second entity: null members keep what the first left, missing ones empty.
-    RegisterEntity second =
-        applied(uR"({"oib":"2","mbs":null,"shortName":null,"legalFromShort":"j.d.o.o.","active":"true"})"_s,
-                [] {
-                    RegisterEntity earlier;
-                    earlier[1] = u"MBS1"_s;
-                    earlier[2] = u"Stari naziv"_s;
-                    return earlier;
-                }());
+    RegisterEntity second = applied(
+        uR"({"oib":"2","mbs":null,"shortName":null,"legalFromShort":"j.d.o.o.","active":"true"})"_s,
+        [] {
+            RegisterEntity earlier;
+            earlier[1] = u"MBS1"_s;
+            earlier[2] = u"Stari naziv"_s;
+            return earlier;
+        }());
     EXPECT_EQ(second[1], u"MBS1"_s);
     EXPECT_EQ(second[2], QString());
     EXPECT_EQ(second[3], u"j.d.o.o."_s);

@@ -71,8 +71,7 @@ IntermediaryOutcome failedWith(const QString &text)
 
 core::Result<common::HttpRequest> buildRequest(IntermediaryRequest request,
                                                const common::SyLibEDokument &holder,
-                                               const QString &companyOib,
-                                               const QString &partnerOib)
+                                               const QString &companyOib, const QString &partnerOib)
 {
     common::HttpRequest http;
     switch (request) {
@@ -96,7 +95,8 @@ core::Result<common::HttpRequest> buildRequest(IntermediaryRequest request,
         break;
     case IntermediaryRequest::SubjectInfoMojeRacun:
         http.method = u"POST"_s;
-        http.url = joinPath(holder.ERacun_mojeracun_url, u"/apis/v2/getsubjectgeneralinformation"_s);
+        http.url =
+            joinPath(holder.ERacun_mojeracun_url, u"/apis/v2/getsubjectgeneralinformation"_s);
         http.headers = {{"Content-Type", "application/json; charset:utf-8"}};
         http.body = jsonBody({{u"Username"_s, holder.ERacun_mojeracun_id},
                               {u"Password"_s, holder.ERacun_mojeracun_pass},
@@ -122,8 +122,8 @@ core::Result<common::HttpRequest> buildRequest(IntermediaryRequest request,
             return core::Failure{u"Potpisna komponenta za FINA servis nije dostupna!"_s,
                                  u"no FinaReceiverListSigner registered"_s};
         const core::Result<QString> message = signer->receiverListRequest(
-            holder.ERacun_finaeracun_certifikatdatoteka,
-            holder.ERacun_finaeracun_certifikatlozinka, companyOib, partnerOib);
+            holder.ERacun_finaeracun_certifikatdatoteka, holder.ERacun_finaeracun_certifikatlozinka,
+            companyOib, partnerOib);
         if (!message)
             return message.failure();
         QXmlStreamReader check(message.value());
@@ -224,8 +224,7 @@ IntermediaryOutcome readAnswer(IntermediaryRequest request, const common::HttpRe
                 if (units)
                     for (const common::JsonValue &unit : *units)
                         lines.append({u"name: "_s + memberOf(unit.object(), u"name"_s) +
-                                          u";id: "_s +
-                                          memberOf(unit.object(), u"businessUnitId"_s),
+                                          u";id: "_s + memberOf(unit.object(), u"businessUnitId"_s),
                                       1});
             }
             lines.append({u"Kraj."_s, 1});
@@ -305,8 +304,9 @@ void LoadIntermediarySettings(core::SyLibClsDataBase &db, const QString &provide
     };
 
     holder.ERacun_posrednik_naziv = provider;
-    const auto found = std::find_if(intermediaries.begin(), intermediaries.end(),
-                                    [&provider](const Intermediary &i) { return provider == i.code; });
+    const auto found =
+        std::find_if(intermediaries.begin(), intermediaries.end(),
+                     [&provider](const Intermediary &i) { return provider == i.code; });
     if (found == intermediaries.end())
         return;
     for (const HolderKey &key : found->keys)
@@ -383,7 +383,8 @@ core::Validation checkIntermediaryRequest(IntermediaryRequest request,
     case IntermediaryRequest::ReceiverListFina:
         if (holder.ERacun_finaeracun_certifikatdatoteka.isEmpty())
             return core::FieldProblem{
-                QString(), u"Aplikacijski certifikat za pristup servisu nije definiran!"_s + MenuPathLine,
+                QString(),
+                u"Aplikacijski certifikat za pristup servisu nije definiran!"_s + MenuPathLine,
                 Exclamation};
         if (holder.ERacun_finaeracun_certifikatlozinka.isEmpty())
             return core::FieldProblem{
@@ -427,7 +428,8 @@ IntermediaryOutcome runIntermediaryRequest(IntermediaryRequest request,
         buildRequest(request, holder, companyOib, partnerOib);
     if (!built)
         return failedWith(built.failure().userText);
-    const core::Result<common::HttpResponse> answer = common::SendHttpRequest(built.value(), options);
+    const core::Result<common::HttpResponse> answer =
+        common::SendHttpRequest(built.value(), options);
     if (!answer)
         return failedWith(answer.failure().userText);
     return readAnswer(request, answer.value());

@@ -45,8 +45,8 @@ core::Result<ViesCheck> checkViesVatNumber(const QString &baseUrl, const QString
 
     const common::JsonValue answer = common::sy_json::ParseJson(check.responseText);
     if (answer.isEmpty())
-        return core::Failure{ViesConnectionError,
-                             u"VIES: the answer is not JSON: "_s + common::sy_json::GetJsonErrors()};
+        return core::Failure{ViesConnectionError, u"VIES: the answer is not JSON: "_s +
+                                                      common::sy_json::GetJsonErrors()};
     QString isValid;
     if (const common::JsonObject *object = answer.object(); object && object->Count() > 0) {
         const auto member = [object](const QString &key) {

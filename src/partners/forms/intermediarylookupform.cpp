@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTime>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace Qt::Literals::StringLiterals;
@@ -46,8 +47,7 @@ common::FormLayout intermediaryLayout(const QString &checkButton)
 IntermediaryLookupForm::IntermediaryLookupForm(const QString &name, const QString &caption,
                                                const QString &checkButton, RequestOf requestOf,
                                                const QString &provider,
-                                               const IntermediaryPartner &partner,
-                                               QWidget *parent)
+                                               const IntermediaryPartner &partner, QWidget *parent)
     : WorkForm({.name = name, .caption = caption, .placement = common::FormPlacement::CenterTop},
                parent)
     , m_checkName(checkButton)
@@ -78,8 +78,8 @@ void IntermediaryLookupForm::onActivate()
     if (m_activated)
         return;
     m_activated = true;
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    LoadIntermediarySettings();
+    // After the window messages waiting now, once the window runs its own loop.
+    QTimer::singleShot(0, this, &IntermediaryLookupForm::LoadIntermediarySettings);
 }
 
 void IntermediaryLookupForm::layOutFrames()
@@ -96,9 +96,8 @@ void IntermediaryLookupForm::LoadIntermediarySettings()
     m_holder = common::SyLibEDokument();
     m_holder.ERacun_posrednik_naziv = m_provider;
     if (core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase()) {
-        const QString companyOib = core::app().CurrentCompany
-                                       ? core::app().CurrentCompany->CompanyOib
-                                       : QString();
+        const QString companyOib =
+            core::app().CurrentCompany ? core::app().CurrentCompany->CompanyOib : QString();
         partners::LoadIntermediarySettings(*db, m_provider, companyOib, m_holder);
         completeIntermediaryPartner(*db, m_partner);
     }
@@ -140,10 +139,9 @@ void IntermediaryLookupForm::runCheck()
     AddProgressLine(intermediaryRequestLine(*request), 1);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    const QString companyOib =
-        core::AppServices::exists() && core::app().CurrentCompany
-            ? core::app().CurrentCompany->CompanyOib
-            : QString();
+    const QString companyOib = core::AppServices::exists() && core::app().CurrentCompany
+                                   ? core::app().CurrentCompany->CompanyOib
+                                   : QString();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const IntermediaryOutcome outcome = runIntermediaryRequest(
         *request, m_holder, companyOib, partnerOib, common::workstationHttpOptions());

@@ -10,8 +10,7 @@ sy_eracun_ams_check::sy_eracun_ams_check(const QString &provider,
           u"sy_eracun_ams_check"_s,
           u"Provjera postoji li identifikator korisnika na AMS servisu porezne uprave?"_s,
           u"cmdb_krit_ams_check"_s, amsCheckRequest, provider, partner, parent)
-{
-}
+{}
 
 QStringList sy_eracun_ams_check::ERacunAmsSubjectInformation(const QString &pvar_posrednik,
                                                              const QString &pvar_par,

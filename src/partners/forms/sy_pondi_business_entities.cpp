@@ -79,11 +79,32 @@ const common::FormLayout &registerLayout()
                 top = 1080;
             const QString number = QString::number(i + 1);
             if (EntityRows[i].section) {
-                l.controls.push_back({.kind = K::Label, .name = u"lbl_sudreg_section_"_s + number, .caption = QString::fromUtf16(EntityRows[i].section), .left = left, .top = top, .width = 5000, .height = 285, .parent = OibPage});
+                l.controls.push_back({.kind = K::Label,
+                                      .name = u"lbl_sudreg_section_"_s + number,
+                                      .caption = QString::fromUtf16(EntityRows[i].section),
+                                      .left = left,
+                                      .top = top,
+                                      .width = 5000,
+                                      .height = 285,
+                                      .parent = OibPage});
                 top += 330;
             }
-            l.controls.push_back({.kind = K::Label, .name = u"lbl_sudreg_"_s + number, .caption = QString::fromUtf16(EntityRows[i].label), .left = left, .top = top + 40, .width = 2200, .height = 285, .parent = OibPage});
-            l.controls.push_back({.kind = K::TextBox, .name = inputs[i], .left = left + 2280, .top = top, .width = 2760, .height = 315, .parent = OibPage, .readOnly = true});
+            l.controls.push_back({.kind = K::Label,
+                                  .name = u"lbl_sudreg_"_s + number,
+                                  .caption = QString::fromUtf16(EntityRows[i].label),
+                                  .left = left,
+                                  .top = top + 40,
+                                  .width = 2200,
+                                  .height = 285,
+                                  .parent = OibPage});
+            l.controls.push_back({.kind = K::TextBox,
+                                  .name = inputs[i],
+                                  .left = left + 2280,
+                                  .top = top,
+                                  .width = 2760,
+                                  .height = 315,
+                                  .parent = OibPage,
+                                  .readOnly = true});
             top += 360;
         }
         return l;
@@ -103,8 +124,8 @@ sy_pondi_business_entities::sy_pondi_business_entities(QWidget *parent)
 {
     buildLayout(registerLayout());
     common::FormBuilder builder(this);
-    m_grid = builder.add<common::DataGrid>(u"TDBGridNaz"_s, 120, 1000, 10000, 7800,
-                                           control(NamePage));
+    m_grid =
+        builder.add<common::DataGrid>(u"TDBGridNaz"_s, 120, 1000, 10000, 7800, control(NamePage));
     common::DataGridColumn column;
     column.caption = u"Naziv subjekta"_s;
     column.dataField = u"TMP_NAZIV"_s;

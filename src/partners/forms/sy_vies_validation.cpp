@@ -53,9 +53,9 @@ const common::FormLayout &viesLayout()
 
 const QStringList &viesInputs()
 {
-    static const QStringList inputs{u"tdbt_vies_country"_s,  u"tdbt_vies_vatnumber"_s,
+    static const QStringList inputs{u"tdbt_vies_country"_s,     u"tdbt_vies_vatnumber"_s,
                                     u"tdbt_vies_requestdate"_s, u"tdbt_vies_name"_s,
-                                    u"tdbt_vies_address"_s,  u"tdbt_vies_requestidentifier"_s,
+                                    u"tdbt_vies_address"_s,     u"tdbt_vies_requestidentifier"_s,
                                     u"tdbt_vies_usererror"_s};
     return inputs;
 }
@@ -128,8 +128,8 @@ void sy_vies_validation::ValidateVatNumber()
     if (answer.status != 200)
         return; // the warning picture and the raw answer only
     control<QLabel>(u"label_vies_isvalid"_s)->setText(answer.validityText);
-    const QStringList values{answer.country, answer.vatNumber,         answer.requestDate,
-                             answer.name,    answer.address,           answer.requestIdentifier,
+    const QStringList values{answer.country,  answer.vatNumber, answer.requestDate,
+                             answer.name,     answer.address,   answer.requestIdentifier,
                              answer.userError};
     for (qsizetype i = 0; i < values.size(); ++i)
         control<QLineEdit>(viesInputs()[i])->setText(values[i]);
@@ -137,9 +137,7 @@ void sy_vies_validation::ValidateVatNumber()
 
 ViesPrintTexts sy_vies_validation::printTexts() const
 {
-    const auto text = [this](const QString &name) {
-        return findChild<QLineEdit *>(name)->text();
-    };
+    const auto text = [this](const QString &name) { return findChild<QLineEdit *>(name)->text(); };
     return {findChild<QLabel *>(u"label_vies_isvalid"_s)->text(),
             text(u"tdbt_vies_country"_s),
             text(u"tdbt_vies_vatnumber"_s),

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,17 +40,26 @@ void sy_vies_validation_print::Form_Init(const ViesPrintTexts &texts, QWidget *p
     common::openModalForm<sy_vies_validation_print>(gate, texts, parent);
 }
 
+// The document is built once the window runs its own loop: building lets waiting events
+// through, which must not reach a window still being shown.
 void sy_vies_validation_print::onActivate()
 {
     PrintWindow::onActivate();
-    RunReport();
+    QTimer::singleShot(0, this, &sy_vies_validation_print::RunReport);
 }
 
 void sy_vies_validation_print::changeEvent(QEvent *event)
 {
     PrintWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
-        RunReport();
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    // Back from another window: the document is built again.
+    if (!isActiveWindow())
+        m_leftForAnother = isVisible();
+    else if (m_leftForAnother && isVisible()) {
+        m_leftForAnother = false;
+        QTimer::singleShot(0, this, &sy_vies_validation_print::RunReport);
+    }
 }
 
 void sy_vies_validation_print::RunReport()

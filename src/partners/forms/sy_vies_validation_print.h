@@ -27,6 +27,7 @@ protected:
 
 private:
     ViesPrintTexts m_texts;
+    bool m_leftForAnother = false;
 };
 
 } // namespace zorvu::partners
