@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -123,7 +123,7 @@ void sy_vies_validation::ValidateVatNumber()
         return;
     }
     const ViesCheck &answer = check.value();
-    control<QTextEdit>(u"RichTextBox1"_s)->setPlainText(answer.responseText);
+    control<QPlainTextEdit>(u"RichTextBox1"_s)->setPlainText(answer.responseText);
     showPicture(answer.picture);
     if (answer.status != 200)
         return; // the warning picture and the raw answer only
