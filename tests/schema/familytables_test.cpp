@@ -48,14 +48,7 @@ protected:
     }
 };
 
-struct PinnedTable
-{
-    const char *code;
-    const char *table; // as made in working year 2024 with an empty name
-    std::size_t columns;
-    const char *indexColumns;
-    bool key; // primary and unique
-};
+using zorvu::test::PinnedTable;
 
 // The definitions by code; the first column count doubles as a check of the golden file.
 constexpr PinnedTable kPinnedTables[] = {
@@ -102,14 +95,8 @@ constexpr PinnedTable kPinnedTables[] = {
 
 TEST_P(FamilyTables, every_table_reads_back_as_pinned)
 {
-    for (const auto &c : kPinnedTables) {
-        const QString table = QString::fromLatin1(c.table);
-        SCOPED_TRACE(c.code);
-        // Every index exists on both engines, the ones that are no key included.
-        expectPinnedTable(QString::fromLatin1(c.code), table, QString::fromLatin1(c.indexColumns),
-                          c.key);
-        EXPECT_EQ(columnsOf(table).size(), c.columns);
-    }
+    // Every index exists on both engines, the ones that are no key included.
+    expectPinnedTables(kPinnedTables);
     // The additional book keeps the book's names.
     EXPECT_EQ(columnsOf(u"KPID2024"_s).at(1).name, u"KPII_ISP"_s);
     EXPECT_TRUE(services().messages().shown.empty());
@@ -323,11 +310,7 @@ TEST_P(FamilyTables, an_existing_book_is_compared_only_by_its_columns_and_types)
 
 TEST_P(FamilyTables, with_the_existence_check_off_nothing_is_touched)
 {
-    const QStringList before = tableNames();
-    for (const auto &c : kPinnedTables)
-        EXPECT_TRUE(run(QString::fromLatin1(c.code), QString(), 0)) << c.code;
-    EXPECT_EQ(tableNames(), before);
-    EXPECT_TRUE(services().messages().shown.empty());
+    expectUntouchedWithCheckOff(kPinnedTables);
 }
 
 ZORVU_ENGINE_TESTS(FamilyTables);

@@ -100,6 +100,36 @@ TEST_P(StructureUpgrade, company_opening_widens_trip_and_cash_slip_tables_in_pla
     EXPECT_TRUE(services().messages().shown.empty());
 }
 
+TEST_P(StructureUpgrade, company_opening_widens_the_reported_invoice_number_in_place)
+{
+    // A batch line as an older program made it, with the invoice number as text of 4.
+    makeOlder(u"TABLE759"_s, u"EIZVPIBR2024"_s,
+              {{u"EIZVPIBR_ZPRO_RBR"_s, TypeCode::Text, 4, FieldAttr::Nullable}});
+    for (const auto &number : {u"1"_s, u"9999"_s})
+        ASSERT_TRUE(tryExec(u"INSERT INTO EIZVPIBR2024 (EIZVPIBR_ID, EIZVPIBR_ZPRO_RBR) VALUES "
+                            "('B1', '"_s +
+                            number + u"')"_s));
+    const TableDefinition *lines = TableRegistry::instance().byCode(u"TABLE759"_s);
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(outdatedColumns(db(), *lines, u"EIZVPIBR2024"_s).size(), 1u);
+
+    ensureWorkTables(db(), 0);
+    EXPECT_TRUE(pinned(u"EIZVPIBR2024"_s, u"EIZVPIBR"_s));
+    EXPECT_EQ(column(u"SELECT EIZVPIBR_ZPRO_RBR FROM EIZVPIBR2024 ORDER BY AUTOID"_s),
+              (QStringList{u"1"_s, u"9999"_s}));
+    EXPECT_TRUE(hasIndex(u"EIZVPIBR2024"_s, u"EIZVPIBR20241"_s, u"EIZVPIBR_ID+AUTOID"_s));
+    ASSERT_TRUE(tryExec(u"INSERT INTO EIZVPIBR2024 (EIZVPIBR_ID, EIZVPIBR_ZPRO_RBR) VALUES "
+                        "('B2', '1234567890')"_s));
+    EXPECT_EQ(column(u"SELECT EIZVPIBR_ZPRO_RBR FROM EIZVPIBR2024 WHERE EIZVPIBR_ID = 'B2'"_s),
+              QStringList{u"1234567890"_s});
+
+    // A second opening finds nothing to change.
+    EXPECT_TRUE(outdatedColumns(db(), *lines, u"EIZVPIBR2024"_s).empty());
+    EXPECT_TRUE(upgradeCompanyTables(db()));
+    EXPECT_EQ(count(db(), u"EIZVPIBR2024"_s), 3);
+    EXPECT_TRUE(services().messages().shown.empty());
+}
+
 TEST_P(StructureUpgrade, an_old_layout_table_is_brought_to_its_definition)
 {
     // SFRM as the grid layouts made it before it had a definition: whole numbers, a nullable

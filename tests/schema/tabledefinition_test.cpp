@@ -46,9 +46,11 @@ TEST(TableDispatch, table_codes_are_the_dispatch_list_in_exact_case)
     for (const auto &notCode :
          {u"TABLE953"_s, u"TABLE245"_s, u"TABLE111"_s, u"TABLE308"_s, u"table001"_s})
         EXPECT_FALSE(codes.contains(notCode)) << notCode.toStdString();
-    // Every registered definition answers to one of the codes.
+    // Every registered definition answers to one of the codes, and every code has one.
     for (const auto &def : TableRegistry::instance().definitions())
         EXPECT_TRUE(codes.contains(def.code)) << def.code.toStdString();
+    for (const auto &code : codes)
+        EXPECT_TRUE(TableRegistry::instance().byCode(code)) << code.toStdString();
     // No code or seed name is given twice: the second one would silently never run.
     EXPECT_EQ(TableRegistry::instance().duplicateCodes(), QStringList{});
     EXPECT_EQ(duplicateSeedNames(), QStringList{});
@@ -147,13 +149,10 @@ TEST_P(TableDefinitions, dispatcher_runs_only_exact_codes)
         bool result;
         bool scfgMade;
     };
-    const Case cases[] =
-        {
-            {u"table005"_s, true, false},  {u" TABLE005"_s, true, false},
-            {u"TABLE245"_s, true, false},  {u"TABLE953"_s, true, false},
-            {u"TABLE811"_s, false, false}, // a code whose definition the program lacks
-            {u"Table953"_s, true, false},  {u"TABLE005"_s, true, true},
-        };
+    const Case cases[] = {
+        {u"table005"_s, true, false}, {u" TABLE005"_s, true, false}, {u"TABLE245"_s, true, false},
+        {u"TABLE953"_s, true, false}, {u"Table953"_s, true, false},  {u"TABLE005"_s, true, true},
+    };
     for (const auto &c : cases) {
         EXPECT_EQ(TableByCode(db(), c.code, QString(), settings()), c.result)
             << c.code.toStdString();
@@ -457,8 +456,9 @@ TEST_P(TableDefinitions, many_tables_are_made_in_one_call)
                                             {u"TABLE005"_s, u"SCFG"_s}};
     EXPECT_TRUE(TablesByCode(db(), rows, settings()));
     EXPECT_TRUE(db().DatabaseTable_Exist2(db().Connection(), u"SCFG"_s));
+    // One table that cannot be made (a name of blanks is no table name) makes the call false.
     EXPECT_FALSE(
-        TablesByCode(db(), {{u"TABLE005"_s, QString()}, {u"TABLE811"_s, QString()}}, settings()));
+        TablesByCode(db(), {{u"TABLE005"_s, QString()}, {u"TABLE207"_s, u"   "_s}}, settings()));
 }
 
 ZORVU_ENGINE_TESTS(TableDefinitions);

@@ -16,8 +16,19 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 namespace zorvu::test {
+
+// A table of a module's definitions, as made with an empty name.
+struct PinnedTable
+{
+    const char *code;
+    const char *table; // as made in the working year with an empty name
+    std::size_t columns;
+    const char *indexColumns;
+    bool key; // primary and unique
+};
 
 // A fresh database on either engine with the calls the table-definition tests share: run a
 // table code in working year 2024, test a table, run a statement, read one column.
@@ -105,16 +116,18 @@ protected:
         return names;
     }
 
-    // Runs `code` in working year 2024 and checks `table`: its columns as its golden file (a
+    // Runs `code` in working year `year` and checks `table`: its columns as its golden file (a
     // per-year table's without its year) and its one index, named the table and "1", on
     // `indexColumns` (read back in upper case), unique or not.
     void expectPinnedTable(const QString &code, const QString &table, const QString &indexColumns,
-                           bool unique)
+                           bool unique, int year = 2024)
     {
-        ASSERT_TRUE(run(code));
+        schema::TableRunSettings s = settings();
+        s.CompanyGod = year;
+        ASSERT_TRUE(schema::TableByCode(db(), code, QString(), s));
         core::TableStruct columns;
         ASSERT_TRUE(db().DatabaseTable_Columns(table, &columns));
-        const QString golden = table.endsWith(QStringLiteral("2024")) ? table.chopped(4) : table;
+        const QString golden = table.endsWith(QString::number(year)) ? table.chopped(4) : table;
         EXPECT_TRUE(matchesGoldenColumns(golden, columns));
         core::IndexStruct indexes;
         ASSERT_TRUE(db().DatabaseTable_Indexes(table, &indexes));
@@ -125,6 +138,32 @@ protected:
         if (server()) { // SQLite holds a key as a unique index
             EXPECT_EQ(indexes[0].primary, unique);
         }
+    }
+
+    // expectPinnedTable for each table, with its column count as a check of its golden file.
+    void expectPinnedTables(std::span<const PinnedTable> tables, int year = 2024)
+    {
+        for (const auto &c : tables) {
+            const QString table = QString::fromLatin1(c.table);
+            SCOPED_TRACE(c.code);
+            expectPinnedTable(QString::fromLatin1(c.code), table,
+                              QString::fromLatin1(c.indexColumns), c.key, year);
+            EXPECT_EQ(columnsOf(table).size(), c.columns);
+        }
+    }
+
+    // With the existence check off, every table's code answers true and nothing is made or
+    // shown.
+    void expectUntouchedWithCheckOff(std::span<const PinnedTable> tables, int year = 2024)
+    {
+        schema::TableRunSettings off = settings(0);
+        off.CompanyGod = year;
+        const QStringList before = tableNames();
+        for (const auto &c : tables)
+            EXPECT_TRUE(schema::TableByCode(db(), QString::fromLatin1(c.code), QString(), off))
+                << c.code;
+        EXPECT_EQ(tableNames(), before);
+        EXPECT_TRUE(services().messages().shown.empty());
     }
 
     // A column a module reaches by its place (counted from 1), as it must read back.

@@ -138,6 +138,11 @@ QString StripDiacritics(const QString &text)
     return mapChars(mapChars(text, kCroatian, kPlain), kNational, kPlain);
 }
 
+QString StripCroatianLetters(const QString &text)
+{
+    return mapChars(text, kCroatian, kPlain);
+}
+
 QString ConvertFromNationalCharset(const QString &text)
 {
     return mapChars(text, kNational, kCroatian);

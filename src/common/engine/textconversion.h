@@ -26,6 +26,8 @@ QString ConvertToNationalCharset(const QString &text);
 QString ConvertForCodePage1250(const QString &text);
 // Croatian letters and the national 7-bit characters become plain letters.
 QString StripDiacritics(const QString &text);
+// Only the ten Croatian letters become plain letters; "@", "|" and the like stay.
+QString StripCroatianLetters(const QString &text);
 // Each national 7-bit character becomes its Croatian letter.
 QString ConvertFromNationalCharset(const QString &text);
 

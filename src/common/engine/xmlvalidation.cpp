@@ -254,11 +254,14 @@ private:
 
 using SchemaPtr = std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)>;
 
-// The schema set, its includes and imports read from the XSD's own folder only.
-SchemaPtr loadSchema(const QString &xsdPath, Collector &collector)
+// The schema set, its includes and imports read from the XSD's own folder only, or from
+// `schemaRoot` when given (a set whose main schema includes "../common/...").
+SchemaPtr loadSchema(const QString &xsdPath, Collector &collector,
+                     const QString &schemaRoot = QString())
 {
     const QFileInfo xsdInfo(xsdPath);
-    t_allowedFolder = xsdInfo.absoluteDir().canonicalPath();
+    t_allowedFolder = schemaRoot.isEmpty() ? xsdInfo.absoluteDir().canonicalPath()
+                                           : QDir(schemaRoot).canonicalPath();
     SchemaPtr schema(nullptr, xmlSchemaFree);
     if (xsdInfo.isFile() && !t_allowedFolder.isEmpty()) {
         std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(
@@ -341,12 +344,12 @@ QString XmlProblem::pathText() const
 }
 
 XmlValidation validateXml(const QByteArray &document, const QString &xsdPath,
-                          const QString &sourceName)
+                          const QString &sourceName, const QString &schemaRoot)
 {
     Collector collector;
     SafeParsing guard(&collector);
     XmlValidation result;
-    const SchemaPtr schema = loadSchema(xsdPath, collector);
+    const SchemaPtr schema = loadSchema(xsdPath, collector, schemaRoot);
     if (!schema)
         return result;
     result.schemaLoaded = true;

@@ -57,9 +57,12 @@ struct XmlValidation
 
 // Validates a document held in memory against an XSD: every problem, in document order, at
 // most one per element. Parsing is safe as for ValidateXmlFile. `sourceName` only names the
-// document in libxml2's texts.
+// document in libxml2's texts. The schema's includes and imports are read from `schemaRoot`
+// and below when given (a set whose main schema includes "../common/..."), else from the
+// XSD's own folder.
 XmlValidation validateXml(const QByteArray &document, const QString &xsdPath,
-                          const QString &sourceName = QString());
+                          const QString &sourceName = QString(),
+                          const QString &schemaRoot = QString());
 
 // The field a problem concerns, as the user knows it ("Stranica B, redak 2 – 3. Šifra
 // općine/grada rada").

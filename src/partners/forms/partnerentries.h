@@ -2,7 +2,8 @@
 
 namespace zorvu::partners {
 
-// Registers the entries of the partner windows (register, editor, look-ups, prints). Called once at start-up.
+// Registers the entries of the partner windows (register, editor, look-ups, prints). Called once at
+// start-up.
 void installPartnerEntries();
 
 } // namespace zorvu::partners

@@ -352,7 +352,9 @@ std::vector<TableDefinition> craftBookAndServiceTableDefinitions()
 std::vector<TableDefinition> familyModuleTableDefinitions()
 {
     std::vector<TableDefinition> list = craftBookAndServiceTableDefinitions();
-    for (auto *part : {&scaleAndDepositTableDefinitions, &productionAndSiteTableDefinitions})
+    for (auto *part : {&scaleAndDepositTableDefinitions, &productionAndSiteTableDefinitions,
+                       &officeMillingAndMedicineTableDefinitions, &eDocumentTableDefinitions,
+                       &intrastatTableDefinitions})
         for (auto &def : part())
             list.push_back(std::move(def));
     return list;

@@ -43,6 +43,24 @@ void appendNumbered(std::vector<FieldEntry> &fields, const char *prefix, int cou
                           type, size, attributes});
 }
 
+void appendPositions(std::vector<FieldEntry> &fields, const char *prefix, int count,
+                     const char *name, int type, int size)
+{
+    for (int n = 1; n <= count; ++n)
+        fields.push_back({madeName(QByteArray(prefix) + "POZ" + twoDigits(n) + '_' + name), type,
+                          size, Nullable});
+}
+
+const std::vector<FieldEntry> &documentKeyFields()
+{
+    static const std::vector<FieldEntry> fields = {
+        {"JED", Text, 4, Required},
+        {"ISP", Text, 3, Required},
+        {"RBR", Integer, 6, Required},
+    };
+    return fields;
+}
+
 std::vector<FieldEntry> paymentPartyFields(int accountWidth, int ibanWidth)
 {
     return {

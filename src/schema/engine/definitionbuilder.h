@@ -69,6 +69,14 @@ void appendRepeated(std::vector<FieldEntry> &fields, const std::vector<FieldEntr
 void appendNumbered(std::vector<FieldEntry> &fields, const char *prefix, int count, int digits,
                     int type, int size, int attributes = Nullable);
 
+// Appends, for each position 1 to `count`, the field `prefix` "POZ" nn "_" `name` (POZ01_ART),
+// one field of the same name after the other.
+void appendPositions(std::vector<FieldEntry> &fields, const char *prefix, int count,
+                     const char *name, int type, int size);
+
+// The key of a document numbered by business unit, document kind and number, required.
+const std::vector<FieldEntry> &documentKeyFields();
+
 // One party's block of a payment order and of its template (payer and payee share it):
 // account holder, address, account, model and reference number, without their prefix.
 // The account and the IBAN take the widths given; the other fields are the same everywhere.

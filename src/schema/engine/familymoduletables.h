@@ -14,12 +14,20 @@ namespace zorvu::schema {
 // VAGAPOBR, VAGAZOBS, VAGAPOBS per year; its goods VAGADART stand with the seeded code
 // lists), the deposit documents (DEPOZDOK, DEPOPDOK), the production work orders (PRZZRNL,
 // PRZPRNLS, PRZPRNLP, per year) and the construction sites (GRZRNL, GRPRNLM, GRPRNLR,
-// GRPRNLO, GRPRNLP).
+// GRPRNLO, GRPRNLP), the medicine verification (TOLMIRAINDEV, TOLMIRALOG), the office
+// registers (COMMZUG, COMMPUG, COMMLOG, COMMPTT), milling and daily production (MLJERCPT,
+// DNPRRCPT; MLJEPROM, DNPRPROM per year), the e-documents (EDOK, EDOKADD; the reported
+// batches EFISZRAC, EFISPRAC, EIZVZNAP, EIZVPNAP, EIZVZODB, EIZVPODB, EIZVZIBR, EIZVPIBR per
+// year) and Intrastat (ISZOBR, ISPOBR, ISZDOK, ISPDOK, ISCMR, ISKN per year; its code lists
+// ISNOME and ISJMJE stand with the seeded code lists).
 std::vector<TableDefinition> familyModuleTableDefinitions();
 
 // The parts of that list, one source each.
 std::vector<TableDefinition> craftBookAndServiceTableDefinitions();
 std::vector<TableDefinition> scaleAndDepositTableDefinitions();
 std::vector<TableDefinition> productionAndSiteTableDefinitions();
+std::vector<TableDefinition> officeMillingAndMedicineTableDefinitions();
+std::vector<TableDefinition> eDocumentTableDefinitions();
+std::vector<TableDefinition> intrastatTableDefinitions();
 
 } // namespace zorvu::schema

@@ -24,7 +24,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The definitions whose older tables the company opening brings up to date.
-constexpr const char *kUpgradedCodes[] = {"TABLE257", "TABLE221", "TABLE004"};
+constexpr const char *kUpgradedCodes[] = {"TABLE257", "TABLE221", "TABLE004", "TABLE759"};
 
 // Shown as well as logged: the company opens all the same, and a table left narrower than
 // the program writes would cut what the user types without a word.

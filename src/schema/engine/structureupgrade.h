@@ -37,13 +37,14 @@ misnamedIndexes(core::SyLibClsDataBase &db, const TableDefinition &def, const QS
 bool upgradeTableStructure(core::SyLibClsDataBase &db, const TableDefinition &def,
                            const QString &table);
 
-// The step at company opening: every trip table PNEP<yyyy>, cash-slip table PFBL<yyyy> and
-// the saved grid layouts SFRM that a company already holds are brought to their
-// definitions, a transaction per table. A company opened before holds them narrower than
-// the program now writes. On the server engine every table whose AUTOID has no index yet
-// gets the one the table engine gives a new table (rowKeyIndexStatement), so the next
-// opening finds nothing to do. The catalogue is read once for all tables, however many years
-// the company holds. True when every such table matches afterwards.
+// The step at company opening: every trip table PNEP<yyyy>, cash-slip table PFBL<yyyy>, the
+// saved grid layouts SFRM and the reported supplies without an e-invoice EIZVPIBR<yyyy> (whose
+// invoice number was too narrow for numbers from 10000 on) that a company already holds are
+// brought to their definitions, a transaction per table. A company opened before holds them
+// narrower than the program now writes. On the server engine every table whose AUTOID has no index
+// yet gets the one the table engine gives a new table (rowKeyIndexStatement), so the next opening
+// finds nothing to do. The catalogue is read once for all tables, however many years the company
+// holds. True when every such table matches afterwards.
 bool upgradeCompanyTables(core::SyLibClsDataBase &db);
 // As above over `catalogue`, the whole catalogue of `db` as the caller read it just now
 // (SqlDialect::readCatalogue): the step itself then asks the catalogue nothing.

@@ -1,0 +1,139 @@
+#pragma once
+
+// The e-document's properties in their member order, each with its kind:
+//   Text         a text stored unchanged
+//   TrimmedText  a text stored without leading and trailing blanks
+//   SecretText   a text that is a password or key: never logged or shown
+//   Amount       core::Money
+//   Small        a 16-bit signed integer
+//   Array        an array holder (EArray)
+//   Lines        the lines recordset, held by reference
+// X(kind, name) is expanded once for the class's accessors and once for the catalogue.
+// clang-format off
+#define ZORVU_EDOKUMENT_PROPERTIES(X)                                                              \
+    X(Text, ERacun_posrednik_naziv)                                                                \
+    X(Text, ERacun_mojeracun_id)                                                                   \
+    X(SecretText, ERacun_mojeracun_pass)                                                           \
+    X(Text, ERacun_mojeracun_oib)                                                                  \
+    X(Text, ERacun_mojeracun_pj)                                                                   \
+    X(Text, ERacun_mojeracun_softwareid)                                                           \
+    X(Text, ERacun_mojeracun_url)                                                                  \
+    X(Text, ERacun_mojeracun_paramid)                                                              \
+    X(Text, ERacun_mojeracun_startdate)                                                            \
+    X(Text, ERacun_mojeracun_enddate)                                                              \
+    X(Text, ERacun_mojeracun_container)                                                            \
+    X(Text, ERacun_eposlovanje_id)                                                                 \
+    X(SecretText, ERacun_eposlovanje_pass)                                                         \
+    X(Text, ERacun_eposlovanje_oib)                                                                \
+    X(Text, ERacun_eposlovanje_pj)                                                                 \
+    X(Text, ERacun_eposlovanje_softwareid)                                                         \
+    X(Text, ERacun_eposlovanje_url)                                                                \
+    X(SecretText, ERacun_eposlovanje_apikey)                                                       \
+    X(Text, ERacun_eposlovanje_paramid)                                                            \
+    X(Text, ERacun_eposlovanje_startdate)                                                          \
+    X(Text, ERacun_eposlovanje_enddate)                                                            \
+    X(Text, ERacun_eposlovanje_container)                                                          \
+    X(Text, ERacun_finaeracun_url)                                                                 \
+    X(Text, ERacun_finaeracun_pj)                                                                  \
+    X(Text, ERacun_finaeracun_scert)                                                               \
+    X(Text, ERacun_finaeracun_certifikatdatoteka)                                                  \
+    X(SecretText, ERacun_finaeracun_certifikatlozinka)                                             \
+    X(Text, ERacun_finaeracun_paramid)                                                             \
+    X(Text, ERacun_editel_gln)                                                                     \
+    X(Text, ERacun_editel_folder)                                                                  \
+    X(Text, ERacun_xmlfile_ublshema)                                                               \
+    X(Text, ERacun_racun_tip)                                                                      \
+    X(Text, ERacun_racun_profileid)                                                                \
+    X(Text, ERacun_racun_broj)                                                                     \
+    X(Text, ERacun_racun_kopija)                                                                   \
+    X(Text, ERacun_racun_datum)                                                                    \
+    X(Text, ERacun_racun_vrijeme)                                                                  \
+    X(Text, ERacun_racun_oznoper)                                                                  \
+    X(Text, ERacun_racun_oiboper)                                                                  \
+    X(Text, ERacun_racun_odgosoba)                                                                 \
+    X(Text, ERacun_racun_botp)                                                                     \
+    X(Text, ERacun_racun_dotp)                                                                     \
+    X(Text, ERacun_racun_bugo)                                                                     \
+    X(Text, ERacun_racun_bnar)                                                                     \
+    X(Text, ERacun_racun_dnar)                                                                     \
+    X(Text, ERacun_racun_ddvo)                                                                     \
+    X(Text, ERacun_racun_dpla)                                                                     \
+    X(Text, ERacun_racun_mpla)                                                                     \
+    X(Text, ERacun_racun_val)                                                                      \
+    X(Text, ERacun_racun_mjesto)                                                                   \
+    X(Text, ERacun_racun_note)                                                                     \
+    X(Text, ERacun_racun_note_ibr)                                                                 \
+    X(Amount, ERacun_racun_uk_pvbp)                                                                \
+    X(Amount, ERacun_racun_uk_ir)                                                                  \
+    X(Amount, ERacun_racun_uk_isr)                                                                 \
+    X(Amount, ERacun_racun_uk_vbp)                                                                 \
+    X(Amount, ERacun_racun_uk_pdv)                                                                 \
+    X(Amount, ERacun_racun_uk_pnp)                                                                 \
+    X(Amount, ERacun_racun_uk_vpn)                                                                 \
+    X(Amount, ERacun_racun_uk_vsp)                                                                 \
+    X(Small, ERacun_racun_rac_za_predujam)                                                         \
+    X(Amount, ERacun_racun_uk_21_pvbp)                                                             \
+    X(Amount, ERacun_racun_uk_21_ir)                                                               \
+    X(Amount, ERacun_racun_uk_21_isr)                                                              \
+    X(Amount, ERacun_racun_uk_21_vbp)                                                              \
+    X(Amount, ERacun_racun_uk_21_pdv)                                                              \
+    X(Amount, ERacun_racun_uk_21_pnp)                                                              \
+    X(Amount, ERacun_racun_uk_21_vpn)                                                              \
+    X(Amount, ERacun_racun_uk_21_vsp)                                                              \
+    X(Array, ERacun_racun_pdv_oznaka)                                                              \
+    X(Array, ERacun_racun_pdv_stopa)                                                               \
+    X(Array, ERacun_racun_pdv_osnovica)                                                            \
+    X(Array, ERacun_racun_pdv_iznos)                                                               \
+    X(Array, ERacun_racun_pdv_vosl)                                                                \
+    X(Array, ERacun_racun_pdv_oosl)                                                                \
+    X(Array, ERacun_racun_pdv_eracunhrtkn)                                                         \
+    X(Array, ERacun_racun_pdv_eracunhrtki)                                                         \
+    X(Array, ERacun_racun_pdv_eracuntki)                                                           \
+    X(Array, ERacun_racun_pdv_eracuntsn)                                                           \
+    X(Array, ERacun_racun_pnp_oznaka)                                                              \
+    X(Array, ERacun_racun_pnp_stopa)                                                               \
+    X(Array, ERacun_racun_pnp_osnovica)                                                            \
+    X(Array, ERacun_racun_pnp_iznos)                                                               \
+    X(Array, ERacun_racun_pnp_eracunhrtkn)                                                         \
+    X(Array, ERacun_racun_pnp_eracunhrtki)                                                         \
+    X(Array, ERacun_racun_pnp_eracuntki)                                                           \
+    X(Array, ERacun_racun_pnp_eracuntsn)                                                           \
+    X(Lines, ERacun_racun_ppoz)                                                                    \
+    X(Text, ERacun_dobavljac_naziv)                                                                \
+    X(TrimmedText, ERacun_dobavljac_ulica)                                                         \
+    X(Text, ERacun_dobavljac_posta)                                                                \
+    X(Text, ERacun_dobavljac_mjesto)                                                               \
+    X(Text, ERacun_dobavljac_oib)                                                                  \
+    X(Text, ERacun_dobavljac_kos)                                                                  \
+    X(Text, ERacun_dobavljac_email)                                                                \
+    X(Text, ERacun_dobavljac_iban)                                                                 \
+    X(Text, ERacun_dobavljac_mb)                                                                   \
+    X(Text, ERacun_dobavljac_regsud)                                                               \
+    X(Text, ERacun_dobavljac_regmbs)                                                               \
+    X(Text, ERacun_dobavljac_regtka)                                                               \
+    X(Text, ERacun_dobavljac_regcud)                                                               \
+    X(Text, ERacun_dobavljac_gln)                                                                  \
+    X(Text, ERacun_kupac_naziv)                                                                    \
+    X(Text, ERacun_kupac_ulica)                                                                    \
+    X(Text, ERacun_kupac_posta)                                                                    \
+    X(Text, ERacun_kupac_mjesto)                                                                   \
+    X(Text, ERacun_kupac_oib)                                                                      \
+    X(Text, ERacun_kupac_email)                                                                    \
+    X(Text, ERacun_kupac_ugovor)                                                                   \
+    X(Text, ERacun_kupac_gln)                                                                      \
+    X(Text, ERacun_kupac_pj)                                                                       \
+    X(Text, ERacun_primatelj_naziv)                                                                \
+    X(Text, ERacun_primatelj_ulica)                                                                \
+    X(Text, ERacun_primatelj_posta)                                                                \
+    X(Text, ERacun_primatelj_mjesto)                                                               \
+    X(Text, ERacun_primatelj_gln)                                                                  \
+    X(Text, ERacun_primatelj_pj)                                                                   \
+    X(Text, ERacun_attfile_path)                                                                   \
+    X(Text, ERacun_attfile_name)                                                                   \
+    X(Text, ERacun_attfile_binary)                                                                 \
+    X(Text, ERacun_pdffile_path)                                                                   \
+    X(Text, ERacun_pdffile_name)                                                                   \
+    X(Text, ERacun_pdffile_binary)                                                                 \
+    X(Text, ERacun_xmlfile_path)                                                                   \
+    X(Text, ERacun_xmlfile_name)
+// clang-format on

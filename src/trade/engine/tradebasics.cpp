@@ -1,0 +1,168 @@
+#include "tradebasics.h"
+
+#include <common/engine/recordhelpers.h>
+#include <common/engine/textconversion.h>
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
+#include <core/engine/identifiers.h>
+#include <core/engine/recordset.h>
+#include <core/engine/sqldialect.h>
+#include <core/engine/sylibclscompany.h>
+#include <core/engine/sylibclsdatabase.h>
+#include <core/engine/sylibclserrorhandler.h>
+
+#include <QDateTime>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::trade {
+
+TradeSettings TradeSettings::current()
+{
+    TradeSettings s;
+    if (!core::AppServices::exists())
+        return s;
+    core::AppServices &app = core::app();
+    if (app.CurrentCompany)
+        s.year = core::parseWorkingYear(app.CurrentCompany->CompanyGod.trimmed()).value_or(0);
+    s.user = app.user.SessionUserLogin;
+    s.DcfgTrgIzrzal = app.settings.DcfgTrgIzrzal;
+    s.DcfgTrgAacij = app.settings.DcfgTrgAacij;
+    s.DcfgTrgDsr = app.settings.DcfgTrgDsr;
+    s.ScfgTrgprocijsloart = app.settings.ScfgTrgprocijsloart;
+    return s;
+}
+
+int StockSign(int direction)
+{
+    switch (direction) {
+    case 1:
+    case 4:
+        return 1;
+    case 2:
+    case 3:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+bool isPriceListKind(const QString &kind)
+{
+    static const QStringList kinds = {u"M"_s, u"R"_s, u"A"_s, u"G"_s, u"P"_s};
+    return kinds.contains(kind.trimmed(), Qt::CaseInsensitive);
+}
+
+QString codeKey(const QString &code, int width)
+{
+    QString key = common::sy_util::PadRight(code, width);
+    while (!key.isEmpty() && key.back() == u' ')
+        key.chop(1);
+    return key;
+}
+
+QString tradeYearTable(const QString &base, int year)
+{
+    return core::perYearTableName(base, year);
+}
+
+QString priceListTimestamp()
+{
+    return QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s);
+}
+
+core::Decimal singleOf(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    bool ok = false;
+    const float f = value.toFloat(&ok);
+    return ok ? core::Decimal::fromFloatShortest(f) : core::Decimal();
+}
+
+float toSingle(const core::Decimal &value)
+{
+    return static_cast<float>(value.toDouble());
+}
+
+core::Decimal roundTo(const core::Decimal &value, int places)
+{
+    return value.rounded(places, core::Rounding::HalfEven);
+}
+
+std::optional<core::Money> valueAt(const core::Decimal &quantity, core::Money price)
+{
+    const std::optional<core::Decimal> product =
+        core::Decimal::checkedMul(quantity, price.toDecimal());
+    if (!product)
+        return std::nullopt;
+    return core::Money::fromDecimal(roundTo(*product, 2));
+}
+
+core::Status openTradeRead(core::Recordset &rows, core::SyLibClsDataBase &db, const QString &table,
+                           const QString &sql, const QVariantList &params, const QString &userText)
+{
+    rows.close();
+    if (table.isEmpty())
+        return {};
+    QSqlDatabase connection = db.Connection();
+    if (!db.DatabaseTable_Exist2(connection, table))
+        return {};
+    // Amounts and dates travel as the engine stores them, so "date < day" compares alike on
+    // both engines.
+    QVariantList bound;
+    for (const QVariant &v : params)
+        bound << core::bindable(v, db.isServerEngine());
+    if (!rows.open(db, sql, bound))
+        return core::recordsetFailure(rows.lastError(), userText);
+    return {};
+}
+
+core::Status addEmptyRow(core::Recordset &rows, const QString &userText)
+{
+    if (!rows.addNew() || !common::sy_util::InitRecordFields(rows))
+        return core::recordsetFailure(rows.lastError(), userText);
+    return {};
+}
+
+core::Status setRowValue(core::Recordset &rows, const QString &name, const QVariant &value,
+                         const QString &userText)
+{
+    if (!rows.setValue(name, value))
+        return core::recordsetFailure(rows.lastError(), userText);
+    return {};
+}
+
+core::Status saveRow(core::Recordset &rows, const QString &userText)
+{
+    if (!rows.update())
+        return core::recordsetFailure(rows.lastError(), userText);
+    return {};
+}
+
+core::Status openPriceListRowForUpdate(core::Recordset &row, core::SyLibClsDataBase &db,
+                                       const QString &unit, const QString &article)
+{
+    if (!row.open(db,
+                  u"SELECT * FROM DCIJ WHERE DCIJ_JED = ? AND DCIJ_ART = ? ORDER BY "
+                  u"DCIJ_JED,DCIJ_ART,AUTOID"_s,
+                  {codeKey(unit, 4), codeKey(article, 25)}, core::LockType::Optimistic))
+        return core::recordsetFailure(row.lastError(), PriceListUpdateFailed);
+    return {};
+}
+
+core::Failure logTradeFailure(const QString &procedure, core::Failure failure)
+{
+    if (core::AppServices::exists() && core::app().ErrorLog)
+        core::app().ErrorLog->Log(failure.number,
+                                  failure.detail.isEmpty() ? failure.userText : failure.detail,
+                                  core::programTitle(), procedure, procedure, u"sy_utrg"_s, false);
+    return failure;
+}
+
+QVariant dayAfter(const QDate &day)
+{
+    return QDateTime(day.addDays(1), QTime(0, 0));
+}
+
+} // namespace zorvu::trade
