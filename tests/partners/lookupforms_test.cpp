@@ -49,7 +49,8 @@ TEST(ViesWindow, shows_the_answer_the_warning_or_the_connection_error)
     test::LoopbackServer server([](const QByteArray &request) {
         if (request.contains("/AT/vat/U12345678 "))
             return test::LoopbackServer::answer(
-                200, R"({"isValid":true,"userError":"VALID","vatNumber":"U12345678","name":"X GmbH"})");
+                200,
+                R"({"isValid":true,"userError":"VALID","vatNumber":"U12345678","name":"X GmbH"})");
         return test::LoopbackServer::answer(500, "err", "text/plain");
     });
     services.services().settings.ScfgViesurl = base(server) + u"/ms/"_s;
@@ -66,8 +67,9 @@ TEST(ViesWindow, shows_the_answer_the_warning_or_the_connection_error)
 
     sy_vies_validation refused(u"DE1"_s);
     refused.ValidateVatNumber();
-    EXPECT_EQ(refused.findChild<QLabel *>(u"pbox_vies_isvalid"_s)->property("pictureKey").toString(),
-              u"WARNING"_s);
+    EXPECT_EQ(
+        refused.findChild<QLabel *>(u"pbox_vies_isvalid"_s)->property("pictureKey").toString(),
+        u"WARNING"_s);
     EXPECT_EQ(refused.findChild<QPlainTextEdit *>(u"RichTextBox1"_s)->toPlainText(), u"err"_s);
     EXPECT_TRUE(refused.findChild<QLineEdit *>(u"tdbt_vies_country"_s)->text().isEmpty());
 
