@@ -10,6 +10,8 @@
 #include <report/engine/reportheader.h>
 #include <report/forms/reportfonts.h>
 
+#include <eservices/engine/sylibedokument.h>
+
 #include <common/engine/einvoicesettings.h>
 #include <common/engine/sy_json.h>
 
@@ -190,60 +192,62 @@ TEST(EInvoiceProvider, the_first_flag_set_names_the_intermediary_editel_before_p
     EXPECT_EQ(common::sy_util::GetEInvoiceProvider(settings), u"EPOSLOVANJE"_s);
 }
 
-common::SyLibEDokument mojeRacun(const QString &url)
+// A complete MOJERACUN setting at `url`.
+std::unique_ptr<eservices::SyLibEDokument> mojeRacun(const QString &url)
 {
-    common::SyLibEDokument h;
-    h.ERacun_posrednik_naziv = u"MOJERACUN"_s;
-    h.ERacun_mojeracun_id = u"u"_s;
-    h.ERacun_mojeracun_pass = u"p"_s;
-    h.ERacun_mojeracun_oib = u"69435151530"_s;
-    h.ERacun_mojeracun_softwareid = u"Tervok-001"_s;
-    h.ERacun_mojeracun_url = url;
+    auto h = std::make_unique<eservices::SyLibEDokument>();
+    h->ERacun_posrednik_naziv(u"MOJERACUN"_s);
+    h->ERacun_mojeracun_id(u"u"_s);
+    h->ERacun_mojeracun_pass(u"p"_s);
+    h->ERacun_mojeracun_oib(u"69435151530"_s);
+    h->ERacun_mojeracun_softwareid(u"Tervok-001"_s);
+    h->ERacun_mojeracun_url(url);
     return h;
 }
 
-common::SyLibEDokument ePoslovanje(const QString &url)
+// A complete EPOSLOVANJE setting at `url`.
+std::unique_ptr<eservices::SyLibEDokument> ePoslovanje(const QString &url)
 {
-    common::SyLibEDokument h;
-    h.ERacun_posrednik_naziv = u"EPOSLOVANJE"_s;
-    h.ERacun_eposlovanje_id = u"u"_s;
-    h.ERacun_eposlovanje_pass = u"p"_s;
-    h.ERacun_eposlovanje_oib = u"69435151530"_s;
-    h.ERacun_eposlovanje_softwareid = u"TERVOK-001"_s;
-    h.ERacun_eposlovanje_url = url;
-    h.ERacun_eposlovanje_apikey = u"kljuc-123"_s;
+    auto h = std::make_unique<eservices::SyLibEDokument>();
+    h->ERacun_posrednik_naziv(u"EPOSLOVANJE"_s);
+    h->ERacun_eposlovanje_id(u"u"_s);
+    h->ERacun_eposlovanje_pass(u"p"_s);
+    h->ERacun_eposlovanje_oib(u"69435151530"_s);
+    h->ERacun_eposlovanje_softwareid(u"TERVOK-001"_s);
+    h->ERacun_eposlovanje_url(url);
+    h->ERacun_eposlovanje_apikey(u"kljuc-123"_s);
     return h;
 }
 
 TEST(IntermediaryGuards, each_request_stops_at_its_first_missing_setting)
 {
     const QString menu = u"\r\n(Menu->Matični podaci->Podaci o firmi->e-Račun)"_s;
-    common::SyLibEDokument h = mojeRacun(u"https://x"_s);
-    h.ERacun_mojeracun_id.clear();
-    auto problem = checkIntermediaryRequest(IntermediaryRequest::SubjectInfoMojeRacun, h, u"1"_s);
+    std::unique_ptr<eservices::SyLibEDokument> h = mojeRacun(u"https://x"_s);
+    h->ERacun_mojeracun_id(QString());
+    auto problem = checkIntermediaryRequest(IntermediaryRequest::SubjectInfoMojeRacun, *h, u"1"_s);
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->message, u"Korisnički id za pristup servisu nije definiran!"_s + menu);
-    h.ERacun_mojeracun_id = u"u"_s;
-    h.ERacun_mojeracun_pass.clear();
-    problem = checkIntermediaryRequest(IntermediaryRequest::AmsCheckMojeRacun, h, u"1"_s);
+    h->ERacun_mojeracun_id(u"u"_s);
+    h->ERacun_mojeracun_pass(QString());
+    problem = checkIntermediaryRequest(IntermediaryRequest::AmsCheckMojeRacun, *h, u"1"_s);
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->message, u"Korisniča lozinka za pristup servisu nije definiran!"_s + menu);
     h = mojeRacun(u"https://x"_s);
-    problem = checkIntermediaryRequest(IntermediaryRequest::AmsCheckMojeRacun, h, QString());
+    problem = checkIntermediaryRequest(IntermediaryRequest::AmsCheckMojeRacun, *h, QString());
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->message, u"ID e-računa nije definiran!"_s);
     EXPECT_EQ(problem->field, u"tdbt_krit_subjectvatid"_s);
-    problem = checkIntermediaryRequest(IntermediaryRequest::SubjectInfoMojeRacun, h, QString());
+    problem = checkIntermediaryRequest(IntermediaryRequest::SubjectInfoMojeRacun, *h, QString());
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->message, u"OIB partnera nije definiran!"_s);
-    EXPECT_FALSE(checkIntermediaryRequest(IntermediaryRequest::SubjectInfoMojeRacun, h, u"1"_s));
+    EXPECT_FALSE(checkIntermediaryRequest(IntermediaryRequest::SubjectInfoMojeRacun, *h, u"1"_s));
 
-    common::SyLibEDokument fina;
+    eservices::SyLibEDokument fina;
     problem = checkIntermediaryRequest(IntermediaryRequest::ReceiverListFina, fina, u"1"_s);
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->message,
               u"Aplikacijski certifikat za pristup servisu nije definiran!"_s + menu);
-    fina.ERacun_finaeracun_certifikatdatoteka = u"a.p12"_s;
+    fina.ERacun_finaeracun_certifikatdatoteka(u"a.p12"_s);
     problem = checkIntermediaryRequest(IntermediaryRequest::ReceiverListFina, fina, u"1"_s);
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->message,
@@ -266,7 +270,7 @@ TEST(IntermediaryRequests, mojeracun_subject_information_posts_the_members_in_or
         "name":"P d.o.o.","email":"a@b.hr","businessUnits":[{"name":"PJ1","businessUnitId":"1"},
         {"name":"PJ2","businessUnitId":2}]}})"));
     const IntermediaryOutcome outcome = runIntermediaryRequest(
-        IntermediaryRequest::SubjectInfoMojeRacun, mojeRacun(plainBase(server)), u"69435151530"_s,
+        IntermediaryRequest::SubjectInfoMojeRacun, *mojeRacun(plainBase(server)), u"69435151530"_s,
         u"12345678903"_s, loopbackOptions());
     ASSERT_EQ(server.requests().size(), 1);
     const QByteArray request = server.requests().first();
@@ -306,7 +310,7 @@ TEST(IntermediaryRequests, answers_that_are_refusals_or_not_json_show_one_error_
     for (const Case &c : cases) {
         test::LoopbackServer server(test::LoopbackServer::answer(c.status, c.body));
         const IntermediaryOutcome outcome = runIntermediaryRequest(
-            IntermediaryRequest::SubjectInfoMojeRacun, mojeRacun(plainBase(server)),
+            IntermediaryRequest::SubjectInfoMojeRacun, *mojeRacun(plainBase(server)),
             u"69435151530"_s, u"1"_s, loopbackOptions());
         EXPECT_EQ(outcome.lines, c.expected) << c.body.toStdString();
         EXPECT_EQ(outcome.failed, c.failed) << c.body.toStdString();
@@ -322,9 +326,9 @@ TEST(IntermediaryRequests, eposlovanje_business_units_are_a_get_with_key_and_bod
         return test::LoopbackServer::answer(
             200, R"([{"name":"Sjedište","code":"HR99:0001"},{"name":"Skladište","code":"7"}])");
     });
-    common::SyLibEDokument h = ePoslovanje(plainBase(server));
+    const std::unique_ptr<eservices::SyLibEDokument> h = ePoslovanje(plainBase(server));
     IntermediaryOutcome outcome =
-        runIntermediaryRequest(IntermediaryRequest::BusinessUnitsEPoslovanje, h, u"69435151530"_s,
+        runIntermediaryRequest(IntermediaryRequest::BusinessUnitsEPoslovanje, *h, u"69435151530"_s,
                                u"12345678903"_s, loopbackOptions());
     ASSERT_EQ(server.requests().size(), 1);
     const QByteArray request = server.requests().first();
@@ -336,8 +340,8 @@ TEST(IntermediaryRequests, eposlovanje_business_units_are_a_get_with_key_and_bod
                                     {u"name: Skladište;id: 7", 1},
                                     {u"Kraj.", 1}}));
 
-    h.ERacun_eposlovanje_apikey = u"krivi"_s;
-    outcome = runIntermediaryRequest(IntermediaryRequest::BusinessUnitsEPoslovanje, h,
+    h->ERacun_eposlovanje_apikey(u"krivi"_s);
+    outcome = runIntermediaryRequest(IntermediaryRequest::BusinessUnitsEPoslovanje, *h,
                                      u"69435151530"_s, u"12345678903"_s, loopbackOptions());
     EXPECT_EQ(outcome.lines, lines({{u"Unauthorized", 2}}));
 }
@@ -351,16 +355,16 @@ TEST(IntermediaryRequests, the_ams_checks_post_their_bodies_and_read_what_they_n
         return test::LoopbackServer::answer(200, "nebitno");
     });
     IntermediaryOutcome outcome = runIntermediaryRequest(
-        IntermediaryRequest::AmsCheckEPoslovanje, ePoslovanje(plainBase(server)), u"69435151530"_s,
+        IntermediaryRequest::AmsCheckEPoslovanje, *ePoslovanje(plainBase(server)), u"69435151530"_s,
         u"12345678903"_s, loopbackOptions());
     EXPECT_EQ(outcome.lines, lines({{u"schema: 9934", 1},
                                     {u"identifier: 12345678903", 1},
                                     {u"publishedOnAms: true", 1},
                                     {u"mpsEndpoint: ", 1},
                                     {u"Kraj.", 1}}));
-    outcome =
-        runIntermediaryRequest(IntermediaryRequest::AmsCheckMojeRacun, mojeRacun(plainBase(server)),
-                               u"69435151530"_s, u"12345678903"_s, loopbackOptions());
+    outcome = runIntermediaryRequest(IntermediaryRequest::AmsCheckMojeRacun,
+                                     *mojeRacun(plainBase(server)), u"69435151530"_s,
+                                     u"12345678903"_s, loopbackOptions());
     EXPECT_EQ(outcome.lines, lines({{u"publishedOnAms: True", 1}, {u"Kraj.", 1}}));
     ASSERT_EQ(server.requests().size(), 2);
     EXPECT_EQ(bodyOf(server.requests()[0]), R"({"schema":"9934","identifier":"12345678903"})");
@@ -400,10 +404,10 @@ TEST(IntermediaryRequests, fina_posts_the_signers_xml_with_the_application_certi
                 "text/xml");
         },
         {pki.serverCertificate, pki.serverKey, pki.caFile, true});
-    common::SyLibEDokument h;
-    h.ERacun_finaeracun_url = u"https://127.0.0.1:"_s + QString::number(server.port());
-    h.ERacun_finaeracun_certifikatdatoteka = pki.clientPkcs12;
-    h.ERacun_finaeracun_certifikatlozinka = pki.clientPassword;
+    eservices::SyLibEDokument h;
+    h.ERacun_finaeracun_url(u"https://127.0.0.1:"_s + QString::number(server.port()));
+    h.ERacun_finaeracun_certifikatdatoteka(pki.clientPkcs12);
+    h.ERacun_finaeracun_certifikatlozinka(pki.clientPassword);
 
     common::registerFinaReceiverListSigner(nullptr);
     IntermediaryOutcome outcome =
@@ -471,36 +475,36 @@ TEST_P(IntermediarySettingsTest, each_intermediary_takes_its_keys_and_defaults_f
     run(u"INSERT INTO CERT (CERT_FINA_FILENAME, CERT_FINA_FILEKEY) VALUES (?, ?)"_s,
         {u"/cert/fina.p12"_s, u"lozinka"_s});
 
-    common::SyLibEDokument h;
-    LoadIntermediarySettings(db(), u"MOJERACUN"_s, u"69435151530"_s, h);
-    EXPECT_EQ(h.ERacun_posrednik_naziv, u"MOJERACUN"_s);
-    EXPECT_EQ(h.ERacun_mojeracun_id, u"korisnik"_s);
-    EXPECT_EQ(h.ERacun_mojeracun_pass, u"tajna"_s);
-    EXPECT_EQ(h.ERacun_mojeracun_oib, u"69435151530"_s);
-    EXPECT_EQ(h.ERacun_mojeracun_softwareid, u"Tervok-001"_s);
-    EXPECT_EQ(h.ERacun_mojeracun_url, MojeRacunDefaultUrl);
+    auto h = std::make_unique<eservices::SyLibEDokument>();
+    LoadIntermediarySettings(db(), u"MOJERACUN"_s, u"69435151530"_s, *h);
+    EXPECT_EQ(h->ERacun_posrednik_naziv(), u"MOJERACUN"_s);
+    EXPECT_EQ(h->ERacun_mojeracun_id(), u"korisnik"_s);
+    EXPECT_EQ(h->ERacun_mojeracun_pass(), u"tajna"_s);
+    EXPECT_EQ(h->ERacun_mojeracun_oib(), u"69435151530"_s);
+    EXPECT_EQ(h->ERacun_mojeracun_softwareid(), u"Tervok-001"_s);
+    EXPECT_EQ(h->ERacun_mojeracun_url(), MojeRacunDefaultUrl);
 
-    h = {};
-    LoadIntermediarySettings(db(), u"EPOSLOVANJE"_s, u"69435151530"_s, h);
-    EXPECT_EQ(h.ERacun_eposlovanje_id, u"e"_s);
-    EXPECT_EQ(h.ERacun_eposlovanje_pass, QString());
-    EXPECT_EQ(h.ERacun_eposlovanje_softwareid, u"TERVOK-001"_s);
-    EXPECT_EQ(h.ERacun_eposlovanje_url, u"https://ep.test"_s);
-    EXPECT_EQ(h.ERacun_eposlovanje_apikey, u"k"_s);
-    EXPECT_EQ(h.ERacun_eposlovanje_oib, u"69435151530"_s);
-    EXPECT_TRUE(h.ERacun_mojeracun_id.isEmpty());
+    h = std::make_unique<eservices::SyLibEDokument>();
+    LoadIntermediarySettings(db(), u"EPOSLOVANJE"_s, u"69435151530"_s, *h);
+    EXPECT_EQ(h->ERacun_eposlovanje_id(), u"e"_s);
+    EXPECT_EQ(h->ERacun_eposlovanje_pass(), QString());
+    EXPECT_EQ(h->ERacun_eposlovanje_softwareid(), u"TERVOK-001"_s);
+    EXPECT_EQ(h->ERacun_eposlovanje_url(), u"https://ep.test"_s);
+    EXPECT_EQ(h->ERacun_eposlovanje_apikey(), u"k"_s);
+    EXPECT_EQ(h->ERacun_eposlovanje_oib(), u"69435151530"_s);
+    EXPECT_TRUE(h->ERacun_mojeracun_id().isEmpty());
 
-    h = {};
-    LoadIntermediarySettings(db(), u"FINA"_s, u"69435151530"_s, h);
-    EXPECT_EQ(h.ERacun_finaeracun_url, u"https://fina.test"_s);
-    EXPECT_EQ(h.ERacun_finaeracun_pj, u"PJ1"_s);
-    EXPECT_EQ(h.ERacun_finaeracun_certifikatdatoteka, u"/cert/fina.p12"_s);
-    EXPECT_EQ(h.ERacun_finaeracun_certifikatlozinka, u"lozinka"_s);
+    h = std::make_unique<eservices::SyLibEDokument>();
+    LoadIntermediarySettings(db(), u"FINA"_s, u"69435151530"_s, *h);
+    EXPECT_EQ(h->ERacun_finaeracun_url(), u"https://fina.test"_s);
+    EXPECT_EQ(h->ERacun_finaeracun_pj(), u"PJ1"_s);
+    EXPECT_EQ(h->ERacun_finaeracun_certifikatdatoteka(), u"/cert/fina.p12"_s);
+    EXPECT_EQ(h->ERacun_finaeracun_certifikatlozinka(), u"lozinka"_s);
 
-    h = {};
-    LoadIntermediarySettings(db(), u"EDITEL"_s, u"69435151530"_s, h);
-    EXPECT_EQ(h.ERacun_posrednik_naziv, u"EDITEL"_s);
-    EXPECT_TRUE(h.ERacun_mojeracun_url.isEmpty() && h.ERacun_eposlovanje_url.isEmpty());
+    h = std::make_unique<eservices::SyLibEDokument>();
+    LoadIntermediarySettings(db(), u"EDITEL"_s, u"69435151530"_s, *h);
+    EXPECT_EQ(h->ERacun_posrednik_naziv(), u"EDITEL"_s);
+    EXPECT_TRUE(h->ERacun_mojeracun_url().isEmpty() && h->ERacun_eposlovanje_url().isEmpty());
 }
 
 TEST_P(IntermediarySettingsTest, a_partner_without_name_or_oib_is_read_by_its_code)

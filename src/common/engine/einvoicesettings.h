@@ -12,30 +12,6 @@ class CompanySettings;
 
 namespace zorvu::common {
 
-// The e-invoice intermediary settings a look-up or a sending works with: every text empty
-// until set, read back as set. Passwords, the key and the certificate's password are never
-// logged or shown.
-struct SyLibEDokument
-{
-    QString ERacun_posrednik_naziv;
-    QString ERacun_mojeracun_id;
-    QString ERacun_mojeracun_pass;
-    QString ERacun_mojeracun_oib;
-    QString ERacun_mojeracun_softwareid;
-    QString ERacun_mojeracun_url;
-    QString ERacun_eposlovanje_id;
-    QString ERacun_eposlovanje_pass;
-    QString ERacun_eposlovanje_oib;
-    QString ERacun_eposlovanje_softwareid;
-    QString ERacun_eposlovanje_url;
-    QString ERacun_eposlovanje_apikey;
-    QString ERacun_finaeracun_url;
-    QString ERacun_finaeracun_pj;
-    QString ERacun_finaeracun_scert;
-    QString ERacun_finaeracun_certifikatdatoteka;
-    QString ERacun_finaeracun_certifikatlozinka;
-};
-
 namespace sy_util {
 
 // The code of the company's e-invoice intermediary: the first of the flags MOJERACUN,

@@ -70,49 +70,49 @@ IntermediaryOutcome failedWith(const QString &text)
 }
 
 core::Result<common::HttpRequest> buildRequest(IntermediaryRequest request,
-                                               const common::SyLibEDokument &holder,
+                                               const eservices::SyLibEDokument &holder,
                                                const QString &companyOib, const QString &partnerOib)
 {
     common::HttpRequest http;
     switch (request) {
     case IntermediaryRequest::AmsCheckMojeRacun:
         http.method = u"POST"_s;
-        http.url = joinPath(holder.ERacun_mojeracun_url, u"/api/mps/check"_s);
+        http.url = joinPath(holder.ERacun_mojeracun_url(), u"/api/mps/check"_s);
         http.headers = {{"Content-Type", "application/json; charset:utf-8"}};
-        http.body = jsonBody({{u"Username"_s, holder.ERacun_mojeracun_id},
-                              {u"Password"_s, holder.ERacun_mojeracun_pass},
-                              {u"CompanyId"_s, holder.ERacun_mojeracun_oib},
-                              {u"SoftwareId"_s, holder.ERacun_mojeracun_softwareid},
+        http.body = jsonBody({{u"Username"_s, holder.ERacun_mojeracun_id()},
+                              {u"Password"_s, holder.ERacun_mojeracun_pass()},
+                              {u"CompanyId"_s, holder.ERacun_mojeracun_oib()},
+                              {u"SoftwareId"_s, holder.ERacun_mojeracun_softwareid()},
                               {u"identifierType"_s, u"0"_s},
                               {u"identifierValue"_s, partnerOib}});
         break;
     case IntermediaryRequest::AmsCheckEPoslovanje:
         http.method = u"POST"_s;
-        http.url = joinPath(holder.ERacun_eposlovanje_url, u"/api/v2/ams/check"_s);
-        http.headers = {{"Authorization", holder.ERacun_eposlovanje_apikey.toUtf8()},
+        http.url = joinPath(holder.ERacun_eposlovanje_url(), u"/api/v2/ams/check"_s);
+        http.headers = {{"Authorization", holder.ERacun_eposlovanje_apikey().toUtf8()},
                         {"Content-Type", "application/json"}};
         http.body = jsonBody({{u"schema"_s, u"9934"_s}, {u"identifier"_s, partnerOib}});
         break;
     case IntermediaryRequest::SubjectInfoMojeRacun:
         http.method = u"POST"_s;
         http.url =
-            joinPath(holder.ERacun_mojeracun_url, u"/apis/v2/getsubjectgeneralinformation"_s);
+            joinPath(holder.ERacun_mojeracun_url(), u"/apis/v2/getsubjectgeneralinformation"_s);
         http.headers = {{"Content-Type", "application/json; charset:utf-8"}};
-        http.body = jsonBody({{u"Username"_s, holder.ERacun_mojeracun_id},
-                              {u"Password"_s, holder.ERacun_mojeracun_pass},
-                              {u"CompanyId"_s, holder.ERacun_mojeracun_oib},
-                              {u"SoftwareId"_s, holder.ERacun_mojeracun_softwareid},
+        http.body = jsonBody({{u"Username"_s, holder.ERacun_mojeracun_id()},
+                              {u"Password"_s, holder.ERacun_mojeracun_pass()},
+                              {u"CompanyId"_s, holder.ERacun_mojeracun_oib()},
+                              {u"SoftwareId"_s, holder.ERacun_mojeracun_softwareid()},
                               {u"SubjectVatNumber"_s, partnerOib}});
         break;
     case IntermediaryRequest::BusinessUnitsEPoslovanje:
         // The service reads the body of this GET.
         http.method = u"GET"_s;
-        http.url = joinPath(holder.ERacun_eposlovanje_url,
+        http.url = joinPath(holder.ERacun_eposlovanje_url(),
                             u"/api/v2/businessunits/"_s + common::EncodePathPiece(partnerOib));
-        http.headers = {{"Authorization", holder.ERacun_eposlovanje_apikey.toUtf8()},
+        http.headers = {{"Authorization", holder.ERacun_eposlovanje_apikey().toUtf8()},
                         {"Content-Type", "application/json"}};
-        http.body = jsonBody({{u"CompanyVatId"_s, holder.ERacun_eposlovanje_oib},
-                              {u"Software"_s, holder.ERacun_eposlovanje_softwareid}});
+        http.body = jsonBody({{u"CompanyVatId"_s, holder.ERacun_eposlovanje_oib()},
+                              {u"Software"_s, holder.ERacun_eposlovanje_softwareid()}});
         break;
     case IntermediaryRequest::ReceiverListFina: {
         // Linux has no personal certificate store: the application certificate is the client
@@ -122,8 +122,8 @@ core::Result<common::HttpRequest> buildRequest(IntermediaryRequest request,
             return core::Failure{u"Potpisna komponenta za FINA servis nije dostupna!"_s,
                                  u"no FinaReceiverListSigner registered"_s};
         const core::Result<QString> message = signer->receiverListRequest(
-            holder.ERacun_finaeracun_certifikatdatoteka, holder.ERacun_finaeracun_certifikatlozinka,
-            companyOib, partnerOib);
+            holder.ERacun_finaeracun_certifikatdatoteka(),
+            holder.ERacun_finaeracun_certifikatlozinka(), companyOib, partnerOib);
         if (!message)
             return message.failure();
         QXmlStreamReader check(message.value());
@@ -133,12 +133,12 @@ core::Result<common::HttpRequest> buildRequest(IntermediaryRequest request,
             return core::Failure{u"Zahtjev za FINA servis nije ispravan XML dokument!"_s,
                                  check.errorString()};
         http.method = u"POST"_s;
-        http.url = joinPath(holder.ERacun_finaeracun_url,
+        http.url = joinPath(holder.ERacun_finaeracun_url(),
                             u"/B2BFinaInvoiceWebService/services/B2BFinaInvoiceWebService"_s);
         http.headers = {{"Content-Type", "text/xml"}};
         http.body = message.value().toUtf8();
-        http.clientCertificateFile = holder.ERacun_finaeracun_certifikatdatoteka;
-        http.clientCertificatePassword = holder.ERacun_finaeracun_certifikatlozinka;
+        http.clientCertificateFile = holder.ERacun_finaeracun_certifikatdatoteka();
+        http.clientCertificatePassword = holder.ERacun_finaeracun_certifikatlozinka();
         break;
     }
     }
@@ -259,18 +259,26 @@ IntermediaryOutcome readAnswer(IntermediaryRequest request, const common::HttpRe
     return outcome;
 }
 
+// Picks a text property's setter out of the getter and setter sharing its name.
+constexpr void (eservices::SyLibEDokument::*setter(
+    void (eservices::SyLibEDokument::*set)(const QString &)))(const QString &)
+{
+    return set;
+}
+
 } // namespace
 
 void LoadIntermediarySettings(core::SyLibClsDataBase &db, const QString &provider,
-                              const QString &companyOib, common::SyLibEDokument &holder)
+                              const QString &companyOib, eservices::SyLibEDokument &holder)
 {
-    using H = common::SyLibEDokument;
+    using H = eservices::SyLibEDokument;
+    using Setter = void (H::*)(const QString &);
     // Each intermediary's SCFG keys (all sharing its prefix), the holder's text each fills and
     // the value a missing row gives.
     struct HolderKey
     {
         const char16_t *key;
-        QString H::*member;
+        Setter set;
         QString missing;
     };
     struct Intermediary
@@ -278,53 +286,53 @@ void LoadIntermediarySettings(core::SyLibClsDataBase &db, const QString &provide
         const char16_t *code;
         const char16_t *prefix;
         std::vector<HolderKey> keys;
-        QString H::*companyOib;
+        Setter setCompanyOib;
     };
     static const std::vector<Intermediary> intermediaries{
         {u"MOJERACUN",
          u"FIRMAMOJERACUN",
-         {{u"FIRMAMOJERACUNID", &H::ERacun_mojeracun_id, {}},
-          {u"FIRMAMOJERACUNPASS", &H::ERacun_mojeracun_pass, {}},
-          {u"FIRMAMOJERACUNURL", &H::ERacun_mojeracun_url, MojeRacunDefaultUrl}},
-         &H::ERacun_mojeracun_oib},
+         {{u"FIRMAMOJERACUNID", setter(&H::ERacun_mojeracun_id), {}},
+          {u"FIRMAMOJERACUNPASS", setter(&H::ERacun_mojeracun_pass), {}},
+          {u"FIRMAMOJERACUNURL", setter(&H::ERacun_mojeracun_url), MojeRacunDefaultUrl}},
+         setter(&H::ERacun_mojeracun_oib)},
         {u"EPOSLOVANJE",
          u"FIRMAEPOSLOVANJE",
-         {{u"FIRMAEPOSLOVANJEID", &H::ERacun_eposlovanje_id, {}},
-          {u"FIRMAEPOSLOVANJEPASS", &H::ERacun_eposlovanje_pass, {}},
-          {u"FIRMAEPOSLOVANJESOFT", &H::ERacun_eposlovanje_softwareid, u"TERVOK-001"_s},
-          {u"FIRMAEPOSLOVANJEURL", &H::ERacun_eposlovanje_url, EPoslovanjeDefaultUrl},
-          {u"FIRMAEPOSLOVANJEAPIK", &H::ERacun_eposlovanje_apikey, {}}},
-         &H::ERacun_eposlovanje_oib},
+         {{u"FIRMAEPOSLOVANJEID", setter(&H::ERacun_eposlovanje_id), {}},
+          {u"FIRMAEPOSLOVANJEPASS", setter(&H::ERacun_eposlovanje_pass), {}},
+          {u"FIRMAEPOSLOVANJESOFT", setter(&H::ERacun_eposlovanje_softwareid), u"TERVOK-001"_s},
+          {u"FIRMAEPOSLOVANJEURL", setter(&H::ERacun_eposlovanje_url), EPoslovanjeDefaultUrl},
+          {u"FIRMAEPOSLOVANJEAPIK", setter(&H::ERacun_eposlovanje_apikey), {}}},
+         setter(&H::ERacun_eposlovanje_oib)},
         {u"FINA",
          u"FIRMAFINAERACUN",
-         {{u"FIRMAFINAERACUNURL", &H::ERacun_finaeracun_url, {}},
-          {u"FIRMAFINAERACUNPJ", &H::ERacun_finaeracun_pj, {}},
-          {u"FIRMAFINAERACUNSCERT", &H::ERacun_finaeracun_scert, {}}},
+         {{u"FIRMAFINAERACUNURL", setter(&H::ERacun_finaeracun_url), {}},
+          {u"FIRMAFINAERACUNPJ", setter(&H::ERacun_finaeracun_pj), {}},
+          {u"FIRMAFINAERACUNSCERT", setter(&H::ERacun_finaeracun_scert), {}}},
          nullptr},
     };
 
-    holder.ERacun_posrednik_naziv = provider;
+    holder.ERacun_posrednik_naziv(provider);
     const auto found =
         std::find_if(intermediaries.begin(), intermediaries.end(),
                      [&provider](const Intermediary &i) { return provider == i.code; });
     if (found == intermediaries.end())
         return;
     for (const HolderKey &key : found->keys)
-        holder.*key.member = key.missing;
+        (holder.*key.set)(key.missing);
     for (const auto &[key, value] : scfgRowsOf(db, QString::fromUtf16(found->prefix)))
         for (const HolderKey &known : found->keys)
             if (key == QString::fromUtf16(known.key))
-                holder.*known.member = value;
-    if (found->companyOib)
-        holder.*found->companyOib = companyOib;
+                (holder.*known.set)(value);
+    if (found->setCompanyOib)
+        (holder.*found->setCompanyOib)(companyOib);
     if (provider == u"MOJERACUN"_s) {
-        holder.ERacun_mojeracun_softwareid = MojeRacunSoftwareId;
+        holder.ERacun_mojeracun_softwareid(MojeRacunSoftwareId);
     } else if (provider == u"FINA"_s) {
         core::Recordset cert;
         if (cert.open(db, u"SELECT CERT_FINA_FILENAME, CERT_FINA_FILEKEY FROM CERT"_s) &&
             cert.moveFirst() && !cert.isEOF()) {
-            holder.ERacun_finaeracun_certifikatdatoteka = cert.text(u"CERT_FINA_FILENAME"_s);
-            holder.ERacun_finaeracun_certifikatlozinka = cert.text(u"CERT_FINA_FILEKEY"_s);
+            holder.ERacun_finaeracun_certifikatdatoteka(cert.text(u"CERT_FINA_FILENAME"_s));
+            holder.ERacun_finaeracun_certifikatlozinka(cert.text(u"CERT_FINA_FILEKEY"_s));
         }
     }
 }
@@ -363,7 +371,7 @@ std::optional<IntermediaryRequest> subjectInformationRequest(const QString &prov
 }
 
 core::Validation checkIntermediaryRequest(IntermediaryRequest request,
-                                          const common::SyLibEDokument &holder,
+                                          const eservices::SyLibEDokument &holder,
                                           const QString &partnerOib)
 {
     constexpr int Exclamation = 48;
@@ -372,21 +380,21 @@ core::Validation checkIntermediaryRequest(IntermediaryRequest request,
     switch (request) {
     case IntermediaryRequest::AmsCheckMojeRacun:
     case IntermediaryRequest::SubjectInfoMojeRacun:
-        first = holder.ERacun_mojeracun_id;
-        second = holder.ERacun_mojeracun_pass;
+        first = holder.ERacun_mojeracun_id();
+        second = holder.ERacun_mojeracun_pass();
         break;
     case IntermediaryRequest::AmsCheckEPoslovanje:
     case IntermediaryRequest::BusinessUnitsEPoslovanje:
-        first = holder.ERacun_eposlovanje_id;
-        second = holder.ERacun_eposlovanje_pass;
+        first = holder.ERacun_eposlovanje_id();
+        second = holder.ERacun_eposlovanje_pass();
         break;
     case IntermediaryRequest::ReceiverListFina:
-        if (holder.ERacun_finaeracun_certifikatdatoteka.isEmpty())
+        if (holder.ERacun_finaeracun_certifikatdatoteka().isEmpty())
             return core::FieldProblem{
                 QString(),
                 u"Aplikacijski certifikat za pristup servisu nije definiran!"_s + MenuPathLine,
                 Exclamation};
-        if (holder.ERacun_finaeracun_certifikatlozinka.isEmpty())
+        if (holder.ERacun_finaeracun_certifikatlozinka().isEmpty())
             return core::FieldProblem{
                 QString(),
                 u"Lozinka aplikacijskog certifukata za pristup servisu nije definirana!"_s +
@@ -420,7 +428,7 @@ QString intermediaryRequestLine(IntermediaryRequest request)
 }
 
 IntermediaryOutcome runIntermediaryRequest(IntermediaryRequest request,
-                                           const common::SyLibEDokument &holder,
+                                           const eservices::SyLibEDokument &holder,
                                            const QString &companyOib, const QString &partnerOib,
                                            const common::HttpOptions &options)
 {

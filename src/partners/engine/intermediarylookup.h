@@ -1,5 +1,7 @@
 #pragma once
 
+#include <eservices/engine/sylibedokument.h>
+
 #include <common/engine/einvoicesettings.h>
 #include <common/engine/httpclient.h>
 
@@ -22,7 +24,7 @@ inline const QString EPoslovanjeDefaultUrl = QStringLiteral("https://eracun.epos
 // FINA, the first CERT row); the company's OIB is given. Rows that cannot be read count as
 // missing: the values stay empty or take their defaults. No transaction.
 void LoadIntermediarySettings(core::SyLibClsDataBase &db, const QString &provider,
-                              const QString &companyOib, common::SyLibEDokument &holder);
+                              const QString &companyOib, eservices::SyLibEDokument &holder);
 
 // The partner the look-up is about. When its name or OIB is empty and PART holds its code,
 // both are taken from that row; otherwise they stay as given.
@@ -50,7 +52,7 @@ std::optional<IntermediaryRequest> subjectInformationRequest(const QString &prov
 // The guards of a request, in their order: a missing user id or certificate, a missing
 // password, a missing partner OIB (field "tdbt_krit_subjectvatid"). Nothing when it may go.
 core::Validation checkIntermediaryRequest(IntermediaryRequest request,
-                                          const common::SyLibEDokument &holder,
+                                          const eservices::SyLibEDokument &holder,
                                           const QString &partnerOib);
 
 // The progress line that names the request.
@@ -77,7 +79,7 @@ struct IntermediaryOutcome
 // registered receiver-list signer for the company's OIB; without a signer it ends with a line
 // that says so.
 IntermediaryOutcome runIntermediaryRequest(IntermediaryRequest request,
-                                           const common::SyLibEDokument &holder,
+                                           const eservices::SyLibEDokument &holder,
                                            const QString &companyOib, const QString &partnerOib,
                                            const common::HttpOptions &options);
 

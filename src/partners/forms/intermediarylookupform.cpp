@@ -93,12 +93,12 @@ void IntermediaryLookupForm::layOutFrames()
 void IntermediaryLookupForm::LoadIntermediarySettings()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_holder = common::SyLibEDokument();
-    m_holder.ERacun_posrednik_naziv = m_provider;
+    m_holder = std::make_unique<eservices::SyLibEDokument>();
+    m_holder->ERacun_posrednik_naziv(m_provider);
     if (core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase()) {
         const QString companyOib =
             core::app().CurrentCompany ? core::app().CurrentCompany->CompanyOib : QString();
-        partners::LoadIntermediarySettings(*db, m_provider, companyOib, m_holder);
+        partners::LoadIntermediarySettings(*db, m_provider, companyOib, *m_holder);
         completeIntermediaryPartner(*db, m_partner);
     }
     control<QLineEdit>(u"tdbt_posrednik_naziv"_s)->setText(m_provider);
@@ -125,7 +125,8 @@ void IntermediaryLookupForm::runCheck()
     if (!request)
         return;
     const QString partnerOib = control<QLineEdit>(u"tdbt_krit_subjectvatid"_s)->text();
-    if (const core::Validation problem = checkIntermediaryRequest(*request, m_holder, partnerOib)) {
+    if (const core::Validation problem =
+            checkIntermediaryRequest(*request, *m_holder, partnerOib)) {
         showProblem(*problem);
         return;
     }
@@ -144,7 +145,7 @@ void IntermediaryLookupForm::runCheck()
                                    : QString();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const IntermediaryOutcome outcome = runIntermediaryRequest(
-        *request, m_holder, companyOib, partnerOib, common::workstationHttpOptions());
+        *request, *m_holder, companyOib, partnerOib, common::workstationHttpOptions());
     QApplication::restoreOverrideCursor();
     for (const ProgressLine &line : outcome.lines)
         AddProgressLine(line.text, line.image);

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 class QTreeWidget;
 
 namespace zorvu::partners {
@@ -28,7 +30,7 @@ public:
     // The two texts handed back: the e-mail address the intermediary reported, and an empty
     // text.
     QStringList result() const { return m_result; }
-    const common::SyLibEDokument &settings() const { return m_holder; }
+    const eservices::SyLibEDokument &settings() const { return *m_holder; }
 
     // Reads the settings and the partner and fills the window (on the first activation).
     void LoadIntermediarySettings();
@@ -61,7 +63,8 @@ private:
     RequestOf m_requestOf;
     QString m_provider;
     IntermediaryPartner m_partner;
-    common::SyLibEDokument m_holder;
+    std::unique_ptr<eservices::SyLibEDokument> m_holder =
+        std::make_unique<eservices::SyLibEDokument>();
     QStringList m_result{QString(), QString()};
     bool m_activated = false;
     QTreeWidget *m_list = nullptr;
