@@ -74,6 +74,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -380,6 +381,32 @@ const HiddenControl *declaredHidden(const QString &form, const QString &entry,
     return nullptr;
 }
 
+// Controls that a row for every form declares hidden but one form shows as it opens, each
+// with its reason. A row names the form, or the entry where only one entry of the form shows
+// it.
+struct ShownControl
+{
+    const char16_t *form;
+    const char16_t *control;
+    const char16_t *reason;
+};
+
+const std::vector<ShownControl> &shownControls()
+{
+    static const std::vector<ShownControl> shown{
+        {u"sy_vies_validation_print", u"vsp", u"the print is made as the window opens"},
+    };
+    return shown;
+}
+
+bool shownByDesign(const QString &form, const QString &entry, const QString &control)
+{
+    return std::any_of(shownControls().begin(), shownControls().end(), [&](const ShownControl &s) {
+        return (QStringView(s.form) == form || QStringView(s.form) == entry) &&
+               QStringView(s.control) == control;
+    });
+}
+
 // Captions that may stand wider than their control, each with its reason. A row names the
 // form ("*" for every form) and the control ("*" for every control of the form). A row for a
 // leader lets only a label's leader of dots (" . . .") be cut: the caption before it must fit.
@@ -593,8 +620,7 @@ private:
         const QWidget *hider = hiddenBy(w);
         const HiddenControl *declared = declaredHidden(m_name, m_entry, w->objectName());
         if (!hider) {
-            // A row for every form lets the control be hidden; a row naming the form says it is.
-            if (declared && QStringView(declared->form) != u"*")
+            if (declared && !shownByDesign(m_name, m_entry, w->objectName()))
                 problem(w, u"shows, though declared hidden"_s);
             return true;
         }
