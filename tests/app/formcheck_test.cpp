@@ -25,6 +25,7 @@
 #include <common/engine/dataexport.h>
 #include <common/forms/commonentries.h>
 #include <common/forms/datagrid.h>
+#include <common/forms/popupmenu.h>
 #include <common/forms/workform.h>
 
 #include <core/engine/appservices.h>
@@ -105,6 +106,7 @@ enum class Args {
     Currency,     // the caller of the currency list (the register)
     VatNumber,    // a VAT number, checked against a closed loopback port
     Intermediary, // an intermediary and a partner
+    GroupList,    // the picker's list of partner groups and its kind
 };
 
 struct FormCase
@@ -125,7 +127,8 @@ struct FormCase
 };
 
 // Opens what `via` names on a form as a user would: a button is clicked, an input's action
-// triggered, a key sequence typed at the focused control. False when the form has none of them.
+// triggered, a pop-up item chosen, a key sequence typed at the focused control. False when
+// the form has none of them.
 bool openVia(QWidget *form, const QString &via)
 {
     if (auto *button = form->findChild<QAbstractButton *>(via)) {
@@ -136,6 +139,12 @@ bool openVia(QWidget *form, const QString &via)
         action->trigger();
         return true;
     }
+    // An item of the form's pop-up menu, by its key, chosen as from the open menu.
+    for (auto *popup : form->findChildren<common::syLibClsPopUpMenu *>())
+        if (popup->keys().contains(via)) {
+            Q_EMIT popup->ItemClick(via);
+            return true;
+        }
     const QKeySequence keys(via, QKeySequence::PortableText);
     if (keys.isEmpty() || keys[0].key() == Qt::Key_unknown)
         return false;
@@ -172,6 +181,9 @@ const std::vector<FormCase> &formCases()
           u"Jeste li sigurni da želite odustati od kreiranja nove firme?"}},
         {u"mp_e_drz0.Form_Init", u"mp_e_drz0"},
         {u"mp_e_drz1.Stavka_BrSif_Add", u"mp_e_drz1"},
+        {u"mp_e_dsif1.Stavka_Add", u"mp_e_dsif1", Args::GroupList},
+        {u"mp_e_dsif1.Stavka_Edit", u"mp_e_dsif1", Args::GroupList},
+        {u"mp_e_part0.Form_Init", u"mp_e_part0"},
         {u"mp_e_ptt0.Form_Init", u"mp_e_ptt0"},
         {u"mp_e_rel0.Form_Init", u"mp_e_rel0"},
         {u"mp_e_rel1.Stavka_Add", u"mp_e_rel1", Args::RouteList},
@@ -263,6 +275,8 @@ const std::vector<FormCase> &formCases()
          u"cmdb_jed_add"},
         {u"pn_e_pn0.Form_Init", u"pn_e_pn9", Args::None, {}, u"pn_e_pn0", u"cmdb_isprava_nap"},
         {u"pn_e_pn0.Form_Init", u"pn_r_pn", Args::None, {}, u"pn_e_pn0", u"tbrefresh"},
+        {u"mp_e_part0.Form_Init", u"mp_e_part98", Args::None, {}, u"mp_e_part0", u"edit_ista"},
+        {u"mp_e_part0.Form_Init", u"mp_e_part98", Args::None, {}, u"mp_e_part0", u"edit_vrs"},
         {u"pn_e_ppd0.Form_Init",
          u"pn_e_ppd9",
          Args::None,
@@ -330,6 +344,8 @@ const std::vector<HiddenControl> &hiddenControls()
         {u"joppd_e_obr9_zorvu", u"tdbt_krit_joppd_ident", u"holds the identifier it makes"},
         {u"joppd_c_xml", u"fram_proc", u"the run's progress, shown once the file is written"},
         {u"pn_r_pn", u"fram_proc", u"the run's progress, shown while it runs"},
+        {u"mp_e_part98", u"pbar_status_proc", u"the status run's progress, shown while it runs"},
+        {u"mp_e_part98", u"pbar_vrsta_proc", u"the kind run's progress, shown while it runs"},
         {u"pn_e_ppd9", u"fram_proc", u"the run's progress, shown while it runs"},
         {u"*", u"lbl_progress", u"a run's progress text, shown while it runs"},
         {u"mp_e_topc92", u"lbl_napomena", u"the year's note, only for registers kept per year"},
@@ -924,6 +940,9 @@ protected:
         run(u"INSERT INTO DREL (DREL_SIF, DREL_OD, DREL_DO, DREL_UDA) "
             u"VALUES ('ZG-ST', 'Zagreb', 'Split', 240)"_s);
         run(u"INSERT INTO DVPS (DVPS_SIF, DVPS_NAZ) VALUES ('ZG-1', 'Škoda')"_s);
+        run(u"INSERT INTO PART (PART_SIF, PART_NAZ) VALUES ('1', 'Partner d.o.o.')"_s);
+        run(u"INSERT INTO DSIF (DSIF_VRS, DSIF_SIF, DSIF_NAZ, DSIF_BCK) "
+            u"VALUES ('PART_GRU', 'VP', 'Veleprodaja', 255)"_s);
         run(u"INSERT INTO PNAL2024 (PNAL_RBR, PNAL_RBRADD, PNAL_DAT, PNAL_ZAP, PNAL_MJE) "
             u"VALUES (1, '', ?, 7, 'Zagreb')"_s,
             {QDate(Year, 3, 1)});
@@ -1040,6 +1059,10 @@ protected:
             return {u"ATU12345678"_s};
         case Args::Intermediary:
             return {u"MOJERACUN"_s, u"P1"_s, u"Partner d.o.o."_s, u"12345678903"_s};
+        case Args::GroupList:
+            return {QVariant::fromValue(list(u"SELECT * FROM DSIF WHERE DSIF_VRS = 'PART_GRU' "
+                                             u"ORDER BY DSIF_VRS,DSIF_SIF"_s)),
+                    u"PART_GRU"_s};
         }
         return {};
     }

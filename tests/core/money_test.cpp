@@ -93,6 +93,11 @@ TEST(Decimal, multiplies_exactly_and_divides_with_stated_places)
     EXPECT_EQ(Decimal::divide(*Decimal::parse(u"36873"_s), Decimal::fromInt(100), 6)->toString(),
               u"368.730000"_s);
     EXPECT_EQ(Decimal::parse(u"7.5345"_s)->rounded(6).toString(), u"7.534500"_s);
+    // Beyond 64 bits, and fractions that need zeros before their digits.
+    EXPECT_EQ(Decimal::parse(u"-123456789012345678901234.5678"_s)->toString(),
+              u"-123456789012345678901234.5678"_s);
+    EXPECT_EQ(Decimal::parse(u"-0.0007"_s)->toString(), u"-0.0007"_s);
+    EXPECT_EQ(Decimal::parse(u"0.000"_s)->toString(), u"0.000"_s);
 }
 
 TEST(Decimal, takes_the_shortest_decimal_of_a_single)

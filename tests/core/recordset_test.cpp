@@ -439,6 +439,53 @@ TEST_P(RecordsetOnEngine, columns_of_a_defined_table_read_back_their_definition)
     EXPECT_EQ(column(u"SELECT LENGTH(TDEF_NAP) FROM TDEF"_s), QStringList{u"902"_s});
 }
 
+TEST_P(RecordsetOnEngine, a_list_opened_again_takes_every_change_of_its_tables_columns)
+{
+    makeNames();
+    // Another workstation on the same database changes the table between the opens.
+    SyLibClsDataBase other;
+    ASSERT_TRUE(zorvu::test::openLike(other, db));
+    const auto change = [&other](const QString &sql) {
+        QSqlQuery q(other.Connection());
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    };
+    const auto opened = [this](Fetch fetch) {
+        Recordset rs;
+        EXPECT_TRUE(
+            rs.open(db, u"SELECT * FROM TNAZ ORDER BY N"_s, {}, LockType::Optimistic, fetch))
+            << rs.lastError().description.toStdString();
+        QStringList described;
+        for (const RecordsetField &f : rs.fields().mid(1)) // AUTOID's mark is the engine's
+            described << u"%1 %2 %3 %4"_s.arg(f.name)
+                             .arg(f.type)
+                             .arg(f.definedSize)
+                             .arg(f.nullable ? u"null"_s : u"required"_s);
+        rs.moveLast();
+        described << rs.text(u"NAZ"_s);
+        return described;
+    };
+    for (const Fetch fetch : {Fetch::AsNeeded, Fetch::All}) {
+        SCOPED_TRACE(fetch == Fetch::AsNeeded ? "as needed" : "whole");
+        EXPECT_EQ(opened(fetch), QStringList({u"NAZ 202 20 null"_s, u"N 3 0 null"_s, u"Alfa"_s}));
+    }
+    change(u"ALTER TABLE TNAZ ADD COLUMN OPIS "_s + text(40));
+    EXPECT_EQ(opened(Fetch::AsNeeded).at(2), u"OPIS 202 40 null"_s);
+    // A wider text, as the structure upgrade gives it.
+    QSqlError error;
+    QSqlDatabase connection = other.Connection();
+    ASSERT_TRUE(other.dialect().changeColumnTypes(
+        connection, u"TNAZ"_s, {{u"NAZ"_s, TypeCode::Text, 40, FieldAttr::Nullable}}, &error))
+        << error.text().toStdString();
+    EXPECT_EQ(opened(Fetch::AsNeeded).at(0), u"NAZ 202 40 null"_s);
+    // The table made anew under its name, with another type for a column of the same name.
+    change(u"DROP TABLE TNAZ"_s);
+    change(u"CREATE TABLE TNAZ ("_s + autoId() + u", NAZ "_s + text(20) + u", N "_s + currency() +
+           u")"_s);
+    change(u"INSERT INTO TNAZ (NAZ, N) VALUES ('Beta', 1)"_s);
+    EXPECT_EQ(opened(Fetch::AsNeeded),
+              QStringList({u"NAZ 202 20 null"_s, u"N 6 0 null"_s, u"Beta"_s}));
+}
+
 TEST_P(RecordsetOnEngine, computed_and_renamed_columns_belong_to_no_table_and_are_not_written)
 {
     makeNames();
@@ -1692,6 +1739,9 @@ TEST(GridValueFormat, numbers_dates_and_nulls_show_in_croatian_forms)
         {QVariant(QDateTime(QDate(2024, 1, 15), QTime(0, 0))), FieldType::Date, "", "15.01.2024"},
         {QVariant(QDateTime(QDate(2024, 1, 15), QTime(8, 5))), FieldType::Timestamp,
          "dd.mm.yyyy hh:nn", "15.01.2024 08:05"},
+        {QVariant(QDateTime(QDate(2024, 11, 5), QTime(8, 5, 9))), FieldType::Timestamp, "",
+         "05.11.2024 08:05:09"},
+        {money("-0.05"), FieldType::Currency, "", "-0,05"},
         {QVariant(), FieldType::Currency, "#,##0.00", ""},
         {QVariant(true), FieldType::Boolean, "", "Da"},
         // Optional digits only: zero shows nothing, other numbers whole.

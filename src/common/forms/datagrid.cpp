@@ -5,6 +5,7 @@
 #include <common/engine/dataexport.h>
 #include <core/engine/twips.h>
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -193,6 +194,11 @@ DataGrid::DataGrid(QWidget *parent)
     m_view->verticalHeader()->setMinimumSectionSize(1);
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
+    // The corner between the headings (the view's own button) and the headings' starts.
+    m_view->horizontalHeader()->viewport()->installEventFilter(this);
+    m_view->verticalHeader()->viewport()->installEventFilter(this);
+    if (auto *corner = m_view->findChild<QAbstractButton *>())
+        corner->installEventFilter(this);
 
     m_caption = new QLabel(this);
     m_caption->setObjectName(u"grid_caption"_s);
@@ -573,6 +579,17 @@ void DataGrid::toggleMark(int viewRow)
     m_proxy->marksChanged();
 }
 
+void DataGrid::markAllRows()
+{
+    if (!m_recordset)
+        return;
+    m_marks.clear();
+    for (int row = 0; row < m_recordset->viewRowCount(); ++row)
+        if (const Recordset::Bookmark b = m_recordset->bookmarkAt(row); b > 0)
+            m_marks << b;
+    m_proxy->marksChanged();
+}
+
 void DataGrid::clearSelBookmarks()
 {
     m_marks.clear();
@@ -734,6 +751,16 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
             // Copied first: the search may give the grid another one.
             const std::function<void(int)> search = m_typeSearch;
             search(key->key());
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseButtonPress && watched != m_view &&
+               watched != m_view->viewport() && watched->isWidgetType()) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint at =
+            static_cast<QWidget *>(watched)->mapTo(m_view, mouse->position().toPoint());
+        const int corner = core::twipsToPixels(240);
+        if (mouse->button() == Qt::LeftButton && at.x() < corner && at.y() < corner) {
+            Q_EMIT cornerClick();
             return true;
         }
     } else if (watched == m_view->viewport()) {

@@ -132,6 +132,8 @@ public:
     // Bookmarks of the rows marked with Ctrl+click, in the order of marking.
     QList<core::Recordset::Bookmark> selBookmarks() const { return m_marks; }
     void clearSelBookmarks();
+    // Marks every row of the set in view, in its order.
+    void markAllRows();
 
     // Looks.
     void setHighlightRowColor(const QColor &color); // invalid colour: the normal highlight
@@ -172,6 +174,10 @@ Q_SIGNALS:
     void keyPress(int keyAscii);
     void dblClick();
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int xTwips, int yTwips);
+    // The left button went down within 240 × 240 twips of the top-left corner of the rows
+    // and headings (the corner between the headings, or the start of either heading); the
+    // click does nothing else there.
+    void cornerClick();
     // The current row or column changed; the arguments are the previous bookmark and column.
     void rowColChange(core::Recordset::Bookmark lastRow, int lastCol);
     void filterChange(int colIndex, const QString &text);

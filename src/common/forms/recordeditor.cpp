@@ -199,6 +199,8 @@ bool RecordEditor::Pohrani()
         report(stored, Procedure);
         return false;
     }
+    if (const core::Status unbound = storeUnbound(list); !unbound)
+        return fail(unbound.failure());
     if (!m_editor.userField.isEmpty() &&
         !list.setValue(m_editor.userField, core::app().user.SessionUserLogin))
         return fail(

@@ -80,6 +80,13 @@ protected:
     virtual void clearInputs() { binder().clear(); }
     // Fills the inputs from the list's current row.
     virtual void loadInputs(const core::Recordset &list) { binder().load(list); }
+    // Fields no input is bound to (a kind the caller gave, a chosen item's number), set in the
+    // row after the bound inputs and before its update.
+    virtual core::Status storeUnbound(core::Recordset &list)
+    {
+        Q_UNUSED(list)
+        return {};
+    }
     // Rows the register keeps in step with the one just stored (its companions); runs after
     // the row's update, inside the save's transaction when the editor saves in one.
     virtual core::Status storeRelated(core::Recordset &list)

@@ -45,6 +45,7 @@ constexpr ToolButton ToolButtons[] = {
     {u"tbclose", u"Zatvori", QStyle::SP_DialogCloseButton},
     {u"tbfilter_off", u"Filter", QStyle::SP_FileDialogContentsView},
     {u"tbfilter", u"Filter", QStyle::SP_FileDialogContentsView},
+    {u"tbgraph", u"Stanje", QStyle::SP_FileDialogInfoView},
     {u"tbprint", u"Ispis", QStyle::SP_FileDialogListView},
     {u"tbfirst", u"Početak", QStyle::SP_MediaSkipBackward},
     {u"tbprevious", u"Prethodni", QStyle::SP_MediaSeekBackward},
@@ -72,7 +73,8 @@ RegisterForm::RegisterForm(const RegisterSpec &spec, core::Recordset &list, QWid
                 .caption = spec.caption,
                 .placement = FormPlacement::CenterTop,
                 .widthTwips = spec.widthTwips,
-                .heightTwips = spec.heightTwips},
+                .heightTwips = spec.heightTwips,
+                .helpContext = spec.helpContext},
                parent)
     , m_register(spec)
     , m_list(list)
@@ -92,8 +94,10 @@ RegisterForm::RegisterForm(const RegisterSpec &spec, core::Recordset &list, QWid
     connect(m_grid, &DataGrid::dblClick, this, [this] { Stavka_Edit(); });
     connect(m_grid, &DataGrid::headClick, this, &RegisterForm::sortByColumn);
     connect(m_grid, &DataGrid::filterChange, this, [this](int, const QString &) {
-        sy_util::ApplyGridFilter(*m_grid, m_list, GridFilterMode::Workstation);
+        sy_util::ApplyGridFilter(*m_grid, m_list, m_filterMode);
     });
+    if (spec.cornerMarksAll)
+        connect(m_grid, &DataGrid::cornerClick, m_grid, &DataGrid::markAllRows);
     connect(m_grid, &DataGrid::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
                 if (button == Qt::RightButton)
@@ -369,9 +373,8 @@ void RegisterForm::Stavka_Del()
     const QColor previous = m_grid->highlightRowColor();
     if (m_register.redRowOnDelete)
         m_grid->setHighlightRowColor(QColor(255, 0, 0));
-    const int answer =
-        core::app().MessageService->MsgBox(u"Jeste li sigurni da želite obrisati ovu stavku?"_s,
-                                           StyleQuestionInfo, core::programTitle());
+    const int answer = core::app().MessageService->MsgBox(m_register.deleteQuestion,
+                                                          StyleQuestionInfo, core::programTitle());
     if (m_register.redRowOnDelete)
         m_grid->setHighlightRowColor(previous);
     if (answer == core::ResultYes) {

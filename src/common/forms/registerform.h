@@ -4,6 +4,7 @@
 #include "recordeditor.h"
 #include "workform.h"
 
+#include <common/engine/gridfilter.h>
 #include <common/engine/registerlist.h>
 
 #include <core/engine/recordset.h>
@@ -55,7 +56,10 @@ struct RegisterSpec
     std::vector<RegisterPopupItem> popup{};
     bool shiftF7Filter = false;  // Shift+F7 shows and hides the filter row
     bool redRowOnDelete = false; // the selected row turns red while the delete question is open
+    bool cornerMarksAll = false; // a left click on the grid's top-left corner marks every row
+    QString deleteQuestion = QStringLiteral("Jeste li sigurni da želite obrisati ovu stavku?");
     bool fullMainWindowHeight = false; // as tall as the main window, without the usual margin
+    int helpContext = 0;               // the help topic of Shift+F1; 0: none
 };
 
 // The list form every register stands on: a toolbar, a grid over the caller's updatable list
@@ -81,6 +85,11 @@ public:
     syLibClsPopUpMenu *popupMenu() const { return m_popup; }
     // The toolbar button whose key is `key` (the filter button by its current key).
     QAction *toolAction(const QString &key) const;
+
+    // How the filter row's texts match (GridFilterMode): contains, begins with, or the
+    // workstation's option (the default).
+    void setFilterMode(int mode) { m_filterMode = mode; }
+    int filterMode() const { return m_filterMode; }
 
     // A further button of the right-hand column, below the ones already there, or at
     // `position` (0 = top) when one is given.
@@ -146,6 +155,7 @@ private:
     syLibClsPopUpMenu *m_popup = nullptr;
     QList<QWidget *> m_side; // the right-hand column, top to bottom
     bool m_keyboardFilter = false;
+    int m_filterMode = GridFilterMode::Workstation;
     bool m_placed = false;
 };
 

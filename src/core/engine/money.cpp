@@ -6,6 +6,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
 #include <string_view>
 
 namespace zorvu::core {
@@ -138,18 +141,6 @@ Decimal saturated(bool negative, const char *operation)
 {
     qCritical("Decimal overflow in %s: the result saturates", operation);
     return Decimal::fromScaled(negative ? -MaxMantissa : MaxMantissa, 0);
-}
-
-QString magnitudeToString(u128 u)
-{
-    if (u == 0)
-        return u"0"_s;
-    QString digits;
-    while (u > 0) {
-        digits.prepend(QChar(u'0' + int(u % 10)));
-        u /= 10;
-    }
-    return digits;
 }
 
 std::optional<Decimal> parsePlainDigits(const QString &text)
@@ -401,13 +392,29 @@ bool operator==(const Decimal &a, const Decimal &b)
 
 QString Decimal::toString() const
 {
-    QString digits = magnitudeToString(magnitude(m_mantissa));
-    if (m_scale > 0) {
-        if (digits.size() <= m_scale)
-            digits = QString(m_scale - digits.size() + 1, u'0') + digits;
-        digits.insert(digits.size() - m_scale, u'.');
-    }
-    return m_mantissa < 0 ? u"-"_s + digits : digits;
+    // Written from the last digit back into a buffer (a list shows thousands of amounts): at
+    // least one digit before the point, a sign when negative.
+    char16_t buffer[64];
+    char16_t *const end = buffer + std::size(buffer);
+    char16_t *p = end;
+    int written = 0;
+    const auto put = [&](auto &u) {
+        if (m_scale > 0 && written == m_scale)
+            *--p = u'.';
+        *--p = char16_t(u'0' + int(u % 10));
+        u /= 10;
+        ++written;
+    };
+    u128 wide = magnitude(m_mantissa);
+    while (wide > std::numeric_limits<std::uint64_t>::max())
+        put(wide);
+    std::uint64_t narrow = std::uint64_t(wide);
+    do
+        put(narrow);
+    while (narrow > 0 || written <= m_scale);
+    if (m_mantissa < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
 }
 
 QString Decimal::toCroatian(int places, bool grouping) const

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <optional>
 
@@ -606,8 +607,73 @@ void Recordset::takeFields(QList<RecordsetField> fields)
     prepareWrites(*d);
 }
 
+namespace {
+
+// The descriptions of statements on one table, kept between opens while the table's structure
+// stamp is the one they were read under: a register opened again asks the catalogue only
+// whether its table changed, not for every column.
+class KeptDescriptions
+{
+public:
+    std::optional<QList<RecordsetField>> find(const QString &key, const QString &stamp)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto kept = m_kept.constFind(key);
+        if (kept == m_kept.constEnd() || kept->stamp != stamp)
+            return std::nullopt;
+        return kept->fields;
+    }
+    void keep(const QString &key, const QString &stamp, const QList<RecordsetField> &fields)
+    {
+        const std::lock_guard lock(m_mutex);
+        // Enough for every list a session opens; a session that opens more starts over.
+        if (m_kept.size() >= 256)
+            m_kept.clear();
+        m_kept.insert(key, {stamp, fields});
+    }
+
+private:
+    struct Kept
+    {
+        QString stamp;
+        QList<RecordsetField> fields;
+    };
+    std::mutex m_mutex;
+    QHash<QString, Kept> m_kept;
+};
+
+KeptDescriptions &keptDescriptions()
+{
+    static KeptDescriptions kept;
+    return kept;
+}
+
+// What a kept description belongs to: the database the connection reads and the statement.
+QString descriptionKey(const QSqlDatabase &db, const QString &statement)
+{
+    return QStringList{db.connectionName(), db.hostName(), QString::number(db.port()),
+                       db.databaseName(), statement}
+        .join(u'\n');
+}
+
+} // namespace
+
 bool Recordset::describeStatement(QList<RecordsetField> *fields)
 {
+    // A statement on one table is described as it was last time while that table's
+    // structure is unchanged.
+    QString stamp;
+    QString key;
+    if (const auto select = oneTableSelect(d->statement)) {
+        stamp = d->dialect->structureStamp(d->db, select->table);
+        key = descriptionKey(d->db, d->statement);
+        if (!stamp.isEmpty()) {
+            if (auto kept = keptDescriptions().find(key, stamp)) {
+                *fields = std::move(*kept);
+                return true;
+            }
+        }
+    }
     // No row is read: the statement's columns with their tables, as a table in FROM.
     QSqlQuery q(d->db);
     if (!q.prepare(u"SELECT * FROM "_s + statementAsTable(d->statement) + u" WHERE 1 = 0"_s))
@@ -616,6 +682,8 @@ bool Recordset::describeStatement(QList<RecordsetField> *fields)
     if (!q.exec() || !q.isSelect())
         return false;
     *fields = d->dialect->describeResult(d->db, q.record());
+    if (!stamp.isEmpty())
+        keptDescriptions().keep(key, stamp, *fields);
     return true;
 }
 
@@ -680,6 +748,10 @@ bool runForwardRead(QSqlQuery &q, const QString &sql, const QVariantList &params
     return false;
 }
 
+// The rows of a list's first read at either end: as many as the tallest register screen shows.
+constexpr int FirstEndRows = 48;
+static_assert(FirstEndRows <= Recordset::PageRows);
+
 bool aboveLimit(qlonglong key, const QVariant &limit)
 {
     return key > limit.toLongLong();
@@ -724,10 +796,14 @@ bool Recordset::readEndPage(int row) const
     if (row >= d->rowsAtOpen || (!fromStart && row < d->rowsAtOpen - PageRows))
         return false;
     const OneTableSelect &select = *d->oneTable;
+    // A row near the end reads only a tall screen's rows there, which is all a list opened at
+    // that end shows; a row further in reads the end's whole page.
+    const int fromEnd = fromStart ? row : d->rowsAtOpen - 1 - row;
+    const int limit = fromEnd < FirstEndRows ? FirstEndRows : PageRows;
     const QString sql = u"SELECT "_s + select.columns + u" FROM "_s + select.from +
                         ownWhere(select) + u" ORDER BY "_s +
                         (fromStart ? d->keyOrder : d->keyOrderReversed) + u" LIMIT "_s +
-                        QString::number(PageRows);
+                        QString::number(limit);
     QSqlQuery q(d->db);
     d->dialect->prepareRead(q);
     if (!runForwardRead(q, sql, d->params, &d->pageError))

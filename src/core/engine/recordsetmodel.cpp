@@ -10,6 +10,9 @@ namespace {
 
 QString decimalText(const Decimal &value, const QString &formatText)
 {
+    // Without a format (most columns of a list), the shortest text of the value.
+    if (formatText.isEmpty())
+        return value.normalized().toString().replace(u'.', u',');
     // Sections: positive;negative;zero. An empty negative section takes the positive one with
     // a minus; a zero section without a digit placeholder shows nothing.
     const QStringList sections = formatText.split(u';');
@@ -38,6 +41,37 @@ QString decimalText(const Decimal &value, const QString &formatText)
     return value.toCroatian(places, grouping);
 }
 
+// "dd.MM.yyyy", with " HH:mm:ss" after it when the time is not midnight, written digit by
+// digit: a list shows thousands of dates, and a format parse per date costs more than the rest.
+QString plainDateText(const QDateTime &value)
+{
+    const QDate day = value.date();
+    const QTime time = value.time();
+    if (day.year() < 1000 || day.year() > 9999)
+        return time == QTime(0, 0) ? value.toString(u"dd.MM.yyyy"_s)
+                                   : value.toString(u"dd.MM.yyyy HH:mm:ss"_s);
+    char16_t text[19];
+    const auto two = [&text](int at, int n) {
+        text[at] = char16_t(u'0' + n / 10);
+        text[at + 1] = char16_t(u'0' + n % 10);
+    };
+    two(0, day.day());
+    text[2] = u'.';
+    two(3, day.month());
+    text[5] = u'.';
+    two(6, day.year() / 100);
+    two(8, day.year() % 100);
+    if (time == QTime(0, 0))
+        return QString(reinterpret_cast<const QChar *>(text), 10);
+    text[10] = u' ';
+    two(11, time.hour());
+    text[13] = u':';
+    two(14, time.minute());
+    text[16] = u':';
+    two(17, time.second());
+    return QString(reinterpret_cast<const QChar *>(text), 19);
+}
+
 QString dateText(const QDateTime &value, const QString &format)
 {
     // A time of day alone ("hh:mm"): the minutes follow the hours as "mm" (or "nn").
@@ -50,8 +84,7 @@ QString dateText(const QDateTime &value, const QString &format)
         return value.toString(qt);
     }
     if (format.isEmpty() || !format.contains(u'y', Qt::CaseInsensitive))
-        return value.time() == QTime(0, 0) ? value.toString(u"dd.MM.yyyy"_s)
-                                           : value.toString(u"dd.MM.yyyy HH:mm:ss"_s);
+        return plainDateText(value);
     // Month is "mm" next to days and years, minutes "nn"; hours "hh" run to 24.
     // Day and year letters count in either case ("DD.MM.YYYY").
     QString qt = format;

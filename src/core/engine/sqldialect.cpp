@@ -2,6 +2,7 @@
 
 #include "sqldialect_p.h"
 
+#include <QHash>
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlField>
@@ -126,8 +127,14 @@ bool lockWaitEnded(const SqlStatement &statement)
 
 QList<RecordsetField> SqlDialect::describeResult(QSqlDatabase &db, const QSqlRecord &record) const
 {
-    // Each table's columns are read once; a table the catalogue cannot read names nothing.
-    std::map<QString, std::optional<TableStruct>> tables;
+    // Each table's columns are read once, and found by name; a table the catalogue cannot read
+    // names nothing.
+    struct ReadTable
+    {
+        TableStruct columns;
+        QHash<QString, qsizetype> byName; // upper case -> the first column of that name
+    };
+    std::map<QString, std::optional<ReadTable>> tables;
     QList<RecordsetField> columns;
     columns.reserve(record.count());
     for (int i = 0; i < record.count(); ++i) {
@@ -139,18 +146,20 @@ QList<RecordsetField> SqlDialect::describeResult(QSqlDatabase &db, const QSqlRec
         if (!table.isEmpty()) {
             auto known = tables.find(table);
             if (known == tables.end()) {
-                TableStruct read;
+                ReadTable read;
                 QSqlError error;
+                const bool found = readColumns(db, table, &read.columns, &error);
+                for (qsizetype c = 0; found && c < qsizetype(read.columns.size()); ++c)
+                    read.byName.insert(read.columns[c].name.toUpper(), c);
                 known = tables
-                            .emplace(table, readColumns(db, table, &read, &error)
-                                                ? std::optional<TableStruct>(std::move(read))
-                                                : std::nullopt)
+                            .emplace(table, found ? std::optional<ReadTable>(std::move(read))
+                                                  : std::nullopt)
                             .first;
             }
             if (known->second) {
-                for (const auto &stored : *known->second) {
-                    if (stored.name.compare(field.name(), Qt::CaseInsensitive) != 0)
-                        continue;
+                const auto at = known->second->byName.constFind(field.name().toUpper());
+                if (at != known->second->byName.constEnd()) {
+                    const TableFieldDef &stored = known->second->columns[*at];
                     // A type the map does not know keeps the driver's reading.
                     if (stored.type != 0) {
                         column.type = stored.type;
@@ -159,7 +168,6 @@ QList<RecordsetField> SqlDialect::describeResult(QSqlDatabase &db, const QSqlRec
                     column.nullable = stored.attributes == FieldAttr::Nullable;
                     column.baseTable = table.toUpper();
                     column.baseColumn = stored.name;
-                    break;
                 }
             }
         }

@@ -195,6 +195,10 @@ public:
     // False when the table cannot be read (missing too).
     virtual bool readColumns(QSqlDatabase &db, const QString &table, TableStruct *columns,
                              QSqlError *error) const = 0;
+    // A text that changes whenever the columns of `table` change (added, dropped, renamed, or
+    // given another type, width, required mark or stored size), so that a description read from
+    // the catalogue may be kept while it holds. Empty when the table cannot be looked up.
+    virtual QString structureStamp(QSqlDatabase &db, const QString &table) const = 0;
     // The table's indexes: name, columns joined by "+", primary (server only), unique.
     virtual bool readIndexes(QSqlDatabase &db, const QString &table, IndexStruct *indexes,
                              QSqlError *error) const = 0;

@@ -526,6 +526,15 @@ bool SyLibClsDataBase::openFileEngine()
         raiseError(m_connection.lastError());
         return false;
     }
+    {
+        // The pages a list reads again and again (its table's first and last rows, the index
+        // it counts by) stay in memory between statements: the default 2 MB holds less than
+        // a screen of a wide table's rows and the index of a large year. Only a hint: the
+        // database works the same without it.
+        SqlStatement cache(m_connection);
+        if (!cache.exec(u"PRAGMA cache_size = -32768"_s))
+            cache.finish();
+    }
     return useWriteAheadLog();
 }
 

@@ -1,5 +1,7 @@
 #include "partnerentries.h"
 
+#include "mp_e_dsif1.h"
+#include "mp_e_part0.h"
 #include "sy_eracun_ams_check.h"
 #include "sy_eracun_getsubjectinformation.h"
 #include "sy_pondi_business_entities.h"
@@ -7,12 +9,24 @@
 #include "sy_vies_validation_print.h"
 
 #include <core/engine/entryregistry.h>
+#include <core/engine/recordset.h>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::partners {
 
 namespace {
+
+// The picker's call: its recordset and the list's kind.
+core::Recordset *pickerList(const QVariantList &arguments)
+{
+    return arguments.isEmpty() ? nullptr : qvariant_cast<core::Recordset *>(arguments.at(0));
+}
+
+QString pickerKind(const QVariantList &arguments)
+{
+    return arguments.size() > 1 ? arguments.at(1).toString() : QString();
+}
 
 QString argumentText(const QVariantList &args, int index)
 {
@@ -34,7 +48,17 @@ template <typename Entry> core::EntryRegistry::ResultEntry intermediaryEntry(Ent
 
 void installPartnerEntries()
 {
-    [[maybe_unused]] auto &entries = core::EntryRegistry::instance();
+    auto &entries = core::EntryRegistry::instance();
+    entries.registerEntry(u"mp_e_part0.Form_Init"_s,
+                          [](const QVariantList &) { mp_e_part0::Form_Init(); });
+    entries.registerEntry(u"mp_e_dsif1.Stavka_Add"_s, [](const QVariantList &arguments) {
+        if (core::Recordset *list = pickerList(arguments))
+            mp_e_dsif1::Stavka_Add(*list, pickerKind(arguments));
+    });
+    entries.registerEntry(u"mp_e_dsif1.Stavka_Edit"_s, [](const QVariantList &arguments) {
+        if (core::Recordset *list = pickerList(arguments))
+            mp_e_dsif1::Stavka_Edit(*list, pickerKind(arguments));
+    });
     entries.registerResultEntry(
         u"sy_eracun_ams_check.ERacunAmsSubjectInformation"_s,
         intermediaryEntry(&sy_eracun_ams_check::ERacunAmsSubjectInformation));

@@ -12,34 +12,8 @@
 #include <QStringList>
 
 #include <functional>
-#include <initializer_list>
 
 namespace zorvu::travel {
-
-// A column of a register grid as data: caption, field, width in twips, alignment, format.
-struct ListColumn
-{
-    const char16_t *caption;
-    const char16_t *field;
-    int width;
-    int alignment;
-    const char16_t *format;
-};
-
-inline QList<common::DataGridColumn> listColumns(std::initializer_list<ListColumn> columns)
-{
-    QList<common::DataGridColumn> result;
-    for (const ListColumn &c : columns) {
-        common::DataGridColumn column;
-        column.caption = QString::fromUtf16(c.caption);
-        column.dataField = QString::fromUtf16(c.field);
-        column.width = c.width;
-        column.alignment = c.alignment;
-        column.numberFormat = QString::fromUtf16(c.format);
-        result << column;
-    }
-    return result;
-}
 
 // The two filter lists of the trip and locco registers, each with its label, in a strip
 // above the grid; both start on their first entry ("<Sve>").

@@ -14,6 +14,7 @@
 #include <common/engine/gridfilter.h>
 #include <common/engine/recordhelpers.h>
 #include <common/engine/userrights.h>
+#include <common/forms/columntable.h>
 #include <common/forms/datagrid.h>
 #include <common/forms/gridfilter.h>
 #include <common/forms/reportfailure.h>
@@ -44,7 +45,7 @@ QList<common::DataGridColumn> driveColumns()
 {
     using common::GridAlignment::Left;
     using common::GridAlignment::Right;
-    return listColumns({
+    return common::listColumns({
         {u"ZAPOSLENIK", u"LOCC_ZAP", 1100, common::GridAlignment::General, u""},
         {u"VOZILO", u"LOCC_VPS", 1500, Left, u""},
         {u"DATUM", u"LOCC_DAT", 1100, Left, u"dd.mm.yyyy"},

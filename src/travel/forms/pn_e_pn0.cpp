@@ -16,7 +16,9 @@
 #include <common/engine/dataexport.h>
 #include <common/engine/recordhelpers.h>
 #include <common/engine/userrights.h>
+#include <common/forms/columntable.h>
 #include <common/forms/datagrid.h>
+#include <common/forms/filterband.h>
 #include <common/forms/formbuilder.h>
 #include <common/forms/reportfailure.h>
 
@@ -34,8 +36,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -55,17 +55,10 @@ QList<common::DataGridColumn> orderColumns()
 {
     using common::GridAlignment::Left;
     using common::GridAlignment::Right;
-    const QString amount = u"###,###,##0.00;;#;#"_s;
-    const QString km = u"###,###,##0"_s;
-    const QString date = u"dd.mm.yyyy"_s;
-    struct Column
-    {
-        const char16_t *caption, *field;
-        int width;
-        int alignment;
-        QString format;
-    };
-    const Column columns[] = {
+    constexpr const char16_t *amount = u"###,###,##0.00;;#;#";
+    constexpr const char16_t *km = u"###,###,##0";
+    constexpr const char16_t *date = u"dd.mm.yyyy";
+    return common::listColumns({
         {u"BROJ", u"PNAL_RBR", 800, common::GridAlignment::General, {}},
         {u"", u"PNAL_RBRADD", 300, Left, {}},
         {u"DATUM NALOGA", u"PNAL_DAT", 1200, Left, date},
@@ -81,7 +74,7 @@ QList<common::DataGridColumn> orderColumns()
         {u"DNEVNICE", u"PNAL_DNUKIZ", 1300, Right, amount},
         {u"PRIJEVOZNI TROŠKOVI", u"PNAL_PTUKIZ", 1300, Right, amount},
         {u"OSTALI TROŠKOVI", u"PNAL_OTUKIZ", 1300, Right, amount},
-        {u"UKUPNI IZNOS", u"PNAL_UPT", 1300, Right, u"###,###,##0.00"_s},
+        {u"UKUPNI IZNOS", u"PNAL_UPT", 1300, Right, u"###,###,##0.00"},
         {u"VOZILO", u"PNAL_VPS", 1500, Left, {}},
         {u"POČETAK(KM)", u"PNAL_PKMPS", 1100, Right, km},
         {u"KRAJ(KM)", u"PNAL_ZKMPS", 1100, Right, km},
@@ -92,18 +85,7 @@ QList<common::DataGridColumn> orderColumns()
         {u"KATEGORIJA", u"PNAL_COLOR", 1100, Left, {}},
         {u"BLAGAJNA", u"PNAL_BLA", 1500, Left, {}},
         {u"NAPOMENA", u"PNAL_NAP", 3000, Left, {}},
-    };
-    QList<common::DataGridColumn> result;
-    for (const Column &c : columns) {
-        common::DataGridColumn column;
-        column.caption = QString::fromUtf16(c.caption);
-        column.dataField = QString::fromUtf16(c.field);
-        column.width = c.width;
-        column.alignment = c.alignment;
-        column.numberFormat = c.format;
-        result << column;
-    }
-    return result;
+    });
 }
 
 common::RegisterSpec orderRegisterSpec(int year)
@@ -290,21 +272,21 @@ int pn_e_pn0::year() const
 
 void pn_e_pn0::buildFilters()
 {
-    m_employeeLabel = new QLabel(u"Zaposlenik (filter):"_s, this);
+    m_filterBand = std::make_unique<common::FilterBand>(this, 960);
     m_employee = new QComboBox(this);
     m_employee->setObjectName(u"cbox_filter_zap"_s);
-    m_monthLabel = new QLabel(u"Mjesec (filter):"_s, this);
+    m_filterBand->addRow(u"Zaposlenik (filter):"_s, m_employee, 60, 1800, 3600);
     m_month = new QComboBox(this);
     m_month->setObjectName(u"cbox_filter_mje"_s);
-    m_countryFrame = new QGroupBox(u"Isprave (status)"_s, this);
-    m_countryFrame->setObjectName(u"fram_filter_zemlja"_s);
-    m_foreign = new QRadioButton(u"inozem."_s, m_countryFrame);
-    m_foreign->setObjectName(u"obtn_filter_zemlja_ino"_s);
-    m_domestic = new QRadioButton(u"tuzem."_s, m_countryFrame);
-    m_domestic->setObjectName(u"obtn_filter_zemlja_tuz"_s);
-    m_all = new QRadioButton(u"svi"_s, m_countryFrame);
-    m_all->setObjectName(u"obtn_filter_zemlja_all"_s);
-    m_all->setChecked(true);
+    m_filterBand->addRow(u"Mjesec (filter):"_s, m_month, 480, 1800, 2400);
+    const QList<QRadioButton *> options =
+        m_filterBand->setOptions(u"fram_filter_zemlja"_s, u"Isprave (status)"_s,
+                                 {{u"obtn_filter_zemlja_ino"_s, u"inozem."_s},
+                                  {u"obtn_filter_zemlja_tuz"_s, u"tuzem."_s},
+                                  {u"obtn_filter_zemlja_all"_s, u"svi"_s}});
+    m_foreign = options.at(0);
+    m_domestic = options.at(1);
+    m_all = options.at(2);
 
     QStringList employees{QString::fromUtf16(AllItems)};
     if (core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase())
@@ -328,29 +310,8 @@ void pn_e_pn0::buildFilters()
 
 void pn_e_pn0::placeFilters()
 {
-    if (!m_countryFrame)
-        return;
-    // The filters take a strip above the grid; the frame ends where the grid ends.
-    const auto px = [this](int twips) { return core::scaledTwips(this, twips); };
-    common::DataGrid *list = grid();
-    const QRect area = list->geometry();
-    const int strip = px(960);
-    if (area.height() <= strip)
-        return;
-    list->setGeometry(area.x(), area.y() + strip, area.width(), area.height() - strip);
-    const int top = area.y();
-    const int line = px(315);
-    m_employeeLabel->setGeometry(area.x(), top + px(60), px(1800), line);
-    m_employee->setGeometry(area.x() + px(1800), top + px(60), px(3600), line);
-    m_monthLabel->setGeometry(area.x(), top + px(480), px(1800), line);
-    m_month->setGeometry(area.x() + px(1800), top + px(480), px(2400), line);
-    const int frameWidth = px(3600);
-    m_countryFrame->setGeometry(area.right() - frameWidth + 1, top, frameWidth, strip - px(60));
-    const int inner = px(360);
-    const int third = (frameWidth - px(240)) / 3;
-    m_foreign->setGeometry(px(120), inner, third, line);
-    m_domestic->setGeometry(px(120) + third, inner, third, line);
-    m_all->setGeometry(px(120) + 2 * third, inner, third, line);
+    if (m_filterBand)
+        m_filterBand->place(grid());
 }
 
 void pn_e_pn0::resizeEvent(QResizeEvent *event)

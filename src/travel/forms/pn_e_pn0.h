@@ -7,9 +7,11 @@
 #include <memory>
 
 class QComboBox;
-class QGroupBox;
-class QLabel;
 class QRadioButton;
+
+namespace zorvu::common {
+class FilterBand;
+}
 
 namespace zorvu::travel {
 
@@ -69,11 +71,9 @@ private:
 
     std::unique_ptr<CellRules> m_rules;
     QHash<QString, int> m_categories;
-    QLabel *m_employeeLabel = nullptr;
+    std::unique_ptr<common::FilterBand> m_filterBand;
     QComboBox *m_employee = nullptr;
-    QLabel *m_monthLabel = nullptr;
     QComboBox *m_month = nullptr;
-    QGroupBox *m_countryFrame = nullptr;
     QRadioButton *m_foreign = nullptr;
     QRadioButton *m_domestic = nullptr;
     QRadioButton *m_all = nullptr;

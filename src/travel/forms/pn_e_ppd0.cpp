@@ -10,6 +10,7 @@
 #include <schema/engine/tableregistry.h>
 
 #include <common/engine/userrights.h>
+#include <common/forms/columntable.h>
 #include <common/forms/datagrid.h>
 #include <common/forms/keyedtoolbar.h>
 
@@ -42,7 +43,7 @@ QList<common::DataGridColumn> tripColumns()
     using common::GridAlignment::Left;
     using common::GridAlignment::Right;
     constexpr int General = common::GridAlignment::General;
-    QList<common::DataGridColumn> columns = listColumns({
+    QList<common::DataGridColumn> columns = common::listColumns({
         {u"ZAPOSLENIK", u"PNEP_ZAP", 1100, General, u""},
         {u"DATUM", u"PNEP_DAT", 1100, Left, u"dd.mm.yyyy"},
         {u"RELACIJA", u"PNEP_REL", 2400, Left, u""},
