@@ -12,6 +12,7 @@
 
 #include <support/testsupport.h>
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -100,6 +101,25 @@ TEST(ViesWindow, the_printed_confirmation_reads_back_from_its_pdf)
                                    u"Datum primitka zahtjeva:"_s, u"X GmbH"_s, u"Wien"_s})
         EXPECT_TRUE(text.contains(caption)) << caption.toStdString();
     EXPECT_FALSE(text.contains(u"VALID"_s));
+}
+
+// An Esc already waiting when the document is built closes the window: the building lets no
+// event through, where Esc would only stop the building.
+TEST(ViesWindow, an_esc_waiting_while_the_document_is_built_closes_the_window)
+{
+    test::TestServices services;
+    sy_vies_validation_print print({u"Da, PDV id. broj je valjan"_s, u"AT"_s, u"ATU12345678"_s,
+                                    u"2026-12-15"_s, u"X GmbH"_s, u"Wien"_s, QString(),
+                                    u"VALID"_s});
+    print.show();
+    ASSERT_TRUE(print.isVisible());
+    // Queued after the build the window queued on being shown.
+    QCoreApplication::postEvent(&print,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::postEvent(&print,
+                                new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_TRUE(test::waitUntil([&] { return !print.isVisible(); }, std::chrono::seconds(2)));
+    EXPECT_GT(print.document().pageCount(), 0);
 }
 
 TEST(IntermediaryWindows, without_an_intermediary_both_check_buttons_stay_disabled)

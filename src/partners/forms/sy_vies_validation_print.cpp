@@ -40,12 +40,11 @@ void sy_vies_validation_print::Form_Init(const ViesPrintTexts &texts, QWidget *p
     common::openModalForm<sy_vies_validation_print>(gate, texts, parent);
 }
 
-// The document is built once the window runs its own loop: building lets waiting events
-// through, which must not reach a window still being shown.
+// The document is built once the window runs its own loop, not while it is still being shown.
 void sy_vies_validation_print::onActivate()
 {
     PrintWindow::onActivate();
-    QTimer::singleShot(0, this, &sy_vies_validation_print::RunReport);
+    QTimer::singleShot(0, this, &sy_vies_validation_print::runQueuedReport);
 }
 
 void sy_vies_validation_print::changeEvent(QEvent *event)
@@ -58,17 +57,30 @@ void sy_vies_validation_print::changeEvent(QEvent *event)
         m_leftForAnother = isVisible();
     else if (m_leftForAnother && isVisible()) {
         m_leftForAnother = false;
-        QTimer::singleShot(0, this, &sy_vies_validation_print::RunReport);
+        QTimer::singleShot(0, this, &sy_vies_validation_print::runQueuedReport);
     }
 }
 
+// A build queued for a window closed since then is dropped.
+void sy_vies_validation_print::runQueuedReport()
+{
+    if (isVisible())
+        RunReport();
+}
+
+// The confirmation is a single short page, built in one go: no event is let through while it
+// is built. Otherwise a key pressed meanwhile would land in the middle of the building, where
+// Esc only stops the building and leaves the window open, and anything let through could close
+// the window under the building.
 void sy_vies_validation_print::RunReport()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     report::ReportDocument &doc = document();
+    doc.setProcessEventsWhileGenerating(false);
     doc.setStatusText(u"Kreiranje izvješća u toku..."_s);
     buildViesPrint(doc, m_texts, report::CurrentReportCompany());
     doc.setStatusText(QString());
+    doc.setProcessEventsWhileGenerating(true);
     preview()->refresh();
     QApplication::restoreOverrideCursor();
 }

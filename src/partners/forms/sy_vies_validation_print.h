@@ -26,6 +26,8 @@ protected:
     void rebuildDocument() override { RunReport(); }
 
 private:
+    void runQueuedReport();
+
     ViesPrintTexts m_texts;
     bool m_leftForAnother = false;
 };
