@@ -65,8 +65,8 @@ protected:
     void invoiceLines(std::initializer_list<std::array<const char16_t *, 9>> rows)
     {
         m_lines = std::make_unique<core::Recordset>();
-        for (const char16_t *name : {u"PPRO_VP", u"PPRO_ART", u"PPRO_NART", u"PPRO_JART",
-                                     u"PPRO_POR"})
+        for (const char16_t *name :
+             {u"PPRO_VP", u"PPRO_ART", u"PPRO_NART", u"PPRO_JART", u"PPRO_POR"})
             ASSERT_TRUE(m_lines->appendField(QString::fromUtf16(name), 202, 25));
         ASSERT_TRUE(m_lines->appendField(u"PPRO_POZ"_s, 3));
         ASSERT_TRUE(m_lines->appendField(u"PPRO_STP"_s, 4));
@@ -104,8 +104,8 @@ protected:
     void shipmentLines(std::initializer_list<std::array<const char16_t *, 6>> rows)
     {
         m_lines = std::make_unique<core::Recordset>();
-        for (const char16_t *name : {u"POTP_VP", u"POTP_ART", u"POTP_NART", u"POTP_JART",
-                                     u"POTP_A01", u"POTP_A03"})
+        for (const char16_t *name :
+             {u"POTP_VP", u"POTP_ART", u"POTP_NART", u"POTP_JART", u"POTP_A01", u"POTP_A03"})
             ASSERT_TRUE(m_lines->appendField(QString::fromUtf16(name), 202, 25));
         ASSERT_TRUE(m_lines->appendField(u"POTP_KOL"_s, 5));
         ASSERT_TRUE(m_lines->appendField(u"POTP_VBP"_s, 6));
@@ -165,34 +165,39 @@ TEST_P(EditelOagis, the_invoice_holds_its_header_parties_and_totals_escaped)
     ASSERT_TRUE(r.wellFormed());
     for (const Element &e : r.elements())
         EXPECT_EQ(e.ns, e.path.section(u'/', -1).startsWith(u"agr:"_s) ? DefaultAgrNamespace
-                                                                         : DefaultOagisNamespace)
+                                                                       : DefaultOagisNamespace)
             << e.path.toStdString();
-    EXPECT_EQ(r.text(u"ShowInvoice/ApplicationArea/CreationDateTime"_s), u"2024-01-15T11:00:00+01:00"_s);
+    EXPECT_EQ(r.text(u"ShowInvoice/ApplicationArea/CreationDateTime"_s),
+              u"2024-01-15T11:00:00+01:00"_s);
     EXPECT_EQ(r.text(OagisHeader + u"DocumentDateTime"_s), u"2024-01-15T00:00:00+01:00"_s);
     // The supplier reads back as it was given.
     EXPECT_EQ(r.text(OagisHeader + u"Parties/SupplierParty/Name"_s), u"A&B d.o.o."_s);
     EXPECT_EQ(r.text(OagisHeader + u"Parties/BillToParty/Name"_s), u"Kupac <K>"_s);
     EXPECT_EQ(r.below(OagisHeader + u"Parties/SupplierParty"_s),
-              (QStringList{u"PartyId"_s, u"PartyId/Id"_s, u"Name"_s, u"TaxId"_s, u"Addresses"_s,
-                           u"Addresses/PrimaryAddress"_s, u"Addresses/PrimaryAddress/AddressLine"_s,
-                           u"Addresses/PrimaryAddress/City"_s, u"Addresses/PrimaryAddress/Country"_s,
-                           u"Addresses/PrimaryAddress/PostalCode"_s,
-                           u"Addresses/PrimaryAddress/UserArea"_s,
-                           u"Addresses/PrimaryAddress/UserArea/agr:CountryCode"_s, u"UserArea"_s,
-                           u"UserArea/agr:OIB"_s, u"Contacts"_s, u"Contacts/AccountingContact"_s,
-                           u"Contacts/AccountingContact/Person"_s,
-                           u"Contacts/AccountingContact/Person/PersonName"_s,
-                           u"Contacts/AccountingContact/Person/PersonName/FormattedName"_s}));
+              (QStringList{
+                  u"PartyId"_s, u"PartyId/Id"_s, u"Name"_s, u"TaxId"_s, u"Addresses"_s,
+                  u"Addresses/PrimaryAddress"_s, u"Addresses/PrimaryAddress/AddressLine"_s,
+                  u"Addresses/PrimaryAddress/City"_s, u"Addresses/PrimaryAddress/Country"_s,
+                  u"Addresses/PrimaryAddress/PostalCode"_s, u"Addresses/PrimaryAddress/UserArea"_s,
+                  u"Addresses/PrimaryAddress/UserArea/agr:CountryCode"_s, u"UserArea"_s,
+                  u"UserArea/agr:OIB"_s, u"Contacts"_s, u"Contacts/AccountingContact"_s,
+                  u"Contacts/AccountingContact/Person"_s,
+                  u"Contacts/AccountingContact/Person/PersonName"_s,
+                  u"Contacts/AccountingContact/Person/PersonName/FormattedName"_s}));
     for (const QString &bare : {u"ShipFromParty"_s, u"ShipToParty"_s, u"RemitToParty"_s})
-        EXPECT_FALSE(r.below(OagisHeader + u"Parties/"_s + bare).contains(u"TaxId"_s)) << bare.toStdString();
-    EXPECT_EQ(r.texts(OagisHeader + u"Parties/SoldToParty/UserArea/agr:OIB"_s), QStringList{u"11111111119"_s});
+        EXPECT_FALSE(r.below(OagisHeader + u"Parties/"_s + bare).contains(u"TaxId"_s))
+            << bare.toStdString();
+    EXPECT_EQ(r.texts(OagisHeader + u"Parties/SoldToParty/UserArea/agr:OIB"_s),
+              QStringList{u"11111111119"_s});
     EXPECT_EQ(r.text(OagisHeader + u"TotalTax"_s), u"27.50"_s);
     EXPECT_EQ(r.attributes(OagisHeader + u"TotalTax"_s, u"currency"_s), QStringList{u"EUR"_s});
     EXPECT_EQ(r.texts(OagisHeader + u"Tax/LineNumber"_s), (QStringList{u"1"_s, u"2"_s}));
     EXPECT_EQ(r.texts(OagisHeader + u"Tax/Description"_s),
               (QStringList{u"PDV stopa 25"_s, u"PDV stopa 13"_s}));
     // An empty order date leaves out its reference's date; the delivery note's stays.
-    EXPECT_EQ(r.count(OagisHeader + u"DocumentReferences/PurchaseOrderDocumentReference/DocumentDate"_s), 0);
+    EXPECT_EQ(
+        r.count(OagisHeader + u"DocumentReferences/PurchaseOrderDocumentReference/DocumentDate"_s),
+        0);
     EXPECT_EQ(r.text(OagisHeader + u"DocumentReferences/ReceiptDocumentReference/DocumentDate"_s),
               u"2024-01-14T00:00:00Z"_s);
     EXPECT_EQ(r.count(u"ShowInvoice/DataArea/Invoice/Line"_s), 0);
@@ -247,15 +252,18 @@ TEST_P(EditelOagis, invoice_lines_skip_text_lines_and_settle_the_rate)
     // Amounts and quantities with two decimals, halves away from zero; the rate as it is.
     EXPECT_EQ(r.texts(OagisLine + u"ExtendedPrice"_s),
               (QStringList{u"10.01"_s, u"100.00"_s, u"-1.13"_s}));
-    EXPECT_EQ(r.texts(OagisLine + u"ItemQuantity"_s), (QStringList{u"2.01"_s, u"1.00"_s, u"1.00"_s}));
-    EXPECT_EQ(r.texts(OagisLine + u"Tax/PercentQuantity"_s), (QStringList{u"25"_s, u"28"_s, u"5.5"_s}));
+    EXPECT_EQ(r.texts(OagisLine + u"ItemQuantity"_s),
+              (QStringList{u"2.01"_s, u"1.00"_s, u"1.00"_s}));
+    EXPECT_EQ(r.texts(OagisLine + u"Tax/PercentQuantity"_s),
+              (QStringList{u"25"_s, u"28"_s, u"5.5"_s}));
     EXPECT_EQ(r.texts(OagisLine + u"OrderItem/Description"_s).value(0), u"Roba & co"_s);
     EXPECT_EQ(r.attributes(OagisLine + u"Price/PerQuantity"_s, u"uom"_s).value(0), u"KOM"_s);
 
     // Keeping the consumption tax, the 25 + 3 group shows its VAT rate and the whole tax.
     m_settings.keepsConsumptionTax = true;
     r = invoice();
-    EXPECT_EQ(r.texts(OagisLine + u"Tax/PercentQuantity"_s), (QStringList{u"25"_s, u"25"_s, u"5.5"_s}));
+    EXPECT_EQ(r.texts(OagisLine + u"Tax/PercentQuantity"_s),
+              (QStringList{u"25"_s, u"25"_s, u"5.5"_s}));
     EXPECT_EQ(r.texts(OagisLine + u"Tax/TaxAmount"_s).value(1), u"28.00"_s);
 }
 
@@ -271,7 +279,8 @@ TEST_P(EditelOagis, the_shipment_writes_its_lots_and_the_local_offset)
     } clocks[] = {{QDate(2024, 7, 15), u"2024-07-15T10:00:00+02:00"},
                   {QDate(2024, 1, 15), u"2024-01-15T10:00:00+01:00"}};
     for (const auto &c : clocks) {
-        m_settings.now = QDateTime(c.date, QTime(10, 0), QTimeZone(QByteArrayLiteral("Europe/Zagreb")));
+        m_settings.now =
+            QDateTime(c.date, QTime(10, 0), QTimeZone(QByteArrayLiteral("Europe/Zagreb")));
         const ReadBack r = shipment();
         ASSERT_TRUE(r.wellFormed());
         EXPECT_EQ(r.text(u"ShowShipment/ApplicationArea/CreationDateTime"_s),
@@ -286,10 +295,12 @@ TEST_P(EditelOagis, the_shipment_writes_its_lots_and_the_local_offset)
     EXPECT_EQ(r.texts(OagisUnit + u"ItemIds/ItemId/Id"_s), (QStringList{u"A1"_s, u"B2"_s}));
     EXPECT_EQ(r.texts(OagisUnit + u"ItemQuantity"_s), (QStringList{u"3.00"_s, u"1.50"_s}));
     // Both lines have their lot, the first an empty one.
-    EXPECT_EQ(r.below(u"ShowShipment/DataArea/Shipment/ShipUnit/ShipmentInventoryItem/LotSerial"_s, 0),
-              QStringList{u"Lot"_s});
+    EXPECT_EQ(
+        r.below(u"ShowShipment/DataArea/Shipment/ShipUnit/ShipmentInventoryItem/LotSerial"_s, 0),
+        QStringList{u"Lot"_s});
     EXPECT_EQ(r.texts(OagisUnit + u"LotSerial/Lot/LotId"_s), QStringList{u"L-7"_s});
-    EXPECT_EQ(r.texts(OagisUnit + u"LotSerial/Lot/To"_s), QStringList{u"2025-03-01T00:00:00+01:00"_s});
+    EXPECT_EQ(r.texts(OagisUnit + u"LotSerial/Lot/To"_s),
+              QStringList{u"2025-03-01T00:00:00+01:00"_s});
 }
 
 TEST_P(EditelOagis, failures_are_reported_and_leave_no_file)

@@ -23,15 +23,17 @@ namespace {
 
 using core::Money;
 
-const QString ReceivedCbc = u"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2"_s;
-const QString ReceivedCac = u"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"_s;
+const QString ReceivedCbc =
+    u"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2"_s;
+const QString ReceivedCac =
+    u"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"_s;
 
 // A UBL document element around `body`, with the usual prefixes.
 QByteArray ublDocument(const QString &root, const QString &body)
 {
     return (u"<"_s + root + u" xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:"_s + root +
-            u"-2\" xmlns:cbc=\""_s + ReceivedCbc + u"\" xmlns:cac=\""_s + ReceivedCac + u"\">"_s + body + u"</"_s +
-            root + u">"_s)
+            u"-2\" xmlns:cbc=\""_s + ReceivedCbc + u"\" xmlns:cac=\""_s + ReceivedCac + u"\">"_s +
+            body + u"</"_s + root + u">"_s)
         .toUtf8();
 }
 
@@ -163,7 +165,8 @@ TEST(ReceivedEInvoice, dates_and_charges_follow_their_order_and_reasons)
         const char16_t *body;
         const char16_t *issue, *supply;
     } dates[] = {
-        {u"<cbc:IssueDate>2026-01-15</cbc:IssueDate><cbc:TaxPointDate>2026-01-10</cbc:TaxPointDate>",
+        {u"<cbc:IssueDate>2026-01-15</cbc:IssueDate><cbc:TaxPointDate>2026-01-10</"
+         u"cbc:TaxPointDate>",
          u"2026-01-10", u"2026-01-10"},
         {u"<cbc:IssueDate>2026-01-15</cbc:IssueDate>"
          "<cac:Delivery><cbc:ActualDeliveryDate>2026-01-12</cbc:ActualDeliveryDate></cac:Delivery>",
@@ -192,10 +195,11 @@ TEST(ReceivedEInvoice, dates_and_charges_follow_their_order_and_reasons)
         const QString reason = u"<cbc:AllowanceChargeReason>"_s + QString::fromUtf16(c.reason) +
                                u"</cbc:AllowanceChargeReason>"_s;
         const QString amount = u"<cbc:Amount currencyID=\"EUR\">3.00</cbc:Amount>"_s;
-        const auto doc = readBytes(ublDocument(u"Invoice"_s, u"<cac:AllowanceCharge><cbc:ChargeIndicator>true"
-                                                "</cbc:ChargeIndicator>"_s +
-                                                    (c.amountFirst ? amount + reason : reason + amount) +
-                                                    u"</cac:AllowanceCharge>"_s));
+        const auto doc = readBytes(
+            ublDocument(u"Invoice"_s, u"<cac:AllowanceCharge><cbc:ChargeIndicator>true"
+                                      "</cbc:ChargeIndicator>"_s +
+                                          (c.amountFirst ? amount + reason : reason + amount) +
+                                          u"</cac:AllowanceCharge>"_s));
         EXPECT_EQ(moneyText(doc->ERacun_racun_uk_vpn()), QString::fromUtf16(c.deposit));
         EXPECT_EQ(moneyText(doc->ERacun_racun_uk_pnp()), QString::fromUtf16(c.consumption));
     }
@@ -207,10 +211,11 @@ QString invoiceWithPdf(const QString &id, const QString &pdf)
            ReceivedCbc + u"\" xmlns:cac=\""_s + ReceivedCac + u"\"><cbc:ID>"_s + id +
            u"</cbc:ID><cac:AdditionalDocumentReference><cac:Attachment>"
            "<cbc:EmbeddedDocumentBinaryObject filename=\"vlastiti.pdf\">"_s +
-           pdf + u"</cbc:EmbeddedDocumentBinaryObject></cac:Attachment>"
-                 "</cac:AdditionalDocumentReference><cac:TaxTotal><cac:TaxSubtotal>"
-                 "<cbc:TaxableAmount>1.00</cbc:TaxableAmount></cac:TaxSubtotal></cac:TaxTotal>"
-                 "<cac:InvoiceLine/></Invoice>"_s;
+           pdf +
+           u"</cbc:EmbeddedDocumentBinaryObject></cac:Attachment>"
+           "</cac:AdditionalDocumentReference><cac:TaxTotal><cac:TaxSubtotal>"
+           "<cbc:TaxableAmount>1.00</cbc:TaxableAmount></cac:TaxSubtotal></cac:TaxTotal>"
+           "<cac:InvoiceLine/></Invoice>"_s;
 }
 
 TEST(ReceivedEInvoice, envelopes_take_their_attachments_and_the_last_invoice)
@@ -239,10 +244,11 @@ TEST(ReceivedEInvoice, envelopes_take_their_attachments_and_the_last_invoice)
 
     // The documents envelope reads an invoice spelt in small letters below the top level.
     doc = readBytes((u"<OutgoingDocumentsData><CdnDocument><CreditNoteEnvelope>"_s +
-                invoiceWithPdf(u"C"_s, u"QQ=="_s).replace(u"<Invoice "_s, u"<invoice "_s)
-                    .replace(u"</Invoice>"_s, u"</invoice>"_s) +
-                u"</CreditNoteEnvelope></CdnDocument></OutgoingDocumentsData>"_s)
-                   .toUtf8());
+                     invoiceWithPdf(u"C"_s, u"QQ=="_s)
+                         .replace(u"<Invoice "_s, u"<invoice "_s)
+                         .replace(u"</Invoice>"_s, u"</invoice>"_s) +
+                     u"</CreditNoteEnvelope></CdnDocument></OutgoingDocumentsData>"_s)
+                        .toUtf8());
     EXPECT_EQ(doc->ERacun_xmlfile_ublshema(), u"OutgoingDocumentsData"_s);
     EXPECT_EQ(doc->ERacun_racun_broj(), u"C"_s);
     // A top-level invoice spelt in small letters is not one.
@@ -274,7 +280,7 @@ TEST(ReceivedEInvoice, a_malformed_or_missing_file_fails_with_its_message)
     // A number that is not one fails the reading as well.
     EXPECT_FALSE(readReceivedEInvoice(
         ublDocument(u"Invoice"_s, u"<cac:LegalMonetaryTotal><cbc:LineExtensionAmount>1,5"
-                          "</cbc:LineExtensionAmount></cac:LegalMonetaryTotal>"_s),
+                                  "</cbc:LineExtensionAmount></cac:LegalMonetaryTotal>"_s),
         path));
 }
 
@@ -328,12 +334,11 @@ TEST(ReceivedEInvoice, entities_are_never_expanded_nor_fetched)
     file.write("TAJNA");
     file.close();
     const QString body = u"<cbc:ID>&e;</cbc:ID><cbc:Note>&n;</cbc:Note>"_s;
-    const QByteArray external =
-        (u"<?xml version=\"1.0\"?><!DOCTYPE Invoice SYSTEM \""_s + url +
-         u".dtd\" [<!ENTITY e SYSTEM \"file://"_s + secret + u"\"><!ENTITY n SYSTEM \""_s + url +
-         u"\">]>"_s)
-            .toUtf8() +
-        ublDocument(u"Invoice"_s, body);
+    const QByteArray external = (u"<?xml version=\"1.0\"?><!DOCTYPE Invoice SYSTEM \""_s + url +
+                                 u".dtd\" [<!ENTITY e SYSTEM \"file://"_s + secret +
+                                 u"\"><!ENTITY n SYSTEM \""_s + url + u"\">]>"_s)
+                                    .toUtf8() +
+                                ublDocument(u"Invoice"_s, body);
     auto result = readReceivedEInvoice(external, u"x.xml"_s);
     if (result) {
         EXPECT_FALSE(result.value()->ERacun_racun_broj().contains(u"TAJNA"_s));

@@ -31,8 +31,8 @@ public:
             reader.readNext();
             if (reader.isStartElement()) {
                 stack << reader.qualifiedName().toString();
-                m_elements.push_back({stack.join(u'/'), {}, reader.attributes(),
-                                      reader.namespaceUri().toString()});
+                m_elements.push_back(
+                    {stack.join(u'/'), {}, reader.attributes(), reader.namespaceUri().toString()});
                 open.push_back(m_elements.size() - 1);
             } else if (reader.isCharacters() && !open.empty()) {
                 m_elements[open.back()].text += reader.text();

@@ -99,7 +99,8 @@ private:
         close(depth);
     }
     void empty(const QString &name) { x.writeEmptyElement(name); }
-    void withAttributes(const QString &name, const std::initializer_list<QXmlStreamAttribute> &attrs,
+    void withAttributes(const QString &name,
+                        const std::initializer_list<QXmlStreamAttribute> &attrs,
                         const QString &value)
     {
         open(name);
@@ -119,7 +120,10 @@ private:
         if (value)
             amount(name, *value);
     }
-    void description(const QString &value) { withAttributes(u"Description"_s, {{u"lang"_s, u"hr"_s}}, value); }
+    void description(const QString &value)
+    {
+        withAttributes(u"Description"_s, {{u"lang"_s, u"hr"_s}}, value);
+    }
     // An order or delivery-note reference; its date only when there is one.
     void reference(const QString &element, const QString &id, const QString &date)
     {
@@ -135,22 +139,27 @@ private:
     void shipmentParty(const QString &element, const OagisParty &p);
     OagisParty supplier() const
     {
-        return {d.ERacun_dobavljac_gln(),    d.ERacun_dobavljac_naziv(),  d.ERacun_dobavljac_oib(),
-                d.ERacun_dobavljac_ulica(),  d.ERacun_dobavljac_mjesto(), d.ERacun_dobavljac_posta(),
-                d.ERacun_dobavljac_oib(),    d.ERacun_racun_oznoper()};
+        return {d.ERacun_dobavljac_gln(),   d.ERacun_dobavljac_naziv(),  d.ERacun_dobavljac_oib(),
+                d.ERacun_dobavljac_ulica(), d.ERacun_dobavljac_mjesto(), d.ERacun_dobavljac_posta(),
+                d.ERacun_dobavljac_oib(),   d.ERacun_racun_oznoper()};
     }
     OagisParty buyer() const
     {
-        return {d.ERacun_kupac_gln(),   d.ERacun_kupac_naziv(),  d.ERacun_kupac_oib(),
-                d.ERacun_kupac_ulica(), d.ERacun_kupac_mjesto(), d.ERacun_kupac_posta(),
-                d.ERacun_kupac_oib(),   std::nullopt};
+        return {d.ERacun_kupac_gln(),    d.ERacun_kupac_naziv(),
+                d.ERacun_kupac_oib(),    d.ERacun_kupac_ulica(),
+                d.ERacun_kupac_mjesto(), d.ERacun_kupac_posta(),
+                d.ERacun_kupac_oib(),    std::nullopt};
     }
     OagisParty recipient() const
     {
-        return {d.ERacun_primatelj_gln(),    d.ERacun_primatelj_naziv(),
-                std::nullopt,               d.ERacun_primatelj_ulica(),
-                d.ERacun_primatelj_mjesto(), d.ERacun_primatelj_posta(),
-                std::nullopt,               std::nullopt};
+        return {d.ERacun_primatelj_gln(),
+                d.ERacun_primatelj_naziv(),
+                std::nullopt,
+                d.ERacun_primatelj_ulica(),
+                d.ERacun_primatelj_mjesto(),
+                d.ERacun_primatelj_posta(),
+                std::nullopt,
+                std::nullopt};
     }
     // Only the name, the identifier and the address.
     static OagisParty bare(OagisParty p)
@@ -237,8 +246,8 @@ core::Result<QString> OagisWriter::look(const QString &statement, const QString 
 {
     if (m_db == nullptr || !m_db->isOpen())
         return core::Failure{OagisReadFailed, u"no open company database for the lines"_s};
-    const auto row = lookUpRow(*m_db, statement, core::boundKey(key, width), {column},
-                               OagisReadFailed);
+    const auto row =
+        lookUpRow(*m_db, statement, core::boundKey(key, width), {column}, OagisReadFailed);
     if (!row)
         return row.failure();
     return row.value().at(0);
@@ -331,7 +340,8 @@ core::Status OagisWriter::shipUnit(const LineCells &cells)
     text(u"EANUCC13"_s, ean.value());
     close(2);
     if (const auto quantity = cells.number(u"POTP_KOL"_s))
-        withAttributes(u"ItemQuantity"_s, {{u"uom"_s, cells.text(u"POTP_JART"_s).value_or(QString())}},
+        withAttributes(u"ItemQuantity"_s,
+                       {{u"uom"_s, cells.text(u"POTP_JART"_s).value_or(QString())}},
                        amountText(*quantity));
     amountIf(u"ItemAmount"_s, cells.number(u"POTP_VBP"_s));
     if (const auto name = cells.text(u"POTP_NART"_s))
@@ -507,7 +517,8 @@ OagisSettings OagisSettings::current()
 QString oagisDateTime(const QDateTime &moment)
 {
     static const QTimeZone zagreb(QByteArrayLiteral("Europe/Zagreb"));
-    const QDateTime local = moment.toTimeZone(zagreb.isValid() ? zagreb : QTimeZone::systemTimeZone());
+    const QDateTime local =
+        moment.toTimeZone(zagreb.isValid() ? zagreb : QTimeZone::systemTimeZone());
     const int offset = local.offsetFromUtc();
     const int minutes = std::abs(offset) / 60;
     return local.toString(u"yyyy-MM-dd'T'HH:mm:ss"_s) + (offset < 0 ? u'-' : u'+') +

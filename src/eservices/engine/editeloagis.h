@@ -16,7 +16,8 @@ namespace zorvu::eservices {
 
 // The namespaces of the EDI intermediary's OAGIS messages: OAGIS 9 and the retail group's
 // extension (prefix agr) as the intermediary publishes them.
-inline const QString DefaultOagisNamespace = QStringLiteral("http://www.openapplications.org/oagis/9");
+inline const QString DefaultOagisNamespace =
+    QStringLiteral("http://www.openapplications.org/oagis/9");
 inline const QString DefaultAgrNamespace =
     QStringLiteral("http://www.agrokor.hr/oagis/9/extensions");
 
@@ -25,10 +26,10 @@ struct OagisSettings
 {
     QString oagisNamespace = DefaultOagisNamespace;
     QString extensionNamespace = DefaultAgrNamespace;
-    int workingYear = 0;         // CompanyGod
-    QString homeCurrency;        // DcfgVal
+    int workingYear = 0;              // CompanyGod
+    QString homeCurrency;             // DcfgVal
     bool keepsConsumptionTax = false; // DcfgTrgPnp checked
-    QDateTime now;               // the moment written as "now"; invalid reads the clock
+    QDateTime now;                    // the moment written as "now"; invalid reads the clock
     // The currency attribute: the home currency from 2023, before the euro "HRK".
     QString currency() const;
     // The open company's values with the clock; defaults without process services.

@@ -30,16 +30,16 @@ struct ReceivedLineColumn
     int size;
 };
 constexpr ReceivedLineColumn ReceivedLineColumns[] = {
-    {u"PPOS_PRI", 202, 10},   {u"PPOS_POZ", 3, 0},     {u"PPOS_VP", 202, 1},
-    {u"PPOS_ART", 202, 25},   {u"PPOS_NART", 202, 120}, {u"PPOS_KART", 202, 40},
-    {u"PPOS_JART", 202, 4},   {u"PPOS_PART", 4, 0},    {u"PPOS_KPDART", 202, 10},
-    {u"PPOS_POR", 202, 3},    {u"PPOS_STP", 4, 0},     {u"PPOS_PAK", 4, 0},
-    {u"PPOS_KOL", 4, 0},      {u"PPOS_PCBP", 6, 0},    {u"PPOS_PVBP", 6, 0},
-    {u"PPOS_SR", 4, 0},       {u"PPOS_IR", 6, 0},      {u"PPOS_CBP", 6, 0},
-    {u"PPOS_VBP", 6, 0},      {u"PPOS_IP", 6, 0},      {u"PPOS_CPN", 6, 0},
-    {u"PPOS_VPN", 6, 0},      {u"PPOS_CSP", 6, 0},     {u"PPOS_VSP", 6, 0},
-    {u"PPOS_MSR", 4, 0},      {u"PPOS_MIR", 6, 0},     {u"PPOS_MPVSP", 6, 0},
-    {u"PPOS_MPIP", 6, 0},     {u"PPOS_MPVBP", 6, 0},
+    {u"PPOS_PRI", 202, 10}, {u"PPOS_POZ", 3, 0},      {u"PPOS_VP", 202, 1},
+    {u"PPOS_ART", 202, 25}, {u"PPOS_NART", 202, 120}, {u"PPOS_KART", 202, 40},
+    {u"PPOS_JART", 202, 4}, {u"PPOS_PART", 4, 0},     {u"PPOS_KPDART", 202, 10},
+    {u"PPOS_POR", 202, 3},  {u"PPOS_STP", 4, 0},      {u"PPOS_PAK", 4, 0},
+    {u"PPOS_KOL", 4, 0},    {u"PPOS_PCBP", 6, 0},     {u"PPOS_PVBP", 6, 0},
+    {u"PPOS_SR", 4, 0},     {u"PPOS_IR", 6, 0},       {u"PPOS_CBP", 6, 0},
+    {u"PPOS_VBP", 6, 0},    {u"PPOS_IP", 6, 0},       {u"PPOS_CPN", 6, 0},
+    {u"PPOS_VPN", 6, 0},    {u"PPOS_CSP", 6, 0},      {u"PPOS_VSP", 6, 0},
+    {u"PPOS_MSR", 4, 0},    {u"PPOS_MIR", 6, 0},      {u"PPOS_MPVSP", 6, 0},
+    {u"PPOS_MPIP", 6, 0},   {u"PPOS_MPVBP", 6, 0},
 };
 
 QVariant emptyValueOf(int type)
@@ -547,8 +547,8 @@ core::Result<std::unique_ptr<SyLibEDokument>> readReceivedEInvoice(const QByteAr
             doc->ERacun_xmlfile_ublshema(name);
             for (const xmlNode *c : elementsOf(top)) {
                 if (named(c, u"OutgoingInvoice"_s))
-                    read = readEnvelopeDocument(c, u"InvoiceEnvelope"_s, u"Invoice"_s, embedded,
-                                                *doc);
+                    read =
+                        readEnvelopeDocument(c, u"InvoiceEnvelope"_s, u"Invoice"_s, embedded, *doc);
                 if (!read)
                     break;
             }
@@ -556,8 +556,8 @@ core::Result<std::unique_ptr<SyLibEDokument>> readReceivedEInvoice(const QByteAr
             doc->ERacun_xmlfile_ublshema(name);
             for (const xmlNode *c : elementsOf(top)) {
                 if (named(c, u"CdnDocument"_s))
-                    read = readEnvelopeDocument(c, u"CreditNoteEnvelope"_s, u"Invoice"_s,
-                                                embedded, *doc);
+                    read = readEnvelopeDocument(c, u"CreditNoteEnvelope"_s, u"Invoice"_s, embedded,
+                                                *doc);
                 else if (named(c, u"ReminderNoteDocument"_s))
                     read = readEnvelopeDocument(c, u"ReminderNoteEnvelope"_s, u"Reminder"_s,
                                                 embedded, *doc);
@@ -583,8 +583,7 @@ bool sy_util::ReadReceivedEInvoice(const QString &path, std::unique_ptr<SyLibEDo
             problem.reason = u"Datoteka nije pronađena ili je nije moguće otvoriti."_s;
         } else if (file.size() > MaxReceivedEInvoiceBytes) {
             problem.reason = u"Datoteka je veća od dopuštenih "_s +
-                             QString::number(MaxReceivedEInvoiceBytes / (1024 * 1024)) +
-                             u" MB."_s;
+                             QString::number(MaxReceivedEInvoiceBytes / (1024 * 1024)) + u" MB."_s;
         } else {
             const QByteArray bytes = file.readAll();
             if (file.error() == QFileDevice::NoError)
