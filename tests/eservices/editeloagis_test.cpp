@@ -236,6 +236,19 @@ TEST_P(EditelOagis, type_currency_and_breakdown_follow_their_rules)
     m_doc.ERacun_racun_pdv_osnovica(EArray(0, {u"100.00"_s}));
     m_doc.ERacun_racun_pdv_iznos(EArray(0, {u"25.00"_s}));
     EXPECT_EQ(invoice().texts(OagisHeader + u"Tax/LineNumber"_s), QStringList{u"0"_s});
+    // A breakdown held as numbers, as the received-invoice reader and the tax split keep it.
+    const auto money = [](const char16_t *t) {
+        return QVariant::fromValue(*core::Money::parse(QString::fromUtf16(t)));
+    };
+    m_doc.ERacun_racun_pdv_stopa(EArray(0, {25.0f, 5.5f}));
+    m_doc.ERacun_racun_pdv_osnovica(EArray(0, {money(u"80.00"), money(u"20.005")}));
+    m_doc.ERacun_racun_pdv_iznos(EArray(0, {money(u"20.00"), money(u"1.10")}));
+    const ReadBack r = invoice();
+    EXPECT_EQ(r.texts(OagisHeader + u"Tax/TaxBaseAmount"_s), (QStringList{u"80.00"_s, u"20.01"_s}));
+    EXPECT_EQ(r.texts(OagisHeader + u"Tax/TaxAmount"_s), (QStringList{u"20.00"_s, u"1.10"_s}));
+    EXPECT_EQ(r.texts(OagisHeader + u"Tax/PercentQuantity"_s), (QStringList{u"25"_s, u"5.5"_s}));
+    EXPECT_EQ(r.texts(OagisHeader + u"Tax/Description"_s),
+              (QStringList{u"PDV stopa 25"_s, u"PDV stopa 5.5"_s}));
 }
 
 TEST_P(EditelOagis, invoice_lines_skip_text_lines_and_settle_the_rate)

@@ -719,6 +719,43 @@ TEST_P(Ubl21CreditNote, the_kind_decides_the_sign_of_the_standard_parts_only)
     }
 }
 
+// The breakdown held as amounts rather than text, as the tax split and the reader keep it, is
+// signed and shown alike.
+TEST_P(Ubl21CreditNote, a_breakdown_held_as_amounts_is_signed_as_well)
+{
+    setKindType(1);
+    newLines();
+    SyLibEDokument doc;
+    fillRefund(doc);
+    const auto amounts = [](std::initializer_list<const char16_t *> texts) {
+        QVariantList out;
+        for (const char16_t *t : texts)
+            out << QVariant::fromValue(money(t));
+        return out;
+    };
+    doc.ERacun_racun_pdv_stopa(EArray(1, {25.0f}));
+    doc.ERacun_racun_pdv_osnovica(EArray(1, amounts({u"-98.00"})));
+    doc.ERacun_racun_pdv_iznos(EArray(1, amounts({u"-24.50"})));
+    doc.ERacun_racun_pnp_osnovica(EArray(0, amounts({u"-98.00"})));
+    doc.ERacun_racun_pnp_iznos(EArray(0, amounts({u"-2.94"})));
+    UblSettings settings;
+    settings.accountingMethod = 0; // with the fiscal block
+    const ReadBack r(writeCredit(doc, settings));
+    ASSERT_TRUE(r.wellFormed());
+    const QString subtotal = u"CreditNote/cac:TaxTotal/cac:TaxSubtotal/"_s;
+    EXPECT_EQ(r.texts(subtotal + u"cbc:TaxableAmount"_s),
+              (QStringList{u"98.00"_s, u"0.50"_s, u"2.94"_s}));
+    EXPECT_EQ(r.texts(subtotal + u"cbc:TaxAmount"_s).value(0), u"24.50"_s);
+    EXPECT_EQ(r.texts(subtotal + u"cac:TaxCategory/cbc:Percent"_s).value(0), u"25"_s);
+    EXPECT_EQ(r.texts(u"CreditNote/cac:AllowanceCharge/cbc:Amount"_s),
+              (QStringList{u"0.50"_s, u"2.94"_s}));
+    EXPECT_EQ(r.texts(u"CreditNote/ext:UBLExtensions/ext:UBLExtension/ext:ExtensionContent/"
+                      "hrextac:HRFISK20Data/hrextac:HRTaxTotal/hrextac:HRTaxSubtotal/"
+                      "cbc:TaxableAmount"_s)
+                  .value(0),
+              u"-98.00"_s);
+}
+
 TEST_P(Ubl21CreditNote, the_header_differs_from_the_invoice_and_validates)
 {
     const QString plain = creditSchema(plainSchema());

@@ -416,10 +416,10 @@ core::Status OagisWriter::invoice()
     for (int i = rates.lowerBound(); i <= rates.upperBound(); ++i) {
         open(u"Tax"_s);
         if (amounts.contains(i))
-            amountRaw(u"TaxAmount"_s, amounts.at(i).toString());
+            amountRaw(u"TaxAmount"_s, storedAmountText(amounts.at(i)));
         if (bases.contains(i))
-            amountRaw(u"TaxBaseAmount"_s, bases.at(i).toString());
-        const QString rate = rates.at(i).toString();
+            amountRaw(u"TaxBaseAmount"_s, storedAmountText(bases.at(i)));
+        const QString rate = storedRateText(rates.at(i));
         withAttributes(u"PercentQuantity"_s, {{u"uom"_s, u"PCT"_s}}, rate);
         description(u"PDV stopa "_s + rate);
         text(u"LineNumber"_s, QString::number(i));

@@ -56,6 +56,35 @@ QString generalNumber(const Decimal &value)
     return value.normalized().toString();
 }
 
+namespace {
+
+QString storedText(const QVariant &value, QString (*format)(const Decimal &))
+{
+    if (!value.isValid() || value.typeId() == QMetaType::QString)
+        return value.toString();
+    const std::optional<Decimal> number = decimalOf(value);
+    return number ? format(*number) : QString();
+}
+
+} // namespace
+
+QString storedAmountText(const QVariant &value)
+{
+    return storedText(value, amountText);
+}
+
+QString storedRateText(const QVariant &value)
+{
+    return storedText(value, generalNumber);
+}
+
+Decimal elementNumber(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return leadingNumber(value.toString());
+    return decimalOf(value).value_or(Decimal());
+}
+
 bool LineCells::has(const QString &name) const
 {
     return m_rs.fieldIndex(name) >= 0;

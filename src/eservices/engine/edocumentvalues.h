@@ -30,6 +30,15 @@ QString amountText(const core::Decimal &value);
 // A number with as many decimals as it has: 25, 5.5.
 QString generalNumber(const core::Decimal &value);
 
+// An array element as it is stored: text unchanged; a number held as one (Money, a binary
+// number) as an amount or, for rates, in general form; "" for a value that is neither.
+QString storedAmountText(const QVariant &value);
+QString storedRateText(const QVariant &value);
+
+// The number an array element holds: text by its leading number, a number as it is; 0 for
+// anything else.
+core::Decimal elementNumber(const QVariant &value);
+
 // A line's cells by name; a column the recordset lacks reads as missing.
 class LineCells
 {

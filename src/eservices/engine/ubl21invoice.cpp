@@ -143,7 +143,7 @@ private:
     void amountElement(const QString &name, const EArray &array, int index)
     {
         if (array.contains(index))
-            amountRaw(name, array.at(index).toString());
+            amountRaw(name, storedAmountText(array.at(index)));
     }
     // An array element as a number turned by the sign, on a credit note's standard parts;
     // as stored elsewhere.
@@ -152,7 +152,7 @@ private:
         if (!signing)
             amountElement(name, array, index);
         else if (array.contains(index))
-            amount(name, signed_(leadingNumber(array.at(index).toString())));
+            amount(name, signed_(elementNumber(array.at(index))));
     }
     Decimal signed_(const Decimal &value) const { return m_negate ? -value : value; }
     Money signed_(Money value) const { return m_negate ? -value : value; }
