@@ -277,6 +277,17 @@ TEST(ReceivedEInvoice, a_malformed_or_missing_file_fails_with_its_message)
             << shown.toStdString();
     }
     EXPECT_TRUE(services.messages().shown.front().prompt.contains(u"Linija: 1"_s));
+    // A file over the limit is refused before it is read (sparse, so nothing is written).
+    const QString large = dir.filePath(u"veliki.xml"_s);
+    QFile big(large);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write("<Invoice/>");
+    ASSERT_TRUE(big.resize(MaxReceivedEInvoiceBytes + 1));
+    big.close();
+    EXPECT_FALSE(sy_util::ReadReceivedEInvoice(large, doc));
+    EXPECT_EQ(doc.get(), before);
+    EXPECT_TRUE(services.messages().shown.back().prompt.contains(u"veća od dopuštenih"_s))
+        << services.messages().shown.back().prompt.toStdString();
     // A number that is not one fails the reading as well.
     EXPECT_FALSE(readReceivedEInvoice(
         ublDocument(u"Invoice"_s, u"<cac:LegalMonetaryTotal><cbc:LineExtensionAmount>1,5"
