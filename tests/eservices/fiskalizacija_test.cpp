@@ -59,23 +59,22 @@ const FiscalPki &fiscalPki()
         };
         p.made =
             p.folder.isValid() &&
-            openssl({u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s,
-                     u"-keyout"_s, u"ca.key"_s, u"-out"_s, u"ca.pem"_s, u"-days"_s, u"30"_s,
-                     u"-subj"_s, u"/C=HR/O=Testni CA/CN=Fiskal Test CA"_s}) &&
-            openssl({u"req"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-keyout"_s,
-                     u"app.key"_s, u"-out"_s, u"app.csr"_s, u"-subj"_s,
+            openssl({u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-keyout"_s,
+                     u"ca.key"_s, u"-out"_s, u"ca.pem"_s, u"-days"_s, u"30"_s, u"-subj"_s,
+                     u"/C=HR/O=Testni CA/CN=Fiskal Test CA"_s}) &&
+            openssl({u"req"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-keyout"_s, u"app.key"_s,
+                     u"-out"_s, u"app.csr"_s, u"-subj"_s,
                      u"/C=HR/O=Tvrtka d.o.o./CN=FISKAL 1/serialNumber=12345678903"_s}) &&
             openssl({u"x509"_s, u"-req"_s, u"-in"_s, u"app.csr"_s, u"-CA"_s, u"ca.pem"_s,
                      // libxml2's schema check reads xs:integer only up to 24 digits; a
                      // serial as short as the real issuer's keeps the schema check whole.
-                     u"-CAkey"_s, u"ca.key"_s, u"-set_serial"_s, u"1730245601"_s, u"-days"_s, u"30"_s,
-                     u"-out"_s, u"app.pem"_s}) &&
-            openssl({u"pkcs12"_s, u"-export"_s, u"-inkey"_s, u"app.key"_s, u"-in"_s,
+                     u"-CAkey"_s, u"ca.key"_s, u"-set_serial"_s, u"1730245601"_s, u"-days"_s,
+                     u"30"_s, u"-out"_s, u"app.pem"_s}) &&
+            openssl({u"pkcs12"_s, u"-export"_s, u"-inkey"_s, u"app.key"_s, u"-in"_s, u"app.pem"_s,
+                     u"-passout"_s, u"pass:"_s + FiscalPassword, u"-out"_s, u"app.p12"_s}) &&
+            openssl({u"pkcs12"_s, u"-export"_s, u"-legacy"_s, u"-inkey"_s, u"app.key"_s, u"-in"_s,
                      u"app.pem"_s, u"-passout"_s, u"pass:"_s + FiscalPassword, u"-out"_s,
-                     u"app.p12"_s}) &&
-            openssl({u"pkcs12"_s, u"-export"_s, u"-legacy"_s, u"-inkey"_s, u"app.key"_s,
-                     u"-in"_s, u"app.pem"_s, u"-passout"_s, u"pass:"_s + FiscalPassword,
-                     u"-out"_s, u"legacy.p12"_s});
+                     u"legacy.p12"_s});
         return p;
     }();
     return pki;
@@ -169,9 +168,12 @@ TEST(FiscalTexts, write_numbers_with_a_point_and_fixed_places)
         const char16_t *value;
         const char16_t *expected;
     } cases[] = {
-        {fiscalAmountText, u"-3.456", u"-3.46"}, {fiscalAmountText, u"1250", u"1250.00"},
-        {fiscalAmountText, u"0.5", u"0.50"},     {fiscalAmountText, u"0.125", u"0.13"},
-        {fiscalRateText, u"5", u"5.00"},         {fiscalQuantityText, u"2", u"2.000"},
+        {fiscalAmountText, u"-3.456", u"-3.46"},
+        {fiscalAmountText, u"1250", u"1250.00"},
+        {fiscalAmountText, u"0.5", u"0.50"},
+        {fiscalAmountText, u"0.125", u"0.13"},
+        {fiscalRateText, u"5", u"5.00"},
+        {fiscalQuantityText, u"2", u"2.000"},
         {fiscalUnitPriceText, u"1.5", u"1.500000"},
     };
     for (const auto &c : cases)
@@ -181,14 +183,16 @@ TEST(FiscalTexts, write_numbers_with_a_point_and_fixed_places)
     EXPECT_EQ(fiscalMessageTime(QDateTime(QDate(2024, 1, 31), QTime(14, 5, 9))),
               u"31.01.2024T14:05:09"_s);
     EXPECT_EQ(fiscalNumber(QVariant(6.5)).toString(), u"6.5"_s);
-    EXPECT_EQ(fiscalNumber(QVariant::fromValue(core::Money::fromRaw(65000))), *Decimal::parse(u"6.5"_s));
+    EXPECT_EQ(fiscalNumber(QVariant::fromValue(core::Money::fromRaw(65000))),
+              *Decimal::parse(u"6.5"_s));
 }
 
 TEST(FiskalizacijaClient, a_new_object_has_the_defaults_and_the_url_setting)
 {
     FiskalizacijaContext context = fixedContext();
     SyLibFiskalizacija plain(context);
-    EXPECT_EQ(plain.Fiskalizacija_Cis_Url, u"https://cis.porezna-uprava.hr:8449/FiskalizacijaService"_s);
+    EXPECT_EQ(plain.Fiskalizacija_Cis_Url,
+              u"https://cis.porezna-uprava.hr:8449/FiskalizacijaService"_s);
     EXPECT_EQ(plain.Fiskalizacija_Cis_Fis, 1);
     EXPECT_EQ(plain.Fiskalizacija_Racun_Dat, QDate(2024, 1, 31));
     EXPECT_EQ(plain.Fiskalizacija_Racun_Vrijeme, u"14:05:09"_s);
@@ -219,9 +223,9 @@ TEST(FiskalizacijaClient, protective_code_is_the_md5_of_the_rsa_sha1_signature)
     data.write(joined.toUtf8());
     data.close();
     QByteArray md5;
-    ASSERT_TRUE(runTool(u"openssl"_s, fiscalPki().folder.path(),
-                        {u"dgst"_s, u"-sha1"_s, u"-sign"_s, u"app.key"_s, u"-out"_s,
-                         u"zki.sig"_s, u"zki.txt"_s}));
+    ASSERT_TRUE(runTool(
+        u"openssl"_s, fiscalPki().folder.path(),
+        {u"dgst"_s, u"-sha1"_s, u"-sign"_s, u"app.key"_s, u"-out"_s, u"zki.sig"_s, u"zki.txt"_s}));
     ASSERT_TRUE(runTool(u"openssl"_s, fiscalPki().folder.path(),
                         {u"dgst"_s, u"-md5"_s, u"-r"_s, u"zki.sig"_s}, &md5));
     const QString expected = QString::fromLatin1(md5.left(32));
@@ -236,13 +240,21 @@ TEST(FiskalizacijaClient, protective_code_is_the_md5_of_the_rsa_sha1_signature)
     EXPECT_TRUE(fis.zastitniKodUlaz().contains(u"14:05:0916777217PP1"_s));
     EXPECT_TRUE(fis.racunZahtjevXml().contains("<tns:BrOznRac>16777217</tns:BrOznRac>"));
 
+    // A wrong password is named in no failure text.
+    const auto wrong =
+        FiscalCertificate::fromPkcs12File(fiscalPki().path(u"app.p12"_s), u"kriva-lozinka-9"_s);
+    ASSERT_FALSE(wrong);
+    EXPECT_FALSE(wrong.failure().detail.contains(u"kriva-lozinka-9"_s));
+    EXPECT_FALSE(wrong.failure().userText.contains(u"kriva-lozinka-9"_s));
+
     // No code without the file's key, and none from a store on this system.
     fis.Fiskalizacija_Cert_Apl_Filekey = u"kriva"_s;
     EXPECT_EQ(fis.Fiskalizacija_ZastitniKodIzracunaj(), QString());
     useTestCertificate(fis);
     fis.Fiskalizacija_Cert_Apl_Store = 0;
     EXPECT_EQ(fis.Fiskalizacija_ZastitniKodIzracunaj(), QString());
-    EXPECT_FALSE(CisSigner().ZastitniKodIzracun(u"FISKAL 1"_s, u"12345678903"_s, {}, {}, {}, {}, {}));
+    EXPECT_FALSE(
+        CisSigner().ZastitniKodIzracun(u"FISKAL 1"_s, u"12345678903"_s, {}, {}, {}, {}, {}));
 }
 
 TEST(FiskalizacijaMessages, business_premises_writes_what_is_set_escaped_in_the_layout)
@@ -271,8 +283,8 @@ TEST(FiskalizacijaMessages, business_premises_writes_what_is_set_escaped_in_the_
     EXPECT_EQ(childrenOf(e, root + u"/PoslovniProstor/AdresniPodatak/Adresa"_s),
               QStringList{u"Ulica"_s});
     EXPECT_EQ(childrenOf(e, root + u"/PoslovniProstor"_s),
-              (QStringList{u"Oib"_s, u"OznPoslProstora"_s, u"AdresniPodatak"_s,
-                           u"RadnoVrijeme"_s, u"DatumPocetkaPrimjene"_s}));
+              (QStringList{u"Oib"_s, u"OznPoslProstora"_s, u"AdresniPodatak"_s, u"RadnoVrijeme"_s,
+                           u"DatumPocetkaPrimjene"_s}));
 
     fis.Fiskalizacija_PoslovniProstor_KucniBroj = u"3"_s;
     fis.Fiskalizacija_PoslovniProstor_OznakaZatvaranja = u"Z"_s;
@@ -368,20 +380,20 @@ TEST(FiskalizacijaSigning, signed_invoice_validates_and_verifies_and_a_changed_o
     fis.Fiskalizacija_Racun_Pdv_Osnovica = EArray(1, {1000});
     fis.Fiskalizacija_Racun_Pdv_Iznos = EArray(1, {250});
     fis.Fiskalizacija_Racun_ZastKod = fis.Fiskalizacija_ZastitniKodIzracunaj();
-    const auto certificate = FiscalCertificate::fromPkcs12File(fiscalPki().path(u"legacy.p12"_s),
-                                                               FiscalPassword);
+    const auto certificate =
+        FiscalCertificate::fromPkcs12File(fiscalPki().path(u"legacy.p12"_s), FiscalPassword);
     ASSERT_TRUE(certificate) << certificate.failure().detail.toStdString();
     const core::Result<QByteArray> signedXml =
         CisSigner::signRequest(fis.racunZahtjevXml(), *certificate.value());
     ASSERT_TRUE(signedXml) << signedXml.failure().detail.toStdString();
     const QByteArray &xml = signedXml.value();
-    for (const char *part : {"Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"",
-                             "Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"",
-                             "URI=\"#signXmlId\"",
-                             "http://www.w3.org/2000/09/xmldsig#enveloped-signature",
-                             "http://www.w3.org/2001/10/xml-exc-c14n#", "<X509Certificate>",
-                             "<X509IssuerName>CN=Fiskal Test CA,O=Testni CA,C=HR</X509IssuerName>",
-                             "<X509SerialNumber>1730245601</X509SerialNumber>"})
+    for (const char *part :
+         {"Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"",
+          "Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"", "URI=\"#signXmlId\"",
+          "http://www.w3.org/2000/09/xmldsig#enveloped-signature",
+          "http://www.w3.org/2001/10/xml-exc-c14n#", "<X509Certificate>",
+          "<X509IssuerName>CN=Fiskal Test CA,O=Testni CA,C=HR</X509IssuerName>",
+          "<X509SerialNumber>1730245601</X509SerialNumber>"})
         EXPECT_TRUE(xml.contains(part)) << part;
 
     if (QFile::exists(sharedData(u"schema/FiskalizacijaSchema.xsd"_s))) {
@@ -561,7 +573,8 @@ TEST(FiskalizacijaEcho, both_echoes_bring_the_text_back_and_the_readers_tolerate
     const QString tip = u"<tns:NapojnicaOdgovor xmlns:tns=\"http://www.apis-it.hr/fin/2012/"
                         u"types/f73\"><tns:PorukaOdgovora>%1</tns:PorukaOdgovora>"
                         u"</tns:NapojnicaOdgovor>"_s;
-    EXPECT_EQ(SyLibFiskalizacija::Fiskalizacija_Cis_NapojnicaOdgovor(tip.arg(QString())), QString());
+    EXPECT_EQ(SyLibFiskalizacija::Fiskalizacija_Cis_NapojnicaOdgovor(tip.arg(QString())),
+              QString());
     EXPECT_EQ(SyLibFiskalizacija::Fiskalizacija_Cis_PromijeniNacPlacOdgovor(
                   tip.arg(u"<tns:SifraPoruke>p001</tns:SifraPoruke>"_s)),
               u"p001"_s);
@@ -612,10 +625,9 @@ protected:
         q.prepare(u"INSERT INTO CERT (%1STORE, %1FILENAME, %1FILEKEY, %1SUBJECT, "
                   u"%1SUBJECTNAME_OIB, %1ISSUER, %1VALIDTODATE, %1SERIALNUMBER) "
                   u"VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s.arg(prefix));
-        for (const QVariant &value :
-             {store, QVariant(file), QVariant(password), QVariant(u"FISKAL 1"_s),
-              QVariant(u"12345678903"_s), QVariant(u"Fiskal Test CA"_s), validTo,
-              QVariant(u"0A1B"_s)})
+        for (const QVariant &value : {store, QVariant(file), QVariant(password),
+                                      QVariant(u"FISKAL 1"_s), QVariant(u"12345678903"_s),
+                                      QVariant(u"Fiskal Test CA"_s), validTo, QVariant(u"0A1B"_s)})
             q.addBindValue(value);
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }

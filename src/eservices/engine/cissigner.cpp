@@ -112,10 +112,11 @@ core::Result<QString> CisSigner::zastitniKod(const FiscalCertificate &certificat
         QCryptographicHash::hash(signature.value(), QCryptographicHash::Md5).toHex());
 }
 
-core::Result<QString> CisSigner::ZastitniKodIzracunCertifikatDatoteka(
-    const QString &pfxPath, const QString &pfxPassword, const QString &oib,
-    const QString &dateTime, const QString &number, const QString &premises,
-    const QString &device, const QString &total) const
+core::Result<QString>
+CisSigner::ZastitniKodIzracunCertifikatDatoteka(const QString &pfxPath, const QString &pfxPassword,
+                                                const QString &oib, const QString &dateTime,
+                                                const QString &number, const QString &premises,
+                                                const QString &device, const QString &total) const
 {
     const auto certificate = FiscalCertificate::fromPkcs12File(pfxPath, pfxPassword);
     if (!certificate)
@@ -146,8 +147,8 @@ core::Result<QByteArray> CisSigner::signRequest(const QByteArray &request,
         return core::Failure{SigningFailed, u"no certificate with a private key is loaded"_s};
     if (!initialiseXmlSec())
         return core::Failure{SigningFailed, u"xmlsec could not be initialised"_s};
-    XmlDocument doc(xmlReadMemory(request.constData(), int(request.size()), "request.xml",
-                                  nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+    XmlDocument doc(xmlReadMemory(request.constData(), int(request.size()), "request.xml", nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
                     xmlFreeDoc);
     xmlNode *root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
     if (!root)
@@ -166,8 +167,8 @@ core::Result<QByteArray> CisSigner::signRequest(const QByteArray &request,
     if (!signature)
         return core::Failure{SigningFailed, u"xmlsec: no signature template"_s};
     xmlAddChild(root, signature);
-    xmlNode *reference = xmlSecTmplSignatureAddReference(signature, xmlSecTransformSha1Id,
-                                                         nullptr, xmlText("#signXmlId"), nullptr);
+    xmlNode *reference = xmlSecTmplSignatureAddReference(signature, xmlSecTransformSha1Id, nullptr,
+                                                         xmlText("#signXmlId"), nullptr);
     xmlNode *keyInfo = xmlSecTmplSignatureEnsureKeyInfo(signature, nullptr);
     xmlNode *x509Data = keyInfo ? xmlSecTmplKeyInfoAddX509Data(keyInfo) : nullptr;
     xmlNode *issuerSerial = x509Data ? xmlSecTmplX509DataAddIssuerSerial(x509Data) : nullptr;
@@ -184,8 +185,8 @@ core::Result<QByteArray> CisSigner::signRequest(const QByteArray &request,
     QByteArray keyPem = certificate.privateKeyPem();
     const QByteArray certificatePem = certificate.certificatePem();
     xmlSecKeyPtr key = xmlSecCryptoAppKeyLoadMemory(
-        reinterpret_cast<const xmlSecByte *>(keyPem.constData()), static_cast<xmlSecSize>(keyPem.size()),
-        xmlSecKeyDataFormatPem, nullptr, nullptr, nullptr);
+        reinterpret_cast<const xmlSecByte *>(keyPem.constData()),
+        static_cast<xmlSecSize>(keyPem.size()), xmlSecKeyDataFormatPem, nullptr, nullptr, nullptr);
     OPENSSL_cleanse(keyPem.data(), size_t(keyPem.size()));
     if (!key)
         return core::Failure{SigningFailed, u"xmlsec could not take the private key"_s};
@@ -230,15 +231,15 @@ core::Result<QString> CisSigner::posaljiPotpisano(const QByteArray &request,
         return signedRequest.failure();
     QXmlStreamReader reader(signedRequest.value());
     reader.readNextStartElement();
-    const QByteArray envelope = "<soapenv:Envelope xmlns:soapenv=\"" +
-                                QString::fromUtf16(SoapEnvelopeNamespace).toUtf8() +
-                                "\"><soapenv:Body>" + signedRequest.value() +
-                                "</soapenv:Body></soapenv:Envelope>";
+    const QByteArray envelope =
+        "<soapenv:Envelope xmlns:soapenv=\"" + QString::fromUtf16(SoapEnvelopeNamespace).toUtf8() +
+        "\"><soapenv:Body>" + signedRequest.value() + "</soapenv:Body></soapenv:Envelope>";
     return post(envelope, soapActionOf(reader.name().toString()));
 }
 
-core::Result<QString> CisSigner::PosaljiSoapPorukuCertifikatDatoteka(
-    const QByteArray &request, const QString &pfxPath, const QString &pfxPassword) const
+core::Result<QString>
+CisSigner::PosaljiSoapPorukuCertifikatDatoteka(const QByteArray &request, const QString &pfxPath,
+                                               const QString &pfxPassword) const
 {
     const auto certificate = FiscalCertificate::fromPkcs12File(pfxPath, pfxPassword);
     if (!certificate)

@@ -31,10 +31,11 @@ public:
 
     // The protective code: the six inputs joined without separators, signed RSA-SHA1 with the
     // file's private key, the MD5 of the signature as 32 lower-case hexadecimal digits.
-    core::Result<QString> ZastitniKodIzracunCertifikatDatoteka(
-        const QString &pfxPath, const QString &pfxPassword, const QString &oib,
-        const QString &dateTime, const QString &number, const QString &premises,
-        const QString &device, const QString &total) const;
+    core::Result<QString>
+    ZastitniKodIzracunCertifikatDatoteka(const QString &pfxPath, const QString &pfxPassword,
+                                         const QString &oib, const QString &dateTime,
+                                         const QString &number, const QString &premises,
+                                         const QString &device, const QString &total) const;
     // The same with a certificate already loaded.
     static core::Result<QString> zastitniKod(const FiscalCertificate &certificate,
                                              const QString &joinedInputs);

@@ -123,7 +123,9 @@ QDateTime FiscalCertificate::notAfter() const
 {
     if (!m_certificate)
         return QDateTime();
-    struct tm time{};
+    struct tm time
+    {
+    };
     if (ASN1_TIME_to_tm(X509_get0_notAfter(m_certificate), &time) != 1)
         return QDateTime();
     return QDateTime(QDate(time.tm_year + 1900, time.tm_mon + 1, time.tm_mday),
@@ -170,8 +172,8 @@ QByteArray FiscalCertificate::privateKeyPem() const
     if (!m_key)
         return QByteArray();
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_secmem()), BIO_free);
-    if (!bio || PEM_write_bio_PKCS8PrivateKey(bio.get(), m_key, nullptr, nullptr, 0, nullptr,
-                                              nullptr) != 1)
+    if (!bio ||
+        PEM_write_bio_PKCS8PrivateKey(bio.get(), m_key, nullptr, nullptr, 0, nullptr, nullptr) != 1)
         return QByteArray();
     return fiscalBioBytes(bio.get());
 }
@@ -184,8 +186,7 @@ core::Result<QByteArray> FiscalCertificate::signSha1(const QByteArray &data) con
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
                                                                     EVP_MD_CTX_free);
     size_t length = 0;
-    if (!context ||
-        EVP_DigestSignInit(context.get(), nullptr, EVP_sha1(), nullptr, m_key) != 1 ||
+    if (!context || EVP_DigestSignInit(context.get(), nullptr, EVP_sha1(), nullptr, m_key) != 1 ||
         EVP_DigestSignUpdate(context.get(), data.constData(), size_t(data.size())) != 1 ||
         EVP_DigestSignFinal(context.get(), nullptr, &length) != 1)
         return core::Failure{failureText, u"RSA-SHA1: "_s + fiscalOpenSslError()};

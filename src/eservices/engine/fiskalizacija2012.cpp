@@ -60,7 +60,8 @@ public:
                    QString (*format)(const core::Decimal &))
     {
         if (values.contains(index))
-            text(name, format ? format(fiscalNumber(values.at(index))) : values.at(index).toString());
+            text(name,
+                 format ? format(fiscalNumber(values.at(index))) : values.at(index).toString());
     }
 
     QByteArray finish()
@@ -178,8 +179,7 @@ QByteArray SyLibFiskalizacija::racunRequestXml(RacunKind kind)
             w.open(u"Porez"_s);
             w.arrayText(u"Naziv"_s, names, i, nullptr);
             w.arrayText(u"Stopa"_s, Fiskalizacija_Racun_OstaliPor_Stopa, i, fiscalRateText);
-            w.arrayText(u"Osnovica"_s, Fiskalizacija_Racun_OstaliPor_Osnovica, i,
-                        fiscalAmountText);
+            w.arrayText(u"Osnovica"_s, Fiskalizacija_Racun_OstaliPor_Osnovica, i, fiscalAmountText);
             w.arrayText(u"Iznos"_s, Fiskalizacija_Racun_OstaliPor_Iznos, i, fiscalAmountText);
             w.close();
         }

@@ -22,13 +22,27 @@ QString fiscalPlaces(const core::Decimal &value, int places)
     return value.rounded(places, core::Rounding::HalfAwayFromZero).withScale(places).toString();
 }
 
-// The values of one certificate set of the `CERT` row, before they become properties.
-struct CertificateRow
+// The text columns of a certificate set and the properties they fill. The file name and
+// its password come first: the reading loads the file by them.
+struct CertificateColumn
 {
-    std::int16_t store = 0;
-    QString filename, filekey, subject, subjectName, subjectOib, issuer, issuerName;
-    QDateTime validTo;
-    QString containerName, uniqueContainerName, x509Certificate, serialNumber;
+    const char16_t *suffix;
+    QString SyLibFiskalizacija::*property;
+};
+const CertificateColumn CertificateColumns[] = {
+    {u"FILENAME", &SyLibFiskalizacija::Fiskalizacija_Cert_Apl_Filename},
+    {u"FILEKEY", &SyLibFiskalizacija::Fiskalizacija_Cert_Apl_Filekey},
+    {u"SUBJECT", &SyLibFiskalizacija::Fiskalizacija_Cert_Apl_Subject},
+    {u"SUBJECTNAME", &SyLibFiskalizacija::Fiskalizacija_Cert_Apl_SubjectName},
+    {u"SUBJECTNAME_OIB", &SyLibFiskalizacija::Fiskalizacija_Cert_Apl_SubjectName_Oib},
+    {u"ISSUER", &SyLibFiskalizacija::Fiskalizacija_Cert_Apl_Issuer},
+    {u"ISSUERNAME", &SyLibFiskalizacija::Fiskalizacija_Cert_Apl_IssuerName},
+    {u"PRIVATEKEY_CONTAINERNAME",
+     &SyLibFiskalizacija::Fiskalizacija_Cert_Apl_PrivateKey_ContainerName},
+    {u"PRIVATEKEY_UNIQUECONTAINERNAME",
+     &SyLibFiskalizacija::Fiskalizacija_Cert_Apl_PrivateKey_UniqueContainerName},
+    {u"X509CERTIFICATE", &SyLibFiskalizacija::Fiskalizacija_Cert_Apl_X509Certificate},
+    {u"SERIALNUMBER", &SyLibFiskalizacija::Fiskalizacija_Cert_Apl_SerialNumber},
 };
 
 } // namespace
@@ -123,55 +137,37 @@ bool SyLibFiskalizacija::Fiskalizacija_Cert_Read()
     core::Recordset rs;
     if (!rs.open(*m_context.database, u"SELECT * FROM CERT"_s))
         return false;
-    CertificateRow row;
+    std::int16_t store = 0;
+    QDateTime validTo;
+    QStringList texts(qsizetype(std::size(CertificateColumns)));
     if (rs.recordCount() > 0 && rs.moveFirst()) {
         const QString prefix = Fiskalizacija_Cis_Fis == 1   ? u"CERT_FPC_"_s
                                : Fiskalizacija_Cis_Fis == 2 ? u"CERT_FPC20_"_s
                                                             : QString();
         if (!prefix.isEmpty()) {
-            const QVariant store = rs.value(prefix + u"STORE"_s);
-            const QVariant validTo = rs.value(prefix + u"VALIDTODATE"_s);
-            if (store.isNull() || validTo.isNull())
+            const QVariant storeValue = rs.value(prefix + u"STORE"_s);
+            const QVariant validToValue = rs.value(prefix + u"VALIDTODATE"_s);
+            if (storeValue.isNull() || validToValue.isNull())
                 return false;
-            const auto text = [&](const char16_t *suffix) {
-                return rs.value(prefix + QString::fromUtf16(suffix)).toString();
-            };
-            row.store = std::int16_t(store.toInt());
-            row.filename = text(u"FILENAME");
-            row.filekey = text(u"FILEKEY");
-            row.subject = text(u"SUBJECT");
-            row.subjectName = text(u"SUBJECTNAME");
-            row.subjectOib = text(u"SUBJECTNAME_OIB");
-            row.issuer = text(u"ISSUER");
-            row.issuerName = text(u"ISSUERNAME");
-            row.validTo = validTo.toDateTime();
-            row.containerName = text(u"PRIVATEKEY_CONTAINERNAME");
-            row.uniqueContainerName = text(u"PRIVATEKEY_UNIQUECONTAINERNAME");
-            row.x509Certificate = text(u"X509CERTIFICATE");
-            row.serialNumber = text(u"SERIALNUMBER");
+            store = std::int16_t(storeValue.toInt());
+            validTo = validToValue.toDateTime();
+            for (qsizetype i = 0; i < texts.size(); ++i)
+                texts[i] =
+                    rs.value(prefix + QString::fromUtf16(CertificateColumns[i].suffix)).toString();
         }
     }
     // This system has no personal certificate store: only a PFX file gives a certificate.
     std::shared_ptr<const FiscalCertificate> loaded;
-    if (row.store == 1) {
-        auto certificate = FiscalCertificate::fromPkcs12File(row.filename, row.filekey);
+    if (store == 1) {
+        auto certificate = FiscalCertificate::fromPkcs12File(texts[0], texts[1]);
         if (!certificate)
             return false;
         loaded = certificate.value();
     }
-    Fiskalizacija_Cert_Apl_Store = row.store;
-    Fiskalizacija_Cert_Apl_Filename = row.filename;
-    Fiskalizacija_Cert_Apl_Filekey = row.filekey;
-    Fiskalizacija_Cert_Apl_Subject = row.subject;
-    Fiskalizacija_Cert_Apl_SubjectName = row.subjectName;
-    Fiskalizacija_Cert_Apl_SubjectName_Oib = row.subjectOib;
-    Fiskalizacija_Cert_Apl_Issuer = row.issuer;
-    Fiskalizacija_Cert_Apl_IssuerName = row.issuerName;
-    Fiskalizacija_Cert_Apl_ValidToDate = row.validTo;
-    Fiskalizacija_Cert_Apl_PrivateKey_ContainerName = row.containerName;
-    Fiskalizacija_Cert_Apl_PrivateKey_UniqueContainerName = row.uniqueContainerName;
-    Fiskalizacija_Cert_Apl_X509Certificate = row.x509Certificate;
-    Fiskalizacija_Cert_Apl_SerialNumber = row.serialNumber;
+    Fiskalizacija_Cert_Apl_Store = store;
+    Fiskalizacija_Cert_Apl_ValidToDate = validTo;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        this->*CertificateColumns[i].property = texts[i];
     if (!loaded)
         return false;
     Fiskalizacija_Cert_Apl_Certificate = loaded;
@@ -179,7 +175,7 @@ bool SyLibFiskalizacija::Fiskalizacija_Cert_Read()
 }
 
 bool SyLibFiskalizacija::Fiskalizacija_HttpWebRequest_SendSoapMessage(const QByteArray &document,
-                                                                       const QString &soapAction)
+                                                                      const QString &soapAction)
 {
     Fiskalizacija_Cis_HttpWebRequest_ResponseText.clear();
     Fiskalizacija_Cis_HttpWebRequest_Status.clear();
@@ -197,9 +193,9 @@ bool SyLibFiskalizacija::Fiskalizacija_HttpWebRequest_SendSoapMessage(const QByt
 QString SyLibFiskalizacija::zastitniKodUlaz() const
 {
     return Fiskalizacija_Cert_Apl_SubjectName_Oib +
-           Fiskalizacija_Racun_Dat.toString(u"dd.MM.yyyy"_s) + u' ' +
-           Fiskalizacija_Racun_Vrijeme + QString::number(Fiskalizacija_Racun_BrOznRac) +
-           Fiskalizacija_Racun_OznPosPr + Fiskalizacija_Racun_OznNapUr +
+           Fiskalizacija_Racun_Dat.toString(u"dd.MM.yyyy"_s) + u' ' + Fiskalizacija_Racun_Vrijeme +
+           QString::number(Fiskalizacija_Racun_BrOznRac) + Fiskalizacija_Racun_OznPosPr +
+           Fiskalizacija_Racun_OznNapUr +
            fiscalAmountText(Fiskalizacija_Racun_IznosUkupno.toDecimal());
 }
 
@@ -211,7 +207,8 @@ QString SyLibFiskalizacija::Fiskalizacija_ZastitniKodIzracunaj()
                                                                Fiskalizacija_Cert_Apl_Filekey);
     if (!certificate)
         return QString();
-    const core::Result<QString> code = CisSigner::zastitniKod(*certificate.value(), zastitniKodUlaz());
+    const core::Result<QString> code =
+        CisSigner::zastitniKod(*certificate.value(), zastitniKodUlaz());
     return code ? code.value() : QString();
 }
 
