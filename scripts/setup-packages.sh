@@ -12,7 +12,7 @@ packages=(
     poppler-utils fonts-liberation2 fonts-dejavu-core
     xvfb xauth
     libxml2-dev libxml2-utils libcurl4-openssl-dev clang libclang-rt-dev
-    libxlsxwriter-dev libssl-dev unzip
+    libxlsxwriter-dev libzip-dev libssl-dev unzip
     libxmlsec1-dev xmlsec1
     libzint-dev
     adwaita-icon-theme libqt6svg6

@@ -8,6 +8,7 @@
 #include <joppd/engine/joppdforms.h>
 #include <joppd/engine/pageb.h>
 #include <joppd/forms/joppdentries.h>
+#include <ledger/forms/ledgerentries.h>
 
 #include <travel/forms/travelentries.h>
 
@@ -104,6 +105,7 @@ enum class Args {
     Creation,     // the orders to make a JOPPD form of, and its note
     Period,       // the report period kind
     Currency,     // the caller of the currency list (the register)
+    AccountList,  // the chart of accounts, on account 1200
     VatNumber,    // a VAT number, checked against a closed loopback port
     Intermediary, // an intermediary and a partner
     GroupList,    // the picker's list of partner groups and its kind
@@ -180,6 +182,10 @@ const std::vector<FormCase> &formCases()
          {u"Ova operacija će zatvoriti trenutno otvorenu firmu!",
           u"Jeste li sigurni da želite odustati od kreiranja nove firme?"}},
         {u"mp_e_drz0.Form_Init", u"mp_e_drz0"},
+        {u"mp_e_fkon0.Form_Init", u"mp_e_fkon0"},
+        {u"mp_e_fkon1.Stavka_Add", u"mp_e_fkon1", Args::AccountList},
+        {u"mp_e_fkon1.Stavka_Clone", u"mp_e_fkon1", Args::AccountList},
+        {u"mp_e_fkon1.Stavka_Edit", u"mp_e_fkon1", Args::AccountList},
         {u"mp_e_drz1.Stavka_BrSif_Add", u"mp_e_drz1"},
         {u"mp_e_dsif1.Stavka_Add", u"mp_e_dsif1", Args::GroupList},
         {u"mp_e_dsif1.Stavka_Edit", u"mp_e_dsif1", Args::GroupList},
@@ -284,6 +290,14 @@ const std::vector<FormCase> &formCases()
          u"pn_e_ppd0",
          u"cmdb_stavka_create_pn"},
         {u"mp_e_rel0.Form_Init", u"mp_e_rel92", Args::None, {}, u"mp_e_rel0", u"tbkey"},
+        {u"mp_e_fkon0.Form_Init", u"mp_e_fkon92", Args::None, {}, u"mp_e_fkon0", u"tbkey"},
+        {u"mp_e_fkon0.Form_Init", u"mp_i_fkon", Args::None, {}, u"mp_e_fkon0", u"tbprint"},
+        {u"mp_e_fkon0.Form_Init",
+         u"sy_dbimport_rrifkppodxls",
+         Args::None,
+         {},
+         u"mp_e_fkon0",
+         u"cmdb_sta_import_rrifkppodxls"},
         {u"mp_e_vps0.Form_Init", u"mp_e_vps92", Args::None, {}, u"mp_e_vps0", u"tbkey"},
         {u"mp_e_topc0.Form_Init", u"mp_e_topc92", Args::None, {}, u"mp_e_topc0", u"tbkey"},
         {u"mp_e_topc1.Stavka_BrSif_Add",
@@ -353,6 +367,8 @@ const std::vector<HiddenControl> &hiddenControls()
         {u"joppd_e_obr1", u"tdbt_joppdzobr_ident", u"holds the identifier it makes"},
         {u"joppd_e_obr1", u"tdbt_joppdzobr_vrsizv", u"holds the kind chosen in the list"},
         {u"joppd_e_obr92", u"label_proc", u"the change's progress, shown while it runs"},
+        {u"mp_e_fkon92", u"pbar_proc", u"the change's progress, shown while it runs"},
+        {u"mp_e_fkon92", u"label_proc", u"the change's progress, shown while it runs"},
         {u"joppd_e_obr92", u"pbar_proc", u"the change's progress, shown while it runs"},
         {u"pn_u_chk", u"fram_proc", u"the check's progress, shown while it runs"},
         {u"pn_u_chk", u"pbox_krit_pnal", u"the mark of a finished check"},
@@ -752,6 +768,9 @@ private:
         } else if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
             QTabBar *bar = tabs->tabBar();
             for (int i = 0; i < bar->count(); ++i) {
+                // A tab the form hides (a page of another customer profile) takes no room.
+                if (!bar->isTabVisible(i))
+                    continue;
                 const QString text = captionText(bar->tabText(i));
                 ++m_captions;
                 const QRect tab = bar->tabRect(i);
@@ -878,6 +897,7 @@ void installEveryEntry(core::mainzorvu &window)
     travel::installTravelEntries();
     joppd::installJoppdEntries();
     admin::installAdminEntries();
+    ledger::installLedgerEntries();
     partners::installPartnerEntries();
 }
 
@@ -927,15 +947,17 @@ protected:
         // The tables of every form the check opens, as a company in use has them.
         for (const char *code :
              {"TABLE001", "TABLE002", "TABLE003", "TABLE005", "TABLE012", "TABLE103", "TABLE104",
-              "TABLE107", "TABLE108", "TABLE109", "TABLE110", "TABLE118", "TABLE126", "TABLE128",
-              "TABLE132", "TABLE165", "TABLE166", "TABLE168", "TABLE189", "TABLE214", "TABLE219",
-              "TABLE220", "TABLE221", "TABLE224", "TABLE257", "TABLE300", "TABLE301", "TABLE305",
-              "TABLE306", "TABLE309", "TABLE321", "TABLE329", "TABLE351", "TABLE352", "TABLE353",
-              "TABLE354", "TABLE781", "TABLE851", "TABLE852", "TABLE853", "TABLE854", "TABLE855",
-              "TABLE857", "TABLE858"})
+              "TABLE102", "TABLE107", "TABLE108", "TABLE109", "TABLE110", "TABLE118", "TABLE126",
+              "TABLE128", "TABLE132", "TABLE165", "TABLE166", "TABLE168", "TABLE189", "TABLE214",
+              "TABLE219", "TABLE220", "TABLE221", "TABLE224", "TABLE257", "TABLE300", "TABLE301",
+              "TABLE305", "TABLE306", "TABLE309", "TABLE321", "TABLE329", "TABLE351", "TABLE352",
+              "TABLE353", "TABLE354", "TABLE781", "TABLE851", "TABLE852", "TABLE853", "TABLE854",
+              "TABLE855", "TABLE857", "TABLE858"})
             ASSERT_TRUE(schema::TableByCode(db, QString::fromLatin1(code), QString(), settings))
                 << code;
         run(u"INSERT INTO SUSR (SUSR_LOG, SUSR_NAZ) VALUES ('ana', 'Ana')"_s);
+        run(u"INSERT INTO FKON (FKON_SIF, FKON_NAZ, FKON_TIP, FKON_ANA) "
+            u"VALUES ('1200', 'Kupci u zemlji', 1, 1)"_s);
         run(u"INSERT INTO DZAP (DZAP_MB, DZAP_IME, DZAP_PRE) VALUES (7, 'Ivan', 'Horvat')"_s);
         run(u"INSERT INTO DREL (DREL_SIF, DREL_OD, DREL_DO, DREL_UDA) "
             u"VALUES ('ZG-ST', 'Zagreb', 'Split', 240)"_s);
@@ -1014,6 +1036,8 @@ protected:
                 list(u"SELECT * FROM PNAL2024 ORDER BY PNAL_RBR"_s))};
         case Args::RouteList:
             return {QVariant::fromValue(list(u"SELECT * FROM DREL ORDER BY DREL_SIF"_s))};
+        case Args::AccountList:
+            return {QVariant::fromValue(list(u"SELECT * FROM FKON ORDER BY FKON_SIF"_s))};
         case Args::EmployeeList:
             return {QVariant::fromValue(list(u"SELECT * FROM DZAP ORDER BY DZAP_MB"_s))};
         case Args::VehicleList:

@@ -2,8 +2,8 @@
 
 #include <partners/engine/partnerlist.h>
 #include <partners/forms/mp_e_dsif1.h>
-#include <partners/forms/mp_e_part0.h>
-#include <partners/forms/mp_e_part98.h>
+#include <partners/forms/partnerregister.h>
+#include <partners/forms/partnerbatchform.h>
 #include <partners/forms/partnerentries.h>
 
 #include <common/forms/datagrid.h>

@@ -45,6 +45,10 @@ class TradeTest : public EngineTest
 protected:
     static constexpr int Year = 2024;
 
+    // A skipped or failed engine set-up leaves no database, while a suite's own set-up goes
+    // on after it: the helpers that write then do nothing.
+    static bool noDatabase() { return IsSkipped() || HasFatalFailure(); }
+
     trade::TradeSettings settings() const
     {
         trade::TradeSettings s;
@@ -56,6 +60,8 @@ protected:
     // Makes the tables of the given codes ("TABLE242" ...) in working year 2024.
     void make(std::initializer_list<const char *> codes)
     {
+        if (noDatabase())
+            return;
         schema::TableRunSettings s;
         s.ScfgChecktableexist = 1;
         s.CompanyGod = Year;
@@ -66,6 +72,8 @@ protected:
     // Adds a row: every field empty, then the values given.
     void insert(const QString &table, Row values)
     {
+        if (noDatabase())
+            return;
         core::Recordset rs;
         ASSERT_TRUE(
             rs.open(db(), QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0"),
@@ -82,6 +90,8 @@ protected:
                    const QString &unit = QStringLiteral("0001"),
                    const QString &vp = QStringLiteral("R"))
     {
+        if (noDatabase())
+            return;
         core::Recordset rs;
         ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM PDOK2024 WHERE 1 = 0"), {},
                             core::LockType::Optimistic));

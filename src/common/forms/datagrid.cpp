@@ -80,6 +80,9 @@ public:
                 if (text.isValid())
                     return text;
             }
+            if (role == Qt::FontRole)
+                if (const std::optional<QFont> font = rules->rowFont(*m_grid, index.row()))
+                    return *font;
             if (role == Qt::BackgroundRole) {
                 const QColor row = rules->rowBackColor(*m_grid, index.row());
                 if (row.isValid())
@@ -677,6 +680,11 @@ QString DataGridDisplayRules::cellText(const DataGrid &, int, int, const QString
 QColor DataGridDisplayRules::rowBackColor(const DataGrid &, int) const
 {
     return {};
+}
+
+std::optional<QFont> DataGridDisplayRules::rowFont(const DataGrid &, int) const
+{
+    return std::nullopt;
 }
 
 QColor DataGridDisplayRules::cellPatchColor(const DataGrid &, int, int) const

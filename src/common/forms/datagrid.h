@@ -4,6 +4,7 @@
 #include <core/engine/recordsetmodel.h>
 
 #include <QColor>
+#include <QFont>
 #include <QIcon>
 #include <QList>
 #include <QPair>
@@ -15,6 +16,8 @@
 class QLabel;
 class QLineEdit;
 class QTableView;
+
+#include <optional>
 
 namespace zorvu::common {
 
@@ -62,6 +65,8 @@ public:
                              const QString &shown) const;
     // A colour the whole row is painted in; invalid for the grid's own.
     virtual QColor rowBackColor(const DataGrid &grid, int viewRow) const;
+    // The type the whole row is drawn in; nothing for the grid's own.
+    virtual std::optional<QFont> rowFont(const DataGrid &grid, int viewRow) const;
     // A colour a cell is filled with, text included (a plain patch); invalid for none.
     virtual QColor cellPatchColor(const DataGrid &grid, int viewRow, int column) const;
     // The colour of a cell's text (a style chosen by a rule on what the cell shows); invalid

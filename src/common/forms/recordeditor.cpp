@@ -12,6 +12,7 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/transactionguard.h>
 
+#include <QDateTime>
 #include <QSqlError>
 
 #include <QLineEdit>
@@ -205,6 +206,11 @@ bool RecordEditor::Pohrani()
         !list.setValue(m_editor.userField, core::app().user.SessionUserLogin))
         return fail(
             core::Failure{SaveFailed, m_editor.userField + u": "_s + list.lastError().description});
+    if (!m_editor.stampField.isEmpty() &&
+        !list.setValue(m_editor.stampField,
+                       QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s)))
+        return fail(core::Failure{SaveFailed,
+                                  m_editor.stampField + u": "_s + list.lastError().description});
     if (!(adding ? list.update() : list.updateAsRead(m_loaded))) {
         // The inputs keep what was typed: after a refusal the user can refresh and repeat.
         const core::RecordsetError error = list.lastError();

@@ -34,6 +34,7 @@ struct RecordEditorSpec
     bool keepKeyOnDuplicate = false;
     bool keyEditable = false; // the key input stays enabled when a row is changed
     QString userField{};      // written with the logged-in user's login on every save
+    QString stampField{};     // written with the moment of the save, yyyyMMddHHmmss
     // The row and what storeRelated() writes go in one transaction: a failure undoes both.
     bool oneTransaction = false;
     QString addCaption = QStringLiteral("Dodavanje...");

@@ -22,7 +22,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -78,9 +80,11 @@ RegisterForm::RegisterForm(const RegisterSpec &spec, core::Recordset &list, QWid
                parent)
     , m_register(spec)
     , m_list(list)
+    , m_filterMode(spec.filterMode)
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     buildToolBar();
+    buildFilterModeMenu();
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(u"tdbg_lista"_s);
@@ -147,6 +151,40 @@ RegisterForm::~RegisterForm()
     // Hidden while the grid is whole: a grid hidden during its own destruction would draw
     // its headings from columns already gone.
     hide();
+}
+
+void RegisterForm::buildFilterModeMenu()
+{
+    if (m_register.filterModeTexts.size() != 2)
+        return;
+    QAction *filter = toolAction(u"tbfilter_off"_s);
+    auto *button =
+        filter ? qobject_cast<QToolButton *>(m_toolBar->widgetForAction(filter)) : nullptr;
+    if (!button)
+        return;
+    auto *menu = new QMenu(button);
+    const QString keys[] = {u"SADRZI"_s, u"POCIMA"_s};
+    for (int mode = 0; mode < 2; ++mode) {
+        QAction *choice = menu->addAction(m_register.filterModeTexts.at(mode));
+        choice->setObjectName(keys[mode]);
+        connect(choice, &QAction::triggered, this, [this, mode] { chooseFilterMode(mode); });
+    }
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+// A chosen mode starts the filter row empty: a row that was on is turned off and on again,
+// one that was off is turned on.
+void RegisterForm::chooseFilterMode(int mode)
+{
+    setFilterMode(mode == 1 ? GridFilterMode::BeginsWith : GridFilterMode::Contains);
+    if (QAction *on = toolAction(u"tbfilter_on"_s)) {
+        on->trigger();
+        if (QAction *off = toolAction(u"tbfilter_off"_s))
+            off->trigger();
+    } else if (QAction *off = toolAction(u"tbfilter_off"_s)) {
+        off->trigger();
+    }
 }
 
 void RegisterForm::buildToolBar()

@@ -60,6 +60,12 @@ struct RegisterSpec
     QString deleteQuestion = QStringLiteral("Jeste li sigurni da želite obrisati ovu stavku?");
     bool fullMainWindowHeight = false; // as tall as the main window, without the usual margin
     int helpContext = 0;               // the help topic of Shift+F1; 0: none
+    // How the filter row matches at opening (GridFilterMode): the workstation's choice unless
+    // the register keeps its own.
+    int filterMode = GridFilterMode::Workstation;
+    // The filter button's drop-down of the two match modes ("SADRZI", "POCIMA"), with the
+    // register's own texts; empty: the button has no drop-down.
+    QStringList filterModeTexts{};
 };
 
 // The list form every register stands on: a toolbar, a grid over the caller's updatable list
@@ -139,6 +145,8 @@ protected:
 
 private:
     void buildToolBar();
+    void buildFilterModeMenu();
+    void chooseFilterMode(int mode);
     void toolbarClicked(const QString &key);
     void popupClicked(const QString &key);
     void sortByColumn(int column);

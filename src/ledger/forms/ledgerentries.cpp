@@ -1,12 +1,47 @@
 #include "ledgerentries.h"
 
+#include "mp_e_fkon0.h"
+#include "mp_e_fkon1.h"
+
+#include <masterdata/forms/registerlist.h>
+
 #include <core/engine/entryregistry.h>
+#include <core/engine/recordset.h>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::ledger {
 
+namespace {
+
+// The account editor's entries on a caller's list (the code-list picker's "FKON").
+void registerAccountEditorEntries(core::EntryRegistry &entries)
+{
+    using Open = int (common::RecordEditor::*)(core::Recordset &);
+    const std::pair<QString, Open> calls[] = {
+        {u"mp_e_fkon1.Stavka_Add"_s, &common::RecordEditor::Stavka_Add},
+        {u"mp_e_fkon1.Stavka_Edit"_s, &common::RecordEditor::Stavka_Edit},
+        {u"mp_e_fkon1.Stavka_Clone"_s, &common::RecordEditor::Stavka_Copy},
+    };
+    for (const auto &[name, open] : calls)
+        entries.registerEntry(name, [open](const QVariantList &arguments) {
+            core::Recordset *list =
+                arguments.isEmpty() ? nullptr : qvariant_cast<core::Recordset *>(arguments.at(0));
+            if (!list)
+                return;
+            mp_e_fkon1 editor(masterdata::callingWindow());
+            (editor.*open)(*list);
+        });
+}
+
+} // namespace
+
 void installLedgerEntries()
 {
-    [[maybe_unused]] auto &entries = core::EntryRegistry::instance();
+    auto &entries = core::EntryRegistry::instance();
+    entries.registerEntry(u"mp_e_fkon0.Form_Init"_s,
+                          [](const QVariantList &) { mp_e_fkon0::Form_Init(); });
+    registerAccountEditorEntries(entries);
 }
 
 } // namespace zorvu::ledger

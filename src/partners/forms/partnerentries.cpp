@@ -1,7 +1,7 @@
 #include "partnerentries.h"
 
 #include "mp_e_dsif1.h"
-#include "mp_e_part0.h"
+#include "partnerregister.h"
 #include "sy_eracun_ams_check.h"
 #include "sy_eracun_getsubjectinformation.h"
 #include "sy_pondi_business_entities.h"

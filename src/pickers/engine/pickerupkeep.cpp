@@ -15,6 +15,7 @@
 #include <QSaveFile>
 
 #include <array>
+#include <cmath>
 
 namespace zorvu::pickers {
 
@@ -274,9 +275,9 @@ QList<QPair<QString, QString>> analyticsKindTexts(core::SyLibClsDataBase &db)
     return kinds;
 }
 
-core::Result<std::unique_ptr<core::Recordset>> refreshChartOfAccounts(core::SyLibClsDataBase &db,
-                                                                      const QString &chartTable,
-                                                                      const QString &linesTable)
+core::Result<std::unique_ptr<core::Recordset>>
+refreshChartOfAccounts(core::SyLibClsDataBase &db, const QString &chartTable,
+                       const QString &linesTable, const std::function<void(int)> &progress)
 {
     // Table names are built by the caller from fixed names, a year and a suffix; anything
     // else is refused rather than put into a statement.
@@ -315,6 +316,8 @@ core::Result<std::unique_ptr<core::Recordset>> refreshChartOfAccounts(core::SyLi
         return chartFailure(chart->lastError().description);
     static const std::array<const char16_t *, 6> fields{u"FKON_DUG",  u"FKON_POT",  u"FKON_SAL",
                                                         u"FKON_DDUG", u"FKON_DPOT", u"FKON_DSAL"};
+    const int accounts = chart->recordCount();
+    int done = 0;
     for (bool row = chart->moveFirst(); row && !chart->isEOF(); row = chart->moveNext()) {
         const std::array<Money, 4> total =
             totals.value(chart->text(u"FKON_SIF"_s).trimmed(), std::array<Money, 4>{});
@@ -333,6 +336,9 @@ core::Result<std::unique_ptr<core::Recordset>> refreshChartOfAccounts(core::SyLi
             chart->cancelUpdate();
             return chartFailure(chart->lastError().description);
         }
+        // Rounded half to even, as the bar's steps have always been.
+        if (progress && accounts > 0)
+            progress(int(std::nearbyint(double(++done) * 100 / double(accounts))));
     }
     if (!guard.commit())
         return chartFailure(u"refreshChartOfAccounts: commit failed"_s);

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -88,10 +89,11 @@ QList<QPair<QString, QString>> analyticsKindTexts(core::SyLibClsDataBase &db);
 // their difference, in the home and the foreign currency, each account from all its lines
 // (an account without lines gets 0; lines of an account the chart lacks are left out). All
 // or nothing: on a failure every account keeps what it had. Then opens the chart, updatable
-// and ordered by account, for the picker to show.
-core::Result<std::unique_ptr<core::Recordset>> refreshChartOfAccounts(core::SyLibClsDataBase &db,
-                                                                      const QString &chartTable,
-                                                                      const QString &linesTable);
+// and ordered by account, for the picker to show. `progress`, when given, hears after each
+// account how far the accounts are, 0 to 100.
+core::Result<std::unique_ptr<core::Recordset>>
+refreshChartOfAccounts(core::SyLibClsDataBase &db, const QString &chartTable,
+                       const QString &linesTable, const std::function<void(int)> &progress = {});
 
 // Writes a picture of an article (DIMG_IMG of the article's first row in DIMG, or of the row
 // at `position` when that is not 0) unchanged into `folder`/`fileName`, replacing a file of

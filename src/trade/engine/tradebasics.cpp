@@ -30,6 +30,9 @@ TradeSettings TradeSettings::current()
     s.DcfgTrgAacij = app.settings.DcfgTrgAacij;
     s.DcfgTrgDsr = app.settings.DcfgTrgDsr;
     s.ScfgTrgprocijsloart = app.settings.ScfgTrgprocijsloart;
+    s.ScfgTrgvrezcij = app.settings.ScfgTrgvrezcij;
+    s.ScfgTrgvnarcij = app.settings.ScfgTrgvnarcij;
+    s.DcfgKor = app.settings.DcfgKor;
     return s;
 }
 
@@ -151,12 +154,12 @@ core::Status openPriceListRowForUpdate(core::Recordset &row, core::SyLibClsDataB
     return {};
 }
 
-core::Failure logTradeFailure(const QString &procedure, core::Failure failure)
+core::Failure logTradeFailure(const QString &procedure, core::Failure failure, bool showUser)
 {
     if (core::AppServices::exists() && core::app().ErrorLog)
-        core::app().ErrorLog->Log(failure.number,
-                                  failure.detail.isEmpty() ? failure.userText : failure.detail,
-                                  core::programTitle(), procedure, procedure, u"sy_utrg"_s, false);
+        core::app().ErrorLog->Log(
+            failure.number, failure.detail.isEmpty() ? failure.userText : failure.detail,
+            core::programTitle(), procedure, procedure, u"sy_utrg"_s, showUser);
     return failure;
 }
 

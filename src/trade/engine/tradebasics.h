@@ -34,6 +34,9 @@ struct TradeSettings
     std::int16_t DcfgTrgAacij = 1;        // not 0: documents also set selling prices
     std::int16_t DcfgTrgDsr = 0;          // 1: price changes carry the allowed discount
     std::int16_t ScfgTrgprocijsloart = 0; // 2: postings recompute composite articles
+    std::int16_t ScfgTrgvrezcij = 0;      // 1: keep DCIJ_REZ
+    std::int16_t ScfgTrgvnarcij = 0;      // 1: keep DCIJ_NAR
+    std::int16_t DcfgKor = 0;             // customer profile; 1 lists batches newest first
 
     static TradeSettings current();
 };
@@ -80,9 +83,10 @@ core::Status saveRow(core::Recordset &rows, const QString &userText);
 core::Status openPriceListRowForUpdate(core::Recordset &row, core::SyLibClsDataBase &db,
                                        const QString &unit, const QString &article);
 
-// Writes `failure` to the error log under the procedure's name and module "sy_utrg"; gives it
-// back for the caller.
-core::Failure logTradeFailure(const QString &procedure, core::Failure failure);
+// Writes `failure` to the error log under the procedure's name and module "sy_utrg", shown to
+// the user when `showUser`; gives it back for the caller.
+core::Failure logTradeFailure(const QString &procedure, core::Failure failure,
+                              bool showUser = false);
 
 // The day after `day` at midnight: "date <= day" is bound as "date < dayAfter(day)", which also
 // holds for a stored time of day.

@@ -66,9 +66,7 @@ private:
 
     void buildFilters();
     void placeFilters();
-    void buildFilterMenu();
     void updateCommandStates();
-    void chooseFilterMode(int mode);
     void openList(const QString &statement, const QVariantList &values);
 
     std::unique_ptr<CellRules> m_rules;

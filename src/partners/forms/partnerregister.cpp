@@ -1,6 +1,6 @@
-#include "mp_e_part0.h"
+#include "partnerregister.h"
 
-#include "mp_e_part98.h"
+#include "partnerbatchform.h"
 
 #include <partners/engine/partnerlist.h>
 
@@ -259,6 +259,7 @@ common::RegisterSpec partnerRegisterSpec()
         {u"copy"_s, u"&Kopiraj stavke u međuspremnik"_s},
     };
     spec.shiftF7Filter = true;
+    spec.filterModeTexts = {u"Tekst sadrži ..."_s, u"Tekst počima s ..."_s};
     spec.redRowOnDelete = true;
     spec.cornerMarksAll = true;
     spec.deleteQuestion = u"Jeste li sigurni da želite obrisati partnera?"_s;
@@ -323,7 +324,6 @@ mp_e_part0::mp_e_part0(core::Recordset &list, QWidget *parent)
     for (const auto &[key, tip] : tips)
         if (QAction *action = toolAction(QString::fromUtf16(key)))
             action->setToolTip(QString::fromUtf16(tip));
-    buildFilterMenu();
     buildFilters();
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(u"ProgressBar1"_s);
@@ -407,38 +407,6 @@ void mp_e_part0::buildFilters()
     onFocusEntered(m_name, [this] { m_name->setStyleSheet(u"background-color: yellow;"_s); });
     onFocusLeft(m_name, [this] { m_name->setStyleSheet(u"background-color: white;"_s); });
     placeFilters();
-}
-
-void mp_e_part0::buildFilterMenu()
-{
-    QAction *filter = toolAction(u"tbfilter_off"_s);
-    auto *button =
-        filter ? qobject_cast<QToolButton *>(toolBar()->widgetForAction(filter)) : nullptr;
-    if (!button)
-        return;
-    auto *menu = new QMenu(button);
-    const std::pair<const char16_t *, const char16_t *> modes[] = {
-        {u"SADRZI", u"Tekst sadrži ..."}, {u"POCIMA", u"Tekst počima s ..."}};
-    for (int mode = 0; mode < 2; ++mode) {
-        QAction *choice = menu->addAction(QString::fromUtf16(modes[mode].second));
-        choice->setObjectName(QString::fromUtf16(modes[mode].first));
-        connect(choice, &QAction::triggered, this, [this, mode] { chooseFilterMode(mode); });
-    }
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::MenuButtonPopup);
-}
-
-void mp_e_part0::chooseFilterMode(int mode)
-{
-    setFilterMode(mode == 1 ? common::GridFilterMode::BeginsWith
-                            : common::GridFilterMode::Contains);
-    if (QAction *on = toolAction(u"tbfilter_on"_s)) {
-        on->trigger();
-        if (QAction *off = toolAction(u"tbfilter_off"_s))
-            off->trigger();
-    } else if (QAction *off = toolAction(u"tbfilter_off"_s)) {
-        off->trigger();
-    }
 }
 
 void mp_e_part0::placeFilters()

@@ -1,4 +1,4 @@
-#include "mp_e_part98.h"
+#include "partnerbatchform.h"
 
 #include <partners/engine/partnerbatch.h>
 

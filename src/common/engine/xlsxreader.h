@@ -1,0 +1,31 @@
+#pragma once
+
+#include <core/engine/result.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace zorvu::common {
+
+// The first worksheet of a workbook as texts: the first row read gives the headings, the rows
+// after it the data. Every row (the headings too) has `columnCount` cells, column A first; a
+// cell the sheet leaves out is an empty text, and so is a row the sheet skips.
+struct XlsxSheet
+{
+    QString name{};
+    QStringList headings{};
+    QList<QStringList> rows{};
+    int columnCount = 0;
+};
+
+// Reads the first worksheet, in the workbook's order, of an .xlsx file (Office Open XML).
+// Shared and inline strings are read as written (rich-text runs joined), numbers as their
+// shortest decimal text without exponent ("1200", "0.3"), truth values as "1" and "0", a
+// formula by its stored result. Fails with "Datoteka nije ispravna XLSX datoteka!" for a
+// file that is not such a workbook, and with "Datoteka nije pronađena!" for a missing one.
+core::Result<XlsxSheet> readFirstWorksheet(const QString &path);
+core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook);
+
+} // namespace zorvu::common

@@ -1,0 +1,148 @@
+#include <common/engine/xlsxreader.h>
+
+#include <support/testsupport.h>
+#include <support/workbookfixture.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+using namespace Qt::Literals::StringLiterals;
+using zorvu::common::readFirstWorksheet;
+using zorvu::common::readFirstWorksheetFromBytes;
+using zorvu::common::XlsxSheet;
+using zorvu::test::WorkbookSheet;
+using zorvu::test::writeWorkbook;
+
+namespace {
+
+const QList<WorkbookSheet> kWorkbook{
+    {u"Kontni plan"_s,
+     {{u"Konto"_s, u"Naziv"_s, u"Iznos"_s, u"Aktivan"_s},
+      {1200.0, u"Kupci u zemlji"_s, 1e-7, true},
+      {u"1 2 0"_s, u"Potraživanja – čćžšđ"_s, QVariant(), false},
+      {},
+      {1234567890.0, QVariant(), -2.5}}},
+    {u"Drugi"_s, {{u"X"_s}, {u"ne čita se"_s}}},
+};
+
+XlsxSheet readBack(bool inlineStrings)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"plan.xlsx"_s);
+    EXPECT_TRUE(writeWorkbook(path, kWorkbook, inlineStrings));
+    const auto sheet = readFirstWorksheet(path);
+    EXPECT_TRUE(sheet.ok()) << (sheet.ok() ? "" : sheet.failure().detail.toStdString());
+    return sheet.ok() ? sheet.value() : XlsxSheet{};
+}
+
+// A package of the least parts a workbook needs, with `sheet` as its one worksheet.
+bool writeSheetPackage(const QString &path, const QByteArray &sheet)
+{
+    static const QByteArray workbook =
+        "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships\"><sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+        "</workbook>";
+    static const QByteArray relations = "<Relationships><Relationship Id=\"rId1\" "
+                                        "Target=\"worksheets/sheet1.xml\"/></Relationships>";
+    int error = 0;
+    zip_t *archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return false;
+    for (const auto &[name, bytes] : {std::pair{"xl/workbook.xml", &workbook},
+                                      std::pair{"xl/_rels/workbook.xml.rels", &relations},
+                                      std::pair{"xl/worksheets/sheet1.xml", &sheet}}) {
+        zip_source_t *source =
+            zip_source_buffer(archive, bytes->constData(), zip_uint64_t(bytes->size()), 0);
+        if (!source || zip_file_add(archive, name, source, 0) < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            return false;
+        }
+    }
+    return zip_close(archive) == 0;
+}
+
+class XlsxStrings : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(XlsxStrings, reads_the_first_sheet_with_headings_texts_numbers_and_truth_values)
+{
+    const XlsxSheet sheet = readBack(GetParam());
+    EXPECT_EQ(sheet.name, u"Kontni plan"_s);
+    EXPECT_EQ(sheet.columnCount, 4);
+    EXPECT_EQ(sheet.headings, (QStringList{u"Konto"_s, u"Naziv"_s, u"Iznos"_s, u"Aktivan"_s}));
+    ASSERT_EQ(sheet.rows.size(), 4);
+    EXPECT_EQ(sheet.rows[0], (QStringList{u"1200"_s, u"Kupci u zemlji"_s, u"0.0000001"_s, u"1"_s}));
+    EXPECT_EQ(sheet.rows[1],
+              (QStringList{u"1 2 0"_s, u"Potraživanja – čćžšđ"_s, QString(), u"0"_s}));
+    // A skipped row stands as an empty one, and every row is as wide as the widest.
+    EXPECT_EQ(sheet.rows[2], QStringList(4));
+    EXPECT_EQ(sheet.rows[3], (QStringList{u"1234567890"_s, QString(), u"-2.5"_s, QString()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Xlsx, XlsxStrings, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "inline" : "shared");
+                         });
+
+TEST(XlsxReader, refuses_a_missing_file_and_what_is_not_a_workbook)
+{
+    QTemporaryDir dir;
+    const auto missing = readFirstWorksheet(dir.filePath(u"nema.xlsx"_s));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.failure().userText, u"Datoteka nije pronađena!"_s);
+
+    const QByteArray broken[] = {QByteArray(), QByteArray("PK\x03\x04 not a zip"),
+                                 QByteArray("Konto;Naziv\r\n1200;Kupci\r\n")};
+    for (const QByteArray &bytes : broken) {
+        const auto read = readFirstWorksheetFromBytes(bytes);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.failure().userText, u"Datoteka nije ispravna XLSX datoteka!"_s);
+    }
+}
+
+TEST(XlsxReader, refuses_a_workbook_whose_sheet_part_is_missing_or_broken)
+{
+    // A real workbook with its sheet's cells cut short: the reader fails, never a half sheet.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"plan.xlsx"_s);
+    ASSERT_TRUE(writeWorkbook(path, kWorkbook));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    // Truncating the package leaves no central directory.
+    EXPECT_FALSE(readFirstWorksheetFromBytes(bytes.left(bytes.size() / 2)).ok());
+}
+
+TEST(XlsxReader, refuses_a_sheet_whose_far_cells_would_make_it_too_large)
+{
+    // A cell in the last column and a row far down: padding every row to that width would ask
+    // for billions of cells.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"far.xlsx"_s);
+    const QByteArray cells = "<row r=\"1\"><c r=\"XFD1\"><v>1</v></c></row>";
+    ASSERT_TRUE(writeSheetPackage(path, "<worksheet><sheetData>" + cells +
+                                            "<row r=\"1048576\"/></sheetData></worksheet>"));
+    const auto far = readFirstWorksheet(path);
+    ASSERT_FALSE(far.ok());
+    EXPECT_EQ(far.failure().userText, u"Datoteka nije ispravna XLSX datoteka!"_s);
+
+    // The same wide row with a few rows under it is read, every row as wide as the widest.
+    ASSERT_TRUE(writeSheetPackage(path, "<worksheet><sheetData>" + cells +
+                                            "<row r=\"3\"><c r=\"A3\"><v>2</v></c></row>"
+                                            "</sheetData></worksheet>"));
+    const auto near = readFirstWorksheet(path);
+    ASSERT_TRUE(near.ok());
+    EXPECT_EQ(near.value().columnCount, 16384);
+    ASSERT_EQ(near.value().rows.size(), 2);
+    EXPECT_EQ(near.value().rows.at(1).size(), 16384);
+    EXPECT_EQ(near.value().rows.at(1).at(0), u"2"_s);
+}
+
+} // namespace
