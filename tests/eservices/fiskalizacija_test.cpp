@@ -461,6 +461,32 @@ TEST(FiskalizacijaSigning, invoice_is_sent_signed_with_its_action_and_the_jir_is
     }
 }
 
+TEST(FiskalizacijaSigning, premises_go_out_signed_and_no_copy_is_kept_while_saving_is_off)
+{
+    ASSERT_TRUE(fiscalPki().made);
+    test::LoopbackServer server(test::LoopbackServer::answer(
+        200,
+        "<tns:PoslovniProstorOdgovor xmlns:tns=\"http://www.apis-it.hr/fin/2012/types/f73\">"
+        "<tns:Greske><tns:Greska><tns:SifraGreske>s005</tns:SifraGreske>"
+        "<tns:PorukaGreske>Neispravan OIB</tns:PorukaGreske></tns:Greska></tns:Greske>"
+        "</tns:PoslovniProstorOdgovor>",
+        "text/xml"));
+    FiskalizacijaContext context = fixedContext();
+    QTemporaryDir company;
+    context.companyPath = company.path();
+    SyLibFiskalizacija fis(context);
+    fis.Fiskalizacija_Cis_Url = u"http://127.0.0.1:"_s + QString::number(server.port()) + u"/"_s;
+    useTestCertificate(fis);
+    fis.Fiskalizacija_PoslovniProstor_Oznaka = u"PP1"_s;
+    ASSERT_TRUE(fis.Fiskalizacija_Cis_PoslovniProstorZahtjev());
+    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_Status, u"s005"_s);
+    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText, u"Neispravan OIB"_s);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(server.requests().first().contains("FiskalizacijaService/poslovniProstor\""));
+    EXPECT_TRUE(server.requests().first().contains("<SignatureValue>"));
+    EXPECT_FALSE(QDir(company.path()).exists(u"TMP"_s));
+}
+
 TEST(FiskalizacijaSigning, nothing_is_sent_without_a_signature)
 {
     test::LoopbackServer server(invoiceAnswer);
