@@ -499,8 +499,14 @@ TEST(FiskalizacijaSigning, nothing_is_sent_without_a_signature)
     EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText, QString());
     useTestCertificate(fis);
     fis.Fiskalizacija_Cert_Apl_Filekey = u"kriva"_s;
-    EXPECT_FALSE(fis.Fiskalizacija_Cis_RacunZahtjev());
-    EXPECT_FALSE(fis.Fiskalizacija_Cis_NapojnicaZahtjev());
+    for (bool (SyLibFiskalizacija::*request)() :
+         {&SyLibFiskalizacija::Fiskalizacija_Cis_RacunZahtjev,
+          &SyLibFiskalizacija::Fiskalizacija_Cis_NapojnicaZahtjev}) {
+        // An answer left by an earlier request must not pass for this one's.
+        fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText = u"staro"_s;
+        EXPECT_FALSE((fis.*request)());
+        EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText, QString());
+    }
     EXPECT_EQ(fis.Fiskalizacija_Racun_Jir, u"stari"_s);
     // A request whose root is not the signed one.
     const auto certificate =

@@ -18,7 +18,7 @@ const QString EchoSchemaLocation =
     u"http://www.apis-it.hr/fin/2012/types/f73 "
     u"http://www.apis-it.hr/fin/2012/types/f73/FiskalizacijaSchema.xsd"_s;
 
-// A request of the Part's layout: single-quoted declaration, two-space indent, CR LF after
+// A request in the service's layout: single-quoted declaration, two-space indent, CR LF after
 // every line; the writer escapes every text.
 class FiscalRequestWriter
 {
@@ -291,8 +291,11 @@ bool SyLibFiskalizacija::Fiskalizacija_Cis_PoslovniProstorZahtjev()
 bool SyLibFiskalizacija::Fiskalizacija_Cis_RacunZahtjev()
 {
     const QString code = Fiskalizacija_ZastitniKodIzracunaj();
-    if (code.isEmpty())
-        return false; // an invoice without its protective code is never sent
+    if (code.isEmpty()) {
+        // Never sent, so no answer: an earlier request's answer must not look like this one's.
+        Fiskalizacija_Cis_HttpWebRequest_ResponseText.clear();
+        return false;
+    }
     Fiskalizacija_Racun_ZastKod = code;
     return sendSigned(racunZahtjevXml(), u"Racun"_s, true);
 }
