@@ -190,25 +190,32 @@ bool SyLibFiskalizacija::Fiskalizacija_HttpWebRequest_SendSoapMessage(const QByt
     return true;
 }
 
+QStringList SyLibFiskalizacija::zastitniKodUlazi() const
+{
+    return {Fiskalizacija_Cert_Apl_SubjectName_Oib,
+            Fiskalizacija_Racun_Dat.toString(u"dd.MM.yyyy"_s) + u' ' + Fiskalizacija_Racun_Vrijeme,
+            QString::number(Fiskalizacija_Racun_BrOznRac),
+            Fiskalizacija_Racun_OznPosPr,
+            Fiskalizacija_Racun_OznNapUr,
+            fiscalAmountText(Fiskalizacija_Racun_IznosUkupno.toDecimal())};
+}
+
 QString SyLibFiskalizacija::zastitniKodUlaz() const
 {
-    return Fiskalizacija_Cert_Apl_SubjectName_Oib +
-           Fiskalizacija_Racun_Dat.toString(u"dd.MM.yyyy"_s) + u' ' + Fiskalizacija_Racun_Vrijeme +
-           QString::number(Fiskalizacija_Racun_BrOznRac) + Fiskalizacija_Racun_OznPosPr +
-           Fiskalizacija_Racun_OznNapUr +
-           fiscalAmountText(Fiskalizacija_Racun_IznosUkupno.toDecimal());
+    return zastitniKodUlazi().join(QString());
 }
 
 QString SyLibFiskalizacija::Fiskalizacija_ZastitniKodIzracunaj()
 {
-    if (Fiskalizacija_Cert_Apl_Store != 1)
-        return QString(); // a store certificate: none on this system
-    const auto certificate = FiscalCertificate::fromPkcs12File(Fiskalizacija_Cert_Apl_Filename,
-                                                               Fiskalizacija_Cert_Apl_Filekey);
-    if (!certificate)
-        return QString();
+    const CisSigner signer(m_context.http);
+    const QStringList in = zastitniKodUlazi();
     const core::Result<QString> code =
-        CisSigner::zastitniKod(*certificate.value(), zastitniKodUlaz());
+        Fiskalizacija_Cert_Apl_Store == 1
+            ? signer.ZastitniKodIzracunCertifikatDatoteka(Fiskalizacija_Cert_Apl_Filename,
+                                                          Fiskalizacija_Cert_Apl_Filekey, in[0],
+                                                          in[1], in[2], in[3], in[4], in[5])
+            : signer.ZastitniKodIzracun(Fiskalizacija_Cert_Apl_Subject, in[0], in[1], in[2], in[3],
+                                        in[4], in[5]);
     return code ? code.value() : QString();
 }
 

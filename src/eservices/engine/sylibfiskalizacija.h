@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -193,6 +194,8 @@ private:
     QByteArray racunRequestXml(RacunKind kind);
     bool sendSigned(const QByteArray &request, const QString &name, bool invoice);
     void saveCopy(const QString &name, const QString &text) const;
+    // The six inputs of the protective code, in their order.
+    QStringList zastitniKodUlazi() const;
 
     FiskalizacijaContext m_context;
 };
