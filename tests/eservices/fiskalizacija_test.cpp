@@ -1,12 +1,15 @@
 #include "../common/loopbackserver.h"
 
 #include <common/engine/xmlvalidation.h>
+#include <core/engine/appservices.h>
+#include <core/engine/sylibclscompany.h>
 #include <eservices/engine/cissigner.h>
 #include <eservices/engine/sylibfiskalizacija.h>
 #include <schema/engine/tabledefinition.h>
 #include <schema/engine/tableregistry.h>
 
 #include <support/enginefixture.h>
+#include <support/testsupport.h>
 
 #include <QDir>
 #include <QFile>
@@ -207,6 +210,31 @@ TEST(FiskalizacijaClient, a_new_object_has_the_defaults_and_the_url_setting)
     context.cisUrlSetting = u"https://cistest.apis-it.hr:8449/FiskalizacijaServiceTest"_s;
     SyLibFiskalizacija configured(context);
     EXPECT_EQ(configured.Fiskalizacija_Cis_Url, context.cisUrlSetting);
+}
+
+TEST(FiskalizacijaClient, takes_url_saving_folder_and_limits_from_the_open_company)
+{
+    test::TestServices services;
+    core::AppServices &app = core::app();
+    if (!app.CurrentCompany)
+        app.CurrentCompany = std::make_unique<core::SyLibClsCompany>();
+    app.CurrentCompany->CompanyPath = u"/srv/zorvu/tvrtka mala"_s;
+    app.settings.DcfgFisCisPurl = u"https://cistest.apis-it.hr:8449/FiskalizacijaServiceTest"_s;
+    app.settings.ScfgFisCisSavexml = 1;
+    app.options.OptHttpTimeout = 7;
+    app.options.OptHttpCafile = u"/etc/zorvu/ca.pem"_s;
+
+    const FiskalizacijaContext context = FiskalizacijaContext::current();
+    EXPECT_EQ(context.companyPath, u"/srv/zorvu/tvrtka mala"_s);
+    EXPECT_EQ(context.saveXml, 1);
+    EXPECT_EQ(context.http.timeoutSeconds, 7);
+    EXPECT_EQ(context.http.caFile, u"/etc/zorvu/ca.pem"_s);
+    EXPECT_EQ(context.database, app.CompanyDatabase.get());
+    EXPECT_EQ(SyLibFiskalizacija().Fiskalizacija_Cis_Url, app.settings.DcfgFisCisPurl);
+
+    app.settings.DcfgFisCisPurl.clear();
+    EXPECT_EQ(SyLibFiskalizacija().Fiskalizacija_Cis_Url,
+              u"https://cis.porezna-uprava.hr:8449/FiskalizacijaService"_s);
 }
 
 TEST(FiskalizacijaClient, protective_code_is_the_md5_of_the_rsa_sha1_signature)
