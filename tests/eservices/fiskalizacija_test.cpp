@@ -624,9 +624,19 @@ TEST(FiskalizacijaEcho, both_echoes_bring_the_text_back_and_the_readers_tolerate
     ASSERT_EQ(server.requests().size(), 2);
     for (const QByteArray &request : server.requests())
         EXPECT_TRUE(request.contains("FiskalizacijaService/echo\"")) << request.constData();
-    EXPECT_TRUE(server.requests().first().contains(
+    // The echo element declares its own prefixes; nothing follows the closing envelope.
+    const QByteArray direct = server.requests().first();
+    EXPECT_TRUE(direct.contains(
+        "\r\n    <tns:EchoRequest xmlns:tns=\"http://www.apis-it.hr/fin/2012/types/f73\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
         "xsi:schemaLocation=\"http://www.apis-it.hr/fin/2012/types/f73 "
-        "http://www.apis-it.hr/fin/2012/types/f73/FiskalizacijaSchema.xsd\">Test</"));
+        "http://www.apis-it.hr/fin/2012/types/f73/FiskalizacijaSchema.xsd\">Test"
+        "</tns:EchoRequest>\r\n  </soapenv:Body>\r\n</soapenv:Envelope>"))
+        << direct.constData();
+    EXPECT_TRUE(direct.endsWith("</soapenv:Envelope>"));
+    EXPECT_EQ(SyLibFiskalizacija::Fiskalizacija_Cis_EchoOdgovor(
+                  QString::fromUtf8(fis.echoZahtjev2Xml(u"a<b & \"c\""_s))),
+              u"a<b & \"c\""_s);
 
     EXPECT_EQ(SyLibFiskalizacija::Fiskalizacija_Cis_EchoOdgovor(u"nije xml"_s), QString());
     EXPECT_EQ(SyLibFiskalizacija::Fiskalizacija_Cis_EchoOdgovor(u"<a>Test</b>"_s), QString());

@@ -242,22 +242,19 @@ QByteArray SyLibFiskalizacija::promijeniNacPlacZahtjevXml()
 
 QByteArray SyLibFiskalizacija::echoZahtjev2Xml(const QString &text) const
 {
-    QString body;
-    QXmlStreamWriter w(&body);
-    const QString soap = QString::fromUtf16(SoapEnvelopeNamespace);
-    w.writeNamespace(soap, u"soapenv"_s);
-    w.writeNamespace(XsdNamespace, u"xsd"_s);
-    w.writeNamespace(XsiNamespace, u"xsi"_s);
-    w.writeStartElement(soap, u"Envelope"_s);
-    w.writeStartElement(soap, u"Body"_s);
-    w.writeNamespace(FiscalRequestWriter::ns(), u"tns"_s);
-    w.writeStartElement(FiscalRequestWriter::ns(), u"EchoRequest"_s);
-    w.writeAttribute(XsiNamespace, u"schemaLocation"_s, EchoSchemaLocation);
-    w.writeCharacters(text);
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndElement();
-    return "<?xml version='1.0' encoding='UTF-8'?>\r\n" + body.toUtf8();
+    // Written out by hand: the echo element itself declares `tns` and `xsi`, which a stream
+    // writer would have put on the enclosing Body. The caller's text is escaped all the same.
+    const QString envelope =
+        u"<?xml version='1.0' encoding='UTF-8'?>\r\n"
+        u"<soapenv:Envelope xmlns:soapenv=\"%1\" xmlns:xsd=\"%2\" xmlns:xsi=\"%3\">\r\n"
+        u"  <soapenv:Body>\r\n"
+        u"    <tns:EchoRequest xmlns:tns=\"%4\" xmlns:xsi=\"%3\" xsi:schemaLocation=\"%5\">"
+        u"%6</tns:EchoRequest>\r\n"
+        u"  </soapenv:Body>\r\n"
+        u"</soapenv:Envelope>"_s.arg(QString::fromUtf16(SoapEnvelopeNamespace), XsdNamespace,
+                                     XsiNamespace, FiscalRequestWriter::ns(), EchoSchemaLocation,
+                                     text.toHtmlEscaped());
+    return envelope.toUtf8();
 }
 
 bool SyLibFiskalizacija::sendSigned(const QByteArray &request, const QString &name, bool invoice)
