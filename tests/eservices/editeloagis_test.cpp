@@ -1,9 +1,12 @@
 #include <eservices/engine/editeloagis.h>
 
+#include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
+#include <core/engine/sylibclscompany.h>
 #include <schema/engine/tableregistry.h>
 
 #include <support/enginefixture.h>
+#include <support/testsupport.h>
 
 #include "xmlreadback.h"
 
@@ -330,6 +333,26 @@ TEST_P(EditelOagis, failures_are_reported_and_leave_no_file)
 }
 
 ZORVU_ENGINE_TESTS(EditelOagis);
+
+TEST(EditelOagisSettings, the_writers_read_the_open_companys_year_currency_and_tax_setting)
+{
+    test::TestServices services;
+    core::AppServices &app = core::app();
+    if (!app.CurrentCompany)
+        app.CurrentCompany = std::make_unique<core::SyLibClsCompany>();
+    app.CurrentCompany->CompanyGod = u"2023"_s;
+    app.settings.DcfgVal = u"EUR"_s;
+    app.settings.DcfgTrgPnp = 1;
+    OagisSettings s = OagisSettings::current();
+    EXPECT_EQ(s.currency(), u"EUR"_s);
+    EXPECT_TRUE(s.keepsConsumptionTax);
+    EXPECT_TRUE(s.now.isValid());
+    app.CurrentCompany->CompanyGod = u"2022"_s;
+    app.settings.DcfgTrgPnp = 0;
+    s = OagisSettings::current();
+    EXPECT_EQ(s.currency(), u"HRK"_s);
+    EXPECT_FALSE(s.keepsConsumptionTax);
+}
 
 } // namespace
 } // namespace zorvu::eservices
