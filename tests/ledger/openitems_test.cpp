@@ -5,6 +5,8 @@
 #include <ledger/engine/sy_tmprs.h>
 #include <ledger/engine/sy_ufin.h>
 
+#include <pickers/engine/transactionlayout.h>
+
 #include <common/engine/recordhelpers.h>
 #include <core/engine/fieldtype.h>
 #include <core/engine/money.h>
@@ -13,6 +15,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -50,15 +53,32 @@ struct Ln
 
 // W1: partner P001 on account 1200 in 2024.
 const std::vector<Ln> w1 = {
-    {.doc = "IRA", .number = 10, .date = d(10, 1), .invoice = "R-1", .debit = "1000.00",
-     .dvo = d(10, 1), .due = d(9, 2), .text = "Račun R-1"},
-    {.doc = "IRA", .number = 11, .date = d(16, 3), .invoice = "R-2", .debit = "250.00",
-     .dvo = d(16, 3), .due = d(15, 4), .text = "Račun R-2"},
+    {.doc = "IRA",
+     .number = 10,
+     .date = d(10, 1),
+     .invoice = "R-1",
+     .debit = "1000.00",
+     .dvo = d(10, 1),
+     .due = d(9, 2),
+     .text = "Račun R-1"},
+    {.doc = "IRA",
+     .number = 11,
+     .date = d(16, 3),
+     .invoice = "R-2",
+     .debit = "250.00",
+     .dvo = d(16, 3),
+     .due = d(15, 4),
+     .text = "Račun R-2"},
     {.doc = "BL1", .number = 46, .date = d(15, 2), .kind = 4, .invoice = "R-1", .credit = "400.00"},
     {.doc = "IZV", .number = 3, .date = d(5, 3), .kind = 4, .credit = "50.00"},
     {.doc = "IZV", .number = 4, .date = d(20, 3), .kind = 4, .invoice = "R-3", .credit = "30.00"},
-    {.doc = "IRA", .number = 12, .date = d(2, 4), .invoice = "R-4", .debit = "999.00",
-     .dvo = d(2, 4), .due = d(2, 5)},
+    {.doc = "IRA",
+     .number = 12,
+     .date = d(2, 4),
+     .invoice = "R-4",
+     .debit = "999.00",
+     .dvo = d(2, 4),
+     .due = d(2, 5)},
 };
 
 std::vector<Ln> with(std::vector<Ln> lines, std::initializer_list<Ln> more)
@@ -98,12 +118,11 @@ QStringList shownRows(core::Recordset &set)
 {
     QStringList rows;
     for (bool more = set.moveFirst(); more && !set.isEOF(); more = set.moveNext()) {
-        QString row = set.text(u"FOST_RAC"_s) + u'|' + set.value(u"FOST_VPR"_s).toString() +
-                      u'|' + amount(set.value(u"FOST_DUG"_s)) + u'|' +
-                      amount(set.value(u"FOST_POT"_s)) + u'|' + amount(set.value(u"FOST_IRAC"_s)) +
-                      u'|' + amount(set.value(u"FOST_IPLA"_s)) + u'|' +
-                      day(set.value(u"FOST_DPLA"_s)) + u'|' +
-                      QString::number(set.value(u"FOST_PRE"_s).toFloat());
+        QString row = set.text(u"FOST_RAC"_s) + u'|' + set.value(u"FOST_VPR"_s).toString() + u'|' +
+                      amount(set.value(u"FOST_DUG"_s)) + u'|' + amount(set.value(u"FOST_POT"_s)) +
+                      u'|' + amount(set.value(u"FOST_IRAC"_s)) + u'|' +
+                      amount(set.value(u"FOST_IPLA"_s)) + u'|' + day(set.value(u"FOST_DPLA"_s)) +
+                      u'|' + QString::number(set.value(u"FOST_PRE"_s).toFloat());
         const QString dd = amount(set.value(u"FOST_DDUG"_s));
         const QString dp = amount(set.value(u"FOST_DPOT"_s));
         if (dd != u"0.00"_s || dp != u"0.00"_s)
@@ -151,7 +170,8 @@ protected:
             return day.isValid() ? QVariant(QDateTime(day, QTime(0, 0))) : QVariant();
         };
         core::Recordset rs;
-        ASSERT_TRUE(rs.open(db(), u"SELECT * FROM FPGP"_s + QString::number(l.year) + u" WHERE 1 = 0"_s,
+        ASSERT_TRUE(rs.open(db(),
+                            u"SELECT * FROM FPGP"_s + QString::number(l.year) + u" WHERE 1 = 0"_s,
                             {}, core::LockType::Optimistic));
         ASSERT_TRUE(rs.addNew() && common::sy_util::InitRecordFields(rs));
         const std::pair<const char *, QVariant> values[] = {
@@ -246,37 +266,73 @@ TEST_P(OpenItemsTest, a_table_of_ledgers_and_calls_gives_its_rows)
         lines[2].credit = "1000.00";
         return lines;
     }();
-    const Ln invoiceA{.date = d(1, 2), .invoice = "A", .debit = "10.00", .dvo = d(1, 2),
-                      .due = d(1, 3)};
-    const Ln invoiceB{.date = d(5, 2), .invoice = "B", .debit = "20.00", .dvo = d(5, 2),
-                      .due = d(20, 2)};
+    const Ln invoiceA{
+        .date = d(1, 2), .invoice = "A", .debit = "10.00", .dvo = d(1, 2), .due = d(1, 3)};
+    const Ln invoiceB{
+        .date = d(5, 2), .invoice = "B", .debit = "20.00", .dvo = d(5, 2), .due = d(20, 2)};
     const std::vector<Ln> kuna = {
-        {.year = 2022, .date = d(5, 12, 2022), .invoice = "R-9", .debit = "1234.56",
-         .dvo = d(5, 12, 2022), .due = d(31, 12, 2022)},
-        {.year = 2023, .doc = "IZV", .date = d(10, 1, 2023), .kind = 4, .invoice = "R-9",
+        {.year = 2022,
+         .date = d(5, 12, 2022),
+         .invoice = "R-9",
+         .debit = "1234.56",
+         .dvo = d(5, 12, 2022),
+         .due = d(31, 12, 2022)},
+        {.year = 2023,
+         .doc = "IZV",
+         .date = d(10, 1, 2023),
+         .kind = 4,
+         .invoice = "R-9",
          .credit = "100.00"},
     };
     const Call kunaYear{.openingMode = 0, .year = 2023, .toDate = d(31, 1, 2023)};
     const auto references = [](const char *b) {
         return std::vector<Ln>{
-            {.doc = "IZV", .date = d(1, 3), .kind = 4, .invoice = "UPL", .credit = "300.00",
+            {.doc = "IZV",
+             .date = d(1, 3),
+             .kind = 4,
+             .invoice = "UPL",
+             .credit = "300.00",
              .reference = "A;B"},
-            {.date = d(1, 2), .invoice = "I-A", .debit = "100.00", .dvo = d(1, 2),
-             .due = d(1, 3), .reference = "A"},
-            {.date = d(1, 2), .invoice = "I-B", .debit = b, .dvo = d(1, 2), .due = d(1, 3),
+            {.date = d(1, 2),
+             .invoice = "I-A",
+             .debit = "100.00",
+             .dvo = d(1, 2),
+             .due = d(1, 3),
+             .reference = "A"},
+            {.date = d(1, 2),
+             .invoice = "I-B",
+             .debit = b,
+             .dvo = d(1, 2),
+             .due = d(1, 3),
              .reference = "B"},
         };
     };
     const std::vector<Ln> grouped = {
-        {.date = d(1, 3), .invoice = "R-10", .debit = "100.00", .dvo = d(1, 3), .due = d(11, 3),
+        {.date = d(1, 3),
+         .invoice = "R-10",
+         .debit = "100.00",
+         .dvo = d(1, 3),
+         .due = d(11, 3),
          .reference = "G1"},
-        {.doc = "IZV", .date = d(2, 3), .kind = 4, .invoice = "UPL-X", .credit = "100.00",
+        {.doc = "IZV",
+         .date = d(2, 3),
+         .kind = 4,
+         .invoice = "UPL-X",
+         .credit = "100.00",
          .reference = "G1"},
     };
     const std::vector<Ln> foreign = {
-        {.date = d(1, 3), .invoice = "D-1", .debit = "500.00", .dvo = d(1, 3), .due = d(31, 3),
+        {.date = d(1, 3),
+         .invoice = "D-1",
+         .debit = "500.00",
+         .dvo = d(1, 3),
+         .due = d(31, 3),
          .foreignDebit = "60.00"},
-        {.doc = "IZV", .date = d(2, 3), .kind = 4, .invoice = "D-1", .credit = "500.00",
+        {.doc = "IZV",
+         .date = d(2, 3),
+         .kind = 4,
+         .invoice = "D-1",
+         .credit = "500.00",
          .foreignCredit = "65.00"},
     };
 
@@ -302,20 +358,31 @@ TEST_P(OpenItemsTest, a_table_of_ledgers_and_calls_gives_its_rows)
          {.openingMode = 1, .year = 2023, .toDate = d(31, 1, 2023)},
          {u"R-9|4|0.00|100.00|0.00|100.00|10.01.2023|0"_s}},
         {"converted_halves_net_to_cents",
-         {{.year = 2022, .date = d(1, 6, 2022), .invoice = "R-5", .debit = "1000.00",
-           .dvo = d(1, 6, 2022), .due = d(1, 7, 2022)},
-          {.year = 2022, .doc = "IZV", .date = d(1, 8, 2022), .kind = 4, .invoice = "R-5",
+         {{.year = 2022,
+           .date = d(1, 6, 2022),
+           .invoice = "R-5",
+           .debit = "1000.00",
+           .dvo = d(1, 6, 2022),
+           .due = d(1, 7, 2022)},
+          {.year = 2022,
+           .doc = "IZV",
+           .date = d(1, 8, 2022),
+           .kind = 4,
+           .invoice = "R-5",
            .credit = "753.45"}},
          kunaYear,
          {u"R-5|2|32.72|0.00|132.7228|100.00|01.08.2022|214"_s}},
         {"a_year_without_opening_balance_adds_the_year_before_as_it_stands",
-         {{.year = 2023, .date = d(1, 12, 2023), .invoice = "R-7", .debit = "80.00",
-           .dvo = d(1, 12, 2023), .due = d(31, 3, 2024)}},
+         {{.year = 2023,
+           .date = d(1, 12, 2023),
+           .invoice = "R-7",
+           .debit = "80.00",
+           .dvo = d(1, 12, 2023),
+           .due = d(31, 3, 2024)}},
          {.openingMode = 0},
          {u"R-7|2|80.00|0.00|80.00|0.00|30.12.1899|0"_s}},
         {"debit_and_credit_equal_at_cents_settle",
-         {{.date = d(1, 3), .invoice = "R-6", .debit = "100.0040", .dvo = d(1, 3),
-           .due = d(1, 3)},
+         {{.date = d(1, 3), .invoice = "R-6", .debit = "100.0040", .dvo = d(1, 3), .due = d(1, 3)},
           {.doc = "IZV", .date = d(2, 3), .kind = 4, .invoice = "R-6", .credit = "100.0000"}},
          {},
          {}},
@@ -337,8 +404,7 @@ TEST_P(OpenItemsTest, a_table_of_ledgers_and_calls_gives_its_rows)
          {u"R-10|2|100.00|100.00|100.00|100.00|30.12.1899|20"_s}},
         {"a_payment_before_its_invoice_lands_on_it",
          {{.doc = "IZV", .date = d(3, 1), .kind = 4, .invoice = "R-11", .credit = "70.00"},
-          {.date = d(5, 1), .invoice = "R-11", .debit = "100.00", .dvo = d(5, 1),
-           .due = d(4, 2)}},
+          {.date = d(5, 1), .invoice = "R-11", .debit = "100.00", .dvo = d(5, 1), .due = d(4, 2)}},
          {},
          {u"R-11|2|30.00|0.00|100.00|70.00|03.01.2024|56"_s}},
         {"lines_of_other_kinds_change_nothing",
@@ -347,8 +413,7 @@ TEST_P(OpenItemsTest, a_table_of_ledgers_and_calls_gives_its_rows)
          {},
          {rowEmpty, rowR3, rowR1, rowR2}},
         {"invoice_numbers_meet_without_regard_to_case",
-         {{.date = d(1, 3), .invoice = "r-12", .debit = "100.00", .dvo = d(1, 3),
-           .due = d(31, 3)},
+         {{.date = d(1, 3), .invoice = "r-12", .debit = "100.00", .dvo = d(1, 3), .due = d(31, 3)},
           {.doc = "IZV", .date = d(2, 3), .kind = 4, .invoice = "R-12", .credit = "40.00"}},
          {},
          {u"r-12|2|60.00|0.00|100.00|40.00|02.03.2024|0"_s}},
@@ -357,12 +422,21 @@ TEST_P(OpenItemsTest, a_table_of_ledgers_and_calls_gives_its_rows)
           {.date = d(1, 3), .invoice = "R-14", .debit = "10.00", .dvo = d(1, 3), .due = d(1, 4)}},
          {.itemMode = 2},
          {u"R-13|2|10.00|0.00|10.00|0.00|30.12.1899|0"_s}},
-        {"sort_1_by_document_date", {invoiceA, invoiceB}, {.sort = 1},
-         {u"A|2|10.00|0.00|10.00|0.00|30.12.1899|30"_s, u"B|2|20.00|0.00|20.00|0.00|30.12.1899|40"_s}},
-        {"sort_2_by_due_date", {invoiceA, invoiceB}, {.sort = 2},
-         {u"B|2|20.00|0.00|20.00|0.00|30.12.1899|40"_s, u"A|2|10.00|0.00|10.00|0.00|30.12.1899|30"_s}},
-        {"other_sorts_as_1", {invoiceA, invoiceB}, {.sort = 7},
-         {u"A|2|10.00|0.00|10.00|0.00|30.12.1899|30"_s, u"B|2|20.00|0.00|20.00|0.00|30.12.1899|40"_s}},
+        {"sort_1_by_document_date",
+         {invoiceA, invoiceB},
+         {.sort = 1},
+         {u"A|2|10.00|0.00|10.00|0.00|30.12.1899|30"_s,
+          u"B|2|20.00|0.00|20.00|0.00|30.12.1899|40"_s}},
+        {"sort_2_by_due_date",
+         {invoiceA, invoiceB},
+         {.sort = 2},
+         {u"B|2|20.00|0.00|20.00|0.00|30.12.1899|40"_s,
+          u"A|2|10.00|0.00|10.00|0.00|30.12.1899|30"_s}},
+        {"other_sorts_as_1",
+         {invoiceA, invoiceB},
+         {.sort = 7},
+         {u"A|2|10.00|0.00|10.00|0.00|30.12.1899|30"_s,
+          u"B|2|20.00|0.00|20.00|0.00|30.12.1899|40"_s}},
     };
     for (const OpenItemsCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -374,8 +448,12 @@ TEST_P(OpenItemsTest, a_table_of_ledgers_and_calls_gives_its_rows)
 
 TEST_P(OpenItemsTest, the_opening_balance_is_asked_of_the_ledger_in_mode_2)
 {
-    postAll({{.year = 2023, .date = d(1, 12, 2023), .invoice = "R-7", .debit = "80.00",
-              .dvo = d(1, 12, 2023), .due = d(31, 12, 2023)}});
+    postAll({{.year = 2023,
+              .date = d(1, 12, 2023),
+              .invoice = "R-7",
+              .debit = "80.00",
+              .dvo = d(1, 12, 2023),
+              .due = d(31, 12, 2023)}});
     EXPECT_EQ(openItems({.openingMode = 2}).size(), 1);
     post({.doc = "PS", .date = d(1, 1), .kind = 0, .invoice = "PS-1", .account = "1300"});
     EXPECT_TRUE(openItems({.openingMode = 2}).isEmpty());
@@ -438,7 +516,7 @@ TEST_P(OpenItemsTest, the_document_being_edited_replaces_its_stored_lines)
         ASSERT_TRUE(lines.update());
     };
     addLine(u"1200"_s, u"R-1"_s, 1200);
-    addLine(u"2200"_s, u"R-1"_s, 5); // another account
+    addLine(u"2200"_s, u"R-1"_s, 5);  // another account
     addLine(u"1200"_s, u"R-3"_s, 30); // settles the payment that met no invoice
     // IRA 10 is being edited: its stored line of 1000.00 gives way to the edited 1200.00.
     EXPECT_EQ(openItems({.kindMode = 2}, u"IRA"_s, 10, &lines).join(u'\n').toStdString(),
@@ -453,9 +531,9 @@ TEST_P(OpenItemsTest, a_failure_empties_the_set_and_is_logged_once)
     auto set = emptySet();
     ASSERT_TRUE(set);
     ASSERT_TRUE(set->addNew() && set->setValue(u"FOST_RAC"_s, u"X"_s) && set->update());
-    EXPECT_FALSE(ledger::sy_ufin::OtvoreneStavke1(*set, u"P001"_s, u"1200"_s, d(31, 3),
-                                                  QString(), QString(), 1, 1, 1, QString(), 0,
-                                                  nullptr, db(), settings()));
+    EXPECT_FALSE(ledger::sy_ufin::OtvoreneStavke1(*set, u"P001"_s, u"1200"_s, d(31, 3), QString(),
+                                                  QString(), 1, 1, 1, QString(), 0, nullptr, db(),
+                                                  settings()));
     EXPECT_EQ(set->recordCount(), 0);
     const QString log = QString::fromUtf8(errorLog());
     EXPECT_EQ(log.count(u"The executing procedure was OtvoreneStavke1 in sy_ufin."_s), 1)
@@ -503,19 +581,17 @@ TEST_P(OpenItemsTest, the_customer_balance_sums_the_open_items_of_the_analytic_a
 
 TEST_P(OpenItemsTest, the_due_debt_reads_1200_and_waits_four_days_with_profile_14)
 {
-    postAll({{.date = d(1, 3), .invoice = "R-20", .debit = "100.00", .dvo = d(1, 3),
-              .due = d(17, 3)},
-             {.date = d(1, 3), .invoice = "R-21", .debit = "40.00", .dvo = d(1, 3),
-              .due = d(16, 3)},
-             {.date = d(1, 3), .invoice = "R-22", .debit = "1000.00", .dvo = d(1, 3),
-              .due = d(21, 3)},
-             {.doc = "IZV", .date = d(19, 3), .kind = 4, .invoice = "U-1", .credit = "5.00"}});
+    postAll(
+        {{.date = d(1, 3), .invoice = "R-20", .debit = "100.00", .dvo = d(1, 3), .due = d(17, 3)},
+         {.date = d(1, 3), .invoice = "R-21", .debit = "40.00", .dvo = d(1, 3), .due = d(16, 3)},
+         {.date = d(1, 3), .invoice = "R-22", .debit = "1000.00", .dvo = d(1, 3), .due = d(21, 3)},
+         {.doc = "IZV", .date = d(19, 3), .kind = 4, .invoice = "U-1", .credit = "5.00"}});
     using ledger::sy_ufin::StanjePartneraDospjeloDugovanje;
     EXPECT_EQ(StanjePartneraDospjeloDugovanje(u"P001"_s, u"9999"_s, 1, db(), settings()),
               Money::fromUnits(135));
-    EXPECT_EQ(StanjePartneraDospjeloDugovanje(u"P001"_s, u"9999"_s, 1, db(),
-                                              settings({.profile = 14})),
-              Money::fromUnits(35));
+    EXPECT_EQ(
+        StanjePartneraDospjeloDugovanje(u"P001"_s, u"9999"_s, 1, db(), settings({.profile = 14})),
+        Money::fromUnits(35));
 }
 
 TEST_P(OpenItemsTest, open_advances_go_back_to_the_first_missing_year)
@@ -527,8 +603,9 @@ TEST_P(OpenItemsTest, open_advances_go_back_to_the_first_missing_year)
     }
     const auto advance = [&](int year, const char *kind, const char *amount) {
         core::Recordset rs;
-        ASSERT_TRUE(rs.open(db(), u"SELECT * FROM PPRO"_s + QString::number(year) + u" WHERE 1 = 0"_s,
-                            {}, core::LockType::Optimistic));
+        ASSERT_TRUE(rs.open(db(),
+                            u"SELECT * FROM PPRO"_s + QString::number(year) + u" WHERE 1 = 0"_s, {},
+                            core::LockType::Optimistic));
         ASSERT_TRUE(rs.addNew() && common::sy_util::InitRecordFields(rs));
         ASSERT_TRUE(rs.setValue(u"PPRO_JED"_s, u"0001"_s));
         ASSERT_TRUE(rs.setValue(u"PPRO_ISP"_s, u"PRD"_s));
@@ -536,8 +613,7 @@ TEST_P(OpenItemsTest, open_advances_go_back_to_the_first_missing_year)
         ASSERT_TRUE(rs.setValue(u"PPRO_PAR"_s, u"P001"_s));
         ASSERT_TRUE(rs.setValue(u"PPRO_VP"_s, QString::fromLatin1(kind)));
         ASSERT_TRUE(rs.setValue(
-            u"PPRO_VSP"_s,
-            QVariant::fromValue(Money::parse(QString::fromLatin1(amount)).value())));
+            u"PPRO_VSP"_s, QVariant::fromValue(Money::parse(QString::fromLatin1(amount)).value())));
         ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();
     };
     advance(2024, "Z", "100.00");
@@ -568,6 +644,14 @@ TEST(OpenItemWorkSets, declare_their_fields_in_order_and_open_empty)
     EXPECT_EQ(fost->field(30).name, u"SLOG_SEL"_s);
     EXPECT_EQ(fost->field(15).type, core::FieldType::Currency);
     EXPECT_EQ(fost->field(27).type, core::FieldType::Single);
+    // The transaction picker's open-item layout shows fields the set has.
+    const auto &layouts = pickers::TransactionLayoutRegistry::instance().layouts();
+    const auto layout = std::find_if(layouts.begin(), layouts.end(),
+                                     [](const auto &l) { return l.name == u"Setup_FOSTXXXX"_s; });
+    ASSERT_NE(layout, layouts.end());
+    ASSERT_FALSE(layout->columns.isEmpty());
+    for (const pickers::TransactionColumn &c : layout->columns)
+        EXPECT_GE(fost->fieldIndex(c.column.field), 0) << c.column.field.toStdString();
     const struct
     {
         std::unique_ptr<core::Recordset> set;

@@ -55,9 +55,9 @@ namespace sy_ufin {
 void logLedgerFailure(const QString &procedure, const core::Failure &failure)
 {
     if (core::AppServices::exists() && core::app().ErrorLog)
-        core::app().ErrorLog->Log(
-            failure.number, failure.detail.isEmpty() ? failure.userText : failure.detail,
-            core::programTitle(), procedure, procedure, u"sy_ufin"_s, true);
+        core::app().ErrorLog->Log(failure.number,
+                                  failure.detail.isEmpty() ? failure.userText : failure.detail,
+                                  core::programTitle(), procedure, procedure, u"sy_ufin"_s, true);
 }
 
 bool YearHasOpeningBalance(core::SyLibClsDataBase &db, int year, int openingBalanceMode)
@@ -75,16 +75,46 @@ const QString OpenItemsFailureText = u"Izračun otvorenih stavki nije uspio."_s;
 
 // The fields of the open-item row, in the order of the work set.
 enum Fost : std::uint8_t {
-    Autoid, Isp, Rbr, Poz, Dat, Vpr, Kon, Ans, Rtv, Rac, Dvo, Val, Kom, Mjt, Txt, Dug, Pot,
-    Ddug, Dpot, Dval, Dtec, Irac, Ipla, Dpla, Dirac, Dipla, Pdv, Pre, Usr, Nap, Sel, FostCount
+    Autoid,
+    Isp,
+    Rbr,
+    Poz,
+    Dat,
+    Vpr,
+    Kon,
+    Ans,
+    Rtv,
+    Rac,
+    Dvo,
+    Val,
+    Kom,
+    Mjt,
+    Txt,
+    Dug,
+    Pot,
+    Ddug,
+    Dpot,
+    Dval,
+    Dtec,
+    Irac,
+    Ipla,
+    Dpla,
+    Dirac,
+    Dipla,
+    Pdv,
+    Pre,
+    Usr,
+    Nap,
+    Sel,
+    FostCount
 };
 
 constexpr const char16_t *fostNames[FostCount] = {
-    u"AUTOID",   u"FOST_ISP",  u"FOST_RBR",  u"FOST_POZ",   u"FOST_DAT",   u"FOST_VPR",
-    u"FOST_KON", u"FOST_ANS",  u"FOST_RTV",  u"FOST_RAC",   u"FOST_DVO",   u"FOST_VAL",
-    u"FOST_KOM", u"FOST_MJT",  u"FOST_TXT",  u"FOST_DUG",   u"FOST_POT",   u"FOST_DDUG",
-    u"FOST_DPOT", u"FOST_DVAL", u"FOST_DTEC", u"FOST_IRAC", u"FOST_IPLA",  u"FOST_DPLA",
-    u"FOST_DIRAC", u"FOST_DIPLA", u"FOST_PDV", u"FOST_PRE", u"FOST_USR",  u"FOST_NAP",
+    u"AUTOID",     u"FOST_ISP",   u"FOST_RBR",  u"FOST_POZ",  u"FOST_DAT",  u"FOST_VPR",
+    u"FOST_KON",   u"FOST_ANS",   u"FOST_RTV",  u"FOST_RAC",  u"FOST_DVO",  u"FOST_VAL",
+    u"FOST_KOM",   u"FOST_MJT",   u"FOST_TXT",  u"FOST_DUG",  u"FOST_POT",  u"FOST_DDUG",
+    u"FOST_DPOT",  u"FOST_DVAL",  u"FOST_DTEC", u"FOST_IRAC", u"FOST_IPLA", u"FOST_DPLA",
+    u"FOST_DIRAC", u"FOST_DIPLA", u"FOST_PDV",  u"FOST_PRE",  u"FOST_USR",  u"FOST_NAP",
     u"SLOG_SEL",
 };
 
@@ -426,8 +456,7 @@ public:
             const Fost keepForeign = debitSide ? Ddug : Dpot;
             const Fost zeroForeign = debitSide ? Dpot : Ddug;
             const auto home = Money::checkedSub(row.money(keep), row.money(zero));
-            const auto foreign =
-                Money::checkedSub(row.money(keepForeign), row.money(zeroForeign));
+            const auto foreign = Money::checkedSub(row.money(keepForeign), row.money(zeroForeign));
             if (!home || !foreign)
                 return tooLarge(u"Otvorene stavke: zatvaranje"_s);
             row.setMoney(keep, *home);
@@ -633,10 +662,9 @@ namespace sy_ufin {
 
 bool OtvoreneStavke1(core::Recordset &workSet, const QString &partner, const QString &account,
                      const QDate &toDate, const QString &invoice, const QString &commercialist,
-                     std::int16_t itemMode, std::int16_t kindMode,
-                     std::int16_t openingBalanceMode, const QString &docKind, float docNumber,
-                     core::Recordset *docLines, core::SyLibClsDataBase &db,
-                     const OpenItemsSettings &settings)
+                     std::int16_t itemMode, std::int16_t kindMode, std::int16_t openingBalanceMode,
+                     const QString &docKind, float docNumber, core::Recordset *docLines,
+                     core::SyLibClsDataBase &db, const OpenItemsSettings &settings)
 {
     Calculation calc(db, settings);
     const auto failed = [&](const core::Failure &failure) {
@@ -712,11 +740,9 @@ bool OtvoreneStavke1(core::Recordset &workSet, const QString &partner, const QSt
     const bool netting = itemMode == 1 || itemMode == 2;
     if (netting && !calc.net(true))
         return failed(*calc.failure);
-    if (calc.anyReference(false) &&
-        (!calc.groupByReference() || (netting && !calc.net(false))))
+    if (calc.anyReference(false) && (!calc.groupByReference() || (netting && !calc.net(false))))
         return failed(*calc.failure);
-    if (calc.anyReference(true) &&
-        (!calc.joinReferenceLists() || (netting && !calc.net(false))))
+    if (calc.anyReference(true) && (!calc.joinReferenceLists() || (netting && !calc.net(false))))
         return failed(*calc.failure);
     calc.filterAndCountDays(toDate, itemMode, kindMode);
     calc.sortResult();

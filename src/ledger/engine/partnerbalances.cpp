@@ -190,8 +190,7 @@ Money StanjePartneraOtvoreniPredujmovi(const QString &partner, core::SyLibClsDat
     const auto addYear = [&](int year, bool divided) -> core::Status {
         core::Recordset rs;
         if (!rs.open(db,
-                     u"SELECT PPRO_VSP FROM PPRO"_s +
-                         QString::number(year) +
+                     u"SELECT PPRO_VSP FROM PPRO"_s + QString::number(year) +
                          u" WHERE PPRO_PAR = ? AND PPRO_VP = ? ORDER BY PPRO_PAR, PPRO_DAT"_s,
                      {balanceCode(partner, 10), u"Z"_s}))
             return core::recordsetFailure(rs.lastError(), BalanceFailureText);
