@@ -672,6 +672,24 @@ TEST(OpenItemWorkSets, declare_their_fields_in_order_and_open_empty)
     }
 }
 
+TEST(OpenItemsSettings, come_from_the_open_company)
+{
+    test::TestServices services;
+    core::AppServices &app = services.services();
+    app.CurrentCompany->CompanyGod = u"2023"_s;
+    app.settings.DcfgFinUdev = 1;
+    app.settings.DcfgFinFostSort = 2;
+    app.settings.DcfgKor = 14;
+    const ledger::OpenItemsSettings s = ledger::OpenItemsSettings::current();
+    EXPECT_EQ(s.year, 2023);
+    EXPECT_TRUE(s.euroChangeoverYear);
+    EXPECT_EQ(s.DcfgFinUdev, 1);
+    EXPECT_EQ(s.DcfgFinFostSort, 2);
+    EXPECT_EQ(s.DcfgKor, 14);
+    app.CurrentCompany->CompanyGod = u"2024"_s;
+    EXPECT_FALSE(ledger::OpenItemsSettings::current().euroChangeoverYear);
+}
+
 TEST(ScaleByRatio, is_a_times_c_over_b_and_0_without_b)
 {
     EXPECT_FLOAT_EQ(ledger::sy_ufin::ScaleByRatio(6.0f, 3.0f, 2.0f), 4.0f);
