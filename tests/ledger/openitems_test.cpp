@@ -585,7 +585,13 @@ TEST_P(OpenItemsTest, the_due_debt_reads_1200_and_waits_four_days_with_profile_1
         {{.date = d(1, 3), .invoice = "R-20", .debit = "100.00", .dvo = d(1, 3), .due = d(17, 3)},
          {.date = d(1, 3), .invoice = "R-21", .debit = "40.00", .dvo = d(1, 3), .due = d(16, 3)},
          {.date = d(1, 3), .invoice = "R-22", .debit = "1000.00", .dvo = d(1, 3), .due = d(21, 3)},
-         {.doc = "IZV", .date = d(19, 3), .kind = 4, .invoice = "U-1", .credit = "5.00"}});
+         // A payment row counts whatever its due date, even one a day before today.
+         {.doc = "IZV",
+          .date = d(19, 3),
+          .kind = 4,
+          .invoice = "U-1",
+          .credit = "5.00",
+          .due = d(19, 3)}});
     using ledger::sy_ufin::StanjePartneraDospjeloDugovanje;
     EXPECT_EQ(StanjePartneraDospjeloDugovanje(u"P001"_s, u"9999"_s, 1, db(), settings()),
               Money::fromUnits(135));
