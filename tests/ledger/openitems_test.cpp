@@ -541,6 +541,15 @@ TEST_P(OpenItemsTest, a_failure_empties_the_set_and_is_logged_once)
     // The balance over a failed calculation is 0.
     EXPECT_EQ(ledger::sy_ufin::StanjeKupca(u"P001"_s, u"1200"_s, d(31, 3), 1, 1, db(), settings()),
               Money());
+    // A balance function's own failed statement is logged under its name and gives 0.
+    EXPECT_EQ(ledger::sy_ufin::StanjePartnera(u"P001"_s, QString(), 1, db(), settings()), Money());
+    exec(db(), u"DROP TABLE FKON"_s);
+    EXPECT_EQ(ledger::sy_ufin::StanjeKupca(u"P001"_s, QString(), d(31, 3), 1, 1, db(), settings()),
+              Money());
+    const QString after = QString::fromUtf8(errorLog());
+    for (const QString &name : {u"StanjePartnera"_s, u"StanjeKupca"_s})
+        EXPECT_EQ(after.count(u"The executing procedure was "_s + name + u" in sy_ufin."_s), 1)
+            << after.toStdString();
 }
 
 TEST_P(OpenItemsTest, the_ledger_balance_is_the_size_of_the_difference)
@@ -564,6 +573,11 @@ TEST_P(OpenItemsTest, the_ledger_balance_is_the_size_of_the_difference)
     post({.year = 2022, .date = d(1, 6, 2022), .debit = "1000.00"});
     EXPECT_EQ(StanjePartnera(u"P001"_s, QString(), 0, db(), settings({.year = 2023})),
               Money::parse(u"163.72"_s).value());
+    // A company's first year: no ledger of the year before is no failure.
+    exec(db(), u"DROP TABLE FPGP2022"_s);
+    EXPECT_EQ(StanjePartnera(u"P001"_s, QString(), 0, db(), settings({.year = 2023})),
+              Money::fromUnits(31));
+    EXPECT_EQ(errorLog().toStdString(), "");
 }
 
 TEST_P(OpenItemsTest, the_customer_balance_sums_the_open_items_of_the_analytic_accounts)
