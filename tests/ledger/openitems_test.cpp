@@ -49,6 +49,7 @@ struct Ln
     const char *foreignCredit = "0";
     const char *text = "";
     const char *account = "1200";
+    const char *commercialist = "";
 };
 
 // W1: partner P001 on account 1200 in 2024.
@@ -184,6 +185,7 @@ protected:
             {"FPGP_ANS", QString::fromLatin1(partner)},
             {"FPGP_RTV", QString::fromLatin1(l.reference)},
             {"FPGP_RAC", QString::fromLatin1(l.invoice)},
+            {"FPGP_KOM", QString::fromLatin1(l.commercialist)},
             {"FPGP_DVO", date(l.dvo)},
             {"FPGP_VAL", date(l.due)},
             {"FPGP_TXT", QString::fromUtf8(l.text)},
@@ -422,6 +424,10 @@ TEST_P(OpenItemsTest, a_table_of_ledgers_and_calls_gives_its_rows)
           {.date = d(1, 3), .invoice = "R-14", .debit = "10.00", .dvo = d(1, 3), .due = d(1, 4)}},
          {.itemMode = 2},
          {u"R-13|2|10.00|0.00|10.00|0.00|30.12.1899|0"_s}},
+        {"no_due_date_is_due_and_counts_days_from_the_zero_date",
+         {{.date = d(1, 3), .invoice = "R-15", .debit = "10.00", .dvo = d(1, 3)}},
+         {.itemMode = 2},
+         {u"R-15|2|10.00|0.00|10.00|0.00|30.12.1899|45382"_s}},
         {"sort_1_by_document_date",
          {invoiceA, invoiceB},
          {.sort = 1},
@@ -496,7 +502,8 @@ TEST_P(OpenItemsTest, the_document_being_edited_replaces_its_stored_lines)
 {
     postAll(w1);
     core::Recordset lines;
-    for (const char *name : {"FPGP_ISP", "FPGP_RAC", "FPGP_KON", "FPGP_ANS", "FPGP_RTV"})
+    for (const char *name :
+         {"FPGP_ISP", "FPGP_RAC", "FPGP_KON", "FPGP_ANS", "FPGP_RTV", "FPGP_USR"})
         ASSERT_TRUE(lines.appendField(QString::fromLatin1(name), core::FieldType::Text, 20));
     ASSERT_TRUE(lines.appendField(u"FPGP_VPR"_s, core::FieldType::SmallInt));
     ASSERT_TRUE(lines.appendField(u"FPGP_DUG"_s, core::FieldType::Currency));
@@ -510,6 +517,7 @@ TEST_P(OpenItemsTest, the_document_being_edited_replaces_its_stored_lines)
         ASSERT_TRUE(lines.setValue(u"FPGP_ANS"_s, u"P001"_s));
         ASSERT_TRUE(lines.setValue(u"FPGP_RAC"_s, invoice));
         ASSERT_TRUE(lines.setValue(u"FPGP_VPR"_s, 2));
+        ASSERT_TRUE(lines.setValue(u"FPGP_USR"_s, u"ana"_s));
         ASSERT_TRUE(lines.setValue(u"FPGP_DUG"_s, QVariant::fromValue(Money::fromUnits(debit))));
         ASSERT_TRUE(lines.setValue(u"FPGP_DVO"_s, QDateTime(d(10, 1), QTime(0, 0))));
         ASSERT_TRUE(lines.setValue(u"FPGP_VAL"_s, QDateTime(d(9, 2), QTime(0, 0))));
@@ -518,10 +526,75 @@ TEST_P(OpenItemsTest, the_document_being_edited_replaces_its_stored_lines)
     addLine(u"1200"_s, u"R-1"_s, 1200);
     addLine(u"2200"_s, u"R-1"_s, 5);  // another account
     addLine(u"1200"_s, u"R-3"_s, 30); // settles the payment that met no invoice
+    addLine(u"1200"_s, u"R-9"_s, 70); // a number no row has yet
     // IRA 10 is being edited: its stored line of 1000.00 gives way to the edited 1200.00.
-    EXPECT_EQ(openItems({.kindMode = 2}, u"IRA"_s, 10, &lines).join(u'\n').toStdString(),
+    auto set = emptySet();
+    ASSERT_TRUE(set);
+    ASSERT_TRUE(ledger::sy_ufin::OtvoreneStavke1(*set, u"P001"_s, u"1200"_s, d(31, 3), QString(),
+                                                 QString(), 1, 2, 1, u"IRA "_s, 10, &lines, db(),
+                                                 settings()));
+    EXPECT_EQ(shownRows(*set).join(u'\n').toStdString(),
               "R-1|2|800.00|0.00|1200.00|400.00|30.12.1899|51\n"
+              "R-9|2|70.00|0.00|70.00|0.00|30.12.1899|51\n"
               "R-2|2|250.00|0.00|250.00|0.00|30.12.1899|-15");
+    // The new row is the document's, by no user yet, and every field but AUTOID has a value.
+    ASSERT_TRUE(set->moveFirst() && set->moveNext());
+    EXPECT_EQ(set->text(u"FOST_ISP"_s), u"IRA"_s);
+    EXPECT_EQ(set->value(u"FOST_RBR"_s).toInt(), 10);
+    EXPECT_EQ(set->text(u"FOST_USR"_s), QString());
+    for (const char *field : {"FOST_USR", "FOST_NAP", "FOST_KOM", "SLOG_SEL"})
+        EXPECT_FALSE(set->isNull(QString::fromLatin1(field))) << field;
+    EXPECT_TRUE(set->isNull(u"AUTOID"_s));
+}
+
+TEST_P(OpenItemsTest, an_invoice_or_a_commercialist_narrows_the_lines_and_codes_are_cut)
+{
+    std::vector<Ln> lines = w1;
+    lines[0].commercialist = "K1"; // the invoice R-1
+    lines[2].commercialist = "K1"; // its payment
+    postAll(lines);
+    const struct
+    {
+        const char *name;
+        QString partner, account, invoice, commercialist;
+        const char *rows;
+    } cases[] = {
+        {"every_line",
+         u"P001"_s,
+         u"1200"_s,
+         {},
+         {},
+         "|0.00|50.00 R-3|0.00|30.00 R-1|600.00|0.00 R-2|250.00|0.00"},
+        {"one_invoice", u"P001"_s, u"1200"_s, u"R-1"_s, {}, "R-1|600.00|0.00"},
+        {"invoice_cut_to_20",
+         u"P001"_s,
+         u"1200"_s,
+         u"R-1"_s + QString(17, u' ') + u'X',
+         {},
+         "R-1|600.00|0.00"},
+        {"one_commercialist", u"P001"_s, u"1200"_s, {}, u"K1"_s, "R-1|600.00|0.00"},
+        {"commercialist_cut_to_4", u"P001"_s, u"1200"_s, {}, u"K1  Z"_s, "R-1|600.00|0.00"},
+        {"partner_and_account_cut_to_10_and_8",
+         u"P001      Z"_s,
+         u"1200    Z"_s,
+         {},
+         {},
+         "|0.00|50.00 R-3|0.00|30.00 R-1|600.00|0.00 R-2|250.00|0.00"},
+        {"another_partner", u"P002"_s, u"1200"_s, {}, {}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto set = emptySet();
+        ASSERT_TRUE(set);
+        EXPECT_TRUE(ledger::sy_ufin::OtvoreneStavke1(*set, c.partner, c.account, d(31, 3),
+                                                     c.invoice, c.commercialist, 1, 1, 1, QString(),
+                                                     0, nullptr, db(), settings()));
+        QStringList rows;
+        for (bool more = set->moveFirst(); more && !set->isEOF(); more = set->moveNext())
+            rows << set->text(u"FOST_RAC"_s) + u'|' + amount(set->value(u"FOST_DUG"_s)) + u'|' +
+                        amount(set->value(u"FOST_POT"_s));
+        EXPECT_EQ(rows.join(u' ').toStdString(), c.rows);
+    }
 }
 
 TEST_P(OpenItemsTest, a_failure_empties_the_set_and_is_logged_once)
