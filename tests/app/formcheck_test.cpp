@@ -158,6 +158,8 @@ bool openVia(QWidget *form, const QString &via)
 const std::vector<FormCase> &formCases()
 {
     static const std::vector<FormCase> cases{
+        {u"gk_i_akk.Form_Init", u"gk_i_akk"},
+        {u"gk_p_akk.Form_Init", u"gk_p_akk"},
         {u"joppd_c_xml.Form_Init", u"joppd_c_xml", Args::FormIdent},
         {u"joppd_e_joppdtnio0.Form_Init", u"joppd_e_joppdtnio0"},
         {u"joppd_e_joppdtnpr0.Form_Init", u"joppd_e_joppdtnpr0"},
@@ -277,6 +279,7 @@ const std::vector<FormCase> &formCases()
         {u"mp_e_rel0.Form_Init", u"mp_e_rel92", Args::None, {}, u"mp_e_rel0", u"tbkey"},
         {u"mp_e_fkon0.Form_Init", u"mp_e_fkon92", Args::None, {}, u"mp_e_fkon0", u"tbkey"},
         {u"mp_e_fkon0.Form_Init", u"mp_i_fkon", Args::None, {}, u"mp_e_fkon0", u"tbprint"},
+        {u"gk_p_akk.Form_Init", u"gk_i_akk", Args::None, {}, u"gk_p_akk", u"tbprint"},
         {u"mp_e_fkon0.Form_Init",
          u"sy_dbimport_rrifkppodxls",
          Args::None,

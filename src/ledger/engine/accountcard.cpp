@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace Qt::Literals::StringLiterals;
@@ -68,7 +69,10 @@ struct SumPair
 class OpeningKinds
 {
 public:
-    OpeningKinds(core::SyLibClsDataBase &db, AccountCardUse use) : m_db(db), m_use(use) {}
+    OpeningKinds(core::SyLibClsDataBase &db, AccountCardUse use)
+        : m_db(db)
+        , m_use(use)
+    {}
 
     std::optional<bool> isOpening(const core::Recordset &line)
     {
@@ -95,8 +99,7 @@ private:
     QHash<QString, bool> m_kinds;
 };
 
-std::optional<AccountCardSum> summed(const QString &label, const SumPair &sums,
-                                     AccountCardUse use)
+std::optional<AccountCardSum> summed(const QString &label, const SumPair &sums, AccountCardUse use)
 {
     const std::optional<BalancePair> pair = accountCardBalance(sums.debit, sums.credit, use);
     if (!pair)
@@ -136,11 +139,23 @@ std::optional<BalancePair> accountCardBalance(core::Money debit, core::Money cre
     if (!debitSide || !creditSide)
         return std::nullopt;
     const bool debitLarger = magnitude(debit) >= magnitude(credit);
-    const bool creditFilled = use == AccountCardUse::Print
-                                  ? magnitude(credit) >= magnitude(debit)
-                                  : !debitLarger;
+    const bool creditFilled =
+        use == AccountCardUse::Print ? magnitude(credit) >= magnitude(debit) : !debitLarger;
     return BalancePair{debitLarger ? *debitSide : core::Money(),
                        creditFilled ? *creditSide : core::Money()};
+}
+
+std::pair<QDate, QDate> accountCardYearPeriod(int chosenYear, int workingYear,
+                                              const QDate &businessStart, const QDate &businessEnd)
+{
+    if (chosenYear == workingYear || !businessStart.isValid() || !businessEnd.isValid())
+        return {businessStart, businessEnd};
+    const auto inYear = [](const QDate &d, int year) {
+        // 29 February of a year without it stands as the month's last day.
+        return QDate(year, d.month(), std::min(d.day(), QDate(year, d.month(), 1).daysInMonth()));
+    };
+    const int across = businessEnd.year() - businessStart.year();
+    return {inYear(businessStart, chosenYear), inYear(businessEnd, chosenYear + across)};
 }
 
 QString accountCardTurnoverLabel(const QDate &from, const QDate &to)
@@ -149,8 +164,7 @@ QString accountCardTurnoverLabel(const QDate &from, const QDate &to)
            u"):"_s;
 }
 
-core::Result<AccountCard> BuildAccountCard(core::SyLibClsDataBase &db,
-                                           const AccountCardCriteria &c)
+core::Result<AccountCard> BuildAccountCard(core::SyLibClsDataBase &db, const AccountCardCriteria &c)
 {
     const QString lines = u"FPGP"_s + QString::number(c.year);
     const bool screen = c.use == AccountCardUse::Screen;
@@ -214,8 +228,7 @@ core::Result<AccountCard> BuildAccountCard(core::SyLibClsDataBase &db,
     }
 
     const QString openingLabel = u"Početno stanje:"_s;
-    const QString beforeLabel =
-        accountCardTurnoverLabel(QDate(c.year, 1, 1), c.from.addDays(-1));
+    const QString beforeLabel = accountCardTurnoverLabel(QDate(c.year, 1, 1), c.from.addDays(-1));
     std::vector<std::optional<AccountCardSum>> summaries;
     if (openingMet)
         summaries.push_back(summed(openingLabel, opening, c.use));
@@ -245,9 +258,8 @@ core::Validation validateAccountCard(core::SyLibClsDataBase &db, int workingYear
 {
     const QString lines = u"FPGP"_s + QString::number(c.year);
     if (c.year != workingYear && !db.DatabaseTable_Exist(lines))
-        return core::FieldProblem{u"tdbt_krit_kon"_s,
-                                  u"Tabela prometa "_s + lines +
-                                      u" nije pronađena u bazi podataka!"_s};
+        return core::FieldProblem{u"tdbt_krit_kon"_s, u"Tabela prometa "_s + lines +
+                                                          u" nije pronađena u bazi podataka!"_s};
     if (c.account.trimmed().isEmpty())
         return core::FieldProblem{u"tdbt_krit_kon"_s, u"Broj konta mora biti popunjen!"_s};
     if (c.analyticsKind > 0 && c.analytic) {
@@ -269,8 +281,8 @@ core::Validation validateAccountCard(core::SyLibClsDataBase &db, int workingYear
     return std::nullopt;
 }
 
-std::optional<CardAccount> lookUpCardAccount(core::SyLibClsDataBase &db,
-                                             const QString &chartTable, const QString &account)
+std::optional<CardAccount> lookUpCardAccount(core::SyLibClsDataBase &db, const QString &chartTable,
+                                             const QString &account)
 {
     core::Recordset rs;
     if (account.trimmed().isEmpty() ||
@@ -298,9 +310,8 @@ std::optional<CardAnalytic> lookUpCardAnalytic(core::SyLibClsDataBase &db, int k
                      {key}) ||
             rs.recordCount() == 0)
             return std::nullopt;
-        return CardAnalytic{rs.text(u"PART_NAZ"_s), rs.text(u"PART_ULI"_s),
-                            rs.text(u"PART_DRZ"_s), rs.text(u"PART_PTT"_s),
-                            rs.text(u"PART_MJE"_s), rs.text(u"PART_OIB"_s),
+        return CardAnalytic{rs.text(u"PART_NAZ"_s),  rs.text(u"PART_ULI"_s), rs.text(u"PART_DRZ"_s),
+                            rs.text(u"PART_PTT"_s),  rs.text(u"PART_MJE"_s), rs.text(u"PART_OIB"_s),
                             rs.text(u"PART_PDVID"_s)};
     }
     if (!rs.open(db,
@@ -351,11 +362,11 @@ struct WorkSetField
 };
 
 constexpr WorkSetField CardWorkSetFields[] = {
-    {u"TMP_DAT", core::FieldType::Text, 10},  {u"TMP_ISP", core::FieldType::Text, 3},
-    {u"TMP_RBR", core::FieldType::Text, 6},   {u"TMP_POZ", core::FieldType::Text, 6},
-    {u"TMP_VPR", core::FieldType::Text, 1},   {u"TMP_MJT", core::FieldType::Text, 10},
-    {u"TMP_TRG", core::FieldType::Text, 20},  {u"TMP_TXT", core::FieldType::Text, 40},
-    {u"TMP_DUG", core::FieldType::Currency, 8}, {u"TMP_POT", core::FieldType::Currency, 8},
+    {u"TMP_DAT", core::FieldType::Text, 10},     {u"TMP_ISP", core::FieldType::Text, 3},
+    {u"TMP_RBR", core::FieldType::Text, 6},      {u"TMP_POZ", core::FieldType::Text, 6},
+    {u"TMP_VPR", core::FieldType::Text, 1},      {u"TMP_MJT", core::FieldType::Text, 10},
+    {u"TMP_TRG", core::FieldType::Text, 20},     {u"TMP_TXT", core::FieldType::Text, 40},
+    {u"TMP_DUG", core::FieldType::Currency, 8},  {u"TMP_POT", core::FieldType::Currency, 8},
     {u"TMP_SDUG", core::FieldType::Currency, 8}, {u"TMP_SPOT", core::FieldType::Currency, 8},
 };
 
@@ -401,10 +412,14 @@ bool fillAccountCardWorkSet(core::Recordset &set, const AccountCard &card)
             return false;
     }
     for (const AccountCardLine &l : card.lines) {
-        const QStringList texts{l.date.toString(u"dd.MM.yyyy"_s), l.kind,
-                                numberOrEmpty(l.number), numberOrEmpty(l.position),
-                                numberOrEmpty(l.postingKind), l.costCentre,
-                                l.trg, l.text};
+        const QStringList texts{l.date.toString(u"dd.MM.yyyy"_s),
+                                l.kind,
+                                numberOrEmpty(l.number),
+                                numberOrEmpty(l.position),
+                                numberOrEmpty(l.postingKind),
+                                l.costCentre,
+                                l.trg,
+                                l.text};
         if (!addWorkRow(set, texts, l.debit, l.credit, l.balance))
             return false;
     }
@@ -503,15 +518,15 @@ void printPageHeading(report::ReportDocument &doc, const AccountCardHeading &h)
                      .bold = true});
     const QString currency = h.foreign ? QString() : u"\r\n"_s + h.homeCurrency;
     if (h.analyticsKind < 1) {
-        printTable(doc, {.widths = {u"8%"_s, u"8%"_s, u"4%"_s, u"3%"_s, u"5%"_s, u"28%"_s,
-                                    u"11%"_s, u"11%"_s, u"11%"_s, u"11%"_s},
-                         .aligns = {AlignLeft, AlignLeft, AlignLeft, AlignLeft, AlignLeft,
-                                    AlignLeft, AlignRight, AlignRight, AlignRight, AlignRight},
-                         .rows = {{u"Datum"_s, u"Isprava"_s, u"Poz"_s, u"V"_s, u"M.T."_s,
-                                   u"Opis knjiženja"_s, u"Duguje"_s + currency,
-                                   u"Potražuje"_s + currency, u"Saldo (Dug)"_s + currency,
-                                   u"Saldo (Pot)"_s + currency}},
-                         .fontSizes = {7}});
+        printTable(
+            doc, {.widths = {u"8%"_s, u"8%"_s, u"4%"_s, u"3%"_s, u"5%"_s, u"28%"_s, u"11%"_s,
+                             u"11%"_s, u"11%"_s, u"11%"_s},
+                  .aligns = {AlignLeft, AlignLeft, AlignLeft, AlignLeft, AlignLeft, AlignLeft,
+                             AlignRight, AlignRight, AlignRight, AlignRight},
+                  .rows = {{u"Datum"_s, u"Isprava"_s, u"Poz"_s, u"V"_s, u"M.T."_s,
+                            u"Opis knjiženja"_s, u"Duguje"_s + currency, u"Potražuje"_s + currency,
+                            u"Saldo (Dug)"_s + currency, u"Saldo (Pot)"_s + currency}},
+                  .fontSizes = {7}});
     } else {
         CardTable code{.border = report::ReportBorderBox,
                        .widths = {u"10%"_s, u"90%"_s},
@@ -523,22 +538,21 @@ void printPageHeading(report::ReportDocument &doc, const AccountCardHeading &h)
             code.rows = {{h.code.trimmed(), h.analytic.name.trimmed()}};
         if (h.analyticsKind == 1) {
             code.rows.push_back({QString(), h.allCodes ? QString() : cardAddress(h.analytic)});
-            code.rows.push_back(
-                {QString(), h.allCodes ? QString() : cardTaxNumbers(h.analytic)});
+            code.rows.push_back({QString(), h.allCodes ? QString() : cardTaxNumbers(h.analytic)});
         }
         printTable(doc, code);
         const QString home = h.foreign ? QString() : h.homeCurrency;
-        printTable(doc, {.widths = LineWidths,
-                         .aligns = {AlignLeft, AlignLeft, AlignLeft, AlignLeft, AlignLeft,
-                                    AlignLeft, AlignLeft, AlignLeft, AlignRight, AlignRight,
-                                    AlignRight, AlignRight},
-                         .rows = {{u"Datum"_s, u"Isprava"_s, u"Poz"_s, u"V"_s, u"M.T."_s,
-                                   u"Opis knjiženja"_s, QString(), QString(), u"Duguje"_s,
-                                   u"Potražuje"_s, u"Saldo (Dug)"_s, u"Saldo (Pot)"_s},
-                                  {QString(), h.allCodes ? u"Anal.šifra"_s : QString(),
-                                   QString(), QString(), u"Kom."_s, u"Račun"_s, u"Dvo"_s,
-                                   u"Val"_s, home, home, home, home}},
-                         .fontSizes = {7}});
+        printTable(
+            doc,
+            {.widths = LineWidths,
+             .aligns = {AlignLeft, AlignLeft, AlignLeft, AlignLeft, AlignLeft, AlignLeft, AlignLeft,
+                        AlignLeft, AlignRight, AlignRight, AlignRight, AlignRight},
+             .rows = {{u"Datum"_s, u"Isprava"_s, u"Poz"_s, u"V"_s, u"M.T."_s, u"Opis knjiženja"_s,
+                       QString(), QString(), u"Duguje"_s, u"Potražuje"_s, u"Saldo (Dug)"_s,
+                       u"Saldo (Pot)"_s},
+                      {QString(), h.allCodes ? u"Anal.šifra"_s : QString(), QString(), QString(),
+                       u"Kom."_s, u"Račun"_s, u"Dvo"_s, u"Val"_s, home, home, home, home}},
+             .fontSizes = {7}});
     }
     doc.setTableBorder(border);
     doc.setFontSize(font.pointSize);
@@ -555,8 +569,7 @@ QString longDate(const QDate &d)
     return d.isValid() && d > QDate(1899, 12, 30) ? d.toString(u"dd.MM.yyyy"_s) : QString();
 }
 
-void printLine(report::ReportDocument &doc, const AccountCardLine &l,
-               const AccountCardHeading &h)
+void printLine(report::ReportDocument &doc, const AccountCardLine &l, const AccountCardHeading &h)
 {
     QStringList first{shortDate(l.date),
                       l.kind + u'/' + numberOrEmpty(l.number),
@@ -584,8 +597,8 @@ void printLine(report::ReportDocument &doc, const AccountCardLine &l,
 AccountCardSheetRow sheetRow(const AccountCardLine &l)
 {
     return {{longDate(l.date), l.kind, numberOrEmpty(l.number), numberOrEmpty(l.position),
-             QString::number(l.postingKind), l.account, l.analytic, l.costCentre,
-             l.commercialist, l.invoice, longDate(l.invoiceDate), longDate(l.dueDate), l.text},
+             QString::number(l.postingKind), l.account, l.analytic, l.costCentre, l.commercialist,
+             l.invoice, longDate(l.invoiceDate), longDate(l.dueDate), l.text},
             l.debit,
             l.credit,
             l.balance};
@@ -602,11 +615,11 @@ AccountCardSheetRow sheetRow(const AccountCardSum &s)
 
 QStringList accountCardSheetColumns()
 {
-    return {u"DatumIsprave"_s,   u"SifraIsprave"_s,        u"BrojIsprave"_s,
-            u"PozicijaIsprave"_s, u"VrstaPrometa"_s,        u"BrojKonta"_s,
-            u"AnalitickaSifra"_s, u"MjestoTroska"_s,        u"SifraKomercijaliste"_s,
-            u"BrojRacuna"_s,      u"DatumRacuna"_s,         u"DatumPlacanjaRacuna"_s,
-            u"OpisKnjizenja"_s,   u"Duguje"_s,              u"Potrazuje"_s,
+    return {u"DatumIsprave"_s,    u"SifraIsprave"_s,  u"BrojIsprave"_s,
+            u"PozicijaIsprave"_s, u"VrstaPrometa"_s,  u"BrojKonta"_s,
+            u"AnalitickaSifra"_s, u"MjestoTroska"_s,  u"SifraKomercijaliste"_s,
+            u"BrojRacuna"_s,      u"DatumRacuna"_s,   u"DatumPlacanjaRacuna"_s,
+            u"OpisKnjizenja"_s,   u"Duguje"_s,        u"Potrazuje"_s,
             u"SaldoDuguje"_s,     u"SaldoPotrazuje"_s};
 }
 
@@ -691,8 +704,8 @@ core::Status WriteAccountCardWorkbook(const QString &path,
             // Cents are exact in a double, and the sheet holds numbers, not texts.
             const std::optional<core::Money> cents = amounts[i].roundedHalfEven(2);
             const double value = cents ? cents->toPlain(2).toDouble() : 0.0;
-            result = worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(13 + i), value,
-                                            twoPlaces);
+            result =
+                worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(13 + i), value, twoPlaces);
         }
         ++row;
     }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -94,6 +95,12 @@ struct AccountCard
     std::vector<AccountCardSum> closing{};
 };
 
+// The from and to dates for a chosen year: the business year's own for the working year,
+// else its day and month in the chosen year, the end a year later when the business year
+// runs across two calendar years.
+std::pair<QDate, QDate> accountCardYearPeriod(int chosenYear, int workingYear,
+                                              const QDate &businessStart, const QDate &businessEnd);
+
 // "Promet(01.01.2024-29.02.2024):".
 QString accountCardTurnoverLabel(const QDate &from, const QDate &to);
 
@@ -119,8 +126,8 @@ struct CardAccount
     int analyticsKind = 0;
     int foreign = 0; // FKON_DEV
 };
-std::optional<CardAccount> lookUpCardAccount(core::SyLibClsDataBase &db,
-                                             const QString &chartTable, const QString &account);
+std::optional<CardAccount> lookUpCardAccount(core::SyLibClsDataBase &db, const QString &chartTable,
+                                             const QString &account);
 
 // A partner (kind 1) or a FANS code (kind 2 and above) with what the print's heading shows.
 struct CardAnalytic
