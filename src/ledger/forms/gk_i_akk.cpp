@@ -82,7 +82,8 @@ QDate businessDate(const QString &text)
 int cardWorkingYear()
 {
     const core::AppServices &app = core::app();
-    return app.CurrentCompany ? app.CurrentCompany->CompanyGod.toInt() : QDate::currentDate().year();
+    return app.CurrentCompany ? app.CurrentCompany->CompanyGod.toInt()
+                              : QDate::currentDate().year();
 }
 
 std::pair<QDate, QDate> cardBusinessYear()
@@ -152,9 +153,9 @@ gk_i_akk::gk_i_akk(const QString &year, const QString &account, const QString &c
     connect(tdbt_krit_kon, &QLineEdit::textChanged, this, [this] { accountChanged(); });
     connect(tdbt_krit_ans, &QLineEdit::textChanged, this, [this] { analyticChanged(); });
     masterdata::addDropDownButton(tdbt_krit_kon, [this] {
-        masterdata::pickCode(tdbt_krit_kon, u"FKON"_s,
-                             u"SELECT * FROM "_s + currentChartTableName() + u" ORDER BY FKON_SIF"_s,
-                             u"FKON_SIF"_s);
+        masterdata::pickCode(
+            tdbt_krit_kon, u"FKON"_s,
+            u"SELECT * FROM "_s + currentChartTableName() + u" ORDER BY FKON_SIF"_s, u"FKON_SIF"_s);
     });
     masterdata::addDropDownButton(tdbt_krit_ans, [this] {
         if (!tdbt_krit_ans->isEnabled() || m_analyticsKind <= 0)
@@ -249,7 +250,8 @@ void gk_i_akk::accountChanged()
     m_analyticsKind = 0;
     int foreign = 0;
     if (core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase())
-        if (const auto found = lookUpCardAccount(*db, currentChartTableName(), tdbt_krit_kon->text())) {
+        if (const auto found =
+                lookUpCardAccount(*db, currentChartTableName(), tdbt_krit_kon->text())) {
             m_accountName = found->name;
             m_analyticsKind = found->analyticsKind;
             foreign = found->foreign;
@@ -332,12 +334,12 @@ void gk_i_akk::RunPrint()
                                .foreign = m_selected.foreign};
     const QString year = QString::number(m_selected.year);
     heading.homeCurrency = common::sy_util::GetHomeCurrencyCode(
-        year, common::sy_util::EuroSettingsOf(app.settings, app.CurrentCompany ? app.CurrentCompany->CompanyGod
-                                                                     : year));
+        year, common::sy_util::EuroSettingsOf(
+                  app.settings, app.CurrentCompany ? app.CurrentCompany->CompanyGod : year));
     std::vector<AccountCardSheetRow> rows;
     if (card) {
-        rows = PrintAccountCard(doc, card.value(), heading,
-                                [] { QCoreApplication::processEvents(); });
+        rows =
+            PrintAccountCard(doc, card.value(), heading, [] { QCoreApplication::processEvents(); });
     } else {
         doc.startDoc();
         doc.endDoc();

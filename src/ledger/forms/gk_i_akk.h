@@ -22,8 +22,8 @@ class gk_i_akk : public report::PrintWindow
     Q_OBJECT
 
 public:
-    gk_i_akk(const QString &year, const QString &account, const QString &code,
-             const QDate &from, const QDate &to, QWidget *parent = nullptr);
+    gk_i_akk(const QString &year, const QString &account, const QString &code, const QDate &from,
+             const QDate &to, QWidget *parent = nullptr);
 
     // The read right and the tables (FKON, PART, FANS, FPGP), then the form modally; a
     // missing year is the working year, missing dates the business year's.

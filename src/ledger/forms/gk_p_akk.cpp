@@ -93,18 +93,12 @@ struct CardColumn
 };
 
 constexpr CardColumn CardColumns[] = {
-    {u"Datum", u"TMP_DAT", 1000, false},
-    {u"Isprava", u"TMP_ISP", 700, false},
-    {u"Broj", u"TMP_RBR", 700, false},
-    {u"Poz", u"TMP_POZ", 500, false},
-    {u"VP", u"TMP_VPR", 400, false},
-    {u"MT/PC", u"TMP_MJT", 800, false},
-    {u"UG/PO", u"TMP_TRG", 900, false},
-    {u"Opis knjiženja", u"TMP_TXT", 3000, false},
-    {u"Duguje", u"TMP_DUG", 1300, true},
-    {u"Potražuje", u"TMP_POT", 1300, true},
-    {u"Slado(Dug)", u"TMP_SDUG", 1300, true},
-    {u"Saldo(Pot)", u"TMP_SPOT", 1300, true},
+    {u"Datum", u"TMP_DAT", 1000, false},      {u"Isprava", u"TMP_ISP", 700, false},
+    {u"Broj", u"TMP_RBR", 700, false},        {u"Poz", u"TMP_POZ", 500, false},
+    {u"VP", u"TMP_VPR", 400, false},          {u"MT/PC", u"TMP_MJT", 800, false},
+    {u"UG/PO", u"TMP_TRG", 900, false},       {u"Opis knjiženja", u"TMP_TXT", 3000, false},
+    {u"Duguje", u"TMP_DUG", 1300, true},      {u"Potražuje", u"TMP_POT", 1300, true},
+    {u"Slado(Dug)", u"TMP_SDUG", 1300, true}, {u"Saldo(Pot)", u"TMP_SPOT", 1300, true},
 };
 
 QList<common::DataGridColumn> cardColumns()
@@ -132,7 +126,8 @@ QDate companyDate(const QString &text)
 int workingYear()
 {
     const core::AppServices &app = core::app();
-    return app.CurrentCompany ? app.CurrentCompany->CompanyGod.toInt() : QDate::currentDate().year();
+    return app.CurrentCompany ? app.CurrentCompany->CompanyGod.toInt()
+                              : QDate::currentDate().year();
 }
 
 std::pair<QDate, QDate> businessYear()
@@ -162,8 +157,7 @@ public:
     }
 };
 
-gk_p_akk::gk_p_akk(int buildAtOnce, const QString &account, const QString &code,
-                   QWidget *parent)
+gk_p_akk::gk_p_akk(int buildAtOnce, const QString &account, const QString &code, QWidget *parent)
     : WorkForm({.name = Module,
                 .caption = u"Analitička kartica konta"_s,
                 .placement = common::FormPlacement::CenterTop,
@@ -176,11 +170,11 @@ gk_p_akk::gk_p_akk(int buildAtOnce, const QString &account, const QString &code,
     , m_work(new core::Recordset(this))
     , m_cells(new AccountCardCells)
 {
-    m_toolBar = common::buildKeyedToolBar(
-        this, u"Toolbar1"_s, CardToolButtons,
-        {u"tbclose"_s, u"tbfilter_off"_s, u"tbprint"_s, u"tbfirst"_s, u"tbprevious"_s,
-         u"tbnext"_s, u"tblast"_s, u"tbexport"_s, u"tbimport"_s, u"tbhelp"_s},
-        [this](const QString &key) { toolbarClicked(key); });
+    m_toolBar = common::buildKeyedToolBar(this, u"Toolbar1"_s, CardToolButtons,
+                                          {u"tbclose"_s, u"tbfilter_off"_s, u"tbprint"_s,
+                                           u"tbfirst"_s, u"tbprevious"_s, u"tbnext"_s, u"tblast"_s,
+                                           u"tbexport"_s, u"tbimport"_s, u"tbhelp"_s},
+                                          [this](const QString &key) { toolbarClicked(key); });
     buildLayout(cardLayout());
     m_band = control(u"krit_shape"_s);
     cbox_krit_god = control<QComboBox>(u"cbox_krit_god"_s);
@@ -213,10 +207,12 @@ gk_p_akk::gk_p_akk(int buildAtOnce, const QString &account, const QString &code,
     connect(TDBGrid1->view()->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this] { layOutFrames(); });
 
-    masterdata::attachCodeInput(*this, tdbt_krit_kon, [this] { pickAccount(); },
-                                [this] { return tdbt_krit_kon->text().trimmed().isEmpty(); });
-    masterdata::attachCodeInput(*this, tdbt_krit_ans, [this] { pickAnalytic(); },
-                                [this] { return tdbt_krit_ans->text().trimmed().isEmpty(); });
+    masterdata::attachCodeInput(
+        *this, tdbt_krit_kon, [this] { pickAccount(); },
+        [this] { return tdbt_krit_kon->text().trimmed().isEmpty(); });
+    masterdata::attachCodeInput(
+        *this, tdbt_krit_ans, [this] { pickAnalytic(); },
+        [this] { return tdbt_krit_ans->text().trimmed().isEmpty(); });
     connect(tdbt_krit_kon, &QLineEdit::textChanged, this, [this] { accountChanged(); });
     connect(tdbt_krit_ans, &QLineEdit::textChanged, this, [this] { analyticChanged(); });
     onFocusLeft(tdbt_krit_ans, [this] { analyticLeft(); });
@@ -270,8 +266,8 @@ void gk_p_akk::onActivate()
     if (!m_activated) {
         m_activated = true;
         const core::AppServices &app = core::app();
-        const int screenWidth = app.ScreenWidthPixels > 0 ? app.ScreenWidthPixels
-                                                          : core::screenGeometry(this).width();
+        const int screenWidth =
+            app.ScreenWidthPixels > 0 ? app.ScreenWidthPixels : core::screenGeometry(this).width();
         // The frame is part of the width the screen gives.
         const int wide = int(screenWidth * app.options.ListWidthFactor);
         if (wide > frameGeometry().width()) {
@@ -302,12 +298,11 @@ void gk_p_akk::layOutFrames()
     const int offset = TDBGrid1->view()->viewport()->mapTo(this, QPoint(0, 0)).x();
     for (int i = 0; i < m_footers.size(); ++i) {
         const int left = std::max(px(120), offset + header->sectionViewportPosition(i));
-        const int right = std::min(px(120) + gridWidth,
-                                   offset + header->sectionViewportPosition(i) +
-                                       header->sectionSize(i));
+        const int right =
+            std::min(px(120) + gridWidth,
+                     offset + header->sectionViewportPosition(i) + header->sectionSize(i));
         m_footers[i]->setVisible(right > left);
-        m_footers[i]->setGeometry(left, top + gridHeight, std::max(1, right - left),
-                                  footerHeight);
+        m_footers[i]->setGeometry(left, top + gridHeight, std::max(1, right - left), footerHeight);
     }
 }
 
@@ -361,9 +356,9 @@ void gk_p_akk::analyticLeft()
     if (db && lookUpCardAnalytic(*db, m_analyticsKind, tdbt_krit_ans->text()))
         return;
     core::app().MessageService->MsgBox(m_analyticsKind == 1
-                                  ? u"Šifra partnera ne postoji u matičnim podacima!"_s
-                                  : u"Analitička šifra ne postoji u matičnim podacima!"_s,
-                              64, core::programTitle());
+                                           ? u"Šifra partnera ne postoji u matičnim podacima!"_s
+                                           : u"Analitička šifra ne postoji u matičnim podacima!"_s,
+                                       64, core::programTitle());
     tdbt_krit_ans->clear();
     focusControl(tdbt_krit_ans);
 }
@@ -384,8 +379,8 @@ void gk_p_akk::pickAnalytic()
         return;
     tdbt_krit_ans->setFocus();
     if (m_analyticsKind == 1)
-        masterdata::pickCode(tdbt_krit_ans, u"PART"_s,
-                             u"SELECT * FROM PART ORDER BY PART_SIF"_s, u"PART_SIF"_s);
+        masterdata::pickCode(tdbt_krit_ans, u"PART"_s, u"SELECT * FROM PART ORDER BY PART_SIF"_s,
+                             u"PART_SIF"_s);
     else
         masterdata::pickCode(tdbt_krit_ans, u"FANS"_s,
                              u"SELECT * FROM FANS WHERE FANS_ANA = "_s +
@@ -481,10 +476,10 @@ void gk_p_akk::NewQuery()
 
 void gk_p_akk::setCriteriaEnabled(bool enabled)
 {
-    for (QWidget *w : {static_cast<QWidget *>(control(u"lbl_krit_god"_s)),
-                       static_cast<QWidget *>(cbox_krit_god), static_cast<QWidget *>(tdbt_krit_kon),
-                       static_cast<QWidget *>(tdbd_krit_raz_od),
-                       static_cast<QWidget *>(tdbd_krit_raz_do)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(control(u"lbl_krit_god"_s)), static_cast<QWidget *>(cbox_krit_god),
+          static_cast<QWidget *>(tdbt_krit_kon), static_cast<QWidget *>(tdbd_krit_raz_od),
+          static_cast<QWidget *>(tdbd_krit_raz_do)})
         w->setEnabled(enabled);
     tdbt_krit_ans->setEnabled(enabled && m_analyticsKind > 0);
 }
@@ -553,9 +548,8 @@ void gk_p_akk::sortByColumn(int column)
 
 void gk_p_akk::openPrint()
 {
-    gk_i_akk::Form_Init(cbox_krit_god->currentText(), tdbt_krit_kon->text(),
-                        tdbt_krit_ans->text(), tdbd_krit_raz_od->date(),
-                        tdbd_krit_raz_do->date(), this);
+    gk_i_akk::Form_Init(cbox_krit_god->currentText(), tdbt_krit_kon->text(), tdbt_krit_ans->text(),
+                        tdbd_krit_raz_od->date(), tdbd_krit_raz_do->date(), this);
 }
 
 } // namespace zorvu::ledger
