@@ -65,9 +65,8 @@ TEST_P(AccountCardFormsTest, the_screen_card_shows_its_rows_footers_and_states)
     EXPECT_EQ(show->text(), u"&Novi upit"_s);
     EXPECT_FALSE(form.findChild<QLineEdit *>(u"tdbt_krit_kon"_s)->isEnabled());
     EXPECT_EQ(form.workSet().recordCount(), 4);
-    EXPECT_EQ(form.footerText(u"TMP_TXT"_s),
-              u"Početno stanje:\nPromet(01.01.2024-29.02.2024):\n"
-              u"Promet(01.03.2024-31.03.2024):\nUkupno:"_s);
+    EXPECT_EQ(form.footerText(u"TMP_TXT"_s), u"Početno stanje:\nPromet(01.01.2024-29.02.2024):\n"
+                                             u"Promet(01.03.2024-31.03.2024):\nUkupno:"_s);
     EXPECT_EQ(form.footerText(u"TMP_DUG"_s), u"500,00\n300,00\n100,00\n900,00"_s);
     EXPECT_EQ(form.footerText(u"TMP_POT"_s), u"\n200,00\n900,00\n1.100,00"_s);
     EXPECT_EQ(form.footerText(u"TMP_SDUG"_s), u"500,00\n100,00\n\n0,00"_s);
@@ -109,8 +108,7 @@ TEST_P(AccountCardFormsTest, the_build_stops_with_its_messages)
     services().answer({core::ResultOk});
     QPushButton *show = button(&form, u"cmdb_uredu"_s);
     QTest::mouseClick(show, Qt::LeftButton);
-    EXPECT_EQ(prompts(),
-              QStringList{u"Tabela prometa FPGP2019 nije pronađena u bazi podataka!"_s});
+    EXPECT_EQ(prompts(), QStringList{u"Tabela prometa FPGP2019 nije pronađena u bazi podataka!"_s});
     EXPECT_EQ(show->text(), u"&Prikaži"_s);
 
     year->setCurrentText(u"2024"_s);
@@ -127,8 +125,7 @@ TEST_P(AccountCardFormsTest, the_print_builds_its_card_and_keeps_the_workbook_co
 {
     auto &options = services().services().options;
     options.OptIspisCreateXls = 1;
-    ledger::gk_i_akk form(u"2024"_s, u"1200"_s, u"P001"_s, QDate(2024, 3, 1),
-                          QDate(2024, 3, 31));
+    ledger::gk_i_akk form(u"2024"_s, u"1200"_s, u"P001"_s, QDate(2024, 3, 1), QDate(2024, 3, 31));
     form.show();
     auto *xls = form.toolBar()->findChild<QAction *>(u"tbxls"_s);
     ASSERT_TRUE(xls);
@@ -137,9 +134,9 @@ TEST_P(AccountCardFormsTest, the_print_builds_its_card_and_keeps_the_workbook_co
     ASSERT_FALSE(form.criteriaShown());
     EXPECT_TRUE(xls->isEnabled());
     const QString text = documentText(form.document());
-    for (const QString &part : {u"Analitička kartica konta"_s, u"od 01.03.2024 do 31.03.2024"_s,
-                                u"HR-10000 Zagreb, Ilica 1"_s,
-                                u"OIB: 69435151530 PDVID: HR69435151530"_s})
+    for (const QString &part :
+         {u"Analitička kartica konta"_s, u"od 01.03.2024 do 31.03.2024"_s,
+          u"HR-10000 Zagreb, Ilica 1"_s, u"OIB: 69435151530 PDVID: HR69435151530"_s})
         EXPECT_TRUE(text.contains(part)) << part.toStdString();
 
     const QString work = company::CompanyListWorkFile(services().programFolder());

@@ -1,5 +1,7 @@
 #include "gk_i_akk.h"
 
+#include "gk_p_akk.h"
+
 #include <ledger/engine/chartofaccounts.h>
 
 #include <company/engine/companylistprint.h>
@@ -74,27 +76,6 @@ const common::FormLayout &cardCriteriaLayout()
     return layout;
 }
 
-QDate businessDate(const QString &text)
-{
-    return QDate::fromString(text, u"dd.MM.yyyy"_s);
-}
-
-int cardWorkingYear()
-{
-    const core::AppServices &app = core::app();
-    return app.CurrentCompany ? app.CurrentCompany->CompanyGod.toInt()
-                              : QDate::currentDate().year();
-}
-
-std::pair<QDate, QDate> cardBusinessYear()
-{
-    const core::AppServices &app = core::app();
-    if (!app.CurrentCompany)
-        return {};
-    return {businessDate(app.CurrentCompany->CompanyGodROd),
-            businessDate(app.CurrentCompany->CompanyGodRDo)};
-}
-
 } // namespace
 
 gk_i_akk::gk_i_akk(const QString &year, const QString &account, const QString &code,
@@ -141,7 +122,7 @@ gk_i_akk::gk_i_akk(const QString &year, const QString &account, const QString &c
     toolButton(6)->setObjectName(u"tbhelp"_s);
     report::SetPreviewToolbarImagesByKey(toolBar());
 
-    const int working = cardWorkingYear();
+    const int working = accountCardWorkingYear();
     for (int y = working - 10; y <= working; ++y)
         cbox_krit_god->addItem(QString::number(y));
     const int stored = cbox_krit_god->findText(year.trimmed());
@@ -175,7 +156,7 @@ gk_i_akk::gk_i_akk(const QString &year, const QString &account, const QString &c
     tdbt_krit_kon->setText(account);
     accountChanged();
     tdbt_krit_ans->setText(code);
-    const auto [start, end] = cardBusinessYear();
+    const auto [start, end] = accountCardBusinessYear();
     tdbd_krit_raz_od->setDate(from.isValid() ? from : start);
     tdbd_krit_raz_do->setDate(to.isValid() ? to : end);
     cbox_krit_valuta->setCurrentIndex(0);
@@ -228,8 +209,9 @@ void gk_i_akk::fillPeriodKinds()
 
 void gk_i_akk::yearChanged()
 {
-    const auto [start, end] = cardBusinessYear();
-    const auto [from, to] = accountCardYearPeriod(chosenYear(), cardWorkingYear(), start, end);
+    const auto [start, end] = accountCardBusinessYear();
+    const auto [from, to] =
+        accountCardYearPeriod(chosenYear(), accountCardWorkingYear(), start, end);
     tdbd_krit_raz_od->setDate(from);
     tdbd_krit_raz_do->setDate(to);
     fillPeriodKinds();
@@ -300,7 +282,7 @@ void gk_i_akk::cmdb_uredu_Click()
         return;
     const AccountCardCriteria wanted = criteria();
     if (const core::Validation problem =
-            validateAccountCard(*db, cardWorkingYear(), wanted, true)) {
+            validateAccountCard(*db, accountCardWorkingYear(), wanted, true)) {
         showProblem(*problem);
         return;
     }

@@ -118,28 +118,23 @@ QList<common::DataGridColumn> cardColumns()
     return columns;
 }
 
-QDate companyDate(const QString &text)
-{
-    return QDate::fromString(text, u"dd.MM.yyyy"_s);
-}
+} // namespace
 
-int workingYear()
+int accountCardWorkingYear()
 {
     const core::AppServices &app = core::app();
     return app.CurrentCompany ? app.CurrentCompany->CompanyGod.toInt()
                               : QDate::currentDate().year();
 }
 
-std::pair<QDate, QDate> businessYear()
+std::pair<QDate, QDate> accountCardBusinessYear()
 {
     const core::AppServices &app = core::app();
     if (!app.CurrentCompany)
         return {};
-    return {companyDate(app.CurrentCompany->CompanyGodROd),
-            companyDate(app.CurrentCompany->CompanyGodRDo)};
+    const auto date = [](const QString &text) { return QDate::fromString(text, u"dd.MM.yyyy"_s); };
+    return {date(app.CurrentCompany->CompanyGodROd), date(app.CurrentCompany->CompanyGodRDo)};
 }
-
-} // namespace
 
 // Amount cells whose text holds a minus are drawn in red.
 class AccountCardCells : public common::DataGridDisplayRules
@@ -224,7 +219,7 @@ gk_p_akk::gk_p_akk(int buildAtOnce, const QString &account, const QString &code,
     });
     setKeys({{Qt::Key_F5, Qt::ShiftModifier, common::KeyPhase::Release, [this] { openPrint(); }}});
 
-    const int working = workingYear();
+    const int working = accountCardWorkingYear();
     for (int year = working - 10; year <= working; ++year)
         cbox_krit_god->addItem(QString::number(year));
     cbox_krit_god->setCurrentIndex(cbox_krit_god->count() - 1);
@@ -233,7 +228,7 @@ gk_p_akk::gk_p_akk(int buildAtOnce, const QString &account, const QString &code,
     tdbt_krit_kon->setText(account);
     accountChanged();
     tdbt_krit_ans->setText(code);
-    const auto [start, end] = businessYear();
+    const auto [start, end] = accountCardBusinessYear();
     tdbd_krit_raz_od->setDate(start);
     tdbd_krit_raz_do->setDate(end);
     NewQuery();
@@ -320,8 +315,9 @@ QString gk_p_akk::chartTable() const
 
 void gk_p_akk::yearChanged()
 {
-    const auto [start, end] = businessYear();
-    const auto [from, to] = accountCardYearPeriod(chosenYear(), workingYear(), start, end);
+    const auto [start, end] = accountCardBusinessYear();
+    const auto [from, to] =
+        accountCardYearPeriod(chosenYear(), accountCardWorkingYear(), start, end);
     tdbd_krit_raz_od->setDate(from);
     tdbd_krit_raz_do->setDate(to);
 }
@@ -406,7 +402,8 @@ void gk_p_akk::BuildCard()
     if (!db)
         return;
     const AccountCardCriteria wanted = criteria();
-    if (const core::Validation problem = validateAccountCard(*db, workingYear(), wanted, false)) {
+    if (const core::Validation problem =
+            validateAccountCard(*db, accountCardWorkingYear(), wanted, false)) {
         showProblem(*problem);
         return;
     }

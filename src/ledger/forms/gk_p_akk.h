@@ -4,6 +4,10 @@
 
 #include <common/forms/workform.h>
 
+#include <QDate>
+
+#include <utility>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -84,5 +88,9 @@ private:
     common::DataGrid *TDBGrid1 = nullptr;
     QList<QLabel *> m_footers;
 };
+
+// The open company's working year, and its business year's first and last day.
+int accountCardWorkingYear();
+std::pair<QDate, QDate> accountCardBusinessYear();
 
 } // namespace zorvu::ledger
