@@ -2,6 +2,8 @@
 
 #include "chartofaccounts.h"
 
+#include <company/engine/companylistprint.h>
+
 #include <report/engine/reportdocument.h>
 
 #include <codelists/engine/codechecks.h>
@@ -12,15 +14,9 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 
-#include <xlsxwriter.h>
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
-#include <filesystem>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -657,70 +653,21 @@ std::vector<AccountCardSheetRow> PrintAccountCard(report::ReportDocument &doc,
     return sheet;
 }
 
-namespace {
-
-QString workbookTemporaryBeside(const QString &path)
-{
-    const QFileInfo target(path);
-    return target.absoluteDir().filePath(u".~"_s + target.fileName());
-}
-
-} // namespace
-
 core::Status WriteAccountCardWorkbook(const QString &path,
                                       const std::vector<AccountCardSheetRow> &rows)
 {
-    const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath()))
-        return core::Failure{QString(), u"the folder cannot be made: "_s + target.absolutePath()};
-    const QString temp = workbookTemporaryBeside(path);
-    QFile::remove(temp);
-    const auto failed = [&](const QString &why) {
-        QFile::remove(temp);
-        return core::Failure{QString(), why};
-    };
-    lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
-    if (!book)
-        return failed(u"the workbook cannot be made: "_s + temp);
-    lxw_worksheet *sheet = workbook_add_worksheet(book, "REPORT");
-    lxw_format *twoPlaces = workbook_add_format(book);
-    if (twoPlaces)
-        format_set_num_format(twoPlaces, "#,##0.00");
-    lxw_error result = sheet && twoPlaces ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
-    const auto text = [&](int row, int col, const QString &value) {
-        if (result == LXW_NO_ERROR)
-            result = worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(col),
-                                            value.toUtf8().constData(), nullptr);
-    };
-    const QStringList columns = accountCardSheetColumns();
-    for (int c = 0; c < columns.size(); ++c)
-        text(0, c, columns.at(c));
-    int row = 1;
+    std::vector<company::ListWorkRow> sheet;
+    sheet.reserve(rows.size());
     for (const AccountCardSheetRow &r : rows) {
-        for (int c = 0; c < r.texts.size(); ++c)
-            text(row, c, r.texts.at(c));
-        const core::Money amounts[] = {r.debit, r.credit, r.balance.debit, r.balance.credit};
-        for (int i = 0; i < 4 && result == LXW_NO_ERROR; ++i) {
+        company::ListWorkRow out{r.texts, {}};
+        for (const core::Money amount : {r.debit, r.credit, r.balance.debit, r.balance.credit}) {
             // Cents are exact in a double, and the sheet holds numbers, not texts.
-            const std::optional<core::Money> cents = amounts[i].roundedHalfEven(2);
-            const double value = cents ? cents->toPlain(2).toDouble() : 0.0;
-            result =
-                worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(13 + i), value, twoPlaces);
+            const std::optional<core::Money> cents = amount.roundedHalfEven(2);
+            out.amounts.push_back(cents ? cents->toPlain(2).toDouble() : 0.0);
         }
-        ++row;
+        sheet.push_back(std::move(out));
     }
-    const lxw_error closed = workbook_close(book);
-    if (result != LXW_NO_ERROR)
-        return failed(QString::fromUtf8(lxw_strerror(result)));
-    if (closed != LXW_NO_ERROR)
-        return failed(QString::fromUtf8(lxw_strerror(closed)));
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(temp).toStdString(),
-                            QFile::encodeName(path).toStdString(), ec);
-    if (ec)
-        return failed(u"cannot rename to "_s + path + u": "_s +
-                      QString::fromStdString(ec.message()));
-    return {};
+    return company::WriteListWorkFile(path, accountCardSheetColumns(), sheet);
 }
 
 } // namespace zorvu::ledger

@@ -188,7 +188,7 @@ std::vector<AccountCardSheetRow> PrintAccountCard(report::ReportDocument &doc,
                                                   const std::function<void()> &afterLine = {});
 
 // Writes the sheet REPORT (17 columns, texts as text, amounts as numbers with two decimals)
-// to `path` whole, through a temporary name. The failure carries a log detail only.
+// to `path` as the list prints' work file. The failure carries a log detail only.
 core::Status WriteAccountCardWorkbook(const QString &path,
                                       const std::vector<AccountCardSheetRow> &rows);
 
