@@ -342,16 +342,7 @@ void gk_i_akk::RunPrint()
 
 void gk_i_akk::exportPdf()
 {
-    switch (core::app().options.OptIspisExportPdf) {
-    case 2:
-        report::PrintToCutePdf(*preview(), CardReportCode);
-        break;
-    case 1:
-        report::PrintToPdfPrinter(*preview());
-        break;
-    default:
-        report::SaveReportAs(*preview(), CardReportCode);
-    }
+    report::ExportPdfByOption(*preview(), CardReportCode);
 }
 
 void gk_i_akk::copyWorkbook()
