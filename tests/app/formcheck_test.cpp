@@ -295,6 +295,14 @@ const std::vector<FormCase> &formCases()
         {u"mp_e_fkon0.Form_Init", u"mp_e_fkon92", Args::None, {}, u"mp_e_fkon0", u"tbkey"},
         {u"mp_e_fkon0.Form_Init", u"mp_i_fkon", Args::None, {}, u"mp_e_fkon0", u"tbprint"},
         {u"gk_p_akk.Form_Init", u"gk_i_akk", Args::None, {}, u"gk_p_akk", u"tbprint"},
+        // F7 opens the card on the register's partner account and builds it at once, which
+        // asks for the partner the register cannot give.
+        {u"mp_e_fkon0.Form_Init",
+         u"gk_p_akk",
+         Args::None,
+         {u"Obvezan je ispravan unos šifre partnera."},
+         u"mp_e_fkon0",
+         u"F7"},
         {u"mp_e_fkon0.Form_Init",
          u"sy_dbimport_rrifkppodxls",
          Args::None,
