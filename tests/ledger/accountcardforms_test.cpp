@@ -17,8 +17,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 
@@ -72,6 +74,20 @@ TEST_P(AccountCardFormsTest, the_screen_card_shows_its_rows_footers_and_states)
     EXPECT_EQ(form.footerText(u"TMP_SDUG"_s), u"500,00\n100,00\n\n0,00"_s);
     EXPECT_EQ(form.footerText(u"TMP_SPOT"_s), u"\n\n800,00\n200,00"_s);
     EXPECT_TRUE(prompts().isEmpty());
+
+    // A heading click sorts by its field, the next one the other way; the summary rows take
+    // part, and only the sorted heading has a picture.
+    auto *grid = form.findChild<common::DataGrid *>(u"TDBGrid1"_s);
+    QHeaderView *header = grid->view()->horizontalHeader();
+    const QPoint datum(header->sectionViewportPosition(0) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, datum);
+    EXPECT_EQ(form.workSet().sort(), u"TMP_DAT ASC"_s);
+    EXPECT_TRUE(grid->model()->index(0, 0).data().toString().isEmpty());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, datum);
+    EXPECT_EQ(form.workSet().sort(), u"TMP_DAT DESC"_s);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), u"15.03.2024"_s);
+    EXPECT_FALSE(grid->column(0).headingPicture.isNull());
+    EXPECT_TRUE(grid->column(1).headingPicture.isNull());
 
     QTest::mouseClick(show, Qt::LeftButton);
     EXPECT_EQ(show->text(), u"&Prikaži"_s);
@@ -165,8 +181,15 @@ TEST_P(AccountCardFormsTest, the_print_builds_its_card_and_keeps_the_workbook_co
 TEST_P(AccountCardFormsTest, the_print_criteria_take_months_and_want_a_code_for_one)
 {
     services().services().options.OptIspisCreateXls = 0;
+    services().services().options.OptIspisExportPdf = 2;
     ledger::gk_i_akk form(u"2024"_s, u"1200"_s, QString(), QDate(), QDate());
     form.show();
+    QStringList buttons;
+    for (const QAction *a : form.toolBar()->actions())
+        buttons << a->objectName() + u' ' + a->text();
+    EXPECT_EQ(buttons, (QStringList{u"tbclose Zatvori"_s, u"tbpdf Izvoz(pdf2)"_s,
+                                    u"tbxls Izvoz(xls)"_s, u"tboptions Opcije"_s,
+                                    u"tbprint Tisak"_s, u"tbsetup Stranica"_s, u"tbhelp Pomoć"_s}));
     EXPECT_EQ(form.findChild<common::DateInput *>(u"tdbd_krit_raz_od"_s)->date(),
               QDate(2024, 1, 1));
     form.findChild<QComboBox *>(u"cbox_raz_tip"_s)->setCurrentText(u"02/2024"_s);

@@ -120,6 +120,7 @@ gk_i_akk::gk_i_akk(const QString &year, const QString &account, const QString &c
     connect(m_xls, &QAction::triggered, this, &gk_i_akk::copyWorkbook);
     toolButton(3)->setObjectName(u"tboptions"_s);
     toolButton(6)->setObjectName(u"tbhelp"_s);
+    toolButton(6)->setText(u"Pomoć"_s);
     report::SetPreviewToolbarImagesByKey(toolBar());
 
     const int working = accountCardWorkingYear();

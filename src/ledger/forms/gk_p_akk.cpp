@@ -7,6 +7,8 @@
 #include <masterdata/forms/codeinput.h>
 #include <masterdata/forms/registerlist.h>
 
+#include <pickers/forms/sy_brsif.h>
+
 #include <common/engine/shellexec.h>
 #include <common/engine/userrights.h>
 #include <common/forms/datagrid.h>
@@ -538,7 +540,7 @@ void gk_p_akk::sortByColumn(int column)
     if (!m_work->setSort(field + (descending ? u" DESC"_s : u" ASC"_s)))
         return;
     columns[column].headingPicture =
-        style()->standardIcon(descending ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown);
+        pickers::sy_brsif::columnPicture(descending ? u"COLUP"_s : u"COLDOWN"_s);
     TDBGrid1->setColumns(columns);
     TDBGrid1->refresh();
 }
