@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -176,6 +177,28 @@ TEST_P(AccountCardFormsTest, the_print_builds_its_card_and_keeps_the_workbook_co
         xls->trigger();
     }
     EXPECT_TRUE(QFile::exists(target));
+}
+
+TEST_P(AccountCardFormsTest, esc_during_the_print_stops_it_before_the_closing_summary)
+{
+    services().services().options.OptIspisCreateXls = 1;
+    ledger::gk_i_akk form(u"2024"_s, u"1200"_s, u"P001"_s, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    form.show();
+    // The Esc waits in the queue until the build lets events through.
+    QCoreApplication::postEvent(&form,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QTest::mouseClick(button(&form, u"cmdb_uredu"_s), Qt::LeftButton);
+    EXPECT_TRUE(form.document().isAborted());
+    const QString text = documentText(form.document());
+    EXPECT_FALSE(text.contains(u"15.03.24"_s)) << "the last line is not reached";
+    EXPECT_FALSE(text.contains(u"Ukupno:"_s));
+    // The work file holds only what was printed: no closing summary.
+    auto sheet =
+        common::readFirstWorksheet(company::CompanyListWorkFile(services().programFolder()));
+    ASSERT_TRUE(sheet);
+    EXPECT_LT(sheet.value().rows.size(), 8);
+    for (const QStringList &row : sheet.value().rows)
+        EXPECT_NE(row.value(12), u"Ukupno:"_s);
 }
 
 TEST_P(AccountCardFormsTest, the_print_criteria_take_months_and_want_a_code_for_one)
