@@ -579,9 +579,11 @@ void printLine(report::ReportDocument &doc, const AccountCardLine &l, const Acco
     CardTable t{.widths = LineWidths,
                 .aligns = {AlignLeft, AlignLeft, AlignLeft, AlignLeft, AlignLeft, AlignLeft,
                            AlignLeft, AlignLeft, AlignRight, AlignRight, AlignRight, AlignRight},
-                .rows = {first},
                 .fontSizes = {7, 6},
                 .spans = {{1, 6, 3}}};
+    // Room for both rows at once.
+    t.rows.reserve(2);
+    t.rows.push_back(std::move(first));
     const bool allCodes = h.analyticsKind > 0 && h.allCodes;
     if (l.postingKind != 0 || allCodes)
         t.rows.push_back({QString(), allCodes ? l.analytic : QString(), QString(), QString(),
