@@ -160,6 +160,8 @@ bool openVia(QWidget *form, const QString &via)
 const std::vector<FormCase> &formCases()
 {
     static const std::vector<FormCase> cases{
+        {u"gk_i_akk.Form_Init", u"gk_i_akk"},
+        {u"gk_p_akk.Form_Init", u"gk_p_akk"},
         {u"joppd_c_xml.Form_Init", u"joppd_c_xml", Args::FormIdent},
         {u"joppd_e_joppdtnio0.Form_Init", u"joppd_e_joppdtnio0"},
         {u"joppd_e_joppdtnpr0.Form_Init", u"joppd_e_joppdtnpr0"},
@@ -292,6 +294,15 @@ const std::vector<FormCase> &formCases()
         {u"mp_e_rel0.Form_Init", u"mp_e_rel92", Args::None, {}, u"mp_e_rel0", u"tbkey"},
         {u"mp_e_fkon0.Form_Init", u"mp_e_fkon92", Args::None, {}, u"mp_e_fkon0", u"tbkey"},
         {u"mp_e_fkon0.Form_Init", u"mp_i_fkon", Args::None, {}, u"mp_e_fkon0", u"tbprint"},
+        {u"gk_p_akk.Form_Init", u"gk_i_akk", Args::None, {}, u"gk_p_akk", u"tbprint"},
+        // F7 opens the card on the register's partner account and builds it at once, which
+        // asks for the partner the register cannot give.
+        {u"mp_e_fkon0.Form_Init",
+         u"gk_p_akk",
+         Args::None,
+         {u"Obvezan je ispravan unos šifre partnera."},
+         u"mp_e_fkon0",
+         u"F7"},
         {u"mp_e_fkon0.Form_Init",
          u"sy_dbimport_rrifkppodxls",
          Args::None,

@@ -187,17 +187,7 @@ void syLibFrmCompanyPrint::buildDocument()
 
 void syLibFrmCompanyPrint::exportPdf()
 {
-    switch (core::app().options.OptIspisExportPdf) {
-    case 2:
-        report::PrintToCutePdf(*m_preview, ReportCode);
-        break;
-    case 1:
-        report::PrintToPdfPrinter(*m_preview);
-        break;
-    default:
-        report::SaveReportAs(*m_preview, ReportCode);
-        break;
-    }
+    report::ExportPdfByOption(*m_preview, ReportCode);
 }
 
 void syLibFrmCompanyPrint::copyWorkbook()

@@ -111,6 +111,21 @@ bool PrintToCutePdfFile(ReportPreview &preview, const QString &path)
     return preview.writePdf(path);
 }
 
+void ExportPdfByOption(ReportPreview &preview, const QString &reportCode)
+{
+    switch (core::app().options.OptIspisExportPdf) {
+    case 2:
+        PrintToCutePdf(preview, reportCode);
+        break;
+    case 1:
+        PrintToPdfPrinter(preview);
+        break;
+    default:
+        SaveReportAs(preview, reportCode);
+        break;
+    }
+}
+
 void SetPreviewToolbarImagesByKey(QToolBar *toolbar)
 {
     if (!toolbar)
