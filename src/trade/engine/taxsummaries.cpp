@@ -312,7 +312,7 @@ core::Status adjustLineTax(const QString &table, core::Recordset &lines,
         const auto difference = Money::checkedSub(targetTax, lineTax);
         if (!difference)
             return core::amountTooLarge(u"tax difference of row %1"_s.arg(row));
-        const Money d = *difference->roundedHalfEven(2);
+        const Money d = difference->roundedHalfEven(2).value_or(*difference);
         const QString group = target.value(row, 1).toString();
         if (lines.recordCount() == 0)
             continue;
