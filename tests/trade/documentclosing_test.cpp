@@ -56,8 +56,7 @@ TEST_P(DocumentClosing, sets_the_status_of_the_named_document_only)
                            {h + u"_RBR"_s, number},
                            {h + u"_STA"_s, 0}});
         const auto status = [&](int number) {
-            return valueOf(u"SELECT %1_STA FROM %2 WHERE %1_RBR = %3"_s.arg(h, table)
-                               .arg(number),
+            return valueOf(u"SELECT %1_STA FROM %2 WHERE %1_RBR = %3"_s.arg(h, table).arg(number),
                            h + u"_STA"_s)
                 .toInt();
         };

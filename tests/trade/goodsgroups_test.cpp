@@ -57,13 +57,11 @@ protected:
     {
         QStringList out;
         for (rs.moveFirst(); !rs.isEOF(); rs.moveNext())
-            out << u"%1 %2 %3 %4 %5 %6 %7/%8"_s.arg(rs.value(u"PPRO_POZ"_s).toString(),
-                                                 rs.text(u"PPRO_ART"_s), rs.text(u"PPRO_NART"_s),
-                                                 shown(rs.value(u"PPRO_KOL"_s)),
-                                                 shown(rs.value(u"PPRO_VBP"_s)),
-                                                 shown(rs.value(u"PPRO_IP"_s)),
-                                                 rs.text(u"PPOZ_DGSA_SIF"_s),
-                                                 rs.text(u"PPOZ_DGSA_NAZ"_s));
+            out << u"%1 %2 %3 %4 %5 %6 %7/%8"_s.arg(
+                rs.value(u"PPRO_POZ"_s).toString(), rs.text(u"PPRO_ART"_s), rs.text(u"PPRO_NART"_s),
+                shown(rs.value(u"PPRO_KOL"_s)), shown(rs.value(u"PPRO_VBP"_s)),
+                shown(rs.value(u"PPRO_IP"_s)), rs.text(u"PPOZ_DGSA_SIF"_s),
+                rs.text(u"PPOZ_DGSA_NAZ"_s));
         return out;
     }
 
@@ -104,10 +102,9 @@ TEST_P(GoodsGroups, different_price_or_missing_group_keeps_lines_apart)
     openLines();
     auto grouped = GroupLinesByGoodsGroup(db(), u"PRO"_s, lines);
     ASSERT_TRUE(grouped);
-    EXPECT_EQ(rowsOf(*grouped.value()),
-              QStringList({u"1 A1 Artikl A1 1.000 10.00 0.25 G1/Pića"_s,
-                           u"2 A2 Artikl A2 2.000 20.00 0.25 G1/Pića"_s,
-                           u"3 M9 Artikl M9 1.000 10.00 0.25 G9/"_s}));
+    EXPECT_EQ(rowsOf(*grouped.value()), QStringList({u"1 A1 Artikl A1 1.000 10.00 0.25 G1/Pića"_s,
+                                                     u"2 A2 Artikl A2 2.000 20.00 0.25 G1/Pića"_s,
+                                                     u"3 M9 Artikl M9 1.000 10.00 0.25 G9/"_s}));
 }
 
 TEST_P(GoodsGroups, empty_set_gives_empty_result_and_other_family_fails)

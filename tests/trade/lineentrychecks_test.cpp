@@ -23,7 +23,8 @@ protected:
     {
         QStringList out;
         for (const MessageRequest &r : services.messages().shown)
-            out << QString::number(r.buttons) + u": "_s + QString(r.prompt).replace(u"\r\n"_s, u"|"_s);
+            out << QString::number(r.buttons) + u": "_s +
+                       QString(r.prompt).replace(u"\r\n"_s, u"|"_s);
         return out;
     }
 
@@ -142,8 +143,9 @@ TEST_F(LineChecks, duplicate_article_leaves_out_the_current_line_unless_mode_2)
     ASSERT_TRUE(lines.setAbsolutePosition(1));
     services.answer({ResultYes});
     EXPECT_TRUE(CheckDuplicateArticle(u"A1"_s, lines, u"PPRO_ART"_s, 0));
-    EXPECT_EQ(shown(), QStringList(2, u"68: KONTROLA UNOSA ISTOG ARTIKLA VIŠE PUTA.|Ista šifra "
-                                      u"artikla postoji unešena u pozicijama isprave!|Nastavak?|"_s));
+    EXPECT_EQ(shown(),
+              QStringList(2, u"68: KONTROLA UNOSA ISTOG ARTIKLA VIŠE PUTA.|Ista šifra "
+                             u"artikla postoji unešena u pozicijama isprave!|Nastavak?|"_s));
 }
 
 struct BarcodeCase
@@ -155,7 +157,8 @@ struct BarcodeCase
 };
 
 class Barcode : public LineChecks, public testing::WithParamInterface<BarcodeCase>
-{};
+{
+};
 
 TEST_P(Barcode, checks_the_gs1_check_digit)
 {
@@ -174,17 +177,16 @@ TEST_P(Barcode, checks_the_gs1_check_digit)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Barcode,
-    testing::Values(BarcodeCase{"ean13", "4006381333931", true, nullptr},
-                    BarcodeCase{"ean8", "96385074", true, nullptr},
-                    BarcodeCase{"upca", "036000291452", true, nullptr},
-                    BarcodeCase{"ean13_wrong", "4006381333932", false,
-                                "Šifra mora biti 4006381333931"},
-                    BarcodeCase{"upca_wrong", "036000291450", false,
-                                "Šifra mora biti 036000291452"},
-                    BarcodeCase{"fourteen_judged_by_thirteen", "40063813339319", true, nullptr},
-                    BarcodeCase{"short_ending_in_0", "12340", true, nullptr},
-                    BarcodeCase{"short_not_ending_in_0", "12345", false, "Šifra mora biti 12340"},
-                    BarcodeCase{"empty", "", false, nullptr}),
+    testing::Values(
+        BarcodeCase{"ean13", "4006381333931", true, nullptr},
+        BarcodeCase{"ean8", "96385074", true, nullptr},
+        BarcodeCase{"upca", "036000291452", true, nullptr},
+        BarcodeCase{"ean13_wrong", "4006381333932", false, "Šifra mora biti 4006381333931"},
+        BarcodeCase{"upca_wrong", "036000291450", false, "Šifra mora biti 036000291452"},
+        BarcodeCase{"fourteen_judged_by_thirteen", "40063813339319", true, nullptr},
+        BarcodeCase{"short_ending_in_0", "12340", true, nullptr},
+        BarcodeCase{"short_not_ending_in_0", "12345", false, "Šifra mora biti 12340"},
+        BarcodeCase{"empty", "", false, nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LineChecks, barcode_message_names_the_code_as_taken)
@@ -209,10 +211,11 @@ TEST_F(LineChecks, return_fee_expected_by_business_year)
     EXPECT_FALSE(CheckReturnFee(settings, amount("0.10")));
     settings.year = 2025;
     EXPECT_TRUE(CheckReturnFee(settings, amount("0.07")));
-    EXPECT_EQ(shown(), QStringList({u"52: Za unešeni artikl uključeno je vođenje povratne "
-                                    u"naknade.|Povratna naknada od 0,07€ nije unešena.|Nastavak?"_s,
-                                    u"52: Za unešeni artikl uključeno je vođenje povratne "
-                                    u"naknade.|Povratna naknada od 0,10€ nije unešena.|Nastavak?"_s}));
+    EXPECT_EQ(shown(),
+              QStringList({u"52: Za unešeni artikl uključeno je vođenje povratne "
+                           u"naknade.|Povratna naknada od 0,07€ nije unešena.|Nastavak?"_s,
+                           u"52: Za unešeni artikl uključeno je vođenje povratne "
+                           u"naknade.|Povratna naknada od 0,10€ nije unešena.|Nastavak?"_s}));
 }
 
 TEST(MarginPercent, is_the_markup_over_the_purchase_price)

@@ -36,11 +36,16 @@ protected:
                            {u"DART_V02"_s, u"M"_s},
                            {u"DART_V03"_s, u"L"_s}});
         insert(u"DART"_s, {{u"DART_SIF"_s, u"BEZ"_s}});
-        insert(u"DART"_s, {{u"DART_SIF"_s, u"DESET"_s}, {u"DART_V01"_s, u"V1"_s},
-                           {u"DART_V02"_s, u"V2"_s},    {u"DART_V03"_s, u"V3"_s},
-                           {u"DART_V04"_s, u"V4"_s},    {u"DART_V05"_s, u"V5"_s},
-                           {u"DART_V06"_s, u"V6"_s},    {u"DART_V07"_s, u"V7"_s},
-                           {u"DART_V08"_s, u"V8"_s},    {u"DART_V09"_s, u"V9"_s},
+        insert(u"DART"_s, {{u"DART_SIF"_s, u"DESET"_s},
+                           {u"DART_V01"_s, u"V1"_s},
+                           {u"DART_V02"_s, u"V2"_s},
+                           {u"DART_V03"_s, u"V3"_s},
+                           {u"DART_V04"_s, u"V4"_s},
+                           {u"DART_V05"_s, u"V5"_s},
+                           {u"DART_V06"_s, u"V6"_s},
+                           {u"DART_V07"_s, u"V7"_s},
+                           {u"DART_V08"_s, u"V8"_s},
+                           {u"DART_V09"_s, u"V9"_s},
                            {u"DART_V10"_s, u"XXL"_s}});
     }
 };
@@ -58,7 +63,8 @@ TEST_P(VariantLines, shows_labelled_or_given_variants_right_aligned_in_60)
 
     lines = FormatVariantLines(db(), u"DESET"_s, {1, 1, 1, 1, 1, 1, 1, 1, 1, 10});
     EXPECT_EQ(lines[0].size(), 60);
-    EXPECT_TRUE(lines[0].startsWith(u"----V1"_s) && lines[0].endsWith(u"---XXL"_s)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith(u"----V1"_s) && lines[0].endsWith(u"---XXL"_s))
+        << lines[0].toStdString();
     EXPECT_EQ(lines[1].size(), 60);
     EXPECT_TRUE(lines[1].endsWith(u"    10"_s));
 

@@ -45,8 +45,8 @@ TEST(TaxSummary, adds_by_key_keeps_first_rate_and_skips_empty_calls)
     AddToTaxSummary(tax, u"P05"_s, 5, amount("1.00"), amount("0.05"));
     AddToTaxSummary(tax, u"P25"_s, 13, amount("4.00"), amount("1.00"));
     AddToTaxSummary(tax, u""_s, 0, amount("3.00"), Money());
-    EXPECT_EQ(rowsOf(tax), QStringList({u"P25|25|14.00|3.50"_s, u"P05|5|1.00|0.05"_s,
-                                        u"|0|3.00|0.00"_s}));
+    EXPECT_EQ(rowsOf(tax),
+              QStringList({u"P25|25|14.00|3.50"_s, u"P05|5|1.00|0.05"_s, u"|0|3.00|0.00"_s}));
 
     SummaryArray rate;
     AddToRateSummary(rate, 0, Money(), Money());
@@ -92,8 +92,7 @@ TEST(TaxSummary, array_appends_finds_and_sorts_stably_as_text)
     a.appendColumn();
     EXPECT_EQ(a.columnCount(), 3);
     a.sortByColumnAsText(1);
-    EXPECT_EQ(rowsOf(a), QStringList({u"10|4|"_s, u"9|5|"_s, u"a|2|"_s, u"b|1|"_s,
-                                      u"b|3|"_s}));
+    EXPECT_EQ(rowsOf(a), QStringList({u"10|4|"_s, u"9|5|"_s, u"a|2|"_s, u"b|1|"_s, u"b|3|"_s}));
 }
 
 struct ResplitCase
@@ -106,7 +105,8 @@ struct ResplitCase
 };
 
 class Resplit : public testing::TestWithParam<ResplitCase>
-{};
+{
+};
 
 TEST_P(Resplit, splits_base_and_tax_by_price_mode)
 {
@@ -145,8 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ResplitCase{"retail_share_at_four_places", "M", 13, "88495.58", "11504.42",
                                 "88495.60", "11504.40"},
                     ResplitCase{"wholesale_half_up", "V", 13, "2.20", "0.00", "2.20", "0.29"},
-                    ResplitCase{"wholesale_half_to_even", "V", 25, "2.10", "9.99", "2.10",
-                                "0.52"}),
+                    ResplitCase{"wholesale_half_to_even", "V", 25, "2.10", "9.99", "2.10", "0.52"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TaxSummary, empty_summaries_are_left_alone_and_differ_by_tax_column)
@@ -172,12 +171,12 @@ protected:
     void SetUp() override
     {
         const std::pair<const char16_t *, int> fields[] = {
-            {u"PPRO_POR", FieldType::Text},      {u"PPRO_VP", FieldType::Text},
-            {u"PPRO_KOL", FieldType::Single},    {u"PPRO_PVBP", FieldType::Currency},
-            {u"PPRO_PCBP", FieldType::Double},   {u"PPRO_IR", FieldType::Currency},
-            {u"PPRO_VBP", FieldType::Currency},  {u"PPRO_CBP", FieldType::Currency},
-            {u"PPRO_IP", FieldType::Currency},   {u"PPRO_VPN", FieldType::Currency},
-            {u"PPRO_VSP", FieldType::Currency},  {u"PPRO_CSP", FieldType::Currency},
+            {u"PPRO_POR", FieldType::Text},     {u"PPRO_VP", FieldType::Text},
+            {u"PPRO_KOL", FieldType::Single},   {u"PPRO_PVBP", FieldType::Currency},
+            {u"PPRO_PCBP", FieldType::Double},  {u"PPRO_IR", FieldType::Currency},
+            {u"PPRO_VBP", FieldType::Currency}, {u"PPRO_CBP", FieldType::Currency},
+            {u"PPRO_IP", FieldType::Currency},  {u"PPRO_VPN", FieldType::Currency},
+            {u"PPRO_VSP", FieldType::Currency}, {u"PPRO_CSP", FieldType::Currency},
         };
         for (const auto &[name, type] : fields)
             ASSERT_TRUE(lines.appendField(QString::fromUtf16(name), type, 10));
@@ -293,8 +292,7 @@ protected:
             return;
         make({"TABLE123"});
         // "P25B" is looked up by its first 3 characters, as the column holds them.
-        for (const auto &[group, category] :
-             {std::pair{"P25", "S"}, {"P13", "S"}, {"P05", "AA"}})
+        for (const auto &[group, category] : {std::pair{"P25", "S"}, {"P13", "S"}, {"P05", "AA"}})
             insert(u"DPOR"_s, {{u"DPOR_SIF"_s, QString::fromLatin1(group)},
                                {u"DPOR_ERACUNHRTKN1"_s, QString::fromLatin1(category)}});
     }

@@ -26,8 +26,7 @@ core::Status closeDocument(core::SyLibClsDataBase &db, const QString &header, in
     core::Recordset rs;
     const QString sql = u"SELECT AUTOID,%1_STA FROM %2 WHERE %1_JED = ? AND %1_ISP = ? AND "
                         u"%1_RBR = ?"_s.arg(header, table);
-    if (!rs.open(db, sql, {codeKey(unit, 4), codeKey(kind, 3), number},
-                 core::LockType::Optimistic))
+    if (!rs.open(db, sql, {codeKey(unit, 4), codeKey(kind, 3), number}, core::LockType::Optimistic))
         return core::recordsetFailure(rs.lastError(), DocumentCloseFailed);
     if (rs.recordCount() == 0)
         return {};
@@ -45,10 +44,10 @@ struct AuxDocumentKind
 };
 
 constexpr AuxDocumentKind kAuxDocumentKinds[] = {
-    {u"191", u"PON", u"PONUDE"},       {u"192", u"PRN", u"PREDRAČUNI"},
-    {u"193", u"OTC", u"OTPREMNICE"},   {u"194", u"RCN", u"RAČUNI"},
-    {u"195", u"NAR", u"NARUDŽBENICE"}, {u"196", u"UPT", u"UPITI"},
-    {u"197", u"ZPI", u"ZAPISNICI"},    {u"198", u"PNL", u"PRODAJNI NALOZI"},
+    {u"191", u"PON", u"PONUDE"},           {u"192", u"PRN", u"PREDRAČUNI"},
+    {u"193", u"OTC", u"OTPREMNICE"},       {u"194", u"RCN", u"RAČUNI"},
+    {u"195", u"NAR", u"NARUDŽBENICE"},     {u"196", u"UPT", u"UPITI"},
+    {u"197", u"ZPI", u"ZAPISNICI"},        {u"198", u"PNL", u"PRODAJNI NALOZI"},
     {u"199", u"PNA", u"POTVRDE NARUDŽBI"},
 };
 

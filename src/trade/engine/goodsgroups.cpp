@@ -52,14 +52,16 @@ core::Result<GoodsGroup> goodsGroupOf(core::SyLibClsDataBase &db, const QString 
 
 } // namespace
 
-core::Result<std::unique_ptr<core::Recordset>>
-GroupLinesByGoodsGroup(core::SyLibClsDataBase &db, const QString &family,
-                       const core::Recordset &lines)
+core::Result<std::unique_ptr<core::Recordset>> GroupLinesByGoodsGroup(core::SyLibClsDataBase &db,
+                                                                      const QString &family,
+                                                                      const core::Recordset &lines)
 {
     if (family != u"OTP"_s && family != u"PRO"_s && family != u"PIS"_s)
         return core::Failure{GroupingFailed, u"unknown line family '%1'"_s.arg(family)};
     const QString prefix = u'P' + family + u'_';
-    const auto f = [&prefix](const char16_t *suffix) { return prefix + QString::fromUtf16(suffix); };
+    const auto f = [&prefix](const char16_t *suffix) {
+        return prefix + QString::fromUtf16(suffix);
+    };
     const auto fail = [](const core::Recordset &rs) {
         return core::recordsetFailure(rs.lastError(), GroupingFailed);
     };
@@ -141,8 +143,8 @@ GroupLinesByGoodsGroup(core::SyLibClsDataBase &db, const QString &family,
             for (std::size_t k = 0; k < std::size(singles); ++k)
                 singleSums[k] = singleSums[k] + singleOf(result->value(f(singles[k])));
             for (std::size_t k = 0; k < std::size(amounts); ++k) {
-                const auto sum = core::Money::checkedAdd(amountSums[k],
-                                                         amountField(*result, f(amounts[k])));
+                const auto sum =
+                    core::Money::checkedAdd(amountSums[k], amountField(*result, f(amounts[k])));
                 if (!sum)
                     return core::amountTooLarge(f(amounts[k]));
                 amountSums[k] = *sum;

@@ -20,8 +20,8 @@ namespace zorvu::trade {
 // summed packages, quantity and amounts and the group's name; the lines are renumbered from 1
 // (_POZ). The caller's set is not changed or moved. Another family, or a failed read, is a
 // failure and gives no set.
-core::Result<std::unique_ptr<core::Recordset>>
-GroupLinesByGoodsGroup(core::SyLibClsDataBase &db, const QString &family,
-                       const core::Recordset &lines);
+core::Result<std::unique_ptr<core::Recordset>> GroupLinesByGoodsGroup(core::SyLibClsDataBase &db,
+                                                                      const QString &family,
+                                                                      const core::Recordset &lines);
 
 } // namespace zorvu::trade

@@ -32,8 +32,7 @@ QString checkMessage(const QStringList &lines, bool lastBreak = true)
     return text;
 }
 
-int showCheckMessage(const QString &text, int style, bool beep,
-                     const QString &title = QString())
+int showCheckMessage(const QString &text, int style, bool beep, const QString &title = QString())
 {
     if (!core::AppServices::exists() || !core::app().MessageService)
         return core::NoResult;
@@ -50,7 +49,7 @@ bool refuseEntry(const QStringList &lines, bool beep, int style = StyleWarningOk
 }
 
 bool askToGoOn(const QStringList &lines, bool beep = false, int style = StyleInformationYesNo,
-         bool lastBreak = true)
+               bool lastBreak = true)
 {
     return showCheckMessage(checkMessage(lines, lastBreak), style, beep) == core::ResultYes;
 }
@@ -73,15 +72,17 @@ bool checkPriceChange(int setting, core::Money oldPrice, core::Money newPrice)
     const QStringList prices = {u"Stara cijena: "_s + checkAmountText(oldPrice, format),
                                 u"Nova cijena : "_s + checkAmountText(newPrice, format)};
     if (setting == CheckRefuse)
-        return refuseEntry(prices + QStringList{u"Cijena artikla je promijenjena - promijena cijene "
+        return refuseEntry(prices +
+                               QStringList{u"Cijena artikla je promijenjena - promijena cijene "
                                            u"nije dozvoljena!"_s,
                                            u"- unesite nepromijenjenu cijenu ili"_s,
                                            u"- napravite zapisnik o promijeni cijena."_s},
-                      true);
+                           true);
     if (setting == CheckAsk)
-        return askToGoOn(prices + QStringList{u"Cijena artikla je promijenjena - promijena cijene je "
-                                        u"dozvoljena!"_s,
-                                        u"Nastavak?"_s});
+        return askToGoOn(prices +
+                         QStringList{u"Cijena artikla je promijenjena - promijena cijene je "
+                                     u"dozvoljena!"_s,
+                                     u"Nastavak?"_s});
     return true;
 }
 
@@ -142,8 +143,7 @@ bool CheckPriceChangeIn(const TradeSettings &settings, core::Money oldPrice, cor
     return checkPriceChange(settings.DcfgTrgPromcijul, oldPrice, newPrice);
 }
 
-bool CheckPriceChangeOut(const TradeSettings &settings, core::Money oldPrice,
-                         core::Money newPrice)
+bool CheckPriceChangeOut(const TradeSettings &settings, core::Money oldPrice, core::Money newPrice)
 {
     return checkPriceChange(settings.DcfgTrgPromcijiz, oldPrice, newPrice);
 }
@@ -162,11 +162,12 @@ bool CheckAllowedDiscount(float marginPercent, float allowedDiscount, float give
     const auto percent = [](float value) {
         return core::formatGridValue(value, core::FieldType::Single, u"###,##0.00"_s) + u'%';
     };
-    return askToGoOn({u"KONTROLA DOZVOLJENOG RABATA."_s, u"Dozvoljeni rabat: "_s + percent(allowedDiscount),
-                u"Dati rabat: "_s + percent(givenDiscount),
-                givenDiscount <= marginPercent ? u"Dati rabat je veći od dozvoljenog rabata!"_s
-                                               : u"Dati rabat je veći od marže!"_s,
-                u"Nastavak?"_s});
+    return askToGoOn(
+        {u"KONTROLA DOZVOLJENOG RABATA."_s, u"Dozvoljeni rabat: "_s + percent(allowedDiscount),
+         u"Dati rabat: "_s + percent(givenDiscount),
+         givenDiscount <= marginPercent ? u"Dati rabat je veći od dozvoljenog rabata!"_s
+                                        : u"Dati rabat je veći od marže!"_s,
+         u"Nastavak?"_s});
 }
 
 bool CheckDiscountBan(float banMark)
@@ -174,7 +175,8 @@ bool CheckDiscountBan(float banMark)
     if (banMark == 0.0f)
         return true;
     return askToGoOn({u"KONTROLA ODOBRAVANJA POPUSTA."_s,
-                u"Uključena je zabrana odobravanja popusta na ovaj artikl."_s, u"Nastavak?"_s});
+                      u"Uključena je zabrana odobravanja popusta na ovaj artikl."_s,
+                      u"Nastavak?"_s});
 }
 
 bool CheckDuplicateArticle(const QString &article, const core::Recordset &lines,
@@ -193,7 +195,8 @@ bool CheckDuplicateArticle(const QString &article, const core::Recordset &lines,
     if (!found)
         return true;
     return askToGoOn({u"KONTROLA UNOSA ISTOG ARTIKLA VIŠE PUTA."_s,
-                u"Ista šifra artikla postoji unešena u pozicijama isprave!"_s, u"Nastavak?"_s});
+                      u"Ista šifra artikla postoji unešena u pozicijama isprave!"_s,
+                      u"Nastavak?"_s});
 }
 
 bool CheckWholeQuantity(core::SyLibClsDataBase &db, float quantity, const QString &unit)
@@ -207,8 +210,8 @@ bool CheckWholeQuantity(core::SyLibClsDataBase &db, float quantity, const QStrin
         rs.recordCount() == 0)
         return true;
     return askToGoOn({u"Unešena količina nije cijeli broj (jedinica mjere dozvoljava samo cijele "
-                u"brojeve)."_s,
-                u"Nastavak?"_s});
+                      u"brojeve)."_s,
+                      u"Nastavak?"_s});
 }
 
 bool CheckBarcode(const QString &code)
@@ -249,10 +252,10 @@ bool CheckReturnFee(const TradeSettings &settings, core::Money fee)
     if (fee == expected)
         return true;
     return askToGoOn({u"Za unešeni artikl uključeno je vođenje povratne naknade."_s,
-                from2025 ? u"Povratna naknada od 0,10€ nije unešena."_s
-                         : u"Povratna naknada od 0,07€ nije unešena."_s,
-                u"Nastavak?"_s},
-               false, StyleWarningYesNo, false);
+                      from2025 ? u"Povratna naknada od 0,10€ nije unešena."_s
+                               : u"Povratna naknada od 0,07€ nije unešena."_s,
+                      u"Nastavak?"_s},
+                     false, StyleWarningYesNo, false);
 }
 
 float MarginPercent(core::Money purchasePrice, core::Money sellingPrice)

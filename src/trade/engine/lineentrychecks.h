@@ -29,8 +29,7 @@ bool CheckNegativeMargin(const TradeSettings &settings, core::Money purchasePric
 // A changed price (the old one not 0): refused under 1, asked under 3, by DcfgTrgPromcijul for
 // incoming and DcfgTrgPromcijiz for outgoing documents.
 bool CheckPriceChangeIn(const TradeSettings &settings, core::Money oldPrice, core::Money newPrice);
-bool CheckPriceChangeOut(const TradeSettings &settings, core::Money oldPrice,
-                         core::Money newPrice);
+bool CheckPriceChangeOut(const TradeSettings &settings, core::Money oldPrice, core::Money newPrice);
 // Deleting a price: refused under DcfgTrgPromcijul 1.
 bool CheckPriceDeletion(const TradeSettings &settings);
 // Percentages (10 is 10 %): a given discount above the allowed one asks, naming whether it is

@@ -40,11 +40,12 @@ std::array<QString, 2> FormatVariantLines(core::SyLibClsDataBase &db, const QStr
         if (label.isEmpty() && quantity == 0.0f)
             continue;
         header += u'-' + variantCell(label, u'-');
-        amounts += u' ' + (quantity == 0.0f ? QString(5, u' ')
-                                            : variantCell(core::formatGridValue(
-                                                              quantity, core::FieldType::Single,
-                                                              QString()),
-                                                          u' '));
+        amounts +=
+            u' ' +
+            (quantity == 0.0f
+                 ? QString(5, u' ')
+                 : variantCell(core::formatGridValue(quantity, core::FieldType::Single, QString()),
+                               u' '));
     }
     // A line with nothing to show (only dashes, only blanks) prints as nothing.
     header = header.rightJustified(VariantLineWidth, u'-');

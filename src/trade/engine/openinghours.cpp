@@ -13,8 +13,8 @@ namespace zorvu::trade {
 namespace {
 
 // Field mnemonics of the days, Monday first, then the public holiday.
-constexpr const char16_t *kOpeningDays[] = {u"PON", u"UTO", u"SRI", u"CET", u"PET",
-                                            u"SUB", u"NED", u"BLA"};
+constexpr const char16_t *kOpeningDays[] = {u"PON", u"UTO", u"SRI", u"CET",
+                                            u"PET", u"SUB", u"NED", u"BLA"};
 constexpr int OpeningHolidayIndex = 7;
 
 bool insideOpeningInterval(const core::Recordset &unit, int dayIndex, const QString &interval,

@@ -32,7 +32,8 @@ bool summaryCellEquals(const QVariant &cell, const QVariant &key)
 {
     if (cell.metaType().id() == QMetaType::QString || key.metaType().id() == QMetaType::QString)
         return cell.metaType() == key.metaType() && cell.toString() == key.toString();
-    if (cell.metaType() == QMetaType::fromType<Money>() || key.metaType() == QMetaType::fromType<Money>())
+    if (cell.metaType() == QMetaType::fromType<Money>() ||
+        key.metaType() == QMetaType::fromType<Money>())
         return cell.value<Money>() == key.value<Money>();
     return cell.isValid() && key.isValid() && cell.toDouble() == key.toDouble();
 }
@@ -135,7 +136,8 @@ void AddToExtendedSummary(SummaryArray &summary, const QString &key, float rate,
 {
     if (key.isEmpty() && a[6].isZero() && a[7].isZero())
         return;
-    addToSummary(summary, 12, {key, rate}, {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]});
+    addToSummary(summary, 12, {key, rate},
+                 {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]});
 }
 
 void AddToAmountSummary1(SummaryArray &summary, const QString &key, Money amount)
@@ -153,8 +155,7 @@ void AddToAmountSummary3(SummaryArray &summary, const QString &key, Money amount
     AddToAmountSummary1(summary, key, amount);
 }
 
-void AddToTwoAmountSummary(SummaryArray &summary, const QString &key, Money amount1,
-                           Money amount2)
+void AddToTwoAmountSummary(SummaryArray &summary, const QString &key, Money amount1, Money amount2)
 {
     addToSummary(summary, 3, {key}, {amount1, amount2});
 }
@@ -174,14 +175,15 @@ struct BaseAndTax
 
 // One re-split; nullopt when a value does not fit, which leaves the row as it was.
 std::optional<BaseAndTax> resplitAmounts(const Decimal &rate, Money base, Money tax,
-                                  const QString &priceMode, bool roundTotal)
+                                         const QString &priceMode, bool roundTotal)
 {
     const Decimal hundred = Decimal::fromInt(100);
     if (priceMode == u"V"_s) {
         const auto product = Decimal::checkedMul(base.toDecimal(), rate);
         if (!product)
             return std::nullopt;
-        const auto t = Money::fromDecimal(Decimal::divide(*product, hundred, 2).value_or(Decimal()));
+        const auto t =
+            Money::fromDecimal(Decimal::divide(*product, hundred, 2).value_or(Decimal()));
         if (!t)
             return std::nullopt;
         return BaseAndTax{base, *t};
@@ -214,8 +216,8 @@ void resplitSummary(SummaryArray &summary, int rateColumn, const QString &priceM
     for (int row = 1; row <= summary.rowCount(); ++row) {
         const auto split =
             resplitAmounts(singleOf(summary.value(row, rateColumn)),
-                    summaryMoney(summary.value(row, rateColumn + 1)),
-                    summaryMoney(summary.value(row, rateColumn + 2)), priceMode, roundTotal);
+                           summaryMoney(summary.value(row, rateColumn + 1)),
+                           summaryMoney(summary.value(row, rateColumn + 2)), priceMode, roundTotal);
         if (!split)
             continue;
         (void)summary.setValue(row, rateColumn + 1, QVariant::fromValue(split->base));
@@ -241,9 +243,9 @@ core::Status ResplitTaxWorkTable(core::Recordset &workTable, const QString &pric
     if (!workTable.isOpen() || workTable.recordCount() == 0)
         return {};
     for (workTable.moveFirst(); !workTable.isEOF(); workTable.moveNext()) {
-        const auto split =
-            resplitAmounts(singleOf(workTable.value(u"TMP_STP"_s)), amountField(workTable, u"TMP_OSN"_s),
-                    amountField(workTable, u"TMP_IZN"_s), priceMode, false);
+        const auto split = resplitAmounts(singleOf(workTable.value(u"TMP_STP"_s)),
+                                          amountField(workTable, u"TMP_OSN"_s),
+                                          amountField(workTable, u"TMP_IZN"_s), priceMode, false);
         if (!split)
             continue;
         if (!setAmountField(workTable, u"TMP_OSN"_s, split->base) ||
@@ -294,14 +296,15 @@ std::optional<Money> linePriceOf(Money amount, const Decimal &quantity, int plac
     return price ? Money::fromDecimal(*price) : std::nullopt;
 }
 
-core::Status adjustLineTax(const QString &table, core::Recordset &lines,
-                           const SummaryArray &target, const SummaryArray &lineSummary,
-                           const QString &priceMode)
+core::Status adjustLineTax(const QString &table, core::Recordset &lines, const SummaryArray &target,
+                           const SummaryArray &lineSummary, const QString &priceMode)
 {
     const auto f = [&table](const char16_t *suffix) {
         return table + u'_' + QString::fromUtf16(suffix);
     };
-    const auto fail = [&lines] { return core::recordsetFailure(lines.lastError(), TaxAdjustmentFailed); };
+    const auto fail = [&lines] {
+        return core::recordsetFailure(lines.lastError(), TaxAdjustmentFailed);
+    };
     for (int row = 1; row <= target.rowCount(); ++row) {
         if (row > lineSummary.rowCount())
             return summaryRowsMissing();

@@ -94,15 +94,13 @@ core::Result<bool> TaxSummariesDiffer(const SummaryArray &first, const SummaryAr
 // its difference. Rows of both summaries are matched by position; a failed write ends the
 // run as a failure with the lines stored before left as they are.
 core::Status AdjustDeliveryNoteLineTax(core::Recordset &lines, const SummaryArray &target,
-                                       const SummaryArray &lineSummary,
-                                       const QString &priceMode);
+                                       const SummaryArray &lineSummary, const QString &priceMode);
 core::Status AdjustInvoiceLineTax(core::Recordset &lines, const SummaryArray &target,
                                   const SummaryArray &lineSummary, const QString &priceMode);
 core::Status AdjustAuxDocumentLineTax(core::Recordset &lines, const SummaryArray &target,
                                       const SummaryArray &lineSummary, const QString &priceMode);
 core::Status AdjustServiceOrderLineTax(core::Recordset &lines, const SummaryArray &target,
-                                       const SummaryArray &lineSummary,
-                                       const QString &priceMode);
+                                       const SummaryArray &lineSummary, const QString &priceMode);
 
 // Replaces a tax summary by an e-invoice summary: column 5 gets the group's e-invoice tax
 // category (DPOR_ERACUNHRTKN1, empty for a group not found or a failed look-up), rows sorted
