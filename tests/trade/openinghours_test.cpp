@@ -77,6 +77,8 @@ TEST_P(OpeningHours, unit_without_hours_or_row_is_always_open)
 {
     EXPECT_TRUE(open(QDate(2024, 3, 10), "03:00", u"0002"_s));
     EXPECT_TRUE(open(QDate(2024, 3, 10), "03:00", u"9999"_s));
+    // No day to take the hours of: nothing can be read, so the unit counts as open.
+    EXPECT_TRUE(open(QDate(), "23:00"));
 }
 
 ZORVU_ENGINE_TESTS(OpeningHours);

@@ -46,6 +46,10 @@ bool IsUnitOpenAt(core::SyLibClsDataBase &db, const QString &unit, const QDate &
     rs.moveFirst();
     if (rs.value(u"PJED_FISRVRDEF"_s).toInt() != 1)
         return true;
+    // Without a valid day there is no weekday whose hours could be read, and an interval that
+    // cannot be read counts as containing the time.
+    if (!day.isValid())
+        return true;
     const bool twoIntervals = rs.value(u"PJED_FISRVRTIP"_s).toInt() == 1;
     // Only the listed holidays count: a Saturday or Sunday keeps its own hours.
     const bool holiday = common::sy_util::GetPublicHolidays(day.year()).holidayOn(day) != nullptr;

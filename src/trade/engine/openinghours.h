@@ -13,7 +13,7 @@ namespace zorvu::trade {
 // first interval, or its second when PJED_FISRVRTIP is 1; on a public holiday the holiday
 // intervals count as well. Times compare as text, both ends included; an interval whose
 // fields the table lacks contains every time. A unit not found, without defined hours
-// (PJED_FISRVRDEF not 1) or whose read fails is open.
+// (PJED_FISRVRDEF not 1) or whose read fails is open, and so is any unit on an invalid day.
 bool IsUnitOpenAt(core::SyLibClsDataBase &db, const QString &unit, const QDate &day,
                   const QString &time);
 
