@@ -186,6 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         BarcodeCase{"fourteen_judged_by_thirteen", "40063813339319", true, nullptr},
         BarcodeCase{"short_ending_in_0", "12340", true, nullptr},
         BarcodeCase{"short_not_ending_in_0", "12345", false, "Šifra mora biti 12340"},
+        // Short once trimmed: kept with its blanks and weighed nothing, so it wants a last 0.
+        BarcodeCase{"short_with_padding", "1234567    ", false, "Šifra mora biti 1234567   0"},
         BarcodeCase{"empty", "", false, nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 

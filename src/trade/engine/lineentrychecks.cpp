@@ -216,20 +216,22 @@ bool CheckWholeQuantity(core::SyLibClsDataBase &db, float quantity, const QStrin
 
 bool CheckBarcode(const QString &code)
 {
-    QString taken = code;
-    if (const QString cut = code.left(13).trimmed(); cut.size() >= 8)
-        taken = cut;
+    // A code whose first 13 characters, trimmed, are fewer than 8 is taken as passed (padding
+    // blanks too) and weighs nothing, so it must end in 0.
+    const QString cut = code.left(13).trimmed();
+    const bool weighed = cut.size() >= 8;
+    const QString taken = weighed ? cut : code;
     if (taken.isEmpty())
         return false;
     const qsizetype length = taken.size();
-    // The digit next to the check digit always weighs 3; codes shorter than 8 weigh nothing.
-    const bool oddWeighsThree = length >= 8 && length % 2 == 0;
+    // The digit next to the check digit always weighs 3.
+    const bool oddWeighsThree = length % 2 == 0;
     int sum = 0;
     for (qsizetype i = 0; i + 1 < length; ++i) {
         const QChar c = taken.at(i);
         const int digit = c >= u'0' && c <= u'9' ? c.unicode() - u'0' : 0;
         const bool odd = i % 2 == 0;
-        const int weight = length < 8 ? 0 : (odd == oddWeighsThree ? 3 : 1);
+        const int weight = !weighed ? 0 : (odd == oddWeighsThree ? 3 : 1);
         sum += weight * digit;
     }
     const int check = sum % 10 == 0 ? 0 : 10 - sum % 10;
