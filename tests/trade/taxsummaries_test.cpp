@@ -325,4 +325,33 @@ TEST_P(EInvoiceRegrouping, merges_rows_of_equal_category_and_rate_only)
 
 ZORVU_ENGINE_TESTS(EInvoiceRegrouping);
 
+class ResplitWorkTable : public test::TradeTest
+{
+};
+
+TEST_P(ResplitWorkTable, a_row_that_cannot_be_written_does_not_stop_the_rows_after_it)
+{
+    // The table refuses a tax of 2.00 or more, so the first row's new tax cannot be saved.
+    exec(db(), u"CREATE TABLE TMPPOR (AUTOID %1 PRIMARY KEY, TMP_RBR INTEGER, TMP_STP REAL, "
+               u"TMP_OSN NUMERIC(19,4), TMP_IZN NUMERIC(19,4) CHECK (TMP_IZN < 2))"_s.arg(
+                   server() ? u"SERIAL"_s : u"INTEGER"_s));
+    exec(db(), u"INSERT INTO TMPPOR (TMP_RBR, TMP_STP, TMP_OSN, TMP_IZN) VALUES (1, 25, 8, 0), "
+               u"(2, 25, 4, 0)"_s);
+    Recordset work;
+    ASSERT_TRUE(
+        work.open(db(), u"SELECT * FROM TMPPOR ORDER BY TMP_RBR"_s, {}, LockType::Optimistic));
+    EXPECT_FALSE(ResplitTaxWorkTable(work, u"V"_s));
+    // In cents, an integer on both engines.
+    const auto tax = [this](int row) {
+        return valueOf(u"SELECT CAST(TMP_IZN * 100 AS INTEGER) AS C FROM TMPPOR WHERE "
+                       u"TMP_RBR = %1"_s.arg(row),
+                       u"C"_s)
+            .toInt();
+    };
+    EXPECT_EQ(tax(1), 0);
+    EXPECT_EQ(tax(2), 100);
+}
+
+ZORVU_ENGINE_TESTS(ResplitWorkTable);
+
 } // namespace

@@ -242,6 +242,9 @@ core::Status ResplitTaxWorkTable(core::Recordset &workTable, const QString &pric
     const QString failed = u"Preračun poreza nije uspio."_s;
     if (!workTable.isOpen() || workTable.recordCount() == 0)
         return {};
+    // A row that cannot be written keeps its amounts and the rows after it are still re-split;
+    // the first such failure is returned at the end.
+    core::Status status;
     for (workTable.moveFirst(); !workTable.isEOF(); workTable.moveNext()) {
         const auto split = resplitAmounts(singleOf(workTable.value(u"TMP_STP"_s)),
                                           amountField(workTable, u"TMP_OSN"_s),
@@ -249,10 +252,13 @@ core::Status ResplitTaxWorkTable(core::Recordset &workTable, const QString &pric
         if (!split)
             continue;
         if (!setAmountField(workTable, u"TMP_OSN"_s, split->base) ||
-            !setAmountField(workTable, u"TMP_IZN"_s, split->tax) || !workTable.update())
-            return core::recordsetFailure(workTable.lastError(), failed);
+            !setAmountField(workTable, u"TMP_IZN"_s, split->tax) || !workTable.update()) {
+            if (status)
+                status = core::recordsetFailure(workTable.lastError(), failed);
+            workTable.cancelUpdate();
+        }
     }
-    return {};
+    return status;
 }
 
 namespace {

@@ -80,7 +80,8 @@ void AddToCountedSummary(SummaryArray &summary, const QString &key, core::Money 
 void ResplitTaxSummary(SummaryArray &summary, const QString &priceMode);
 void ResplitRateSummary(SummaryArray &summary, const QString &priceMode);
 // The same on a work set with TMP_STP, TMP_OSN and TMP_IZN, each row saved before the next is
-// read. A failed write ends it as a failure; the rows before stay re-split.
+// read. A row that cannot be written keeps its amounts and the others are still re-split; the
+// first failed write is returned at the end.
 core::Status ResplitTaxWorkTable(core::Recordset &workTable, const QString &priceMode);
 
 // True when the tax (column 4) of any row of `first` differs from the row at the same place
