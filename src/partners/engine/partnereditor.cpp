@@ -47,8 +47,8 @@ core::FieldProblem partnerRefusal(const QString &field, const QString &message,
 // A code that another partner holds for the field asks whether to go on; rows with the
 // partner's own code are passed over. False when the answer is No.
 bool partnerDuplicateAccepted(core::SyLibClsDataBase &db, const QString &field,
-                              const QString &value, const QString &ownCode,
-                              const QString &question, const PartnerQuestion &ask)
+                              const QString &value, const QString &ownCode, const QString &question,
+                              const PartnerQuestion &ask)
 {
     core::SqlStatement q(db);
     if (!q.prepare(u"SELECT PART_SIF FROM PART WHERE "_s + field + u" = ? ORDER BY PART_SIF"_s))
@@ -77,8 +77,7 @@ QString digitsOnlyCondition(const QString &column)
     return column + u" <> '' AND "_s + stripped + u" = ''"_s;
 }
 
-void setWorkText(core::Recordset &target, const QString &field, const QVariant &value,
-                 bool &ok)
+void setWorkText(core::Recordset &target, const QString &field, const QVariant &value, bool &ok)
 {
     ok = target.setValue(field, value.isNull() ? QVariant(QString()) : value) && ok;
 }
@@ -86,9 +85,9 @@ void setWorkText(core::Recordset &target, const QString &field, const QVariant &
 const QStringList &addressWorkFields()
 {
     static const QStringList fields{
-        u"DAOT_SIF"_s,  u"DAOT_NAZ"_s,  u"DAOT_OPI"_s,      u"DAOT_ULI"_s,       u"DAOT_DRZ"_s,
-        u"DAOT_PTT"_s,  u"DAOT_MJE"_s,  u"DAOT_TEL"_s,      u"DAOT_FAX"_s,       u"DAOT_KOS"_s,
-        u"DAOT_LIN"_s,  u"DAOT_SZUP"_s, u"DAOT_NZUP"_s,     u"DAOT_SOPC"_s,      u"DAOT_NOPC"_s,
+        u"DAOT_SIF"_s,      u"DAOT_NAZ"_s,      u"DAOT_OPI"_s,  u"DAOT_ULI"_s,  u"DAOT_DRZ"_s,
+        u"DAOT_PTT"_s,      u"DAOT_MJE"_s,      u"DAOT_TEL"_s,  u"DAOT_FAX"_s,  u"DAOT_KOS"_s,
+        u"DAOT_LIN"_s,      u"DAOT_SZUP"_s,     u"DAOT_NZUP"_s, u"DAOT_SOPC"_s, u"DAOT_NOPC"_s,
         u"DAOT_ERACUNPJ"_s, u"DAOT_ERACUNGLN"_s};
     return fields;
 }
@@ -115,9 +114,14 @@ core::Status rewriteSubRows(QSqlDatabase connection, const SubRowsRewrite &rule,
     if (!work.setSort(rule.sort))
         return core::recordsetFailure(work.lastError(), PartnerSaveFailed);
     const QString userField = rule.table + u"_USR"_s;
-    stored.moveFirst();
-    for (bool more = work.moveFirst() && !work.isEOF(); more; more = work.moveNext() && !work.isEOF()) {
-        const bool reuse = !stored.isEOF();
+    const int storedRows = stored.recordCount();
+    int reused = 0;
+    for (bool more = work.moveFirst() && !work.isEOF(); more;
+         more = work.moveNext() && !work.isEOF()) {
+        // The n-th stored row takes the n-th work row; rows added here are never reused.
+        const bool reuse = reused < storedRows;
+        if (reuse && !stored.setAbsolutePosition(reused + 1))
+            return core::recordsetFailure(stored.lastError(), PartnerSaveFailed);
         if (!reuse && (!stored.addNew() || !common::sy_util::InitRecordFields(stored)))
             return core::recordsetFailure(stored.lastError(), PartnerSaveFailed);
         bool ok = stored.setValue(rule.partnerField, code.trimmed());
@@ -133,9 +137,12 @@ core::Status rewriteSubRows(QSqlDatabase connection, const SubRowsRewrite &rule,
         if (!ok || !stored.update())
             return core::recordsetFailure(stored.lastError(), PartnerSaveFailed);
         if (reuse)
-            stored.moveNext();
+            ++reused;
     }
-    while (!stored.isEOF()) {
+    // The stored rows no work row took; a deletion moves the next one into its place.
+    for (int left = storedRows - reused; left > 0; --left) {
+        if (!stored.setAbsolutePosition(reused + 1))
+            return core::recordsetFailure(stored.lastError(), PartnerSaveFailed);
         if (!stored.deleteRecord())
             return core::recordsetFailure(stored.lastError(), PartnerSaveFailed);
     }
@@ -351,7 +358,7 @@ QString normalizedCountry(const QString &country)
 {
     const QString trimmed = country.trimmed();
     return trimmed.isEmpty() || trimmed.compare(u"HRV"_s, Qt::CaseInsensitive) == 0 ? u"HR"_s
-                                                                                      : country;
+                                                                                    : country;
 }
 
 bool domesticAccountValid(const QString &account)
@@ -386,10 +393,9 @@ core::Validation validatePartner(core::SyLibClsDataBase &db, const PartnerSaveIn
     if (input.adding) {
         const PartnerCodeRules &c = rules.code;
         if (c.length > 0 && code.size() != c.length)
-            return partnerRefusal(u"PART_SIF"_s,
-                                  u"Šifra partnera mora biti duljine "_s +
-                                      QString::number(c.length) +
-                                      (c.length > 4 ? u" znakova"_s : u" znaka"_s));
+            return partnerRefusal(u"PART_SIF"_s, u"Šifra partnera mora biti duljine "_s +
+                                                     QString::number(c.length) +
+                                                     (c.length > 4 ? u" znakova"_s : u" znaka"_s));
         if (!c.lower.isEmpty() && code < c.lower)
             return partnerRefusal(
                 u"PART_SIF"_s,
@@ -497,11 +503,11 @@ bool makeAddressWorkSet(core::Recordset &set)
     using core::FieldType::SmallInt;
     using core::FieldType::Text;
     static const QList<std::pair<QString, int>> widths{
-        {u"DAOT_SIF"_s, 10},  {u"DAOT_NAZ"_s, 80},       {u"DAOT_OPI"_s, 80},
-        {u"DAOT_ULI"_s, 80},  {u"DAOT_DRZ"_s, 3},        {u"DAOT_PTT"_s, 5},
-        {u"DAOT_MJE"_s, 40},  {u"DAOT_TEL"_s, 30},       {u"DAOT_FAX"_s, 30},
-        {u"DAOT_KOS"_s, 30},  {u"DAOT_LIN"_s, 0},        {u"DAOT_SZUP"_s, 40},
-        {u"DAOT_NZUP"_s, 40}, {u"DAOT_SOPC"_s, 40},      {u"DAOT_NOPC"_s, 40},
+        {u"DAOT_SIF"_s, 10},      {u"DAOT_NAZ"_s, 80},      {u"DAOT_OPI"_s, 80},
+        {u"DAOT_ULI"_s, 80},      {u"DAOT_DRZ"_s, 3},       {u"DAOT_PTT"_s, 5},
+        {u"DAOT_MJE"_s, 40},      {u"DAOT_TEL"_s, 30},      {u"DAOT_FAX"_s, 30},
+        {u"DAOT_KOS"_s, 30},      {u"DAOT_LIN"_s, 0},       {u"DAOT_SZUP"_s, 40},
+        {u"DAOT_NZUP"_s, 40},     {u"DAOT_SOPC"_s, 40},     {u"DAOT_NOPC"_s, 40},
         {u"DAOT_ERACUNPJ"_s, 20}, {u"DAOT_ERACUNGLN"_s, 20}};
     for (const auto &[name, width] : widths) {
         if (!set.appendField(name, width == 0 ? SmallInt : Text, width))
@@ -534,36 +540,43 @@ core::Status loadPartnerWorkSets(core::SyLibClsDataBase &db, const QString &code
         work.moveFirst();
         return {};
     };
-    if (core::Status s = copy(u"SELECT * FROM DZRN WHERE DZRN_PAR = ? ORDER BY DZRN_PAR,DZRN_BAN,AUTOID"_s,
-                              {u"DZRN_BAN"_s, u"DZRN_ZRN"_s, u"DZRN_IBAN"_s}, accounts);
+    if (core::Status s =
+            copy(u"SELECT * FROM DZRN WHERE DZRN_PAR = ? ORDER BY DZRN_PAR,DZRN_BAN,AUTOID"_s,
+                 {u"DZRN_BAN"_s, u"DZRN_ZRN"_s, u"DZRN_IBAN"_s}, accounts);
         !s)
         return s;
     return copy(u"SELECT * FROM DAOT WHERE DAOT_PAR = ? ORDER BY DAOT_PAR,DAOT_SIF,AUTOID"_s,
                 addressWorkFields(), addresses);
 }
 
-core::Status writePartnerWorkSets(QSqlDatabase connection, const QString &code,
-                                  const QString &user, core::Recordset &accounts,
-                                  core::Recordset &addresses, const DefaultAddress &fallback)
+core::Status writePartnerWorkSets(QSqlDatabase connection, const QString &code, const QString &user,
+                                  core::Recordset &accounts, core::Recordset &addresses,
+                                  const DefaultAddress &fallback)
 {
     if (addresses.recordCount() == 0) {
         bool ok = addresses.addNew();
-        const QList<std::pair<QString, QString>> values{
-            {u"DAOT_SIF"_s, u"001"_s},          {u"DAOT_NAZ"_s, fallback.name},
-            {u"DAOT_OPI"_s, fallback.description}, {u"DAOT_ULI"_s, fallback.street},
-            {u"DAOT_DRZ"_s, fallback.country},  {u"DAOT_PTT"_s, fallback.postcode},
-            {u"DAOT_MJE"_s, fallback.place},    {u"DAOT_TEL"_s, fallback.phone},
-            {u"DAOT_FAX"_s, fallback.fax},      {u"DAOT_KOS"_s, fallback.contact}};
+        const QList<std::pair<QString, QString>> values{{u"DAOT_SIF"_s, u"001"_s},
+                                                        {u"DAOT_NAZ"_s, fallback.name},
+                                                        {u"DAOT_OPI"_s, fallback.description},
+                                                        {u"DAOT_ULI"_s, fallback.street},
+                                                        {u"DAOT_DRZ"_s, fallback.country},
+                                                        {u"DAOT_PTT"_s, fallback.postcode},
+                                                        {u"DAOT_MJE"_s, fallback.place},
+                                                        {u"DAOT_TEL"_s, fallback.phone},
+                                                        {u"DAOT_FAX"_s, fallback.fax},
+                                                        {u"DAOT_KOS"_s, fallback.contact}};
         for (const auto &[field, value] : values)
             ok = addresses.setValue(field, value) && ok;
         if (!ok || !addresses.update())
             return core::recordsetFailure(addresses.lastError(), PartnerSaveFailed);
     }
-    if (core::Status s = rewriteSubRows(
-            connection,
-            {u"DZRN"_s, u"DZRN_PAR"_s, u"DZRN_BAN"_s,
-             {u"DZRN_BAN"_s, u"DZRN_ZRN"_s, u"DZRN_IBAN"_s}, true},
-            code, user, accounts);
+    if (core::Status s = rewriteSubRows(connection,
+                                        {u"DZRN"_s,
+                                         u"DZRN_PAR"_s,
+                                         u"DZRN_BAN"_s,
+                                         {u"DZRN_BAN"_s, u"DZRN_ZRN"_s, u"DZRN_IBAN"_s},
+                                         true},
+                                        code, user, accounts);
         !s)
         return s;
     QStringList addressFields = addressWorkFields();
@@ -578,8 +591,9 @@ core::Status writePartnerWorkSets(QSqlDatabase connection, const QString &code,
             return core::recordsetFailure(addresses.lastError(), PartnerSaveFailed);
     }
     addressFields.prepend(u"DAOT_SIF"_s);
-    return rewriteSubRows(connection, {u"DAOT"_s, u"DAOT_PAR"_s, u"DAOT_SIF"_s, addressFields, false},
-                          code, user, addresses);
+    return rewriteSubRows(connection,
+                          {u"DAOT"_s, u"DAOT_PAR"_s, u"DAOT_SIF"_s, addressFields, false}, code,
+                          user, addresses);
 }
 
 // --- Web address and e-mail -----------------------------------------------------------------

@@ -90,7 +90,7 @@ struct PartnerCheckRules
 {
     int installationCountry = 1; // DCFG_DRZ
     QString businessYear{};
-    bool oibCheckOff = false; // DCFG_TRG_PAR_OIB 1
+    bool oibCheckOff = false;   // DCFG_TRG_PAR_OIB 1
     bool wasteRegister = false; // SCFG TRGOTPAD 1
     PartnerCodeRules code{};
 };
@@ -147,16 +147,17 @@ core::Status loadPartnerWorkSets(core::SyLibClsDataBase &db, const QString &code
 // The partner's own address as the one delivery address "001".
 struct DefaultAddress
 {
-    QString name, description, street, country, postcode, place, phone, fax, contact;
+    QString name{}, description{}, street{}, country{}, postcode{}, place{}, phone{}, fax{},
+        contact{};
 };
 
 // Rewrites the partner's stored DZRN and DAOT rows from the work sets (accounts by bank,
 // addresses by code): the n-th stored row in key order takes the n-th work row and keeps its
 // AUTOID, surplus stored rows are deleted. An empty address set writes `fallback` as "001".
 // Runs on the caller's transaction; the first refused write stops it with a failure.
-core::Status writePartnerWorkSets(QSqlDatabase connection, const QString &code,
-                                  const QString &user, core::Recordset &accounts,
-                                  core::Recordset &addresses, const DefaultAddress &fallback);
+core::Status writePartnerWorkSets(QSqlDatabase connection, const QString &code, const QString &user,
+                                  core::Recordset &accounts, core::Recordset &addresses,
+                                  const DefaultAddress &fallback);
 
 // --- Web address and e-mail ---------------------------------------------------------------
 // "http://" before the text unless it starts with http:// or https://.

@@ -41,9 +41,9 @@ namespace zorvu::partners {
 namespace {
 
 constexpr int PartnerStyleQuestionInfo = 4 + 64;
-const QStringList PartnerTabKeys{u"OSNOVNO"_s, u"DODATNO"_s,  u"KONTAKTI"_s, u"RACUNI"_s,
-                                 u"OTPREMA"_s, u"VOZILA"_s,   u"BILJESKE"_s, u"NAPOMENA"_s,
-                                 u"WEB"_s,     u"ERACUN"_s,   u"OTPAD"_s};
+const QStringList PartnerTabKeys{u"OSNOVNO"_s, u"DODATNO"_s, u"KONTAKTI"_s, u"RACUNI"_s,
+                                 u"OTPREMA"_s, u"VOZILA"_s,  u"BILJESKE"_s, u"NAPOMENA"_s,
+                                 u"WEB"_s,     u"ERACUN"_s,  u"OTPAD"_s};
 
 common::RecordEditorSpec partnerEditorSpec()
 {
@@ -358,10 +358,9 @@ void mp_e_part1::fillCombos()
     fill(u"cbox_part_webtip"_s, {u"M-Maloprodajni kupac"_s, u"V-Veloprodajni kupac"_s});
     fill(u"cbox_part_otpad_poobrt"_s, {u"1-Pravna osoba"_s, u"2-Obrt"_s});
     fill(u"cbox_part_racdugtip"_s, {u"1 - Dospjeli dug"_s, u"2 - Otvoreni dug"_s});
-    QStringList systems{u"1 - sustav rabatne stope"_s,      u"2 - sustav rabatnih grupa"_s,
-                        u"3 - sustav posebnog cjenika"_s,   u"4 - sustav posebnih cijena"_s,
-                        u"5 - sustav posebnih rabata"_s,
-                        u"6 - sustav posebnih cijena i rabata"_s};
+    QStringList systems{u"1 - sustav rabatne stope"_s,    u"2 - sustav rabatnih grupa"_s,
+                        u"3 - sustav posebnog cjenika"_s, u"4 - sustav posebnih cijena"_s,
+                        u"5 - sustav posebnih rabata"_s,  u"6 - sustav posebnih cijena i rabata"_s};
     if (core::AppServices::exists() && core::app().settings.DcfgKor == 13)
         systems << u"7 - sustav posebnog cjenika za grupu partnera"_s;
     fill(u"cbox_part_rsustav"_s, systems);
@@ -373,8 +372,8 @@ void mp_e_part1::applySettings()
         return;
     const core::CompanySettings &s = core::app().settings;
     if (s.DcfgDrz == 2) {
-        for (const QString &name : {u"tdbt_part_oib"_s, u"lbl_part_oib"_s, u"tdbt_part_pdvid"_s,
-                                    u"lbl_part_pdvid"_s}) {
+        for (const QString &name :
+             {u"tdbt_part_oib"_s, u"lbl_part_oib"_s, u"tdbt_part_pdvid"_s, u"lbl_part_pdvid"_s}) {
             control(name)->setEnabled(false);
             control(name)->hide();
         }
@@ -452,9 +451,9 @@ void mp_e_part1::wireRules()
                                          actions.at(action)),
                     &QPushButton::clicked, this, [this, list, action] {
                         m_tabs->setCurrentIndex(m_tabs->indexOf(control(
-                            u"tab_"_s + QStringList{u"racuni"_s, u"otprema"_s, u"vozila"_s,
-                                                    u"biljeske"_s}
-                                            .at(list))));
+                            u"tab_"_s +
+                            QStringList{u"racuni"_s, u"otprema"_s, u"vozila"_s, u"biljeske"_s}.at(
+                                list))));
                         listAction(action);
                     });
     }
@@ -465,7 +464,10 @@ void mp_e_part1::wireRules()
     };
     setKeys({
         {.key = Qt::Key_F9, .action = [this] { listAction(0); }, .when = onListTab},
-        {.key = Qt::Key_Plus, .modifiers = Qt::KeypadModifier, .action = [this] { listAction(0); }, .when = onListTab},
+        {.key = Qt::Key_Plus,
+         .modifiers = Qt::KeypadModifier,
+         .action = [this] { listAction(0); },
+         .when = onListTab},
         {.key = Qt::Key_F4, .action = [this] { listAction(1); }, .when = onListTab},
         {.key = Qt::Key_F8, .action = [this] { listAction(2); }, .when = onListTab},
     });
@@ -603,9 +605,9 @@ void mp_e_part1::freshSets()
                               common::DataGrid *grid, const QString &procedure) {
         auto *next = new core::Recordset(this);
         if (!make(*next))
-            report(core::Failure{u"Radni skup se ne može napraviti."_s,
-                                 next->lastError().description},
-                   procedure);
+            report(
+                core::Failure{u"Radni skup se ne može napraviti."_s, next->lastError().description},
+                procedure);
         grid->setRecordset(next);
         if (set)
             set->deleteLater();
@@ -613,7 +615,8 @@ void mp_e_part1::freshSets()
     };
     fresh(m_accounts, &makeAccountWorkSet, m_accountGrid, u"TmpRsDzrn"_s);
     fresh(m_addresses, &makeAddressWorkSet, m_addressGrid, u"TmpRsDaot"_s);
-    for (auto [set, grid] : {std::pair{&m_vehicles, m_vehicleGrid}, std::pair{&m_notes, m_noteGrid}}) {
+    for (auto [set, grid] :
+         {std::pair{&m_vehicles, m_vehicleGrid}, std::pair{&m_notes, m_noteGrid}}) {
         grid->setRecordset(nullptr);
         if (*set)
             (*set)->deleteLater();
@@ -659,9 +662,9 @@ void mp_e_part1::clearInputs()
     for (const QString &name : {u"tdbt_part_bugo"_s, u"tdbt_part_bugo_add"_s,
                                 u"tdbt_part_eracunskur_naz"_s, u"tdbt_part_eracunskir_naz"_s})
         control<QLineEdit>(name)->clear();
-    for (const QString &name : {u"cbox_part_pfo"_s, u"cbox_part_vrs"_s, u"cbox_part_vrn"_s,
-                                u"cbox_part_rgru"_s, u"cbox_part_opz"_s, u"cbox_part_ista"_s,
-                                u"cbox_part_webtip"_s})
+    for (const QString &name :
+         {u"cbox_part_pfo"_s, u"cbox_part_vrs"_s, u"cbox_part_vrn"_s, u"cbox_part_rgru"_s,
+          u"cbox_part_opz"_s, u"cbox_part_ista"_s, u"cbox_part_webtip"_s})
         control<QComboBox>(name)->setCurrentIndex(-1);
     control<QComboBox>(u"cbox_part_rsustav"_s)->setCurrentIndex(0);
     control<QComboBox>(u"cbox_part_racdugtip"_s)->setCurrentIndex(0);
@@ -678,8 +681,8 @@ void mp_e_part1::clearInputs()
         }
     }
     accounts->setCurrentIndex(0);
-    for (const QString &name : {u"label_part_otpad_nvdj"_s, u"label_part_otpad_nnkd"_s,
-                                u"label_part_otpad_nopcpre"_s})
+    for (const QString &name :
+         {u"label_part_otpad_nvdj"_s, u"label_part_otpad_nnkd"_s, u"label_part_otpad_nopcpre"_s})
         control<QLabel>(name)->clear();
     const int kindFilter = partnerListKindFilter();
     const bool wasteKinds = core::AppServices::exists() && core::app().settings.ScfgTrgotpad == 1;
@@ -842,15 +845,21 @@ core::Status mp_e_part1::storeRelated(core::Recordset &list)
     const auto text = [this](const QString &name) { return control<QLineEdit>(name)->text(); };
     const DefaultAddress fallback =
         !m_delivery.name.isEmpty()
-            ? DefaultAddress{m_delivery.name, m_delivery.description, m_delivery.street,
-                             m_delivery.country, m_delivery.postcode, m_delivery.place,
-                             QString(), QString(), QString()}
-            : DefaultAddress{text(u"tdbt_part_naz"_s), text(u"tdbt_part_opi"_s),
-                             text(u"tdbt_part_uli"_s), text(u"tdbt_part_drz"_s),
-                             text(u"tdbt_part_ptt"_s), text(u"tdbt_part_mje"_s),
-                             text(u"tdbt_part_tel"_s), text(u"tdbt_part_fax"_s),
-                             text(u"tdbt_part_kos"_s)};
-    const QString user = core::AppServices::exists() ? core::app().user.SessionUserLogin : QString();
+            ? DefaultAddress{m_delivery.name,
+                             m_delivery.description,
+                             m_delivery.street,
+                             m_delivery.country,
+                             m_delivery.postcode,
+                             m_delivery.place,
+                             QString(),
+                             QString(),
+                             QString()}
+            : DefaultAddress{
+                  text(u"tdbt_part_naz"_s), text(u"tdbt_part_opi"_s), text(u"tdbt_part_uli"_s),
+                  text(u"tdbt_part_drz"_s), text(u"tdbt_part_ptt"_s), text(u"tdbt_part_mje"_s),
+                  text(u"tdbt_part_tel"_s), text(u"tdbt_part_fax"_s), text(u"tdbt_part_kos"_s)};
+    const QString user =
+        core::AppServices::exists() ? core::app().user.SessionUserLogin : QString();
     return writePartnerWorkSets(list.database(), text(u"tdbt_part_sif"_s), user, *m_accounts,
                                 *m_addresses, fallback);
 }
@@ -1001,10 +1010,10 @@ QString mp_e_part1::Stavka_AddNew(core::Recordset &list, const PartnerArrival &a
         &editor, &mp_e_part1::windowTitleChanged, &editor,
         [&editor, &arrival] {
             const QList<std::pair<QString, QString>> texts{
-                {u"tdbt_part_naz"_s, arrival.name},      {u"tdbt_part_opi"_s, arrival.description},
-                {u"tdbt_part_uli"_s, arrival.street},    {u"tdbt_part_drz"_s, arrival.country},
-                {u"tdbt_part_ptt"_s, arrival.postcode},  {u"tdbt_part_mje"_s, arrival.place},
-                {u"tdbt_part_oib"_s, arrival.oib},       {u"tdbt_part_ema"_s, arrival.email},
+                {u"tdbt_part_naz"_s, arrival.name},     {u"tdbt_part_opi"_s, arrival.description},
+                {u"tdbt_part_uli"_s, arrival.street},   {u"tdbt_part_drz"_s, arrival.country},
+                {u"tdbt_part_ptt"_s, arrival.postcode}, {u"tdbt_part_mje"_s, arrival.place},
+                {u"tdbt_part_oib"_s, arrival.oib},      {u"tdbt_part_ema"_s, arrival.email},
                 {u"tdbt_part_tel"_s, arrival.phone}};
             for (const auto &[name, value] : texts)
                 editor.control<QLineEdit>(name)->setText(value);
