@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -230,7 +231,8 @@ TEST_P(PartnerEditorFormTest, add_new_returns_the_stored_code_or_nothing)
 TEST_P(PartnerEditorFormTest, a_store_the_database_refuses_writes_nothing_and_keeps_the_editor_open)
 {
     const ModalDriver editor(u"mp_e_part1"_s, [&](QWidget *w) {
-        run(u"DROP TABLE DAOT"_s);
+        QSqlQuery drop(db().Connection());
+        EXPECT_TRUE(drop.exec(u"DROP TABLE DAOT"_s)) << drop.lastError().text().toStdString();
         fill(w, u"tdbt_part_naz"_s, u"Alfa"_s);
         fill(w, u"tdbt_part_oib"_s, u"00000000001"_s);
         save(w);
