@@ -123,21 +123,20 @@ TEST_P(PartnerEditorEngineTest, identifiers_are_checked_for_domestic_partners_on
     };
     for (const OibCase &c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.name).toStdString());
-        const core::Validation problem =
-            check({.code = u"P1"_s,
-                   .country = QString::fromUtf16(c.country),
-                   .oib = QString::fromUtf16(c.oib),
-                   .vatNumber = QString::fromUtf16(c.vat)},
-                  {.installationCountry = c.installation,
-                   .businessYear = QString::fromUtf16(c.year)});
+        const core::Validation problem = check(
+            {.code = u"P1"_s,
+             .country = QString::fromUtf16(c.country),
+             .oib = QString::fromUtf16(c.oib),
+             .vatNumber = QString::fromUtf16(c.vat)},
+            {.installationCountry = c.installation, .businessYear = QString::fromUtf16(c.year)});
         if (!c.message)
             EXPECT_FALSE(problem) << problem->message.toStdString();
         else
             EXPECT_EQ(problem ? problem->message : QString(), QString::fromUtf16(c.message));
     }
     const auto accountProblem = [&](const QString &account, const QString &iban) {
-        const core::Validation p = check(
-            {.code = u"P1"_s, .oib = u"00000000001"_s, .account = account, .iban = iban});
+        const core::Validation p =
+            check({.code = u"P1"_s, .oib = u"00000000001"_s, .account = account, .iban = iban});
         return p ? p->message : QString();
     };
     EXPECT_EQ(accountProblem(u"1001005-1863000160"_s, u"HR12 1001 0051 8630 0016 0"_s), QString());
@@ -158,7 +157,8 @@ TEST_P(PartnerEditorEngineTest, a_shared_oib_asks_once_and_a_partners_own_is_pas
     run(u"UPDATE PART SET PART_OIB = '12345678903'"_s);
     QStringList asked;
     EXPECT_FALSE(check({.code = u"P9"_s, .oib = u"12345678903"_s}, {}, &asked));
-    EXPECT_EQ(asked, QStringList{u"Partner s istim OIB brojem postoji u evidenciji!\r\nNastavak?"_s});
+    EXPECT_EQ(asked,
+              QStringList{u"Partner s istim OIB brojem postoji u evidenciji!\r\nNastavak?"_s});
     asked.clear();
     const core::Validation no =
         check({.code = u"P9"_s, .oib = u"12345678903"_s}, {}, &asked, false);

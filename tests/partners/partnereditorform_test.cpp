@@ -182,7 +182,8 @@ TEST_P(PartnerEditorFormTest, a_copy_stores_the_sources_rows_again_and_starts_wi
     addThroughEditor(u"P1"_s, u"Prvi"_s);
     run(u"DELETE FROM DAOT"_s);
     for (const char *bank : {"A", "B"})
-        run(u"INSERT INTO DZRN (DZRN_PAR, DZRN_BAN) VALUES ('P1', ?)"_s, {QString::fromLatin1(bank)});
+        run(u"INSERT INTO DZRN (DZRN_PAR, DZRN_BAN) VALUES ('P1', ?)"_s,
+            {QString::fromLatin1(bank)});
     run(u"INSERT INTO DAOT (DAOT_PAR, DAOT_SIF, DAOT_NAZ) VALUES ('P1', '001', 'Skladište')"_s);
     run(u"INSERT INTO DVPS (DVPS_SIF, DVPS_NAZ, DVPS_PAR) VALUES ('ZG-1', 'Škoda', 'P1')"_s);
     reopen();

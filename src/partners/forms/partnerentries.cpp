@@ -3,6 +3,11 @@
 #include "mp_e_dsif1.h"
 #include "mp_e_part1.h"
 #include "partnerregister.h"
+#include "sy_eracun_ams_check.h"
+#include "sy_eracun_getsubjectinformation.h"
+#include "sy_pondi_business_entities.h"
+#include "sy_vies_validation.h"
+#include "sy_vies_validation_print.h"
 
 #include <core/engine/entryregistry.h>
 #include <core/engine/recordset.h>
@@ -24,6 +29,7 @@ QString pickerKind(const QVariantList &arguments)
     return arguments.size() > 1 ? arguments.at(1).toString() : QString();
 }
 
+<<<<<<< HEAD
 // The texts of Stavka_AddNew after the list: the partner's nine, the delivery address's six
 // and the web ID.
 PartnerArrival partnerArrival(const QVariantList &arguments)
@@ -42,6 +48,22 @@ PartnerArrival partnerArrival(const QVariantList &arguments)
             text(9),
             {text(10), text(11), text(12), text(13), text(14), text(15), {}, {}, {}},
             arguments.size() > 16 ? arguments.at(16).toInt() : 0};
+=======
+QString argumentText(const QVariantList &args, int index)
+{
+    return index < args.size() ? args[index].toString() : QString();
+}
+
+// The intermediary look-ups take the intermediary code and the partner's code, name and OIB,
+// and give their two texts.
+template <typename Entry> core::EntryRegistry::ResultEntry intermediaryEntry(Entry entry)
+{
+    return [entry](const QVariantList &args) -> QVariant {
+        const QStringList texts = entry(argumentText(args, 0), argumentText(args, 1),
+                                        argumentText(args, 2), argumentText(args, 3), nullptr);
+        return QVariantList(texts.cbegin(), texts.cend());
+    };
+>>>>>>> main
 }
 
 } // namespace
@@ -59,6 +81,7 @@ void installPartnerEntries()
         if (core::Recordset *list = pickerList(arguments))
             mp_e_dsif1::Stavka_Edit(*list, pickerKind(arguments));
     });
+<<<<<<< HEAD
     using PartnerEntry = int (*)(core::Recordset &, QWidget *);
     for (const auto &[name, entry] :
          {std::pair<QString, PartnerEntry>{u"mp_e_part1.Stavka_Add"_s, &mp_e_part1::Stavka_Add},
@@ -73,6 +96,33 @@ void installPartnerEntries()
         core::Recordset *list = pickerList(arguments);
         return list ? QVariant(mp_e_part1::Stavka_AddNew(*list, partnerArrival(arguments)))
                     : QVariant(QString());
+=======
+    entries.registerResultEntry(
+        u"sy_eracun_ams_check.ERacunAmsSubjectInformation"_s,
+        intermediaryEntry(&sy_eracun_ams_check::ERacunAmsSubjectInformation));
+    entries.registerResultEntry(
+        u"sy_eracun_getsubjectinformation.ERacunGetSubjectInformation"_s,
+        intermediaryEntry(&sy_eracun_getsubjectinformation::ERacunGetSubjectInformation));
+    entries.registerResultEntry(
+        u"sy_pondi_business_entities.Form_Init"_s, [](const QVariantList &args) -> QVariant {
+            const std::optional<QStringList> taken =
+                sy_pondi_business_entities::Form_Init(!args.isEmpty() && args[0].toBool());
+            if (!taken)
+                return QVariant();
+            QVariantList texts;
+            for (const QString &text : *taken)
+                texts.append(text);
+            return texts;
+        });
+    entries.registerEntry(u"sy_vies_validation.Form_Init"_s, [](const QVariantList &args) {
+        sy_vies_validation::Form_Init(argumentText(args, 0));
+    });
+    entries.registerEntry(u"sy_vies_validation_print.Form_Init"_s, [](const QVariantList &args) {
+        sy_vies_validation_print::Form_Init({argumentText(args, 0), argumentText(args, 1),
+                                             argumentText(args, 2), argumentText(args, 3),
+                                             argumentText(args, 4), argumentText(args, 5),
+                                             argumentText(args, 6), argumentText(args, 7)});
+>>>>>>> main
     });
 }
 
