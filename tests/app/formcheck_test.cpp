@@ -1084,17 +1084,14 @@ protected:
             return {1};
         case Args::Currency:
             return {1, QVariant::fromValue(list(u"SELECT * FROM DVAL"_s))};
-<<<<<<< HEAD
         case Args::PartnerList:
             return {QVariant::fromValue(list(u"SELECT * FROM PART ORDER BY PART_SIF"_s))};
-=======
         case Args::VatNumber:
             // The check runs as the window opens; nothing listens there.
             core::app().settings.ScfgViesurl = u"http://127.0.0.1:1/ms/"_s;
             return {u"ATU12345678"_s};
         case Args::Intermediary:
             return {u"MOJERACUN"_s, u"P1"_s, u"Partner d.o.o."_s, u"12345678903"_s};
->>>>>>> main
         case Args::GroupList:
             return {QVariant::fromValue(list(u"SELECT * FROM DSIF WHERE DSIF_VRS = 'PART_GRU' "
                                              u"ORDER BY DSIF_VRS,DSIF_SIF"_s)),

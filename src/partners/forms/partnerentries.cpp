@@ -29,7 +29,6 @@ QString pickerKind(const QVariantList &arguments)
     return arguments.size() > 1 ? arguments.at(1).toString() : QString();
 }
 
-<<<<<<< HEAD
 // The texts of Stavka_AddNew after the list: the partner's nine, the delivery address's six
 // and the web ID.
 PartnerArrival partnerArrival(const QVariantList &arguments)
@@ -48,7 +47,8 @@ PartnerArrival partnerArrival(const QVariantList &arguments)
             text(9),
             {text(10), text(11), text(12), text(13), text(14), text(15), {}, {}, {}},
             arguments.size() > 16 ? arguments.at(16).toInt() : 0};
-=======
+}
+
 QString argumentText(const QVariantList &args, int index)
 {
     return index < args.size() ? args[index].toString() : QString();
@@ -63,7 +63,6 @@ template <typename Entry> core::EntryRegistry::ResultEntry intermediaryEntry(Ent
                                         argumentText(args, 2), argumentText(args, 3), nullptr);
         return QVariantList(texts.cbegin(), texts.cend());
     };
->>>>>>> main
 }
 
 } // namespace
@@ -81,7 +80,6 @@ void installPartnerEntries()
         if (core::Recordset *list = pickerList(arguments))
             mp_e_dsif1::Stavka_Edit(*list, pickerKind(arguments));
     });
-<<<<<<< HEAD
     using PartnerEntry = int (*)(core::Recordset &, QWidget *);
     for (const auto &[name, entry] :
          {std::pair<QString, PartnerEntry>{u"mp_e_part1.Stavka_Add"_s, &mp_e_part1::Stavka_Add},
@@ -96,7 +94,7 @@ void installPartnerEntries()
         core::Recordset *list = pickerList(arguments);
         return list ? QVariant(mp_e_part1::Stavka_AddNew(*list, partnerArrival(arguments)))
                     : QVariant(QString());
-=======
+    });
     entries.registerResultEntry(
         u"sy_eracun_ams_check.ERacunAmsSubjectInformation"_s,
         intermediaryEntry(&sy_eracun_ams_check::ERacunAmsSubjectInformation));
@@ -122,7 +120,6 @@ void installPartnerEntries()
                                              argumentText(args, 2), argumentText(args, 3),
                                              argumentText(args, 4), argumentText(args, 5),
                                              argumentText(args, 6), argumentText(args, 7)});
->>>>>>> main
     });
 }
 
