@@ -231,20 +231,30 @@ TEST_P(PartnerEditorFormTest, add_new_returns_the_stored_code_or_nothing)
 
 TEST_P(PartnerEditorFormTest, a_store_the_database_refuses_writes_nothing_and_keeps_the_editor_open)
 {
+    // The bank account is written before the delivery address fails: the whole save has to
+    // be undone, and the caller learns of no stored code.
     const ModalDriver editor(u"mp_e_part1"_s, [&](QWidget *w) {
+        auto *form = qobject_cast<mp_e_part1 *>(w);
+        ASSERT_NE(form, nullptr);
+        core::Recordset *accounts = form->accountWorkSet();
+        ASSERT_NE(accounts, nullptr);
+        ASSERT_TRUE(accounts->addNew());
+        ASSERT_TRUE(accounts->setValue(u"DZRN_BAN"_s, u"ZABA"_s));
+        ASSERT_TRUE(accounts->update());
         QSqlQuery drop(db().Connection());
         EXPECT_TRUE(drop.exec(u"DROP TABLE DAOT"_s)) << drop.lastError().text().toStdString();
-        fill(w, u"tdbt_part_naz"_s, u"Alfa"_s);
         fill(w, u"tdbt_part_oib"_s, u"00000000001"_s);
         save(w);
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(prompts().size(), 1) << "the refused store is shown";
         QTest::keyClick(w, Qt::Key_Escape);
     });
-    EXPECT_TRUE(call(u"Stavka_Add"_s));
+    const QVariant code = core::EntryRegistry::instance().callForResult(
+        {u"mp_e_part1.Stavka_AddNew"_s, {QVariant::fromValue(&m_list), u"Alfa"_s}});
     EXPECT_TRUE(editor.done());
+    EXPECT_EQ(code.toString(), QString());
     EXPECT_EQ(rowCount(u"SELECT COUNT(*) FROM PART"_s), 0);
-    EXPECT_EQ(rowCount(u"SELECT COUNT(*) FROM DZRN"_s), 0);
+    EXPECT_EQ(rowCount(u"SELECT COUNT(*) FROM DZRN"_s), 0) << "the written account is undone";
 }
 
 TEST_P(PartnerEditorFormTest, the_web_button_hands_its_address_with_a_scheme_and_shows_a_failure)
