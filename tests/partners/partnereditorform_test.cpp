@@ -128,6 +128,30 @@ TEST_P(PartnerEditorFormTest, a_new_partner_takes_hr_and_its_own_address_as_deli
               QStringList{u"0001|001|Alfa d.o.o.|Ilica 1|HR"_s});
 }
 
+TEST_P(PartnerEditorFormTest, a_new_partner_takes_the_kind_the_open_list_filters_on)
+{
+    // The partner list's kind filter, as the list window holds it.
+    QWidget list;
+    list.setObjectName(u"mp_e_part0"_s);
+    auto *filter = new QComboBox(&list);
+    filter->setObjectName(u"cbox_krit_vrs"_s);
+    filter->addItems({u"<Svi>"_s, u"1 - Kupci"_s, u"2 - Dobavljači"_s});
+    const auto kindShown = [&](int filterPosition) {
+        filter->setCurrentIndex(filterPosition);
+        QString kind;
+        const ModalDriver editor(u"mp_e_part1"_s, [&](QWidget *w) {
+            kind = comboText(w, u"cbox_part_vrs"_s);
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        EXPECT_TRUE(call(u"Stavka_Add"_s));
+        EXPECT_TRUE(editor.done());
+        return kind;
+    };
+    EXPECT_EQ(kindShown(2), u"2 - Dobavljač"_s);
+    EXPECT_EQ(kindShown(-1), u"0 - Kupac i dobavljač"_s)
+        << "a filter without a choice is its first";
+}
+
 TEST_P(PartnerEditorFormTest, a_stored_partner_saved_unchanged_keeps_its_row_and_odd_values_settle)
 {
     addThroughEditor(u"P1"_s, u"Prvi"_s);
@@ -136,6 +160,7 @@ TEST_P(PartnerEditorFormTest, a_stored_partner_saved_unchanged_keeps_its_row_and
         "PART_BUGO = ?"_s,
         {packContractNumbers({u"UG-1"_s, u"A|B"_s})});
     const QMap<QString, QString> before = partnerRow(u"P1"_s);
+    EXPECT_EQ(before[u"PART_DRZ"_s], u"HR"_s) << "an empty country is stored as HR";
     reopen();
     const auto edit = [&](const std::function<void(QWidget *)> &check) {
         const ModalDriver editor(u"mp_e_part1"_s, [&](QWidget *w) {

@@ -292,14 +292,15 @@ QStringList partnerArrayItems(const codelists::CodeListArray &array)
     return items;
 }
 
-// The position of the partner list's kind filter while the list is open; -1 otherwise.
+// The position of the partner list's kind filter while the list is open (a filter without a
+// choice counts as its first item, all kinds); -1 when the list is not open.
 int partnerListKindFilter()
 {
     for (QWidget *w : QApplication::allWidgets()) {
         auto *combo = qobject_cast<QComboBox *>(w);
         if (combo && combo->objectName() == u"cbox_krit_vrs"_s &&
             combo->window()->objectName() == u"mp_e_part0"_s)
-            return combo->currentIndex();
+            return std::max(combo->currentIndex(), 0);
     }
     return -1;
 }
