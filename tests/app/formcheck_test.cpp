@@ -109,6 +109,7 @@ enum class Args {
     VatNumber,    // a VAT number, checked against a closed loopback port
     Intermediary, // an intermediary and a partner
     GroupList,    // the picker's list of partner groups and its kind
+    PartnerList,  // the partner list, on partner 1
 };
 
 struct FormCase
@@ -192,6 +193,10 @@ const std::vector<FormCase> &formCases()
         {u"mp_e_dsif1.Stavka_Add", u"mp_e_dsif1", Args::GroupList},
         {u"mp_e_dsif1.Stavka_Edit", u"mp_e_dsif1", Args::GroupList},
         {u"mp_e_part0.Form_Init", u"mp_e_part0"},
+        {u"mp_e_part1.Stavka_Add", u"mp_e_part1", Args::PartnerList},
+        {u"mp_e_part1.Stavka_AddNew", u"mp_e_part1", Args::PartnerList},
+        {u"mp_e_part1.Stavka_Clone", u"mp_e_part1", Args::PartnerList},
+        {u"mp_e_part1.Stavka_Edit", u"mp_e_part1", Args::PartnerList},
         {u"mp_e_ptt0.Form_Init", u"mp_e_ptt0"},
         {u"mp_e_rel0.Form_Init", u"mp_e_rel0"},
         {u"mp_e_rel1.Stavka_Add", u"mp_e_rel1", Args::RouteList},
@@ -398,6 +403,8 @@ const std::vector<HiddenControl> &hiddenControls()
         // Shown by the company's settings, which the test company leaves off.
         {u"mp_e_user1", u"lbl_susr_sbp", u"the card number of the pesticide trade only"},
         {u"mp_e_user1", u"tdbt_susr_sbp", u"the card number of the pesticide trade only"},
+        {u"mp_e_part1", u"lbl_part_sn", u"the short name, kept only by the settings"},
+        {u"mp_e_part1", u"tdbt_part_sn", u"the short name, kept only by the settings"},
         {u"mp_e_rel1", u"lbl_rel_naz", u"a route described by one text, by the settings"},
         {u"mp_e_rel1", u"tdbt_rel_naz", u"a route described by one text, by the settings"},
         {u"pn_e_pn1", u"chkb_update", u"marks a changed order for the program only"},
@@ -959,11 +966,11 @@ protected:
         for (const char *code :
              {"TABLE001", "TABLE002", "TABLE003", "TABLE005", "TABLE012", "TABLE103", "TABLE104",
               "TABLE102", "TABLE107", "TABLE108", "TABLE109", "TABLE110", "TABLE118", "TABLE126",
-              "TABLE128", "TABLE132", "TABLE165", "TABLE166", "TABLE168", "TABLE189", "TABLE214",
-              "TABLE219", "TABLE220", "TABLE221", "TABLE224", "TABLE257", "TABLE300", "TABLE301",
-              "TABLE305", "TABLE306", "TABLE309", "TABLE321", "TABLE329", "TABLE351", "TABLE352",
-              "TABLE353", "TABLE354", "TABLE781", "TABLE851", "TABLE852", "TABLE853", "TABLE854",
-              "TABLE855", "TABLE857", "TABLE858"})
+              "TABLE128", "TABLE131", "TABLE132", "TABLE138", "TABLE167", "TABLE165", "TABLE166",
+              "TABLE168", "TABLE189", "TABLE214", "TABLE219", "TABLE220", "TABLE221", "TABLE224",
+              "TABLE257", "TABLE300", "TABLE301", "TABLE305", "TABLE306", "TABLE309", "TABLE321",
+              "TABLE329", "TABLE351", "TABLE352", "TABLE353", "TABLE354", "TABLE781", "TABLE851",
+              "TABLE852", "TABLE853", "TABLE854", "TABLE855", "TABLE857", "TABLE858"})
             ASSERT_TRUE(schema::TableByCode(db, QString::fromLatin1(code), QString(), settings))
                 << code;
         run(u"INSERT INTO SUSR (SUSR_LOG, SUSR_NAZ) VALUES ('ana', 'Ana')"_s);
@@ -1088,6 +1095,8 @@ protected:
             return {1};
         case Args::Currency:
             return {1, QVariant::fromValue(list(u"SELECT * FROM DVAL"_s))};
+        case Args::PartnerList:
+            return {QVariant::fromValue(list(u"SELECT * FROM PART ORDER BY PART_SIF"_s))};
         case Args::VatNumber:
             // The check runs as the window opens; nothing listens there.
             core::app().settings.ScfgViesurl = u"http://127.0.0.1:1/ms/"_s;
