@@ -1,6 +1,10 @@
 #include "partnerentries.h"
 
 #include "mp_e_dsif1.h"
+#include "mp_e_dxls1.h"
+#include "mp_e_part73.h"
+#include "mp_e_part74.h"
+#include "mp_e_part92.h"
 #include "partnerregister.h"
 
 #include <core/engine/entryregistry.h>
@@ -37,6 +41,17 @@ void installPartnerEntries()
     entries.registerEntry(u"mp_e_dsif1.Stavka_Edit"_s, [](const QVariantList &arguments) {
         if (core::Recordset *list = pickerList(arguments))
             mp_e_dsif1::Stavka_Edit(*list, pickerKind(arguments));
+    });
+    entries.registerEntry(u"mp_e_dxls1.Form_Init"_s, [](const QVariantList &arguments) {
+        mp_e_dxls1::Form_Init(arguments.isEmpty() ? u"PART"_s : arguments.at(0).toString());
+    });
+    entries.registerEntry(u"mp_e_part73.Form_Init"_s,
+                          [](const QVariantList &) { mp_e_part73::Form_Init(); });
+    entries.registerEntry(u"mp_e_part74.Form_Init"_s,
+                          [](const QVariantList &) { mp_e_part74::Form_Init(); });
+    entries.registerEntry(u"mp_e_part92.Form_Init"_s, [](const QVariantList &arguments) {
+        if (core::Recordset *list = pickerList(arguments))
+            mp_e_part92::Form_Init(*list);
     });
 }
 
