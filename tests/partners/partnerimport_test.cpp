@@ -126,10 +126,10 @@ TEST_P(PartnerImportTest, a_preview_needs_the_code_and_cells_its_fields_can_take
         bool loads;
     } cases[] = {
         {{{u"N"_s, u"K1"_s, u"1"_s}}, 3, true},
-        {{{u"N"_s, u"K1"_s}}, 2, true},                      // fewer columns: the rest empty
-        {{{u"N"_s, u"K1"_s, u"1"_s, u"x"_s}}, 4, false},     // one column more
-        {{{u"N"_s, u"K1"_s, u"jedan"_s}}, 3, false},         // no number
-        {{{u"N"_s, u"K1234567890"_s, u"1"_s}}, 3, false},    // longer than the code
+        {{{u"N"_s, u"K1"_s}}, 2, true},                   // fewer columns: the rest empty
+        {{{u"N"_s, u"K1"_s, u"1"_s, u"x"_s}}, 4, false},  // one column more
+        {{{u"N"_s, u"K1"_s, u"jedan"_s}}, 3, false},      // no number
+        {{{u"N"_s, u"K1234567890"_s, u"1"_s}}, 3, false}, // longer than the code
     };
     for (const auto &c : cases) {
         core::Recordset rs;
@@ -145,8 +145,8 @@ TEST_P(PartnerImportTest, an_import_updates_mapped_fields_and_adds_new_partners_
     define(u"PART_MJE"_s, 2, 202, 40);
     partner(u"P1"_s, u"Stari"_s, 1, 0, u"opis ostaje"_s);
     run(u"INSERT INTO DAOT (DAOT_PAR, DAOT_SIF, DAOT_NAZ) VALUES ('P1', '002', 'Skladište')"_s);
-    const common::XlsxSheet book = sheet(
-        {{u"P1"_s, u"Novi"_s, u"Split"_s}, {u"P2"_s, u"O'Brien"_s, u"Zadar"_s}}, 3);
+    const common::XlsxSheet book =
+        sheet({{u"P1"_s, u"Novi"_s, u"Split"_s}, {u"P2"_s, u"O'Brien"_s, u"Zadar"_s}}, 3);
     for (int pass = 0; pass < 2; ++pass) {
         core::Recordset rs;
         ASSERT_TRUE(preview(rs, book));
@@ -186,10 +186,11 @@ TEST_P(PartnerImportTest, recipients_mark_every_partner_of_their_oib)
     EXPECT_EQ(recipients.at(0).name, u"Dva"_s);
     const ImportOutcome outcome = importEInvoiceRecipients(db(), recipients);
     EXPECT_EQ(outcome.failed, 0) << outcome.failures.join(u'\n').toStdString();
-    EXPECT_EQ(rows(u"SELECT PART_SIF, COALESCE(PART_ERACUN, 0), PART_ERACUNEMAIL, PART_EMA FROM PART "
-                   "WHERE PART_SIF IN ('A', 'B', 'D') ORDER BY PART_SIF"_s),
-              (QStringList{u"A|1|dva@firma.hr|dva@firma.hr"_s, u"B|1|dva@firma.hr|dva@firma.hr"_s,
-                           u"D|0||"_s}));
+    EXPECT_EQ(
+        rows(u"SELECT PART_SIF, COALESCE(PART_ERACUN, 0), PART_ERACUNEMAIL, PART_EMA FROM PART "
+             "WHERE PART_SIF IN ('A', 'B', 'D') ORDER BY PART_SIF"_s),
+        (QStringList{u"A|1|dva@firma.hr|dva@firma.hr"_s, u"B|1|dva@firma.hr|dva@firma.hr"_s,
+                     u"D|0||"_s}));
     EXPECT_EQ(rows(u"SELECT PART_ERACUNEMAIL, PART_EMA FROM PART WHERE PART_SIF = 'C'"_s),
               QStringList{longMail.left(255) + u"|stari@firma.hr"_s});
 }

@@ -132,8 +132,7 @@ TEST_P(PartnerToolFormsTest, a_file_run_counts_the_failed_pair_and_runs_the_next
     services().answer({ResultYes});
     runButton->click();
     EXPECT_EQ(prompts().last(), u"Import podataka završen s greškama!\r\nBroj neuspjelih: 1"_s);
-    EXPECT_EQ(rows(u"SELECT DAOT_PAR FROM DAOT ORDER BY DAOT_PAR"_s),
-              (QStringList{u"A"_s, u"A"_s}))
+    EXPECT_EQ(rows(u"SELECT DAOT_PAR FROM DAOT ORDER BY DAOT_PAR"_s), (QStringList{u"A"_s, u"A"_s}))
         << "A's change undone, X merged into A";
     EXPECT_EQ(rows(u"SELECT PART_SIF FROM PART ORDER BY PART_SIF"_s),
               (QStringList{u"A"_s, u"X"_s}));

@@ -60,8 +60,8 @@ std::optional<QVariant> previewValue(const ImportDefinition &definition, const Q
         // A workbook keeps a date as its day number from 30.12.1899; a text date is ISO.
         bool ok = false;
         const double serial = QLocale::c().toDouble(cell, &ok);
-        const QDate date = ok ? QDate(1899, 12, 30).addDays(qint64(serial))
-                              : QDate::fromString(cell, Qt::ISODate);
+        const QDate date =
+            ok ? QDate(1899, 12, 30).addDays(qint64(serial)) : QDate::fromString(cell, Qt::ISODate);
         return date.isValid() ? std::optional<QVariant>(QDateTime(date, QTime(0, 0)))
                               : std::nullopt;
     }
@@ -160,7 +160,8 @@ core::Result<QList<ImportDefinition>> readImportDefinitions(core::SyLibClsDataBa
     return definitions;
 }
 
-core::Status loadPartnerPreview(core::Recordset &preview, const QList<ImportDefinition> &definitions,
+core::Status loadPartnerPreview(core::Recordset &preview,
+                                const QList<ImportDefinition> &definitions,
                                 const common::XlsxSheet &sheet)
 {
     const bool hasCode = std::any_of(definitions.begin(), definitions.end(), [](const auto &d) {
@@ -171,10 +172,9 @@ core::Status loadPartnerPreview(core::Recordset &preview, const QList<ImportDefi
         return core::Failure{u"Definicija polja za import ne sadrži šifru partnera (PART_SIF)!"_s,
                              QString(), 0, 48};
     if (sheet.columnCount > definitions.size())
-        return core::Failure{LoadFailed,
-                             u"Radni list ima "_s + QString::number(sheet.columnCount) +
-                                 u" kolona, a definicija polja "_s +
-                                 QString::number(definitions.size())};
+        return core::Failure{LoadFailed, u"Radni list ima "_s + QString::number(sheet.columnCount) +
+                                             u" kolona, a definicija polja "_s +
+                                             QString::number(definitions.size())};
     for (const ImportDefinition &definition : definitions)
         if (!preview.appendField(definition.field, definition.type, definition.size, true))
             return core::Failure{LoadFailed, u"Polje "_s + definition.field + u": "_s +
@@ -214,9 +214,9 @@ ImportOutcome importPartners(core::SyLibClsDataBase &db, core::Recordset &previe
         }
         core::TransactionGuard guard(db.Connection());
         const core::Status written =
-            guard.isActive() ? writePartnerRow(db, preview, code)
-                             : core::Status(core::Failure{u"Uvoz podataka nije uspio!"_s,
-                                                          u"no transaction"_s});
+            guard.isActive()
+                ? writePartnerRow(db, preview, code)
+                : core::Status(core::Failure{u"Uvoz podataka nije uspio!"_s, u"no transaction"_s});
         if (!written) {
             noteFailure(outcome, code + u": "_s + written.failure().detail);
             continue;
@@ -230,9 +230,9 @@ ImportOutcome importPartners(core::SyLibClsDataBase &db, core::Recordset &previe
 QString importOutcomeText(const ImportOutcome &outcome, const QString &success,
                           const QString &withErrors)
 {
-    return outcome.failed == 0 ? success
-                               : withErrors + u"\r\nBroj neuspjelih: "_s +
-                                     QString::number(outcome.failed);
+    return outcome.failed == 0
+               ? success
+               : withErrors + u"\r\nBroj neuspjelih: "_s + QString::number(outcome.failed);
 }
 
 QList<EInvoiceRecipient> eInvoiceRecipients(const common::XlsxSheet &sheet)
@@ -256,9 +256,9 @@ ImportOutcome importEInvoiceRecipients(core::SyLibClsDataBase &db,
             continue;
         core::TransactionGuard guard(db.Connection());
         core::Recordset partners;
-        bool written = guard.isActive() &&
-                       partners.open(db, u"SELECT * FROM PART WHERE PART_OIB = ?"_s,
-                                     {recipient.oib}, core::LockType::Optimistic);
+        bool written =
+            guard.isActive() && partners.open(db, u"SELECT * FROM PART WHERE PART_OIB = ?"_s,
+                                              {recipient.oib}, core::LockType::Optimistic);
         for (bool more = written && partners.moveFirst(); written && more && !partners.isEOF();
              more = partners.moveNext()) {
             written = partners.setValue(u"PART_ERACUN"_s, 1) &&

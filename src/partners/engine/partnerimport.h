@@ -37,7 +37,8 @@ core::Result<QList<ImportDefinition>> readImportDefinitions(core::SyLibClsDataBa
 // sheet column n into field n. Refused without a `PART_SIF` definition ("Definicija polja za
 // import ne sadrži šifru partnera (PART_SIF)!"); a sheet with more columns than definitions,
 // or a value its field cannot take (type or size), fails the load.
-core::Status loadPartnerPreview(core::Recordset &preview, const QList<ImportDefinition> &definitions,
+core::Status loadPartnerPreview(core::Recordset &preview,
+                                const QList<ImportDefinition> &definitions,
                                 const common::XlsxSheet &sheet);
 
 // What an import did: the rows that could not be written, each failure's detail for the log.

@@ -23,7 +23,8 @@ common::RegisterSpec definitionListSpec(const QString &table)
     return {
         .name = u"mp_e_dxls1"_s,
         .caption = table,
-        .columns = {masterdata::listColumn(u"Redni broj kolone u XLS "_s, u"DXLS_XLSCOLUMN"_s, 2400),
+        .columns = {masterdata::listColumn(u"Redni broj kolone u XLS "_s, u"DXLS_XLSCOLUMN"_s,
+                                           2400),
                     masterdata::listColumn(u"Naziv polja u tabeli"_s, u"DXLS_FIELDNAME"_s, 4000),
                     masterdata::listColumn(u"#"_s, u"DXLS_FIELDADV"_s, 2400)},
         .toolbar = {u"tbclose"_s, u"tbhelp"_s},
@@ -61,9 +62,8 @@ int mp_e_dxls1::Form_Init(const QString &table, QWidget *parent)
     };
     gate.prepare = [&list, &table]() -> core::Result<bool> {
         core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
-        if (!db ||
-            !list.open(*db, importDefinitionsStatement(), importDefinitionsValues(table),
-                       core::LockType::Optimistic))
+        if (!db || !list.open(*db, importDefinitionsStatement(), importDefinitionsValues(table),
+                              core::LockType::Optimistic))
             return core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s,
                                  list.lastError().description};
         return true;

@@ -109,9 +109,9 @@ void mp_e_dxls2::loadInputs(const core::Recordset &list)
     m_columns->setCurrentIndex(
         std::max(0, m_columns->findText(QString::number(typedColumn()), Qt::MatchExactly)));
     // A stored name the table no longer has stays in the input.
-    m_fields->setCurrentIndex(std::max(
-        0, m_fields->findText(list.text(u"DXLS_FIELDNAME"_s),
-                              Qt::MatchExactly | Qt::MatchCaseSensitive)));
+    m_fields->setCurrentIndex(
+        std::max(0, m_fields->findText(list.text(u"DXLS_FIELDNAME"_s),
+                                       Qt::MatchExactly | Qt::MatchCaseSensitive)));
 }
 
 core::Validation mp_e_dxls2::validate() const
@@ -125,9 +125,9 @@ core::Status mp_e_dxls2::storeUnbound(core::Recordset &list)
     const QVariantList choice = m_fields->currentData().toList();
     const QVariant type = choice.size() == 2 ? choice.at(0) : QVariant(0);
     const QVariant size = choice.size() == 2 ? choice.at(1) : QVariant(0);
-    for (const auto &[field, value] : {std::pair{u"DXLS_TABLENAME"_s, QVariant(m_table)},
-                                       std::pair{u"DXLS_FIELDTYPE"_s, type},
-                                       std::pair{u"DXLS_FIELDSIZE"_s, size}})
+    for (const auto &[field, value] :
+         {std::pair{u"DXLS_TABLENAME"_s, QVariant(m_table)}, std::pair{u"DXLS_FIELDTYPE"_s, type},
+          std::pair{u"DXLS_FIELDSIZE"_s, size}})
         if (!list.setValue(field, value))
             return core::Failure{u"Podatak se ne može spremiti."_s,
                                  field + u": "_s + list.lastError().description};

@@ -71,7 +71,9 @@ int mp_e_part73::Form_Init(QWidget *parent)
         .module = u"mp_e_part73"_s,
         .checkAccess = false,
         .ensureTables =
-            [] { return masterdata::ensureMemberTables({u"TABLE103"_s, u"TABLE131"_s}); },
+            [] {
+                return masterdata::ensureMemberTables({u"TABLE103"_s, u"TABLE131"_s});
+            },
     };
     return common::openModalForm<mp_e_part73>(gate, parent);
 }

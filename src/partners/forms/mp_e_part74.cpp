@@ -172,10 +172,10 @@ void mp_e_part74::importPreview()
     for (const QString &failure : outcome.failures)
         core::app().ErrorLog->Log(-1, failure, core::programTitle(), u"mp_e_part74"_s,
                                   u"cmdb_import_Click"_s, u"mp_e_part74"_s, false);
-    core::app().MessageService->MsgBox(
-        importOutcomeText(outcome, u"Uvoz podataka uspješno završen!"_s,
-                          u"Uvoz podataka završen s greškama!"_s),
-        outcome.failed == 0 ? 64 : 48, core::programTitle());
+    core::app().MessageService->MsgBox(importOutcomeText(outcome,
+                                                         u"Uvoz podataka uspješno završen!"_s,
+                                                         u"Uvoz podataka završen s greškama!"_s),
+                                       outcome.failed == 0 ? 64 : 48, core::programTitle());
     setBusy(false);
 }
 

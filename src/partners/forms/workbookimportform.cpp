@@ -56,9 +56,8 @@ void WorkbookImportForm::onCancel()
 
 void WorkbookImportForm::browse()
 {
-    const QString file = QFileDialog::getOpenFileName(this, u"Otvaranje datoteke"_s,
-                                                      core::app().programFolder,
-                                                      u"Excel (*.xlsx)"_s);
+    const QString file = QFileDialog::getOpenFileName(
+        this, u"Otvaranje datoteke"_s, core::app().programFolder, u"Excel (*.xlsx)"_s);
     if (!file.isEmpty())
         fileInput()->setText(file);
     focusControl(fileInput());
