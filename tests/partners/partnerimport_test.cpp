@@ -7,6 +7,9 @@
 
 #include <core/engine/recordset.h>
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 using namespace zorvu;
 using namespace zorvu::partners;
 using namespace Qt::Literals::StringLiterals;
@@ -193,6 +196,51 @@ TEST_P(PartnerImportTest, recipients_mark_every_partner_of_their_oib)
                      u"D|0||"_s}));
     EXPECT_EQ(rows(u"SELECT PART_ERACUNEMAIL, PART_EMA FROM PART WHERE PART_SIF = 'C'"_s),
               QStringList{longMail.left(255) + u"|stari@firma.hr"_s});
+}
+
+// A row the database refuses (here a second partner of a name made unique) is counted and
+// logged, leaves nothing of itself behind, and the rows after it are still written.
+TEST_P(PartnerImportTest, a_refused_row_is_counted_and_the_import_goes_on)
+{
+    make({"TABLE188", "TABLE103", "TABLE131"});
+    const auto ddl = [this](const QString &sql) {
+        QSqlQuery q(db().Connection());
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    };
+    ddl(u"CREATE UNIQUE INDEX PART_TEST_NAZ ON PART (PART_NAZ)"_s);
+    define(u"PART_SIF"_s, 0, 202, 10);
+    define(u"PART_NAZ"_s, 1, 202, 80);
+    core::Recordset rs;
+    ASSERT_TRUE(
+        preview(rs, sheet({{u"P1"_s, u"Isti"_s}, {u"P2"_s, u"Isti"_s}, {u"P3"_s, u"Treći"_s}}, 2)));
+    const ImportOutcome partners = importPartners(db(), rs);
+    EXPECT_EQ(partners.failed, 1);
+    ASSERT_EQ(partners.failures.size(), 1);
+    EXPECT_TRUE(partners.failures.first().startsWith(u"P2"_s))
+        << partners.failures.first().toStdString();
+    EXPECT_EQ(rows(u"SELECT PART_SIF FROM PART ORDER BY PART_SIF"_s),
+              (QStringList{u"P1"_s, u"P3"_s}));
+    EXPECT_EQ(rows(u"SELECT DAOT_PAR FROM DAOT ORDER BY DAOT_PAR"_s),
+              (QStringList{u"P1"_s, u"P3"_s}));
+
+    // Recipients: the two partners of one OIB cannot both take the address, so neither
+    // keeps it; the next row is still imported.
+    ddl(u"CREATE UNIQUE INDEX PART_TEST_ERACUN ON PART (PART_ERACUNEMAIL) "
+        "WHERE PART_ERACUN = 1"_s);
+    run(u"UPDATE PART SET PART_OIB = '12345678903'"_s);
+    run(u"INSERT INTO PART (PART_SIF, PART_NAZ, PART_OIB) VALUES ('P4', 'Četvrti', "
+        "'69435151530')"_s);
+    const ImportOutcome recipients = importEInvoiceRecipients(
+        db(), eInvoiceRecipients(sheet({{u"1"_s, u"12345678903"_s, u"A"_s, u"isti@firma.hr"_s},
+                                        {u"2"_s, u"69435151530"_s, u"B"_s, u"drugi@firma.hr"_s}},
+                                       4)));
+    EXPECT_EQ(recipients.failed, 1);
+    EXPECT_EQ(rows(u"SELECT PART_SIF, COALESCE(PART_ERACUN, 0), PART_ERACUNEMAIL FROM PART "
+                   "ORDER BY PART_SIF"_s),
+              (QStringList{u"P1|0|"_s, u"P3|0|"_s, u"P4|1|drugi@firma.hr"_s}));
+    EXPECT_EQ(importOutcomeText(recipients, u"Uvoz podataka uspješno završen!"_s,
+                                u"Uvoz podataka završen s greškama!"_s),
+              u"Uvoz podataka završen s greškama!\r\nBroj neuspjelih: 1"_s);
 }
 
 ZORVU_ENGINE_TESTS(PartnerImportTest);

@@ -213,16 +213,10 @@ changePartnerCode(core::SyLibClsDataBase &db, const PartnerCodeChange &change,
         ++step;
         const QString base = QString::fromUtf16(target.table);
         const QString column = QString::fromUtf16(target.column);
-        QStringList tables;
-        if (target.perYear) {
-            for (int back = 0; back <= std::clamp(change.earlierYears, 0, 100); ++back)
-                tables << core::perYearTableName(base, change.year - back);
-        } else {
-            tables << base;
-        }
-        for (const QString &table : std::as_const(tables)) {
-            if (table.isEmpty())
-                continue;
+        const QStringList tables =
+            target.perYear ? core::perYearTableNames(base, change.year, change.earlierYears)
+                           : QStringList{base};
+        for (const QString &table : tables) {
             if (progress)
                 progress(std::min(step, PartnerCodeSteps), table);
             // Found in the catalogue first: a failing statement would end the transaction on

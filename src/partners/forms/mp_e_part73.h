@@ -22,10 +22,6 @@ public:
     void loadList();
     void ImportEInvoiceData();
 
-protected:
-    void onOk() override {}
-    void onActivate() override;
-
 private:
     QTreeWidget *m_rows = nullptr;
 };

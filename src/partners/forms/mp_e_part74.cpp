@@ -24,33 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::partners {
 
-namespace {
-
-const common::FormLayout &partnerImportLayout()
-{
-    using K = common::LayoutKind;
-    // clang-format off
-    static const common::FormLayout layout{11600, 8200, {
-        {.kind = K::Frame, .name = u"frame_file"_s, .left = 120, .top = 120, .width = 11360, .height = 7160},
-        {.kind = K::Label, .name = u"lbl_file"_s, .caption = u"Putanja i naziv excel datoteke:"_s, .left = 120, .top = 280, .width = 2800, .height = 285, .parent = u"frame_file"_s},
-        {.kind = K::TextBox, .name = u"tdbt_file"_s, .left = 3000, .top = 240, .width = 5900, .height = 315, .parent = u"frame_file"_s, .listOrder = 1},
-        {.kind = K::Button, .name = u"cmdb_file_browse"_s, .caption = u"..."_s, .left = 8940, .top = 240, .width = 400, .height = 315, .parent = u"frame_file"_s},
-        {.kind = K::Button, .name = u"cmdb_file_ucitaj"_s, .caption = u"&Učitaj"_s, .left = 9400, .top = 240, .width = 1200, .height = 315, .parent = u"frame_file"_s, .listOrder = 2},
-        {.kind = K::Label, .name = u"lbl_importfile_format"_s, .caption = u"Format datoteke:"_s, .left = 120, .top = 680, .width = 2800, .height = 285, .parent = u"frame_file"_s},
-        {.kind = K::TextBox, .name = u"tdbt_importfile_format"_s, .left = 3000, .top = 640, .width = 1200, .height = 315, .parent = u"frame_file"_s, .readOnly = true},
-        {.kind = K::Button, .name = u"cmdb_dxls"_s, .caption = u"Definicija polja za import"_s, .left = 7900, .top = 640, .width = 2700, .height = 315, .parent = u"frame_file"_s},
-        {.kind = K::Label, .name = u"lbl_grid"_s, .caption = u"Kolone u excel tabeli:"_s, .left = 120, .top = 1080, .width = 3000, .height = 285, .parent = u"frame_file"_s},
-        {.kind = K::Frame, .name = u"frame_grid"_s, .left = 120, .top = 1380, .width = 11100, .height = 5660, .parent = u"frame_file"_s},
-        {.kind = K::Button, .name = u"cmdb_import"_s, .caption = u"&Import"_s, .left = 7400, .top = 7340, .width = 1300, .height = 450, .listOrder = 3},
-        {.kind = K::Button, .name = u"cmdb_zatvori"_s, .caption = u"&Zatvori"_s, .left = 8760, .top = 7340, .width = 1300, .height = 450},
-        {.kind = K::Button, .name = u"cmdb_pomoc"_s, .caption = u"&Pomoć"_s, .left = 10120, .top = 7340, .width = 1300, .height = 450},
-    }};
-    // clang-format on
-    return layout;
-}
-
-} // namespace
-
 mp_e_part74::mp_e_part74(QWidget *parent)
     : WorkbookImportForm({.name = u"mp_e_part74"_s,
                           .caption = u"Uvoz (dodavanje i ispravak) podataka o partnerima..."_s,
@@ -58,16 +31,21 @@ mp_e_part74::mp_e_part74(QWidget *parent)
                          parent)
     , m_preview(new core::Recordset(this))
 {
-    buildLayout(partnerImportLayout());
-    wireImportButtons();
+    using K = common::LayoutKind;
+    m_grid = new common::DataGrid(this);
+    m_grid->setObjectName(u"TDBGrid1"_s);
+    // clang-format off
+    buildImportForm(importLayout(8200, {
+        {.kind = K::Label, .name = u"lbl_importfile_format"_s, .caption = u"Format datoteke:"_s, .left = 120, .top = 680, .width = 2800, .height = 285},
+        {.kind = K::TextBox, .name = u"tdbt_importfile_format"_s, .left = 3000, .top = 640, .width = 1200, .height = 315, .readOnly = true},
+        {.kind = K::Button, .name = u"cmdb_dxls"_s, .caption = u"Definicija polja za import"_s, .left = 7900, .top = 640, .width = 2700, .height = 315},
+        {.kind = K::Label, .name = u"lbl_grid"_s, .caption = u"Kolone u excel tabeli:"_s, .left = 120, .top = 1080, .width = 3000, .height = 285},
+        {.kind = K::Frame, .name = u"frame_grid"_s, .left = 120, .top = 1380, .width = 11100, .height = 5660},
+    }), u"frame_grid"_s, m_grid);
+    // clang-format on
     control<QLineEdit>(u"tdbt_file"_s)->setMaxLength(255);
     control<QLineEdit>(u"tdbt_importfile_format"_s)->setText(u"*.XLS"_s);
     control<QLineEdit>(u"tdbt_importfile_format"_s)->setEnabled(false);
-    m_grid = new common::DataGrid(control(u"frame_grid"_s));
-    m_grid->setObjectName(u"TDBGrid1"_s);
-    auto *box = new QVBoxLayout(control(u"frame_grid"_s));
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(m_grid);
     connect(control<QPushButton>(u"cmdb_file_ucitaj"_s), &QPushButton::clicked, this,
             &mp_e_part74::loadPreview);
     connect(control<QPushButton>(u"cmdb_import"_s), &QPushButton::clicked, this,
@@ -95,11 +73,6 @@ int mp_e_part74::Form_Init(QWidget *parent)
     return common::openModalForm<mp_e_part74>(gate, parent);
 }
 
-void mp_e_part74::onActivate()
-{
-    focusControl(fileInput());
-}
-
 void mp_e_part74::failLoad(const core::Failure &failure)
 {
     m_grid->setRecordset(nullptr);
@@ -111,12 +84,7 @@ void mp_e_part74::failLoad(const core::Failure &failure)
 
 void mp_e_part74::loadPreview()
 {
-    control<QPushButton>(u"cmdb_import"_s)->setEnabled(false);
-    if (fileInput()->text().isEmpty()) {
-        focusControl(fileInput());
-        return;
-    }
-    if (!fileExists(u"Datoteka ne postoji!"_s))
+    if (!loadStarts())
         return;
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
     if (!db)
@@ -150,33 +118,15 @@ void mp_e_part74::loadPreview()
 
 void mp_e_part74::importPreview()
 {
-    if (!fileExists(u"Datoteka ne postoji!"_s))
-        return;
-    if (core::app().MessageService->MsgBox(u"Ova operacija dodaje nove ili ažurira postojeće "
-                                           u"partnere po šifri partnera\r\nNastavak?\r\n"_s,
-                                           68, core::programTitle()) != core::ResultYes) {
-        focusControl(fileInput());
-        return;
-    }
-    if (!common::sy_util::CheckWriteRight(QString::fromUtf16(PartnerModule), QString())) {
-        focusControl(fileInput());
-        return;
-    }
-    core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
+    core::SyLibClsDataBase *db =
+        importStarts(u"Datoteka ne postoji!"_s, u"Ova operacija dodaje nove ili ažurira postojeće "
+                                                u"partnere po šifri partnera\r\nNastavak?\r\n"_s);
     if (!db)
         return;
-    setBusy(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ImportOutcome outcome = importPartners(*db, *m_preview);
     QApplication::restoreOverrideCursor();
-    for (const QString &failure : outcome.failures)
-        core::app().ErrorLog->Log(-1, failure, core::programTitle(), u"mp_e_part74"_s,
-                                  u"cmdb_import_Click"_s, u"mp_e_part74"_s, false);
-    core::app().MessageService->MsgBox(importOutcomeText(outcome,
-                                                         u"Uvoz podataka uspješno završen!"_s,
-                                                         u"Uvoz podataka završen s greškama!"_s),
-                                       outcome.failed == 0 ? 64 : 48, core::programTitle());
-    setBusy(false);
+    importEnds(outcome, u"cmdb_import_Click"_s);
 }
 
 } // namespace zorvu::partners

@@ -29,10 +29,6 @@ public:
     void loadPreview();
     void importPreview();
 
-protected:
-    void onOk() override {}
-    void onActivate() override;
-
 private:
     void failLoad(const core::Failure &failure);
 

@@ -1,14 +1,6 @@
 #pragma once
 
-#include <common/forms/workform.h>
-
-#include <QPointer>
-
-class QTreeWidget;
-
-namespace zorvu::core {
-class Recordset;
-}
+#include <common/forms/codepairform.h>
 
 namespace zorvu::partners {
 
@@ -17,7 +9,7 @@ namespace zorvu::partners {
 // of earlier years'), each partner's change in one transaction. A new code that exists
 // already merges the two partners. The partner list is read again after a single change and
 // stands on the new code.
-class mp_e_part92 : public common::WorkForm
+class mp_e_part92 : public common::CodePairForm
 {
     Q_OBJECT
 
@@ -29,23 +21,21 @@ public:
 
     // Changes the code of the old-code input to the new-code input; `batch` asks and says
     // nothing and leaves the list as it is. True when the change was made.
-    bool ChangePartnerCode(bool batch);
-    void loadCodeFile();
-    void RunCodeFile();
-    void browse();
+    bool ChangePartnerCode(bool batch) { return changeTypedPair(batch); }
+    void loadCodeFile() { loadFile(); }
+    void RunCodeFile() { runFile(); }
 
 protected:
     void onOk() override;
-    void onActivate() override;
 
-private:
-    void positionOn(const QString &code, int fallback);
-    QString separator() const;
-    int earlierYears() const;
-
-    QPointer<core::Recordset> m_list;
-    QTreeWidget *m_lines = nullptr;
-    bool m_busy = false;
+    core::Result<QList<common::CodePairLine>>
+    readLines(core::SyLibClsDataBase &db, const QString &path, const QString &separator) override;
+    core::Result<QList<common::CodePair>> filePairs(core::SyLibClsDataBase &db, const QString &path,
+                                                    const QString &separator) override;
+    core::Result<bool> pairRuns(core::SyLibClsDataBase &db, const common::CodePair &pair) override;
+    core::Status changePair(core::SyLibClsDataBase &db, const common::CodePair &pair,
+                            int earlierYears, const common::CodePairProgress &progress) override;
+    QString changedText(const common::CodePair &pair) const override;
 };
 
 } // namespace zorvu::partners
