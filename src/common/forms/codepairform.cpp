@@ -154,8 +154,7 @@ QString CodePairForm::separator() const
 
 int CodePairForm::earlierYears() const
 {
-    const std::optional<core::Decimal> typed =
-        control<NumberInput>(u"tdbn_krit_godine"_s)->value();
+    const std::optional<core::Decimal> typed = control<NumberInput>(u"tdbn_krit_godine"_s)->value();
     return std::clamp(int(typed.value_or(core::Decimal()).toDouble()), 0, 100);
 }
 
@@ -163,8 +162,7 @@ void CodePairForm::logFailure(const core::Failure &failure, const QString &proce
 {
     if (core::AppServices::exists() && core::app().ErrorLog)
         core::app().ErrorLog->Log(-1, failure.userText + u' ' + failure.detail,
-                                  core::programTitle(), spec().name, procedure, spec().name,
-                                  false);
+                                  core::programTitle(), spec().name, procedure, spec().name, false);
 }
 
 bool CodePairForm::changeTypedPair(bool batch)

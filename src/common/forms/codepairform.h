@@ -76,12 +76,10 @@ public:
 protected:
     // The lines of the file as the list shows them; a failure with the exclamation style is
     // only shown, any other is reported.
-    virtual core::Result<QList<CodePairLine>> readLines(core::SyLibClsDataBase &db,
-                                                        const QString &path,
-                                                        const QString &separator) = 0;
+    virtual core::Result<QList<CodePairLine>>
+    readLines(core::SyLibClsDataBase &db, const QString &path, const QString &separator) = 0;
     // The pairs a file run takes, in the file's order.
-    virtual core::Result<QList<CodePair>> filePairs(core::SyLibClsDataBase &db,
-                                                    const QString &path,
+    virtual core::Result<QList<CodePair>> filePairs(core::SyLibClsDataBase &db, const QString &path,
                                                     const QString &separator) = 0;
     // Whether a pair of the file runs (its old code is held); a failed look-up counts as a
     // failed pair.
