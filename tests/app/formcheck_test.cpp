@@ -192,11 +192,15 @@ const std::vector<FormCase> &formCases()
         {u"mp_e_drz1.Stavka_BrSif_Add", u"mp_e_drz1"},
         {u"mp_e_dsif1.Stavka_Add", u"mp_e_dsif1", Args::GroupList},
         {u"mp_e_dsif1.Stavka_Edit", u"mp_e_dsif1", Args::GroupList},
+        {u"mp_e_dxls1.Form_Init", u"mp_e_dxls1"},
         {u"mp_e_part0.Form_Init", u"mp_e_part0"},
         {u"mp_e_part1.Stavka_Add", u"mp_e_part1", Args::PartnerList},
         {u"mp_e_part1.Stavka_AddNew", u"mp_e_part1", Args::PartnerList},
         {u"mp_e_part1.Stavka_Clone", u"mp_e_part1", Args::PartnerList},
         {u"mp_e_part1.Stavka_Edit", u"mp_e_part1", Args::PartnerList},
+        {u"mp_e_part73.Form_Init", u"mp_e_part73"},
+        {u"mp_e_part74.Form_Init", u"mp_e_part74"},
+        {u"mp_e_part92.Form_Init", u"mp_e_part92", Args::PartnerList},
         {u"mp_e_ptt0.Form_Init", u"mp_e_ptt0"},
         {u"mp_e_rel0.Form_Init", u"mp_e_rel0"},
         {u"mp_e_rel1.Stavka_Add", u"mp_e_rel1", Args::RouteList},
@@ -290,6 +294,7 @@ const std::vector<FormCase> &formCases()
         {u"pn_e_pn0.Form_Init", u"pn_r_pn", Args::None, {}, u"pn_e_pn0", u"tbrefresh"},
         {u"mp_e_part0.Form_Init", u"mp_e_part98", Args::None, {}, u"mp_e_part0", u"edit_ista"},
         {u"mp_e_part0.Form_Init", u"mp_e_part98", Args::None, {}, u"mp_e_part0", u"edit_vrs"},
+        {u"mp_e_dxls1.Form_Init", u"mp_e_dxls2", Args::None, {}, u"mp_e_dxls1", u"cmdb_sta_add"},
         {u"pn_e_ppd0.Form_Init",
          u"pn_e_ppd9",
          Args::None,
@@ -385,6 +390,11 @@ const std::vector<HiddenControl> &hiddenControls()
         {u"joppd_e_obr92", u"label_proc", u"the change's progress, shown while it runs"},
         {u"mp_e_fkon92", u"pbar_proc", u"the change's progress, shown while it runs"},
         {u"mp_e_fkon92", u"label_proc", u"the change's progress, shown while it runs"},
+        {u"mp_e_part92", u"pbar_proc", u"the change's progress, shown while it runs"},
+        {u"mp_e_part92", u"label_proc", u"the change's progress, shown while it runs"},
+        {u"mp_e_dxls2", u"tdbn_dxls_xlscolumn", u"takes the ordinal chosen in the list over it"},
+        {u"mp_e_dxls2", u"tdbt_dxls_fieldname", u"takes the field chosen in the list over it"},
+        {u"mp_e_dxls2", u"tdbt_dxls_fieldadv", u"keeps a text no window sets"},
         {u"joppd_e_obr92", u"pbar_proc", u"the change's progress, shown while it runs"},
         {u"pn_u_chk", u"fram_proc", u"the check's progress, shown while it runs"},
         {u"pn_u_chk", u"pbox_krit_pnal", u"the mark of a finished check"},
@@ -967,10 +977,10 @@ protected:
              {"TABLE001", "TABLE002", "TABLE003", "TABLE005", "TABLE012", "TABLE103", "TABLE104",
               "TABLE102", "TABLE107", "TABLE108", "TABLE109", "TABLE110", "TABLE118", "TABLE126",
               "TABLE128", "TABLE131", "TABLE132", "TABLE138", "TABLE167", "TABLE165", "TABLE166",
-              "TABLE168", "TABLE189", "TABLE214", "TABLE219", "TABLE220", "TABLE221", "TABLE224",
-              "TABLE257", "TABLE300", "TABLE301", "TABLE305", "TABLE306", "TABLE309", "TABLE321",
-              "TABLE329", "TABLE351", "TABLE352", "TABLE353", "TABLE354", "TABLE781", "TABLE851",
-              "TABLE852", "TABLE853", "TABLE854", "TABLE855", "TABLE857", "TABLE858"})
+              "TABLE168", "TABLE188", "TABLE189", "TABLE214", "TABLE219", "TABLE220", "TABLE221",
+              "TABLE224", "TABLE257", "TABLE300", "TABLE301", "TABLE305", "TABLE306", "TABLE309",
+              "TABLE321", "TABLE329", "TABLE351", "TABLE352", "TABLE353", "TABLE354", "TABLE781",
+              "TABLE851", "TABLE852", "TABLE853", "TABLE854", "TABLE855", "TABLE857", "TABLE858"})
             ASSERT_TRUE(schema::TableByCode(db, QString::fromLatin1(code), QString(), settings))
                 << code;
         run(u"INSERT INTO SUSR (SUSR_LOG, SUSR_NAZ) VALUES ('ana', 'Ana')"_s);
@@ -1107,6 +1117,8 @@ protected:
             return {QVariant::fromValue(list(u"SELECT * FROM DSIF WHERE DSIF_VRS = 'PART_GRU' "
                                              u"ORDER BY DSIF_VRS,DSIF_SIF"_s)),
                     u"PART_GRU"_s};
+        case Args::PartnerList:
+            return {QVariant::fromValue(list(u"SELECT * FROM PART ORDER BY PART_SIF"_s))};
         }
         return {};
     }

@@ -1,7 +1,11 @@
 #include "partnerentries.h"
 
 #include "mp_e_dsif1.h"
+#include "mp_e_dxls1.h"
 #include "mp_e_part1.h"
+#include "mp_e_part73.h"
+#include "mp_e_part74.h"
+#include "mp_e_part92.h"
 #include "partnerregister.h"
 #include "sy_eracun_ams_check.h"
 #include "sy_eracun_getsubjectinformation.h"
@@ -94,6 +98,17 @@ void installPartnerEntries()
         core::Recordset *list = pickerList(arguments);
         return list ? QVariant(mp_e_part1::Stavka_AddNew(*list, partnerArrival(arguments)))
                     : QVariant(QString());
+    });
+    entries.registerEntry(u"mp_e_dxls1.Form_Init"_s, [](const QVariantList &arguments) {
+        mp_e_dxls1::Form_Init(arguments.isEmpty() ? u"PART"_s : arguments.at(0).toString());
+    });
+    entries.registerEntry(u"mp_e_part73.Form_Init"_s,
+                          [](const QVariantList &) { mp_e_part73::Form_Init(); });
+    entries.registerEntry(u"mp_e_part74.Form_Init"_s,
+                          [](const QVariantList &) { mp_e_part74::Form_Init(); });
+    entries.registerEntry(u"mp_e_part92.Form_Init"_s, [](const QVariantList &arguments) {
+        if (core::Recordset *list = pickerList(arguments))
+            mp_e_part92::Form_Init(*list);
     });
     entries.registerResultEntry(
         u"sy_eracun_ams_check.ERacunAmsSubjectInformation"_s,
