@@ -1117,8 +1117,6 @@ protected:
             return {QVariant::fromValue(list(u"SELECT * FROM DSIF WHERE DSIF_VRS = 'PART_GRU' "
                                              u"ORDER BY DSIF_VRS,DSIF_SIF"_s)),
                     u"PART_GRU"_s};
-        case Args::PartnerList:
-            return {QVariant::fromValue(list(u"SELECT * FROM PART ORDER BY PART_SIF"_s))};
         }
         return {};
     }

@@ -331,15 +331,6 @@ QString GetNextPartnerCode(core::SyLibClsDataBase &db, const PartnerCodeRules &r
     return proposal;
 }
 
-bool partnerCodeExists(core::SyLibClsDataBase &db, const QString &code)
-{
-    core::SqlStatement q(db);
-    if (!q.prepare(u"SELECT PART_SIF FROM PART WHERE PART_SIF = ?"_s))
-        return false;
-    q.addBindValue(core::rightTrimmed(code));
-    return q.exec() && q.next();
-}
-
 // --- Checks ---------------------------------------------------------------------------------
 
 PartnerCheckRules currentPartnerCheckRules()

@@ -81,10 +81,6 @@ PartnerCodeRules currentPartnerCodeRules(int kindFilter);
 // cannot run gives the default.
 QString GetNextPartnerCode(core::SyLibClsDataBase &db, const PartnerCodeRules &rules);
 
-// True when a partner holds the code (compared without trailing blanks); false on a failed
-// read.
-bool partnerCodeExists(core::SyLibClsDataBase &db, const QString &code);
-
 // --- The save's checks --------------------------------------------------------------------
 struct PartnerCheckRules
 {

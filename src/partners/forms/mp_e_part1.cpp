@@ -1,5 +1,7 @@
 #include "mp_e_part1.h"
 
+#include <partners/engine/partnercodechange.h>
+
 #include <ledger/engine/chartofaccounts.h>
 
 #include <masterdata/forms/registerlist.h>
@@ -896,7 +898,11 @@ void mp_e_part1::warnTakenCode()
         return;
     core::SyLibClsDataBase *db = partnerDatabase();
     auto *code = control<QLineEdit>(u"tdbt_part_sif"_s);
-    if (!db || !partnerCodeExists(*db, code->text()))
+    if (!db)
+        return;
+    // A failed read warns of nothing: the save's own check still refuses a taken code.
+    const core::Result<bool> taken = partnerCodeExists(*db, code->text());
+    if (!taken || !taken.value())
         return;
     core::app().MessageService->MsgBox(u"Partner s istom šifrom postoji u evidenciji!"_s, 64,
                                        core::programTitle());
