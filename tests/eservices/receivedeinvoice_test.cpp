@@ -1,4 +1,5 @@
 #include <eservices/engine/receivedeinvoice.h>
+#include <eservices/engine/ublnamespaces.h>
 
 #include <core/engine/recordset.h>
 
@@ -23,17 +24,24 @@ namespace {
 
 using core::Money;
 
-const QString ReceivedCbc =
-    u"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2"_s;
-const QString ReceivedCac =
-    u"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"_s;
+QString receivedCbc()
+{
+    return ublNamespace(UblModule::BasicComponents);
+}
 
-// A UBL document element around `body`, with the usual prefixes.
+QString receivedCac()
+{
+    return ublNamespace(UblModule::AggregateComponents);
+}
+
+// A UBL document element around `body`, with the usual prefixes (a credit note's namespace for
+// "CreditNote", an invoice's for any other root).
 QByteArray ublDocument(const QString &root, const QString &body)
 {
-    return (u"<"_s + root + u" xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:"_s + root +
-            u"-2\" xmlns:cbc=\""_s + ReceivedCbc + u"\" xmlns:cac=\""_s + ReceivedCac + u"\">"_s +
-            body + u"</"_s + root + u">"_s)
+    const QString &rootNamespace =
+        ublNamespace(root == u"CreditNote"_s ? UblModule::CreditNote : UblModule::Invoice);
+    return (u"<"_s + root + u" xmlns=\""_s + rootNamespace + u"\" xmlns:cbc=\""_s + receivedCbc() +
+            u"\" xmlns:cac=\""_s + receivedCac() + u"\">"_s + body + u"</"_s + root + u">"_s)
         .toUtf8();
 }
 
@@ -207,8 +215,8 @@ TEST(ReceivedEInvoice, dates_and_charges_follow_their_order_and_reasons)
 
 QString invoiceWithPdf(const QString &id, const QString &pdf)
 {
-    return u"<Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\" xmlns:cbc=\""_s +
-           ReceivedCbc + u"\" xmlns:cac=\""_s + ReceivedCac + u"\"><cbc:ID>"_s + id +
+    return u"<Invoice xmlns=\""_s + ublNamespace(UblModule::Invoice) + u"\" xmlns:cbc=\""_s +
+           receivedCbc() + u"\" xmlns:cac=\""_s + receivedCac() + u"\"><cbc:ID>"_s + id +
            u"</cbc:ID><cac:AdditionalDocumentReference><cac:Attachment>"
            "<cbc:EmbeddedDocumentBinaryObject filename=\"vlastiti.pdf\">"_s +
            pdf +

@@ -1,4 +1,5 @@
 #include <eservices/engine/ubl21invoice.h>
+#include <eservices/engine/ublnamespaces.h>
 
 #include <eservices/engine/receivedeinvoice.h>
 
@@ -780,8 +781,9 @@ TEST_P(Ubl21CreditNote, the_header_differs_from_the_invoice_and_validates)
         ASSERT_FALSE(xml.isEmpty());
         expectValid(xml, xsd);
         const ReadBack r(xml);
-        EXPECT_TRUE(xml.contains("xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:"
-                                 "CreditNote-2\""));
+        ASSERT_FALSE(ublNamespace(UblModule::CreditNote).isEmpty());
+        EXPECT_TRUE(
+            xml.contains((u"xmlns=\""_s + ublNamespace(UblModule::CreditNote) + u'"').toUtf8()));
         EXPECT_EQ(r.text(u"CreditNote/cbc:ProfileID"_s), u"P9"_s);
         EXPECT_EQ(r.text(u"CreditNote/cbc:CreditNoteTypeCode"_s), u"380"_s);
         EXPECT_EQ(r.text(u"CreditNote/cbc:TaxPointDate"_s), u"2026-01-15"_s);

@@ -1,4 +1,5 @@
 #include "ubl21invoice.h"
+#include "ublnamespaces.h"
 
 #include "edocumentvalues.h"
 #include "taxgroups.h"
@@ -26,32 +27,28 @@ namespace {
 using core::Decimal;
 using core::Money;
 
-const QString Cac = u"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"_s;
-const QString Cbc = u"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2"_s;
-const QString Ext = u"urn:oasis:names:specification:ubl:schema:xsd:CommonExtensionComponents-2"_s;
-const QString SigComponents =
-    u"urn:oasis:names:specification:ubl:schema:xsd:CommonSignatureComponents-2"_s;
-const QString Sac =
-    u"urn:oasis:names:specification:ubl:schema:xsd:SignatureAggregateComponents-2"_s;
-
 // The root's namespace declarations in their order; the document names elements by these
 // prefixes.
-const std::pair<QString, QString> RootNamespaces[] = {
-    {u"xades"_s, u"http://uri.etsi.org/01903/v1.3.2#"_s},
-    {u"ds"_s, u"http://www.w3.org/2000/09/xmldsig#"_s},
-    {u"cac"_s, Cac},
-    {u"cbc"_s, Cbc},
-    {u"ext"_s, Ext},
-    {u"hrextac"_s, HrExtensionNamespace},
-    {u"n0"_s, SigComponents},
-    {u"qdt"_s, u"urn:oasis:names:specification:ubl:schema:xsd:QualifiedDataTypes-2"_s},
-    {u"sac"_s, Sac},
-    {u"sbc"_s, u"urn:oasis:names:specification:ubl:schema:xsd:SignatureBasicComponents-2"_s},
-    {u"udt"_s, u"urn:oasis:names:specification:ubl:schema:xsd:UnqualifiedDataTypes-2"_s},
-    {u"ccts-cct"_s, u"urn:un:unece:uncefact:data:specification:CoreComponentTypeSchemaModule:2"_s},
-    {u"sig"_s, SigComponents},
-    {u"xsi"_s, u"http://www.w3.org/2001/XMLSchema-instance"_s},
-};
+std::vector<std::pair<QString, QString>> rootNamespaces()
+{
+    const QString &signatureComponents = ublNamespace(UblModule::SignatureComponents);
+    return {
+        {u"xades"_s, u"http://uri.etsi.org/01903/v1.3.2#"_s},
+        {u"ds"_s, u"http://www.w3.org/2000/09/xmldsig#"_s},
+        {u"cac"_s, ublNamespace(UblModule::AggregateComponents)},
+        {u"cbc"_s, ublNamespace(UblModule::BasicComponents)},
+        {u"ext"_s, ublNamespace(UblModule::ExtensionComponents)},
+        {u"hrextac"_s, HrExtensionNamespace},
+        {u"n0"_s, signatureComponents},
+        {u"qdt"_s, ublNamespace(UblModule::QualifiedDataTypes)},
+        {u"sac"_s, ublNamespace(UblModule::SignatureAggregateComponents)},
+        {u"sbc"_s, ublNamespace(UblModule::SignatureBasicComponents)},
+        {u"udt"_s, ublNamespace(UblModule::UnqualifiedDataTypes)},
+        {u"ccts-cct"_s, ublNamespace(UblModule::CoreComponentTypes)},
+        {u"sig"_s, signatureComponents},
+        {u"xsi"_s, u"http://www.w3.org/2001/XMLSchema-instance"_s},
+    };
+}
 
 const QString InvoiceReadFailed = u"E-račun nije zapisan: čitanje šifarnika nije uspjelo!"_s;
 
@@ -216,13 +213,14 @@ private:
 
 void InvoiceWriter::root()
 {
-    const QString rootNamespace = m_credit ? UblCreditNoteNamespace : UblInvoiceNamespace;
+    const QString rootNamespace =
+        ublNamespace(m_credit ? UblModule::CreditNote : UblModule::Invoice);
     const QString name = m_credit ? u"CreditNote"_s : u"Invoice"_s;
     open(name);
     x.writeAttribute(u"xsi:schemaLocation"_s,
                      rootNamespace + u" ../xsd/ubl/maindoc/UBL-"_s + name + u"-2.1.xsd"_s);
     x.writeDefaultNamespace(rootNamespace);
-    for (const auto &[prefix, uri] : RootNamespaces)
+    for (const auto &[prefix, uri] : rootNamespaces())
         x.writeAttribute(u"xmlns:"_s + prefix, uri);
 }
 
@@ -879,10 +877,10 @@ QString ublSchemaRoot(const QString &xsdPath)
 QString ublProblemDetail(const common::sy_util::XmlProblem &problem)
 {
     QString reason = problem.reason;
-    for (const auto &[prefix, uri] : RootNamespaces)
+    for (const auto &[prefix, uri] : rootNamespaces())
         reason.replace(u'{' + uri + u'}', prefix + u':');
-    reason.replace(u'{' + UblInvoiceNamespace + u'}', QString());
-    reason.replace(u'{' + UblCreditNoteNamespace + u'}', QString());
+    reason.replace(u'{' + ublNamespace(UblModule::Invoice) + u'}', QString());
+    reason.replace(u'{' + ublNamespace(UblModule::CreditNote) + u'}', QString());
     return problem.pathText() + u" (line "_s + QString::number(problem.line) + u"): "_s + reason;
 }
 

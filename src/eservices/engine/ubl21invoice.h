@@ -16,10 +16,6 @@ class SyLibClsDataBase;
 
 namespace zorvu::eservices {
 
-inline const QString UblInvoiceNamespace =
-    QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:Invoice-2");
-inline const QString UblCreditNoteNamespace =
-    QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2");
 inline const QString HrExtensionNamespace =
     QStringLiteral("urn:mfin.gov.hr:schema:xsd:HRExtensionAggregateComponents-1");
 // EN 16931, compliant with the Croatian CIUS 2025 and conformant with its extension.
