@@ -1,6 +1,6 @@
 #include "partnersfixture.h"
 
-#include <partners/forms/mp_e_part1.h>
+#include <partners/forms/partnereditorform.h>
 #include <partners/forms/partnerentries.h>
 
 #include <common/engine/shellexec.h>

@@ -1,9 +1,9 @@
 #include "partnersfixture.h"
 
 #include <partners/forms/mp_e_dxls1.h>
-#include <partners/forms/mp_e_part73.h>
-#include <partners/forms/mp_e_part74.h>
-#include <partners/forms/mp_e_part92.h>
+#include <partners/forms/recipientimportform.h>
+#include <partners/forms/partnerimportform.h>
+#include <partners/forms/partnercodechangeform.h>
 
 #include <support/workbookfixture.h>
 

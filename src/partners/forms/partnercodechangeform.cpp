@@ -1,4 +1,4 @@
-#include "mp_e_part92.h"
+#include "partnercodechangeform.h"
 
 #include <partners/engine/partnercodechange.h>
 

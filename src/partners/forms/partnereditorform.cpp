@@ -1,4 +1,4 @@
-#include "mp_e_part1.h"
+#include "partnereditorform.h"
 
 #include <partners/engine/partnercodechange.h>
 

@@ -1,4 +1,4 @@
-#include "mp_e_part74.h"
+#include "partnerimportform.h"
 
 #include "mp_e_dxls1.h"
 

@@ -1,4 +1,4 @@
-#include "mp_e_part73.h"
+#include "recipientimportform.h"
 
 #include <partners/engine/partnerimport.h>
 
