@@ -110,6 +110,7 @@ enum class Args {
     Intermediary, // an intermediary and a partner
     GroupList,    // the picker's list of partner groups and its kind
     PartnerList,  // the partner list, on partner 1
+    KindList,     // the kinds of receipt and payment, on kind U01
 };
 
 struct FormCase
@@ -161,6 +162,7 @@ bool openVia(QWidget *form, const QString &via)
 const std::vector<FormCase> &formCases()
 {
     static const std::vector<FormCase> cases{
+        {u"fb_e_fbl0.Form_Init", u"fb_e_fbl0"},
         {u"gk_i_akk.Form_Init", u"gk_i_akk"},
         {u"gk_p_akk.Form_Init", u"gk_p_akk"},
         {u"joppd_c_xml.Form_Init", u"joppd_c_xml", Args::FormIdent},
@@ -185,6 +187,8 @@ const std::vector<FormCase> &formCases()
          {u"Ova operacija će zatvoriti trenutno otvorenu firmu!",
           u"Jeste li sigurni da želite odustati od kreiranja nove firme?"}},
         {u"mp_e_drz0.Form_Init", u"mp_e_drz0"},
+        {u"mp_e_fbl0.Form_Init", u"mp_e_fbl0"},
+        {u"mp_e_fbl1.Stavka_BrSif_Add", u"mp_e_fbl1"},
         {u"mp_e_fkon0.Form_Init", u"mp_e_fkon0"},
         {u"mp_e_fkon1.Stavka_Add", u"mp_e_fkon1", Args::AccountList},
         {u"mp_e_fkon1.Stavka_Clone", u"mp_e_fkon1", Args::AccountList},
@@ -216,6 +220,9 @@ const std::vector<FormCase> &formCases()
         {u"mp_e_vps0.Form_Init", u"mp_e_vps0"},
         {u"mp_e_vps1.Stavka_Add", u"mp_e_vps1", Args::VehicleList},
         {u"mp_e_vps1.Stavka_Edit", u"mp_e_vps1", Args::VehicleList},
+        {u"mp_e_vui0.Form_Init", u"mp_e_vui0"},
+        {u"mp_e_vui1.Stavka_BrSif_Add", u"mp_e_vui1"},
+        {u"mp_e_vui1.Stavka_BrSif_Edit", u"mp_e_vui1", Args::KindList},
         {u"mp_e_zap0.Form_Init", u"mp_e_zap0"},
         {u"mp_e_zap1.Stavka_Add", u"mp_e_zap1", Args::EmployeeList},
         {u"pn_e_pn0.Form_Init", u"pn_e_pn0"},
@@ -975,12 +982,13 @@ protected:
         // The tables of every form the check opens, as a company in use has them.
         for (const char *code :
              {"TABLE001", "TABLE002", "TABLE003", "TABLE005", "TABLE012", "TABLE103", "TABLE104",
-              "TABLE102", "TABLE107", "TABLE108", "TABLE109", "TABLE110", "TABLE118", "TABLE126",
-              "TABLE128", "TABLE131", "TABLE132", "TABLE138", "TABLE167", "TABLE165", "TABLE166",
-              "TABLE168", "TABLE188", "TABLE189", "TABLE214", "TABLE219", "TABLE220", "TABLE221",
-              "TABLE224", "TABLE257", "TABLE300", "TABLE301", "TABLE305", "TABLE306", "TABLE309",
-              "TABLE321", "TABLE329", "TABLE351", "TABLE352", "TABLE353", "TABLE354", "TABLE781",
-              "TABLE851", "TABLE852", "TABLE853", "TABLE854", "TABLE855", "TABLE857", "TABLE858"})
+              "TABLE102", "TABLE107", "TABLE108", "TABLE109", "TABLE110", "TABLE114", "TABLE118",
+              "TABLE126", "TABLE169", "TABLE128", "TABLE131", "TABLE132", "TABLE138", "TABLE167",
+              "TABLE165", "TABLE166", "TABLE168", "TABLE188", "TABLE189", "TABLE214", "TABLE219",
+              "TABLE220", "TABLE221", "TABLE224", "TABLE257", "TABLE300", "TABLE301", "TABLE305",
+              "TABLE306", "TABLE309", "TABLE321", "TABLE329", "TABLE351", "TABLE352", "TABLE353",
+              "TABLE354", "TABLE781", "TABLE851", "TABLE852", "TABLE853", "TABLE854", "TABLE855",
+              "TABLE857", "TABLE858"})
             ASSERT_TRUE(schema::TableByCode(db, QString::fromLatin1(code), QString(), settings))
                 << code;
         run(u"INSERT INTO SUSR (SUSR_LOG, SUSR_NAZ) VALUES ('ana', 'Ana')"_s);
@@ -990,6 +998,7 @@ protected:
         run(u"INSERT INTO DREL (DREL_SIF, DREL_OD, DREL_DO, DREL_UDA) "
             u"VALUES ('ZG-ST', 'Zagreb', 'Split', 240)"_s);
         run(u"INSERT INTO DVPS (DVPS_SIF, DVPS_NAZ) VALUES ('ZG-1', 'Škoda')"_s);
+        run(u"INSERT INTO DVUI (DVUI_SIF, DVUI_NAZ, DVUI_KON) VALUES ('U01', 'Naplata', '1200')"_s);
         run(u"INSERT INTO PART (PART_SIF, PART_NAZ) VALUES ('1', 'Partner d.o.o.')"_s);
         run(u"INSERT INTO DSIF (DSIF_VRS, DSIF_SIF, DSIF_NAZ, DSIF_BCK) "
             u"VALUES ('PART_GRU', 'VP', 'Veleprodaja', 255)"_s);
@@ -1068,6 +1077,8 @@ protected:
             return {QVariant::fromValue(list(u"SELECT * FROM FKON ORDER BY FKON_SIF"_s))};
         case Args::EmployeeList:
             return {QVariant::fromValue(list(u"SELECT * FROM DZAP ORDER BY DZAP_MB"_s))};
+        case Args::KindList:
+            return {QVariant::fromValue(list(u"SELECT * FROM DVUI ORDER BY DVUI_SIF"_s))};
         case Args::VehicleList:
             return {QVariant::fromValue(list(u"SELECT * FROM DVPS ORDER BY DVPS_SIF"_s)),
                     u"ZG-1"_s};

@@ -143,6 +143,9 @@ RegisterForm::RegisterForm(const RegisterSpec &spec, core::Recordset &list, QWid
     if (spec.shiftF7Filter)
         keys.push_back(
             {Qt::Key_F7, Qt::ShiftModifier, KeyPhase::Release, [this] { toggleKeyboardFilter(); }});
+    if (spec.shiftF7Filter && spec.plainF7Filter)
+        keys.push_back(
+            {Qt::Key_F7, Qt::NoModifier, KeyPhase::Release, [this] { toggleKeyboardFilter(); }});
     addSharedKeys(std::move(keys));
 }
 

@@ -55,6 +55,7 @@ struct RegisterSpec
     QStringList toolbar = defaultRegisterToolbar();
     std::vector<RegisterPopupItem> popup{};
     bool shiftF7Filter = false;  // Shift+F7 shows and hides the filter row
+    bool plainF7Filter = false;  // F7 does so too (with shiftF7Filter)
     bool redRowOnDelete = false; // the selected row turns red while the delete question is open
     bool cornerMarksAll = false; // a left click on the grid's top-left corner marks every row
     QString deleteQuestion = QStringLiteral("Jeste li sigurni da želite obrisati ovu stavku?");

@@ -49,6 +49,13 @@ QString accountStamp()
     return QDateTime::currentDateTime().toString(u"yyyyMMddHHmmss"_s);
 }
 
+core::FieldProblem accountProblem(const QString &field, const QString &message, int style = 48)
+{
+    return {field, message, style};
+}
+
+} // namespace
+
 core::Result<bool> chartHolds(core::SyLibClsDataBase &db, const QString &chartTable,
                               const QString &number)
 {
@@ -62,13 +69,6 @@ core::Result<bool> chartHolds(core::SyLibClsDataBase &db, const QString &chartTa
         return q.failure(u"Otvaranje baze podataka nije uspjelo!"_s);
     return q.next();
 }
-
-core::FieldProblem accountProblem(const QString &field, const QString &message, int style = 48)
-{
-    return {field, message, style};
-}
-
-} // namespace
 
 QString chartTableName(const core::FkonSettings &company, const QString &year)
 {

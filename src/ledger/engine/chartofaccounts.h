@@ -72,6 +72,10 @@ core::Validation validateAccount(core::SyLibClsDataBase &db, const QString &char
 // chosen kind and the company has no additional book; 0 otherwise.
 int storedBookKind(const AccountEntry &entry);
 
+// True when the chart of accounts `chartTable` holds the account (padded to its width).
+core::Result<bool> chartHolds(core::SyLibClsDataBase &db, const QString &chartTable,
+                              const QString &number);
+
 // True when the ledger lines `linesTable` hold a line on `account`; a delete is refused then.
 core::Result<bool> accountHasTurnover(core::SyLibClsDataBase &db, const QString &linesTable,
                                       const QString &account);

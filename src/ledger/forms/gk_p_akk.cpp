@@ -1,6 +1,7 @@
 #include "gk_p_akk.h"
 
 #include "gk_i_akk.h"
+#include "ledgerlistwindow.h"
 
 #include <ledger/engine/chartofaccounts.h>
 
@@ -47,19 +48,6 @@ namespace {
 
 const QString Module = u"gk_p_akk"_s;
 const QString CardAmount = u"###,###,##0.00;;#;#"_s;
-
-constexpr common::ToolButton CardToolButtons[] = {
-    {u"tbclose", u"Zatvori", QStyle::SP_DialogCloseButton},
-    {u"tbfilter_off", u"Filter", QStyle::SP_FileDialogContentsView},
-    {u"tbprint", u"Ispis", QStyle::SP_FileDialogDetailedView},
-    {u"tbfirst", u"Početak", QStyle::SP_MediaSkipBackward},
-    {u"tbprevious", u"Prethodni", QStyle::SP_MediaSeekBackward},
-    {u"tbnext", u"Slijedeći", QStyle::SP_MediaSeekForward},
-    {u"tblast", u"Kraj", QStyle::SP_MediaSkipForward},
-    {u"tbexport", u"Export", QStyle::SP_DialogSaveButton},
-    {u"tbimport", u"Import", QStyle::SP_DialogOpenButton},
-    {u"tbhelp", u"Pomoć", QStyle::SP_DialogHelpButton},
-};
 
 const common::FormLayout &cardLayout()
 {
@@ -167,7 +155,7 @@ gk_p_akk::gk_p_akk(int buildAtOnce, const QString &account, const QString &code,
     , m_work(new core::Recordset(this))
     , m_cells(new AccountCardCells)
 {
-    m_toolBar = common::buildKeyedToolBar(this, u"Toolbar1"_s, CardToolButtons,
+    m_toolBar = common::buildKeyedToolBar(this, u"Toolbar1"_s, ledgerToolButtons(),
                                           {u"tbclose"_s, u"tbfilter_off"_s, u"tbprint"_s,
                                            u"tbfirst"_s, u"tbprevious"_s, u"tbnext"_s, u"tblast"_s,
                                            u"tbexport"_s, u"tbimport"_s, u"tbhelp"_s},
@@ -262,15 +250,7 @@ void gk_p_akk::onActivate()
 {
     if (!m_activated) {
         m_activated = true;
-        const core::AppServices &app = core::app();
-        const int screenWidth =
-            app.ScreenWidthPixels > 0 ? app.ScreenWidthPixels : core::screenGeometry(this).width();
-        // The frame is part of the width the screen gives.
-        const int wide = int(screenWidth * app.options.ListWidthFactor);
-        if (wide > frameGeometry().width()) {
-            resize(wide - (frameGeometry().width() - width()), height());
-            core::sy_util::CenterFormTop(this);
-        }
+        widenToListWidth(this);
     }
     setFocus();
     if (m_buildAtOnce == 1) {
@@ -530,19 +510,7 @@ void gk_p_akk::toggleFilter()
 
 void gk_p_akk::sortByColumn(int column)
 {
-    if (column < 0 || column >= TDBGrid1->columnCount() || !m_work->isOpen())
-        return;
-    const QString field = TDBGrid1->column(column).dataField;
-    QList<common::DataGridColumn> columns = TDBGrid1->columns();
-    for (common::DataGridColumn &c : columns)
-        c.headingPicture = QIcon();
-    const bool descending = m_work->sort() == field + u" ASC"_s;
-    if (!m_work->setSort(field + (descending ? u" DESC"_s : u" ASC"_s)))
-        return;
-    columns[column].headingPicture =
-        pickers::sy_brsif::columnPicture(descending ? u"COLUP"_s : u"COLDOWN"_s);
-    TDBGrid1->setColumns(columns);
-    TDBGrid1->refresh();
+    sortGridByHeading(*TDBGrid1, *m_work, column);
 }
 
 void gk_p_akk::openPrint()

@@ -1,5 +1,6 @@
 #include "ledgerentries.h"
 
+#include "cashdeskregisters.h"
 #include "gk_i_akk.h"
 #include "gk_p_akk.h"
 #include "mp_e_fkon0.h"
@@ -52,6 +53,7 @@ void installLedgerEntries()
     entries.registerEntry(u"mp_e_fkon0.Form_Init"_s,
                           [](const QVariantList &) { mp_e_fkon0::Form_Init(); });
     registerAccountEditorEntries(entries);
+    registerCashDeskEntries(entries);
 }
 
 } // namespace zorvu::ledger
