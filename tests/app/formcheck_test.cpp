@@ -111,6 +111,7 @@ enum class Args {
     GroupList,    // the picker's list of partner groups and its kind
     PartnerList,  // the partner list, on partner 1
     KindList,     // the kinds of receipt and payment, on kind U01
+    SlipList,     // the receipts of the year, their kind and the register's desk filter
 };
 
 struct FormCase
@@ -163,6 +164,9 @@ const std::vector<FormCase> &formCases()
 {
     static const std::vector<FormCase> cases{
         {u"fb_e_fbl0.Form_Init", u"fb_e_fbl0"},
+        {u"fb_e_fbl1.Isprava_Add", u"fb_e_fbl1", Args::SlipList},
+        {u"fb_e_fbl1.Isprava_Clone", u"fb_e_fbl1", Args::SlipList},
+        {u"fb_e_fbl1.Isprava_Edit", u"fb_e_fbl1", Args::SlipList},
         {u"gk_i_akk.Form_Init", u"gk_i_akk"},
         {u"gk_p_akk.Form_Init", u"gk_p_akk"},
         {u"joppd_c_xml.Form_Init", u"joppd_c_xml", Args::FormIdent},
@@ -999,6 +1003,9 @@ protected:
             u"VALUES ('ZG-ST', 'Zagreb', 'Split', 240)"_s);
         run(u"INSERT INTO DVPS (DVPS_SIF, DVPS_NAZ) VALUES ('ZG-1', 'Škoda')"_s);
         run(u"INSERT INTO DVUI (DVUI_SIF, DVUI_NAZ, DVUI_KON) VALUES ('U01', 'Naplata', '1200')"_s);
+        run(u"INSERT INTO PFBL2024 (PFBL_X, PFBL_FBL, PFBL_RBR, PFBL_DAT, PFBL_VUI, PFBL_KON) "
+            u"VALUES (1, 'BL1', 1, ?, 'U01', '1200')"_s,
+            {QDate(Year, 3, 1)});
         run(u"INSERT INTO PART (PART_SIF, PART_NAZ) VALUES ('1', 'Partner d.o.o.')"_s);
         run(u"INSERT INTO DSIF (DSIF_VRS, DSIF_SIF, DSIF_NAZ, DSIF_BCK) "
             u"VALUES ('PART_GRU', 'VP', 'Veleprodaja', 255)"_s);
@@ -1077,6 +1084,11 @@ protected:
             return {QVariant::fromValue(list(u"SELECT * FROM FKON ORDER BY FKON_SIF"_s))};
         case Args::EmployeeList:
             return {QVariant::fromValue(list(u"SELECT * FROM DZAP ORDER BY DZAP_MB"_s))};
+        case Args::SlipList:
+            return {1,
+                    QVariant::fromValue(
+                        list(u"SELECT * FROM PFBL2024 WHERE PFBL_X = 1 ORDER BY PFBL_RBR"_s)),
+                    u"<Sve>"_s};
         case Args::KindList:
             return {QVariant::fromValue(list(u"SELECT * FROM DVUI ORDER BY DVUI_SIF"_s))};
         case Args::VehicleList:

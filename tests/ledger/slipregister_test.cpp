@@ -1,4 +1,7 @@
 #include <ledger/forms/fb_e_fbl0.h>
+#include <ledger/forms/fb_e_fbl1.h>
+
+#include <ledger/engine/cashslipentry.h>
 
 #include <ledger/engine/cashslips.h>
 
@@ -11,12 +14,16 @@
 #include "../masterdata/masterdatafixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+
+#include <common/forms/dateinput.h>
+#include <common/forms/numberinput.h>
 
 using namespace zorvu;
 using namespace Qt::Literals::StringLiterals;
@@ -32,8 +39,9 @@ protected:
         MasterDataTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        make({"TABLE102", "TABLE103", "TABLE104", "TABLE164", "TABLE169", "TABLE114",
-              "TABLE221"});
+        make({"TABLE102", "TABLE103", "TABLE104", "TABLE164", "TABLE169", "TABLE114", "TABLE221"});
+        // The register reaches its editor by the entries, as in the program.
+        ledger::registerSlipEditorEntries();
         auto &company = *services().services().CurrentCompany;
         company.CompanyGodROd = u"01.01.2024"_s;
         company.CompanyGodRDo = u"31.12.2024"_s;
@@ -66,6 +74,41 @@ protected:
                 text(form, u"tdbn_fbl_ps"_s), text(form, u"tdbn_fbl_sal"_s)};
     }
 
+    // The master data the editor looks up: kind U01, an analytic account and a synthetic
+    // one, partner 1, cost centre MTZAGREB01.
+    void masterData()
+    {
+        run(u"INSERT INTO DVUI (DVUI_SIF, DVUI_NAZ, DVUI_KON) VALUES "
+            u"('U01', 'Naplata računa', '1200')"_s);
+        run(u"INSERT INTO FKON (FKON_SIF, FKON_NAZ, FKON_TIP, FKON_ANA) VALUES "
+            u"('1200', 'Kupci', 1, 1)"_s);
+        run(u"INSERT INTO FKON (FKON_SIF, FKON_NAZ, FKON_TIP, FKON_ANA) VALUES "
+            u"('12', 'Potraživanja', 0, 0)"_s);
+        run(u"INSERT INTO PART (PART_SIF, PART_NAZ) VALUES ('1', 'Kupac d.o.o.')"_s);
+        make({"TABLE106"});
+        run(u"INSERT INTO MJTR (MJTR_SIF, MJTR_NAZ) VALUES ('MTZAGREB01', 'Zagreb')"_s);
+    }
+
+    // Runs `act` in the slip editor the register opens with `open`.
+    void inEditor(ledger::fb_e_fbl0 &form, void (ledger::fb_e_fbl0::*open)(),
+                  const std::function<void(QWidget *)> &act)
+    {
+        const test::ModalDriver driver(u"fb_e_fbl1"_s, [&](QWidget *w) {
+            act(w);
+            if (w->isVisible())
+                static_cast<QDialog *>(w)->reject();
+        });
+        (form.*open)();
+        EXPECT_TRUE(driver.done()) << prompts().join(u'/').toStdString();
+    }
+
+    static void type(QWidget *w, const QString &name, const QString &text)
+    {
+        auto *input = w->findChild<QLineEdit *>(name);
+        ASSERT_NE(input, nullptr) << name.toStdString();
+        input->setText(text);
+    }
+
     static QString footer(const ledger::fb_e_fbl0 &form, int tab)
     {
         return form.findChild<QLabel *>(u"lbl_footer_izn"_s + QString::number(tab))->text();
@@ -78,8 +121,7 @@ TEST_P(SlipRegisterTest, the_totals_cover_the_desks_year_whatever_the_period)
     form.show();
     auto *desk = form.findChild<QComboBox *>(u"cbox_filter_isp"_s);
     EXPECT_EQ(desk->currentText(), u"BL1-Glavna(EUR)"_s);
-    EXPECT_EQ(totals(form),
-              (QStringList{u"150,00"_s, u"30,00"_s, u"200,00"_s, u"320,00"_s}));
+    EXPECT_EQ(totals(form), (QStringList{u"150,00"_s, u"30,00"_s, u"200,00"_s, u"320,00"_s}));
     EXPECT_EQ(form.list().recordCount(), 2);
     EXPECT_TRUE(footer(form, 1).endsWith(u"150,00"_s));
 
@@ -106,12 +148,11 @@ TEST_P(SlipRegisterTest, the_totals_cover_the_desks_year_whatever_the_period)
 
 TEST_P(SlipRegisterTest, a_month_ends_on_its_last_day_and_values_are_bound)
 {
-    const ledger::SlipListQuery february = ledger::slipListQuery(
-        u"PFBL2024"_s, ledger::SlipKind::Receipt, u"B'1"_s,
-        {.span = ledger::SlipPeriod::Span::Month, .month = 2}, 2024);
+    const ledger::SlipListQuery february =
+        ledger::slipListQuery(u"PFBL2024"_s, ledger::SlipKind::Receipt, u"B'1"_s,
+                              {.span = ledger::SlipPeriod::Span::Month, .month = 2}, 2024);
     EXPECT_FALSE(february.statement.contains(u"B'1"_s));
-    EXPECT_EQ(february.values,
-              (QVariantList{1, u"B'1"_s, QDate(2024, 2, 1), QDate(2024, 2, 29)}));
+    EXPECT_EQ(february.values, (QVariantList{1, u"B'1"_s, QDate(2024, 2, 1), QDate(2024, 2, 29)}));
     core::Recordset rows;
     EXPECT_TRUE(rows.open(db(), february.statement, february.values));
     EXPECT_EQ(rows.recordCount(), 0);
@@ -126,8 +167,7 @@ TEST_P(SlipRegisterTest, deleting_lowers_its_own_total_and_a_closed_period_refus
     services().answer({ResultYes});
     form.Isprava_Del();
     EXPECT_EQ(prompts().last(), u"Jeste li sigurni da želite obrisati uplatnicu?"_s);
-    EXPECT_EQ(totals(form),
-              (QStringList{u"100,00"_s, u"30,00"_s, u"200,00"_s, u"270,00"_s}));
+    EXPECT_EQ(totals(form), (QStringList{u"100,00"_s, u"30,00"_s, u"200,00"_s, u"270,00"_s}));
     EXPECT_TRUE(footer(form, 1).endsWith(u"100,00"_s));
     EXPECT_EQ(count(db(), u"PFBL2024"_s), 4);
 
@@ -187,6 +227,121 @@ TEST_P(SlipRegisterTest, locking_marks_exactly_the_marked_rows_and_a_locked_slip
     EXPECT_EQ(rows(u"SELECT PFBL_STA FROM PFBL2024 WHERE PFBL_X = 1 AND PFBL_FBL = 'BL1' AND "
                    u"PFBL_RBR = 1"_s),
               QStringList{u"1"_s});
+}
+
+TEST_P(SlipRegisterTest, a_new_slip_takes_the_next_number_and_a_date_of_the_business_year)
+{
+    run(u"UPDATE PFBL2024 SET PFBL_RBR = 5 WHERE PFBL_X = 1 AND PFBL_FBL = 'BL1' AND "
+        u"PFBL_RBR = 2"_s);
+    slip(1, u"BL1"_s, 2, QDate(2024, 3, 6), u"1.00"_s);
+    EXPECT_EQ(ledger::nextSlipNumber(db(), u"PFBL2024"_s, 1, u"BL1"_s), 6);
+    EXPECT_EQ(ledger::nextSlipNumber(db(), u"PFBL2024"_s, 2, u"BL2"_s), 1);
+    EXPECT_EQ(ledger::proposedSlipDate(1, 2023, QDate(2024, 2, 29)), QDate(2023, 3, 1));
+    EXPECT_EQ(ledger::proposedSlipDate(3, 2023, QDate(2024, 2, 29)), QDate(2023, 1, 1));
+    EXPECT_EQ(ledger::proposedSlipDate(2, 2024, QDate(2026, 7, 14)), QDate(2024, 7, 14));
+
+    ledger::fb_e_fbl0 form;
+    form.show();
+    inEditor(form, &ledger::fb_e_fbl0::Isprava_Add, [&](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), u"Dodavanje stavke..."_s);
+        EXPECT_EQ(w->findChild<QLabel *>(u"label_naslov"_s)->text(), u"U P L A T N I C A"_s);
+        EXPECT_EQ(w->findChild<QComboBox *>(u"cbox_pfbl_fbl"_s)->currentText(), u"BL1"_s);
+        EXPECT_EQ(w->findChild<common::NumberInput *>(u"tdbn_pfbl_rbr"_s)->text(), u"6"_s);
+    });
+}
+
+TEST_P(SlipRegisterTest, the_kind_fills_account_and_description_and_a_synthetic_account_is_refused)
+{
+    masterData();
+    ledger::fb_e_fbl0 form;
+    form.show();
+    inEditor(form, &ledger::fb_e_fbl0::Isprava_Add, [&](QWidget *w) {
+        type(w, u"tdbt_pfbl_vui"_s, u"U01"_s);
+        EXPECT_EQ(w->findChild<QLineEdit *>(u"tdbt_pfbl_kon"_s)->text(), u"1200"_s);
+        EXPECT_EQ(w->findChild<QComboBox *>(u"cbox_pfbl_za"_s)->currentText(), u"Naplata računa"_s);
+        EXPECT_TRUE(w->findChild<QLineEdit *>(u"tdbt_pfbl_ans"_s)->isEnabled());
+        // A quote is only looked up, never part of a statement.
+        type(w, u"tdbt_pfbl_vui"_s, u"U'1"_s);
+        EXPECT_TRUE(w->findChild<QLineEdit *>(u"tdbt_pfbl_kon"_s)->text().isEmpty());
+
+        QApplication::setActiveWindow(w);
+        auto *account = w->findChild<QLineEdit *>(u"tdbt_pfbl_kon"_s);
+        account->setFocus();
+        QTest::keyClicks(account, u"12"_s);
+        EXPECT_FALSE(w->findChild<QLineEdit *>(u"tdbt_pfbl_ans"_s)->isEnabled());
+        w->findChild<QLineEdit *>(u"tdbt_pfbl_ans"_s)->parentWidget()->setFocus();
+        w->findChild<common::NumberInput *>(u"tdbn_pfbl_izn"_s)->setFocus();
+        EXPECT_EQ(prompts().value(0), u"Tip konta nije analitički!"_s);
+        EXPECT_TRUE(account->text().isEmpty());
+    });
+}
+
+TEST_P(SlipRegisterTest, a_save_cuts_the_texts_keeps_the_cost_centre_and_a_taken_number_stays)
+{
+    masterData();
+    ledger::fb_e_fbl0 form;
+    form.show();
+    form.findChild<QTabWidget *>(u"TabOne1"_s)->setCurrentIndex(1);
+    const QString person = QString(55, u'x');
+    inEditor(form, &ledger::fb_e_fbl0::Isprava_Add, [&](QWidget *w) {
+        EXPECT_EQ(w->findChild<common::NumberInput *>(u"tdbn_pfbl_rbr"_s)->text(), u"2"_s);
+        w->findChild<common::DateInput *>(u"tdbd_pfbl_dat"_s)->setDate(QDate(2024, 3, 20));
+        type(w, u"tdbt_pfbl_vui"_s, u"U01"_s);
+        type(w, u"tdbt_pfbl_ans"_s, u"1"_s);
+        w->findChild<QComboBox *>(u"cbox_pfbl_tko"_s)->setEditText(person);
+        type(w, u"tdbt_pfbl_mjt"_s, u"MTZAGREB01"_s);
+        w->findChild<common::NumberInput *>(u"tdbn_pfbl_izn"_s)->setText(u"12,50"_s);
+        QTest::keyClick(w, Qt::Key_F2, Qt::ShiftModifier);
+    });
+    EXPECT_EQ(rows(u"SELECT PFBL_TKO, PFBL_JED, PFBL_ANS, PFBL_USR FROM PFBL2024 WHERE "
+                   u"PFBL_X = 2 AND PFBL_RBR = 2"_s),
+              QStringList{QString(40, u'x') + u"|MTZAGREB01|1|ana"_s});
+    EXPECT_EQ(text(form, u"tdbn_fbl_isp"_s), u"42,50"_s);
+
+    // Number 1 is taken: the store is refused, nothing is printed and the editor stays.
+    form.findChild<QTabWidget *>(u"TabOne1"_s)->setCurrentIndex(0);
+    const QStringList before = totals(form);
+    bool printed = false;
+    const core::ScopedEntry print(u"fb_i_isp.Form_Init"_s,
+                                  [&](const QVariantList &) { printed = true; });
+    bool stayedOpen = false;
+    inEditor(form, &ledger::fb_e_fbl0::Isprava_Add, [&](QWidget *w) {
+        w->findChild<common::NumberInput *>(u"tdbn_pfbl_rbr"_s)->setText(u"1"_s);
+        w->findChild<common::DateInput *>(u"tdbd_pfbl_dat"_s)->setDate(QDate(2024, 3, 20));
+        type(w, u"tdbt_pfbl_vui"_s, u"U01"_s);
+        type(w, u"tdbt_pfbl_ans"_s, u"1"_s);
+        w->findChild<common::NumberInput *>(u"tdbn_pfbl_izn"_s)->setText(u"5"_s);
+        w->findChild<QCheckBox *>(u"chkb_work_ispis"_s)->setChecked(true);
+        const qsizetype asked = prompts().size();
+        QTest::keyClick(w, Qt::Key_F2, Qt::ShiftModifier);
+        EXPECT_GT(prompts().size(), asked) << "the refusal is shown";
+        stayedOpen = w->isVisible();
+    });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(totals(form), before);
+    EXPECT_EQ(form.list().recordCount(), 2);
+    EXPECT_EQ(count(db(), u"PFBL2024"_s), 6);
+}
+
+TEST_P(SlipRegisterTest, editing_an_amount_moves_the_totals_by_the_change)
+{
+    masterData();
+    run(u"UPDATE PFBL2024 SET PFBL_ANS = '1'"_s);
+    ledger::fb_e_fbl0 form;
+    form.show();
+    form.list().moveFirst();
+    inEditor(form, &ledger::fb_e_fbl0::Isprava_Edit, [&](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), u"Ispravak stavke"_s);
+        EXPECT_FALSE(w->findChild<QComboBox *>(u"cbox_pfbl_fbl"_s)->isEnabled());
+        auto *amount = w->findChild<common::NumberInput *>(u"tdbn_pfbl_izn"_s);
+        EXPECT_EQ(amount->value(), core::Decimal::fromInt(100));
+        amount->setText(u"80"_s);
+        QTest::keyClick(w, Qt::Key_F2, Qt::ShiftModifier);
+    });
+    EXPECT_EQ(text(form, u"tdbn_fbl_upl"_s), u"130,00"_s);
+    EXPECT_EQ(text(form, u"tdbn_fbl_sal"_s), u"300,00"_s);
+    EXPECT_TRUE(footer(form, 1).endsWith(u"130,00"_s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SlipRegisterTest,

@@ -82,11 +82,10 @@ SlipListQuery slipListQuery(const QString &slipTable, SlipKind kind, const QStri
     } else if (period.span == SlipPeriod::Span::Month) {
         const QDate first(year, period.month, 1);
         conditions << u"PFBL_DAT >= ?"_s << u"PFBL_DAT <= ?"_s;
-        query.values << first
-                     << QDate(year, period.month, common::sy_util::GetDaysInMonth(first));
+        query.values << first << QDate(year, period.month, common::sy_util::GetDaysInMonth(first));
     }
-    query.statement = u"SELECT * FROM "_s + slipTable + u" WHERE "_s +
-                      conditions.join(u" AND "_s) + u" ORDER BY PFBL_X,PFBL_FBL,PFBL_RBR"_s;
+    query.statement = u"SELECT * FROM "_s + slipTable + u" WHERE "_s + conditions.join(u" AND "_s) +
+                      u" ORDER BY PFBL_X,PFBL_FBL,PFBL_RBR"_s;
     return query;
 }
 
@@ -112,8 +111,7 @@ core::Status setSlipStatus(core::Recordset &list, const QList<core::Recordset::B
 {
     const auto write = [&list, status]() -> core::Status {
         if (!list.setValue(u"PFBL_STA"_s, status) || !list.update())
-            return core::recordsetFailure(list.lastError(),
-                                          u"Zapis nije moguće spremiti."_s);
+            return core::recordsetFailure(list.lastError(), u"Zapis nije moguće spremiti."_s);
         return {};
     };
     if (marks.isEmpty())

@@ -1,6 +1,7 @@
 #include "cashdeskregisters.h"
 
 #include "fb_e_fbl0.h"
+#include "fb_e_fbl1.h"
 #include "mp_e_fbl1.h"
 #include "mp_e_vui1.h"
 
@@ -20,6 +21,8 @@
 #include <core/engine/identifiers.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclscompany.h>
+
+#include <QLineEdit>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -136,7 +139,7 @@ bool mp_e_vui0::deleteRefused()
     return used.value();
 }
 
-void attachAccountPicker(common::WorkForm &form, QLineEdit *input)
+void attachAccountPicker(common::WorkForm &form, QLineEdit *input, bool enterWhenEmpty)
 {
     masterdata::attachCodeInput(
         form, input,
@@ -146,13 +149,14 @@ void attachAccountPicker(common::WorkForm &form, QLineEdit *input)
                                      u" ORDER BY FKON_SIF"_s,
                                  u"FKON_SIF"_s);
         },
-        [] { return false; });
+        [input, enterWhenEmpty] { return enterWhenEmpty && input->text().isEmpty(); });
 }
 
 void registerCashDeskEntries(core::EntryRegistry &entries)
 {
     entries.registerEntry(u"fb_e_fbl0.Form_Init"_s,
                           [](const QVariantList &) { fb_e_fbl0::Form_Init(); });
+    registerSlipEditorEntries();
     entries.registerEntry(u"mp_e_fbl0.Form_Init"_s,
                           [](const QVariantList &) { mp_e_fbl0::Form_Init(); });
     entries.registerEntry(u"mp_e_vui0.Form_Init"_s,

@@ -46,8 +46,9 @@ protected:
 };
 
 // An account input of the cash-desk editors: the chart of the business year's picker on its
-// drop-down request only (Enter in it moves on).
-void attachAccountPicker(common::WorkForm &form, QLineEdit *input);
+// drop-down request, and on Enter in the empty input when `enterWhenEmpty` (else Enter moves
+// on).
+void attachAccountPicker(common::WorkForm &form, QLineEdit *input, bool enterWhenEmpty = false);
 
 // The entries of both lists and the code-list picker's call-backs into their editors.
 void registerCashDeskEntries(core::EntryRegistry &entries);

@@ -60,9 +60,9 @@ constexpr SlipTab SlipTabs[] = {
 
 // The buttons beside each tab's grid: name stem, caption.
 constexpr std::pair<const char16_t *, const char16_t *> SlipButtons[] = {
-    {u"add", u"&Dodaj [F9]"},           {u"edit", u"&Ispravi [F4]"},
-    {u"del", u"&Obriši [F8]"},          {u"print", u"&Ispiši [F5]"},
-    {u"lock", u"&Zaključaj ispravu"},   {u"unlock", u"&Otključaj ispravu"},
+    {u"add", u"&Dodaj [F9]"},         {u"edit", u"&Ispravi [F4]"},
+    {u"del", u"&Obriši [F8]"},        {u"print", u"&Ispiši [F5]"},
+    {u"lock", u"&Zaključaj ispravu"}, {u"unlock", u"&Otključaj ispravu"},
 };
 
 const QString AmountFormat = u"###,###,##0.00;;#;#"_s;
@@ -165,18 +165,18 @@ fb_e_fbl0::fb_e_fbl0(QWidget *parent)
     , m_list(new core::Recordset(this))
     , m_status(new SlipStatusRules)
 {
-    m_toolBar = common::buildKeyedToolBar(
-        this, u"Toolbar1"_s, ledgerToolButtons(),
-        {u"tbclose"_s, u"tbfilter_off"_s, u"tbprint"_s, u"tbrefresh"_s, u"tbpostfin"_s,
-         u"tbfirst"_s, u"tbprevious"_s, u"tbnext"_s, u"tblast"_s, u"tbexport"_s, u"tbimport"_s,
-         u"tbhelp"_s},
-        [this](const QString &key) { toolbarClicked(key); });
+    m_toolBar =
+        common::buildKeyedToolBar(this, u"Toolbar1"_s, ledgerToolButtons(),
+                                  {u"tbclose"_s, u"tbfilter_off"_s, u"tbprint"_s, u"tbrefresh"_s,
+                                   u"tbpostfin"_s, u"tbfirst"_s, u"tbprevious"_s, u"tbnext"_s,
+                                   u"tblast"_s, u"tbexport"_s, u"tbimport"_s, u"tbhelp"_s},
+                                  [this](const QString &key) { toolbarClicked(key); });
     buildLayout(slipRegisterLayout());
     m_desk = control<QComboBox>(u"cbox_filter_isp"_s);
     m_period = control<QComboBox>(u"cbox_filter_razdoblje"_s);
     m_tabs = control<QTabWidget>(u"TabOne1"_s);
-    for (const QString &name : {u"tdbn_fbl_upl"_s, u"tdbn_fbl_isp"_s, u"tdbn_fbl_ps"_s,
-                                u"tdbn_fbl_sal"_s}) {
+    for (const QString &name :
+         {u"tdbn_fbl_upl"_s, u"tdbn_fbl_isp"_s, u"tdbn_fbl_ps"_s, u"tdbn_fbl_sal"_s}) {
         auto *total = control<QLineEdit>(name);
         total->setReadOnly(true);
         total->setAlignment(Qt::AlignRight);
@@ -229,9 +229,7 @@ fb_e_fbl0::fb_e_fbl0(QWidget *parent)
         {Qt::Key_F5, Qt::NoModifier, common::KeyPhase::Release, [this] { Isprava_Print(); }},
         {Qt::Key_F8, Qt::NoModifier, common::KeyPhase::Release, [this] { Isprava_Del(); }},
         {Qt::Key_F12, Qt::ShiftModifier, common::KeyPhase::Release,
-         [this] {
-             pickers::rk_e_sfrm::Form_Init(u"PFBL"_s, m_grids[0], slipTable(), this);
-         }},
+         [this] { pickers::rk_e_sfrm::Form_Init(u"PFBL"_s, m_grids[0], slipTable(), this); }},
     });
 
     fillFilters();
@@ -278,9 +276,9 @@ void fb_e_fbl0::fillFilters()
         core::Recordset desks;
         if (desks.open(*db, u"SELECT DFBL_SIF,DFBL_NAZ,DFBL_VAL FROM DFBL ORDER BY DFBL_SIF"_s))
             for (bool more = desks.moveFirst(); more && !desks.isEOF(); more = desks.moveNext())
-                m_desk->addItem(desks.text(u"DFBL_SIF"_s).leftJustified(CashDeskCodeWidth) +
-                                u'-' + desks.text(u"DFBL_NAZ"_s) + u'(' +
-                                desks.text(u"DFBL_VAL"_s) + u')');
+                m_desk->addItem(desks.text(u"DFBL_SIF"_s).leftJustified(CashDeskCodeWidth) + u'-' +
+                                desks.text(u"DFBL_NAZ"_s) + u'(' + desks.text(u"DFBL_VAL"_s) +
+                                u')');
     }
     m_desk->setCurrentIndex(m_desk->count() > 1 ? 1 : 0);
     m_period->clear();
@@ -388,7 +386,7 @@ bool fb_e_fbl0::lockedRefused() const
 void fb_e_fbl0::openEditor(const QString &entry)
 {
     core::EntryRegistry::instance().call(
-        {entry, {int(currentKind()), QVariant::fromValue(m_list)}});
+        {entry, {int(currentKind()), QVariant::fromValue(m_list), m_desk->currentText()}});
     // The editor writes through the list; the totals and the sum follow the table.
     RequeryKeepPosition();
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
@@ -433,8 +431,7 @@ void fb_e_fbl0::Isprava_Print()
 
 void fb_e_fbl0::Isprava_Del()
 {
-    if (listEmpty() || !common::sy_util::CheckDeleteRight(QString(), QString()) ||
-        lockedRefused())
+    if (listEmpty() || !common::sy_util::CheckDeleteRight(QString(), QString()) || lockedRefused())
         return;
     // Every kind's date is checked, receipts too: a slip of a closed period stays.
     if (!common::sy_util::CheckDocumentDate(m_list->value(u"PFBL_DAT"_s).toDate(), true))
@@ -483,8 +480,8 @@ void fb_e_fbl0::Isprava_Lock()
     // Locking changes the slip, so it takes the write right; unlocking the administrator's.
     if (listEmpty() || !common::sy_util::CheckWriteRight(QString(), QString()))
         return;
-    common::reportIfFailed(setSlipStatus(*m_list, currentGrid()->selBookmarks(), 1),
-                           u"Zakljucaj"_s, Module);
+    common::reportIfFailed(setSlipStatus(*m_list, currentGrid()->selBookmarks(), 1), u"Zakljucaj"_s,
+                           Module);
     currentGrid()->refresh();
 }
 
@@ -492,8 +489,8 @@ void fb_e_fbl0::Isprava_Unlock()
 {
     if (listEmpty() || !common::sy_util::CheckAdminRight())
         return;
-    common::reportIfFailed(setSlipStatus(*m_list, currentGrid()->selBookmarks(), 0),
-                           u"Otkljucaj"_s, Module);
+    common::reportIfFailed(setSlipStatus(*m_list, currentGrid()->selBookmarks(), 0), u"Otkljucaj"_s,
+                           Module);
     currentGrid()->refresh();
 }
 
@@ -609,10 +606,11 @@ void fb_e_fbl0::layOutFrames()
     QWidget *totals = control(u"frame_blagajna"_s);
     const int bandTop = m_toolBar->height() + px(60);
     filters->move(px(120), bandTop + px(80));
-    totals->move(std::max(filters->geometry().right() + px(120),
-                          width() - totals->width() - px(180)),
-                 bandTop);
-    const int tabsTop = std::max(filters->geometry().bottom(), totals->geometry().bottom()) + px(60);
+    totals->move(
+        std::max(filters->geometry().right() + px(120), width() - totals->width() - px(180)),
+        bandTop);
+    const int tabsTop =
+        std::max(filters->geometry().bottom(), totals->geometry().bottom()) + px(60);
     m_tabs->setGeometry(px(120), tabsTop, std::max(1, width() - px(240)),
                         std::max(1, height() - tabsTop - px(120)));
     for (int tab = 0; tab < 3; ++tab) {
