@@ -107,6 +107,7 @@ enum class Args {
     Currency,     // the caller of the currency list (the register)
     AccountList,  // the chart of accounts, on account 1200
     GroupList,    // the picker's list of partner groups and its kind
+    PartnerList,  // the partner list's set
 };
 
 struct FormCase
@@ -158,6 +159,7 @@ bool openVia(QWidget *form, const QString &via)
 const std::vector<FormCase> &formCases()
 {
     static const std::vector<FormCase> cases{
+        {u"gdpr_part_privola.Form_Init", u"gdpr_part_privola"},
         {u"joppd_c_xml.Form_Init", u"joppd_c_xml", Args::FormIdent},
         {u"joppd_e_joppdtnio0.Form_Init", u"joppd_e_joppdtnio0"},
         {u"joppd_e_joppdtnpr0.Form_Init", u"joppd_e_joppdtnpr0"},
@@ -188,6 +190,8 @@ const std::vector<FormCase> &formCases()
         {u"mp_e_dsif1.Stavka_Add", u"mp_e_dsif1", Args::GroupList},
         {u"mp_e_dsif1.Stavka_Edit", u"mp_e_dsif1", Args::GroupList},
         {u"mp_e_part0.Form_Init", u"mp_e_part0"},
+        {u"mp_e_part71.Form_Init", u"mp_e_part71", Args::PartnerList},
+        {u"mp_e_part72.Form_Init", u"mp_e_part72", Args::PartnerList},
         {u"mp_e_ptt0.Form_Init", u"mp_e_ptt0"},
         {u"mp_e_rel0.Form_Init", u"mp_e_rel0"},
         {u"mp_e_rel1.Stavka_Add", u"mp_e_rel1", Args::RouteList},
@@ -205,6 +209,7 @@ const std::vector<FormCase> &formCases()
         {u"mp_e_vps1.Stavka_Edit", u"mp_e_vps1", Args::VehicleList},
         {u"mp_e_zap0.Form_Init", u"mp_e_zap0"},
         {u"mp_e_zap1.Stavka_Add", u"mp_e_zap1", Args::EmployeeList},
+        {u"mp_i_par.Form_Init", u"mp_i_par"},
         {u"pn_e_pn0.Form_Init", u"pn_e_pn0"},
         {u"pn_e_pn1.Isprava_Add", u"pn_e_pn1", Args::OrderList},
         {u"pn_e_pn1.Isprava_Edit", u"pn_e_pn1", Args::OrderList},
@@ -343,6 +348,8 @@ const std::vector<HiddenControl> &hiddenControls()
         {u"joppd_e_obr9_zorvu", u"tdbt_krit_joppd_ident", u"holds the identifier it makes"},
         {u"joppd_c_xml", u"fram_proc", u"the run's progress, shown once the file is written"},
         {u"pn_r_pn", u"fram_proc", u"the run's progress, shown while it runs"},
+        {u"mp_e_part71", u"pbar_proc", u"the export's progress, shown while the work set is made"},
+        {u"mp_e_part72", u"pbar_proc", u"the export's progress, shown while the work set is made"},
         {u"mp_e_part98", u"pbar_status_proc", u"the status run's progress, shown while it runs"},
         {u"mp_e_part98", u"pbar_vrsta_proc", u"the kind run's progress, shown while it runs"},
         {u"pn_e_ppd9", u"fram_proc", u"the run's progress, shown while it runs"},
@@ -1033,6 +1040,8 @@ protected:
             return {QVariant::fromValue(list(u"SELECT * FROM DSIF WHERE DSIF_VRS = 'PART_GRU' "
                                              u"ORDER BY DSIF_VRS,DSIF_SIF"_s)),
                     u"PART_GRU"_s};
+        case Args::PartnerList:
+            return {QVariant::fromValue(list(u"SELECT * FROM PART ORDER BY PART_SIF"_s))};
         }
         return {};
     }

@@ -177,8 +177,8 @@ std::vector<CompanyListLine> BuildCompanyListDocument(report::ReportDocument &do
     return lines;
 }
 
-core::Status WriteCompanyListWorkbook(const QString &path,
-                                      const std::vector<CompanyListLine> &lines)
+core::Status WriteListWorkbook(const QString &path, const QString &sheetName,
+                               const QStringList &header, const std::vector<QStringList> &rows)
 {
     const QFileInfo target(path);
     if (!QDir().mkpath(target.absolutePath()))
@@ -193,18 +193,16 @@ core::Status WriteCompanyListWorkbook(const QString &path,
     lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
     if (!book)
         return failed(u"the workbook cannot be made: "_s + temp);
-    lxw_worksheet *sheet = workbook_add_worksheet(book, "REPORT");
+    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.toUtf8().constData());
     lxw_error result = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
-    const QStringList header = {u"RedniBroj"_s, u"NazivFirme"_s, u"Ostalo"_s};
     for (int c = 0; sheet && c < header.size() && result == LXW_NO_ERROR; ++c)
         result = writeText(sheet, 0, c, header.at(c));
     int row = 1;
-    for (const CompanyListLine &line : lines) {
+    for (const QStringList &values : rows) {
         if (result != LXW_NO_ERROR)
             break;
-        const QString values[] = {line.number.left(10), line.name.left(255), line.source.left(255)};
-        for (int c = 0; c < 3 && result == LXW_NO_ERROR; ++c)
-            result = writeText(sheet, row, c, values[c]);
+        for (int c = 0; c < values.size() && result == LXW_NO_ERROR; ++c)
+            result = writeText(sheet, row, c, values.at(c));
         ++row;
     }
     const lxw_error closed = workbook_close(book);
@@ -216,6 +214,17 @@ core::Status WriteCompanyListWorkbook(const QString &path,
     if (!renameOver(temp, path, &why))
         return failed(why);
     return {};
+}
+
+core::Status WriteCompanyListWorkbook(const QString &path,
+                                      const std::vector<CompanyListLine> &lines)
+{
+    std::vector<QStringList> rows;
+    rows.reserve(lines.size());
+    for (const CompanyListLine &line : lines)
+        rows.push_back({line.number.left(10), line.name.left(255), line.source.left(255)});
+    return WriteListWorkbook(path, u"REPORT"_s, {u"RedniBroj"_s, u"NazivFirme"_s, u"Ostalo"_s},
+                             rows);
 }
 
 QString CompanyListWorkFile(const QString &programFolder)

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -57,6 +58,13 @@ std::vector<CompanyListLine> CompanyListLines(const std::vector<CompanyListRow> 
 std::vector<CompanyListLine>
 BuildCompanyListDocument(report::ReportDocument &doc, const QString &listFolder,
                          const QDateTime &now = QDateTime::currentDateTime());
+
+// Writes a workbook of one sheet `sheetName`: the header row, then one row per entry of `rows`,
+// every cell a text written through the library (so any character is kept). The folder is
+// made when missing; written to a temporary name and renamed, so a failure leaves nothing new
+// at `path` and carries only a detail for the error log.
+core::Status WriteListWorkbook(const QString &path, const QString &sheetName,
+                               const QStringList &header, const std::vector<QStringList> &rows);
 
 // Writes the workbook copy: one sheet REPORT with the columns RedniBroj, NazivFirme and
 // Ostalo and one row per line; the folder is made when missing. Written to a temporary name

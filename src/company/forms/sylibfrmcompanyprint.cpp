@@ -6,6 +6,7 @@
 #include <report/forms/reportroutes.h>
 
 #include <common/forms/controlprops.h>
+#include <common/forms/reportfailure.h>
 
 #include <core/engine/appservices.h>
 
@@ -187,36 +188,34 @@ void syLibFrmCompanyPrint::buildDocument()
 
 void syLibFrmCompanyPrint::exportPdf()
 {
-    switch (core::app().options.OptIspisExportPdf) {
-    case 2:
-        report::PrintToCutePdf(*m_preview, ReportCode);
-        break;
-    case 1:
-        report::PrintToPdfPrinter(*m_preview);
-        break;
-    default:
-        report::SaveReportAs(*m_preview, ReportCode);
-        break;
-    }
+    report::ExportPdfByOption(*m_preview, ReportCode);
+}
+
+void SaveListWorkbookAs(QWidget *parent, const QString &proposedName, const QString &procedure,
+                        const QString &module)
+{
+    core::AppServices &app = core::app();
+    QFileDialog dialog(parent, u"Pohrani listu kao"_s, app.programFolder);
+    dialog.setObjectName(u"cdlg_xls"_s);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The work file is always a new-style workbook, whatever version the options name.
+    dialog.setNameFilter(u"Excel Files (*.xlsx)"_s);
+    dialog.setDefaultSuffix(u"xlsx"_s);
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    common::reportIfFailed(
+        CopyCompanyListWorkFile(app.programFolder, dialog.selectedFiles().constFirst()), procedure,
+        module);
 }
 
 void syLibFrmCompanyPrint::copyWorkbook()
 {
     if (!m_preview->isVisible())
         return;
-    core::AppServices &app = core::app();
-    QFileDialog dialog(this, u"Pohrani listu kao"_s, app.programFolder);
-    dialog.setObjectName(u"cdlg_xls"_s);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(u"Excel Files (*.xlsx)"_s);
-    dialog.setDefaultSuffix(u"xlsx"_s);
-    dialog.selectFile(u"PopisFirmi.xlsx"_s);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    report(CopyCompanyListWorkFile(app.programFolder, dialog.selectedFiles().constFirst()),
-           u"tbxls"_s);
+    SaveListWorkbookAs(this, u"PopisFirmi.xlsx"_s, u"tbxls"_s, objectName());
 }
 
 void syLibFrmCompanyPrint::showOptions()

@@ -1,6 +1,9 @@
 #include "partnerentries.h"
 
+#include "gdpr_part_privola.h"
 #include "mp_e_dsif1.h"
+#include "mp_i_par.h"
+#include "partnerexportdialog.h"
 #include "partnerregister.h"
 
 #include <core/engine/entryregistry.h>
@@ -38,6 +41,18 @@ void installPartnerEntries()
         if (core::Recordset *list = pickerList(arguments))
             mp_e_dsif1::Stavka_Edit(*list, pickerKind(arguments));
     });
+    entries.registerEntry(u"gdpr_part_privola.Form_Init"_s,
+                          [](const QVariantList &) { gdpr_part_privola::Form_Init(); });
+    entries.registerEntry(u"mp_e_part71.Form_Init"_s, [](const QVariantList &arguments) {
+        if (core::Recordset *list = pickerList(arguments))
+            mp_e_part71::Form_Init(*list);
+    });
+    entries.registerEntry(u"mp_e_part72.Form_Init"_s, [](const QVariantList &arguments) {
+        if (core::Recordset *list = pickerList(arguments))
+            mp_e_part72::Form_Init(*list);
+    });
+    entries.registerEntry(u"mp_i_par.Form_Init"_s,
+                          [](const QVariantList &) { mp_i_par::Form_Init(); });
 }
 
 } // namespace zorvu::partners

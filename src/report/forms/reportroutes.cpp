@@ -104,6 +104,21 @@ void PrintToCutePdf(ReportPreview &preview, const QString &reportCode)
     saveWithDialog(preview, reportCode);
 }
 
+void ExportPdfByOption(ReportPreview &preview, const QString &reportCode)
+{
+    switch (core::AppServices::exists() ? core::app().options.OptIspisExportPdf : 0) {
+    case 2:
+        PrintToCutePdf(preview, reportCode);
+        break;
+    case 1:
+        PrintToPdfPrinter(preview);
+        break;
+    default:
+        SaveReportAs(preview, reportCode);
+        break;
+    }
+}
+
 bool PrintToCutePdfFile(ReportPreview &preview, const QString &path)
 {
     if (!preview.isVisible())

@@ -22,6 +22,9 @@ void SaveReportAs(ReportPreview &preview, const QString &reportCode);
 void PrintToPdfPrinter(ReportPreview &preview);
 // The save dialog (the TEMP folder is made when missing), the PDF, then the viewer.
 void PrintToCutePdf(ReportPreview &preview, const QString &reportCode);
+// The route the workstation's OptIspisExportPdf picks: 2 PrintToCutePdf, 1 PrintToPdfPrinter,
+// any other SaveReportAs.
+void ExportPdfByOption(ReportPreview &preview, const QString &reportCode);
 // Writes the PDF to `path` without dialog or viewer; true when written.
 bool PrintToCutePdfFile(ReportPreview &preview, const QString &path);
 
