@@ -13,7 +13,6 @@
 #include <travel/forms/travelentries.h>
 
 #include <masterdata/forms/masterdataentries.h>
-
 #include <partners/forms/partnerentries.h>
 
 #include <pickers/forms/pickerentries.h>
@@ -77,6 +76,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -106,6 +106,8 @@ enum class Args {
     Period,       // the report period kind
     Currency,     // the caller of the currency list (the register)
     AccountList,  // the chart of accounts, on account 1200
+    VatNumber,    // a VAT number, checked against a closed loopback port
+    Intermediary, // an intermediary and a partner
     GroupList,    // the picker's list of partner groups and its kind
     PartnerList,  // the partner list's set
 };
@@ -224,12 +226,19 @@ const std::vector<FormCase> &formCases()
         {u"sy_about", u"sy_about"},
         {u"sy_cpass.sy_cpass_susr", u"sy_cpass"},
         {u"sy_email_send.Email_Send", u"sy_email_send", Args::Mail},
+        {u"sy_eracun_ams_check.ERacunAmsSubjectInformation", u"sy_eracun_ams_check",
+         Args::Intermediary},
+        {u"sy_eracun_getsubjectinformation.ERacunGetSubjectInformation",
+         u"sy_eracun_getsubjectinformation", Args::Intermediary},
         {u"sy_godina.Form_Init", u"sy_godina"},
         {u"sy_opt", u"sy_opt"},
         {u"sy_opt.Form_Init", u"sy_opt"},
         {u"sy_optsys.Form_Init", u"sy_optsys"},
+        {u"sy_pondi_business_entities.Form_Init", u"sy_pondi_business_entities"},
         {u"sy_razdoblje.Form_Init", u"sy_razdoblje"},
         {u"sy_update", u"sy_update"},
+        {u"sy_vies_validation.Form_Init", u"sy_vies_validation", Args::VatNumber},
+        {u"sy_vies_validation_print.Form_Init", u"sy_vies_validation_print"},
         // The forms the program opens from other forms, as it opens them.
         {u"joppd_e_obr0.Form_Init",
          u"joppd_e_obr1",
@@ -263,6 +272,12 @@ const std::vector<FormCase> &formCases()
          u"joppd_e_obr1_strb1",
          u"cmdb_poz_clone"},
         {u"pn_e_pn1.Isprava_Edit", u"pn_e_pn2", Args::OrderList, {}, u"pn_e_pn1", u"cmdb_obracun"},
+        {u"sy_vies_validation.Form_Init",
+         u"sy_vies_validation_print",
+         Args::VatNumber,
+         {},
+         u"sy_vies_validation",
+         u"cmdb_vies_print"},
         {u"mp_e_user1.Stavka_BrSif_Add",
          u"mp_e_user3",
          Args::None,
@@ -365,6 +380,13 @@ const std::vector<HiddenControl> &hiddenControls()
         {u"pn_u_chk", u"fram_proc", u"the check's progress, shown while it runs"},
         {u"pn_u_chk", u"pbox_krit_pnal", u"the mark of a finished check"},
         {u"sy_email_send", u"lview_proc", u"the sending's progress, shown while it runs"},
+        {u"sy_eracun_ams_check", u"lview_proc", u"the request's progress, shown once it is sent"},
+        {u"sy_eracun_getsubjectinformation", u"lview_proc",
+         u"the request's progress, shown once it is sent"},
+        {u"sy_pondi_business_entities", u"TDBGridNaz",
+         u"the names found, shown after a name search"},
+        {u"sy_pondi_business_entities", u"cmdb_krit_oib_preuzmi",
+         u"the take-over, shown after an OIB look-up"},
         {u"SyLibFrmCompanyCreate", u"frame_page_1", u"a later page of the wizard"},
         {u"SyLibFrmCompanyCreate", u"frame_page_2", u"a later page of the wizard"},
         {u"SyLibFrmCompanyCreate", u"frame_page_3", u"a later page of the wizard"},
@@ -396,6 +418,32 @@ const HiddenControl *declaredHidden(const QString &form, const QString &entry,
             QStringView(h.control) == control)
             return &h;
     return nullptr;
+}
+
+// Controls that a row for every form declares hidden but one form shows as it opens, each
+// with its reason. A row names the form, or the entry where only one entry of the form shows
+// it.
+struct ShownControl
+{
+    const char16_t *form;
+    const char16_t *control;
+    const char16_t *reason;
+};
+
+const std::vector<ShownControl> &shownControls()
+{
+    static const std::vector<ShownControl> shown{
+        {u"sy_vies_validation_print", u"vsp", u"the print is made as the window opens"},
+    };
+    return shown;
+}
+
+bool shownByDesign(const QString &form, const QString &entry, const QString &control)
+{
+    return std::any_of(shownControls().begin(), shownControls().end(), [&](const ShownControl &s) {
+        return (QStringView(s.form) == form || QStringView(s.form) == entry) &&
+               QStringView(s.control) == control;
+    });
 }
 
 // Captions that may stand wider than their control, each with its reason. A row names the
@@ -611,7 +659,7 @@ private:
         const QWidget *hider = hiddenBy(w);
         const HiddenControl *declared = declaredHidden(m_name, m_entry, w->objectName());
         if (!hider) {
-            if (declared)
+            if (declared && !shownByDesign(m_name, m_entry, w->objectName()))
                 problem(w, u"shows, though declared hidden"_s);
             return true;
         }
@@ -1036,6 +1084,12 @@ protected:
             return {1};
         case Args::Currency:
             return {1, QVariant::fromValue(list(u"SELECT * FROM DVAL"_s))};
+        case Args::VatNumber:
+            // The check runs as the window opens; nothing listens there.
+            core::app().settings.ScfgViesurl = u"http://127.0.0.1:1/ms/"_s;
+            return {u"ATU12345678"_s};
+        case Args::Intermediary:
+            return {u"MOJERACUN"_s, u"P1"_s, u"Partner d.o.o."_s, u"12345678903"_s};
         case Args::GroupList:
             return {QVariant::fromValue(list(u"SELECT * FROM DSIF WHERE DSIF_VRS = 'PART_GRU' "
                                              u"ORDER BY DSIF_VRS,DSIF_SIF"_s)),

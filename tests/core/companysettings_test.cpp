@@ -114,10 +114,12 @@ TEST(CompanySettingsAccess, settings_are_read_and_set_by_name_in_their_types)
 
 TEST(CompanySettingsAccess, secrets_are_marked)
 {
-    for (const auto &name : {u"SINKONTOTOKEN"_s, u"SINKDWSPASSWORD"_s, u"CERT_FINA_FILEKEY"_s,
-                             u"CERT_FPC20_FILEKEY"_s})
+    for (const auto &name :
+         {u"SINKONTOTOKEN"_s, u"SINKDWSPASSWORD"_s, u"CERT_FINA_FILEKEY"_s, u"CERT_FPC20_FILEKEY"_s,
+          u"SUDREGAPIKEY"_s, u"FIRMAMOJERACUNPASS"_s, u"FIRMAEPOSLOVANJEAPIK"_s})
         EXPECT_TRUE(CompanySettings::isSecret(name)) << name.toStdString();
-    for (const auto &name : {u"SINKONTOUSERNAME"_s, u"CERT_FINA_FILENAME"_s, u"TRANSMOD"_s})
+    for (const auto &name : {u"SINKONTOUSERNAME"_s, u"CERT_FINA_FILENAME"_s, u"TRANSMOD"_s,
+                             u"SUDREGURL"_s, u"FIRMAMOJERACUNID"_s})
         EXPECT_FALSE(CompanySettings::isSecret(name)) << name.toStdString();
 }
 

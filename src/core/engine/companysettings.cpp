@@ -415,10 +415,11 @@ const std::vector<HeaderColumnInfo> &CompanySettings::headerColumns()
 
 bool CompanySettings::isSecret(const QString &keyOrColumn)
 {
-    // The external accounting service's token, the warehouse database's password and the
-    // certificate files' passwords.
+    // The external accounting service's token, the warehouse database's password, the
+    // certificate files' passwords, the e-invoice intermediaries' passwords and key and the
+    // register service's key.
     static const QRegularExpression secret(
-        u"^(SINKONTOTOKEN|SINKDWSPASSWORD|CERT_[A-Z0-9]+_FILEKEY)$"_s);
+        u"^(SINKONTOTOKEN|SINKDWSPASSWORD|CERT_[A-Z0-9]+_FILEKEY|FIRMA[A-Z]+PASS|FIRMAEPOSLOVANJEAPIK|SUDREGAPIKEY)$"_s);
     return secret.match(keyOrColumn).hasMatch();
 }
 

@@ -145,6 +145,9 @@ public:
     std::int16_t ScfgFirmab2beracun{};
     std::int16_t ScfgFirmaarhiveracun{};
     std::int16_t ScfgFirmautf8hreracun{};
+    QString ScfgViesurl{};      // the VAT-number check service's member-state address
+    QString ScfgSudregurl{};    // the court and crafts register service's address
+    QString ScfgSudregapikey{}; // that service's key: secret
     std::int16_t ScfgSinkdwsind{};
     std::int16_t ScfgSinkdncind{};
     std::int16_t ScfgSinkdwcind{};

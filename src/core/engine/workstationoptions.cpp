@@ -135,6 +135,8 @@ const OptionDecl kOptions[] = {
     OPT("OPTIONS", "App_Left", Int32, OptAppLeft, false),
     OPT("OPTIONS", "App_Width", Int32, OptAppWidth, false),
     OPT("OPTIONS", "App_Height", Int32, OptAppHeight, false),
+    OPT("OPTIONS", "Http_Timeout", Int32, OptHttpTimeout, false),
+    OPT("OPTIONS", "Http_CaFile", Text, OptHttpCafile, false),
 };
 
 #undef OPT

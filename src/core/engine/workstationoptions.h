@@ -107,6 +107,10 @@ struct WorkstationOptions
     std::int32_t OptAppLeft = 0;
     std::int32_t OptAppWidth = 0;
     std::int32_t OptAppHeight = 0;
+    // Outside services: seconds a request may take, and a CA file trusted beside the system's
+    // store (empty: the system store only).
+    std::int32_t OptHttpTimeout = 60;
+    QString OptHttpCafile;
 
     // Program-wide values that the load resets with the options.
     double ListWidthFactor = 1;
