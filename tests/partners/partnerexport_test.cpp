@@ -96,9 +96,9 @@ TEST_P(PartnerExportTest, the_e_invoice_work_set_takes_the_marked_partners_in_li
 TEST_P(PartnerExportTest, the_web_work_set_falls_back_to_the_oib_and_its_password_goes_to_it_alone)
 {
     core::Recordset work;
-    ASSERT_TRUE(BuildPartnerWorkSet(work, m_list, WebShopExport(),
-                                    only(WebShopExport(), {1, 8, 12}), false)
-                    .ok());
+    ASSERT_TRUE(
+        BuildPartnerWorkSet(work, m_list, WebShopExport(), only(WebShopExport(), {1, 8, 12}), false)
+            .ok());
     EXPECT_EQ(column(work, u"PART_PDVID"_s),
               (QStringList{u"HR11111111111"_s, u"22222222222"_s, u"33333333333"_s}));
 
@@ -146,8 +146,8 @@ TEST_P(PartnerExportTest, the_web_export_keeps_its_choice_and_hands_the_set_over
     EXPECT_EQ(offered, (QStringList{u"PART_SIF"_s, u"PART_NAZ"_s, u"PART_PDVID"_s}));
     EXPECT_EQ(services().services().settings.ScfgExportwebpar, u"1100000100000"_s);
     core::Recordset stored;
-    ASSERT_TRUE(stored.open(db(), u"SELECT * FROM SCFG WHERE SCFG_SIFRA = ?"_s,
-                            {u"EXPORTWEBPAR"_s}));
+    ASSERT_TRUE(
+        stored.open(db(), u"SELECT * FROM SCFG WHERE SCFG_SIFRA = ?"_s, {u"EXPORTWEBPAR"_s}));
     ASSERT_EQ(stored.recordCount(), 1);
     EXPECT_EQ(stored.text(u"SCFG_VALUE"_s).trimmed(), u"1100000100000"_s);
 
@@ -170,7 +170,8 @@ TEST_P(PartnerExportTest, no_column_chosen_beeps_and_a_user_not_administrator_is
     services().services().user.SessionUserType = 1;
     mp_e_part72::Form_Init(m_list);
     ASSERT_EQ(services().messages().prompts().size(), 1);
-    EXPECT_TRUE(services().messages().prompts().front().endsWith(u" nema administratorska prava!"_s));
+    EXPECT_TRUE(
+        services().messages().prompts().front().endsWith(u" nema administratorska prava!"_s));
 }
 
 } // namespace

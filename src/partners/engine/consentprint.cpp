@@ -50,8 +50,7 @@ ConsentController ReadConsentController(core::SyLibClsDataBase &db,
 
 QStringList ConsentChoiceCaptions()
 {
-    return {u"1. Ime i prezime"_s,   u"2. Adresa"_s,
-            u"3. OIB"_s,             u"4. Kontakt telefon"_s,
+    return {u"1. Ime i prezime"_s,         u"2. Adresa"_s, u"3. OIB"_s, u"4. Kontakt telefon"_s,
             u"5. Kontakt e-mail adresa"_s, u"6. IBAN"_s};
 }
 
@@ -80,7 +79,10 @@ void PrintConsent(report::ReportDocument &doc, const ConsentController &controll
     doc.setMarginBottom(960);
     doc.startDoc();
     consentTable(doc, {u"100%"_s}, {{u"PRIVOLA"_s}, {u"za korištenje osobnih podataka"_s}},
-                 {.border = report::ReportBorderNone, .bold = true, .align = report::ReportAlignCenterMiddle, .rowSizes = {14, 12}});
+                 {.border = report::ReportBorderNone,
+                  .bold = true,
+                  .align = report::ReportAlignCenterMiddle,
+                  .rowSizes = {14, 12}});
     consentParagraph(doc, u"Potpisom ove izjave dajem privolu voditelju osobnih podataka:"_s);
     consentTable(doc, {u"100%"_s},
                  {{controller.name},

@@ -71,8 +71,7 @@ gdpr_part_privola::gdpr_part_privola(QWidget *parent)
 {
     buildLayout(consentCriteriaLayout());
     for (int box = 0; box < 6; ++box) {
-        m_choices[size_t(box)] =
-            control<QCheckBox>(u"chkb_krit_osobnipodatak_%1"_s.arg(box + 1));
+        m_choices[size_t(box)] = control<QCheckBox>(u"chkb_krit_osobnipodatak_%1"_s.arg(box + 1));
         m_choices[size_t(box)]->setChecked(true);
     }
     tdbt_krit_svrha = control<QLineEdit>(u"tdbt_krit_svrha"_s);
@@ -117,8 +116,7 @@ void gdpr_part_privola::PrintConsent()
     const ConsentController controller =
         db ? ReadConsentController(*db, companyController()) : companyController();
     setGeneratingLook(u"Kreiranje liste u toku ..."_s, false);
-    partners::PrintConsent(document(), controller, ConsentItems(checked),
-                           tdbt_krit_svrha->text());
+    partners::PrintConsent(document(), controller, ConsentItems(checked), tdbt_krit_svrha->text());
     preview()->refresh();
 }
 

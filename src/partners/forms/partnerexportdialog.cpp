@@ -33,32 +33,69 @@ common::FormLayout exportLayout(const PartnerExportKind &kind)
     using K = common::LayoutKind;
     common::FormLayout layout{0, 0, {}};
     auto &c = layout.controls;
-    c.push_back({.kind = K::Label, .name = u"lbl_kolona"_s, .caption = u"Kolona"_s, .left = 120,
-                 .top = 120, .width = 3960, .height = 285});
-    c.push_back({.kind = K::Label, .name = u"lbl_ukljuci"_s, .caption = u"Uključi/Isključi"_s,
-                 .left = 4080, .top = 120, .width = 1500, .height = 285});
+    c.push_back({.kind = K::Label,
+                 .name = u"lbl_kolona"_s,
+                 .caption = u"Kolona"_s,
+                 .left = 120,
+                 .top = 120,
+                 .width = 3960,
+                 .height = 285});
+    c.push_back({.kind = K::Label,
+                 .name = u"lbl_ukljuci"_s,
+                 .caption = u"Uključi/Isključi"_s,
+                 .left = 4080,
+                 .top = 120,
+                 .width = 1500,
+                 .height = 285});
     int top = ExportRowsTop;
     for (const PartnerExportColumn &column : kind.columns) {
         const QString box = QString::fromUtf16(column.checkBox);
-        c.push_back({.kind = K::Label, .name = u"lbl_"_s + box.mid(5),
-                     .caption = QString::fromUtf16(column.caption), .left = 120, .top = top,
-                     .width = 3960, .height = ExportRowHeight});
-        c.push_back({.kind = K::CheckBox, .name = box, .left = 4080, .top = top, .width = 1500,
+        c.push_back({.kind = K::Label,
+                     .name = u"lbl_"_s + box.mid(5),
+                     .caption = QString::fromUtf16(column.caption),
+                     .left = 120,
+                     .top = top,
+                     .width = 3960,
+                     .height = ExportRowHeight});
+        c.push_back({.kind = K::CheckBox,
+                     .name = box,
+                     .left = 4080,
+                     .top = top,
+                     .width = 1500,
                      .height = ExportRowHeight});
         top += ExportRowHeight;
     }
     top += 120;
-    c.push_back({.kind = K::CheckBox, .name = QString::fromUtf16(kind.filterBox),
-                 .caption = QString::fromUtf16(kind.filterCaption), .left = 120, .top = top,
-                 .width = 5460, .height = 315});
+    c.push_back({.kind = K::CheckBox,
+                 .name = QString::fromUtf16(kind.filterBox),
+                 .caption = QString::fromUtf16(kind.filterCaption),
+                 .left = 120,
+                 .top = top,
+                 .width = 5460,
+                 .height = 315});
     top += 420;
-    c.push_back({.kind = K::ProgressBar, .name = u"pbar_proc"_s, .left = 120, .top = top,
-                 .width = 5460, .height = 255});
+    c.push_back({.kind = K::ProgressBar,
+                 .name = u"pbar_proc"_s,
+                 .left = 120,
+                 .top = top,
+                 .width = 5460,
+                 .height = 255});
     top += 375;
-    c.push_back({.kind = K::Button, .name = u"cmdb_uredu"_s, .caption = u"&U redu"_s,
-                 .left = 2040, .top = top, .width = 1700, .height = 375, .listOrder = 1});
-    c.push_back({.kind = K::Button, .name = u"cmdb_odustani"_s, .caption = u"&Odustani"_s,
-                 .left = 3880, .top = top, .width = 1700, .height = 375});
+    c.push_back({.kind = K::Button,
+                 .name = u"cmdb_uredu"_s,
+                 .caption = u"&U redu"_s,
+                 .left = 2040,
+                 .top = top,
+                 .width = 1700,
+                 .height = 375,
+                 .listOrder = 1});
+    c.push_back({.kind = K::Button,
+                 .name = u"cmdb_odustani"_s,
+                 .caption = u"&Odustani"_s,
+                 .left = 3880,
+                 .top = top,
+                 .width = 1700,
+                 .height = 375});
     layout.width = 5700;
     layout.height = top + 495;
     return layout;
@@ -145,11 +182,10 @@ void PartnerExportDialog::cmdb_uredu_Click()
         core::AppServices &app = core::app();
         QString error;
         core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
-        if (!db || !core::saveKeySetting(*db, app.settings, WebFlagsKey,
-                                         ExportColumnFlags(checked), &error)) {
-            common::reportFailure(
-                core::Failure{u"Postavke izvoza nije moguće spremiti."_s, error},
-                u"cmdb_uredu_Click"_s, objectName());
+        if (!db || !core::saveKeySetting(*db, app.settings, WebFlagsKey, ExportColumnFlags(checked),
+                                         &error)) {
+            common::reportFailure(core::Failure{u"Postavke izvoza nije moguće spremiti."_s, error},
+                                  u"cmdb_uredu_Click"_s, objectName());
         }
     }
     common::sy_dbexport::Form_Init(QString::fromUtf16(m_kind.exportName), m_workSet,
