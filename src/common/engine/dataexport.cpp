@@ -6,6 +6,7 @@
 #include "sy_json.h"
 
 #include <core/engine/recordset.h>
+#include <core/engine/tablelinks.h>
 #include <core/engine/textfiles.h>
 
 #include <QDir>
@@ -233,6 +234,10 @@ bool writeWorkbook(core::Recordset &rs, const QList<int> &chosen, const QString 
 
 bool IsSecretColumn(const QString &name)
 {
+    // A column some table defines is a secret when its definition marks it; the name rule
+    // below judges only what no table defines (a free statement's own column).
+    if (const std::optional<bool> marked = core::markedSecretColumn(name))
+        return *marked;
     QStringList parts = name.toUpper().split(u'_', Qt::SkipEmptyParts);
     if (parts.size() > 1)
         parts.removeFirst(); // the table prefix

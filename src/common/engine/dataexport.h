@@ -18,10 +18,11 @@ namespace zorvu::common::sy_util {
 
 enum class ExportFormat { Xml, Xls, Txt, Json };
 
-// A column that holds a secret is never offered nor written by the export: a name part after
-// the table prefix (parts split at "_"; the whole name when it has none) that ends in PAS,
-// PASS, PASSWORD, PWD, LOZINKA, TOKEN, SECRET or KEY (SUSR_PAS, PART_WEBPAS, CERT_FINA_FILEKEY,
-// DWAS_WEB_KEY).
+// A column that holds a secret is never offered nor written by the export. A column some table
+// definition has (any letter case) is one when a definition marks it secret (the schema's
+// table links answer). Any other column (a free statement's own) is judged by its name: a part
+// after the table prefix (parts split at "_"; the whole name when it has none) that ends in PAS,
+// PASS, PASSWORD, PWD, LOZINKA, TOKEN, SECRET or KEY.
 bool IsSecretColumn(const QString &name);
 // The workstation's text of a value of a recordset field type: Croatian decimal comma,
 // dd.mm.yyyy dates (with the time when it is not midnight), True/False; null gives "".

@@ -138,6 +138,7 @@ std::vector<TableDefinition> coreTableDefinitions()
                                {"SUSR_AKT", SmallInt, 0, Nullable},
                                {"SUSR_USR", Text, 20, Nullable}},
                               {{"1", "SUSR_LOG", true, true}}));
+    list.back().secretFields = {QStringLiteral("SUSR_PAS")};
 
     // One user's grants per module.
     list.push_back(fixedTable("TABLE003", "SUSRRWD", TableGate::Ungated, TableCreation::Plain,
@@ -457,6 +458,11 @@ std::vector<TableDefinition> coreTableDefinitions()
     list.push_back(fixedTable("TABLE165", "CERT", TableGate::CheckTableExist,
                               TableCreation::CheckedAgain, certificateFields(),
                               {{"1", "AUTOID", false, false}}));
+    // The passwords of the certificate files. The key flags and the key containers' names
+    // hold no secret.
+    list.back().secretFields = {
+        QStringLiteral("CERT_APL_FILEKEY"), QStringLiteral("CERT_FINA_FILEKEY"),
+        QStringLiteral("CERT_FPC_FILEKEY"), QStringLiteral("CERT_FPC20_FILEKEY")};
 
     // VAT accounting method of a year, first row from the open company.
     list.push_back(perYearTable("TABLE214", "PDVN", {{"PDVN_ORAC", Text, 40, Nullable}},
