@@ -4,6 +4,7 @@
 #include <partners/forms/partnerexportdialog.h>
 
 #include <common/engine/dataexport.h>
+#include <common/forms/sy_dbexport.h>
 
 #include <core/engine/appservices.h>
 
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <functional>
 
 using namespace zorvu;
 using namespace zorvu::partners;
@@ -154,6 +157,57 @@ TEST_P(PartnerExportTest, the_web_export_keeps_its_choice_and_hands_the_set_over
     mp_e_part71 again(m_list);
     const std::vector<bool> checked = again.checkedColumns();
     EXPECT_EQ(ExportColumnFlags(checked), u"1100000100000"_s);
+}
+
+TEST_P(PartnerExportTest, the_e_invoice_export_at_once_hands_over_names_and_oibs_of_marked)
+{
+    mp_e_part72 form(m_list);
+    form.show();
+    QStringList offered;
+    const test::ModalDriver exportWindow(u"sy_dbexport"_s, [&](QWidget *w) {
+        auto *fields = w->findChild<QListWidget *>(u"listbox1"_s);
+        for (int i = 0; fields && i < fields->count(); ++i)
+            offered << fields->item(i)->text();
+        w->close();
+    });
+    form.cmdb_uredu_Click();
+    EXPECT_TRUE(exportWindow.done());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(offered, (QStringList{u"PART_NAZ"_s, u"PART_OIB"_s}));
+    EXPECT_EQ(column(form.workSet(), u"PART_NAZ"_s), (QStringList{u"Prvi"_s, u"Treći"_s}));
+    EXPECT_EQ(column(form.workSet(), u"PART_OIB"_s),
+              (QStringList{u"11111111111"_s, u"33333333333"_s}));
+}
+
+TEST_P(PartnerExportTest, the_web_password_is_offered_to_the_web_file_alone)
+{
+    // The columns the export wizard offers when `open` runs.
+    const auto offered = [](const std::function<void()> &open) {
+        QStringList out;
+        const test::ModalDriver exportWindow(u"sy_dbexport"_s, [&](QWidget *w) {
+            auto *fields = w->findChild<QListWidget *>(u"listbox1"_s);
+            for (int i = 0; fields && i < fields->count(); ++i)
+                out << fields->item(i)->text();
+            w->close();
+        });
+        open();
+        EXPECT_TRUE(exportWindow.done());
+        return out;
+    };
+    mp_e_part71 form(m_list);
+    form.show();
+    for (const char *name : {"chkb_part_sif", "chkb_part_webpas"})
+        form.findChild<QCheckBox *>(QString::fromLatin1(name))->setChecked(true);
+    EXPECT_EQ(offered([&] { form.cmdb_uredu_Click(); }),
+              (QStringList{u"PART_SIF"_s, u"PART_WEBPAS"_s}));
+    EXPECT_EQ(column(form.workSet(), u"PART_WEBPAS"_s), QStringList{u"tajna3"_s});
+    // The same set under the e-invoice name, and the register's own list: no password.
+    EXPECT_EQ(offered([&] { common::sy_dbexport::Form_Init(u"PARTERACUN"_s, &form.workSet()); }),
+              QStringList{u"PART_SIF"_s});
+    const QStringList registerColumns =
+        offered([&] { common::sy_dbexport::Form_Init(u"PART"_s, &m_list); });
+    EXPECT_TRUE(registerColumns.contains(u"PART_WEBLOG"_s));
+    EXPECT_FALSE(registerColumns.contains(u"PART_WEBPAS"_s));
 }
 
 TEST_P(PartnerExportTest, no_column_chosen_beeps_and_a_user_not_administrator_is_refused)

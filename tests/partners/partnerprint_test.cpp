@@ -36,6 +36,46 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The files the PDF viewer was asked to open.
+QStringList g_viewed;
+bool recordViewer(const QString &path)
+{
+    g_viewed << path;
+    return true;
+}
+
+// Presses "tbpdf" of a print window's toolbar and saves under `path` in the dialog it opens;
+// gives the name the dialog proposed.
+QString savePdfFromToolbar(QToolBar *bar, const QString &path)
+{
+    QString proposed;
+    g_viewed.clear();
+    report::setPdfViewerOpener(&recordViewer);
+    {
+        const test::ModalDriver save([&](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            if (!dialog) {
+                w->close();
+                return;
+            }
+            proposed = dialog->findChild<QLineEdit *>()->text();
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        bar->findChild<QAction *>(u"tbpdf"_s)->trigger();
+    }
+    report::setPdfViewerOpener(nullptr);
+    return proposed;
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 class PartnerPrintTest : public test::PartnersTest
 {
 protected:
@@ -385,21 +425,32 @@ TEST_P(PartnerPrintFormTest, an_empty_code_bound_is_refused_with_its_message)
     EXPECT_TRUE(form.criteriaShown());
 }
 
-TEST_P(PartnerPrintFormTest, the_pdf_holds_the_list)
+TEST_P(PartnerPrintFormTest, every_pdf_route_writes_the_list_from_its_button)
 {
     listed(u"1"_s, u"Prvi partner"_s);
-    mp_i_par form;
-    form.show();
-    form.cmdb_uredu_Click();
-    const QString pdf = QDir(services().programFolder()).filePath(u"lista.pdf"_s);
-    ASSERT_TRUE(report::PrintToCutePdfFile(*form.preview(), pdf));
-    QProcess p;
-    p.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    EXPECT_TRUE(text.contains(u"Partneri"_s));
-    EXPECT_TRUE(text.contains(u"Prvi partner"_s));
-    EXPECT_TRUE(text.contains(u"Za šifre partnera: Sve"_s));
+    // 0 and 2 propose the report's code, 1 (the PDF printer) no name.
+    const struct
+    {
+        int option;
+        QString proposed;
+    } routes[] = {{0, u"IZV100163"_s}, {1, QString()}, {2, u"IZV100163"_s}};
+    for (const auto &route : routes) {
+        SCOPED_TRACE(route.option);
+        services().services().options.OptIspisExportPdf = route.option;
+        mp_i_par form;
+        form.show();
+        EXPECT_EQ(tool(form, u"tbpdf"_s)->text(), u"Izvoz(pdf%1)"_s.arg(route.option));
+        form.cmdb_uredu_Click();
+        const QString pdf =
+            QDir(services().programFolder()).filePath(u"lista%1.pdf"_s.arg(route.option));
+        EXPECT_EQ(savePdfFromToolbar(form.toolBar(), pdf), route.proposed);
+        ASSERT_TRUE(QFile::exists(pdf));
+        EXPECT_EQ(g_viewed, QStringList{pdf});
+        const QString text = pdfText(pdf);
+        EXPECT_TRUE(text.contains(u"Partneri"_s));
+        EXPECT_TRUE(text.contains(u"Prvi partner"_s));
+        EXPECT_TRUE(text.contains(u"Za šifre partnera: Sve"_s));
+    }
 }
 
 } // namespace
@@ -481,12 +532,12 @@ TEST_P(ConsentPrintTest, the_form_prints_the_company_and_its_pdf_reads_back)
     form.findChild<QCheckBox *>(u"chkb_krit_osobnipodatak_3"_s)->setChecked(false);
     form.cmdb_uredu_Click();
     EXPECT_FALSE(form.criteriaShown());
+    // "Pohrani" saves through the report's save dialog, whatever the PDF route option says.
+    services().services().options.OptIspisExportPdf = 1;
     const QString pdf = QDir(services().programFolder()).filePath(u"privola.pdf"_s);
-    ASSERT_TRUE(report::PrintToCutePdfFile(*form.preview(), pdf));
-    QProcess p;
-    p.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(savePdfFromToolbar(form.toolBar(), pdf), u"IZV300302"_s);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString text = pdfText(pdf);
     for (const QString &line :
          {u"1. Adresa"_s, u"2. Kontakt telefon"_s, u"3. Kontakt e-mail adresa"_s, u"4. IBAN"_s,
           u"Firma d.o.o."_s, u"Telefon:01 555 000"_s, u"Stranica 1/1"_s})
