@@ -13,6 +13,7 @@ packages=(
     xvfb xauth
     libxml2-dev libxml2-utils libcurl4-openssl-dev clang libclang-rt-dev
     libxlsxwriter-dev libzip-dev libssl-dev unzip
+    libxmlsec1-dev xmlsec1
     libzint-dev
     adwaita-icon-theme libqt6svg6
     python3-aiosmtpd openssl

@@ -1093,6 +1093,63 @@ TEST_P(RecordsetOnEngine, a_list_read_as_needed_reads_rows_when_they_are_shown)
               QStringList{u"osamsto"_s});
 }
 
+// The first filter of a list opened as needed finds its rows in the same read that learns the
+// keys not yet known: the rows kept are those of a whole read, the list's own new row among them,
+// whether the condition is answered by the database or only in code.
+TEST_P(RecordsetOnEngine, a_first_filter_on_a_list_read_as_needed_keeps_the_rows_a_whole_read_keeps)
+{
+    run(u"CREATE TABLE TVEL ("_s + autoId() + u", NAZ "_s + text(20) + u", N integer)"_s);
+    {
+        TransactionGuard guard(db.Connection());
+        QSqlQuery q(db.Connection());
+        ASSERT_TRUE(q.prepare(u"INSERT INTO TVEL (NAZ, N) VALUES (?, ?)"_s));
+        for (int i = 1; i <= 400; ++i) {
+            q.bindValue(0, u"red %1"_s.arg(i));
+            q.bindValue(1, (i * 37) % 400);
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(guard.commit());
+    }
+    const struct
+    {
+        const char *filter;
+        bool keepsNew; // the list's own new row meets it
+    } cases[] = {
+        {"N < 20 OR N >= 390", true},
+        {"NAZ LIKE 'red 1*' AND N > 200", false},
+        {"N = 7", true},
+        {"N >= 390.5 OR N = 7", true}, // a fraction of a whole number: answered in code
+    };
+    const QString statement = u"SELECT * FROM TVEL WHERE N <> ? ORDER BY NAZ DESC"_s;
+    const auto names = [](Recordset &rs) {
+        QStringList out;
+        for (int row = 0; row < rs.recordCount(); ++row)
+            out << rs.valueAt(row, rs.fieldIndex(u"NAZ"_s)).toString();
+        out.sort();
+        return out;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.filter);
+        const QString condition = QString::fromLatin1(c.filter);
+        Recordset list;
+        ASSERT_TRUE(list.open(db, statement, {3}, LockType::Optimistic, Fetch::AsNeeded));
+        ASSERT_TRUE(list.readsAsNeeded());
+        ASSERT_TRUE(list.moveLast());
+        ASSERT_TRUE(list.addNew());
+        ASSERT_TRUE(list.setValue(u"NAZ"_s, u"red 1 nov %1"_s.arg(int(&c - cases))));
+        ASSERT_TRUE(list.setValue(u"N"_s, 7));
+        ASSERT_TRUE(list.update()) << list.lastError().description.toStdString();
+        Recordset whole;
+        ASSERT_TRUE(whole.open(db, statement, {3}));
+        ASSERT_TRUE(list.setFilter(condition)) << list.lastError().description.toStdString();
+        ASSERT_TRUE(whole.setFilter(condition));
+        const QStringList kept = names(list);
+        EXPECT_GT(kept.size(), 1);
+        EXPECT_EQ(kept, names(whole));
+        EXPECT_EQ(kept.contains(u"red 1 nov %1"_s.arg(int(&c - cases))), c.keepsNew);
+    }
+}
+
 // Scrolling through a long list read as needed holds a bounded window of pages: the rows
 // scrolled past give their values up and show the table's when shown again, while an edit
 // begun before its page went keeps its check against the row as it was read.

@@ -23,9 +23,29 @@ namespace {
 struct HttpTransfer
 {
     QByteArray body;
+    QByteArray statusLine;
     qint64 limit = 0;
     bool tooLarge = false;
 };
+
+// Keeps the last status line, so the reason phrase of the final answer survives a "100".
+size_t receiveHttpHeader(char *data, size_t size, size_t count, void *userData)
+{
+    auto *transfer = static_cast<HttpTransfer *>(userData);
+    const QByteArray line(data, qsizetype(size * count));
+    if (line.startsWith("HTTP/"))
+        transfer->statusLine = line.trimmed();
+    return size * count;
+}
+
+// "HTTP/1.1 500 Internal Server Error" gives "Internal Server Error".
+QString reasonPhrase(const QByteArray &statusLine)
+{
+    const QList<QByteArray> parts = statusLine.split(' ');
+    return parts.size() < 3
+               ? QString()
+               : QString::fromLatin1(statusLine.mid(parts[0].size() + parts[1].size() + 2));
+}
 
 size_t receiveHttpBlock(char *data, size_t size, size_t count, void *userData)
 {
@@ -141,6 +161,8 @@ core::Result<HttpResponse> SendHttpRequest(const HttpRequest &request, const Htt
     transfer.limit = options.maxBytes;
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, receiveHttpBlock);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, receiveHttpHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer.data());
 
     const CURLcode result = curl_easy_perform(h);
@@ -159,7 +181,7 @@ core::Result<HttpResponse> SendHttpRequest(const HttpRequest &request, const Htt
                              detail};
     if (result != CURLE_OK)
         return core::Failure{u"Spajanje na servis "_s + shown + u" nije uspjelo."_s, detail};
-    return HttpResponse{int(status), transfer.body};
+    return HttpResponse{int(status), reasonPhrase(transfer.statusLine).trimmed(), transfer.body};
 }
 
 QString EncodePathPiece(const QString &text)

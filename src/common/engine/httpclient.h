@@ -29,6 +29,8 @@ struct HttpRequest
 struct HttpResponse
 {
     int status = 0;
+    // The reason phrase of the status line ("Internal Server Error"); empty under HTTP/2.
+    QString statusText;
     QByteArray body;
     // The body as UTF-8 text.
     QString text() const { return QString::fromUtf8(body); }

@@ -859,21 +859,32 @@ bool Recordset::readEndPage(int row) const
     return true;
 }
 
-bool Recordset::completeKeys() const
+bool Recordset::completeKeys(const QString &match, const QVariantList &matchBinds,
+                             QSet<qlonglong> *matched) const
 {
     const OneTableSelect &select = *d->oneTable;
     const QString key = d->fields.at(d->autoId).name;
-    const QString sql = u"SELECT "_s + select.qualifier + u'.' + key + u" FROM "_s + select.from +
-                        ownWhere(select) + u" ORDER BY "_s + d->keyOrder;
+    const bool matching = matched && !match.isEmpty();
+    // The condition's values stand before the statement's own, as its text does.
+    const QString sql =
+        u"SELECT "_s + select.qualifier + u'.' + key +
+        (matching ? u", CASE WHEN "_s + match + u" THEN 1 ELSE 0 END"_s : QString()) + u" FROM "_s +
+        select.from + ownWhere(select) + u" ORDER BY "_s + d->keyOrder;
     QSqlQuery q(d->db);
     d->dialect->prepareRead(q);
-    if (!runForwardRead(q, sql, d->params, &d->pageError))
+    if (!runForwardRead(q, sql, matching ? matchBinds + d->params : d->params, &d->pageError))
         return false;
     std::vector<qlonglong> keys;
     keys.reserve(d->keys.size());
-    while (q.next())
-        if (const qlonglong key = q.value(0).toLongLong(); !aboveLimit(key, d->keyLimit))
+    while (q.next()) {
+        const qlonglong key = q.value(0).toLongLong();
+        // A row of the set's own written after it opened is held beyond the keys read here,
+        // but meets the condition as any other.
+        if (matching && q.value(1).toInt() == 1)
+            matched->insert(key);
+        if (!aboveLimit(key, d->keyLimit))
             keys.push_back(key);
+    }
     if (q.lastError().isValid()) {
         d->pageError = q.lastError();
         return false;

@@ -257,7 +257,10 @@ private:
     // what it reads agrees with the keys known; false otherwise (d->pageError on a failure).
     bool readEndPage(int row) const;
     // Reads the keys of every row not known yet; false with d->pageError when it could not.
-    bool completeKeys() const;
+    // With `match` (an SQL condition over the statement's own table, its values in
+    // `matchBinds`), the keys of the rows meeting it are put in `matched` in the same pass.
+    bool completeKeys(const QString &match = {}, const QVariantList &matchBinds = {},
+                      QSet<qlonglong> *matched = nullptr) const;
     // Counts `rows` (whose values were just read) among the pages held, giving the oldest up.
     void holdPage(std::vector<int> rows) const;
     // A row's values; a row not read yet is read first with the rows in view after it.

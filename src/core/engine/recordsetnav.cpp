@@ -156,8 +156,31 @@ bool Recordset::rebuildPagedView()
         return true;
     }
     // Which rows stay, and in what order, is told by their keys.
-    if (!d->keysComplete && !completeKeys())
-        return failStatement(d->pageError);
+    if (!d->keysComplete) {
+        // A first filter on a set whose keys are not all known reads them in the same pass
+        // that finds the rows it keeps, so the table is read once, not twice.
+        if (filtered && m_sortKeys.empty() && d->oneTable) {
+            const QList<int> used = m_predicate->fieldsUsed();
+            const bool own = std::all_of(used.begin(), used.end(), [this](int f) {
+                return isTableColumn(d->fields.at(f), *d->oneTable);
+            });
+            QVariantList binds;
+            const auto where =
+                own ? m_predicate->toSql(*d->dialect, d->fields, d->oneTable->qualifier, binds)
+                    : std::nullopt;
+            if (where) {
+                QSet<qlonglong> matched;
+                if (!completeKeys(*where, binds, &matched))
+                    return failStatement(d->pageError);
+                for (size_t i = 0; i < d->rows.size(); ++i)
+                    if (!d->rows[i].deleted && matched.contains(d->keys[i]))
+                        m_view.push_back(int(i));
+                return true;
+            }
+        }
+        if (!completeKeys())
+            return failStatement(d->pageError);
+    }
     QList<int> sortFields;
     for (const auto &key : m_sortKeys)
         sortFields << key.first;

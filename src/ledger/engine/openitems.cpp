@@ -1,0 +1,756 @@
+#include "openitems.h"
+
+#include "sy_ufin.h"
+
+#include <common/engine/eurochangeover.h>
+#include <common/engine/textconversion.h>
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
+#include <core/engine/identifiers.h>
+#include <core/engine/money.h>
+#include <core/engine/recordset.h>
+#include <core/engine/sylibclscompany.h>
+#include <core/engine/sylibclsdatabase.h>
+#include <core/engine/sylibclserrorhandler.h>
+#include <core/engine/tabledef.h>
+#include <core/engine/textfiles.h>
+
+#include <QDateTime>
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::ledger {
+
+OpenItemsSettings OpenItemsSettings::current()
+{
+    OpenItemsSettings s;
+    if (!core::AppServices::exists())
+        return s;
+    const core::AppServices &app = core::app();
+    const QString god = app.CurrentCompany ? app.CurrentCompany->CompanyGod.trimmed() : QString();
+    s.year = core::parseWorkingYear(god).value_or(0);
+    s.chartSuffix = core::GetFkonSuffix(QString(), {god, app.settings.ScfgFinfkon16});
+    s.euroChangeoverYear = common::sy_util::IsEuroChangeoverYear(
+        QString(), common::sy_util::EuroSettingsOf(app.settings, god));
+    s.DcfgFinUdev = app.settings.DcfgFinUdev;
+    s.DcfgFinFostSort = app.settings.DcfgFinFostSort;
+    s.DcfgKor = app.settings.DcfgKor;
+    return s;
+}
+
+QDate zeroDate()
+{
+    return QDate(1899, 12, 30);
+}
+
+namespace sy_ufin {
+
+void logLedgerFailure(const QString &procedure, const core::Failure &failure)
+{
+    if (core::AppServices::exists() && core::app().ErrorLog)
+        core::app().ErrorLog->Log(failure.number,
+                                  failure.detail.isEmpty() ? failure.userText : failure.detail,
+                                  core::programTitle(), procedure, procedure, u"sy_ufin"_s, true);
+}
+
+bool YearHasOpeningBalance(core::SyLibClsDataBase &db, int year, int openingBalanceMode)
+{
+    if (openingBalanceMode == 2)
+        return HasOpeningBalance(db, year);
+    return openingBalanceMode != 0;
+}
+
+} // namespace sy_ufin
+
+namespace {
+
+const QString OpenItemsFailureText = u"Izračun otvorenih stavki nije uspio."_s;
+
+// The fields of the open-item row, in the order of the work set.
+enum Fost : std::uint8_t {
+    Autoid,
+    Isp,
+    Rbr,
+    Poz,
+    Dat,
+    Vpr,
+    Kon,
+    Ans,
+    Rtv,
+    Rac,
+    Dvo,
+    Val,
+    Kom,
+    Mjt,
+    Txt,
+    Dug,
+    Pot,
+    Ddug,
+    Dpot,
+    Dval,
+    Dtec,
+    Irac,
+    Ipla,
+    Dpla,
+    Dirac,
+    Dipla,
+    Pdv,
+    Pre,
+    Usr,
+    Nap,
+    Sel,
+    FostCount
+};
+
+constexpr const char16_t *fostNames[FostCount] = {
+    u"AUTOID",     u"FOST_ISP",   u"FOST_RBR",  u"FOST_POZ",  u"FOST_DAT",  u"FOST_VPR",
+    u"FOST_KON",   u"FOST_ANS",   u"FOST_RTV",  u"FOST_RAC",  u"FOST_DVO",  u"FOST_VAL",
+    u"FOST_KOM",   u"FOST_MJT",   u"FOST_TXT",  u"FOST_DUG",  u"FOST_POT",  u"FOST_DDUG",
+    u"FOST_DPOT",  u"FOST_DVAL",  u"FOST_DTEC", u"FOST_IRAC", u"FOST_IPLA", u"FOST_DPLA",
+    u"FOST_DIRAC", u"FOST_DIPLA", u"FOST_PDV",  u"FOST_PRE",  u"FOST_USR",  u"FOST_NAP",
+    u"SLOG_SEL",
+};
+
+// The ledger-line fields the calculation reads.
+const QString lineColumns =
+    u"FPGP_ISP, FPGP_RBR, FPGP_POZ, FPGP_DAT, FPGP_VPR, FPGP_KON, FPGP_ANS, FPGP_RTV, "
+    "FPGP_RAC, FPGP_DVO, FPGP_VAL, FPGP_KOM, FPGP_MJT, FPGP_TXT, FPGP_DUG, FPGP_POT, "
+    "FPGP_DDUG, FPGP_DPOT, FPGP_DVAL, FPGP_DTEC, FPGP_PDV, FPGP_USR"_s;
+
+using core::Money;
+
+struct Item
+{
+    std::array<QVariant, FostCount> v;
+
+    Money money(Fost f) const
+    {
+        return v[f].metaType() == QMetaType::fromType<Money>() ? v[f].value<Money>() : Money();
+    }
+    void setMoney(Fost f, Money m) { v[f] = QVariant::fromValue(m); }
+    QString text(Fost f) const { return v[f].toString(); }
+    int kind() const { return v[Vpr].isNull() ? -1 : v[Vpr].toInt(); }
+    QDate date(Fost f) const
+    {
+        const QDate d = v[f].toDateTime().date();
+        return d.isValid() ? d : zeroDate();
+    }
+};
+
+QVariant dateValue(const QDate &day)
+{
+    return QDateTime(day, QTime(0, 0));
+}
+
+// A code as the ledger compares it: padded or cut to its width, without trailing blanks.
+QString boundCode(const QString &code, int width)
+{
+    return core::rightTrimmed(common::sy_util::PadRight(code, width).left(width));
+}
+
+bool sameCode(const QString &a, const QString &b, int width)
+{
+    return boundCode(a, width).compare(boundCode(b, width), Qt::CaseInsensitive) == 0;
+}
+
+// One ledger line as the merge takes it: the values of the FPGP_ fields and its amounts, the
+// home amounts already converted where the year asks for it.
+struct Line
+{
+    QString isp, kon, ans, rtv, rac, kom, mjt, txt, dval, pdv, usr;
+    QVariant rbr, poz;
+    QDate dat, dvo, val;
+    int kind = -1;
+    Money debit, credit, foreignDebit, foreignCredit;
+    float rate = 0;
+};
+
+Money storedMoney(const core::Recordset &rs, const QString &field)
+{
+    return rs.isNull(field) ? Money() : rs.money(field);
+}
+
+QDate storedDate(const core::Recordset &rs, const QString &field)
+{
+    const QDate d = rs.value(field).toDateTime().date();
+    return d.isValid() ? d : zeroDate();
+}
+
+class Calculation
+{
+public:
+    Calculation(core::SyLibClsDataBase &db, const OpenItemsSettings &settings)
+        : m_db(db)
+        , m_settings(settings)
+    {}
+
+    std::optional<core::Failure> failure;
+    std::vector<Item> items;
+    bool conversion = false;
+    bool foreignAccount = false;
+
+    bool fail(core::Failure f)
+    {
+        if (!failure)
+            failure = std::move(f);
+        return false;
+    }
+
+    bool tooLarge(const QString &what) { return fail(core::amountTooLarge(what)); }
+
+    bool add(Money &sum, Money amount)
+    {
+        const auto total = Money::checkedAdd(sum, amount);
+        if (!total)
+            return tooLarge(u"Otvorene stavke: zbroj iznosa"_s);
+        sum = *total;
+        return true;
+    }
+
+    bool addTo(Item &item, Fost f, Money amount)
+    {
+        Money m = item.money(f);
+        if (!add(m, amount))
+            return false;
+        item.setMoney(f, m);
+        return true;
+    }
+
+    // A home amount of the previous year in the changeover year: divided by the fixed rate,
+    // rounded to 6 places, held at 4.
+    bool converted(Money &amount)
+    {
+        static const core::Decimal rate = core::Decimal::parse(u"7.5345"_s).value();
+        const auto q = core::Decimal::divide(amount.toDecimal(), rate, 6);
+        const auto m = q ? Money::fromDecimal(q->rounded(4)) : std::nullopt;
+        if (!m)
+            return tooLarge(u"Otvorene stavke: preračun"_s);
+        amount = *m;
+        return true;
+    }
+
+    bool readLines(core::Recordset &rs, std::vector<Line> &lines, bool convert, bool fromDb)
+    {
+        for (bool more = rs.moveFirst(); more && !rs.isEOF(); more = rs.moveNext()) {
+            Line l;
+            l.isp = rs.text(u"FPGP_ISP"_s).trimmed();
+            l.kon = rs.text(u"FPGP_KON"_s).trimmed();
+            l.ans = rs.text(u"FPGP_ANS"_s).trimmed();
+            l.rtv = rs.text(u"FPGP_RTV"_s).trimmed();
+            l.rac = rs.text(u"FPGP_RAC"_s).trimmed();
+            l.kom = rs.text(u"FPGP_KOM"_s).trimmed();
+            l.mjt = rs.text(u"FPGP_MJT"_s).trimmed();
+            l.dval = rs.text(u"FPGP_DVAL"_s).trimmed();
+            l.txt = rs.value(u"FPGP_TXT"_s).toString();
+            l.pdv = rs.value(u"FPGP_PDV"_s).toString();
+            l.usr = rs.value(u"FPGP_USR"_s).toString();
+            l.rbr = rs.value(u"FPGP_RBR"_s);
+            l.poz = rs.value(u"FPGP_POZ"_s);
+            l.dat = storedDate(rs, u"FPGP_DAT"_s);
+            l.dvo = storedDate(rs, u"FPGP_DVO"_s);
+            l.val = storedDate(rs, u"FPGP_VAL"_s);
+            l.kind = rs.isNull(u"FPGP_VPR"_s) ? -1 : rs.value(u"FPGP_VPR"_s).toInt();
+            l.debit = storedMoney(rs, u"FPGP_DUG"_s);
+            l.credit = storedMoney(rs, u"FPGP_POT"_s);
+            l.foreignDebit = storedMoney(rs, u"FPGP_DDUG"_s);
+            l.foreignCredit = storedMoney(rs, u"FPGP_DPOT"_s);
+            l.rate = rs.isNull(u"FPGP_DTEC"_s) ? 0.0f : rs.value(u"FPGP_DTEC"_s).toFloat();
+            if (convert && (!converted(l.debit) || !converted(l.credit)))
+                return false;
+            lines.push_back(std::move(l));
+        }
+        if (fromDb && rs.lastError().isSet())
+            return fail(core::recordsetFailure(rs.lastError(), OpenItemsFailureText));
+        return true;
+    }
+
+    // The lines of one year's ledger table; a missing table of the previous year gives none.
+    bool readYear(int year, bool previous, const QStringList &conditions,
+                  const QVariantList &params, std::vector<Line> &lines)
+    {
+        const QString table = u"FPGP"_s + QString::number(year);
+        if (previous && !m_db.DatabaseTable_Exist(table))
+            return true;
+        core::Recordset rs;
+        if (!rs.open(m_db,
+                     u"SELECT "_s + lineColumns + u" FROM "_s + table + u" WHERE "_s +
+                         conditions.join(u" AND "_s) + u" ORDER BY FPGP_DAT, AUTOID"_s,
+                     params))
+            return fail(core::recordsetFailure(rs.lastError(), OpenItemsFailureText));
+        return readLines(rs, lines, previous && conversion, true);
+    }
+
+    bool readForeignAccount(const QString &account)
+    {
+        if (m_settings.DcfgFinUdev != 1)
+            return true;
+        core::Recordset rs;
+        if (!rs.open(m_db,
+                     u"SELECT FKON_SIF, FKON_DEV FROM FKON"_s + m_settings.chartSuffix +
+                         u" WHERE FKON_SIF = ?"_s,
+                     {boundCode(account, 8)}))
+            return fail(core::recordsetFailure(rs.lastError(), OpenItemsFailureText));
+        foreignAccount = rs.moveFirst() && !rs.isEOF() && rs.value(u"FKON_DEV"_s).toInt() == 1;
+        return true;
+    }
+
+    // The row a line merges into: the first whose invoice number matches, else a new one.
+    Item *rowFor(const QString &rac)
+    {
+        const auto it = m_rows.constFind(rac.toCaseFolded());
+        return it == m_rows.constEnd() ? nullptr : &items[std::size_t(*it)];
+    }
+
+    // The empty value of every field's type, for the rows of the document being edited.
+    std::array<QVariant, FostCount> emptyRow;
+
+    Item &newRow(const QString &rac, bool allFieldsEmpty)
+    {
+        Item item;
+        if (allFieldsEmpty) {
+            item.v = emptyRow;
+            item.v[Autoid] = QVariant();
+        }
+        item.v[Rac] = rac;
+        items.push_back(std::move(item));
+        m_rows.insert(rac.toCaseFolded(), int(items.size() - 1));
+        return items.back();
+    }
+
+    void indexExisting()
+    {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const QString key = items[i].text(Rac).trimmed().toCaseFolded();
+            if (!m_rows.contains(key))
+                m_rows.insert(key, int(i));
+        }
+    }
+
+    static void describe(Item &row, const Line &l)
+    {
+        row.v[Isp] = l.isp;
+        row.v[Rbr] = l.rbr;
+        row.v[Poz] = l.poz;
+        row.v[Dat] = dateValue(l.dat);
+        row.v[Vpr] = l.kind;
+        row.v[Kon] = l.kon;
+        row.v[Ans] = l.ans;
+        row.v[Rtv] = l.rtv;
+        row.v[Rac] = l.rac;
+        row.v[Dvo] = dateValue(l.dvo);
+        row.v[Val] = dateValue(l.val);
+        row.v[Kom] = l.kom;
+        row.v[Mjt] = l.mjt;
+        row.v[Txt] = l.txt;
+        row.v[Dval] = l.dval;
+        row.v[Dtec] = l.rate;
+    }
+
+    // Adds a line's four amounts to the row, and debit plus credit to the row's invoiced
+    // (IRAC, DIRAC) or paid (IPLA, DIPLA) totals.
+    bool addAmounts(Item &row, const Line &l, Fost homeTotal, Fost foreignTotal)
+    {
+        Money home, foreign;
+        return add(home, l.debit) && add(home, l.credit) && add(foreign, l.foreignDebit) &&
+               add(foreign, l.foreignCredit) && addTo(row, Dug, l.debit) &&
+               addTo(row, Pot, l.credit) && addTo(row, Ddug, l.foreignDebit) &&
+               addTo(row, Dpot, l.foreignCredit) && addTo(row, homeTotal, home) &&
+               addTo(row, foreignTotal, foreign);
+    }
+
+    // A new row described by the line, its totals at 0.
+    Item &startRow(const Line &l, bool allFieldsEmpty, const QString &user)
+    {
+        Item &row = newRow(l.rac, allFieldsEmpty);
+        describe(row, l);
+        for (Fost f : {Irac, Ipla, Dirac, Dipla})
+            row.setMoney(f, Money());
+        row.v[Pdv] = l.pdv;
+        row.v[Pre] = 0.0f;
+        row.v[Usr] = user;
+        return row;
+    }
+
+    bool mergeInvoice(const Line &l)
+    {
+        Item *row = rowFor(l.rac);
+        if (!row)
+            row = &startRow(l, false, l.usr);
+        if (!addAmounts(*row, l, Irac, Dirac))
+            return false;
+        row->v[Dpla] = dateValue(zeroDate());
+        row->v[Pdv] = l.pdv;
+        row->v[Pre] = 0.0f;
+        row->v[Usr] = l.usr;
+        return true;
+    }
+
+    bool mergePayment(const Line &l)
+    {
+        Item *row = rowFor(l.rac);
+        if (!row)
+            row = &startRow(l, false, l.usr);
+        if (!addAmounts(*row, l, Ipla, Dipla))
+            return false;
+        row->v[Dpla] = dateValue(l.dat);
+        return true;
+    }
+
+    // A line of the document being edited: always an invoice line.
+    bool mergeDocumentLine(const Line &l, const QString &docKind, float docNumber)
+    {
+        const QVariant number = int(std::lround(docNumber));
+        Item *row = rowFor(l.rac);
+        if (!row) {
+            row = &startRow(l, true, QString());
+            row->v[Isp] = docKind.trimmed();
+            row->v[Rbr] = number;
+        } else if ((row->kind() == 3 || row->kind() == 4) && l.kind >= 0 && l.kind <= 2) {
+            const Item before = *row;
+            describe(*row, l);
+            row->v[Isp] = docKind.trimmed();
+            row->v[Rbr] = number;
+            row->v[Dval] = before.v[Dval];
+            row->v[Dtec] = before.v[Dtec];
+            row->v[Pdv] = l.pdv;
+        }
+        if (!addAmounts(*row, l, Irac, Dirac))
+            return false;
+        row->v[Dpla] = dateValue(zeroDate());
+        return true;
+    }
+
+    // Sets debit against credit on every row; `cents` compares at 2 places (the first
+    // netting), otherwise exactly. A settled row goes, unless its foreign amounts differ on a
+    // foreign-currency account.
+    bool net(bool cents)
+    {
+        std::vector<Item> kept;
+        kept.reserve(items.size());
+        for (Item &row : items) {
+            Money d = row.money(Dug), p = row.money(Pot);
+            Money dd = row.money(Ddug), dp = row.money(Dpot);
+            if (cents) {
+                const auto rd = d.roundedHalfEven(2), rp = p.roundedHalfEven(2);
+                const auto rdd = dd.roundedHalfEven(2), rdp = dp.roundedHalfEven(2);
+                if (!rd || !rp || !rdd || !rdp)
+                    return tooLarge(u"Otvorene stavke: zatvaranje"_s);
+                d = *rd, p = *rp, dd = *rdd, dp = *rdp;
+            }
+            const Money ad = d < Money() ? -d : d;
+            const Money ap = p < Money() ? -p : p;
+            bool debitSide = ad > ap;
+            if (ad == ap) {
+                if (d == p && (!foreignAccount || dd == dp))
+                    continue;
+                debitSide = true;
+            }
+            const Fost keep = debitSide ? Dug : Pot, zero = debitSide ? Pot : Dug;
+            const Fost keepForeign = debitSide ? Ddug : Dpot;
+            const Fost zeroForeign = debitSide ? Dpot : Ddug;
+            const auto home = Money::checkedSub(row.money(keep), row.money(zero));
+            const auto foreign = Money::checkedSub(row.money(keepForeign), row.money(zeroForeign));
+            if (!home || !foreign)
+                return tooLarge(u"Otvorene stavke: zatvaranje"_s);
+            row.setMoney(keep, *home);
+            row.setMoney(zero, Money());
+            row.setMoney(keepForeign, *foreign);
+            row.setMoney(zeroForeign, Money());
+            kept.push_back(std::move(row));
+        }
+        items = std::move(kept);
+        return true;
+    }
+
+    // Rows sharing a reference become one: the head is the row of the lowest kind and, among
+    // those, the latest posting date.
+    // Whether some row has a reference (`list`: one that lists several).
+    bool anyReference(bool list) const
+    {
+        return std::any_of(items.begin(), items.end(), [list](const Item &i) {
+            return list ? i.text(Rtv).contains(u';') : !i.text(Rtv).isEmpty();
+        });
+    }
+
+    bool groupByReference()
+    {
+        std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+            const int byReference = QString::compare(a.text(Rtv), b.text(Rtv));
+            if (byReference != 0)
+                return byReference < 0;
+            if (a.kind() != b.kind())
+                return a.kind() < b.kind();
+            return a.date(Dat) > b.date(Dat);
+        });
+        std::vector<Item> grouped;
+        grouped.reserve(items.size());
+        for (std::size_t i = 0; i < items.size();) {
+            Item head = std::move(items[i]);
+            std::size_t j = i + 1;
+            const QString reference = head.text(Rtv);
+            if (!reference.isEmpty()) {
+                for (; j < items.size() && items[j].text(Rtv) == reference; ++j) {
+                    for (Fost f : {Dug, Pot, Irac, Ipla, Ddug, Dpot})
+                        if (!addTo(head, f, items[j].money(f)))
+                            return false;
+                }
+            }
+            grouped.push_back(std::move(head));
+            i = j;
+        }
+        items = std::move(grouped);
+        return true;
+    }
+
+    // A row whose reference lists several takes over the rows of those references, in order,
+    // as far as they fit within its own open amount.
+    bool joinReferenceLists()
+    {
+        const std::vector<Item> before = items;
+        const auto magnitude = [](Money m) { return m < Money() ? -m : m; };
+        for (std::size_t r = 0; r < items.size(); ++r) {
+            if (!items[r].text(Rtv).contains(u';'))
+                continue;
+            const auto limit = Money::checkedSub(before[r].money(Dug), before[r].money(Pot));
+            const auto foreignLimit =
+                Money::checkedSub(before[r].money(Ddug), before[r].money(Dpot));
+            if (!limit || !foreignLimit)
+                return tooLarge(u"Otvorene stavke: veze"_s);
+            Money sd, sp, sdd, sdp;
+            const QStringList parts = core::SplitQuoted(items[r].text(Rtv).trimmed(), u";"_s);
+            for (const QString &part : parts) {
+                for (std::size_t x = 0; x < items.size(); ++x) {
+                    if (x == r || items[x].text(Rtv) != part)
+                        continue;
+                    Money nd = sd, np = sp, ndd = sdd, ndp = sdp;
+                    if (!add(nd, items[x].money(Dug)) || !add(np, items[x].money(Pot)) ||
+                        !add(ndd, items[x].money(Ddug)) || !add(ndp, items[x].money(Dpot)))
+                        return false;
+                    const auto open = Money::checkedSub(nd, np);
+                    const auto foreignOpen = Money::checkedSub(ndd, ndp);
+                    if (!open || !foreignOpen)
+                        return tooLarge(u"Otvorene stavke: veze"_s);
+                    if (magnitude(*open) > magnitude(*limit) ||
+                        magnitude(*foreignOpen) > magnitude(*foreignLimit))
+                        continue;
+                    sd = nd, sp = np, sdd = ndd, sdp = ndp;
+                    for (Fost f : {Dug, Pot, Ddug, Dpot})
+                        items[x].setMoney(f, Money());
+                }
+            }
+            if (!addTo(items[r], Dug, sd) || !addTo(items[r], Pot, sp) ||
+                !addTo(items[r], Ddug, sdd) || !addTo(items[r], Dpot, sdp))
+                return false;
+        }
+        return true;
+    }
+
+    void filterAndCountDays(const QDate &toDate, int itemMode, int kindMode)
+    {
+        std::vector<Item> kept;
+        kept.reserve(items.size());
+        for (Item &row : items) {
+            if (itemMode == 2 && row.date(Val) > toDate)
+                continue;
+            if (kindMode == 2 && (row.kind() == 3 || row.kind() == 4))
+                continue;
+            if (row.kind() == 1 || row.kind() == 2) {
+                qint64 days = row.date(Val).daysTo(toDate);
+                if (m_settings.DcfgKor == 8 && row.money(Pot) == row.money(Dug))
+                    days = row.date(Val).daysTo(row.date(Dpla));
+                row.v[Pre] = static_cast<float>(days);
+            }
+            kept.push_back(std::move(row));
+        }
+        items = std::move(kept);
+    }
+
+    void sortResult()
+    {
+        const Fost first = m_settings.DcfgFinFostSort == 2 ? Val : Dvo;
+        std::stable_sort(items.begin(), items.end(), [first](const Item &a, const Item &b) {
+            if (a.date(first) != b.date(first))
+                return a.date(first) < b.date(first);
+            return QString::compare(a.text(Rac), b.text(Rac), Qt::CaseInsensitive) < 0;
+        });
+    }
+
+    void roundConverted()
+    {
+        for (Item &row : items)
+            for (Fost f : {Dug, Pot, Ddug, Dpot}) {
+                const auto r = row.money(f).roundedHalfEven(2);
+                if (r)
+                    row.setMoney(f, *r);
+            }
+    }
+
+private:
+    core::SyLibClsDataBase &m_db;
+    const OpenItemsSettings &m_settings;
+    QHash<QString, int> m_rows;
+};
+
+bool clearWorkSet(core::Recordset &workSet)
+{
+    if (!workSet.setFilter(QString()) || !workSet.setSort(QString()))
+        return false;
+    for (bool more = workSet.moveFirst(); more && !workSet.isEOF();)
+        if (!workSet.deleteRecord())
+            return false;
+    return workSet.recordCount() == 0;
+}
+
+// The rows already in the work set, by their field names.
+bool readWorkSet(core::Recordset &workSet, std::array<int, FostCount> &columns,
+                 std::vector<Item> &items)
+{
+    for (int f = 0; f < FostCount; ++f) {
+        columns[std::size_t(f)] = workSet.fieldIndex(QString::fromUtf16(fostNames[f]));
+        if (columns[std::size_t(f)] < 0)
+            return false;
+    }
+    if (!workSet.setFilter(QString()) || !workSet.setSort(QString()))
+        return false;
+    for (bool more = workSet.moveFirst(); more && !workSet.isEOF(); more = workSet.moveNext()) {
+        Item item;
+        for (int f = 0; f < FostCount; ++f)
+            item.v[std::size_t(f)] = workSet.value(columns[std::size_t(f)]);
+        items.push_back(std::move(item));
+    }
+    return true;
+}
+
+bool writeWorkSet(core::Recordset &workSet, const std::array<int, FostCount> &columns,
+                  const std::vector<Item> &items)
+{
+    if (!clearWorkSet(workSet))
+        return false;
+    for (const Item &item : items) {
+        if (!workSet.addNew())
+            return false;
+        for (int f = 0; f < FostCount; ++f)
+            if (!workSet.setValue(columns[std::size_t(f)], item.v[std::size_t(f)]))
+                return false;
+        if (!workSet.update())
+            return false;
+    }
+    workSet.moveFirst();
+    return true;
+}
+
+core::Failure workSetFailure(const core::Recordset &workSet)
+{
+    core::Failure f;
+    f.userText = OpenItemsFailureText;
+    f.detail = workSet.lastError().isSet() ? workSet.lastError().description
+                                           : u"Radni skup otvorenih stavki nije ispravan."_s;
+    f.number = -1;
+    return f;
+}
+
+} // namespace
+
+namespace sy_ufin {
+
+bool OtvoreneStavke1(core::Recordset &workSet, const QString &partner, const QString &account,
+                     const QDate &toDate, const QString &invoice, const QString &commercialist,
+                     std::int16_t itemMode, std::int16_t kindMode, std::int16_t openingBalanceMode,
+                     const QString &docKind, float docNumber, core::Recordset *docLines,
+                     core::SyLibClsDataBase &db, const OpenItemsSettings &settings)
+{
+    Calculation calc(db, settings);
+    const auto failed = [&](const core::Failure &failure) {
+        logLedgerFailure(u"OtvoreneStavke1"_s, failure);
+        clearWorkSet(workSet);
+        return false;
+    };
+
+    std::array<int, FostCount> columns{};
+    if (!readWorkSet(workSet, columns, calc.items))
+        return failed(workSetFailure(workSet));
+    for (int f = 0; f < FostCount; ++f)
+        calc.emptyRow[std::size_t(f)] =
+            core::emptyFieldValue(workSet.field(columns[std::size_t(f)]).type);
+    calc.indexExisting();
+
+    const bool opening = YearHasOpeningBalance(db, settings.year, openingBalanceMode);
+    if (!calc.readForeignAccount(account))
+        return failed(*calc.failure);
+    calc.conversion = !opening && settings.euroChangeoverYear;
+
+    QStringList conditions{u"FPGP_KON = ?"_s, u"FPGP_ANS = ?"_s};
+    QVariantList params{boundCode(account, 8), boundCode(partner, 10)};
+    if (!invoice.isEmpty()) {
+        conditions << u"FPGP_RAC = ?"_s;
+        params << boundCode(invoice, 20);
+    }
+    if (!commercialist.isEmpty()) {
+        conditions << u"FPGP_KOM = ?"_s;
+        params << boundCode(commercialist, 4);
+    }
+    std::vector<Line> previous, current;
+    if (!opening && !calc.readYear(settings.year - 1, true, conditions, params, previous))
+        return failed(*calc.failure);
+    // Lines of the last day may carry a time of day: everything before the next day counts.
+    if (!calc.readYear(settings.year, false, conditions + QStringList{u"FPGP_DAT < ?"_s},
+                       params + QVariantList{dateValue(toDate.addDays(1))}, current))
+        return failed(*calc.failure);
+
+    const bool editing = !docKind.isEmpty();
+    const int documentNumber = int(std::lround(docNumber));
+    const auto ofEditedDocument = [&](const Line &l) {
+        return editing && sameCode(l.isp, docKind, 3) && l.rbr.toInt() == documentNumber;
+    };
+    const auto isInvoice = [](const Line &l) { return l.kind >= 0 && l.kind <= 2; };
+    const auto isPayment = [](const Line &l) { return l.kind == 3 || l.kind == 4; };
+    bool merged = true;
+    for (const Line &l : previous)
+        merged = merged && (!isInvoice(l) || calc.mergeInvoice(l));
+    for (const Line &l : current)
+        merged = merged && (!isInvoice(l) || ofEditedDocument(l) || calc.mergeInvoice(l));
+    for (const Line &l : previous)
+        merged = merged && (!isPayment(l) || calc.mergePayment(l));
+    for (const Line &l : current)
+        merged = merged && (!isPayment(l) || ofEditedDocument(l) || calc.mergePayment(l));
+    if (merged && editing && docLines) {
+        std::vector<Line> lines;
+        merged = calc.readLines(*docLines, lines, false, false);
+        for (const Line &l : lines) {
+            if (!merged)
+                break;
+            if (!sameCode(l.kon, account, 8) || !sameCode(l.ans, partner, 10) ||
+                (!invoice.isEmpty() && !sameCode(l.rac, invoice, 20)))
+                continue;
+            merged = calc.mergeDocumentLine(l, docKind, docNumber);
+        }
+    }
+    if (!merged)
+        return failed(*calc.failure);
+
+    if (calc.conversion)
+        calc.roundConverted();
+    const bool netting = itemMode == 1 || itemMode == 2;
+    if (netting && !calc.net(true))
+        return failed(*calc.failure);
+    if (calc.anyReference(false) && (!calc.groupByReference() || (netting && !calc.net(false))))
+        return failed(*calc.failure);
+    if (calc.anyReference(true) && (!calc.joinReferenceLists() || (netting && !calc.net(false))))
+        return failed(*calc.failure);
+    calc.filterAndCountDays(toDate, itemMode, kindMode);
+    calc.sortResult();
+    if (!writeWorkSet(workSet, columns, calc.items))
+        return failed(workSetFailure(workSet));
+    return true;
+}
+
+} // namespace sy_ufin
+
+} // namespace zorvu::ledger
