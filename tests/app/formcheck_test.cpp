@@ -109,7 +109,7 @@ enum class Args {
     VatNumber,    // a VAT number, checked against a closed loopback port
     Intermediary, // an intermediary and a partner
     GroupList,    // the picker's list of partner groups and its kind
-    PartnerList,  // the partner list's set
+    PartnerList,  // the partner list, on partner 1
 };
 
 struct FormCase
@@ -162,6 +162,8 @@ const std::vector<FormCase> &formCases()
 {
     static const std::vector<FormCase> cases{
         {u"gdpr_part_privola.Form_Init", u"gdpr_part_privola"},
+        {u"gk_i_akk.Form_Init", u"gk_i_akk"},
+        {u"gk_p_akk.Form_Init", u"gk_p_akk"},
         {u"joppd_c_xml.Form_Init", u"joppd_c_xml", Args::FormIdent},
         {u"joppd_e_joppdtnio0.Form_Init", u"joppd_e_joppdtnio0"},
         {u"joppd_e_joppdtnpr0.Form_Init", u"joppd_e_joppdtnpr0"},
@@ -191,9 +193,17 @@ const std::vector<FormCase> &formCases()
         {u"mp_e_drz1.Stavka_BrSif_Add", u"mp_e_drz1"},
         {u"mp_e_dsif1.Stavka_Add", u"mp_e_dsif1", Args::GroupList},
         {u"mp_e_dsif1.Stavka_Edit", u"mp_e_dsif1", Args::GroupList},
+        {u"mp_e_dxls1.Form_Init", u"mp_e_dxls1"},
         {u"mp_e_part0.Form_Init", u"mp_e_part0"},
+        {u"mp_e_part1.Stavka_Add", u"mp_e_part1", Args::PartnerList},
+        {u"mp_e_part1.Stavka_AddNew", u"mp_e_part1", Args::PartnerList},
+        {u"mp_e_part1.Stavka_Clone", u"mp_e_part1", Args::PartnerList},
+        {u"mp_e_part1.Stavka_Edit", u"mp_e_part1", Args::PartnerList},
         {u"mp_e_part71.Form_Init", u"mp_e_part71", Args::PartnerList},
         {u"mp_e_part72.Form_Init", u"mp_e_part72", Args::PartnerList},
+        {u"mp_e_part73.Form_Init", u"mp_e_part73"},
+        {u"mp_e_part74.Form_Init", u"mp_e_part74"},
+        {u"mp_e_part92.Form_Init", u"mp_e_part92", Args::PartnerList},
         {u"mp_e_ptt0.Form_Init", u"mp_e_ptt0"},
         {u"mp_e_rel0.Form_Init", u"mp_e_rel0"},
         {u"mp_e_rel1.Stavka_Add", u"mp_e_rel1", Args::RouteList},
@@ -288,6 +298,7 @@ const std::vector<FormCase> &formCases()
         {u"pn_e_pn0.Form_Init", u"pn_r_pn", Args::None, {}, u"pn_e_pn0", u"tbrefresh"},
         {u"mp_e_part0.Form_Init", u"mp_e_part98", Args::None, {}, u"mp_e_part0", u"edit_ista"},
         {u"mp_e_part0.Form_Init", u"mp_e_part98", Args::None, {}, u"mp_e_part0", u"edit_vrs"},
+        {u"mp_e_dxls1.Form_Init", u"mp_e_dxls2", Args::None, {}, u"mp_e_dxls1", u"cmdb_sta_add"},
         {u"pn_e_ppd0.Form_Init",
          u"pn_e_ppd9",
          Args::None,
@@ -297,6 +308,15 @@ const std::vector<FormCase> &formCases()
         {u"mp_e_rel0.Form_Init", u"mp_e_rel92", Args::None, {}, u"mp_e_rel0", u"tbkey"},
         {u"mp_e_fkon0.Form_Init", u"mp_e_fkon92", Args::None, {}, u"mp_e_fkon0", u"tbkey"},
         {u"mp_e_fkon0.Form_Init", u"mp_i_fkon", Args::None, {}, u"mp_e_fkon0", u"tbprint"},
+        {u"gk_p_akk.Form_Init", u"gk_i_akk", Args::None, {}, u"gk_p_akk", u"tbprint"},
+        // F7 opens the card on the register's partner account and builds it at once, which
+        // asks for the partner the register cannot give.
+        {u"mp_e_fkon0.Form_Init",
+         u"gk_p_akk",
+         Args::None,
+         {u"Obvezan je ispravan unos šifre partnera."},
+         u"mp_e_fkon0",
+         u"F7"},
         {u"mp_e_fkon0.Form_Init",
          u"sy_dbimport_rrifkppodxls",
          Args::None,
@@ -376,6 +396,11 @@ const std::vector<HiddenControl> &hiddenControls()
         {u"joppd_e_obr92", u"label_proc", u"the change's progress, shown while it runs"},
         {u"mp_e_fkon92", u"pbar_proc", u"the change's progress, shown while it runs"},
         {u"mp_e_fkon92", u"label_proc", u"the change's progress, shown while it runs"},
+        {u"mp_e_part92", u"pbar_proc", u"the change's progress, shown while it runs"},
+        {u"mp_e_part92", u"label_proc", u"the change's progress, shown while it runs"},
+        {u"mp_e_dxls2", u"tdbn_dxls_xlscolumn", u"takes the ordinal chosen in the list over it"},
+        {u"mp_e_dxls2", u"tdbt_dxls_fieldname", u"takes the field chosen in the list over it"},
+        {u"mp_e_dxls2", u"tdbt_dxls_fieldadv", u"keeps a text no window sets"},
         {u"joppd_e_obr92", u"pbar_proc", u"the change's progress, shown while it runs"},
         {u"pn_u_chk", u"fram_proc", u"the check's progress, shown while it runs"},
         {u"pn_u_chk", u"pbox_krit_pnal", u"the mark of a finished check"},
@@ -394,6 +419,8 @@ const std::vector<HiddenControl> &hiddenControls()
         // Shown by the company's settings, which the test company leaves off.
         {u"mp_e_user1", u"lbl_susr_sbp", u"the card number of the pesticide trade only"},
         {u"mp_e_user1", u"tdbt_susr_sbp", u"the card number of the pesticide trade only"},
+        {u"mp_e_part1", u"lbl_part_sn", u"the short name, kept only by the settings"},
+        {u"mp_e_part1", u"tdbt_part_sn", u"the short name, kept only by the settings"},
         {u"mp_e_rel1", u"lbl_rel_naz", u"a route described by one text, by the settings"},
         {u"mp_e_rel1", u"tdbt_rel_naz", u"a route described by one text, by the settings"},
         {u"pn_e_pn1", u"chkb_update", u"marks a changed order for the program only"},
@@ -955,11 +982,11 @@ protected:
         for (const char *code :
              {"TABLE001", "TABLE002", "TABLE003", "TABLE005", "TABLE012", "TABLE103", "TABLE104",
               "TABLE102", "TABLE107", "TABLE108", "TABLE109", "TABLE110", "TABLE118", "TABLE126",
-              "TABLE128", "TABLE132", "TABLE165", "TABLE166", "TABLE168", "TABLE189", "TABLE214",
-              "TABLE219", "TABLE220", "TABLE221", "TABLE224", "TABLE257", "TABLE300", "TABLE301",
-              "TABLE305", "TABLE306", "TABLE309", "TABLE321", "TABLE329", "TABLE351", "TABLE352",
-              "TABLE353", "TABLE354", "TABLE781", "TABLE851", "TABLE852", "TABLE853", "TABLE854",
-              "TABLE855", "TABLE857", "TABLE858"})
+              "TABLE128", "TABLE131", "TABLE132", "TABLE138", "TABLE167", "TABLE165", "TABLE166",
+              "TABLE168", "TABLE188", "TABLE189", "TABLE214", "TABLE219", "TABLE220", "TABLE221",
+              "TABLE224", "TABLE257", "TABLE300", "TABLE301", "TABLE305", "TABLE306", "TABLE309",
+              "TABLE321", "TABLE329", "TABLE351", "TABLE352", "TABLE353", "TABLE354", "TABLE781",
+              "TABLE851", "TABLE852", "TABLE853", "TABLE854", "TABLE855", "TABLE857", "TABLE858"})
             ASSERT_TRUE(schema::TableByCode(db, QString::fromLatin1(code), QString(), settings))
                 << code;
         run(u"INSERT INTO SUSR (SUSR_LOG, SUSR_NAZ) VALUES ('ana', 'Ana')"_s);
@@ -1084,6 +1111,8 @@ protected:
             return {1};
         case Args::Currency:
             return {1, QVariant::fromValue(list(u"SELECT * FROM DVAL"_s))};
+        case Args::PartnerList:
+            return {QVariant::fromValue(list(u"SELECT * FROM PART ORDER BY PART_SIF"_s))};
         case Args::VatNumber:
             // The check runs as the window opens; nothing listens there.
             core::app().settings.ScfgViesurl = u"http://127.0.0.1:1/ms/"_s;
@@ -1094,8 +1123,6 @@ protected:
             return {QVariant::fromValue(list(u"SELECT * FROM DSIF WHERE DSIF_VRS = 'PART_GRU' "
                                              u"ORDER BY DSIF_VRS,DSIF_SIF"_s)),
                     u"PART_GRU"_s};
-        case Args::PartnerList:
-            return {QVariant::fromValue(list(u"SELECT * FROM PART ORDER BY PART_SIF"_s))};
         }
         return {};
     }

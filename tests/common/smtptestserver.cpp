@@ -103,6 +103,18 @@ SmtpTestServer::SmtpTestServer(Tls tls)
 
 SmtpTestServer::SmtpTestServer(Tls tls, const QString &user, const QString &password)
 {
+    // A port free when chosen may be taken by a test running beside this one before the server
+    // listens on it: the server then ends at once, and another free port is tried.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m_error.clear();
+        if (start(tls, user, password) || !m_portTaken)
+            return;
+    }
+}
+
+bool SmtpTestServer::start(Tls tls, const QString &user, const QString &password)
+{
+    m_portTaken = false;
     m_port = freeLoopbackPort();
     const QString box = m_dir.filePath(u"box"_s);
     const QString key = m_dir.filePath(u"key.pem"_s);
@@ -130,7 +142,7 @@ SmtpTestServer::SmtpTestServer(Tls tls, const QString &user, const QString &pass
                           openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
         if (!made) {
             m_error = u"openssl cannot make a certificate"_s;
-            return;
+            return false;
         }
         if (user.isEmpty())
             arguments << (tls == Tls::Implicit ? u"--smtpscert"_s : u"--tlscert"_s) << caFile()
@@ -144,19 +156,24 @@ SmtpTestServer::SmtpTestServer(Tls tls, const QString &user, const QString &pass
     m_process.start();
     if (!m_process.waitForStarted(5000)) {
         m_error = u"cannot start "_s + SystemPython;
-        return;
+        return false;
     }
     const QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
-        if (listens(m_port))
-            return;
+        // Another program may answer on the port while this server could not take it: the
+        // server counts as started only when it still runs a moment after the port answers.
+        if (listens(m_port) && !m_process.waitForFinished(300))
+            return true;
         if (m_process.state() != QProcess::Running) {
-            m_error = u"aiosmtpd ended: "_s + QString::fromLocal8Bit(m_process.readAll());
-            return;
+            const QString output = QString::fromLocal8Bit(m_process.readAll());
+            m_portTaken = output.contains(u"in use"_s);
+            m_error = u"aiosmtpd ended: "_s + output;
+            return false;
         }
         QThread::msleep(50);
     }
     m_error = u"aiosmtpd does not listen"_s;
+    return false;
 }
 
 SmtpTestServer::~SmtpTestServer()

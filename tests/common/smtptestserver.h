@@ -32,10 +32,14 @@ public:
     QList<QByteArray> messages() const;
 
 private:
+    // Starts the server on a newly chosen port; false with m_error when it does not run.
+    bool start(Tls tls, const QString &user, const QString &password);
+
     QTemporaryDir m_dir;
     QProcess m_process;
     int m_port = 0;
     QString m_error;
+    bool m_portTaken = false; // the last start failed only because the port was taken
 };
 
 // A free TCP port on 127.0.0.1 at the moment of asking (nothing listens on it).

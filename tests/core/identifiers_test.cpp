@@ -21,6 +21,18 @@ TEST(Identifiers, per_year_names_come_only_from_working_years)
     EXPECT_EQ(perYearTableName(u"PN AL"_s, 2024), QString());
 }
 
+TEST(Identifiers, a_span_of_years_runs_back_from_the_working_year_within_its_bounds)
+{
+    EXPECT_EQ(perYearTableNames(u"FPGP"_s, 2024, 0), QStringList{u"FPGP2024"_s});
+    EXPECT_EQ(perYearTableNames(u"FPGP"_s, 2024, 2),
+              (QStringList{u"FPGP2024"_s, u"FPGP2023"_s, u"FPGP2022"_s}));
+    EXPECT_EQ(perYearTableNames(u"FPGP"_s, 2024, -3), QStringList{u"FPGP2024"_s});
+    // No year before the first working year, and never more than 100 back.
+    EXPECT_EQ(perYearTableNames(u"FPGP"_s, 1902, 5), (QStringList{u"FPGP1902"_s, u"FPGP1901"_s}));
+    EXPECT_EQ(perYearTableNames(u"FPGP"_s, 2500, 1000).size(), 101);
+    EXPECT_TRUE(perYearTableNames(u"fpgp"_s, 2024, 2).isEmpty());
+}
+
 TEST(Identifiers, a_typed_year_is_four_digits_of_a_working_year)
 {
     EXPECT_EQ(parseWorkingYear(u"2024"_s), 2024);

@@ -88,6 +88,19 @@ TEST(MessageService, scripted_mode_answers_from_the_queue_and_records_every_mess
     EXPECT_EQ(script->prompts(), QStringList({u"Pitanje?"_s, u"Drugo?"_s, u"Obavijest"_s}));
 }
 
+TEST(MessageService, beep_sounds_through_the_beeper_and_never_when_scripted)
+{
+    SyLibClsMsg service;
+    service.Beep(); // no beeper installed: nothing to sound
+    int beeps = 0;
+    service.setBeeper([&beeps] { ++beeps; });
+    service.Beep();
+    EXPECT_EQ(beeps, 1);
+    service.setScript(std::make_shared<MessageScript>());
+    service.Beep();
+    EXPECT_EQ(beeps, 1);
+}
+
 TEST(MessageDialog, escape_gives_zero_even_for_yes_no)
 {
     const int result = showOnDialog(u"Jeste li sigurni?"_s, 68, u"Zorvu"_s, [](QWidget *dialog) {

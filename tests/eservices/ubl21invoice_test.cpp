@@ -1,4 +1,7 @@
 #include <eservices/engine/ubl21invoice.h>
+#include <eservices/engine/ublnamespaces.h>
+
+#include <eservices/engine/receivedeinvoice.h>
 
 #include <common/engine/xmlvalidation.h>
 #include <core/engine/appinfo.h>
@@ -9,6 +12,8 @@
 
 #include <support/enginefixture.h>
 
+#include "xmlreadback.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,12 +23,15 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <iostream>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::eservices {
 namespace {
 
 using core::Money;
+using xmltest::ReadBack;
 
 const QString LegalTotal = u"Invoice/cac:LegalMonetaryTotal/"_s;
 const QString Line = u"Invoice/cac:InvoiceLine/"_s;
@@ -34,73 +42,6 @@ Money money(const char16_t *text)
 {
     return *Money::parse(QString::fromUtf16(text));
 }
-
-// The elements of a document in order: the path of qualified names from the root, the
-// element's own text and its attributes.
-struct Element
-{
-    QString path;
-    QString text;
-    QXmlStreamAttributes attributes;
-};
-
-class ReadBack
-{
-public:
-    explicit ReadBack(const QByteArray &xml)
-    {
-        QXmlStreamReader reader(xml);
-        QStringList stack;
-        std::vector<std::size_t> open;
-        while (!reader.atEnd()) {
-            reader.readNext();
-            if (reader.isStartElement()) {
-                stack << reader.qualifiedName().toString();
-                m_elements.push_back({stack.join(u'/'), {}, reader.attributes()});
-                open.push_back(m_elements.size() - 1);
-            } else if (reader.isCharacters() && !open.empty()) {
-                m_elements[open.back()].text += reader.text();
-            } else if (reader.isEndElement()) {
-                stack.removeLast();
-                open.pop_back();
-            }
-        }
-        m_wellFormed = !reader.hasError();
-    }
-    bool wellFormed() const { return m_wellFormed; }
-    QStringList texts(const QString &path) const
-    {
-        QStringList out;
-        for (const Element &e : m_elements)
-            if (e.path == path)
-                out << e.text;
-        return out;
-    }
-    QString text(const QString &path) const { return texts(path).value(0); }
-    int count(const QString &path) const { return int(texts(path).size()); }
-    QStringList attributes(const QString &path, const QString &name) const
-    {
-        QStringList out;
-        for (const Element &e : m_elements)
-            if (e.path == path)
-                out << e.attributes.value(name).toString();
-        return out;
-    }
-    // The names of the children of the first element at `path`.
-    QStringList children(const QString &path) const
-    {
-        QStringList out;
-        const QString prefix = path + u'/';
-        for (const Element &e : m_elements)
-            if (e.path.startsWith(prefix) && !e.path.mid(prefix.size()).contains(u'/'))
-                out << e.path.mid(prefix.size());
-        return out;
-    }
-
-private:
-    std::vector<Element> m_elements;
-    bool m_wellFormed = false;
-};
 
 struct LineRow
 {
@@ -377,6 +318,44 @@ TEST_P(Ubl21Invoice, a_full_invoice_validates_and_holds_the_croatian_totals)
     EXPECT_EQ(r.attributes(attachment, u"filename"_s), QStringList{u"racun.pdf"_s});
 }
 
+// What the writer gives, the reader of received e-invoices takes back.
+TEST_P(Ubl21Invoice, the_full_invoice_reads_back_with_its_totals_and_charges)
+{
+    SyLibEDokument doc;
+    QByteArray xml;
+    writeFull(doc, &xml);
+    const auto read = readReceivedEInvoice(xml, outputFile());
+    ASSERT_TRUE(read) << read.failure().userText.toStdString();
+    const SyLibEDokument &back = *read.value();
+    for (const auto &[written, taken] :
+         {std::pair{doc.ERacun_racun_uk_vbp(), back.ERacun_racun_uk_vbp()},
+          {doc.ERacun_racun_uk_pdv(), back.ERacun_racun_uk_pdv()},
+          {doc.ERacun_racun_uk_vsp(), back.ERacun_racun_uk_vsp()},
+          {doc.ERacun_racun_uk_vpn(), back.ERacun_racun_uk_vpn()},
+          {doc.ERacun_racun_uk_pnp(), back.ERacun_racun_uk_pnp()}})
+        EXPECT_EQ(written.toDecimal().toString(), taken.toDecimal().toString());
+    // The VAT breakdown, then the deposit fee's and the consumption tax's subtotals.
+    const auto texts = [](const EArray &array) {
+        QStringList out;
+        for (const QVariant &v : array.values())
+            out << (v.canConvert<Money>() && v.metaType() == QMetaType::fromType<Money>()
+                        ? v.value<Money>().toDecimal().rounded(2).withScale(2).toString()
+                        : v.toString());
+        return out;
+    };
+    EXPECT_EQ(back.ERacun_racun_pdv_osnovica().lowerBound(), 0);
+    EXPECT_EQ(texts(back.ERacun_racun_pdv_osnovica()),
+              (QStringList{u"85.50"_s, u"36.00"_s, u"1.30"_s, u"2.57"_s}));
+    EXPECT_EQ(texts(back.ERacun_racun_pdv_iznos()).mid(0, 2), (QStringList{u"21.38"_s, u"0.00"_s}));
+    EXPECT_EQ(texts(back.ERacun_racun_pdv_oznaka()), (QStringList{u"S"_s, u"E"_s, u"E"_s, u"E"_s}));
+    EXPECT_EQ(texts(back.ERacun_racun_pdv_stopa()).mid(0, 2), (QStringList{u"25"_s, u"0"_s}));
+    EXPECT_EQ(back.ERacun_dobavljac_oib(), doc.ERacun_dobavljac_oib());
+    EXPECT_EQ(back.ERacun_pdffile_binary(), doc.ERacun_pdffile_binary());
+    core::Recordset *lines = back.ERacun_racun_ppoz();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->recordCount(), 2);
+}
+
 // The document is plain UBL 2.1 as well: the Croatian block sits inside an extension that
 // the OASIS schema leaves open.
 TEST_P(Ubl21Invoice, the_full_invoice_validates_against_the_plain_oasis_schema)
@@ -617,6 +596,258 @@ TEST_P(Ubl21Invoice, a_failed_look_up_or_write_is_a_failure_and_leaves_no_file)
 }
 
 ZORVU_ENGINE_TESTS(Ubl21Invoice);
+
+// A credit note: the first line's kind decides the sign, and the stored amounts are those of a
+// refund, all negative.
+class Ubl21CreditNote : public Ubl21Invoice
+{
+protected:
+    void SetUp() override
+    {
+        Ubl21Invoice::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(
+            schema::TableByCode(db(), u"TABLE121"_s, QString(), schema::TableRunSettings{}));
+    }
+
+    void setKindType(int type)
+    {
+        exec(db(), u"DELETE FROM RISP WHERE RISP_SIF = 'R1'"_s);
+        exec(db(), u"INSERT INTO RISP (RISP_SIF, RISP_TIP) VALUES ('R1', "_s +
+                       QString::number(type) + u")"_s);
+    }
+
+    // The full invoice's document turned into a refund: every amount negative.
+    void fillRefund(SyLibEDokument &doc)
+    {
+        fill(doc);
+        ASSERT_TRUE(m_lines->moveFirst());
+        ASSERT_TRUE(m_lines->deleteRecord());
+        addLine({1, u"R", u"A1", u"Proizvod", u"KOM", u"25", 25.0f, u"-1", u"100.00", u"-100.00",
+                 u"10", u"-10.00", u"0", u"0", u"-90.00", u"-22.50", u"-0.50", u"0.10"});
+        addLine({2, u"T", u"", u"Tekst", u"", u"", 0.0f, u"0", u"0", u"0", u"0", u"0", u"0", u"0",
+                 u"0", u"0", u"0", u"0"});
+        addLine({3, u"Z", u"A1", u"Predujam", u"KOM", u"25", 25.0f, u"1", u"-8.00", u"-8.00", u"0",
+                 u"0", u"0", u"0", u"-8.00", u"-2.00", u"0", u"0"});
+        doc.ERacun_racun_pdv_osnovica(EArray(1, {u"-98.00"_s}));
+        doc.ERacun_racun_pdv_iznos(EArray(1, {u"-24.50"_s}));
+        doc.ERacun_racun_pnp_stopa(EArray(0, {u"3"_s}));
+        doc.ERacun_racun_pnp_osnovica(EArray(0, {u"-98.00"_s}));
+        doc.ERacun_racun_pnp_iznos(EArray(0, {u"-2.94"_s}));
+        doc.ERacun_racun_uk_vbp(money(u"-98.00"));
+        doc.ERacun_racun_uk_pdv(money(u"-24.50"));
+        doc.ERacun_racun_uk_vpn(money(u"-0.50"));
+        doc.ERacun_racun_uk_pnp(money(u"-2.94"));
+        doc.ERacun_racun_uk_vsp(money(u"-125.00"));
+        doc.ERacun_racun_profileid(u"P1"_s);
+        doc.ERacun_racun_dpla(u"2026-02-14"_s);
+        doc.ERacun_racun_bugo(u"UG-1"_s);
+    }
+
+    QByteArray writeCredit(const SyLibEDokument &doc, UblSettings settings = {},
+                           const QString &xsd = creditSchema(overlaidSchema()))
+    {
+        const core::Status written = writeUbl21CreditNote(doc, settings, &db(), xsd);
+        EXPECT_TRUE(written) << written.failure().detail.toStdString();
+        QFile file(outputFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QString creditSchema(const QString &invoiceSchema)
+    {
+        return QString(invoiceSchema)
+            .replace(u"UBL-Invoice-2.1.xsd"_s, u"UBL-CreditNote-2.1.xsd"_s);
+    }
+};
+
+const QString CreditTotal = u"CreditNote/cac:LegalMonetaryTotal/"_s;
+const QString CreditLine = u"CreditNote/cac:CreditNoteLine/"_s;
+
+TEST_P(Ubl21CreditNote, the_kind_decides_the_sign_of_the_standard_parts_only)
+{
+    const struct
+    {
+        int type;
+        QString sign; // "" keeps the stored negative amounts, "-" is turned away by the sign
+    } cases[] = {{1, u""_s}, {4, u"-"_s}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        setKindType(c.type);
+        newLines();
+        SyLibEDokument doc;
+        fillRefund(doc);
+        UblSettings settings;
+        settings.accountingMethod = 0; // with the fiscal block
+        const ReadBack r(writeCredit(doc, settings));
+        ASSERT_TRUE(r.wellFormed());
+        const auto signedText = [&](const char16_t *text) {
+            return c.sign + QString::fromUtf16(text);
+        };
+        EXPECT_EQ(r.text(CreditTotal + u"cbc:PayableAmount"_s), signedText(u"125.00"));
+        EXPECT_EQ(r.text(CreditTotal + u"cbc:LineExtensionAmount"_s), signedText(u"98.00"));
+        EXPECT_EQ(r.text(CreditTotal + u"cbc:TaxExclusiveAmount"_s), signedText(u"101.44"));
+        EXPECT_EQ(r.text(CreditTotal + u"cbc:TaxInclusiveAmount"_s), signedText(u"125.00"));
+        EXPECT_EQ(r.text(CreditTotal + u"cbc:ChargeTotalAmount"_s), signedText(u"3.44"));
+        EXPECT_EQ(r.count(CreditTotal + u"cbc:PrepaidAmount"_s), 0);
+        EXPECT_EQ(r.text(u"CreditNote/cac:TaxTotal/cbc:TaxAmount"_s), signedText(u"24.50"));
+        EXPECT_EQ(r.texts(u"CreditNote/cac:TaxTotal/cac:TaxSubtotal/cbc:TaxableAmount"_s),
+                  (QStringList{signedText(u"98.00"), signedText(u"0.50"), signedText(u"2.94")}));
+        EXPECT_EQ(r.texts(u"CreditNote/cac:TaxTotal/cac:TaxSubtotal/cbc:TaxAmount"_s),
+                  (QStringList{signedText(u"24.50"), u"0.00"_s, u"0.00"_s}));
+        const QString charge = u"CreditNote/cac:AllowanceCharge/"_s;
+        EXPECT_EQ(r.texts(charge + u"cbc:Amount"_s),
+                  (QStringList{signedText(u"0.50"), signedText(u"2.94")}));
+        EXPECT_EQ(r.texts(charge + u"cbc:BaseAmount"_s),
+                  (QStringList{u"0.10"_s, signedText(u"98.00")}));
+        EXPECT_EQ(r.texts(charge + u"cbc:MultiplierFactorNumeric"_s),
+                  (QStringList{signedText(u"5.00"), u"0.03"_s}));
+        // The fiscal block keeps what is stored.
+        EXPECT_EQ(r.text(u"CreditNote/ext:UBLExtensions/ext:UBLExtension/ext:ExtensionContent/"
+                         "hrextac:HRFISK20Data/hrextac:HRTaxTotal/cbc:TaxAmount"_s),
+                  u"-24.50"_s);
+        // Every line but the text line, the advance deduction included.
+        EXPECT_EQ(r.texts(CreditLine + u"cbc:ID"_s), (QStringList{u"1"_s, u"3"_s}));
+        EXPECT_EQ(r.texts(CreditLine + u"cbc:LineExtensionAmount"_s),
+                  (QStringList{signedText(u"90.00"), signedText(u"8.00")}));
+        EXPECT_EQ(r.texts(CreditLine + u"cbc:CreditedQuantity"_s), (QStringList{u"-1"_s, u"1"_s}));
+        EXPECT_EQ(r.texts(CreditLine + u"cac:AllowanceCharge/cbc:Amount"_s),
+                  QStringList{signedText(u"10.00")});
+        EXPECT_EQ(r.texts(CreditLine + u"cac:AllowanceCharge/cbc:BaseAmount"_s),
+                  QStringList{signedText(u"100.00")});
+        EXPECT_EQ(r.texts(CreditLine + u"cac:Price/cbc:PriceAmount"_s),
+                  (QStringList{u"100.00"_s, u"-8.00"_s}));
+    }
+}
+
+// The breakdown held as amounts rather than text, as the tax split and the reader keep it, is
+// signed and shown alike.
+TEST_P(Ubl21CreditNote, a_breakdown_held_as_amounts_is_signed_as_well)
+{
+    setKindType(1);
+    newLines();
+    SyLibEDokument doc;
+    fillRefund(doc);
+    const auto amounts = [](std::initializer_list<const char16_t *> texts) {
+        QVariantList out;
+        for (const char16_t *t : texts)
+            out << QVariant::fromValue(money(t));
+        return out;
+    };
+    doc.ERacun_racun_pdv_stopa(EArray(1, {25.0f}));
+    doc.ERacun_racun_pdv_osnovica(EArray(1, amounts({u"-98.00"})));
+    doc.ERacun_racun_pdv_iznos(EArray(1, amounts({u"-24.50"})));
+    doc.ERacun_racun_pnp_osnovica(EArray(0, amounts({u"-98.00"})));
+    doc.ERacun_racun_pnp_iznos(EArray(0, amounts({u"-2.94"})));
+    UblSettings settings;
+    settings.accountingMethod = 0; // with the fiscal block
+    const ReadBack r(writeCredit(doc, settings));
+    ASSERT_TRUE(r.wellFormed());
+    const QString subtotal = u"CreditNote/cac:TaxTotal/cac:TaxSubtotal/"_s;
+    EXPECT_EQ(r.texts(subtotal + u"cbc:TaxableAmount"_s),
+              (QStringList{u"98.00"_s, u"0.50"_s, u"2.94"_s}));
+    EXPECT_EQ(r.texts(subtotal + u"cbc:TaxAmount"_s).value(0), u"24.50"_s);
+    EXPECT_EQ(r.texts(subtotal + u"cac:TaxCategory/cbc:Percent"_s).value(0), u"25"_s);
+    EXPECT_EQ(r.texts(u"CreditNote/cac:AllowanceCharge/cbc:Amount"_s),
+              (QStringList{u"0.50"_s, u"2.94"_s}));
+    EXPECT_EQ(r.texts(u"CreditNote/ext:UBLExtensions/ext:UBLExtension/ext:ExtensionContent/"
+                      "hrextac:HRFISK20Data/hrextac:HRTaxTotal/hrextac:HRTaxSubtotal/"
+                      "cbc:TaxableAmount"_s)
+                  .value(0),
+              u"-98.00"_s);
+}
+
+TEST_P(Ubl21CreditNote, the_header_differs_from_the_invoice_and_validates)
+{
+    const QString plain = creditSchema(plainSchema());
+    for (const QString &xsd : {creditSchema(overlaidSchema()), plain}) {
+        SCOPED_TRACE(xsd.toStdString());
+        if (!QFileInfo::exists(xsd)) {
+            std::cout << "skipped, not beside the repository: " << xsd.toStdString() << '\n';
+            continue;
+        }
+        setKindType(1);
+        newLines();
+        SyLibEDokument doc;
+        fillRefund(doc);
+        doc.ERacun_kupac_ulica(QString());
+        doc.ERacun_dobavljac_regsud(u"Trgovački sud u Zagrebu"_s);
+        doc.ERacun_dobavljac_kos(u"Ana & Ivo"_s);
+        doc.ERacun_racun_bnar(u" "_s);
+        UblSettings settings;
+        settings.vatDateRule = 2;
+        settings.cleaner.firmUtf8 = 1;
+        const QByteArray xml = writeCredit(doc, settings, xsd);
+        ASSERT_FALSE(xml.isEmpty());
+        expectValid(xml, xsd);
+        const ReadBack r(xml);
+        ASSERT_FALSE(ublNamespace(UblModule::CreditNote).isEmpty());
+        EXPECT_TRUE(
+            xml.contains((u"xmlns=\""_s + ublNamespace(UblModule::CreditNote) + u'"').toUtf8()));
+        EXPECT_EQ(r.text(u"CreditNote/cbc:ProfileID"_s), u"P9"_s);
+        EXPECT_EQ(r.text(u"CreditNote/cbc:CreditNoteTypeCode"_s), u"380"_s);
+        EXPECT_EQ(r.text(u"CreditNote/cbc:TaxPointDate"_s), u"2026-01-15"_s);
+        for (const QString &absent :
+             {u"CreditNote/cbc:DueDate"_s, u"CreditNote/cac:Delivery"_s,
+              u"CreditNote/cac:ContractDocumentReference"_s, u"CreditNote/cbc:InvoiceTypeCode"_s})
+            EXPECT_EQ(r.count(absent), 0) << absent.toStdString();
+        EXPECT_EQ(r.text(u"CreditNote/cac:OrderReference/cbc:ID"_s), u" "_s);
+        EXPECT_EQ(r.text(u"CreditNote/cac:PaymentMeans/cbc:PaymentMeansCode"_s), u"42"_s);
+        EXPECT_EQ(r.text(u"CreditNote/cac:PaymentMeans/cbc:InstructionNote"_s), u"Odobrenje"_s);
+        const QString supplier = u"CreditNote/cac:AccountingSupplierParty/cac:Party/"_s;
+        EXPECT_TRUE(
+            r.text(supplier + u"cac:PartyLegalEntity/cbc:CompanyLegalForm"_s)
+                .contains(u"Trgovački sud: Trgovački sud u Zagrebu | Članovi uprave društva: "_s));
+        EXPECT_EQ(r.text(supplier + u"cac:Contact/cbc:Name"_s), u"Ana & Ivo"_s);
+        const QString buyer =
+            u"CreditNote/cac:AccountingCustomerParty/cac:Party/cac:PostalAddress/"_s;
+        EXPECT_EQ(r.count(buyer + u"cbc:StreetName"_s), 1);
+        EXPECT_EQ(r.text(buyer + u"cbc:StreetName"_s), QString());
+        // The contract of the buyer alone is written.
+        newLines();
+        fillRefund(doc);
+        doc.ERacun_kupac_ugovor(u"UG-7"_s);
+        const ReadBack contract(writeCredit(doc, settings, xsd));
+        EXPECT_EQ(contract.texts(u"CreditNote/cac:ContractDocumentReference/cbc:ID"_s),
+                  QStringList{u"UG-7"_s});
+    }
+}
+
+TEST_P(Ubl21CreditNote, without_lines_or_kind_the_sign_is_minus_and_the_model_logs_failures)
+{
+    SyLibEDokument doc;
+    fill(doc);
+    newLines();
+    doc.ERacun_racun_ppoz(m_lines.get());
+    EXPECT_EQ(creditNoteSign(&db(), m_lines.get()).value(), -1);
+    // The schema wants a line, so such a credit note is composed but never written.
+    const auto composed = composeUbl21CreditNote(doc, {}, &db());
+    ASSERT_TRUE(composed);
+    const ReadBack r(composed.value());
+    EXPECT_EQ(r.text(CreditTotal + u"cbc:PayableAmount"_s), u"-125.00"_s);
+    EXPECT_EQ(r.count(u"CreditNote/cac:CreditNoteLine"_s), 0);
+    EXPECT_FALSE(writeUbl21CreditNote(doc, {}, &db(), creditSchema(overlaidSchema())));
+    // A kind not in RISP leaves the sign at -1.
+    addLine({1, u"R", u"A1", u"Proizvod", u"KOM", u"25", 25.0f, u"1", u"100.00", u"100.00", u"0",
+             u"0", u"0", u"0", u"100.00", u"25.00", u"0", u"0"});
+    EXPECT_EQ(creditNoteSign(&db(), m_lines.get()).value(), -1);
+    setKindType(4);
+    EXPECT_EQ(creditNoteSign(&db(), m_lines.get()).value(), 1);
+
+    // The model's own writer answers true only when written.
+    core::app().CompanyDatabase = std::make_unique<core::SyLibClsDataBase>();
+    ASSERT_TRUE(openSecondConnection(*core::app().CompanyDatabase));
+    EXPECT_TRUE(doc.ERacun_Ubl21_CreateCreditNoteXml());
+    doc.ERacun_racun_datum(QString());
+    ASSERT_TRUE(QFile::remove(outputFile()));
+    EXPECT_FALSE(doc.ERacun_Ubl21_CreateCreditNoteXml());
+    EXPECT_FALSE(QFile::exists(outputFile()));
+    exec(db(), u"DROP TABLE RISP"_s);
+    EXPECT_FALSE(creditNoteSign(&db(), m_lines.get()));
+    core::app().CompanyDatabase.reset();
+}
+
+ZORVU_ENGINE_TESTS(Ubl21CreditNote);
 
 TEST(Ubl21InvoiceSettings, the_writer_reads_the_open_companys_settings)
 {

@@ -163,6 +163,29 @@ TEST_F(ReportRoutes, cancelled_dialog_writes_nothing)
     EXPECT_TRUE(g_opened.isEmpty());
 }
 
+TEST_F(ReportRoutes, the_workstation_option_picks_the_route)
+{
+    preview.show();
+    // 1 is the PDF printer's route, which proposes no name; 2 and anything else propose the code.
+    const struct
+    {
+        int option;
+        bool proposesCode;
+    } cases[] = {{0, true}, {1, false}, {2, true}, {7, true}};
+    for (const auto &c : cases) {
+        services.services().options.OptIspisExportPdf = c.option;
+        QString proposed;
+        const zorvu::test::ModalDriver cancel([&](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            ASSERT_TRUE(dialog);
+            proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->reject();
+        });
+        ExportPdfByOption(preview, u"IZV100262"_s);
+        EXPECT_EQ(proposed == u"IZV100262.pdf"_s, c.proposesCode) << c.option;
+    }
+}
+
 TEST_F(ReportRoutes, file_route_writes_the_given_file_without_viewer)
 {
     preview.show();

@@ -33,6 +33,11 @@ inline QVariant money(const char *text)
     return QVariant::fromValue(core::Money::parse(QString::fromLatin1(text)).value());
 }
 
+inline core::Money amount(const char *text)
+{
+    return core::Money::parse(QString::fromLatin1(text)).value();
+}
+
 inline QVariant day(int y, int m, int d)
 {
     return QDateTime(QDate(y, m, d), QTime(0, 0));

@@ -458,4 +458,24 @@ bool ValidateXmlFile(const QString &xmlPath, const QString &xsdPath, const XmlFi
     return false;
 }
 
+XmlDocument parseXmlSafely(const QByteArray &document, XmlProblem *problem)
+{
+    Collector collector;
+    collector.bytes = &document;
+    const SafeParsing safe(&collector);
+    XmlDocument doc(nullptr, xmlFreeDoc);
+    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(),
+                                                                         xmlFreeParserCtxt);
+    if (context && document.size() <= std::numeric_limits<int>::max())
+        doc.reset(xmlCtxtReadMemory(context.get(), document.constData(), int(document.size()),
+                                    nullptr, nullptr,
+                                    XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOWARNING));
+    if (!doc && problem != nullptr) {
+        *problem = collector.problems.empty() ? XmlProblem() : collector.problems.front();
+        if (problem->code == 0)
+            problem->code = -1;
+    }
+    return doc;
+}
+
 } // namespace zorvu::common::sy_util

@@ -6,7 +6,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+struct _xmlDoc;
 
 namespace zorvu::common::sy_util {
 
@@ -63,6 +66,12 @@ struct XmlValidation
 XmlValidation validateXml(const QByteArray &document, const QString &xsdPath,
                           const QString &sourceName = QString(),
                           const QString &schemaRoot = QString());
+
+// An outside document read into a libxml2 tree as safely as the validation reads it: no
+// network, no DTD loading, no entity substitution, nothing fetched from outside. Null, with the
+// parser's first error in `problem` when given, when the text is not well-formed.
+using XmlDocument = std::unique_ptr<_xmlDoc, void (*)(_xmlDoc *)>;
+XmlDocument parseXmlSafely(const QByteArray &document, XmlProblem *problem = nullptr);
 
 // The field a problem concerns, as the user knows it ("Stranica B, redak 2 – 3. Šifra
 // općine/grada rada").

@@ -177,8 +177,8 @@ std::vector<CompanyListLine> BuildCompanyListDocument(report::ReportDocument &do
     return lines;
 }
 
-core::Status WriteListWorkbook(const QString &path, const QString &sheetName,
-                               const QStringList &header, const std::vector<QStringList> &rows)
+core::Status WriteListWorkFile(const QString &path, const QStringList &columns,
+                               const std::vector<ListWorkRow> &rows)
 {
     const QFileInfo target(path);
     if (!QDir().mkpath(target.absolutePath()))
@@ -193,16 +193,23 @@ core::Status WriteListWorkbook(const QString &path, const QString &sheetName,
     lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
     if (!book)
         return failed(u"the workbook cannot be made: "_s + temp);
-    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.toUtf8().constData());
-    lxw_error result = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
-    for (int c = 0; sheet && c < header.size() && result == LXW_NO_ERROR; ++c)
-        result = writeText(sheet, 0, c, header.at(c));
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "REPORT");
+    lxw_format *twoPlaces = workbook_add_format(book);
+    if (twoPlaces)
+        format_set_num_format(twoPlaces, "#,##0.00");
+    lxw_error result = sheet && twoPlaces ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
+    for (int c = 0; c < columns.size() && result == LXW_NO_ERROR; ++c)
+        result = writeText(sheet, 0, c, columns.at(c));
     int row = 1;
-    for (const QStringList &values : rows) {
+    for (const ListWorkRow &r : rows) {
+        const int texts = int(r.texts.size());
+        for (int c = 0; c < texts && result == LXW_NO_ERROR; ++c)
+            result = writeText(sheet, row, c, r.texts.at(c));
+        for (int i = 0; i < int(r.amounts.size()) && result == LXW_NO_ERROR; ++i)
+            result = worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(texts + i),
+                                            r.amounts[std::size_t(i)], twoPlaces);
         if (result != LXW_NO_ERROR)
             break;
-        for (int c = 0; c < values.size() && result == LXW_NO_ERROR; ++c)
-            result = writeText(sheet, row, c, values.at(c));
         ++row;
     }
     const lxw_error closed = workbook_close(book);
@@ -219,12 +226,10 @@ core::Status WriteListWorkbook(const QString &path, const QString &sheetName,
 core::Status WriteCompanyListWorkbook(const QString &path,
                                       const std::vector<CompanyListLine> &lines)
 {
-    std::vector<QStringList> rows;
-    rows.reserve(lines.size());
+    std::vector<ListWorkRow> rows;
     for (const CompanyListLine &line : lines)
-        rows.push_back({line.number.left(10), line.name.left(255), line.source.left(255)});
-    return WriteListWorkbook(path, u"REPORT"_s, {u"RedniBroj"_s, u"NazivFirme"_s, u"Ostalo"_s},
-                             rows);
+        rows.push_back({{line.number.left(10), line.name.left(255), line.source.left(255)}, {}});
+    return WriteListWorkFile(path, {u"RedniBroj"_s, u"NazivFirme"_s, u"Ostalo"_s}, rows);
 }
 
 QString CompanyListWorkFile(const QString &programFolder)

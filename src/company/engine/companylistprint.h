@@ -59,17 +59,23 @@ std::vector<CompanyListLine>
 BuildCompanyListDocument(report::ReportDocument &doc, const QString &listFolder,
                          const QDateTime &now = QDateTime::currentDateTime());
 
-// Writes a workbook of one sheet `sheetName`: the header row, then one row per entry of `rows`,
-// every cell a text written through the library (so any character is kept). The folder is
-// made when missing; written to a temporary name and renamed, so a failure leaves nothing new
-// at `path` and carries only a detail for the error log.
-core::Status WriteListWorkbook(const QString &path, const QString &sheetName,
-                               const QStringList &header, const std::vector<QStringList> &rows);
+// One row of a list print's work file: its texts, then its amounts.
+struct ListWorkRow
+{
+    QStringList texts{};
+    std::vector<double> amounts{};
+};
 
-// Writes the workbook copy: one sheet REPORT with the columns RedniBroj, NazivFirme and
-// Ostalo and one row per line; the folder is made when missing. Written to a temporary name
-// and renamed; when it cannot be written nothing is left at `path` and the failure carries
-// only a detail for the error log (the print tells the user nothing about its work file).
+// Writes a list print's work file: one sheet REPORT, the column names as its first row, then
+// each row with its texts written as text and its amounts, in the columns after them, as
+// numbers shown with two decimals; the folder is made when missing. Written to a temporary
+// name and renamed; when it cannot be written nothing is left at `path` and the failure
+// carries only a detail for the error log (a print tells the user nothing about its work file).
+core::Status WriteListWorkFile(const QString &path, const QStringList &columns,
+                               const std::vector<ListWorkRow> &rows);
+
+// The workbook copy of the company list: the columns RedniBroj, NazivFirme and Ostalo and one
+// row per line, written by WriteListWorkFile.
 core::Status WriteCompanyListWorkbook(const QString &path,
                                       const std::vector<CompanyListLine> &lines);
 

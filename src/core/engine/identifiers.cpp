@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::core {
@@ -63,6 +65,15 @@ QString perYearTableName(const QString &base, int year)
         return QString();
     const QString name = base + QString::number(year);
     return isValidTableName(name) ? name : QString();
+}
+
+QStringList perYearTableNames(const QString &base, int year, int earlierYears)
+{
+    QStringList tables;
+    for (int back = 0; back <= std::clamp(earlierYears, 0, 100); ++back)
+        if (const QString table = perYearTableName(base, year - back); !table.isEmpty())
+            tables << table;
+    return tables;
 }
 
 QString dayTableName(const QDate &day)

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,6 +32,9 @@ bool isValidCatalogName(const QString &name);
 // `base` followed by `year` ("PNAL2024"); empty when the year is no working year or the
 // result is no valid table name.
 QString perYearTableName(const QString &base, int year);
+// The tables of `year` and of the `earlierYears` years before it (taken as 0 to 100), newest
+// first; a year whose name would be empty is left out.
+QStringList perYearTableNames(const QString &base, int year, int earlierYears);
 // A day's table: "T" and the date as yyMMdd ("T240131"); the century is not part of it, so
 // 31.01.1924 and 31.01.2024 name one table. Empty for an invalid date.
 QString dayTableName(const QDate &day);

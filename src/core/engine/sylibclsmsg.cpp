@@ -104,4 +104,10 @@ std::int16_t SyLibClsMsg::MsgBox(const QString &Prompt, int Buttons, const QStri
     return NoResult;
 }
 
+void SyLibClsMsg::Beep() const
+{
+    if (!m_script && m_beeper)
+        m_beeper();
+}
+
 } // namespace zorvu::core

@@ -76,13 +76,19 @@ public:
     std::int16_t MsgBox(const QString &Prompt, int Buttons = 0, const QString &Title = QString(),
                         const QString &HelpFile = QString(), int Context = 0);
 
+    // Sounds the system beep some messages come with; the presenter's beeper sounds it, the
+    // scripted mode stays silent.
+    void Beep() const;
+
     void setPresenter(Presenter presenter) { m_presenter = std::move(presenter); }
+    void setBeeper(std::function<void()> beeper) { m_beeper = std::move(beeper); }
     // Scripted mode: no dialog; answers come from the script and every message is recorded.
     void setScript(std::shared_ptr<MessageScript> script) { m_script = std::move(script); }
     const std::shared_ptr<MessageScript> &script() const { return m_script; }
 
 private:
     Presenter m_presenter;
+    std::function<void()> m_beeper;
     std::shared_ptr<MessageScript> m_script;
 };
 

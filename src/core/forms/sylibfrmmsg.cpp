@@ -168,6 +168,7 @@ void installMessageDialog(SyLibClsMsg &service)
         SyLibFrmMsg dialog(QApplication::activeWindow());
         return dialog.dwMessageBox(request.prompt, request.buttons, request.title);
     });
+    service.setBeeper([] { QApplication::beep(); });
 }
 
 } // namespace zorvu::core

@@ -59,6 +59,12 @@ SyLibEDokument::SyLibEDokument()
 
 SyLibEDokument::~SyLibEDokument() = default;
 
+void SyLibEDokument::adoptLines(std::unique_ptr<core::Recordset> lines)
+{
+    m_ownLines = std::move(lines);
+    m_ERacun_racun_ppoz = m_ownLines.get();
+}
+
 QString SyLibEDokument::ERacun_PdfEncodeBase64(const QString &pvar_pdffile)
 {
     QFile file(pvar_pdffile);

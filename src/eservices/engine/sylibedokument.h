@@ -107,6 +107,14 @@ public:
     // shipped schema set first and written only when valid, whole (a temporary name renamed).
     // False, with the first validation or write error in the error log, when it was not.
     bool ERacun_Ubl21_CreateInvoiceXml();
+    // The same document as a UBL 2.1 CreditNote, its amounts signed by the first line's
+    // document kind; checked against the CreditNote schema and written only when valid.
+    bool ERacun_Ubl21_CreateCreditNoteXml();
+    // The invoice (lines with PPRO columns) and the delivery note (POTP columns) as the EDI
+    // intermediary's OAGIS ShowInvoice and ShowShipment, texts escaped. False, with the fault
+    // in the error log, when a look-up or the file write failed.
+    bool ERacun_EditelERacun_CreateInvoiceXml();
+    bool ERacun_EditelERacun_CreateDesadvXml();
 
     // The file's bytes as base64 text (RFC 4648 with padding, one line); "" for a missing,
     // unreadable or empty file.
@@ -116,6 +124,10 @@ public:
     static QByteArray ERacun_PdfDecodeBase64(const QString &pvar_binarystring);
     // The cleaner with the open company's settings.
     static QString ERacun_CleanXmlText(const QString &text);
+
+    // Makes `lines` the model's own lines recordset and its ERacun_racun_ppoz: a reader hands
+    // the lines it built to the model it fills.
+    void adoptLines(std::unique_ptr<core::Recordset> lines);
 
     // What generic code may know of a property: its name and whether it holds a secret,
     // which nothing may log or show.

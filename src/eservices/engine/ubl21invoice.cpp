@@ -1,5 +1,7 @@
 #include "ubl21invoice.h"
+#include "ublnamespaces.h"
 
+#include "edocumentvalues.h"
 #include "taxgroups.h"
 
 #include <core/engine/appinfo.h>
@@ -25,32 +27,28 @@ namespace {
 using core::Decimal;
 using core::Money;
 
-const QString Cac = u"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"_s;
-const QString Cbc = u"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2"_s;
-const QString Ext = u"urn:oasis:names:specification:ubl:schema:xsd:CommonExtensionComponents-2"_s;
-const QString SigComponents =
-    u"urn:oasis:names:specification:ubl:schema:xsd:CommonSignatureComponents-2"_s;
-const QString Sac =
-    u"urn:oasis:names:specification:ubl:schema:xsd:SignatureAggregateComponents-2"_s;
-
 // The root's namespace declarations in their order; the document names elements by these
 // prefixes.
-const std::pair<QString, QString> RootNamespaces[] = {
-    {u"xades"_s, u"http://uri.etsi.org/01903/v1.3.2#"_s},
-    {u"ds"_s, u"http://www.w3.org/2000/09/xmldsig#"_s},
-    {u"cac"_s, Cac},
-    {u"cbc"_s, Cbc},
-    {u"ext"_s, Ext},
-    {u"hrextac"_s, HrExtensionNamespace},
-    {u"n0"_s, SigComponents},
-    {u"qdt"_s, u"urn:oasis:names:specification:ubl:schema:xsd:QualifiedDataTypes-2"_s},
-    {u"sac"_s, Sac},
-    {u"sbc"_s, u"urn:oasis:names:specification:ubl:schema:xsd:SignatureBasicComponents-2"_s},
-    {u"udt"_s, u"urn:oasis:names:specification:ubl:schema:xsd:UnqualifiedDataTypes-2"_s},
-    {u"ccts-cct"_s, u"urn:un:unece:uncefact:data:specification:CoreComponentTypeSchemaModule:2"_s},
-    {u"sig"_s, SigComponents},
-    {u"xsi"_s, u"http://www.w3.org/2001/XMLSchema-instance"_s},
-};
+std::vector<std::pair<QString, QString>> rootNamespaces()
+{
+    const QString &signatureComponents = ublNamespace(UblModule::SignatureComponents);
+    return {
+        {u"xades"_s, u"http://uri.etsi.org/01903/v1.3.2#"_s},
+        {u"ds"_s, u"http://www.w3.org/2000/09/xmldsig#"_s},
+        {u"cac"_s, ublNamespace(UblModule::AggregateComponents)},
+        {u"cbc"_s, ublNamespace(UblModule::BasicComponents)},
+        {u"ext"_s, ublNamespace(UblModule::ExtensionComponents)},
+        {u"hrextac"_s, HrExtensionNamespace},
+        {u"n0"_s, signatureComponents},
+        {u"qdt"_s, ublNamespace(UblModule::QualifiedDataTypes)},
+        {u"sac"_s, ublNamespace(UblModule::SignatureAggregateComponents)},
+        {u"sbc"_s, ublNamespace(UblModule::SignatureBasicComponents)},
+        {u"udt"_s, ublNamespace(UblModule::UnqualifiedDataTypes)},
+        {u"ccts-cct"_s, ublNamespace(UblModule::CoreComponentTypes)},
+        {u"sig"_s, signatureComponents},
+        {u"xsi"_s, u"http://www.w3.org/2001/XMLSchema-instance"_s},
+    };
+}
 
 const QString InvoiceReadFailed = u"E-račun nije zapisan: čitanje šifarnika nije uspjelo!"_s;
 
@@ -59,55 +57,6 @@ bool isExemptCategory(const QString &code)
 {
     static const QStringList exempt = {u"AE"_s, u"E"_s, u"O"_s, u"K"_s, u"G"_s};
     return exempt.contains(code);
-}
-
-// A number held in a cell or an array element; nullopt when it is no number.
-std::optional<Decimal> decimalOf(const QVariant &value)
-{
-    if (value.isNull())
-        return Decimal();
-    if (value.metaType() == QMetaType::fromType<Money>())
-        return value.value<Money>().toDecimal();
-    switch (value.typeId()) {
-    case QMetaType::Float:
-        return Decimal::fromFloatShortest(value.toFloat());
-    case QMetaType::Double:
-        return Decimal::fromDoubleShortest(value.toDouble());
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Bool:
-        return Decimal::fromInt(value.toLongLong());
-    default:
-        return Decimal::parse(value.toString().trimmed());
-    }
-}
-
-// The number a text starts with: blanks, an optional sign, digits and a decimal point; 0
-// when it starts with none.
-Decimal leadingNumber(const QString &text)
-{
-    static const QRegularExpression number(u"^\\s*([-+]?\\d*(?:\\.\\d*)?)"_s);
-    QString digits = number.match(text).captured(1);
-    if (digits.startsWith(u'+'))
-        digits.remove(0, 1);
-    if (digits.endsWith(u'.'))
-        digits.chop(1);
-    return Decimal::parse(digits).value_or(Decimal());
-}
-
-// Two decimals, halves away from zero, "." whatever the locale.
-QString amountText(const Decimal &value)
-{
-    return value.rounded(2, core::Rounding::HalfAwayFromZero).withScale(2).toString();
-}
-
-// A number with as many decimals as it has: 25, 5.5.
-QString generalNumber(const Decimal &value)
-{
-    return value.normalized().toString();
 }
 
 // value / divisor rounded half to even to two places, written with both.
@@ -119,32 +68,6 @@ std::optional<QString> factorText(const Decimal &value, const Decimal &divisor)
     return factor->withScale(2).toString();
 }
 
-// A line's cells by name; a column the recordset lacks reads as missing.
-class LineCells
-{
-public:
-    explicit LineCells(const core::Recordset &rs)
-        : m_rs(rs)
-    {}
-    bool has(const QString &name) const { return m_rs.fieldIndex(name) >= 0; }
-    std::optional<QString> text(const QString &name) const
-    {
-        if (!has(name))
-            return std::nullopt;
-        const QVariant v = m_rs.value(name);
-        return v.isNull() ? QString() : v.toString();
-    }
-    std::optional<Decimal> number(const QString &name) const
-    {
-        if (!has(name))
-            return std::nullopt;
-        return decimalOf(m_rs.value(name));
-    }
-
-private:
-    const core::Recordset &m_rs;
-};
-
 // What the look-ups give one line.
 struct LineLookups
 {
@@ -155,29 +78,26 @@ struct LineLookups
     QString ean;
 };
 
-// One row of a look-up by a bound key: the named columns' texts, empty without a row.
 core::Result<QStringList> lookUp(core::SyLibClsDataBase &db, const QString &statement,
                                  const QString &key, const QStringList &columns)
 {
-    core::Recordset rs;
-    if (!rs.open(db, statement, {key}))
-        return core::recordsetFailure(rs.lastError(), InvoiceReadFailed);
-    QStringList values;
-    const bool found = rs.recordCount() > 0 && rs.moveFirst();
-    for (const QString &column : columns)
-        values << (found ? rs.text(column).trimmed() : QString());
-    return values;
+    return lookUpRow(db, statement, key, columns, InvoiceReadFailed);
 }
 
+// Writes an Invoice, or its twin the CreditNote: a credit note turns the standard parts'
+// amounts by its sign, while the fiscal block, prices, quantities and rates stay as stored.
 class InvoiceWriter
 {
 public:
     InvoiceWriter(const SyLibEDokument &doc, const UblSettings &settings,
-                  core::SyLibClsDataBase *db, QByteArray *out)
+                  core::SyLibClsDataBase *db, QByteArray *out,
+                  UblDocument kind = UblDocument::Invoice, int sign = 1)
         : d(doc)
         , s(settings)
         , m_db(db)
         , x(out)
+        , m_credit(kind == UblDocument::CreditNote)
+        , m_negate(sign < 0)
     {
         x.setAutoFormatting(true);
         x.setAutoFormattingIndent(2);
@@ -220,8 +140,19 @@ private:
     void amountElement(const QString &name, const EArray &array, int index)
     {
         if (array.contains(index))
-            amountRaw(name, array.at(index).toString());
+            amountRaw(name, storedAmountText(array.at(index)));
     }
+    // An array element as a number turned by the sign, on a credit note's standard parts;
+    // as stored elsewhere.
+    void signedElement(const QString &name, const EArray &array, int index, bool signing)
+    {
+        if (!signing)
+            amountElement(name, array, index);
+        else if (array.contains(index))
+            amount(name, signed_(elementNumber(array.at(index))));
+    }
+    Decimal signed_(const Decimal &value) const { return m_negate ? -value : value; }
+    Money signed_(Money value) const { return m_negate ? -value : value; }
     void textElement(const QString &name, const EArray &array, int index)
     {
         if (array.contains(index))
@@ -275,16 +206,21 @@ private:
     const UblSettings &s;
     core::SyLibClsDataBase *m_db;
     QXmlStreamWriter x;
+    const bool m_credit;
+    const bool m_negate;
     std::optional<core::Failure> m_failure;
 };
 
 void InvoiceWriter::root()
 {
-    open(u"Invoice"_s);
+    const QString rootNamespace =
+        ublNamespace(m_credit ? UblModule::CreditNote : UblModule::Invoice);
+    const QString name = m_credit ? u"CreditNote"_s : u"Invoice"_s;
+    open(name);
     x.writeAttribute(u"xsi:schemaLocation"_s,
-                     UblInvoiceNamespace + u" ../xsd/ubl/maindoc/UBL-Invoice-2.1.xsd"_s);
-    x.writeDefaultNamespace(UblInvoiceNamespace);
-    for (const auto &[prefix, uri] : RootNamespaces)
+                     rootNamespace + u" ../xsd/ubl/maindoc/UBL-"_s + name + u"-2.1.xsd"_s);
+    x.writeDefaultNamespace(rootNamespace);
+    for (const auto &[prefix, uri] : rootNamespaces())
         x.writeAttribute(u"xmlns:"_s + prefix, uri);
 }
 
@@ -330,7 +266,7 @@ void InvoiceWriter::fiscalBlock()
 void InvoiceWriter::header()
 {
     text(u"cbc:CustomizationID"_s, HrCustomizationId);
-    text(u"cbc:ProfileID"_s, d.ERacun_racun_profileid());
+    text(u"cbc:ProfileID"_s, m_credit ? u"P9"_s : d.ERacun_racun_profileid());
     text(u"cbc:ID"_s, d.ERacun_racun_broj());
     if (d.ERacun_racun_kopija() == u"true"_s)
         text(u"cbc:CopyIndicator"_s, u"true"_s);
@@ -338,12 +274,20 @@ void InvoiceWriter::header()
     text(u"cbc:IssueDate"_s, d.ERacun_racun_datum());
     // An empty date or time is no date: the element is left out.
     textIf(u"cbc:IssueTime"_s, d.ERacun_racun_vrijeme());
-    textIf(u"cbc:DueDate"_s, d.ERacun_racun_dpla());
-    text(u"cbc:InvoiceTypeCode"_s, d.ERacun_racun_tip());
+    // The two schemas place the date of supply differently: a credit note has it before its
+    // type code, an invoice after its notes.
+    if (m_credit) {
+        if (s.vatDateRule == 2)
+            textIf(u"cbc:TaxPointDate"_s, d.ERacun_racun_ddvo());
+        text(u"cbc:CreditNoteTypeCode"_s, d.ERacun_racun_tip());
+    } else {
+        textIf(u"cbc:DueDate"_s, d.ERacun_racun_dpla());
+        text(u"cbc:InvoiceTypeCode"_s, d.ERacun_racun_tip());
+    }
     for (const QString &note : {d.ERacun_racun_note(), d.ERacun_racun_note_ibr()})
         if (!note.trimmed().isEmpty())
             cleaned(u"cbc:Note"_s, note);
-    if (s.vatDateRule == 2)
+    if (!m_credit && s.vatDateRule == 2)
         textIf(u"cbc:TaxPointDate"_s, d.ERacun_racun_ddvo());
     text(u"cbc:DocumentCurrencyCode"_s, d.ERacun_racun_val());
     const auto reference = [this](const QString &element, const QString &id) {
@@ -351,16 +295,20 @@ void InvoiceWriter::header()
         text(u"cbc:ID"_s, id);
         close();
     };
-    if (!d.ERacun_racun_bnar().trimmed().isEmpty())
+    // A credit note writes a reference whose value is not empty, blanks included.
+    const auto given = [this](const QString &value) {
+        return m_credit ? !value.isEmpty() : !value.trimmed().isEmpty();
+    };
+    if (given(d.ERacun_racun_bnar()))
         reference(u"cac:OrderReference"_s, d.ERacun_racun_bnar());
-    if (!d.ERacun_racun_botp().trimmed().isEmpty())
+    if (given(d.ERacun_racun_botp()))
         reference(u"cac:DespatchDocumentReference"_s, d.ERacun_racun_botp());
-    if (!d.ERacun_racun_bugo().trimmed().isEmpty())
+    if (!m_credit && !d.ERacun_racun_bugo().trimmed().isEmpty())
         reference(u"cac:ContractDocumentReference"_s, d.ERacun_racun_bugo());
     else if (!d.ERacun_kupac_ugovor().isEmpty())
         reference(u"cac:ContractDocumentReference"_s, d.ERacun_kupac_ugovor());
-    const auto attachment = [this](const QString &id, const QString &name, const QString &binary) {
-        if (name.trimmed().isEmpty())
+    const auto attachment = [&](const QString &id, const QString &name, const QString &binary) {
+        if (!given(name))
             return;
         open(u"cac:AdditionalDocumentReference"_s);
         text(u"cbc:ID"_s, id);
@@ -435,18 +383,24 @@ void InvoiceWriter::supplier()
     open(u"cac:PartyLegalEntity"_s);
     cleaned(u"cbc:RegistrationName"_s, d.ERacun_dobavljac_naziv());
     text(u"cbc:CompanyID"_s, oib);
+    // A credit note cleans the whole text once, its labels with it.
     const QStringList legalForm = {
         u"OIB: "_s + oib,
         u"MB: "_s + d.ERacun_dobavljac_mb(),
-        u"Trgovacki sud: "_s + clean(d.ERacun_dobavljac_regsud()),
-        u"Clanovi uprave drustva: "_s + clean(d.ERacun_dobavljac_regcud()),
+        m_credit ? u"Trgovački sud: "_s + d.ERacun_dobavljac_regsud()
+                 : u"Trgovacki sud: "_s + clean(d.ERacun_dobavljac_regsud()),
+        m_credit ? u"Članovi uprave društva: "_s + d.ERacun_dobavljac_regcud()
+                 : u"Clanovi uprave drustva: "_s + clean(d.ERacun_dobavljac_regcud()),
         u"Temeljni kapital: "_s + d.ERacun_dobavljac_regtka(),
     };
     cleaned(u"cbc:CompanyLegalForm"_s, legalForm.join(u" | "_s));
     close();
     if (!d.ERacun_dobavljac_kos().isEmpty() || !d.ERacun_dobavljac_email().isEmpty()) {
         open(u"cac:Contact"_s);
-        cleanedIf(u"cbc:Name"_s, d.ERacun_dobavljac_kos());
+        if (m_credit)
+            textIf(u"cbc:Name"_s, d.ERacun_dobavljac_kos());
+        else
+            cleanedIf(u"cbc:Name"_s, d.ERacun_dobavljac_kos());
         textIf(u"cbc:ElectronicMail"_s, d.ERacun_dobavljac_email());
         close();
     }
@@ -482,7 +436,9 @@ void InvoiceWriter::customer()
     open(u"cac:PartyName"_s);
     cleaned(u"cbc:Name"_s, d.ERacun_kupac_naziv());
     close();
-    postalAddress(d.ERacun_kupac_ulica(), d.ERacun_kupac_posta(), d.ERacun_kupac_mjesto(), false);
+    // A credit note writes the buyer's address whole, as the supplier's.
+    postalAddress(d.ERacun_kupac_ulica(), d.ERacun_kupac_posta(), d.ERacun_kupac_mjesto(),
+                  m_credit);
     partyTaxScheme(oib);
     open(u"cac:PartyLegalEntity"_s);
     cleaned(u"cbc:RegistrationName"_s, d.ERacun_kupac_naziv());
@@ -518,8 +474,13 @@ void InvoiceWriter::delivery()
 void InvoiceWriter::paymentMeans()
 {
     open(u"cac:PaymentMeans"_s);
-    text(u"cbc:PaymentMeansCode"_s, u"30"_s);
-    cleaned(u"cbc:InstructionNote"_s, u"Plaćanje po računu"_s);
+    if (m_credit) {
+        text(u"cbc:PaymentMeansCode"_s, u"42"_s);
+        text(u"cbc:InstructionNote"_s, u"Odobrenje"_s);
+    } else {
+        text(u"cbc:PaymentMeansCode"_s, u"30"_s);
+        cleaned(u"cbc:InstructionNote"_s, u"Plaćanje po računu"_s);
+    }
     text(u"cbc:PaymentID"_s, u"HR"_s + d.ERacun_racun_mpla().trimmed());
     open(u"cac:PayeeFinancialAccount"_s);
     text(u"cbc:ID"_s, d.ERacun_dobavljac_iban());
@@ -549,7 +510,7 @@ void InvoiceWriter::charges()
         close();
         close();
     };
-    const Money deposit = d.ERacun_racun_uk_vpn();
+    const Money deposit = signed_(d.ERacun_racun_uk_vpn());
     if (!deposit.isZero())
         charge(u"#HR:POVNAK#"_s, u"HR:POVNAK"_s,
                factorText(deposit.toDecimal(), Decimal::fromScaled(10, 2)), [&] {
@@ -564,8 +525,8 @@ void InvoiceWriter::charges()
                 ? factorText(leadingNumber(rates.at(first).toString()), Decimal::fromInt(100))
                 : std::nullopt;
         charge(u"#HR:PP#"_s, u"HR:PP"_s, factor, [&] {
-            amountElement(u"cbc:Amount"_s, d.ERacun_racun_pnp_iznos(), first);
-            amountElement(u"cbc:BaseAmount"_s, d.ERacun_racun_pnp_osnovica(), first);
+            signedElement(u"cbc:Amount"_s, d.ERacun_racun_pnp_iznos(), first, m_credit);
+            signedElement(u"cbc:BaseAmount"_s, d.ERacun_racun_pnp_osnovica(), first, m_credit);
         });
     }
 }
@@ -582,12 +543,14 @@ void InvoiceWriter::taxSubtotals(bool extension)
         text(u"cbc:ID"_s, id);
         close();
     };
+    // The fiscal block keeps a credit note's amounts as stored.
+    const bool signing = m_credit && !extension;
     const EArray rates = d.ERacun_racun_pdv_stopa();
     const EArray codes = d.ERacun_racun_pdv_eracuntki();
     for (int i = rates.lowerBound(); i <= rates.upperBound(); ++i) {
         open(subtotal);
-        amountElement(u"cbc:TaxableAmount"_s, d.ERacun_racun_pdv_osnovica(), i);
-        amountElement(u"cbc:TaxAmount"_s, d.ERacun_racun_pdv_iznos(), i);
+        signedElement(u"cbc:TaxableAmount"_s, d.ERacun_racun_pdv_osnovica(), i, signing);
+        signedElement(u"cbc:TaxAmount"_s, d.ERacun_racun_pdv_iznos(), i, signing);
         open(category);
         textElement(u"cbc:ID"_s, codes, i);
         textElement(u"cbc:Name"_s, d.ERacun_racun_pdv_eracunhrtkn(), i);
@@ -614,18 +577,21 @@ void InvoiceWriter::taxSubtotals(bool extension)
         close();
     };
     if (!d.ERacun_racun_uk_vpn().isZero())
-        charge(u"HR:POVNAK"_s, u"#HR:POVNAK#"_s,
-               [&] { amount(u"cbc:TaxableAmount"_s, d.ERacun_racun_uk_vpn()); });
+        charge(u"HR:POVNAK"_s, u"#HR:POVNAK#"_s, [&] {
+            const Money deposit = d.ERacun_racun_uk_vpn();
+            amount(u"cbc:TaxableAmount"_s, signing ? signed_(deposit) : deposit);
+        });
     const EArray consumption = d.ERacun_racun_pnp_stopa();
     for (int i = consumption.lowerBound(); i <= consumption.upperBound(); ++i)
-        charge(u"HR:PP"_s, u"#HR:PP#"_s,
-               [&] { amountElement(u"cbc:TaxableAmount"_s, d.ERacun_racun_pnp_iznos(), i); });
+        charge(u"HR:PP"_s, u"#HR:PP#"_s, [&] {
+            signedElement(u"cbc:TaxableAmount"_s, d.ERacun_racun_pnp_iznos(), i, signing);
+        });
 }
 
 void InvoiceWriter::taxTotal()
 {
     open(u"cac:TaxTotal"_s);
-    amount(u"cbc:TaxAmount"_s, d.ERacun_racun_uk_pdv());
+    amount(u"cbc:TaxAmount"_s, signed_(d.ERacun_racun_uk_pdv()));
     taxSubtotals(false);
     close();
 }
@@ -635,13 +601,18 @@ void InvoiceWriter::monetaryTotal()
     const Money net = d.ERacun_racun_uk_vbp();
     const Money total = d.ERacun_racun_uk_vsp();
     open(u"cac:LegalMonetaryTotal"_s);
-    amount(u"cbc:LineExtensionAmount"_s, net);
+    amount(u"cbc:LineExtensionAmount"_s, signed_(net));
     if (const auto exclusive = sum({net, d.ERacun_racun_uk_vpn(), d.ERacun_racun_uk_pnp()}))
-        amount(u"cbc:TaxExclusiveAmount"_s, *exclusive);
-    amount(u"cbc:TaxInclusiveAmount"_s, total);
+        amount(u"cbc:TaxExclusiveAmount"_s, signed_(*exclusive));
+    amount(u"cbc:TaxInclusiveAmount"_s, signed_(total));
     if (withCharges())
         if (const auto charges = sum({d.ERacun_racun_uk_vpn(), d.ERacun_racun_uk_pnp()}))
-            amount(u"cbc:ChargeTotalAmount"_s, *charges);
+            amount(u"cbc:ChargeTotalAmount"_s, signed_(*charges));
+    if (m_credit) {
+        amount(u"cbc:PayableAmount"_s, signed_(total));
+        close();
+        return;
+    }
     switch (d.ERacun_racun_rac_za_predujam()) {
     case 21: // an advance invoice paid in full
         amount(u"cbc:PrepaidAmount"_s, total);
@@ -705,14 +676,14 @@ core::Status InvoiceWriter::line(const LineCells &cells)
         return found.failure();
     const LineLookups &l = found.value();
 
-    open(u"cac:InvoiceLine"_s);
+    open(m_credit ? u"cac:CreditNoteLine"_s : u"cac:InvoiceLine"_s);
     if (const auto position = cells.number(u"PPRO_POZ"_s))
         text(u"cbc:ID"_s, position->rounded(0, core::Rounding::HalfAwayFromZero).toString());
     if (const auto quantity = cells.number(u"PPRO_KOL"_s))
-        withAttribute(u"cbc:InvoicedQuantity"_s, u"unitCode"_s, l.unitCode,
-                      generalNumber(*quantity));
+        withAttribute(m_credit ? u"cbc:CreditedQuantity"_s : u"cbc:InvoicedQuantity"_s,
+                      u"unitCode"_s, l.unitCode, generalNumber(*quantity));
     if (const auto net = cells.number(u"PPRO_VBP"_s))
-        amount(u"cbc:LineExtensionAmount"_s, *net);
+        amount(u"cbc:LineExtensionAmount"_s, signed_(*net));
     const Decimal hundred = Decimal::fromInt(100);
     const std::optional<Decimal> before = cells.number(u"PPRO_PVBP"_s);
     const std::optional<Decimal> firstDiscount = cells.number(u"PPRO_IR"_s);
@@ -723,9 +694,9 @@ core::Status InvoiceWriter::line(const LineCells &cells)
         text(u"cbc:AllowanceChargeReason"_s, u"POPUST"_s);
         if (const auto factor = rate ? factorText(*rate, hundred) : std::nullopt)
             text(u"cbc:MultiplierFactorNumeric"_s, *factor);
-        amount(u"cbc:Amount"_s, value);
+        amount(u"cbc:Amount"_s, signed_(value));
         if (base)
-            amount(u"cbc:BaseAmount"_s, *base);
+            amount(u"cbc:BaseAmount"_s, signed_(*base));
         close();
     };
     if (firstDiscount && !firstDiscount->isZero())
@@ -796,7 +767,8 @@ core::Status InvoiceWriter::lines()
         rs->moveNext();
         return {};
     }
-    const bool finalInvoice = d.ERacun_racun_rac_za_predujam() == 22 && rs->recordCount() > 1;
+    const bool finalInvoice =
+        !m_credit && d.ERacun_racun_rac_za_predujam() == 22 && rs->recordCount() > 1;
     for (bool more = rs->moveFirst(); more && !rs->isEOF(); more = rs->moveNext()) {
         const QString kind = rs->text(u"PPRO_VP"_s);
         if (kind == u"T"_s || (finalInvoice && kind == u"Z"_s))
@@ -815,7 +787,8 @@ core::Status InvoiceWriter::write()
     header();
     supplier();
     customer();
-    delivery();
+    if (!m_credit)
+        delivery();
     paymentMeans();
     charges();
     taxTotal();
@@ -858,6 +831,34 @@ core::Result<QByteArray> composeUbl21Invoice(const SyLibEDokument &doc, const Ub
     return out;
 }
 
+core::Result<int> creditNoteSign(core::SyLibClsDataBase *db, core::Recordset *lines)
+{
+    if (lines == nullptr || !lines->isOpen() || lines->recordCount() == 0 || !lines->moveFirst())
+        return -1;
+    if (db == nullptr || !db->isOpen())
+        return core::Failure{InvoiceReadFailed, u"no open company database for the kind"_s};
+    const QString kind = LineCells(*lines).text(u"PPRO_ISP"_s).value_or(QString());
+    const auto type = lookUp(*db, u"SELECT RISP_SIF,RISP_TIP FROM RISP WHERE RISP_SIF = ?"_s,
+                             core::boundKey(kind, 3), {u"RISP_TIP"_s});
+    if (!type)
+        return type.failure();
+    return Decimal::parse(type.value().at(0)) == Decimal::fromInt(4) ? 1 : -1;
+}
+
+core::Result<QByteArray> composeUbl21CreditNote(const SyLibEDokument &doc,
+                                                const UblSettings &settings,
+                                                core::SyLibClsDataBase *db)
+{
+    const core::Result<int> sign = creditNoteSign(db, doc.ERacun_racun_ppoz());
+    if (!sign)
+        return sign.failure();
+    QByteArray out;
+    InvoiceWriter writer(doc, settings, db, &out, UblDocument::CreditNote, sign.value());
+    if (const core::Status written = writer.write(); !written)
+        return written.failure();
+    return out;
+}
+
 QString ublOutputPath(const QString &folder, const QString &fileName)
 {
     QString base = QDir::fromNativeSeparators(QString(folder).replace(u'\\', u'/'));
@@ -876,16 +877,20 @@ QString ublSchemaRoot(const QString &xsdPath)
 QString ublProblemDetail(const common::sy_util::XmlProblem &problem)
 {
     QString reason = problem.reason;
-    for (const auto &[prefix, uri] : RootNamespaces)
+    for (const auto &[prefix, uri] : rootNamespaces())
         reason.replace(u'{' + uri + u'}', prefix + u':');
-    reason.replace(u'{' + UblInvoiceNamespace + u'}', QString());
+    reason.replace(u'{' + ublNamespace(UblModule::Invoice) + u'}', QString());
+    reason.replace(u'{' + ublNamespace(UblModule::CreditNote) + u'}', QString());
     return problem.pathText() + u" (line "_s + QString::number(problem.line) + u"): "_s + reason;
 }
 
-core::Status writeUbl21Invoice(const SyLibEDokument &doc, const UblSettings &settings,
-                               core::SyLibClsDataBase *db, const QString &xsdPath)
+namespace {
+
+// Checks a composed document against the schema set of `xsdPath` and writes it, whole and only
+// when valid, to the model's folder and file name.
+core::Status writeValidated(const core::Result<QByteArray> &document, const SyLibEDokument &doc,
+                            const QString &xsdPath)
 {
-    const core::Result<QByteArray> document = composeUbl21Invoice(doc, settings, db);
     if (!document)
         return document.failure();
     const common::sy_util::XmlValidation checked =
@@ -895,29 +900,70 @@ core::Status writeUbl21Invoice(const SyLibEDokument &doc, const UblSettings &set
                              u"schema not loaded: "_s + xsdPath};
     if (!checked.problems.empty())
         return core::Failure{InvoiceNotValid, ublProblemDetail(checked.problems.front())};
+    return writeModelFile(doc, document.value());
+}
+
+// The model's own writers: the open company's database, settings and shipped schemas.
+bool writeForModel(const SyLibEDokument &doc, const QString &schemaFile, const QString &procedure,
+                   auto &&write)
+{
+    const QString xsd = QDir(core::resourcesFolder()).filePath(schemaFile);
+    return logModelFailure(write(doc, UblSettings::current(), modelDatabase(), xsd), procedure);
+}
+
+} // namespace
+
+core::Status writeModelFile(const SyLibEDokument &doc, const QByteArray &document)
+{
     const QString path = ublOutputPath(doc.ERacun_xmlfile_path(), doc.ERacun_xmlfile_name());
     QString error;
     if (doc.ERacun_xmlfile_name().trimmed().isEmpty() ||
-        !core::writeFileAtomically(path, document.value(), &error))
+        !core::writeFileAtomically(path, document, &error))
         return core::Failure{InvoiceWriteFailed, path + u": "_s + error};
     return {};
 }
 
-bool SyLibEDokument::ERacun_Ubl21_CreateInvoiceXml()
+core::SyLibClsDataBase *modelDatabase()
 {
-    const bool services = core::AppServices::exists();
-    core::SyLibClsDataBase *db =
-        services && core::app().CompanyDatabase ? core::app().CompanyDatabase.get() : nullptr;
-    const QString xsd = QDir(core::resourcesFolder()).filePath(Ubl21InvoiceSchemaFile);
-    const core::Status written = writeUbl21Invoice(*this, UblSettings::current(), db, xsd);
+    return core::AppServices::exists() && core::app().CompanyDatabase
+               ? core::app().CompanyDatabase.get()
+               : nullptr;
+}
+
+bool logModelFailure(const core::Status &written, const QString &procedure)
+{
     if (written)
         return true;
-    if (services && core::app().ErrorLog)
+    if (core::AppServices::exists() && core::app().ErrorLog)
         core::app().ErrorLog->Log(written.failure().number,
                                   written.failure().userText + u" "_s + written.failure().detail,
-                                  core::programTitle(), u"SyLibEDokument"_s,
-                                  u"ERacun_Ubl21_CreateInvoiceXml"_s, u"SyLibEDokument"_s, false);
+                                  core::programTitle(), u"SyLibEDokument"_s, procedure,
+                                  u"SyLibEDokument"_s, false);
     return false;
+}
+
+core::Status writeUbl21Invoice(const SyLibEDokument &doc, const UblSettings &settings,
+                               core::SyLibClsDataBase *db, const QString &xsdPath)
+{
+    return writeValidated(composeUbl21Invoice(doc, settings, db), doc, xsdPath);
+}
+
+core::Status writeUbl21CreditNote(const SyLibEDokument &doc, const UblSettings &settings,
+                                  core::SyLibClsDataBase *db, const QString &xsdPath)
+{
+    return writeValidated(composeUbl21CreditNote(doc, settings, db), doc, xsdPath);
+}
+
+bool SyLibEDokument::ERacun_Ubl21_CreateInvoiceXml()
+{
+    return writeForModel(*this, Ubl21InvoiceSchemaFile, u"ERacun_Ubl21_CreateInvoiceXml"_s,
+                         writeUbl21Invoice);
+}
+
+bool SyLibEDokument::ERacun_Ubl21_CreateCreditNoteXml()
+{
+    return writeForModel(*this, Ubl21CreditNoteSchemaFile, u"ERacun_Ubl21_CreateCreditNoteXml"_s,
+                         writeUbl21CreditNote);
 }
 
 } // namespace zorvu::eservices

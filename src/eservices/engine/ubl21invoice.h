@@ -10,13 +10,12 @@
 #include <QString>
 
 namespace zorvu::core {
+class Recordset;
 class SyLibClsDataBase;
 } // namespace zorvu::core
 
 namespace zorvu::eservices {
 
-inline const QString UblInvoiceNamespace =
-    QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:Invoice-2");
 inline const QString HrExtensionNamespace =
     QStringLiteral("urn:mfin.gov.hr:schema:xsd:HRExtensionAggregateComponents-1");
 // EN 16931, compliant with the Croatian CIUS 2025 and conformant with its extension.
@@ -26,6 +25,10 @@ inline const QString HrCustomizationId =
 // The invoice schema with the Croatian overlay, relative to the shipped resources folder.
 inline const QString Ubl21InvoiceSchemaFile =
     QStringLiteral("SYSTEM/XSD/UBL21HR/maindoc/UBL-Invoice-2.1.xsd");
+inline const QString Ubl21CreditNoteSchemaFile =
+    QStringLiteral("SYSTEM/XSD/UBL21HR/maindoc/UBL-CreditNote-2.1.xsd");
+
+enum class UblDocument { Invoice, CreditNote };
 
 inline const QString InvoiceNotValid =
     QStringLiteral("E-račun nije zapisan: podaci nisu ispravni prema XSD šemi.");
@@ -54,6 +57,30 @@ struct UblSettings
 // schema problem (element with its prefix, line and reason) or the write error.
 [[nodiscard]] core::Status writeUbl21Invoice(const SyLibEDokument &doc, const UblSettings &settings,
                                              core::SyLibClsDataBase *db, const QString &xsdPath);
+
+// A credit note's sign: +1 when the first line's document kind (PPRO_ISP, key bound) has
+// RISP_TIP 4, otherwise -1, also without lines or without a row in RISP. Moves the lines to
+// their first row. Fails when RISP cannot be read.
+[[nodiscard]] core::Result<int> creditNoteSign(core::SyLibClsDataBase *db, core::Recordset *lines);
+
+// The credit note as UTF-8 XML: the invoice's document with the credit note's header, payment
+// means and lines, and the amounts of its standard parts multiplied by creditNoteSign(). Fails
+// as composeUbl21Invoice and when the sign cannot be read.
+[[nodiscard]] core::Result<QByteArray> composeUbl21CreditNote(const SyLibEDokument &doc,
+                                                              const UblSettings &settings,
+                                                              core::SyLibClsDataBase *db);
+// As writeUbl21Invoice, against the CreditNote schema of the set.
+[[nodiscard]] core::Status writeUbl21CreditNote(const SyLibEDokument &doc,
+                                                const UblSettings &settings,
+                                                core::SyLibClsDataBase *db, const QString &xsdPath);
+
+// Writes a composed document, whole, to the model's folder and file name; fails without a
+// file name or when the file cannot be written.
+[[nodiscard]] core::Status writeModelFile(const SyLibEDokument &doc, const QByteArray &document);
+// The open company's database for the model's own writers; null without one.
+core::SyLibClsDataBase *modelDatabase();
+// True for success; a failure goes to the error log under the writer's procedure name.
+bool logModelFailure(const core::Status &written, const QString &procedure);
 
 // The folder and file name joined; a folder given with "\" separators is read with "/".
 QString ublOutputPath(const QString &folder, const QString &fileName);

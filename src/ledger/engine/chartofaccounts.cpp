@@ -434,16 +434,10 @@ changeAccountNumber(core::SyLibClsDataBase &db, const AccountNumberChange &chang
         ++step;
         const QString base = QString::fromUtf16(target.table);
         const QString column = QString::fromUtf16(target.column);
-        QStringList tables;
-        if (target.perYear) {
-            for (int back = 0; back <= std::max(0, change.earlierYears); ++back)
-                tables << core::perYearTableName(base, change.year - back);
-        } else {
-            tables << base;
-        }
-        for (const QString &table : std::as_const(tables)) {
-            if (table.isEmpty())
-                continue;
+        const QStringList tables =
+            target.perYear ? core::perYearTableNames(base, change.year, change.earlierYears)
+                           : QStringList{base};
+        for (const QString &table : tables) {
             if (progress)
                 progress(step, table);
             // A year without its table is passed over, found in the catalogue so that no

@@ -1,5 +1,7 @@
 #include "ledgerentries.h"
 
+#include "gk_i_akk.h"
+#include "gk_p_akk.h"
 #include "mp_e_fkon0.h"
 #include "mp_e_fkon1.h"
 
@@ -39,6 +41,14 @@ void registerAccountEditorEntries(core::EntryRegistry &entries)
 void installLedgerEntries()
 {
     auto &entries = core::EntryRegistry::instance();
+    entries.registerEntry(u"gk_i_akk.Form_Init"_s, [](const QVariantList &a) {
+        gk_i_akk::Form_Init(a.value(0).toString(), a.value(1).toString(), a.value(2).toString(),
+                            a.value(3).toDate(), a.value(4).toDate(), masterdata::callingWindow());
+    });
+    entries.registerEntry(u"gk_p_akk.Form_Init"_s, [](const QVariantList &a) {
+        gk_p_akk::Form_Init(a.value(0).toInt(), a.value(1).toString(), a.value(2).toString(),
+                            masterdata::callingWindow());
+    });
     entries.registerEntry(u"mp_e_fkon0.Form_Init"_s,
                           [](const QVariantList &) { mp_e_fkon0::Form_Init(); });
     registerAccountEditorEntries(entries);

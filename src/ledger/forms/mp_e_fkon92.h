@@ -1,20 +1,14 @@
 #pragma once
 
-#include <common/forms/workform.h>
-
-class QTreeWidget;
-
-namespace zorvu::core {
-class Recordset;
-}
+#include <common/forms/codepairform.h>
 
 namespace zorvu::ledger {
 
 // "Promjena broja konta...": one pair of account numbers typed in, or a list of pairs read
 // from a text file, each changed in every table that holds account numbers (this year's and
 // the given number of earlier years'), each change in one transaction. The caller's chart
-// list is read again and stands on the new number.
-class mp_e_fkon92 : public common::WorkForm
+// list is read again after every change, a list's too, and stands on the new number.
+class mp_e_fkon92 : public common::CodePairForm
 {
     Q_OBJECT
 
@@ -26,21 +20,22 @@ public:
 
     // One change with the numbers in the inputs; `silent` asks nothing and says nothing.
     // True when it was made.
-    bool ChangeAccountNumber(bool silent);
-    void readList();
-    void applyList();
-    void browse();
+    bool ChangeAccountNumber(bool silent) { return changeTypedPair(silent); }
+    void readList() { loadFile(); }
+    void applyList() { runFile(); }
 
 protected:
-    void onOk() override { ChangeAccountNumber(false); }
-    void onActivate() override;
-
-private:
-    void positionOn(const QString &number, int fallback);
-    QString separator() const;
-
-    core::Recordset *m_list = nullptr;
-    QTreeWidget *m_lines = nullptr;
+    core::Result<QList<common::CodePairLine>>
+    readLines(core::SyLibClsDataBase &db, const QString &path, const QString &separator) override;
+    core::Result<QList<common::CodePair>> filePairs(core::SyLibClsDataBase &db, const QString &path,
+                                                    const QString &separator) override;
+    core::Result<bool> pairRuns(core::SyLibClsDataBase &, const common::CodePair &) override
+    {
+        return true;
+    }
+    core::Status changePair(core::SyLibClsDataBase &db, const common::CodePair &pair,
+                            int earlierYears, const common::CodePairProgress &progress) override;
+    QString changedText(const common::CodePair &pair) const override;
 };
 
 } // namespace zorvu::ledger

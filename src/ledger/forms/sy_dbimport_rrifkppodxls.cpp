@@ -5,6 +5,7 @@
 #include <common/engine/shellexec.h>
 #include <common/engine/userrights.h>
 #include <common/engine/xlsxreader.h>
+#include <common/forms/formlayout.h>
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>

@@ -3,6 +3,7 @@
 #include <core/engine/result.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>

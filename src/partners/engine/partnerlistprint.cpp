@@ -1,5 +1,7 @@
 #include "partnerlistprint.h"
 
+#include <company/engine/companylistprint.h>
+
 #include <report/engine/reportdocument.h>
 
 #include <core/engine/recordset.h>
@@ -274,6 +276,15 @@ QStringList PartnerWorkbookRow(const core::Recordset &rows, int row)
     for (const auto &[field, width] : columns)
         out << partnerCell(rows, row, QString::fromUtf16(field)).left(width);
     return out;
+}
+
+core::Status WritePartnerListWorkbook(const QString &path, const std::vector<QStringList> &rows)
+{
+    std::vector<company::ListWorkRow> sheet;
+    sheet.reserve(rows.size());
+    for (const QStringList &row : rows)
+        sheet.push_back({row, {}});
+    return company::WriteListWorkFile(path, PartnerWorkbookHeader(), sheet);
 }
 
 std::vector<QStringList> PrintPartnerList(report::ReportDocument &doc, const core::Recordset &rows,

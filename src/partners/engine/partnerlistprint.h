@@ -75,6 +75,11 @@ QStringList PartnerGroups(core::SyLibClsDataBase &db);
 QStringList PartnerWorkbookHeader();
 QStringList PartnerWorkbookRow(const core::Recordset &rows, int row);
 
+// Writes the printed partners' rows (every cell a text) under PartnerWorkbookHeader to the
+// list prints' work file at `path`, through company::WriteListWorkFile: whole or not at all,
+// a failure carrying only a detail for the error log.
+core::Status WritePartnerListWorkbook(const QString &path, const std::vector<QStringList> &rows);
+
 // The look of a table the partner prints set cell by cell (so no text is read as a column
 // format): border code, font, fill (BGR, -1 none), alignment, rows 2 and on joined to row 1
 // (no rule between), and per-row font sizes where they differ.

@@ -273,8 +273,7 @@ void mp_i_par::PrintList()
     };
     const std::vector<QStringList> printed = PrintPartnerList(document(), m_rows, m_selected, look);
     if (workbook && !printed.empty())
-        report(company::WriteListWorkbook(workFile, u"REPORT"_s, PartnerWorkbookHeader(), printed),
-               u"PrintListBody"_s);
+        report(WritePartnerListWorkbook(workFile, printed), u"PrintListBody"_s);
     preview()->refresh();
     setListState(true);
 }

@@ -104,9 +104,16 @@ void PrintToCutePdf(ReportPreview &preview, const QString &reportCode)
     saveWithDialog(preview, reportCode);
 }
 
+bool PrintToCutePdfFile(ReportPreview &preview, const QString &path)
+{
+    if (!preview.isVisible())
+        return false;
+    return preview.writePdf(path);
+}
+
 void ExportPdfByOption(ReportPreview &preview, const QString &reportCode)
 {
-    switch (core::AppServices::exists() ? core::app().options.OptIspisExportPdf : 0) {
+    switch (core::app().options.OptIspisExportPdf) {
     case 2:
         PrintToCutePdf(preview, reportCode);
         break;
@@ -117,13 +124,6 @@ void ExportPdfByOption(ReportPreview &preview, const QString &reportCode)
         SaveReportAs(preview, reportCode);
         break;
     }
-}
-
-bool PrintToCutePdfFile(ReportPreview &preview, const QString &path)
-{
-    if (!preview.isVisible())
-        return false;
-    return preview.writePdf(path);
 }
 
 void SetPreviewToolbarImagesByKey(QToolBar *toolbar)

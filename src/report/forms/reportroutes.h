@@ -22,11 +22,11 @@ void SaveReportAs(ReportPreview &preview, const QString &reportCode);
 void PrintToPdfPrinter(ReportPreview &preview);
 // The save dialog (the TEMP folder is made when missing), the PDF, then the viewer.
 void PrintToCutePdf(ReportPreview &preview, const QString &reportCode);
-// The route the workstation's OptIspisExportPdf picks: 2 PrintToCutePdf, 1 PrintToPdfPrinter,
-// any other SaveReportAs.
-void ExportPdfByOption(ReportPreview &preview, const QString &reportCode);
 // Writes the PDF to `path` without dialog or viewer; true when written.
 bool PrintToCutePdfFile(ReportPreview &preview, const QString &path);
+// The route the workstation's OptIspisExportPdf picks: 2 PrintToCutePdf, 1 PrintToPdfPrinter,
+// any other value SaveReportAs, the report code proposed where the route takes one.
+void ExportPdfByOption(ReportPreview &preview, const QString &reportCode);
 
 // Gives the preview toolbar's buttons ("tbclose", "tbpdf", "tbxls", "tboptions", "tbprint",
 // "tbsetup", "tbhelp", by object name) the picture of their key; missing buttons are skipped.

@@ -33,6 +33,13 @@ TradeSettings TradeSettings::current()
     s.ScfgTrgvrezcij = app.settings.ScfgTrgvrezcij;
     s.ScfgTrgvnarcij = app.settings.ScfgTrgvnarcij;
     s.DcfgKor = app.settings.DcfgKor;
+    s.DcfgTrgNegzal = app.settings.DcfgTrgNegzal;
+    s.ScfgTrgnegruc = app.settings.ScfgTrgnegruc;
+    s.DcfgTrgPromcijul = app.settings.DcfgTrgPromcijul;
+    s.DcfgTrgPromcijiz = app.settings.DcfgTrgPromcijiz;
+    s.DcfgTrgA = {app.settings.DcfgTrgA01, app.settings.DcfgTrgA02, app.settings.DcfgTrgA03,
+                  app.settings.DcfgTrgA04, app.settings.DcfgTrgA05, app.settings.DcfgTrgA06,
+                  app.settings.DcfgTrgA07, app.settings.DcfgTrgA08};
     return s;
 }
 
@@ -100,6 +107,28 @@ std::optional<core::Money> valueAt(const core::Decimal &quantity, core::Money pr
     if (!product)
         return std::nullopt;
     return core::Money::fromDecimal(roundTo(*product, 2));
+}
+
+core::Money amountField(const core::Recordset &rows, const QString &name)
+{
+    const QVariant v = rows.value(name);
+    if (v.isNull())
+        return {};
+    if (v.metaType() == QMetaType::fromType<core::Money>())
+        return v.value<core::Money>();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? core::Money::fromStoredDouble(d) : core::Money();
+}
+
+bool setAmountField(core::Recordset &rows, const QString &name, core::Money amount)
+{
+    const int index = rows.fieldIndex(name);
+    if (index < 0)
+        return rows.setValue(name, QVariant::fromValue(amount));
+    if (rows.field(index).type == core::FieldType::Double)
+        return rows.setValue(index, amount.toDouble());
+    return rows.setValue(index, QVariant::fromValue(amount));
 }
 
 core::Status openTradeRead(core::Recordset &rows, core::SyLibClsDataBase &db, const QString &table,

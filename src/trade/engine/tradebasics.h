@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <array>
 #include <cstdint>
 
 namespace zorvu::core {
@@ -37,6 +38,12 @@ struct TradeSettings
     std::int16_t ScfgTrgvrezcij = 0;      // 1: keep DCIJ_REZ
     std::int16_t ScfgTrgvnarcij = 0;      // 1: keep DCIJ_NAR
     std::int16_t DcfgKor = 0;             // customer profile; 1 lists batches newest first
+    // The line-entry checks: 1 refuses, 3 asks, anything else lets the entry go on.
+    std::int16_t DcfgTrgNegzal = 2;    // negative stock
+    std::int16_t ScfgTrgnegruc = 2;    // price below the purchase price
+    std::int16_t DcfgTrgPromcijul = 2; // price change on incoming documents, price deletion
+    std::int16_t DcfgTrgPromcijiz = 2; // price change on outgoing documents
+    std::array<QString, 8> DcfgTrgA{}; // labels of the line attributes DcfgTrgA01 to A08
 
     static TradeSettings current();
 };
@@ -66,6 +73,12 @@ core::Decimal roundTo(const core::Decimal &value, int places);
 // R2(quantity x price): the exact product rounded once to 2 places, half to even; nullopt when
 // it does not fit an amount.
 std::optional<core::Money> valueAt(const core::Decimal &quantity, core::Money price);
+
+// An amount field of the current row: a currency as it is, a double (PPRO_PCBP) as its
+// shortest decimal at 4 places; null or unreadable is 0.
+core::Money amountField(const core::Recordset &rows, const QString &name);
+// Writes an amount in the field's own type (currency, or a double for PPRO_PCBP).
+[[nodiscard]] bool setAmountField(core::Recordset &rows, const QString &name, core::Money amount);
 
 // Opens `sql` with `params` on db. When `table` does not exist the set stays closed and the
 // read counts nothing, as the procedures' reads of a table not made yet do. A failed statement

@@ -1,6 +1,6 @@
 #include "pn_e_ppd9.h"
 
-#include "progresslist.h"
+#include <common/forms/progresslist.h>
 
 #include <travel/engine/orderregister.h>
 #include <travel/engine/trips.h>
@@ -80,7 +80,7 @@ pn_e_ppd9::pn_e_ppd9(core::Recordset &prsPNEP, QWidget *parent)
                                           });
     m_toolBar->setGeometry(0, 0, width(), m_toolBar->sizeHint().height());
     auto *frame = control<QGroupBox>(u"fram_proc"_s);
-    m_lines = makeProgressList(frame, 2520);
+    m_lines = common::makeProgressList(frame, 2520);
     frame->hide();
     frame->setEnabled(false);
     control<QProgressBar>(u"pbar_proc"_s)->setRange(0, 100);
@@ -154,17 +154,17 @@ void pn_e_ppd9::runCreation()
     const core::Result<int> made =
         CreateOrdersFromTrips(m_trips, settings, [this, bar](int percent, const QString &line) {
             bar->setValue(percent);
-            addProgressLine(m_lines, line);
+            common::addProgressLine(m_lines, line);
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     m_running = false;
     if (made) {
-        addProgressLine(m_lines, u"Kreiranje završeno."_s);
+        common::addProgressLine(m_lines, u"Kreiranje završeno."_s);
     } else {
         // Nothing of the run was kept: no progress line may name an order that was rolled
         // back, and the list shows the trips as they are stored.
         m_lines->clear();
-        addProgressLine(m_lines, made.failure().userText);
+        common::addProgressLine(m_lines, made.failure().userText);
         const QVariant current =
             m_trips.currentViewRow() >= 0 ? m_trips.value(u"AUTOID"_s) : QVariant();
         const int autoId = m_trips.fieldIndex(u"AUTOID"_s);

@@ -1,6 +1,6 @@
 #include "pn_r_pn.h"
 
-#include "progresslist.h"
+#include <common/forms/progresslist.h>
 
 #include <travel/engine/orderregister.h>
 #include <travel/engine/orderrecord.h>
@@ -90,7 +90,7 @@ pn_r_pn::pn_r_pn(QWidget *parent)
                                           });
     m_toolBar->setGeometry(0, 0, width(), m_toolBar->sizeHint().height());
     auto *frame = control<QGroupBox>(u"fram_proc"_s);
-    m_lines = makeProgressList(frame, 2520);
+    m_lines = common::makeProgressList(frame, 2520);
     frame->hide();
     frame->setEnabled(false);
     control<QProgressBar>(u"pbar_proc"_s)->setRange(0, 100);
@@ -184,7 +184,7 @@ void pn_r_pn::runRebuild()
     progress->setEnabled(true);
     auto *stop = control<QPushButton>(u"cmdb_proc_cancel"_s);
     stop->setEnabled(false);
-    addProgressLine(m_lines, u"Početak obnavljanja naloga."_s);
+    common::addProgressLine(m_lines, u"Početak obnavljanja naloga."_s);
     m_running = true;
 
     RebuildChoice choice;
@@ -198,11 +198,12 @@ void pn_r_pn::runRebuild()
     core::Status done = core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s,
                                       u"Nije otvorena baza podataka firme."_s};
     if (core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase())
-        done = RebuildOrders(*db, CurrentWorkingYear(), choice,
-                             [this](const QString &line) { addProgressLine(m_lines, line); });
+        done = RebuildOrders(*db, CurrentWorkingYear(), choice, [this](const QString &line) {
+            common::addProgressLine(m_lines, line);
+        });
     m_running = false;
     if (done)
-        addProgressLine(m_lines, u"Kraj obnavljanja putnih naloga."_s);
+        common::addProgressLine(m_lines, u"Kraj obnavljanja putnih naloga."_s);
     else
         common::reportFailure(done.failure(), u"cmdb_krit_ok_Click"_s, Module);
     m_finished = true;

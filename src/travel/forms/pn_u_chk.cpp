@@ -1,6 +1,6 @@
 #include "pn_u_chk.h"
 
-#include "progresslist.h"
+#include <common/forms/progresslist.h>
 
 #include <travel/engine/orderregister.h>
 #include <travel/engine/orderrecord.h>
@@ -69,7 +69,7 @@ pn_u_chk::pn_u_chk(QWidget *parent)
 {
     buildLayout(checkLayout());
     auto *frame = control<QGroupBox>(u"fram_proc"_s);
-    m_lines = makeProgressList(frame, 3540);
+    m_lines = common::makeProgressList(frame, 3540);
     frame->hide();
     frame->setEnabled(false);
     control<QProgressBar>(u"pbar_proc"_s)->setRange(0, 100);
@@ -132,7 +132,7 @@ void pn_u_chk::runCheck()
     auto *stop = control<QPushButton>(u"cmdb_proc_prekid"_s);
     stop->setEnabled(true);
     m_running = true;
-    addProgressLine(m_lines, u"Početak provjere podataka."_s);
+    common::addProgressLine(m_lines, u"Početak provjere podataka."_s);
 
     const int year = CurrentWorkingYear();
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
@@ -144,7 +144,7 @@ void pn_u_chk::runCheck()
         }
     }
     if (complete && control<QCheckBox>(u"chkb_krit_pnal"_s)->isChecked()) {
-        addProgressLine(m_lines, u"Provjera podataka u tabeli "_s + OrderTableName(year));
+        common::addProgressLine(m_lines, u"Provjera podataka u tabeli "_s + OrderTableName(year));
         bar->setValue(0);
         const auto codes = CheckOrderJoppdCodes(*db, year, [this, bar](int percent) {
             bar->setValue(percent);
@@ -162,7 +162,7 @@ void pn_u_chk::runCheck()
         }
     }
     if (complete)
-        addProgressLine(m_lines, u"Provjera podataka završena."_s);
+        common::addProgressLine(m_lines, u"Provjera podataka završena."_s);
     bar->setValue(0);
     m_running = false;
     m_finished = true;

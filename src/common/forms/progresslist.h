@@ -5,9 +5,9 @@
 #include <QListWidget>
 #include <QString>
 
-namespace zorvu::travel {
+namespace zorvu::common {
 
-// The progress list of the rebuild and data-check dialogs: a list named "lbox_proc" filling
+// The progress list of long runs (rebuilds, checks, postings): a list named "lbox_proc" filling
 // the top of its frame (`heightTwips` tall), every line added scrolled into view.
 inline QListWidget *makeProgressList(QWidget *frame, int heightTwips)
 {
@@ -24,4 +24,4 @@ inline void addProgressLine(QListWidget *list, const QString &line)
     list->scrollToBottom();
 }
 
-} // namespace zorvu::travel
+} // namespace zorvu::common

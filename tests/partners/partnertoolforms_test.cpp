@@ -1,0 +1,280 @@
+#include "partnersfixture.h"
+
+#include <partners/forms/mp_e_dxls1.h>
+#include <partners/forms/recipientimportform.h>
+#include <partners/forms/partnerimportform.h>
+#include <partners/forms/partnercodechangeform.h>
+
+#include <support/workbookfixture.h>
+
+#include <QComboBox>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace zorvu;
+using namespace zorvu::partners;
+using namespace Qt::Literals::StringLiterals;
+using core::ResultNo;
+using core::ResultYes;
+
+namespace {
+
+class PartnerToolFormsTest : public test::PartnersTest
+{
+protected:
+    QStringList prompts() { return services().messages().prompts(); }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = services().programFolder() + u'/' + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    void openList(core::Recordset &list)
+    {
+        ASSERT_TRUE(list.open(db(), u"SELECT * FROM PART ORDER BY PART_SIF"_s, {},
+                              core::LockType::Optimistic));
+        list.moveFirst();
+    }
+
+    static void type(QWidget *form, const QString &name, const QString &text)
+    {
+        auto *edit = form->findChild<QLineEdit *>(name);
+        ASSERT_NE(edit, nullptr) << name.toStdString();
+        edit->setText(text);
+    }
+};
+
+TEST_P(PartnerToolFormsTest, a_single_change_renames_and_the_list_stands_on_the_new_code)
+{
+    make({"TABLE103", "TABLE131"});
+    partner(u"P1"_s);
+    partner(u"P2"_s);
+    run(u"INSERT INTO DAOT (DAOT_PAR, DAOT_SIF) VALUES ('P1', '001')"_s);
+    core::Recordset list;
+    openList(list);
+    mp_e_part92 form(list);
+    form.show();
+    auto *newCode = form.findChild<QLineEdit *>(u"tdbt_krit_newsif"_s);
+    EXPECT_EQ(form.findChild<QLineEdit *>(u"tdbt_krit_oldsif"_s)->text(), u"P1"_s);
+    EXPECT_EQ(newCode->maxLength(), 10);
+
+    // An empty new code does nothing; No to the question changes nothing.
+    form.findChild<QPushButton *>(u"cmdb_uredu"_s)->click();
+    EXPECT_TRUE(prompts().isEmpty());
+    type(&form, u"tdbt_krit_newsif"_s, u"P9"_s);
+    services().answer({ResultNo});
+    form.findChild<QPushButton *>(u"cmdb_uredu"_s)->click();
+    EXPECT_EQ(rows(u"SELECT PART_SIF FROM PART ORDER BY PART_SIF"_s),
+              (QStringList{u"P1"_s, u"P2"_s}));
+
+    services().answer({ResultYes});
+    form.findChild<QPushButton *>(u"cmdb_uredu"_s)->click();
+    EXPECT_EQ(prompts().last(), u"Šifra partnera P1 promjenjena u P9"_s);
+    EXPECT_EQ(rows(u"SELECT PART_SIF, PART_CHID_OLDSIF, PART_CHID_NEWSIF FROM PART "
+                   "ORDER BY PART_SIF"_s),
+              (QStringList{u"P2||"_s, u"P9|P1|P9"_s}));
+    EXPECT_EQ(rows(u"SELECT DAOT_PAR FROM DAOT"_s), QStringList{u"P9"_s});
+    EXPECT_EQ(list.text(u"PART_SIF"_s), u"P9"_s);
+    EXPECT_TRUE(newCode->text().isEmpty());
+}
+
+TEST_P(PartnerToolFormsTest, an_existing_new_code_asks_for_the_merge_first)
+{
+    make({"TABLE103", "TABLE131"});
+    partner(u"P1"_s);
+    partner(u"P9"_s);
+    run(u"INSERT INTO DAOT (DAOT_PAR, DAOT_SIF) VALUES ('P1', '001')"_s);
+    core::Recordset list;
+    openList(list);
+    mp_e_part92 form(list);
+    form.show();
+    type(&form, u"tdbt_krit_newsif"_s, u"P9"_s);
+    services().answer({ResultYes, ResultYes});
+    form.findChild<QPushButton *>(u"cmdb_uredu"_s)->click();
+    ASSERT_GE(prompts().size(), 2);
+    EXPECT_EQ(prompts().at(0),
+              u"Nova šifra partnera već postoji - spajanje stare i nove šifre?\r\nNastavak?\r\n"_s);
+    EXPECT_EQ(rows(u"SELECT DAOT_PAR FROM DAOT"_s), QStringList{u"P9"_s});
+    EXPECT_EQ(rows(u"SELECT PART_SIF, PART_CHID_OLDSIF, PART_CHID_NEWSIF FROM PART "
+                   "ORDER BY PART_SIF"_s),
+              (QStringList{u"P1||"_s, u"P9||"_s}));
+}
+
+TEST_P(PartnerToolFormsTest, a_file_run_counts_the_failed_pair_and_runs_the_next)
+{
+    make({"TABLE103", "TABLE131"});
+    partner(u"A"_s);
+    partner(u"X"_s);
+    run(u"INSERT INTO DAOT (DAOT_PAR, DAOT_SIF) VALUES ('A', '001')"_s);
+    run(u"INSERT INTO DAOT (DAOT_PAR, DAOT_SIF) VALUES ('X', '001')"_s);
+    core::Recordset list;
+    openList(list);
+    mp_e_part92 form(list);
+    form.show();
+    // A to B renames (and fails: the rename's column is gone); X to A merges.
+    const QString path = writeFile(u"pairs.txt"_s, "POLJE1\tPOLJE2\r\nA\tB\r\nX\tA\r\n");
+    type(&form, u"tdbt_tabela_ascii_file"_s, path);
+    form.findChild<QPushButton *>(u"cmdb_tabela_ascii_file_ucitaj"_s)->click();
+    auto *lines = form.findChild<QTreeWidget *>(u"lview_tabela_ascii_file"_s);
+    ASSERT_EQ(lines->topLevelItemCount(), 3);
+    auto *runButton = form.findChild<QPushButton *>(u"cmdb_tabela_uredu"_s);
+    ASSERT_TRUE(runButton->isEnabled());
+    QSqlQuery ddl(db().Connection());
+    ASSERT_TRUE(ddl.exec(u"ALTER TABLE PART DROP COLUMN PART_CHID_NEWSIF"_s));
+    services().answer({ResultYes});
+    runButton->click();
+    EXPECT_EQ(prompts().last(), u"Import podataka završen s greškama!\r\nBroj neuspjelih: 1"_s);
+    EXPECT_EQ(rows(u"SELECT DAOT_PAR FROM DAOT ORDER BY DAOT_PAR"_s), (QStringList{u"A"_s, u"A"_s}))
+        << "A's change undone, X merged into A";
+    EXPECT_EQ(rows(u"SELECT PART_SIF FROM PART ORDER BY PART_SIF"_s),
+              (QStringList{u"A"_s, u"X"_s}));
+    EXPECT_FALSE(runButton->isEnabled());
+}
+
+TEST_P(PartnerToolFormsTest, only_an_administrator_opens_the_code_change)
+{
+    make({"TABLE103"});
+    partner(u"P1"_s);
+    core::Recordset list;
+    openList(list);
+    services().services().user.SessionUserType = 1;
+    EXPECT_EQ(mp_e_part92::Form_Init(list), -1);
+    ASSERT_FALSE(prompts().isEmpty());
+    EXPECT_TRUE(prompts().last().endsWith(u" nema administratorska prava!"_s))
+        << prompts().last().toStdString();
+}
+
+TEST_P(PartnerToolFormsTest, a_new_definition_offers_the_next_ordinal_and_the_tables_columns)
+{
+    make({"TABLE188", "TABLE103"});
+    run(u"INSERT INTO DXLS (DXLS_TABLENAME, DXLS_XLSCOLUMN, DXLS_FIELDNAME, DXLS_FIELDTYPE, "
+        "DXLS_FIELDSIZE) VALUES ('PART', 4, 'PART_SIF', 202, 10)"_s);
+    core::Recordset list;
+    ASSERT_TRUE(list.open(db(),
+                          u"SELECT * FROM DXLS WHERE DXLS_TABLENAME = 'PART' "
+                          "ORDER BY DXLS_TABLENAME,DXLS_XLSCOLUMN"_s,
+                          {}, core::LockType::Optimistic));
+    mp_e_dxls1 form(list, u"PART"_s);
+    form.show();
+    {
+        const test::ModalDriver editor(u"mp_e_dxls2"_s, [](QWidget *w) {
+            auto *columns = w->findChild<QComboBox *>(u"cbox_dxls_xlscolumn"_s);
+            EXPECT_EQ(columns->currentText(), u"5"_s);
+            auto *fields = w->findChild<QComboBox *>(u"cbox_dxls_fieldname"_s);
+            const int naz = fields->findText(u"PART_NAZ"_s);
+            ASSERT_GE(naz, 0);
+            fields->setCurrentIndex(naz);
+            w->findChild<QPushButton *>(u"cmdb_uredu"_s)->click();
+        });
+        form.Stavka_Add();
+        EXPECT_TRUE(editor.done());
+    }
+    EXPECT_EQ(rows(u"SELECT DXLS_XLSCOLUMN, DXLS_FIELDNAME, DXLS_FIELDTYPE, DXLS_FIELDSIZE "
+                   "FROM DXLS ORDER BY DXLS_XLSCOLUMN"_s),
+              (QStringList{u"4|PART_SIF|202|10"_s, u"5|PART_NAZ|202|80"_s}));
+}
+
+TEST_P(PartnerToolFormsTest, the_definitions_open_for_their_table_and_close_on_esc)
+{
+    make({"TABLE188"});
+    run(u"INSERT INTO DXLS (DXLS_TABLENAME, DXLS_XLSCOLUMN, DXLS_FIELDNAME) "
+        "VALUES ('PART', 1, 'PART_SIF')"_s);
+    const test::ModalDriver driver(u"mp_e_dxls1"_s, [](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), u"PART"_s);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    mp_e_dxls1::Form_Init(u"PART"_s);
+    QFile log(services().programFolder() + u"/ERRORLOG.TXT"_s);
+    EXPECT_TRUE(driver.done()) << prompts().join(u'|').toStdString()
+                               << (log.open(QIODevice::ReadOnly) ? log.readAll().toStdString()
+                                                                 : std::string());
+}
+
+TEST_P(PartnerToolFormsTest, a_sheet_wider_than_the_definitions_leaves_the_import_disabled)
+{
+    make({"TABLE188", "TABLE103", "TABLE131"});
+    run(u"INSERT INTO DXLS (DXLS_TABLENAME, DXLS_XLSCOLUMN, DXLS_FIELDNAME, DXLS_FIELDTYPE, "
+        "DXLS_FIELDSIZE) VALUES ('PART', 0, 'PART_SIF', 202, 10)"_s);
+    const QString wide = services().programFolder() + u"/wide.xlsx"_s;
+    const QString fits = services().programFolder() + u"/fits.xlsx"_s;
+    ASSERT_TRUE(test::writeWorkbook(
+        wide, {{u"List1"_s, {{u"Šifra"_s, u"Naziv"_s}, {u"K1"_s, u"Novi"_s}}}}));
+    ASSERT_TRUE(test::writeWorkbook(fits, {{u"List1"_s, {{u"Šifra"_s}, {u"K1"_s}}}}));
+    mp_e_part74 form;
+    form.show();
+    auto *importButton = form.findChild<QPushButton *>(u"cmdb_import"_s);
+    type(&form, u"tdbt_file"_s, wide);
+    form.findChild<QPushButton *>(u"cmdb_file_ucitaj"_s)->click();
+    EXPECT_FALSE(importButton->isEnabled());
+    EXPECT_EQ(prompts().last(), u"Učitavanje datoteke nije uspjelo!"_s);
+
+    // A user without the write grant is refused, and nothing is written.
+    type(&form, u"tdbt_file"_s, fits);
+    form.findChild<QPushButton *>(u"cmdb_file_ucitaj"_s)->click();
+    ASSERT_TRUE(importButton->isEnabled());
+    auto &user = services().services().user;
+    user.SessionUserType = 1;
+    user.SessionUserCanWrite = 0;
+    services().answer({ResultYes});
+    importButton->click();
+    EXPECT_TRUE(prompts().last().endsWith(u" nema pravo upisivanja!"_s))
+        << prompts().last().toStdString();
+    EXPECT_EQ(count(db(), u"PART"_s), 0);
+
+    user.SessionUserType = 0;
+    services().answer({ResultYes});
+    importButton->click();
+    EXPECT_EQ(prompts().last(), u"Uvoz podataka uspješno završen!"_s);
+    EXPECT_EQ(rows(u"SELECT PART_SIF FROM PART"_s), QStringList{u"K1"_s});
+    EXPECT_FALSE(importButton->isEnabled());
+}
+
+TEST_P(PartnerToolFormsTest, recipients_are_listed_and_imported_only_with_the_write_grant)
+{
+    make({"TABLE103", "TABLE131"});
+    partner(u"A"_s);
+    run(u"UPDATE PART SET PART_OIB = '12345678903'"_s);
+    const QString book = services().programFolder() + u"/eracun.xlsx"_s;
+    ASSERT_TRUE(test::writeWorkbook(
+        book, {{u"List1"_s,
+                {{u"Rb"_s, u"OIB"_s, u"Naziv"_s, u"Mail"_s, u"Status"_s},
+                 {1.0, u"12345678903"_s, u"Prvi"_s, u"a@firma.hr"_s, u"aktivan"_s}}}}));
+    mp_e_part73 form;
+    form.show();
+    auto *importButton = form.findChild<QPushButton *>(u"cmdb_import"_s);
+    type(&form, u"tdbt_file"_s, book);
+    form.findChild<QPushButton *>(u"cmdb_file_ucitaj"_s)->click();
+    auto *list = form.findChild<QTreeWidget *>(u"lview_file"_s);
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), u"12345678903"_s);
+    EXPECT_EQ(list->topLevelItem(0)->text(2), u"a@firma.hr"_s);
+    ASSERT_TRUE(importButton->isEnabled());
+
+    auto &user = services().services().user;
+    user.SessionUserType = 1;
+    user.SessionUserCanWrite = 0;
+    services().answer({ResultYes});
+    importButton->click();
+    EXPECT_TRUE(prompts().last().endsWith(u" nema pravo upisivanja!"_s));
+    EXPECT_EQ(rows(u"SELECT PART_ERACUNEMAIL FROM PART"_s), QStringList{QString()});
+
+    user.SessionUserType = 0;
+    services().answer({ResultYes});
+    importButton->click();
+    EXPECT_EQ(prompts().last(), u"Uvoz podataka uspješno završen!"_s);
+    EXPECT_EQ(rows(u"SELECT PART_ERACUN, PART_ERACUNEMAIL FROM PART"_s),
+              QStringList{u"1|a@firma.hr"_s});
+    EXPECT_TRUE(form.findChild<QLineEdit *>(u"tdbt_file"_s)->text().isEmpty());
+}
+
+ZORVU_ENGINE_TESTS(PartnerToolFormsTest);
+
+} // namespace
