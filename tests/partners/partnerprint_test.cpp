@@ -19,6 +19,7 @@
 #include <core/engine/sylibclscompany.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+
+#include <functional>
 
 using namespace zorvu;
 using namespace zorvu::partners;
@@ -66,6 +69,39 @@ QString savePdfFromToolbar(QToolBar *bar, const QString &path)
     }
     report::setPdfViewerOpener(nullptr);
     return proposed;
+}
+
+// Leaves the print form, its preview shown, for `other` and comes back to it; gives whether the
+// form is then on its criteria.
+bool criteriaAfterReturnFrom(report::PrintWindow &form, QWidget &other)
+{
+    other.show();
+    // The platform's own activation of the new window comes first.
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(&other);
+    QApplication::setActiveWindow(&form);
+    QCoreApplication::processEvents();
+    other.hide();
+    return form.criteriaShown();
+}
+
+// A file dialog is part of the print and keeps the preview; any other window of the program
+// sends the form back to its criteria, every time.
+void expectCriteriaOnEveryReturn(report::PrintWindow &form, const std::function<void()> &print)
+{
+    QApplication::setActiveWindow(&form);
+    print();
+    ASSERT_FALSE(form.criteriaShown());
+    QFileDialog files(&form);
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_FALSE(criteriaAfterReturnFrom(form, files));
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE(visit);
+        QDialog message(&form);
+        EXPECT_TRUE(criteriaAfterReturnFrom(form, message));
+        print();
+        EXPECT_FALSE(form.criteriaShown());
+    }
 }
 
 QString pdfText(const QString &pdf)
@@ -381,6 +417,14 @@ TEST_P(PartnerPrintFormTest, the_workbook_holds_each_printed_partner_and_its_iba
     EXPECT_FALSE(tool(form, u"tbxls"_s)->isEnabled());
 }
 
+TEST_P(PartnerPrintFormTest, a_return_from_another_window_shows_the_criteria_again)
+{
+    listed(u"1"_s, u"Prvi"_s);
+    mp_i_par form;
+    form.show();
+    expectCriteriaOnEveryReturn(form, [&form] { form.cmdb_uredu_Click(); });
+}
+
 TEST_P(PartnerPrintFormTest, an_empty_print_leaves_no_earlier_workbook_to_copy)
 {
     listed(u"1"_s, u"Prvi"_s);
@@ -516,6 +560,13 @@ TEST_P(ConsentPrintTest, the_controller_is_the_first_gdprvop_row_or_else_the_com
     EXPECT_EQ(items->cols, 2);
     EXPECT_EQ(items->text(4, 1), u"4. IBAN"_s);
     EXPECT_TRUE(items->text(5, 1).isEmpty());
+}
+
+TEST_P(ConsentPrintTest, a_return_from_another_window_shows_the_criteria_again)
+{
+    gdpr_part_privola form;
+    form.show();
+    expectCriteriaOnEveryReturn(form, [&form] { form.cmdb_uredu_Click(); });
 }
 
 TEST_P(ConsentPrintTest, the_form_prints_the_company_and_its_pdf_reads_back)

@@ -435,7 +435,7 @@ TEST_P(MasterDataTables, recordset_to_json_writes_the_rows_from_the_current_one)
 TEST(MasterDataDefinitions, a_defined_column_is_secret_exactly_when_a_definition_marks_it)
 {
     // What the name rule alone would hide: each such column is marked, or known to hold no
-    // secret (key flags, key containers' names, posting-scheme keys, a shop item's key).
+    // secret (key flags, posting-scheme keys, a shop item's key).
     const TableLinks previous = setTableLinks({});
     QStringList caughtByName;
     for (const auto &def : TableRegistry::instance().definitions())
@@ -463,14 +463,15 @@ TEST(MasterDataDefinitions, a_defined_column_is_secret_exactly_when_a_definition
                 << name.toStdString();
         }
     static const QRegularExpression noSecret(
-        u"^(CERT_[A-Z0-9]+_(HASPRIVATEKEY|PRIVATEKEY_(UNIQUE)?CONTAINERNAME)|DSKFP_KEY(_POR|_KON)?|"
-        u"DWAS_WEB_KEY)$"_s);
+        u"^(CERT_[A-Z0-9]+_HASPRIVATEKEY|DSKFP_KEY(_POR|_KON)?|DWAS_WEB_KEY)$"_s);
     for (const QString &name : std::as_const(caughtByName))
         EXPECT_TRUE(marked.contains(name) || noSecret.match(name).hasMatch()) << name.toStdString();
     for (const auto &name :
          {u"SUSR_PAS"_s, u"PART_WEBPAS"_s, u"PJED_FTP_UL_PASSWORD"_s, u"PJED_FTP_DL_PASSWORD"_s,
-          u"CERT_FINA_FILEKEY"_s, u"CERT_FPC20_FILEKEY"_s, u"WEBZNAR_WEB_ORDER_KEY"_s})
+          u"CERT_FINA_FILEKEY"_s, u"CERT_FPC20_FILEKEY"_s, u"WEBZNAR_WEB_ORDER_KEY"_s,
+          u"CERT_APL_PRIVATEKEY_CONTAINERNAME"_s, u"CERT_FPC20_PRIVATEKEY_UNIQUECONTAINERNAME"_s})
         EXPECT_TRUE(marked.contains(name)) << name.toStdString();
+    EXPECT_FALSE(marked.contains(u"CERT_FINA_HASPRIVATEKEY"_s));
     // A column no table defines is still judged by its name.
     EXPECT_TRUE(zorvu::common::sy_util::IsSecretColumn(u"X_ACCESSTOKEN"_s));
     EXPECT_FALSE(zorvu::common::sy_util::IsSecretColumn(u"X_NAZ"_s));

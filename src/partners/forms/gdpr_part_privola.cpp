@@ -100,6 +100,12 @@ void gdpr_part_privola::onActivate()
     showCriteria();
 }
 
+// Back from another window of the program, the form is on its criteria again.
+void gdpr_part_privola::onReturn()
+{
+    showCriteria();
+}
+
 void gdpr_part_privola::cmdb_uredu_Click()
 {
     showPreview();

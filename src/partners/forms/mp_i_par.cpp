@@ -189,6 +189,12 @@ void mp_i_par::onActivate()
     ShowCriteria();
 }
 
+// Back from another window of the program, the form is on its criteria again.
+void mp_i_par::onReturn()
+{
+    ShowCriteria();
+}
+
 void mp_i_par::ShowCriteria()
 {
     setListState(false);

@@ -39,6 +39,7 @@ public:
 protected:
     void onOk() override { cmdb_uredu_Click(); }
     void onActivate() override;
+    void onReturn() override;
     void rebuildDocument() override { PrintList(); }
 
 private:
