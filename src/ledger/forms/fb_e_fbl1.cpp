@@ -178,8 +178,8 @@ fb_e_fbl1::fb_e_fbl1(int kind, const QString &deskFilter, QWidget *parent)
         *this, analytic,
         [this, analytic] {
             if (m_analytics == 1)
-                masterdata::pickCode(analytic, u"PART"_s,
-                                     u"SELECT * FROM PART ORDER BY PART_SIF"_s, u"PART_SIF"_s);
+                masterdata::pickCode(analytic, u"PART"_s, u"SELECT * FROM PART ORDER BY PART_SIF"_s,
+                                     u"PART_SIF"_s);
             else if (m_analytics >= 2)
                 masterdata::pickCode(analytic, u"FANS"_s,
                                      u"SELECT * FROM FANS WHERE FANS_ANA = "_s +
@@ -206,11 +206,10 @@ fb_e_fbl1::fb_e_fbl1(int kind, const QString &deskFilter, QWidget *parent)
     onFocusLeft(analytic, [this, analytic] {
         if (analytic->text().isEmpty() || m_analytics <= 0)
             return;
-        const bool known =
-            m_analytics == 1
-                ? codelists::sy_util::CheckPartnerCode(analytic->text(), false)
-                : codelists::sy_util::CheckAnalyticsCode(std::int16_t(m_analytics),
-                                                         analytic->text());
+        const bool known = m_analytics == 1
+                               ? codelists::sy_util::CheckPartnerCode(analytic->text(), false)
+                               : codelists::sy_util::CheckAnalyticsCode(std::int16_t(m_analytics),
+                                                                        analytic->text());
         if (!known)
             focusControl(analytic);
     });
@@ -231,8 +230,8 @@ QString fb_e_fbl1::desk() const
 void fb_e_fbl1::chooseDesk(const QString &code)
 {
     auto *desks = control<QComboBox>(u"cbox_pfbl_fbl"_s);
-    desks->setCurrentIndex(desks->findText(code.left(CashDeskCodeWidth).leftJustified(
-        CashDeskCodeWidth)));
+    desks->setCurrentIndex(
+        desks->findText(code.left(CashDeskCodeWidth).leftJustified(CashDeskCodeWidth)));
     deskChosen();
 }
 
@@ -266,8 +265,8 @@ void fb_e_fbl1::kindChanged()
         db ? lookUpReceiptPaymentKind(*db, control<QLineEdit>(u"tdbt_pfbl_vui"_s)->text())
            : std::nullopt;
     control<QLineEdit>(u"tdbt_pfbl_kon"_s)->setText(proposal ? proposal->account : QString());
-    control<QComboBox>(u"cbox_pfbl_za"_s)->setEditText(proposal ? proposal->description
-                                                                : QString());
+    control<QComboBox>(u"cbox_pfbl_za"_s)
+        ->setEditText(proposal ? proposal->description : QString());
 }
 
 void fb_e_fbl1::accountChanged()
@@ -292,8 +291,8 @@ void fb_e_fbl1::analyticChanged()
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
     if (!db)
         return;
-    if (const std::optional<QString> name = lookUpAnalyticName(
-            *db, m_analytics, control<QLineEdit>(u"tdbt_pfbl_ans"_s)->text()))
+    if (const std::optional<QString> name =
+            lookUpAnalyticName(*db, m_analytics, control<QLineEdit>(u"tdbt_pfbl_ans"_s)->text()))
         control<QComboBox>(u"cbox_pfbl_tko"_s)->setEditText(*name);
 }
 
@@ -319,8 +318,7 @@ void fb_e_fbl1::LookUpOpenInvoices()
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
     if (!db || !core::app().CurrentCompany)
         return;
-    const QDate toDate =
-        QDate::fromString(core::app().CurrentCompany->CompanyRDo, u"dd.MM.yyyy"_s);
+    const QDate toDate = QDate::fromString(core::app().CurrentCompany->CompanyRDo, u"dd.MM.yyyy"_s);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_openItems = sy_tmprs::TmpRs901();
     if (!m_openItems || !m_openItems->openInMemory()) {
@@ -329,9 +327,10 @@ void fb_e_fbl1::LookUpOpenInvoices()
     }
     // A failure is reported by the calculation and leaves the set empty.
     (void)sy_ufin::OtvoreneStavke1(*m_openItems, control<QLineEdit>(u"tdbt_pfbl_ans"_s)->text(),
-                          control<QLineEdit>(u"tdbt_pfbl_kon"_s)->text(), toDate, QString(),
-                          QString(), 1, 1, std::int16_t(core::app().OpenItemsOption), QString(),
-                          0, nullptr, *db, OpenItemsSettings::current());
+                                   control<QLineEdit>(u"tdbt_pfbl_kon"_s)->text(), toDate,
+                                   QString(), QString(), 1, 1,
+                                   std::int16_t(core::app().OpenItemsOption), QString(), 0, nullptr,
+                                   *db, OpenItemsSettings::current());
     const pickers::FieldMap map{
         {u"tdbt_pfbl_rac"_s, u"FOST_RAC"_s},
         {u"cbox_pfbl_za"_s, u"FOST_TXT"_s},
@@ -390,9 +389,9 @@ core::Validation fb_e_fbl1::validate() const
                                                 false))
         return core::FieldProblem{u"PFBL_KON"_s, QString()};
     const QString code = control<QLineEdit>(u"tdbt_pfbl_ans"_s)->text();
-    const bool known =
-        m_analytics == 1   ? codelists::sy_util::CheckPartnerCode(code, false)
-        : m_analytics >= 2 ? codelists::sy_util::CheckAnalyticsCode(std::int16_t(m_analytics), code)
+    const bool known = m_analytics == 1 ? codelists::sy_util::CheckPartnerCode(code, false)
+                       : m_analytics >= 2
+                           ? codelists::sy_util::CheckAnalyticsCode(std::int16_t(m_analytics), code)
                            : true;
     if (!known)
         return core::FieldProblem{u"PFBL_ANS"_s, QString()};
@@ -444,8 +443,7 @@ void registerSlipEditorEntries()
     };
     for (const auto &[name, open] : calls)
         entries.registerEntry(name, [open](const QVariantList &arguments) {
-            core::Recordset *list =
-                qvariant_cast<core::Recordset *>(arguments.value(1));
+            core::Recordset *list = qvariant_cast<core::Recordset *>(arguments.value(1));
             if (!list)
                 return;
             // A new slip proposes the desk of the row the list stands on, else the filter's.
