@@ -7,6 +7,8 @@
 
 #include <common/forms/datagrid.h>
 
+#include <pickers/forms/sy_brtra.h>
+
 #include <core/engine/recordset.h>
 #include <core/engine/entryregistry.h>
 #include <core/engine/sylibclscompany.h>
@@ -342,6 +344,85 @@ TEST_P(SlipRegisterTest, editing_an_amount_moves_the_totals_by_the_change)
     EXPECT_EQ(text(form, u"tdbn_fbl_upl"_s), u"130,00"_s);
     EXPECT_EQ(text(form, u"tdbn_fbl_sal"_s), u"300,00"_s);
     EXPECT_TRUE(footer(form, 1).endsWith(u"130,00"_s));
+}
+
+// Partner 1's ledger on 1200 up to 31.03.2024: R-1 1000,00 less 400,00 paid, R-2 250,00, a
+// payment of 50,00 on no invoice, 30,00 on R-3; R-4 of April lies past the posting period.
+TEST_P(SlipRegisterTest, the_invoice_look_up_offers_the_partners_open_items_and_fills_the_slip)
+{
+    masterData();
+    make({"TABLE101", "TABLE202", "TABLE204"});
+    struct Line
+    {
+        const char *doc;
+        int number;
+        QDate date;
+        int kind;
+        const char *invoice;
+        const char *debit;
+        const char *credit;
+        const char *text;
+    };
+    const Line lines[] = {
+        {"IRA", 10, QDate(2024, 1, 10), 2, "R-1", "1000.00", "0", "Račun R-1"},
+        {"IRA", 11, QDate(2024, 3, 16), 2, "R-2", "250.00", "0", "Račun R-2"},
+        {"BL1", 46, QDate(2024, 2, 15), 4, "R-1", "0", "400.00", ""},
+        {"IZV", 3, QDate(2024, 3, 5), 4, "", "0", "50.00", ""},
+        {"IZV", 4, QDate(2024, 3, 20), 4, "R-3", "0", "30.00", ""},
+        {"IRA", 12, QDate(2024, 4, 2), 2, "R-4", "999.00", "0", ""},
+    };
+    for (const Line &l : lines)
+        run(u"INSERT INTO FPGP2024 (FPGP_ISP, FPGP_RBR, FPGP_POZ, FPGP_DAT, FPGP_VPR, FPGP_KON, "
+            u"FPGP_ANS, FPGP_RAC, FPGP_DVO, FPGP_VAL, FPGP_TXT, FPGP_DUG, FPGP_POT) "
+            u"VALUES (?, ?, 1, ?, ?, '1200', '1', ?, ?, ?, ?, ?, ?)"_s,
+            {QString::fromLatin1(l.doc), l.number, l.date, l.kind, QString::fromLatin1(l.invoice),
+             l.date, l.date.addDays(30), QString::fromUtf8(l.text), QString::fromLatin1(l.debit),
+             QString::fromLatin1(l.credit)});
+
+    // Picks the item of `invoice` in the open-invoice picker the invoice input's Enter opens;
+    // gives the number of items offered.
+    const auto pick = [](QWidget *w, const QString &invoice) {
+        qsizetype offered = -1;
+        const test::ModalDriver picker(u"sy_brtra"_s, [&](QWidget *p) {
+            auto *brtra = static_cast<pickers::sy_brtra *>(p);
+            core::Recordset &items = brtra->recordset();
+            offered = items.recordCount();
+            for (bool more = items.moveFirst(); more && !items.isEOF(); more = items.moveNext())
+                if (items.text(u"FOST_RAC"_s) == invoice) {
+                    brtra->Record_Pick();
+                    return;
+                }
+            ADD_FAILURE() << "no item " << invoice.toStdString();
+            brtra->reject();
+        });
+        auto *input = w->findChild<QLineEdit *>(u"tdbt_pfbl_rac"_s);
+        QApplication::setActiveWindow(w);
+        input->setFocus();
+        QTest::keyClick(input, Qt::Key_Return);
+        EXPECT_TRUE(picker.done());
+        return offered;
+    };
+
+    ledger::fb_e_fbl0 form;
+    form.show();
+    inEditor(form, &ledger::fb_e_fbl0::Isprava_Add, [&](QWidget *w) {
+        type(w, u"tdbt_pfbl_kon"_s, u"1200"_s);
+        type(w, u"tdbt_pfbl_ans"_s, u"1"_s);
+        EXPECT_EQ(pick(w, u"R-1"_s), 4);
+        EXPECT_EQ(w->findChild<QLineEdit *>(u"tdbt_pfbl_rac"_s)->text(), u"R-1"_s);
+        EXPECT_EQ(w->findChild<QComboBox *>(u"cbox_pfbl_za"_s)->currentText(), u"Račun R-1"_s);
+        EXPECT_EQ(w->findChild<common::NumberInput *>(u"tdbn_pfbl_izn"_s)->text(), u"600,00"_s);
+    });
+
+    // A payment slip takes the item's open credit.
+    form.findChild<QTabWidget *>(u"TabOne1"_s)->setCurrentIndex(1);
+    inEditor(form, &ledger::fb_e_fbl0::Isprava_Add, [&](QWidget *w) {
+        EXPECT_FALSE(w->findChild<QLineEdit *>(u"tdbt_pfbl_rac"_s)->isEnabled());
+        type(w, u"tdbt_pfbl_kon"_s, u"1200"_s);
+        type(w, u"tdbt_pfbl_ans"_s, u"1"_s);
+        EXPECT_EQ(pick(w, QString()), 4);
+        EXPECT_EQ(w->findChild<common::NumberInput *>(u"tdbn_pfbl_izn"_s)->text(), u"50,00"_s);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SlipRegisterTest,

@@ -100,6 +100,9 @@ void showValue(QWidget *control, const QVariant &v, const QString &format)
             }
         }
         combo->setCurrentIndex(index);
+        // A free-text box takes a value its list does not offer as typed text.
+        if (index < 0 && combo->isEditable() && format.isEmpty())
+            combo->setEditText(text);
     } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
         button->setChecked(v.toString().trimmed() == u"1" || v.toInt() != 0);
     } else if (auto *label = qobject_cast<QLabel *>(control)) {

@@ -24,7 +24,7 @@ using test::ModalDriver;
 
 namespace {
 
-class CashDeskFormsTest : public test::MasterDataTest
+class CashDeskMastersTest : public test::MasterDataTest
 {
 protected:
     void SetUp() override
@@ -67,7 +67,7 @@ protected:
     }
 };
 
-TEST_P(CashDeskFormsTest, a_new_desk_proposes_the_currency_of_country_and_year)
+TEST_P(CashDeskMastersTest, a_new_desk_proposes_the_currency_of_country_and_year)
 {
     auto &app = services().services();
     for (const auto &[country, year, currency] :
@@ -88,7 +88,7 @@ TEST_P(CashDeskFormsTest, a_new_desk_proposes_the_currency_of_country_and_year)
     }
 }
 
-TEST_P(CashDeskFormsTest, a_desk_is_stored_trimmed_with_its_format_and_a_taken_code_is_emptied)
+TEST_P(CashDeskMastersTest, a_desk_is_stored_trimmed_with_its_format_and_a_taken_code_is_emptied)
 {
     core::Recordset list;
     openList(list, u"SELECT * FROM DFBL ORDER BY DFBL_SIF"_s);
@@ -134,7 +134,7 @@ TEST_P(CashDeskFormsTest, a_desk_is_stored_trimmed_with_its_format_and_a_taken_c
     EXPECT_EQ(rows(u"SELECT DFBL_FOR FROM DFBL WHERE DFBL_SIF = 'BL1'"_s), QStringList{u"0"_s});
 }
 
-TEST_P(CashDeskFormsTest, the_desk_list_marks_an_inactive_desk_and_deletes_without_a_guard)
+TEST_P(CashDeskMastersTest, the_desk_list_marks_an_inactive_desk_and_deletes_without_a_guard)
 {
     run(u"INSERT INTO DFBL (DFBL_SIF, DFBL_NAZ, DFBL_AKT) VALUES ('BL1', 'Glavna', 1)"_s);
     run(u"INSERT INTO DFBL (DFBL_SIF, DFBL_NAZ, DFBL_AKT) VALUES ('BL2', 'Druga', 0)"_s);
@@ -165,7 +165,7 @@ TEST_P(CashDeskFormsTest, the_desk_list_marks_an_inactive_desk_and_deletes_witho
     EXPECT_EQ(rows(u"SELECT PFBL_FBL FROM PFBL2024"_s), QStringList{u"BL1"_s});
 }
 
-TEST_P(CashDeskFormsTest, a_kind_used_in_the_working_years_slips_is_not_deleted)
+TEST_P(CashDeskMastersTest, a_kind_used_in_the_working_years_slips_is_not_deleted)
 {
     schema::TableRunSettings earlier;
     earlier.CompanyGod = 2023;
@@ -197,7 +197,7 @@ TEST_P(CashDeskFormsTest, a_kind_used_in_the_working_years_slips_is_not_deleted)
     EXPECT_EQ(rows(u"SELECT PFBL_VUI FROM PFBL2023"_s), QStringList{u"U01"_s});
 }
 
-TEST_P(CashDeskFormsTest, a_kind_needs_a_description_and_a_known_account_or_none)
+TEST_P(CashDeskMastersTest, a_kind_needs_a_description_and_a_known_account_or_none)
 {
     core::Recordset list;
     openList(list, u"SELECT * FROM DVUI ORDER BY DVUI_SIF"_s);
@@ -229,7 +229,7 @@ TEST_P(CashDeskFormsTest, a_kind_needs_a_description_and_a_known_account_or_none
               QStringList{u"I1|Gotovina||1"_s});
 }
 
-TEST_P(CashDeskFormsTest, the_pickers_call_backs_add_and_edit_kinds)
+TEST_P(CashDeskMastersTest, the_pickers_call_backs_add_and_edit_kinds)
 {
     run(u"INSERT INTO DVUI (DVUI_SIF, DVUI_NAZ) VALUES ('U01', 'Naplata')"_s);
     core::Recordset picked;
@@ -250,7 +250,7 @@ TEST_P(CashDeskFormsTest, the_pickers_call_backs_add_and_edit_kinds)
     EXPECT_EQ(rows(u"SELECT DFBL_SIF FROM DFBL"_s), QStringList{u"BL9"_s});
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, CashDeskFormsTest,
+INSTANTIATE_TEST_SUITE_P(Engines, CashDeskMastersTest,
                          ::testing::Values(test::Engine::File, test::Engine::Server),
                          test::engineName);
 
