@@ -262,6 +262,14 @@ TEST_P(SlipRegisterTest, the_kind_fills_account_and_description_and_a_synthetic_
         EXPECT_EQ(w->findChild<QLineEdit *>(u"tdbt_pfbl_kon"_s)->text(), u"1200"_s);
         EXPECT_EQ(w->findChild<QComboBox *>(u"cbox_pfbl_za"_s)->currentText(), u"Naplata računa"_s);
         EXPECT_TRUE(w->findChild<QLineEdit *>(u"tdbt_pfbl_ans"_s)->isEnabled());
+        // A longer code is no kind, whatever it begins with.
+        type(w, u"tdbt_pfbl_vui"_s, u"U012"_s);
+        EXPECT_TRUE(w->findChild<QLineEdit *>(u"tdbt_pfbl_kon"_s)->text().isEmpty());
+        EXPECT_TRUE(w->findChild<QComboBox *>(u"cbox_pfbl_za"_s)->currentText().isEmpty());
+        type(w, u"tdbt_pfbl_vui"_s, u"U01"_s);
+        type(w, u"tdbt_pfbl_kon"_s, u"1200    X"_s);
+        EXPECT_FALSE(w->findChild<QLineEdit *>(u"tdbt_pfbl_ans"_s)->isEnabled());
+        type(w, u"tdbt_pfbl_kon"_s, u"1200"_s);
         // A quote is only looked up, never part of a statement.
         type(w, u"tdbt_pfbl_vui"_s, u"U'1"_s);
         EXPECT_TRUE(w->findChild<QLineEdit *>(u"tdbt_pfbl_kon"_s)->text().isEmpty());

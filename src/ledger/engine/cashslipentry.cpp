@@ -14,12 +14,25 @@ namespace zorvu::ledger {
 
 namespace {
 
+// Partner codes and the codes of the other analytics kinds.
+constexpr int AnalyticCodeWidth = 10;
+
 // Reads the first row of a bound statement; an unreadable statement finds nothing, so a
 // typed apostrophe or a missing table only leaves the inputs as they were.
 bool readSlipLookUp(core::Recordset &row, core::SyLibClsDataBase &db, const QString &statement,
                     const QVariantList &values)
 {
     return row.open(db, statement, values) && row.recordCount() > 0 && row.moveFirst();
+}
+
+// The value a typed code looks up in a field of `width`; a code longer than the field is no
+// code of it, so "U012" does not find "U01" while it is being typed.
+std::optional<QString> slipKey(const QString &code, int width)
+{
+    const QString key = core::boundKey(code, int(code.size()));
+    if (key.size() > width)
+        return std::nullopt;
+    return key;
 }
 
 } // namespace
@@ -51,10 +64,11 @@ QDate proposedSlipDate(int kind, int businessYear, const QDate &today)
 std::optional<KindProposal> lookUpReceiptPaymentKind(core::SyLibClsDataBase &db,
                                                      const QString &code)
 {
+    const std::optional<QString> key = slipKey(code, ReceiptPaymentKindWidth);
     core::Recordset row;
-    if (!readSlipLookUp(row, db,
-                        u"SELECT DVUI_SIF,DVUI_NAZ,DVUI_KON FROM DVUI WHERE DVUI_SIF = ?"_s,
-                        {core::boundKey(code, ReceiptPaymentKindWidth)}))
+    if (!key || !readSlipLookUp(row, db,
+                                u"SELECT DVUI_SIF,DVUI_NAZ,DVUI_KON FROM DVUI WHERE DVUI_SIF = ?"_s,
+                                {*key}))
         return std::nullopt;
     return KindProposal{row.text(u"DVUI_KON"_s), row.text(u"DVUI_NAZ"_s)};
 }
@@ -62,12 +76,13 @@ std::optional<KindProposal> lookUpReceiptPaymentKind(core::SyLibClsDataBase &db,
 AccountFacts lookUpAccountFacts(core::SyLibClsDataBase &db, const QString &chartTable,
                                 const QString &account)
 {
+    const std::optional<QString> key = slipKey(account, AccountNumberWidth);
     core::Recordset row;
-    if (!core::isValidTableName(chartTable) ||
+    if (!key || !core::isValidTableName(chartTable) ||
         !readSlipLookUp(row, db,
                         u"SELECT FKON_SIF,FKON_TIP,FKON_ANA FROM "_s + chartTable +
                             u" WHERE FKON_SIF = ?"_s,
-                        {core::boundKey(account, AccountNumberWidth)}))
+                        {*key}))
         return {};
     return {row.value(u"FKON_TIP"_s).toInt(), row.value(u"FKON_ANA"_s).toInt()};
 }
@@ -75,16 +90,19 @@ AccountFacts lookUpAccountFacts(core::SyLibClsDataBase &db, const QString &chart
 std::optional<QString> lookUpAnalyticName(core::SyLibClsDataBase &db, int analytics,
                                           const QString &code)
 {
+    const std::optional<QString> key = slipKey(code, AnalyticCodeWidth);
+    if (!key)
+        return std::nullopt;
     core::Recordset row;
     if (analytics == 1) {
         if (readSlipLookUp(row, db, u"SELECT PART_SIF,PART_NAZ FROM PART WHERE PART_SIF = ?"_s,
-                           {core::boundKey(code, 10)}))
+                           {*key}))
             return row.text(u"PART_NAZ"_s);
     } else if (analytics >= 2) {
         if (readSlipLookUp(row, db,
                            u"SELECT FANS_ANA,FANS_SIF,FANS_NAZ FROM FANS WHERE FANS_ANA = ? AND "
                            u"FANS_SIF = ?"_s,
-                           {analytics, core::boundKey(code, 10)}))
+                           {analytics, *key}))
             return row.text(u"FANS_NAZ"_s);
     }
     return std::nullopt;
