@@ -42,13 +42,11 @@ QVariant cashDay(int d, int m)
 CashFields slip(int kind, int number, QVariant date, const char *account, const char *amount,
                 CashFields more = {}, const char *desk = "BL2")
 {
-    CashFields fields = {{u"PFBL_X"_s, kind},
-                         {u"PFBL_FBL"_s, QString::fromLatin1(desk)},
-                         {u"PFBL_RBR"_s, number},
-                         {u"PFBL_DAT"_s, date},
-                         {u"PFBL_VUI"_s, u"001"_s},
-                         {u"PFBL_KON"_s, QString::fromLatin1(account)},
-                         {u"PFBL_IZN"_s, cash(amount)}};
+    CashFields fields = {
+        {u"PFBL_X"_s, kind},          {u"PFBL_FBL"_s, QString::fromLatin1(desk)},
+        {u"PFBL_RBR"_s, number},      {u"PFBL_DAT"_s, date},
+        {u"PFBL_VUI"_s, u"001"_s},    {u"PFBL_KON"_s, QString::fromLatin1(account)},
+        {u"PFBL_IZN"_s, cash(amount)}};
     fields.insert(fields.end(), more.begin(), more.end());
     return fields;
 }
@@ -92,9 +90,8 @@ protected:
         addRow(u"FKON"_s, {{u"FKON_SIF"_s, u"1200"_s}, {u"FKON_ANA"_s, 1}});
         addRow(u"FKON"_s, {{u"FKON_SIF"_s, u"7500"_s}, {u"FKON_ANA"_s, 0}});
         addRow(u"FKON"_s, {{u"FKON_SIF"_s, u"4100"_s}, {u"FKON_ANA"_s, 0}});
-        addRow(u"PFBL2024"_s,
-               slip(1, 15, cashDay(31, 12), "1200", "150.00",
-                    {{u"PFBL_ANS"_s, u"P001"_s}, {u"PFBL_RAC"_s, u"R-2"_s}}));
+        addRow(u"PFBL2024"_s, slip(1, 15, cashDay(31, 12), "1200", "150.00",
+                                   {{u"PFBL_ANS"_s, u"P001"_s}, {u"PFBL_RAC"_s, u"R-2"_s}}));
         addRow(u"PFBL2024"_s, slip(1, 16, cashDay(31, 12), "7500", "49.99"));
         addRow(u"PFBL2024"_s,
                slip(2, 8, cashDay(31, 12), "4100", "75.50", {{u"PFBL_JED"_s, u"MT1"_s}}));
@@ -111,18 +108,19 @@ protected:
     }
 
     // Runs a posting; the progress lines without their time stamps.
-    QStringList post(const ledger::CashDeskPostingRequest &r,
-                     ledger::CashDeskPostingOutcome expected = ledger::CashDeskPostingOutcome::Posted)
+    QStringList
+    post(const ledger::CashDeskPostingRequest &r,
+         ledger::CashDeskPostingOutcome expected = ledger::CashDeskPostingOutcome::Posted)
     {
         QStringList lines;
         m_percents.clear();
-        const auto outcome = ledger::PostCashDesk(
-            db(), m_settings, r,
-            {[&lines](const QString &line) {
-                 EXPECT_EQ(line.left(13), u"[10:11:12]   "_s) << line.toStdString();
-                 lines << line.mid(13);
-             },
-             [this](int percent) { m_percents << percent; }});
+        const auto outcome = ledger::PostCashDesk(db(), m_settings, r,
+                                                  {[&lines](const QString &line) {
+                                                       EXPECT_EQ(line.left(13), u"[10:11:12]   "_s)
+                                                           << line.toStdString();
+                                                       lines << line.mid(13);
+                                                   },
+                                                   [this](int percent) { m_percents << percent; }});
         EXPECT_TRUE(outcome.ok());
         if (outcome.ok()) {
             EXPECT_EQ(outcome.value(), expected);
@@ -164,7 +162,8 @@ protected:
 
     QStringList marks()
     {
-        return rows(u"SELECT PFBL_X,PFBL_RBR,PFBL_FIN,PFBL_STA FROM PFBL2024 ORDER BY PFBL_X,PFBL_RBR"_s);
+        return rows(
+            u"SELECT PFBL_X,PFBL_RBR,PFBL_FIN,PFBL_STA FROM PFBL2024 ORDER BY PFBL_X,PFBL_RBR"_s);
     }
 
     QStringList headers()
@@ -192,8 +191,8 @@ protected:
         addRow(u"PDVK2024"_s, fields);
     }
 
-    void addLedgerLine(const QString &kind, int number, int position, QVariant date, int postingKind,
-                       const char *debit, const char *credit, int method)
+    void addLedgerLine(const QString &kind, int number, int position, QVariant date,
+                       int postingKind, const char *debit, const char *credit, int method)
     {
         addRow(u"FPGP2024"_s, {{u"FPGP_ISP"_s, kind},
                                {u"FPGP_RBR"_s, number},
@@ -259,6 +258,14 @@ TEST(CashDeskPostingRules, day_numbers_references_and_default_dates)
     EXPECT_EQ(ledger::cashDayNumber(QDate(2024, 12, 31), 2024), 366);
     EXPECT_EQ(ledger::cashDayNumber(QDate(2023, 12, 31), 2023), 365);
     EXPECT_EQ(ledger::cashDocumentReference(u"B1 "_s, 366), u"B1/366"_s);
+    EXPECT_EQ(ledger::cashDocumentReference(u"BL1"_s, 65), u"BL1/65"_s);
+    // The progress bar: halves go to the even neighbour.
+    const std::pair<std::pair<int, int>, int> percents[] = {
+        {{1, 8}, 12}, {{3, 8}, 38},  {{5, 8}, 62}, {{1, 3}, 33},
+        {{2, 3}, 67}, {{4, 4}, 100}, {{0, 0}, 0}};
+    for (const auto &[share, percent] : percents)
+        EXPECT_EQ(ledger::cashPostingPercent(share.first, share.second), percent)
+            << share.first << "/" << share.second;
     EXPECT_EQ(ledger::defaultCashPostingDate(QDate(2024, 2, 29), 2023), QDate(2023, 3, 1));
     EXPECT_EQ(ledger::defaultCashPostingDate(QDate(2024, 2, 29), 2024), QDate(2024, 2, 29));
     EXPECT_EQ(ledger::defaultCashPostingDate(QDate(2026, 12, 15), 2024), QDate(2024, 12, 15));
@@ -273,7 +280,8 @@ struct DateCase
 };
 
 class CashPostingDates : public ::testing::TestWithParam<DateCase>
-{};
+{
+};
 
 TEST_P(CashPostingDates, both_dates_are_required_in_order)
 {
@@ -305,9 +313,9 @@ TEST_P(CashDeskPostingTest, posts_a_day_as_one_balanced_document_and_marks_its_s
     ASSERT_TRUE(selected.ok());
     EXPECT_EQ(selected.value(), 4);
 
-    EXPECT_EQ(post(request()), (QStringList{u"Početak knjiženja."_s,
-                                            u"Formorana je isprava: BL2/366"_s,
-                                            u"Knjiženje završeno."_s}));
+    EXPECT_EQ(post(request()),
+              (QStringList{u"Početak knjiženja."_s, u"Formorana je isprava: BL2/366"_s,
+                           u"Knjiženje završeno."_s}));
     EXPECT_EQ(m_percents, (QList<int>{25, 50, 75, 100}));
     EXPECT_EQ(lines(), w3Lines);
     EXPECT_EQ(headers(), QStringList{w3Header});
@@ -336,11 +344,14 @@ TEST_P(CashDeskPostingTest, a_kind_filter_chooses_the_days_which_are_posted_whol
               (QStringList{u"364|0.00|20.00|UPL-17"_s, u"364|20.00|0.00|PROMET"_s}));
     EXPECT_EQ(rows(u"SELECT PFBL_FIN FROM PFBL2024 WHERE PFBL_X = 2 AND PFBL_RBR = 10"_s),
               QStringList{u""_s});
-    EXPECT_EQ(marks().mid(0, 2), w3Marks.mid(0, 2));
+    EXPECT_EQ(marks(),
+              (QStringList{u"1|15|BL2/366|1"_s, u"1|16|BL2/366|1"_s, u"1|17|BL2/364|1"_s,
+                           u"2|8|BL2/366|1"_s, u"2|9|BL2/366|1"_s, u"2|10||0"_s, u"3|1||0"_s}));
 
-    const auto none = ledger::CountCashSlips(
-        db(), m_settings,
-        request(QDate(kCashYear, 12, 29), QDate(kCashYear, 12, 29), ledger::CashSlipKinds::Payments));
+    const auto none =
+        ledger::CountCashSlips(db(), m_settings,
+                               request(QDate(kCashYear, 12, 29), QDate(kCashYear, 12, 29),
+                                       ledger::CashSlipKinds::Payments));
     ASSERT_TRUE(none.ok());
     EXPECT_EQ(none.value(), 0);
 }
@@ -358,7 +369,8 @@ TEST_P(CashDeskPostingTest, adds_the_missing_document_kind_and_keeps_an_existing
 
 TEST_P(CashDeskPostingTest, profile_8_writes_the_slip_description_as_the_line_text)
 {
-    exec(db(), u"UPDATE PFBL2024 SET PFBL_ZA = '"_s + QString(45, u'x') + u"Z' WHERE PFBL_RBR = 15"_s);
+    exec(db(),
+         u"UPDATE PFBL2024 SET PFBL_ZA = '"_s + QString(45, u'x') + u"Z' WHERE PFBL_RBR = 15"_s);
     m_settings.DcfgKor = 8;
     post(request());
     EXPECT_EQ(rows(u"SELECT FPGP_TXT FROM FPGP2024 ORDER BY FPGP_POZ"_s),
@@ -410,9 +422,9 @@ TEST_P(CashDeskPostingTest, vat_marks_rebuild_the_paid_invoice_and_its_books)
     addLedgerLine(u"IZV"_s, 12, 3, cashDay(10, 6), 4, "0.00", "100.00", 0);
     post(request());
 
-    EXPECT_EQ(slots(), (QStringList{u"10.06.2024|100.00|0|IZV/12/3|0"_s,
-                                    u"31.12.2024|150.00|1|BL2/366/1|0"_s,
-                                    u"-|0.00|-1||1"_s, u"250.00"_s}));
+    EXPECT_EQ(slots(),
+              (QStringList{u"10.06.2024|100.00|0|IZV/12/3|0"_s,
+                           u"31.12.2024|150.00|1|BL2/366/1|0"_s, u"-|0.00|-1||1"_s, u"250.00"_s}));
     EXPECT_EQ(rows(u"SELECT KPII_PLA,KPII_P_Z,KPII_P_G,KPII_P_P,KPII_P_U FROM KPII2024 "
                    u"ORDER BY KPII_PLA"_s),
               (QStringList{u"1|100.00|0.00|20.00|80.00"_s, u"2|0.00|150.00|30.00|120.00"_s}));

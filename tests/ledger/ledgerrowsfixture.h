@@ -25,9 +25,9 @@ protected:
     void addRow(const QString &table, const RowFields &fields)
     {
         core::Recordset rows;
-        ASSERT_TRUE(rows.open(db(), QStringLiteral("SELECT * FROM ") + table +
-                                        QStringLiteral(" WHERE 1 = 0"),
-                              {}, core::LockType::Optimistic))
+        ASSERT_TRUE(rows.open(
+            db(), QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0"), {},
+            core::LockType::Optimistic))
             << rows.lastError().description.toStdString();
         ASSERT_TRUE(rows.addNew());
         ASSERT_TRUE(common::sy_util::InitRecordFields(rows));
@@ -40,8 +40,7 @@ protected:
     // A fixture trigger: `table` refuses an insert or update (`event`) while `condition` holds.
     void refuse(const QString &table, const QString &event, const QString &condition)
     {
-        const QString name =
-            QStringLiteral("refuse_") + table.toLower() + u'_' + event.toLower();
+        const QString name = QStringLiteral("refuse_") + table.toLower() + u'_' + event.toLower();
         if (server()) {
             exec(db(), QStringLiteral("CREATE FUNCTION ") + name +
                            QStringLiteral("() RETURNS trigger AS $$ BEGIN IF ") + condition +

@@ -92,19 +92,6 @@ QDateTime midnight(const QDate &day)
     return QDateTime(day, QTime(0, 0));
 }
 
-// count × 100 / total as a whole number, halves to even.
-int percentDone(int count, int total)
-{
-    if (total <= 0)
-        return 0;
-    const qint64 scaled = qint64(count) * 100;
-    qint64 whole = scaled / total;
-    const qint64 twice = (scaled % total) * 2;
-    if (twice > total || (twice == total && whole % 2 != 0))
-        ++whole;
-    return int(whole);
-}
-
 // The slips of the desk in the request's dates, both kinds: the number of each day's slips,
 // and whether a slip of the chosen kinds falls on it.
 struct CashDay
@@ -153,8 +140,8 @@ core::Result<CashDesk> readCashDesk(core::SyLibClsDataBase &db, const QString &t
 {
     core::Recordset desk;
     if (!desk.open(db,
-                   u"SELECT DFBL_SIF,DFBL_KON FROM DFBL WHERE "_s +
-                       deskCondition(u"DFBL_SIF"_s) + u" ORDER BY DFBL_SIF"_s,
+                   u"SELECT DFBL_SIF,DFBL_KON FROM DFBL WHERE "_s + deskCondition(u"DFBL_SIF"_s) +
+                       u" ORDER BY DFBL_SIF"_s,
                    {core::boundKey(typed, CashDeskCodeWidth)}))
         return cashPostingFailure(recordsetFailure(u"DFBL"_s, desk));
     if (!desk.moveFirst())
@@ -238,12 +225,12 @@ private:
 
     std::optional<QString> deleteEarlierDocument()
     {
-        for (const auto &[base, prefix] : {std::pair{u"FZGP"_s, u"FZGP_"_s},
-                                           std::pair{u"FPGP"_s, u"FPGP_"_s}}) {
+        for (const auto &[base, prefix] :
+             {std::pair{u"FZGP"_s, u"FZGP_"_s}, std::pair{u"FPGP"_s, u"FPGP_"_s}}) {
             core::SqlStatement statement(m_db);
             if (!statement.prepare(u"DELETE FROM "_s + table(base) + u" WHERE "_s +
-                                   deskCondition(prefix + u"ISP"_s) + u" AND "_s +
-                                   prefix + u"RBR = ?"_s))
+                                   deskCondition(prefix + u"ISP"_s) + u" AND "_s + prefix +
+                                   u"RBR = ?"_s))
                 return statementFailure(base, statement);
             statement.addBindValue(deskKey());
             statement.addBindValue(m_number);
@@ -351,15 +338,13 @@ private:
             !header.setValue(u"FZGP_ISP"_s, m_desk.code) ||
             !header.setValue(u"FZGP_RBR"_s, m_number) ||
             !header.setValue(u"FZGP_DAT"_s, midnight(m_day)) ||
-            !header.setValue(u"FZGP_TXT"_s,
-                             u"FIN.BL. "_s + m_day.toString(u"dd.MM.yyyy"_s)) ||
+            !header.setValue(u"FZGP_TXT"_s, u"FIN.BL. "_s + m_day.toString(u"dd.MM.yyyy"_s)) ||
             !header.setValue(u"FZGP_DUG"_s, QVariant::fromValue(*total)) ||
             !header.setValue(u"FZGP_POT"_s, QVariant::fromValue(*total)) ||
             !header.setValue(u"FZGP_SAL"_s, QVariant::fromValue(core::Money())) ||
             !header.setValue(u"FZGP_STA"_s, 0) ||
             !header.setValue(u"FZGP_USR"_s, m_settings.user) ||
-            !header.setValue(u"FZGP_TIMESTAMP"_s,
-                             m_settings.now().toString(u"yyyyMMddHHmmss"_s)) ||
+            !header.setValue(u"FZGP_TIMESTAMP"_s, m_settings.now().toString(u"yyyyMMddHHmmss"_s)) ||
             !header.update())
             return recordsetFailure(u"FZGP"_s, header);
         return std::nullopt;
@@ -415,6 +400,18 @@ QDate defaultCashPostingDate(const QDate &today, int year)
 {
     const QDate same(year, today.month(), today.day());
     return same.isValid() ? same : QDate(year, 3, 1);
+}
+
+int cashPostingPercent(int count, int total)
+{
+    if (total <= 0)
+        return 0;
+    const qint64 scaled = qint64(count) * 100;
+    qint64 whole = scaled / total;
+    const qint64 twice = (scaled % total) * 2;
+    if (twice > total || (twice == total && whole % 2 != 0))
+        ++whole;
+    return int(whole);
 }
 
 QString firstCashDeskCode(core::SyLibClsDataBase &db)
@@ -486,7 +483,7 @@ core::Result<CashDeskPostingOutcome> PostCashDesk(core::SyLibClsDataBase &db,
             failed = posting.run([&] {
                 ++done;
                 if (progress.percent)
-                    progress.percent(percentDone(done, total));
+                    progress.percent(cashPostingPercent(done, total));
             });
         if (!failed && !guard.commit())
             failed = u"COMMIT"_s;
@@ -495,7 +492,7 @@ core::Result<CashDeskPostingOutcome> PostCashDesk(core::SyLibClsDataBase &db,
             // The bar still moves past the day's slips, so it ends full.
             done = before + day.slips;
             if (progress.percent)
-                progress.percent(percentDone(done, total));
+                progress.percent(cashPostingPercent(done, total));
             failedDay = true;
             logFailedDay(posting.reference(), *failed);
             say(u"Greška kod formiranja isprave: "_s + posting.reference());
@@ -511,8 +508,7 @@ core::Result<CashDeskPostingOutcome> PostCashDesk(core::SyLibClsDataBase &db,
     return CashDeskPostingOutcome::Posted;
 }
 
-bool MarkVatBookPayments(core::SyLibClsDataBase &db, int year, const QString &desk,
-                         int dayNumber)
+bool MarkVatBookPayments(core::SyLibClsDataBase &db, int year, const QString &desk, int dayNumber)
 {
     core::TransactionGuard guard(db.Connection());
     if (!guard.isActive() ||
@@ -532,9 +528,9 @@ bool MarkVatBookPayments(core::SyLibClsDataBase &db, int year, const QString &de
         const int kind = lines.value(u"FPGP_VPR"_s).toInt();
         if (kind < 1 || kind > 4)
             continue;
-        if (!sy_ufin::ClearInvoicePaymentsInVatBook(
-                db, year, lines.text(u"FPGP_ANS"_s), lines.text(u"FPGP_RAC"_s),
-                std::int16_t(kind), sy_ufin::VatShareCodes::ZeroOnOutgoing))
+        if (!sy_ufin::ClearInvoicePaymentsInVatBook(db, year, lines.text(u"FPGP_ANS"_s),
+                                                    lines.text(u"FPGP_RAC"_s), std::int16_t(kind),
+                                                    sy_ufin::VatShareCodes::ZeroOnOutgoing))
             return false;
     }
     return guard.commit();

@@ -18,8 +18,7 @@ namespace zorvu::ledger {
 
 // Which slips choose the days a posting writes: every chosen day is then posted whole, from
 // all its receipts and payment slips, since a day's ledger document is replaced as a whole.
-enum class CashSlipKinds
-{
+enum class CashSlipKinds {
     All,
     Receipts,
     Payments,
@@ -74,8 +73,11 @@ QString cashDocumentReference(const QString &desk, int dayNumber);
                                                const CashDeskPostingSettings &settings,
                                                const CashDeskPostingRequest &request);
 
-enum class CashDeskPostingOutcome
-{
+// The share of a run's slips done as the progress bar shows it: done × 100 / total as a whole
+// number, halves to even; 0 without slips.
+int cashPostingPercent(int done, int total);
+
+enum class CashDeskPostingOutcome {
     Posted,
     PostedWithErrors,
 };
