@@ -230,6 +230,25 @@ protected:
         return result;
     }
 
+    // The invoices of P001 open on 1200 at the end of the year.
+    QStringList openInvoices()
+    {
+        ledger::OpenItemsSettings open;
+        open.year = kCashYear;
+        open.clock = [] { return QDate(2025, 1, 5); };
+        auto items = ledger::sy_tmprs::TmpRs901();
+        EXPECT_TRUE(items && items->openInMemory());
+        if (!items)
+            return {u"<no set>"_s};
+        EXPECT_TRUE(ledger::sy_ufin::OtvoreneStavke1(*items, u"P001"_s, u"1200"_s,
+                                                     QDate(kCashYear, 12, 31), QString(), QString(),
+                                                     1, 1, 1, QString(), 0, nullptr, db(), open));
+        QStringList invoices;
+        for (bool more = items->moveFirst(); more && !items->isEOF(); more = items->moveNext())
+            invoices << items->text(u"FOST_RAC"_s).trimmed();
+        return invoices;
+    }
+
     QByteArray errorLog()
     {
         return readFileBytes(QDir(services().programFolder()).filePath(u"ERRORLOG.TXT"_s));
@@ -420,6 +439,7 @@ TEST_P(CashDeskPostingTest, vat_marks_rebuild_the_paid_invoice_and_its_books)
     addVatRow();
     addLedgerLine(u"IRA"_s, 5, 1, cashDay(16, 3), 2, "250.00", "0.00", 0);
     addLedgerLine(u"IZV"_s, 12, 3, cashDay(10, 6), 4, "0.00", "100.00", 0);
+    EXPECT_EQ(openInvoices(), QStringList{u"R-2"_s});
     post(request());
 
     EXPECT_EQ(slots(),
@@ -431,16 +451,7 @@ TEST_P(CashDeskPostingTest, vat_marks_rebuild_the_paid_invoice_and_its_books)
     EXPECT_EQ(rows(u"SELECT KPRO_TXT,KPRO_OST,KPRO_GOT FROM KPRO2024 ORDER BY KPRO_DAT"_s),
               (QStringList{u"IZV/12/3 - Alfa|100.00|0.00"_s, u"BL2/366/1 - Alfa|0.00|150.00"_s}));
 
-    ledger::OpenItemsSettings open;
-    open.year = kCashYear;
-    open.clock = [] { return QDate(2025, 1, 5); };
-    auto items = ledger::sy_tmprs::TmpRs901();
-    ASSERT_TRUE(items && items->openInMemory());
-    ASSERT_TRUE(ledger::sy_ufin::OtvoreneStavke1(*items, u"P001"_s, u"1200"_s,
-                                                 QDate(kCashYear, 12, 31), QString(), QString(), 1,
-                                                 1, 1, QString(), 0, nullptr, db(), open));
-    for (bool more = items->moveFirst(); more && !items->isEOF(); more = items->moveNext())
-        EXPECT_NE(items->text(u"FOST_RAC"_s).trimmed(), u"R-2"_s);
+    EXPECT_TRUE(openInvoices().isEmpty()) << "R-2 is paid";
 }
 
 TEST_P(CashDeskPostingTest, a_short_desk_code_gives_short_references_cleared_by_their_prefix)

@@ -6,6 +6,7 @@
 
 #include <core/engine/sylibclsmsg.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -81,6 +82,24 @@ TEST_P(CashPostingFormTest, refuses_a_period_out_of_order_and_an_empty_selection
     EXPECT_TRUE(child<QGroupBox>(form, u"fram_proc"_s)->isHidden());
     EXPECT_TRUE(child<QWidget>(form, u"fram_krit"_s)->isEnabled());
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM FPGP2024"_s), QStringList{u"0"_s});
+}
+
+TEST_P(CashPostingFormTest, an_unknown_desk_is_refused_on_leaving_and_at_the_start)
+{
+    ledger::fb_k_isp form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    auto *desk = child<QLineEdit>(form, u"tdbt_krit_fbl"_s);
+    desk->setFocus();
+    desk->setText(u"XX"_s);
+    QTest::keyClick(desk, Qt::Key_Return);
+    EXPECT_EQ(prompts(), QStringList{u"Šifra blagajne ne postoji u matičnim podacima!"_s});
+    EXPECT_EQ(QApplication::focusWidget(), desk);
+
+    desk->clear();
+    start(form);
+    EXPECT_EQ(prompts().last(), u"Obvezan je ispravan unos šifre blagajne."_s);
+    EXPECT_TRUE(child<QGroupBox>(form, u"fram_proc"_s)->isHidden());
 }
 
 TEST_P(CashPostingFormTest, a_run_cannot_be_closed_and_ends_with_kraj)

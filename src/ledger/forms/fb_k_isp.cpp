@@ -97,8 +97,7 @@ fb_k_isp::fb_k_isp(QWidget *parent)
     frame->setEnabled(false);
     control<QProgressBar>(u"pbar_proc"_s)->setRange(0, 100);
     control<QProgressBar>(u"pbar_proc"_s)->setValue(0);
-    control<QComboBox>(u"cbox_krit_x"_s)
-        ->addItems({u"<Sve>"_s, u"Uplatnice"_s, u"Isplatnice"_s});
+    control<QComboBox>(u"cbox_krit_x"_s)->addItems({u"<Sve>"_s, u"Uplatnice"_s, u"Isplatnice"_s});
 
     auto *desk = control<QLineEdit>(u"tdbt_krit_fbl"_s);
     masterdata::attachCodeInput(
@@ -143,8 +142,8 @@ void fb_k_isp::ResetCriteria()
 {
     auto *desk = control<QLineEdit>(u"tdbt_krit_fbl"_s);
     desk->clear();
-    const QDate today = defaultCashPostingDate(QDate::currentDate(),
-                                               CashDeskPostingSettings::current().year);
+    const QDate today =
+        defaultCashPostingDate(QDate::currentDate(), CashDeskPostingSettings::current().year);
     control<common::DateInput>(u"tdbd_krit_raz_od"_s)->setDate(today);
     control<common::DateInput>(u"tdbd_krit_raz_do"_s)->setDate(today);
     control<QComboBox>(u"cbox_krit_x"_s)->setCurrentIndex(0);
@@ -227,14 +226,15 @@ void fb_k_isp::runPosting(core::SyLibClsDataBase &db, const CashDeskPostingSetti
     stop->setEnabled(false);
     m_running = true;
 
-    const auto done = PostCashDesk(
-        db, settings, request,
-        {[this](const QString &line) { common::addProgressLine(m_lines, line); },
-         [bar](int percent) {
-             bar->setValue(percent);
-             // The window repaints and shows the progress; the busy flag keeps it open.
-             QApplication::processEvents();
-         }});
+    const auto done =
+        PostCashDesk(db, settings, request,
+                     {[this](const QString &line) { common::addProgressLine(m_lines, line); },
+                      [bar](int percent) {
+                          bar->setValue(percent);
+                          // The window repaints and shows the progress; the busy flag keeps it
+                          // open.
+                          QApplication::processEvents();
+                      }});
     m_running = false;
     if (!done)
         common::reportFailure(done.failure(), u"cmdb_krit_ok_Click"_s, Module);
