@@ -1,5 +1,6 @@
 #include "cashdeskposting.h"
 
+#include "cashdesks.h"
 #include "chartofaccounts.h"
 #include "vatbookclearing.h"
 
@@ -27,7 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int CashDeskCodeWidth = 3;
 constexpr int Receipt = 1;
 constexpr int PaymentSlip = 2;
 const QString CashPostingModule = u"fb_k_isp"_s;
