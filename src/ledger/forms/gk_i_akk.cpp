@@ -1,6 +1,7 @@
 #include "gk_i_akk.h"
 
 #include "gk_p_akk.h"
+#include "listworkfilecopy.h"
 
 #include <ledger/engine/chartofaccounts.h>
 
@@ -28,7 +29,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -350,19 +350,7 @@ void gk_i_akk::copyWorkbook()
 {
     if (criteriaShown())
         return;
-    const core::AppServices &app = core::app();
-    QFileDialog dialog(this, u"Pohrani listu kao"_s, app.programFolder);
-    dialog.setObjectName(u"cdlg_vsp"_s);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(u"Excel Files (*.xlsx)"_s);
-    dialog.setDefaultSuffix(u"xlsx"_s);
-    dialog.selectFile(u"AnalitickaKarticaKonta.xlsx"_s);
-    // Only a confirmed name gets the copy.
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    report(company::CopyCompanyListWorkFile(app.programFolder, dialog.selectedFiles().constFirst()),
-           u"tbxls"_s);
+    report(copyListWorkFile(this, u"AnalitickaKarticaKonta.xlsx"_s), u"tbxls"_s);
 }
 
 } // namespace zorvu::ledger
