@@ -16,8 +16,7 @@ protected:
     void makeDesks() { make({"TABLE114", "TABLE221"}); }
 
     void desk(const QString &code, int format, const QString &currency,
-              const QString &account = QStringLiteral("1020"),
-              const QString &name = QString())
+              const QString &account = QStringLiteral("1020"), const QString &name = QString())
     {
         run(QStringLiteral("INSERT INTO DFBL (DFBL_SIF, DFBL_NAZ, DFBL_FOR, DFBL_VAL, DFBL_KON) "
                            "VALUES (?, ?, ?, ?, ?)"),
@@ -60,8 +59,8 @@ protected:
                   QStringLiteral(" ORDER BY PFBL_RBR"))) {
             const QStringList parts = row.split(u'|');
             result << parts.at(0) + u'@' +
-                          QDate::fromString(parts.at(1).left(10), Qt::ISODate).toString(
-                              QStringLiteral("dd.MM"));
+                          QDate::fromString(parts.at(1).left(10), Qt::ISODate)
+                              .toString(QStringLiteral("dd.MM"));
         }
         return result;
     }

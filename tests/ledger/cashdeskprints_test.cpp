@@ -40,19 +40,20 @@ TEST_P(SlipAmountTest, writes_the_figure_and_the_cents_of_the_words_row)
     const core::Money amount = money(c.amount);
     EXPECT_EQ(ledger::slipAmountFigure(amount, u"EUR"_s), c.figure);
     const QString words = ledger::slipAmountWords(amount, u"EUR"_s);
-    EXPECT_TRUE(words.endsWith(c.wordsEnd)) << words.toStdString() << " / " << c.wordsEnd.toStdString();
+    EXPECT_TRUE(words.endsWith(c.wordsEnd))
+        << words.toStdString() << " / " << c.wordsEnd.toStdString();
 }
 
 const QString Fifty(50, u'_');
 
 INSTANTIATE_TEST_SUITE_P(
     Amounts, SlipAmountTest,
-    ::testing::Values(
-        AmountCase{"thousands", "1234.56", u"=1.234,56 EUR"_s, u"tridesetcetiri i 56/100 EUR"_s},
-        AmountCase{"half", "0.50", u"=0,50 EUR"_s, u"0 i 50/100 EUR"_s},
-        AmountCase{"five_cents", "0.05", u"=0,05 EUR"_s, u"0 i  5/100 EUR"_s},
-        AmountCase{"whole", "3.00", u"=3,00 EUR"_s, u" i 00/100 EUR"_s},
-        AmountCase{"zero", "0", Fifty, Fifty}),
+    ::testing::Values(AmountCase{"thousands", "1234.56", u"=1.234,56 EUR"_s,
+                                 u"tridesetcetiri i 56/100 EUR"_s},
+                      AmountCase{"half", "0.50", u"=0,50 EUR"_s, u"0 i 50/100 EUR"_s},
+                      AmountCase{"five_cents", "0.05", u"=0,05 EUR"_s, u"0 i  5/100 EUR"_s},
+                      AmountCase{"whole", "3.00", u"=3,00 EUR"_s, u" i 00/100 EUR"_s},
+                      AmountCase{"zero", "0", Fifty, Fifty}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SlipAmountTest, words_below_one_are_exactly_zero)
@@ -157,7 +158,9 @@ TEST_P(CashDeskPrintTest, an_unknown_desk_prints_underscores_and_the_home_curren
     const ledger::SlipDesk unknown = ledger::lookUpSlipDesk(db(), u"XX"_s, u"HRK"_s);
     EXPECT_EQ(unknown.format, 0);
     EXPECT_EQ(unknown.currency, u"HRK"_s);
-    ledger::PrintSlips(m_doc, slips(2, u"XX"_s), settings(unknown));
+    ledger::SlipPrintSettings s = settings(unknown);
+    s.profile = 51;
+    ledger::PrintSlips(m_doc, slips(2, u"XX"_s), s);
     const report::ReportTableRecord &accounts = m_doc.tables().at(0);
     EXPECT_EQ(accounts.text(1, 2), u"Na teret konta: __________"_s);
     EXPECT_EQ(accounts.text(2, 2), u"U korist konta: __________"_s);
@@ -165,6 +168,9 @@ TEST_P(CashDeskPrintTest, an_unknown_desk_prints_underscores_and_the_home_curren
     EXPECT_EQ(cellBeside(u"kome"_s, 3), u"Ivo Ivić"_s);
     EXPECT_EQ(cellBeside(u"za"_s, 3), u"gorivo"_s);
     EXPECT_EQ(cellBeside(u"Zagreb, 02.05.2024"_s, 1), u"Zagreb, 02.05.2024"_s);
+    // Customer profile 51 writes the recipient over the third signature line.
+    EXPECT_EQ(cellBeside(u"likvidirao"_s, 5), u"uplatitelj/primatelj"_s);
+    EXPECT_EQ(m_doc.tables().back().text(2, 5), u"Ivo Ivić"_s);
 }
 
 TEST_P(CashDeskPrintTest, the_changeover_year_before_prints_the_dual_amount_and_the_rate)
@@ -184,7 +190,8 @@ TEST_P(CashDeskPrintTest, the_changeover_year_before_prints_the_dual_amount_and_
     // Outside the window, a zero amount has underscores in both amount rows and no note.
     report::ReportDocument later(m_measurer);
     run(u"UPDATE PFBL2024 SET PFBL_IZN = 0"_s);
-    ledger::PrintSlips(later, slips(1, u"BLK"_s), settings(ledger::lookUpSlipDesk(db(), u"BLK"_s, u"EUR"_s)));
+    ledger::PrintSlips(later, slips(1, u"BLK"_s),
+                       settings(ledger::lookUpSlipDesk(db(), u"BLK"_s, u"EUR"_s)));
     m_doc.startDoc();
     m_doc.endDoc();
     for (const report::ReportTableRecord &t : later.tables())
@@ -201,20 +208,19 @@ TEST_P(CashDeskPrintTest, the_journal_of_two_months_has_month_blocks_and_the_clo
     const ledger::JournalCriteria c{u"BL1"_s, QDate(2024, 2, 1), QDate(2024, 3, 31)};
     const auto read = ledger::readJournalSlips(db(), Year, c);
     ASSERT_TRUE(read.ok());
-    const auto rows = ledger::PrintCashJournal(m_doc, read.value(), c,
-                                               ledger::lookUpJournalDesk(db(), u"BL1"_s), Year,
-                                               0, 8);
+    const auto rows = ledger::PrintCashJournal(
+        m_doc, read.value(), c, ledger::lookUpJournalDesk(db(), u"BL1"_s), Year, 0, 8);
     ASSERT_TRUE(rows.ok());
-    EXPECT_EQ(journalTexts(rows.value()),
-              (QStringList{u"MJESEC:  2|0.00|0.00"_s, u"svrha|300.00|0.00"_s,
-                           u"UKUPNO ZA MJESEC:  2|300.00|0.00"_s, u"MJESEC:  3|0.00|0.00"_s,
-                           u"svrha|0.00|1000.00"_s, u"O'Brien|50.00|0.00"_s,
-                           u"UKUPNO ZA MJESEC:  3|50.00|1000.00"_s,
-                           u"Početno stanje 01.01.2024|500.00|0.00"_s,
-                           u"Promet blagajne do 01.02.2024|200.00|120.00"_s,
-                           u"Saldo do 01.02.2024|580.00|0.00"_s, u"Ukupni primitak|350.00|0.00"_s,
-                           u"Ukupni izdatak|0.00|1000.00"_s,
-                           u"Saldo na dan 31.03.2024|0.00|70.00"_s}));
+    EXPECT_EQ(
+        journalTexts(rows.value()),
+        (QStringList{u"MJESEC:  2|0.00|0.00"_s, u"svrha|300.00|0.00"_s,
+                     u"UKUPNO ZA MJESEC:  2|300.00|0.00"_s, u"MJESEC:  3|0.00|0.00"_s,
+                     u"svrha|0.00|1000.00"_s, u"O'Brien|50.00|0.00"_s,
+                     u"UKUPNO ZA MJESEC:  3|50.00|1000.00"_s,
+                     u"Početno stanje 01.01.2024|500.00|0.00"_s,
+                     u"Promet blagajne do 01.02.2024|200.00|120.00"_s,
+                     u"Saldo do 01.02.2024|580.00|0.00"_s, u"Ukupni primitak|350.00|0.00"_s,
+                     u"Ukupni izdatak|0.00|1000.00"_s, u"Saldo na dan 31.03.2024|0.00|70.00"_s}));
     EXPECT_EQ(rows.value().at(1).texts,
               (QStringList{u"03.02.2024"_s, u"UPL-2"_s, u"1200"_s, u"svrha"_s}));
 
@@ -248,16 +254,15 @@ TEST_P(CashDeskPrintTest, a_journal_inside_one_month_has_no_month_blocks)
 {
     makeW4();
     const ledger::JournalCriteria c{u"BL1"_s, QDate(2024, 3, 1), QDate(2024, 3, 31)};
-    const auto rows = ledger::PrintCashJournal(m_doc, ledger::readJournalSlips(db(), Year, c).value(),
-                                               c, ledger::lookUpJournalDesk(db(), u"BL1"_s), Year,
-                                               0, 8);
+    const auto rows =
+        ledger::PrintCashJournal(m_doc, ledger::readJournalSlips(db(), Year, c).value(), c,
+                                 ledger::lookUpJournalDesk(db(), u"BL1"_s), Year, 0, 8);
     ASSERT_TRUE(rows.ok());
     const QStringList texts = journalTexts(rows.value());
     EXPECT_EQ(texts.filter(u"MJESEC"_s), QStringList());
-    EXPECT_EQ(texts.mid(2, 3),
-              (QStringList{u"Početno stanje 01.01.2024|500.00|0.00"_s,
-                           u"Promet blagajne do 01.03.2024|500.00|120.00"_s,
-                           u"Saldo do 01.03.2024|880.00|0.00"_s}));
+    EXPECT_EQ(texts.mid(2, 3), (QStringList{u"Početno stanje 01.01.2024|500.00|0.00"_s,
+                                            u"Promet blagajne do 01.03.2024|500.00|120.00"_s,
+                                            u"Saldo do 01.03.2024|880.00|0.00"_s}));
 
     // No slip up to the to date: nothing drawn, no rows.
     report::ReportDocument empty(m_measurer);
@@ -273,8 +278,8 @@ TEST_P(CashDeskPrintTest, the_journal_workbook_holds_every_row_with_amounts_as_n
 {
     makeW4();
     const ledger::JournalCriteria c{u"BL1"_s, QDate(2024, 2, 1), QDate(2024, 3, 31)};
-    const auto rows = ledger::PrintCashJournal(m_doc, ledger::readJournalSlips(db(), Year, c).value(),
-                                               c, {}, Year, 0, 8);
+    const auto rows = ledger::PrintCashJournal(
+        m_doc, ledger::readJournalSlips(db(), Year, c).value(), c, {}, Year, 0, 8);
     ASSERT_TRUE(rows.ok());
     QTemporaryDir dir;
     const QString path = dir.filePath(u"TEMP/REPORT.xlsx"_s);
@@ -286,8 +291,7 @@ TEST_P(CashDeskPrintTest, the_journal_workbook_holds_every_row_with_amounts_as_n
     const auto &cells = sheet.value().rows;
     ASSERT_EQ(cells.size(), 13);
     EXPECT_EQ(cells.at(5).at(3), u"O'Brien"_s);
-    EXPECT_EQ(cells.back().mid(3, 3),
-              (QStringList{u"Saldo na dan 31.03.2024"_s, u"0"_s, u"70"_s}));
+    EXPECT_EQ(cells.back().mid(3, 3), (QStringList{u"Saldo na dan 31.03.2024"_s, u"0"_s, u"70"_s}));
 }
 
 struct JournalCheck
@@ -319,17 +323,17 @@ TEST_P(JournalCheckTest, refuses_in_order)
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, JournalCheckTest,
-    ::testing::Values(
-        JournalCheck{"no_desk", u" "_s, QDate(2024, 1, 1), QDate(2024, 1, 2), u"tdbt_krit_fbl"_s,
-                     u"Šifra blagajne mora biti popunjena!"_s},
-        JournalCheck{"no_from", u"BL1"_s, QDate(), QDate(2024, 1, 2), u"tdbd_krit_raz_od"_s,
-                     u"Datum mora biti popunjen!"_s},
-        JournalCheck{"no_to", u"BL1"_s, QDate(2024, 1, 1), QDate(), u"tdbd_krit_raz_do"_s,
-                     u"Datum mora biti popunjen!"_s},
-        JournalCheck{"to_before_from", u"BL1"_s, QDate(2024, 3, 1), QDate(2024, 2, 29),
-                     u"tdbd_krit_raz_do"_s, u"Datum mora biti jednak ili veći od pretdodnog!"_s},
-        JournalCheck{"one_day", u"BL1"_s, QDate(2024, 3, 1), QDate(2024, 3, 1), QString(),
-                     QString()}),
+    ::testing::Values(JournalCheck{"no_desk", u" "_s, QDate(2024, 1, 1), QDate(2024, 1, 2),
+                                   u"tdbt_krit_fbl"_s, u"Šifra blagajne mora biti popunjena!"_s},
+                      JournalCheck{"no_from", u"BL1"_s, QDate(), QDate(2024, 1, 2),
+                                   u"tdbd_krit_raz_od"_s, u"Datum mora biti popunjen!"_s},
+                      JournalCheck{"no_to", u"BL1"_s, QDate(2024, 1, 1), QDate(),
+                                   u"tdbd_krit_raz_do"_s, u"Datum mora biti popunjen!"_s},
+                      JournalCheck{"to_before_from", u"BL1"_s, QDate(2024, 3, 1),
+                                   QDate(2024, 2, 29), u"tdbd_krit_raz_do"_s,
+                                   u"Datum mora biti jednak ili veći od pretdodnog!"_s},
+                      JournalCheck{"one_day", u"BL1"_s, QDate(2024, 3, 1), QDate(2024, 3, 1),
+                                   QString(), QString()}),
     [](const auto &info) { return std::string(info.param.name); });
 
 ZORVU_ENGINE_TESTS(CashDeskPrintTest);

@@ -71,7 +71,8 @@ TEST_P(SlipRenumberingTest, refuses_start_numbers_that_would_meet_earlier_slips)
     for (int n = 0; n < 30; ++n)
         slip(2, u"BL1"_s, 100 + n, QDate(2024, 2, 1).addDays(n), u"1"_s);
 
-    const QString receipts = u"tdbn_krit_rrbr_prb_upl Početni redni broj uplatnice mora biti veći!"_s;
+    const QString receipts =
+        u"tdbn_krit_rrbr_prb_upl Početni redni broj uplatnice mora biti veći!"_s;
     const QString payments =
         u"tdbn_krit_rrbr_prb_isp Početni redni broj isplatnice mora biti veći!"_s;
     const struct

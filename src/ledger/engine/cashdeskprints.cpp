@@ -186,14 +186,14 @@ bool printSlip(report::ReportDocument &doc, const CashSlip &slip, const SlipPrin
         right1 = u"Na teret konta: "_s + deskAccount;
         right2 = u"U korist konta: "_s + accountText(slip.account, slip.partner);
     }
-    printTable(doc, {.border = report::ReportBorderNone,
-                     .widths = {u"50%"_s, u"50%"_s},
-                     .aligns = {L, R},
-                     .rows = {{s.companyName.trimmed(), right1},
-                              {s.companyStreet.trimmed(), right2},
-                              {s.companyPostcode.trimmed() + u' ' + s.companyPlace.trimmed(),
-                               QString()}},
-                     .fontSizes = {10}});
+    printTable(
+        doc, {.border = report::ReportBorderNone,
+              .widths = {u"50%"_s, u"50%"_s},
+              .aligns = {L, R},
+              .rows = {{s.companyName.trimmed(), right1},
+                       {s.companyStreet.trimmed(), right2},
+                       {s.companyPostcode.trimmed() + u' ' + s.companyPlace.trimmed(), QString()}},
+              .fontSizes = {10}});
     emptyLine(doc);
 
     const QString title = slip.kind == 1   ? u"U P L A T N I C A  br.  "_s
@@ -210,18 +210,17 @@ bool printSlip(report::ReportDocument &doc, const CashSlip &slip, const SlipPrin
     const auto filled = [](const QString &text) {
         return text.isEmpty() ? FiftyUnderscores : text;
     };
-    printTable(doc,
-               {.border = report::ReportBorderNone,
-                .widths = {u"17%"_s, u"3%"_s, u"80%"_s},
-                .aligns = {L},
-                .rows = {{u"na"_s, u":"_s, amountRow},
-                         {},
-                         {u"slovima"_s, u":"_s, slipAmountWords(slip.amount, s.desk.currency)},
-                         {},
-                         {slip.kind == 1 ? u"od koga"_s : u"kome"_s, u":"_s, filled(slip.who)},
-                         {},
-                         {u"za"_s, u":"_s, filled(slip.purpose)}},
-                .fontSizes = {12}});
+    printTable(doc, {.border = report::ReportBorderNone,
+                     .widths = {u"17%"_s, u"3%"_s, u"80%"_s},
+                     .aligns = {L},
+                     .rows = {{u"na"_s, u":"_s, amountRow},
+                              {},
+                              {u"slovima"_s, u":"_s, slipAmountWords(slip.amount, s.desk.currency)},
+                              {},
+                              {slip.kind == 1 ? u"od koga"_s : u"kome"_s, u":"_s, filled(slip.who)},
+                              {},
+                              {u"za"_s, u":"_s, filled(slip.purpose)}},
+                     .fontSizes = {12}});
     emptyLine(doc);
     emptyLine(doc);
 
@@ -243,8 +242,8 @@ bool printSlip(report::ReportDocument &doc, const CashSlip &slip, const SlipPrin
     emptyLine(doc);
 
     const QString signature(23, u'_');
-    const QString named = s.profile == 51 && (slip.kind == 1 || slip.kind == 2) ? slip.who
-                                                                                  : QString();
+    const QString named =
+        s.profile == 51 && (slip.kind == 1 || slip.kind == 2) ? slip.who : QString();
     printTable(doc, {.border = report::ReportBorderNone,
                      .widths = {u"32%"_s, u"2%"_s, u"32%"_s, u"2%"_s, u"32%"_s},
                      .aligns = {C},
@@ -390,13 +389,13 @@ void printJournalHeading(report::ReportDocument &doc, const JournalCriteria &c,
                      .aligns = {C},
                      .rows = {{u"Blagajna: "_s + desk.code + u" - "_s + desk.name}, {}},
                      .fontSizes = {10}});
-    PrintTable headings{.border = report::ReportBorderBoxColumns,
-                        .widths = JournalWidths,
-                        .aligns = {L, L, L, L, R, R, L},
-                        .rows = {{u"Datum"_s, u"Stavka"_s, u"Konto"_s, u"Opis"_s,
-                                  u"Primitak\n"_s + desk.currency,
-                                  u"Izdatak\n"_s + desk.currency, u"Knjiženo"_s}},
-                        .fontSizes = {8}};
+    PrintTable headings{
+        .border = report::ReportBorderBoxColumns,
+        .widths = JournalWidths,
+        .aligns = {L, L, L, L, R, R, L},
+        .rows = {{u"Datum"_s, u"Stavka"_s, u"Konto"_s, u"Opis"_s, u"Primitak\n"_s + desk.currency,
+                  u"Izdatak\n"_s + desk.currency, u"Knjiženo"_s}},
+        .fontSizes = {8}};
     printTable(doc, headings);
     doc.setTableBorder(border);
     doc.setTableLine(line);
@@ -404,10 +403,11 @@ void printJournalHeading(report::ReportDocument &doc, const JournalCriteria &c,
 
 } // namespace
 
-core::Result<std::vector<JournalSheetRow>>
-PrintCashJournal(report::ReportDocument &doc, const std::vector<CashSlip> &slips,
-                 const JournalCriteria &c, const JournalDesk &desk, int year, int detailBorder,
-                 int closingBorder)
+core::Result<std::vector<JournalSheetRow>> PrintCashJournal(report::ReportDocument &doc,
+                                                            const std::vector<CashSlip> &slips,
+                                                            const JournalCriteria &c,
+                                                            const JournalDesk &desk, int year,
+                                                            int detailBorder, int closingBorder)
 {
     std::vector<JournalSheetRow> sheet;
     if (slips.empty()) {
@@ -433,8 +433,8 @@ PrintCashJournal(report::ReportDocument &doc, const std::vector<CashSlip> &slips
                          .rows = {{text, amountOrEmpty(monthReceipts.value),
                                    amountOrEmpty(monthPayments.value), QString()}},
                          .fontSizes = {8}});
-        sheet.push_back({{QString(), QString(), QString(), text}, monthReceipts.value,
-                         monthPayments.value});
+        sheet.push_back(
+            {{QString(), QString(), QString(), text}, monthReceipts.value, monthPayments.value});
     };
 
     std::size_t i = 0;
@@ -482,9 +482,9 @@ PrintCashJournal(report::ReportDocument &doc, const std::vector<CashSlip> &slips
             receipt = s.amount;
             openingReceipts.add(receipt);
         }
-        const QString account =
-            s.partner.trimmed().isEmpty() ? s.account.trimmed()
-                                          : s.account.trimmed() + u'/' + s.partner.trimmed();
+        const QString account = s.partner.trimmed().isEmpty()
+                                    ? s.account.trimmed()
+                                    : s.account.trimmed() + u'/' + s.partner.trimmed();
         printTable(doc, {.border = report::ReportBorderBoxColumns,
                          .widths = JournalWidths,
                          .aligns = {L, L, L, L, R, R, L},
@@ -561,8 +561,7 @@ PrintCashJournal(report::ReportDocument &doc, const std::vector<CashSlip> &slips
     return sheet;
 }
 
-core::Status WriteCashJournalWorkbook(const QString &path,
-                                      const std::vector<JournalSheetRow> &rows)
+core::Status WriteCashJournalWorkbook(const QString &path, const std::vector<JournalSheetRow> &rows)
 {
     std::vector<company::ListWorkRow> sheet;
     sheet.reserve(rows.size());

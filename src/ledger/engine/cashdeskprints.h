@@ -75,7 +75,7 @@ struct SlipPrintSettings
     QString companyPostcode{};
     QString companyPlace{};
     common::sy_util::EuroSettings euro{};
-    QString year{}; // the business year, four digits
+    QString year{};  // the business year, four digits
     int profile = 0; // DcfgKor: 51 writes the payer or recipient under the signature
 };
 
@@ -125,10 +125,11 @@ struct JournalSheetRow
 // Draws the journal (heading on every page, body, closing block) and returns its worksheet
 // rows; without any slip it draws nothing and returns none. Sums that leave Money's range
 // fail with a Croatian text.
-core::Result<std::vector<JournalSheetRow>>
-PrintCashJournal(report::ReportDocument &doc, const std::vector<CashSlip> &slips,
-                 const JournalCriteria &criteria, const JournalDesk &desk, int year,
-                 int detailBorder, int closingBorder);
+core::Result<std::vector<JournalSheetRow>> PrintCashJournal(report::ReportDocument &doc,
+                                                            const std::vector<CashSlip> &slips,
+                                                            const JournalCriteria &criteria,
+                                                            const JournalDesk &desk, int year,
+                                                            int detailBorder, int closingBorder);
 
 // Writes the sheet REPORT (Datum, Stavka, Konto, Opis, Primitak, Izdatak, Knjizeno; amounts
 // as numbers with two decimals) to `path`. The failure carries a log detail only.

@@ -37,8 +37,8 @@ constexpr RenumberKind RenumberKinds[] = {
 // The numbers of the kind's slips of the desk, earlier (before the date) or from the date on,
 // in date order and on one date by number; AUTOID with them for the later ones.
 core::Result<QList<std::pair<int, QVariant>>> renumberSlipsOf(core::SyLibClsDataBase &db, int year,
-                                                               const RenumberCriteria &c,
-                                                               int kind, bool earlier)
+                                                              const RenumberCriteria &c, int kind,
+                                                              bool earlier)
 {
     core::SqlStatement q(db);
     q.setForwardOnly(true);

@@ -165,9 +165,9 @@ void fb_i_dne::RunPrint()
     doc.setFontSize(10);
     core::Result<std::vector<JournalSheetRow>> rows = std::vector<JournalSheetRow>{};
     if (slips) {
-        rows = PrintCashJournal(doc, slips.value(), m_selected,
-                                lookUpJournalDesk(*db, m_selected.desk), year(),
-                                app.options.OptIspisBorderDetails, app.options.OptIspisBorderHeader);
+        rows = PrintCashJournal(
+            doc, slips.value(), m_selected, lookUpJournalDesk(*db, m_selected.desk), year(),
+            app.options.OptIspisBorderDetails, app.options.OptIspisBorderHeader);
     } else {
         doc.startDoc();
         doc.endDoc();

@@ -64,8 +64,7 @@ int numberOf(const common::NumberInput *input)
 
 } // namespace
 
-fb_i_isp::fb_i_isp(int options, int kind, const QString &desk, int first, int last,
-                   QWidget *parent)
+fb_i_isp::fb_i_isp(int options, int kind, const QString &desk, int first, int last, QWidget *parent)
     : CashDeskPrintWindow({.name = SlipPrintModule,
                            .caption = u"Uplatnice/Isplatnice - ispis"_s,
                            .placement = common::FormPlacement::None},

@@ -131,9 +131,7 @@ void fb_r_isp::Form_Init(QWidget *parent)
     common::FormGate gate;
     gate.module = RenumberModule;
     gate.right = [] { return common::sy_util::sy_superadmin_login(); };
-    gate.ensureTables = [] {
-        return masterdata::ensureMemberTables({u"TABLE221"_s}, true);
-    };
+    gate.ensureTables = [] { return masterdata::ensureMemberTables({u"TABLE221"_s}, true); };
     common::openModalForm<fb_r_isp>(gate, parent);
 }
 
