@@ -33,6 +33,8 @@ public:
 protected:
     void onOk() override { cmdb_uredu_Click(); }
     void onActivate() override;
+    // Back from another window of the program: the criteria again.
+    void onReturn() override { onActivate(); }
     void rebuildDocument() override { RunPrint(); }
     void copyWorkbook() override;
 

@@ -39,6 +39,9 @@ public:
 protected:
     void onOk() override { cmdb_uredu_Click(); }
     void onActivate() override;
+    // Back from another window of the program: the criteria again with options -1; a slip
+    // printed straight away is not printed again.
+    void onReturn() override { onActivate(); }
     void rebuildDocument() override { RunPrint(); }
 
 private:
