@@ -98,6 +98,18 @@ TEST_P(CashDeskFormsTest, the_slip_print_takes_zero_bounds_as_all_and_builds_in_
     first->setFocus();
     EXPECT_EQ(number(&form, u"tdbn_krit_rbr_od"_s), 25);
 
+    // Cleared or 0 bounds in the criteria select every slip, as they do at the entry.
+    for (const std::optional<core::Decimal> &bound :
+         {std::optional<core::Decimal>(), std::optional(core::Decimal::fromInt(0))}) {
+        form.toolButton(3)->trigger();
+        first->setValue(bound);
+        last->setValue(bound);
+        click(&form, u"cmdb_uredu"_s);
+        const QString built = documentText(form.document());
+        EXPECT_TRUE(built.contains(u"U P L A T N I C A  br.  1"_s));
+        EXPECT_TRUE(built.contains(u"U P L A T N I C A  br.  3"_s));
+    }
+
     // An unknown desk reads the home currency.
     form.findChild<QLineEdit *>(u"tdbt_krit_fbl"_s)->setText(u"ZZ"_s);
     EXPECT_EQ(form.desk().currency, u"EUR"_s);

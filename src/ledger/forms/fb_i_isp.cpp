@@ -156,9 +156,10 @@ std::vector<CashSlip> fb_i_isp::openSlips()
     if (!db || !core::app().CurrentCompany)
         return {};
     const int year = core::app().CurrentCompany->CompanyGod.toInt();
-    const auto slips =
-        readPrintSlips(*db, year, cbox_krit_ui->currentIndex() + 1, tdbt_krit_fbl->text(),
-                       numberOf(tdbn_krit_rbr_od), numberOf(tdbn_krit_rbr_do));
+    // An empty or 0 bound means the whole range, as it does at the entry.
+    const auto slips = readPrintSlips(
+        *db, year, cbox_krit_ui->currentIndex() + 1, tdbt_krit_fbl->text(),
+        firstSlipNumber(numberOf(tdbn_krit_rbr_od)), lastSlipNumber(numberOf(tdbn_krit_rbr_do)));
     if (!slips) {
         report(slips.failure(), u"OpenSlips"_s);
         return {};
