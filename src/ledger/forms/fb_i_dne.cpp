@@ -1,8 +1,7 @@
 #include "fb_i_dne.h"
 
-#include "listworkfilecopy.h"
-
 #include <company/engine/companylistprint.h>
+#include <company/forms/sylibfrmcompanyprint.h>
 
 #include <masterdata/forms/codeinput.h>
 #include <masterdata/forms/registerlist.h>
@@ -193,7 +192,7 @@ void fb_i_dne::copyWorkbook()
 {
     if (criteriaShown())
         return;
-    report(copyListWorkFile(this, u"BlagajnickiDnevnik.xlsx"_s), u"tbxls"_s);
+    company::SaveListWorkbookAs(this, u"BlagajnickiDnevnik.xlsx"_s, u"tbxls"_s, objectName());
 }
 
 } // namespace zorvu::ledger

@@ -1,11 +1,11 @@
 #include "gk_i_akk.h"
 
 #include "gk_p_akk.h"
-#include "listworkfilecopy.h"
 
 #include <ledger/engine/chartofaccounts.h>
 
 #include <company/engine/companylistprint.h>
+#include <company/forms/sylibfrmcompanyprint.h>
 
 #include <masterdata/forms/codeinput.h>
 #include <masterdata/forms/registerlist.h>
@@ -350,7 +350,7 @@ void gk_i_akk::copyWorkbook()
 {
     if (criteriaShown())
         return;
-    report(copyListWorkFile(this, u"AnalitickaKarticaKonta.xlsx"_s), u"tbxls"_s);
+    company::SaveListWorkbookAs(this, u"AnalitickaKarticaKonta.xlsx"_s, u"tbxls"_s, objectName());
 }
 
 } // namespace zorvu::ledger
