@@ -192,8 +192,6 @@ TEST_P(CashDeskPrintTest, the_changeover_year_before_prints_the_dual_amount_and_
     run(u"UPDATE PFBL2024 SET PFBL_IZN = 0"_s);
     ledger::PrintSlips(later, slips(1, u"BLK"_s),
                        settings(ledger::lookUpSlipDesk(db(), u"BLK"_s, u"EUR"_s)));
-    m_doc.startDoc();
-    m_doc.endDoc();
     for (const report::ReportTableRecord &t : later.tables())
         if (t.text(1, 1) == u"na"_s) {
             EXPECT_EQ(t.text(1, 3), Fifty);
@@ -229,6 +227,17 @@ TEST_P(CashDeskPrintTest, the_journal_of_two_months_has_month_blocks_and_the_clo
     EXPECT_TRUE(page.contains(u"Blagajnički dnevnik"_s));
     EXPECT_TRUE(page.contains(u"od 01.02.2024 do 31.03.2024"_s));
     EXPECT_TRUE(page.contains(u"Blagajna: BL1 - Glavna blagajna"_s));
+    // An empty line stands between the months and after the last month's total: those steps
+    // are a blank line taller than the step from one slip line to the next.
+    const auto top = [&](const QString &text) {
+        const std::vector<double> tops = topsOf(0, text);
+        return tops.empty() ? -1.0 : tops.front();
+    };
+    const double step = top(u"UPL-3"_s) - top(u"ISP-2"_s);
+    ASSERT_GT(step, 0);
+    EXPECT_GT(top(u"MJESEC:  3"_s) - top(u"UKUPNO ZA MJESEC:  2"_s), step * 3 / 2);
+    EXPECT_GT(top(u"Početno stanje 01.01.2024"_s) - top(u"UKUPNO ZA MJESEC:  3"_s), step * 3 / 2);
+    EXPECT_LT(top(u"UKUPNO ZA MJESEC:  3"_s) - top(u"UPL-3"_s), step * 3 / 2);
     EXPECT_EQ(cellBeside(u"03.02.2024"_s, 5), u"300,00"_s);
     EXPECT_EQ(cellBeside(u"03.02.2024"_s, 6), QString());
     EXPECT_EQ(cellBeside(u"10.03.2024"_s, 6), u"1.000,00"_s);
