@@ -3,6 +3,7 @@
 #include <ledger/forms/fb_i_dne.h>
 #include <ledger/forms/fb_i_isp.h>
 #include <ledger/forms/fb_r_isp.h>
+#include <ledger/forms/ledgerentries.h>
 
 #include <company/engine/companylistprint.h>
 
@@ -114,6 +115,30 @@ TEST_P(CashDeskFormsTest, the_slip_print_takes_zero_bounds_as_all_and_builds_in_
     form.findChild<QLineEdit *>(u"tdbt_krit_fbl"_s)->setText(u"ZZ"_s);
     EXPECT_EQ(form.desk().currency, u"EUR"_s);
     EXPECT_EQ(form.desk().format, 0);
+}
+
+TEST_P(CashDeskFormsTest, the_slip_print_entry_passes_its_bounds)
+{
+    ledger::installLedgerEntries();
+    const struct
+    {
+        QVariantList arguments;
+        QString desk;
+        int first, last;
+    } cases[] = {
+        {{-1, 1, u"BL1"_s, 0, 0}, u"BL1"_s, 1, 999999},
+        {{-1, 1, QString(), 1, 1}, QString(), 1, 1}, // the side panel's call
+    };
+    for (const auto &c : cases) {
+        const test::ModalDriver print(u"fb_i_isp"_s, [&](QWidget *w) {
+            EXPECT_EQ(w->findChild<QLineEdit *>(u"tdbt_krit_fbl"_s)->text(), c.desk);
+            EXPECT_EQ(number(w, u"tdbn_krit_rbr_od"_s), c.first);
+            EXPECT_EQ(number(w, u"tdbn_krit_rbr_do"_s), c.last);
+            static_cast<QDialog *>(w)->reject();
+        });
+        EXPECT_TRUE(core::EntryRegistry::instance().call({u"fb_i_isp.Form_Init"_s, c.arguments}));
+        EXPECT_TRUE(print.done());
+    }
 }
 
 TEST_P(CashDeskFormsTest, a_slip_printed_from_the_editor_prints_once)
