@@ -2,6 +2,7 @@
 
 #include "fb_i_dne.h"
 #include "fb_i_isp.h"
+#include "fb_k_isp.h"
 #include "fb_r_isp.h"
 #include "gk_i_akk.h"
 #include "gk_p_akk.h"
@@ -51,6 +52,9 @@ void installLedgerEntries()
     entries.registerEntry(u"fb_i_isp.Form_Init"_s, [](const QVariantList &a) {
         fb_i_isp::Form_Init(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toString(),
                             a.value(3).toInt(), a.value(4).toInt(), masterdata::callingWindow());
+    });
+    entries.registerEntry(u"fb_k_isp.Form_Init"_s, [](const QVariantList &) {
+        fb_k_isp::Form_Init(masterdata::callingWindow());
     });
     entries.registerEntry(u"fb_r_isp.Form_Init"_s, [](const QVariantList &) {
         fb_r_isp::Form_Init(masterdata::callingWindow());
