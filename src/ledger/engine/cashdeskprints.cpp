@@ -1,5 +1,6 @@
 #include "cashdeskprints.h"
 
+#include "cashdesks.h"
 #include "printtable.h"
 
 #include <company/engine/companylistprint.h>
@@ -23,7 +24,6 @@ using report::cellalign::C;
 using report::cellalign::L;
 using report::cellalign::R;
 
-constexpr int DeskCodeWidth = 3;
 const QString SlipReadFailed = u"Čitanje uplatnica i isplatnica nije uspjelo."_s;
 const QString FiftyUnderscores = QString(50, u'_');
 
@@ -89,16 +89,10 @@ QString slipTableName(int year)
 SlipDesk lookUpSlipDesk(core::SyLibClsDataBase &db, const QString &desk,
                         const QString &homeCurrency)
 {
-    SlipDesk found{.format = 0, .account = QString(), .currency = homeCurrency};
-    core::Recordset rs;
-    if (!rs.open(db, u"SELECT DFBL_SIF,DFBL_FOR,DFBL_KON,DFBL_VAL FROM DFBL WHERE DFBL_SIF = ?"_s,
-                 {core::boundKey(desk, DeskCodeWidth)}) ||
-        !rs.moveFirst() || rs.isEOF())
-        return found;
-    found.format = rs.value(u"DFBL_FOR"_s).toInt();
-    found.account = trimmedEnd(rs.text(u"DFBL_KON"_s));
-    found.currency = trimmedEnd(rs.text(u"DFBL_VAL"_s));
-    return found;
+    const std::optional<CashDeskRow> row = lookUpCashDesk(db, desk);
+    if (!row)
+        return {.format = 0, .account = QString(), .currency = homeCurrency};
+    return {.format = row->format, .account = row->account, .currency = row->currency};
 }
 
 core::Result<std::vector<CashSlip>> readPrintSlips(core::SyLibClsDataBase &db, int year, int kind,
@@ -315,20 +309,15 @@ core::Result<std::vector<CashSlip>> readJournalSlips(core::SyLibClsDataBase &db,
                      u"SELECT * FROM "_s + slipTableName(year) +
                          u" WHERE PFBL_FBL = ? AND PFBL_DAT < ?"
                          u" ORDER BY PFBL_FBL,PFBL_DAT,PFBL_X,PFBL_RBR"_s,
-                     {core::boundKey(c.desk, DeskCodeWidth), c.to.addDays(1)});
+                     {core::boundKey(c.desk, CashDeskCodeWidth), c.to.addDays(1)});
 }
 
 JournalDesk lookUpJournalDesk(core::SyLibClsDataBase &db, const QString &desk)
 {
-    JournalDesk found{.code = desk.trimmed(), .name = QString(), .currency = QString()};
-    core::Recordset rs;
-    if (rs.open(db, u"SELECT DFBL_SIF,DFBL_NAZ,DFBL_VAL FROM DFBL WHERE DFBL_SIF = ?"_s,
-                {core::boundKey(desk, DeskCodeWidth)}) &&
-        rs.moveFirst() && !rs.isEOF()) {
-        found.name = trimmedEnd(rs.text(u"DFBL_NAZ"_s));
-        found.currency = trimmedEnd(rs.text(u"DFBL_VAL"_s));
-    }
-    return found;
+    const std::optional<CashDeskRow> row = lookUpCashDesk(db, desk);
+    return {.code = desk.trimmed(),
+            .name = row ? row->name : QString(),
+            .currency = row ? row->currency : QString()};
 }
 
 QString firstJournalDesk(core::SyLibClsDataBase &db)

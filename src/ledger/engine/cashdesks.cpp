@@ -3,6 +3,7 @@
 #include "chartofaccounts.h"
 
 #include <core/engine/identifiers.h>
+#include <core/engine/recordset.h>
 #include <core/engine/sqldialect.h>
 #include <core/engine/sqlstatement.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -19,6 +20,28 @@ QString proposedCashDeskCurrency(int country, int businessYear)
     if (country == 2)
         return u"KM"_s;
     return businessYear >= 2023 ? u"EUR"_s : u"KN"_s;
+}
+
+std::optional<CashDeskRow> lookUpCashDesk(core::SyLibClsDataBase &db, const QString &code)
+{
+    core::Recordset rs;
+    if (!rs.open(db,
+                 u"SELECT DFBL_SIF,DFBL_NAZ,DFBL_FOR,DFBL_VAL,DFBL_KON FROM DFBL WHERE "
+                 u"DFBL_SIF = ?"_s,
+                 {core::boundKey(code, CashDeskCodeWidth)}) ||
+        !rs.moveFirst() || rs.isEOF())
+        return std::nullopt;
+    const auto text = [&rs](const QString &field) {
+        QString value = rs.text(field);
+        while (value.endsWith(u' '))
+            value.chop(1);
+        return value;
+    };
+    return CashDeskRow{.code = text(u"DFBL_SIF"_s),
+                       .name = text(u"DFBL_NAZ"_s),
+                       .format = rs.value(u"DFBL_FOR"_s).toInt(),
+                       .currency = text(u"DFBL_VAL"_s),
+                       .account = text(u"DFBL_KON"_s)};
 }
 
 core::Validation validateCashDesk(const QString &code)

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace zorvu::core {
 class SyLibClsDataBase;
 }
@@ -18,6 +20,19 @@ inline constexpr int ReceiptPaymentKindWidth = 3;
 // The currency a new cash desk proposes: by the installation country (3 "EUR", 2 "KM"),
 // otherwise "KN" up to business year 2022 and "EUR" from 2023, when the euro replaced the kuna.
 QString proposedCashDeskCurrency(int country, int businessYear);
+
+// A cash desk as the slip editor and the prints read it; texts without trailing blanks.
+struct CashDeskRow
+{
+    QString code{};
+    QString name{};
+    int format = 0; // DFBL_FOR: 1 A4, 2 A5, 0 none
+    QString currency{};
+    QString account{};
+};
+// The desk of this code (padded to its width, bound), or nothing when there is none or the
+// table cannot be read.
+std::optional<CashDeskRow> lookUpCashDesk(core::SyLibClsDataBase &db, const QString &code);
 
 // The cash-desk editor's check: the code must be given (blanks alone count as none).
 core::Validation validateCashDesk(const QString &code);

@@ -237,19 +237,11 @@ void fb_e_fbl1::chooseDesk(const QString &code)
 
 void fb_e_fbl1::deskChosen()
 {
-    QString account;
-    QString currency;
-    if (core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase()) {
-        core::Recordset row;
-        if (row.open(*db, u"SELECT DFBL_SIF,DFBL_KON,DFBL_VAL FROM DFBL WHERE DFBL_SIF = ?"_s,
-                     {core::boundKey(desk(), CashDeskCodeWidth)}) &&
-            row.recordCount() > 0 && row.moveFirst()) {
-            account = row.text(u"DFBL_KON"_s);
-            currency = row.text(u"DFBL_VAL"_s);
-        }
-    }
-    control<QLineEdit>(u"tdbt_pfbl_fbl_kon"_s)->setText(account);
-    control<QLabel>(u"lbl_pfbl_izn"_s)->setText(u"Iznos ("_s + currency + u"):"_s);
+    core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
+    const std::optional<CashDeskRow> row = db ? lookUpCashDesk(*db, desk()) : std::nullopt;
+    control<QLineEdit>(u"tdbt_pfbl_fbl_kon"_s)->setText(row ? row->account : QString());
+    control<QLabel>(u"lbl_pfbl_izn"_s)
+        ->setText(u"Iznos ("_s + (row ? row->currency : QString()) + u"):"_s);
 }
 
 int fb_e_fbl1::NextSlipNumber() const
