@@ -68,14 +68,7 @@ QVariant cell(const DataGrid &grid, int row, const QString &caption, int role = 
     return {};
 }
 
-QStringList visibleCaptions(const QList<PickerColumn> &columns)
-{
-    QStringList captions;
-    for (const PickerColumn &c : columns)
-        if (c.visible)
-            captions << c.caption;
-    return captions;
-}
+using zorvu::test::visibleCaptions;
 
 QStringList visibleCaptions(const DataGrid &grid)
 {
@@ -283,23 +276,22 @@ TEST_F(PickerUpkeepForm, colour_cells_show_a_plain_patch)
     // Only the colour column is painted.
     EXPECT_NE(cell(grid, 0, u"Naziv"_s, Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
 
-    // Articles: the row in the article's colour (none for 0), the catalogue text as a tip.
+    // Articles: the row in the article's colour (none for 0), the catalogue text as a tip
+    // in catalogue-number mode.
+    services.services().settings.DcfgTrgAddkat = 1;
     auto articles = list({{u"DART_SIF"_s, FieldType::Text, 20},
                           {u"DART_TXTEU"_s, FieldType::Text, 200},
                           {u"DART_BCK"_s, FieldType::Integer, 0}},
                          {{u"A1"_s, u"Dugi kataloški tekst"_s, 0xFF0000}, {u"A2"_s, u"x"_s, 0}});
     sy_brsif articlePicker(u"DART"_s, *articles, nullptr, {}, true, 0, 0, QString());
-    DataGrid &articleGrid = *articlePicker.grid();
-    QList<DataGridColumn> columns = articleGrid.columns();
-    columns[1].caption = u"Kataloški tekst"_s;
-    articleGrid.setColumns(columns);
-    EXPECT_EQ(cell(articleGrid, 0, u"DART_SIF"_s, Qt::BackgroundRole).value<QColor>(),
+    const DataGrid &articleGrid = *articlePicker.grid();
+    EXPECT_EQ(cell(articleGrid, 0, u"Šifra"_s, Qt::BackgroundRole).value<QColor>(),
               QColor(0, 0, 255));
-    EXPECT_NE(cell(articleGrid, 1, u"DART_SIF"_s, Qt::BackgroundRole).value<QColor>(),
+    EXPECT_NE(cell(articleGrid, 1, u"Šifra"_s, Qt::BackgroundRole).value<QColor>(),
               QColor(0, 0, 255));
-    EXPECT_EQ(cell(articleGrid, 0, u"Kataloški tekst"_s, Qt::ToolTipRole).toString(),
+    EXPECT_EQ(cell(articleGrid, 0, u"Kataloški broj"_s, Qt::ToolTipRole).toString(),
               u"Dugi kataloški tekst"_s);
-    EXPECT_TRUE(cell(articleGrid, 0, u"DART_SIF"_s, Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_TRUE(cell(articleGrid, 0, u"Šifra"_s, Qt::ToolTipRole).toString().isEmpty());
 }
 
 TEST_F(PickerUpkeepForm, ticking_an_employee_stores_one_and_nothing_else_can_be_typed)

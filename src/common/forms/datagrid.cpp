@@ -158,13 +158,15 @@ private:
     // the model formats it.
     QString shownText(const DataGridColumn &column, const QModelIndex &index) const
     {
+        const QString formatted = QIdentityProxyModel::data(index, Qt::DisplayRole).toString();
         if (!column.valueItems.isEmpty()) {
+            // A value stands as stored or as formatted (a date as "30.12.1899").
             const QString stored = storedText(index);
             for (const auto &[value, shown] : column.valueItems)
-                if (value == stored)
+                if (value == stored || value == formatted)
                     return shown;
         }
-        return QIdentityProxyModel::data(index, Qt::DisplayRole).toString();
+        return formatted;
     }
     // The stored value as plain text ("1", "1.5"), empty for none.
     QString storedText(const QModelIndex &index) const
@@ -641,6 +643,14 @@ void DataGrid::setCaption(const QString &text, const QColor &background)
 QString DataGrid::caption() const
 {
     return m_caption->text();
+}
+
+void DataGrid::setHeadingColor(const QColor &color)
+{
+    m_headingColor = color;
+    m_view->horizontalHeader()->setStyleSheet(
+        color.isValid() ? u"QHeaderView::section { background-color: %1; }"_s.arg(color.name())
+                        : QString());
 }
 
 void DataGrid::setAllowUpdate(bool allow)

@@ -151,6 +151,9 @@ public:
     // leaves its background to the style.
     void setCaption(const QString &text, const QColor &background = QColor());
     QString caption() const;
+    // The background of the column headings; an invalid colour leaves them to the style.
+    void setHeadingColor(const QColor &color);
+    QColor headingColor() const { return m_headingColor; }
     // The text of the grouping area, the strip that takes the headings of the columns to
     // group by. This grid has no grouped view, so the text is only kept.
     void setGroupByCaption(const QString &text) { m_groupByCaption = text; }
@@ -216,6 +219,7 @@ private:
     QList<DataGridColumn> m_columns;
     QList<core::Recordset::Bookmark> m_marks;
     QColor m_highlightColor;
+    QColor m_headingColor;
     bool m_holdFields = false;
     bool m_filterBarShown = false;
     bool m_syncing = false;

@@ -101,7 +101,7 @@ public:
 
     QColor rowBackColor(const DataGrid &grid, int viewRow) const override
     {
-        if (m_picker.listCode() != u"DART"_s)
+        if (!m_picker.rowStyling() || m_picker.listCode() != u"DART"_s)
             return QColor();
         return storedColour(rowValue(grid, viewRow, u"DART_BCK"_s).toString());
     }
@@ -117,7 +117,7 @@ public:
     QString cellTip(const DataGrid &grid, int viewRow, int column) const override
     {
         const QString &field = grid.column(column).dataField;
-        if (field != u"DART_TXTEU"_s)
+        if (!m_picker.cellTips() || field.compare(u"DART_TXTEU"_s, Qt::CaseInsensitive) != 0)
             return QString();
         const QVariant value = rowValue(grid, viewRow, field);
         return value.isNull() ? QString() : value.toString();
