@@ -135,9 +135,10 @@ TEST(TradeLayouts, all_twenty_six_lists_have_a_layout_and_the_tables_read_cleanl
     const PickerLayoutRegistry &registry = PickerLayoutRegistry::instance();
     EXPECT_TRUE(registry.problems().isEmpty()) << registry.problems().join(u'\n').toStdString();
     for (const char16_t *code :
-         {u"DART", u"DCZPDART", u"DARTDCIJ", u"DOBPNAR", u"DGRU", u"DPGR", u"DPPG", u"DGSA",
-          u"DJMJ", u"DPOR", u"DKPR", u"DUGO", u"PDOKJOB", u"MINV", u"TIPL", u"DPOS", u"DLOK",
-          u"DPRS", u"DWAT", u"DWAP", u"DWKA", u"DWOZ", u"KOME", u"DBRK", u"DKOS", u"DAOT"})
+         {u"DART", u"DCZPDART", u"DARTDCIJ", u"DOBPNAR", u"DGRU", u"DPGR",    u"DPPG",
+          u"DGSA", u"DJMJ",     u"DPOR",     u"DKPR",    u"DUGO", u"PDOKJOB", u"MINV",
+          u"TIPL", u"DPOS",     u"DLOK",     u"DPRS",    u"DWAT", u"DWAP",    u"DWKA",
+          u"DWOZ", u"KOME",     u"DBRK",     u"DKOS",    u"DAOT"})
         EXPECT_NE(registry.forListCode(QString::fromUtf16(code)), nullptr)
             << QString::fromUtf16(code).toStdString();
 }
@@ -178,8 +179,7 @@ TEST(TradeLayouts, article_list_follows_order_code_width_and_catalogue_mode)
     EXPECT_FALSE(byField(catalogue, u"DART_NAZ"_s)->wrap);
 
     const QStringList options = shownCaptions(
-        planOf(u"DART"_s,
-               {{u"DcfgKor"_s, 51}, {u"ScfgTrgotpad"_s, 1}, {u"DcfgTrgUpicture"_s, 1}})
+        planOf(u"DART"_s, {{u"DcfgKor"_s, 51}, {u"ScfgTrgotpad"_s, 1}, {u"DcfgTrgUpicture"_s, 1}})
             .columns);
     for (const QString &caption : {u"POS"_s, u"Otpad-KBO"_s, u"Slika"_s})
         EXPECT_TRUE(options.contains(caption)) << caption.toStdString();
@@ -234,12 +234,13 @@ TEST_P(PriceListPackaging, takes_the_first_caption_that_applies)
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, PriceListPackaging,
-    ::testing::Values(
-        PackagingCase{"both", {{u"DcfgTrgPakiranje"_s, 1}, {u"DcfgTrgKomadi"_s, 1}}, u"Kom."_s,
-                      true},
-        PackagingCase{"packaging", {{u"DcfgTrgPakiranje"_s, 1}}, u"Pak."_s, true},
-        PackagingCase{"profile_57", {{u"DcfgKor"_s, 57}}, u"KG/M"_s, true},
-        PackagingCase{"neither", {}, u"Pak."_s, false}),
+    ::testing::Values(PackagingCase{"both",
+                                    {{u"DcfgTrgPakiranje"_s, 1}, {u"DcfgTrgKomadi"_s, 1}},
+                                    u"Kom."_s,
+                                    true},
+                      PackagingCase{"packaging", {{u"DcfgTrgPakiranje"_s, 1}}, u"Pak."_s, true},
+                      PackagingCase{"profile_57", {{u"DcfgKor"_s, 57}}, u"KG/M"_s, true},
+                      PackagingCase{"neither", {}, u"Pak."_s, false}),
     [](const ::testing::TestParamInfo<PackagingCase> &info) { return info.param.name; });
 
 TEST(TradeLayouts, price_list_builds_currency_captions_and_places_the_pesticide_columns)
@@ -251,15 +252,16 @@ TEST(TradeLayouts, price_list_builds_currency_captions_and_places_the_pesticide_
          {u"Cij.bez PDV(EUR)"_s, u"Cij.s PDV(EUR)"_s, u"Zad.nab.cij.(EUR)"_s})
         EXPECT_TRUE(shown.contains(caption)) << caption.toStdString();
     const qsizetype kind = shown.indexOf(u"VA"_s);
-    EXPECT_EQ(shown.mid(kind, 5), (QStringList{u"VA"_s, u"Fis"_s, u"pppId"_s, u"packagingId"_s,
-                                               u"Popust"_s}));
+    EXPECT_EQ(shown.mid(kind, 5),
+              (QStringList{u"VA"_s, u"Fis"_s, u"pppId"_s, u"packagingId"_s, u"Popust"_s}));
     const qsizetype count = plan.columns.size();
     EXPECT_EQ(plan.columns.at(count - 3).field, u"DART_SBP"_s);
     EXPECT_EQ(plan.columns.at(count - 2).field, u"DART_SZBID"_s);
     EXPECT_EQ(plan.columns.at(count - 1).field, u"DART_SZBPACKID"_s);
     EXPECT_TRUE(plan.rowStyling);
 
-    const QStringList plain = shownCaptions(planOf(u"DARTDCIJ"_s, {{u"DcfgVal"_s, u"HRK"_s}}).columns);
+    const QStringList plain =
+        shownCaptions(planOf(u"DARTDCIJ"_s, {{u"DcfgVal"_s, u"HRK"_s}}).columns);
     EXPECT_TRUE(plain.contains(u"Cij.s PDV(HRK)"_s));
     EXPECT_FALSE(plain.contains(u"Fis"_s));
 }
@@ -350,7 +352,8 @@ TEST_F(TradePicker, translations_show_texts_while_the_rows_keep_their_values)
             // The row keeps the value stored (a date as the same day).
             const QVariant stored = rs->valueAt(row, 1);
             const QVariant given = c.rows.at(row).at(1);
-            EXPECT_EQ(given.typeId() == QMetaType::QDate ? QVariant(stored.toDate()) : stored, given)
+            EXPECT_EQ(given.typeId() == QMetaType::QDate ? QVariant(stored.toDate()) : stored,
+                      given)
                 << c.field.toStdString();
         }
     }
@@ -358,11 +361,12 @@ TEST_F(TradePicker, translations_show_texts_while_the_rows_keep_their_values)
 
 TEST_F(TradePicker, article_rows_take_their_colour_and_a_pick_hands_back_the_stored_flag)
 {
-    auto rs = zorvu::test::memoryList({{u"DART_SIF"_s, FieldType::Text, 20},
-                                       {u"DART_NAZ"_s, FieldType::Text, 40},
-                                       {u"DART_AKT"_s, FieldType::SmallInt, 0},
-                                       {u"DART_BCK"_s, FieldType::Integer, 0}},
-                                      {{u"A1"_s, u"Crveni"_s, 1, 255}, {u"A2"_s, u"Obični"_s, 0, 0}});
+    auto rs =
+        zorvu::test::memoryList({{u"DART_SIF"_s, FieldType::Text, 20},
+                                 {u"DART_NAZ"_s, FieldType::Text, 40},
+                                 {u"DART_AKT"_s, FieldType::SmallInt, 0},
+                                 {u"DART_BCK"_s, FieldType::Integer, 0}},
+                                {{u"A1"_s, u"Crveni"_s, 1, 255}, {u"A2"_s, u"Obični"_s, 0, 0}});
     {
         sy_brsif picker(u"DART"_s, *rs, nullptr, {}, true, 0, 0, QString());
         const DataGrid &grid = *picker.grid();
@@ -409,12 +413,12 @@ TEST_F(TradePicker, catalogue_mode_moves_the_text_after_the_code_and_tips_it)
 TEST_F(TradePicker, partner_prices_open_under_a_green_caption_with_their_decimals)
 {
     settings().DcfgKor = 55;
-    auto rs = zorvu::test::memoryList(
-        {{u"DCZP_ART"_s, FieldType::Text, 20},
-         {u"DCZP_CBP"_s, FieldType::Currency, 0},
-         {u"DCZP_A_CBP"_s, FieldType::Currency, 0}},
-        {{u"A1"_s, QVariant::fromValue(Money::parse(u"12.5"_s).value()),
-          QVariant::fromValue(Money::parse(u"12.5"_s).value())}});
+    auto rs =
+        zorvu::test::memoryList({{u"DCZP_ART"_s, FieldType::Text, 20},
+                                 {u"DCZP_CBP"_s, FieldType::Currency, 0},
+                                 {u"DCZP_A_CBP"_s, FieldType::Currency, 0}},
+                                {{u"A1"_s, QVariant::fromValue(Money::parse(u"12.5"_s).value()),
+                                  QVariant::fromValue(Money::parse(u"12.5"_s).value())}});
     sy_brsif picker(u"DCZPDART"_s, *rs, nullptr, {}, true, 0, 0, QString());
     const DataGrid &grid = *picker.grid();
     EXPECT_EQ(grid.caption(), u"CJENIK ZA PARTNERA"_s);
@@ -435,9 +439,9 @@ TEST_F(TradePicker, group_colours_paint_their_cell_and_marks_show_as_boxes)
     EXPECT_FALSE(cell(grid, 1, u"DGRU_BCK"_s, Qt::ForegroundRole).value<QColor>().isValid());
     EXPECT_EQ(cell(grid, 1, u"DGRU_BCK"_s).toString(), QString());
 
-    auto people = zorvu::test::memoryList({{u"DBRK_SIF"_s, FieldType::Text, 4},
-                                           {u"SLOG_SEL"_s, FieldType::SmallInt, 0}},
-                                          {{u"1"_s, 1}, {u"2"_s, 0}});
+    auto people = zorvu::test::memoryList(
+        {{u"DBRK_SIF"_s, FieldType::Text, 4}, {u"SLOG_SEL"_s, FieldType::SmallInt, 0}},
+        {{u"1"_s, 1}, {u"2"_s, 0}});
     sy_brsif brokerPicker(u"DBRK"_s, *people, nullptr, {}, true, 0, 0, QString());
     EXPECT_EQ(cell(*brokerPicker.grid(), 0, u"SLOG_SEL"_s, Qt::CheckStateRole).toInt(),
               Qt::Checked);
