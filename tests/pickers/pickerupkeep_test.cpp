@@ -6,6 +6,7 @@
 
 #include <common/engine/gridfilter.h>
 #include <common/engine/shellexec.h>
+#include <common/engine/storedimages.h>
 #include <common/forms/datagrid.h>
 
 #include <core/engine/entryregistry.h>
@@ -713,17 +714,20 @@ TEST_P(PickerUpkeepEngine, article_picture_is_written_as_stored)
     exec(u"INSERT INTO DIMG (DIMG_ART, DIMG_POZ, DIMG_IMG) VALUES ('ART1', 2, ?)"_s, {second});
     const QString folder = QDir(services().services().programFolder).filePath(u"TEMP"_s);
     SyLibClsDataBase &company = *services().services().CompanyDatabase;
-    const QString path = writeArticleImage(company, u"ART1"_s, 0, folder, u"DIMGFILE.TMP"_s);
+    const QString path =
+        zorvu::common::writeStoredImage(company, u"ART1"_s, 0, folder, u"DIMGFILE.TMP"_s);
     ASSERT_FALSE(path.isEmpty());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), first);
     file.close();
-    const QString again = writeArticleImage(company, u"ART1"_s, 2, folder, u"DIMGFILE.TMP"_s);
+    const QString again =
+        zorvu::common::writeStoredImage(company, u"ART1"_s, 2, folder, u"DIMGFILE.TMP"_s);
     EXPECT_EQ(again, path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), second) << "the next picture replaces the file";
-    EXPECT_TRUE(writeArticleImage(company, u"NONE"_s, 0, folder, u"X.TMP"_s).isEmpty());
+    EXPECT_TRUE(
+        zorvu::common::writeStoredImage(company, u"NONE"_s, 0, folder, u"X.TMP"_s).isEmpty());
     EXPECT_FALSE(QFile::exists(QDir(folder).filePath(u"X.TMP"_s)));
 
     // With no viewer to take the picture the user is told so; no picture, no word.

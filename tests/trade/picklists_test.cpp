@@ -99,9 +99,9 @@ TEST_P(PickLists, unit_prices_come_from_the_chosen_price_list_and_a_missing_row_
                        {u"DCIJ_CSP"_s, test::money("12.5")},
                        {u"DCIJ_CBP2"_s, test::money("8")},
                        {u"DCIJ_CSP2"_s, test::money("10")}});
-    insert(u"DCIJ"_s, {{u"DCIJ_JED"_s, u"0002"_s},
-                       {u"DCIJ_ART"_s, u"A2"_s},
-                       {u"DCIJ_CBP"_s, test::money("99")}});
+    insert(
+        u"DCIJ"_s,
+        {{u"DCIJ_JED"_s, u"0002"_s}, {u"DCIJ_ART"_s, u"A2"_s}, {u"DCIJ_CBP"_s, test::money("99")}});
     PickListSettings s;
     auto first = OpenArticlePricePickList(db(), s, u"0001"_s, 1);
     auto second = OpenArticlePricePickList(db(), s, u"0001"_s, 2);

@@ -7,6 +7,7 @@
 #include <pickers/engine/pickerupkeep.h>
 
 #include <common/engine/shellexec.h>
+#include <common/engine/storedimages.h>
 #include <common/forms/datagrid.h>
 #include <common/forms/controlprops.h>
 #include <common/forms/keyedtoolbar.h>
@@ -477,7 +478,7 @@ void sy_brsif::ArticleImage_Show(const QString &article)
         app.settings.ScfgVorakdimg == 1 ? app.ImageDatabase.get() : app.CompanyDatabase.get();
     if (!db)
         return;
-    const QString path = writeArticleImage(
+    const QString path = common::writeStoredImage(
         *db, article, 0, QDir(app.programFolder).filePath(u"TEMP"_s), u"DIMGFILE.TMP"_s);
     if (path.isEmpty() || !QFile::exists(path))
         return;

@@ -18,9 +18,9 @@ namespace {
 // One pick list: its statement's parts as the settings chose them.
 struct PickListStatement
 {
-    QString head;            // up to and with FROM and joins, and a list's own WHERE
-    QString filter;          // a further WHERE, or empty
-    QString code;            // the column the list is ordered by
+    QString head;             // up to and with FROM and joins, and a list's own WHERE
+    QString filter;           // a further WHERE, or empty
+    QString code;             // the column the list is ordered by
     bool numericCode = false; // codes ordered as numbers
     bool editable = false;
     QVariantList values{};
@@ -149,15 +149,17 @@ std::unique_ptr<core::Recordset> OpenArticlePricePickList(core::SyLibClsDataBase
     if (settings.ScfgTrgpesticidi == 1)
         s.head += u"DART.DART_SBP,DART.DART_SZBID,DART.DART_SZBPACKID,"_s;
     if (priceList == 2)
-        s.head += u"B.DCIJ_JED,B.DCIJ_ART,B.DCIJ_ZAL,B.DCIJ_REZ,B.DCIJ_NAR,B.DCIJ_NC,"
-                  "B.DCIJ_CBP2 AS DCIJ_CBP,B.DCIJ_CPN,B.DCIJ_CSP2 AS DCIJ_CSP,B.DCIJ_DSR FROM DART "
-                  "LEFT JOIN (SELECT DCIJ_JED,DCIJ_ART,DCIJ_ZAL,DCIJ_REZ,DCIJ_NAR,DCIJ_NC,DCIJ_CBP2,"
-                  "DCIJ_CPN,DCIJ_CSP2,DCIJ_DSR FROM DCIJ WHERE DCIJ_JED = ?) AS B "_s;
+        s.head +=
+            u"B.DCIJ_JED,B.DCIJ_ART,B.DCIJ_ZAL,B.DCIJ_REZ,B.DCIJ_NAR,B.DCIJ_NC,"
+            "B.DCIJ_CBP2 AS DCIJ_CBP,B.DCIJ_CPN,B.DCIJ_CSP2 AS DCIJ_CSP,B.DCIJ_DSR FROM DART "
+            "LEFT JOIN (SELECT DCIJ_JED,DCIJ_ART,DCIJ_ZAL,DCIJ_REZ,DCIJ_NAR,DCIJ_NC,DCIJ_CBP2,"
+            "DCIJ_CPN,DCIJ_CSP2,DCIJ_DSR FROM DCIJ WHERE DCIJ_JED = ?) AS B "_s;
     else
-        s.head += u"B.DCIJ_JED,B.DCIJ_ART,B.DCIJ_ZAL,B.DCIJ_REZ,B.DCIJ_NAR,B.DCIJ_NC,B.DCIJ_CBP,"
-                  "B.DCIJ_CPN,B.DCIJ_CSP,B.DCIJ_DSR FROM DART LEFT JOIN (SELECT DCIJ_JED,DCIJ_ART,"
-                  "DCIJ_ZAL,DCIJ_REZ,DCIJ_NAR,DCIJ_NC,DCIJ_CBP,DCIJ_CPN,DCIJ_CSP,DCIJ_DSR FROM DCIJ "
-                  "WHERE DCIJ_JED = ?) AS B "_s;
+        s.head +=
+            u"B.DCIJ_JED,B.DCIJ_ART,B.DCIJ_ZAL,B.DCIJ_REZ,B.DCIJ_NAR,B.DCIJ_NC,B.DCIJ_CBP,"
+            "B.DCIJ_CPN,B.DCIJ_CSP,B.DCIJ_DSR FROM DART LEFT JOIN (SELECT DCIJ_JED,DCIJ_ART,"
+            "DCIJ_ZAL,DCIJ_REZ,DCIJ_NAR,DCIJ_NC,DCIJ_CBP,DCIJ_CPN,DCIJ_CSP,DCIJ_DSR FROM DCIJ "
+            "WHERE DCIJ_JED = ?) AS B "_s;
     s.head += u"ON DART.DART_SIF = B.DCIJ_ART "_s;
     s.values << codeKey(unit, 4);
     s.filter = whereAll({noicLeftOut(), inactiveLeftOut()});
