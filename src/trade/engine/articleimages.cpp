@@ -35,8 +35,8 @@ QString SaveStoredPdfToFile(const QString &documentKey, int number, const QStrin
     core::SyLibClsDataBase *db = schema::imageTableDatabase();
     if (!db)
         return QString();
-    return common::writeStoredImage(*db, u"DPDF:"_s + documentKey, number,
-                                    articleImageTempFolder(), fileName);
+    return common::writeStoredImage(*db, u"DPDF:"_s + documentKey, number, articleImageTempFolder(),
+                                    fileName);
 }
 
 QByteArray ReadArticleImageBytes(const QString &article)
