@@ -18,6 +18,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QToolTip>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -408,6 +411,28 @@ TEST_F(TradePicker, catalogue_mode_moves_the_text_after_the_code_and_tips_it)
     EXPECT_EQ(cell(grid, 0, u"DART_TXTEU"_s, Qt::ToolTipRole).toString(),
               u"Dugi kataloški tekst"_s);
     EXPECT_TRUE(cell(grid, 0, u"DART_SIF"_s, Qt::ToolTipRole).toString().isEmpty());
+
+    // Resting on the text shows its tip after 100 ms, not after the platform's longer delay.
+    EXPECT_EQ(grid.cellTipDelay(), 100);
+    picker.show();
+    QTableView &view = *grid.view();
+    const QPoint at = view.visualRect(view.model()->index(0, 1)).center();
+    QMouseEvent move(QEvent::MouseMove, at, view.viewport()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &move);
+    EXPECT_FALSE(QToolTip::isVisible()) << "shown before the pointer rested";
+    QElapsedTimer waited;
+    waited.start();
+    while (!QToolTip::isVisible() && waited.elapsed() < 5000)
+        QTest::qWait(10);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(u"Dugi kataloški tekst"_s))
+        << QToolTip::text().toStdString();
+    QToolTip::hideText();
+
+    settings().DcfgTrgAddkat = 0;
+    sy_brsif plain(u"DART"_s, *rs, nullptr, {}, true, 0, 0, QString());
+    EXPECT_EQ(plain.grid()->cellTipDelay(), 0);
 }
 
 TEST_F(TradePicker, partner_prices_open_under_a_green_caption_with_their_decimals)

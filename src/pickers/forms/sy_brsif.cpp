@@ -68,6 +68,9 @@ constexpr ToolButton ToolButtons[] = {
     {u"IDTECLISTA", u"&Tečaj", QStyle::SP_BrowserReload},
 };
 
+// How long the pointer rests on a cell before its tip shows, where a layout asks for tips.
+constexpr int CellTipDelayMs = 100;
+
 // A stored colour number (red lowest) as a colour.
 QColor storedRgb(qint64 value)
 {
@@ -402,6 +405,7 @@ void sy_brsif::layOutGrid()
                 m_layoutColors.insert(columnKey(column), column.backColor);
         m_rowStyling = plan.rowStyling;
         m_cellTips = plan.cellTips;
+        m_grid->setCellTipDelay(m_cellTips ? CellTipDelayMs : 0);
         const QColor captionColor = plan.captionColor >= 0    ? storedRgb(plan.captionColor)
                                     : plan.captionHighlighted ? RateListCaptionColor
                                                               : QColor();
