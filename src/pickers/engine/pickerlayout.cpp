@@ -159,8 +159,9 @@ int countCell(const QString &text, bool *ok)
 }
 
 // The rows of a shipped table whose cells number one of `widths`, in file order; cells a
-// shorter row lacks are filled with "-".
-QList<QStringList> tableRows(const QString &path, const QList<qsizetype> &widths)
+// shorter row lacks are filled with "-". A row of another width goes to `problems`.
+QList<QStringList> tableRows(const QString &path, const QList<qsizetype> &widths,
+                             QStringList *problems)
 {
     QList<QStringList> rows;
     QFile file(path);
@@ -170,8 +171,12 @@ QList<QStringList> tableRows(const QString &path, const QList<qsizetype> &widths
     const qsizetype widest = *std::max_element(widths.begin(), widths.end());
     for (qsizetype i = 1; i < lines.size(); ++i) {
         QStringList cells = lines.at(i).split(u'\t');
-        if (!widths.contains(cells.size()))
+        if (!widths.contains(cells.size())) {
+            // A stray or missing tab would otherwise drop the row, and a column with it.
+            if (!lines.at(i).trimmed().isEmpty())
+                *problems << path.section(u'/', -1) + u": "_s + lines.at(i);
             continue;
+        }
         while (cells.size() < widest)
             cells << NoValue;
         rows << cells;
@@ -337,7 +342,7 @@ PickerLayoutRegistry::PickerLayoutRegistry()
 {
     QHash<QString, std::size_t> byName;
     QHash<QString, QString> codeOwner;
-    for (const QStringList &row : tableRows(u":/pickers/layouts.tsv"_s, {7, 11})) {
+    for (const QStringList &row : tableRows(u":/pickers/layouts.tsv"_s, {7, 11}, &m_problems)) {
         PickerLayout layout;
         bool ok = true;
         layout.name = row.at(0);
@@ -368,7 +373,8 @@ PickerLayoutRegistry::PickerLayoutRegistry()
         m_layouts.push_back(std::move(layout));
     }
     // The extended rows add: hidden, colour setting, condition, rule, the field shown before.
-    for (const QStringList &row : tableRows(u":/pickers/layoutcolumns.tsv"_s, {11, 16})) {
+    for (const QStringList &row :
+         tableRows(u":/pickers/layoutcolumns.tsv"_s, {11, 16}, &m_problems)) {
         PickerColumn column;
         bool ok = readPickerColumn(row, &column);
         column.visible = row.at(11) != u"1"_s;
