@@ -512,6 +512,16 @@ TEST_F(PickerUpkeepForm, rate_list_runs_the_download_and_captions_the_grid)
 
 // ---- on both engines: deletion, the chart's refresh, the article picture
 
+// One column of a saved grid layout.
+zorvu::common::GridLayoutRow layoutRow(const QString &caption, const QString &field, int width)
+{
+    zorvu::common::GridLayoutRow r;
+    r.caption = caption;
+    r.field = field;
+    r.width = width;
+    return r;
+}
+
 class PickerUpkeepEngine : public zorvu::test::SchemaTableTest
 {
 protected:
@@ -793,17 +803,10 @@ TEST_P(PickerUpkeepEngine, a_layout_saved_without_the_purchase_price_keeps_it_fo
            "DCIJ_CBP NUMERIC(19,4))"_s);
     SyLibClsDataBase &company = *services().services().CompanyDatabase;
     const QString key = u"BRSIF_DARTDCIJ"_s;
-    const auto row = [](const QString &caption, const QString &field, int width) {
-        zorvu::common::GridLayoutRow r;
-        r.caption = caption;
-        r.field = field;
-        r.width = width;
-        return r;
-    };
     ASSERT_TRUE(zorvu::common::saveGridLayout(
         company, key,
-        {row(u"Šifra"_s, u"DART_SIF"_s, 1200), row(u"NC"_s, u"DCIJ_NC"_s, 1300),
-         row(u"VPC"_s, u"DCIJ_CBP"_s, 1400), row(u"Marža"_s, QString(), 1000)}));
+        {layoutRow(u"Šifra"_s, u"DART_SIF"_s, 1200), layoutRow(u"NC"_s, u"DCIJ_NC"_s, 1300),
+         layoutRow(u"VPC"_s, u"DCIJ_CBP"_s, 1400), layoutRow(u"Marža"_s, QString(), 1000)}));
     const auto stored = [this] {
         return column(u"SELECT SFRM_FLD || '|' || CAST(SFRM_WIDTH AS INTEGER) FROM SFRM "
                       "ORDER BY SFRM_POZ"_s);
@@ -848,6 +851,30 @@ TEST_P(PickerUpkeepEngine, a_layout_saved_without_the_purchase_price_keeps_it_fo
     EXPECT_EQ(visibleCaptions(*allowed.grid()),
               (QStringList{u"Šifra"_s, u"NC"_s, u"VPC"_s, u"Marža"_s}));
     EXPECT_EQ(cell(*allowed.grid(), 0, u"Marža"_s).toString(), u"25,00"_s);
+}
+
+TEST_P(PickerUpkeepEngine, a_saved_group_layout_replaces_every_built_in_column)
+{
+    ASSERT_TRUE(run(u"TABLE004"_s)); // SFRM
+    const auto groups = [] {
+        return list({{u"DGRU_SIF"_s, FieldType::Text, 4},
+                     {u"DGRU_NAZ"_s, FieldType::Text, 40},
+                     {u"DGRU_SP1"_s, FieldType::Currency, 0},
+                     {u"DGRU_BCK"_s, FieldType::Integer, 0}},
+                    {{u"1"_s, u"Crvena"_s, money(u"5"), 255}});
+    };
+    auto before = groups();
+    sy_brsif builtIn(u"DGRU"_s, *before, nullptr, {}, true, 0, 0, QString());
+    EXPECT_EQ(visibleCaptions(*builtIn.grid()),
+              (QStringList{u"Šifra"_s, u"Naziv"_s, u"Popust(%)"_s, u"PB"_s}));
+
+    ASSERT_TRUE(zorvu::common::saveGridLayout(
+        *services().services().CompanyDatabase, u"BRSIF_DGRU"_s,
+        {layoutRow(u"Grupa"_s, u"DGRU_NAZ"_s, 3000), layoutRow(u"Kod"_s, u"DGRU_SIF"_s, 900)}));
+    auto rs = groups();
+    sy_brsif picker(u"DGRU"_s, *rs, nullptr, {}, true, 0, 0, QString());
+    EXPECT_EQ(visibleCaptions(*picker.grid()), (QStringList{u"Grupa"_s, u"Kod"_s}));
+    EXPECT_EQ(picker.grid()->columnCount(), 2);
 }
 
 ZORVU_ENGINE_TESTS(PickerUpkeepEngine);
