@@ -82,6 +82,19 @@ TEST_P(ArticleImages, a_stored_document_is_written_byte_for_byte_from_its_lowest
     EXPECT_EQ(contents(SaveStoredPdfToFile(longKey, 0, u"long.pdf"_s)), "long");
 }
 
+TEST_P(ArticleImages, a_company_that_keeps_its_images_apart_reads_them_from_the_image_database)
+{
+    image(u"DPDF:INV-1"_s, 1, "%PDF");
+    auto &app = services().services();
+    app.settings.ScfgVorakdimg = 1;
+    EXPECT_EQ(SaveStoredPdfToFile(u"INV-1"_s, 0, u"x.pdf"_s), QString()) << "no image database";
+    EXPECT_EQ(WriteArticleImageFile(u"INV-1"_s), QString());
+    app.ImageDatabase = std::make_unique<SyLibClsDataBase>();
+    ASSERT_TRUE(openSecondConnection(*app.ImageDatabase));
+    app.CompanyDatabase.reset();
+    EXPECT_EQ(contents(SaveStoredPdfToFile(u"INV-1"_s, 0, u"x.pdf"_s)), "%PDF");
+}
+
 TEST_P(ArticleImages, only_a_plain_file_name_is_written)
 {
     image(u"DPDF:INV-1"_s, 1, "%PDF");
