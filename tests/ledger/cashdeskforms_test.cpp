@@ -197,8 +197,9 @@ TEST_P(CashDeskFormsTest, the_journal_checks_builds_and_keeps_its_workbook)
     }
     EXPECT_FALSE(QFile::exists(target));
     {
-        test::ModalDriver save([&](QWidget *dialog) {
+        test::ModalDriver save(u"cdlg_xls"_s, [&](QWidget *dialog) {
             auto *files = static_cast<QFileDialog *>(dialog);
+            EXPECT_EQ(files->windowTitle(), u"Pohrani listu kao"_s);
             EXPECT_TRUE(files->selectedFiles().value(0).endsWith(u"BlagajnickiDnevnik.xlsx"_s));
             files->selectFile(target);
             static_cast<QDialog *>(files)->accept();
