@@ -17,8 +17,8 @@ public:
     bool fails = false;
     QStringList keys;
 
-    core::Result<std::optional<QStringList>>
-    DohvatiPravnuOsobuCOM(const QString &, const QString &, const QString &key) override
+    core::Result<std::optional<QStringList>> DohvatiPravnuOsobuCOM(const QString &, const QString &,
+                                                                   const QString &key) override
     {
         keys << key;
         if (fails)
@@ -31,7 +31,7 @@ public:
         return int(locationIds.size());
     }
     core::Result<QStringList> PretraziLokacijeZaPravnuOsobuCOM(const QString &, const QString &,
-                                                              const QString &) override
+                                                               const QString &) override
     {
         return QStringList(locationIds);
     }

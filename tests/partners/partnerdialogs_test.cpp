@@ -317,8 +317,7 @@ TEST_P(PartnerDialogsTest, extra_contract_numbers_are_edited_as_lines_and_joined
             EXPECT_FALSE(input(l, u"tdbt_krit_par"_s)->isEnabled());
             {
                 const ModalDriver lines(u"mp_e_part_bugo1"_s, [&](QWidget *e) {
-                    e->findChild<QPlainTextEdit *>(u"rtxt_krit_txt"_s)
-                        ->setPlainText(u"A1\n\nB2"_s);
+                    e->findChild<QPlainTextEdit *>(u"rtxt_krit_txt"_s)->setPlainText(u"A1\n\nB2"_s);
                     save(e);
                     EXPECT_FALSE(e->isVisible());
                 });

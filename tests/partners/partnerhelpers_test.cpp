@@ -35,13 +35,12 @@ TEST_P(ProposedIban, fills_only_an_empty_iban_from_a_right_account_in_croatia)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProposedIban,
-    testing::Values(
-        IbanCase{u"zaba", u"1001005-1863000160", u"", 1, u"HR1210010051863000160"},
-        IbanCase{u"pbz", u"2360000-1101234565", u"", 1, u"HR1723600001101234565"},
-        IbanCase{u"other_country", u"1001005-1863000160", u"", 6, u""},
-        IbanCase{u"filled_iban", u"1001005-1863000160", u"HR00", 1, u""},
-        IbanCase{u"wrong_check_digit", u"1001005-1863000161", u"", 1, u""},
-        IbanCase{u"empty_account", u"", u"", 1, u""}),
+    testing::Values(IbanCase{u"zaba", u"1001005-1863000160", u"", 1, u"HR1210010051863000160"},
+                    IbanCase{u"pbz", u"2360000-1101234565", u"", 1, u"HR1723600001101234565"},
+                    IbanCase{u"other_country", u"1001005-1863000160", u"", 6, u""},
+                    IbanCase{u"filled_iban", u"1001005-1863000160", u"HR00", 1, u""},
+                    IbanCase{u"wrong_check_digit", u"1001005-1863000161", u"", 1, u""},
+                    IbanCase{u"empty_account", u"", u"", 1, u""}),
     [](const testing::TestParamInfo<IbanCase> &info) {
         return test::caseName(info, info.param.name);
     });
@@ -68,7 +67,10 @@ protected:
         make({"TABLE005", "TABLE103", "TABLE115", "TABLE131", "TABLE189", "TABLE743"});
     }
 
-    QString wasteState() { return rows(u"SELECT PART_OTPAD_POOBRT, PART_OTPAD_EONTO_AKTIVAN FROM PART"_s).value(0); }
+    QString wasteState()
+    {
+        return rows(u"SELECT PART_OTPAD_POOBRT, PART_OTPAD_EONTO_AKTIVAN FROM PART"_s).value(0);
+    }
 };
 
 TEST_P(PartnerHelpersTest, register_take_over_fills_the_inputs_and_finds_the_postcode_by_settlement)
@@ -83,14 +85,13 @@ TEST_P(PartnerHelpersTest, register_take_over_fills_the_inputs_and_finds_the_pos
     entity[12] = u"Zagreb"_s;
     entity[13] = u"a@b.hr"_s;
     using Pair = std::pair<QString, QString>;
-    EXPECT_EQ(registerTakeOver(db(), entity),
-              (QList<Pair>{{u"tdbt_part_oib"_s, u"12345678903"_s},
-                           {u"tdbt_part_naz"_s, u"N d.o.o."_s},
-                           {u"tdbt_part_uli"_s, u"Ilica "_s},
-                           {u"tdbt_part_drz"_s, u"HR"_s},
-                           {u"tdbt_part_ptt"_s, u"10000"_s},
-                           {u"tdbt_part_mje"_s, u"Zagreb"_s},
-                           {u"tdbt_part_ema"_s, u"a@b.hr"_s}}));
+    EXPECT_EQ(registerTakeOver(db(), entity), (QList<Pair>{{u"tdbt_part_oib"_s, u"12345678903"_s},
+                                                           {u"tdbt_part_naz"_s, u"N d.o.o."_s},
+                                                           {u"tdbt_part_uli"_s, u"Ilica "_s},
+                                                           {u"tdbt_part_drz"_s, u"HR"_s},
+                                                           {u"tdbt_part_ptt"_s, u"10000"_s},
+                                                           {u"tdbt_part_mje"_s, u"Zagreb"_s},
+                                                           {u"tdbt_part_ema"_s, u"a@b.hr"_s}}));
     entity[0].clear();
     EXPECT_TRUE(registerTakeOver(db(), entity).isEmpty()) << "no OIB takes nothing over";
     EXPECT_EQ(placeOfPostcode(db(), u"10000"_s), u"Zagreb"_s);
@@ -143,8 +144,8 @@ TEST_P(PartnerHelpersTest, the_waste_refresh_records_an_active_subject_once_and_
     test::FakeEontoClient client;
     client.subject = QStringList{u"1"_s, u"12345678903"_s, QString()};
     client.locationIds = {u"0"_s, u"17"_s, u"18"_s};
-    client.locations[u"17"_s] = {u"17"_s, u"Dvorište"_s, u"5"_s, u"6"_s, u"7"_s, u"Ilica"_s,
-                                 u"1"_s,  u"opis"_s,     u"1"_s, u"1"_s};
+    client.locations[u"17"_s] = {u"17"_s,    u"Dvorište"_s, u"5"_s,    u"6"_s, u"7"_s,
+                                 u"Ilica"_s, u"1"_s,        u"opis"_s, u"1"_s, u"1"_s};
     client.locations[u"18"_s] = {u"18"_s, u"Hala"_s};
 
     WasteRefreshOutcome outcome = refreshPartnerWasteRegister(db(), u"P1"_s, &client);
@@ -170,7 +171,8 @@ TEST_P(PartnerHelpersTest, the_waste_refresh_records_an_active_subject_once_and_
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM OTPADTLOK"_s), QStringList{u"2"_s});
 }
 
-TEST_P(PartnerHelpersTest, the_waste_refresh_asks_a_craft_by_its_number_and_keeps_the_row_when_it_fails)
+TEST_P(PartnerHelpersTest,
+       the_waste_refresh_asks_a_craft_by_its_number_and_keeps_the_row_when_it_fails)
 {
     run(u"INSERT INTO PART (PART_SIF, PART_NAZ, PART_OIB, PART_MBR, PART_OTPAD_POOBRT, "
         "PART_OTPAD_EONTO_AKTIVAN) VALUES ('P1', 'Obrt', '12345678903', 'MB7', 2, 1)"_s);

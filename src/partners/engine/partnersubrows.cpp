@@ -75,10 +75,10 @@ core::Validation validateDeliveryAddress(core::SyLibClsDataBase &db,
     bool taken = rowFound(db, u"SELECT DAOT_SIF FROM DAOT WHERE DAOT_PAR = ? AND DAOT_SIF = ?"_s,
                           {core::boundKey(input.partnerCode, AddressCodeWidth), code});
     for (const QString &other : input.workSetCodes)
-        taken = taken || core::boundKey(other, AddressCodeWidth).compare(code, Qt::CaseInsensitive) == 0;
+        taken = taken ||
+                core::boundKey(other, AddressCodeWidth).compare(code, Qt::CaseInsensitive) == 0;
     if (taken)
-        return core::FieldProblem{u"DAOT_SIF"_s, u"Šifra postoji u evidenciji!"_s,
-                                  64};
+        return core::FieldProblem{u"DAOT_SIF"_s, u"Šifra postoji u evidenciji!"_s, 64};
     return std::nullopt;
 }
 

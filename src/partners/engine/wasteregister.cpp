@@ -36,8 +36,12 @@ QString messageLines(const QStringList &lines)
 
 WasteRefreshOutcome transportFailure(const QString &identifier, bool written = false)
 {
-    return {WasteRefreshOutcome::Result::Failed, identifier, 0, written,
-            messageLines({u"eOnto"_s, u"Dogodila se greška kod spajanja na eOnto servis!"_s}), 48};
+    return {WasteRefreshOutcome::Result::Failed,
+            identifier,
+            0,
+            written,
+            messageLines({u"eOnto"_s, u"Dogodila se greška kod spajanja na eOnto servis!"_s}),
+            48};
 }
 
 struct StoredPartner
@@ -208,13 +212,20 @@ WasteRefreshOutcome refreshPartnerWasteRegister(core::SyLibClsDataBase &db, cons
     }
 
     if (active)
-        return {WasteRefreshOutcome::Result::Active, partner.identifier, kind, written,
+        return {WasteRefreshOutcome::Result::Active,
+                partner.identifier,
+                kind,
+                written,
                 messageLines({u"eOnto"_s, u"Aktivan: Da"_s, u"OIB/MB: "_s + partner.identifier,
                               u"PravnaOsobaObrt: "_s + QString::number(kind)}),
                 64};
-    return {WasteRefreshOutcome::Result::NotFound, partner.identifier, kind, written,
-            messageLines({u"eOnto"_s, u"Pravna osoba/obrt nije pronađena! "_s + partner.identifier}),
-            48};
+    return {
+        WasteRefreshOutcome::Result::NotFound,
+        partner.identifier,
+        kind,
+        written,
+        messageLines({u"eOnto"_s, u"Pravna osoba/obrt nije pronađena! "_s + partner.identifier}),
+        48};
 }
 
 } // namespace zorvu::partners

@@ -31,8 +31,8 @@ public:
                                                                     const QString &token,
                                                                     const QString &key) = 0;
     virtual core::Result<QStringList> PretraziLokacijeZaPravnuOsobuCOM(const QString &user,
-                                                                      const QString &token,
-                                                                      const QString &key) = 0;
+                                                                       const QString &token,
+                                                                       const QString &key) = 0;
     // A location's ten texts (identifier, name, settlement, municipality, county, street,
     // house number, description and two flags).
     virtual core::Result<QStringList> DohvatiLokacijuCOM(const QString &user, const QString &token,

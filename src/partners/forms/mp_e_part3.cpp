@@ -68,7 +68,8 @@ mp_e_part3::mp_e_part3(const QString &partnerCountry, QWidget *parent)
         control(u"lbl_dzrn_iban"_s)->move(control(u"lbl_dzrn_zrn"_s)->pos());
     }
     onFocusLeft(account, [account, iban] {
-        const QString proposal = proposedIban(account->text(), iban->text(), installationCountryOf());
+        const QString proposal =
+            proposedIban(account->text(), iban->text(), installationCountryOf());
         if (!proposal.isEmpty())
             iban->setText(proposal);
     });

@@ -81,8 +81,7 @@ mp_e_part4::mp_e_part4(const QString &partnerCode, QWidget *parent)
     auto *county = control<QComboBox>(u"cbox_hr_zupanija"_s);
     auto *municipality = control<QComboBox>(u"cbox_hr_opcina"_s);
     codelists::fillCutCombo(county, codelists::sy_array::CountyList(), true);
-    codelists::followMatrixRow(county, municipality, codelists::sy_array::MunicipalityList(),
-                               true);
+    codelists::followMatrixRow(county, municipality, codelists::sy_array::MunicipalityList(), true);
     const auto chosen = [this](QComboBox *combo, const QString &nameInput,
                                const QString &codeInput) {
         // The prompt keeps what the inputs hold.
@@ -91,16 +90,13 @@ mp_e_part4::mp_e_part4(const QString &partnerCode, QWidget *parent)
             control<QLineEdit>(codeInput)->setText(row->code);
         }
     };
-    connect(county, &QComboBox::currentIndexChanged, this, [=] {
-        chosen(county, u"tdbt_daot_nzup"_s, u"tdbt_daot_szup"_s);
-    });
-    connect(municipality, &QComboBox::currentIndexChanged, this, [=] {
-        chosen(municipality, u"tdbt_daot_nopc"_s, u"tdbt_daot_sopc"_s);
-    });
+    connect(county, &QComboBox::currentIndexChanged, this,
+            [=] { chosen(county, u"tdbt_daot_nzup"_s, u"tdbt_daot_szup"_s); });
+    connect(municipality, &QComboBox::currentIndexChanged, this,
+            [=] { chosen(municipality, u"tdbt_daot_nopc"_s, u"tdbt_daot_sopc"_s); });
 }
 
-int mp_e_part4::Stavka_Add(core::Recordset &prsTMPDAOT, const QString &partnerCode,
-                           QWidget *parent)
+int mp_e_part4::Stavka_Add(core::Recordset &prsTMPDAOT, const QString &partnerCode, QWidget *parent)
 {
     mp_e_part4 dialog(partnerCode, parent);
     for (bool more = prsTMPDAOT.moveFirst(); more && !prsTMPDAOT.isEOF();
@@ -153,12 +149,11 @@ core::Validation mp_e_part4::validate() const
         core::AppServices::exists() ? common::sy_util::OpenCompanyDatabase() : nullptr;
     if (!db)
         return core::FieldProblem{u"DAOT_SIF"_s, u"Otvaranje baze podataka nije uspjelo!"_s};
-    return validateDeliveryAddress(
-        *db, {.adding = mode() != common::EditorMode::Edit,
-              .partnerCode = m_partnerCode,
-              .code = control<QLineEdit>(u"tdbt_daot_sif"_s)->text(),
-              .name = control<QLineEdit>(u"tdbt_daot_naz"_s)->text(),
-              .workSetCodes = m_workSetCodes});
+    return validateDeliveryAddress(*db, {.adding = mode() != common::EditorMode::Edit,
+                                         .partnerCode = m_partnerCode,
+                                         .code = control<QLineEdit>(u"tdbt_daot_sif"_s)->text(),
+                                         .name = control<QLineEdit>(u"tdbt_daot_naz"_s)->text(),
+                                         .workSetCodes = m_workSetCodes});
 }
 
 } // namespace zorvu::partners

@@ -46,8 +46,7 @@ mp_e_part93::mp_e_part93(const QString &partnerCode, const QString &partnerName,
     : RecordEditor(noteSpec(), parent)
     , m_partnerCode(partnerCode)
     , m_partnerName(partnerName)
-{
-}
+{}
 
 int mp_e_part93::Stavka_Add(core::Recordset &prsDBIL, const QString &pvar_par,
                             const QString &pvar_npar, QWidget *parent)

@@ -67,7 +67,7 @@ common::RecordEditorSpec partnerVehicleSpec()
 const QList<std::pair<QString, QString>> &vehicleCombos()
 {
     static const QList<std::pair<QString, QString>> combos{{u"cbox_vps_naz"_s, u"DVPS_NAZ"_s},
-                                                          {u"cbox_vps_mod"_s, u"DVPS_MOD"_s}};
+                                                           {u"cbox_vps_mod"_s, u"DVPS_MOD"_s}};
     return combos;
 }
 
@@ -80,7 +80,8 @@ mp_e_part94::mp_e_part94(const QString &ownerCode, const QString &ownerName, QWi
 {
     core::SyLibClsDataBase *db =
         core::AppServices::exists() ? common::sy_util::OpenCompanyDatabase() : nullptr;
-    const bool completes = core::AppServices::exists() && core::app().options.OptUnosAutoComplete == 1;
+    const bool completes =
+        core::AppServices::exists() && core::app().options.OptUnosAutoComplete == 1;
     for (const auto &[name, column] : vehicleCombos()) {
         auto *combo = control<QComboBox>(name);
         combo->setEditable(true);
@@ -146,8 +147,10 @@ void mp_e_part94::loadInputs(const core::Recordset &list)
 core::Status mp_e_part94::storeUnbound(core::Recordset &list)
 {
     const QList<std::pair<QString, QVariant>> values{
-        {u"DVPS_NAZ"_s, control<QComboBox>(u"cbox_vps_naz"_s)->currentText().left(VehicleTextWidth)},
-        {u"DVPS_MOD"_s, control<QComboBox>(u"cbox_vps_mod"_s)->currentText().left(VehicleTextWidth)},
+        {u"DVPS_NAZ"_s,
+         control<QComboBox>(u"cbox_vps_naz"_s)->currentText().left(VehicleTextWidth)},
+        {u"DVPS_MOD"_s,
+         control<QComboBox>(u"cbox_vps_mod"_s)->currentText().left(VehicleTextWidth)},
         {u"DVPS_PAR"_s, m_ownerCode.left(10)},
         {u"DVPS_NPAR"_s, m_ownerName.left(80)},
     };

@@ -40,8 +40,7 @@ common::RecordEditorSpec contractTextSpec()
 
 mp_e_part_bugo1::mp_e_part_bugo1(QWidget *parent)
     : RecordEditor(contractTextSpec(), parent)
-{
-}
+{}
 
 int mp_e_part_bugo1::Stavka_Edit(const QString &p_par, core::Recordset &p_rs, QWidget *parent)
 {
@@ -91,7 +90,8 @@ void mp_e_part_bugo1::onOk()
                             m_numbers->setValue(u"PART_BUGO"_s, line.left(20)) &&
                             m_numbers->update();
         if (!stored) {
-            report(core::recordsetFailure(m_numbers->lastError(), u"Broj ugovora se ne može spremiti."_s),
+            report(core::recordsetFailure(m_numbers->lastError(),
+                                          u"Broj ugovora se ne može spremiti."_s),
                    u"Pohrani"_s);
             m_numbers->cancelUpdate();
         }

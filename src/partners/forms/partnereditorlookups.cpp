@@ -59,18 +59,28 @@ core::SyLibClsDataBase *editorDatabase()
 }
 
 // The controls of the waste tab for a legal person and for a natural person.
-const QStringList WasteLegalControls{
-    u"lcbox_part_otpad_poobrt"_s,      u"cbox_part_otpad_poobrt"_s, u"lbl_part_otpad_vdj"_s,
-    u"tdbn_part_otpad_vdj"_s,          u"label_part_otpad_nvdj"_s,  u"lbl_part_otpad_nkd"_s,
-    u"tdbt_part_otpad_nkd"_s,          u"label_part_otpad_nnkd"_s,  u"lbl_part_otpad_ovl"_s,
-    u"tdbt_part_otpad_ovl"_s,          u"lbl_part_otpad_oos"_s,     u"tdbt_part_otpad_oos"_s,
-    u"lbl_part_otpad_kos"_s,           u"tdbt_part_otpad_kos"_s,    u"lbl_part_otpad_kpo"_s,
-    u"tdbt_part_otpad_kpo"_s,          u"chkb_part_otpad_eonto_aktivan"_s,
-    u"cmdb_part_orpad_eonto"_s};
-const QStringList WasteNaturalControls{
-    u"lbl_part_otpad_joppd"_s,   u"lbl_part_otpad_boi"_s,    u"tdbt_part_otpad_boi"_s,
-    u"lbl_part_otpad_drod"_s,    u"tdbd_part_otpad_drod"_s,  u"lbl_part_otpad_opcpre"_s,
-    u"tdbt_part_otpad_opcpre"_s, u"label_part_otpad_nopcpre"_s};
+const QStringList WasteLegalControls{u"lcbox_part_otpad_poobrt"_s,
+                                     u"cbox_part_otpad_poobrt"_s,
+                                     u"lbl_part_otpad_vdj"_s,
+                                     u"tdbn_part_otpad_vdj"_s,
+                                     u"label_part_otpad_nvdj"_s,
+                                     u"lbl_part_otpad_nkd"_s,
+                                     u"tdbt_part_otpad_nkd"_s,
+                                     u"label_part_otpad_nnkd"_s,
+                                     u"lbl_part_otpad_ovl"_s,
+                                     u"tdbt_part_otpad_ovl"_s,
+                                     u"lbl_part_otpad_oos"_s,
+                                     u"tdbt_part_otpad_oos"_s,
+                                     u"lbl_part_otpad_kos"_s,
+                                     u"tdbt_part_otpad_kos"_s,
+                                     u"lbl_part_otpad_kpo"_s,
+                                     u"tdbt_part_otpad_kpo"_s,
+                                     u"chkb_part_otpad_eonto_aktivan"_s,
+                                     u"cmdb_part_orpad_eonto"_s};
+const QStringList WasteNaturalControls{u"lbl_part_otpad_joppd"_s,   u"lbl_part_otpad_boi"_s,
+                                       u"tdbt_part_otpad_boi"_s,    u"lbl_part_otpad_drod"_s,
+                                       u"tdbd_part_otpad_drod"_s,   u"lbl_part_otpad_opcpre"_s,
+                                       u"tdbt_part_otpad_opcpre"_s, u"label_part_otpad_nopcpre"_s};
 
 } // namespace
 
@@ -127,9 +137,11 @@ void mp_e_part1::wireLookups()
     for (const auto &[name, handler] : buttons)
         connect(control<QPushButton>(name), &QPushButton::clicked, this, handler);
     for (const auto &[name, tip] :
-         {std::pair{u"cmdb_part_pdvid"_s, u"Provjera valjanosti PDV ID brojeva u VIES bazi podataka"_s},
+         {std::pair{u"cmdb_part_pdvid"_s,
+                    u"Provjera valjanosti PDV ID brojeva u VIES bazi podataka"_s},
           std::pair{u"cmdb_sudreg_api"_s, u"Provjera/preuzimanje podataka iz sudskog registra"_s},
-          std::pair{u"cmdb_part_eracun_ams_check"_s, u"Preuzmi podatke o partneru od AMS servisa..."_s},
+          std::pair{u"cmdb_part_eracun_ams_check"_s,
+                    u"Preuzmi podatke o partneru od AMS servisa..."_s},
           std::pair{u"cmdb_part_eracun_getsubjectinformation"_s,
                     u"Preuzmi podatke o partneru od informacijskog posrednika..."_s},
           std::pair{u"cmdb_part_bugo_addbugo"_s, u"Dodavanje više ugovora..."_s}})
@@ -210,16 +222,16 @@ void mp_e_part1::cmdb_part_eracun_ams_check()
 {
     const auto text = [this](const QString &name) { return control<QLineEdit>(name)->text(); };
     sy_eracun_ams_check::ERacunAmsSubjectInformation(
-        common::sy_util::GetEInvoiceProvider(), text(u"tdbt_part_sif"_s),
-        text(u"tdbt_part_naz"_s), text(u"tdbt_part_oib"_s), this);
+        common::sy_util::GetEInvoiceProvider(), text(u"tdbt_part_sif"_s), text(u"tdbt_part_naz"_s),
+        text(u"tdbt_part_oib"_s), this);
 }
 
 void mp_e_part1::cmdb_part_eracun_getsubjectinformation()
 {
     const auto text = [this](const QString &name) { return control<QLineEdit>(name)->text(); };
     const QStringList answer = sy_eracun_getsubjectinformation::ERacunGetSubjectInformation(
-        common::sy_util::GetEInvoiceProvider(), text(u"tdbt_part_sif"_s),
-        text(u"tdbt_part_naz"_s), text(u"tdbt_part_oib"_s), this);
+        common::sy_util::GetEInvoiceProvider(), text(u"tdbt_part_sif"_s), text(u"tdbt_part_naz"_s),
+        text(u"tdbt_part_oib"_s), this);
     auto *email = control<QLineEdit>(u"tdbt_part_eracunemail"_s);
     if (email->text().isEmpty())
         email->setText(answer.value(0));
