@@ -16,7 +16,7 @@ EontoClientFactory &eontoFactory()
 }
 
 // A register text read as a whole number; text that is none counts as 0.
-qlonglong wholeNumber(const QString &text)
+qlonglong eontoNumber(const QString &text)
 {
     bool ok = false;
     const qlonglong value = text.trimmed().toLongLong(&ok);
@@ -99,14 +99,14 @@ void writeLocation(core::SyLibClsDataBase &db, const QString &code, const Stored
                               code.left(10),
                               partner.name.left(120),
                               partner.oib.left(11),
-                              wholeNumber(location.value(2)),
-                              wholeNumber(location.value(3)),
-                              wholeNumber(location.value(4)),
+                              eontoNumber(location.value(2)),
+                              eontoNumber(location.value(3)),
+                              eontoNumber(location.value(4)),
                               text(5, 120),
                               text(6, 120),
                               text(7, 120),
-                              wholeNumber(location.value(8)),
-                              wholeNumber(location.value(9))};
+                              eontoNumber(location.value(8)),
+                              eontoNumber(location.value(9))};
     core::SqlStatement find(db);
     if (!find.prepare(u"SELECT OTPADTLOK_ONTO_LOKACIJAID FROM OTPADTLOK "
                       "WHERE OTPADTLOK_ONTO_LOKACIJAID = ?"_s))
@@ -173,7 +173,7 @@ WasteRefreshOutcome refreshPartnerWasteRegister(core::SyLibClsDataBase &db, cons
     int kind = 0;
     bool active = false;
     if (const std::optional<QStringList> &found = subject.value()) {
-        kind = wholeNumber(found->value(0)) == 2 ? 2 : 1;
+        kind = eontoNumber(found->value(0)) == 2 ? 2 : 1;
         active = found->value(kind == 2 ? 2 : 1) == partner.identifier;
     }
     bool written = false;
@@ -198,14 +198,14 @@ WasteRefreshOutcome refreshPartnerWasteRegister(core::SyLibClsDataBase &db, cons
         if (!ids)
             return transportFailure(partner.identifier, written);
         for (const QString &idText : ids.value()) {
-            const qlonglong id = wholeNumber(idText);
+            const qlonglong id = eontoNumber(idText);
             if (id == 0)
                 continue;
             const core::Result<QStringList> location =
                 client->DohvatiLokacijuCOM(user, token, QString::number(id));
             if (!location)
                 return transportFailure(partner.identifier, written);
-            if (wholeNumber(location.value().value(0)) == 0)
+            if (eontoNumber(location.value().value(0)) == 0)
                 continue;
             writeLocation(db, code, partner, id, location.value());
         }

@@ -41,7 +41,7 @@ common::RecordEditorSpec bankAccountSpec()
     };
 }
 
-int installationCountryOf()
+int bankDialogInstallationCountry()
 {
     return core::AppServices::exists() ? core::app().settings.DcfgDrz : 0;
 }
@@ -69,7 +69,7 @@ mp_e_part3::mp_e_part3(const QString &partnerCountry, QWidget *parent)
     }
     onFocusLeft(account, [account, iban] {
         const QString proposal =
-            proposedIban(account->text(), iban->text(), installationCountryOf());
+            proposedIban(account->text(), iban->text(), bankDialogInstallationCountry());
         if (!proposal.isEmpty())
             iban->setText(proposal);
     });
@@ -100,7 +100,7 @@ core::Validation mp_e_part3::validate() const
                                      .account = text(u"tdbt_dzrn_zrn"_s),
                                      .iban = text(u"tdbt_dzrn_iban"_s),
                                      .partnerCountry = m_partnerCountry,
-                                     .installationCountry = installationCountryOf()});
+                                     .installationCountry = bankDialogInstallationCountry()});
 }
 
 } // namespace zorvu::partners

@@ -26,7 +26,7 @@ namespace zorvu::partners {
 
 namespace {
 
-constexpr int ContractNumberWidth = 20;
+constexpr int ExtraContractWidth = 20;
 constexpr int ContractListWidth = 11600;
 constexpr int ContractButtonWidth = 4700;
 
@@ -106,11 +106,11 @@ int mp_e_part_bugo0::Form_Init(const QString &p_par, core::Recordset &p_rs, QWid
 
 bool mp_e_part_bugo0::makeNumberSet(core::Recordset &set, const QStringList &numbers)
 {
-    if (!set.appendField(u"PART_BUGO"_s, core::FieldType::Text, ContractNumberWidth) ||
+    if (!set.appendField(u"PART_BUGO"_s, core::FieldType::Text, ExtraContractWidth) ||
         !set.openInMemory())
         return false;
     for (const QString &number : numbers)
-        if (!set.addNew() || !set.setValue(u"PART_BUGO"_s, number.left(ContractNumberWidth)) ||
+        if (!set.addNew() || !set.setValue(u"PART_BUGO"_s, number.left(ExtraContractWidth)) ||
             !set.update())
             return false;
     if (set.recordCount() > 0)
@@ -151,7 +151,7 @@ void mp_e_part_bugo0::onOk()
         if (number.trimmed().isEmpty()) {
             if (m_numbers.deleteRecord())
                 continue;
-        } else if (m_numbers.setValue(u"PART_BUGO"_s, number.left(ContractNumberWidth))) {
+        } else if (m_numbers.setValue(u"PART_BUGO"_s, number.left(ExtraContractWidth))) {
             (void)m_numbers.update();
         }
         more = m_numbers.moveNext();

@@ -43,7 +43,7 @@ namespace {
 // FINA's public search page of the e-invoice register.
 const QString PublicRegistryPage = u"https://digitalneusluge.fina.hr/eRacunJT/web/pretraga"_s;
 
-int installationCountry()
+int editorInstallationCountry()
 {
     return core::AppServices::exists() ? core::app().settings.DcfgDrz : 0;
 }
@@ -186,7 +186,7 @@ void mp_e_part1::leaveAccount()
 {
     auto *iban = control<QLineEdit>(u"tdbt_part_iban"_s);
     const QString proposal = proposedIban(control<QLineEdit>(u"tdbt_part_zrn"_s)->text(),
-                                          iban->text(), installationCountry());
+                                          iban->text(), editorInstallationCountry());
     if (!proposal.isEmpty())
         iban->setText(proposal);
 }
@@ -198,7 +198,7 @@ void mp_e_part1::cmdb_part_pdvid()
 
 void mp_e_part1::cmdb_part_oib()
 {
-    if (installationCountry() != 1)
+    if (editorInstallationCountry() != 1)
         return;
     auto *oib = control<QLineEdit>(u"tdbt_part_oib"_s);
     if (oib->text().isEmpty())
