@@ -161,6 +161,7 @@ bool openVia(QWidget *form, const QString &via)
 const std::vector<FormCase> &formCases()
 {
     static const std::vector<FormCase> cases{
+        {u"gdpr_part_privola.Form_Init", u"gdpr_part_privola"},
         {u"gk_i_akk.Form_Init", u"gk_i_akk"},
         {u"gk_p_akk.Form_Init", u"gk_p_akk"},
         {u"joppd_c_xml.Form_Init", u"joppd_c_xml", Args::FormIdent},
@@ -198,6 +199,8 @@ const std::vector<FormCase> &formCases()
         {u"mp_e_part1.Stavka_AddNew", u"mp_e_part1", Args::PartnerList},
         {u"mp_e_part1.Stavka_Clone", u"mp_e_part1", Args::PartnerList},
         {u"mp_e_part1.Stavka_Edit", u"mp_e_part1", Args::PartnerList},
+        {u"mp_e_part71.Form_Init", u"mp_e_part71", Args::PartnerList},
+        {u"mp_e_part72.Form_Init", u"mp_e_part72", Args::PartnerList},
         {u"mp_e_part73.Form_Init", u"mp_e_part73"},
         {u"mp_e_part74.Form_Init", u"mp_e_part74"},
         {u"mp_e_part92.Form_Init", u"mp_e_part92", Args::PartnerList},
@@ -218,6 +221,7 @@ const std::vector<FormCase> &formCases()
         {u"mp_e_vps1.Stavka_Edit", u"mp_e_vps1", Args::VehicleList},
         {u"mp_e_zap0.Form_Init", u"mp_e_zap0"},
         {u"mp_e_zap1.Stavka_Add", u"mp_e_zap1", Args::EmployeeList},
+        {u"mp_i_par.Form_Init", u"mp_i_par"},
         {u"pn_e_pn0.Form_Init", u"pn_e_pn0"},
         {u"pn_e_pn1.Isprava_Add", u"pn_e_pn1", Args::OrderList},
         {u"pn_e_pn1.Isprava_Edit", u"pn_e_pn1", Args::OrderList},
@@ -417,6 +421,8 @@ const std::vector<HiddenControl> &hiddenControls()
         {u"joppd_e_obr9_zorvu", u"tdbt_krit_joppd_ident", u"holds the identifier it makes"},
         {u"joppd_c_xml", u"fram_proc", u"the run's progress, shown once the file is written"},
         {u"pn_r_pn", u"fram_proc", u"the run's progress, shown while it runs"},
+        {u"mp_e_part71", u"pbar_proc", u"the export's progress, shown while the work set is made"},
+        {u"mp_e_part72", u"pbar_proc", u"the export's progress, shown while the work set is made"},
         {u"mp_e_part98", u"pbar_status_proc", u"the status run's progress, shown while it runs"},
         {u"mp_e_part98", u"pbar_vrsta_proc", u"the kind run's progress, shown while it runs"},
         {u"pn_e_ppd9", u"fram_proc", u"the run's progress, shown while it runs"},

@@ -2,6 +2,7 @@
 #include <common/forms/sy_dbexport.h>
 #include <common/forms/sy_dbimport.h>
 #include <core/engine/recordset.h>
+#include <core/engine/tablelinks.h>
 #include <core/engine/textfiles.h>
 
 #include <support/enginefixture.h>
@@ -73,6 +74,60 @@ std::unique_ptr<core::Recordset> smallSet(const QVariant &a, const QVariant &b)
     EXPECT_TRUE(rs->setValue(u"USR_PAS"_s, u"tajna"_s));
     EXPECT_TRUE(rs->update());
     return rs;
+}
+
+TEST(SecretColumns, a_definition_mark_decides_for_its_columns_and_the_name_for_others)
+{
+    test::TestServices services; // installs the schema's table links
+    auto rs = std::make_unique<core::Recordset>();
+    for (const QString &name : {u"SUSR_LOG"_s, u"susr_pas"_s, u"CERT_FINA_HASPRIVATEKEY"_s,
+                                u"PART_WEBPAS"_s, u"PART_NAZ"_s, u"X_TOKEN"_s})
+        rs->appendField(name, core::FieldType::Text, 20);
+    ASSERT_TRUE(rs->openInMemory());
+    ASSERT_TRUE(rs->addNew());
+    for (const auto &[name, value] : {std::pair{u"SUSR_LOG"_s, u"ana"_s},
+                                      {u"susr_pas"_s, u"hash1"_s},
+                                      {u"PART_WEBPAS"_s, u"web2"_s},
+                                      {u"PART_NAZ"_s, u"Naziv3"_s},
+                                      {u"X_TOKEN"_s, u"tok4"_s}})
+        ASSERT_TRUE(rs->setValue(name, value));
+    ASSERT_TRUE(rs->update());
+    // The user's password and the web password are marked; the key flag is not, though its
+    // name would hide it; a column no table defines goes by its name.
+    EXPECT_EQ(sy_util::ExportableFields(*rs),
+              (QStringList{u"SUSR_LOG"_s, u"CERT_FINA_HASPRIVATEKEY"_s, u"PART_NAZ"_s}));
+    EXPECT_EQ(sy_util::ExportableFields(*rs, {u"PART_WEBPAS"_s}),
+              (QStringList{u"SUSR_LOG"_s, u"CERT_FINA_HASPRIVATEKEY"_s, u"PART_WEBPAS"_s,
+                           u"PART_NAZ"_s}));
+
+    QTemporaryDir dir;
+    const QStringList all = {u"SUSR_LOG"_s, u"susr_pas"_s, u"PART_WEBPAS"_s, u"PART_NAZ"_s,
+                             u"X_TOKEN"_s};
+    const auto written = [&](const QStringList &allowed) {
+        const QString path = dir.filePath(u"T.txt"_s);
+        EXPECT_TRUE(
+            sy_util::ExportRecordset(*rs, all, ExportFormat::Txt, path, u"T"_s, {}, allowed));
+        return fileText(path, false);
+    };
+    const QString plain = written({});
+    EXPECT_TRUE(plain.contains(u"ana"_s) && plain.contains(u"Naziv3"_s)) << plain.toStdString();
+    for (const QString &secret : {u"hash1"_s, u"web2"_s, u"tok4"_s})
+        EXPECT_FALSE(plain.contains(secret)) << secret.toStdString();
+    const QString web = written({u"PART_WEBPAS"_s});
+    EXPECT_TRUE(web.contains(u"web2"_s));
+    EXPECT_FALSE(web.contains(u"hash1"_s));
+
+    // A column its definition marks is left out whatever its name says.
+    core::TableLinks links = core::setTableLinks({});
+    core::TableLinks marking = links;
+    marking.secretColumn = [](const QString &column) -> std::optional<bool> {
+        return column.compare(u"PART_NAZ"_s, Qt::CaseInsensitive) == 0;
+    };
+    core::setTableLinks(marking);
+    const QString marked = written({});
+    core::setTableLinks(links);
+    EXPECT_TRUE(marked.contains(u"ana"_s));
+    EXPECT_FALSE(marked.contains(u"Naziv3"_s)) << marked.toStdString();
 }
 
 TEST(TextExport, writes_chosen_order_tabs_and_windows_1250)

@@ -10,11 +10,15 @@
 #include <core/engine/recordset.h>
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/tablelinks.h>
 
 #include <support/goldencolumns.h>
+#include <support/testsupport.h>
 #include "tablefixture.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -428,23 +432,49 @@ TEST_P(MasterDataTables, recordset_to_json_writes_the_rows_from_the_current_one)
     EXPECT_EQ(zorvu::common::sy_json::RecordsetToJson(none), u"null"_s);
 }
 
-TEST(MasterDataDefinitions, marked_secret_fields_are_the_ones_grids_and_exports_hide)
+TEST(MasterDataDefinitions, a_defined_column_is_secret_exactly_when_a_definition_marks_it)
 {
-    QStringList marked;
+    // What the name rule alone would hide: each such column is marked, or known to hold no
+    // secret (key flags, posting-scheme keys, a shop item's key).
+    const TableLinks previous = setTableLinks({});
+    QStringList caughtByName;
+    for (const auto &def : TableRegistry::instance().definitions())
+        for (const auto &f : def.fields)
+            if (zorvu::common::sy_util::IsSecretColumn(QLatin1String(f.name)))
+                caughtByName << QLatin1String(f.name);
+    setTableLinks(previous);
+    ASSERT_FALSE(caughtByName.isEmpty());
+
+    zorvu::test::TestServices services;
+    QSet<QString> marked;
     for (const auto &def : TableRegistry::instance().definitions())
         for (const QString &name : def.secretFields) {
             marked << name;
-            EXPECT_TRUE(zorvu::common::sy_util::IsSecretColumn(name)) << name.toStdString();
             EXPECT_TRUE(std::any_of(def.fields.cbegin(), def.fields.cend(), [&](const auto &f) {
                 return QLatin1String(f.name) == name;
             })) << name.toStdString();
         }
+    for (const auto &def : TableRegistry::instance().definitions())
+        for (const auto &f : def.fields) {
+            const QString name = QLatin1String(f.name);
+            EXPECT_EQ(zorvu::common::sy_util::IsSecretColumn(name), marked.contains(name))
+                << name.toStdString();
+            EXPECT_EQ(zorvu::common::sy_util::IsSecretColumn(name.toLower()), marked.contains(name))
+                << name.toStdString();
+        }
+    static const QRegularExpression noSecret(
+        u"^(CERT_[A-Z0-9]+_HASPRIVATEKEY|DSKFP_KEY(_POR|_KON)?|DWAS_WEB_KEY)$"_s);
+    for (const QString &name : std::as_const(caughtByName))
+        EXPECT_TRUE(marked.contains(name) || noSecret.match(name).hasMatch()) << name.toStdString();
     for (const auto &name :
-         {u"PART_WEBPAS"_s, u"PJED_FTP_UL_PASSWORD"_s, u"PJED_FTP_DL_PASSWORD"_s})
+         {u"SUSR_PAS"_s, u"PART_WEBPAS"_s, u"PJED_FTP_UL_PASSWORD"_s, u"PJED_FTP_DL_PASSWORD"_s,
+          u"CERT_FINA_FILEKEY"_s, u"CERT_FPC20_FILEKEY"_s, u"WEBZNAR_WEB_ORDER_KEY"_s,
+          u"CERT_APL_PRIVATEKEY_CONTAINERNAME"_s, u"CERT_FPC20_PRIVATEKEY_UNIQUECONTAINERNAME"_s})
         EXPECT_TRUE(marked.contains(name)) << name.toStdString();
-    // Their neighbours stay visible.
-    EXPECT_FALSE(zorvu::common::sy_util::IsSecretColumn(u"PJED_FTP_UL_USERNAME"_s));
-    EXPECT_FALSE(zorvu::common::sy_util::IsSecretColumn(u"PART_WEBLOG"_s));
+    EXPECT_FALSE(marked.contains(u"CERT_FINA_HASPRIVATEKEY"_s));
+    // A column no table defines is still judged by its name.
+    EXPECT_TRUE(zorvu::common::sy_util::IsSecretColumn(u"X_ACCESSTOKEN"_s));
+    EXPECT_FALSE(zorvu::common::sy_util::IsSecretColumn(u"X_NAZ"_s));
 }
 
 ZORVU_ENGINE_TESTS(MasterDataTables);

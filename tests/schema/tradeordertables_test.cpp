@@ -2,8 +2,6 @@
 #include <schema/engine/tableregistry.h>
 #include <schema/engine/tradeordertables.h>
 
-#include <common/engine/dataexport.h>
-
 #include <core/engine/appservices.h>
 #include <core/engine/identifiers.h>
 #include <core/engine/sqldialect.h>
@@ -330,16 +328,11 @@ TEST_P(TradeOrderTables, label_images_and_structure_compare)
     EXPECT_TRUE(Table134(db(), 1, withStructure(0)));
 }
 
-TEST(TradeOrderDefinitions, the_web_order_key_is_no_marked_secret)
+TEST(TradeOrderDefinitions, the_web_order_key_is_a_marked_secret)
 {
     const TableDefinition *def = TableRegistry::instance().byCode(u"TABLE295"_s);
     ASSERT_TRUE(def);
-    EXPECT_TRUE(def->secretFields.isEmpty());
-    EXPECT_TRUE(std::any_of(def->fields.cbegin(), def->fields.cend(), [](const auto &f) {
-        return QByteArray(f.name) == QByteArrayLiteral("WEBZNAR_WEB_ORDER_KEY");
-    }));
-    // Generic exports leave it out by its name all the same.
-    EXPECT_TRUE(zorvu::common::sy_util::IsSecretColumn(u"WEBZNAR_WEB_ORDER_KEY"_s));
+    EXPECT_EQ(def->secretFields, QStringList{u"WEBZNAR_WEB_ORDER_KEY"_s});
 }
 
 ZORVU_ENGINE_TESTS(TradeOrderTables);

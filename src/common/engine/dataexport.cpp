@@ -6,6 +6,7 @@
 #include "sy_json.h"
 
 #include <core/engine/recordset.h>
+#include <core/engine/tablelinks.h>
 #include <core/engine/textfiles.h>
 
 #include <QDir>
@@ -108,12 +109,18 @@ QString jsonMember(const core::RecordsetField &f, const QVariant &v)
 
 // Indexes of the chosen fields in the chosen order: matched without case, unknown names
 // and secret columns skipped, each field once.
-QList<int> chosenFields(const core::Recordset &rs, const QStringList &chosen)
+bool exportWithholds(const QString &name, const QStringList &allowedSecrets)
+{
+    return IsSecretColumn(name) && !allowedSecrets.contains(name, Qt::CaseInsensitive);
+}
+
+QList<int> chosenFields(const core::Recordset &rs, const QStringList &chosen,
+                        const QStringList &allowedSecrets)
 {
     QList<int> out;
     for (const QString &name : chosen) {
         const int i = rs.fieldIndex(name);
-        if (i >= 0 && !out.contains(i) && !IsSecretColumn(rs.field(i).name))
+        if (i >= 0 && !out.contains(i) && !exportWithholds(rs.field(i).name, allowedSecrets))
             out << i;
     }
     return out;
@@ -227,6 +234,10 @@ bool writeWorkbook(core::Recordset &rs, const QList<int> &chosen, const QString 
 
 bool IsSecretColumn(const QString &name)
 {
+    // A column some table defines is a secret when its definition marks it; the name rule
+    // below judges only what no table defines (a free statement's own column).
+    if (const std::optional<bool> marked = core::markedSecretColumn(name))
+        return *marked;
     QStringList parts = name.toUpper().split(u'_', Qt::SkipEmptyParts);
     if (parts.size() > 1)
         parts.removeFirst(); // the table prefix
@@ -239,11 +250,11 @@ bool IsSecretColumn(const QString &name)
     return false;
 }
 
-QStringList ExportableFields(const core::Recordset &recordset)
+QStringList ExportableFields(const core::Recordset &recordset, const QStringList &allowedSecrets)
 {
     QStringList out;
     for (const auto &f : recordset.fields())
-        if (!IsSecretColumn(f.name))
+        if (!exportWithholds(f.name, allowedSecrets))
             out << f.name;
     return out;
 }
@@ -273,7 +284,8 @@ core::Validation ValidateExportChoice(const QStringList &chosen)
 core::Result<int> ExportRecordset(core::Recordset &recordset, const QStringList &chosen,
                                   ExportFormat format, const QString &path,
                                   const QString &exportName,
-                                  const std::function<void(int)> &progress)
+                                  const std::function<void(int)> &progress,
+                                  const QStringList &allowedSecrets)
 {
     if (const core::Status source = CheckExportSource(&recordset); !source)
         return source.failure();
@@ -285,7 +297,7 @@ core::Result<int> ExportRecordset(core::Recordset &recordset, const QStringList 
         if (!QFile::remove(path))
             return failed(u"cannot remove the earlier file "_s + path);
     }
-    const QList<int> fields = chosenFields(recordset, chosen);
+    const QList<int> fields = chosenFields(recordset, chosen, allowedSecrets);
     const int count = recordset.recordCount();
     int rows = 0;
     QString error;

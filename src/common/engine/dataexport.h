@@ -18,16 +18,19 @@ namespace zorvu::common::sy_util {
 
 enum class ExportFormat { Xml, Xls, Txt, Json };
 
-// A column that holds a secret is never offered nor written by the export: a name part after
-// the table prefix (parts split at "_"; the whole name when it has none) that ends in PAS,
-// PASS, PASSWORD, PWD, LOZINKA, TOKEN, SECRET or KEY (SUSR_PAS, PART_WEBPAS, CERT_FINA_FILEKEY,
-// DWAS_WEB_KEY).
+// A column that holds a secret is never offered nor written by the export. A column some table
+// definition has (any letter case) is one when a definition marks it secret (the schema's
+// table links answer). Any other column (a free statement's own) is judged by its name: a part
+// after the table prefix (parts split at "_"; the whole name when it has none) that ends in PAS,
+// PASS, PASSWORD, PWD, LOZINKA, TOKEN, SECRET or KEY.
 bool IsSecretColumn(const QString &name);
 // The workstation's text of a value of a recordset field type: Croatian decimal comma,
 // dd.mm.yyyy dates (with the time when it is not midnight), True/False; null gives "".
 QString displayText(const QVariant &value, int type);
-// The recordset's fields the user may choose, in field order.
-QStringList ExportableFields(const core::Recordset &recordset);
+// The recordset's fields the user may choose, in field order: no secret column unless
+// `allowedSecrets` names it (matched without case).
+QStringList ExportableFields(const core::Recordset &recordset,
+                             const QStringList &allowedSecrets = {});
 // "<folder>/<name>.<ext>": xml, txt, json; for workbooks always xlsx (the workbook writer
 // makes only that kind, whatever version the options name).
 QString ExportFileName(const QString &folder, const QString &exportName, ExportFormat format);
@@ -41,17 +44,18 @@ core::Validation ValidateExportChoice(const QStringList &chosen);
 // number of rows written. A file already at `path` is removed first (read-only too), so an
 // earlier export never passes for this one's result; the new file is written whole or not at
 // all (temporary file renamed). `chosen` names the fields in output order (matched without
-// case; unknown names and secret columns are skipped). XML: the chosen fields as an XML rowset
-// readable by ImportXmlRows. Workbook: a sheet named after `exportName` with a header row, the
-// chosen fields in field order (AUTOID, yes/no and binary fields left out, dates as
-// dd.mm.yyyy text). TXT: Windows-1250, TAB-separated, CR LF, a header when there are rows.
-// JSON: UTF-8 without BOM, one object per row, texts escaped so that every character is kept.
-// `progress` gets 0..100 before each row (not for XML). Fails with "Datoteku <path> nije
-// moguće zapisati!" and the technical detail.
+// case; unknown names and secret columns are skipped, but for those `allowedSecrets` names). XML:
+// the chosen fields as an XML rowset readable by ImportXmlRows. Workbook: a sheet named after
+// `exportName` with a header row, the chosen fields in field order (AUTOID, yes/no and binary
+// fields left out, dates as dd.mm.yyyy text). TXT: Windows-1250, TAB-separated, CR LF, a header
+// when there are rows. JSON: UTF-8 without BOM, one object per row, texts escaped so that every
+// character is kept. `progress` gets 0..100 before each row (not for XML). Fails with "Datoteku
+// <path> nije moguće zapisati!" and the technical detail.
 core::Result<int> ExportRecordset(core::Recordset &recordset, const QStringList &chosen,
                                   ExportFormat format, const QString &path,
                                   const QString &exportName,
-                                  const std::function<void(int)> &progress = {});
+                                  const std::function<void(int)> &progress = {},
+                                  const QStringList &allowedSecrets = {});
 
 // The result label: "Kreirana je datoteka: <path>" CR LF and the count text of the rows
 // written, or "Greška!" when the export failed or the file does not exist.

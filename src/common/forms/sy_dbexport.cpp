@@ -92,10 +92,12 @@ QListWidgetItem *checkableItem(const QString &text)
 
 } // namespace
 
-sy_dbexport::sy_dbexport(const QString &p_filename, core::Recordset *recordset, QWidget *parent)
+sy_dbexport::sy_dbexport(const QString &p_filename, core::Recordset *recordset,
+                         const QStringList &allowedSecrets, QWidget *parent)
     : WorkForm(wizardSpec(u"sy_dbexport"_s, u"Export (izvoz) podataka"_s), parent)
     , m_name(p_filename)
     , m_recordset(recordset)
+    , m_allowedSecrets(allowedSecrets)
 {
     m_page = buildWizard(
         *this,
@@ -157,7 +159,7 @@ sy_dbexport::sy_dbexport(const QString &p_filename, core::Recordset *recordset, 
     chooseFormat(ExportFormat::Xml);
     if (m_recordset) {
         // Secret columns are never offered.
-        const QStringList fields = sy_util::ExportableFields(*m_recordset);
+        const QStringList fields = sy_util::ExportableFields(*m_recordset, m_allowedSecrets);
         for (const QString &name : fields)
             m_list1->addItem(checkableItem(name));
     }
@@ -166,7 +168,8 @@ sy_dbexport::sy_dbexport(const QString &p_filename, core::Recordset *recordset, 
     m_check2->setChecked(false);
 }
 
-void sy_dbexport::Form_Init(const QString &p_filename, core::Recordset *recordset)
+void sy_dbexport::Form_Init(const QString &p_filename, core::Recordset *recordset,
+                            const QStringList &allowedSecrets)
 {
     const FormGate gate{.module = u"sy_dbexport"_s,
                         .checkAccess = false,
@@ -176,7 +179,8 @@ void sy_dbexport::Form_Init(const QString &p_filename, core::Recordset *recordse
                                 return source.failure();
                             return true;
                         }};
-    openModalForm<sy_dbexport>(gate, p_filename, recordset, core::mainzorvu::instance());
+    openModalForm<sy_dbexport>(gate, p_filename, recordset, allowedSecrets,
+                               core::mainzorvu::instance());
 }
 
 sy_util::ExportFormat sy_dbexport::format() const
@@ -264,8 +268,9 @@ void sy_dbexport::CreateExportFile()
         m_page.progress->setVisible(true);
     const core::Result<int> written = [&] {
         BusyPointer busy;
-        return sy_util::ExportRecordset(*m_recordset, chosenFields(), kind, path, m_name,
-                                        [this](int value) { m_page.progress->setValue(value); });
+        return sy_util::ExportRecordset(
+            *m_recordset, chosenFields(), kind, path, m_name,
+            [this](int value) { m_page.progress->setValue(value); }, m_allowedSecrets);
     }();
     if (!written)
         reportFailure(written.failure(), u"CreateExportFile"_s, objectName());

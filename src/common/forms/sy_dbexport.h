@@ -26,11 +26,15 @@ class sy_dbexport : public WorkForm
     Q_OBJECT
 
 public:
-    sy_dbexport(const QString &p_filename, core::Recordset *recordset, QWidget *parent = nullptr);
+    sy_dbexport(const QString &p_filename, core::Recordset *recordset,
+                const QStringList &allowedSecrets = {}, QWidget *parent = nullptr);
 
     // Shows the wizard modally over the main window once the recordset is found open; a
-    // failure is logged and shown.
-    static void Form_Init(const QString &p_filename, core::Recordset *recordset);
+    // failure is logged and shown. `allowedSecrets` names the secret columns this export
+    // alone may offer and write (a file whose receiver needs them); every other secret
+    // column stays out.
+    static void Form_Init(const QString &p_filename, core::Recordset *recordset,
+                          const QStringList &allowedSecrets = {});
 
     void cmdb_next_Click();
     void cmdb_export_filename_Click();
@@ -50,6 +54,7 @@ private:
 
     QString m_name;
     core::Recordset *m_recordset;
+    QStringList m_allowedSecrets;
     WizardPage m_page;
     QListWidget *m_list1;
     QListWidget *m_list2;

@@ -6,6 +6,7 @@
 #include <report/forms/reportroutes.h>
 
 #include <common/forms/controlprops.h>
+#include <common/forms/reportfailure.h>
 
 #include <core/engine/appservices.h>
 
@@ -190,23 +191,31 @@ void syLibFrmCompanyPrint::exportPdf()
     report::ExportPdfByOption(*m_preview, ReportCode);
 }
 
-void syLibFrmCompanyPrint::copyWorkbook()
+void SaveListWorkbookAs(QWidget *parent, const QString &proposedName, const QString &procedure,
+                        const QString &module)
 {
-    if (!m_preview->isVisible())
-        return;
     core::AppServices &app = core::app();
-    QFileDialog dialog(this, u"Pohrani listu kao"_s, app.programFolder);
+    QFileDialog dialog(parent, u"Pohrani listu kao"_s, app.programFolder);
     dialog.setObjectName(u"cdlg_xls"_s);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // The work file is always a new-style workbook, whatever version the options name.
     dialog.setNameFilter(u"Excel Files (*.xlsx)"_s);
     dialog.setDefaultSuffix(u"xlsx"_s);
-    dialog.selectFile(u"PopisFirmi.xlsx"_s);
+    dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    report(CopyCompanyListWorkFile(app.programFolder, dialog.selectedFiles().constFirst()),
-           u"tbxls"_s);
+    common::reportIfFailed(
+        CopyCompanyListWorkFile(app.programFolder, dialog.selectedFiles().constFirst()), procedure,
+        module);
+}
+
+void syLibFrmCompanyPrint::copyWorkbook()
+{
+    if (!m_preview->isVisible())
+        return;
+    SaveListWorkbookAs(this, u"PopisFirmi.xlsx"_s, u"tbxls"_s, objectName());
 }
 
 void syLibFrmCompanyPrint::showOptions()

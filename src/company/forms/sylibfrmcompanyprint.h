@@ -12,6 +12,12 @@ class ReportPreview;
 
 namespace zorvu::company {
 
+// The copy of the list prints' workbook work file under a name chosen in "Pohrani listu kao"
+// (the program folder, `proposedName` proposed, *.xlsx). Cancel copies nothing; a failed copy
+// goes to the error log under `procedure` of `module`.
+void SaveListWorkbookAs(QWidget *parent, const QString &proposedName, const QString &procedure,
+                        const QString &module);
+
 // "Popis firmi - ispis": the company list on the print preview, with PDF, print, page
 // set-up and, when the workstation makes workbook copies, the copy of the list as .xlsx.
 // The document (and the work file) is built each time the window becomes active.

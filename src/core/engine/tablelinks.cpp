@@ -42,4 +42,11 @@ bool ensureGridLayoutTable(SyLibClsDataBase &db)
     return false;
 }
 
+std::optional<bool> markedSecretColumn(const QString &column)
+{
+    if (links().secretColumn)
+        return links().secretColumn(column);
+    return std::nullopt;
+}
+
 } // namespace zorvu::core

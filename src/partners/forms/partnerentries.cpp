@@ -1,9 +1,12 @@
 #include "partnerentries.h"
 
+#include "gdpr_part_privola.h"
 #include "mp_e_dsif1.h"
 #include "mp_e_dxls1.h"
+#include "mp_i_par.h"
 #include "partnercodechangeform.h"
 #include "partnereditorform.h"
+#include "partnerexportdialog.h"
 #include "partnerimportform.h"
 #include "partnerregister.h"
 #include "recipientimportform.h"
@@ -110,6 +113,18 @@ void installPartnerEntries()
         if (core::Recordset *list = pickerList(arguments))
             mp_e_part92::Form_Init(*list);
     });
+    entries.registerEntry(u"gdpr_part_privola.Form_Init"_s,
+                          [](const QVariantList &) { gdpr_part_privola::Form_Init(); });
+    entries.registerEntry(u"mp_e_part71.Form_Init"_s, [](const QVariantList &arguments) {
+        if (core::Recordset *list = pickerList(arguments))
+            mp_e_part71::Form_Init(*list);
+    });
+    entries.registerEntry(u"mp_e_part72.Form_Init"_s, [](const QVariantList &arguments) {
+        if (core::Recordset *list = pickerList(arguments))
+            mp_e_part72::Form_Init(*list);
+    });
+    entries.registerEntry(u"mp_i_par.Form_Init"_s,
+                          [](const QVariantList &) { mp_i_par::Form_Init(); });
     entries.registerResultEntry(
         u"sy_eracun_ams_check.ERacunAmsSubjectInformation"_s,
         intermediaryEntry(&sy_eracun_ams_check::ERacunAmsSubjectInformation));

@@ -11,9 +11,13 @@
 #include <common/forms/formbuilder.h>
 
 #include <QAction>
+#include <QAbstractPrintDialog>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
+#include <QPageSetupDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -189,6 +193,28 @@ void PrintWindow::resizeEvent(QResizeEvent *event)
 {
     WorkForm::resizeEvent(event);
     placeControls();
+}
+
+void PrintWindow::changeEvent(QEvent *event)
+{
+    WorkForm::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow()) {
+        // The window taking over is already the active one here. Choosing a file, a printer
+        // or a page is part of the print itself, not a visit elsewhere.
+        const QWidget *other = QApplication::activeWindow();
+        const bool systemDialog = qobject_cast<const QFileDialog *>(other) ||
+                                  qobject_cast<const QAbstractPrintDialog *>(other) ||
+                                  qobject_cast<const QPageSetupDialog *>(other);
+        m_leftForAnother = isVisible() && !systemDialog;
+    } else if (m_leftForAnother) {
+        m_leftForAnother = false;
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                onReturn();
+        });
+    }
 }
 
 // The panel centred with its buttons 120 twips to its right; the preview fills the window.

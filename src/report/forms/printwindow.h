@@ -68,7 +68,12 @@ protected:
     // The first activation sets the preview's zoom: 100 % from a screen 1024 pixels wide,
     // else 75 %. A form that overrides it calls it first.
     void onActivate() override;
+    // Each return to the shown window from another window of the program (a message window, a
+    // form opened from it); a file, print or page set-up dialog closing does not count. Runs
+    // after the return's own events, so a build that showed a message has finished.
+    virtual void onReturn() {}
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void onGenerationState(int state);
@@ -83,6 +88,7 @@ private:
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
     bool m_zoomSet = false;
+    bool m_leftForAnother = false;
     QString m_generatingText;
     bool m_helpDisabledWhileGenerating = false;
 };

@@ -138,6 +138,7 @@ std::vector<TableDefinition> coreTableDefinitions()
                                {"SUSR_AKT", SmallInt, 0, Nullable},
                                {"SUSR_USR", Text, 20, Nullable}},
                               {{"1", "SUSR_LOG", true, true}}));
+    list.back().secretFields = {QStringLiteral("SUSR_PAS")};
 
     // One user's grants per module.
     list.push_back(fixedTable("TABLE003", "SUSRRWD", TableGate::Ungated, TableCreation::Plain,
@@ -457,6 +458,12 @@ std::vector<TableDefinition> coreTableDefinitions()
     list.push_back(fixedTable("TABLE165", "CERT", TableGate::CheckTableExist,
                               TableCreation::CheckedAgain, certificateFields(),
                               {{"1", "AUTOID", false, false}}));
+    // The passwords of the certificate files and the names of the key containers, which lead
+    // to the private keys. The flag saying whether a key is there holds no secret.
+    for (const char *prefix : {"CERT_APL", "CERT_FINA", "CERT_FPC", "CERT_FPC20"})
+        for (const char *suffix :
+             {"_FILEKEY", "_PRIVATEKEY_CONTAINERNAME", "_PRIVATEKEY_UNIQUECONTAINERNAME"})
+            list.back().secretFields << QLatin1String(prefix) + QLatin1String(suffix);
 
     // VAT accounting method of a year, first row from the open company.
     list.push_back(perYearTable("TABLE214", "PDVN", {{"PDVN_ORAC", Text, 40, Nullable}},

@@ -7,6 +7,7 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tablelinks.h>
 
+#include <QHash>
 #include <QSqlError>
 
 #include <algorithm>
@@ -59,6 +60,22 @@ void installTableLinks()
     core::setTableLinks({
         .gridLayoutTable =
             [](core::SyLibClsDataBase &db) { return TableByCode(db, u"TABLE004"_s, QString()); },
+        .secretColumn = [](const QString &column) -> std::optional<bool> {
+            // Every defined column once, upper case: marked when any table that has it marks it.
+            static const QHash<QString, bool> marks = [] {
+                QHash<QString, bool> out;
+                for (const TableDefinition &def : TableRegistry::instance().definitions())
+                    for (const FieldEntry &f : def.fields) {
+                        const QString name = QString::fromLatin1(f.name);
+                        out[name.toUpper()] |= def.secretFields.contains(name, Qt::CaseInsensitive);
+                    }
+                return out;
+            }();
+            const auto found = marks.constFind(column.toUpper());
+            if (found == marks.cend())
+                return std::nullopt;
+            return *found;
+        },
     });
 }
 

@@ -119,9 +119,9 @@ struct TableDefinition
     TableCreation creation = TableCreation::Plain;
     std::vector<FieldEntry> fields;
     std::vector<IndexEntry> indexes;
-    // Fields that hold a secret (a password). The mark hides nothing by itself: grids, the
-    // copy and the exports leave a column out by common::IsSecretColumn, and the tests check
-    // that it hides every field marked here.
+    // Fields that hold a secret (a password, a key). The mark decides: grids, the copy and the
+    // exports ask common::IsSecretColumn, which reads these marks through the table links, and
+    // a column of a table left unmarked is shown whatever its name.
     QStringList secretFields{};
     // False: a structure difference of an existing table is shown, and the table is used
     // all the same.

@@ -646,6 +646,8 @@ std::vector<TableDefinition> tradeOrderTableDefinitions()
                              {{"1", "EDEK_NART", false, false}}));
     list.push_back(makeTable("TABLE295", "WEBZNAR", unlessGiven, webOrderHeaderFields(),
                              {{"1", "WEBZNAR_RBR", true, true}}));
+    // The shop's order key opens the order's page to whoever holds it.
+    list.back().secretFields = {QStringLiteral("WEBZNAR_WEB_ORDER_KEY")};
     list.push_back(makeTable("TABLE296", "WEBPNAR", unlessGiven, webOrderLineFields(),
                              {{"1", "WEBPNAR_RBR", false, false}}));
     list.push_back(makeTable("TABLE294", "DOBPNAR", unlessGiven, supplierOrderLineFields(),
