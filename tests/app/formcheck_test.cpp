@@ -161,6 +161,7 @@ bool openVia(QWidget *form, const QString &via)
 const std::vector<FormCase> &formCases()
 {
     static const std::vector<FormCase> cases{
+        {u"fb_k_isp.Form_Init", u"fb_k_isp"},
         {u"gdpr_part_privola.Form_Init", u"gdpr_part_privola"},
         {u"gk_i_akk.Form_Init", u"gk_i_akk"},
         {u"gk_p_akk.Form_Init", u"gk_p_akk"},
@@ -421,6 +422,7 @@ const std::vector<HiddenControl> &hiddenControls()
         {u"joppd_e_obr9_zorvu", u"tdbt_krit_joppd_ident", u"holds the identifier it makes"},
         {u"joppd_c_xml", u"fram_proc", u"the run's progress, shown once the file is written"},
         {u"pn_r_pn", u"fram_proc", u"the run's progress, shown while it runs"},
+        {u"fb_k_isp", u"fram_proc", u"the posting's progress, shown while it runs"},
         {u"mp_e_part71", u"pbar_proc", u"the export's progress, shown while the work set is made"},
         {u"mp_e_part72", u"pbar_proc", u"the export's progress, shown while the work set is made"},
         {u"mp_e_part98", u"pbar_status_proc", u"the status run's progress, shown while it runs"},

@@ -10,6 +10,8 @@
 #include <schema/engine/tableregistry.h>
 #include <support/enginefixture.h>
 
+#include "ledgerrowsfixture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -56,12 +58,12 @@ Fields operator+(Fields a, const Fields &b)
     return a;
 }
 
-class VatBooksTest : public EngineTest
+class VatBooksTest : public LedgerRowsTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        LedgerRowsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         for (const char *code : {"TABLE202", "TABLE207", "TABLE208", "TABLE209", "TABLE210"})
@@ -76,21 +78,6 @@ protected:
         s.ScfgChecktableexist = 1;
         s.CompanyGod = kYear;
         return s;
-    }
-
-    // Adds a row to `table`: every field at its empty value, then `fields`.
-    void addRow(const QString &table, const Fields &fields)
-    {
-        core::Recordset rows;
-        ASSERT_TRUE(rows.open(db(), u"SELECT * FROM "_s + table + u" WHERE 1 = 0"_s, {},
-                              core::LockType::Optimistic))
-            << rows.lastError().description.toStdString();
-        ASSERT_TRUE(rows.addNew());
-        ASSERT_TRUE(common::sy_util::InitRecordFields(rows));
-        for (const auto &[name, value] : fields)
-            ASSERT_TRUE(rows.setValue(name, value))
-                << name.toStdString() << ": " << rows.lastError().description.toStdString();
-        ASSERT_TRUE(rows.update()) << rows.lastError().description.toStdString();
     }
 
     // A VAT-book row of book `x` keyed ABC/`number`/4, with `fields` besides.
@@ -147,24 +134,6 @@ protected:
         const auto found = rows(u"SELECT * FROM PDVK2024 WHERE PDVK_TRBR = ?"_s, {number});
         EXPECT_EQ(found.size(), 1u);
         return found.empty() ? std::map<QString, QString>{} : found.front();
-    }
-
-    // A fixture trigger: `table` refuses an insert or update (`event`) while `condition` holds.
-    void refuse(const QString &table, const QString &event, const QString &condition)
-    {
-        const QString name = u"refuse_"_s + table.toLower() + u'_' + event.toLower();
-        if (server()) {
-            exec(db(), u"CREATE FUNCTION "_s + name + u"() RETURNS trigger AS $$ BEGIN IF "_s +
-                           condition +
-                           u" THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
-                           u"LANGUAGE plpgsql"_s);
-            exec(db(), u"CREATE TRIGGER "_s + name + u" BEFORE "_s + event + u" ON "_s + table +
-                           u" FOR EACH ROW EXECUTE FUNCTION "_s + name + u"()"_s);
-        } else {
-            exec(db(), u"CREATE TRIGGER "_s + name + u" BEFORE "_s + event + u" ON "_s + table +
-                           u" WHEN "_s + condition +
-                           u" BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
-        }
     }
 
     // `table` refuses every insert once it holds `existing` rows.

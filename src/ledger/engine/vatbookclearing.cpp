@@ -57,7 +57,8 @@ bool clearDocumentSlots(core::Recordset &row, const QString &prefix)
 }
 
 // Fills slots 1 to 12 of the current row of `vatRow` from the invoice's payment lines.
-bool refillSlots(core::SyLibClsDataBase &db, int year, core::Recordset &vatRow, int book)
+bool refillSlots(core::SyLibClsDataBase &db, int year, core::Recordset &vatRow, int book,
+                 VatShareCodes shareCodes)
 {
     for (int slot = 1; slot <= VatBookRebuiltSlots; ++slot)
         if (!clearVatSlot(vatRow, slot))
@@ -94,9 +95,12 @@ bool refillSlots(core::SyLibClsDataBase &db, int year, core::Recordset &vatRow, 
             LedgerLineReference(lines.text(u"FPGP_ISP"_s), lines.value(u"FPGP_RBR"_s).toLongLong(),
                                 lines.value(u"FPGP_POZ"_s).toLongLong());
         const QVariant share = vatRow.value(vatSlotShareField(slot));
+        const bool zeroShare = share.isNull() || share.toInt() < 0 ||
+                               (shareCodes == VatShareCodes::ZeroOnOutgoing &&
+                                book == OutgoingInvoiceBook && share.toInt() != 0);
         const auto sum = core::Money::checkedAdd(total, amount);
         if (!sum || !writeVatSlot(vatRow, slot, paid) ||
-            ((share.isNull() || share.toInt() < 0) && !vatRow.setValue(vatSlotShareField(slot), 0)))
+            (zeroShare && !vatRow.setValue(vatSlotShareField(slot), 0)))
             return false;
         total = *sum;
         ++slot;
@@ -135,7 +139,8 @@ bool ClearDocumentPaymentsInVatBook(core::SyLibClsDataBase &db, int year, const 
 }
 
 bool ClearInvoicePaymentsInVatBook(core::SyLibClsDataBase &db, int year, const QString &partner,
-                                   const QString &invoice, std::int16_t postingKind)
+                                   const QString &invoice, std::int16_t postingKind,
+                                   VatShareCodes shareCodes)
 {
     const QString table = vatBookTable(db, year);
     if (table.isEmpty())
@@ -156,7 +161,7 @@ bool ClearInvoicePaymentsInVatBook(core::SyLibClsDataBase &db, int year, const Q
         return false;
     if (!vatRow.moveFirst())
         return true;
-    if (!refillSlots(db, year, vatRow, book))
+    if (!refillSlots(db, year, vatRow, book, shareCodes))
         return false;
     const auto &settings = core::app().settings;
     if (settings.DcfgPdvAkpii == 1 && !UpdateReceiptsExpenditureBook(db, year, vatRow, false))

@@ -10,6 +10,14 @@ class SyLibClsDataBase;
 
 namespace zorvu::ledger::sy_ufin {
 
+// How a refilled slot's share code PDVK_UNO<nn> is set: the invoice rebuild keeps a code of 0
+// or more (a negative or empty one becomes 0); the cash day's marks also set every code of an
+// outgoing invoice to 0.
+enum class VatShareCodes {
+    KeepNonNegative,
+    ZeroOnOutgoing,
+};
+
 // Taking payments out of the VAT book PDVK<year> again. Both operations show and log nothing,
 // run under a transaction guard (a savepoint inside the caller's transaction) and return false
 // at their first failed write, everything they wrote then undone. A year without a VAT book
@@ -27,8 +35,9 @@ namespace zorvu::ledger::sy_ufin {
 // fill the slots by date, then document number and position; PDVK_9UKI becomes slot 13 plus
 // their sum. Then the receipts-and-expenditure book (DcfgPdvAkpii 1) and the turnover book
 // (ScfgFinirafinkpr 1) follow the row.
-[[nodiscard]] bool ClearInvoicePaymentsInVatBook(core::SyLibClsDataBase &db, int year,
-                                                 const QString &partner, const QString &invoice,
-                                                 std::int16_t postingKind);
+[[nodiscard]] bool
+ClearInvoicePaymentsInVatBook(core::SyLibClsDataBase &db, int year, const QString &partner,
+                              const QString &invoice, std::int16_t postingKind,
+                              VatShareCodes shareCodes = VatShareCodes::KeepNonNegative);
 
 } // namespace zorvu::ledger::sy_ufin

@@ -1,5 +1,6 @@
 #include "ledgerentries.h"
 
+#include "fb_k_isp.h"
 #include "gk_i_akk.h"
 #include "gk_p_akk.h"
 #include "mp_e_fkon0.h"
@@ -41,6 +42,9 @@ void registerAccountEditorEntries(core::EntryRegistry &entries)
 void installLedgerEntries()
 {
     auto &entries = core::EntryRegistry::instance();
+    entries.registerEntry(u"fb_k_isp.Form_Init"_s, [](const QVariantList &) {
+        fb_k_isp::Form_Init(masterdata::callingWindow());
+    });
     entries.registerEntry(u"gk_i_akk.Form_Init"_s, [](const QVariantList &a) {
         gk_i_akk::Form_Init(a.value(0).toString(), a.value(1).toString(), a.value(2).toString(),
                             a.value(3).toDate(), a.value(4).toDate(), masterdata::callingWindow());
