@@ -15,6 +15,7 @@ public:
     QList<QString> locationIds;
     QMap<QString, QStringList> locations;
     bool fails = false;
+    QString failingLocation; // the one location whose call fails
     QStringList keys;
 
     core::Result<std::optional<QStringList>> DohvatiPravnuOsobuCOM(const QString &, const QString &,
@@ -38,6 +39,8 @@ public:
     core::Result<QStringList> DohvatiLokacijuCOM(const QString &, const QString &,
                                                  const QString &key) override
     {
+        if (key == failingLocation)
+            return core::Failure{QStringLiteral("eOnto"), QStringLiteral("timed out")};
         return locations.value(key);
     }
 };

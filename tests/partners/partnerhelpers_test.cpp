@@ -201,6 +201,25 @@ TEST_P(PartnerHelpersTest,
     EXPECT_EQ(wasteState(), u"0|0"_s) << "only a real no-such-subject answer resets the partner";
 }
 
+TEST_P(PartnerHelpersTest, a_waste_refresh_that_fails_half_way_writes_nothing)
+{
+    run(u"INSERT INTO PART (PART_SIF, PART_NAZ, PART_OIB, PART_OTPAD_POOBRT, "
+        "PART_OTPAD_EONTO_AKTIVAN) VALUES ('P1', 'Prvi', '12345678903', 0, 0)"_s);
+    test::FakeEontoClient client;
+    client.subject = QStringList{u"1"_s, u"12345678903"_s, QString()};
+    client.locationIds = {u"17"_s, u"18"_s};
+    client.locations[u"17"_s] = {u"17"_s, u"Dvorište"_s};
+    client.failingLocation = u"18"_s;
+
+    const WasteRefreshOutcome outcome = refreshPartnerWasteRegister(db(), u"P1"_s, &client);
+    EXPECT_EQ(outcome.result, WasteRefreshOutcome::Result::Failed);
+    EXPECT_FALSE(outcome.partnerWritten);
+    EXPECT_EQ(outcome.message, u"eOnto\r\nDogodila se greška kod spajanja na eOnto servis!\r\n"_s);
+    EXPECT_EQ(wasteState(), u"0|0"_s) << "the subject's answer is not kept";
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM OTPADTLOK"_s), QStringList{u"0"_s})
+        << "nor the location read before the failure";
+}
+
 ZORVU_ENGINE_TESTS(PartnerHelpersTest);
 
 } // namespace

@@ -34,12 +34,12 @@ QString messageLines(const QStringList &lines)
     return text;
 }
 
-WasteRefreshOutcome transportFailure(const QString &identifier, bool written = false)
+WasteRefreshOutcome transportFailure(const QString &identifier)
 {
     return {WasteRefreshOutcome::Result::Failed,
             identifier,
             0,
-            written,
+            false,
             messageLines({u"eOnto"_s, u"Dogodila se greška kod spajanja na eOnto servis!"_s}),
             48};
 }
@@ -176,6 +176,32 @@ WasteRefreshOutcome refreshPartnerWasteRegister(core::SyLibClsDataBase &db, cons
         kind = eontoNumber(found->value(0)) == 2 ? 2 : 1;
         active = found->value(kind == 2 ? 2 : 1) == partner.identifier;
     }
+
+    // Every answer is in hand before anything is written: a call that fails half-way leaves
+    // the partner and its locations as they were.
+    QList<std::pair<qlonglong, QStringList>> locations;
+    const core::Result<int> count =
+        client->PretraziLokacijeZaPravnuOsobuCountCOM(user, token, partner.identifier);
+    if (!count)
+        return transportFailure(partner.identifier);
+    if (count.value() >= 1) {
+        const core::Result<QStringList> ids =
+            client->PretraziLokacijeZaPravnuOsobuCOM(user, token, partner.identifier);
+        if (!ids)
+            return transportFailure(partner.identifier);
+        for (const QString &idText : ids.value()) {
+            const qlonglong id = eontoNumber(idText);
+            if (id == 0)
+                continue;
+            const core::Result<QStringList> location =
+                client->DohvatiLokacijuCOM(user, token, QString::number(id));
+            if (!location)
+                return transportFailure(partner.identifier);
+            if (eontoNumber(location.value().value(0)) != 0)
+                locations.append({id, location.value()});
+        }
+    }
+
     bool written = false;
     if (partner.found && (kind != partner.kind || int(active) != partner.active)) {
         core::SqlStatement update(db);
@@ -187,29 +213,8 @@ WasteRefreshOutcome refreshPartnerWasteRegister(core::SyLibClsDataBase &db, cons
             written = update.exec();
         }
     }
-
-    const core::Result<int> count =
-        client->PretraziLokacijeZaPravnuOsobuCountCOM(user, token, partner.identifier);
-    if (!count)
-        return transportFailure(partner.identifier, written);
-    if (count.value() >= 1) {
-        const core::Result<QStringList> ids =
-            client->PretraziLokacijeZaPravnuOsobuCOM(user, token, partner.identifier);
-        if (!ids)
-            return transportFailure(partner.identifier, written);
-        for (const QString &idText : ids.value()) {
-            const qlonglong id = eontoNumber(idText);
-            if (id == 0)
-                continue;
-            const core::Result<QStringList> location =
-                client->DohvatiLokacijuCOM(user, token, QString::number(id));
-            if (!location)
-                return transportFailure(partner.identifier, written);
-            if (eontoNumber(location.value().value(0)) == 0)
-                continue;
-            writeLocation(db, code, partner, id, location.value());
-        }
-    }
+    for (const auto &[id, location] : locations)
+        writeLocation(db, code, partner, id, location);
 
     if (active)
         return {WasteRefreshOutcome::Result::Active,

@@ -58,8 +58,8 @@ struct WasteRefreshOutcome
 
 // Looks the partner up in the register (its OIB, or its registration number when stored as a
 // craft), writes a changed kind and active flag into PART and copies its locations into
-// OTPADTLOK (found by location id, overwritten in place). A missing client or a failed call
-// to the register writes nothing more and ends as Failed. No transaction: each row is
+// OTPADTLOK (found by location id, overwritten in place). A missing client or any failed call
+// to the register writes nothing at all and ends as Failed. No transaction: each row is
 // written on its own.
 WasteRefreshOutcome refreshPartnerWasteRegister(core::SyLibClsDataBase &db, const QString &code,
                                                 EontoClient *client);
