@@ -309,6 +309,37 @@ TEST_P(PartnerDialogsTest, vehicles_and_notes_are_stored_at_once_with_their_keys
               QStringList{u"P1_202403050000|P1|Partner P1|Zvati|ana"_s});
 }
 
+TEST_P(PartnerDialogsTest, other_windows_open_the_note_dialog_on_their_own_notes)
+{
+    core::Recordset notes;
+    ASSERT_TRUE(notes.open(db(),
+                           u"SELECT * FROM DBIL WHERE DBIL_PAR = 'P7' ORDER BY DBIL_DAT DESC"_s, {},
+                           core::LockType::Optimistic));
+    const auto callNote = [&](const QString &entry, const std::function<void(QWidget *)> &action) {
+        ModalDriver note(u"mp_e_part93"_s, action);
+        EXPECT_TRUE(core::EntryRegistry::instance().call(
+            {u"mp_e_part93."_s + entry, {QVariant::fromValue(&notes), u"P7"_s, u"Sedmi"_s}}));
+        return note.stop();
+    };
+    EXPECT_FALSE(callNote(u"Stavka_Edit"_s, [](QWidget *) {})) << "no note, no dialog";
+    EXPECT_TRUE(callNote(u"Stavka_Add"_s, [&](QWidget *d) {
+        d->findChild<common::DateInput *>(u"tdbd_dbil_dat"_s)->setDate(QDate(2024, 3, 5));
+        d->findChild<QPlainTextEdit *>(u"tdbt_dbil_mtxt"_s)->setPlainText(u"Opomena"_s);
+        save(d);
+    }));
+    ASSERT_EQ(notes.recordCount(), 1);
+    notes.moveFirst();
+    EXPECT_TRUE(callNote(u"Stavka_Edit"_s, [&](QWidget *d) {
+        EXPECT_EQ(d->windowTitle(), u"Ispravak bilješke..."_s);
+        EXPECT_EQ(d->findChild<QPlainTextEdit *>(u"tdbt_dbil_mtxt"_s)->toPlainText(), u"Opomena"_s);
+        d->findChild<common::DateInput *>(u"tdbd_dbil_dat"_s)->setDate(QDate(2024, 4, 1));
+        save(d);
+    }));
+    EXPECT_EQ(rows(u"SELECT DBIL_SIF, DBIL_PAR, DBIL_NPAR, DBIL_MTXT FROM DBIL"_s),
+              QStringList{u"P7_202404010000|P7|Sedmi|Opomena"_s})
+        << "a changed date gives a new key";
+}
+
 TEST_P(PartnerDialogsTest, extra_contract_numbers_are_edited_as_lines_and_joined_back)
 {
     inEditor(u"Stavka_Add"_s, [&](QWidget *w) {
