@@ -35,10 +35,10 @@ const QList<PartnerPicker> &partnerPickers()
     static const QList<PartnerPicker> pickers{
         {u"tdbt_part_drz"_s, u"DZEM"_s, u"SELECT * FROM DZEM ORDER BY DZEM_OZN"_s, u"DZEM_OZN"_s, false, true},
         {u"tdbt_part_ptt"_s, u"DPTT"_s, u"SELECT * FROM DPTT ORDER BY DPTT_BROJ"_s, u"DPTT_BROJ"_s, false, true},
-        {u"tdbt_part_ban"_s, u"DBAN"_s, u"SELECT * FROM DBAN ORDER BY DBAN_SIF"_s, u"DBAN_SIF"_s, false, false},
-        {u"tdbt_part_val"_s, u"DVAL"_s, u"SELECT * FROM DVAL ORDER BY DVAL_SIF"_s, u"DVAL_OZN"_s, true, false},
+        {u"tdbt_part_ban"_s, u"DBAN"_s, u"SELECT * FROM DBAN ORDER BY DBAN_SIF"_s, u"DBAN_SIF"_s, false, false, false},
+        {u"tdbt_part_val"_s, u"DVAL"_s, u"SELECT * FROM DVAL ORDER BY DVAL_SIF"_s, u"DVAL_OZN"_s, true, false, false},
         {u"tdbt_part_gru"_s, u"DSIFPART_GRU"_s, u"SELECT * FROM DSIF WHERE DSIF_VRS = 'PART_GRU' ORDER BY DSIF_VRS,DSIF_SIF"_s, u"DSIF_SIF"_s, true, false},
-        {u"tdbt_part_lin"_s, u"DLIN"_s, u"SELECT * FROM DLIN ORDER BY DLIN_SIF"_s, u"DLIN_SIF"_s, true, false},
+        {u"tdbt_part_lin"_s, u"DLIN"_s, u"SELECT * FROM DLIN ORDER BY DLIN_SIF"_s, u"DLIN_SIF"_s, true, false, false},
         {u"tdbn_part_irtg"_s, u"DRTG"_s, u"SELECT * FROM DRTG ORDER BY DRTG_SIF"_s, u"DRTG_SIF"_s, false, false},
         {u"tdbt_part_vpl"_s, u"DVPL"_s, u"SELECT * FROM DVPL ORDER BY DVPL_ORD,AUTOID"_s, u"DVPL_NAZ"_s, true, false},
         {u"tdbt_part_ractxtsif"_s, u"DTXT"_s, u"SELECT * FROM DTXT ORDER BY DTXT_SIF"_s, u"DTXT_SIF"_s, true, true},
@@ -46,7 +46,7 @@ const QList<PartnerPicker> &partnerPickers()
         {u"tdbt_part_eracunskir"_s, u"DZSK"_s, u"SELECT * FROM DZSK ORDER BY DZSK_SIF"_s, u"DZSK_SIF"_s, false, true},
         {u"tdbn_part_otpad_vdj"_s, u"OTPADTVDJ"_s, u"SELECT * FROM OTPADTVDJ ORDER BY OTPADTVDJ_ONTO_VRSTADJELATNOSTIID"_s, u"OTPADTVDJ_ONTO_VRSTADJELATNOSTIID"_s, false, true},
         {u"tdbt_part_otpad_nkd"_s, u"OTPADTNKD"_s, u"SELECT * FROM OTPADTNKD ORDER BY OTPADTNKD_SIF"_s, u"OTPADTNKD_SIF"_s, false, true},
-        {u"tdbt_part_otpad_opcpre"_s, u"ODTOPC"_s, u"SELECT * FROM ODTOPC ORDER BY ODTOPC_SIF"_s, u"ODTOPC_SIF"_s, true, true},
+        {u"tdbt_part_otpad_opcpre"_s, u"ODTOPC"_s, u"SELECT * FROM ODTOPC ORDER BY ODTOPC_SIF"_s, u"ODTOPC_SIF"_s, true, true, false},
     };
     // clang-format on
     return pickers;

@@ -27,6 +27,7 @@ struct PartnerPicker
     QString field;
     bool addEdit = false;
     bool enterOpens = false;
+    bool focusFirst = true; // the drop-down button first puts the focus on the input
 };
 const QList<PartnerPicker> &partnerPickers();
 

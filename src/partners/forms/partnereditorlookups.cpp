@@ -92,9 +92,10 @@ void mp_e_part1::wireLookups()
             masterdata::pickCode(input, picker.listCode, picker.statement, picker.field,
                                  picker.addEdit);
         };
-        masterdata::attachCodeInput(*this, input, open, [input, picker] {
-            return picker.enterOpens && input->text().isEmpty();
-        });
+        masterdata::attachCodeInput(
+            *this, input, open,
+            [input, picker] { return picker.enterOpens && input->text().isEmpty(); },
+            picker.focusFirst);
     }
     if (completionOn()) {
         for (const PartnerCompletion &completion : partnerCompletions())
