@@ -110,6 +110,7 @@ enum class Args {
     Intermediary, // an intermediary and a partner
     GroupList,    // the picker's list of partner groups and its kind
     PartnerList,  // the partner list, on partner 1
+    SlipPrint,    // the side panel's slip print: receipts, no desk, numbers 1 to 1
 };
 
 struct FormCase
@@ -161,7 +162,10 @@ bool openVia(QWidget *form, const QString &via)
 const std::vector<FormCase> &formCases()
 {
     static const std::vector<FormCase> cases{
+        {u"fb_i_dne.Form_Init", u"fb_i_dne"},
+        {u"fb_i_isp.Form_Init", u"fb_i_isp", Args::SlipPrint},
         {u"fb_k_isp.Form_Init", u"fb_k_isp"},
+        {u"fb_r_isp.Form_Init", u"fb_r_isp"},
         {u"gdpr_part_privola.Form_Init", u"gdpr_part_privola"},
         {u"gk_i_akk.Form_Init", u"gk_i_akk"},
         {u"gk_p_akk.Form_Init", u"gk_p_akk"},
@@ -421,6 +425,7 @@ const std::vector<HiddenControl> &hiddenControls()
         {u"joppd_e_obr9_zorvu", u"frame_proc", u"the run's progress, shown once the form is made"},
         {u"joppd_e_obr9_zorvu", u"tdbt_krit_joppd_ident", u"holds the identifier it makes"},
         {u"joppd_c_xml", u"fram_proc", u"the run's progress, shown once the file is written"},
+        {u"fb_r_isp", u"fram_proc", u"the run's progress, shown while it runs"},
         {u"pn_r_pn", u"fram_proc", u"the run's progress, shown while it runs"},
         {u"fb_k_isp", u"fram_proc", u"the posting's progress, shown while it runs"},
         {u"mp_e_part71", u"pbar_proc", u"the export's progress, shown while the work set is made"},
@@ -1159,6 +1164,8 @@ protected:
             return {u"ATU12345678"_s};
         case Args::Intermediary:
             return {u"MOJERACUN"_s, u"P1"_s, u"Partner d.o.o."_s, u"12345678903"_s};
+        case Args::SlipPrint:
+            return {-1, 1, QString(), 1, 1};
         case Args::GroupList:
             return {QVariant::fromValue(list(u"SELECT * FROM DSIF WHERE DSIF_VRS = 'PART_GRU' "
                                              u"ORDER BY DSIF_VRS,DSIF_SIF"_s)),

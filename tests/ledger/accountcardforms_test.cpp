@@ -169,8 +169,11 @@ TEST_P(AccountCardFormsTest, the_print_builds_its_card_and_keeps_the_workbook_co
     }
     EXPECT_FALSE(QFile::exists(target));
     {
-        test::ModalDriver save([&](QWidget *dialog) {
+        // The list prints' one copy dialog, proposing the card's name.
+        test::ModalDriver save(u"cdlg_xls"_s, [&](QWidget *dialog) {
             auto *files = static_cast<QFileDialog *>(dialog);
+            EXPECT_EQ(files->windowTitle(), u"Pohrani listu kao"_s);
+            EXPECT_TRUE(files->selectedFiles().value(0).endsWith(u"AnalitickaKarticaKonta.xlsx"_s));
             files->selectFile(target);
             static_cast<QDialog *>(files)->accept();
         });

@@ -172,6 +172,17 @@ protected:
                     u"FZGP_STA,FZGP_USR,FZGP_TIMESTAMP FROM FZGP2024 ORDER BY FZGP_RBR"_s);
     }
 
+    // Cash-basis VAT: each posted day marks the VAT book; `withBooks` lets the
+    // receipts-and-expenditure book and the turnover book follow it.
+    void useCashBasisVat(bool withBooks)
+    {
+        auto &s = core::app().settings;
+        s.DcfgPdvAprac = 1;
+        s.DcfgPdvAkpii = withBooks ? 1 : 0;
+        s.ScfgFinirafinkpr = withBooks ? 1 : 0;
+        m_settings.DcfgPdvAprac = 1;
+    }
+
     // The VAT-book row of IRA/5/1: P001 "Alfa", invoice R-2, total 250.00 and VAT 50.00, its
     // share codes at 1.
     void addVatRow(const QString &invoice = u"R-2"_s, CashFields more = {})
@@ -398,8 +409,7 @@ TEST_P(CashDeskPostingTest, profile_8_writes_the_slip_description_as_the_line_te
 
 TEST_P(CashDeskPostingTest, a_failed_day_is_rolled_back_logged_and_the_run_goes_on)
 {
-    core::app().settings.DcfgPdvAprac = 1;
-    m_settings.DcfgPdvAprac = 1;
+    useCashBasisVat(false);
     addVatRow();
     post(request());
     const QStringList slotsBefore = slots();
@@ -429,13 +439,49 @@ TEST_P(CashDeskPostingTest, a_failed_day_is_rolled_back_logged_and_the_run_goes_
     EXPECT_TRUE(services().messages().shown.empty());
 }
 
+TEST_P(CashDeskPostingTest, a_day_failing_in_its_books_is_undone_whole)
+{
+    useCashBasisVat(true);
+    addVatRow();
+    const QStringList slotsBefore = slots();
+    // The turnover book is the day's last write: lines, header, slip marks, VAT slots and the
+    // receipts-and-expenditure book are all written by the time it refuses.
+    refuse(u"KPRO2024"_s, u"INSERT"_s, u"1 = 1"_s);
+
+    EXPECT_EQ(post(request(), ledger::CashDeskPostingOutcome::PostedWithErrors),
+              (QStringList{u"Početak knjiženja."_s, u"Greška kod formiranja isprave: BL2/366"_s,
+                           u"Knjiženje završeno s greškama!"_s}));
+    EXPECT_EQ(count(db(), u"FPGP2024"_s), 0);
+    EXPECT_EQ(count(db(), u"FZGP2024"_s), 0);
+    EXPECT_EQ(marks(),
+              (QStringList{u"1|15||0"_s, u"1|16||0"_s, u"2|8||0"_s, u"2|9||0"_s, u"3|1||0"_s}));
+    EXPECT_EQ(slots(), slotsBefore);
+    EXPECT_EQ(count(db(), u"KPII2024"_s), 0);
+    EXPECT_EQ(rows(u"SELECT PDVK_KPII FROM PDVK2024"_s), QStringList{u""_s});
+    const QString log = QString::fromLatin1(errorLog());
+    EXPECT_EQ(log.count(u"The executing procedure was PostCashDesk in fb_k_isp."_s), 1)
+        << log.toStdString();
+}
+
+TEST_P(CashDeskPostingTest, an_account_missing_from_the_chart_posts_kind_0_and_skips_the_vat_book)
+{
+    useCashBasisVat(false);
+    addVatRow();
+    // A payment of R-2 that a rebuild of the invoice would put into its first slot.
+    addLedgerLine(u"IZV"_s, 12, 3, cashDay(10, 6), 4, "0.00", "100.00", 0);
+    const QStringList slotsBefore = slots();
+    exec(db(), u"DELETE FROM FKON WHERE FKON_SIF = '1200'"_s);
+
+    post(request());
+    EXPECT_EQ(rows(u"SELECT FPGP_POZ,FPGP_KON,FPGP_VPR,FPGP_ANS,FPGP_RAC,FPGP_DVO FROM FPGP2024 "
+                   u"WHERE FPGP_POZ = 1"_s),
+              QStringList{u"1|1200|0|P001|R-2|31.12.2024"_s});
+    EXPECT_EQ(slots(), slotsBefore);
+}
+
 TEST_P(CashDeskPostingTest, vat_marks_rebuild_the_paid_invoice_and_its_books)
 {
-    auto &s = core::app().settings;
-    s.DcfgPdvAprac = 1;
-    s.DcfgPdvAkpii = 1;
-    s.ScfgFinirafinkpr = 1;
-    m_settings.DcfgPdvAprac = 1;
+    useCashBasisVat(true);
     addVatRow();
     addLedgerLine(u"IRA"_s, 5, 1, cashDay(16, 3), 2, "250.00", "0.00", 0);
     addLedgerLine(u"IZV"_s, 12, 3, cashDay(10, 6), 4, "0.00", "100.00", 0);
@@ -456,8 +502,7 @@ TEST_P(CashDeskPostingTest, vat_marks_rebuild_the_paid_invoice_and_its_books)
 
 TEST_P(CashDeskPostingTest, a_short_desk_code_gives_short_references_cleared_by_their_prefix)
 {
-    core::app().settings.DcfgPdvAprac = 1;
-    m_settings.DcfgPdvAprac = 1;
+    useCashBasisVat(false);
     addRow(u"DFBL"_s, {{u"DFBL_SIF"_s, u"B1"_s}});
     addRow(u"PFBL2024"_s, slip(1, 1, cashDay(31, 12), "1200", "150.00",
                                {{u"PFBL_ANS"_s, u"P001"_s}, {u"PFBL_RAC"_s, u"R-2"_s}}, "B1"));

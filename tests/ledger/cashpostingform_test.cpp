@@ -62,6 +62,7 @@ TEST_P(CashPostingFormTest, refuses_a_period_out_of_order_and_an_empty_selection
 {
     ledger::fb_k_isp form;
     form.show();
+    QApplication::setActiveWindow(&form);
     EXPECT_EQ(form.windowTitle(), u"Knjiženje..."_s);
     EXPECT_EQ(child<QLineEdit>(form, u"tdbt_krit_fbl"_s)->text(), u"BL2"_s);
     auto *kind = child<QComboBox>(form, u"cbox_krit_x"_s);
@@ -71,6 +72,7 @@ TEST_P(CashPostingFormTest, refuses_a_period_out_of_order_and_an_empty_selection
     period(form, QDate(2024, 12, 31), QDate(2024, 12, 30));
     start(form);
     EXPECT_EQ(prompts(), QStringList{u"Datum mora biti popunjen!"_s});
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(form, u"tdbd_krit_raz_do"_s));
 
     period(form, QDate(2024, 12, 31), QDate(2024, 12, 31));
     kind->setCurrentIndex(2);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pickers/engine/pickerlayout.h>
+
 #include <core/engine/recordset.h>
 
 #include <QList>
@@ -40,6 +42,16 @@ inline QStringList viewValues(const core::Recordset &rs, const QString &field)
     for (int row = 0; row < rs.viewRowCount(); ++row)
         values << rs.valueAt(row, rs.fieldIndex(field)).toString();
     return values;
+}
+
+// The captions of the columns a layout shows, in their order.
+inline QStringList visibleCaptions(const QList<pickers::PickerColumn> &columns)
+{
+    QStringList captions;
+    for (const pickers::PickerColumn &c : columns)
+        if (c.visible)
+            captions << c.caption;
+    return captions;
 }
 
 } // namespace zorvu::test

@@ -6,6 +6,7 @@
 
 #include <common/engine/gridfilter.h>
 #include <common/engine/shellexec.h>
+#include <common/engine/storedimages.h>
 #include <common/forms/datagrid.h>
 
 #include <core/engine/entryregistry.h>
@@ -68,14 +69,7 @@ QVariant cell(const DataGrid &grid, int row, const QString &caption, int role = 
     return {};
 }
 
-QStringList visibleCaptions(const QList<PickerColumn> &columns)
-{
-    QStringList captions;
-    for (const PickerColumn &c : columns)
-        if (c.visible)
-            captions << c.caption;
-    return captions;
-}
+using zorvu::test::visibleCaptions;
 
 QStringList visibleCaptions(const DataGrid &grid)
 {
@@ -283,23 +277,22 @@ TEST_F(PickerUpkeepForm, colour_cells_show_a_plain_patch)
     // Only the colour column is painted.
     EXPECT_NE(cell(grid, 0, u"Naziv"_s, Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
 
-    // Articles: the row in the article's colour (none for 0), the catalogue text as a tip.
+    // Articles: the row in the article's colour (none for 0), the catalogue text as a tip
+    // in catalogue-number mode.
+    services.services().settings.DcfgTrgAddkat = 1;
     auto articles = list({{u"DART_SIF"_s, FieldType::Text, 20},
                           {u"DART_TXTEU"_s, FieldType::Text, 200},
                           {u"DART_BCK"_s, FieldType::Integer, 0}},
                          {{u"A1"_s, u"Dugi kataloški tekst"_s, 0xFF0000}, {u"A2"_s, u"x"_s, 0}});
     sy_brsif articlePicker(u"DART"_s, *articles, nullptr, {}, true, 0, 0, QString());
-    DataGrid &articleGrid = *articlePicker.grid();
-    QList<DataGridColumn> columns = articleGrid.columns();
-    columns[1].caption = u"Kataloški tekst"_s;
-    articleGrid.setColumns(columns);
-    EXPECT_EQ(cell(articleGrid, 0, u"DART_SIF"_s, Qt::BackgroundRole).value<QColor>(),
+    const DataGrid &articleGrid = *articlePicker.grid();
+    EXPECT_EQ(cell(articleGrid, 0, u"Šifra"_s, Qt::BackgroundRole).value<QColor>(),
               QColor(0, 0, 255));
-    EXPECT_NE(cell(articleGrid, 1, u"DART_SIF"_s, Qt::BackgroundRole).value<QColor>(),
+    EXPECT_NE(cell(articleGrid, 1, u"Šifra"_s, Qt::BackgroundRole).value<QColor>(),
               QColor(0, 0, 255));
-    EXPECT_EQ(cell(articleGrid, 0, u"Kataloški tekst"_s, Qt::ToolTipRole).toString(),
+    EXPECT_EQ(cell(articleGrid, 0, u"Kataloški broj"_s, Qt::ToolTipRole).toString(),
               u"Dugi kataloški tekst"_s);
-    EXPECT_TRUE(cell(articleGrid, 0, u"DART_SIF"_s, Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_TRUE(cell(articleGrid, 0, u"Šifra"_s, Qt::ToolTipRole).toString().isEmpty());
 }
 
 TEST_F(PickerUpkeepForm, ticking_an_employee_stores_one_and_nothing_else_can_be_typed)
@@ -519,6 +512,16 @@ TEST_F(PickerUpkeepForm, rate_list_runs_the_download_and_captions_the_grid)
 
 // ---- on both engines: deletion, the chart's refresh, the article picture
 
+// One column of a saved grid layout.
+zorvu::common::GridLayoutRow layoutRow(const QString &caption, const QString &field, int width)
+{
+    zorvu::common::GridLayoutRow r;
+    r.caption = caption;
+    r.field = field;
+    r.width = width;
+    return r;
+}
+
 class PickerUpkeepEngine : public zorvu::test::SchemaTableTest
 {
 protected:
@@ -721,17 +724,20 @@ TEST_P(PickerUpkeepEngine, article_picture_is_written_as_stored)
     exec(u"INSERT INTO DIMG (DIMG_ART, DIMG_POZ, DIMG_IMG) VALUES ('ART1', 2, ?)"_s, {second});
     const QString folder = QDir(services().services().programFolder).filePath(u"TEMP"_s);
     SyLibClsDataBase &company = *services().services().CompanyDatabase;
-    const QString path = writeArticleImage(company, u"ART1"_s, 0, folder, u"DIMGFILE.TMP"_s);
+    const QString path =
+        zorvu::common::writeStoredImage(company, u"ART1"_s, 0, folder, u"DIMGFILE.TMP"_s);
     ASSERT_FALSE(path.isEmpty());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), first);
     file.close();
-    const QString again = writeArticleImage(company, u"ART1"_s, 2, folder, u"DIMGFILE.TMP"_s);
+    const QString again =
+        zorvu::common::writeStoredImage(company, u"ART1"_s, 2, folder, u"DIMGFILE.TMP"_s);
     EXPECT_EQ(again, path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), second) << "the next picture replaces the file";
-    EXPECT_TRUE(writeArticleImage(company, u"NONE"_s, 0, folder, u"X.TMP"_s).isEmpty());
+    EXPECT_TRUE(
+        zorvu::common::writeStoredImage(company, u"NONE"_s, 0, folder, u"X.TMP"_s).isEmpty());
     EXPECT_FALSE(QFile::exists(QDir(folder).filePath(u"X.TMP"_s)));
 
     // With no viewer to take the picture the user is told so; no picture, no word.
@@ -797,17 +803,10 @@ TEST_P(PickerUpkeepEngine, a_layout_saved_without_the_purchase_price_keeps_it_fo
            "DCIJ_CBP NUMERIC(19,4))"_s);
     SyLibClsDataBase &company = *services().services().CompanyDatabase;
     const QString key = u"BRSIF_DARTDCIJ"_s;
-    const auto row = [](const QString &caption, const QString &field, int width) {
-        zorvu::common::GridLayoutRow r;
-        r.caption = caption;
-        r.field = field;
-        r.width = width;
-        return r;
-    };
     ASSERT_TRUE(zorvu::common::saveGridLayout(
         company, key,
-        {row(u"Šifra"_s, u"DART_SIF"_s, 1200), row(u"NC"_s, u"DCIJ_NC"_s, 1300),
-         row(u"VPC"_s, u"DCIJ_CBP"_s, 1400), row(u"Marža"_s, QString(), 1000)}));
+        {layoutRow(u"Šifra"_s, u"DART_SIF"_s, 1200), layoutRow(u"NC"_s, u"DCIJ_NC"_s, 1300),
+         layoutRow(u"VPC"_s, u"DCIJ_CBP"_s, 1400), layoutRow(u"Marža"_s, QString(), 1000)}));
     const auto stored = [this] {
         return column(u"SELECT SFRM_FLD || '|' || CAST(SFRM_WIDTH AS INTEGER) FROM SFRM "
                       "ORDER BY SFRM_POZ"_s);
@@ -852,6 +851,30 @@ TEST_P(PickerUpkeepEngine, a_layout_saved_without_the_purchase_price_keeps_it_fo
     EXPECT_EQ(visibleCaptions(*allowed.grid()),
               (QStringList{u"Šifra"_s, u"NC"_s, u"VPC"_s, u"Marža"_s}));
     EXPECT_EQ(cell(*allowed.grid(), 0, u"Marža"_s).toString(), u"25,00"_s);
+}
+
+TEST_P(PickerUpkeepEngine, a_saved_group_layout_replaces_every_built_in_column)
+{
+    ASSERT_TRUE(run(u"TABLE004"_s)); // SFRM
+    const auto groups = [] {
+        return list({{u"DGRU_SIF"_s, FieldType::Text, 4},
+                     {u"DGRU_NAZ"_s, FieldType::Text, 40},
+                     {u"DGRU_SP1"_s, FieldType::Currency, 0},
+                     {u"DGRU_BCK"_s, FieldType::Integer, 0}},
+                    {{u"1"_s, u"Crvena"_s, money(u"5"), 255}});
+    };
+    auto before = groups();
+    sy_brsif builtIn(u"DGRU"_s, *before, nullptr, {}, true, 0, 0, QString());
+    EXPECT_EQ(visibleCaptions(*builtIn.grid()),
+              (QStringList{u"Šifra"_s, u"Naziv"_s, u"Popust(%)"_s, u"PB"_s}));
+
+    ASSERT_TRUE(zorvu::common::saveGridLayout(
+        *services().services().CompanyDatabase, u"BRSIF_DGRU"_s,
+        {layoutRow(u"Grupa"_s, u"DGRU_NAZ"_s, 3000), layoutRow(u"Kod"_s, u"DGRU_SIF"_s, 900)}));
+    auto rs = groups();
+    sy_brsif picker(u"DGRU"_s, *rs, nullptr, {}, true, 0, 0, QString());
+    EXPECT_EQ(visibleCaptions(*picker.grid()), (QStringList{u"Grupa"_s, u"Kod"_s}));
+    EXPECT_EQ(picker.grid()->columnCount(), 2);
 }
 
 ZORVU_ENGINE_TESTS(PickerUpkeepEngine);

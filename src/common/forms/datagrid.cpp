@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -158,13 +160,15 @@ private:
     // the model formats it.
     QString shownText(const DataGridColumn &column, const QModelIndex &index) const
     {
+        const QString formatted = QIdentityProxyModel::data(index, Qt::DisplayRole).toString();
         if (!column.valueItems.isEmpty()) {
+            // A value stands as stored or as formatted (a date as "30.12.1899").
             const QString stored = storedText(index);
             for (const auto &[value, shown] : column.valueItems)
-                if (value == stored)
+                if (value == stored || value == formatted)
                     return shown;
         }
-        return QIdentityProxyModel::data(index, Qt::DisplayRole).toString();
+        return formatted;
     }
     // The stored value as plain text ("1", "1.5"), empty for none.
     QString storedText(const QModelIndex &index) const
@@ -643,6 +647,43 @@ QString DataGrid::caption() const
     return m_caption->text();
 }
 
+void DataGrid::setHeadingColor(const QColor &color)
+{
+    m_headingColor = color;
+    m_view->horizontalHeader()->setStyleSheet(
+        color.isValid() ? u"QHeaderView::section { background-color: %1; }"_s.arg(color.name())
+                        : QString());
+}
+
+void DataGrid::setCellTipDelay(int ms)
+{
+    m_cellTipDelay = std::max(0, ms);
+    if (m_cellTipDelay == 0) {
+        if (m_tipTimer)
+            m_tipTimer->stop();
+        return;
+    }
+    if (!m_tipTimer) {
+        m_tipTimer = new QTimer(this);
+        m_tipTimer->setSingleShot(true);
+        connect(m_tipTimer, &QTimer::timeout, this, [this] {
+            const QModelIndex index = m_view->indexAt(m_tipAt);
+            const QString text =
+                index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+            if (text.isEmpty()) {
+                QToolTip::hideText();
+                return;
+            }
+            // As rich text the tip wraps its lines.
+            QToolTip::showText(m_view->viewport()->mapToGlobal(m_tipAt),
+                               Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal),
+                               m_view->viewport(), m_view->visualRect(index));
+        });
+    }
+    m_tipTimer->setInterval(m_cellTipDelay);
+    m_view->viewport()->setMouseTracking(true);
+}
+
 void DataGrid::setAllowUpdate(bool allow)
 {
     m_allowUpdate = allow;
@@ -772,6 +813,16 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     } else if (watched == m_view->viewport()) {
+        if (m_cellTipDelay > 0) {
+            if (event->type() == QEvent::ToolTip)
+                return true; // the grid's own timer shows the tip
+            if (event->type() == QEvent::MouseMove) {
+                m_tipAt = static_cast<QMouseEvent *>(event)->position().toPoint();
+                m_tipTimer->start();
+            } else if (event->type() == QEvent::Leave) {
+                m_tipTimer->stop();
+            }
+        }
         if (event->type() == QEvent::MouseButtonPress) {
             auto *mouse = static_cast<QMouseEvent *>(event);
             const QPoint pos = mouse->position().toPoint();

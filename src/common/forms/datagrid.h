@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QList>
 #include <QPair>
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,6 +17,7 @@
 class QLabel;
 class QLineEdit;
 class QTableView;
+class QTimer;
 
 #include <optional>
 
@@ -151,6 +153,14 @@ public:
     // leaves its background to the style.
     void setCaption(const QString &text, const QColor &background = QColor());
     QString caption() const;
+    // The background of the column headings; an invalid colour leaves them to the style.
+    void setHeadingColor(const QColor &color);
+    QColor headingColor() const { return m_headingColor; }
+    // Shows a cell's tip (its ToolTipRole text, wrapped) once the pointer has rested on the
+    // cell for `ms` milliseconds, in place of the platform's own delay; 0 leaves the tips to
+    // the platform.
+    void setCellTipDelay(int ms);
+    int cellTipDelay() const { return m_cellTipDelay; }
     // The text of the grouping area, the strip that takes the headings of the columns to
     // group by. This grid has no grouped view, so the text is only kept.
     void setGroupByCaption(const QString &text) { m_groupByCaption = text; }
@@ -216,6 +226,10 @@ private:
     QList<DataGridColumn> m_columns;
     QList<core::Recordset::Bookmark> m_marks;
     QColor m_highlightColor;
+    QColor m_headingColor;
+    QTimer *m_tipTimer = nullptr;
+    QPoint m_tipAt;
+    int m_cellTipDelay = 0;
     bool m_holdFields = false;
     bool m_filterBarShown = false;
     bool m_syncing = false;

@@ -208,6 +208,9 @@ core::Status WriteListWorkFile(const QString &path, const QStringList &columns,
         for (int i = 0; i < int(r.amounts.size()) && result == LXW_NO_ERROR; ++i)
             result = worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(texts + i),
                                             r.amounts[std::size_t(i)], twoPlaces);
+        const int after = texts + int(r.amounts.size());
+        for (int c = 0; c < int(r.textsAfter.size()) && result == LXW_NO_ERROR; ++c)
+            result = writeText(sheet, row, after + c, r.textsAfter.at(c));
         if (result != LXW_NO_ERROR)
             break;
         ++row;

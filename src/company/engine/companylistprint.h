@@ -59,11 +59,12 @@ std::vector<CompanyListLine>
 BuildCompanyListDocument(report::ReportDocument &doc, const QString &listFolder,
                          const QDateTime &now = QDateTime::currentDateTime());
 
-// One row of a list print's work file: its texts, then its amounts.
+// One row of a list print's work file: its texts, then its amounts, then texts after them.
 struct ListWorkRow
 {
     QStringList texts{};
     std::vector<double> amounts{};
+    QStringList textsAfter{};
 };
 
 // Writes a list print's work file: one sheet REPORT, the column names as its first row, then

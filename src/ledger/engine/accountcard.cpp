@@ -1,6 +1,7 @@
 #include "accountcard.h"
 
 #include "chartofaccounts.h"
+#include "printtable.h"
 
 #include <company/engine/companylistprint.h>
 
@@ -426,8 +427,6 @@ bool fillAccountCardWorkSet(core::Recordset &set, const AccountCard &card)
 
 namespace {
 
-using report::ReportTableSetting;
-
 constexpr int AlignLeft = report::ReportAlignLeftMiddle;
 constexpr int AlignRight = report::ReportAlignRightMiddle;
 constexpr int AlignCentre = report::ReportAlignCenterMiddle;
@@ -436,39 +435,7 @@ const QStringList LineWidths = {u"8%"_s, u"8%"_s, u"4%"_s,  u"3%"_s,  u"5%"_s,  
                                 u"6%"_s, u"6%"_s, u"11%"_s, u"11%"_s, u"11%"_s, u"11%"_s};
 const QStringList SummaryWidths = {u"56%"_s, u"11%"_s, u"11%"_s, u"11%"_s, u"11%"_s};
 
-struct CardTable
-{
-    int border = report::ReportBorderBoxColumns;
-    QStringList widths{};
-    std::vector<int> aligns{}; // per column; one entry for all
-    std::vector<QStringList> rows{};
-    std::vector<double> fontSizes{}; // per row; one entry for all
-    bool bold = false;
-    std::vector<std::tuple<int, int, int>> spans{}; // row, column, columns spanned
-};
-
-void printTable(report::ReportDocument &doc, const CardTable &t)
-{
-    doc.setTableBorder(t.border);
-    doc.startTable();
-    doc.setTableCell(ReportTableSetting::Rows, 0, 0, int(t.rows.size()));
-    doc.setTableCell(ReportTableSetting::Cols, 0, 0, int(t.widths.size()));
-    for (int c = 0; c < t.widths.size(); ++c) {
-        doc.setTableCell(ReportTableSetting::ColWidth, 0, c + 1, t.widths.at(c));
-        const int align = t.aligns.size() == 1 ? t.aligns.front() : t.aligns.at(c);
-        doc.setTableCell(ReportTableSetting::Align, 0, c + 1, align);
-    }
-    doc.setTableCell(ReportTableSetting::FontBold, 0, 0, t.bold);
-    for (int r = 0; r < int(t.rows.size()); ++r) {
-        const double size = t.fontSizes.size() == 1 ? t.fontSizes.front() : t.fontSizes.at(r);
-        doc.setTableCell(ReportTableSetting::FontSize, r + 1, 0, size);
-        for (int c = 0; c < t.rows[r].size(); ++c)
-            doc.setTableCell(ReportTableSetting::Text, r + 1, c + 1, t.rows[r].at(c));
-    }
-    for (const auto &[row, col, span] : t.spans)
-        doc.setTableCell(ReportTableSetting::ColSpan, row, col, span);
-    doc.endTable();
-}
+using CardTable = PrintTable;
 
 QString printedAmount(core::Money m)
 {

@@ -5,6 +5,7 @@
 #include <ledger/engine/chartofaccounts.h>
 
 #include <company/engine/companylistprint.h>
+#include <company/forms/sylibfrmcompanyprint.h>
 
 #include <masterdata/forms/codeinput.h>
 #include <masterdata/forms/registerlist.h>
@@ -28,7 +29,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -350,19 +350,7 @@ void gk_i_akk::copyWorkbook()
 {
     if (criteriaShown())
         return;
-    const core::AppServices &app = core::app();
-    QFileDialog dialog(this, u"Pohrani listu kao"_s, app.programFolder);
-    dialog.setObjectName(u"cdlg_vsp"_s);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(u"Excel Files (*.xlsx)"_s);
-    dialog.setDefaultSuffix(u"xlsx"_s);
-    dialog.selectFile(u"AnalitickaKarticaKonta.xlsx"_s);
-    // Only a confirmed name gets the copy.
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    report(company::CopyCompanyListWorkFile(app.programFolder, dialog.selectedFiles().constFirst()),
-           u"tbxls"_s);
+    company::SaveListWorkbookAs(this, u"AnalitickaKarticaKonta.xlsx"_s, u"tbxls"_s, objectName());
 }
 
 } // namespace zorvu::ledger

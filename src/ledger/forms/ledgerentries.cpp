@@ -1,6 +1,9 @@
 #include "ledgerentries.h"
 
+#include "fb_i_dne.h"
+#include "fb_i_isp.h"
 #include "fb_k_isp.h"
+#include "fb_r_isp.h"
 #include "gk_i_akk.h"
 #include "gk_p_akk.h"
 #include "mp_e_fkon0.h"
@@ -42,8 +45,19 @@ void registerAccountEditorEntries(core::EntryRegistry &entries)
 void installLedgerEntries()
 {
     auto &entries = core::EntryRegistry::instance();
+    entries.registerEntry(u"fb_i_dne.Form_Init"_s, [](const QVariantList &) {
+        fb_i_dne::Form_Init(masterdata::callingWindow());
+    });
+    // (options, kind, desk, first number, last number); 0 numbers stand for 1 and 999999.
+    entries.registerEntry(u"fb_i_isp.Form_Init"_s, [](const QVariantList &a) {
+        fb_i_isp::Form_Init(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toString(),
+                            a.value(3).toInt(), a.value(4).toInt(), masterdata::callingWindow());
+    });
     entries.registerEntry(u"fb_k_isp.Form_Init"_s, [](const QVariantList &) {
         fb_k_isp::Form_Init(masterdata::callingWindow());
+    });
+    entries.registerEntry(u"fb_r_isp.Form_Init"_s, [](const QVariantList &) {
+        fb_r_isp::Form_Init(masterdata::callingWindow());
     });
     entries.registerEntry(u"gk_i_akk.Form_Init"_s, [](const QVariantList &a) {
         gk_i_akk::Form_Init(a.value(0).toString(), a.value(1).toString(), a.value(2).toString(),

@@ -1,11 +1,12 @@
 #include "pickerlayout.h"
 
-#include <schema/engine/sy_table_init.h>
-
+#include <core/engine/companysettings.h>
 #include <core/engine/recordset.h>
 
 #include <QDate>
+#include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -157,15 +158,162 @@ int countCell(const QString &text, bool *ok)
     return value;
 }
 
+// The rows of a shipped table whose cells number one of `widths`, in file order; cells a
+// shorter row lacks are filled with "-". A row of another width goes to `problems`.
+QList<QStringList> tableRows(const QString &path, const QList<qsizetype> &widths,
+                             QStringList *problems)
+{
+    QList<QStringList> rows;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    const qsizetype widest = *std::max_element(widths.begin(), widths.end());
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QStringList cells = lines.at(i).split(u'\t');
+        if (!widths.contains(cells.size())) {
+            // A stray or missing tab would otherwise drop the row, and a column with it.
+            if (!lines.at(i).trimmed().isEmpty())
+                *problems << path.section(u'/', -1) + u": "_s + lines.at(i);
+            continue;
+        }
+        while (cells.size() < widest)
+            cells << NoValue;
+        rows << cells;
+    }
+    return rows;
+}
+
+// "0,255,0" as a stored colour number (red lowest); -1 for "-".
+qint64 colourCell(const QString &text, bool *ok)
+{
+    if (text == NoValue)
+        return -1;
+    const QStringList parts = text.split(u',');
+    bool fine = parts.size() == 3;
+    qint64 colour = 0;
+    for (qsizetype i = 0; fine && i < 3; ++i) {
+        const int part = parts.at(i).toInt(&fine);
+        fine = fine && part >= 0 && part <= 255;
+        colour |= qint64(part) << (8 * i);
+    }
+    *ok = *ok && fine;
+    return colour;
+}
+
+// The grid's switches: "rowstyle", "tips" or "tips:<condition>", joined by ",".
+void readGridSwitches(const QString &cell, PickerLayout *layout, bool *ok)
+{
+    if (cell == NoValue)
+        return;
+    for (const QString &entry : cell.split(u',')) {
+        const qsizetype colon = entry.indexOf(u':');
+        const QString name = entry.left(colon);
+        if (name == u"rowstyle"_s && colon < 0) {
+            layout->rowStyling = true;
+        } else if (name == u"tips"_s) {
+            layout->cellTips = true;
+            if (colon >= 0)
+                layout->cellTipsWhen = readSettingCondition(entry.mid(colon + 1), ok);
+        } else {
+            *ok = false;
+        }
+    }
+}
+
+// A caption's "{Setting}" parts replaced by the settings' texts.
+QString expandCaption(const QString &caption, const core::CompanySettings *settings)
+{
+    if (!caption.contains(u'{'))
+        return caption;
+    static const QRegularExpression part(u"\\{(\\w+)\\}"_s);
+    QString text;
+    qsizetype from = 0;
+    for (auto it = part.globalMatch(caption); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        text += caption.mid(from, match.capturedStart() - from);
+        text += settingText(settings, match.captured(1));
+        from = match.capturedEnd();
+    }
+    return text + caption.mid(from);
+}
+
+const core::CompanySettings &settingsAsMade()
+{
+    static const core::CompanySettings made;
+    return made;
+}
+
 } // namespace
+
+bool settingKnown(const QString &name)
+{
+    return settingsAsMade().get(name).isValid();
+}
+
+QList<SettingTerm> readSettingCondition(const QString &cell, bool *ok)
+{
+    QList<SettingTerm> terms;
+    if (cell == NoValue)
+        return terms;
+    static const QRegularExpression term(u"^(\\w+)(!=|=|<|>)(.*)$"_s);
+    for (const QString &text : cell.split(u'&')) {
+        const QRegularExpressionMatch match = term.match(text);
+        if (!match.hasMatch() || !settingKnown(match.captured(1))) {
+            *ok = false;
+            continue;
+        }
+        static const QHash<QString, SettingTerm::Compare> signs{
+            {u"="_s, SettingTerm::Compare::Equal},
+            {u"!="_s, SettingTerm::Compare::NotEqual},
+            {u"<"_s, SettingTerm::Compare::Less},
+            {u">"_s, SettingTerm::Compare::Greater}};
+        terms << SettingTerm{match.captured(1), signs.value(match.captured(2)), match.captured(3)};
+    }
+    return terms;
+}
+
+ColumnRule readColumnRule(const QString &cell, bool *ok)
+{
+    static const QHash<QString, ColumnRule> rules{{NoValue, ColumnRule::Always},
+                                                  {u"present"_s, ColumnRule::Present},
+                                                  {u"visible"_s, ColumnRule::Visible},
+                                                  {u"swap"_s, ColumnRule::Swap}};
+    const auto rule = rules.constFind(cell);
+    *ok = *ok && rule != rules.constEnd();
+    return rule == rules.constEnd() ? ColumnRule::Always : *rule;
+}
+
+QString settingText(const core::CompanySettings *settings, const QString &name)
+{
+    return (settings ? *settings : settingsAsMade()).get(name).toString();
+}
+
+bool settingConditionHolds(const QList<SettingTerm> &terms, const core::CompanySettings *settings)
+{
+    return std::all_of(terms.begin(), terms.end(), [settings](const SettingTerm &term) {
+        const QString text = settingText(settings, term.setting);
+        switch (term.compare) {
+        case SettingTerm::Compare::Equal:
+            return text == term.value;
+        case SettingTerm::Compare::NotEqual:
+            return text != term.value;
+        case SettingTerm::Compare::Less:
+            return text.toLongLong() < term.value.toLongLong();
+        case SettingTerm::Compare::Greater:
+            return text.toLongLong() > term.value.toLongLong();
+        }
+        return false;
+    });
+}
 
 bool readPickerColumn(const QStringList &row, PickerColumn *column)
 {
     if (row.size() < 11)
         return false;
     bool ok = true;
-    column->caption = row.at(1);
-    column->field = row.at(2);
+    column->caption = row.at(1) == NoValue ? QString() : row.at(1);
+    column->field = row.at(2) == NoValue ? QString() : row.at(2);
     column->width = countCell(row.at(3), &ok);
     bool cell = true;
     column->alignment = alignmentCell(row.at(4), &cell);
@@ -176,7 +324,10 @@ bool readPickerColumn(const QStringList &row, PickerColumn *column)
     column->values = valuesCell(row.at(7), &cell);
     ok = ok && cell;
     column->checkBox = flagCell(row.at(8), &ok);
-    column->wrap = flagCell(row.at(9), &ok);
+    if (row.at(9) == u"0"_s || row.at(9) == u"1"_s)
+        column->wrap = row.at(9) == u"1"_s;
+    else
+        column->wrapWhen = readSettingCondition(row.at(9), &ok);
     column->cellStyle = flagCell(row.at(10), &ok);
     return ok;
 }
@@ -191,7 +342,7 @@ PickerLayoutRegistry::PickerLayoutRegistry()
 {
     QHash<QString, std::size_t> byName;
     QHash<QString, QString> codeOwner;
-    for (const QStringList &row : schema::seedResourceRows(u":/pickers/layouts.tsv"_s, 7)) {
+    for (const QStringList &row : tableRows(u":/pickers/layouts.tsv"_s, {7, 11}, &m_problems)) {
         PickerLayout layout;
         bool ok = true;
         layout.name = row.at(0);
@@ -201,6 +352,10 @@ PickerLayoutRegistry::PickerLayoutRegistry()
         layout.rows = countCell(row.at(4), &ok);
         layout.rowHeight = row.at(5) == NoValue ? 0 : countCell(row.at(5), &ok);
         layout.hook = row.at(6) == NoValue ? QString() : row.at(6);
+        readGridSwitches(row.at(7), &layout, &ok);
+        layout.caption = row.at(8) == NoValue ? QString() : row.at(8);
+        layout.captionColor = colourCell(row.at(9), &ok);
+        layout.headingColor = colourCell(row.at(10), &ok);
         if (!ok || layout.name.isEmpty() || byName.contains(layout.name)) {
             m_problems << u"layouts.tsv: "_s + row.join(u'\t');
             continue;
@@ -217,9 +372,20 @@ PickerLayoutRegistry::PickerLayoutRegistry()
         byName.insert(layout.name, m_layouts.size());
         m_layouts.push_back(std::move(layout));
     }
-    for (const QStringList &row : schema::seedResourceRows(u":/pickers/layoutcolumns.tsv"_s, 11)) {
+    // The extended rows add: hidden, colour setting, condition, rule, the field shown before.
+    for (const QStringList &row :
+         tableRows(u":/pickers/layoutcolumns.tsv"_s, {11, 16}, &m_problems)) {
         PickerColumn column;
-        const bool ok = readPickerColumn(row, &column);
+        bool ok = readPickerColumn(row, &column);
+        column.visible = row.at(11) != u"1"_s;
+        ok = ok && (row.at(11) == NoValue || row.at(11) == u"0"_s || row.at(11) == u"1"_s);
+        column.backColorSetting = row.at(12) == NoValue ? QString() : row.at(12);
+        ok = ok && (column.backColorSetting.isEmpty() || settingKnown(column.backColorSetting));
+        column.when = readSettingCondition(row.at(13), &ok);
+        column.rule = readColumnRule(row.at(14), &ok);
+        column.after = row.at(15) == NoValue ? QString() : row.at(15);
+        ok = ok && column.rule != ColumnRule::Swap &&
+             column.when.isEmpty() == (column.rule == ColumnRule::Always);
         const auto owner = byName.constFind(row.at(0));
         if (!ok || owner == byName.constEnd()) {
             m_problems << u"layoutcolumns.tsv: "_s + row.join(u'\t');
@@ -239,8 +405,20 @@ const PickerLayout *PickerLayoutRegistry::forListCode(const QString &listCode) c
 
 PickerGridPlan planPickerGrid(const PickerLayout &layout, const PickerLayoutContext &context)
 {
+    const core::CompanySettings *settings = context.settings;
     PickerGridPlan plan;
-    plan.columns = layout.columns;
+    for (PickerColumn column : layout.columns) {
+        if (column.rule == ColumnRule::Present && !settingConditionHolds(column.when, settings))
+            continue;
+        if (column.rule == ColumnRule::Visible)
+            column.visible = settingConditionHolds(column.when, settings);
+        if (!column.wrapWhen.isEmpty())
+            column.wrap = settingConditionHolds(column.wrapWhen, settings);
+        if (!column.backColorSetting.isEmpty())
+            column.backColor = settingText(settings, column.backColorSetting).toLongLong();
+        column.caption = expandCaption(column.caption, settings);
+        plan.columns << column;
+    }
     plan.rows = layout.rows;
     plan.rowHeight = layout.rowHeight;
     const qsizetype summed = layout.summedColumns > 0
@@ -249,10 +427,37 @@ PickerGridPlan planPickerGrid(const PickerLayout &layout, const PickerLayoutCont
     for (qsizetype i = 0; i < summed; ++i)
         plan.contentWidth += plan.columns.at(i).width;
     plan.contentWidth += layout.margin;
+    plan.rowStyling = layout.rowStyling;
+    plan.cellTips = layout.cellTips && settingConditionHolds(layout.cellTipsWhen, settings);
+    plan.caption = layout.caption;
+    plan.captionColor = layout.captionColor;
+    plan.headingColor = layout.headingColor;
     if (!layout.hook.isEmpty())
         if (const auto hook = hooks().constFind(layout.hook); hook != hooks().constEnd())
             (*hook)(plan, context);
+    // Display moves, in column order; a move whose column to follow is missing leaves the
+    // column where it stands.
+    for (int i = 0; i < plan.columns.size(); ++i)
+        plan.displayOrder << i;
+    for (int i = 0; i < plan.columns.size(); ++i) {
+        const QString &after = plan.columns.at(i).after;
+        const qsizetype anchor = after.isEmpty() ? -1 : columnOf(plan, after);
+        if (anchor < 0 || anchor == i)
+            continue;
+        plan.displayOrder.removeOne(i);
+        plan.displayOrder.insert(plan.displayOrder.indexOf(int(anchor)) + 1, i);
+    }
     return plan;
+}
+
+QList<PickerColumn> displayedColumns(const PickerGridPlan &plan)
+{
+    if (plan.displayOrder.size() != plan.columns.size())
+        return plan.columns;
+    QList<PickerColumn> columns;
+    for (const int index : plan.displayOrder)
+        columns << plan.columns.at(index);
+    return columns;
 }
 
 PickerGridSize fitPickerGrid(const PickerGridPlan &plan, int recordSelectorTwips,

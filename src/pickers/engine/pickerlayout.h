@@ -8,13 +8,51 @@
 #include <vector>
 
 namespace zorvu::core {
+class CompanySettings;
 class Recordset;
-}
+} // namespace zorvu::core
 
 namespace zorvu::pickers {
 
 // An alignment a layout leaves at the grid's default.
 constexpr int DefaultAlignment = -1;
+
+// One test of a setting read by its name (CompanySettings::get): the setting's value as text
+// equals, or differs from, `value` (an empty value: an empty text); `Less` and `Greater`
+// compare as whole numbers.
+struct SettingTerm
+{
+    enum class Compare { Equal, NotEqual, Less, Greater };
+    QString setting;
+    Compare compare = Compare::Equal;
+    QString value;
+};
+
+// What a column's condition decides.
+enum class ColumnRule {
+    Always,  // no condition
+    Present, // the column exists only when the condition holds; those behind it move up
+    Visible, // the column exists and is shown only when the condition holds
+    Swap,    // when the condition holds, the column replaces the one before it, after the
+             // sort choices were filled (they keep the replaced caption)
+};
+
+// Reads a condition cell: "-" for none, else terms joined by "&", each a setting's name, a
+// sign ("=", "!=", "<", ">") and a value ("ScfgPosNapojnica=1&ScfgPosNapgot!=1",
+// "ScfgTrgmaxlensifart>19"). Sets *ok false on a term without a sign or an unknown setting.
+QList<SettingTerm> readSettingCondition(const QString &cell, bool *ok);
+
+// Whether a name is a setting's (CompanySettings::get knows it).
+bool settingKnown(const QString &name);
+
+// Reads a rule cell: "-" (always), "present", "visible" or "swap".
+ColumnRule readColumnRule(const QString &cell, bool *ok);
+
+// Whether every term holds over the settings (null: the values of a settings object as made).
+bool settingConditionHolds(const QList<SettingTerm> &terms, const core::CompanySettings *settings);
+
+// The text of a setting by its name (null settings: as made).
+QString settingText(const core::CompanySettings *settings, const QString &name);
 
 // One column of a built-in picker layout: what the grid shows and how.
 struct PickerColumn
@@ -32,11 +70,20 @@ struct PickerColumn
     bool visible = true;
     bool readOnly = true;     // only a row-mark column may be changed in place
     bool negativeRed = false; // cells whose shown text holds "-" are drawn red
+    QList<SettingTerm> when;  // the condition of `rule`; all terms must hold
+    ColumnRule rule = ColumnRule::Always;
+    QList<SettingTerm> wrapWhen; // the text wraps only while these hold (empty: `wrap` says)
+    QString backColorSetting;    // the cells' background is this colour setting's value
+    qint64 backColor = -1;       // a stored colour number once planned; -1 the grid's own
+    // Shown directly after the column bound to this field (the display position moves; the
+    // column keeps its index).
+    QString after;
 };
 
 // Reads a column from a row of a layout's column table: the layout's name in cell 0, then
-// caption, field, width, cell and heading alignment, number format, value translation,
-// check box, wrap and cell-style request. False when a cell cannot be read.
+// caption, field ("-" for none in both), width, cell and heading alignment, number format,
+// value translation, check box, wrap (0, 1 or a condition) and cell-style request. False when
+// a cell cannot be read.
 bool readPickerColumn(const QStringList &row, PickerColumn *column);
 
 // A built-in layout of the code-list picker, named after its procedure ("Setup_DZEM"): the
@@ -53,6 +100,16 @@ struct PickerLayout
     int rows = 20;         // the grid's height in rows
     int rowHeight = 0;     // twips; 0 keeps the row height the picker starts with
     QString hook;
+    // The grid's switches: rows styled by the list's row rule, cell tips (each with the
+    // condition it needs; empty: always).
+    bool rowStyling = false;
+    bool cellTips = false;
+    QList<SettingTerm> cellTipsWhen;
+    // The split's caption bar and its colour and the headings' colour (stored colour
+    // numbers; -1 the grid's own).
+    QString caption;
+    qint64 captionColor = -1;
+    qint64 headingColor = -1;
 };
 
 // The built-in layouts, read once from the layout tables shipped with the program.
@@ -88,6 +145,9 @@ struct PickerLayoutContext
     int DcfgDrz = 1;
     QList<QPair<QString, QString>> analyticsKinds{};
     const core::Recordset *recordset = nullptr;
+    // The company settings that the tables' conditions, colours and captions read by name
+    // (null: the values of a settings object as made).
+    const core::CompanySettings *settings = nullptr;
 };
 
 // The grid as a layout leaves it: its columns (visibility set by the hooks), the width of
@@ -95,15 +155,24 @@ struct PickerLayoutContext
 // the caption bar's text, cyan when `captionHighlighted`.
 struct PickerGridPlan
 {
-    QList<PickerColumn> columns;
+    QList<PickerColumn> columns; // by index; `displayOrder` gives the screen's order
+    QList<int> displayOrder;
     int contentWidth = 0;
     int rows = 20;
     int rowHeight = 0; // twips; 0 keeps the picker's
     QString caption;
     bool captionHighlighted = false;
+    qint64 captionColor = -1; // stored colour numbers; -1 the grid's own
+    qint64 headingColor = -1;
+    bool rowStyling = false;
+    bool cellTips = false;
 };
 
-// Runs a layout: its columns, its fit and its hook.
+// The columns in the order the screen shows them.
+QList<PickerColumn> displayedColumns(const PickerGridPlan &plan);
+
+// Runs a layout: its columns (those whose condition leaves them out dropped, the settings'
+// colours, captions' "{Setting}" texts and display moves applied), its fit and its hook.
 PickerGridPlan planPickerGrid(const PickerLayout &layout, const PickerLayoutContext &context);
 
 // The grid's size in twips once laid out: the planned width plus the record-selector column,

@@ -8,11 +8,8 @@
 #include <core/engine/tabledef.h>
 #include <core/engine/transactionguard.h>
 
-#include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <array>
 #include <cmath>
@@ -344,29 +341,6 @@ refreshChartOfAccounts(core::SyLibClsDataBase &db, const QString &chartTable,
         return chartFailure(u"refreshChartOfAccounts: commit failed"_s);
     chart->moveFirst();
     return chart;
-}
-
-QString writeArticleImage(core::SyLibClsDataBase &db, const QString &article, int position,
-                          const QString &folder, const QString &fileName)
-{
-    QString statement = u"SELECT * FROM DIMG WHERE DIMG_ART = ? "_s;
-    QVariantList values{core::boundKey(article, 25)};
-    if (position != 0) {
-        statement += u"AND DIMG_POZ = ? "_s;
-        values << position;
-    }
-    statement += u"ORDER BY DIMG_ART,DIMG_POZ"_s;
-    core::Recordset rs;
-    if (!rs.open(db, statement, values) || rs.recordCount() == 0 || !rs.moveFirst())
-        return QString();
-    const QVariant picture = rs.value(u"DIMG_IMG"_s);
-    if (picture.isNull() || !QDir().mkpath(folder))
-        return QString();
-    const QString path = QDir(folder).filePath(fileName);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(picture.toByteArray()) < 0 || !file.commit())
-        return QString();
-    return path;
 }
 
 QString priceListMarginText(const QVariant &purchasePrice, const QVariant &priceWithoutTax)

@@ -95,13 +95,6 @@ core::Result<std::unique_ptr<core::Recordset>>
 refreshChartOfAccounts(core::SyLibClsDataBase &db, const QString &chartTable,
                        const QString &linesTable, const std::function<void(int)> &progress = {});
 
-// Writes a picture of an article (DIMG_IMG of the article's first row in DIMG, or of the row
-// at `position` when that is not 0) unchanged into `folder`/`fileName`, replacing a file of
-// that name; the full path, or an empty text when the article has no such picture or the file
-// cannot be written.
-QString writeArticleImage(core::SyLibClsDataBase &db, const QString &article, int position,
-                          const QString &folder, const QString &fileName);
-
 // The computed cells of the article price list: the mark-up of the price without tax over the
 // purchase price in per cent (empty when the purchase price is 0) and the price with tax less
 // 5 %, each rounded to two places and shown in the workstation's number format, zero blank.

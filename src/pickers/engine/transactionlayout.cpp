@@ -27,53 +27,14 @@ bool flag(const QString &cell, bool *ok)
     return cell == u"1"_s;
 }
 
-bool isSetting(const QString &name)
+QString contextText(const TransactionLayoutContext &context, const QString &name)
 {
-    static const core::CompanySettings names;
-    return names.get(name).isValid();
-}
-
-// "ScfgPosNapojnica=1&ScfgPosNapgot!=1": every term a setting's name, "=" or "!=", and the
-// value (nothing after the sign: an empty text).
-QList<SettingTerm> conditionCell(const QString &cell, bool *ok)
-{
-    QList<SettingTerm> terms;
-    if (cell == None)
-        return terms;
-    for (const QString &text : cell.split(u'&')) {
-        const qsizetype sign = text.indexOf(u'=');
-        SettingTerm term;
-        term.equal = sign > 0 && text.at(sign - 1) != u'!';
-        term.setting = text.left(sign > 0 && !term.equal ? sign - 1 : sign);
-        term.value = text.mid(sign + 1);
-        *ok = *ok && sign > 0 && isSetting(term.setting);
-        terms << term;
-    }
-    return terms;
-}
-
-ColumnRule ruleCell(const QString &cell, bool *ok)
-{
-    static const QHash<QString, ColumnRule> rules{{None.toString(), ColumnRule::Always},
-                                                  {u"present"_s, ColumnRule::Present},
-                                                  {u"visible"_s, ColumnRule::Visible},
-                                                  {u"swap"_s, ColumnRule::Swap}};
-    const auto rule = rules.constFind(cell);
-    *ok = *ok && rule != rules.constEnd();
-    return rule == rules.constEnd() ? ColumnRule::Always : *rule;
-}
-
-QString settingText(const TransactionLayoutContext &context, const QString &name)
-{
-    static const core::CompanySettings starting;
-    return (context.settings ? *context.settings : starting).get(name).toString();
+    return settingText(context.settings, name);
 }
 
 bool holds(const QList<SettingTerm> &terms, const TransactionLayoutContext &context)
 {
-    return std::all_of(terms.begin(), terms.end(), [&context](const SettingTerm &term) {
-        return (settingText(context, term.setting) == term.value) == term.equal;
-    });
+    return settingConditionHolds(terms, context.settings);
 }
 
 using LayoutHook = std::function<void(TransactionGridPlan &, const TransactionLayoutContext &)>;
@@ -89,7 +50,7 @@ const QHash<QString, LayoutHook> &transactionHooks()
              static const QStringList amounts{u"TMP_VSP"_s,  u"TMP_MPVSP"_s, u"TMP_PGOT"_s,
                                               u"TMP_PKAR"_s, u"TMP_PCEK"_s,  u"TMP_PVIR"_s,
                                               u"TMP_POST"_s, u"TMP_PVRA"_s};
-             if (settingText(context, u"DcfgKor"_s) != u"2"_s ||
+             if (contextText(context, u"DcfgKor"_s) != u"2"_s ||
                  (context.userType != 2 && context.userType != 3))
                  return;
              for (PickerColumn &column : plan.columns)
@@ -104,7 +65,7 @@ const QHash<QString, LayoutHook> &transactionHooks()
         // Customer profile 1 keeps the order the caller's rows come in.
         {u"unsorted_under_profile_1"_s,
          [](TransactionGridPlan &plan, const TransactionLayoutContext &context) {
-             if (settingText(context, u"DcfgKor"_s) == u"1"_s)
+             if (contextText(context, u"DcfgKor"_s) == u"1"_s)
                  plan.firstSort = -1;
          }},
     };
@@ -160,27 +121,27 @@ TransactionLayoutRegistry::TransactionLayoutRegistry()
         column.column.readOnly = flag(row.at(11), &ok);
         column.column.negativeRed = flag(row.at(12), &ok);
         column.divider = flag(row.at(13), &ok);
-        column.when = conditionCell(row.at(14), &ok);
-        column.rule = ruleCell(row.at(15), &ok);
+        column.column.when = readSettingCondition(row.at(14), &ok);
+        column.column.rule = readColumnRule(row.at(15), &ok);
         // A caption "@Name" is the text of that setting.
         if (column.column.caption.startsWith(u'@')) {
             column.captionSetting = column.column.caption.mid(1);
             column.column.caption.clear();
-            ok = ok && isSetting(column.captionSetting);
+            ok = ok && settingKnown(column.captionSetting);
         }
-        ok = ok && column.when.isEmpty() == (column.rule == ColumnRule::Always);
+        ok = ok && column.column.when.isEmpty() == (column.column.rule == ColumnRule::Always);
         const auto owner = byName.constFind(row.at(0));
         if (!ok || owner == byName.constEnd() ||
-            (column.rule == ColumnRule::Swap && m_layouts[*owner].columns.isEmpty())) {
+            (column.column.rule == ColumnRule::Swap && m_layouts[*owner].columns.isEmpty())) {
             m_problems << u"transactioncolumns.tsv: "_s + row.join(u'\t');
             continue;
         }
         m_layouts[*owner].columns.append(column);
     }
     for (const TransactionLayout &layout : m_layouts) {
-        const auto counted =
-            std::count_if(layout.columns.begin(), layout.columns.end(),
-                          [](const TransactionColumn &c) { return c.rule != ColumnRule::Swap; });
+        const auto counted = std::count_if(
+            layout.columns.begin(), layout.columns.end(),
+            [](const TransactionColumn &c) { return c.column.rule != ColumnRule::Swap; });
         if (layout.firstSort >= counted)
             m_problems << layout.name + u": no column for the first sort choice"_s;
     }
@@ -210,20 +171,20 @@ TransactionGridPlan planTransactionGrid(const TransactionLayout *layout,
     QList<std::pair<const TransactionColumn *, qsizetype>> swaps;
     for (qsizetype i = 0; i < layout->columns.size(); ++i) {
         const TransactionColumn &entry = layout->columns.at(i);
-        if (entry.rule == ColumnRule::Swap) {
+        if (entry.column.rule == ColumnRule::Swap) {
             // It stands for the column before it, when that one exists.
             if (i > 0 && !plan.columns.isEmpty() &&
                 plan.columns.last().field == layout->columns.at(i - 1).column.field)
                 swaps.append({&entry, plan.columns.size() - 1});
             continue;
         }
-        if (entry.rule == ColumnRule::Present && !holds(entry.when, context))
+        if (entry.column.rule == ColumnRule::Present && !holds(entry.column.when, context))
             continue;
         PickerColumn column = entry.column;
         if (!entry.captionSetting.isEmpty())
-            column.caption = settingText(context, entry.captionSetting);
-        if (entry.rule == ColumnRule::Visible)
-            column.visible = holds(entry.when, context);
+            column.caption = contextText(context, entry.captionSetting);
+        if (entry.column.rule == ColumnRule::Visible)
+            column.visible = holds(entry.column.when, context);
         plan.columns << column;
     }
     for (qsizetype i = plan.columns.size(); i < startingColumns.size(); ++i)
@@ -231,7 +192,7 @@ TransactionGridPlan planTransactionGrid(const TransactionLayout *layout,
     for (const PickerColumn &column : std::as_const(plan.columns))
         plan.sortChoices << column.caption;
     for (const auto &[entry, at] : std::as_const(swaps))
-        if (holds(entry->when, context))
+        if (holds(entry->column.when, context))
             plan.columns[at] = entry->column;
     plan.firstSort = layout->firstSort < plan.sortChoices.size() ? layout->firstSort : -1;
     if (!layout->hook.isEmpty())

@@ -17,31 +17,11 @@ namespace zorvu::pickers {
 // The caption of a transaction picker whose list code has no layout.
 QString transactionDefaultCaption();
 
-// One test of a setting read by its name (CompanySettings::get): the setting's value as text
-// equals, or differs from, `value` (an empty value: an empty text).
-struct SettingTerm
-{
-    QString setting;
-    bool equal = true;
-    QString value;
-};
-
-// What a column's condition decides.
-enum class ColumnRule {
-    Always,  // no condition
-    Present, // the column exists only when the condition holds; those behind it move up
-    Visible, // the column exists and is shown only when the condition holds
-    Swap,    // when the condition holds, the column replaces the one before it, after the
-             // sort choices were filled (they keep the replaced caption)
-};
-
 // A column of a transaction layout: the grid column, its condition on settings and where its
 // caption comes from.
 struct TransactionColumn
 {
-    PickerColumn column;
-    QList<SettingTerm> when; // all must hold
-    ColumnRule rule = ColumnRule::Always;
+    PickerColumn column;    // its `when` and `rule` say when it shows
     QString captionSetting; // the caption is this setting's text
     bool divider = true;    // the fixed divider; false keeps the grid's default divider
 };

@@ -68,6 +68,21 @@ constexpr ToolButton ToolButtons[] = {
     {u"IDTECLISTA", u"&Tečaj", QStyle::SP_BrowserReload},
 };
 
+// How long the pointer rests on a cell before its tip shows, where a layout asks for tips.
+constexpr int CellTipDelayMs = 100;
+
+// A stored colour number (red lowest) as a colour.
+QColor storedRgb(qint64 value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+// What finds a column again: its field, else its caption.
+QString columnKey(const DataGridColumn &column)
+{
+    return column.dataField.isEmpty() ? column.caption : column.dataField.toUpper();
+}
+
 // The grid before any layout: two columns, on the list's first two fields.
 QList<DataGridColumn> startingColumns(const core::Recordset &rs)
 {
@@ -106,6 +121,9 @@ DataGridColumn sy_brsif::gridColumn(const PickerColumn &column)
     c.numberFormat = column.numberFormat;
     c.valueItems = column.values;
     c.checkBox = column.checkBox;
+    c.wrap = column.wrap;
+    if (column.backColor >= 0)
+        c.backColor = storedRgb(column.backColor);
     return c;
 }
 
@@ -368,20 +386,33 @@ void sy_brsif::layOutGrid()
                 context.analyticsKinds = analyticsKindTexts(*core::app().CompanyDatabase);
         }
         context.recordset = m_rs;
+        if (core::AppServices::exists())
+            context.settings = &core::app().settings;
         plan = planPickerGrid(*layout, context);
         if (plan.rowHeight > 0)
             m_grid->setRowHeight(plan.rowHeight);
         QList<DataGridColumn> columns;
         bool wrap = false;
-        for (const PickerColumn &column : std::as_const(plan.columns)) {
+        for (const PickerColumn &column : displayedColumns(plan)) {
             columns << gridColumn(column);
             wrap = wrap || column.wrap;
         }
         m_grid->setColumns(columns);
         m_grid->setWrapText(wrap);
+        m_layoutColors.clear();
+        for (const DataGridColumn &column : std::as_const(columns))
+            if (column.backColor.isValid())
+                m_layoutColors.insert(columnKey(column), column.backColor);
+        m_rowStyling = plan.rowStyling;
+        m_cellTips = plan.cellTips;
+        m_grid->setCellTipDelay(m_cellTips ? CellTipDelayMs : 0);
+        const QColor captionColor = plan.captionColor >= 0    ? storedRgb(plan.captionColor)
+                                    : plan.captionHighlighted ? RateListCaptionColor
+                                                              : QColor();
         if (!plan.caption.isEmpty())
-            m_grid->setCaption(plan.caption,
-                               plan.captionHighlighted ? RateListCaptionColor : QColor());
+            m_grid->setCaption(plan.caption, captionColor);
+        if (plan.headingColor >= 0)
+            m_grid->setHeadingColor(storedRgb(plan.headingColor));
     } else {
         for (const DataGridColumn &column : m_grid->columns())
             plan.contentWidth += column.width;
@@ -639,6 +670,11 @@ void sy_brsif::sortByColumn(int column)
     const QString sort = nextSortText(m_rs->sort(), columns.at(column).dataField);
     m_rs->setSort(sort);
     markSortedColumn(columns, column, sort, true);
+    // The colours the layout took from the settings stay on the columns not sorted by.
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (const auto colour = m_layoutColors.constFind(columnKey(columns.at(i)));
+            i != column && colour != m_layoutColors.constEnd())
+            columns[i].backColor = *colour;
     m_grid->setColumns(columns);
     styleFilterEditors();
     scroll->setValue(firstShown);

@@ -10,6 +10,7 @@
 #include <core/engine/recordset.h>
 
 #include <QIcon>
+#include <QHash>
 #include <QPointer>
 
 #include <functional>
@@ -63,6 +64,10 @@ public:
     ~sy_brsif() override;
 
     const QString &listCode() const { return m_listCode; }
+    // The grid switches the list's layout turned on: rows styled by the list's row rule, and
+    // cell tips.
+    bool rowStyling() const { return m_rowStyling; }
+    bool cellTips() const { return m_cellTips; }
     core::Recordset &recordset() const { return *m_rs; }
     QWidget *callerForm() const { return m_caller; }
     bool addEdit() const { return m_addEdit; }
@@ -185,6 +190,9 @@ private:
     common::syLibClsPopUpMenu *m_popup = nullptr;
     std::unique_ptr<sy_find> m_find;
     int m_gridWidthTwips = 0;
+    QHash<QString, QColor> m_layoutColors; // by field (else caption)
+    bool m_rowStyling = false;
+    bool m_cellTips = false;
     int m_gridHeightTwips = 0;
     PickerWindowRect m_placement;
     QSize m_placedFrame; // the frame the placement was made for

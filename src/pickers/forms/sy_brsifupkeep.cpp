@@ -7,6 +7,7 @@
 #include <pickers/engine/pickerupkeep.h>
 
 #include <common/engine/shellexec.h>
+#include <common/engine/storedimages.h>
 #include <common/forms/datagrid.h>
 #include <common/forms/controlprops.h>
 #include <common/forms/keyedtoolbar.h>
@@ -101,7 +102,7 @@ public:
 
     QColor rowBackColor(const DataGrid &grid, int viewRow) const override
     {
-        if (m_picker.listCode() != u"DART"_s)
+        if (!m_picker.rowStyling() || m_picker.listCode() != u"DART"_s)
             return QColor();
         return storedColour(rowValue(grid, viewRow, u"DART_BCK"_s).toString());
     }
@@ -117,7 +118,7 @@ public:
     QString cellTip(const DataGrid &grid, int viewRow, int column) const override
     {
         const QString &field = grid.column(column).dataField;
-        if (field != u"DART_TXTEU"_s)
+        if (!m_picker.cellTips() || field.compare(u"DART_TXTEU"_s, Qt::CaseInsensitive) != 0)
             return QString();
         const QVariant value = rowValue(grid, viewRow, field);
         return value.isNull() ? QString() : value.toString();
@@ -477,7 +478,7 @@ void sy_brsif::ArticleImage_Show(const QString &article)
         app.settings.ScfgVorakdimg == 1 ? app.ImageDatabase.get() : app.CompanyDatabase.get();
     if (!db)
         return;
-    const QString path = writeArticleImage(
+    const QString path = common::writeStoredImage(
         *db, article, 0, QDir(app.programFolder).filePath(u"TEMP"_s), u"DIMGFILE.TMP"_s);
     if (path.isEmpty() || !QFile::exists(path))
         return;
