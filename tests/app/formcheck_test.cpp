@@ -112,6 +112,7 @@ enum class Args {
     PartnerList,  // the partner list, on partner 1
     KindList,     // the kinds of receipt and payment, on kind U01
     SlipList,     // the receipts of the year, their kind and the register's desk filter
+    NoteList,     // a partner's notes, with one note, and the partner's code and name
     SlipPrint,    // the side panel's slip print: receipts, no desk, numbers 1 to 1
 };
 
@@ -217,6 +218,8 @@ const std::vector<FormCase> &formCases()
         {u"mp_e_part73.Form_Init", u"mp_e_part73"},
         {u"mp_e_part74.Form_Init", u"mp_e_part74"},
         {u"mp_e_part92.Form_Init", u"mp_e_part92", Args::PartnerList},
+        {u"mp_e_part93.Stavka_Add", u"mp_e_part93", Args::NoteList},
+        {u"mp_e_part93.Stavka_Edit", u"mp_e_part93", Args::NoteList},
         {u"mp_e_ptt0.Form_Init", u"mp_e_ptt0"},
         {u"mp_e_rel0.Form_Init", u"mp_e_rel0"},
         {u"mp_e_rel1.Stavka_Add", u"mp_e_rel1", Args::RouteList},
@@ -376,6 +379,44 @@ const std::vector<FormCase> &formCases()
          {},
          u"mp_e_rel1",
          u"tdbt_rel_zem_dropdown"},
+        {u"mp_e_part1.Stavka_Add",
+         u"mp_e_part3",
+         Args::PartnerList,
+         {},
+         u"mp_e_part1",
+         u"cmdb_zrn_poz_add"},
+        {u"mp_e_part1.Stavka_Add",
+         u"mp_e_part4",
+         Args::PartnerList,
+         {},
+         u"mp_e_part1",
+         u"cmdb_aot_poz_add"},
+        {u"mp_e_part1.Stavka_Edit",
+         u"mp_e_part93",
+         Args::PartnerList,
+         {},
+         u"mp_e_part1",
+         u"cmdb_bilj_poz_add"},
+        {u"mp_e_part1.Stavka_Edit",
+         u"mp_e_part94",
+         Args::PartnerList,
+         {},
+         u"mp_e_part1",
+         u"cmdb_vozila_poz_add"},
+        {u"mp_e_part1.Stavka_Add",
+         u"mp_e_part_bugo0",
+         Args::PartnerList,
+         {},
+         u"mp_e_part1",
+         u"cmdb_part_bugo_addbugo"},
+        {u"mp_e_part1.Stavka_Add",
+         u"mp_e_part_bugo1",
+         Args::PartnerList,
+         {},
+         u"mp_e_part1",
+         u"cmdb_part_bugo_addbugo",
+         u"mp_e_part_bugo0",
+         u"cmdb_sta_edit"},
     };
     return cases;
 }
@@ -1143,6 +1184,17 @@ protected:
             return {1, QVariant::fromValue(list(u"SELECT * FROM DVAL"_s))};
         case Args::PartnerList:
             return {QVariant::fromValue(list(u"SELECT * FROM PART ORDER BY PART_SIF"_s))};
+        case Args::NoteList: {
+            core::Recordset *notes = list(u"SELECT * FROM DBIL ORDER BY DBIL_DAT DESC"_s);
+            if (notes->recordCount() == 0 && notes->addNew()) {
+                (void)notes->setValue(u"DBIL_SIF"_s, u"P1_202401020000"_s);
+                (void)notes->setValue(u"DBIL_PAR"_s, u"P1"_s);
+                (void)notes->setValue(u"DBIL_DAT"_s, QDate(2024, 1, 2));
+                (void)notes->update();
+                (void)notes->moveFirst();
+            }
+            return {QVariant::fromValue(notes), u"P1"_s, u"Partner d.o.o."_s};
+        }
         case Args::VatNumber:
             // The check runs as the window opens; nothing listens there.
             core::app().settings.ScfgViesurl = u"http://127.0.0.1:1/ms/"_s;

@@ -242,4 +242,10 @@ bool RecordEditor::Pohrani()
     return true;
 }
 
+void RecordEditor::acceptStoredValues(const QHash<QString, QVariant> &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        m_loaded.values.insert(it.key().toUpper(), it.value());
+}
+
 } // namespace zorvu::common

@@ -98,6 +98,9 @@ protected:
 
     void onOk() override { Pohrani(); }
     void onActivate() override;
+    // Fields of the edited row that another procedure has just stored: the save takes them as
+    // the row as read, so its conflict check does not refuse the editor's own change.
+    void acceptStoredValues(const QHash<QString, QVariant> &values);
 
 private:
     int open(core::Recordset &list, EditorMode mode);

@@ -15,21 +15,23 @@
 
 namespace zorvu::masterdata {
 
-void addDropDownButton(QLineEdit *input, std::function<void()> open)
+void addDropDownButton(QLineEdit *input, std::function<void()> open, bool focusFirst)
 {
     QAction *button = input->addAction(QApplication::style()->standardIcon(QStyle::SP_ArrowDown),
                                        QLineEdit::TrailingPosition);
     button->setObjectName(input->objectName() + QStringLiteral("_dropdown"));
-    QObject::connect(button, &QAction::triggered, input, [input, open = std::move(open)] {
-        input->setFocus();
-        open();
-    });
+    QObject::connect(button, &QAction::triggered, input,
+                     [input, focusFirst, open = std::move(open)] {
+                         if (focusFirst)
+                             input->setFocus();
+                         open();
+                     });
 }
 
 void attachCodeInput(common::WorkForm &form, QLineEdit *input, std::function<void()> open,
-                     std::function<bool()> enterOpens)
+                     std::function<bool()> enterOpens, bool focusFirst)
 {
-    addDropDownButton(input, open);
+    addDropDownButton(input, open, focusFirst);
     form.bindKeys(input, common::dropDownKeys(open, enterOpens));
 }
 

@@ -12,13 +12,14 @@ class WorkForm;
 
 namespace zorvu::masterdata {
 
-// Gives a code input its drop-down button (at its right end); a click runs `open`.
-void addDropDownButton(QLineEdit *input, std::function<void()> open);
+// Gives a code input its drop-down button (at its right end); a click runs `open`, after
+// putting the focus on the input unless `focusFirst` is false.
+void addDropDownButton(QLineEdit *input, std::function<void()> open, bool focusFirst = true);
 
 // A code input of `form`: its drop-down button and the kit's drop-down keys
 // (common::dropDownKeys: F4, Alt+Down, and Enter while `enterOpens` holds) run `open`.
 void attachCodeInput(common::WorkForm &form, QLineEdit *input, std::function<void()> open,
-                     std::function<bool()> enterOpens = {});
+                     std::function<bool()> enterOpens = {}, bool focusFirst = true);
 
 // Opens the code-list picker for `input` over a recordset of `statement` on the company
 // database, placed just below the input; a pick writes `keyField` into the input. The picker

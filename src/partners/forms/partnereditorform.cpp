@@ -1,5 +1,10 @@
 #include "partnereditorform.h"
 
+#include "mp_e_part3.h"
+#include "mp_e_part4.h"
+#include "mp_e_part93.h"
+#include "mp_e_part94.h"
+
 #include <partners/engine/partnercodechange.h>
 
 #include <ledger/engine/chartofaccounts.h>
@@ -92,10 +97,12 @@ common::RecordEditorSpec partnerEditorSpec()
         {.kind = K::TextInput, .name = u"tdbt_part_bic"_s, .left = 2080, .top = 3800, .width = 2000, .height = 315, .parent = u"tab_osnovno"_s, .field = u"PART_BIC"_s, .listOrder = 17},
         {.kind = K::Label, .name = u"lbl_part_oib"_s, .caption = u"OIB*:.........."_s, .left = 5800, .top = 240, .width = 2000, .height = 285, .parent = u"tab_osnovno"_s},
         {.kind = K::TextInput, .name = u"tdbt_part_oib"_s, .left = 7860, .top = 200, .width = 1800, .height = 315, .parent = u"tab_osnovno"_s, .field = u"PART_OIB"_s, .listOrder = 18},
+        {.kind = K::Button, .name = u"cmdb_part_oib"_s, .caption = u"0..."_s, .left = 9720, .top = 200, .width = 600, .height = 315, .parent = u"tab_osnovno"_s},
         {.kind = K::Label, .name = u"lbl_part_mbr"_s, .caption = u"Matični broj:.........."_s, .left = 5800, .top = 600, .width = 2000, .height = 285, .parent = u"tab_osnovno"_s},
         {.kind = K::TextInput, .name = u"tdbt_part_mbr"_s, .left = 7860, .top = 560, .width = 2000, .height = 315, .parent = u"tab_osnovno"_s, .field = u"PART_MBR"_s, .listOrder = 19},
         {.kind = K::Label, .name = u"lbl_part_pdvid"_s, .caption = u"PDV broj:.........."_s, .left = 5800, .top = 960, .width = 2000, .height = 285, .parent = u"tab_osnovno"_s},
         {.kind = K::TextInput, .name = u"tdbt_part_pdvid"_s, .left = 7860, .top = 920, .width = 2000, .height = 315, .parent = u"tab_osnovno"_s, .field = u"PART_PDVID"_s, .listOrder = 20},
+        {.kind = K::Button, .name = u"cmdb_part_pdvid"_s, .caption = u"VIES"_s, .left = 9920, .top = 920, .width = 800, .height = 315, .parent = u"tab_osnovno"_s},
         {.kind = K::Label, .name = u"lbl_part_sdj"_s, .caption = u"Šifra djelatnosti:.........."_s, .left = 5800, .top = 1320, .width = 2000, .height = 285, .parent = u"tab_osnovno"_s},
         {.kind = K::TextInput, .name = u"tdbt_part_sdj"_s, .left = 7860, .top = 1280, .width = 1500, .height = 315, .parent = u"tab_osnovno"_s, .field = u"PART_SDJ"_s, .listOrder = 21},
         {.kind = K::Label, .name = u"lbl_part_srb"_s, .caption = u"Sud.reg.broj:.........."_s, .left = 5800, .top = 1680, .width = 2000, .height = 285, .parent = u"tab_osnovno"_s},
@@ -139,6 +146,7 @@ common::RecordEditorSpec partnerEditorSpec()
         {.kind = K::TextInput, .name = u"tdbt_part_bugo"_s, .left = 2480, .top = 3800, .width = 3000, .height = 315, .parent = u"tab_dodatno"_s, .listOrder = 39},
         {.kind = K::Label, .name = u"lbl_part_bugo_add"_s, .caption = u"Broj ugovora (add):.........."_s, .left = 120, .top = 4200, .width = 2350, .height = 285, .parent = u"tab_dodatno"_s},
         {.kind = K::TextInput, .name = u"tdbt_part_bugo_add"_s, .left = 2480, .top = 4160, .width = 3000, .height = 315, .parent = u"tab_dodatno"_s},
+        {.kind = K::Button, .name = u"cmdb_part_bugo_addbugo"_s, .caption = u"..."_s, .left = 5540, .top = 4160, .width = 400, .height = 315, .parent = u"tab_dodatno"_s},
         {.kind = K::Label, .name = u"lbl_part_vpl"_s, .caption = u"Vrsta (način) plaćanja:.........."_s, .left = 5700, .top = 240, .width = 2200, .height = 285, .parent = u"tab_dodatno"_s},
         {.kind = K::TextInput, .name = u"tdbt_part_vpl"_s, .left = 7960, .top = 200, .width = 1500, .height = 315, .parent = u"tab_dodatno"_s, .field = u"PART_VPL"_s, .listOrder = 40},
         {.kind = K::Label, .name = u"lbl_part_opl"_s, .caption = u"Opis plaćanja:.........."_s, .left = 5700, .top = 600, .width = 2200, .height = 285, .parent = u"tab_dodatno"_s},
@@ -238,6 +246,9 @@ common::RecordEditorSpec partnerEditorSpec()
         {.kind = K::Label, .name = u"lbl_part_eracunskir"_s, .caption = u"Predložak knjiženja (I-R):.........."_s, .left = 120, .top = 2760, .width = 3000, .height = 285, .parent = u"tab_eracun"_s},
         {.kind = K::TextInput, .name = u"tdbt_part_eracunskir"_s, .left = 3200, .top = 2720, .width = 2000, .height = 315, .parent = u"tab_eracun"_s, .field = u"PART_ERACUNSKIR"_s, .listOrder = 71},
         {.kind = K::TextBox, .name = u"tdbt_part_eracunskir_naz"_s, .left = 5300, .top = 2720, .width = 5700, .height = 315, .parent = u"tab_eracun"_s, .readOnly = true},
+        {.kind = K::Button, .name = u"cmdb_part_eracun_ams_check"_s, .caption = u"AMS (adresar metapodatkovnih servisa)"_s, .left = 120, .top = 3200, .width = 5200, .height = 400, .parent = u"tab_eracun"_s},
+        {.kind = K::Button, .name = u"cmdb_part_eracun_getsubjectinformation"_s, .caption = u"MPS (metapodatkovni servis)"_s, .left = 5400, .top = 3200, .width = 5600, .height = 400, .parent = u"tab_eracun"_s},
+        {.kind = K::Button, .name = u"cmdb_eracun_javniregistarservisa"_s, .caption = u"Javni registar servisa"_s, .left = 120, .top = 3700, .width = 10880, .height = 400, .parent = u"tab_eracun"_s},
         {.kind = K::TabPage, .name = u"tab_otpad"_s, .caption = u"&Otpad"_s, .left = 0, .top = 0, .width = 0, .height = 0, .parent = u"TabOne1"_s},
         {.kind = K::Label, .name = u"lcbox_part_otpad_poobrt"_s, .caption = u"Pravna osoba/Obrt:"_s, .left = 120, .top = 600, .width = 2600, .height = 285, .parent = u"tab_otpad"_s},
         {.kind = K::ComboBox, .name = u"cbox_part_otpad_poobrt"_s, .left = 2800, .top = 560, .width = 2000, .height = 315, .parent = u"tab_otpad"_s, .listOrder = 72},
@@ -256,6 +267,7 @@ common::RecordEditorSpec partnerEditorSpec()
         {.kind = K::Label, .name = u"lbl_part_otpad_kpo"_s, .caption = u"eOnto kontakt podaci:.........."_s, .left = 120, .top = 2760, .width = 2600, .height = 285, .parent = u"tab_otpad"_s},
         {.kind = K::TextInput, .name = u"tdbt_part_otpad_kpo"_s, .left = 2800, .top = 2720, .width = 3000, .height = 315, .parent = u"tab_otpad"_s, .field = u"PART_OTPAD_KPO"_s, .listOrder = 78},
         {.kind = K::CheckBox, .name = u"chkb_part_otpad_eonto_aktivan"_s, .caption = u"&eOnto aktivnost:"_s, .left = 120, .top = 3100, .width = 3000, .height = 285, .parent = u"tab_otpad"_s, .field = u"PART_OTPAD_EONTO_AKTIVAN"_s},
+        {.kind = K::Button, .name = u"cmdb_part_orpad_eonto"_s, .caption = u"eOnto provjera"_s, .left = 3300, .top = 3060, .width = 2000, .height = 360, .parent = u"tab_otpad"_s},
         {.kind = K::Label, .name = u"lbl_part_otpad_joppd"_s, .caption = u"Podaci za JOPPD obrazac"_s, .left = 120, .top = 3480, .width = 5000, .height = 285, .parent = u"tab_otpad"_s},
         {.kind = K::Label, .name = u"lbl_part_otpad_boi"_s, .caption = u"Broj osobne iskaznice:.........."_s, .left = 120, .top = 3840, .width = 2600, .height = 285, .parent = u"tab_otpad"_s},
         {.kind = K::TextInput, .name = u"tdbt_part_otpad_boi"_s, .left = 2800, .top = 3800, .width = 2000, .height = 315, .parent = u"tab_otpad"_s, .field = u"PART_OTPAD_BOI"_s, .listOrder = 79},
@@ -342,6 +354,7 @@ mp_e_part1::mp_e_part1(QWidget *parent)
     buildLists();
     applySettings();
     wireRules();
+    wireLookups();
 }
 
 void mp_e_part1::fillCombos()
@@ -914,12 +927,21 @@ void mp_e_part1::listAction(int action)
 {
     const QString key = tabKey();
     const bool stored = mode() == common::EditorMode::Edit;
+    const auto text = [this](const QString &name) { return control<QLineEdit>(name)->text(); };
     if (key == u"RACUNI"_s || key == u"OTPREMA"_s) {
-        // The dialogs of a bank account and a delivery address come with their own rules.
-        if (action == 2)
-            deleteRow(key == u"RACUNI"_s ? m_accounts : m_addresses,
-                      key == u"RACUNI"_s ? m_accountGrid : m_addressGrid,
+        const bool accounts = key == u"RACUNI"_s;
+        if (action == 2) {
+            deleteRow(accounts ? m_accounts : m_addresses, accounts ? m_accountGrid : m_addressGrid,
                       u"Jeste li sigurni da želite obrisati ovu stavku?"_s, false);
+            return;
+        }
+        if (accounts)
+            (action == 0 ? &mp_e_part3::Stavka_Add
+                         : &mp_e_part3::Stavka_Edit)(*m_accounts, text(u"tdbt_part_drz"_s), this);
+        else
+            (action == 0 ? &mp_e_part4::Stavka_Add
+                         : &mp_e_part4::Stavka_Edit)(*m_addresses, text(u"tdbt_part_sif"_s), this);
+        (accounts ? m_accountGrid : m_addressGrid)->refresh();
         return;
     }
     if (key == u"VOZILA"_s || key == u"BILJESKE"_s) {
@@ -929,11 +951,27 @@ void mp_e_part1::listAction(int action)
             QApplication::beep();
             return;
         }
-        if (action == 2)
+        if (action == 2) {
             deleteRow(vehicles ? m_vehicles : m_notes, vehicles ? m_vehicleGrid : m_noteGrid,
                       vehicles ? u"Jeste li sigurni da želite obrisati vozilao?"_s
                                : u"Jeste li sigurni da želite obrisati bilješku?"_s,
                       true);
+            return;
+        }
+        core::Recordset *set = vehicles ? m_vehicles : m_notes;
+        if (!set)
+            return;
+        const QString code = text(u"tdbt_part_sif"_s);
+        const QString name = text(u"tdbt_part_naz"_s);
+        if (vehicles)
+            (action == 0 ? &mp_e_part94::Stavka_Add : &mp_e_part94::Stavka_Edit)(*set, code, name,
+                                                                                 this);
+        else
+            (action == 0 ? &mp_e_part93::Stavka_Add : &mp_e_part93::Stavka_Edit)(*set, code, name,
+                                                                                 this);
+        if (action == 0)
+            (void)set->setSort(vehicles ? u"DVPS_SIF"_s : u"DBIL_DAT DESC"_s);
+        (vehicles ? m_vehicleGrid : m_noteGrid)->refresh();
     }
 }
 

@@ -55,6 +55,8 @@ public:
 
     void cmd_www();
     void cmd_email();
+    // Enables the waste-register inputs of the chosen person kind and sets the person kind.
+    void EnableWasteFields();
 
 protected:
     core::Validation validate() const override;
@@ -87,6 +89,21 @@ private:
                    bool beepWhenEmpty);
     void openTarget(const QString &target);
     QString tabKey() const;
+    // The input helpers and service buttons (partnereditorlookups.cpp).
+    void wireLookups();
+    void leavePostcode();
+    void leaveCurrency();
+    void leaveAccount();
+    void cmdb_part_pdvid();
+    void cmdb_part_oib();
+    void cmdb_sudreg_api();
+    void cmdb_part_eracun_ams_check();
+    void cmdb_part_eracun_getsubjectinformation();
+    void cmdb_eracun_javniregistarservisa();
+    void cmdb_part_orpad_eonto();
+    void cmdb_part_lim();
+    void cmdb_part_bugo_addbugo();
+    void tabChanged();
 
     QTabWidget *m_tabs = nullptr;
     QRadioButton *m_legal = nullptr;

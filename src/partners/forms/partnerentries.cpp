@@ -3,6 +3,7 @@
 #include "gdpr_part_privola.h"
 #include "mp_e_dsif1.h"
 #include "mp_e_dxls1.h"
+#include "mp_e_part93.h"
 #include "mp_i_par.h"
 #include "partnercodechangeform.h"
 #include "partnereditorform.h"
@@ -102,6 +103,17 @@ void installPartnerEntries()
         return list ? QVariant(mp_e_part1::Stavka_AddNew(*list, partnerArrival(arguments)))
                     : QVariant(QString());
     });
+    // The partner-accounts window opens the note dialog on its own list of the partner's
+    // notes: the set, the partner code and the partner name.
+    using NoteEntry = int (*)(core::Recordset &, const QString &, const QString &, QWidget *);
+    for (const auto &[name, entry] :
+         {std::pair<QString, NoteEntry>{u"mp_e_part93.Stavka_Add"_s, &mp_e_part93::Stavka_Add},
+          {u"mp_e_part93.Stavka_Edit"_s, &mp_e_part93::Stavka_Edit}}) {
+        entries.registerEntry(name, [entry](const QVariantList &arguments) {
+            if (core::Recordset *notes = pickerList(arguments))
+                entry(*notes, argumentText(arguments, 1), argumentText(arguments, 2), nullptr);
+        });
+    }
     entries.registerEntry(u"mp_e_dxls1.Form_Init"_s, [](const QVariantList &arguments) {
         mp_e_dxls1::Form_Init(arguments.isEmpty() ? u"PART"_s : arguments.at(0).toString());
     });

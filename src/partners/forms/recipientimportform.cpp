@@ -10,6 +10,7 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclserrorhandler.h>
+#include <core/engine/twips.h>
 
 #include <QApplication>
 #include <QHeaderView>
