@@ -2,7 +2,7 @@
 
 #include <partners/engine/consentprint.h>
 #include <partners/engine/partnerlistprint.h>
-#include <partners/forms/gdpr_part_privola.h>
+#include <partners/forms/consentprintform.h>
 #include <partners/forms/mp_i_par.h>
 
 #include <company/engine/companylistprint.h>

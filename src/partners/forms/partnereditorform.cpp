@@ -1,9 +1,9 @@
 #include "partnereditorform.h"
 
-#include "mp_e_part3.h"
-#include "mp_e_part4.h"
-#include "mp_e_part93.h"
-#include "mp_e_part94.h"
+#include "bankaccountdialog.h"
+#include "deliveryaddressdialog.h"
+#include "partnernotedialog.h"
+#include "partnervehicledialog.h"
 
 #include <partners/engine/partnercodechange.h>
 

@@ -1,7 +1,7 @@
 // The partner editor's input helpers and service buttons: pickers, completion, names beside
 // codes, what leaving an input fills in, the look-ups in outside registers, the waste-register
 // inputs by person kind and the tab change.
-#include "mp_e_part_bugo0.h"
+#include "contractnumberlist.h"
 #include "partnereditorform.h"
 #include "sy_eracun_ams_check.h"
 #include "sy_eracun_getsubjectinformation.h"

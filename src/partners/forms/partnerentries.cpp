@@ -1,9 +1,9 @@
 #include "partnerentries.h"
 
-#include "gdpr_part_privola.h"
+#include "consentprintform.h"
 #include "mp_e_dsif1.h"
 #include "mp_e_dxls1.h"
-#include "mp_e_part93.h"
+#include "partnernotedialog.h"
 #include "mp_i_par.h"
 #include "partnercodechangeform.h"
 #include "partnereditorform.h"

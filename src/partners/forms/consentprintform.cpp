@@ -1,4 +1,4 @@
-#include "gdpr_part_privola.h"
+#include "consentprintform.h"
 
 #include <partners/engine/consentprint.h>
 

@@ -1,4 +1,4 @@
-#include "mp_e_part4.h"
+#include "deliveryaddressdialog.h"
 
 #include <partners/engine/partnersubrows.h>
 

@@ -1,4 +1,4 @@
-#include "mp_e_part93.h"
+#include "partnernotedialog.h"
 
 #include <partners/engine/partnersubrows.h>
 

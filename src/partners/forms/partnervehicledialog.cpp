@@ -1,4 +1,4 @@
-#include "mp_e_part94.h"
+#include "partnervehicledialog.h"
 
 #include <masterdata/engine/registerchecks.h>
 #include <masterdata/engine/vehicles.h>

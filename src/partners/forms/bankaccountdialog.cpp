@@ -1,4 +1,4 @@
-#include "mp_e_part3.h"
+#include "bankaccountdialog.h"
 
 #include <partners/engine/partnerfields.h>
 #include <partners/engine/partnersubrows.h>

@@ -1,6 +1,6 @@
-#include "mp_e_part_bugo1.h"
+#include "contractnumberlines.h"
 
-#include "mp_e_part_bugo0.h"
+#include "contractnumberlist.h"
 
 #include <partners/engine/partnersubrows.h>
 
