@@ -588,7 +588,8 @@ bool sy_util::ReadReceivedEInvoice(const QString &path, std::unique_ptr<SyLibEDo
             const QByteArray bytes = file.readAll();
             if (file.error() == QFileDevice::NoError)
                 return readReceivedEInvoice(bytes, path);
-            problem.reason = file.errorString();
+            // The system's text, not the platform's English one: the clerk reads this.
+            problem.reason = u"Datoteku nije moguće pročitati."_s;
         }
         return core::Failure{loadFailureText(path, problem), problem.reason};
     }();
