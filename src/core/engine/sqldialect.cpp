@@ -176,6 +176,11 @@ QList<RecordsetField> SqlDialect::describeResult(QSqlDatabase &db, const QSqlRec
     return columns;
 }
 
+std::unique_ptr<DirectRows> SqlDialect::directRows(QSqlQuery &) const
+{
+    return nullptr;
+}
+
 QVariant SqlDialect::bindValue(const QVariant &value) const
 {
     if (value.isNull())

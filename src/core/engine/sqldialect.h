@@ -1,5 +1,6 @@
 #pragma once
 
+#include "directrows.h"
 #include "fieldtype.h"
 #include "money.h"
 #include "tabledef.h"
@@ -14,6 +15,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QSqlField;
@@ -140,6 +142,14 @@ public:
     // Sets up a query that reads a recordset's rows: forward only, so that the driver keeps
     // no second copy of the result.
     virtual void prepareRead(QSqlQuery &query) const = 0;
+    // Sets up a query that reads one page of a list (a few dozen rows): as prepareRead, but
+    // where the driver can hold so small a result whole, it does, so that directRows reads it.
+    virtual void preparePageRead(QSqlQuery &query) const { prepareRead(query); }
+    // The rows of `query`, which ran a SELECT just now (exec() true, next() not called yet),
+    // read straight from the engine's client library; null where this driver's results cannot
+    // be read so, the caller then reading query.next() as before. The query outlives the rows
+    // and is not used while they are read.
+    virtual std::unique_ptr<DirectRows> directRows(QSqlQuery &query) const;
     // Whether other statements may run on the connection while a forward-only result is
     // still being read (the catalogue look-ups of describeResult). Where they may not (the
     // streamed result would be lost), a statement is described before its rows are read.

@@ -1,0 +1,28 @@
+#pragma once
+
+// A read statement's rows taken straight from the engine's own client library once the Qt
+// driver has run the statement: the driver's copy of every value (and, on the file engine, its
+// conversion of every text to UTF-16 and back) is what a long list spends most of its reading on.
+
+#include <QSqlError>
+#include <QVariant>
+
+namespace zorvu::core {
+
+class DirectRows
+{
+public:
+    virtual ~DirectRows() = default;
+    // Moves to the next row (the first on the first call): false after the last row and when a
+    // row could not be read, error() then telling why.
+    virtual bool next() = 0;
+    // The current row's value of `column`, in the form QSqlQuery::value gives it for the same
+    // statement, set up as SqlDialect::prepareRead (or preparePageRead) sets it up: the same
+    // type and the same value, a null of the same type.
+    virtual QVariant value(int column) const = 0;
+    // Valid when a row could not be read: the driver's words and native code, so that the
+    // callers tell a lock wait or a lost link as they do for the driver's own errors.
+    virtual QSqlError error() const = 0;
+};
+
+} // namespace zorvu::core
