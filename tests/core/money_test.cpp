@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <array>
 #include <cmath>
+#include <random>
 
 using namespace zorvu::core;
 using namespace Qt::Literals::StringLiterals;
@@ -81,6 +84,42 @@ TEST(Money, reads_and_writes_croatian_separators)
     EXPECT_FALSE(Money::parseCroatian(u"12a"_s));
     EXPECT_FALSE(Money::parse(u""_s));
     EXPECT_FALSE(Money::parse(u"1e5"_s));
+}
+
+// Over values of every size and places: the plain text reads back as the value, the Croatian
+// text as the value rounded to its places, with a point before every three whole digits when
+// grouped and exactly the places asked for.
+TEST(Decimal, plain_and_croatian_texts_read_back_with_their_separators_in_place)
+{
+    std::mt19937_64 random(5);
+    int failures = 0;
+    for (int i = 0; i < 20000 && failures < 5; ++i) {
+        // Up to 36 digits, the most a text reads back with.
+        using Wide = unsigned __int128;
+        const auto wide = __int128((Wide(random()) << 64 | random()) >> (10 + random() % 118));
+        const Decimal d = Decimal::fromScaled(i % 2 ? wide : -wide, int(random() % 19));
+        const int places = int(random() % 19);
+        const bool grouping = i % 3 != 0;
+        const QString plain = d.toString();
+        const QString croatian = d.toCroatian(places, grouping);
+        const QRegularExpression shape(
+            (grouping ? u"\\A-?[0-9]{1,3}(\\.[0-9]{3})*"_s : u"\\A-?[0-9]+"_s) +
+            (places > 0 ? u",[0-9]{%1}\\z"_s.arg(places) : u"\\z"_s));
+        const auto plainBack = Decimal::parse(plain);
+        // Places beyond those the value holds are zeros, which a read does not need.
+        QString significant = croatian;
+        while (places > 0 && significant.endsWith(u'0'))
+            significant.chop(1);
+        const auto croatianBack = Decimal::parseCroatian(significant);
+        if (!plainBack || *plainBack != d || plainBack->scale() != d.scale() ||
+            !shape.match(croatian).hasMatch() || !croatianBack ||
+            *croatianBack != d.rounded(places)) {
+            ++failures;
+            ADD_FAILURE() << plain.toStdString() << " at " << places
+                          << " places: " << croatian.toStdString();
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 TEST(Decimal, multiplies_exactly_and_divides_with_stated_places)

@@ -216,6 +216,40 @@ template <typename Binary> Decimal shortestDecimal(Binary value)
     return Decimal::fromScaled(negative ? -m : m, places);
 }
 
+// The text of mantissa / 10^scale with `places` places (at least the scale; the ones beyond it
+// are zeros), `point` before them, a minus when negative, and with `grouping` a point before
+// every three whole digits. Written from the last digit back into one buffer: a list shows
+// thousands of amounts, and a string operation per part costs more than the digits.
+QString digitText(__int128 mantissa, int scale, int places, char16_t point, bool grouping)
+{
+    // 39 digits, 12 group points, the point, 18 places and the sign.
+    char16_t buffer[80];
+    char16_t *const end = buffer + std::size(buffer);
+    char16_t *p = end;
+    for (int i = scale; i < places; ++i)
+        *--p = u'0';
+    int written = 0; // digits of the mantissa so far
+    const auto put = [&](auto &u) {
+        if (written == scale && places > 0)
+            *--p = point;
+        if (grouping && written > scale && (written - scale) % 3 == 0)
+            *--p = u'.';
+        *--p = char16_t(u'0' + int(u % 10));
+        u /= 10;
+        ++written;
+    };
+    u128 wide = magnitude(mantissa);
+    while (wide > std::numeric_limits<std::uint64_t>::max())
+        put(wide);
+    std::uint64_t narrow = std::uint64_t(wide);
+    do
+        put(narrow);
+    while (narrow > 0 || written <= scale);
+    if (mantissa < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
+}
+
 } // namespace
 
 Decimal Decimal::fromInt(std::int64_t value)
@@ -275,9 +309,20 @@ Decimal Decimal::withScale(int places) const
 Decimal Decimal::normalized() const
 {
     Decimal d = *this;
-    while (d.m_scale > 0 && d.m_mantissa % 10 == 0) {
-        d.m_mantissa /= 10;
-        --d.m_scale;
+    // Most mantissas fit 64 bits, where a division costs a fraction of one on 128.
+    const auto drop = [&d](auto &m) {
+        while (d.m_scale > 0 && m % 10 == 0) {
+            m /= 10;
+            --d.m_scale;
+        }
+    };
+    if (d.m_mantissa >= std::numeric_limits<std::int64_t>::min() &&
+        d.m_mantissa <= std::numeric_limits<std::int64_t>::max()) {
+        auto narrow = std::int64_t(d.m_mantissa);
+        drop(narrow);
+        d.m_mantissa = narrow;
+    } else {
+        drop(d.m_mantissa);
     }
     return d;
 }
@@ -392,50 +437,14 @@ bool operator==(const Decimal &a, const Decimal &b)
 
 QString Decimal::toString() const
 {
-    // Written from the last digit back into a buffer (a list shows thousands of amounts): at
-    // least one digit before the point, a sign when negative.
-    char16_t buffer[64];
-    char16_t *const end = buffer + std::size(buffer);
-    char16_t *p = end;
-    int written = 0;
-    const auto put = [&](auto &u) {
-        if (m_scale > 0 && written == m_scale)
-            *--p = u'.';
-        *--p = char16_t(u'0' + int(u % 10));
-        u /= 10;
-        ++written;
-    };
-    u128 wide = magnitude(m_mantissa);
-    while (wide > std::numeric_limits<std::uint64_t>::max())
-        put(wide);
-    std::uint64_t narrow = std::uint64_t(wide);
-    do
-        put(narrow);
-    while (narrow > 0 || written <= m_scale);
-    if (m_mantissa < 0)
-        *--p = u'-';
-    return QString(reinterpret_cast<const QChar *>(p), end - p);
+    return digitText(m_mantissa, m_scale, m_scale, u'.', false);
 }
 
 QString Decimal::toCroatian(int places, bool grouping) const
 {
     places = qBound(0, places, MaxScale);
     const Decimal r = rounded(places);
-    QString plain = r.toString();
-    const bool negative = plain.startsWith(u'-');
-    if (negative)
-        plain.remove(0, 1);
-    const int point = int(plain.indexOf(u'.'));
-    QString whole = point >= 0 ? plain.left(point) : plain;
-    // Places the mantissa could not widen to are zeros.
-    const QString fraction =
-        (point >= 0 ? plain.mid(point + 1) : QString()).leftJustified(places, u'0');
-    if (grouping) {
-        for (int i = int(whole.size()) - 3; i > 0; i -= 3)
-            whole.insert(i, u'.');
-    }
-    QString out = fraction.isEmpty() ? whole : whole + u',' + fraction;
-    return negative && !r.isZero() ? u"-"_s + out : out;
+    return digitText(r.m_mantissa, r.m_scale, places, u',', grouping);
 }
 
 double Decimal::toDouble() const

@@ -222,7 +222,9 @@ public:
 
     // Access for item models: rows in view, no position change.
     int viewRowCount() const { return int(m_view.size()); }
-    QVariant valueAt(int viewRow, int field) const;
+    // The value itself, not a copy (a grid reads every cell it draws): valid until the set
+    // next reads, changes or drops rows.
+    const QVariant &valueAt(int viewRow, int field) const;
     Bookmark bookmarkAt(int viewRow) const;
     int viewRowOf(Bookmark bookmark) const;
     // The view row of the row whose AUTOID is `autoId`, -1 when none in view has it; a set

@@ -2,6 +2,11 @@
 
 #include <QDateTime>
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
 namespace zorvu::core {
 
 using namespace Qt::Literals::StringLiterals;
@@ -95,9 +100,114 @@ QString dateText(const QDateTime &value, const QString &format)
     return value.toString(qt);
 }
 
+// How a number shows under a format: nothing, its shortest text, or a fixed number of places.
+// Sections: positive;negative;zero. An empty negative section takes the positive one with a
+// minus; a zero section without a digit placeholder shows nothing. Read from the text in place,
+// for the shortcut of integers below, which meets the same formats on every cell of a column.
+struct NumberLayout
+{
+    enum class Kind { Nothing, Shortest, Fixed };
+    Kind kind = Kind::Shortest;
+    int places = 0;
+    bool grouping = false;
+};
+
+NumberLayout numberLayout(QStringView formatText, bool zero, bool negative)
+{
+    const auto section = [formatText](int n) {
+        qsizetype from = 0;
+        for (; n > 0; --n)
+            from = formatText.indexOf(u';', from) + 1;
+        const qsizetype to = formatText.indexOf(u';', from);
+        return formatText.sliced(from, (to < 0 ? formatText.size() : to) - from);
+    };
+    const qsizetype sections = formatText.count(u';') + 1;
+    QStringView format = section(0);
+    if (zero && sections > 2) {
+        format = section(2);
+        if (!format.contains(u'0'))
+            return {NumberLayout::Kind::Nothing};
+    } else if (negative && sections > 1 && !section(1).isEmpty()) {
+        format = section(1);
+    }
+    if (!format.contains(u'0') && !format.contains(u'#'))
+        return {};
+    if (!format.contains(u'0') && zero)
+        return {NumberLayout::Kind::Nothing};
+    const qsizetype point = format.indexOf(u'.');
+    NumberLayout layout{NumberLayout::Kind::Fixed};
+    if (point >= 0)
+        while (point + 1 + layout.places < format.size() &&
+               (format[point + 1 + layout.places] == u'0' ||
+                format[point + 1 + layout.places] == u'#'))
+            ++layout.places;
+    layout.grouping = format.first(point < 0 ? format.size() : point).contains(u',');
+    return layout;
+}
+
+QString integerText(std::int64_t value, const QString &format)
+{
+    const Decimal number = Decimal::fromInt(value);
+    if (format.isEmpty())
+        return number.toString();
+    const NumberLayout layout = numberLayout(format, value == 0, value < 0);
+    switch (layout.kind) {
+    case NumberLayout::Kind::Nothing:
+        return QString();
+    case NumberLayout::Kind::Shortest:
+        return number.toString();
+    case NumberLayout::Kind::Fixed:
+        break;
+    }
+    return number.toCroatian(layout.places, layout.grouping);
+}
+
+// The shortest round-trip decimal of a binary value with a comma, straight from its digits:
+// the text the exact route gives wherever that route only copies the digits. Nullopt where it
+// has more to do: not a finite number, more than 18 places to round, or more digits than a
+// Decimal holds (38 always fit).
+template <typename Binary> std::optional<QString> shortestText(Binary value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    // A whole value below 2^63 shows as its exact digits (in fixed notation no shorter text
+    // reads back, and of texts as long the closest wins), cheaper written than searched for;
+    // -0 loses its sign as a decimal does.
+    if (std::abs(value) < std::ldexp(Binary(1), 63) && value == std::trunc(value))
+        return Decimal::fromInt(std::int64_t(value)).toString();
+    char digits[48];
+    const auto result =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+    if (result.ec != std::errc())
+        return std::nullopt;
+    char16_t text[sizeof digits];
+    qsizetype length = 0;
+    int count = 0;
+    int places = -1;
+    for (const char *c = digits; c != result.ptr; ++c) {
+        text[length++] = *c == '.' ? u',' : char16_t(*c);
+        if (*c == '.') {
+            places = 0;
+        } else if (*c != '-') {
+            ++count;
+            if (places >= 0)
+                ++places;
+        }
+    }
+    if (places > Decimal::MaxScale || count > 38)
+        return std::nullopt;
+    return QString(reinterpret_cast<const QChar *>(text), length);
+}
+
+QString moneyText(Money value)
+{
+    const Decimal number = value.toDecimal().normalized();
+    return number.toCroatian(number.scale(), false);
+}
+
 } // namespace
 
-QString formatGridValue(const QVariant &value, int type, const QString &numberFormat)
+QString detail::generalGridValue(const QVariant &value, int type, const QString &numberFormat)
 {
     if (value.isNull())
         return QString();
@@ -121,6 +231,35 @@ QString formatGridValue(const QVariant &value, int type, const QString &numberFo
     default:
         return value.toString();
     }
+}
+
+QString formatGridValue(const QVariant &value, int type, const QString &numberFormat)
+{
+    // The numbers of a list, most of what it draws, take shortcuts to the same text.
+    if (!value.isNull()) {
+        switch (type) {
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+            return integerText(value.toLongLong(), numberFormat);
+        case FieldType::Currency:
+            if (numberFormat.isEmpty())
+                return moneyText(value.value<Money>());
+            break;
+        case FieldType::Single:
+            if (numberFormat.isEmpty())
+                if (auto text = shortestText(value.toFloat()))
+                    return *std::move(text);
+            break;
+        case FieldType::Double:
+            if (numberFormat.isEmpty())
+                if (auto text = shortestText(value.toDouble()))
+                    return *std::move(text);
+            break;
+        default:
+            break;
+        }
+    }
+    return detail::generalGridValue(value, type, numberFormat);
 }
 
 RecordsetModel::RecordsetModel(QObject *parent)
@@ -171,13 +310,18 @@ void RecordsetModel::reset()
 void RecordsetModel::rebindFields()
 {
     m_fieldOfColumn.clear();
+    m_typeOfColumn.clear();
     if (m_columns.isEmpty()) {
         for (int i = 0; m_recordset && i < m_recordset->fieldCount(); ++i)
             m_fieldOfColumn << i;
-        return;
+    } else {
+        for (const auto &c : std::as_const(m_columns))
+            m_fieldOfColumn << (m_recordset ? m_recordset->fieldIndex(c.field) : -1);
     }
-    for (const auto &c : std::as_const(m_columns))
-        m_fieldOfColumn << (m_recordset ? m_recordset->fieldIndex(c.field) : -1);
+    // A set's fields change only with its rows (rowsReset), so each column's type is read once
+    // here rather than for every cell drawn.
+    for (const int field : std::as_const(m_fieldOfColumn))
+        m_typeOfColumn << (field >= 0 ? m_recordset->field(field).type : FieldType::Text);
 }
 
 int RecordsetModel::fieldOfColumn(int column) const
@@ -197,24 +341,26 @@ int RecordsetModel::columnCount(const QModelIndex &parent) const
 
 QVariant RecordsetModel::data(const QModelIndex &index, int role) const
 {
-    if (!m_recordset || !index.isValid())
+    const Recordset *recordset = m_recordset.data();
+    if (!recordset || !index.isValid())
         return QVariant();
     if (role == BookmarkRole)
-        return m_recordset->bookmarkAt(index.row());
-    const int field = fieldOfColumn(index.column());
+        return recordset->bookmarkAt(index.row());
+    const int column = index.column();
     if (role == Qt::TextAlignmentRole) {
         if (!m_columns.isEmpty())
-            return QVariant::fromValue(m_columns.at(index.column()).alignment);
+            return QVariant::fromValue(m_columns.at(column).alignment);
         return QVariant();
     }
+    const int field = fieldOfColumn(column);
     if (field < 0 || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
-    const QVariant value = m_recordset->valueAt(index.row(), field);
     if (role == Qt::EditRole)
-        return value;
-    const QString format =
-        m_columns.isEmpty() ? QString() : m_columns.at(index.column()).numberFormat;
-    return formatGridValue(value, m_recordset->field(field).type, format);
+        return recordset->valueAt(index.row(), field);
+    static const QString noFormat;
+    const QString &format = m_columns.isEmpty() ? noFormat : m_columns.at(column).numberFormat;
+    return formatGridValue(recordset->valueAt(index.row(), field), m_typeOfColumn.at(column),
+                           format);
 }
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const

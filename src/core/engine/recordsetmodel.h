@@ -49,6 +49,7 @@ private:
     QPointer<Recordset> m_recordset;
     QList<Column> m_columns;
     QList<int> m_fieldOfColumn;
+    QList<int> m_typeOfColumn; // the field type of each column's field
     QList<QMetaObject::Connection> m_connections;
 };
 
@@ -58,5 +59,11 @@ private:
 // the decimals the value has, a single as its shortest decimal); dates as "dd.mm.yyyy" unless
 // the format says otherwise ("dd.mm.yy"), a time of day alone as "hh:mm"; yes/no as "Da"/"Ne".
 QString formatGridValue(const QVariant &value, int type, const QString &numberFormat);
+
+namespace detail {
+// formatGridValue without its shortcuts for common numbers, every value through the exact
+// decimal route: the text the shortcuts are checked against. Not for showing values.
+QString generalGridValue(const QVariant &value, int type, const QString &numberFormat);
+} // namespace detail
 
 } // namespace zorvu::core

@@ -479,10 +479,11 @@ Recordset::Bookmark Recordset::bookmarkAt(int viewRow) const
     return viewRow >= 0 && viewRow < int(m_view.size()) ? m_view[viewRow] + 1 : 0;
 }
 
-QVariant Recordset::valueAt(int viewRow, int field) const
+const QVariant &Recordset::valueAt(int viewRow, int field) const
 {
+    static const QVariant none;
     if (viewRow < 0 || viewRow >= int(m_view.size()) || field < 0 || field >= fieldCount())
-        return QVariant();
+        return none;
     if (m_editMode == EditMode::Edit && viewRow == currentViewRow())
         return m_buffer[field];
     return rowValues(m_view[viewRow])[field];
