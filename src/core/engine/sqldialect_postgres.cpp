@@ -2,11 +2,13 @@
 
 #include "sqldialect.h"
 
+#include "postgresrows.h"
 #include "sqldialect_p.h"
 
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QVariant>
 
 #include <algorithm>
@@ -410,6 +412,24 @@ public:
         // from the server one at a time instead of the driver holding the whole result.
         query.setNumericalPrecisionPolicy(QSql::HighPrecision);
         query.setForwardOnly(true);
+    }
+
+    void preparePageRead(QSqlQuery &query) const override
+    {
+        // A page is a few dozen rows: the driver holds the whole result, which directRows
+        // then reads straight from libpq.
+        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        query.setForwardOnly(false);
+    }
+
+    std::unique_ptr<DirectRows> directRows(QSqlQuery &query) const override
+    {
+        // A forward-only read holds one streamed row at a time, and another precision would
+        // give numeric columns as numbers: neither is a result the rows can be read from.
+        if (query.isForwardOnly() || !query.isActive() || !query.isSelect() ||
+            query.numericalPrecisionPolicy() != QSql::HighPrecision || !query.result())
+            return nullptr;
+        return PostgresRows::fromHandle(query.result()->handle());
     }
 
     // Any statement run while a streamed result is read makes the driver drop that result.
