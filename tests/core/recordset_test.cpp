@@ -655,8 +655,7 @@ TEST_P(RecordsetOnEngine, rows_read_straight_from_the_client_library_equal_the_d
     const QVariant null;
     const QList<QVariantList> rows = {
         {u"Čćžšđ ČĆŽŠĐ"_s, QString(2000, u'ž'), u"12.3400"_s, date("2024-02-29T13:45:07"), 0.5,
-         -1.25e-7, -2147483647, qlonglong(9007199254740993), true,
-         QByteArray("\0x\1\xff", 5)},
+         -1.25e-7, -2147483647, qlonglong(9007199254740993), true, QByteArray("\0x\1\xff", 5)},
         {u""_s, u""_s, u"-922337203685.4775"_s, date("1899-12-30T00:00:00"), -3.5e38, 1e300, 0,
          qlonglong(-5), false, QByteArray()},
         {null, null, null, null, null, null, null, null, null, null},
@@ -676,7 +675,8 @@ TEST_P(RecordsetOnEngine, rows_read_straight_from_the_client_library_equal_the_d
             db.dialect().preparePageRead(q);
         else
             db.dialect().prepareRead(q);
-        EXPECT_TRUE(q.exec(u"SELECT * FROM TDIR ORDER BY AUTOID"_s)) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.exec(u"SELECT * FROM TDIR ORDER BY AUTOID"_s))
+            << q.lastError().text().toStdString();
         const int columns = q.record().count();
         std::unique_ptr<DirectRows> rows = direct ? db.dialect().directRows(q) : nullptr;
         *wasDirect = rows != nullptr;

@@ -67,9 +67,9 @@ public:
         m_done = true;
         if (result != SQLITE_DONE) {
             sqlite3 *db = sqlite3_db_handle(m_statement);
-            m_error = QSqlError(u"Unable to fetch row"_s,
-                                QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
-                                QString::number(sqlite3_extended_errcode(db)));
+            m_error =
+                QSqlError(u"Unable to fetch row"_s, QString::fromUtf8(sqlite3_errmsg(db)),
+                          QSqlError::StatementError, QString::number(sqlite3_extended_errcode(db)));
         }
         return false;
     }
@@ -86,9 +86,9 @@ public:
         case SQLITE_NULL:
             return QVariant(QMetaType::fromType<QString>());
         case SQLITE_BLOB:
-            return QVariant(QByteArray(
-                static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
-                sqlite3_column_bytes(m_statement, column)));
+            return QVariant(
+                QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
+                           sqlite3_column_bytes(m_statement, column)));
         default: {
             const auto *text =
                 reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
