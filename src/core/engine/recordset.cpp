@@ -735,10 +735,9 @@ QString ownWhere(const OneTableSelect &select)
     return select.where.isEmpty() ? QString() : u" WHERE "_s + select.where;
 }
 
-// Runs a read whose rows are read once, front to back; false with `error` when it failed.
-bool runForwardRead(QSqlQuery &q, const QString &sql, const QVariantList &params, QSqlError *error)
+// Runs a read set up by the dialect; false with `error` when it failed.
+bool runRead(QSqlQuery &q, const QString &sql, const QVariantList &params, QSqlError *error)
 {
-    q.setForwardOnly(true);
     if (q.prepare(sql)) {
         bindAll(q, params);
         if (q.exec())
@@ -805,9 +804,10 @@ bool Recordset::readEndPage(int row) const
                         (fromStart ? d->keyOrder : d->keyOrderReversed) + u" LIMIT "_s +
                         QString::number(limit);
     QSqlQuery q(d->db);
-    d->dialect->prepareRead(q);
-    if (!runForwardRead(q, sql, d->params, &d->pageError))
+    d->dialect->preparePageRead(q);
+    if (!runRead(q, sql, d->params, &d->pageError))
         return false;
+    RowCursor rows(*d->dialect, q);
     // Taken only when every row lands where the keys known so far allow it: a row another user
     // added, deleted or moved since the set opened sends the set to read every key instead.
     // Before every key is read, only the rows of the two end pages and the set's own new rows
@@ -826,9 +826,9 @@ bool Recordset::readEndPage(int row) const
     std::vector<std::pair<int, RowValues>> read;
     DateCache dates;
     const int n = int(d->fields.size());
-    while (q.next()) {
+    while (rows.next()) {
         const int at = fromStart ? int(read.size()) : d->rowsAtOpen - 1 - int(read.size());
-        const qlonglong key = q.value(d->autoId).toLongLong();
+        const qlonglong key = rows.value(d->autoId).toLongLong();
         if (aboveLimit(key, d->keyLimit))
             continue;
         if (at < 0 || at >= d->rowsAtOpen || (d->keys[at] != UnknownKey && d->keys[at] != key) ||
@@ -837,11 +837,11 @@ bool Recordset::readEndPage(int row) const
         RowValues values(&d->rowMemory);
         values.reserve(n);
         for (int i = 0; i < n; ++i)
-            values.push_back(normalize(q.value(i), d->fields.at(i).type, &dates));
+            values.push_back(normalize(rows.value(i), d->fields.at(i).type, &dates));
         read.emplace_back(at, std::move(values));
     }
-    if (q.lastError().isValid()) {
-        d->pageError = q.lastError();
+    if (rows.error().isValid()) {
+        d->pageError = rows.error();
         return false;
     }
     q.finish();
@@ -872,21 +872,22 @@ bool Recordset::completeKeys(const QString &match, const QVariantList &matchBind
         select.from + ownWhere(select) + u" ORDER BY "_s + d->keyOrder;
     QSqlQuery q(d->db);
     d->dialect->prepareRead(q);
-    if (!runForwardRead(q, sql, matching ? matchBinds + d->params : d->params, &d->pageError))
+    if (!runRead(q, sql, matching ? matchBinds + d->params : d->params, &d->pageError))
         return false;
     std::vector<qlonglong> keys;
     keys.reserve(d->keys.size());
-    while (q.next()) {
-        const qlonglong key = q.value(0).toLongLong();
+    RowCursor rows(*d->dialect, q);
+    while (rows.next()) {
+        const qlonglong key = rows.value(0).toLongLong();
         // A row of the set's own written after it opened is held beyond the keys read here,
         // but meets the condition as any other.
-        if (matching && q.value(1).toInt() == 1)
+        if (matching && rows.value(1).toInt() == 1)
             matched->insert(key);
         if (!aboveLimit(key, d->keyLimit))
             keys.push_back(key);
     }
-    if (q.lastError().isValid()) {
-        d->pageError = q.lastError();
+    if (rows.error().isValid()) {
+        d->pageError = rows.error();
         return false;
     }
     // The rows whose keys are known keep their places; the others take the keys not known yet
@@ -960,14 +961,15 @@ bool Recordset::readStatementOnce()
     std::vector<int> types(n);
     for (int i = 0; i < n; ++i)
         types[i] = d->fields.at(i).type;
-    while (q.next()) {
+    RowCursor read(*d->dialect, q);
+    while (read.next()) {
         RowValues &values = rows.emplace_back(RecordsetRow{RowValues(&d->rowMemory), false}).values;
         values.reserve(n);
         for (int i = 0; i < n; ++i)
-            values.push_back(normalize(q.value(i), types[i], &dates));
+            values.push_back(normalize(read.value(i), types[i], &dates));
     }
-    if (q.lastError().isValid())
-        return failStatement(q.lastError());
+    if (read.error().isValid())
+        return failStatement(read.error());
     d->rows = std::move(rows);
     return true;
 }
@@ -1013,7 +1015,7 @@ void Recordset::loadPage(int row) const
         // One statement for every page: a short page repeats its first key.
         QStringList marks(PageRows, u"?"_s);
         q = std::make_unique<QSqlQuery>(d->db);
-        d->dialect->prepareRead(*q);
+        d->dialect->preparePageRead(*q);
         if (!q->prepare(u"SELECT * FROM "_s + statementAsTable(d->statement) + u" WHERE "_s +
                         AsTable + u'.' + d->fields.at(d->autoId).name + u" IN ("_s +
                         marks.join(u',') + u')')) {
@@ -1036,14 +1038,21 @@ void Recordset::loadPage(int row) const
         return;
     }
     DateCache dates;
-    while (q->next()) {
-        const int r = rowOfKey.value(q->value(d->autoId).toLongLong(), -1);
+    RowCursor rows(*d->dialect, *q);
+    while (rows.next()) {
+        const int r = rowOfKey.value(rows.value(d->autoId).toLongLong(), -1);
         if (r < 0)
             continue;
         auto &values = d->rows[r].values;
         values.resize(n);
         for (int i = 0; i < n; ++i)
-            values[i] = normalize(q->value(i), d->fields.at(i).type, &dates);
+            values[i] = normalize(rows.value(i), d->fields.at(i).type, &dates);
+    }
+    if (rows.error().isValid()) {
+        // The rows not read yet stay so, and are asked for again when shown again.
+        d->pageError = rows.error();
+        q->finish();
+        return;
     }
     q->finish();
     // A row another user deleted since the keys were read shows as empty.

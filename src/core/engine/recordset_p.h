@@ -173,6 +173,28 @@ struct RecordsetData
     }
 };
 
+// The rows of a read that just ran, straight from the engine's client library where the engine
+// allows it (SqlDialect::directRows), else through the query itself.
+class RowCursor
+{
+public:
+    RowCursor(const SqlDialect &dialect, QSqlQuery &query)
+        : m_query(query)
+        , m_direct(dialect.directRows(query))
+    {}
+    bool next() { return m_direct ? m_direct->next() : m_query.next(); }
+    QVariant value(int column) const
+    {
+        return m_direct ? m_direct->value(column) : m_query.value(column);
+    }
+    // Why the rows stopped early; invalid after the last row.
+    QSqlError error() const { return m_direct ? m_direct->error() : m_query.lastError(); }
+
+private:
+    QSqlQuery &m_query;
+    std::unique_ptr<DirectRows> m_direct;
+};
+
 // True when a field of the set is a column of `select`'s table under its own name, so that
 // a statement on the table may name it.
 bool isTableColumn(const RecordsetField &field, const OneTableSelect &select);

@@ -3,6 +3,7 @@
 #include "sqldialect.h"
 
 #include "sqldialect_p.h"
+#include "sqliterows.h"
 
 #include <QRegularExpression>
 #include <QSqlField>
@@ -388,6 +389,11 @@ public:
     {
         // Forward only: the driver then keeps no second copy of every row.
         query.setForwardOnly(true);
+    }
+
+    std::unique_ptr<DirectRows> directRows(QSqlQuery &query) const override
+    {
+        return sqliteDirectRows(query);
     }
 
     bool queriesWhileReading() const override { return true; }
