@@ -656,7 +656,7 @@ TEST_P(RecordsetOnEngine, rows_read_straight_from_the_client_library_equal_the_d
     const QList<QVariantList> rows = {
         {u"Čćžšđ ČĆŽŠĐ"_s, QString(2000, u'ž'), u"12.3400"_s, date("2024-02-29T13:45:07"), 0.5,
          -1.25e-7, -2147483647, qlonglong(9007199254740993), true, QByteArray("\0x\1\xff", 5)},
-        {u""_s, u""_s, u"-922337203685.4775"_s, date("1899-12-30T00:00:00"), -3.5e38, 1e300, 0,
+        {u""_s, u""_s, u"-922337203685.4775"_s, date("1899-12-30T00:00:00"), -3.4e38, 1e300, 0,
          qlonglong(-5), false, QByteArray()},
         {null, null, null, null, null, null, null, null, null, null},
         {u"a'b\"c?"_s, u"redak\ndrugi"_s, u"0"_s, date("2024-01-01T00:00:00"), 1.0 / 3, 0.1, 7,
