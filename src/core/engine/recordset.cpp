@@ -623,6 +623,26 @@ public:
             return std::nullopt;
         return kept->fields;
     }
+    // The description last kept for `key`, whatever the structure now: the caller checks its
+    // stamp later (Kept::stamp).
+    struct Kept
+    {
+        QString stamp;
+        QList<RecordsetField> fields;
+    };
+    std::optional<Kept> last(const QString &key)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto kept = m_kept.constFind(key);
+        if (kept == m_kept.constEnd())
+            return std::nullopt;
+        return *kept;
+    }
+    void forget(const QString &key)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_kept.remove(key);
+    }
     void keep(const QString &key, const QString &stamp, const QList<RecordsetField> &fields)
     {
         const std::lock_guard lock(m_mutex);
@@ -633,11 +653,6 @@ public:
     }
 
 private:
-    struct Kept
-    {
-        QString stamp;
-        QList<RecordsetField> fields;
-    };
     std::mutex m_mutex;
     QHash<QString, Kept> m_kept;
 };
@@ -658,15 +673,23 @@ QString descriptionKey(const QSqlDatabase &db, const QString &statement)
 
 } // namespace
 
-bool Recordset::describeStatement(QList<RecordsetField> *fields)
+bool Recordset::describeStatement(QList<RecordsetField> *fields, bool stampLater)
 {
     // A statement on one table is described as it was last time while that table's
     // structure is unchanged.
     QString stamp;
     QString key;
     if (const auto select = oneTableSelect(d->statement)) {
-        stamp = d->dialect->structureStamp(d->db, select->table);
         key = descriptionKey(d->db, d->statement);
+        if (stampLater) {
+            if (auto kept = keptDescriptions().last(key)) {
+                d->stampToCheck = kept->stamp;
+                d->stampTable = select->table;
+                *fields = std::move(kept->fields);
+                return true;
+            }
+        }
+        stamp = d->dialect->structureStamp(d->db, select->table);
         if (!stamp.isEmpty()) {
             if (auto kept = keptDescriptions().find(key, stamp)) {
                 *fields = std::move(*kept);
@@ -766,15 +789,24 @@ bool Recordset::countKeys()
     // of the table, as a row written later has a larger one whatever the condition.
     QString sql = u"SELECT (SELECT MAX("_s + key + u") FROM "_s + select.table +
                   u"), (SELECT COUNT(*) FROM "_s + select.from + ownWhere(select) + u')';
+    // A description taken on trust is checked in the same statement.
+    QVariantList binds = d->params;
+    const bool stamping = !d->stampToCheck.isEmpty();
+    if (stamping)
+        sql += u", "_s + d->dialect->structureStampColumn(d->stampTable, &binds);
     QSqlQuery q(d->db);
     d->dialect->prepareRead(q);
     if (!q.prepare(sql))
         return failStatement(q.lastError());
-    bindAll(q, d->params);
+    bindAll(q, binds);
     if (!q.exec() || !q.next())
         return failStatement(q.lastError());
     const qlonglong count = q.value(1).toLongLong();
     d->keyLimit = q.value(0);
+    if (stamping) {
+        d->stampHeld = q.value(2).toString() == d->stampToCheck;
+        d->stampChecked = true;
+    }
     q.finish();
     if (count < 0 || count > std::numeric_limits<int>::max())
         return fail(u"Broj slogova nije ispravan."_s);
@@ -922,19 +954,43 @@ bool Recordset::readStatement()
     return readStatementOnce();
 }
 
-bool Recordset::readStatementOnce()
+bool Recordset::readStatementOnce(bool trustKept)
 {
     d->restoreLink();
+    const bool asNeeded = d->paged;
     bool described = false;
     if (d->paged || !d->dialect->queriesWhileReading()) {
         QList<RecordsetField> fields;
-        described = describeStatement(&fields);
+        // A list takes its kept description on trust and checks it while it counts its rows.
+        described = describeStatement(&fields, asNeeded && trustKept);
         if (described)
             takeFields(std::move(fields));
     }
     // Rows read as they are needed: by their keys, so a set without an AUTOID of its own
     // table, or a statement that cannot stand as a table, is read whole.
     d->paged = d->paged && described && d->autoId >= 0 && readKeys();
+    if (!d->stampToCheck.isEmpty()) {
+        const bool held = d->stampChecked
+                              ? d->stampHeld
+                              : d->dialect->structureStamp(d->db, d->stampTable) == d->stampToCheck;
+        if (!held) {
+            // The table changed since: described anew, and everything read on the old
+            // description read again.
+            keptDescriptions().forget(descriptionKey(d->db, d->statement));
+            auto fresh = std::make_shared<RecordsetData>();
+            fresh->db = d->db;
+            fresh->statement = d->statement;
+            fresh->params = d->params;
+            fresh->lock = d->lock;
+            fresh->dialect = d->dialect;
+            fresh->inMemory = false;
+            fresh->paged = asNeeded;
+            d = fresh;
+            clearError();
+            return readStatementOnce(false);
+        }
+        d->stampToCheck.clear();
+    }
     if (d->paged)
         return true;
     d->keys.clear();

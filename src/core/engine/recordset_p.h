@@ -128,6 +128,13 @@ struct RecordsetData
     QString keyOrderReversed;
     QVariant keyLimit;
     int rowsAtOpen = 0;
+    // A list that opened on the description kept from an earlier open of its statement checks,
+    // in the statement that counts its rows, that its table's structure is still the one the
+    // description was read under; a different one sends the open back to describe it anew.
+    QString stampToCheck;
+    QString stampTable;
+    bool stampChecked = false;
+    bool stampHeld = false;
     // The rows whose values are held, a page each, oldest first: at most PagesHeld pages, so
     // that scrolling through a large list does not hold all of it.
     std::deque<std::vector<int>> heldPages;

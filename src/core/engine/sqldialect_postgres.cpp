@@ -238,22 +238,19 @@ public:
         return true;
     }
 
-    QString structureStamp(QSqlDatabase &db, const QString &table) const override
+    QString structureStampColumn(const QString &table, QVariantList *binds) const override
     {
         // Every change of a column writes its catalogue rows (a stored size lives in the
         // column's comment) anew under the changing transaction's number; the table's own
         // number tells a table made again under the same name.
-        SqlStatement q(db);
-        q.prepare(u"SELECT c.oid::text || '/' || c.xmin::text || '/' || "
-                  "coalesce((SELECT string_agg(a.attnum::text || ':' || a.xmin::text, ',' "
-                  "ORDER BY a.attnum) FROM pg_attribute a WHERE a.attrelid = c.oid), '') || '/' "
-                  "|| coalesce((SELECT string_agg(e.objsubid::text || ':' || e.xmin::text, ',' "
-                  "ORDER BY e.objsubid) FROM pg_description e WHERE e.objoid = c.oid AND "
-                  "e.classoid = 'pg_class'::regclass), '') "
-                  "FROM pg_class c WHERE c.oid = to_regclass(?)"_s);
-        q.addBindValue(table.toLower());
-        QSqlError error;
-        return runQuery(q, &error) && q.next() ? q.value(0).toString() : QString();
+        *binds << table.toLower();
+        return u"(SELECT c.oid::text || '/' || c.xmin::text || '/' || "
+               "coalesce((SELECT string_agg(a.attnum::text || ':' || a.xmin::text, ',' "
+               "ORDER BY a.attnum) FROM pg_attribute a WHERE a.attrelid = c.oid), '') || '/' "
+               "|| coalesce((SELECT string_agg(e.objsubid::text || ':' || e.xmin::text, ',' "
+               "ORDER BY e.objsubid) FROM pg_description e WHERE e.objoid = c.oid AND "
+               "e.classoid = 'pg_class'::regclass), '') "
+               "FROM pg_class c WHERE c.oid = to_regclass(?))"_s;
     }
 
     bool readIndexes(QSqlDatabase &db, const QString &table, IndexStruct *indexes,

@@ -169,16 +169,13 @@ public:
         return true;
     }
 
-    QString structureStamp(QSqlDatabase &db, const QString &table) const override
+    QString structureStampColumn(const QString &table, QVariantList *binds) const override
     {
         // The table's own definition: every change of its columns rewrites it, and it belongs
         // to the file itself, whatever file the connection opened.
-        SqlStatement q(db);
-        q.prepare(u"SELECT sql FROM sqlite_master WHERE type = 'table' AND lower(name) = "
-                  "lower(?)"_s);
-        q.addBindValue(table);
-        QSqlError error;
-        return runQuery(q, &error) && q.next() ? q.value(0).toString() : QString();
+        *binds << table;
+        return u"(SELECT sql FROM sqlite_master WHERE type = 'table' AND lower(name) = "
+               "lower(?))"_s;
     }
 
     bool readIndexes(QSqlDatabase &db, const QString &table, IndexStruct *indexes,
