@@ -928,8 +928,6 @@ int main(int argc, char **argv)
     const auto measureAll = [&](Engine &e) {
         const QList<RecordsetField> fields = orderFields(e);
         measureMemory(e);
-        if (getenv("ZWR")) { for (int i=0;i<6;++i){ QElapsedTimer T; T.start(); Recordset rs; rs.open(*e.db, travel::OrderListStatement(SmallYear)); for (int r = 0; r < rs.viewRowCount(); ++r) for (int c = 0; c < rs.fieldCount(); ++c) rs.valueAt(r, c); fprintf(stderr,"wr %lld rss %lld\n", T.elapsed(), statusKb("VmRSS:"));} std::exit(0);}
-        if (getenv("ZFS")) { for (int i=0;i<1500;++i){ Recordset list; RecordsetModel model; openRegister(list, model, SmallYear);} std::exit(0);}
         measureFirstScreen(e, SmallYear, sizes.small);
         measureFirstScreen(e, LargeYear, sizes.large);
         measureFilter(e);
