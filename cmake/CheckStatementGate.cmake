@@ -26,6 +26,11 @@ set(allowed
     "src/core/engine/sqldialect.h"
     "src/core/engine/sqldialect_postgres.cpp"
     "src/core/engine/sqldialect_sqlite.cpp"
+    # read the rows of a statement the recordset ran, straight from the client library
+    # (directRows); they run no statement of their own
+    "src/core/engine/sqldialect.cpp"
+    "src/core/engine/sqliterows.h"
+    "src/core/engine/sqliterows.cpp"
     # runs on the server's maintenance catalog while a company catalog is made or cleared;
     # a company catalog's own statements there go through the gate
     "src/company/engine/companycreate.cpp"

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache lld time pkg-config clang-format
-    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
+    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n libpq-dev
     libsqlite3-dev sqlite3
     libgtest-dev libgmock-dev libbenchmark-dev
     postgresql postgresql-contrib

@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cmath>
+#include <iomanip>
 #include <random>
+#include <vector>
 
 using namespace zorvu::core;
 using namespace Qt::Literals::StringLiterals;
@@ -69,6 +71,55 @@ TEST(Money, keeps_exact_decimals_that_a_double_cannot_hold)
     for (int i = 0; i < 10; ++i)
         sum += 0.1;
     EXPECT_EQ(Money::fromStoredDouble(sum).toPlain(4), u"1.0000"_s);
+}
+
+// A stored double reads back as its shortest decimal at four places, whichever way the value
+// is taken: amounts a hair off their places, values between them, halves at the fifth place,
+// large and tiny ones, on both sides of zero.
+TEST(Money, a_stored_double_reads_back_as_its_shortest_decimal_at_four_places)
+{
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.00005,
+                                  -0.00005,
+                                  0.00015,
+                                  1.00005,
+                                  2.5e-5,
+                                  0.30000000000000004,
+                                  99999999.99995,
+                                  99999999.9999,
+                                  1e8,
+                                  -1e8 + 0.5,
+                                  123456789.12345,
+                                  1e15,
+                                  4.9e-324,
+                                  1e-5,
+                                  std::nextafter(0.075, 1.0),
+                                  std::nextafter(0.075, 0.0)};
+    // Amounts at four places, their neighbours one step either side, and the points between.
+    std::uint64_t seed = 88172645463325252ull;
+    const auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const double magnitude = std::pow(10.0, double(next() % 13) - 4);
+        const double amount = std::round(double(next() % 100000000) / 1e8 * magnitude * 1e4) / 1e4 *
+                              ((next() & 1) ? -1 : 1);
+        values.push_back(amount);
+        values.push_back(std::nextafter(amount, 1e300));
+        values.push_back(std::nextafter(amount, -1e300));
+        values.push_back(amount + 0.00005);
+        values.push_back(amount + double(next() % 1000) * 1e-7);
+    }
+    for (const double value : values) {
+        const Money expected =
+            Money::fromDecimal(Decimal::fromDoubleShortest(value)).value_or(Money());
+        ASSERT_EQ(Money::fromStoredDouble(value).raw(), expected.raw())
+            << std::setprecision(17) << value;
+    }
 }
 
 TEST(Money, reads_and_writes_croatian_separators)

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -633,6 +634,85 @@ TEST_P(RecordsetOnEngine, refuses_values_that_do_not_fit_and_read_only_writes)
 
 // Values another program stored beyond what the column's type holds (the file engine keeps
 // any number in any column) read as no value: never wrapped, cut or infinite.
+// A read's rows taken straight from the engine's client library give what the driver gives:
+// the same type and value in every cell, for every kind of column and the edge values a company
+// database holds, in a whole read and in a page's.
+TEST_P(RecordsetOnEngine, rows_read_straight_from_the_client_library_equal_the_drivers)
+{
+    const QString binary = server() ? u"bytea"_s : u"BLOB"_s;
+    const QString boolean = server() ? u"boolean"_s : u"BOOLEAN"_s;
+    const QString dbl = server() ? u"double precision"_s : u"DOUBLE"_s;
+    const QString big = server() ? u"bigint"_s : u"INTEGER"_s;
+    run(u"CREATE TABLE TDIR ("_s + autoId() + u", T "_s + text(40) + u", M "_s + memo() +
+        u", IZN "_s + currency() + u", DAT "_s + date() + u", S "_s + single() + u", D "_s + dbl +
+        u", N integer, V "_s + big + u", B "_s + boolean + u", BIN "_s + binary + u")"_s);
+    const QString insert =
+        u"INSERT INTO TDIR (T, M, IZN, DAT, S, D, N, V, B, BIN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?)"_s;
+    const auto date = [](const char *text) {
+        return QVariant(QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate));
+    };
+    const QVariant null;
+    const QList<QVariantList> rows = {
+        {u"Čćžšđ ČĆŽŠĐ"_s, QString(2000, u'ž'), u"12.3400"_s, date("2024-02-29T13:45:07"), 0.5,
+         -1.25e-7, -2147483647, qlonglong(9007199254740993), true, QByteArray("\0x\1\xff", 5)},
+        {u""_s, u""_s, u"-922337203685.4775"_s, date("1899-12-30T00:00:00"), -3.4e38, 1e300, 0,
+         qlonglong(-5), false, QByteArray()},
+        {null, null, null, null, null, null, null, null, null, null},
+        {u"a'b\"c?"_s, u"redak\ndrugi"_s, u"0"_s, date("2024-01-01T00:00:00"), 1.0 / 3, 0.1, 7,
+         qlonglong(1) << 40, true, QByteArray(300, '\x7f')},
+    };
+    for (const QVariantList &row : rows) {
+        QVariantList binds;
+        for (const QVariant &v : row)
+            binds << db.dialect().columnValue(v);
+        run(insert, binds);
+    }
+    const auto readAll = [&](bool page, bool direct, bool *wasDirect) {
+        std::vector<std::vector<QVariant>> out;
+        QSqlQuery q(db.Connection());
+        if (page)
+            db.dialect().preparePageRead(q);
+        else
+            db.dialect().prepareRead(q);
+        EXPECT_TRUE(q.exec(u"SELECT * FROM TDIR ORDER BY AUTOID"_s))
+            << q.lastError().text().toStdString();
+        const int columns = q.record().count();
+        std::unique_ptr<DirectRows> rows = direct ? db.dialect().directRows(q) : nullptr;
+        *wasDirect = rows != nullptr;
+        if (direct && !rows)
+            return out;
+        while (rows ? rows->next() : q.next()) {
+            auto &values = out.emplace_back();
+            for (int c = 0; c < columns; ++c)
+                values.push_back(rows ? rows->value(c) : q.value(c));
+        }
+        EXPECT_FALSE(rows ? rows->error().isValid() : q.lastError().isValid());
+        return out;
+    };
+    for (const bool page : {false, true}) {
+        SCOPED_TRACE(page ? "page read" : "whole read");
+        bool direct = false;
+        const auto expected = readAll(page, false, &direct);
+        const auto got = readAll(page, true, &direct);
+        // The server's driver streams a whole read row by row: only a page is held whole.
+        if (server() && !page) {
+            EXPECT_FALSE(direct);
+            continue;
+        }
+        ASSERT_TRUE(direct);
+        ASSERT_EQ(expected.size(), rows.size());
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t r = 0; r < got.size(); ++r)
+            for (size_t c = 0; c < got[r].size(); ++c) {
+                SCOPED_TRACE(testing::Message() << "row " << r << ", column " << c);
+                EXPECT_EQ(got[r][c].metaType(), expected[r][c].metaType());
+                EXPECT_EQ(got[r][c], expected[r][c]);
+                EXPECT_EQ(got[r][c].isNull(), expected[r][c].isNull());
+            }
+    }
+}
+
 TEST_P(RecordsetOnEngine, stored_values_beyond_a_types_range_read_as_no_value)
 {
     if (server())

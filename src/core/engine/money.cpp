@@ -474,6 +474,15 @@ std::optional<Money> Money::parseCroatian(const QString &text)
 
 Money Money::fromStoredDouble(double value)
 {
+    // A stored amount is almost always its four places give or take the double's own error:
+    // below 1e8 that error, scaled, stays under 2e-4, so a scaled value that close to a whole
+    // number is that number whatever the rounding. Only the rest needs the shortest decimal.
+    if (std::abs(value) < 1e8) {
+        const double scaled = value * double(Unit);
+        const double whole = std::nearbyint(scaled);
+        if (std::abs(scaled - whole) < 1e-3)
+            return Money(std::int64_t(whole));
+    }
     return fromDecimal(Decimal::fromDoubleShortest(value)).value_or(Money());
 }
 

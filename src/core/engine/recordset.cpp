@@ -623,6 +623,26 @@ public:
             return std::nullopt;
         return kept->fields;
     }
+    // The description last kept for `key`, whatever the structure now: the caller checks its
+    // stamp later (Kept::stamp).
+    struct Kept
+    {
+        QString stamp;
+        QList<RecordsetField> fields;
+    };
+    std::optional<Kept> last(const QString &key)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto kept = m_kept.constFind(key);
+        if (kept == m_kept.constEnd())
+            return std::nullopt;
+        return *kept;
+    }
+    void forget(const QString &key)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_kept.remove(key);
+    }
     void keep(const QString &key, const QString &stamp, const QList<RecordsetField> &fields)
     {
         const std::lock_guard lock(m_mutex);
@@ -633,11 +653,6 @@ public:
     }
 
 private:
-    struct Kept
-    {
-        QString stamp;
-        QList<RecordsetField> fields;
-    };
     std::mutex m_mutex;
     QHash<QString, Kept> m_kept;
 };
@@ -658,15 +673,23 @@ QString descriptionKey(const QSqlDatabase &db, const QString &statement)
 
 } // namespace
 
-bool Recordset::describeStatement(QList<RecordsetField> *fields)
+bool Recordset::describeStatement(QList<RecordsetField> *fields, bool stampLater)
 {
     // A statement on one table is described as it was last time while that table's
     // structure is unchanged.
     QString stamp;
     QString key;
     if (const auto select = oneTableSelect(d->statement)) {
-        stamp = d->dialect->structureStamp(d->db, select->table);
         key = descriptionKey(d->db, d->statement);
+        if (stampLater) {
+            if (auto kept = keptDescriptions().last(key)) {
+                d->stampToCheck = kept->stamp;
+                d->stampTable = select->table;
+                *fields = std::move(kept->fields);
+                return true;
+            }
+        }
+        stamp = d->dialect->structureStamp(d->db, select->table);
         if (!stamp.isEmpty()) {
             if (auto kept = keptDescriptions().find(key, stamp)) {
                 *fields = std::move(*kept);
@@ -735,10 +758,9 @@ QString ownWhere(const OneTableSelect &select)
     return select.where.isEmpty() ? QString() : u" WHERE "_s + select.where;
 }
 
-// Runs a read whose rows are read once, front to back; false with `error` when it failed.
-bool runForwardRead(QSqlQuery &q, const QString &sql, const QVariantList &params, QSqlError *error)
+// Runs a read set up by the dialect; false with `error` when it failed.
+bool runRead(QSqlQuery &q, const QString &sql, const QVariantList &params, QSqlError *error)
 {
-    q.setForwardOnly(true);
     if (q.prepare(sql)) {
         bindAll(q, params);
         if (q.exec())
@@ -767,15 +789,24 @@ bool Recordset::countKeys()
     // of the table, as a row written later has a larger one whatever the condition.
     QString sql = u"SELECT (SELECT MAX("_s + key + u") FROM "_s + select.table +
                   u"), (SELECT COUNT(*) FROM "_s + select.from + ownWhere(select) + u')';
+    // A description taken on trust is checked in the same statement.
+    QVariantList binds = d->params;
+    const bool stamping = !d->stampToCheck.isEmpty();
+    if (stamping)
+        sql += u", "_s + d->dialect->structureStampColumn(d->stampTable, &binds);
     QSqlQuery q(d->db);
     d->dialect->prepareRead(q);
     if (!q.prepare(sql))
         return failStatement(q.lastError());
-    bindAll(q, d->params);
+    bindAll(q, binds);
     if (!q.exec() || !q.next())
         return failStatement(q.lastError());
     const qlonglong count = q.value(1).toLongLong();
     d->keyLimit = q.value(0);
+    if (stamping) {
+        d->stampHeld = q.value(2).toString() == d->stampToCheck;
+        d->stampChecked = true;
+    }
     q.finish();
     if (count < 0 || count > std::numeric_limits<int>::max())
         return fail(u"Broj slogova nije ispravan."_s);
@@ -805,9 +836,10 @@ bool Recordset::readEndPage(int row) const
                         (fromStart ? d->keyOrder : d->keyOrderReversed) + u" LIMIT "_s +
                         QString::number(limit);
     QSqlQuery q(d->db);
-    d->dialect->prepareRead(q);
-    if (!runForwardRead(q, sql, d->params, &d->pageError))
+    d->dialect->preparePageRead(q);
+    if (!runRead(q, sql, d->params, &d->pageError))
         return false;
+    RowCursor rows(*d->dialect, q);
     // Taken only when every row lands where the keys known so far allow it: a row another user
     // added, deleted or moved since the set opened sends the set to read every key instead.
     // Before every key is read, only the rows of the two end pages and the set's own new rows
@@ -826,9 +858,9 @@ bool Recordset::readEndPage(int row) const
     std::vector<std::pair<int, RowValues>> read;
     DateCache dates;
     const int n = int(d->fields.size());
-    while (q.next()) {
+    while (rows.next()) {
         const int at = fromStart ? int(read.size()) : d->rowsAtOpen - 1 - int(read.size());
-        const qlonglong key = q.value(d->autoId).toLongLong();
+        const qlonglong key = rows.value(d->autoId).toLongLong();
         if (aboveLimit(key, d->keyLimit))
             continue;
         if (at < 0 || at >= d->rowsAtOpen || (d->keys[at] != UnknownKey && d->keys[at] != key) ||
@@ -837,11 +869,11 @@ bool Recordset::readEndPage(int row) const
         RowValues values(&d->rowMemory);
         values.reserve(n);
         for (int i = 0; i < n; ++i)
-            values.push_back(normalize(q.value(i), d->fields.at(i).type, &dates));
+            values.push_back(normalize(rows.value(i), d->fields.at(i).type, &dates));
         read.emplace_back(at, std::move(values));
     }
-    if (q.lastError().isValid()) {
-        d->pageError = q.lastError();
+    if (rows.error().isValid()) {
+        d->pageError = rows.error();
         return false;
     }
     q.finish();
@@ -872,21 +904,22 @@ bool Recordset::completeKeys(const QString &match, const QVariantList &matchBind
         select.from + ownWhere(select) + u" ORDER BY "_s + d->keyOrder;
     QSqlQuery q(d->db);
     d->dialect->prepareRead(q);
-    if (!runForwardRead(q, sql, matching ? matchBinds + d->params : d->params, &d->pageError))
+    if (!runRead(q, sql, matching ? matchBinds + d->params : d->params, &d->pageError))
         return false;
     std::vector<qlonglong> keys;
     keys.reserve(d->keys.size());
-    while (q.next()) {
-        const qlonglong key = q.value(0).toLongLong();
+    RowCursor rows(*d->dialect, q);
+    while (rows.next()) {
+        const qlonglong key = rows.value(0).toLongLong();
         // A row of the set's own written after it opened is held beyond the keys read here,
         // but meets the condition as any other.
-        if (matching && q.value(1).toInt() == 1)
+        if (matching && rows.value(1).toInt() == 1)
             matched->insert(key);
         if (!aboveLimit(key, d->keyLimit))
             keys.push_back(key);
     }
-    if (q.lastError().isValid()) {
-        d->pageError = q.lastError();
+    if (rows.error().isValid()) {
+        d->pageError = rows.error();
         return false;
     }
     // The rows whose keys are known keep their places; the others take the keys not known yet
@@ -921,19 +954,43 @@ bool Recordset::readStatement()
     return readStatementOnce();
 }
 
-bool Recordset::readStatementOnce()
+bool Recordset::readStatementOnce(bool trustKept)
 {
     d->restoreLink();
+    const bool asNeeded = d->paged;
     bool described = false;
     if (d->paged || !d->dialect->queriesWhileReading()) {
         QList<RecordsetField> fields;
-        described = describeStatement(&fields);
+        // A list takes its kept description on trust and checks it while it counts its rows.
+        described = describeStatement(&fields, asNeeded && trustKept);
         if (described)
             takeFields(std::move(fields));
     }
     // Rows read as they are needed: by their keys, so a set without an AUTOID of its own
     // table, or a statement that cannot stand as a table, is read whole.
     d->paged = d->paged && described && d->autoId >= 0 && readKeys();
+    if (!d->stampToCheck.isEmpty()) {
+        const bool held = d->stampChecked
+                              ? d->stampHeld
+                              : d->dialect->structureStamp(d->db, d->stampTable) == d->stampToCheck;
+        if (!held) {
+            // The table changed since: described anew, and everything read on the old
+            // description read again.
+            keptDescriptions().forget(descriptionKey(d->db, d->statement));
+            auto fresh = std::make_shared<RecordsetData>();
+            fresh->db = d->db;
+            fresh->statement = d->statement;
+            fresh->params = d->params;
+            fresh->lock = d->lock;
+            fresh->dialect = d->dialect;
+            fresh->inMemory = false;
+            fresh->paged = asNeeded;
+            d = fresh;
+            clearError();
+            return readStatementOnce(false);
+        }
+        d->stampToCheck.clear();
+    }
     if (d->paged)
         return true;
     d->keys.clear();
@@ -960,14 +1017,15 @@ bool Recordset::readStatementOnce()
     std::vector<int> types(n);
     for (int i = 0; i < n; ++i)
         types[i] = d->fields.at(i).type;
-    while (q.next()) {
+    RowCursor read(*d->dialect, q);
+    while (read.next()) {
         RowValues &values = rows.emplace_back(RecordsetRow{RowValues(&d->rowMemory), false}).values;
         values.reserve(n);
         for (int i = 0; i < n; ++i)
-            values.push_back(normalize(q.value(i), types[i], &dates));
+            values.push_back(normalize(read.value(i), types[i], &dates));
     }
-    if (q.lastError().isValid())
-        return failStatement(q.lastError());
+    if (read.error().isValid())
+        return failStatement(read.error());
     d->rows = std::move(rows);
     return true;
 }
@@ -1013,7 +1071,7 @@ void Recordset::loadPage(int row) const
         // One statement for every page: a short page repeats its first key.
         QStringList marks(PageRows, u"?"_s);
         q = std::make_unique<QSqlQuery>(d->db);
-        d->dialect->prepareRead(*q);
+        d->dialect->preparePageRead(*q);
         if (!q->prepare(u"SELECT * FROM "_s + statementAsTable(d->statement) + u" WHERE "_s +
                         AsTable + u'.' + d->fields.at(d->autoId).name + u" IN ("_s +
                         marks.join(u',') + u')')) {
@@ -1036,14 +1094,21 @@ void Recordset::loadPage(int row) const
         return;
     }
     DateCache dates;
-    while (q->next()) {
-        const int r = rowOfKey.value(q->value(d->autoId).toLongLong(), -1);
+    RowCursor rows(*d->dialect, *q);
+    while (rows.next()) {
+        const int r = rowOfKey.value(rows.value(d->autoId).toLongLong(), -1);
         if (r < 0)
             continue;
         auto &values = d->rows[r].values;
         values.resize(n);
         for (int i = 0; i < n; ++i)
-            values[i] = normalize(q->value(i), d->fields.at(i).type, &dates);
+            values[i] = normalize(rows.value(i), d->fields.at(i).type, &dates);
+    }
+    if (rows.error().isValid()) {
+        // The rows not read yet stay so, and are asked for again when shown again.
+        d->pageError = rows.error();
+        q->finish();
+        return;
     }
     q->finish();
     // A row another user deleted since the keys were read shows as empty.

@@ -249,9 +249,11 @@ private:
     bool failStatement(const QSqlError &error);
     void clearError() { m_error = {}; }
     bool readStatement();
-    bool readStatementOnce();
+    bool readStatementOnce(bool trustKept = true);
     void takeFields(QList<RecordsetField> fields);
-    bool describeStatement(QList<RecordsetField> *fields);
+    // With `stampLater`, a description kept from an earlier open is taken as it is and its
+    // stamp left for the statement that counts the rows to check (RecordsetData::stampToCheck).
+    bool describeStatement(QList<RecordsetField> *fields, bool stampLater = false);
     bool readKeys();
     // The number of rows and the largest key, for a set that reads its keys as it needs them.
     bool countKeys();

@@ -128,6 +128,13 @@ struct RecordsetData
     QString keyOrderReversed;
     QVariant keyLimit;
     int rowsAtOpen = 0;
+    // A list that opened on the description kept from an earlier open of its statement checks,
+    // in the statement that counts its rows, that its table's structure is still the one the
+    // description was read under; a different one sends the open back to describe it anew.
+    QString stampToCheck;
+    QString stampTable;
+    bool stampChecked = false;
+    bool stampHeld = false;
     // The rows whose values are held, a page each, oldest first: at most PagesHeld pages, so
     // that scrolling through a large list does not hold all of it.
     std::deque<std::vector<int>> heldPages;
@@ -171,6 +178,28 @@ struct RecordsetData
         for (int i = 0; i < fields.size(); ++i)
             byName.insert(fields.at(i).name.toUpper(), i);
     }
+};
+
+// The rows of a read that just ran, straight from the engine's client library where the engine
+// allows it (SqlDialect::directRows), else through the query itself.
+class RowCursor
+{
+public:
+    RowCursor(const SqlDialect &dialect, QSqlQuery &query)
+        : m_query(query)
+        , m_direct(dialect.directRows(query))
+    {}
+    bool next() { return m_direct ? m_direct->next() : m_query.next(); }
+    QVariant value(int column) const
+    {
+        return m_direct ? m_direct->value(column) : m_query.value(column);
+    }
+    // Why the rows stopped early; invalid after the last row.
+    QSqlError error() const { return m_direct ? m_direct->error() : m_query.lastError(); }
+
+private:
+    QSqlQuery &m_query;
+    std::unique_ptr<DirectRows> m_direct;
 };
 
 // True when a field of the set is a column of `select`'s table under its own name, so that

@@ -134,14 +134,15 @@ bool Recordset::scanKeys(const RecordsetPredicate *predicate, const QList<int> &
         return failStatement(q.lastError());
     std::vector<QVariant> values(d->fields.size());
     DateCache dates;
-    while (q.next()) {
+    RowCursor rows(*d->dialect, q);
+    while (rows.next()) {
         for (int i = 0; i < read.size(); ++i)
-            values[read[i]] = normalize(q.value(i + 1), d->fields.at(read[i]).type, &dates);
+            values[read[i]] = normalize(rows.value(i + 1), d->fields.at(read[i]).type, &dates);
         if (!inCode || predicate->matches(values.data()))
-            visit(q.value(0).toLongLong(), values);
+            visit(rows.value(0).toLongLong(), values);
     }
-    if (q.lastError().isValid())
-        return failStatement(q.lastError());
+    if (rows.error().isValid())
+        return failStatement(rows.error());
     return true;
 }
 

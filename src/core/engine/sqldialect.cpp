@@ -176,6 +176,17 @@ QList<RecordsetField> SqlDialect::describeResult(QSqlDatabase &db, const QSqlRec
     return columns;
 }
 
+QString SqlDialect::structureStamp(QSqlDatabase &db, const QString &table) const
+{
+    QVariantList binds;
+    SqlStatement q(db);
+    q.prepare(u"SELECT "_s + structureStampColumn(table, &binds));
+    for (const QVariant &bind : std::as_const(binds))
+        q.addBindValue(bind);
+    QSqlError error;
+    return dialect::runQuery(q, &error) && q.next() ? q.value(0).toString() : QString();
+}
+
 std::unique_ptr<DirectRows> SqlDialect::directRows(QSqlQuery &) const
 {
     return nullptr;

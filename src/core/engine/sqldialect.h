@@ -208,7 +208,10 @@ public:
     // A text that changes whenever the columns of `table` change (added, dropped, renamed, or
     // given another type, width, required mark or stored size), so that a description read from
     // the catalogue may be kept while it holds. Empty when the table cannot be looked up.
-    virtual QString structureStamp(QSqlDatabase &db, const QString &table) const = 0;
+    QString structureStamp(QSqlDatabase &db, const QString &table) const;
+    // The same text as a column of a statement ("(SELECT …)"), its values appended to `binds`:
+    // a list asks for it in the statement that counts its rows.
+    virtual QString structureStampColumn(const QString &table, QVariantList *binds) const = 0;
     // The table's indexes: name, columns joined by "+", primary (server only), unique.
     virtual bool readIndexes(QSqlDatabase &db, const QString &table, IndexStruct *indexes,
                              QSqlError *error) const = 0;

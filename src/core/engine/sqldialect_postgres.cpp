@@ -2,11 +2,13 @@
 
 #include "sqldialect.h"
 
+#include "postgresrows.h"
 #include "sqldialect_p.h"
 
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QVariant>
 
 #include <algorithm>
@@ -236,22 +238,19 @@ public:
         return true;
     }
 
-    QString structureStamp(QSqlDatabase &db, const QString &table) const override
+    QString structureStampColumn(const QString &table, QVariantList *binds) const override
     {
         // Every change of a column writes its catalogue rows (a stored size lives in the
         // column's comment) anew under the changing transaction's number; the table's own
         // number tells a table made again under the same name.
-        SqlStatement q(db);
-        q.prepare(u"SELECT c.oid::text || '/' || c.xmin::text || '/' || "
-                  "coalesce((SELECT string_agg(a.attnum::text || ':' || a.xmin::text, ',' "
-                  "ORDER BY a.attnum) FROM pg_attribute a WHERE a.attrelid = c.oid), '') || '/' "
-                  "|| coalesce((SELECT string_agg(e.objsubid::text || ':' || e.xmin::text, ',' "
-                  "ORDER BY e.objsubid) FROM pg_description e WHERE e.objoid = c.oid AND "
-                  "e.classoid = 'pg_class'::regclass), '') "
-                  "FROM pg_class c WHERE c.oid = to_regclass(?)"_s);
-        q.addBindValue(table.toLower());
-        QSqlError error;
-        return runQuery(q, &error) && q.next() ? q.value(0).toString() : QString();
+        *binds << table.toLower();
+        return u"(SELECT c.oid::text || '/' || c.xmin::text || '/' || "
+               "coalesce((SELECT string_agg(a.attnum::text || ':' || a.xmin::text, ',' "
+               "ORDER BY a.attnum) FROM pg_attribute a WHERE a.attrelid = c.oid), '') || '/' "
+               "|| coalesce((SELECT string_agg(e.objsubid::text || ':' || e.xmin::text, ',' "
+               "ORDER BY e.objsubid) FROM pg_description e WHERE e.objoid = c.oid AND "
+               "e.classoid = 'pg_class'::regclass), '') "
+               "FROM pg_class c WHERE c.oid = to_regclass(?))"_s;
     }
 
     bool readIndexes(QSqlDatabase &db, const QString &table, IndexStruct *indexes,
@@ -410,6 +409,24 @@ public:
         // from the server one at a time instead of the driver holding the whole result.
         query.setNumericalPrecisionPolicy(QSql::HighPrecision);
         query.setForwardOnly(true);
+    }
+
+    void preparePageRead(QSqlQuery &query) const override
+    {
+        // A page is a few dozen rows: the driver holds the whole result, which directRows
+        // then reads straight from libpq.
+        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        query.setForwardOnly(false);
+    }
+
+    std::unique_ptr<DirectRows> directRows(QSqlQuery &query) const override
+    {
+        // A forward-only read holds one streamed row at a time, and another precision would
+        // give numeric columns as numbers: neither is a result the rows can be read from.
+        if (query.isForwardOnly() || !query.isActive() || !query.isSelect() ||
+            query.numericalPrecisionPolicy() != QSql::HighPrecision || !query.result())
+            return nullptr;
+        return PostgresRows::fromHandle(query.result()->handle());
     }
 
     // Any statement run while a streamed result is read makes the driver drop that result.

@@ -3,6 +3,7 @@
 #include "sqldialect.h"
 
 #include "sqldialect_p.h"
+#include "sqliterows.h"
 
 #include <QRegularExpression>
 #include <QSqlField>
@@ -168,16 +169,13 @@ public:
         return true;
     }
 
-    QString structureStamp(QSqlDatabase &db, const QString &table) const override
+    QString structureStampColumn(const QString &table, QVariantList *binds) const override
     {
         // The table's own definition: every change of its columns rewrites it, and it belongs
         // to the file itself, whatever file the connection opened.
-        SqlStatement q(db);
-        q.prepare(u"SELECT sql FROM sqlite_master WHERE type = 'table' AND lower(name) = "
-                  "lower(?)"_s);
-        q.addBindValue(table);
-        QSqlError error;
-        return runQuery(q, &error) && q.next() ? q.value(0).toString() : QString();
+        *binds << table;
+        return u"(SELECT sql FROM sqlite_master WHERE type = 'table' AND lower(name) = "
+               "lower(?))"_s;
     }
 
     bool readIndexes(QSqlDatabase &db, const QString &table, IndexStruct *indexes,
@@ -388,6 +386,11 @@ public:
     {
         // Forward only: the driver then keeps no second copy of every row.
         query.setForwardOnly(true);
+    }
+
+    std::unique_ptr<DirectRows> directRows(QSqlQuery &query) const override
+    {
+        return sqliteDirectRows(query);
     }
 
     bool queriesWhileReading() const override { return true; }

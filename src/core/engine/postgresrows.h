@@ -1,0 +1,54 @@
+#pragma once
+
+#include "directrows.h"
+
+#include <QByteArray>
+#include <QHash>
+
+#include <memory>
+#include <vector>
+
+struct pg_result;
+
+namespace zorvu::core {
+
+// The rows of a result the server engine's Qt driver holds whole, read from libpq's own copy
+// of it. Each value is converted from its text as the driver of the Qt the program runs with
+// (6.4) converts it, with the same type and the same value, but without the driver's round
+// trip through QString and Qt's date parser for every date: digits are read straight, and each
+// date or time is made once a read, however many rows and columns repeat it. A rare form the
+// fast reading does not cover (a date before the year 1 or after 9999, a zone offset with
+// seconds, a fraction that rounds up to the next second) goes through the driver's own
+// conversion. The comparison with the driver in the tests shows a driver that reads otherwise.
+class PostgresRows final : public DirectRows
+{
+public:
+    // The rows of the result `handle` stands for (QSqlResult::handle of a statement the
+    // driver ran without forward-only reading); null unless it is a libpq result holding rows.
+    // The result stays the statement's, which outlives the rows. Numeric columns read as
+    // their exact text, as the driver gives them under QSql::HighPrecision.
+    static std::unique_ptr<DirectRows> fromHandle(const QVariant &handle);
+
+    ~PostgresRows() override;
+
+    bool next() override;
+    QVariant value(int column) const override;
+    // A result held whole has no row that can fail to be read.
+    QSqlError error() const override { return QSqlError(); }
+
+private:
+    struct Column;
+
+    explicit PostgresRows(const pg_result *result);
+
+    const pg_result *m_result;
+    int m_rows;
+    int m_row = -1;
+    std::vector<Column> m_columns;
+    // The dates and times read so far by their column's kind and text: making a local date
+    // and time asks the C library for the zone's offset, which costs more than the rest of a
+    // row's values.
+    mutable QHash<QByteArray, QVariant> m_moments;
+};
+
+} // namespace zorvu::core

@@ -1,0 +1,128 @@
+#include "sqliterows.h"
+
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#include <string>
+
+namespace zorvu::core {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The driver hands out its statements; they may be stepped here only when the driver runs on
+// the very SQLite library this program links, not on a copy built into the driver.
+bool driverSharesLibrary()
+{
+    static const bool shared = [] {
+        std::string plugin;
+        dl_iterate_phdr(
+            [](dl_phdr_info *info, size_t, void *found) {
+                if (info->dlpi_name && std::strstr(info->dlpi_name, "libqsqlite")) {
+                    *static_cast<std::string *>(found) = info->dlpi_name;
+                    return 1;
+                }
+                return 0;
+            },
+            &plugin);
+        if (plugin.empty())
+            return false;
+        void *handle = dlopen(plugin.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        if (!handle)
+            return false;
+        // Looked up from the driver, a function resolves to the library it was linked with.
+        const bool same = dlsym(handle, "sqlite3_step") == reinterpret_cast<void *>(&sqlite3_step);
+        dlclose(handle);
+        return same;
+    }();
+    return shared;
+}
+
+class SqliteRows final : public DirectRows
+{
+public:
+    SqliteRows(sqlite3_stmt *statement, bool onFirstRow)
+        : m_statement(statement)
+        , m_onFirstRow(onFirstRow)
+    {}
+
+    bool next() override
+    {
+        if (m_done)
+            return false;
+        // The driver stepped to the first row when it ran the statement.
+        if (m_onFirstRow) {
+            m_onFirstRow = false;
+            return true;
+        }
+        const int result = sqlite3_step(m_statement);
+        if (result == SQLITE_ROW)
+            return true;
+        m_done = true;
+        if (result != SQLITE_DONE) {
+            sqlite3 *db = sqlite3_db_handle(m_statement);
+            m_error =
+                QSqlError(u"Unable to fetch row"_s, QString::fromUtf8(sqlite3_errmsg(db)),
+                          QSqlError::StatementError, QString::number(sqlite3_extended_errcode(db)));
+        }
+        return false;
+    }
+
+    QVariant value(int column) const override
+    {
+        // The forms the driver gives: a whole number as a 64-bit one, a real as a double,
+        // text as text, anything else as bytes; no value as a null text.
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(m_statement, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_statement, column));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QVariant(
+                QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
+                           sqlite3_column_bytes(m_statement, column)));
+        default: {
+            const auto *text =
+                reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column)));
+        }
+        }
+    }
+
+    QSqlError error() const override { return m_error; }
+
+private:
+    sqlite3_stmt *m_statement;
+    bool m_onFirstRow;
+    bool m_done = false;
+    QSqlError m_error;
+};
+
+} // namespace
+
+std::unique_ptr<DirectRows> sqliteDirectRows(QSqlQuery &query)
+{
+    if (!query.isActive() || !query.isSelect() || query.at() != QSql::BeforeFirstRow ||
+        !driverSharesLibrary())
+        return nullptr;
+    const QVariant handle = query.result()->handle();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    auto *statement = *static_cast<sqlite3_stmt *const *>(handle.constData());
+    if (!statement)
+        return nullptr;
+    // Running the statement, the driver steps to its first row, which is then the current one.
+    // A statement without rows it resets, and it is no longer busy: stepping it then runs it
+    // again and finds no row again.
+    return std::make_unique<SqliteRows>(statement, sqlite3_stmt_busy(statement) != 0);
+}
+
+} // namespace zorvu::core
