@@ -64,7 +64,7 @@ std::vector<QVariant> integers()
     std::mt19937_64 random(7);
     for (int i = 0; i < 3000; ++i) {
         // Every length of number, both signs.
-        const qint64 v = qint64(random() >> (random() % 64));
+        const qint64 v = qint64(random() >> (1 + random() % 63));
         values.push_back(i % 2 ? v : -v);
     }
     // Stored as other types than a 64-bit integer: what a field may hold.
