@@ -1017,15 +1017,17 @@ bool Recordset::readStatementOnce(bool trustKept)
     std::vector<int> types(n);
     for (int i = 0; i < n; ++i)
         types[i] = d->fields.at(i).type;
-    RowCursor read(*d->dialect, q);
-    while (read.next()) {
+    // Through the driver: rows taken straight from the client library read faster, but a
+    // whole read's many small texts then leave the heap in a state where the next read takes
+    // every page of its memory from the system anew, which costs more than it saved.
+    while (q.next()) {
         RowValues &values = rows.emplace_back(RecordsetRow{RowValues(&d->rowMemory), false}).values;
         values.reserve(n);
         for (int i = 0; i < n; ++i)
-            values.push_back(normalize(read.value(i), types[i], &dates));
+            values.push_back(normalize(q.value(i), types[i], &dates));
     }
-    if (read.error().isValid())
-        return failStatement(read.error());
+    if (q.lastError().isValid())
+        return failStatement(q.lastError());
     d->rows = std::move(rows);
     return true;
 }
