@@ -685,6 +685,7 @@ bool Recordset::describeStatement(QList<RecordsetField> *fields, bool stampLater
             if (auto kept = keptDescriptions().last(key)) {
                 d->stampToCheck = kept->stamp;
                 d->stampTable = select->table;
+                d->stampChecked = false;
                 *fields = std::move(kept->fields);
                 return true;
             }
