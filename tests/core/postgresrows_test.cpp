@@ -26,7 +26,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Everything about a value a caller can tell apart: its type, its null mark, and its content,
-// a date and time with its time spec and offset, a double by its bits (NaN and -0 too), a text
+// a date and time with its kind of time and offset, a double by its bits (NaN and -0 too), a text
 // and bytes with their null mark. Empty when the two are the same; else both described.
 std::string difference(const QVariant &expected, const QVariant &actual)
 {
@@ -63,7 +63,7 @@ std::string difference(const QVariant &expected, const QVariant &actual)
         if (v.isNull())
             return text + u" null"_s;
         if (v.metaType().id() == QMetaType::QDateTime)
-            return text + u' ' + v.toDateTime().toString(Qt::ISODateWithMs) + u" spec "_s +
+            return text + u' ' + v.toDateTime().toString(Qt::ISODateWithMs) + u" kind "_s +
                    QString::number(v.toDateTime().timeSpec());
         if (v.metaType().id() == QMetaType::QByteArray)
             return text + u' ' + QString::fromLatin1(v.toByteArray().left(40).toHex());

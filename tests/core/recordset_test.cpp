@@ -632,8 +632,6 @@ TEST_P(RecordsetOnEngine, refuses_values_that_do_not_fit_and_read_only_writes)
     }
 }
 
-// Values another program stored beyond what the column's type holds (the file engine keeps
-// any number in any column) read as no value: never wrapped, cut or infinite.
 // A read's rows taken straight from the engine's client library give what the driver gives:
 // the same type and value in every cell, for every kind of column and the edge values a company
 // database holds, in a whole read and in a page's.
@@ -668,6 +666,9 @@ TEST_P(RecordsetOnEngine, rows_read_straight_from_the_client_library_equal_the_d
             binds << db.dialect().columnValue(v);
         run(insert, binds);
     }
+    // Text another program stored in its own code page ("kšža" in windows-1250): not UTF-8.
+    if (!server())
+        run(u"INSERT INTO TDIR (T, M) VALUES (CAST(x'6B9A9E61' AS TEXT), 'x')"_s);
     const auto readAll = [&](bool page, bool direct, bool *wasDirect) {
         std::vector<std::vector<QVariant>> out;
         QSqlQuery q(db.Connection());
@@ -701,7 +702,7 @@ TEST_P(RecordsetOnEngine, rows_read_straight_from_the_client_library_equal_the_d
             continue;
         }
         ASSERT_TRUE(direct);
-        ASSERT_EQ(expected.size(), rows.size());
+        ASSERT_EQ(expected.size(), rows.size() + (server() ? 0 : 1));
         ASSERT_EQ(got.size(), expected.size());
         for (size_t r = 0; r < got.size(); ++r)
             for (size_t c = 0; c < got[r].size(); ++c) {
@@ -713,6 +714,8 @@ TEST_P(RecordsetOnEngine, rows_read_straight_from_the_client_library_equal_the_d
     }
 }
 
+// Values another program stored beyond what the column's type holds (the file engine keeps
+// any number in any column) read as no value: never wrapped, cut or infinite.
 TEST_P(RecordsetOnEngine, stored_values_beyond_a_types_range_read_as_no_value)
 {
     if (server())

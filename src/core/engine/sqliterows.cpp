@@ -92,7 +92,15 @@ public:
         default: {
             const auto *text =
                 reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column)));
+            const QByteArrayView bytes(text, sqlite3_column_bytes(m_statement, column));
+            if (bytes.isValidUtf8())
+                return QVariant(QString::fromUtf8(bytes));
+            // Bytes another program stored in its own code page: SQLite's own conversion, as
+            // the driver reads them, not the replacement marks of Qt's.
+            const auto *wide =
+                static_cast<const QChar *>(sqlite3_column_text16(m_statement, column));
+            return QVariant(QString(wide, sqlite3_column_bytes16(m_statement, column) /
+                                              qsizetype(sizeof(QChar))));
         }
         }
     }
@@ -120,8 +128,9 @@ std::unique_ptr<DirectRows> sqliteDirectRows(QSqlQuery &query)
     if (!statement)
         return nullptr;
     // Running the statement, the driver steps to its first row, which is then the current one.
-    // A statement without rows it resets, and it is no longer busy: stepping it then runs it
-    // again and finds no row again.
+    // A driver that had not stepped yet leaves the statement not busy, and the first call of
+    // next() steps it. (A statement without rows never comes here: the driver has already
+    // set the query past its end.)
     return std::make_unique<SqliteRows>(statement, sqlite3_stmt_busy(statement) != 0);
 }
 
