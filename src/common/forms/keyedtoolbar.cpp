@@ -7,6 +7,31 @@
 
 namespace zorvu::common {
 
+namespace {
+
+constexpr ToolButton CloseHelpButtons[] = {
+    {u"tbclose", u"Zatvori", QStyle::SP_DialogCloseButton},
+    {u"tbhelp", u"Pomoć", QStyle::SP_DialogHelpButton},
+};
+
+} // namespace
+
+QToolBar *buildCloseHelpToolBar(QWidget *owner, const QString &name,
+                                const std::function<void()> &close,
+                                const std::function<void()> &help)
+{
+    QToolBar *bar = buildKeyedToolBar(owner, name, CloseHelpButtons,
+                                      {QStringLiteral("tbclose"), QStringLiteral("tbhelp")},
+                                      [close, help](const QString &key) {
+                                          if (key == QLatin1String("tbclose"))
+                                              close();
+                                          else if (help)
+                                              help();
+                                      });
+    bar->setGeometry(0, 0, owner->width(), bar->sizeHint().height());
+    return bar;
+}
+
 QToolBar *buildKeyedToolBar(QWidget *owner, const QString &name,
                             std::span<const ToolButton> buttons, const QStringList &keys,
                             const std::function<void(const QString &)> &clicked,

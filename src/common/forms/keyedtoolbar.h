@@ -38,6 +38,12 @@ QToolBar *buildKeyedToolBar(QWidget *owner, const QString &name,
                             const std::function<void(const QString &)> &clicked,
                             const ToolBarLook &look = {});
 
+// The tool bar of a form that runs one long piece of work: "Zatvori" and "Pomoć" across the
+// top of `owner`, named `name`; closing calls `close`, help calls `help` where there is one.
+QToolBar *buildCloseHelpToolBar(QWidget *owner, const QString &name,
+                                const std::function<void()> &close,
+                                const std::function<void()> &help = {});
+
 // Sizes `bar` by its buttons at their present font, however a form places it: a row is never
 // shorter than its tallest button; a column is as wide as its widest button, each of its
 // buttons that wide, and never shorter than all of them. The form kit runs it again once a

@@ -2,7 +2,9 @@
 
 #include <core/forms/formplacement.h>
 
+#include <QGroupBox>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QString>
 
 namespace zorvu::common {
@@ -15,6 +17,18 @@ inline QListWidget *makeProgressList(QWidget *frame, int heightTwips)
     list->setObjectName(QStringLiteral("lbox_proc"));
     list->setGeometry(core::scaledTwips(frame, 240), core::scaledTwips(frame, 240),
                       core::scaledTwips(frame, 8880), core::scaledTwips(frame, heightTwips));
+    return list;
+}
+
+// The progress panel of a long run: the list in `frame`, the frame hidden and disabled until a
+// run starts, `bar` at 0 of 100. Returns the list.
+inline QListWidget *setUpProgressPanel(QGroupBox *frame, QProgressBar *bar, int heightTwips)
+{
+    QListWidget *list = makeProgressList(frame, heightTwips);
+    frame->hide();
+    frame->setEnabled(false);
+    bar->setRange(0, 100);
+    bar->setValue(0);
     return list;
 }
 

@@ -38,11 +38,6 @@ constexpr int StyleInformation = 64;
 constexpr int StyleQuestionInfo = 68;
 const QString Module = u"fb_k_isp"_s;
 
-constexpr common::ToolButton CashPostingToolButtons[] = {
-    {u"tbclose", u"Zatvori", QStyle::SP_DialogCloseButton},
-    {u"tbhelp", u"Pomoć", QStyle::SP_DialogHelpButton},
-};
-
 // The kinds as the list offers them, in its order.
 constexpr CashSlipKinds CashPostingKinds[] = {CashSlipKinds::All, CashSlipKinds::Receipts,
                                               CashSlipKinds::Payments};
@@ -83,20 +78,10 @@ fb_k_isp::fb_k_isp(QWidget *parent)
                        parent)
 {
     buildLayout(cashPostingLayout());
-    m_toolBar = common::buildKeyedToolBar(this, u"tbar_tbar"_s, CashPostingToolButtons,
-                                          {u"tbclose"_s, u"tbhelp"_s}, [this](const QString &key) {
-                                              if (key == u"tbclose"_s)
-                                                  cancel();
-                                              else if (key == u"tbhelp"_s)
-                                                  common::sy_util::ShowHelpTopic(100621);
-                                          });
-    m_toolBar->setGeometry(0, 0, width(), m_toolBar->sizeHint().height());
-    auto *frame = control<QGroupBox>(u"fram_proc"_s);
-    m_lines = common::makeProgressList(frame, 4200);
-    frame->hide();
-    frame->setEnabled(false);
-    control<QProgressBar>(u"pbar_proc"_s)->setRange(0, 100);
-    control<QProgressBar>(u"pbar_proc"_s)->setValue(0);
+    m_toolBar = common::buildCloseHelpToolBar(
+        this, u"tbar_tbar"_s, [this] { cancel(); }, [] { common::sy_util::ShowHelpTopic(100621); });
+    m_lines = common::setUpProgressPanel(control<QGroupBox>(u"fram_proc"_s),
+                                         control<QProgressBar>(u"pbar_proc"_s), 4200);
     control<QComboBox>(u"cbox_krit_x"_s)->addItems({u"<Sve>"_s, u"Uplatnice"_s, u"Isplatnice"_s});
 
     auto *desk = control<QLineEdit>(u"tdbt_krit_fbl"_s);

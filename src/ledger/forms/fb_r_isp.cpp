@@ -37,11 +37,6 @@ namespace {
 
 const QString RenumberModule = u"fb_r_isp"_s;
 
-constexpr common::ToolButton RenumberToolButtons[] = {
-    {u"tbclose", u"Zatvori", QStyle::SP_DialogCloseButton},
-    {u"tbhelp", u"Pomoć", QStyle::SP_DialogHelpButton},
-};
-
 const common::FormLayout &renumberLayout()
 {
     using K = common::LayoutKind;
@@ -89,18 +84,9 @@ fb_r_isp::fb_r_isp(QWidget *parent)
 {
     buildLayout(renumberLayout());
     setMinimumSize(size());
-    m_toolBar = common::buildKeyedToolBar(this, u"tbr_obnova"_s, RenumberToolButtons,
-                                          {u"tbclose"_s, u"tbhelp"_s}, [this](const QString &key) {
-                                              if (key == u"tbclose"_s)
-                                                  cancel();
-                                          });
-    m_toolBar->setGeometry(0, 0, width(), m_toolBar->sizeHint().height());
-    auto *frame = control<QGroupBox>(u"fram_proc"_s);
-    m_lines = common::makeProgressList(frame, 2340);
-    frame->hide();
-    frame->setEnabled(false);
-    control<QProgressBar>(u"pbar_proc"_s)->setRange(0, 100);
-    control<QProgressBar>(u"pbar_proc"_s)->setValue(0);
+    m_toolBar = common::buildCloseHelpToolBar(this, u"tbr_obnova"_s, [this] { cancel(); });
+    m_lines = common::setUpProgressPanel(control<QGroupBox>(u"fram_proc"_s),
+                                         control<QProgressBar>(u"pbar_proc"_s), 2340);
 
     auto *desk = control<QLineEdit>(u"tdbt_krit_fbl"_s);
     desk->setMaxLength(3);

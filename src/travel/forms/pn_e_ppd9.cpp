@@ -36,11 +36,6 @@ constexpr int StyleInformation = 64;
 constexpr int StyleQuestionInfo = 68;
 const QString Module = u"pn_e_ppd9"_s;
 
-constexpr common::ToolButton ToolButtons[] = {
-    {u"tbclose", u"Zatvori", QStyle::SP_DialogCloseButton},
-    {u"tbhelp", u"Pomoć", QStyle::SP_DialogHelpButton},
-};
-
 const common::FormLayout &creationLayout()
 {
     using K = common::LayoutKind;
@@ -73,18 +68,9 @@ pn_e_ppd9::pn_e_ppd9(core::Recordset &prsPNEP, QWidget *parent)
     , m_trips(prsPNEP)
 {
     buildLayout(creationLayout());
-    m_toolBar = common::buildKeyedToolBar(this, u"tbr_kreiranje"_s, ToolButtons,
-                                          {u"tbclose"_s, u"tbhelp"_s}, [this](const QString &key) {
-                                              if (key == u"tbclose"_s)
-                                                  cancel();
-                                          });
-    m_toolBar->setGeometry(0, 0, width(), m_toolBar->sizeHint().height());
-    auto *frame = control<QGroupBox>(u"fram_proc"_s);
-    m_lines = common::makeProgressList(frame, 2520);
-    frame->hide();
-    frame->setEnabled(false);
-    control<QProgressBar>(u"pbar_proc"_s)->setRange(0, 100);
-    control<QProgressBar>(u"pbar_proc"_s)->setValue(0);
+    m_toolBar = common::buildCloseHelpToolBar(this, u"tbr_kreiranje"_s, [this] { cancel(); });
+    m_lines = common::setUpProgressPanel(control<QGroupBox>(u"fram_proc"_s),
+                                         control<QProgressBar>(u"pbar_proc"_s), 2520);
     connect(control<QPushButton>(u"cmdb_krit_ok"_s), &QPushButton::clicked, this,
             &pn_e_ppd9::cmdb_krit_ok_Click);
     connect(control<QPushButton>(u"cmdb_proc_cancel"_s), &QPushButton::clicked, this, [this] {

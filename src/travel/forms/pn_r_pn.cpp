@@ -41,11 +41,6 @@ constexpr int StyleExclamation = 48;
 constexpr int StyleQuestionInfo = 68;
 const QString Module = u"pn_r_pn"_s;
 
-constexpr common::ToolButton ToolButtons[] = {
-    {u"tbclose", u"Zatvori", QStyle::SP_DialogCloseButton},
-    {u"tbhelp", u"Pomoć", QStyle::SP_DialogHelpButton},
-};
-
 const common::FormLayout &rebuildLayout()
 {
     using K = common::LayoutKind;
@@ -83,18 +78,9 @@ pn_r_pn::pn_r_pn(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     buildLayout(rebuildLayout());
-    m_toolBar = common::buildKeyedToolBar(this, u"tbr_obnova"_s, ToolButtons,
-                                          {u"tbclose"_s, u"tbhelp"_s}, [this](const QString &key) {
-                                              if (key == u"tbclose"_s)
-                                                  cancel();
-                                          });
-    m_toolBar->setGeometry(0, 0, width(), m_toolBar->sizeHint().height());
-    auto *frame = control<QGroupBox>(u"fram_proc"_s);
-    m_lines = common::makeProgressList(frame, 2520);
-    frame->hide();
-    frame->setEnabled(false);
-    control<QProgressBar>(u"pbar_proc"_s)->setRange(0, 100);
-    control<QProgressBar>(u"pbar_proc"_s)->setValue(0);
+    m_toolBar = common::buildCloseHelpToolBar(this, u"tbr_obnova"_s, [this] { cancel(); });
+    m_lines = common::setUpProgressPanel(control<QGroupBox>(u"fram_proc"_s),
+                                         control<QProgressBar>(u"pbar_proc"_s), 2520);
 
     auto *renumber = control<QCheckBox>(u"chkb_krit_rrbr"_s);
     auto *odometer = control<QCheckBox>(u"chkb_krit_rkm"_s);

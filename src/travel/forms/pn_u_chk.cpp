@@ -68,12 +68,8 @@ pn_u_chk::pn_u_chk(QWidget *parent)
                        parent)
 {
     buildLayout(checkLayout());
-    auto *frame = control<QGroupBox>(u"fram_proc"_s);
-    m_lines = common::makeProgressList(frame, 3540);
-    frame->hide();
-    frame->setEnabled(false);
-    control<QProgressBar>(u"pbar_proc"_s)->setRange(0, 100);
-    control<QProgressBar>(u"pbar_proc"_s)->setValue(0);
+    m_lines = common::setUpProgressPanel(control<QGroupBox>(u"fram_proc"_s),
+                                         control<QProgressBar>(u"pbar_proc"_s), 3540);
     control<QCheckBox>(u"chkb_krit_pnal"_s)->setChecked(true);
     auto *done = control<QLabel>(u"pbox_krit_pnal"_s);
     done->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16));
