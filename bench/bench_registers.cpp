@@ -319,10 +319,13 @@ bool makeTables(Engine &e)
     t.start();
     const bool filled = fields.size() > 200 && fill(e, fields, SmallYear, sizes.small) &&
                         fill(e, fields, LargeYear, sizes.large);
-    // The planner's figures of the new rows; the program's connections stop a statement after
-    // a while, which a large table's analysis may take longer than.
+    // A year of orders is written over a year, in which the server's autovacuum has long
+    // marked its pages all-visible and taken the planner's figures; written in seconds here,
+    // the tables are vacuumed at once, as they would be a minute later. The program's
+    // connections stop a statement after a while, which a large table's vacuum may take
+    // longer than.
     if (e.server() && exec(e, u"SET statement_timeout = 0"_s)) {
-        exec(e, u"ANALYZE"_s);
+        exec(e, u"VACUUM ANALYZE"_s);
         exec(e, u"RESET statement_timeout"_s);
     }
     std::fprintf(stderr, "%s: %d columns, %d + %d orders written in %.0f s\n", qPrintable(e.name),

@@ -756,6 +756,40 @@ TEST_P(DatabaseTables, a_row_is_found_and_keys_are_read_in_order_through_indexes
     }
 }
 
+// An order that names every column of a unique index over plain columns (not partial, not of
+// expressions) holds every row apart, so a list's reads need no key after it; on the file
+// engine they never do. An index made or dropped changes the table's structure stamp there.
+TEST_P(DatabaseTables, unique_column_sets_are_those_of_unique_indexes_over_plain_columns)
+{
+    ASSERT_TRUE(db().DatabaseTable_Create(
+        u"TUNQ"_s,
+        {{u"AUTOID"_s, TypeCode::Integer, 0, FieldAttr::Required},
+         {u"A"_s, TypeCode::Text, 10, FieldAttr::Required},
+         {u"B"_s, TypeCode::Integer, 0, FieldAttr::Required},
+         {u"C"_s, TypeCode::Text, 10, FieldAttr::Nullable}},
+        {{u"TUNQ1"_s, u"A+B"_s, false, true}, {u"TUNQ2"_s, u"C"_s, false, false}}));
+    const SqlDialect &dialect = db().dialect();
+    QSqlDatabase connection = db().Connection();
+    const auto sets = [&] {
+        std::vector<QStringList> found = dialect.uniqueColumnSets(connection, u"TUNQ"_s);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    if (!server()) {
+        EXPECT_TRUE(sets().empty());
+        return;
+    }
+    const QString made = dialect.structureStamp(connection, u"TUNQ"_s);
+    exec(db(), u"CREATE UNIQUE INDEX TUNQ3 ON TUNQ (C) WHERE C <> ''"_s);
+    exec(db(), u"CREATE UNIQUE INDEX TUNQ4 ON TUNQ (B, lower(C))"_s);
+    EXPECT_EQ(sets(), (std::vector<QStringList>{{u"A"_s, u"B"_s}, {u"AUTOID"_s}}));
+    const QString indexed = dialect.structureStamp(connection, u"TUNQ"_s);
+    EXPECT_NE(indexed, made);
+    exec(db(), u"DROP INDEX TUNQ1"_s);
+    EXPECT_EQ(sets(), (std::vector<QStringList>{{u"AUTOID"_s}}));
+    EXPECT_NE(dialect.structureStamp(connection, u"TUNQ"_s), indexed);
+}
+
 TEST(DatabaseStructureCompare, date_column_that_differs_only_in_its_code_is_no_change)
 {
     SyLibClsDataBase db;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <iomanip>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -171,6 +172,50 @@ TEST(Decimal, plain_and_croatian_texts_read_back_with_their_separators_in_place)
         }
     }
     EXPECT_EQ(failures, 0);
+}
+
+TEST(Decimal, plain_text_takes_a_sign_digits_and_one_point_with_blanks_around_them)
+{
+    struct Case
+    {
+        const char16_t *text;
+        std::optional<const char16_t *> value; // as Decimal::toString gives it; none: refused
+        int scale = 0;
+    };
+    const Case cases[] = {
+        {u"12.50", u"12.50", 2},
+        {u" \t-7.125\n", u"-7.125", 3},
+        {u"+.5", u"0.5", 1},
+        {u"5.", u"5", 0},
+        {u"-0", u"0", 0},
+        {u"00012.3400", u"12.3400", 4},
+        // Zeros beyond the 18 places a value holds are dropped; other digits there refuse it.
+        {u"1.50000000000000000000000", u"1.500000000000000000", 18},
+        {u"1.0000000000000000001", std::nullopt},
+        {u"", std::nullopt},
+        {u"   ", std::nullopt},
+        {u"-", std::nullopt},
+        {u"+", std::nullopt},
+        {u".", std::nullopt},
+        {u"-.", std::nullopt},
+        {u"1.2.3", std::nullopt},
+        {u"1 5", std::nullopt},
+        {u"1,5", std::nullopt},
+        {u"1e5", std::nullopt},
+        {u"0x10", std::nullopt},
+        {u"--1", std::nullopt},
+        {u"\u0661\u0662", std::nullopt}, // digits, but not the ones amounts are written in
+        {u"12a", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        const auto read = Decimal::parse(text);
+        ASSERT_EQ(read.has_value(), c.value.has_value()) << text.toStdString();
+        if (read) {
+            EXPECT_EQ(read->toString(), QString::fromUtf16(*c.value)) << text.toStdString();
+            EXPECT_EQ(read->scale(), c.scale) << text.toStdString();
+        }
+    }
 }
 
 TEST(Decimal, multiplies_exactly_and_divides_with_stated_places)

@@ -1186,9 +1186,9 @@ TEST_P(RecordsetOnEngine, a_first_filter_on_a_list_read_as_needed_keeps_the_rows
         TransactionGuard guard(db.Connection());
         QSqlQuery q(db.Connection());
         ASSERT_TRUE(q.prepare(u"INSERT INTO TVEL (NAZ, N) VALUES (?, ?)"_s));
-        for (int i = 1; i <= 400; ++i) {
+        for (int i = 1; i <= 700; ++i) {
             q.bindValue(0, u"red %1"_s.arg(i));
-            q.bindValue(1, (i * 37) % 400);
+            q.bindValue(1, (i * 37) % 700);
             ASSERT_TRUE(q.exec());
         }
         ASSERT_TRUE(guard.commit());
@@ -1198,16 +1198,17 @@ TEST_P(RecordsetOnEngine, a_first_filter_on_a_list_read_as_needed_keeps_the_rows
         const char *filter;
         bool keepsNew; // the list's own new row meets it
     } cases[] = {
-        {"N < 20 OR N >= 390", true},
-        {"NAZ LIKE 'red 1*' AND N > 200", false},
-        {"N = 7", true},
-        {"N >= 390.5 OR N = 7", true}, // a fraction of a whole number: answered in code
+        {"N < 20 OR N >= 690", true},  {"NAZ LIKE 'red 1*' AND N > 200", false}, {"N = 7", true},
+        {"N >= 690.5 OR N = 7", true}, // a fraction of a whole number: answered in code
+        {"N >= 100", false},           // more rows than the pages a list holds for a filter
     };
     const QString statement = u"SELECT * FROM TVEL WHERE N <> ? ORDER BY NAZ DESC"_s;
+    // Each kept row's name with its number, as the list shows them.
     const auto names = [](Recordset &rs) {
         QStringList out;
         for (int row = 0; row < rs.recordCount(); ++row)
-            out << rs.valueAt(row, rs.fieldIndex(u"NAZ"_s)).toString();
+            out << rs.valueAt(row, rs.fieldIndex(u"NAZ"_s)).toString() + u'=' +
+                       rs.valueAt(row, rs.fieldIndex(u"N"_s)).toString();
         out.sort();
         return out;
     };
@@ -1229,7 +1230,16 @@ TEST_P(RecordsetOnEngine, a_first_filter_on_a_list_read_as_needed_keeps_the_rows
         const QStringList kept = names(list);
         EXPECT_GT(kept.size(), 1);
         EXPECT_EQ(kept, names(whole));
-        EXPECT_EQ(kept.contains(u"red 1 nov %1"_s.arg(int(&c - cases))), c.keepsNew);
+        EXPECT_EQ(kept.contains(u"red 1 nov %1=7"_s.arg(int(&c - cases))), c.keepsNew);
+        // The rows read before the list's own new one come in the statement's order.
+        QStringList order;
+        for (int row = 0; row < list.recordCount(); ++row)
+            if (const QString name = list.valueAt(row, list.fieldIndex(u"NAZ"_s)).toString();
+                !name.contains(u"nov"_s))
+                order << name;
+        QStringList expected = order;
+        std::sort(expected.begin(), expected.end(), std::greater<>());
+        EXPECT_EQ(order, expected);
     }
 }
 

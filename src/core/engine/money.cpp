@@ -1,6 +1,5 @@
 #include "money.h"
 
-#include <QRegularExpression>
 #include <QtGlobal>
 
 #include <array>
@@ -143,33 +142,49 @@ Decimal saturated(bool negative, const char *operation)
     return Decimal::fromScaled(negative ? -MaxMantissa : MaxMantissa, 0);
 }
 
-std::optional<Decimal> parsePlainDigits(const QString &text)
+bool isAsciiDigit(QChar c)
 {
-    // \A and \z: "$" would also match before a final line break.
-    static const QRegularExpression pattern(u"\\A([+-]?)([0-9]*)(?:\\.([0-9]*))?\\z"_s);
-    const auto match = pattern.match(text.trimmed());
-    if (!match.hasMatch())
-        return std::nullopt;
-    QString whole = match.captured(2);
-    QString fraction = match.captured(3);
-    if (whole.isEmpty() && fraction.isEmpty())
+    return c >= u'0' && c <= u'9';
+}
+
+// An optional sign, digits and an optional point with digits after it, blanks around them;
+// every amount a column or a field gives passes here, so it walks the text once by hand.
+std::optional<Decimal> parsePlainDigits(QStringView text)
+{
+    text = text.trimmed();
+    qsizetype at = 0;
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    if (!text.isEmpty() && (negative || text[0] == u'+'))
+        ++at;
+    const qsizetype wholeStart = at;
+    while (at < text.size() && isAsciiDigit(text[at]))
+        ++at;
+    QStringView whole = text.sliced(wholeStart, at - wholeStart);
+    QStringView fraction;
+    if (at < text.size() && text[at] == u'.') {
+        const qsizetype fractionStart = ++at;
+        while (at < text.size() && isAsciiDigit(text[at]))
+            ++at;
+        fraction = text.sliced(fractionStart, at - fractionStart);
+    }
+    if (at != text.size() || (whole.isEmpty() && fraction.isEmpty()))
         return std::nullopt;
     // Leading zeros carry no value either.
     qsizetype zeros = 0;
     while (zeros + 1 < whole.size() && whole[zeros] == u'0')
         ++zeros;
-    whole.remove(0, zeros);
+    whole = whole.sliced(zeros);
     // Trailing zeros of the fraction carry no value; dropping them keeps long inputs in range.
     while (fraction.size() > Decimal::MaxScale && fraction.endsWith(u'0'))
         fraction.chop(1);
     if (fraction.size() > Decimal::MaxScale || whole.size() + fraction.size() > MaxDigits)
         return std::nullopt;
     __int128 m = 0;
-    for (QChar c : whole + fraction)
+    for (const QChar c : whole)
         m = m * 10 + (c.unicode() - u'0');
-    if (match.captured(1) == u"-"_s)
-        m = -m;
-    return Decimal::fromScaled(m, int(fraction.size()));
+    for (const QChar c : fraction)
+        m = m * 10 + (c.unicode() - u'0');
+    return Decimal::fromScaled(negative ? -m : m, int(fraction.size()));
 }
 
 // A binary value's shortest round-trip decimal: places beyond 18 rounded half to even on all

@@ -439,14 +439,51 @@ QStringList orderTerms(const QString &orderBy)
     return terms;
 }
 
-// `orderBy` with `key` as its last term, and the same order turned round; nullopt when a term
-// names where nulls go, which turning it round would have to name again. Without such a term
-// each engine puts nulls at one end in an ascending order and at the other in a descending one,
-// so the turned order is the exact reverse.
-std::optional<std::pair<QString, QString>> keyOrders(const QString &orderBy, const QString &key)
+const QRegularExpression &orderDirection()
 {
     static const QRegularExpression direction(u"\\s+(ASC|DESC)\\s*$"_s,
                                               QRegularExpression::CaseInsensitiveOption);
+    return direction;
+}
+
+// Whether the terms of an order name every column of one of `uniqueKeys`, each a column of
+// `select`'s table that may not be empty: no two rows then tie on the order.
+bool orderIsUnique(const QStringList &terms, const std::vector<QStringList> &uniqueKeys,
+                   const OneTableSelect &select, const QList<RecordsetField> &fields)
+{
+    QSet<QString> named;
+    const QString qualified = select.qualifier + u'.';
+    for (QString term : terms) {
+        term.remove(orderDirection());
+        term = term.trimmed();
+        if (term.startsWith(qualified, Qt::CaseInsensitive))
+            term.remove(0, qualified.size());
+        named.insert(term.toUpper());
+    }
+    const auto required = [&](const QString &column) {
+        return named.contains(column.toUpper()) &&
+               std::any_of(fields.begin(), fields.end(), [&](const RecordsetField &f) {
+                   return !f.nullable && isTableColumn(f, select) &&
+                          f.name.compare(column, Qt::CaseInsensitive) == 0;
+               });
+    };
+    return std::any_of(uniqueKeys.begin(), uniqueKeys.end(), [&](const QStringList &columns) {
+        return !columns.isEmpty() && std::all_of(columns.begin(), columns.end(), required);
+    });
+}
+
+// The orders a set reads its keys in, forward and turned round: `orderBy` with `key` as its
+// last term, so that rows the order ties on still come in one order in every read; nullopt
+// when a term names where nulls go, which turning it round would have to name again. Without
+// such a term each engine puts nulls at one end in an ascending order and at the other in a
+// descending one, so the turned order is the exact reverse. Where no two rows can tie
+// (orderIsUnique) the key is left out, so that an index on the order's columns alone gives it.
+std::optional<std::pair<QString, QString>> keyOrders(const QString &orderBy, const QString &key,
+                                                     const std::vector<QStringList> &uniqueKeys,
+                                                     const OneTableSelect &select,
+                                                     const QList<RecordsetField> &fields)
+{
+    const QRegularExpression &direction = orderDirection();
     static const QRegularExpression nulls(u"\\bNULLS\\b"_s,
                                           QRegularExpression::CaseInsensitiveOption);
     QStringList forward;
@@ -464,8 +501,10 @@ std::optional<std::pair<QString, QString>> keyOrders(const QString &orderBy, con
                                  ? u" ASC"_s
                                  : u" DESC"_s);
     }
-    forward << key;
-    reversed << key + u" DESC"_s;
+    if (!orderIsUnique(forward, uniqueKeys, select, fields)) {
+        forward << key;
+        reversed << key + u" DESC"_s;
+    }
     return std::pair{forward.join(u", "_s), reversed.join(u", "_s)};
 }
 
@@ -615,20 +654,25 @@ namespace {
 class KeptDescriptions
 {
 public:
-    std::optional<QList<RecordsetField>> find(const QString &key, const QString &stamp)
+    struct Description
+    {
+        QList<RecordsetField> fields;
+        std::vector<QStringList> uniqueKeys; // RecordsetData::uniqueKeys
+    };
+    std::optional<Description> find(const QString &key, const QString &stamp)
     {
         const std::lock_guard lock(m_mutex);
         const auto kept = m_kept.constFind(key);
         if (kept == m_kept.constEnd() || kept->stamp != stamp)
             return std::nullopt;
-        return kept->fields;
+        return kept->description;
     }
     // The description last kept for `key`, whatever the structure now: the caller checks its
     // stamp later (Kept::stamp).
     struct Kept
     {
         QString stamp;
-        QList<RecordsetField> fields;
+        Description description;
     };
     std::optional<Kept> last(const QString &key)
     {
@@ -643,13 +687,13 @@ public:
         const std::lock_guard lock(m_mutex);
         m_kept.remove(key);
     }
-    void keep(const QString &key, const QString &stamp, const QList<RecordsetField> &fields)
+    void keep(const QString &key, const QString &stamp, const Description &description)
     {
         const std::lock_guard lock(m_mutex);
         // Enough for every list a session opens; a session that opens more starts over.
         if (m_kept.size() >= 256)
             m_kept.clear();
-        m_kept.insert(key, {stamp, fields});
+        m_kept.insert(key, {stamp, description});
     }
 
 private:
@@ -679,21 +723,24 @@ bool Recordset::describeStatement(QList<RecordsetField> *fields, bool stampLater
     // structure is unchanged.
     QString stamp;
     QString key;
-    if (const auto select = oneTableSelect(d->statement)) {
+    const auto select = oneTableSelect(d->statement);
+    if (select) {
         key = descriptionKey(d->db, d->statement);
         if (stampLater) {
             if (auto kept = keptDescriptions().last(key)) {
                 d->stampToCheck = kept->stamp;
                 d->stampTable = select->table;
                 d->stampChecked = false;
-                *fields = std::move(kept->fields);
+                *fields = std::move(kept->description.fields);
+                d->uniqueKeys = std::move(kept->description.uniqueKeys);
                 return true;
             }
         }
         stamp = d->dialect->structureStamp(d->db, select->table);
         if (!stamp.isEmpty()) {
             if (auto kept = keptDescriptions().find(key, stamp)) {
-                *fields = std::move(*kept);
+                *fields = std::move(kept->fields);
+                d->uniqueKeys = std::move(kept->uniqueKeys);
                 return true;
             }
         }
@@ -706,8 +753,10 @@ bool Recordset::describeStatement(QList<RecordsetField> *fields, bool stampLater
     if (!q.exec() || !q.isSelect())
         return false;
     *fields = d->dialect->describeResult(d->db, q.record());
+    d->uniqueKeys =
+        select ? d->dialect->uniqueColumnSets(d->db, select->table) : std::vector<QStringList>();
     if (!stamp.isEmpty())
-        keptDescriptions().keep(key, stamp, *fields);
+        keptDescriptions().keep(key, stamp, {*fields, d->uniqueKeys});
     return true;
 }
 
@@ -729,7 +778,8 @@ bool Recordset::readKeys()
         d->oneTable.reset();
     if (d->oneTable) {
         const QString key = d->oneTable->qualifier + u'.' + d->fields.at(d->autoId).name;
-        if (const auto orders = keyOrders(d->oneTable->orderBy, key)) {
+        if (const auto orders =
+                keyOrders(d->oneTable->orderBy, key, d->uniqueKeys, *d->oneTable, d->fields)) {
             d->keyOrder = orders->first;
             d->keyOrderReversed = orders->second;
             const bool counted = countKeys();
@@ -892,30 +942,21 @@ bool Recordset::readEndPage(int row) const
     return true;
 }
 
-bool Recordset::completeKeys(const QString &match, const QVariantList &matchBinds,
-                             QSet<qlonglong> *matched) const
+bool Recordset::completeKeys() const
 {
     const OneTableSelect &select = *d->oneTable;
     const QString key = d->fields.at(d->autoId).name;
-    const bool matching = matched && !match.isEmpty();
-    // The condition's values stand before the statement's own, as its text does.
-    const QString sql =
-        u"SELECT "_s + select.qualifier + u'.' + key +
-        (matching ? u", CASE WHEN "_s + match + u" THEN 1 ELSE 0 END"_s : QString()) + u" FROM "_s +
-        select.from + ownWhere(select) + u" ORDER BY "_s + d->keyOrder;
+    const QString sql = u"SELECT "_s + select.qualifier + u'.' + key + u" FROM "_s + select.from +
+                        ownWhere(select) + u" ORDER BY "_s + d->keyOrder;
     QSqlQuery q(d->db);
     d->dialect->prepareRead(q);
-    if (!runRead(q, sql, matching ? matchBinds + d->params : d->params, &d->pageError))
+    if (!runRead(q, sql, d->params, &d->pageError))
         return false;
     std::vector<qlonglong> keys;
     keys.reserve(d->keys.size());
     RowCursor rows(*d->dialect, q);
     while (rows.next()) {
         const qlonglong key = rows.value(0).toLongLong();
-        // A row of the set's own written after it opened is held beyond the keys read here,
-        // but meets the condition as any other.
-        if (matching && rows.value(1).toInt() == 1)
-            matched->insert(key);
         if (!aboveLimit(key, d->keyLimit))
             keys.push_back(key);
     }
@@ -940,6 +981,81 @@ bool Recordset::completeKeys(const QString &match, const QVariantList &matchBind
             k = keys[next++];
     }
     d->keysComplete = true;
+    return true;
+}
+
+bool Recordset::readMatchingRows(const QString &where, const QVariantList &binds,
+                                 std::vector<int> *matched, bool *all)
+{
+    const OneTableSelect &select = *d->oneTable;
+    QStringList conditions;
+    if (!select.where.isEmpty())
+        conditions << u"("_s + select.where + u')';
+    conditions << u"("_s + where + u')';
+    // Half the pages held: the rows around the current one keep theirs.
+    constexpr int Most = PagesHeld / 2 * PageRows;
+    const QString sql = u"SELECT "_s + select.columns + u" FROM "_s + select.from + u" WHERE "_s +
+                        conditions.join(u" AND "_s) +
+                        (select.orderBy.isEmpty() ? QString() : u" ORDER BY "_s + select.orderBy) +
+                        u" LIMIT "_s + QString::number(Most + 1);
+    d->restoreLink();
+    QSqlQuery q(d->db);
+    d->dialect->preparePageRead(q);
+    if (!runRead(q, sql, binds, &d->pageError))
+        return false;
+    // The rows come in the order of the keys, so a key is looked for from the place of the one
+    // before; one not found on the way (rows the order ties on) is looked up in a map of all.
+    std::optional<QHash<qlonglong, int>> placeOf;
+    size_t from = 0;
+    const auto place = [&](qlonglong key) {
+        if (!placeOf) {
+            for (size_t r = from; r < d->keys.size(); ++r) {
+                if (d->keys[r] == key) {
+                    from = r + 1;
+                    return int(r);
+                }
+            }
+            placeOf.emplace();
+            placeOf->reserve(qsizetype(d->keys.size()));
+            for (size_t r = 0; r < d->keys.size(); ++r)
+                if (d->keys[r] != UnknownKey)
+                    placeOf->insert(d->keys[r], int(r));
+        }
+        return placeOf->value(key, -1);
+    };
+    matched->clear();
+    std::vector<int> page;
+    int read = 0;
+    DateCache dates;
+    const int n = int(d->fields.size());
+    RowCursor rows(*d->dialect, q);
+    while (rows.next() && ++read <= Most) {
+        // A row another user wrote after the keys were read is not the set's.
+        const int r = place(rows.value(d->autoId).toLongLong());
+        if (r < 0)
+            continue;
+        matched->push_back(r);
+        if (!d->rows[r].values.empty())
+            continue;
+        RowValues values(&d->rowMemory);
+        values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            values.push_back(normalize(rows.value(i), d->fields.at(i).type, &dates));
+        d->rows[r].values = std::move(values);
+        page.push_back(r);
+        if (int(page.size()) == PageRows)
+            holdPage(std::exchange(page, {}));
+    }
+    const QSqlError error = rows.error();
+    q.finish();
+    if (!page.empty())
+        holdPage(std::move(page));
+    if (error.isValid()) {
+        d->pageError = error;
+        return false;
+    }
+    *all = read <= Most;
+    std::sort(matched->begin(), matched->end());
     return true;
 }
 

@@ -261,10 +261,14 @@ private:
     // what it reads agrees with the keys known; false otherwise (d->pageError on a failure).
     bool readEndPage(int row) const;
     // Reads the keys of every row not known yet; false with d->pageError when it could not.
-    // With `match` (an SQL condition over the statement's own table, its values in
-    // `matchBinds`), the keys of the rows meeting it are put in `matched` in the same pass.
-    bool completeKeys(const QString &match = {}, const QVariantList &matchBinds = {},
-                      QSet<qlonglong> *matched = nullptr) const;
+    bool completeKeys() const;
+    // With every key known: the rows of the statement's own table meeting `where` (an SQL
+    // condition on its columns; the statement's values and then the condition's in `binds`),
+    // read whole and held as pages. `matched` gets their places in order and `all` tells
+    // whether that is every such row; past the pages a list holds for them it is not, and
+    // only the first rows are read. False with d->pageError when the read failed.
+    bool readMatchingRows(const QString &where, const QVariantList &binds,
+                          std::vector<int> *matched, bool *all);
     // Counts `rows` (whose values were just read) among the pages held, giving the oldest up.
     void holdPage(std::vector<int> rows) const;
     // A row's values; a row not read yet is read first with the rows in view after it.

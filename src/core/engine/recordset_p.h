@@ -100,6 +100,9 @@ struct RecordsetData
     QString statement;
     QVariantList params;
     QString table; // the table an Optimistic set writes to
+    // The column sets of the statement's table that hold each row apart (SqlDialect::
+    // uniqueColumnSets), kept with its description.
+    std::vector<QStringList> uniqueKeys;
     int autoId = -1;
     // Per field: whether a write names it (a column of `table`, not its AUTOID), made once
     // when the fields are known; and what follows every INSERT of a new row to read its AUTOID

@@ -156,32 +156,36 @@ bool Recordset::rebuildPagedView()
                 m_view.push_back(int(i));
         return true;
     }
-    // Which rows stay, and in what order, is told by their keys.
-    if (!d->keysComplete) {
-        // A first filter on a set whose keys are not all known reads them in the same pass
-        // that finds the rows it keeps, so the table is read once, not twice.
-        if (filtered && m_sortKeys.empty() && d->oneTable) {
-            const QList<int> used = m_predicate->fieldsUsed();
-            const bool own = std::all_of(used.begin(), used.end(), [this](int f) {
-                return isTableColumn(d->fields.at(f), *d->oneTable);
-            });
-            QVariantList binds;
-            const auto where =
-                own ? m_predicate->toSql(*d->dialect, d->fields, d->oneTable->qualifier, binds)
-                    : std::nullopt;
-            if (where) {
-                QSet<qlonglong> matched;
-                if (!completeKeys(*where, binds, &matched))
-                    return failStatement(d->pageError);
-                for (size_t i = 0; i < d->rows.size(); ++i)
-                    if (!d->rows[i].deleted && matched.contains(d->keys[i]))
-                        m_view.push_back(int(i));
+    // A filter on the statement's own columns that SQL can express reads the rows it keeps
+    // whole, as the list shows them next, in one statement; only when they are more than the
+    // pages held does a read of their keys follow.
+    if (filtered && m_sortKeys.empty() && d->oneTable) {
+        const QList<int> used = m_predicate->fieldsUsed();
+        const bool own = std::all_of(used.begin(), used.end(), [this](int f) {
+            return isTableColumn(d->fields.at(f), *d->oneTable);
+        });
+        QVariantList binds = d->params;
+        const auto where =
+            own ? m_predicate->toSql(*d->dialect, d->fields, d->oneTable->qualifier, binds)
+                : std::nullopt;
+        if (where) {
+            // Which rows stay is told by their keys.
+            if (!d->keysComplete && !completeKeys())
+                return failStatement(d->pageError);
+            std::vector<int> matched;
+            bool all = false;
+            if (!readMatchingRows(*where, binds, &matched, &all))
+                return failStatement(d->pageError);
+            if (all) {
+                for (const int r : matched)
+                    if (!d->rows[r].deleted)
+                        m_view.push_back(r);
                 return true;
             }
         }
-        if (!completeKeys())
-            return failStatement(d->pageError);
     }
+    if (!d->keysComplete && !completeKeys())
+        return failStatement(d->pageError);
     QList<int> sortFields;
     for (const auto &key : m_sortKeys)
         sortFields << key.first;

@@ -206,12 +206,22 @@ public:
     virtual bool readColumns(QSqlDatabase &db, const QString &table, TableStruct *columns,
                              QSqlError *error) const = 0;
     // A text that changes whenever the columns of `table` change (added, dropped, renamed, or
-    // given another type, width, required mark or stored size), so that a description read from
-    // the catalogue may be kept while it holds. Empty when the table cannot be looked up.
+    // given another type, width, required mark or stored size), and where uniqueColumnSets
+    // names any, its indexes; so that a description read from the catalogue may be kept while
+    // it holds. Empty when the table cannot be looked up.
     QString structureStamp(QSqlDatabase &db, const QString &table) const;
     // The same text as a column of a statement ("(SELECT …)"), its values appended to `binds`:
     // a list asks for it in the statement that counts its rows.
     virtual QString structureStampColumn(const QString &table, QVariantList *binds) const = 0;
+    // The column sets of `table` that no two rows share: those of a unique index over plain
+    // columns that covers every row and is checked at once. Empty where an order need not ask:
+    // the file engine's indexes end with the row id, so an order ending with it costs nothing.
+    virtual std::vector<QStringList> uniqueColumnSets(QSqlDatabase &db, const QString &table) const
+    {
+        Q_UNUSED(db);
+        Q_UNUSED(table);
+        return {};
+    }
     // The table's indexes: name, columns joined by "+", primary (server only), unique.
     virtual bool readIndexes(QSqlDatabase &db, const QString &table, IndexStruct *indexes,
                              QSqlError *error) const = 0;

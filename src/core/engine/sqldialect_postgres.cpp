@@ -242,15 +242,35 @@ public:
     {
         // Every change of a column writes its catalogue rows (a stored size lives in the
         // column's comment) anew under the changing transaction's number; the table's own
-        // number tells a table made again under the same name.
+        // number tells a table made again under the same name; an index made or dropped
+        // changes which orders can tie (uniqueColumnSets).
         *binds << table.toLower();
         return u"(SELECT c.oid::text || '/' || c.xmin::text || '/' || "
                "coalesce((SELECT string_agg(a.attnum::text || ':' || a.xmin::text, ',' "
                "ORDER BY a.attnum) FROM pg_attribute a WHERE a.attrelid = c.oid), '') || '/' "
                "|| coalesce((SELECT string_agg(e.objsubid::text || ':' || e.xmin::text, ',' "
                "ORDER BY e.objsubid) FROM pg_description e WHERE e.objoid = c.oid AND "
-               "e.classoid = 'pg_class'::regclass), '') "
+               "e.classoid = 'pg_class'::regclass), '') || '/' "
+               "|| coalesce((SELECT string_agg(ix.indexrelid::text || ':' || ix.xmin::text, ',' "
+               "ORDER BY ix.indexrelid) FROM pg_index ix WHERE ix.indrelid = c.oid), '') "
                "FROM pg_class c WHERE c.oid = to_regclass(?))"_s;
+    }
+
+    std::vector<QStringList> uniqueColumnSets(QSqlDatabase &db, const QString &table) const override
+    {
+        SqlStatement q(db);
+        q.prepare(u"SELECT "_s + kIndexColumns +
+                  u" FROM pg_index ix WHERE ix.indrelid = to_regclass(?) AND ix.indisunique "
+                  "AND ix.indimmediate AND ix.indpred IS NULL AND ix.indexprs IS NULL"_s);
+        q.addBindValue(table.toLower());
+        std::vector<QStringList> sets;
+        if (!runQuery(q, nullptr))
+            return sets;
+        while (q.next())
+            if (const QStringList columns = indexColumns(q.value(0).toString().toUpper());
+                !columns.isEmpty())
+                sets.push_back(columns);
+        return sets;
     }
 
     bool readIndexes(QSqlDatabase &db, const QString &table, IndexStruct *indexes,
