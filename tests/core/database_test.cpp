@@ -780,8 +780,14 @@ TEST_P(DatabaseTables, unique_column_sets_are_those_of_unique_indexes_over_plain
         return;
     }
     const QString made = dialect.structureStamp(connection, u"TUNQ"_s);
-    exec(db(), u"CREATE UNIQUE INDEX TUNQ3 ON TUNQ (C) WHERE C <> ''"_s);
+    exec(db(), u"INSERT INTO TUNQ (A, B, C) VALUES ('ab', 1, 'x'), ('AB', 2, 'x')"_s);
+    exec(db(), u"CREATE UNIQUE INDEX TUNQ3 ON TUNQ (C) WHERE C <> 'x'"_s);
     exec(db(), u"CREATE UNIQUE INDEX TUNQ4 ON TUNQ (B, lower(C))"_s);
+    // Case-sensitive on a case-blind column: 'ab' and 'AB' tie in an order by A.
+    exec(db(), u"CREATE UNIQUE INDEX TUNQ5 ON TUNQ (A text_ops)"_s);
+    // A build that failed on duplicates leaves its index behind, invalid.
+    QSqlQuery failed(connection);
+    EXPECT_FALSE(failed.exec(u"CREATE UNIQUE INDEX CONCURRENTLY TUNQ6 ON TUNQ (C)"_s));
     EXPECT_EQ(sets(), (std::vector<QStringList>{{u"A"_s, u"B"_s}, {u"AUTOID"_s}}));
     const QString indexed = dialect.structureStamp(connection, u"TUNQ"_s);
     EXPECT_NE(indexed, made);

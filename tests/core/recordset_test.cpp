@@ -1243,6 +1243,135 @@ TEST_P(RecordsetOnEngine, a_first_filter_on_a_list_read_as_needed_keeps_the_rows
     }
 }
 
+// A filter reads the rows it keeps as they are now: one the list held, which another user has
+// changed so that it meets the filter, shows the values it meets it with.
+TEST_P(RecordsetOnEngine, a_filter_shows_a_held_row_with_the_values_that_meet_it)
+{
+    run(u"CREATE TABLE TVEL ("_s + autoId() + u", NAZ "_s + text(20) + u", N integer)"_s);
+    for (int i = 1; i <= 200; ++i)
+        run(u"INSERT INTO TVEL (NAZ, N) VALUES (?, ?)"_s, {u"red %1"_s.arg(i), i});
+    SyLibClsDataBase other;
+    ASSERT_TRUE(zorvu::test::openLike(other, db));
+    Recordset list;
+    ASSERT_TRUE(list.open(db, u"SELECT * FROM TVEL ORDER BY N"_s, {}, LockType::Optimistic,
+                          Fetch::AsNeeded));
+    ASSERT_TRUE(list.moveFirst());
+    EXPECT_EQ(list.valueAt(2, list.fieldIndex(u"N"_s)).toInt(), 3);
+    QSqlQuery q(other.Connection());
+    ASSERT_TRUE(q.exec(u"UPDATE TVEL SET N = 7000 WHERE N = 3"_s));
+    ASSERT_TRUE(list.setFilter(u"N >= 7000"_s));
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.valueAt(0, list.fieldIndex(u"N"_s)).toInt(), 7000);
+}
+
+// Other users' changes between the open and a filter: a row deleted, one added and one changed
+// to meet it, on orders with ties, turned round or not, and on a list whose keys were all read
+// before. Every row kept shows once, with its own values, and the pages held stay bounded.
+TEST_P(RecordsetOnEngine, a_filter_after_other_users_changes_keeps_each_row_once_with_its_values)
+{
+    run(u"CREATE TABLE TVEL ("_s + autoId() + u", NAZ "_s + text(20) +
+        u", N integer, M integer)"_s);
+    {
+        TransactionGuard guard(db.Connection());
+        QSqlQuery q(db.Connection());
+        ASSERT_TRUE(q.prepare(u"INSERT INTO TVEL (NAZ, N, M) VALUES (?, ?, ?)"_s));
+        for (int i = 1; i <= 3000; ++i) {
+            q.bindValue(0, u"red %1"_s.arg(i));
+            q.bindValue(1, (i * 37) % 50);
+            q.bindValue(2, i);
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(guard.commit());
+    }
+    SyLibClsDataBase other;
+    ASSERT_TRUE(zorvu::test::openLike(other, db));
+    const auto change = [&other](const QString &sql) {
+        QSqlQuery q(other.Connection());
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    };
+    // Each row shows its own name beside its number; the numbers of the rows shown.
+    const auto shown = [](Recordset &list) {
+        QSet<int> numbers;
+        for (int row = 0; row < list.recordCount(); ++row) {
+            const int m = list.valueAt(row, list.fieldIndex(u"M"_s)).toInt();
+            EXPECT_EQ(list.valueAt(row, list.fieldIndex(u"NAZ"_s)).toString(), u"red %1"_s.arg(m))
+                << "row " << row;
+            numbers.insert(m);
+        }
+        EXPECT_EQ(numbers.size(), list.recordCount());
+        EXPECT_LE(list.pagesHeld(), Recordset::PagesHeld);
+        return numbers;
+    };
+    int expected = 0;
+    for (int i = 1; i <= 3000; ++i)
+        if (((i * 37) % 50 == 7 || i == 121) && i != 120 && i != 5)
+            ++expected;
+    for (const char *order : {"N", "N DESC", "N NULLS FIRST", "NAZ"}) {
+        for (const bool keysRead : {false, true}) {
+            SCOPED_TRACE(std::string(order) + (keysRead ? ", every key read first" : ""));
+            Recordset list;
+            ASSERT_TRUE(list.open(db,
+                                  u"SELECT * FROM TVEL WHERE M <> ? AND N >= ? ORDER BY "_s +
+                                      QString::fromLatin1(order),
+                                  {5, 0}, LockType::Optimistic, Fetch::AsNeeded));
+            ASSERT_TRUE(list.readsAsNeeded());
+            ASSERT_TRUE(list.moveLast());
+            if (keysRead)
+                list.valueAt(list.recordCount() / 2, 0);
+            change(u"DELETE FROM TVEL WHERE M = 120"_s);
+            change(u"INSERT INTO TVEL (NAZ, N, M) VALUES ('red 99999', 7, 99999)"_s);
+            change(u"UPDATE TVEL SET N = 7 WHERE M = 121"_s);
+            ASSERT_TRUE(list.setFilter(u"N = 7"_s)) << list.lastError().description.toStdString();
+            const QSet<int> kept = shown(list);
+            EXPECT_FALSE(kept.contains(99999)); // written after the list opened
+            EXPECT_FALSE(kept.contains(120));
+            EXPECT_TRUE(kept.contains(121));
+            EXPECT_EQ(list.recordCount(), expected);
+            // More rows than the pages a list holds for a filter.
+            ASSERT_TRUE(list.setFilter(u"N >= 10"_s)) << list.lastError().description.toStdString();
+            EXPECT_GT(shown(list).size(), Recordset::PagesHeld / 2 * Recordset::PageRows);
+            change(u"INSERT INTO TVEL (NAZ, N, M) VALUES ('red 120', 7, 120)"_s);
+            change(u"UPDATE TVEL SET N = (121 * 37) % 50 WHERE M = 121"_s);
+            change(u"DELETE FROM TVEL WHERE M = 99999"_s);
+        }
+    }
+}
+
+// An order that a unique index holds apart reads without the key after it; the list gives
+// the rows of a whole read in the same order, whichever way the order names its columns.
+TEST_P(RecordsetOnEngine, a_list_ordered_by_a_unique_index_gives_the_rows_of_a_whole_read)
+{
+    run(u"CREATE TABLE TUQ ("_s + autoId() + u", A "_s + text(20) +
+        u" NOT NULL, B integer NOT NULL, C integer)"_s);
+    run(u"CREATE UNIQUE INDEX TUQ1 ON TUQ (A, B)"_s);
+    {
+        TransactionGuard guard(db.Connection());
+        QSqlQuery q(db.Connection());
+        ASSERT_TRUE(q.prepare(u"INSERT INTO TUQ (A, B, C) VALUES (?, ?, ?)"_s));
+        for (int i = 1; i <= 1500; ++i) {
+            q.bindValue(0, i % 2 ? u"x%1"_s.arg(i % 7) : u"X%1"_s.arg(i % 7));
+            q.bindValue(1, i / 7 * 2 + (i % 2));
+            q.bindValue(2, i);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        ASSERT_TRUE(guard.commit());
+    }
+    for (const char *order : {"A, B", "tuq.a DESC, TUQ.B", "B DESC, A"}) {
+        SCOPED_TRACE(order);
+        const QString statement = u"SELECT * FROM TUQ ORDER BY "_s + QString::fromLatin1(order);
+        Recordset list;
+        Recordset whole;
+        ASSERT_TRUE(list.open(db, statement, {}, LockType::Optimistic, Fetch::AsNeeded));
+        ASSERT_TRUE(whole.open(db, statement));
+        ASSERT_TRUE(list.moveLast());
+        ASSERT_EQ(list.recordCount(), whole.recordCount());
+        for (int row = 0; row < whole.recordCount(); ++row)
+            ASSERT_EQ(list.valueAt(row, list.fieldIndex(u"C"_s)),
+                      whole.valueAt(row, whole.fieldIndex(u"C"_s)))
+                << row;
+    }
+}
+
 // Scrolling through a long list read as needed holds a bounded window of pages: the rows
 // scrolled past give their values up and show the table's when shown again, while an edit
 // begun before its page went keeps its check against the row as it was read.

@@ -1035,13 +1035,16 @@ bool Recordset::readMatchingRows(const QString &where, const QVariantList &binds
         if (r < 0)
             continue;
         matched->push_back(r);
-        if (!d->rows[r].values.empty())
-            continue;
         RowValues values(&d->rowMemory);
         values.reserve(n);
         for (int i = 0; i < n; ++i)
             values.push_back(normalize(rows.value(i), d->fields.at(i).type, &dates));
+        // A row held already takes the values the filter was met with: another user may have
+        // changed it since, and the list must not show values that contradict its filter.
+        const bool held = !d->rows[r].values.empty();
         d->rows[r].values = std::move(values);
+        if (held)
+            continue;
         page.push_back(r);
         if (int(page.size()) == PageRows)
             holdPage(std::exchange(page, {}));

@@ -124,8 +124,9 @@ struct RecordsetData
     // (keys all UnknownKey): the first and the last page are read by their place, their keys
     // with their values, and the keys of every row only when something needs a row between
     // them, a filter, a sort or a find (keysComplete then). The key is the order's last term,
-    // so that rows the order ties on still come in one order in every read; rows written after
-    // the set opened (a key above keyLimit) are not the set's.
+    // so that rows the order ties on still come in one order in every read, unless the order
+    // names all of one of uniqueKeys and no rows tie; rows written after the set opened (a key
+    // above keyLimit) are not the set's.
     bool keysComplete = true;
     QString keyOrder;
     QString keyOrderReversed;

@@ -259,9 +259,21 @@ public:
     std::vector<QStringList> uniqueColumnSets(QSqlDatabase &db, const QString &table) const override
     {
         SqlStatement q(db);
+        // Only an index in use that compares each column as an order by it does: a failed
+        // build leaves an invalid one over duplicates, and an operator class other than the
+        // column type's own or another collation (case-sensitive text on a case-blind column)
+        // may hold apart rows the order ties on.
         q.prepare(u"SELECT "_s + kIndexColumns +
                   u" FROM pg_index ix WHERE ix.indrelid = to_regclass(?) AND ix.indisunique "
-                  "AND ix.indimmediate AND ix.indpred IS NULL AND ix.indexprs IS NULL"_s);
+                  "AND ix.indimmediate AND ix.indisvalid AND ix.indisready AND ix.indislive "
+                  "AND ix.indpred IS NULL AND ix.indexprs IS NULL AND NOT EXISTS (SELECT 1 "
+                  "FROM unnest(ix.indkey::int2[], ix.indclass::oid[], ix.indcollation::oid[]) "
+                  "WITH ORDINALITY AS k(attnum, cls, coll, ord) JOIN pg_attribute a "
+                  "ON a.attrelid = ix.indrelid AND a.attnum = k.attnum "
+                  "JOIN pg_type t ON t.oid = a.atttypid JOIN pg_opclass o ON o.oid = k.cls "
+                  "WHERE k.ord <= ix.indnkeyatts AND (NOT o.opcdefault OR o.opcintype <> "
+                  "CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END "
+                  "OR k.coll <> a.attcollation))"_s);
         q.addBindValue(table.toLower());
         std::vector<QStringList> sets;
         if (!runQuery(q, nullptr))
