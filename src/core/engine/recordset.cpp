@@ -948,8 +948,9 @@ bool Recordset::completeKeys() const
     const QString key = d->fields.at(d->autoId).name;
     const QString sql = u"SELECT "_s + select.qualifier + u'.' + key + u" FROM "_s + select.from +
                         ownWhere(select) + u" ORDER BY "_s + d->keyOrder;
+    // A key alone per row: held whole, the result reads straight from the client library.
     QSqlQuery q(d->db);
-    d->dialect->prepareRead(q);
+    d->dialect->preparePageRead(q);
     if (!runRead(q, sql, d->params, &d->pageError))
         return false;
     std::vector<qlonglong> keys;

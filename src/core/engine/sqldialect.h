@@ -142,8 +142,10 @@ public:
     // Sets up a query that reads a recordset's rows: forward only, so that the driver keeps
     // no second copy of the result.
     virtual void prepareRead(QSqlQuery &query) const = 0;
-    // Sets up a query that reads one page of a list (a few dozen rows): as prepareRead, but
-    // where the driver can hold so small a result whole, it does, so that directRows reads it.
+    // Sets up a query that reads one page of a list (a few dozen rows), the rows a filter keeps
+    // up to the pages a list holds, or the keys alone of a list's rows: as prepareRead, but
+    // where the driver can hold so small or narrow a result whole, it does, so that directRows
+    // reads it.
     virtual void preparePageRead(QSqlQuery &query) const { prepareRead(query); }
     // The rows of `query`, which ran a SELECT just now (exec() true, next() not called yet),
     // read straight from the engine's client library; null where this driver's results cannot
