@@ -908,7 +908,6 @@ bool Recordset::readEndPage(int row) const
     };
     std::vector<std::pair<int, RowValues>> read;
     DateCache dates;
-    const int n = int(d->fields.size());
     while (rows.next()) {
         const int at = fromStart ? int(read.size()) : d->rowsAtOpen - 1 - int(read.size());
         const qlonglong key = rows.value(d->autoId).toLongLong();
@@ -917,11 +916,7 @@ bool Recordset::readEndPage(int row) const
         if (at < 0 || at >= d->rowsAtOpen || (d->keys[at] != UnknownKey && d->keys[at] != key) ||
             knownElsewhere(key, at))
             return false;
-        RowValues values(&d->rowMemory);
-        values.reserve(n);
-        for (int i = 0; i < n; ++i)
-            values.push_back(normalize(rows.value(i), d->fields.at(i).type, &dates));
-        read.emplace_back(at, std::move(values));
+        read.emplace_back(at, d->valuesOf(rows, &dates));
     }
     if (rows.error().isValid()) {
         d->pageError = rows.error();
@@ -1028,7 +1023,6 @@ bool Recordset::readMatchingRows(const QString &where, const QVariantList &binds
     std::vector<int> page;
     int read = 0;
     DateCache dates;
-    const int n = int(d->fields.size());
     RowCursor rows(*d->dialect, q);
     while (rows.next() && ++read <= Most) {
         // A row another user wrote after the keys were read is not the set's.
@@ -1036,10 +1030,7 @@ bool Recordset::readMatchingRows(const QString &where, const QVariantList &binds
         if (r < 0)
             continue;
         matched->push_back(r);
-        RowValues values(&d->rowMemory);
-        values.reserve(n);
-        for (int i = 0; i < n; ++i)
-            values.push_back(normalize(rows.value(i), d->fields.at(i).type, &dates));
+        RowValues values = d->valuesOf(rows, &dates);
         // A row held already takes the values the filter was met with: another user may have
         // changed it since, and the list must not show values that contradict its filter.
         const bool held = !d->rows[r].values.empty();
@@ -1098,15 +1089,7 @@ bool Recordset::readStatementOnce(bool trustKept)
             // The table changed since: described anew, and everything read on the old
             // description read again.
             keptDescriptions().forget(descriptionKey(d->db, d->statement));
-            auto fresh = std::make_shared<RecordsetData>();
-            fresh->db = d->db;
-            fresh->statement = d->statement;
-            fresh->params = d->params;
-            fresh->lock = d->lock;
-            fresh->dialect = d->dialect;
-            fresh->inMemory = false;
-            fresh->paged = asNeeded;
-            d = fresh;
+            d = d->sameStatement(asNeeded);
             clearError();
             return readStatementOnce(false);
         }
@@ -1261,14 +1244,7 @@ bool Recordset::requery()
     if (!d->inMemory) {
         // The new rows belong to this set alone; clones keep the rows they were made from.
         auto previous = d;
-        d = std::make_shared<RecordsetData>();
-        d->db = previous->db;
-        d->statement = previous->statement;
-        d->params = previous->params;
-        d->lock = previous->lock;
-        d->dialect = previous->dialect;
-        d->paged = previous->paged;
-        d->inMemory = false;
+        d = previous->sameStatement(previous->paged);
         if (!readStatement()) {
             d = previous;
             return false;

@@ -86,6 +86,15 @@ private:
     std::unordered_map<size_t, std::vector<void *>> m_freed; // by size
 };
 
+// Dates of one read, by their text: building a local date and time asks the system's time
+// zone every time, and a list holds few distinct dates.
+using DateCache = QHash<QString, QVariant>;
+
+// A value read from the database, in the form the set holds for the field's type: the old
+// engines' zero date 30.12.1899 reads as no date, a stored double amount as its exact
+// decimal at four places.
+QVariant normalize(QVariant v, int type, DateCache *dates = nullptr);
+
 struct RecordsetData
 {
     RowMemory rowMemory; // first: the rows below hold memory from it
@@ -176,6 +185,29 @@ struct RecordsetData
     QSqlError pageError; // why the last page could not be read
     RowValues unreadRow; // all null: what a row that could not be read shows
 
+    // A set of its own on the same statement, its rows not read yet.
+    std::shared_ptr<RecordsetData> sameStatement(bool readAsNeeded) const
+    {
+        auto fresh = std::make_shared<RecordsetData>();
+        fresh->db = db;
+        fresh->statement = statement;
+        fresh->params = params;
+        fresh->lock = lock;
+        fresh->dialect = dialect;
+        fresh->inMemory = false;
+        fresh->paged = readAsNeeded;
+        return fresh;
+    }
+    // The current row of `rows`, in the forms the set holds for its fields.
+    template <typename Rows> RowValues valuesOf(const Rows &rows, DateCache *dates)
+    {
+        RowValues values(&rowMemory);
+        values.reserve(fields.size());
+        for (int i = 0; i < int(fields.size()); ++i)
+            values.push_back(normalize(rows.value(i), fields.at(i).type, dates));
+        return values;
+    }
+
     void indexNames()
     {
         byName.clear();
@@ -221,14 +253,5 @@ QString statementAsTable(const QString &statement);
 // A date, or a date and time, from the texts the engines store and the program writes:
 // "yyyy-mm-dd" with an optional time, "d.m.yyyy" with an optional time.
 std::optional<QDateTime> dateFromText(const QString &text);
-
-// Dates of one read, by their text: building a local date and time asks the system's time
-// zone every time, and a list holds few distinct dates.
-using DateCache = QHash<QString, QVariant>;
-
-// A value read from the database, in the form the set holds for the field's type: the old
-// engines' zero date 30.12.1899 reads as no date, a stored double amount as its exact
-// decimal at four places.
-QVariant normalize(QVariant v, int type, DateCache *dates = nullptr);
 
 } // namespace zorvu::core
