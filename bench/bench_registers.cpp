@@ -440,6 +440,26 @@ void measureMemory(Engine &e)
          "table on disk", 2);
 }
 
+void measureWholeMemory(Engine &e)
+{
+    malloc_trim(0);
+    resetPeak();
+    const qint64 before = statusKb("VmRSS:");
+    bool read = false;
+    {
+        Recordset rs;
+        read = rs.open(*e.db, travel::OrderListStatement(SmallYear)) &&
+               rs.recordCount() == sizes.small;
+    }
+    const double readMb = double(statusKb("VmHWM:") - before) / 1024.0;
+    const double stored = storedMegabytes(e, SmallYear);
+    const QString what =
+        u"peak memory, whole read of %1 (bare: stored size)"_s.arg(thousands(sizes.small));
+    if (!read || stored <= 0)
+        return failed(e, what);
+    line(e, what, {readMb, readMb, readMb}, {stored, stored, stored}, "MB", "table on disk", 2);
+}
+
 void measureFirstScreen(Engine &e, int year, int orders)
 {
     const QString statement = travel::OrderListStatement(year);
@@ -935,6 +955,7 @@ int main(int argc, char **argv)
         measureFirstScreen(e, LargeYear, sizes.large);
         measureFilter(e);
         measureWholeRead(e);
+        measureWholeMemory(e);
         measureInserts(e, fields);
         measureUpdates(e, fields);
         measureImport(e, fields, folder.path());

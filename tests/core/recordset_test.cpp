@@ -712,6 +712,66 @@ TEST_P(RecordsetOnEngine, rows_read_straight_from_the_client_library_equal_the_d
                 EXPECT_EQ(got[r][c].isNull(), expected[r][c].isNull());
             }
     }
+
+    // A whole read holds its rows packed, straight from the client library where it can: every
+    // value unpacks to what the set makes of the driver's value.
+    bool direct = false;
+    const auto driver = readAll(false, false, &direct);
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db, u"SELECT * FROM TDIR ORDER BY AUTOID"_s));
+    ASSERT_EQ(rs.recordCount(), int(driver.size()));
+    for (int r = 0; r < rs.recordCount(); ++r, rs.moveNext())
+        for (int c = 0; c < rs.fieldCount(); ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << ", column " << c);
+            const QVariant want = normalize(driver[size_t(r)][size_t(c)], rs.field(c).type);
+            for (const QVariant &got : {rs.valueAt(r, c), rs.value(c)}) {
+                EXPECT_EQ(got.metaType(), want.metaType());
+                EXPECT_EQ(got, want);
+                EXPECT_EQ(got.isNull(), want.isNull());
+            }
+        }
+}
+
+// A whole read unpacks a row where it is edited, and gives rows it unpacked up again as a list
+// read as needed gives pages up: an edit outlives that, and what it saved stays the row's.
+TEST_P(RecordsetOnEngine, an_edit_of_a_whole_reads_row_outlives_other_rows_unpacked)
+{
+    run(u"CREATE TABLE TPAK ("_s + autoId() + u", A "_s + text(20) + u", N integer)"_s);
+    const int count = Recordset::PagesHeld + 24;
+    {
+        TransactionGuard guard(db.Connection());
+        for (int i = 0; i < count; ++i)
+            run(u"INSERT INTO TPAK (A, N) VALUES (?, ?)"_s, {u"r%1"_s.arg(i), i});
+        ASSERT_TRUE(guard.commit());
+    }
+    Recordset rs;
+    ASSERT_TRUE(rs.open(db, u"SELECT * FROM TPAK ORDER BY AUTOID"_s, {}, LockType::Optimistic));
+    const auto unpackEveryRow = [&] {
+        const auto other = rs.clone();
+        for (other->moveFirst(); !other->isEOF(); other->moveNext())
+            ASSERT_FALSE(other->snapshot().isEmpty());
+    };
+    const int a = rs.fieldIndex(u"A"_s);
+    // Saved while the row is held unpacked: the saved values outlive giving it up.
+    ASSERT_TRUE(rs.edit());
+    ASSERT_TRUE(rs.setValue(a, u"prvi"_s));
+    ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();
+    unpackEveryRow();
+    EXPECT_EQ(rs.valueAt(0, a).toString(), u"prvi"_s);
+    // Given up while it is edited: the save still checks against the values it started from.
+    rs.moveNext();
+    ASSERT_TRUE(rs.edit());
+    ASSERT_TRUE(rs.setValue(a, u"drugi"_s));
+    unpackEveryRow();
+    ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();
+    unpackEveryRow();
+    EXPECT_EQ(rs.valueAt(1, a).toString(), u"drugi"_s);
+    EXPECT_EQ(column(u"SELECT A FROM TPAK WHERE N < 3 ORDER BY N"_s),
+              (QStringList{u"prvi"_s, u"drugi"_s, u"r2"_s}));
+    for (int r = 2; r < count; ++r) {
+        EXPECT_EQ(rs.valueAt(r, a).toString(), u"r%1"_s.arg(r));
+        EXPECT_EQ(rs.valueAt(r, rs.fieldIndex(u"N"_s)).toInt(), r);
+    }
 }
 
 // Values another program stored beyond what the column's type holds (the file engine keeps
@@ -1785,6 +1845,67 @@ QList<int> filtered(Recordset &rs)
     for (rs.moveFirst(); !rs.isEOF(); rs.moveNext())
         ns << rs.value(u"N"_s).toInt();
     return ns;
+}
+
+TEST(PackedRows, every_value_unpacks_to_the_very_value_packed)
+{
+    const QDateTime local(QDate(2024, 2, 29), QTime(13, 45, 7));
+    const QList<QVariant> values = {
+        QVariant(),
+        QVariant(QMetaType::fromType<QString>()), // a typed value without one
+        QVariant(QString()),
+        QVariant(u""_s),
+        QVariant(u"Čćžšđ ČĆŽŠĐ"_s),
+        QVariant(QString(70000, u'ž')), // more than a row's first buffer
+        QVariant(std::numeric_limits<int>::min()),
+        QVariant(std::numeric_limits<qlonglong>::max()),
+        QVariant(-1.25e-7),
+        QVariant(3.4e38f),
+        QVariant(true),
+        QVariant::fromValue(Money::fromRaw(-std::numeric_limits<qint64>::max())),
+        QVariant(local),
+        QVariant(local.addSecs(1)),
+        QVariant(local), // the same date again, kept once
+        QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7), Qt::UTC)),
+        QVariant(QDate(2024, 3, 1)),
+        QVariant(QByteArray("\0x\1", 4)),
+    };
+    PackedRows packed;
+    std::vector<const std::byte *> rows;
+    for (int copy = 0; copy < 3; ++copy) {
+        packed.begin(int(values.size()));
+        for (const QVariant &v : values)
+            packed.add(v);
+        rows.push_back(packed.finish());
+    }
+    packed.begin(3);
+    packed.addUtf8("Čć");
+    packed.addInt(-7);
+    packed.addNull();
+    const std::byte *direct = packed.finish();
+    for (const std::byte *row : rows) {
+        RowValues unpacked;
+        packed.unpack(row, int(values.size()), unpacked);
+        ASSERT_EQ(unpacked.size(), size_t(values.size()));
+        for (int i = 0; i < values.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QVariant one = packed.value(row, int(values.size()), i);
+            for (const QVariant &got : {one, unpacked[size_t(i)]}) {
+                EXPECT_EQ(got.metaType(), values[i].metaType());
+                EXPECT_EQ(got, values[i]);
+                EXPECT_EQ(got.isNull(), values[i].isNull());
+                if (got.metaType() == QMetaType::fromType<QString>()) {
+                    EXPECT_EQ(got.toString().isNull(), values[i].toString().isNull());
+                }
+                if (got.metaType() == QMetaType::fromType<QDateTime>()) {
+                    EXPECT_EQ(got.toDateTime().timeSpec(), values[i].toDateTime().timeSpec());
+                }
+            }
+        }
+    }
+    EXPECT_EQ(packed.value(direct, 3, 0), QVariant(u"Čć"_s));
+    EXPECT_EQ(packed.value(direct, 3, 1), QVariant(-7));
+    EXPECT_FALSE(packed.value(direct, 3, 2).isValid());
 }
 
 TEST(RecordsetFilter, conditions_select_the_rows_they_describe)

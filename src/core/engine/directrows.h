@@ -9,6 +9,8 @@
 
 namespace zorvu::core {
 
+class PackedRows;
+
 class DirectRows
 {
 public:
@@ -20,6 +22,16 @@ public:
     // statement, set up as SqlDialect::prepareRead (or preparePageRead) sets it up: the same
     // type and the same value, a null of the same type.
     virtual QVariant value(int column) const = 0;
+    // Adds the current row's value of `column` to `into` (PackedRows::begin) as what
+    // normalize() makes of value(column) for a field of `type`, without making that value
+    // first; false, adding nothing, where the value is not one of the plain cases this does.
+    virtual bool pack(int column, int type, PackedRows &into) const
+    {
+        Q_UNUSED(column);
+        Q_UNUSED(type);
+        Q_UNUSED(into);
+        return false;
+    }
     // Valid when a row could not be read: the driver's words and native code, so that the
     // callers tell a lock wait or a lost link as they do for the driver's own errors.
     virtual QSqlError error() const = 0;

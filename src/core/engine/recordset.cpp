@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -1121,25 +1122,28 @@ bool Recordset::readStatementOnce(bool trustKept)
     std::vector<int> types(n);
     for (int i = 0; i < n; ++i)
         types[i] = d->fields.at(i).type;
-    // Through the driver: rows taken straight from the client library read faster, but a
-    // whole read's many small texts then leave the heap in a state where the next read takes
-    // every page of its memory from the system anew, which costs more than it saved.
-    while (q.next()) {
-        RowValues &values = rows.emplace_back(RecordsetRow{RowValues(&d->rowMemory), false}).values;
-        values.reserve(n);
+    // Every row packed as it is read: its values are unpacked where they are used.
+    RowCursor cursor(*d->dialect, q);
+    while (cursor.next()) {
+        d->packed.begin(n);
         for (int i = 0; i < n; ++i)
-            values.push_back(normalize(q.value(i), types[i], &dates));
+            cursor.pack(i, types[i], d->packed, &dates);
+        rows.push_back(RecordsetRow{RowValues(&d->rowMemory), false, d->packed.finish()});
     }
-    if (q.lastError().isValid())
-        return failStatement(q.lastError());
+    if (cursor.error().isValid())
+        return failStatement(cursor.error());
     d->rows = std::move(rows);
     return true;
 }
 
 const RowValues &Recordset::rowValues(int row) const
 {
-    if (d->rows[row].values.empty() && d->paged)
+    if (auto &held = d->rows[row]; held.values.empty() && held.packed) {
+        d->packed.unpack(held.packed, int(d->fields.size()), held.values);
+        holdPage({row});
+    } else if (held.values.empty() && d->paged) {
         loadPage(row);
+    }
     if (d->rows[row].values.empty()) {
         d->unreadRow.assign(d->fields.size(), QVariant());
         return d->unreadRow;
@@ -1229,8 +1233,11 @@ void Recordset::holdPage(std::vector<int> rows) const
     // The oldest pages give their values up; they are read again when shown again.
     d->heldPages.push_back(std::move(rows));
     while (int(d->heldPages.size()) > PagesHeld) {
+        // A row unpacked from a whole read is held again by unpacking it, unless a write
+        // has made its values the only ones.
         for (const int r : d->heldPages.front())
-            RowValues(d->rows[r].values.get_allocator()).swap(d->rows[r].values);
+            if (d->paged || d->rows[r].packed)
+                RowValues(d->rows[r].values.get_allocator()).swap(d->rows[r].values);
         d->heldPages.pop_front();
     }
 }
@@ -1300,7 +1307,7 @@ bool Recordset::readsAsNeeded() const
 
 int Recordset::pagesHeld() const
 {
-    return int(d->heldPages.size());
+    return d->paged ? int(d->heldPages.size()) : 0;
 }
 
 bool Recordset::isOpen() const

@@ -78,7 +78,9 @@ using RowValues = std::pmr::vector<QVariant>;
 
 // A client-side set of rows read once from a statement, or built in memory from declared
 // fields. Values are held as: text QString, numbers int/float/double, currency Money,
-// dates QDateTime, binary QByteArray, yes/no bool; a missing value is a null QVariant.
+// dates QDateTime, binary QByteArray, yes/no bool; a missing value is a null QVariant. A whole
+// read holds its rows packed (PackedRows) and unpacks a value where it is asked for, a row where
+// it is edited; a few unpacked rows are held, as a set read as needed holds its last pages.
 //
 // Moving, filter, sort, find, bookmarks and clones work on the rows in memory; no statement
 // runs for them. An Optimistic set writes each update, new row and delete at once, and never
@@ -222,9 +224,7 @@ public:
 
     // Access for item models: rows in view, no position change.
     int viewRowCount() const { return int(m_view.size()); }
-    // The value itself, not a copy (a grid reads every cell it draws): valid until the set
-    // next reads, changes or drops rows.
-    const QVariant &valueAt(int viewRow, int field) const;
+    QVariant valueAt(int viewRow, int field) const;
     Bookmark bookmarkAt(int viewRow) const;
     int viewRowOf(Bookmark bookmark) const;
     // The view row of the row whose AUTOID is `autoId`, -1 when none in view has it; a set
@@ -271,8 +271,15 @@ private:
                           std::vector<int> *matched, bool *all);
     // Counts `rows` (whose values were just read) among the pages held, giving the oldest up.
     void holdPage(std::vector<int> rows) const;
-    // A row's values; a row not read yet is read first with the rows in view after it.
+    // A row's values; a row not read yet is read first with the rows in view after it, a row
+    // held packed is unpacked.
     const RowValues &rowValues(int row) const;
+    // One value of a row, without unpacking the rest of a row held packed.
+    QVariant cellValue(int row, int field) const;
+    // The values of a row for a predicate reading `fields` (RecordsetPredicate::fieldsUsed):
+    // a row held packed unpacks only those, into `scratch` (sized to the fields, its other
+    // values left as they are).
+    const QVariant *valuesToMatch(int row, const QList<int> &fields, RowValues &scratch) const;
     void loadPage(int row) const;
     // Makes sure a row's values are read; false with lastError() when they cannot be.
     bool readRow(int row);
@@ -303,7 +310,6 @@ private:
     // A statement that failed on a lost link outside a transaction guard.
     bool retryable() const;
     QSqlQuery *runWrite(const QString &sql, const QVariantList &binds, bool retry = true);
-    const RowValues *currentValues() const;
 
     std::shared_ptr<RecordsetData> d;
     std::vector<int> m_view; // indices of the rows in view, in order

@@ -2,6 +2,7 @@
 
 // The rows a recordset and its clones share; private to the recordset's own files.
 
+#include "packedrows.h"
 #include "recordset.h"
 
 #include "sqldialect.h"
@@ -51,13 +52,16 @@ inline constexpr qlonglong UnknownKey = std::numeric_limits<qlonglong>::min();
 
 struct RecordsetRow
 {
-    RowValues values; // empty: not read yet (a set that reads rows as needed)
+    RowValues values; // empty: not read yet (a set that reads rows as needed), or held packed
     bool deleted = false;
+    // The row's values as a whole read read them (PackedRows), while they are still the row's.
+    const std::byte *packed = nullptr;
 };
 
-// Memory for the rows a statement reads, cut from blocks that grow with the read (up to 2 MB)
-// and reused by size: a read of many rows then does not ask the general allocator once per
-// row, and a small set takes no large block. Freed with the rows.
+// Memory for the values of the rows a set holds unpacked (pages read as needed, rows unpacked
+// from a whole read, rows written), cut from blocks that grow (up to 2 MB) and reused by size:
+// many rows then do not ask the general allocator once per row, and a small set takes no large
+// block. Freed with the rows.
 class RowMemory final : public std::pmr::memory_resource
 {
 public:
@@ -98,6 +102,7 @@ QVariant normalize(QVariant v, int type, DateCache *dates = nullptr);
 struct RecordsetData
 {
     RowMemory rowMemory; // first: the rows below hold memory from it
+    PackedRows packed;
     QList<RecordsetField> fields;
     QHash<QString, int> byName; // upper-case name -> index
     std::vector<RecordsetRow> rows;
@@ -229,6 +234,12 @@ public:
     QVariant value(int column) const
     {
         return m_direct ? m_direct->value(column) : m_query.value(column);
+    }
+    // Adds the current row's value of `column`, for a field of `type`, to `into`.
+    void pack(int column, int type, PackedRows &into, DateCache *dates)
+    {
+        if (!m_direct || !m_direct->pack(column, type, into))
+            into.add(normalize(value(column), type, dates));
     }
     // Why the rows stopped early; invalid after the last row.
     QSqlError error() const { return m_direct ? m_direct->error() : m_query.lastError(); }

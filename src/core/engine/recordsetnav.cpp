@@ -58,16 +58,26 @@ bool Recordset::rebuildView()
         return rebuildPagedView();
     m_view.clear();
     m_view.reserve(d->rows.size());
+    RowValues scratch;
+    const QList<int> used = m_predicate ? m_predicate->fieldsUsed() : QList<int>();
     for (size_t i = 0; i < d->rows.size(); ++i) {
-        const auto &row = d->rows[i];
-        if (!row.deleted && (!m_predicate || m_predicate->matches(row.values.data())))
+        if (!d->rows[i].deleted &&
+            (!m_predicate || m_predicate->matches(valuesToMatch(int(i), used, scratch))))
             m_view.push_back(int(i));
     }
     if (!m_sortKeys.empty()) {
+        // The values sorted on, taken once per row in view rather than at every comparison.
+        std::vector<std::vector<QVariant>> sortValues;
+        for (const auto &key : m_sortKeys) {
+            auto &column = sortValues.emplace_back(d->rows.size());
+            for (const int row : m_view)
+                column[size_t(row)] = cellValue(row, key.first);
+        }
         const QCollator collator = listCollator();
         std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
-            for (const auto &[field, descending] : m_sortKeys) {
-                const int c = compareValues(d->rows[a].values[field], d->rows[b].values[field],
+            for (size_t k = 0; k < m_sortKeys.size(); ++k) {
+                const auto &[field, descending] = m_sortKeys[k];
+                const int c = compareValues(sortValues[k][size_t(a)], sortValues[k][size_t(b)],
                                             d->fields.at(field).type, collator);
                 if (c != 0)
                     return descending ? c > 0 : c < 0;
@@ -309,20 +319,34 @@ bool Recordset::setAbsolutePosition(int position)
     return true;
 }
 
-const RowValues *Recordset::currentValues() const
-{
-    if (m_editMode != EditMode::None)
-        return &m_buffer;
-    const int row = currentViewRow();
-    return row < 0 ? nullptr : &rowValues(m_view[row]);
-}
-
 QVariant Recordset::value(int index) const
 {
-    const auto *values = currentValues();
-    if (!values || index < 0 || index >= int(values->size()))
+    if (index < 0 || index >= fieldCount())
         return QVariant();
-    return (*values)[index];
+    if (m_editMode != EditMode::None)
+        return index < int(m_buffer.size()) ? m_buffer[index] : QVariant();
+    const int row = currentViewRow();
+    return row < 0 ? QVariant() : cellValue(m_view[row], index);
+}
+
+QVariant Recordset::cellValue(int row, int field) const
+{
+    const RecordsetRow &held = d->rows[row];
+    if (held.values.empty() && held.packed)
+        return d->packed.value(held.packed, int(d->fields.size()), field);
+    return rowValues(row)[field];
+}
+
+const QVariant *Recordset::valuesToMatch(int row, const QList<int> &fields,
+                                         RowValues &scratch) const
+{
+    const RecordsetRow &held = d->rows[row];
+    if (!held.values.empty() || !held.packed)
+        return rowValues(row).data();
+    scratch.resize(d->fields.size());
+    for (const int f : fields)
+        scratch[f] = d->packed.value(held.packed, int(d->fields.size()), f);
+    return scratch.data();
 }
 
 QVariant Recordset::value(const QString &name) const
@@ -484,14 +508,13 @@ Recordset::Bookmark Recordset::bookmarkAt(int viewRow) const
     return viewRow >= 0 && viewRow < int(m_view.size()) ? m_view[viewRow] + 1 : 0;
 }
 
-const QVariant &Recordset::valueAt(int viewRow, int field) const
+QVariant Recordset::valueAt(int viewRow, int field) const
 {
-    static const QVariant none;
     if (viewRow < 0 || viewRow >= int(m_view.size()) || field < 0 || field >= fieldCount())
-        return none;
+        return QVariant();
     if (m_editMode == EditMode::Edit && viewRow == currentViewRow())
         return m_buffer[field];
-    return rowValues(m_view[viewRow])[field];
+    return cellValue(m_view[viewRow], field);
 }
 
 std::unique_ptr<Recordset> Recordset::clone() const
@@ -527,9 +550,11 @@ bool Recordset::find(const QString &criteria, int skipRecords, SearchDirection d
         !scanKeys(&predicate, {},
                   [&found](qlonglong key, const std::vector<QVariant> &) { found.insert(key); }))
         return false;
+    RowValues scratch;
+    const QList<int> used = predicate.fieldsUsed();
     const auto meets = [&](int row) {
         if (!d->paged || predicate.isEmpty())
-            return predicate.matches(rowValues(row).data());
+            return predicate.matches(valuesToMatch(row, used, scratch));
         return found.contains(d->keys[row]);
     };
     for (qsizetype i = from; i >= 0 && i < size; i += step) {

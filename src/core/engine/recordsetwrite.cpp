@@ -184,10 +184,10 @@ bool Recordset::edit()
     if (!readRow(m_view[row]))
         return false;
     m_buffer = d->rows[m_view[row]].values;
-    // A set read as needed may give the row's values up while it is edited (its page scrolled
-    // away); the write checks against the values the edit started from.
-    if (d->paged)
-        m_editOriginal = m_buffer;
+    // A set read as needed, or a row unpacked from a whole read, may give the row's values up
+    // while it is edited (its page scrolled away); the write checks against the values the
+    // edit started from.
+    m_editOriginal = m_buffer;
     m_editMode = EditMode::Edit;
     return true;
 }
@@ -247,17 +247,19 @@ bool Recordset::updateChecking(const RowSnapshot *asRead)
         return true;
     }
     const int row = currentViewRow();
-    auto &stored = d->rows[m_view[row]].values;
     if (!d->inMemory) {
-        const RowValues &original = d->paged ? m_editOriginal : stored;
-        const bool written = asRead
-                                 ? writeChangedRow(valuesAsRead(original, *asRead), m_buffer, true)
-                                 : writeChangedRow(original, m_buffer, false);
+        const bool written =
+            asRead ? writeChangedRow(valuesAsRead(m_editOriginal, *asRead), m_buffer, true)
+                   : writeChangedRow(m_editOriginal, m_buffer, false);
         if (!written)
             return false;
     }
-    stored = std::move(m_buffer);
+    // The written values are the row's own from now on, never given up for the packed ones.
+    RecordsetRow &stored = d->rows[m_view[row]];
+    stored.values = std::move(m_buffer);
+    stored.packed = nullptr;
     m_buffer.clear();
+    m_editOriginal.clear();
     m_editMode = EditMode::None;
     Q_EMIT rowChanged(row);
     return true;

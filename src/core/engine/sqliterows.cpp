@@ -1,5 +1,9 @@
 #include "sqliterows.h"
 
+#include "fieldtype.h"
+#include "money.h"
+#include "packedrows.h"
+
 #include <QSqlResult>
 
 #include <sqlite3.h>
@@ -7,7 +11,9 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace zorvu::core {
@@ -102,6 +108,52 @@ public:
             return QVariant(QString(wide, sqlite3_column_bytes16(m_statement, column) /
                                               qsizetype(sizeof(QChar))));
         }
+        }
+    }
+
+    bool pack(int column, int type, PackedRows &into) const override
+    {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_NULL:
+            into.addNull();
+            return true;
+        case SQLITE_INTEGER:
+            if (type != FieldType::Integer && type != FieldType::SmallInt)
+                return false;
+            if (const qlonglong n = sqlite3_column_int64(m_statement, column);
+                n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+                into.addInt(int(n));
+            else
+                into.addLongLong(n);
+            return true;
+        case SQLITE_FLOAT: {
+            const double x = sqlite3_column_double(m_statement, column);
+            if (type == FieldType::Double) {
+                into.addDouble(x);
+                return true;
+            }
+            if (type != FieldType::Currency)
+                return false;
+            // A stored number beyond the amounts' range reads as no value.
+            if (!(std::abs(x) <= double(Money::MaxRaw / Money::Unit)))
+                into.addNull();
+            else
+                into.addMoney(Money::fromStoredDouble(x));
+            return true;
+        }
+        case SQLITE_TEXT: {
+            if (type != FieldType::Text && type != FieldType::Memo)
+                return false;
+            const auto *text =
+                reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+            const QByteArrayView bytes(text, sqlite3_column_bytes(m_statement, column));
+            if (!bytes.isValidUtf8())
+                return false;
+            into.addUtf8(bytes);
+            return true;
+        }
+        default:
+            return false;
         }
     }
 
