@@ -31,6 +31,8 @@ set(allowed
     "src/core/engine/sqldialect.cpp"
     "src/core/engine/sqliterows.h"
     "src/core/engine/sqliterows.cpp"
+    "src/core/engine/postgresrows.h"
+    "src/core/engine/postgresrows.cpp"
     # runs on the server's maintenance catalog while a company catalog is made or cleared;
     # a company catalog's own statements there go through the gate
     "src/company/engine/companycreate.cpp"

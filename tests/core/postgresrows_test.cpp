@@ -334,15 +334,39 @@ TEST_P(PostgresRowsTest, computed_values_of_other_types_read_as_the_driver_reads
     }
 }
 
-TEST_P(PostgresRowsTest, only_a_whole_result_of_rows_is_read_directly)
+TEST_P(PostgresRowsTest, only_rows_of_a_read_are_read_directly)
 {
     exec(db(), u"CREATE TABLE TVRN (N integer)"_s);
     exec(db(), u"INSERT INTO TVRN VALUES (1), (2)"_s);
 
+    // A streamed read is read as the driver fetches each row, its end and its failure too.
     QSqlQuery streamed(db().Connection());
     dialect().prepareRead(streamed);
-    ASSERT_TRUE(streamed.exec(u"SELECT N FROM TVRN"_s));
-    EXPECT_EQ(dialect().directRows(streamed), nullptr);
+    ASSERT_TRUE(streamed.exec(u"SELECT N FROM TVRN ORDER BY N"_s));
+    const auto rows = dialect().directRows(streamed);
+    ASSERT_NE(rows, nullptr);
+    QList<int> read;
+    while (rows->next())
+        read << rows->value(0).toInt();
+    EXPECT_EQ(read, (QList<int>{1, 2}));
+    EXPECT_FALSE(rows->error().isValid());
+    EXPECT_FALSE(rows->value(0).isValid());
+    QSqlQuery failing(db().Connection());
+    dialect().prepareRead(failing);
+    ASSERT_TRUE(failing.exec(u"SELECT 1 / (g - 50000) FROM generate_series(1, 60000) g"_s));
+    const auto broken = dialect().directRows(failing);
+    ASSERT_NE(broken, nullptr);
+    int before = 0; // the rows before the one that fails
+    while (broken->next())
+        ++before;
+    EXPECT_EQ(before, 49999);
+    EXPECT_TRUE(broken->error().isValid());
+    EXPECT_EQ(broken->error().nativeErrorCode(), u"22012"_s);
+    QSqlQuery stepped(db().Connection());
+    dialect().prepareRead(stepped);
+    ASSERT_TRUE(stepped.exec(u"SELECT N FROM TVRN"_s));
+    ASSERT_TRUE(stepped.next());
+    EXPECT_EQ(dialect().directRows(stepped), nullptr) << "only from before the first row";
 
     QSqlQuery write(db().Connection());
     dialect().preparePageRead(write);

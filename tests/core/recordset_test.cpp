@@ -696,11 +696,7 @@ TEST_P(RecordsetOnEngine, rows_read_straight_from_the_client_library_equal_the_d
         bool direct = false;
         const auto expected = readAll(page, false, &direct);
         const auto got = readAll(page, true, &direct);
-        // The server's driver streams a whole read row by row: only a page is held whole.
-        if (server() && !page) {
-            EXPECT_FALSE(direct);
-            continue;
-        }
+        // The server's driver streams a whole read row by row, each row read as it comes.
         ASSERT_TRUE(direct);
         ASSERT_EQ(expected.size(), rows.size() + (server() ? 0 : 1));
         ASSERT_EQ(got.size(), expected.size());

@@ -277,7 +277,7 @@ Decimal Decimal::fromScaled(__int128 mantissa, int scale)
     return Decimal(mantissa, qBound(0, scale, MaxScale));
 }
 
-std::optional<Decimal> Decimal::parse(const QString &text)
+std::optional<Decimal> Decimal::parse(QStringView text)
 {
     return parsePlainDigits(text);
 }

@@ -36,7 +36,7 @@ public:
     static Decimal fromScaled(__int128 mantissa, int scale);
     // Plain decimal text with a point ("-1327.23", "0.075"); no separators, no exponent.
     // Nullopt for anything else and for more than 36 digits or 18 places.
-    static std::optional<Decimal> parse(const QString &text);
+    static std::optional<Decimal> parse(QStringView text);
     // Croatian text: "1.327,23", "1327,23", "-0,5". Points group thousands.
     static std::optional<Decimal> parseCroatian(const QString &text);
     // The shortest decimal that reads back as the same single-precision value

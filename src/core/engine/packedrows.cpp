@@ -153,7 +153,8 @@ void PackedRows::add(const QVariant &value)
     if (type == QMetaType::QDateTime) {
         const auto *dt = static_cast<const QDateTime *>(data);
         if (dt->isValid() && dt->timeSpec() == Qt::LocalTime) {
-            const qint64 at = dt->date().toJulianDay() * 86400000 + dt->time().msecsSinceStartOfDay();
+            const qint64 at =
+                dt->date().toJulianDay() * 86400000 + dt->time().msecsSinceStartOfDay();
             const auto known = m_localDates.constFind(at);
             if (known != m_localDates.constEnd())
                 index = *known;

@@ -1,7 +1,13 @@
 #include "postgresrows.h"
 
+#include "fieldtype.h"
+#include "money.h"
+#include "packedrows.h"
+#include "recordset_p.h"
+
 #include <QByteArray>
 #include <QDateTime>
+#include <QSqlResult>
 #include <QString>
 #include <QtNumeric>
 
@@ -315,15 +321,38 @@ std::unique_ptr<DirectRows> PostgresRows::fromHandle(const QVariant &handle)
     return std::unique_ptr<DirectRows>(new PostgresRows(result));
 }
 
+std::unique_ptr<DirectRows> PostgresRows::streaming(QSqlQuery &query)
+{
+    if (!query.isActive() || !query.isSelect() || !query.isForwardOnly() ||
+        query.at() != QSql::BeforeFirstRow ||
+        query.numericalPrecisionPolicy() != QSql::HighPrecision || !query.result())
+        return nullptr;
+    const char *name = query.result()->handle().typeName();
+    if (!name || (qstrcmp(name, "PGresult*") != 0 && qstrcmp(name, "pg_result*") != 0))
+        return nullptr;
+    return std::unique_ptr<DirectRows>(new PostgresRows(query));
+}
+
 PostgresRows::PostgresRows(const pg_result *result)
     : m_result(result)
     , m_rows(PQntuples(result))
 {
-    const int count = PQnfields(result);
+    describe();
+}
+
+PostgresRows::PostgresRows(QSqlQuery &query)
+    : m_query(&query)
+    , m_result(nullptr)
+    , m_rows(0)
+{}
+
+void PostgresRows::describe()
+{
+    const int count = PQnfields(m_result);
     m_columns.resize(std::size_t(count));
     for (int i = 0; i < count; ++i) {
         Column &column = m_columns[std::size_t(i)];
-        column.kind = kindOf(PQftype(result, i));
+        column.kind = kindOf(PQftype(m_result, i));
         column.nullType = nullTypeOf(column.kind);
     }
 }
@@ -332,9 +361,97 @@ PostgresRows::~PostgresRows() = default;
 
 bool PostgresRows::next()
 {
+    if (m_query) {
+        // The driver fetches the row, and its result is then the one it holds.
+        m_result = nullptr;
+        m_rows = 0;
+        m_row = -1;
+        if (!m_query->next()) {
+            m_error = m_query->lastError();
+            return false;
+        }
+        const QVariant handle = m_query->result()->handle();
+        m_result = *static_cast<const PGresult *const *>(handle.constData());
+        if (!m_result || PQntuples(m_result) < 1) {
+            m_result = nullptr;
+            m_error = QSqlError(u"Unable to fetch row"_s, QString(), QSqlError::StatementError);
+            return false;
+        }
+        if (m_columns.empty())
+            describe();
+        m_rows = 1;
+        m_row = 0;
+        return true;
+    }
     if (m_row < m_rows)
         ++m_row;
     return m_row < m_rows;
+}
+
+bool PostgresRows::pack(int column, int type, PackedRows &into) const
+{
+    if (column < 0 || std::size_t(column) >= m_columns.size() || m_row < 0 || m_row >= m_rows)
+        return false;
+    if (PQgetisnull(m_result, m_row, column)) {
+        into.addNull(); // a null of any type reads as no value
+        return true;
+    }
+    const Column &c = m_columns[std::size_t(column)];
+    const char *text = PQgetvalue(m_result, m_row, column);
+    const int length = PQgetlength(m_result, m_row, column);
+    switch (c.kind) {
+    case Kind::Text:
+        if (type != FieldType::Text && type != FieldType::Memo)
+            return false;
+        // Unpacked as value() reads it, from the same UTF-8.
+        into.addUtf8(QByteArrayView(text, length));
+        return true;
+    case Kind::Integer:
+        if (type != FieldType::Integer && type != FieldType::SmallInt)
+            return false;
+        into.addInt(integerValue(text, length).toInt());
+        return true;
+    case Kind::Numeric: {
+        // An amount's exact text, as value() gives it and normalize() reads it.
+        constexpr int Longest = 64;
+        if (type != FieldType::Currency || length > Longest)
+            return false;
+        char16_t wide[Longest];
+        for (int i = 0; i < length; ++i)
+            wide[i] = char16_t(static_cast<unsigned char>(text[i]));
+        const auto amount = Decimal::parse(QStringView(wide, length));
+        const auto money = amount ? Money::fromDecimal(*amount) : std::nullopt;
+        if (money)
+            into.addMoney(*money);
+        else
+            into.addNull();
+        return true;
+    }
+    case Kind::Date:
+    case Kind::Timestamp: {
+        if (type != FieldType::Date && type != FieldType::Timestamp)
+            return false;
+        // Each date a read meets is made in the set's form once.
+        if (length >= kKeptText)
+            return false;
+        char key[kKeptText + 1];
+        key[0] = char(c.kind);
+        std::memcpy(key + 1, text, std::size_t(length));
+        const auto found = m_packedMoments.constFind(QByteArray::fromRawData(key, length + 1));
+        if (found != m_packedMoments.cend()) {
+            into.add(*found);
+            return true;
+        }
+        if (m_packedMoments.size() >= kKeptMoments)
+            return false;
+        const QVariant value = normalize(this->value(column), type);
+        m_packedMoments.insert(QByteArray(key, length + 1), value);
+        into.add(value);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 QVariant PostgresRows::value(int column) const

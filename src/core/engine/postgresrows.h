@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSqlQuery>
 
 #include <memory>
 #include <vector>
@@ -28,19 +29,28 @@ public:
     // The result stays the statement's, which outlives the rows. Numeric columns read as
     // their exact text, as the driver gives them under QSql::HighPrecision.
     static std::unique_ptr<DirectRows> fromHandle(const QVariant &handle);
+    // The rows of a forward-only read the driver streams (PQsetSingleRowMode) as `query`
+    // steps: each row is the libpq result the driver fetched it in. Null unless `query` has
+    // just run a statement under QSql::HighPrecision and is before its first row.
+    static std::unique_ptr<DirectRows> streaming(QSqlQuery &query);
 
     ~PostgresRows() override;
 
     bool next() override;
     QVariant value(int column) const override;
-    // A result held whole has no row that can fail to be read.
-    QSqlError error() const override { return QSqlError(); }
+    bool pack(int column, int type, PackedRows &into) const override;
+    // A result held whole has no row that can fail to be read; a streamed one may.
+    QSqlError error() const override { return m_error; }
 
 private:
     struct Column;
 
     explicit PostgresRows(const pg_result *result);
+    explicit PostgresRows(QSqlQuery &query);
+    void describe();
 
+    QSqlQuery *m_query = nullptr; // a streamed read's
+    QSqlError m_error;
     const pg_result *m_result;
     int m_rows;
     int m_row = -1;
@@ -49,6 +59,8 @@ private:
     // and time asks the C library for the zone's offset, which costs more than the rest of a
     // row's values.
     mutable QHash<QByteArray, QVariant> m_moments;
+    // The same for a date or time packed for a field, in the set's form for its type.
+    mutable QHash<QByteArray, QVariant> m_packedMoments;
 };
 
 } // namespace zorvu::core

@@ -453,9 +453,11 @@ public:
 
     std::unique_ptr<DirectRows> directRows(QSqlQuery &query) const override
     {
-        // A forward-only read holds one streamed row at a time, and another precision would
-        // give numeric columns as numbers: neither is a result the rows can be read from.
-        if (query.isForwardOnly() || !query.isActive() || !query.isSelect() ||
+        // Another precision would give numeric columns as numbers: no result the rows can be
+        // read from. A forward-only read is streamed a row at a time.
+        if (query.isForwardOnly())
+            return PostgresRows::streaming(query);
+        if (!query.isActive() || !query.isSelect() ||
             query.numericalPrecisionPolicy() != QSql::HighPrecision || !query.result())
             return nullptr;
         return PostgresRows::fromHandle(query.result()->handle());
