@@ -210,63 +210,6 @@ QVariant emptyFieldValue(int type)
     }
 }
 
-namespace {
-
-constexpr size_t RowAlign = alignof(std::max_align_t);
-constexpr size_t LargestBlock = size_t(2) << 20;
-
-size_t alignedSize(size_t bytes)
-{
-    return (bytes + RowAlign - 1) / RowAlign * RowAlign;
-}
-
-} // namespace
-
-void RowMemory::FreeBlock::operator()(std::byte *p) const
-{
-    std::free(p);
-}
-
-std::byte *RowMemory::newBlock(size_t bytes)
-{
-    void *p = std::malloc(bytes);
-    if (!p)
-        throw std::bad_alloc();
-    m_blocks.emplace_back(static_cast<std::byte *>(p));
-    return m_blocks.back().get();
-}
-
-void *RowMemory::do_allocate(size_t bytes, size_t alignment)
-{
-    if (alignment > RowAlign)
-        return std::pmr::new_delete_resource()->allocate(bytes, alignment);
-    bytes = alignedSize(bytes);
-    if (const auto freed = m_freed.find(bytes); freed != m_freed.end() && !freed->second.empty()) {
-        void *p = freed->second.back();
-        freed->second.pop_back();
-        return p;
-    }
-    if (bytes > LargestBlock / 8)
-        return newBlock(bytes);
-    if (m_left < bytes) {
-        const size_t size = std::max(m_blockBytes, bytes);
-        m_next = newBlock(size);
-        m_left = size;
-        m_blockBytes = std::min(m_blockBytes * 2, LargestBlock);
-    }
-    void *p = m_next;
-    m_next += bytes;
-    m_left -= bytes;
-    return p;
-}
-
-void RowMemory::do_deallocate(void *p, size_t bytes, size_t alignment)
-{
-    if (alignment > RowAlign)
-        return std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
-    m_freed[alignedSize(bytes)].push_back(p);
-}
-
 const QString AsTable = u"zq"_s;
 
 QString statementAsTable(const QString &statement)
@@ -796,7 +739,8 @@ bool Recordset::readKeys()
     if (!read)
         return false;
     d->keys = std::move(keys);
-    d->rows.assign(d->keys.size(), RecordsetRow{});
+    d->rows.clear();
+    d->rows.resize(d->keys.size());
     return true;
 }
 
@@ -863,7 +807,8 @@ bool Recordset::countKeys()
     if (count < 0 || count > std::numeric_limits<int>::max())
         return fail(u"Broj slogova nije ispravan."_s);
     d->keys.assign(size_t(count), UnknownKey);
-    d->rows.assign(size_t(count), RecordsetRow{});
+    d->rows.clear();
+    d->rows.resize(size_t(count));
     d->rowsAtOpen = int(count);
     d->keysComplete = count == 0 || d->keyLimit.isNull();
     if (d->keyLimit.isNull())
@@ -1128,7 +1073,7 @@ bool Recordset::readStatementOnce(bool trustKept)
         d->packed.begin(n);
         for (int i = 0; i < n; ++i)
             cursor.pack(i, types[i], d->packed, &dates);
-        rows.push_back(RecordsetRow{RowValues(&d->rowMemory), false, d->packed.finish()});
+        rows.push_back(RecordsetRow{RowValues(), false, d->packed.finish()});
     }
     if (cursor.error().isValid())
         return failStatement(cursor.error());
@@ -1237,7 +1182,7 @@ void Recordset::holdPage(std::vector<int> rows) const
         // has made its values the only ones.
         for (const int r : d->heldPages.front())
             if (d->paged || d->rows[r].packed)
-                RowValues(d->rows[r].values.get_allocator()).swap(d->rows[r].values);
+                RowValues().swap(d->rows[r].values);
         d->heldPages.pop_front();
     }
 }

@@ -15,7 +15,6 @@
 
 #include <functional>
 #include <memory>
-#include <memory_resource>
 #include <vector>
 
 namespace zorvu::core {
@@ -73,8 +72,8 @@ enum class EditMode { None, Edit, AddNew };
 enum class SearchDirection { Forward, Backward };
 
 struct RecordsetData;
-// The values of a row, one per field; a set's rows take their memory from the set.
-using RowValues = std::pmr::vector<QVariant>;
+// The values of a row, one per field.
+using RowValues = std::vector<QVariant>;
 
 // A client-side set of rows read once from a statement, or built in memory from declared
 // fields. Values are held as: text QString, numbers int/float/double, currency Money,

@@ -22,7 +22,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace zorvu::core {
@@ -58,38 +57,6 @@ struct RecordsetRow
     const std::byte *packed = nullptr;
 };
 
-// Memory for the values of the rows a set holds unpacked (pages read as needed, rows unpacked
-// from a whole read, rows written), cut from blocks that grow (up to 2 MB) and reused by size:
-// many rows then do not ask the general allocator once per row, and a small set takes no large
-// block. Freed with the rows.
-class RowMemory final : public std::pmr::memory_resource
-{
-public:
-    RowMemory() = default;
-    RowMemory(const RowMemory &) = delete;
-    RowMemory &operator=(const RowMemory &) = delete;
-
-private:
-    void *do_allocate(size_t bytes, size_t alignment) override;
-    void do_deallocate(void *p, size_t bytes, size_t alignment) override;
-    bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override
-    {
-        return this == &other;
-    }
-
-    std::byte *newBlock(size_t bytes);
-
-    struct FreeBlock
-    {
-        void operator()(std::byte *p) const;
-    };
-    std::vector<std::unique_ptr<std::byte, FreeBlock>> m_blocks;
-    size_t m_blockBytes = size_t(64) << 10; // the next block's; doubles up to 2 MB
-    std::byte *m_next = nullptr;
-    size_t m_left = 0;
-    std::unordered_map<size_t, std::vector<void *>> m_freed; // by size
-};
-
 // Dates of one read, by their text: building a local date and time asks the system's time
 // zone every time, and a list holds few distinct dates.
 using DateCache = QHash<QString, QVariant>;
@@ -101,11 +68,11 @@ QVariant normalize(QVariant v, int type, DateCache *dates = nullptr);
 
 struct RecordsetData
 {
-    RowMemory rowMemory; // first: the rows below hold memory from it
-    PackedRows packed;
+    PackedRows packed; // first: the rows below point into it
     QList<RecordsetField> fields;
     QHash<QString, int> byName; // upper-case name -> index
     std::vector<RecordsetRow> rows;
+    int deletedRows = 0; // rows marked deleted
     bool open = false;
     bool inMemory = true;
     const SqlDialect *dialect = nullptr; // of the connection; none for an in-memory set
@@ -206,7 +173,7 @@ struct RecordsetData
     // The current row of `rows`, in the forms the set holds for its fields.
     template <typename Rows> RowValues valuesOf(const Rows &rows, DateCache *dates)
     {
-        RowValues values(&rowMemory);
+        RowValues values;
         values.reserve(fields.size());
         for (int i = 0; i < int(fields.size()); ++i)
             values.push_back(normalize(rows.value(i), fields.at(i).type, dates));

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <numeric>
 
 namespace zorvu::core {
 
@@ -161,6 +162,12 @@ bool Recordset::rebuildPagedView()
     m_view.clear();
     const bool filtered = m_predicate && !m_predicate->isEmpty();
     if (!filtered && m_sortKeys.empty()) {
+        if (d->deletedRows == 0) {
+            m_view.resize(d->rows.size());
+            std::iota(m_view.begin(), m_view.end(), 0);
+            return true;
+        }
+        m_view.reserve(d->rows.size());
         for (size_t i = 0; i < d->rows.size(); ++i)
             if (!d->rows[i].deleted)
                 m_view.push_back(int(i));

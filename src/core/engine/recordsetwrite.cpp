@@ -218,7 +218,7 @@ RowSnapshot Recordset::snapshot() const
 
 RowValues Recordset::valuesAsRead(const RowValues &stored, const RowSnapshot &asRead) const
 {
-    RowValues values(stored, stored.get_allocator());
+    RowValues values(stored);
     for (int i = 0; i < fieldCount() && i < int(values.size()); ++i) {
         const auto found = asRead.values.constFind(d->fields.at(i).name.toUpper());
         if (found != asRead.values.constEnd())
@@ -305,6 +305,7 @@ bool Recordset::deleteChecking(const RowSnapshot *asRead)
         return false;
     Q_EMIT rowAboutToBeRemoved(row);
     stored.deleted = true;
+    ++d->deletedRows;
     m_view.erase(m_view.begin() + row);
     Q_EMIT rowRemoved(row);
     setPosition(row);
