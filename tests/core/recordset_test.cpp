@@ -768,6 +768,17 @@ TEST_P(RecordsetOnEngine, an_edit_of_a_whole_reads_row_outlives_other_rows_unpac
         EXPECT_EQ(rs.valueAt(r, a).toString(), u"r%1"_s.arg(r));
         EXPECT_EQ(rs.valueAt(r, rs.fieldIndex(u"N"_s)).toInt(), r);
     }
+    // A clone's save of the same column while the edit is open is not written over.
+    ASSERT_TRUE(rs.edit());
+    ASSERT_TRUE(rs.setValue(a, u"treći"_s));
+    const auto clone = rs.clone();
+    clone->moveFirst();
+    clone->moveNext();
+    ASSERT_TRUE(clone->setValue(a, u"drugog"_s));
+    ASSERT_TRUE(clone->update()) << clone->lastError().description.toStdString();
+    EXPECT_FALSE(rs.update());
+    EXPECT_EQ(rs.lastError().kind, RecordsetError::Kind::Conflict);
+    EXPECT_EQ(column(u"SELECT A FROM TPAK WHERE N = 1"_s), QStringList{u"drugog"_s});
 }
 
 // Values another program stored beyond what the column's type holds (the file engine keeps
