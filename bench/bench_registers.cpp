@@ -419,45 +419,40 @@ double storedMegabytes(Engine &e, int year)
 
 // ---- the measurements
 
-void measureMemory(Engine &e)
+// The peak memory `use` takes beside the stored size of the smaller year's table.
+void measurePeakMemory(Engine &e, const QString &what, const Work &use)
 {
     malloc_trim(0);
     resetPeak();
     const qint64 before = statusKb("VmRSS:");
-    bool opened = false;
-    {
-        Recordset list;
-        RecordsetModel model;
-        opened = openRegister(list, model, SmallYear);
-    }
-    const double registerMb = double(statusKb("VmHWM:") - before) / 1024.0;
+    const bool used = use();
+    const double peakMb = double(statusKb("VmHWM:") - before) / 1024.0;
     const double stored = storedMegabytes(e, SmallYear);
-    const QString what =
-        u"peak memory, register of %1 open (bare: stored size)"_s.arg(thousands(sizes.small));
-    if (!opened || stored <= 0)
+    if (!used || stored <= 0)
         return failed(e, what);
-    line(e, what, {registerMb, registerMb, registerMb}, {stored, stored, stored}, "MB",
-         "table on disk", 2);
+    line(e, what, {peakMb, peakMb, peakMb}, {stored, stored, stored}, "MB", "table on disk", 2);
+}
+
+void measureMemory(Engine &e)
+{
+    measurePeakMemory(
+        e, u"peak memory, register of %1 open (bare: stored size)"_s.arg(thousands(sizes.small)),
+        [] {
+            Recordset list;
+            RecordsetModel model;
+            return openRegister(list, model, SmallYear);
+        });
 }
 
 void measureWholeMemory(Engine &e)
 {
-    malloc_trim(0);
-    resetPeak();
-    const qint64 before = statusKb("VmRSS:");
-    bool read = false;
-    {
-        Recordset rs;
-        read = rs.open(*e.db, travel::OrderListStatement(SmallYear)) &&
-               rs.recordCount() == sizes.small;
-    }
-    const double readMb = double(statusKb("VmHWM:") - before) / 1024.0;
-    const double stored = storedMegabytes(e, SmallYear);
-    const QString what =
-        u"peak memory, whole read of %1 (bare: stored size)"_s.arg(thousands(sizes.small));
-    if (!read || stored <= 0)
-        return failed(e, what);
-    line(e, what, {readMb, readMb, readMb}, {stored, stored, stored}, "MB", "table on disk", 2);
+    measurePeakMemory(
+        e, u"peak memory, whole read of %1 (bare: stored size)"_s.arg(thousands(sizes.small)),
+        [&e] {
+            Recordset rs;
+            return rs.open(*e.db, travel::OrderListStatement(SmallYear)) &&
+                   rs.recordCount() == sizes.small;
+        });
 }
 
 void measureFirstScreen(Engine &e, int year, int orders)

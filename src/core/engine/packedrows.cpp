@@ -222,7 +222,7 @@ QVariant PackedRows::value(const std::byte *row, int fields, int field) const
     return m_others[slotValue<quint32>(slot)];
 }
 
-void PackedRows::unpack(const std::byte *row, int fields, RowValues &into) const
+void PackedRows::unpack(const std::byte *row, int fields, std::vector<QVariant> &into) const
 {
     into.clear();
     into.reserve(size_t(fields));

@@ -3,7 +3,6 @@
 // The values of a whole read, held compactly.
 
 #include "money.h"
-#include "recordset.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -41,7 +40,7 @@ public:
     const std::byte *finish();
 
     QVariant value(const std::byte *row, int fields, int field) const;
-    void unpack(const std::byte *row, int fields, RowValues &into) const;
+    void unpack(const std::byte *row, int fields, std::vector<QVariant> &into) const;
 
 private:
     enum class Kind : unsigned char;

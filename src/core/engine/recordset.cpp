@@ -19,10 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <mutex>
-#include <new>
 #include <optional>
 
 namespace zorvu::core {
