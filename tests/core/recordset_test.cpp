@@ -1490,6 +1490,53 @@ TEST_P(RecordsetOnEngine, a_list_read_as_needed_holds_a_bounded_window_of_pages)
     EXPECT_EQ(rs.viewRowOfAutoId(QVariant()), -1);
 }
 
+// The rows a list opened at its end shows first are held as one page: an edit of one of them
+// when that page is the oldest held does not give the row up under the edit, and once the
+// page has gone the rows show the table's values again.
+TEST_P(RecordsetOnEngine, the_first_rows_at_the_end_outlive_an_edit_and_come_back_when_shown)
+{
+    run(u"CREATE TABLE TVEL ("_s + autoId() + u", NAZ "_s + text(20) + u", N integer)"_s);
+    const int rows = Recordset::PageRows * (Recordset::PagesHeld + 4);
+    {
+        TransactionGuard guard(db.Connection());
+        QSqlQuery q(db.Connection());
+        ASSERT_TRUE(q.prepare(u"INSERT INTO TVEL (NAZ, N) VALUES (?, ?)"_s));
+        for (int i = 1; i <= rows; ++i) {
+            q.bindValue(0, u"red %1"_s.arg(i));
+            q.bindValue(1, i);
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(guard.commit());
+    }
+    Recordset rs;
+    ASSERT_TRUE(
+        rs.open(db, u"SELECT * FROM TVEL ORDER BY N"_s, {}, LockType::Optimistic, Fetch::AsNeeded));
+    ASSERT_TRUE(rs.readsAsNeeded());
+    const int n = rs.fieldIndex(u"N"_s);
+    const int naz = rs.fieldIndex(u"NAZ"_s);
+    ASSERT_TRUE(rs.moveLast());
+    ASSERT_EQ(rs.valueAt(rows - 1, n).toInt(), rows);
+    ASSERT_EQ(rs.pagesHeld(), 1);
+    // Pages from the start until the end's page is the oldest of those held.
+    for (int row = 0; rs.pagesHeld() < Recordset::PagesHeld; row += Recordset::PageRows)
+        ASSERT_EQ(rs.valueAt(row, n).toInt(), row + 1);
+    ASSERT_TRUE(rs.moveLast());
+    ASSERT_TRUE(rs.setValue(u"NAZ"_s, u"nov"_s)) << rs.lastError().description.toStdString();
+    ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();
+    EXPECT_EQ(column(u"SELECT NAZ FROM TVEL WHERE N = %1"_s.arg(rows)), QStringList{u"nov"_s});
+    EXPECT_EQ(rs.valueAt(rows - 2, naz).toString(), u"red %1"_s.arg(rows - 1));
+
+    // Another user's change shows once the end's page has given its rows up.
+    run(u"UPDATE TVEL SET NAZ = 'tuđi' WHERE N = ?"_s, {rows - 2});
+    for (int row = Recordset::PageRows * Recordset::PagesHeld; row < rows - Recordset::PageRows;
+         ++row)
+        ASSERT_EQ(rs.valueAt(row, n).toInt(), row + 1);
+    EXPECT_LE(rs.pagesHeld(), Recordset::PagesHeld);
+    EXPECT_EQ(rs.valueAt(rows - 3, naz).toString(), u"tuđi"_s);
+    EXPECT_EQ(rs.valueAt(rows - 1, naz).toString(), u"nov"_s);
+    EXPECT_EQ(rs.valueAt(rows - 1, n).toInt(), rows);
+}
+
 // A list read as needed opens knowing only its number of rows: its last and its first page come
 // by their place, the other keys when a row between them is shown. The rows are those of a whole
 // read in the same order, also where the statement's order ties, without an order, with one that
@@ -1852,6 +1899,32 @@ QList<int> filtered(Recordset &rs)
     for (rs.moveFirst(); !rs.isEOF(); rs.moveNext())
         ns << rs.value(u"N"_s).toInt();
     return ns;
+}
+
+TEST(RowStore, rows_past_a_shrunk_end_come_back_empty)
+{
+    // Sizes inside one block and across several: a row dropped by shrinking must not return
+    // with its old values when the store grows again, as a list numbered anew would show them.
+    for (const size_t size : {size_t(5), size_t(1500), size_t(5000)}) {
+        RowStore rows;
+        rows.resize(size);
+        EXPECT_TRUE(std::as_const(rows)[size - 1].values.empty());
+        for (size_t r = 0; r < size; ++r)
+            rows[r] = RecordsetRow{RowValues{QVariant(int(r))}, r % 2 == 1, nullptr};
+        rows.resize(size / 2);
+        rows.push_back(RecordsetRow{RowValues{QVariant(u"nov"_s)}, false, nullptr});
+        rows.resize(size);
+        ASSERT_EQ(rows.size(), size);
+        for (size_t r = 0; r < size / 2; ++r) {
+            ASSERT_EQ(rows[r].values.at(0).toInt(), int(r)) << size << " " << r;
+            ASSERT_EQ(rows[r].deleted, r % 2 == 1);
+        }
+        EXPECT_EQ(rows[size / 2].values.at(0).toString(), u"nov"_s);
+        for (size_t r = size / 2 + 1; r < size; ++r) {
+            ASSERT_TRUE(rows[r].values.empty()) << size << " " << r;
+            ASSERT_FALSE(rows[r].deleted);
+        }
+    }
 }
 
 TEST(PackedRows, every_value_unpacks_to_the_very_value_packed)

@@ -850,7 +850,19 @@ bool Recordset::readEndPage(int row) const
         return heldIn(0, PageRows) || heldIn(d->rowsAtOpen - PageRows, d->rowsAtOpen) ||
                heldIn(d->rowsAtOpen, size);
     };
-    std::vector<std::pair<int, RowValues>> read;
+    // Held packed, as a whole read holds its rows: a screen shows most of the values once.
+    struct Read
+    {
+        int at;
+        qlonglong key;
+        const std::byte *packed;
+    };
+    std::vector<Read> read;
+    auto packed = std::make_unique<PackedRows>();
+    const int n = int(d->fields.size());
+    std::vector<int> types(n);
+    for (int i = 0; i < n; ++i)
+        types[i] = d->fields.at(i).type;
     DateCache dates;
     while (rows.next()) {
         const int at = fromStart ? int(read.size()) : d->rowsAtOpen - 1 - int(read.size());
@@ -860,24 +872,29 @@ bool Recordset::readEndPage(int row) const
         if (at < 0 || at >= d->rowsAtOpen || (d->keys[at] != UnknownKey && d->keys[at] != key) ||
             knownElsewhere(key, at))
             return false;
-        read.emplace_back(at, d->valuesOf(rows, &dates));
+        packed->begin(n);
+        for (int i = 0; i < n; ++i)
+            rows.pack(i, types[i], *packed, &dates);
+        read.push_back({at, key, packed->finish()});
     }
     if (rows.error().isValid()) {
         d->pageError = rows.error();
         return false;
     }
     q.finish();
-    if (std::none_of(read.begin(), read.end(), [row](const auto &r) { return r.first == row; }))
+    if (std::none_of(read.begin(), read.end(), [row](const Read &r) { return r.at == row; }))
         return false;
     std::vector<int> page;
-    for (auto &[at, values] : read) {
-        d->keys[at] = values[d->autoId].toLongLong();
-        if (d->rows[at].values.empty()) {
-            d->rows[at].values = std::move(values);
-            page.push_back(at);
+    for (const Read &r : read) {
+        d->keys[r.at] = r.key;
+        RecordsetRow &held = d->rows[r.at];
+        if (held.values.empty() && !held.packed) {
+            held.packed = r.packed;
+            held.packedIn = packed.get();
+            page.push_back(r.at);
         }
     }
-    holdPage(std::move(page));
+    holdPage(std::move(page), std::move(packed));
     return true;
 }
 
@@ -977,8 +994,10 @@ bool Recordset::readMatchingRows(const QString &where, const QVariantList &binds
         RowValues values = d->valuesOf(rows, &dates);
         // A row held already takes the values the filter was met with: another user may have
         // changed it since, and the list must not show values that contradict its filter.
-        const bool held = !d->rows[r].values.empty();
-        d->rows[r].values = std::move(values);
+        RecordsetRow &row = d->rows[r];
+        const bool held = !row.values.empty() || row.packed;
+        row.values = std::move(values);
+        row.dropPacked();
         if (held)
             continue;
         page.push_back(r);
@@ -1059,7 +1078,7 @@ bool Recordset::readStatementOnce(bool trustKept)
     if (!described)
         takeFields(d->dialect->describeResult(d->db, q.record()));
 
-    std::vector<RecordsetRow> rows;
+    RowStore rows;
     DateCache dates;
     const int n = int(d->fields.size());
     std::vector<int> types(n);
@@ -1071,7 +1090,7 @@ bool Recordset::readStatementOnce(bool trustKept)
         d->packed.begin(n);
         for (int i = 0; i < n; ++i)
             cursor.pack(i, types[i], d->packed, &dates);
-        rows.push_back(RecordsetRow{RowValues(), false, d->packed.finish()});
+        rows.push_back(RecordsetRow{RowValues(), false, d->packed.finish(), &d->packed});
     }
     if (cursor.error().isValid())
         return failStatement(cursor.error());
@@ -1081,11 +1100,15 @@ bool Recordset::readStatementOnce(bool trustKept)
 
 const RowValues &Recordset::rowValues(int row) const
 {
-    if (auto &held = d->rows[row]; held.values.empty() && held.packed) {
-        d->packed.unpack(held.packed, int(d->fields.size()), held.values);
-        holdPage({row});
-    } else if (held.values.empty() && d->paged) {
+    if (const RecordsetRow &held = d->rows[row]; held.values.empty() && !held.packed && d->paged)
         loadPage(row);
+    // Blocks of rows stay where they are made: the row is the same after the read.
+    if (RecordsetRow &held = d->rows[row]; held.values.empty() && held.packed) {
+        held.packedIn->unpack(held.packed, int(d->fields.size()), held.values);
+        // A page read as needed gives its rows' values up with its packed ones; a row of a
+        // whole read is counted as a page of its own, so that few are held unpacked.
+        if (!d->paged)
+            holdPage({row});
     }
     if (d->rows[row].values.empty()) {
         d->unreadRow.assign(d->fields.size(), QVariant());
@@ -1108,7 +1131,7 @@ void Recordset::loadPage(int row) const
     // The rows in view from this one on (and, near the end, before it) not read yet.
     std::vector<int> wanted;
     const auto want = [&](int r) {
-        if (r >= 0 && r < int(d->rows.size()) && d->rows[r].values.empty() &&
+        if (r >= 0 && r < int(d->rows.size()) && d->rows[r].values.empty() && !d->rows[r].packed &&
             d->keys[r] != UnknownKey && std::find(wanted.begin(), wanted.end(), r) == wanted.end())
             wanted.push_back(r);
     };
@@ -1171,16 +1194,21 @@ void Recordset::loadPage(int row) const
     holdPage(std::move(wanted));
 }
 
-void Recordset::holdPage(std::vector<int> rows) const
+void Recordset::holdPage(std::vector<int> rows, std::unique_ptr<PackedRows> packed) const
 {
     // The oldest pages give their values up; they are read again when shown again.
-    d->heldPages.push_back(std::move(rows));
+    d->heldPages.push_back({std::move(rows), std::move(packed)});
     while (int(d->heldPages.size()) > PagesHeld) {
-        // A row unpacked from a whole read is held again by unpacking it, unless a write
-        // has made its values the only ones.
-        for (const int r : d->heldPages.front())
-            if (d->paged || d->rows[r].packed)
-                RowValues().swap(d->rows[r].values);
+        const RecordsetData::HeldPage &oldest = d->heldPages.front();
+        for (const int r : oldest.rows) {
+            RecordsetRow &row = d->rows[r];
+            // A row unpacked from a whole read is held again by unpacking it, unless a write
+            // has made its values the only ones.
+            if (d->paged || row.packed)
+                RowValues().swap(row.values);
+            if (oldest.packed && row.packedIn == oldest.packed.get())
+                row.dropPacked();
+        }
         d->heldPages.pop_front();
     }
 }

@@ -21,6 +21,7 @@ namespace zorvu::core {
 
 class SyLibClsDataBase;
 class RecordsetPredicate;
+class PackedRows;
 
 struct RecordsetError
 {
@@ -268,8 +269,9 @@ private:
     // only the first rows are read. False with d->pageError when the read failed.
     bool readMatchingRows(const QString &where, const QVariantList &binds,
                           std::vector<int> *matched, bool *all);
-    // Counts `rows` (whose values were just read) among the pages held, giving the oldest up.
-    void holdPage(std::vector<int> rows) const;
+    // Counts `rows` (whose values were just read) among the pages held, giving the oldest up;
+    // `packed`, where the page's rows are held packed, goes with the page.
+    void holdPage(std::vector<int> rows, std::unique_ptr<PackedRows> packed = nullptr) const;
     // A row's values; a row not read yet is read first with the rows in view after it, a row
     // held packed is unpacked.
     const RowValues &rowValues(int row) const;

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <limits>
@@ -53,8 +54,67 @@ struct RecordsetRow
 {
     RowValues values; // empty: not read yet (a set that reads rows as needed), or held packed
     bool deleted = false;
-    // The row's values as a whole read read them (PackedRows), while they are still the row's.
+    // The row's values as a read packed them, while they are still the row's, and the
+    // PackedRows they are held in.
     const std::byte *packed = nullptr;
+    const PackedRows *packedIn = nullptr;
+    void dropPacked()
+    {
+        packed = nullptr;
+        packedIn = nullptr;
+    }
+};
+
+// The rows of a set by their place, held in blocks made when a row in them is first written
+// to: a list read as needed has a place for every row of a large year but reads the few it
+// shows, and making and dropping a row for each of them cost more than reading those.
+class RowStore
+{
+public:
+    size_t size() const { return m_size; }
+    void clear()
+    {
+        m_blocks.clear();
+        m_size = 0;
+    }
+    // Grows with empty rows, or drops the rows from `size` on.
+    void resize(size_t size)
+    {
+        // The rows past the end stay empty, for when it grows again.
+        const size_t blocks = (size + BlockRows - 1) / BlockRows;
+        for (size_t r = size; r < std::min(m_size, blocks * BlockRows); ++r)
+            if (m_blocks[r / BlockRows])
+                m_blocks[r / BlockRows][r % BlockRows] = RecordsetRow();
+        m_blocks.resize(blocks);
+        m_size = size;
+    }
+    void push_back(RecordsetRow row)
+    {
+        resize(m_size + 1);
+        (*this)[m_size - 1] = std::move(row);
+    }
+    RecordsetRow &operator[](size_t row)
+    {
+        auto &block = m_blocks[row / BlockRows];
+        return (block ? block : make(block))[row % BlockRows];
+    }
+    // A row never written to reads as an empty one, without making its block.
+    const RecordsetRow &operator[](size_t row) const
+    {
+        static const RecordsetRow empty;
+        const auto &block = m_blocks[row / BlockRows];
+        return block ? block[row % BlockRows] : empty;
+    }
+
+private:
+    static constexpr size_t BlockRows = 1024;
+    static std::unique_ptr<RecordsetRow[]> &make(std::unique_ptr<RecordsetRow[]> &block)
+    {
+        block = std::make_unique<RecordsetRow[]>(BlockRows);
+        return block;
+    }
+    std::vector<std::unique_ptr<RecordsetRow[]>> m_blocks;
+    size_t m_size = 0;
 };
 
 // Dates of one read, by their text: building a local date and time asks the system's time
@@ -71,7 +131,7 @@ struct RecordsetData
     PackedRows packed; // first: the rows below point into it
     QList<RecordsetField> fields;
     QHash<QString, int> byName; // upper-case name -> index
-    std::vector<RecordsetRow> rows;
+    RowStore rows;
     int deletedRows = 0; // rows marked deleted
     bool open = false;
     bool inMemory = true;
@@ -122,7 +182,12 @@ struct RecordsetData
     bool stampHeld = false;
     // The rows whose values are held, a page each, oldest first: at most PagesHeld pages, so
     // that scrolling through a large list does not hold all of it.
-    std::deque<std::vector<int>> heldPages;
+    struct HeldPage
+    {
+        std::vector<int> rows;
+        std::unique_ptr<PackedRows> packed; // where the page's rows are held packed
+    };
+    std::deque<HeldPage> heldPages;
 
     // Write statements, prepared once per text and reused for every row; dropped when the
     // connection was opened again (the prepared statements went with the old one) or when

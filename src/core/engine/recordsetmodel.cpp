@@ -52,7 +52,12 @@ QString plainDateText(const QDateTime &value)
 {
     const QDate day = value.date();
     const QTime time = value.time();
-    if (day.year() < 1000 || day.year() > 9999)
+    // One calendar reckoning for the three parts, not one for each.
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth);
+    if (year < 1000 || year > 9999)
         return time == QTime(0, 0) ? value.toString(u"dd.MM.yyyy"_s)
                                    : value.toString(u"dd.MM.yyyy HH:mm:ss"_s);
     char16_t text[19];
@@ -60,12 +65,12 @@ QString plainDateText(const QDateTime &value)
         text[at] = char16_t(u'0' + n / 10);
         text[at + 1] = char16_t(u'0' + n % 10);
     };
-    two(0, day.day());
+    two(0, dayOfMonth);
     text[2] = u'.';
-    two(3, day.month());
+    two(3, month);
     text[5] = u'.';
-    two(6, day.year() / 100);
-    two(8, day.year() % 100);
+    two(6, year / 100);
+    two(8, year % 100);
     if (time == QTime(0, 0))
         return QString(reinterpret_cast<const QChar *>(text), 10);
     text[10] = u' ';
@@ -359,8 +364,13 @@ QVariant RecordsetModel::data(const QModelIndex &index, int role) const
         return recordset->valueAt(index.row(), field);
     static const QString noFormat;
     const QString &format = m_columns.isEmpty() ? noFormat : m_columns.at(column).numberFormat;
-    return formatGridValue(recordset->valueAt(index.row(), field), m_typeOfColumn.at(column),
-                           format);
+    QVariant value = recordset->valueAt(index.row(), field);
+    const int type = m_typeOfColumn.at(column);
+    // A text shows as it is held: handed on, not copied into a new value.
+    if ((type == FieldType::Text || type == FieldType::Memo) &&
+        value.typeId() == QMetaType::QString && !value.isNull())
+        return value;
+    return formatGridValue(value, type, format);
 }
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const

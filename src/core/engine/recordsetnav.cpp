@@ -62,7 +62,7 @@ bool Recordset::rebuildView()
     RowValues scratch;
     const QList<int> used = m_predicate ? m_predicate->fieldsUsed() : QList<int>();
     for (size_t i = 0; i < d->rows.size(); ++i) {
-        if (!d->rows[i].deleted &&
+        if (!std::as_const(d->rows)[i].deleted &&
             (!m_predicate || m_predicate->matches(valuesToMatch(int(i), used, scratch))))
             m_view.push_back(int(i));
     }
@@ -169,7 +169,7 @@ bool Recordset::rebuildPagedView()
         }
         m_view.reserve(d->rows.size());
         for (size_t i = 0; i < d->rows.size(); ++i)
-            if (!d->rows[i].deleted)
+            if (!std::as_const(d->rows)[i].deleted)
                 m_view.push_back(int(i));
         return true;
     }
@@ -195,7 +195,7 @@ bool Recordset::rebuildPagedView()
                 return failStatement(d->pageError);
             if (all) {
                 for (const int r : matched)
-                    if (!d->rows[r].deleted)
+                    if (!std::as_const(d->rows)[r].deleted)
                         m_view.push_back(r);
                 return true;
             }
@@ -217,7 +217,7 @@ bool Recordset::rebuildPagedView()
     if (!answered)
         return false;
     for (size_t i = 0; i < d->rows.size(); ++i)
-        if (!d->rows[i].deleted && kept.contains(d->keys[i]))
+        if (!std::as_const(d->rows)[i].deleted && kept.contains(d->keys[i]))
             m_view.push_back(int(i));
     if (!m_sortKeys.empty()) {
         // The same order as a set read whole: a stable sort of the rows in the statement's
@@ -338,9 +338,11 @@ QVariant Recordset::value(int index) const
 
 QVariant Recordset::cellValue(int row, int field) const
 {
+    if (const RecordsetRow &held = d->rows[row]; held.values.empty() && !held.packed && d->paged)
+        loadPage(row);
     const RecordsetRow &held = d->rows[row];
     if (held.values.empty() && held.packed)
-        return d->packed.value(held.packed, int(d->fields.size()), field);
+        return held.packedIn->value(held.packed, int(d->fields.size()), field);
     return rowValues(row)[field];
 }
 
@@ -352,7 +354,7 @@ const QVariant *Recordset::valuesToMatch(int row, const QList<int> &fields,
         return rowValues(row).data();
     scratch.resize(d->fields.size());
     for (const int f : fields)
-        scratch[f] = d->packed.value(held.packed, int(d->fields.size()), f);
+        scratch[f] = held.packedIn->value(held.packed, int(d->fields.size()), f);
     return scratch.data();
 }
 

@@ -257,7 +257,7 @@ bool Recordset::updateChecking(const RowSnapshot *asRead)
     // The written values are the row's own from now on, never given up for the packed ones.
     RecordsetRow &stored = d->rows[m_view[row]];
     stored.values = std::move(m_buffer);
-    stored.packed = nullptr;
+    stored.dropPacked();
     m_buffer.clear();
     m_editOriginal.clear();
     m_editMode = EditMode::None;

@@ -379,8 +379,8 @@ bool Recordset::openXml(const QString &path)
     if (xml.hasError() || !sawSchema)
         return fail(u"Datoteka %1 nije zapisani skup podataka."_s.arg(path));
     // A field declared after some rows leaves those rows without its value.
-    for (auto &row : data->rows)
-        row.values.resize(data->fields.size());
+    for (size_t r = 0; r < data->rows.size(); ++r)
+        data->rows[r].values.resize(data->fields.size());
     data->indexNames();
     data->open = true;
     data->inMemory = true;
