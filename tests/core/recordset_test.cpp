@@ -112,6 +112,20 @@ protected:
             out << (q.value(0).isNull() ? u"<null>"_s : q.value(0).toString());
         return out;
     }
+    // TVEL with `rows` rows: NAZ "red n" and N n for n from 1.
+    void makeNumberedRows(int rows)
+    {
+        run(u"CREATE TABLE TVEL ("_s + autoId() + u", NAZ "_s + text(20) + u", N integer)"_s);
+        TransactionGuard guard(db.Connection());
+        QSqlQuery q(db.Connection());
+        ASSERT_TRUE(q.prepare(u"INSERT INTO TVEL (NAZ, N) VALUES (?, ?)"_s));
+        for (int i = 1; i <= rows; ++i) {
+            q.bindValue(0, u"red %1"_s.arg(i));
+            q.bindValue(1, i);
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(guard.commit());
+    }
     void makeNames()
     {
         run(u"CREATE TABLE TNAZ ("_s + autoId() + u", NAZ "_s + text(20) + u", N integer)"_s);
@@ -1444,19 +1458,8 @@ TEST_P(RecordsetOnEngine, a_list_ordered_by_a_unique_index_gives_the_rows_of_a_w
 // begun before its page went keeps its check against the row as it was read.
 TEST_P(RecordsetOnEngine, a_list_read_as_needed_holds_a_bounded_window_of_pages)
 {
-    run(u"CREATE TABLE TVEL ("_s + autoId() + u", NAZ "_s + text(20) + u", N integer)"_s);
     const int rows = Recordset::PageRows * (Recordset::PagesHeld + 8);
-    {
-        TransactionGuard guard(db.Connection());
-        QSqlQuery q(db.Connection());
-        ASSERT_TRUE(q.prepare(u"INSERT INTO TVEL (NAZ, N) VALUES (?, ?)"_s));
-        for (int i = 1; i <= rows; ++i) {
-            q.bindValue(0, u"red %1"_s.arg(i));
-            q.bindValue(1, i);
-            ASSERT_TRUE(q.exec());
-        }
-        ASSERT_TRUE(guard.commit());
-    }
+    ASSERT_NO_FATAL_FAILURE(makeNumberedRows(rows));
     Recordset rs;
     ASSERT_TRUE(rs.open(db, u"SELECT * FROM TVEL WHERE N > ? ORDER BY N DESC"_s, {0},
                         LockType::Optimistic, Fetch::AsNeeded));
@@ -1495,19 +1498,8 @@ TEST_P(RecordsetOnEngine, a_list_read_as_needed_holds_a_bounded_window_of_pages)
 // page has gone the rows show the table's values again.
 TEST_P(RecordsetOnEngine, the_first_rows_at_the_end_outlive_an_edit_and_come_back_when_shown)
 {
-    run(u"CREATE TABLE TVEL ("_s + autoId() + u", NAZ "_s + text(20) + u", N integer)"_s);
     const int rows = Recordset::PageRows * (Recordset::PagesHeld + 4);
-    {
-        TransactionGuard guard(db.Connection());
-        QSqlQuery q(db.Connection());
-        ASSERT_TRUE(q.prepare(u"INSERT INTO TVEL (NAZ, N) VALUES (?, ?)"_s));
-        for (int i = 1; i <= rows; ++i) {
-            q.bindValue(0, u"red %1"_s.arg(i));
-            q.bindValue(1, i);
-            ASSERT_TRUE(q.exec());
-        }
-        ASSERT_TRUE(guard.commit());
-    }
+    ASSERT_NO_FATAL_FAILURE(makeNumberedRows(rows));
     Recordset rs;
     ASSERT_TRUE(
         rs.open(db, u"SELECT * FROM TVEL ORDER BY N"_s, {}, LockType::Optimistic, Fetch::AsNeeded));
