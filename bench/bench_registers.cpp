@@ -368,10 +368,12 @@ qsizetype drawRows(RecordsetModel &model, int from, int count)
 }
 
 // The travel register's list opened as its form opens it: its statement through the
-// registers' own opening, at its last row, the grid model's first screen there read.
+// registers' own opening, as a list shown first at its last row, moved there, and the grid
+// model's first screen there read.
 bool openRegister(Recordset &list, RecordsetModel &model, int year)
 {
-    const Result<bool> opened = common::openRegisterList(list, travel::OrderListStatement(year));
+    const Result<bool> opened =
+        common::openRegisterList(list, travel::OrderListStatement(year), true);
     if (!opened)
         return false;
     list.moveLast();

@@ -1529,6 +1529,59 @@ TEST_P(RecordsetOnEngine, the_first_rows_at_the_end_outlive_an_edit_and_come_bac
     EXPECT_EQ(rs.valueAt(rows - 1, n).toInt(), rows);
 }
 
+// A list shown first at its end reads its last rows with its count where the engine can (the
+// server, at one moment of the database): they are held once it opens and are those of a whole
+// read. A failed read fails the open and leaves the connection at rest; inside a transaction the
+// list reads as any other.
+TEST_P(RecordsetOnEngine, a_list_opened_at_its_end_reads_its_last_rows_with_its_count)
+{
+    const int rows = 200;
+    ASSERT_NO_FATAL_FAILURE(makeNumberedRows(rows));
+    const QString statement = u"SELECT * FROM TVEL ORDER BY N"_s;
+    Recordset whole;
+    ASSERT_TRUE(whole.open(db, statement));
+    const auto same = [&](Recordset &list, int from) {
+        for (int row = rows - 1; row >= from; --row)
+            for (const char16_t *name : {u"AUTOID", u"NAZ", u"N"}) {
+                const QString field = QString::fromUtf16(name);
+                ASSERT_EQ(list.valueAt(row, list.fieldIndex(field)),
+                          whole.valueAt(row, whole.fieldIndex(field)))
+                    << row << " " << field.toStdString();
+            }
+    };
+    {
+        Recordset list;
+        ASSERT_TRUE(list.open(db, statement, {}, LockType::Optimistic, Fetch::AsNeededAtEnd))
+            << list.lastError().description.toStdString();
+        ASSERT_TRUE(list.readsAsNeeded());
+        ASSERT_EQ(list.recordCount(), rows);
+        const int held = list.pagesHeld();
+        ASSERT_NO_FATAL_FAILURE(same(list, rows - 40));
+        EXPECT_EQ(list.pagesHeld(), held + (server() ? 0 : 1))
+            << "the last screen's rows were read with the count";
+        ASSERT_NO_FATAL_FAILURE(same(list, 0));
+    }
+    if (server()) {
+        Recordset failing;
+        EXPECT_FALSE(failing.open(db,
+                                  u"SELECT * FROM TVEL WHERE 100 / (N - 5) > -1000 ORDER BY N"_s,
+                                  {}, LockType::Optimistic, Fetch::AsNeededAtEnd));
+        EXPECT_TRUE(failing.lastError().description.contains(u"division by zero"_s))
+            << failing.lastError().description.toStdString();
+        EXPECT_EQ(column(u"SELECT COUNT(*) FROM TVEL"_s), QStringList{u"200"_s});
+    }
+    TransactionGuard guard(db.Connection());
+    run(u"UPDATE TVEL SET NAZ = 'u transakciji' WHERE N = ?"_s, {rows});
+    Recordset list;
+    ASSERT_TRUE(list.open(db, statement, {}, LockType::Optimistic, Fetch::AsNeededAtEnd));
+    const int held = list.pagesHeld();
+    EXPECT_EQ(list.valueAt(rows - 1, list.fieldIndex(u"NAZ"_s)).toString(), u"u transakciji"_s);
+    EXPECT_EQ(list.pagesHeld(), held + 1) << "read as the rows are shown";
+    EXPECT_EQ(list.valueAt(rows - 2, list.fieldIndex(u"NAZ"_s)).toString(),
+              u"red %1"_s.arg(rows - 1));
+    guard.rollback();
+}
+
 // A list read as needed opens knowing only its number of rows: its last and its first page come
 // by their place, the other keys when a row between them is shown. The rows are those of a whole
 // read in the same order, also where the statement's order ties, without an order, with one that

@@ -173,8 +173,8 @@ protected:
     pn_e_pn0 &open()
     {
         m_list = std::make_unique<core::Recordset>();
-        // As the register's entry opens it: read as needed.
-        EXPECT_TRUE(common::openRegisterList(*m_list, OrderListStatement(Year)));
+        // As the register's entry opens it: read as needed, shown first at its last row.
+        EXPECT_TRUE(common::openRegisterList(*m_list, OrderListStatement(Year), true));
         EXPECT_TRUE(m_list->readsAsNeeded());
         m_form = std::make_unique<pn_e_pn0>(*m_list);
         m_form->show();
@@ -295,7 +295,7 @@ TEST_P(OrderRegister, the_list_read_as_needed_shows_what_a_whole_read_shows)
         ASSERT_TRUE(guard.commit());
     }
     core::Recordset asNeeded;
-    ASSERT_TRUE(common::openRegisterList(asNeeded, OrderListStatement(Year)));
+    ASSERT_TRUE(common::openRegisterList(asNeeded, OrderListStatement(Year), true));
     ASSERT_TRUE(asNeeded.readsAsNeeded());
     core::Recordset whole;
     ASSERT_TRUE(whole.open(*core::app().CompanyDatabase, OrderListStatement(Year), {},

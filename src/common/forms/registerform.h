@@ -44,9 +44,10 @@ struct RegisterSpec
 {
     QString name{}; // the form's name, the module of its error-log lines
     QString caption{};
-    QString module{};    // module code of the rights checks; empty: the general rights only
-    QString statement{}; // the list's SELECT, in key order
-    QString table{};     // export name and import table; empty: no export or import
+    QString module{};        // module code of the rights checks; empty: the general rights only
+    QString statement{};     // the list's SELECT, in key order
+    bool opensAtEnd = false; // the form shows the list at its last row first
+    QString table{};         // export name and import table; empty: no export or import
     QString importKey{};
     QString layoutKey{}; // key of the saved column layout (SFRM); empty: the built-in columns
     QList<DataGridColumn> columns{}; // empty: every field of the list
@@ -178,7 +179,9 @@ int openRegisterForm(const RegisterSpec &spec, std::function<bool()> ensureTable
     core::Recordset list;
     FormGate gate{
         .module = spec.name, .accessModule = spec.module, .ensureTables = std::move(ensureTables)};
-    gate.prepare = [&list, &spec] { return openRegisterList(list, spec.statement); };
+    gate.prepare = [&list, &spec] {
+        return openRegisterList(list, spec.statement, spec.opensAtEnd);
+    };
     return openModalForm<Form>(gate, list, std::forward<Args>(args)...);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlResult>
 #include <QString>
 #include <QtNumeric>
@@ -331,6 +332,128 @@ std::unique_ptr<DirectRows> PostgresRows::streaming(QSqlQuery &query)
     if (!name || (qstrcmp(name, "PGresult*") != 0 && qstrcmp(name, "pg_result*") != 0))
         return nullptr;
     return std::unique_ptr<DirectRows>(new PostgresRows(query));
+}
+
+namespace {
+
+// A statement's "?" marks as the server's numbered ones ($1, $2, ...), outside quoted texts and
+// names.
+QByteArray numberedMarks(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 8);
+    QChar quote;
+    int mark = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++mark);
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+// A failed statement's error as the Qt driver gives it: the server's words and its SQLSTATE
+// as the native code, which the dialect's lock and link checks read.
+QSqlError errorOf(const PGresult *result, PGconn *conn)
+{
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char *text = result ? PQresultErrorMessage(result) : PQerrorMessage(conn);
+    return QSqlError(u"Unable to create query"_s, QString::fromUtf8(text).trimmed(),
+                     QSqlError::StatementError, state ? QString::fromLatin1(state) : QString());
+}
+
+} // namespace
+
+std::optional<bool> PostgresRows::readTogether(QSqlDatabase &db, const QString &first,
+                                               const QString &second, const QVariantList &binds,
+                                               const std::function<bool(DirectRows &)> &firstRows,
+                                               const std::function<bool(DirectRows &)> &secondRows,
+                                               QSqlError *error)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    const char *name = handle.typeName();
+    if (!name || (qstrcmp(name, "PGconn*") != 0 && qstrcmp(name, "pg_conn*") != 0))
+        return std::nullopt;
+    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+    // Only on a connection at rest: no transaction, no read of the driver's still open, no
+    // pipeline.
+    if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE ||
+        PQpipelineStatus(conn) != PQ_PIPELINE_OFF || PQisnonblocking(conn) ||
+        PQenterPipelineMode(conn) != 1)
+        return std::nullopt;
+
+    std::vector<QByteArray> values;
+    for (const QVariant &bind : binds)
+        values.push_back(bind.isNull() ? QByteArray() : bind.toString().toUtf8());
+    std::vector<const char *> pointers;
+    for (size_t i = 0; i < values.size(); ++i)
+        pointers.push_back(binds.at(qsizetype(i)).isNull() ? nullptr : values[i].constData());
+    const QByteArray firstText = first.toUtf8();
+    const QByteArray secondText = numberedMarks(second);
+    const auto send = [conn](const char *sql, int count = 0, const char *const *params = nullptr) {
+        return PQsendQueryParams(conn, sql, count, nullptr, params, nullptr, nullptr, 0) == 1;
+    };
+    // The statements queued, in order; the first's rows are flushed by the server as soon as
+    // they are ready.
+    int queued = 0;
+    if (send("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"))
+        ++queued;
+    if (queued == 1 && send(firstText.constData()) && PQsendFlushRequest(conn) == 1)
+        ++queued;
+    if (queued == 2 && send(secondText.constData(), int(pointers.size()), pointers.data()))
+        ++queued;
+    if (queued == 3 && send("COMMIT"))
+        ++queued;
+    const bool synced = PQpipelineSync(conn) == 1;
+
+    // Every result is taken, up to the synchronisation point, whatever failed on the way: the
+    // connection goes back to the driver at rest.
+    bool ok = queued == 4 && synced;
+    if (!ok)
+        *error = errorOf(nullptr, conn);
+    const std::function<bool(DirectRows &)> *visitors[] = {nullptr, &firstRows, &secondRows,
+                                                           nullptr};
+    for (int step = 0; synced && step < queued; ++step) {
+        while (PGresult *result = PQgetResult(conn)) {
+            const ExecStatusType status = PQresultStatus(result);
+            if (ok && status == PGRES_TUPLES_OK && visitors[step]) {
+                PostgresRows rows(result);
+                if (!(*visitors[step])(rows)) {
+                    ok = false;
+                    *error = rows.error().isValid() ? rows.error()
+                                                    : QSqlError(u"Unable to fetch row"_s, QString(),
+                                                                QSqlError::StatementError);
+                }
+            } else if (ok && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+                ok = false;
+                *error = errorOf(result, conn);
+            }
+            PQclear(result);
+        }
+    }
+    bool atSync = false;
+    if (synced) {
+        if (PGresult *result = PQgetResult(conn)) {
+            atSync = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+            PQclear(result);
+        }
+    }
+    if (ok && !atSync) {
+        ok = false;
+        *error = errorOf(nullptr, conn);
+    }
+    PQexitPipelineMode(conn);
+    // A failure inside the transaction leaves it open and aborted.
+    if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_INERROR)
+        PQclear(PQexec(conn, "ROLLBACK"));
+    return ok;
 }
 
 PostgresRows::PostgresRows(const pg_result *result)

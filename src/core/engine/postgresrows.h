@@ -4,9 +4,12 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct pg_result;
@@ -33,6 +36,16 @@ public:
     // steps: each row is the libpq result the driver fetched it in. Null unless `query` has
     // just run a statement under QSql::HighPrecision and is before its first row.
     static std::unique_ptr<DirectRows> streaming(QSqlQuery &query);
+    // SqlDialect::readTogether on the connection of `db`, in one pipeline: the second
+    // statement is sent with the first, and the server is asked to send the first's rows as
+    // soon as they are ready, so that it works on the second while they are read here. Both
+    // run in one read-only transaction at the repeatable-read level, so that they see the
+    // database at one moment.
+    static std::optional<bool> readTogether(QSqlDatabase &db, const QString &first,
+                                            const QString &second, const QVariantList &binds,
+                                            const std::function<bool(DirectRows &)> &firstRows,
+                                            const std::function<bool(DirectRows &)> &secondRows,
+                                            QSqlError *error);
 
     ~PostgresRows() override;
 

@@ -543,7 +543,8 @@ bool Recordset::open(QSqlDatabase db, const QString &statement, const QVariantLi
     d->lock = lock;
     d->inMemory = false;
     d->dialect = &SqlDialect::forConnection(db);
-    d->paged = fetch == Fetch::AsNeeded;
+    d->paged = fetch != Fetch::All;
+    d->opensAtEnd = fetch == Fetch::AsNeededAtEnd;
     if (!readStatement()) {
         d = std::make_shared<RecordsetData>();
         return false;
@@ -773,6 +774,23 @@ bool aboveLimit(qlonglong key, const QVariant &limit)
     return key > limit.toLongLong();
 }
 
+// Reads the rows of an end's statement (Recordset::endRowsStatement) into `into`, each packed
+// as a whole read holds its rows: a screen shows most of their values once.
+void collectEndRows(const RecordsetData &d, RowCursor &rows, EndRows &into, DateCache *dates)
+{
+    const int n = int(d.fields.size());
+    std::vector<int> types(n);
+    for (int i = 0; i < n; ++i)
+        types[i] = d.fields.at(i).type;
+    while (rows.next()) {
+        const qlonglong key = rows.value(d.autoId).toLongLong();
+        into.packed->begin(n);
+        for (int i = 0; i < n; ++i)
+            rows.pack(i, types[i], *into.packed, dates);
+        into.rows.emplace_back(key, into.packed->finish());
+    }
+}
+
 } // namespace
 
 bool Recordset::countKeys()
@@ -788,20 +806,51 @@ bool Recordset::countKeys()
     const bool stamping = !d->stampToCheck.isEmpty();
     if (stamping)
         sql += u", "_s + d->dialect->structureStampColumn(d->stampTable, &binds);
-    QSqlQuery q(d->db);
-    d->dialect->prepareRead(q);
-    if (!q.prepare(sql))
-        return failStatement(q.lastError());
-    bindAll(q, binds);
-    if (!q.exec() || !q.next())
-        return failStatement(q.lastError());
-    const qlonglong count = q.value(1).toLongLong();
-    d->keyLimit = q.value(0);
-    if (stamping) {
-        d->stampHeld = q.value(2).toString() == d->stampToCheck;
-        d->stampChecked = true;
+    qlonglong count = 0;
+    const auto take = [&](const auto &row) {
+        count = row.value(1).toLongLong();
+        d->keyLimit = row.value(0);
+        if (stamping) {
+            d->stampHeld = row.value(2).toString() == d->stampToCheck;
+            d->stampChecked = true;
+        }
+    };
+    // A list shown first at its end reads its last rows with the count where the engine can
+    // read them while the server counts, at the same moment of the database.
+    std::optional<EndRows> end;
+    std::optional<bool> together;
+    if (d->opensAtEnd && d->params.isEmpty()) {
+        end.emplace();
+        DateCache dates;
+        QSqlError error;
+        together = d->dialect->readTogether(
+            d->db, endRowsStatement(false, FirstEndRows), sql, binds,
+            [&](DirectRows &rows) {
+                RowCursor cursor(rows);
+                collectEndRows(*d, cursor, *end, &dates);
+                return !cursor.error().isValid();
+            },
+            [&](DirectRows &rows) {
+                if (!rows.next())
+                    return false;
+                take(rows);
+                return true;
+            },
+            &error);
+        if (together && !*together)
+            return failStatement(error);
     }
-    q.finish();
+    if (!together) {
+        QSqlQuery q(d->db);
+        d->dialect->prepareRead(q);
+        if (!q.prepare(sql))
+            return failStatement(q.lastError());
+        bindAll(q, binds);
+        if (!q.exec() || !q.next())
+            return failStatement(q.lastError());
+        take(q);
+        q.finish();
+    }
     if (count < 0 || count > std::numeric_limits<int>::max())
         return fail(u"Broj slogova nije ispravan."_s);
     d->keys.assign(size_t(count), UnknownKey);
@@ -813,7 +862,18 @@ bool Recordset::countKeys()
         // Rows counted but none had a key a moment before: another user is writing; every
         // key is read now.
         return count == 0 || completeKeys() || failStatement(d->pageError);
+    // Rows that do not fit are read again when shown.
+    if (end)
+        placeEndRows(false, *end, -1);
     return true;
+}
+
+QString Recordset::endRowsStatement(bool fromStart, int limit) const
+{
+    const OneTableSelect &select = *d->oneTable;
+    return u"SELECT "_s + select.columns + u" FROM "_s + select.from + ownWhere(select) +
+           u" ORDER BY "_s + (fromStart ? d->keyOrder : d->keyOrderReversed) + u" LIMIT "_s +
+           QString::number(limit);
 }
 
 bool Recordset::readEndPage(int row) const
@@ -821,20 +881,28 @@ bool Recordset::readEndPage(int row) const
     const bool fromStart = row < PageRows;
     if (row >= d->rowsAtOpen || (!fromStart && row < d->rowsAtOpen - PageRows))
         return false;
-    const OneTableSelect &select = *d->oneTable;
     // A row near the end reads only a tall screen's rows there, which is all a list opened at
     // that end shows; a row further in reads the end's whole page.
     const int fromEnd = fromStart ? row : d->rowsAtOpen - 1 - row;
     const int limit = fromEnd < FirstEndRows ? FirstEndRows : PageRows;
-    const QString sql = u"SELECT "_s + select.columns + u" FROM "_s + select.from +
-                        ownWhere(select) + u" ORDER BY "_s +
-                        (fromStart ? d->keyOrder : d->keyOrderReversed) + u" LIMIT "_s +
-                        QString::number(limit);
     QSqlQuery q(d->db);
     d->dialect->preparePageRead(q);
-    if (!runRead(q, sql, d->params, &d->pageError))
+    if (!runRead(q, endRowsStatement(fromStart, limit), d->params, &d->pageError))
         return false;
+    EndRows read;
+    DateCache dates;
     RowCursor rows(*d->dialect, q);
+    collectEndRows(*d, rows, read, &dates);
+    if (rows.error().isValid()) {
+        d->pageError = rows.error();
+        return false;
+    }
+    q.finish();
+    return placeEndRows(fromStart, read, row);
+}
+
+bool Recordset::placeEndRows(bool fromStart, EndRows &read, int row) const
+{
     // Taken only when every row lands where the keys known so far allow it: a row another user
     // added, deleted or moved since the set opened sends the set to read every key instead.
     // Before every key is read, only the rows of the two end pages and the set's own new rows
@@ -850,51 +918,32 @@ bool Recordset::readEndPage(int row) const
         return heldIn(0, PageRows) || heldIn(d->rowsAtOpen - PageRows, d->rowsAtOpen) ||
                heldIn(d->rowsAtOpen, size);
     };
-    // Held packed, as a whole read holds its rows: a screen shows most of the values once.
-    struct Read
-    {
-        int at;
-        qlonglong key;
-        const std::byte *packed;
-    };
-    std::vector<Read> read;
-    auto packed = std::make_unique<PackedRows>();
-    const int n = int(d->fields.size());
-    std::vector<int> types(n);
-    for (int i = 0; i < n; ++i)
-        types[i] = d->fields.at(i).type;
-    DateCache dates;
-    while (rows.next()) {
-        const int at = fromStart ? int(read.size()) : d->rowsAtOpen - 1 - int(read.size());
-        const qlonglong key = rows.value(d->autoId).toLongLong();
+    std::vector<std::pair<int, size_t>> places; // a row's place, its index in `read`
+    for (size_t i = 0; i < read.rows.size(); ++i) {
+        const qlonglong key = read.rows[i].first;
         if (aboveLimit(key, d->keyLimit))
             continue;
+        const int taken = int(places.size());
+        const int at = fromStart ? taken : d->rowsAtOpen - 1 - taken;
         if (at < 0 || at >= d->rowsAtOpen || (d->keys[at] != UnknownKey && d->keys[at] != key) ||
             knownElsewhere(key, at))
             return false;
-        packed->begin(n);
-        for (int i = 0; i < n; ++i)
-            rows.pack(i, types[i], *packed, &dates);
-        read.push_back({at, key, packed->finish()});
+        places.emplace_back(at, i);
     }
-    if (rows.error().isValid()) {
-        d->pageError = rows.error();
-        return false;
-    }
-    q.finish();
-    if (std::none_of(read.begin(), read.end(), [row](const Read &r) { return r.at == row; }))
+    if (row >= 0 &&
+        std::none_of(places.begin(), places.end(), [row](const auto &p) { return p.first == row; }))
         return false;
     std::vector<int> page;
-    for (const Read &r : read) {
-        d->keys[r.at] = r.key;
-        RecordsetRow &held = d->rows[r.at];
+    for (const auto &[at, i] : places) {
+        d->keys[at] = read.rows[i].first;
+        RecordsetRow &held = d->rows[at];
         if (held.values.empty() && !held.packed) {
-            held.packed = r.packed;
-            held.packedIn = packed.get();
-            page.push_back(r.at);
+            held.packed = read.rows[i].second;
+            held.packedIn = read.packed.get();
+            page.push_back(at);
         }
     }
-    holdPage(std::move(page), std::move(packed));
+    holdPage(std::move(page), std::move(read.packed));
     return true;
 }
 

@@ -22,6 +22,7 @@ namespace zorvu::core {
 class SyLibClsDataBase;
 class RecordsetPredicate;
 class PackedRows;
+struct EndRows;
 
 struct RecordsetError
 {
@@ -68,7 +69,9 @@ Failure recordsetFailure(const RecordsetError &error, const QString &userText);
 enum class LockType { ReadOnly, Optimistic };
 // How a statement's rows are read: all at once, or (for a list over a large table) the rows'
 // keys and values page by page as they are shown or used.
-enum class Fetch { All, AsNeeded };
+// AsNeededAtEnd: as AsNeeded, for a list shown first at its last row; where the engine can, its
+// last rows are read with its number of rows, while the server counts.
+enum class Fetch { All, AsNeeded, AsNeededAtEnd };
 enum class EditMode { None, Edit, AddNew };
 enum class SearchDirection { Forward, Backward };
 
@@ -260,6 +263,12 @@ private:
     // Reads the first or the last page by its place, keys with values, when `row` is on it and
     // what it reads agrees with the keys known; false otherwise (d->pageError on a failure).
     bool readEndPage(int row) const;
+    // The statement of `limit` rows at the start or the end of the list, in the list's order
+    // from that end.
+    QString endRowsStatement(bool fromStart, int limit) const;
+    // Places rows read from the start or the end (endRowsStatement) by their places from that
+    // end, when they agree with the keys known and, unless it is -1, `row` is among them.
+    bool placeEndRows(bool fromStart, EndRows &read, int row) const;
     // Reads the keys of every row not known yet; false with d->pageError when it could not.
     bool completeKeys() const;
     // With every key known: the rows of the statement's own table meeting `where` (an SQL

@@ -157,6 +157,7 @@ struct RecordsetData
     // A set that reads its rows as they are needed holds the key (the AUTOID) of every row of
     // its statement, in the statement's order, and reads the rows' values page by page.
     bool paged = false;
+    bool opensAtEnd = false;     // Fetch::AsNeededAtEnd
     std::vector<qlonglong> keys; // parallel to rows
     // The statement's table, when its keys can be read from it directly (oneTableSelect, the
     // order naming no column by a name of the result's own).
@@ -233,6 +234,7 @@ struct RecordsetData
         fresh->dialect = dialect;
         fresh->inMemory = false;
         fresh->paged = readAsNeeded;
+        fresh->opensAtEnd = opensAtEnd;
         return fresh;
     }
     // The current row of `rows`, in the forms the set holds for its fields.
@@ -259,13 +261,18 @@ class RowCursor
 {
 public:
     RowCursor(const SqlDialect &dialect, QSqlQuery &query)
-        : m_query(query)
-        , m_direct(dialect.directRows(query))
+        : m_query(&query)
+        , m_owned(dialect.directRows(query))
+        , m_direct(m_owned.get())
     {}
-    bool next() { return m_direct ? m_direct->next() : m_query.next(); }
+    // Rows the engine's client library gave without the driver (SqlDialect::readTogether).
+    explicit RowCursor(DirectRows &rows)
+        : m_direct(&rows)
+    {}
+    bool next() { return m_direct ? m_direct->next() : m_query->next(); }
     QVariant value(int column) const
     {
-        return m_direct ? m_direct->value(column) : m_query.value(column);
+        return m_direct ? m_direct->value(column) : m_query->value(column);
     }
     // Adds the current row's value of `column`, for a field of `type`, to `into`.
     void pack(int column, int type, PackedRows &into, DateCache *dates)
@@ -274,11 +281,20 @@ public:
             into.add(normalize(value(column), type, dates));
     }
     // Why the rows stopped early; invalid after the last row.
-    QSqlError error() const { return m_direct ? m_direct->error() : m_query.lastError(); }
+    QSqlError error() const { return m_direct ? m_direct->error() : m_query->lastError(); }
 
 private:
-    QSqlQuery &m_query;
-    std::unique_ptr<DirectRows> m_direct;
+    QSqlQuery *m_query = nullptr;
+    std::unique_ptr<DirectRows> m_owned;
+    DirectRows *m_direct = nullptr;
+};
+
+// Rows read from one end of a list (Recordset::endRowsStatement), each its key and its values
+// packed, before they are placed.
+struct EndRows
+{
+    std::vector<std::pair<qlonglong, const std::byte *>> rows;
+    std::unique_ptr<PackedRows> packed = std::make_unique<PackedRows>();
 };
 
 // True when a field of the set is a column of `select`'s table under its own name, so that

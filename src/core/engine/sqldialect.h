@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSqlField;
@@ -152,6 +153,28 @@ public:
     // be read so, the caller then reading query.next() as before. The query outlives the rows
     // and is not used while they are read.
     virtual std::unique_ptr<DirectRows> directRows(QSqlQuery &query) const;
+    // Runs `first`, which binds nothing, and then `second`, whose "?" marks take `binds`, at one
+    // moment of the database, the server working on `second` while the rows of `first` are read
+    // here. Each statement's rows go to its visitor, which reads them (next, value, pack) and
+    // says whether they were as expected. True when both ran and were taken; false with `error`
+    // when one failed or a visitor refused its rows; nullopt, with nothing run, where the engine
+    // does not read so (the file engine runs its statements in this process, one after the
+    // other) or the connection is not at rest (a transaction or a read open on it).
+    virtual std::optional<bool> readTogether(QSqlDatabase &db, const QString &first,
+                                             const QString &second, const QVariantList &binds,
+                                             const std::function<bool(DirectRows &)> &firstRows,
+                                             const std::function<bool(DirectRows &)> &secondRows,
+                                             QSqlError *error) const
+    {
+        Q_UNUSED(db);
+        Q_UNUSED(first);
+        Q_UNUSED(second);
+        Q_UNUSED(binds);
+        Q_UNUSED(firstRows);
+        Q_UNUSED(secondRows);
+        Q_UNUSED(error);
+        return std::nullopt;
+    }
     // Whether other statements may run on the connection while a forward-only result is
     // still being read (the catalogue look-ups of describeResult). Where they may not (the
     // streamed result would be lost), a statement is described before its rows are read.

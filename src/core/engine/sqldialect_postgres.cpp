@@ -463,6 +463,15 @@ public:
         return PostgresRows::fromHandle(query.result()->handle());
     }
 
+    std::optional<bool> readTogether(QSqlDatabase &db, const QString &first, const QString &second,
+                                     const QVariantList &binds,
+                                     const std::function<bool(DirectRows &)> &firstRows,
+                                     const std::function<bool(DirectRows &)> &secondRows,
+                                     QSqlError *error) const override
+    {
+        return PostgresRows::readTogether(db, first, second, binds, firstRows, secondRows, error);
+    }
+
     // Any statement run while a streamed result is read makes the driver drop that result.
     bool queriesWhileReading() const override { return false; }
 

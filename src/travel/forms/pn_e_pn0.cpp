@@ -94,6 +94,7 @@ common::RegisterSpec orderRegisterSpec(int year)
     spec.name = Module;
     spec.caption = u"Evidencija putnih naloga"_s;
     spec.statement = OrderListStatement(year);
+    spec.opensAtEnd = true;
     spec.table = OrderTableName(year);
     spec.importKey = u"PNAL_RBR"_s;
     spec.layoutKey = u"PNAL"_s;

@@ -66,6 +66,7 @@ common::RegisterSpec tripRegisterSpec(int year)
     spec.name = Module;
     spec.caption = u"Evidencija putovanja"_s;
     spec.statement = TripListStatement(year);
+    spec.opensAtEnd = true;
     spec.columns = tripColumns();
     spec.widthTwips = 11600;
     spec.heightTwips = 7000;
