@@ -1359,6 +1359,9 @@ const QList<RecordsetField> &Recordset::fields() const
 
 int Recordset::fieldIndex(const QString &name) const
 {
+    // Names are mostly asked for as they are held, in capitals: no upper-case copy for those.
+    if (const auto found = d->byName.constFind(name); found != d->byName.constEnd())
+        return *found;
     return d->byName.value(name.toUpper(), -1);
 }
 
