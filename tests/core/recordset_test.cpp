@@ -1832,6 +1832,30 @@ protected:
     void dropSession() { ASSERT_EQ(zorvu::test::endServerSession(db, admin), QString()); }
 };
 
+// A list shown first at its end, opened on a link the server ended, reads its last rows and its
+// count on a new link, which it leaves at rest for what follows.
+TEST_P(RecordsetOnServer, a_list_opened_at_its_end_on_a_dropped_link_opens_on_a_new_one)
+{
+    makeNames();
+    Recordset rs;
+    // Opened before, its description is kept: the read of its rows is the first to meet the
+    // ended link.
+    ASSERT_TRUE(rs.open(db, u"SELECT * FROM TNAZ ORDER BY N"_s, {}, LockType::Optimistic,
+                        Fetch::AsNeededAtEnd));
+    rs.close();
+    dropSession();
+    ASSERT_TRUE(rs.open(db, u"SELECT * FROM TNAZ ORDER BY N"_s, {}, LockType::Optimistic,
+                        Fetch::AsNeededAtEnd))
+        << rs.lastError().description.toStdString();
+    EXPECT_TRUE(rs.readsAsNeeded());
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(rs.valueAt(2, rs.fieldIndex(u"NAZ"_s)).toString(), u"Alfa"_s);
+    TransactionGuard guard(db.Connection());
+    run(u"INSERT INTO TNAZ (NAZ, N) VALUES ('nakon', 4)"_s);
+    EXPECT_TRUE(guard.commit());
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM TNAZ"_s), QStringList{u"4"_s});
+}
+
 TEST_P(RecordsetOnServer, a_dropped_connection_is_restored_once_outside_a_transaction_only)
 {
     makeNames();

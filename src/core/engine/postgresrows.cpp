@@ -405,54 +405,60 @@ std::optional<bool> PostgresRows::readTogether(QSqlDatabase &db, const QString &
     int queued = 0;
     if (send("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"))
         ++queued;
-    if (queued == 1 && send(firstText.constData()) && PQsendFlushRequest(conn) == 1)
+    if (queued == 1 && send(firstText.constData()))
         ++queued;
-    if (queued == 2 && send(secondText.constData(), int(pointers.size()), pointers.data()))
+    const bool flushAsked = queued == 2 && PQsendFlushRequest(conn) == 1;
+    if (flushAsked && send(secondText.constData(), int(pointers.size()), pointers.data()))
         ++queued;
     if (queued == 3 && send("COMMIT"))
         ++queued;
     const bool synced = PQpipelineSync(conn) == 1;
 
-    // Every result is taken, up to the synchronisation point, whatever failed on the way: the
-    // connection goes back to the driver at rest.
     bool ok = queued == 4 && synced;
     if (!ok)
         *error = errorOf(nullptr, conn);
+    // Every result is taken, up to the synchronisation point, whatever failed on the way: the
+    // connection goes back to the driver at rest. An empty result ends a statement's results.
     const std::function<bool(DirectRows &)> *visitors[] = {nullptr, &firstRows, &secondRows,
                                                            nullptr};
-    for (int step = 0; synced && step < queued; ++step) {
-        while (PGresult *result = PQgetResult(conn)) {
-            const ExecStatusType status = PQresultStatus(result);
-            if (ok && status == PGRES_TUPLES_OK && visitors[step]) {
-                PostgresRows rows(result);
-                if (!(*visitors[step])(rows)) {
-                    ok = false;
-                    *error = rows.error().isValid() ? rows.error()
-                                                    : QSqlError(u"Unable to fetch row"_s, QString(),
-                                                                QSqlError::StatementError);
-                }
-            } else if (ok && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-                ok = false;
-                *error = errorOf(result, conn);
-            }
-            PQclear(result);
-        }
-    }
     bool atSync = false;
-    if (synced) {
-        if (PGresult *result = PQgetResult(conn)) {
-            atSync = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
-            PQclear(result);
+    for (int step = 0; synced && !atSync && step <= queued && PQstatus(conn) == CONNECTION_OK;) {
+        PGresult *result = PQgetResult(conn);
+        if (!result) {
+            ++step;
+            continue;
         }
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_PIPELINE_SYNC) {
+            atSync = true;
+        } else if (ok && status == PGRES_TUPLES_OK && step < 4 && visitors[step]) {
+            PostgresRows rows(result);
+            if (!(*visitors[step])(rows)) {
+                ok = false;
+                *error = rows.error().isValid() ? rows.error()
+                                                : QSqlError(u"Unable to fetch row"_s, QString(),
+                                                            QSqlError::StatementError);
+            }
+        } else if (ok && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            ok = false;
+            *error = errorOf(result, conn);
+        }
+        PQclear(result);
     }
     if (ok && !atSync) {
         ok = false;
         *error = errorOf(nullptr, conn);
     }
-    PQexitPipelineMode(conn);
-    // A failure inside the transaction leaves it open and aborted.
-    if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_INERROR)
+    const bool left = PQexitPipelineMode(conn) == 1;
+    // A failure inside the transaction, or a statement that could not be sent after its
+    // start, leaves it open.
+    if (left && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE)
         PQclear(PQexec(conn, "ROLLBACK"));
+    // A connection that cannot be brought back to rest is given up: its next use opens it
+    // again, as after a lost link.
+    if (PQstatus(conn) == CONNECTION_OK && (!left || PQpipelineStatus(conn) != PQ_PIPELINE_OFF ||
+                                            PQtransactionStatus(conn) != PQTRANS_IDLE))
+        markLinkLost(db);
     return ok;
 }
 

@@ -726,7 +726,8 @@ bool Recordset::readKeys()
             d->keyOrder = orders->first;
             d->keyOrderReversed = orders->second;
             const bool counted = countKeys();
-            clearError();
+            if (!connectionLost(d->db))
+                clearError();
             return counted;
         }
     }
@@ -734,7 +735,8 @@ bool Recordset::readKeys()
     const bool read = scanKeys(nullptr, {}, [&keys](qlonglong key, const std::vector<QVariant> &) {
         keys.push_back(key);
     });
-    clearError();
+    if (!connectionLost(d->db))
+        clearError();
     if (!read)
         return false;
     d->keys = std::move(keys);
@@ -1068,13 +1070,16 @@ bool Recordset::readMatchingRows(const QString &where, const QVariantList &binds
 
 bool Recordset::readStatement()
 {
+    const bool asNeeded = d->paged;
     if (readStatementOnce())
         return true;
     // A link found lost by the read itself is opened again and the read repeated once, as a
-    // statement through SqlStatement is; inside a transaction guard it stays a failure.
+    // statement through SqlStatement is; inside a transaction guard it stays a failure. The
+    // repeat starts afresh: a list read as needed whose count met the lost link stays one.
     if (TransactionGuard::depth(d->db) > 0 || !connectionLost(d->db) || !reconnectIfLost(d->db))
         return false;
     clearError();
+    d = d->sameStatement(asNeeded);
     return readStatementOnce();
 }
 
@@ -1093,6 +1098,10 @@ bool Recordset::readStatementOnce(bool trustKept)
     // Rows read as they are needed: by their keys, so a set without an AUTOID of its own
     // table, or a statement that cannot stand as a table, is read whole.
     d->paged = d->paged && described && d->autoId >= 0 && readKeys();
+    // A link lost on the way fails the read, which is repeated on a new link (readStatement),
+    // rather than reading the whole set in its place.
+    if (asNeeded && !d->paged && connectionLost(d->db))
+        return false;
     if (!d->stampToCheck.isEmpty()) {
         const bool held = d->stampChecked
                               ? d->stampHeld

@@ -192,6 +192,12 @@ bool connectionLost(const QSqlDatabase &db)
            (driver->QSqlDriver::isOpen() && !driver->isOpen());
 }
 
+void markLinkLost(QSqlDatabase &db)
+{
+    if (QSqlDriver *driver = db.driver())
+        driver->setProperty(LinkLostProperty, true);
+}
+
 bool reconnectIfLost(QSqlDatabase &db)
 {
     if (!connectionLost(db) || TransactionGuard::depth(db) > 0)

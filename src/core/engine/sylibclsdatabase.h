@@ -135,6 +135,10 @@ private:
 // Also true after reconnectIfLost could not open it again. Never true for the file engine.
 bool connectionLost(const QSqlDatabase &db);
 
+// Marks the connection as one whose link is lost, when it cannot be brought back to rest: its
+// next use opens it again (reconnectIfLost).
+void markLinkLost(QSqlDatabase &db);
+
 // Counts the times the connection's link was restored: a statement prepared under another
 // count went with an earlier link and is prepared again.
 int linkGeneration(const QSqlDatabase &db);
