@@ -776,20 +776,34 @@ bool aboveLimit(qlonglong key, const QVariant &limit)
     return key > limit.toLongLong();
 }
 
+// The types of a set's fields in field order, taken once for the rows it packs.
+std::vector<int> fieldTypes(const RecordsetData &d)
+{
+    std::vector<int> types;
+    types.reserve(size_t(d.fields.size()));
+    for (const RecordsetField &f : d.fields)
+        types.push_back(f.type);
+    return types;
+}
+
+// Packs the current row of `rows` into `into`; where it is held.
+const std::byte *packRow(RowCursor &rows, const std::vector<int> &types, PackedRows &into,
+                         DateCache *dates)
+{
+    into.begin(int(types.size()));
+    for (int i = 0; i < int(types.size()); ++i)
+        rows.pack(i, types[i], into, dates);
+    return into.finish();
+}
+
 // Reads the rows of an end's statement (Recordset::endRowsStatement) into `into`, each packed
 // as a whole read holds its rows: a screen shows most of their values once.
 void collectEndRows(const RecordsetData &d, RowCursor &rows, EndRows &into, DateCache *dates)
 {
-    const int n = int(d.fields.size());
-    std::vector<int> types(n);
-    for (int i = 0; i < n; ++i)
-        types[i] = d.fields.at(i).type;
+    const std::vector<int> types = fieldTypes(d);
     while (rows.next()) {
         const qlonglong key = rows.value(d.autoId).toLongLong();
-        into.packed->begin(n);
-        for (int i = 0; i < n; ++i)
-            rows.pack(i, types[i], *into.packed, dates);
-        into.rows.emplace_back(key, into.packed->finish());
+        into.rows.emplace_back(key, packRow(rows, types, *into.packed, dates));
     }
 }
 
@@ -945,7 +959,9 @@ bool Recordset::placeEndRows(bool fromStart, EndRows &read, int row) const
             page.push_back(at);
         }
     }
-    holdPage(std::move(page), std::move(read.packed));
+    // Rows all held already leave nothing to hold: their packed values go with `read`.
+    if (!page.empty())
+        holdPage(std::move(page), std::move(read.packed));
     return true;
 }
 
@@ -1138,18 +1154,12 @@ bool Recordset::readStatementOnce(bool trustKept)
 
     RowStore rows;
     DateCache dates;
-    const int n = int(d->fields.size());
-    std::vector<int> types(n);
-    for (int i = 0; i < n; ++i)
-        types[i] = d->fields.at(i).type;
+    const std::vector<int> types = fieldTypes(*d);
     // Every row packed as it is read: its values are unpacked where they are used.
     RowCursor cursor(*d->dialect, q);
-    while (cursor.next()) {
-        d->packed.begin(n);
-        for (int i = 0; i < n; ++i)
-            cursor.pack(i, types[i], d->packed, &dates);
-        rows.push_back(RecordsetRow{RowValues(), false, d->packed.finish(), &d->packed});
-    }
+    while (cursor.next())
+        rows.push_back(RecordsetRow{RowValues(), false, packRow(cursor, types, d->packed, &dates),
+                                    &d->packed});
     if (cursor.error().isValid())
         return failStatement(cursor.error());
     d->rows = std::move(rows);
