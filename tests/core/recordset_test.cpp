@@ -10,6 +10,8 @@
 #include <support/testsupport.h>
 
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QThread>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,8 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using namespace zorvu::core;
 using namespace Qt::Literals::StringLiterals;
@@ -111,6 +115,17 @@ protected:
         while (q.next())
             out << (q.value(0).isNull() ? u"<null>"_s : q.value(0).toString());
         return out;
+    }
+    // A list of TVEL in `order` opened at its end fails: its condition divides by nought on the
+    // row whose N is 5.
+    void expectDivisionFailsAtEnd(const QString &order)
+    {
+        Recordset failing;
+        EXPECT_FALSE(
+            failing.open(db, u"SELECT * FROM TVEL WHERE 100 / (N - 5) > -1000 ORDER BY "_s + order,
+                         {}, LockType::Optimistic, Fetch::AsNeededAtEnd));
+        EXPECT_TRUE(failing.lastError().description.contains(u"division by zero"_s))
+            << failing.lastError().description.toStdString();
     }
     // TVEL with `rows` rows: NAZ "red n" and N n for n from 1.
     void makeNumberedRows(int rows)
@@ -1562,12 +1577,7 @@ TEST_P(RecordsetOnEngine, a_list_opened_at_its_end_reads_its_last_rows_with_its_
         ASSERT_NO_FATAL_FAILURE(same(list, 0));
     }
     if (server()) {
-        Recordset failing;
-        EXPECT_FALSE(failing.open(db,
-                                  u"SELECT * FROM TVEL WHERE 100 / (N - 5) > -1000 ORDER BY N"_s,
-                                  {}, LockType::Optimistic, Fetch::AsNeededAtEnd));
-        EXPECT_TRUE(failing.lastError().description.contains(u"division by zero"_s))
-            << failing.lastError().description.toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectDivisionFailsAtEnd(u"N"_s));
         EXPECT_EQ(column(u"SELECT COUNT(*) FROM TVEL"_s), QStringList{u"200"_s});
     }
     TransactionGuard guard(db.Connection());
@@ -1854,6 +1864,108 @@ TEST_P(RecordsetOnServer, a_list_opened_at_its_end_on_a_dropped_link_opens_on_a_
     run(u"INSERT INTO TNAZ (NAZ, N) VALUES ('nakon', 4)"_s);
     EXPECT_TRUE(guard.commit());
     EXPECT_EQ(column(u"SELECT COUNT(*) FROM TNAZ"_s), QStringList{u"4"_s});
+}
+
+// A list shown first at its end counts its rows on a second link of the company's while its rows
+// are read on the first. That link is opened again after the server ends it, and closes with the
+// company.
+TEST_P(RecordsetOnServer, a_list_opened_at_its_end_counts_on_a_second_link_of_its_own)
+{
+    ASSERT_NO_FATAL_FAILURE(makeNumberedRows(200));
+    const QString own = column(u"SELECT pg_backend_pid()"_s).value(0);
+    // The company's other sessions on the server.
+    const auto others = [&] {
+        QStringList pids;
+        QSqlQuery q(admin.Connection());
+        q.prepare(
+            u"SELECT pid FROM pg_stat_activity WHERE datname = ? AND pid <> ? ORDER BY pid"_s);
+        q.addBindValue(catalog);
+        q.addBindValue(own.toInt());
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        while (q.next())
+            pids << q.value(0).toString();
+        return pids;
+    };
+    const auto opens = [&] {
+        Recordset list;
+        const QString statement = u"SELECT * FROM TVEL ORDER BY N"_s;
+        ASSERT_TRUE(list.open(db, statement, {}, LockType::Optimistic, Fetch::AsNeededAtEnd))
+            << list.lastError().description.toStdString();
+        EXPECT_TRUE(list.readsAsNeeded());
+        ASSERT_EQ(list.recordCount(), 200);
+        EXPECT_EQ(list.valueAt(199, list.fieldIndex(u"N"_s)).toInt(), 200);
+        EXPECT_EQ(list.valueAt(0, list.fieldIndex(u"N"_s)).toInt(), 1);
+    };
+    ASSERT_TRUE(others().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(opens());
+    const QStringList first = others();
+    ASSERT_EQ(first.size(), 1) << "one second link";
+    ASSERT_NO_FATAL_FAILURE(opens());
+    EXPECT_EQ(others(), first) << "kept for the next list";
+
+    QSqlQuery end(admin.Connection());
+    ASSERT_TRUE(end.exec(u"SELECT pg_terminate_backend("_s + first.at(0) + u')'));
+    for (int wait = 0; wait < 400 && others() == first; ++wait)
+        QThread::msleep(25);
+    // The ended link fails the count, which is read again on the company's own link.
+    ASSERT_NO_FATAL_FAILURE(opens());
+    EXPECT_EQ(column(u"SELECT pg_backend_pid()"_s).value(0), own);
+    ASSERT_NO_FATAL_FAILURE(opens());
+    const QStringList second = others();
+    ASSERT_EQ(second.size(), 1) << "a new second link";
+    EXPECT_NE(second, first);
+
+    // A count that fails where the last rows do not (read back along the key's index, they
+    // never meet the division by nought) fails the open, as on one link.
+    run(u"SET enable_seqscan = off"_s);
+    ASSERT_NO_FATAL_FAILURE(expectDivisionFailsAtEnd(u"AUTOID"_s));
+    run(u"RESET enable_seqscan"_s);
+    ASSERT_NO_FATAL_FAILURE(opens());
+    EXPECT_EQ(others(), second);
+
+    db.Connection_Close();
+    for (int wait = 0; wait < 400 && !others().isEmpty(); ++wait)
+        QThread::msleep(25);
+    EXPECT_EQ(others(), QStringList()) << "closed with the company";
+}
+
+// While another user adds rows one after another, a list opened at its end counts the rows it
+// shows: its last row is the one its count puts last, whichever link counted.
+TEST_P(RecordsetOnServer, a_list_opened_at_its_end_while_rows_are_added_counts_the_rows_it_shows)
+{
+    ASSERT_NO_FATAL_FAILURE(makeNumberedRows(200));
+    std::atomic<bool> stop = false;
+    std::atomic<int> written = 0;
+    const QString source = db.Connection().connectionName();
+    std::thread writer([&] {
+        const QString name = u"pisac"_s;
+        {
+            QSqlDatabase link = QSqlDatabase::cloneDatabase(source, name);
+            if (link.open()) {
+                QSqlQuery q(link);
+                while (!stop && q.exec(u"INSERT INTO TVEL (NAZ, N) SELECT 'novi', MAX(N) + 1 "
+                                       "FROM TVEL"_s))
+                    ++written;
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    // Ended also where a check below fails.
+    const auto ended = qScopeGuard([&] {
+        stop = true;
+        writer.join();
+    });
+    for (int i = 0; i < 60 && (i < 30 || written < 30); ++i) {
+        Recordset list;
+        ASSERT_TRUE(list.open(db, u"SELECT * FROM TVEL ORDER BY N"_s, {}, LockType::Optimistic,
+                              Fetch::AsNeededAtEnd))
+            << list.lastError().description.toStdString();
+        const int count = list.recordCount();
+        const int n = list.fieldIndex(u"N"_s);
+        ASSERT_EQ(list.valueAt(count - 1, n).toInt(), count) << i;
+        ASSERT_EQ(list.valueAt(count - 40, n).toInt(), count - 39) << i;
+    }
+    EXPECT_GT(written, 0) << "rows were added meanwhile";
 }
 
 TEST_P(RecordsetOnServer, a_dropped_connection_is_restored_once_outside_a_transaction_only)

@@ -5,7 +5,10 @@
 // conversion of every text to UTF-16 and back) is what a long list spends most of its reading on.
 
 #include <QSqlError>
+#include <QString>
 #include <QVariant>
+
+#include <functional>
 
 namespace zorvu::core {
 
@@ -35,6 +38,16 @@ public:
     // Valid when a row could not be read: the driver's words and native code, so that the
     // callers tell a lock wait or a lost link as they do for the driver's own errors.
     virtual QSqlError error() const = 0;
+};
+
+// A statement read with others at one moment of the database (SqlDialect::readTogether): its
+// text, the values of its "?" marks, and the visitor its rows go to, which reads them (next,
+// value, pack) and says whether they were as expected.
+struct TogetherRead
+{
+    QString statement;
+    QVariantList binds;
+    std::function<bool(DirectRows &)> rows;
 };
 
 } // namespace zorvu::core

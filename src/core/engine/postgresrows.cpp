@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QObject>
 #include <QSqlDriver>
 #include <QSqlResult>
 #include <QString>
@@ -14,6 +15,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -369,97 +371,336 @@ QSqlError errorOf(const PGresult *result, PGconn *conn)
                      QSqlError::StatementError, state ? QString::fromLatin1(state) : QString());
 }
 
+// A second link to the server beside a driver's own, on which a list's count runs while the
+// list's rows are read on the first. It is the driver's child, so it closes with the company.
+class CountingLink final : public QObject
+{
+public:
+    CountingLink(QSqlDriver *driver, QByteArray peer)
+        : QObject(driver)
+        , peer(std::move(peer))
+    {}
+    ~CountingLink() override { drop(); }
+    CountingLink(const CountingLink &) = delete;
+    CountingLink &operator=(const CountingLink &) = delete;
+
+    void drop()
+    {
+        if (link)
+            PQfinish(link);
+        link = nullptr;
+    }
+
+    QByteArray peer; // the catalog, user, host and port of the link it stands beside
+    PGconn *link = nullptr;
+    // The server took no second link, or cannot share a moment of the database with one:
+    // none is asked for again while the driver lives.
+    bool refused = false;
+};
+
+QByteArray peerOf(PGconn *conn)
+{
+    QByteArray peer;
+    for (const char *part : {PQdb(conn), PQuser(conn), PQhost(conn), PQport(conn)})
+        (peer += part ? part : "") += '\n';
+    return peer;
+}
+
+// A new link opened with the options `conn` was opened with. The password among them stays in
+// the client library's memory, as the driver's own.
+PGconn *linkLike(PGconn *conn)
+{
+    PQconninfoOption *options = PQconninfo(conn);
+    if (!options)
+        return nullptr;
+    std::vector<const char *> keys;
+    std::vector<const char *> values;
+    for (const PQconninfoOption *o = options; o->keyword; ++o)
+        if (o->val && *o->val && qstrcmp(o->keyword, "client_encoding") != 0) {
+            keys.push_back(o->keyword);
+            values.push_back(o->val);
+        }
+    keys.push_back("client_encoding");
+    values.push_back("UTF8");
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn *link = PQconnectdbParams(keys.data(), values.data(), 0);
+    PQconninfoFree(options);
+    if (PQstatus(link) != CONNECTION_OK) {
+        PQfinish(link);
+        return nullptr;
+    }
+    return link;
+}
+
+// The counting link beside the connection `conn` of `db`, made on first use; its link is null
+// where the server takes none.
+CountingLink *countingLink(QSqlDatabase &db, PGconn *conn)
+{
+    QSqlDriver *driver = db.driver();
+    const QByteArray peer = peerOf(conn);
+    auto *held = driver->findChild<CountingLink *>(QString(), Qt::FindDirectChildrenOnly);
+    if (held && held->peer != peer) {
+        delete held;
+        held = nullptr;
+    }
+    if (!held)
+        held = new CountingLink(driver, peer);
+    // A link not at rest after its last use is given up; a link the server ended shows only
+    // when used, and is then given up too.
+    if (held->link &&
+        (PQstatus(held->link) != CONNECTION_OK || PQtransactionStatus(held->link) != PQTRANS_IDLE ||
+         PQpipelineStatus(held->link) != PQ_PIPELINE_OFF || PQisnonblocking(held->link)))
+        held->drop();
+    if (!held->link && !held->refused) {
+        held->link = linkLike(conn);
+        held->refused = !held->link;
+    }
+    return held;
+}
+
 } // namespace
 
-std::optional<bool> PostgresRows::readTogether(QSqlDatabase &db, const QString &first,
-                                               const QString &second, const QVariantList &binds,
-                                               const std::function<bool(DirectRows &)> &firstRows,
-                                               const std::function<bool(DirectRows &)> &secondRows,
+// The statements queued on one link in its pipeline mode, and their results taken in order.
+class PostgresRows::Pipeline
+{
+public:
+    using Visitor = std::function<bool(DirectRows &)>;
+
+    explicit Pipeline(PGconn *conn)
+        : m_conn(conn)
+    {}
+
+    // Queues a statement, whose rows go to `rows` or whose first value to `value`.
+    void send(const char *sql, const Visitor *rows = nullptr, QByteArray *value = nullptr,
+              int count = 0, const char *const *params = nullptr)
+    {
+        m_sent = m_sent && !m_synced &&
+                 PQsendQueryParams(m_conn, sql, count, nullptr, params, nullptr, nullptr, 0) == 1;
+        if (m_sent)
+            m_steps.push_back({rows, value});
+        else
+            fail(errorOf(nullptr, m_conn));
+    }
+    // Asks the server to send the results of what is queued as soon as they are ready.
+    void flush()
+    {
+        m_sent = m_sent && PQsendFlushRequest(m_conn) == 1 && PQflush(m_conn) == 0;
+        if (!m_sent)
+            fail(errorOf(nullptr, m_conn));
+    }
+    // Closes what is queued with a synchronisation point, and sends it.
+    void sync()
+    {
+        if (m_synced)
+            return;
+        m_synced = m_sent && PQpipelineSync(m_conn) == 1;
+        if (!m_synced)
+            fail(errorOf(nullptr, m_conn));
+    }
+    // Takes the results of the first `steps` statements queued.
+    void takeUpTo(std::size_t steps)
+    {
+        while (m_taken < std::min(steps, m_steps.size()))
+            take(m_steps[m_taken++]);
+    }
+    // Takes every result, whatever failed on the way, and leaves the pipeline with no
+    // transaction open. True when the link is at rest.
+    bool finish()
+    {
+        sync();
+        takeUpTo(m_steps.size());
+        bool atSync = false;
+        // An empty result here would mean the point was never queued.
+        for (int empty = 0;
+             m_synced && !atSync && empty < 2 && PQstatus(m_conn) == CONNECTION_OK;) {
+            PGresult *result = PQgetResult(m_conn);
+            if (!result) {
+                ++empty;
+                continue;
+            }
+            atSync = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+            PQclear(result);
+        }
+        if (!atSync)
+            fail(errorOf(nullptr, m_conn));
+        const bool left = PQexitPipelineMode(m_conn) == 1;
+        // A failure inside the transaction, or a statement that could not be sent after its
+        // start, leaves it open.
+        if (left && PQstatus(m_conn) == CONNECTION_OK &&
+            PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+            PQclear(PQexec(m_conn, "ROLLBACK"));
+        return left && PQstatus(m_conn) == CONNECTION_OK &&
+               PQpipelineStatus(m_conn) == PQ_PIPELINE_OFF &&
+               PQtransactionStatus(m_conn) == PQTRANS_IDLE;
+    }
+
+    bool ok() const { return m_ok; }
+    const QSqlError &error() const { return m_error; }
+
+private:
+    struct Step
+    {
+        const Visitor *rows;
+        QByteArray *value;
+    };
+
+    void fail(const QSqlError &error)
+    {
+        if (m_ok)
+            m_error = error;
+        m_ok = false;
+    }
+
+    // One statement's results, up to the empty result that ends them.
+    void take(const Step &step)
+    {
+        while (PQstatus(m_conn) == CONNECTION_OK) {
+            PGresult *result = PQgetResult(m_conn);
+            if (!result)
+                return;
+            const ExecStatusType status = PQresultStatus(result);
+            if (status == PGRES_TUPLES_OK && m_ok && step.rows) {
+                PostgresRows rows(result);
+                if (!(*step.rows)(rows))
+                    fail(rows.error().isValid() ? rows.error()
+                                                : QSqlError(u"Unable to fetch row"_s, QString(),
+                                                            QSqlError::StatementError));
+            } else if (status == PGRES_TUPLES_OK && step.value) {
+                if (PQntuples(result) > 0 && PQnfields(result) > 0)
+                    *step.value = QByteArray(PQgetvalue(result, 0, 0));
+            } else if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+                fail(errorOf(result, m_conn));
+            }
+            PQclear(result);
+        }
+        fail(errorOf(nullptr, m_conn));
+    }
+
+    PGconn *m_conn;
+    std::vector<Step> m_steps;
+    std::size_t m_taken = 0;
+    bool m_sent = true;
+    bool m_synced = false;
+    bool m_ok = true;
+    QSqlError m_error;
+};
+
+std::optional<bool> PostgresRows::readTogether(QSqlDatabase &db,
+                                               const std::vector<TogetherRead> &reads,
                                                QSqlError *error)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     const char *name = handle.typeName();
-    if (!name || (qstrcmp(name, "PGconn*") != 0 && qstrcmp(name, "pg_conn*") != 0))
+    if (reads.size() < 2 || !name ||
+        (qstrcmp(name, "PGconn*") != 0 && qstrcmp(name, "pg_conn*") != 0))
         return std::nullopt;
     PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
     // Only on a connection at rest: no transaction, no read of the driver's still open, no
     // pipeline.
     if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE ||
-        PQpipelineStatus(conn) != PQ_PIPELINE_OFF || PQisnonblocking(conn) ||
-        PQenterPipelineMode(conn) != 1)
+        PQpipelineStatus(conn) != PQ_PIPELINE_OFF || PQisnonblocking(conn))
         return std::nullopt;
+    // A server names the moment a transaction reads at from version 13 on.
+    CountingLink *counting = PQserverVersion(conn) >= 130000 ? countingLink(db, conn) : nullptr;
 
-    std::vector<QByteArray> values;
-    for (const QVariant &bind : binds)
-        values.push_back(bind.isNull() ? QByteArray() : bind.toString().toUtf8());
-    std::vector<const char *> pointers;
-    for (size_t i = 0; i < values.size(); ++i)
-        pointers.push_back(binds.at(qsizetype(i)).isNull() ? nullptr : values[i].constData());
-    const QByteArray firstText = first.toUtf8();
-    const QByteArray secondText = numberedMarks(second);
-    const auto send = [conn](const char *sql, int count = 0, const char *const *params = nullptr) {
-        return PQsendQueryParams(conn, sql, count, nullptr, params, nullptr, nullptr, 0) == 1;
+    // Each statement as the server takes it, with its values.
+    struct Statement
+    {
+        QByteArray text;
+        std::vector<QByteArray> values;
+        std::vector<const char *> pointers;
+        const Pipeline::Visitor *rows;
     };
-    // The statements queued, in order; the first's rows are flushed by the server as soon as
-    // they are ready.
-    int queued = 0;
-    if (send("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"))
-        ++queued;
-    if (queued == 1 && send(firstText.constData()))
-        ++queued;
-    const bool flushAsked = queued == 2 && PQsendFlushRequest(conn) == 1;
-    if (flushAsked && send(secondText.constData(), int(pointers.size()), pointers.data()))
-        ++queued;
-    if (queued == 3 && send("COMMIT"))
-        ++queued;
-    const bool synced = PQpipelineSync(conn) == 1;
+    std::vector<Statement> statements(reads.size());
+    for (std::size_t r = 0; r < reads.size(); ++r) {
+        Statement &statement = statements[r];
+        statement.text = numberedMarks(reads[r].statement);
+        statement.rows = &reads[r].rows;
+        for (const QVariant &bind : reads[r].binds)
+            statement.values.push_back(bind.isNull() ? QByteArray() : bind.toString().toUtf8());
+        for (std::size_t i = 0; i < statement.values.size(); ++i)
+            statement.pointers.push_back(reads[r].binds.at(qsizetype(i)).isNull()
+                                             ? nullptr
+                                             : statement.values[i].constData());
+    }
+    const auto send = [](Pipeline &on, const Statement &statement,
+                         const Pipeline::Visitor *rows = nullptr) {
+        on.send(statement.text.constData(), rows ? rows : statement.rows, nullptr,
+                int(statement.pointers.size()), statement.pointers.data());
+    };
+    constexpr const char *Begin = "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY";
+    // The moment of the database a transaction reads at, as the server names it: the
+    // transactions it holds as done, those it holds as running, and the first it has not met.
+    constexpr const char *Moment = "SELECT pg_current_snapshot()::text";
 
-    bool ok = queued == 4 && synced;
-    if (!ok)
-        *error = errorOf(nullptr, conn);
-    // Every result is taken, up to the synchronisation point, whatever failed on the way: the
-    // connection goes back to the driver at rest. An empty result ends a statement's results.
-    const std::function<bool(DirectRows &)> *visitors[] = {nullptr, &firstRows, &secondRows,
-                                                           nullptr};
-    bool atSync = false;
-    for (int step = 0; synced && !atSync && step <= queued && PQstatus(conn) == CONNECTION_OK;) {
-        PGresult *result = PQgetResult(conn);
-        if (!result) {
-            ++step;
-            continue;
+    for (PGconn *side = counting ? counting->link : nullptr;;) {
+        if (PQenterPipelineMode(conn) != 1)
+            return std::nullopt;
+        Pipeline own(conn);
+        own.send(Begin);
+        QByteArray ownMoment;
+        if (side) {
+            own.send(Moment, nullptr, &ownMoment);
+            own.flush();
         }
-        const ExecStatusType status = PQresultStatus(result);
-        if (status == PGRES_PIPELINE_SYNC) {
-            atSync = true;
-        } else if (ok && status == PGRES_TUPLES_OK && step < 4 && visitors[step]) {
-            PostgresRows rows(result);
-            if (!(*visitors[step])(rows)) {
-                ok = false;
-                *error = rows.error().isValid() ? rows.error()
-                                                : QSqlError(u"Unable to fetch row"_s, QString(),
-                                                            QSqlError::StatementError);
+        send(own, statements[0]);
+        own.flush();
+        // The rest, but for the count where it runs on the second link, runs on this link
+        // after the rows, while they are read here.
+        for (std::size_t r = 2; r < statements.size(); ++r)
+            send(own, statements[r]);
+        if (side && PQenterPipelineMode(side) == 1) {
+            // The count runs on the second link at once. It is taken only where that link
+            // reads the database at the same moment as this one; otherwise it runs here, in
+            // the rows' transaction.
+            Pipeline beside(side);
+            QByteArray sideMoment;
+            bool same = false;
+            const Pipeline::Visitor count = [&](DirectRows &rows) {
+                return !same || reads[1].rows(rows);
+            };
+            beside.send(Begin);
+            beside.send(Moment, nullptr, &sideMoment);
+            beside.flush();
+            send(beside, statements[1], &count);
+            beside.send("COMMIT");
+            beside.sync();
+            own.takeUpTo(2);
+            beside.takeUpTo(2);
+            same = own.ok() && beside.ok() && !ownMoment.isEmpty() && ownMoment == sideMoment;
+            if (!same)
+                send(own, statements[1]);
+            own.send("COMMIT");
+            own.sync();
+            // The rows are read here while the second link counts.
+            own.takeUpTo(3);
+            if (!beside.finish())
+                counting->drop();
+            const bool ownAtRest = own.finish();
+            if (ownAtRest && own.ok() && same && !beside.ok()) {
+                // The second link failed after the rows' transaction ended (the server ended
+                // its session, or the count failed where the rows did not): all is read again
+                // on this link alone, which reports a failure of the count itself.
+                side = nullptr;
+                continue;
             }
-        } else if (ok && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            ok = false;
-            *error = errorOf(result, conn);
+            if (!ownAtRest && PQstatus(conn) == CONNECTION_OK)
+                markLinkLost(db);
+            if (!own.ok())
+                *error = own.error();
+            return own.ok();
         }
-        PQclear(result);
+        send(own, statements[1]);
+        own.send("COMMIT");
+        // A connection that cannot be brought back to rest is given up: its next use opens it
+        // again, as after a lost link.
+        if (!own.finish() && PQstatus(conn) == CONNECTION_OK)
+            markLinkLost(db);
+        if (!own.ok())
+            *error = own.error();
+        return own.ok();
     }
-    if (ok && !atSync) {
-        ok = false;
-        *error = errorOf(nullptr, conn);
-    }
-    const bool left = PQexitPipelineMode(conn) == 1;
-    // A failure inside the transaction, or a statement that could not be sent after its
-    // start, leaves it open.
-    if (left && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE)
-        PQclear(PQexec(conn, "ROLLBACK"));
-    // A connection that cannot be brought back to rest is given up: its next use opens it
-    // again, as after a lost link.
-    if (PQstatus(conn) == CONNECTION_OK && (!left || PQpipelineStatus(conn) != PQ_PIPELINE_OFF ||
-                                            PQtransactionStatus(conn) != PQTRANS_IDLE))
-        markLinkLost(db);
-    return ok;
 }
 
 PostgresRows::PostgresRows(const pg_result *result)

@@ -36,16 +36,14 @@ public:
     // steps: each row is the libpq result the driver fetched it in. Null unless `query` has
     // just run a statement under QSql::HighPrecision and is before its first row.
     static std::unique_ptr<DirectRows> streaming(QSqlQuery &query);
-    // SqlDialect::readTogether on the connection of `db`, in one pipeline: the second
-    // statement is sent with the first, and the server is asked to send the first's rows as
-    // soon as they are ready, so that it works on the second while they are read here. Both
-    // run in one read-only transaction at the repeatable-read level, so that they see the
-    // database at one moment.
-    static std::optional<bool> readTogether(QSqlDatabase &db, const QString &first,
-                                            const QString &second, const QVariantList &binds,
-                                            const std::function<bool(DirectRows &)> &firstRows,
-                                            const std::function<bool(DirectRows &)> &secondRows,
-                                            QSqlError *error);
+    // SqlDialect::readTogether on the connection of `db`, in one pipeline: the server is asked
+    // to send the first statement's rows as soon as they are ready, and works on the others
+    // while they are read here. Where the server takes a second link beside the driver's, the
+    // second statement runs on it at once. All run in read-only transactions at the
+    // repeatable-read level; the second link's count is taken only where its transaction reads
+    // the database at the same moment as the first's, and otherwise runs again in the first's.
+    static std::optional<bool>
+    readTogether(QSqlDatabase &db, const std::vector<TogetherRead> &reads, QSqlError *error);
 
     ~PostgresRows() override;
 
@@ -57,6 +55,7 @@ public:
 
 private:
     struct Column;
+    class Pipeline;
 
     explicit PostgresRows(const pg_result *result);
     explicit PostgresRows(QSqlQuery &query);

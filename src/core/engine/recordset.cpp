@@ -815,56 +815,68 @@ bool Recordset::countKeys()
     const QString key = d->fields.at(d->autoId).name;
     // One statement, so that the number and the largest key are of one moment; the largest key
     // of the table, as a row written later has a larger one whatever the condition.
-    QString sql = u"SELECT (SELECT MAX("_s + key + u") FROM "_s + select.table +
-                  u"), (SELECT COUNT(*) FROM "_s + select.from + ownWhere(select) + u')';
+    const QString counting = u"SELECT (SELECT MAX("_s + key + u") FROM "_s + select.table +
+                             u"), (SELECT COUNT(*) FROM "_s + select.from + ownWhere(select) + u')';
     // A description taken on trust is checked in the same statement.
     QVariantList binds = d->params;
     const bool stamping = !d->stampToCheck.isEmpty();
-    if (stamping)
-        sql += u", "_s + d->dialect->structureStampColumn(d->stampTable, &binds);
+    QVariantList stampBinds;
+    const QString stamp =
+        stamping ? d->dialect->structureStampColumn(d->stampTable, &stampBinds) : QString();
     qlonglong count = 0;
-    const auto take = [&](const auto &row) {
+    const auto takeCount = [&](const auto &row) {
         count = row.value(1).toLongLong();
         d->keyLimit = row.value(0);
-        if (stamping) {
-            d->stampHeld = row.value(2).toString() == d->stampToCheck;
-            d->stampChecked = true;
-        }
+    };
+    const auto takeStamp = [&](const auto &row, int column) {
+        d->stampHeld = row.value(column).toString() == d->stampToCheck;
+        d->stampChecked = true;
     };
     // A list shown first at its end reads its last rows with the count where the engine can
     // read them while the server counts, at the same moment of the database.
     std::optional<EndRows> end;
     std::optional<bool> together;
     if (d->opensAtEnd && d->params.isEmpty()) {
-        end.emplace();
         DateCache dates;
         QSqlError error;
-        together = d->dialect->readTogether(
-            d->db, endRowsStatement(false, FirstEndRows), sql, binds,
-            [&](DirectRows &rows) {
-                RowCursor cursor(rows);
-                collectEndRows(*d, cursor, *end, &dates);
-                return !cursor.error().isValid();
-            },
-            [&](DirectRows &rows) {
-                if (!rows.next())
-                    return false;
-                take(rows);
-                return true;
-            },
-            &error);
+        std::vector<TogetherRead> reads;
+        reads.push_back({endRowsStatement(false, FirstEndRows), {}, [&](DirectRows &rows) {
+                             // Rows read again replace those read before.
+                             end.emplace();
+                             RowCursor cursor(rows);
+                             collectEndRows(*d, cursor, *end, &dates);
+                             return !cursor.error().isValid();
+                         }});
+        reads.push_back({counting, binds, [&](DirectRows &rows) {
+                             if (!rows.next())
+                                 return false;
+                             takeCount(rows);
+                             return true;
+                         }});
+        if (stamping)
+            reads.push_back({u"SELECT "_s + stamp, stampBinds, [&](DirectRows &rows) {
+                                 if (!rows.next())
+                                     return false;
+                                 takeStamp(rows, 0);
+                                 return true;
+                             }});
+        together = d->dialect->readTogether(d->db, reads, &error);
         if (together && !*together)
             return failStatement(error);
     }
     if (!together) {
+        end.reset();
+        // One statement, so that the count and the check are of one moment.
         QSqlQuery q(d->db);
         d->dialect->prepareRead(q);
-        if (!q.prepare(sql))
+        if (!q.prepare(stamping ? counting + u", "_s + stamp : counting))
             return failStatement(q.lastError());
-        bindAll(q, binds);
+        bindAll(q, binds + stampBinds);
         if (!q.exec() || !q.next())
             return failStatement(q.lastError());
-        take(q);
+        takeCount(q);
+        if (stamping)
+            takeStamp(q, 2);
         q.finish();
     }
     if (count < 0 || count > std::numeric_limits<int>::max())

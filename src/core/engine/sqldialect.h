@@ -153,25 +153,19 @@ public:
     // be read so, the caller then reading query.next() as before. The query outlives the rows
     // and is not used while they are read.
     virtual std::unique_ptr<DirectRows> directRows(QSqlQuery &query) const;
-    // Runs `first`, which binds nothing, and then `second`, whose "?" marks take `binds`, at one
-    // moment of the database, the server working on `second` while the rows of `first` are read
-    // here. Each statement's rows go to its visitor, which reads them (next, value, pack) and
-    // says whether they were as expected. True when both ran and were taken; false with `error`
+    // Runs `reads` at one moment of the database, the server working on all but the first
+    // while the first's rows are read here. The second is the long one (a count): where the
+    // server takes a second link, it runs on that link beside the first. Each statement's rows
+    // go to its visitor; a visitor called again is given the rows of a new reading, which
+    // replace those it was given before. True when all ran and were taken; false with `error`
     // when one failed or a visitor refused its rows; nullopt, with nothing run, where the engine
     // does not read so (the file engine runs its statements in this process, one after the
     // other) or the connection is not at rest (a transaction or a read open on it).
-    virtual std::optional<bool> readTogether(QSqlDatabase &db, const QString &first,
-                                             const QString &second, const QVariantList &binds,
-                                             const std::function<bool(DirectRows &)> &firstRows,
-                                             const std::function<bool(DirectRows &)> &secondRows,
-                                             QSqlError *error) const
+    virtual std::optional<bool>
+    readTogether(QSqlDatabase &db, const std::vector<TogetherRead> &reads, QSqlError *error) const
     {
         Q_UNUSED(db);
-        Q_UNUSED(first);
-        Q_UNUSED(second);
-        Q_UNUSED(binds);
-        Q_UNUSED(firstRows);
-        Q_UNUSED(secondRows);
+        Q_UNUSED(reads);
         Q_UNUSED(error);
         return std::nullopt;
     }

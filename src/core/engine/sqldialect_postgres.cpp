@@ -463,13 +463,10 @@ public:
         return PostgresRows::fromHandle(query.result()->handle());
     }
 
-    std::optional<bool> readTogether(QSqlDatabase &db, const QString &first, const QString &second,
-                                     const QVariantList &binds,
-                                     const std::function<bool(DirectRows &)> &firstRows,
-                                     const std::function<bool(DirectRows &)> &secondRows,
+    std::optional<bool> readTogether(QSqlDatabase &db, const std::vector<TogetherRead> &reads,
                                      QSqlError *error) const override
     {
-        return PostgresRows::readTogether(db, first, second, binds, firstRows, secondRows, error);
+        return PostgresRows::readTogether(db, reads, error);
     }
 
     // Any statement run while a streamed result is read makes the driver drop that result.
