@@ -2108,6 +2108,42 @@ TEST(RowStore, rows_past_a_shrunk_end_come_back_empty)
     }
 }
 
+// Keys never read stay unknown, also past a shrunk end grown again.
+TEST(RowStore, keys_never_read_stay_unknown)
+{
+    BlockStore<qlonglong> keys(UnknownKey);
+    keys.resize(3000);
+    EXPECT_EQ(keys.at(2999), UnknownKey);
+    keys[1500] = 7;
+    keys.resize(1400);
+    keys.resize(3000);
+    EXPECT_EQ(keys.at(1500), UnknownKey);
+    keys[10] = 11;
+    EXPECT_EQ(keys.at(10), 11);
+    EXPECT_EQ(keys.at(11), UnknownKey);
+}
+
+// A view of every row answers as the list of its rows would, and becomes that list when it
+// changes.
+TEST(ViewRows, a_view_of_every_row_answers_as_its_list_would)
+{
+    ViewRows view;
+    view.setWhole(5);
+    ASSERT_EQ(view.size(), 5u);
+    EXPECT_EQ(view[3], 3);
+    EXPECT_EQ(view.indexOf(4), 4);
+    EXPECT_EQ(view.indexOf(5), -1);
+    EXPECT_EQ(view.indexOf(-1), -1);
+    view.erase(1);
+    EXPECT_EQ(view.rows(), (std::vector<int>{0, 2, 3, 4}));
+    EXPECT_EQ(view.indexOf(3), 2);
+    EXPECT_EQ(view.indexOf(1), -1);
+    view.push_back(9);
+    EXPECT_EQ(view.indexOf(9), 4);
+    view.setWhole(0);
+    EXPECT_TRUE(view.empty());
+}
+
 TEST(PackedRows, every_value_unpacks_to_the_very_value_packed)
 {
     const QDateTime local(QDate(2024, 2, 29), QTime(13, 45, 7));

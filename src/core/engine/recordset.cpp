@@ -731,7 +731,7 @@ bool Recordset::readKeys()
             return counted;
         }
     }
-    std::vector<qlonglong> keys;
+    BlockStore<qlonglong> keys(UnknownKey);
     const bool read = scanKeys(nullptr, {}, [&keys](qlonglong key, const std::vector<QVariant> &) {
         keys.push_back(key);
     });
@@ -881,7 +881,8 @@ bool Recordset::countKeys()
     }
     if (count < 0 || count > std::numeric_limits<int>::max())
         return fail(u"Broj slogova nije ispravan."_s);
-    d->keys.assign(size_t(count), UnknownKey);
+    d->keys.clear();
+    d->keys.resize(size_t(count));
     d->rows.clear();
     d->rows.resize(size_t(count));
     d->rowsAtOpen = int(count);
@@ -939,7 +940,7 @@ bool Recordset::placeEndRows(bool fromStart, EndRows &read, int row) const
         const int size = int(d->keys.size());
         const auto heldIn = [&](int from, int to) {
             for (int r = std::max(from, 0); r < std::min(to, size); ++r)
-                if (r != at && d->keys[r] == key)
+                if (r != at && d->keys.at(r) == key)
                     return true;
             return false;
         };
@@ -953,8 +954,8 @@ bool Recordset::placeEndRows(bool fromStart, EndRows &read, int row) const
             continue;
         const int taken = int(places.size());
         const int at = fromStart ? taken : d->rowsAtOpen - 1 - taken;
-        if (at < 0 || at >= d->rowsAtOpen || (d->keys[at] != UnknownKey && d->keys[at] != key) ||
-            knownElsewhere(key, at))
+        if (at < 0 || at >= d->rowsAtOpen ||
+            (d->keys.at(at) != UnknownKey && d->keys.at(at) != key) || knownElsewhere(key, at))
             return false;
         places.emplace_back(at, i);
     }
@@ -989,7 +990,6 @@ bool Recordset::completeKeys() const
     if (!runRead(q, sql, d->params, &d->pageError))
         return false;
     std::vector<qlonglong> keys;
-    keys.reserve(d->keys.size());
     RowCursor rows(*d->dialect, q);
     while (rows.next()) {
         const qlonglong key = rows.value(0).toLongLong();
@@ -1004,17 +1004,17 @@ bool Recordset::completeKeys() const
     // in their order. When other users' changes since the set opened leave fewer keys than
     // places, the last places show empty, as a row deleted since it was read does.
     QSet<qlonglong> known;
-    for (const qlonglong k : d->keys)
-        if (k != UnknownKey)
+    for (size_t r = 0; r < d->keys.size(); ++r)
+        if (const qlonglong k = d->keys.at(r); k != UnknownKey)
             known.insert(k);
     size_t next = 0;
-    for (qlonglong &k : d->keys) {
-        if (k != UnknownKey)
+    for (size_t r = 0; r < d->keys.size(); ++r) {
+        if (d->keys.at(r) != UnknownKey)
             continue;
         while (next < keys.size() && known.contains(keys[next]))
             ++next;
         if (next < keys.size())
-            k = keys[next++];
+            d->keys[r] = keys[next++];
     }
     d->keysComplete = true;
     return true;
@@ -1046,7 +1046,7 @@ bool Recordset::readMatchingRows(const QString &where, const QVariantList &binds
     const auto place = [&](qlonglong key) {
         if (!placeOf) {
             for (size_t r = from; r < d->keys.size(); ++r) {
-                if (d->keys[r] == key) {
+                if (d->keys.at(r) == key) {
                     from = r + 1;
                     return int(r);
                 }
@@ -1054,8 +1054,8 @@ bool Recordset::readMatchingRows(const QString &where, const QVariantList &binds
             placeOf.emplace();
             placeOf->reserve(qsizetype(d->keys.size()));
             for (size_t r = 0; r < d->keys.size(); ++r)
-                if (d->keys[r] != UnknownKey)
-                    placeOf->insert(d->keys[r], int(r));
+                if (d->keys.at(r) != UnknownKey)
+                    placeOf->insert(d->keys.at(r), int(r));
         }
         return placeOf->value(key, -1);
     };
@@ -1200,10 +1200,10 @@ const RowValues &Recordset::rowValues(int row) const
 void Recordset::loadPage(int row) const
 {
     d->restoreLink();
-    if (!d->keysComplete && d->keys[row] == UnknownKey && (readEndPage(row) || !completeKeys()))
+    if (!d->keysComplete && d->keys.at(row) == UnknownKey && (readEndPage(row) || !completeKeys()))
         return;
     const int n = int(d->fields.size());
-    if (d->keys[row] == UnknownKey) {
+    if (d->keys.at(row) == UnknownKey) {
         // Gone before its key was read: nothing to ask for, now or when shown again.
         d->rows[row].values.assign(n, QVariant());
         return;
@@ -1212,11 +1212,13 @@ void Recordset::loadPage(int row) const
     std::vector<int> wanted;
     const auto want = [&](int r) {
         if (r >= 0 && r < int(d->rows.size()) && d->rows[r].values.empty() && !d->rows[r].packed &&
-            d->keys[r] != UnknownKey && std::find(wanted.begin(), wanted.end(), r) == wanted.end())
+            d->keys.at(r) != UnknownKey &&
+            std::find(wanted.begin(), wanted.end(), r) == wanted.end())
             wanted.push_back(r);
     };
     want(row);
-    const qsizetype at = std::find(m_view.begin(), m_view.end(), row) - m_view.begin();
+    const qsizetype found = m_view.indexOf(row);
+    const qsizetype at = found < 0 ? qsizetype(m_view.size()) : found;
     for (qsizetype v = at; v < qsizetype(m_view.size()) && int(wanted.size()) < PageRows; ++v)
         want(m_view[v]);
     for (qsizetype v = at - 1; v >= 0 && int(wanted.size()) < PageRows; --v)
@@ -1240,8 +1242,8 @@ void Recordset::loadPage(int row) const
     QHash<qlonglong, int> rowOfKey;
     for (int i = 0; i < PageRows; ++i) {
         const int r = wanted[std::min<size_t>(i, wanted.size() - 1)];
-        rowOfKey.insert(d->keys[r], r);
-        q->bindValue(int(d->params.size()) + i, d->keys[r]);
+        rowOfKey.insert(d->keys.at(r), r);
+        q->bindValue(int(d->params.size()) + i, d->keys.at(r));
     }
     if (!q->exec()) {
         // Prepared again at the next page: the failure may have been its connection's.

@@ -13,7 +13,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 #include <memory>
 #include <vector>
 
@@ -99,6 +101,57 @@ using RowValues = std::vector<QVariant>;
 //
 // Clones share the rows (changes through one are seen by all) but keep their own position,
 // filter and sort. A bookmark (1, 2, ...) names a row for the life of the rows.
+// The rows of a set in view, by their place in the view. Until a filter, a sort, an added or a
+// deleted row makes the view a list of its own, it is every row of the set in the set's order,
+// held as their number alone: a list read as needed over a large year opens without a place
+// written for each of its rows.
+class ViewRows
+{
+public:
+    size_t size() const { return m_whole ? m_count : m_rows.size(); }
+    bool empty() const { return size() == 0; }
+    int operator[](size_t at) const { return m_whole ? int(at) : m_rows[at]; }
+    void clear()
+    {
+        m_rows.clear();
+        m_whole = false;
+        m_count = 0;
+    }
+    // Every row of a set of `count` rows, in its order.
+    void setWhole(size_t count)
+    {
+        m_rows.clear();
+        m_whole = true;
+        m_count = count;
+    }
+    void reserve(size_t count) { m_rows.reserve(count); }
+    void push_back(int row) { rows().push_back(row); }
+    void erase(size_t at) { rows().erase(rows().begin() + qsizetype(at)); }
+    // The place in view of set row `row`; -1 where it is not in view.
+    qsizetype indexOf(int row) const
+    {
+        if (m_whole)
+            return row >= 0 && size_t(row) < m_count ? row : -1;
+        const auto it = std::find(m_rows.begin(), m_rows.end(), row);
+        return it == m_rows.end() ? -1 : it - m_rows.begin();
+    }
+    // The view as a list of its own, to sort or to go through.
+    std::vector<int> &rows()
+    {
+        if (m_whole) {
+            m_rows.resize(m_count);
+            std::iota(m_rows.begin(), m_rows.end(), 0);
+            m_whole = false;
+        }
+        return m_rows;
+    }
+
+private:
+    std::vector<int> m_rows;
+    size_t m_count = 0;
+    bool m_whole = false;
+};
+
 class Recordset : public QObject
 {
     Q_OBJECT
@@ -322,7 +375,7 @@ private:
     QSqlQuery *runWrite(const QString &sql, const QVariantList &binds, bool retry = true);
 
     std::shared_ptr<RecordsetData> d;
-    std::vector<int> m_view; // indices of the rows in view, in order
+    ViewRows m_view; // indices of the rows in view, in order
     qsizetype m_position = -1;
     QString m_filter;
     std::shared_ptr<RecordsetPredicate> m_predicate;

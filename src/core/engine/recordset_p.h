@@ -65,57 +65,66 @@ struct RecordsetRow
     }
 };
 
-// The rows of a set by their place, held in blocks made when a row in them is first written
-// to: a list read as needed has a place for every row of a large year but reads the few it
-// shows, and making and dropping a row for each of them cost more than reading those.
-class RowStore
+// Values by their place, held in blocks made when a place in them is first written to: a list
+// read as needed has a row and a key for every row of a large year but reads the few it shows,
+// and making, clearing and dropping a place for each of them cost more than reading those. A
+// place never written to reads as `blank`.
+template <typename T> class BlockStore
 {
 public:
+    explicit BlockStore(T blank = T())
+        : m_blank(std::move(blank))
+    {}
     size_t size() const { return m_size; }
     void clear()
     {
         m_blocks.clear();
         m_size = 0;
     }
-    // Grows with empty rows, or drops the rows from `size` on.
+    // Grows with blank places, or drops the places from `size` on.
     void resize(size_t size)
     {
-        // The rows past the end stay empty, for when it grows again.
-        const size_t blocks = (size + BlockRows - 1) / BlockRows;
-        for (size_t r = size; r < std::min(m_size, blocks * BlockRows); ++r)
-            if (m_blocks[r / BlockRows])
-                m_blocks[r / BlockRows][r % BlockRows] = RecordsetRow();
+        // The places past the end are blank again, for when it grows again.
+        const size_t blocks = (size + BlockSize - 1) / BlockSize;
+        for (size_t r = size; r < std::min(m_size, blocks * BlockSize); ++r)
+            if (m_blocks[r / BlockSize])
+                m_blocks[r / BlockSize][r % BlockSize] = m_blank;
         m_blocks.resize(blocks);
         m_size = size;
     }
-    void push_back(RecordsetRow row)
+    void push_back(T value)
     {
         resize(m_size + 1);
-        (*this)[m_size - 1] = std::move(row);
+        (*this)[m_size - 1] = std::move(value);
     }
-    RecordsetRow &operator[](size_t row)
+    // The place to write to, its block made if need be.
+    T &operator[](size_t place)
     {
-        auto &block = m_blocks[row / BlockRows];
-        return (block ? block : make(block))[row % BlockRows];
+        auto &block = m_blocks[place / BlockSize];
+        return (block ? block : make(block))[place % BlockSize];
     }
-    // A row never written to reads as an empty one, without making its block.
-    const RecordsetRow &operator[](size_t row) const
+    // A place never written to reads as blank, without making its block.
+    const T &operator[](size_t place) const
     {
-        static const RecordsetRow empty;
-        const auto &block = m_blocks[row / BlockRows];
-        return block ? block[row % BlockRows] : empty;
+        const auto &block = m_blocks[place / BlockSize];
+        return block ? block[place % BlockSize] : m_blank;
     }
+    const T &at(size_t place) const { return (*this)[place]; }
 
 private:
-    static constexpr size_t BlockRows = 1024;
-    static std::unique_ptr<RecordsetRow[]> &make(std::unique_ptr<RecordsetRow[]> &block)
+    static constexpr size_t BlockSize = 1024;
+    std::unique_ptr<T[]> &make(std::unique_ptr<T[]> &block)
     {
-        block = std::make_unique<RecordsetRow[]>(BlockRows);
+        block = std::make_unique<T[]>(BlockSize);
+        std::fill(block.get(), block.get() + BlockSize, m_blank);
         return block;
     }
-    std::vector<std::unique_ptr<RecordsetRow[]>> m_blocks;
+    T m_blank;
+    std::vector<std::unique_ptr<T[]>> m_blocks;
     size_t m_size = 0;
 };
+
+using RowStore = BlockStore<RecordsetRow>;
 
 // Dates of one read, by their text: building a local date and time asks the system's time
 // zone every time, and a list holds few distinct dates.
@@ -157,8 +166,8 @@ struct RecordsetData
     // A set that reads its rows as they are needed holds the key (the AUTOID) of every row of
     // its statement, in the statement's order, and reads the rows' values page by page.
     bool paged = false;
-    bool opensAtEnd = false;     // Fetch::AsNeededAtEnd
-    std::vector<qlonglong> keys; // parallel to rows
+    bool opensAtEnd = false;                // Fetch::AsNeededAtEnd
+    BlockStore<qlonglong> keys{UnknownKey}; // parallel to rows
     // The statement's table, when its keys can be read from it directly (oneTableSelect, the
     // order naming no column by a name of the result's own).
     std::optional<OneTableSelect> oneTable;

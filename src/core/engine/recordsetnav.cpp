@@ -71,11 +71,12 @@ bool Recordset::rebuildView()
         std::vector<std::vector<QVariant>> sortValues;
         for (const auto &key : m_sortKeys) {
             auto &column = sortValues.emplace_back(d->rows.size());
-            for (const int row : m_view)
+            for (const int row : std::as_const(m_view.rows()))
                 column[size_t(row)] = cellValue(row, key.first);
         }
         const QCollator collator = listCollator();
-        std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+        std::vector<int> &view = m_view.rows();
+        std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
             for (size_t k = 0; k < m_sortKeys.size(); ++k) {
                 const auto &[field, descending] = m_sortKeys[k];
                 const int c = compareValues(sortValues[k][size_t(a)], sortValues[k][size_t(b)],
@@ -163,8 +164,7 @@ bool Recordset::rebuildPagedView()
     const bool filtered = m_predicate && !m_predicate->isEmpty();
     if (!filtered && m_sortKeys.empty()) {
         if (d->deletedRows == 0) {
-            m_view.resize(d->rows.size());
-            std::iota(m_view.begin(), m_view.end(), 0);
+            m_view.setWhole(d->rows.size());
             return true;
         }
         m_view.reserve(d->rows.size());
@@ -217,16 +217,17 @@ bool Recordset::rebuildPagedView()
     if (!answered)
         return false;
     for (size_t i = 0; i < d->rows.size(); ++i)
-        if (!std::as_const(d->rows)[i].deleted && kept.contains(d->keys[i]))
+        if (!std::as_const(d->rows)[i].deleted && kept.contains(d->keys.at(i)))
             m_view.push_back(int(i));
     if (!m_sortKeys.empty()) {
         // The same order as a set read whole: a stable sort of the rows in the statement's
         // order, text in Croatian order without regard to case.
         std::vector<const std::vector<QVariant> *> values(d->rows.size(), nullptr);
-        for (const int r : m_view)
-            values[r] = &*kept.constFind(d->keys[r]);
+        std::vector<int> &view = m_view.rows();
+        for (const int r : view)
+            values[r] = &*kept.constFind(d->keys.at(r));
         const QCollator collator = listCollator();
-        std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+        std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
             for (size_t k = 0; k < m_sortKeys.size(); ++k) {
                 const auto &[field, descending] = m_sortKeys[k];
                 const int c = compareValues((*values[a])[k], (*values[b])[k],
@@ -481,8 +482,7 @@ int Recordset::viewRowOf(Bookmark bookmark) const
 {
     if (bookmark < 1)
         return -1;
-    const auto it = std::find(m_view.begin(), m_view.end(), bookmark - 1);
-    return it == m_view.end() ? -1 : int(it - m_view.begin());
+    return int(m_view.indexOf(int(bookmark - 1)));
 }
 
 int Recordset::viewRowOfAutoId(const QVariant &autoId) const
@@ -496,14 +496,14 @@ int Recordset::viewRowOfAutoId(const QVariant &autoId) const
     // is, and then the other keys need not be read.
     if (d->paged && field == d->autoId && !d->keysComplete) {
         for (int row = 0; row < int(m_view.size()); ++row)
-            if (number && d->keys[m_view[row]] == key)
+            if (number && d->keys.at(m_view[row]) == key)
                 return row;
         if (!number || !completeKeys())
             return -1;
     }
     for (int row = 0; row < int(m_view.size()); ++row) {
         if (d->paged && field == d->autoId) {
-            if (number && d->keys[m_view[row]] == key)
+            if (number && d->keys.at(m_view[row]) == key)
                 return row;
         } else if (valueAt(row, field) == autoId) {
             return row;
@@ -564,7 +564,7 @@ bool Recordset::find(const QString &criteria, int skipRecords, SearchDirection d
     const auto meets = [&](int row) {
         if (!d->paged || predicate.isEmpty())
             return predicate.matches(valuesToMatch(row, used, scratch));
-        return found.contains(d->keys[row]);
+        return found.contains(d->keys.at(row));
     };
     for (qsizetype i = from; i >= 0 && i < size; i += step) {
         if (meets(m_view[i])) {

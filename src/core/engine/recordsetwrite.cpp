@@ -306,7 +306,7 @@ bool Recordset::deleteChecking(const RowSnapshot *asRead)
     Q_EMIT rowAboutToBeRemoved(row);
     stored.deleted = true;
     ++d->deletedRows;
-    m_view.erase(m_view.begin() + row);
+    m_view.erase(size_t(row));
     Q_EMIT rowRemoved(row);
     setPosition(row);
     return true;

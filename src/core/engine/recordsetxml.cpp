@@ -281,8 +281,8 @@ bool Recordset::save(const QString &path)
     xml.writeEndElement(); // ElementType
     xml.writeEndElement(); // Schema
     xml.writeStartElement(NsRowset, u"data"_s);
-    for (const int row : m_view) {
-        const auto &values = rowValues(row);
+    for (size_t v = 0; v < m_view.size(); ++v) {
+        const auto &values = rowValues(m_view[v]);
         xml.writeEmptyElement(NsRow, u"row"_s);
         for (int i = 0; i < fieldCount(); ++i) {
             if (values[i].isNull())
