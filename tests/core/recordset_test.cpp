@@ -1,4 +1,5 @@
 #include <core/engine/appinfo.h>
+#include <core/engine/postgresrows.h>
 #include <core/engine/recordset.h>
 #include <core/engine/recordset_p.h>
 #include <core/engine/recordsetfilter.h>
@@ -9,6 +10,7 @@
 #include <support/enginefixture.h>
 #include <support/testsupport.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QThread>
@@ -1877,8 +1879,9 @@ TEST_P(RecordsetOnServer, a_list_opened_at_its_end_counts_on_a_second_link_of_it
     const auto others = [&] {
         QStringList pids;
         QSqlQuery q(admin.Connection());
-        q.prepare(
-            u"SELECT pid FROM pg_stat_activity WHERE datname = ? AND pid <> ? ORDER BY pid"_s);
+        // Client sessions only: the server's own workers (autovacuum) visit the catalog too.
+        q.prepare(u"SELECT pid FROM pg_stat_activity WHERE datname = ? AND pid <> ? "
+                  "AND backend_type = 'client backend' ORDER BY pid"_s);
         q.addBindValue(catalog);
         q.addBindValue(own.toInt());
         EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
@@ -1922,6 +1925,19 @@ TEST_P(RecordsetOnServer, a_list_opened_at_its_end_counts_on_a_second_link_of_it
     run(u"RESET enable_seqscan"_s);
     ASSERT_NO_FATAL_FAILURE(opens());
     EXPECT_EQ(others(), second);
+
+    // Unused for a while, it is closed; the next list opens another.
+    PostgresRows::setCountingLinkIdle(std::chrono::milliseconds(50));
+    const auto restore =
+        qScopeGuard([] { PostgresRows::setCountingLinkIdle(std::chrono::minutes(5)); });
+    ASSERT_NO_FATAL_FAILURE(opens());
+    for (int wait = 0; wait < 400 && !others().isEmpty(); ++wait) {
+        QCoreApplication::processEvents();
+        QThread::msleep(25);
+    }
+    EXPECT_EQ(others(), QStringList()) << "closed when unused";
+    ASSERT_NO_FATAL_FAILURE(opens());
+    EXPECT_EQ(others().size(), 1);
 
     db.Connection_Close();
     for (int wait = 0; wait < 400 && !others().isEmpty(); ++wait)

@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QObject>
+#include <QTimer>
 #include <QSqlDriver>
 #include <QSqlResult>
 #include <QString>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -371,15 +374,25 @@ QSqlError errorOf(const PGresult *result, PGconn *conn)
                      QSqlError::StatementError, state ? QString::fromLatin1(state) : QString());
 }
 
+// How long a second link is kept unused before it is closed: a workstation holds a second
+// session on the server only while its user opens registers.
+std::chrono::milliseconds countingLinkIdle = std::chrono::minutes(5);
+// How long after the server refused a second link another is asked for.
+constexpr std::chrono::minutes RefusedFor(1);
+
 // A second link to the server beside a driver's own, on which a list's count runs while the
-// list's rows are read on the first. It is the driver's child, so it closes with the company.
+// list's rows are read on the first. It is the driver's child, so it closes with the company at
+// the latest.
 class CountingLink final : public QObject
 {
 public:
     CountingLink(QSqlDriver *driver, QByteArray peer)
         : QObject(driver)
         , peer(std::move(peer))
-    {}
+    {
+        m_idle.setSingleShot(true);
+        QObject::connect(&m_idle, &QTimer::timeout, this, [this] { drop(); });
+    }
     ~CountingLink() override { drop(); }
     CountingLink(const CountingLink &) = delete;
     CountingLink &operator=(const CountingLink &) = delete;
@@ -390,12 +403,19 @@ public:
             PQfinish(link);
         link = nullptr;
     }
+    // Keeps the link for another idle period.
+    void used() { m_idle.start(countingLinkIdle); }
 
     QByteArray peer; // the catalog, user, host and port of the link it stands beside
     PGconn *link = nullptr;
-    // The server took no second link, or cannot share a moment of the database with one:
-    // none is asked for again while the driver lives.
-    bool refused = false;
+    // When the server refused the last link asked for, none is asked for before this.
+    QDeadlineTimer refused{0};
+    // The server names no moment of the database that two links could share (a standby, or
+    // the function withheld): no second link is asked for while the driver lives.
+    bool unshared = false;
+
+private:
+    QTimer m_idle;
 };
 
 QByteArray peerOf(PGconn *conn)
@@ -452,9 +472,10 @@ CountingLink *countingLink(QSqlDatabase &db, PGconn *conn)
         (PQstatus(held->link) != CONNECTION_OK || PQtransactionStatus(held->link) != PQTRANS_IDLE ||
          PQpipelineStatus(held->link) != PQ_PIPELINE_OFF || PQisnonblocking(held->link)))
         held->drop();
-    if (!held->link && !held->refused) {
+    if (!held->link && !held->unshared && held->refused.hasExpired()) {
         held->link = linkLike(conn);
-        held->refused = !held->link;
+        if (!held->link)
+            held->refused.setRemainingTime(RefusedFor);
     }
     return held;
 }
@@ -631,8 +652,13 @@ std::optional<bool> PostgresRows::readTogether(QSqlDatabase &db,
     };
     constexpr const char *Begin = "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY";
     // The moment of the database a transaction reads at, as the server names it: the
-    // transactions it holds as done, those it holds as running, and the first it has not met.
-    constexpr const char *Moment = "SELECT pg_current_snapshot()::text";
+    // transactions it holds as done, those it holds as running, and the first it has not met;
+    // with the server's start, so that two links to different servers never name one moment.
+    // A standby names none: it lists no running transactions, so one name there may stand for
+    // several moments.
+    constexpr const char *Moment =
+        "SELECT CASE WHEN pg_is_in_recovery() THEN NULL ELSE pg_current_snapshot()::text || '@' "
+        "|| pg_postmaster_start_time()::text END";
 
     for (PGconn *side = counting ? counting->link : nullptr;;) {
         if (PQenterPipelineMode(conn) != 1)
@@ -668,6 +694,24 @@ std::optional<bool> PostgresRows::readTogether(QSqlDatabase &db,
             beside.sync();
             own.takeUpTo(2);
             beside.takeUpTo(2);
+            counting->used();
+            if (!own.ok()) {
+                // The moment was not named (the function withheld, say), and nothing was taken
+                // yet: the rows are read as on one link, from now on with the count after them.
+                if (!beside.finish())
+                    counting->drop();
+                if (own.finish()) {
+                    counting->unshared = true;
+                    counting->drop();
+                    return std::nullopt;
+                }
+                if (PQstatus(conn) == CONNECTION_OK)
+                    markLinkLost(db);
+                *error = own.error();
+                return false;
+            }
+            // A standby names no moment: the count runs after the rows from now on.
+            counting->unshared = ownMoment.isEmpty();
             same = own.ok() && beside.ok() && !ownMoment.isEmpty() && ownMoment == sideMoment;
             if (!same)
                 send(own, statements[1]);
@@ -675,7 +719,7 @@ std::optional<bool> PostgresRows::readTogether(QSqlDatabase &db,
             own.sync();
             // The rows are read here while the second link counts.
             own.takeUpTo(3);
-            if (!beside.finish())
+            if (!beside.finish() || counting->unshared)
                 counting->drop();
             const bool ownAtRest = own.finish();
             if (ownAtRest && own.ok() && same && !beside.ok()) {
@@ -701,6 +745,11 @@ std::optional<bool> PostgresRows::readTogether(QSqlDatabase &db,
             *error = own.error();
         return own.ok();
     }
+}
+
+void PostgresRows::setCountingLinkIdle(std::chrono::milliseconds idle)
+{
+    countingLinkIdle = idle;
 }
 
 PostgresRows::PostgresRows(const pg_result *result)

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,6 +45,10 @@ public:
     // the database at the same moment as the first's, and otherwise runs again in the first's.
     static std::optional<bool>
     readTogether(QSqlDatabase &db, const std::vector<TogetherRead> &reads, QSqlError *error);
+
+    // How long the second link readTogether counts on is kept unused before it is closed
+    // (five minutes).
+    static void setCountingLinkIdle(std::chrono::milliseconds idle);
 
     ~PostgresRows() override;
 

@@ -978,19 +978,27 @@ bool Recordset::placeEndRows(bool fromStart, EndRows &read, int row) const
     return true;
 }
 
-bool Recordset::completeKeys() const
+QString Recordset::keysStatement() const
 {
     const OneTableSelect &select = *d->oneTable;
-    const QString key = d->fields.at(d->autoId).name;
-    const QString sql = u"SELECT "_s + select.qualifier + u'.' + key + u" FROM "_s + select.from +
-                        ownWhere(select) + u" ORDER BY "_s + d->keyOrder;
+    return u"SELECT "_s + select.qualifier + u'.' + d->fields.at(d->autoId).name + u" FROM "_s +
+           select.from + ownWhere(select) + u" ORDER BY "_s + d->keyOrder;
+}
+
+bool Recordset::completeKeys() const
+{
     // A key alone per row: held whole, the result reads straight from the client library.
     QSqlQuery q(d->db);
     d->dialect->preparePageRead(q);
-    if (!runRead(q, sql, d->params, &d->pageError))
+    if (!runRead(q, keysStatement(), d->params, &d->pageError))
         return false;
-    std::vector<qlonglong> keys;
     RowCursor rows(*d->dialect, q);
+    return takeKeys(rows);
+}
+
+bool Recordset::takeKeys(RowCursor &rows) const
+{
+    std::vector<qlonglong> keys;
     while (rows.next()) {
         const qlonglong key = rows.value(0).toLongLong();
         if (!aboveLimit(key, d->keyLimit))
@@ -1020,25 +1028,94 @@ bool Recordset::completeKeys() const
     return true;
 }
 
-bool Recordset::readMatchingRows(const QString &where, const QVariantList &binds,
-                                 std::vector<int> *matched, bool *all)
+namespace {
+
+// Half the pages a list holds: the rows around the current one keep theirs.
+constexpr int MostMatching = Recordset::PagesHeld / 2 * Recordset::PageRows;
+
+// Whether the client library takes `value` as the text it writes itself as the server reads it.
+bool plainBind(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::QString:
+    case QMetaType::QDate:
+    case QMetaType::Bool:
+        return true;
+    case QMetaType::Double:
+        return value.isNull() || qIsFinite(value.toDouble());
+    default:
+        return value.isNull();
+    }
+}
+
+} // namespace
+
+QString Recordset::matchingRowsStatement(const QString &where) const
 {
     const OneTableSelect &select = *d->oneTable;
     QStringList conditions;
     if (!select.where.isEmpty())
         conditions << u"("_s + select.where + u')';
     conditions << u"("_s + where + u')';
-    // Half the pages held: the rows around the current one keep theirs.
-    constexpr int Most = PagesHeld / 2 * PageRows;
-    const QString sql = u"SELECT "_s + select.columns + u" FROM "_s + select.from + u" WHERE "_s +
-                        conditions.join(u" AND "_s) +
-                        (select.orderBy.isEmpty() ? QString() : u" ORDER BY "_s + select.orderBy) +
-                        u" LIMIT "_s + QString::number(Most + 1);
+    return u"SELECT "_s + select.columns + u" FROM "_s + select.from + u" WHERE "_s +
+           conditions.join(u" AND "_s) +
+           (select.orderBy.isEmpty() ? QString() : u" ORDER BY "_s + select.orderBy) +
+           u" LIMIT "_s + QString::number(MostMatching + 1);
+}
+
+bool Recordset::readMatchingRows(const QString &where, const QVariantList &binds,
+                                 std::vector<int> *matched, bool *all)
+{
     d->restoreLink();
     QSqlQuery q(d->db);
     d->dialect->preparePageRead(q);
-    if (!runRead(q, sql, binds, &d->pageError))
+    if (!runRead(q, matchingRowsStatement(where), binds, &d->pageError))
         return false;
+    RowCursor rows(*d->dialect, q);
+    return takeMatchingRows(rows, matched, all);
+}
+
+std::optional<bool> Recordset::readKeysWithMatches(const QString &where, const QVariantList &binds,
+                                                   std::vector<int> *matched, bool *all)
+{
+    if (!std::all_of(binds.begin(), binds.end(), plainBind))
+        return std::nullopt;
+    d->restoreLink();
+    // The keys are placed once: read again, the rows whose keys are known keep their places.
+    bool placed = false;
+    bool taken = false;
+    QSqlError error;
+    const std::optional<bool> read =
+        d->dialect->readTogether(d->db,
+                                 {{keysStatement(), d->params,
+                                   [&](DirectRows &rows) {
+                                       RowCursor cursor(rows);
+                                       if (placed) {
+                                           while (cursor.next()) {
+                                           }
+                                           return !cursor.error().isValid();
+                                       }
+                                       placed = takeKeys(cursor);
+                                       return placed;
+                                   }},
+                                  {matchingRowsStatement(where), binds,
+                                   [&](DirectRows &rows) {
+                                       RowCursor cursor(rows);
+                                       taken = takeMatchingRows(cursor, matched, all);
+                                       return taken;
+                                   }}},
+                                 &error);
+    if (read && !*read && error.isValid() && !d->pageError.isValid())
+        d->pageError = error;
+    return read;
+}
+
+bool Recordset::takeMatchingRows(RowCursor &rows, std::vector<int> *matched, bool *all)
+{
     // The rows come in the order of the keys, so a key is looked for from the place of the one
     // before; one not found on the way (rows the order ties on) is looked up in a map of all.
     std::optional<QHash<qlonglong, int>> placeOf;
@@ -1063,8 +1140,7 @@ bool Recordset::readMatchingRows(const QString &where, const QVariantList &binds
     std::vector<int> page;
     int read = 0;
     DateCache dates;
-    RowCursor rows(*d->dialect, q);
-    while (rows.next() && ++read <= Most) {
+    while (rows.next() && ++read <= MostMatching) {
         // A row another user wrote after the keys were read is not the set's.
         const int r = place(rows.value(d->autoId).toLongLong());
         if (r < 0)
@@ -1084,14 +1160,13 @@ bool Recordset::readMatchingRows(const QString &where, const QVariantList &binds
             holdPage(std::exchange(page, {}));
     }
     const QSqlError error = rows.error();
-    q.finish();
     if (!page.empty())
         holdPage(std::move(page));
     if (error.isValid()) {
         d->pageError = error;
         return false;
     }
-    *all = read <= Most;
+    *all = read <= MostMatching;
     std::sort(matched->begin(), matched->end());
     return true;
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,7 @@ class SyLibClsDataBase;
 class RecordsetPredicate;
 class PackedRows;
 struct EndRows;
+class RowCursor;
 
 struct RecordsetError
 {
@@ -324,6 +326,9 @@ private:
     bool placeEndRows(bool fromStart, EndRows &read, int row) const;
     // Reads the keys of every row not known yet; false with d->pageError when it could not.
     bool completeKeys() const;
+    // The read of completeKeys, and the keys it takes from that read's rows.
+    QString keysStatement() const;
+    bool takeKeys(RowCursor &rows) const;
     // With every key known: the rows of the statement's own table meeting `where` (an SQL
     // condition on its columns; the statement's values and then the condition's in `binds`),
     // read whole and held as pages. `matched` gets their places in order and `all` tells
@@ -331,6 +336,13 @@ private:
     // only the first rows are read. False with d->pageError when the read failed.
     bool readMatchingRows(const QString &where, const QVariantList &binds,
                           std::vector<int> *matched, bool *all);
+    // The read of readMatchingRows, and the rows it takes from that read.
+    QString matchingRowsStatement(const QString &where) const;
+    bool takeMatchingRows(RowCursor &rows, std::vector<int> *matched, bool *all);
+    // completeKeys and then readMatchingRows, both at one moment of the database, the engine
+    // reading the rows while it reads the keys; nullopt, with nothing read, where it cannot.
+    std::optional<bool> readKeysWithMatches(const QString &where, const QVariantList &binds,
+                                            std::vector<int> *matched, bool *all);
     // Counts `rows` (whose values were just read) among the pages held, giving the oldest up;
     // `packed`, where the page's rows are held packed, goes with the page.
     void holdPage(std::vector<int> rows, std::unique_ptr<PackedRows> packed = nullptr) const;

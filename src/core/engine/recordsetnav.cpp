@@ -186,12 +186,17 @@ bool Recordset::rebuildPagedView()
             own ? m_predicate->toSql(*d->dialect, d->fields, d->oneTable->qualifier, binds)
                 : std::nullopt;
         if (where) {
-            // Which rows stay is told by their keys.
-            if (!d->keysComplete && !completeKeys())
-                return failStatement(d->pageError);
+            // Which rows stay is told by their keys; where they are still to be read, the
+            // engine reads them while it reads the rows.
             std::vector<int> matched;
             bool all = false;
-            if (!readMatchingRows(*where, binds, &matched, &all))
+            const std::optional<bool> together =
+                d->keysComplete ? std::nullopt : readKeysWithMatches(*where, binds, &matched, &all);
+            if (together && !*together)
+                return failStatement(d->pageError);
+            if (!together && !d->keysComplete && !completeKeys())
+                return failStatement(d->pageError);
+            if (!together && !readMatchingRows(*where, binds, &matched, &all))
                 return failStatement(d->pageError);
             if (all) {
                 for (const int r : matched)
