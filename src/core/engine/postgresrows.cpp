@@ -653,12 +653,13 @@ std::optional<bool> PostgresRows::readTogether(QSqlDatabase &db,
     constexpr const char *Begin = "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY";
     // The moment of the database a transaction reads at, as the server names it: the
     // transactions it holds as done, those it holds as running, and the first it has not met;
-    // with the server's start, so that two links to different servers never name one moment.
+    // with the server's start (in seconds, whatever the session's date style), so that two
+    // links to different servers never name one moment.
     // A standby names none: it lists no running transactions, so one name there may stand for
     // several moments.
     constexpr const char *Moment =
         "SELECT CASE WHEN pg_is_in_recovery() THEN NULL ELSE pg_current_snapshot()::text || '@' "
-        "|| pg_postmaster_start_time()::text END";
+        "|| extract(epoch FROM pg_postmaster_start_time())::text END";
 
     for (PGconn *side = counting ? counting->link : nullptr;;) {
         if (PQenterPipelineMode(conn) != 1)

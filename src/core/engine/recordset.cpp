@@ -1041,10 +1041,13 @@ bool plainBind(const QVariant &value)
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::QString:
-    case QMetaType::QDate:
     case QMetaType::Bool:
         return true;
+    // The driver binds a null text or date as no value, which its text would not say.
+    case QMetaType::QString:
+        return !value.toString().isNull();
+    case QMetaType::QDate:
+        return value.toDate().isValid();
     case QMetaType::Double:
         return value.isNull() || qIsFinite(value.toDouble());
     default:
@@ -1082,9 +1085,12 @@ bool Recordset::readMatchingRows(const QString &where, const QVariantList &binds
 std::optional<bool> Recordset::readKeysWithMatches(const QString &where, const QVariantList &binds,
                                                    std::vector<int> *matched, bool *all)
 {
-    if (!std::all_of(binds.begin(), binds.end(), plainBind))
+    if (!std::all_of(binds.begin(), binds.end(), plainBind) ||
+        !std::all_of(d->params.begin(), d->params.end(), plainBind))
         return std::nullopt;
     d->restoreLink();
+    // The error of this read, not of an earlier page's.
+    d->pageError = QSqlError();
     // The keys are placed once: read again, the rows whose keys are known keep their places.
     bool placed = false;
     bool taken = false;
@@ -1109,7 +1115,7 @@ std::optional<bool> Recordset::readKeysWithMatches(const QString &where, const Q
                                        return taken;
                                    }}},
                                  &error);
-    if (read && !*read && error.isValid() && !d->pageError.isValid())
+    if (read && !*read && !d->pageError.isValid())
         d->pageError = error;
     return read;
 }
