@@ -161,6 +161,17 @@ int headingSection(const RegisterForm &form, const QString &field)
     return -1;
 }
 
+void clickHeadingOf(const RegisterForm &form, const QString &field)
+{
+    QHeaderView *header = form.grid()->view()->horizontalHeader();
+    const int section = headingSection(form, field);
+    ASSERT_GE(section, 0);
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, {},
+        QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+               header->height() / 2));
+}
+
 class RegisterFormEngineTest : public zorvu::test::EngineTest
 {
 protected:
@@ -506,6 +517,45 @@ TEST_P(RegisterFormEngineTest, form_init_reads_the_list_or_says_it_cannot)
 
 ZORVU_ENGINE_TESTS(RegisterFormEngineTest);
 
+// A heading click sorts the list read as needed as a whole read would; a sort the database
+// cannot answer says why, keeps the headings' marks and the current row.
+TEST_P(RegisterFormEngineTest, a_heading_sorts_the_list_read_as_needed_and_a_failed_sort_says_so)
+{
+    insert(u"A01"_s, u"Vijak"_s);
+    insert(u"B02"_s, u"Matica"_s);
+    insert(u"C03"_s, u"podloška"_s);
+    Shown r;
+    showRegister(r);
+    ASSERT_TRUE(r.list.readsAsNeeded());
+    const auto names = [&r] {
+        QStringList out;
+        for (int row = 0; row < r.list.viewRowCount(); ++row)
+            out << r.list.valueAt(row, r.list.fieldIndex(u"TART_NAZ"_s)).toString();
+        return out;
+    };
+    const auto marked = [&r](const QString &field) {
+        return !r.form->grid()->column(headingSection(*r.form, field)).headingPicture.isNull();
+    };
+    clickHeadingOf(*r.form, u"TART_NAZ"_s);
+    EXPECT_EQ(names(), (QStringList{u"Matica"_s, u"podloška"_s, u"Vijak"_s}));
+    clickHeadingOf(*r.form, u"TART_NAZ"_s);
+    EXPECT_EQ(names(), (QStringList{u"Vijak"_s, u"podloška"_s, u"Matica"_s}));
+    EXPECT_TRUE(marked(u"TART_NAZ"_s));
+    r.list.moveNext();
+    ASSERT_EQ(r.list.text(u"TART_NAZ"_s), u"podloška"_s);
+
+    // The column is gone from the table under the open list.
+    QSqlQuery drop(db().Connection());
+    ASSERT_TRUE(drop.exec(u"ALTER TABLE TART DROP COLUMN TART_KOL"_s))
+        << drop.lastError().text().toStdString();
+    clickHeadingOf(*r.form, u"TART_KOL"_s);
+    EXPECT_EQ(services().messages().prompts().size(), 1) << "the failure is shown";
+    EXPECT_TRUE(marked(u"TART_NAZ"_s));
+    EXPECT_FALSE(marked(u"TART_KOL"_s));
+    EXPECT_EQ(r.list.sort(), u"TART_NAZ DESC"_s);
+    EXPECT_EQ(r.list.text(u"TART_NAZ"_s), u"podloška"_s) << "the current row stays";
+}
+
 // The register on a server whose session ends under it.
 class RegisterFormServerTest : public RegisterFormEngineTest
 {
@@ -592,16 +642,7 @@ protected:
     {
         QTest::keyClick(target ? target : form->grid()->view(), k, m);
     }
-    void clickHeading(const QString &field)
-    {
-        QHeaderView *header = form->grid()->view()->horizontalHeader();
-        const int section = headingSection(*form, field);
-        ASSERT_GE(section, 0);
-        QTest::mouseClick(
-            header->viewport(), Qt::LeftButton, {},
-            QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                   header->height() / 2));
-    }
+    void clickHeading(const QString &field) { clickHeadingOf(*form, field); }
     bool hasHeadingPicture(const QString &field)
     {
         return !form->grid()->column(headingSection(*form, field)).headingPicture.isNull();

@@ -65,7 +65,7 @@ protected:
     pn_e_pn1 &editOrder()
     {
         core::Recordset &orders =
-            openList(u"SELECT * FROM PNAL2025 ORDER BY PNAL_RBR,PNAL_RBRADD"_s);
+            openList(u"SELECT * FROM PNAL2025 ORDER BY PNAL_RBR,PNAL_RBRADD"_s, true);
         m_editor = std::make_unique<pn_e_pn1>(orders, pn_e_pn1::EditMode, false);
         show(m_editor.get());
         return *m_editor;

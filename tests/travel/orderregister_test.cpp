@@ -679,6 +679,38 @@ TEST_P(OrderRegister, delete_asks_and_removes_the_order)
     EXPECT_EQ(rows(u"SELECT PNAL_RBR FROM PNAL2024"_s), QStringList{u"1"_s});
 }
 
+// A long year opens on its last order. A delete in its middle, far from the rows read at the
+// list's ends, takes the order out of the list with a neighbour current, and a refresh after
+// another user's new order keeps the current order.
+TEST_P(OrderRegister, a_long_year_opens_at_its_last_order_and_delete_and_refresh_keep_the_place)
+{
+    {
+        core::TransactionGuard guard(db().Connection());
+        for (int i = 0; i < 200; ++i)
+            order((i * 37) % 200 + 2, QDate(Year, 1, 1).addDays(i % 300));
+        ASSERT_TRUE(guard.commit());
+    }
+    pn_e_pn0 &form = open();
+    ASSERT_EQ(m_list->recordCount(), 200);
+    EXPECT_EQ(m_list->currentViewRow(), 199);
+    EXPECT_EQ(m_list->value(u"PNAL_RBR"_s).toInt(), 201);
+
+    goTo(100);
+    services().answer({core::ResultYes});
+    key(Qt::Key_F8);
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM PNAL2024 WHERE PNAL_RBR = 100"_s), QStringList{u"0"_s});
+    EXPECT_EQ(m_list->recordCount(), 199);
+    EXPECT_FALSE(shown().contains(100));
+    const int neighbour = m_list->value(u"PNAL_RBR"_s).toInt();
+    EXPECT_TRUE(neighbour == 99 || neighbour == 101) << neighbour;
+
+    goTo(150);
+    order(1, QDate(Year, 1, 1));
+    form.RequeryList();
+    EXPECT_EQ(m_list->recordCount(), 200);
+    EXPECT_EQ(m_list->value(u"PNAL_RBR"_s).toInt(), 150);
+}
+
 TEST_P(OrderRegister, a_delete_whose_transaction_cannot_begin_is_not_called_a_failure)
 {
     if (server())

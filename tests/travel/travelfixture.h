@@ -2,6 +2,7 @@
 
 #include <schema/engine/tableregistry.h>
 
+#include <common/engine/registerlist.h>
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclscompany.h>
@@ -117,12 +118,13 @@ protected:
         return result;
     }
 
-    // A list recordset as the register opens it: updatable on the company database.
-    core::Recordset &openList(const QString &statement)
+    // A list recordset as the register opens it: updatable on the company database, read as
+    // needed, from its last row where the register shows that first.
+    core::Recordset &openList(const QString &statement, bool atEnd = false)
     {
         m_list = std::make_unique<core::Recordset>();
-        EXPECT_TRUE(
-            m_list->open(*core::app().CompanyDatabase, statement, {}, core::LockType::Optimistic));
+        EXPECT_TRUE(common::openRegisterList(*m_list, statement, atEnd));
+        EXPECT_TRUE(m_list->readsAsNeeded());
         return *m_list;
     }
 

@@ -48,7 +48,7 @@ protected:
     // The trip list as the register opens it, on the register's own form.
     std::unique_ptr<pn_e_ppd0> openRegister()
     {
-        core::Recordset &list = openList(TripListStatement(Year));
+        core::Recordset &list = openList(TripListStatement(Year), true);
         auto form = std::make_unique<pn_e_ppd0>(list);
         show(form.get());
         return form;
@@ -350,7 +350,7 @@ TEST_P(TripRegister, an_order_from_a_trip_is_complete_with_its_codes_and_no_date
                 {u"PNEP_DNVDO"_s, timeOfDay(18)},
                 {u"PNEP_OT1OT"_s, u"Parking"_s},
                 {u"PNEP_OT1IZ"_s, 10}});
-    core::Recordset &list = openList(TripListStatement(Year));
+    core::Recordset &list = openList(TripListStatement(Year), true);
     TripOrderSettings settings{Year, 1, u"EUR"_s, u"Zagreb"_s, u"ana"_s};
     const auto made = CreateOrdersFromTrips(list, settings, {});
     ASSERT_TRUE(made) << made.failure().detail.toStdString();

@@ -69,15 +69,19 @@ QString BuildGridFilter(DataGrid &grid, core::Recordset &recordset, int mode)
     return buildGridFilterText(boxes, recordset.fields(), mode, opt);
 }
 
+void ShowListError(const core::Recordset &recordset)
+{
+    const core::RecordsetError error = recordset.lastError();
+    if (core::AppServices::exists() && app().MessageService)
+        app().MessageService->MsgBox(error.source + u":\r\n"_s + error.description, 0, QString());
+}
+
 void ApplyGridFilter(DataGrid &grid, core::Recordset &recordset, int mode)
 {
     const int column = grid.currentColumn();
     grid.finishFilterEdit();
     if (!recordset.setFilter(BuildGridFilter(grid, recordset, mode))) {
-        const core::RecordsetError error = recordset.lastError();
-        if (core::AppServices::exists() && app().MessageService)
-            app().MessageService->MsgBox(error.source + u":\r\n"_s + error.description, 0,
-                                         QString());
+        ShowListError(recordset);
         ClearGridFilter(grid, recordset);
     }
     // The grid's model follows the recordset's new rows by itself; re-binding here would

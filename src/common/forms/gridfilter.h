@@ -24,6 +24,9 @@ QString BuildGridFilter(DataGrid &grid, core::Recordset &recordset, int mode);
 void ApplyGridFilter(DataGrid &grid, core::Recordset &recordset, int mode);
 // Empties every filter box and removes the recordset's filter; the current row stays.
 void ClearGridFilter(DataGrid &grid, core::Recordset &recordset);
+
+// Tells the user why the list could not be filtered or sorted: the recordset's own error.
+void ShowListError(const core::Recordset &recordset);
 // Puts the grid's marked rows on the clipboard, in marking order: the first n field values of
 // each row (n = the grid's column count), each followed by a TAB, each row ended by CR LF.
 void CopyGridRows(DataGrid &grid, core::Recordset &recordset);

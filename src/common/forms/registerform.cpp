@@ -364,16 +364,18 @@ void RegisterForm::sortByColumn(int column)
         return;
     QScrollBar *scroll = m_grid->view()->horizontalScrollBar();
     const int firstShown = scroll->value();
+    const bool descending = m_list.sort() == field + u" ASC"_s;
+    if (!m_list.setSort(field + (descending ? u" DESC"_s : u" ASC"_s))) {
+        // Not sorted (a list read as needed asks the database): the headings keep their marks.
+        sy_util::ShowListError(m_list);
+        m_grid->refresh();
+        scroll->setValue(firstShown);
+        return;
+    }
     QList<DataGridColumn> columns = m_grid->columns();
     for (DataGridColumn &c : columns)
         c.headingPicture = QIcon();
-    if (m_list.sort() == field + u" ASC"_s) {
-        m_list.setSort(field + u" DESC"_s);
-        columns[column].headingPicture = sortMark(true);
-    } else {
-        m_list.setSort(field + u" ASC"_s);
-        columns[column].headingPicture = sortMark(false);
-    }
+    columns[column].headingPicture = sortMark(descending);
     m_grid->setColumns(columns);
     m_grid->refresh();
     scroll->setValue(firstShown);

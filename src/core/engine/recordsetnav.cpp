@@ -444,20 +444,19 @@ bool Recordset::setSort(const QString &sort)
     auto previousKeys = std::move(m_sortKeys);
     m_sort = sort.trimmed();
     m_sortKeys = std::move(keys);
-    if (!rebuildView()) {
+    const bool sorted = rebuildView();
+    if (!sorted) {
         const RecordsetError error = m_error;
         m_sort = previousSort;
         m_sortKeys = std::move(previousKeys);
         rebuildView();
         m_error = error;
-        Q_EMIT rowsReset();
-        setPosition(0);
-        return false;
     }
     Q_EMIT rowsReset();
+    // The current row stays current, in the new order or, where the sort failed, the old.
     const int row = viewRowOf(current);
     setPosition(row >= 0 ? row : 0);
-    return true;
+    return sorted;
 }
 
 QString Recordset::sort() const
