@@ -236,6 +236,15 @@ protected:
         shown.form->show();
         QApplication::setActiveWindow(shown.form.get());
     }
+    // A register over the table holding the articles `rows` (code, name), shown on the list
+    // read as needed.
+    void showArticles(Shown &shown, const std::vector<std::pair<QString, QString>> &rows)
+    {
+        for (const auto &[code, name] : rows)
+            ASSERT_NO_FATAL_FAILURE(insert(code, name));
+        showRegister(shown);
+        ASSERT_TRUE(shown.list.readsAsNeeded());
+    }
     static void key(RegisterForm &form, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         QTest::keyClick(form.grid()->view(), k, m);
@@ -521,12 +530,9 @@ ZORVU_ENGINE_TESTS(RegisterFormEngineTest);
 // cannot answer says why, keeps the headings' marks and the current row.
 TEST_P(RegisterFormEngineTest, a_heading_sorts_the_list_read_as_needed_and_a_failed_sort_says_so)
 {
-    insert(u"A01"_s, u"Vijak"_s);
-    insert(u"B02"_s, u"Matica"_s);
-    insert(u"C03"_s, u"podloška"_s);
     Shown r;
-    showRegister(r);
-    ASSERT_TRUE(r.list.readsAsNeeded());
+    ASSERT_NO_FATAL_FAILURE(showArticles(
+        r, {{u"A01"_s, u"Vijak"_s}, {u"B02"_s, u"Matica"_s}, {u"C03"_s, u"podloška"_s}}));
     const auto names = [&r] {
         QStringList out;
         for (int row = 0; row < r.list.viewRowCount(); ++row)
@@ -554,6 +560,28 @@ TEST_P(RegisterFormEngineTest, a_heading_sorts_the_list_read_as_needed_and_a_fai
     EXPECT_FALSE(marked(u"TART_KOL"_s));
     EXPECT_EQ(r.list.sort(), u"TART_NAZ DESC"_s);
     EXPECT_EQ(r.list.text(u"TART_NAZ"_s), u"podloška"_s) << "the current row stays";
+}
+
+// The filter row filters the list read as needed as the user types, without regard to case,
+// and hiding it brings every row back with the same row current.
+TEST_P(RegisterFormEngineTest, the_filter_row_filters_the_list_read_as_needed)
+{
+    Shown r;
+    ASSERT_NO_FATAL_FAILURE(showArticles(
+        r, {{u"A01"_s, u"Vijak"_s}, {u"B02"_s, u"Matica"_s}, {u"C03"_s, u"vijčana matica"_s}}));
+    DataGrid *grid = r.form->grid();
+    key(*r.form, Qt::Key_F7, Qt::ShiftModifier);
+    ASSERT_TRUE(grid->filterBar());
+    const int naz = headingSection(*r.form, u"TART_NAZ"_s);
+    QTest::keyClicks(grid->filterEditor(naz), u"VIJ"_s);
+    ASSERT_EQ(r.list.viewRowCount(), 2);
+    EXPECT_EQ(r.list.valueAt(0, r.list.fieldIndex(u"TART_SIF"_s)).toString(), u"A01"_s);
+    EXPECT_EQ(r.list.valueAt(1, r.list.fieldIndex(u"TART_SIF"_s)).toString(), u"C03"_s);
+    r.list.moveLast();
+    QTest::keyClick(grid->filterEditor(naz), Qt::Key_F7, Qt::ShiftModifier);
+    EXPECT_FALSE(grid->filterBar());
+    EXPECT_EQ(r.list.viewRowCount(), 3);
+    EXPECT_EQ(r.list.text(u"TART_SIF"_s), u"C03"_s);
 }
 
 // The register on a server whose session ends under it.
