@@ -1,5 +1,7 @@
+#include <common/engine/registerlist.h>
 #include <travel/engine/orderheader.h>
 #include <travel/engine/orderrecord.h>
+#include <travel/engine/orderregister.h>
 #include <travel/forms/pn_e_pn1.h>
 #include <travel/forms/pn_e_pn2.h>
 #include <travel/forms/travelentries.h>
@@ -166,11 +168,12 @@ protected:
         return result;
     }
 
+    // The register's list, as its entry opens it: read as needed, shown first at its last row.
     core::Recordset &registerSet()
     {
         m_register = std::make_unique<core::Recordset>();
-        EXPECT_TRUE(m_register->open(*core::app().CompanyDatabase,
-                                     u"SELECT * FROM PNAL2025 ORDER BY PNAL_RBR,PNAL_RBRADD"_s));
+        EXPECT_TRUE(common::openRegisterList(*m_register, OrderListStatement(2025), true));
+        EXPECT_TRUE(m_register->readsAsNeeded());
         return *m_register;
     }
 
