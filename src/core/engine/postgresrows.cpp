@@ -374,6 +374,28 @@ QSqlError errorOf(const PGresult *result, PGconn *conn)
                      QSqlError::StatementError, state ? QString::fromLatin1(state) : QString());
 }
 
+// Whether `value`, sent as its text, reads on the server as the driver's own binding of it.
+bool plainBind(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return true;
+    // The driver binds a null text or date as no value, which its text would not say.
+    case QMetaType::QString:
+        return !value.toString().isNull();
+    case QMetaType::QDate:
+        return value.toDate().isValid();
+    case QMetaType::Double:
+        return value.isNull() || qIsFinite(value.toDouble());
+    default:
+        return value.isNull();
+    }
+}
+
 // How long a second link is kept unused before it is closed: a workstation holds a second
 // session on the server only while its user opens registers.
 std::chrono::milliseconds countingLinkIdle = std::chrono::minutes(5);
@@ -616,6 +638,9 @@ std::optional<bool> PostgresRows::readTogether(QSqlDatabase &db,
     if (reads.size() < 2 || !name ||
         (qstrcmp(name, "PGconn*") != 0 && qstrcmp(name, "pg_conn*") != 0))
         return std::nullopt;
+    for (const TogetherRead &read : reads)
+        if (!std::all_of(read.binds.begin(), read.binds.end(), plainBind))
+            return std::nullopt;
     PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
     // Only on a connection at rest: no transaction, no read of the driver's still open, no
     // pipeline.

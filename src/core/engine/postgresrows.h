@@ -43,6 +43,8 @@ public:
     // second statement runs on it at once. All run in read-only transactions at the
     // repeatable-read level; the second link's count is taken only where its transaction reads
     // the database at the same moment as the first's, and otherwise runs again in the first's.
+    // Values are sent as their text: a read binding one whose text the server would read
+    // otherwise than the driver's binding (a time, bytes, a null text) is left to the driver.
     static std::optional<bool>
     readTogether(QSqlDatabase &db, const std::vector<TogetherRead> &reads, QSqlError *error);
 

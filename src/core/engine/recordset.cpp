@@ -1033,28 +1033,6 @@ namespace {
 // Half the pages a list holds: the rows around the current one keep theirs.
 constexpr int MostMatching = Recordset::PagesHeld / 2 * Recordset::PageRows;
 
-// Whether the client library takes `value` as the text it writes itself as the server reads it.
-bool plainBind(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
-        return true;
-    // The driver binds a null text or date as no value, which its text would not say.
-    case QMetaType::QString:
-        return !value.toString().isNull();
-    case QMetaType::QDate:
-        return value.toDate().isValid();
-    case QMetaType::Double:
-        return value.isNull() || qIsFinite(value.toDouble());
-    default:
-        return value.isNull();
-    }
-}
-
 } // namespace
 
 QString Recordset::matchingRowsStatement(const QString &where) const
@@ -1085,34 +1063,24 @@ bool Recordset::readMatchingRows(const QString &where, const QVariantList &binds
 std::optional<bool> Recordset::readKeysWithMatches(const QString &where, const QVariantList &binds,
                                                    std::vector<int> *matched, bool *all)
 {
-    if (!std::all_of(binds.begin(), binds.end(), plainBind) ||
-        !std::all_of(d->params.begin(), d->params.end(), plainBind))
-        return std::nullopt;
     d->restoreLink();
     // The error of this read, not of an earlier page's.
     d->pageError = QSqlError();
     // The keys are placed once: read again, the rows whose keys are known keep their places.
     bool placed = false;
-    bool taken = false;
     QSqlError error;
     const std::optional<bool> read =
         d->dialect->readTogether(d->db,
                                  {{keysStatement(), d->params,
                                    [&](DirectRows &rows) {
                                        RowCursor cursor(rows);
-                                       if (placed) {
-                                           while (cursor.next()) {
-                                           }
-                                           return !cursor.error().isValid();
-                                       }
-                                       placed = takeKeys(cursor);
+                                       placed = placed || takeKeys(cursor);
                                        return placed;
                                    }},
                                   {matchingRowsStatement(where), binds,
                                    [&](DirectRows &rows) {
                                        RowCursor cursor(rows);
-                                       taken = takeMatchingRows(cursor, matched, all);
-                                       return taken;
+                                       return takeMatchingRows(cursor, matched, all);
                                    }}},
                                  &error);
     if (read && !*read && !d->pageError.isValid())

@@ -190,13 +190,12 @@ bool Recordset::rebuildPagedView()
             // engine reads them while it reads the rows.
             std::vector<int> matched;
             bool all = false;
-            const std::optional<bool> together =
+            std::optional<bool> read =
                 d->keysComplete ? std::nullopt : readKeysWithMatches(*where, binds, &matched, &all);
-            if (together && !*together)
-                return failStatement(d->pageError);
-            if (!together && !d->keysComplete && !completeKeys())
-                return failStatement(d->pageError);
-            if (!together && !readMatchingRows(*where, binds, &matched, &all))
+            if (!read)
+                read = (d->keysComplete || completeKeys()) &&
+                       readMatchingRows(*where, binds, &matched, &all);
+            if (!*read)
                 return failStatement(d->pageError);
             if (all) {
                 for (const int r : matched)
