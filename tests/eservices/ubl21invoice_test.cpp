@@ -12,6 +12,7 @@
 
 #include <support/enginefixture.h>
 
+#include "ublrules.h"
 #include "xmlreadback.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <functional>
 #include <iostream>
 
 using namespace Qt::Literals::StringLiterals;
@@ -69,6 +71,7 @@ protected:
             ASSERT_TRUE(schema::TableByCode(db(), QString::fromUtf16(code), QString(),
                                             schema::TableRunSettings{}));
         addGroup(u"25"_s, 25, 0, u"S"_s, u"HR:PDV25"_s, QString());
+        addGroup(u"13"_s, 13, 0, u"S"_s, u"HR:PDV13"_s, QString());
         addGroup(u"28"_s, 25, 3, u"S"_s, u"HR:PDV25"_s, QString());
         addGroup(u"E0"_s, 0, 0, u"E"_s, u"HR:E"_s, u"Oslobođeno prema čl. 39."_s);
         addArticle(u"A1"_s, u"3856000000015"_s);
@@ -179,9 +182,10 @@ protected:
         doc.ERacun_xmlfile_name(u"racun.xml"_s);
     }
 
-    // The full invoice: outside the VAT system, VAT 25 % on 85.50 and an exempt service of
-    // 36.00, a deposit fee of 1.30 and 3 % consumption tax on the first line, both lines with
-    // both discounts and a PDF image; written with the accounting method 0 into `xml`.
+    // The full invoice: outside the VAT system, VAT 25 % on 85.50, 13 % on 40.00 and an exempt
+    // service of 36.00, a deposit fee of 1.30 and 3 % consumption tax on the first line, the
+    // first two lines with both discounts and a PDF image; written with the accounting method 0
+    // into `xml`.
     void writeFull(SyLibEDokument &doc, QByteArray *xml)
     {
         fill(doc);
@@ -191,21 +195,23 @@ protected:
                  u"10", u"10.00", u"5", u"4.50", u"85.50", u"21.38", u"1.30", u"0.13"});
         addLine({2, u"R", u"B2", u"Usluga <servis>", u"SAT", u"E0", 0.0f, u"2.5", u"20.00",
                  u"50.00", u"20", u"10.00", u"10", u"4.00", u"36.00", u"0", u"0", u"0"});
-        doc.ERacun_racun_pdv_oznaka(EArray(1, {u"25"_s, u"E0"_s}));
-        doc.ERacun_racun_pdv_stopa(EArray(1, {u"25"_s, u"0"_s}));
-        doc.ERacun_racun_pdv_osnovica(EArray(1, {u"85.50"_s, u"36.00"_s}));
-        doc.ERacun_racun_pdv_iznos(EArray(1, {u"21.38"_s, u"0.00"_s}));
-        doc.ERacun_racun_pdv_eracuntki(EArray(1, {u"S"_s, u"E"_s}));
-        doc.ERacun_racun_pdv_eracunhrtkn(EArray(1, {u"HR:PDV25"_s, u"HR:E"_s}));
-        doc.ERacun_racun_pdv_oosl(EArray(1, {QString(), u"Oslobođeno prema čl. 39."_s}));
+        addLine({3, u"R", u"C3", u"Knjiga", u"KOM", u"13", 13.0f, u"1", u"40.00", u"40.00", u"0",
+                 u"0", u"0", u"0", u"40.00", u"5.20", u"0", u"0"});
+        doc.ERacun_racun_pdv_oznaka(EArray(1, {u"25"_s, u"13"_s, u"E0"_s}));
+        doc.ERacun_racun_pdv_stopa(EArray(1, {u"25"_s, u"13"_s, u"0"_s}));
+        doc.ERacun_racun_pdv_osnovica(EArray(1, {u"85.50"_s, u"40.00"_s, u"36.00"_s}));
+        doc.ERacun_racun_pdv_iznos(EArray(1, {u"21.38"_s, u"5.20"_s, u"0.00"_s}));
+        doc.ERacun_racun_pdv_eracuntki(EArray(1, {u"S"_s, u"S"_s, u"E"_s}));
+        doc.ERacun_racun_pdv_eracunhrtkn(EArray(1, {u"HR:PDV25"_s, u"HR:PDV13"_s, u"HR:E"_s}));
+        doc.ERacun_racun_pdv_oosl(EArray(1, {QString(), QString(), u"Oslobođeno prema čl. 39."_s}));
         doc.ERacun_racun_pnp_stopa(EArray(0, {u"3"_s}));
         doc.ERacun_racun_pnp_osnovica(EArray(0, {u"85.50"_s}));
         doc.ERacun_racun_pnp_iznos(EArray(0, {u"2.57"_s}));
-        doc.ERacun_racun_uk_vbp(money(u"121.50"));
-        doc.ERacun_racun_uk_pdv(money(u"21.38"));
+        doc.ERacun_racun_uk_vbp(money(u"161.50"));
+        doc.ERacun_racun_uk_pdv(money(u"26.58"));
         doc.ERacun_racun_uk_vpn(money(u"1.30"));
         doc.ERacun_racun_uk_pnp(money(u"2.57"));
-        doc.ERacun_racun_uk_vsp(money(u"146.75"));
+        doc.ERacun_racun_uk_vsp(money(u"191.95"));
         doc.ERacun_dobavljac_regsud(u"Trgovački sud u Zagrebu"_s);
         doc.ERacun_dobavljac_regcud(u"Ana Anić"_s);
         doc.ERacun_dobavljac_regtka(u"2.500,00 EUR"_s);
@@ -226,8 +232,10 @@ protected:
         ASSERT_TRUE(checked.schemaLoaded) << xsd.toStdString();
         for (const auto &problem : checked.problems)
             ADD_FAILURE() << xsd.toStdString() << ": " << ublProblemDetail(problem).toStdString();
+        const QString file = m_out.filePath(u"provjera.xml"_s);
+        ASSERT_TRUE(core::writeFileAtomically(file, xml));
         QProcess xmllint;
-        xmllint.start(u"xmllint"_s, {u"--noout"_s, u"--schema"_s, xsd, outputFile()});
+        xmllint.start(u"xmllint"_s, {u"--noout"_s, u"--schema"_s, xsd, file});
         ASSERT_TRUE(xmllint.waitForFinished(60000)) << "xmllint did not run";
         EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
     }
@@ -247,8 +255,34 @@ protected:
     {
         const core::Status written = writeUbl21Invoice(doc, settings, &db(), overlaidSchema());
         EXPECT_TRUE(written) << written.failure().detail.toStdString();
+        return keptOutput();
+    }
+
+    // The written file, kept for the rule sets' check; empty when nothing was written.
+    QByteArray keptOutput()
+    {
         QFile file(outputFile());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray xml = file.readAll();
+        ublrules::keepForRules(xml);
+        return xml;
+    }
+
+    // Puts a product classification code on the first line.
+    void setClassification(const QString &code)
+    {
+        ASSERT_TRUE(m_lines->moveFirst());
+        ASSERT_TRUE(m_lines->setValue(u"PPRO_KPDART"_s, code));
+        ASSERT_TRUE(m_lines->update());
+    }
+
+    // The invoice composed only, for what the writer does with values no receiver would take.
+    QByteArray compose(const SyLibEDokument &doc, UblSettings settings = {})
+    {
+        const core::Result<QByteArray> composed = composeUbl21Invoice(doc, settings, &db());
+        EXPECT_TRUE(composed) << composed.failure().detail.toStdString();
+        return composed ? composed.value() : QByteArray();
     }
 
     QString outputFile() const { return m_out.filePath(u"racun.xml"_s); }
@@ -261,6 +295,8 @@ protected:
     QTemporaryDir m_out;
 };
 
+// The exempt line, the deposit fee and the consumption tax make one exempt breakdown of the tax
+// total, as a receiver takes exactly one; the fiscal block keeps the charges apart.
 TEST_P(Ubl21Invoice, a_full_invoice_validates_and_holds_the_croatian_totals)
 {
     SyLibEDokument doc;
@@ -274,33 +310,39 @@ TEST_P(Ubl21Invoice, a_full_invoice_validates_and_holds_the_croatian_totals)
     EXPECT_EQ(r.children(Fiscal),
               (QStringList{u"hrextac:HRTaxTotal"_s, u"hrextac:HRLegalMonetaryTotal"_s}));
     EXPECT_EQ(r.texts(Fiscal + u"/hrextac:HRTaxTotal/hrextac:HRTaxSubtotal/cbc:TaxableAmount"_s),
-              (QStringList{u"85.50"_s, u"36.00"_s, u"1.30"_s, u"2.57"_s}));
+              (QStringList{u"85.50"_s, u"40.00"_s, u"36.00"_s, u"1.30"_s, u"2.57"_s}));
+    const QString subtotal = u"Invoice/cac:TaxTotal/cac:TaxSubtotal/"_s;
+    EXPECT_EQ(r.texts(subtotal + u"cac:TaxCategory/cbc:ID"_s),
+              (QStringList{u"S"_s, u"S"_s, u"E"_s}));
+    EXPECT_EQ(r.texts(subtotal + u"cbc:TaxableAmount"_s),
+              (QStringList{u"85.50"_s, u"40.00"_s, u"39.87"_s}));
+    EXPECT_EQ(r.texts(subtotal + u"cbc:TaxAmount"_s),
+              (QStringList{u"21.38"_s, u"5.20"_s, u"0.00"_s}));
     EXPECT_EQ(r.text(Fiscal + u"/hrextac:HRLegalMonetaryTotal/hrextac:OutOfScopeOfVATAmount"_s),
               u"3.87"_s);
-    // Only the exempt category carries its reason.
-    EXPECT_EQ(r.texts(u"Invoice/cac:TaxTotal/cac:TaxSubtotal/cac:TaxCategory/"
-                      "cbc:TaxExemptionReason"_s),
-              (QStringList{u"Oslobođeno prema čl. 39."_s, u"#HR:POVNAK#"_s, u"#HR:PP#"_s}));
+    // Only the exempt category carries a reason: the exempt line's and the charges' marks.
+    EXPECT_EQ(r.texts(subtotal + u"cac:TaxCategory/cbc:TaxExemptionReason"_s),
+              QStringList{u"Oslobođeno prema čl. 39. #HR:POVNAK# #HR:PP#"_s});
     // The deposit fee: 13 packages of 0.10; the consumption tax: 3 % of the base.
     const QString charge = u"Invoice/cac:AllowanceCharge/"_s;
     EXPECT_EQ(r.texts(charge + u"cbc:MultiplierFactorNumeric"_s),
               (QStringList{u"13.00"_s, u"0.03"_s}));
     EXPECT_EQ(r.texts(charge + u"cbc:Amount"_s), (QStringList{u"1.30"_s, u"2.57"_s}));
     EXPECT_EQ(r.texts(charge + u"cbc:BaseAmount"_s), (QStringList{u"0.10"_s, u"85.50"_s}));
-    EXPECT_EQ(r.text(LegalTotal + u"cbc:TaxExclusiveAmount"_s), u"125.37"_s);
+    EXPECT_EQ(r.text(LegalTotal + u"cbc:TaxExclusiveAmount"_s), u"165.37"_s);
     EXPECT_EQ(r.text(LegalTotal + u"cbc:ChargeTotalAmount"_s), u"3.87"_s);
-    EXPECT_EQ(r.text(LegalTotal + u"cbc:PayableAmount"_s), u"146.75"_s);
+    EXPECT_EQ(r.text(LegalTotal + u"cbc:PayableAmount"_s), u"191.95"_s);
     // The lines: both discounts with their factors and bases, the second base half to even.
     const QString discount = Line + u"cac:AllowanceCharge/"_s;
     EXPECT_EQ(r.texts(discount + u"cbc:MultiplierFactorNumeric"_s),
               (QStringList{u"0.10"_s, u"0.05"_s, u"0.20"_s, u"0.10"_s}));
     EXPECT_EQ(r.texts(discount + u"cbc:BaseAmount"_s),
               (QStringList{u"100.00"_s, u"90.00"_s, u"50.00"_s, u"40.00"_s}));
-    EXPECT_EQ(r.texts(Line + u"cbc:InvoicedQuantity"_s), (QStringList{u"10"_s, u"2.5"_s}));
+    EXPECT_EQ(r.texts(Line + u"cbc:InvoicedQuantity"_s), (QStringList{u"10"_s, u"2.5"_s, u"1"_s}));
     EXPECT_EQ(r.attributes(Line + u"cbc:InvoicedQuantity"_s, u"unitCode"_s),
-              (QStringList{u"H87"_s, u"HUR"_s}));
+              (QStringList{u"H87"_s, u"HUR"_s, u"H87"_s}));
     EXPECT_EQ(r.texts(Line + u"cac:Item/cbc:Name"_s),
-              (QStringList{u"Casa  tanjur"_s, u"Usluga servis"_s}));
+              (QStringList{u"Casa  tanjur"_s, u"Usluga servis"_s, u"Knjiga"_s}));
     EXPECT_EQ(r.texts(Line + u"cac:Item/cac:StandardItemIdentification/cbc:ID"_s),
               QStringList{u"3856000000015"_s});
     EXPECT_EQ(r.texts(Line + u"cac:Item/cac:ClassifiedTaxCategory/cbc:TaxExemptionReason"_s),
@@ -345,15 +387,16 @@ TEST_P(Ubl21Invoice, the_full_invoice_reads_back_with_its_totals_and_charges)
     };
     EXPECT_EQ(back.ERacun_racun_pdv_osnovica().lowerBound(), 0);
     EXPECT_EQ(texts(back.ERacun_racun_pdv_osnovica()),
-              (QStringList{u"85.50"_s, u"36.00"_s, u"1.30"_s, u"2.57"_s}));
-    EXPECT_EQ(texts(back.ERacun_racun_pdv_iznos()).mid(0, 2), (QStringList{u"21.38"_s, u"0.00"_s}));
-    EXPECT_EQ(texts(back.ERacun_racun_pdv_oznaka()), (QStringList{u"S"_s, u"E"_s, u"E"_s, u"E"_s}));
-    EXPECT_EQ(texts(back.ERacun_racun_pdv_stopa()).mid(0, 2), (QStringList{u"25"_s, u"0"_s}));
+              (QStringList{u"85.50"_s, u"40.00"_s, u"39.87"_s}));
+    EXPECT_EQ(texts(back.ERacun_racun_pdv_iznos()),
+              (QStringList{u"21.38"_s, u"5.20"_s, u"0.00"_s}));
+    EXPECT_EQ(texts(back.ERacun_racun_pdv_oznaka()), (QStringList{u"S"_s, u"S"_s, u"E"_s}));
+    EXPECT_EQ(texts(back.ERacun_racun_pdv_stopa()), (QStringList{u"25"_s, u"13"_s, u"0"_s}));
     EXPECT_EQ(back.ERacun_dobavljac_oib(), doc.ERacun_dobavljac_oib());
     EXPECT_EQ(back.ERacun_pdffile_binary(), doc.ERacun_pdffile_binary());
     core::Recordset *lines = back.ERacun_racun_ppoz();
     ASSERT_NE(lines, nullptr);
-    EXPECT_EQ(lines->recordCount(), 2);
+    EXPECT_EQ(lines->recordCount(), 3);
 }
 
 // The document is plain UBL 2.1 as well: the Croatian block sits inside an extension that
@@ -410,11 +453,19 @@ TEST_P(Ubl21Invoice, advances_set_the_prepaid_and_payable_amounts)
 
     // A final invoice of 500.00 from which advances of 125.00 are deducted: its advance line
     // is left out beside the other line.
-    addLine({2, u"Z", u"A1", u"Predujam", u"KOM", u"25", 25.0f, u"1", u"-100.00", u"-100.00", u"0",
+    newLines();
+    doc.ERacun_racun_ppoz(m_lines.get());
+    addLine({1, u"R", u"A1", u"Proizvod", u"KOM", u"25", 25.0f, u"4", u"100.00", u"400.00", u"0",
+             u"0", u"0", u"0", u"400.00", u"100.00", u"0", u"0"});
+    addLine({2, u"Z", u"A1", u"Predujam", u"KOM", u"25", 25.0f, u"-1", u"100.00", u"-100.00", u"0",
              u"0", u"0", u"0", u"-100.00", u"-25.00", u"0", u"0"});
     addLine({3, u"T", u"", u"Tekst", u"", u"", 0.0f, u"0", u"0", u"0", u"0", u"0", u"0", u"0", u"0",
              u"0", u"0", u"0"});
     doc.ERacun_racun_rac_za_predujam(22);
+    doc.ERacun_racun_pdv_osnovica(EArray(1, {u"400.00"_s}));
+    doc.ERacun_racun_pdv_iznos(EArray(1, {u"100.00"_s}));
+    doc.ERacun_racun_uk_vbp(money(u"400.00"));
+    doc.ERacun_racun_uk_pdv(money(u"100.00"));
     doc.ERacun_racun_uk_vsp(money(u"500.00"));
     doc.ERacun_racun_uk_21_vsp(money(u"-125.00"));
     r = ReadBack(write(doc));
@@ -423,12 +474,12 @@ TEST_P(Ubl21Invoice, advances_set_the_prepaid_and_payable_amounts)
     EXPECT_EQ(r.texts(Line + u"cbc:ID"_s), QStringList{u"1"_s});
     EXPECT_TRUE(m_lines->isEOF());
 
-    // Alone, the advance line is written.
+    // Alone, the advance line is written (composed here: its totals are not the model's).
     newLines();
     doc.ERacun_racun_ppoz(m_lines.get());
-    addLine({2, u"Z", u"A1", u"Predujam", u"KOM", u"25", 25.0f, u"1", u"-100.00", u"-100.00", u"0",
+    addLine({2, u"Z", u"A1", u"Predujam", u"KOM", u"25", 25.0f, u"-1", u"100.00", u"-100.00", u"0",
              u"0", u"0", u"0", u"-100.00", u"-25.00", u"0", u"0"});
-    r = ReadBack(write(doc));
+    r = ReadBack(compose(doc));
     EXPECT_EQ(r.texts(Line + u"cbc:ID"_s), QStringList{u"2"_s});
 }
 
@@ -442,7 +493,7 @@ TEST_P(Ubl21Invoice, line_look_ups_give_unit_category_and_rate)
     const auto lineCategory = [](const ReadBack &r) {
         return r.texts(Line + u"cac:Item/cac:ClassifiedTaxCategory/cbc:Percent"_s);
     };
-    ReadBack r(write(doc));
+    ReadBack r(compose(doc));
     EXPECT_EQ(r.attributes(Line + u"cbc:InvoicedQuantity"_s, u"unitCode"_s),
               (QStringList{u"H87"_s, u"H87"_s}));
     EXPECT_EQ(r.attributes(Line + u"cac:Price/cbc:BaseQuantity"_s, u"unitCode"_s),
@@ -456,7 +507,7 @@ TEST_P(Ubl21Invoice, line_look_ups_give_unit_category_and_rate)
     // a group whose second rate is 0 keeps the line's own rate.
     UblSettings settings;
     settings.keepsConsumptionTax = true;
-    r = ReadBack(write(doc, settings));
+    r = ReadBack(compose(doc, settings));
     EXPECT_EQ(lineCategory(r), (QStringList{u"25"_s, u"25"_s}));
 }
 
@@ -469,7 +520,7 @@ TEST_P(Ubl21Invoice, factors_and_the_second_discount_base_round_half_to_even)
     addLine({2, u"R", u"A1", u"Roba", u"KOM", u"25", 25.0f, u"1", u"100.125", u"100.125", u"12.5",
              u"10.00", u"2.5", u"2.25", u"87.875", u"21.97", u"0", u"0"});
     doc.ERacun_racun_uk_vpn(money(u"0.0125"));
-    const ReadBack r(write(doc));
+    const ReadBack r(compose(doc));
     const QString discount = Line + u"cac:AllowanceCharge/"_s;
     EXPECT_EQ(r.texts(discount + u"cbc:MultiplierFactorNumeric"_s),
               (QStringList{u"0.12"_s, u"0.02"_s}));
@@ -496,7 +547,7 @@ TEST_P(Ubl21Invoice, values_are_escaped_and_empty_dates_left_out_whatever_the_lo
     doc.ERacun_racun_ddvo(QString());
     doc.ERacun_kupac_gln(u"3859888888887"_s);
     doc.ERacun_kupac_pj(u"PJ1"_s);
-    const QByteArray xml = write(doc);
+    const QByteArray xml = compose(doc);
     QLocale::setDefault(previous);
     const ReadBack r(xml);
     ASSERT_TRUE(r.wellFormed());
@@ -524,7 +575,7 @@ TEST_P(Ubl21Invoice, header_elements_follow_their_conditions)
     doc.ERacun_kupac_ugovor(u"UG-7"_s);
     doc.ERacun_dobavljac_ulica(QString());
     doc.ERacun_kupac_pj(u"PJ1"_s);
-    ReadBack r(write(doc));
+    ReadBack r(compose(doc));
     // The model's two defaults.
     EXPECT_EQ(r.text(u"Invoice/cbc:ProfileID"_s), u"P3"_s);
     EXPECT_EQ(r.text(u"Invoice/cbc:InvoiceTypeCode"_s), u"380"_s);
@@ -558,11 +609,16 @@ TEST_P(Ubl21Invoice, header_elements_follow_their_conditions)
     EXPECT_EQ(r.text(u"Invoice/cac:Delivery/cbc:ActualDeliveryDate"_s), u"2026-01-10"_s);
 }
 
-TEST_P(Ubl21Invoice, an_invalid_document_is_not_written_and_its_fault_is_logged)
+// Through the model's own writer: no issue time, no due date with an amount to pay and no
+// payment terms, and a product code outside KPD 2025 are refused before anything is written,
+// each named in the error log; put right, the same model is written.
+TEST_P(Ubl21Invoice, a_document_a_receiver_refuses_is_not_written_and_its_fields_are_logged)
 {
     SyLibEDokument doc;
     fill(doc);
-    doc.ERacun_racun_datum(QString());
+    doc.ERacun_racun_vrijeme(QString());
+    doc.ERacun_racun_dpla(QString());
+    setClassification(u"99.99.99"_s);
     // The model's own writer reads the open company's database and settings.
     core::app().CompanyDatabase = std::make_unique<core::SyLibClsDataBase>();
     ASSERT_TRUE(openSecondConnection(*core::app().CompanyDatabase));
@@ -571,13 +627,116 @@ TEST_P(Ubl21Invoice, an_invalid_document_is_not_written_and_its_fault_is_logged)
     EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files), QStringList());
     QStringList log;
     ASSERT_TRUE(core::readLineFile(core::app().ErrorLog->LogFile(), log));
-    EXPECT_TRUE(log.join(u'\n').contains(u"cbc:IssueDate"_s)) << log.join(u'\n').toStdString();
+    const QString logged = log.join(u'\n');
+    for (const QString &field : {u"Vrijeme izdavanja računa (ERacun_racun_vrijeme)"_s,
+                                 u"Datum dospijeća plaćanja (ERacun_racun_dpla)"_s,
+                                 u"Stavka 1 – KPD šifra artikla (PPRO_KPDART): \"99.99.99\""_s,
+                                 u"HR-BR-2, HR-BR-4, HR-BR-CL-2"_s})
+        EXPECT_TRUE(logged.contains(field)) << field.toStdString() << '\n' << logged.toStdString();
 
-    // With the date the same model is written.
-    doc.ERacun_racun_datum(u"2026-01-15"_s);
+    doc.ERacun_racun_vrijeme(u"12:30:00"_s);
+    doc.ERacun_racun_dpla(u"2026-02-14"_s);
+    setClassification(u"23.13.13"_s);
     EXPECT_TRUE(doc.ERacun_Ubl21_CreateInvoiceXml());
-    EXPECT_TRUE(QFile::exists(outputFile()));
+    EXPECT_FALSE(keptOutput().isEmpty());
+
+    // An empty issue date still fails the schema as well as the rules.
+    ASSERT_TRUE(QFile::remove(outputFile()));
+    doc.ERacun_racun_datum(QString());
+    EXPECT_FALSE(doc.ERacun_Ubl21_CreateInvoiceXml());
+    EXPECT_FALSE(QFile::exists(outputFile()));
     core::app().CompanyDatabase.reset();
+}
+
+// One broken rule at a time: the writer refuses the model, names the field and the rule and
+// leaves no file; with the field put right it writes the same model.
+TEST_P(Ubl21Invoice, each_rule_a_model_breaks_is_refused_naming_its_field)
+{
+    using Change = std::function<void(SyLibEDokument &)>;
+    const auto exempt = [this](SyLibEDokument &doc, const QString &reason) {
+        ASSERT_TRUE(m_lines->moveFirst());
+        ASSERT_TRUE(m_lines->setValue(u"PPRO_POR"_s, u"E0"_s));
+        ASSERT_TRUE(m_lines->setValue(u"PPRO_STP"_s, 0.0f));
+        ASSERT_TRUE(m_lines->update());
+        doc.ERacun_racun_pdv_stopa(EArray(1, {u"0"_s}));
+        doc.ERacun_racun_pdv_iznos(EArray(1, {u"0.00"_s}));
+        doc.ERacun_racun_pdv_eracuntki(EArray(1, {u"E"_s}));
+        doc.ERacun_racun_pdv_eracunhrtkn(EArray(1, {u"HR:E"_s}));
+        doc.ERacun_racun_pdv_oosl(EArray(1, {reason}));
+        doc.ERacun_racun_uk_pdv(money(u"0.00"));
+        doc.ERacun_racun_uk_vsp(money(u"100.00"));
+    };
+    const struct
+    {
+        const char *rule;
+        QString field;
+        Change breakIt, mend;
+    } cases[] = {
+        {"HR-BR-2", u"Vrijeme izdavanja računa (ERacun_racun_vrijeme)"_s,
+         [](SyLibEDokument &d) { d.ERacun_racun_vrijeme(u"12.30"_s); },
+         [](SyLibEDokument &d) { d.ERacun_racun_vrijeme(u"12:30:00"_s); }},
+        {"HR-BR-4", u"Datum dospijeća plaćanja (ERacun_racun_dpla)"_s,
+         [](SyLibEDokument &d) { d.ERacun_racun_dpla(QString()); },
+         [](SyLibEDokument &d) { d.ERacun_racun_dpla(u"2026-02-14"_s); }},
+        {"HR-BR-CL-2", u"KPD šifra artikla (PPRO_KPDART)"_s,
+         [this](SyLibEDokument &) { setClassification(u"99.99.99"_s); },
+         [this](SyLibEDokument &) { setClassification(u"62.20.20"_s); }},
+        {"HR-BR-25", u"KPD šifra artikla (PPRO_KPDART)"_s,
+         [this](SyLibEDokument &) { setClassification(QString()); },
+         [this](SyLibEDokument &) { setClassification(u"23.13.13"_s); }},
+        {"HR-BR-53", u"OIB dobavljača (ERacun_dobavljac_oib)"_s,
+         [](SyLibEDokument &d) { d.ERacun_dobavljac_oib(u"12345678901"_s); },
+         [](SyLibEDokument &d) { d.ERacun_dobavljac_oib(u"69435151530"_s); }},
+        {"HR-BR-53", u"OIB kupca (ERacun_kupac_oib)"_s,
+         [](SyLibEDokument &d) { d.ERacun_kupac_oib(u"1111111111"_s); },
+         [](SyLibEDokument &d) { d.ERacun_kupac_oib(u"94577403194"_s); }},
+        {"BR-CO-14",
+         u"Ukupni PDV (ERacun_racun_uk_pdv): 25.00 nije jednak zbroju PDV-a po "
+         "stopama (ERacun_racun_pdv_iznos) 24.00"_s,
+         [](SyLibEDokument &d) { d.ERacun_racun_pdv_iznos(EArray(1, {u"24.00"_s})); },
+         [](SyLibEDokument &d) { d.ERacun_racun_pdv_iznos(EArray(1, {u"25.00"_s})); }},
+        {"BR-CO-15", u"Ukupno s PDV-om (ERacun_racun_uk_vsp)"_s,
+         [](SyLibEDokument &d) { d.ERacun_racun_uk_vsp(money(u"124.99")); },
+         [](SyLibEDokument &d) { d.ERacun_racun_uk_vsp(money(u"125.00")); }},
+        {"BR-E-10", u"PDV E – Razlog oslobođenja od PDV-a (ERacun_racun_pdv_oosl)"_s,
+         [&](SyLibEDokument &d) { exempt(d, QString()); },
+         [&](SyLibEDokument &d) { exempt(d, u"Oslobođeno prema čl. 39."_s); }},
+        {"BR-CL-04", u"Valuta računa (ERacun_racun_val): \"KN\""_s,
+         [](SyLibEDokument &d) { d.ERacun_racun_val(u"KN"_s); },
+         [](SyLibEDokument &d) { d.ERacun_racun_val(u"EUR"_s); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rule);
+        newLines();
+        SyLibEDokument doc;
+        fill(doc);
+        c.breakIt(doc);
+        const core::Status refused = writeUbl21Invoice(doc, {}, &db(), overlaidSchema());
+        ASSERT_FALSE(refused);
+        EXPECT_TRUE(refused.failure().userText.startsWith(InvoiceRulesBroken));
+        EXPECT_TRUE(refused.failure().userText.contains(c.field))
+            << refused.failure().userText.toStdString();
+        EXPECT_TRUE(refused.failure().detail.contains(QString::fromLatin1(c.rule)))
+            << refused.failure().detail.toStdString();
+        EXPECT_FALSE(QFile::exists(outputFile()));
+        c.mend(doc);
+        EXPECT_FALSE(write(doc).isEmpty());
+        ASSERT_TRUE(QFile::remove(outputFile()));
+    }
+}
+
+// The checks read the shipped KPD 2025 list; a list that cannot be read refuses the check.
+TEST(Ubl21InvoiceRules, the_kpd_list_is_the_shipped_classification)
+{
+    const auto codes = kpd2025Codes(core::resourcesFolder());
+    ASSERT_TRUE(codes) << codes.failure().detail.toStdString();
+    EXPECT_EQ(codes.value().size(), 3359);
+    for (const QString &known : {u"01.11.11"_s, u"62.20.20"_s, u"99.00.00"_s})
+        EXPECT_TRUE(codes.value().contains(known)) << known.toStdString();
+    EXPECT_FALSE(codes.value().contains(u"99.99.99"_s));
+    EXPECT_FALSE(codes.value().contains(u"01.11"_s));
+    const QTemporaryDir empty;
+    EXPECT_FALSE(kpd2025Codes(empty.path()));
 }
 
 TEST_P(Ubl21Invoice, a_failed_look_up_or_write_is_a_failure_and_leaves_no_file)
@@ -628,7 +787,7 @@ protected:
                  u"10", u"-10.00", u"0", u"0", u"-90.00", u"-22.50", u"-0.50", u"0.10"});
         addLine({2, u"T", u"", u"Tekst", u"", u"", 0.0f, u"0", u"0", u"0", u"0", u"0", u"0", u"0",
                  u"0", u"0", u"0", u"0"});
-        addLine({3, u"Z", u"A1", u"Predujam", u"KOM", u"25", 25.0f, u"1", u"-8.00", u"-8.00", u"0",
+        addLine({3, u"Z", u"A1", u"Predujam", u"KOM", u"25", 25.0f, u"-1", u"8.00", u"-8.00", u"0",
                  u"0", u"0", u"0", u"-8.00", u"-2.00", u"0", u"0"});
         doc.ERacun_racun_pdv_osnovica(EArray(1, {u"-98.00"_s}));
         doc.ERacun_racun_pdv_iznos(EArray(1, {u"-24.50"_s}));
@@ -639,7 +798,7 @@ protected:
         doc.ERacun_racun_uk_pdv(money(u"-24.50"));
         doc.ERacun_racun_uk_vpn(money(u"-0.50"));
         doc.ERacun_racun_uk_pnp(money(u"-2.94"));
-        doc.ERacun_racun_uk_vsp(money(u"-125.00"));
+        doc.ERacun_racun_uk_vsp(money(u"-125.94"));
         doc.ERacun_racun_profileid(u"P1"_s);
         doc.ERacun_racun_dpla(u"2026-02-14"_s);
         doc.ERacun_racun_bugo(u"UG-1"_s);
@@ -650,8 +809,7 @@ protected:
     {
         const core::Status written = writeUbl21CreditNote(doc, settings, &db(), xsd);
         EXPECT_TRUE(written) << written.failure().detail.toStdString();
-        QFile file(outputFile());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return keptOutput();
     }
 
     static QString creditSchema(const QString &invoiceSchema)
@@ -673,28 +831,44 @@ TEST_P(Ubl21CreditNote, the_kind_decides_the_sign_of_the_standard_parts_only)
     } cases[] = {{1, u""_s}, {4, u"-"_s}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
+        QFile::remove(outputFile());
         setKindType(c.type);
         newLines();
         SyLibEDokument doc;
         fillRefund(doc);
         UblSettings settings;
         settings.accountingMethod = 0; // with the fiscal block
-        const ReadBack r(writeCredit(doc, settings));
+        // A refund kept negative would ask the buyer to pay without a due date, which a
+        // receiver refuses: it is composed, and its writing refused.
+        QByteArray xml;
+        if (c.type == 4) {
+            const core::Status refused =
+                writeUbl21CreditNote(doc, settings, &db(), creditSchema(overlaidSchema()));
+            ASSERT_FALSE(refused);
+            EXPECT_TRUE(refused.failure().userText.contains(u"(ERacun_racun_uk_vsp)"_s))
+                << refused.failure().userText.toStdString();
+            EXPECT_FALSE(QFile::exists(outputFile()));
+            xml = composeUbl21CreditNote(doc, settings, &db()).value();
+        } else {
+            xml = writeCredit(doc, settings);
+        }
+        const ReadBack r(xml);
         ASSERT_TRUE(r.wellFormed());
         const auto signedText = [&](const char16_t *text) {
             return c.sign + QString::fromUtf16(text);
         };
-        EXPECT_EQ(r.text(CreditTotal + u"cbc:PayableAmount"_s), signedText(u"125.00"));
+        EXPECT_EQ(r.text(CreditTotal + u"cbc:PayableAmount"_s), signedText(u"125.94"));
         EXPECT_EQ(r.text(CreditTotal + u"cbc:LineExtensionAmount"_s), signedText(u"98.00"));
         EXPECT_EQ(r.text(CreditTotal + u"cbc:TaxExclusiveAmount"_s), signedText(u"101.44"));
-        EXPECT_EQ(r.text(CreditTotal + u"cbc:TaxInclusiveAmount"_s), signedText(u"125.00"));
+        EXPECT_EQ(r.text(CreditTotal + u"cbc:TaxInclusiveAmount"_s), signedText(u"125.94"));
         EXPECT_EQ(r.text(CreditTotal + u"cbc:ChargeTotalAmount"_s), signedText(u"3.44"));
         EXPECT_EQ(r.count(CreditTotal + u"cbc:PrepaidAmount"_s), 0);
         EXPECT_EQ(r.text(u"CreditNote/cac:TaxTotal/cbc:TaxAmount"_s), signedText(u"24.50"));
+        // The deposit fee and the consumption tax in one exempt breakdown.
         EXPECT_EQ(r.texts(u"CreditNote/cac:TaxTotal/cac:TaxSubtotal/cbc:TaxableAmount"_s),
-                  (QStringList{signedText(u"98.00"), signedText(u"0.50"), signedText(u"2.94")}));
+                  (QStringList{signedText(u"98.00"), signedText(u"3.44")}));
         EXPECT_EQ(r.texts(u"CreditNote/cac:TaxTotal/cac:TaxSubtotal/cbc:TaxAmount"_s),
-                  (QStringList{signedText(u"24.50"), u"0.00"_s, u"0.00"_s}));
+                  (QStringList{signedText(u"24.50"), u"0.00"_s}));
         const QString charge = u"CreditNote/cac:AllowanceCharge/"_s;
         EXPECT_EQ(r.texts(charge + u"cbc:Amount"_s),
                   (QStringList{signedText(u"0.50"), signedText(u"2.94")}));
@@ -710,13 +884,13 @@ TEST_P(Ubl21CreditNote, the_kind_decides_the_sign_of_the_standard_parts_only)
         EXPECT_EQ(r.texts(CreditLine + u"cbc:ID"_s), (QStringList{u"1"_s, u"3"_s}));
         EXPECT_EQ(r.texts(CreditLine + u"cbc:LineExtensionAmount"_s),
                   (QStringList{signedText(u"90.00"), signedText(u"8.00")}));
-        EXPECT_EQ(r.texts(CreditLine + u"cbc:CreditedQuantity"_s), (QStringList{u"-1"_s, u"1"_s}));
+        EXPECT_EQ(r.texts(CreditLine + u"cbc:CreditedQuantity"_s), (QStringList{u"-1"_s, u"-1"_s}));
         EXPECT_EQ(r.texts(CreditLine + u"cac:AllowanceCharge/cbc:Amount"_s),
                   QStringList{signedText(u"10.00")});
         EXPECT_EQ(r.texts(CreditLine + u"cac:AllowanceCharge/cbc:BaseAmount"_s),
                   QStringList{signedText(u"100.00")});
         EXPECT_EQ(r.texts(CreditLine + u"cac:Price/cbc:PriceAmount"_s),
-                  (QStringList{u"100.00"_s, u"-8.00"_s}));
+                  (QStringList{u"100.00"_s, u"8.00"_s}));
     }
 }
 
@@ -744,8 +918,7 @@ TEST_P(Ubl21CreditNote, a_breakdown_held_as_amounts_is_signed_as_well)
     const ReadBack r(writeCredit(doc, settings));
     ASSERT_TRUE(r.wellFormed());
     const QString subtotal = u"CreditNote/cac:TaxTotal/cac:TaxSubtotal/"_s;
-    EXPECT_EQ(r.texts(subtotal + u"cbc:TaxableAmount"_s),
-              (QStringList{u"98.00"_s, u"0.50"_s, u"2.94"_s}));
+    EXPECT_EQ(r.texts(subtotal + u"cbc:TaxableAmount"_s), (QStringList{u"98.00"_s, u"3.44"_s}));
     EXPECT_EQ(r.texts(subtotal + u"cbc:TaxAmount"_s).value(0), u"24.50"_s);
     EXPECT_EQ(r.texts(subtotal + u"cac:TaxCategory/cbc:Percent"_s).value(0), u"25"_s);
     EXPECT_EQ(r.texts(u"CreditNote/cac:AllowanceCharge/cbc:Amount"_s),
@@ -777,15 +950,25 @@ TEST_P(Ubl21CreditNote, the_header_differs_from_the_invoice_and_validates)
         UblSettings settings;
         settings.vatDateRule = 2;
         settings.cleaner.firmUtf8 = 1;
-        const QByteArray xml = writeCredit(doc, settings, xsd);
+        // A receiver refuses the empty street and the blank order number: the document is
+        // composed, checked against the schema, and its writing refused naming both.
+        const QByteArray xml = composeUbl21CreditNote(doc, settings, &db()).value();
         ASSERT_FALSE(xml.isEmpty());
         expectValid(xml, xsd);
+        const core::Status refused = writeUbl21CreditNote(doc, settings, &db(), xsd);
+        ASSERT_FALSE(refused);
+        for (const QString &field :
+             {u"Ulica kupca (ERacun_kupac_ulica)"_s, u"Broj narudžbe (ERacun_racun_bnar)"_s})
+            EXPECT_TRUE(refused.failure().userText.contains(field))
+                << refused.failure().userText.toStdString();
+        EXPECT_FALSE(QFile::exists(outputFile()));
         const ReadBack r(xml);
         ASSERT_FALSE(ublNamespace(UblModule::CreditNote).isEmpty());
         EXPECT_TRUE(
             xml.contains((u"xmlns=\""_s + ublNamespace(UblModule::CreditNote) + u'"').toUtf8()));
         EXPECT_EQ(r.text(u"CreditNote/cbc:ProfileID"_s), u"P9"_s);
-        EXPECT_EQ(r.text(u"CreditNote/cbc:CreditNoteTypeCode"_s), u"380"_s);
+        // The model's default 380 is no credit note's type.
+        EXPECT_EQ(r.text(u"CreditNote/cbc:CreditNoteTypeCode"_s), u"381"_s);
         EXPECT_EQ(r.text(u"CreditNote/cbc:TaxPointDate"_s), u"2026-01-15"_s);
         for (const QString &absent :
              {u"CreditNote/cbc:DueDate"_s, u"CreditNote/cac:Delivery"_s,
@@ -805,11 +988,37 @@ TEST_P(Ubl21CreditNote, the_header_differs_from_the_invoice_and_validates)
         EXPECT_EQ(r.text(buyer + u"cbc:StreetName"_s), QString());
         // The contract of the buyer alone is written.
         newLines();
-        fillRefund(doc);
-        doc.ERacun_kupac_ugovor(u"UG-7"_s);
-        const ReadBack contract(writeCredit(doc, settings, xsd));
+        SyLibEDokument withContract;
+        fillRefund(withContract);
+        withContract.ERacun_kupac_ugovor(u"UG-7"_s);
+        const ReadBack contract(writeCredit(withContract, settings, xsd));
         EXPECT_EQ(contract.texts(u"CreditNote/cac:ContractDocumentReference/cbc:ID"_s),
                   QStringList{u"UG-7"_s});
+    }
+}
+
+// The model's default type 380 is an invoice's: a credit note left at it is written as 381, as is
+// any type a credit note may not carry; a credit note's own type stays.
+TEST_P(Ubl21CreditNote, a_credit_note_carries_a_credit_note_type)
+{
+    const struct
+    {
+        QString model, written;
+    } cases[] = {{QString(), u"381"_s}, {u"381"_s, u"381"_s}, {u"386"_s, u"381"_s},
+                 {u" 381"_s, u"381"_s}, {u"81"_s, u"81"_s},   {u"396"_s, u"396"_s}};
+    for (const auto &c : cases)
+        EXPECT_EQ(creditNoteTypeCode(c.model), c.written) << c.model.toStdString();
+
+    setKindType(1);
+    for (const QString &type : {QString(), u"381"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        newLines();
+        SyLibEDokument doc;
+        fillRefund(doc);
+        if (!type.isEmpty())
+            doc.ERacun_racun_tip(type);
+        EXPECT_EQ(ReadBack(writeCredit(doc)).text(u"CreditNote/cbc:CreditNoteTypeCode"_s),
+                  u"381"_s);
     }
 }
 
@@ -838,6 +1047,7 @@ TEST_P(Ubl21CreditNote, without_lines_or_kind_the_sign_is_minus_and_the_model_lo
     core::app().CompanyDatabase = std::make_unique<core::SyLibClsDataBase>();
     ASSERT_TRUE(openSecondConnection(*core::app().CompanyDatabase));
     EXPECT_TRUE(doc.ERacun_Ubl21_CreateCreditNoteXml());
+    EXPECT_FALSE(keptOutput().isEmpty());
     doc.ERacun_racun_datum(QString());
     ASSERT_TRUE(QFile::remove(outputFile()));
     EXPECT_FALSE(doc.ERacun_Ubl21_CreateCreditNoteXml());

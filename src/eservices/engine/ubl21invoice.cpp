@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -91,13 +92,15 @@ class InvoiceWriter
 public:
     InvoiceWriter(const SyLibEDokument &doc, const UblSettings &settings,
                   core::SyLibClsDataBase *db, QByteArray *out,
-                  UblDocument kind = UblDocument::Invoice, int sign = 1)
+                  UblDocument kind = UblDocument::Invoice, int sign = 1,
+                  std::vector<UblLineFacts> *lines = nullptr)
         : d(doc)
         , s(settings)
         , m_db(db)
         , x(out)
         , m_credit(kind == UblDocument::CreditNote)
         , m_negate(sign < 0)
+        , m_facts(lines)
     {
         x.setAutoFormatting(true);
         x.setAutoFormattingIndent(2);
@@ -208,6 +211,7 @@ private:
     QXmlStreamWriter x;
     const bool m_credit;
     const bool m_negate;
+    std::vector<UblLineFacts> *m_facts;
     std::optional<core::Failure> m_failure;
 };
 
@@ -279,7 +283,7 @@ void InvoiceWriter::header()
     if (m_credit) {
         if (s.vatDateRule == 2)
             textIf(u"cbc:TaxPointDate"_s, d.ERacun_racun_ddvo());
-        text(u"cbc:CreditNoteTypeCode"_s, d.ERacun_racun_tip());
+        text(u"cbc:CreditNoteTypeCode"_s, creditNoteTypeCode(d.ERacun_racun_tip()));
     } else {
         textIf(u"cbc:DueDate"_s, d.ERacun_racun_dpla());
         text(u"cbc:InvoiceTypeCode"_s, d.ERacun_racun_tip());
@@ -532,7 +536,8 @@ void InvoiceWriter::charges()
 }
 
 // The VAT breakdown, then the deposit fee and the consumption tax: the fiscal extension marks
-// the two charges as out of scope ("O", scheme "LOC"), the tax total as exempt ("E", "VAT").
+// the two charges as out of scope ("O", scheme "LOC"); the tax total holds every exempt amount
+// in one exempt breakdown ("E", "VAT"), as a receiver takes exactly one.
 void InvoiceWriter::taxSubtotals(bool extension)
 {
     const QString subtotal = extension ? u"hrextac:HRTaxSubtotal"_s : u"cac:TaxSubtotal"_s;
@@ -547,7 +552,7 @@ void InvoiceWriter::taxSubtotals(bool extension)
     const bool signing = m_credit && !extension;
     const EArray rates = d.ERacun_racun_pdv_stopa();
     const EArray codes = d.ERacun_racun_pdv_eracuntki();
-    for (int i = rates.lowerBound(); i <= rates.upperBound(); ++i) {
+    const auto vatElement = [&](int i) {
         open(subtotal);
         signedElement(u"cbc:TaxableAmount"_s, d.ERacun_racun_pdv_osnovica(), i, signing);
         signedElement(u"cbc:TaxAmount"_s, d.ERacun_racun_pdv_iznos(), i, signing);
@@ -560,32 +565,52 @@ void InvoiceWriter::taxSubtotals(bool extension)
         schemeId(u"VAT"_s);
         close();
         close();
+    };
+    if (!extension) {
+        for (const UblTaxBreakdown &b : ublTaxBreakdowns(d)) {
+            if (b.element >= 0) {
+                vatElement(b.element);
+                continue;
+            }
+            const int first = b.exemptElements.empty() ? -1 : b.exemptElements.front();
+            open(subtotal);
+            amount(u"cbc:TaxableAmount"_s, signed_(exemptTaxableAmount(d, b)));
+            amount(u"cbc:TaxAmount"_s, signed_(exemptTaxAmount(d, b)));
+            open(category);
+            text(u"cbc:ID"_s, u"E"_s);
+            if (first >= 0) {
+                textElement(u"cbc:Name"_s, d.ERacun_racun_pdv_eracunhrtkn(), first);
+                textElement(u"cbc:Percent"_s, rates, first);
+            } else {
+                text(u"cbc:Percent"_s, u"0.00"_s);
+            }
+            text(u"cbc:TaxExemptionReason"_s, exemptReason(d, b));
+            schemeId(u"VAT"_s);
+            close();
+            close();
+        }
+        return;
     }
-    const auto charge = [&](const QString &name, const QString &reason, auto &&taxable) {
+    for (int i = rates.lowerBound(); i <= rates.upperBound(); ++i)
+        vatElement(i);
+    const auto charge = [&](const QString &name, auto &&taxable) {
         open(subtotal);
         taxable();
         amountRaw(u"cbc:TaxAmount"_s, u"0.00"_s);
         open(category);
-        text(u"cbc:ID"_s, extension ? u"O"_s : u"E"_s);
-        if (extension)
-            text(u"cbc:Name"_s, name);
+        text(u"cbc:ID"_s, u"O"_s);
+        text(u"cbc:Name"_s, name);
         text(u"cbc:Percent"_s, u"0.00"_s);
-        if (!extension)
-            text(u"cbc:TaxExemptionReason"_s, reason);
-        schemeId(extension ? u"LOC"_s : u"VAT"_s);
+        schemeId(u"LOC"_s);
         close();
         close();
     };
     if (!d.ERacun_racun_uk_vpn().isZero())
-        charge(u"HR:POVNAK"_s, u"#HR:POVNAK#"_s, [&] {
-            const Money deposit = d.ERacun_racun_uk_vpn();
-            amount(u"cbc:TaxableAmount"_s, signing ? signed_(deposit) : deposit);
-        });
+        charge(u"HR:POVNAK"_s, [&] { amount(u"cbc:TaxableAmount"_s, d.ERacun_racun_uk_vpn()); });
     const EArray consumption = d.ERacun_racun_pnp_stopa();
     for (int i = consumption.lowerBound(); i <= consumption.upperBound(); ++i)
-        charge(u"HR:PP"_s, u"#HR:PP#"_s, [&] {
-            signedElement(u"cbc:TaxableAmount"_s, d.ERacun_racun_pnp_iznos(), i, signing);
-        });
+        charge(u"HR:PP"_s,
+               [&] { amountElement(u"cbc:TaxableAmount"_s, d.ERacun_racun_pnp_iznos(), i); });
 }
 
 void InvoiceWriter::taxTotal()
@@ -675,10 +700,18 @@ core::Status InvoiceWriter::line(const LineCells &cells)
     if (!found)
         return found.failure();
     const LineLookups &l = found.value();
+    const auto position = cells.number(u"PPRO_POZ"_s);
+    const QString positionText =
+        position ? position->rounded(0, core::Rounding::HalfAwayFromZero).toString() : QString();
+    if (m_facts)
+        m_facts->push_back({positionText, cells.text(u"PPRO_KPDART"_s).value_or(QString()),
+                            l.categoryCode, l.exemptionReason, rate.value_or(Decimal()),
+                            cells.number(u"PPRO_VBP"_s).value_or(Decimal()),
+                            cells.number(u"PPRO_PCBP"_s).value_or(Decimal())});
 
     open(m_credit ? u"cac:CreditNoteLine"_s : u"cac:InvoiceLine"_s);
-    if (const auto position = cells.number(u"PPRO_POZ"_s))
-        text(u"cbc:ID"_s, position->rounded(0, core::Rounding::HalfAwayFromZero).toString());
+    if (position)
+        text(u"cbc:ID"_s, positionText);
     if (const auto quantity = cells.number(u"PPRO_KOL"_s))
         withAttribute(m_credit ? u"cbc:CreditedQuantity"_s : u"cbc:InvoicedQuantity"_s,
                       u"unitCode"_s, l.unitCode, generalNumber(*quantity));
@@ -821,14 +854,41 @@ UblSettings UblSettings::current()
     return settings;
 }
 
-core::Result<QByteArray> composeUbl21Invoice(const SyLibEDokument &doc, const UblSettings &settings,
-                                             core::SyLibClsDataBase *db)
+namespace {
+
+// A document with what the checks before writing read of it.
+struct Composed
 {
-    QByteArray out;
-    InvoiceWriter writer(doc, settings, db, &out);
+    QByteArray xml;
+    UblCheckInput facts;
+};
+
+core::Result<Composed> compose(const SyLibEDokument &doc, const UblSettings &settings,
+                               core::SyLibClsDataBase *db, UblDocument kind)
+{
+    Composed out;
+    out.facts.kind = kind;
+    if (kind == UblDocument::CreditNote) {
+        const core::Result<int> sign = creditNoteSign(db, doc.ERacun_racun_ppoz());
+        if (!sign)
+            return sign.failure();
+        out.facts.sign = sign.value();
+    }
+    InvoiceWriter writer(doc, settings, db, &out.xml, kind, out.facts.sign, &out.facts.lines);
     if (const core::Status written = writer.write(); !written)
         return written.failure();
     return out;
+}
+
+} // namespace
+
+core::Result<QByteArray> composeUbl21Invoice(const SyLibEDokument &doc, const UblSettings &settings,
+                                             core::SyLibClsDataBase *db)
+{
+    const core::Result<Composed> composed = compose(doc, settings, db, UblDocument::Invoice);
+    if (!composed)
+        return composed.failure();
+    return composed.value().xml;
 }
 
 core::Result<int> creditNoteSign(core::SyLibClsDataBase *db, core::Recordset *lines)
@@ -849,14 +909,10 @@ core::Result<QByteArray> composeUbl21CreditNote(const SyLibEDokument &doc,
                                                 const UblSettings &settings,
                                                 core::SyLibClsDataBase *db)
 {
-    const core::Result<int> sign = creditNoteSign(db, doc.ERacun_racun_ppoz());
-    if (!sign)
-        return sign.failure();
-    QByteArray out;
-    InvoiceWriter writer(doc, settings, db, &out, UblDocument::CreditNote, sign.value());
-    if (const core::Status written = writer.write(); !written)
-        return written.failure();
-    return out;
+    const core::Result<Composed> composed = compose(doc, settings, db, UblDocument::CreditNote);
+    if (!composed)
+        return composed.failure();
+    return composed.value().xml;
 }
 
 QString ublOutputPath(const QString &folder, const QString &fileName)
@@ -886,21 +942,42 @@ QString ublProblemDetail(const common::sy_util::XmlProblem &problem)
 
 namespace {
 
-// Checks a composed document against the schema set of `xsdPath` and writes it, whole and only
-// when valid, to the model's folder and file name.
-core::Status writeValidated(const core::Result<QByteArray> &document, const SyLibEDokument &doc,
-                            const QString &xsdPath)
+// Checks a composed document against the rules its model's values can break and against the
+// schema set of `xsdPath`, and writes it, whole and only when it passes, to the model's folder
+// and file name.
+core::Status writeValidated(const SyLibEDokument &doc, const UblSettings &settings,
+                            core::SyLibClsDataBase *db, UblDocument kind, const QString &xsdPath)
 {
-    if (!document)
-        return document.failure();
+    core::Result<Composed> composed = compose(doc, settings, db, kind);
+    if (!composed)
+        return composed.failure();
+    UblCheckInput &facts = composed.value().facts;
+    facts.document = composed.value().xml;
+    const bool classified = std::ranges::any_of(
+        facts.lines, [](const UblLineFacts &l) { return !l.classification.isEmpty(); });
+    if (classified) {
+        const core::Result<QSet<QString>> codes = kpd2025Codes(core::resourcesFolder());
+        if (!codes)
+            return codes.failure();
+        facts.kpdCodes = codes.value();
+    }
+    if (const std::vector<UblRuleProblem> broken = ublRuleProblems(doc, facts); !broken.empty()) {
+        QStringList lines{InvoiceRulesBroken}, rules;
+        for (const UblRuleProblem &p : broken) {
+            lines << p.message;
+            rules << p.rule;
+        }
+        return core::Failure{lines.join(u'\n'), u"rules broken: "_s + rules.join(u", "_s)};
+    }
+    const QByteArray &document = composed.value().xml;
     const common::sy_util::XmlValidation checked =
-        common::sy_util::validateXml(document.value(), xsdPath, QString(), ublSchemaRoot(xsdPath));
+        common::sy_util::validateXml(document, xsdPath, QString(), ublSchemaRoot(xsdPath));
     if (!checked.schemaLoaded)
         return core::Failure{u"Učitavanje XSD datoteke "_s + xsdPath + u" nije uspjelo!"_s,
                              u"schema not loaded: "_s + xsdPath};
     if (!checked.problems.empty())
         return core::Failure{InvoiceNotValid, ublProblemDetail(checked.problems.front())};
-    return writeModelFile(doc, document.value());
+    return writeModelFile(doc, document);
 }
 
 // The model's own writers: the open company's database, settings and shipped schemas.
@@ -945,13 +1022,13 @@ bool logModelFailure(const core::Status &written, const QString &procedure)
 core::Status writeUbl21Invoice(const SyLibEDokument &doc, const UblSettings &settings,
                                core::SyLibClsDataBase *db, const QString &xsdPath)
 {
-    return writeValidated(composeUbl21Invoice(doc, settings, db), doc, xsdPath);
+    return writeValidated(doc, settings, db, UblDocument::Invoice, xsdPath);
 }
 
 core::Status writeUbl21CreditNote(const SyLibEDokument &doc, const UblSettings &settings,
                                   core::SyLibClsDataBase *db, const QString &xsdPath)
 {
-    return writeValidated(composeUbl21CreditNote(doc, settings, db), doc, xsdPath);
+    return writeValidated(doc, settings, db, UblDocument::CreditNote, xsdPath);
 }
 
 bool SyLibEDokument::ERacun_Ubl21_CreateInvoiceXml()

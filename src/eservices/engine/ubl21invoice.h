@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sylibedokument.h"
+#include "ublrulechecks.h"
 
 #include <common/engine/xmlvalidation.h>
 
@@ -28,11 +29,12 @@ inline const QString Ubl21InvoiceSchemaFile =
 inline const QString Ubl21CreditNoteSchemaFile =
     QStringLiteral("SYSTEM/XSD/UBL21HR/maindoc/UBL-CreditNote-2.1.xsd");
 
-enum class UblDocument { Invoice, CreditNote };
-
 inline const QString InvoiceNotValid =
     QStringLiteral("E-račun nije zapisan: podaci nisu ispravni prema XSD šemi.");
 inline const QString InvoiceWriteFailed = QStringLiteral("Zapis XML datoteke nije uspio!");
+// Heads the list of the rules a document breaks, one a line, each naming its field.
+inline const QString InvoiceRulesBroken =
+    QStringLiteral("E-račun nije zapisan: podaci ne zadovoljavaju pravila e-računa.");
 
 // What the invoice writer reads of the open company besides the model.
 struct UblSettings
@@ -52,9 +54,11 @@ struct UblSettings
                                                            const UblSettings &settings,
                                                            core::SyLibClsDataBase *db);
 
-// Composes the invoice, checks it against the schema set of `xsdPath` and writes it, whole and
-// only when valid, to the model's folder and file name. The failure's detail names the first
-// schema problem (element with its prefix, line and reason) or the write error.
+// Composes the invoice, checks it against the rules of ublRules() that the model's values can
+// break (the KPD 2025 codes from the resources folder) and against the schema set of `xsdPath`,
+// and writes it, whole and only when it passes, to the model's folder and file name. A broken
+// rule fails with InvoiceRulesBroken and a line per rule naming its field, the rule ids in the
+// detail; a schema problem with its element, line and reason in the detail.
 [[nodiscard]] core::Status writeUbl21Invoice(const SyLibEDokument &doc, const UblSettings &settings,
                                              core::SyLibClsDataBase *db, const QString &xsdPath);
 
@@ -63,9 +67,10 @@ struct UblSettings
 // their first row. Fails when RISP cannot be read.
 [[nodiscard]] core::Result<int> creditNoteSign(core::SyLibClsDataBase *db, core::Recordset *lines);
 
-// The credit note as UTF-8 XML: the invoice's document with the credit note's header, payment
-// means and lines, and the amounts of its standard parts multiplied by creditNoteSign(). Fails
-// as composeUbl21Invoice and when the sign cannot be read.
+// The credit note as UTF-8 XML: the invoice's document with the credit note's header (a type
+// a credit note may not carry is written as 381), payment means and lines, and the amounts of
+// its standard parts multiplied by creditNoteSign(). Fails as composeUbl21Invoice and when the
+// sign cannot be read.
 [[nodiscard]] core::Result<QByteArray> composeUbl21CreditNote(const SyLibEDokument &doc,
                                                               const UblSettings &settings,
                                                               core::SyLibClsDataBase *db);

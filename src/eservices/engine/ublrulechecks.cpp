@@ -1,0 +1,588 @@
+#include "ublrulechecks.h"
+
+#include "edocumentvalues.h"
+
+#include <common/engine/controldigits.h>
+#include <core/engine/textfiles.h>
+
+#include <QDate>
+#include <QDir>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+#include <map>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::eservices {
+
+namespace {
+
+using core::Decimal;
+using core::Money;
+
+// The document type codes of UNTDID 1001 an invoice, and a credit note, may carry.
+const QString InvoiceTypeCodes =
+    u"71 80 81 82 84 102 130 202 203 204 211 218 219 295 325 326 331 380 382 383 384 385 386 "
+    "387 388 389 390 393 394 395 456 457 471 472 473 500 501 527 553 575 623 633 751 780 817 "
+    "870 875 876 877 935"_s;
+const QString CreditNoteTypeCodes = u"81 83 261 262 296 308 381 396 420 458 502 503 532"_s;
+// The types whose lines need no product classification: advances and credit notes.
+const QString TypesWithoutClassification = u"386 81 83 261 262 296 308 381 396 420 458 532"_s;
+// ISO 4217 alpha-3.
+const QString CurrencyCodes =
+    u"AED AFN ALL AMD AOA ARS AUD AWG AZN BAM BBD BDT BHD BIF BMD BND BOB BOV BRL BSD BTN BWP "
+    "BYN BZD CAD CDF CHE CHF CHW CLF CLP CNH CNY COP COU CRC CUP CVE CZK DJF DKK DOP DZD EGP ERN "
+    "ETB EUR FJD FKP GBP GEL GHS GIP GMD GNF GTQ GYD HKD HNL HTG HUF IDR ILS INR IQD IRR ISK JMD "
+    "JOD JPY KES KGS KHR KMF KPW KRW KWD KYD KZT LAK LBP LKR LRD LSL LYD MAD MDL MGA MKD MMK MNT "
+    "MOP MRU MUR MVR MWK MXN MXV MYR MZN NAD NGN NIO NOK NPR NZD OMR PAB PEN PGK PHP PKR PLN PYG "
+    "QAR RON RSD RUB RWF SAR SBD SCR SDG SEK SGD SHP SLE SOS SRD SSP STD SVC SYP SZL THB TJS TMT "
+    "TND TOP TRY TTD TWD TZS UAH UGX USD USN UYI UYU UYW UZS VES VED VND VUV WST XAF XAG XAU XBA "
+    "XBB XBC XBD XCD XCG XDR XOF XPD XPF XPT XSU XTS XUA XXX YER ZAR ZMW ZWG"_s;
+
+bool inCodeList(const QString &codes, const QString &value)
+{
+    return !value.isEmpty() && !value.contains(u' ') &&
+           (u' ' + codes + u' ').contains(u' ' + value + u' ');
+}
+
+// An amount as it is written: two places, halves away from zero.
+Decimal written(const Decimal &value)
+{
+    return value.rounded(2, core::Rounding::HalfAwayFromZero);
+}
+Decimal written(Money value)
+{
+    return written(value.toDecimal());
+}
+
+Decimal element(const EArray &array, int index)
+{
+    return array.contains(index) ? elementNumber(array.at(index)) : Decimal();
+}
+
+QString text(const Decimal &value)
+{
+    return value.rounded(2, core::Rounding::HalfAwayFromZero).withScale(2).toString();
+}
+
+// One row per rule and the field it reads; a rule over two fields has a row for each.
+// clang-format off
+const UblRule Rules[] = {
+    {u"HR-BR-1",    UblCheck::NoBlanks,           u"ERacun_racun_broj",        u"Broj računa",                     nullptr},
+    {u"HR-BR-40",   UblCheck::IssueDate,          u"ERacun_racun_datum",       u"Datum izdavanja računa",          u"2026-01-01"},
+    {u"HR-BR-2",    UblCheck::Pattern,            u"ERacun_racun_vrijeme",     u"Vrijeme izdavanja računa",        u"^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"},
+    {u"HR-BR-4",    UblCheck::DueDateWhenPayable, u"ERacun_racun_dpla",        u"Datum dospijeća plaćanja",        nullptr},
+    {u"BR-CL-01",   UblCheck::InvoiceTypeCode,    u"ERacun_racun_tip",         u"Vrsta računa",                    nullptr},
+    {u"BR-CL-04",   UblCheck::CodeList,           u"ERacun_racun_val",         u"Valuta računa",                   nullptr},
+    {u"HR-BR-53",   UblCheck::Oib,                u"ERacun_dobavljac_oib",     u"OIB dobavljača",                  nullptr},
+    {u"HR-BR-53",   UblCheck::Oib,                u"ERacun_kupac_oib",         u"OIB kupca",                       nullptr},
+    {u"HR-BR-37",   UblCheck::Required,           u"ERacun_racun_oznoper",     u"Oznaka operatera",                nullptr},
+    {u"HR-BR-9",    UblCheck::Oib,                u"ERacun_racun_oiboper",     u"OIB operatera",                   nullptr},
+    {u"HR-BR-25",   UblCheck::LineClassification, u"PPRO_KPDART",              u"KPD šifra artikla",               nullptr},
+    {u"HR-BR-CL-2", UblCheck::LineKpdCode,        u"PPRO_KPDART",              u"KPD šifra artikla",               nullptr},
+    {u"BR-27",      UblCheck::LinePrice,          u"PPRO_PCBP",                u"Cijena artikla",                  nullptr},
+    {u"HR-BR-36",   UblCheck::LineExemptReason,   u"DPOR_OOSL",                u"Razlog oslobođenja porezne grupe", nullptr},
+    {u"BR-CO-10",   UblCheck::LinesTotal,         u"ERacun_racun_uk_vbp",      u"Ukupno bez PDV-a",                nullptr},
+    {u"BR-CO-12",   UblCheck::ChargeTotal,        u"ERacun_racun_uk_pnp",      u"Ukupni porez na potrošnju",       nullptr},
+    {u"BR-CO-14",   UblCheck::VatTotal,           u"ERacun_racun_uk_pdv",      u"Ukupni PDV",                      nullptr},
+    {u"BR-CO-15",   UblCheck::TotalWithVat,       u"ERacun_racun_uk_vsp",      u"Ukupno s PDV-om",                 nullptr},
+    {u"BR-S-08",    UblCheck::CategoryBase,       u"ERacun_racun_pdv_osnovica", u"Osnovica PDV-a",                 u"S"},
+    {u"BR-Z-08",    UblCheck::CategoryBase,       u"ERacun_racun_pdv_osnovica", u"Osnovica PDV-a",                 u"Z"},
+    {u"BR-E-08",    UblCheck::CategoryBase,       u"ERacun_racun_pdv_osnovica", u"Osnovica PDV-a",                 u"E"},
+    {u"BR-AE-08",   UblCheck::CategoryBase,       u"ERacun_racun_pdv_osnovica", u"Osnovica PDV-a",                 u"AE"},
+    {u"BR-IC-08",   UblCheck::CategoryBase,       u"ERacun_racun_pdv_osnovica", u"Osnovica PDV-a",                 u"K"},
+    {u"BR-G-08",    UblCheck::CategoryBase,       u"ERacun_racun_pdv_osnovica", u"Osnovica PDV-a",                 u"G"},
+    {u"BR-O-08",    UblCheck::CategoryBase,       u"ERacun_racun_pdv_osnovica", u"Osnovica PDV-a",                 u"O"},
+    {u"BR-S-09",    UblCheck::CategoryTax,        u"ERacun_racun_pdv_iznos",   u"Iznos PDV-a",                     u"S"},
+    {u"BR-Z-09",    UblCheck::CategoryTax,        u"ERacun_racun_pdv_iznos",   u"Iznos PDV-a",                     u"Z"},
+    {u"BR-E-09",    UblCheck::CategoryTax,        u"ERacun_racun_pdv_iznos",   u"Iznos PDV-a",                     u"E"},
+    {u"BR-AE-09",   UblCheck::CategoryTax,        u"ERacun_racun_pdv_iznos",   u"Iznos PDV-a",                     u"AE"},
+    {u"BR-IC-09",   UblCheck::CategoryTax,        u"ERacun_racun_pdv_iznos",   u"Iznos PDV-a",                     u"K"},
+    {u"BR-G-09",    UblCheck::CategoryTax,        u"ERacun_racun_pdv_iznos",   u"Iznos PDV-a",                     u"G"},
+    {u"BR-O-09",    UblCheck::CategoryTax,        u"ERacun_racun_pdv_iznos",   u"Iznos PDV-a",                     u"O"},
+    {u"BR-E-10",    UblCheck::CategoryReason,     u"ERacun_racun_pdv_oosl",    u"Razlog oslobođenja od PDV-a",     u"E"},
+    {u"BR-AE-10",   UblCheck::CategoryReason,     u"ERacun_racun_pdv_oosl",    u"Razlog oslobođenja od PDV-a",     u"AE"},
+    {u"BR-IC-10",   UblCheck::CategoryReason,     u"ERacun_racun_pdv_oosl",    u"Razlog oslobođenja od PDV-a",     u"K"},
+    {u"BR-G-10",    UblCheck::CategoryReason,     u"ERacun_racun_pdv_oosl",    u"Razlog oslobođenja od PDV-a",     u"G"},
+    {u"BR-O-10",    UblCheck::CategoryReason,     u"ERacun_racun_pdv_oosl",    u"Razlog oslobođenja od PDV-a",     u"O"},
+    {u"HR-BR-33",   UblCheck::NoEmptyElement,     u"",                         u"",                                nullptr},
+};
+
+// The fields behind the elements a model's empty value leaves empty, by the end of the
+// element's path; an element not named here is named by its path.
+struct ElementField
+{
+    const char16_t *path;
+    const char16_t *field;
+    const char16_t *caption;
+};
+const ElementField ElementFields[] = {
+    {u"cac:AccountingSupplierParty/cac:Party/cac:PartyName/cbc:Name",           u"ERacun_dobavljac_naziv", u"Naziv dobavljača"},
+    {u"cac:AccountingSupplierParty/cac:Party/cac:PartyLegalEntity/cbc:RegistrationName", u"ERacun_dobavljac_naziv", u"Naziv dobavljača"},
+    {u"cac:AccountingSupplierParty/cac:Party/cac:PostalAddress/cbc:StreetName", u"ERacun_dobavljac_ulica", u"Ulica dobavljača"},
+    {u"cac:AccountingSupplierParty/cac:Party/cac:PostalAddress/cbc:CityName",   u"ERacun_dobavljac_mjesto", u"Mjesto dobavljača"},
+    {u"cac:AccountingSupplierParty/cac:Party/cac:PostalAddress/cbc:PostalZone", u"ERacun_dobavljac_posta", u"Poštanski broj dobavljača"},
+    {u"cac:AccountingCustomerParty/cac:Party/cac:PartyName/cbc:Name",           u"ERacun_kupac_naziv",     u"Naziv kupca"},
+    {u"cac:AccountingCustomerParty/cac:Party/cac:PartyLegalEntity/cbc:RegistrationName", u"ERacun_kupac_naziv", u"Naziv kupca"},
+    {u"cac:AccountingCustomerParty/cac:Party/cac:PostalAddress/cbc:StreetName", u"ERacun_kupac_ulica",     u"Ulica kupca"},
+    {u"cac:AccountingCustomerParty/cac:Party/cac:PostalAddress/cbc:CityName",   u"ERacun_kupac_mjesto",    u"Mjesto kupca"},
+    {u"cac:AccountingCustomerParty/cac:Party/cac:PostalAddress/cbc:PostalZone", u"ERacun_kupac_posta",     u"Poštanski broj kupca"},
+    {u"cac:PaymentMeans/cac:PayeeFinancialAccount/cbc:ID",                      u"ERacun_dobavljac_iban",  u"IBAN dobavljača"},
+    {u"cac:OrderReference/cbc:ID",                                              u"ERacun_racun_bnar",      u"Broj narudžbe"},
+    {u"cac:DespatchDocumentReference/cbc:ID",                                   u"ERacun_racun_botp",      u"Broj otpremnice"},
+    {u"cac:TaxTotal/cac:TaxSubtotal/cac:TaxCategory/cbc:Name",                  u"ERacun_racun_pdv_eracunhrtkn", u"Oznaka kategorije PDV-a"},
+    {u"cac:Item/cac:ClassifiedTaxCategory/cbc:ID",                              u"DPOR_ERACUNTKI1",        u"Kategorija PDV-a porezne grupe"},
+    {u"cac:Item/cac:ClassifiedTaxCategory/cbc:Name",                            u"DPOR_ERACUNHRTKN1",      u"Oznaka kategorije PDV-a porezne grupe"},
+    {u"cac:Item/cbc:Name",                                                      u"PPRO_NART",              u"Naziv artikla"},
+    {u"cac:Item/cac:SellersItemIdentification/cbc:ID",                          u"PPRO_ART",               u"Šifra artikla"},
+};
+// clang-format on
+
+// The model's text properties the table names.
+QString property(const SyLibEDokument &d, const QString &name)
+{
+    static const std::map<QString, QString (SyLibEDokument::*)() const> getters = {
+        {u"ERacun_racun_broj"_s, &SyLibEDokument::ERacun_racun_broj},
+        {u"ERacun_racun_datum"_s, &SyLibEDokument::ERacun_racun_datum},
+        {u"ERacun_racun_vrijeme"_s, &SyLibEDokument::ERacun_racun_vrijeme},
+        {u"ERacun_racun_dpla"_s, &SyLibEDokument::ERacun_racun_dpla},
+        {u"ERacun_racun_tip"_s, &SyLibEDokument::ERacun_racun_tip},
+        {u"ERacun_racun_val"_s, &SyLibEDokument::ERacun_racun_val},
+        {u"ERacun_dobavljac_oib"_s, &SyLibEDokument::ERacun_dobavljac_oib},
+        {u"ERacun_kupac_oib"_s, &SyLibEDokument::ERacun_kupac_oib},
+        {u"ERacun_racun_oznoper"_s, &SyLibEDokument::ERacun_racun_oznoper},
+        {u"ERacun_racun_oiboper"_s, &SyLibEDokument::ERacun_racun_oiboper},
+    };
+    const auto found = getters.find(name);
+    return found == getters.end() ? QString() : (d.*(found->second))();
+}
+
+// Checks one row of the table and adds what its field breaks.
+class Checker
+{
+public:
+    Checker(const SyLibEDokument &doc, const UblCheckInput &in)
+        : d(doc)
+        , m_in(in)
+        , m_breakdowns(ublTaxBreakdowns(doc))
+    {}
+
+    void check(const UblRule &rule);
+    std::vector<UblRuleProblem> problems;
+
+private:
+    void emptyElements(const UblRule &rule);
+    void add(const UblRule &rule, const QString &what, const QString &where = QString())
+    {
+        const QString field = QString::fromUtf16(rule.field);
+        problems.push_back(
+            {QString::fromUtf16(rule.id), field,
+             where + QString::fromUtf16(rule.caption) + u" ("_s + field + u"): "_s + what});
+    }
+    static QString quoted(const QString &value) { return u'"' + value + u'"'; }
+    static QString line(const UblLineFacts &l) { return u"Stavka "_s + l.position + u" – "_s; }
+
+    bool invoice() const { return m_in.kind == UblDocument::Invoice; }
+    QString typeCode() const
+    {
+        return invoice() ? d.ERacun_racun_tip() : creditNoteTypeCode(d.ERacun_racun_tip());
+    }
+    // The breakdown's category, rate, base and VAT as written.
+    QString category(const UblTaxBreakdown &b) const
+    {
+        return b.element < 0 ? u"E"_s
+                             : d.ERacun_racun_pdv_eracuntki().at(b.element).toString().trimmed();
+    }
+    Decimal rate(const UblTaxBreakdown &b) const
+    {
+        return b.element < 0 ? element(d.ERacun_racun_pdv_stopa(), firstExempt(b))
+                             : element(d.ERacun_racun_pdv_stopa(), b.element);
+    }
+    static int firstExempt(const UblTaxBreakdown &b)
+    {
+        return b.exemptElements.empty() ? -1 : b.exemptElements.front();
+    }
+    Decimal base(const UblTaxBreakdown &b) const
+    {
+        return written(b.element < 0 ? exemptTaxableAmount(d, b)
+                                     : element(d.ERacun_racun_pdv_osnovica(), b.element));
+    }
+    Decimal tax(const UblTaxBreakdown &b) const
+    {
+        return written(b.element < 0 ? exemptTaxAmount(d, b)
+                                     : element(d.ERacun_racun_pdv_iznos(), b.element));
+    }
+    QString reason(const UblTaxBreakdown &b) const
+    {
+        return b.element < 0 ? exemptReason(d, b)
+                             : d.ERacun_racun_pdv_oosl().at(b.element).toString();
+    }
+    // The document-level charges of a category: the deposit fee and the consumption tax.
+    Decimal charges(const QString &code) const
+    {
+        Decimal sum;
+        if (code != u"E"_s)
+            return sum;
+        if (!d.ERacun_racun_uk_vpn().isZero())
+            sum = sum + written(d.ERacun_racun_uk_vpn());
+        if (!d.ERacun_racun_uk_pnp().isZero())
+            sum = sum + consumptionCharge();
+        return sum;
+    }
+    Decimal consumptionCharge() const
+    {
+        const EArray rates = d.ERacun_racun_pnp_stopa();
+        return written(element(d.ERacun_racun_pnp_iznos(), rates.lowerBound()));
+    }
+    Decimal linesOf(const QString &code, const std::optional<Decimal> &withRate) const
+    {
+        Decimal sum;
+        for (const UblLineFacts &l : m_in.lines)
+            if (l.category == code && (!withRate || l.rate == *withRate))
+                sum = sum + written(l.net);
+        return sum;
+    }
+    QString breakdownName(const UblTaxBreakdown &b) const
+    {
+        const QString code = category(b);
+        return u"PDV "_s + code +
+               (code == u"S"_s ? u" "_s + rate(b).normalized().toString() + u" %"_s : QString()) +
+               u" – "_s;
+    }
+
+    const SyLibEDokument &d;
+    const UblCheckInput &m_in;
+    const std::vector<UblTaxBreakdown> m_breakdowns;
+};
+
+void Checker::check(const UblRule &rule)
+{
+    const QString argument = rule.argument ? QString::fromUtf16(rule.argument) : QString();
+    const QString value = property(d, QString::fromUtf16(rule.field));
+    switch (rule.check) {
+    case UblCheck::NoBlanks:
+        if (value.contains(QRegularExpression(u"\\s"_s)))
+            add(rule, quoted(value) + u" ne smije sadržavati razmake"_s);
+        break;
+    case UblCheck::IssueDate: {
+        const QDate date = QDate::fromString(value, u"yyyy-MM-dd"_s);
+        const QDate first = QDate::fromString(argument, u"yyyy-MM-dd"_s);
+        if (!date.isValid() || date < first || date.year() > 2099)
+            add(rule, quoted(value) + u" mora biti datum (gggg-mm-dd) od "_s +
+                          first.toString(u"dd.MM.yyyy."_s) + u" do 31.12.2099."_s);
+        break;
+    }
+    case UblCheck::Pattern:
+        if (!QRegularExpression(argument).match(value).hasMatch())
+            add(rule, value.isEmpty() ? u"mora biti upisano u obliku hh:mm:ss"_s
+                                      : quoted(value) + u" nije u obliku hh:mm:ss"_s);
+        break;
+    case UblCheck::DueDateWhenPayable: {
+        if (invoice()) {
+            Decimal payable = written(d.ERacun_racun_uk_vsp());
+            if (d.ERacun_racun_rac_za_predujam() == 21)
+                payable = Decimal();
+            else if (d.ERacun_racun_rac_za_predujam() == 22)
+                payable = written(d.ERacun_racun_uk_vsp().toDecimal() +
+                                  d.ERacun_racun_uk_21_vsp().toDecimal());
+            if (payable > Decimal() && value.trimmed().isEmpty())
+                add(rule, u"mora biti upisan kad račun ima iznos za plaćanje ("_s + text(payable) +
+                              u"), a uvjeti plaćanja nisu navedeni"_s);
+        } else {
+            // A credit note carries no due date: it may pay out, never ask for payment.
+            Decimal payable = written(d.ERacun_racun_uk_vsp());
+            if (m_in.sign < 0)
+                payable = -payable;
+            if (payable.isNegative())
+                problems.push_back({QString::fromUtf16(rule.id), u"ERacun_racun_uk_vsp"_s,
+                                    u"Ukupno s PDV-om (ERacun_racun_uk_vsp): odobrenje bi "
+                                    "tražilo plaćanje ("_s +
+                                        text(-payable) + u"), a nema datum dospijeća"_s});
+        }
+        break;
+    }
+    case UblCheck::InvoiceTypeCode:
+        if (invoice() && !inCodeList(InvoiceTypeCodes, value))
+            add(rule, quoted(value) + u" nije vrsta računa (UNTDID 1001)"_s);
+        break;
+    case UblCheck::CodeList:
+        if (!inCodeList(CurrencyCodes, value))
+            add(rule, (value.isEmpty() ? u"mora biti upisana"_s
+                                       : quoted(value) + u" nije šifra valute"_s) +
+                          u" (ISO 4217, npr. EUR)"_s);
+        break;
+    case UblCheck::Oib:
+        if (!common::sy_util::CheckOib(value))
+            add(rule, value.isEmpty()
+                          ? u"mora biti upisan"_s
+                          : quoted(value) + u" nije ispravan OIB (11 znamenki s kontrolnom "
+                                            "znamenkom)"_s);
+        break;
+    case UblCheck::Required:
+        if (value.trimmed().isEmpty())
+            add(rule, u"mora biti upisana"_s);
+        break;
+    case UblCheck::LineClassification:
+        if (!inCodeList(TypesWithoutClassification, typeCode()))
+            for (const UblLineFacts &l : m_in.lines)
+                if (l.classification.isEmpty())
+                    add(rule, u"mora biti upisana (KPD 2025)"_s, line(l));
+        break;
+    case UblCheck::LineKpdCode:
+        for (const UblLineFacts &l : m_in.lines)
+            if (!l.classification.isEmpty() && !m_in.kpdCodes.contains(l.classification))
+                add(rule, quoted(l.classification) + u" nije šifra KPD 2025"_s, line(l));
+        break;
+    case UblCheck::LinePrice:
+        for (const UblLineFacts &l : m_in.lines)
+            if (written(l.price).isNegative())
+                add(rule, text(l.price) + u" ne smije biti negativna"_s, line(l));
+        break;
+    case UblCheck::LineExemptReason:
+        for (const UblLineFacts &l : m_in.lines)
+            if ((l.category == u"E"_s || l.category == u"O"_s) &&
+                l.exemptionReason.trimmed().isEmpty())
+                add(rule, u"mora biti upisan za kategoriju "_s + l.category, line(l));
+        break;
+    case UblCheck::LinesTotal: {
+        Decimal lines;
+        for (const UblLineFacts &l : m_in.lines)
+            lines = lines + written(l.net);
+        if (written(d.ERacun_racun_uk_vbp()) != lines)
+            add(rule, text(d.ERacun_racun_uk_vbp().toDecimal()) +
+                          u" nije jednako zbroju neto iznosa stavaka "_s + text(lines));
+        break;
+    }
+    case UblCheck::ChargeTotal:
+        if (!d.ERacun_racun_uk_pnp().isZero() &&
+            written(d.ERacun_racun_uk_pnp()) != consumptionCharge())
+            add(rule, text(d.ERacun_racun_uk_pnp().toDecimal()) +
+                          u" nije jednak iznosu poreza na potrošnju prve stope "
+                          "(ERacun_racun_pnp_iznos) "_s +
+                          text(consumptionCharge()));
+        break;
+    case UblCheck::VatTotal: {
+        Decimal sum;
+        for (const UblTaxBreakdown &b : m_breakdowns)
+            sum = sum + tax(b);
+        if (written(d.ERacun_racun_uk_pdv()) != sum)
+            add(rule, text(d.ERacun_racun_uk_pdv().toDecimal()) +
+                          u" nije jednak zbroju PDV-a po stopama (ERacun_racun_pdv_iznos) "_s +
+                          text(sum));
+        break;
+    }
+    case UblCheck::TotalWithVat: {
+        const Decimal exclusive =
+            written(d.ERacun_racun_uk_vbp().toDecimal() + d.ERacun_racun_uk_vpn().toDecimal() +
+                    d.ERacun_racun_uk_pnp().toDecimal());
+        const Decimal expected = exclusive + written(d.ERacun_racun_uk_pdv());
+        if (written(d.ERacun_racun_uk_vsp()) != expected)
+            add(rule, text(d.ERacun_racun_uk_vsp().toDecimal()) +
+                          u" nije jednako iznosu bez PDV-a s naknadama "_s + text(exclusive) +
+                          u" uvećanom za PDV "_s + text(written(d.ERacun_racun_uk_pdv())));
+        break;
+    }
+    case UblCheck::CategoryBase:
+        for (const UblTaxBreakdown &b : m_breakdowns) {
+            if (category(b) != argument)
+                continue;
+            const bool byRate = argument == u"S"_s;
+            const Decimal expected =
+                linesOf(argument, byRate ? std::optional(rate(b)) : std::nullopt) +
+                charges(argument);
+            const Decimal difference = base(b) - expected;
+            // The standard rate allows a difference below one unit, the others none.
+            if (byRate ? (difference.isNegative() ? -difference : difference) >= Decimal::fromInt(1)
+                       : !difference.isZero())
+                add(rule,
+                    text(base(b)) + u" nije jednaka zbroju neto iznosa stavaka"_s +
+                        (argument == u"E"_s ? u", povratne naknade i poreza na potrošnju "_s
+                                            : u" "_s) +
+                        text(expected),
+                    breakdownName(b));
+        }
+        break;
+    case UblCheck::CategoryTax:
+        for (const UblTaxBreakdown &b : m_breakdowns) {
+            if (category(b) != argument)
+                continue;
+            if (argument != u"S"_s) {
+                if (!tax(b).isZero())
+                    add(rule, text(tax(b)) + u" mora biti 0.00"_s, breakdownName(b));
+                continue;
+            }
+            const Decimal base = this->base(b);
+            const Decimal expected =
+                written((base.isNegative() ? -base : base) * rate(b) * Decimal::fromScaled(1, 2));
+            const Decimal paid = tax(b).isNegative() ? -tax(b) : tax(b);
+            const Decimal difference = paid - expected;
+            if ((difference.isNegative() ? -difference : difference) >= Decimal::fromInt(1))
+                add(rule,
+                    text(tax(b)) + u" nije osnovica pomnožena stopom ("_s + text(expected) + u')',
+                    breakdownName(b));
+        }
+        break;
+    case UblCheck::CategoryReason:
+        for (const UblTaxBreakdown &b : m_breakdowns)
+            if (category(b) == argument && reason(b).trimmed().isEmpty())
+                add(rule, u"mora biti upisan"_s, breakdownName(b));
+        break;
+    case UblCheck::NoEmptyElement:
+        emptyElements(rule);
+        break;
+    }
+}
+
+// A receiver refuses any element without content, whitespace counted as none; only the
+// signature's are left empty for the signer.
+void Checker::emptyElements(const UblRule &rule)
+{
+    QXmlStreamReader reader(m_in.document);
+    QStringList path;
+    std::vector<std::pair<bool, QString>> open; // has child elements, text
+    int signature = -1;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            if (!open.empty())
+                open.back().first = true;
+            path << reader.qualifiedName().toString();
+            open.push_back({false, QString()});
+            if (signature < 0 && reader.name() == u"UBLDocumentSignatures"_s)
+                signature = int(path.size());
+        } else if (reader.isCharacters() && !open.empty()) {
+            open.back().second += reader.text();
+        } else if (reader.isEndElement()) {
+            const auto [parent, content] = open.back();
+            const QString where = path.mid(1).join(u'/');
+            if (!parent && content.trimmed().isEmpty() && signature < 0) {
+                const auto known = std::ranges::find_if(ElementFields, [&](const ElementField &f) {
+                    return where.endsWith(QString::fromUtf16(f.path));
+                });
+                if (known != std::end(ElementFields))
+                    problems.push_back(
+                        {QString::fromUtf16(rule.id), QString::fromUtf16(known->field),
+                         QString::fromUtf16(known->caption) + u" ("_s +
+                             QString::fromUtf16(known->field) + u"): ne smije biti prazno"_s});
+                else
+                    problems.push_back({QString::fromUtf16(rule.id), where,
+                                        u"Element "_s + where + u": ne smije biti prazan"_s});
+            }
+            if (signature == int(path.size()))
+                signature = -1;
+            open.pop_back();
+            path.removeLast();
+        }
+    }
+}
+
+} // namespace
+
+bool isCreditNoteTypeCode(const QString &code)
+{
+    return inCodeList(CreditNoteTypeCodes, code);
+}
+
+QString creditNoteTypeCode(const QString &modelType)
+{
+    return isCreditNoteTypeCode(modelType) ? modelType : u"381"_s;
+}
+
+std::vector<UblTaxBreakdown> ublTaxBreakdowns(const SyLibEDokument &doc)
+{
+    std::vector<UblTaxBreakdown> out;
+    UblTaxBreakdown exempt;
+    int exemptAt = -1;
+    const EArray rates = doc.ERacun_racun_pdv_stopa();
+    const EArray codes = doc.ERacun_racun_pdv_eracuntki();
+    for (int i = rates.lowerBound(); i <= rates.upperBound(); ++i) {
+        if (codes.at(i).toString().trimmed() == u"E"_s) {
+            if (exemptAt < 0)
+                exemptAt = int(out.size());
+            exempt.exemptElements.push_back(i);
+        } else {
+            out.push_back({i, {}, false, {}});
+        }
+    }
+    exempt.depositFee = !doc.ERacun_racun_uk_vpn().isZero();
+    const EArray consumption = doc.ERacun_racun_pnp_stopa();
+    for (int i = consumption.lowerBound(); i <= consumption.upperBound(); ++i)
+        exempt.consumptionTax.push_back(i);
+    if (exempt.exemptElements.empty() && !exempt.depositFee && exempt.consumptionTax.empty())
+        return out;
+    out.insert(out.begin() + (exemptAt < 0 ? int(out.size()) : exemptAt), exempt);
+    return out;
+}
+
+Decimal exemptTaxableAmount(const SyLibEDokument &doc, const UblTaxBreakdown &b)
+{
+    Decimal sum;
+    for (int i : b.exemptElements)
+        sum = sum + element(doc.ERacun_racun_pdv_osnovica(), i);
+    if (b.depositFee)
+        sum = sum + doc.ERacun_racun_uk_vpn().toDecimal();
+    for (int i : b.consumptionTax)
+        sum = sum + element(doc.ERacun_racun_pnp_iznos(), i);
+    return sum;
+}
+
+Decimal exemptTaxAmount(const SyLibEDokument &doc, const UblTaxBreakdown &b)
+{
+    Decimal sum;
+    for (int i : b.exemptElements)
+        sum = sum + element(doc.ERacun_racun_pdv_iznos(), i);
+    return sum;
+}
+
+QString exemptReason(const SyLibEDokument &doc, const UblTaxBreakdown &b)
+{
+    QStringList reasons;
+    const EArray texts = doc.ERacun_racun_pdv_oosl();
+    for (int i : b.exemptElements) {
+        const QString reason = texts.at(i).toString().trimmed();
+        if (!reason.isEmpty() && !reasons.contains(reason))
+            reasons << reason;
+    }
+    if (b.depositFee)
+        reasons << u"#HR:POVNAK#"_s;
+    if (!b.consumptionTax.empty())
+        reasons << u"#HR:PP#"_s;
+    return reasons.join(u' ');
+}
+
+std::span<const UblRule> ublRules()
+{
+    return Rules;
+}
+
+std::vector<UblRuleProblem> ublRuleProblems(const SyLibEDokument &doc, const UblCheckInput &in)
+{
+    Checker checker(doc, in);
+    for (const UblRule &rule : Rules)
+        checker.check(rule);
+    return std::move(checker.problems);
+}
+
+core::Result<QSet<QString>> kpd2025Codes(const QString &resourcesFolder)
+{
+    const QString path = QDir(resourcesFolder).filePath(u"SYSTEM/INIT/DZSKPD.TXT"_s);
+    const QString failed = u"Popis šifara KPD 2025 "_s + path + u" nije moguće pročitati!"_s;
+    QStringList lines;
+    if (!core::readLineFile(path, lines))
+        return core::Failure{failed, u"cannot read "_s + path};
+    static const QRegularExpression code(u"^\\d\\d\\.\\d\\d\\.\\d\\d$"_s);
+    QSet<QString> codes;
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() > 6 && code.match(fields[6].trimmed()).hasMatch())
+            codes.insert(fields[6].trimmed());
+    }
+    if (codes.isEmpty())
+        return core::Failure{failed, u"no KPD code in "_s + path};
+    return codes;
+}
+
+} // namespace zorvu::eservices
