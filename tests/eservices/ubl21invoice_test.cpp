@@ -876,10 +876,16 @@ TEST_P(Ubl21CreditNote, the_kind_decides_the_sign_of_the_standard_parts_only)
                   (QStringList{u"0.10"_s, signedText(u"98.00")}));
         EXPECT_EQ(r.texts(charge + u"cbc:MultiplierFactorNumeric"_s),
                   (QStringList{signedText(u"5.00"), u"0.03"_s}));
-        // The fiscal block keeps what is stored.
-        EXPECT_EQ(r.text(u"CreditNote/ext:UBLExtensions/ext:UBLExtension/ext:ExtensionContent/"
-                         "hrextac:HRFISK20Data/hrextac:HRTaxTotal/cbc:TaxAmount"_s),
-                  u"-24.50"_s);
+        // The fiscal block's totals are the tax total's, as a receiver wants them.
+        const QString block = u"CreditNote/ext:UBLExtensions/ext:UBLExtension/"
+                              "ext:ExtensionContent/hrextac:HRFISK20Data/"_s;
+        EXPECT_EQ(r.text(block + u"hrextac:HRTaxTotal/cbc:TaxAmount"_s), signedText(u"24.50"));
+        EXPECT_EQ(r.texts(block + u"hrextac:HRTaxTotal/hrextac:HRTaxSubtotal/cbc:TaxableAmount"_s),
+                  (QStringList{signedText(u"98.00"), signedText(u"0.50"), signedText(u"2.94")}));
+        EXPECT_EQ(r.text(block + u"hrextac:HRLegalMonetaryTotal/cbc:TaxExclusiveAmount"_s),
+                  signedText(u"98.00"));
+        EXPECT_EQ(r.text(block + u"hrextac:HRLegalMonetaryTotal/hrextac:OutOfScopeOfVATAmount"_s),
+                  signedText(u"3.44"));
         // Every line but the text line, the advance deduction included.
         EXPECT_EQ(r.texts(CreditLine + u"cbc:ID"_s), (QStringList{u"1"_s, u"3"_s}));
         EXPECT_EQ(r.texts(CreditLine + u"cbc:LineExtensionAmount"_s),
@@ -927,7 +933,7 @@ TEST_P(Ubl21CreditNote, a_breakdown_held_as_amounts_is_signed_as_well)
                       "hrextac:HRFISK20Data/hrextac:HRTaxTotal/hrextac:HRTaxSubtotal/"
                       "cbc:TaxableAmount"_s)
                   .value(0),
-              u"-98.00"_s);
+              u"98.00"_s);
 }
 
 TEST_P(Ubl21CreditNote, the_header_differs_from_the_invoice_and_validates)

@@ -86,7 +86,8 @@ core::Result<QStringList> lookUp(core::SyLibClsDataBase &db, const QString &stat
 }
 
 // Writes an Invoice, or its twin the CreditNote: a credit note turns the standard parts'
-// amounts by its sign, while the fiscal block, prices, quantities and rates stay as stored.
+// amounts by its sign, the fiscal block's with them, while prices, quantities and rates stay as
+// stored.
 class InvoiceWriter
 {
 public:
@@ -254,14 +255,16 @@ void InvoiceWriter::fiscalBlock()
     if (s.accountingMethod == 2)
         cleaned(u"hrextac:HRObracunPDVPoNaplati"_s, u"Obračun prema naplaćenoj naknadi"_s);
     if (withHrTotals()) {
+        // A credit note's block carries its amounts as the tax total does: a receiver wants the
+        // two totals equal.
         open(u"hrextac:HRTaxTotal"_s);
-        amount(u"cbc:TaxAmount"_s, d.ERacun_racun_uk_pdv());
+        amount(u"cbc:TaxAmount"_s, signed_(d.ERacun_racun_uk_pdv()));
         taxSubtotals(true);
         close();
         open(u"hrextac:HRLegalMonetaryTotal"_s);
-        amount(u"cbc:TaxExclusiveAmount"_s, d.ERacun_racun_uk_vbp());
+        amount(u"cbc:TaxExclusiveAmount"_s, signed_(d.ERacun_racun_uk_vbp()));
         if (const auto outOfScope = sum({d.ERacun_racun_uk_vpn(), d.ERacun_racun_uk_pnp()}))
-            amount(u"hrextac:OutOfScopeOfVATAmount"_s, *outOfScope);
+            amount(u"hrextac:OutOfScopeOfVATAmount"_s, signed_(*outOfScope));
         close();
     }
     close();
@@ -548,8 +551,8 @@ void InvoiceWriter::taxSubtotals(bool extension)
         text(u"cbc:ID"_s, id);
         close();
     };
-    // The fiscal block keeps a credit note's amounts as stored.
-    const bool signing = m_credit && !extension;
+    // A credit note turns the amounts of its breakdowns, in the fiscal block too.
+    const bool signing = m_credit;
     const EArray rates = d.ERacun_racun_pdv_stopa();
     const EArray codes = d.ERacun_racun_pdv_eracuntki();
     const auto vatElement = [&](int i) {
@@ -606,11 +609,13 @@ void InvoiceWriter::taxSubtotals(bool extension)
         close();
     };
     if (!d.ERacun_racun_uk_vpn().isZero())
-        charge(u"HR:POVNAK"_s, [&] { amount(u"cbc:TaxableAmount"_s, d.ERacun_racun_uk_vpn()); });
+        charge(u"HR:POVNAK"_s,
+               [&] { amount(u"cbc:TaxableAmount"_s, signed_(d.ERacun_racun_uk_vpn())); });
     const EArray consumption = d.ERacun_racun_pnp_stopa();
     for (int i = consumption.lowerBound(); i <= consumption.upperBound(); ++i)
-        charge(u"HR:PP"_s,
-               [&] { amountElement(u"cbc:TaxableAmount"_s, d.ERacun_racun_pnp_iznos(), i); });
+        charge(u"HR:PP"_s, [&] {
+            signedElement(u"cbc:TaxableAmount"_s, d.ERacun_racun_pnp_iznos(), i, signing);
+        });
 }
 
 void InvoiceWriter::taxTotal()
