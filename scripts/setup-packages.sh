@@ -17,6 +17,8 @@ packages=(
     libzint-dev
     adwaita-icon-theme libqt6svg6
     python3-aiosmtpd openssl
+    # For the tests only: the e-invoice exchanges' rule sets (XSLT 2.0) run by Saxon-HE.
+    default-jre-headless libsaxonhe-java
 )
 
 missing=()
