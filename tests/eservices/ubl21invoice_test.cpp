@@ -269,12 +269,17 @@ protected:
         return xml;
     }
 
-    // Puts a product classification code on the first line.
-    void setClassification(const QString &code)
+    // Sets a value of the first line.
+    void setLineValue(const QString &column, const QVariant &value)
     {
         ASSERT_TRUE(m_lines->moveFirst());
-        ASSERT_TRUE(m_lines->setValue(u"PPRO_KPDART"_s, code));
+        ASSERT_TRUE(m_lines->setValue(column, value));
         ASSERT_TRUE(m_lines->update());
+    }
+    void setClassification(const QString &code) { setLineValue(u"PPRO_KPDART"_s, code); }
+    void setLineValue(const QString &column, Money value)
+    {
+        setLineValue(column, QVariant::fromValue(value));
     }
 
     // The invoice composed only, for what the writer does with values no receiver would take.
@@ -672,6 +677,12 @@ TEST_P(Ubl21Invoice, each_rule_a_model_breaks_is_refused_naming_its_field)
         QString field;
         Change breakIt, mend;
     } cases[] = {
+        {"HR-BR-1", u"Broj računa (ERacun_racun_broj)"_s,
+         [](SyLibEDokument &d) { d.ERacun_racun_broj(u"1-P1 -1"_s); },
+         [](SyLibEDokument &d) { d.ERacun_racun_broj(u"1-P1-1"_s); }},
+        {"HR-BR-40", u"Datum izdavanja računa (ERacun_racun_datum): \"2025-12-31\""_s,
+         [](SyLibEDokument &d) { d.ERacun_racun_datum(u"2025-12-31"_s); },
+         [](SyLibEDokument &d) { d.ERacun_racun_datum(u"2026-01-01"_s); }},
         {"HR-BR-2", u"Vrijeme izdavanja računa (ERacun_racun_vrijeme)"_s,
          [](SyLibEDokument &d) { d.ERacun_racun_vrijeme(u"12.30"_s); },
          [](SyLibEDokument &d) { d.ERacun_racun_vrijeme(u"12:30:00"_s); }},
@@ -695,6 +706,28 @@ TEST_P(Ubl21Invoice, each_rule_a_model_breaks_is_refused_naming_its_field)
          "stopama (ERacun_racun_pdv_iznos) 24.00"_s,
          [](SyLibEDokument &d) { d.ERacun_racun_pdv_iznos(EArray(1, {u"24.00"_s})); },
          [](SyLibEDokument &d) { d.ERacun_racun_pdv_iznos(EArray(1, {u"25.00"_s})); }},
+        {"BR-CO-10",
+         u"Ukupno bez PDV-a (ERacun_racun_uk_vbp): 90.00 nije jednako zbroju "
+         "neto iznosa stavaka 100.00"_s,
+         [](SyLibEDokument &d) { d.ERacun_racun_uk_vbp(money(u"90.00")); },
+         [](SyLibEDokument &d) { d.ERacun_racun_uk_vbp(money(u"100.00")); }},
+        {"BR-S-08", u"PDV S 25 % – Osnovica PDV-a (ERacun_racun_pdv_osnovica)"_s,
+         [](SyLibEDokument &d) { d.ERacun_racun_pdv_osnovica(EArray(1, {u"98.00"_s})); },
+         [](SyLibEDokument &d) { d.ERacun_racun_pdv_osnovica(EArray(1, {u"100.00"_s})); }},
+        {"BR-S-09", u"PDV S 25 % – Iznos PDV-a (ERacun_racun_pdv_iznos)"_s,
+         [](SyLibEDokument &d) {
+             d.ERacun_racun_pdv_iznos(EArray(1, {u"26.00"_s}));
+             d.ERacun_racun_uk_pdv(money(u"26.00"));
+             d.ERacun_racun_uk_vsp(money(u"126.00"));
+         },
+         [](SyLibEDokument &d) {
+             d.ERacun_racun_pdv_iznos(EArray(1, {u"25.00"_s}));
+             d.ERacun_racun_uk_pdv(money(u"25.00"));
+             d.ERacun_racun_uk_vsp(money(u"125.00"));
+         }},
+        {"BR-27", u"Stavka 1 – Cijena artikla (PPRO_PCBP)"_s,
+         [this](SyLibEDokument &) { setLineValue(u"PPRO_PCBP"_s, money(u"-100.00")); },
+         [this](SyLibEDokument &) { setLineValue(u"PPRO_PCBP"_s, money(u"100.00")); }},
         {"BR-CO-15", u"Ukupno s PDV-om (ERacun_racun_uk_vsp)"_s,
          [](SyLibEDokument &d) { d.ERacun_racun_uk_vsp(money(u"124.99")); },
          [](SyLibEDokument &d) { d.ERacun_racun_uk_vsp(money(u"125.00")); }},

@@ -73,7 +73,7 @@ QString text(const Decimal &value)
 const UblRule Rules[] = {
     {u"HR-BR-1",    UblCheck::NoBlanks,           u"ERacun_racun_broj",        u"Broj računa",                     nullptr},
     {u"HR-BR-40",   UblCheck::IssueDate,          u"ERacun_racun_datum",       u"Datum izdavanja računa",          u"2026-01-01"},
-    {u"HR-BR-2",    UblCheck::Pattern,            u"ERacun_racun_vrijeme",     u"Vrijeme izdavanja računa",        u"^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"},
+    {u"HR-BR-2",    UblCheck::TimeOfDay,            u"ERacun_racun_vrijeme",     u"Vrijeme izdavanja računa",        u"^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"},
     {u"HR-BR-4",    UblCheck::DueDateWhenPayable, u"ERacun_racun_dpla",        u"Datum dospijeća plaćanja",        nullptr},
     {u"BR-CL-01",   UblCheck::InvoiceTypeCode,    u"ERacun_racun_tip",         u"Vrsta računa",                    nullptr},
     {u"BR-CL-04",   UblCheck::CodeList,           u"ERacun_racun_val",         u"Valuta računa",                   nullptr},
@@ -275,7 +275,7 @@ void Checker::check(const UblRule &rule)
                           first.toString(u"dd.MM.yyyy."_s) + u" do 31.12.2099."_s);
         break;
     }
-    case UblCheck::Pattern:
+    case UblCheck::TimeOfDay:
         if (!QRegularExpression(argument).match(value).hasMatch())
             add(rule, value.isEmpty() ? u"mora biti upisano u obliku hh:mm:ss"_s
                                       : quoted(value) + u" nije u obliku hh:mm:ss"_s);

@@ -67,7 +67,7 @@ struct UblCheckInput
 enum class UblCheck {
     NoBlanks,           // the field holds no blank
     IssueDate,          // a date yyyy-mm-dd from the argument's date to 2099-12-31
-    Pattern,            // the field matches the argument's pattern
+    TimeOfDay,          // the field matches the argument's pattern of hh:mm:ss
     DueDateWhenPayable, // an invoice with an amount to pay has a due date
     CodeList,           // the field is one of the argument's codes
     InvoiceTypeCode,    // an invoice's type is one of the argument's codes
