@@ -11,7 +11,6 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-
 #include <map>
 
 using namespace Qt::Literals::StringLiterals;
@@ -61,11 +60,6 @@ Decimal written(Money value)
 Decimal element(const EArray &array, int index)
 {
     return array.contains(index) ? elementNumber(array.at(index)) : Decimal();
-}
-
-QString text(const Decimal &value)
-{
-    return value.rounded(2, core::Rounding::HalfAwayFromZero).withScale(2).toString();
 }
 
 // One row per rule and the field it reads; a rule over two fields has a row for each.
@@ -171,14 +165,14 @@ public:
     {}
 
     void check(const UblRule &rule);
-    std::vector<UblRuleProblem> problems;
+    std::vector<UblRuleProblem> takeProblems() { return std::move(m_problems); }
 
 private:
     void emptyElements(const UblRule &rule);
     void add(const UblRule &rule, const QString &what, const QString &where = QString())
     {
         const QString field = QString::fromUtf16(rule.field);
-        problems.push_back(
+        m_problems.push_back(
             {QString::fromUtf16(rule.id), field,
              where + QString::fromUtf16(rule.caption) + u" ("_s + field + u"): "_s + what});
     }
@@ -256,6 +250,7 @@ private:
     const SyLibEDokument &d;
     const UblCheckInput &m_in;
     const std::vector<UblTaxBreakdown> m_breakdowns;
+    std::vector<UblRuleProblem> m_problems;
 };
 
 void Checker::check(const UblRule &rule)
@@ -289,18 +284,18 @@ void Checker::check(const UblRule &rule)
                 payable = written(d.ERacun_racun_uk_vsp().toDecimal() +
                                   d.ERacun_racun_uk_21_vsp().toDecimal());
             if (payable > Decimal() && value.trimmed().isEmpty())
-                add(rule, u"mora biti upisan kad račun ima iznos za plaćanje ("_s + text(payable) +
-                              u"), a uvjeti plaćanja nisu navedeni"_s);
+                add(rule, u"mora biti upisan kad račun ima iznos za plaćanje ("_s +
+                              amountText(payable) + u"), a uvjeti plaćanja nisu navedeni"_s);
         } else {
             // A credit note carries no due date: it may pay out, never ask for payment.
             Decimal payable = written(d.ERacun_racun_uk_vsp());
             if (m_in.sign < 0)
                 payable = -payable;
             if (payable.isNegative())
-                problems.push_back({QString::fromUtf16(rule.id), u"ERacun_racun_uk_vsp"_s,
-                                    u"Ukupno s PDV-om (ERacun_racun_uk_vsp): odobrenje bi "
-                                    "tražilo plaćanje ("_s +
-                                        text(-payable) + u"), a nema datum dospijeća"_s});
+                m_problems.push_back({QString::fromUtf16(rule.id), u"ERacun_racun_uk_vsp"_s,
+                                      u"Ukupno s PDV-om (ERacun_racun_uk_vsp): odobrenje bi "
+                                      "tražilo plaćanje ("_s +
+                                          amountText(-payable) + u"), a nema datum dospijeća"_s});
         }
         break;
     }
@@ -339,7 +334,7 @@ void Checker::check(const UblRule &rule)
     case UblCheck::LinePrice:
         for (const UblLineFacts &l : m_in.lines)
             if (written(l.price).isNegative())
-                add(rule, text(l.price) + u" ne smije biti negativna"_s, line(l));
+                add(rule, amountText(l.price) + u" ne smije biti negativna"_s, line(l));
         break;
     case UblCheck::LineExemptReason:
         for (const UblLineFacts &l : m_in.lines)
@@ -352,26 +347,26 @@ void Checker::check(const UblRule &rule)
         for (const UblLineFacts &l : m_in.lines)
             lines = lines + written(l.net);
         if (written(d.ERacun_racun_uk_vbp()) != lines)
-            add(rule, text(d.ERacun_racun_uk_vbp().toDecimal()) +
-                          u" nije jednako zbroju neto iznosa stavaka "_s + text(lines));
+            add(rule, amountText(d.ERacun_racun_uk_vbp().toDecimal()) +
+                          u" nije jednako zbroju neto iznosa stavaka "_s + amountText(lines));
         break;
     }
     case UblCheck::ChargeTotal:
         if (!d.ERacun_racun_uk_pnp().isZero() &&
             written(d.ERacun_racun_uk_pnp()) != consumptionCharge())
-            add(rule, text(d.ERacun_racun_uk_pnp().toDecimal()) +
+            add(rule, amountText(d.ERacun_racun_uk_pnp().toDecimal()) +
                           u" nije jednak iznosu poreza na potrošnju prve stope "
                           "(ERacun_racun_pnp_iznos) "_s +
-                          text(consumptionCharge()));
+                          amountText(consumptionCharge()));
         break;
     case UblCheck::VatTotal: {
         Decimal sum;
         for (const UblTaxBreakdown &b : m_breakdowns)
             sum = sum + tax(b);
         if (written(d.ERacun_racun_uk_pdv()) != sum)
-            add(rule, text(d.ERacun_racun_uk_pdv().toDecimal()) +
+            add(rule, amountText(d.ERacun_racun_uk_pdv().toDecimal()) +
                           u" nije jednak zbroju PDV-a po stopama (ERacun_racun_pdv_iznos) "_s +
-                          text(sum));
+                          amountText(sum));
         break;
     }
     case UblCheck::TotalWithVat: {
@@ -380,9 +375,9 @@ void Checker::check(const UblRule &rule)
                     d.ERacun_racun_uk_pnp().toDecimal());
         const Decimal expected = exclusive + written(d.ERacun_racun_uk_pdv());
         if (written(d.ERacun_racun_uk_vsp()) != expected)
-            add(rule, text(d.ERacun_racun_uk_vsp().toDecimal()) +
-                          u" nije jednako iznosu bez PDV-a s naknadama "_s + text(exclusive) +
-                          u" uvećanom za PDV "_s + text(written(d.ERacun_racun_uk_pdv())));
+            add(rule, amountText(d.ERacun_racun_uk_vsp().toDecimal()) +
+                          u" nije jednako iznosu bez PDV-a s naknadama "_s + amountText(exclusive) +
+                          u" uvećanom za PDV "_s + amountText(written(d.ERacun_racun_uk_pdv())));
         break;
     }
     case UblCheck::CategoryBase:
@@ -398,10 +393,10 @@ void Checker::check(const UblRule &rule)
             if (byRate ? (difference.isNegative() ? -difference : difference) >= Decimal::fromInt(1)
                        : !difference.isZero())
                 add(rule,
-                    text(base(b)) + u" nije jednaka zbroju neto iznosa stavaka"_s +
+                    amountText(base(b)) + u" nije jednaka zbroju neto iznosa stavaka"_s +
                         (argument == u"E"_s ? u", povratne naknade i poreza na potrošnju "_s
                                             : u" "_s) +
-                        text(expected),
+                        amountText(expected),
                     breakdownName(b));
         }
         break;
@@ -411,7 +406,7 @@ void Checker::check(const UblRule &rule)
                 continue;
             if (argument != u"S"_s) {
                 if (!tax(b).isZero())
-                    add(rule, text(tax(b)) + u" mora biti 0.00"_s, breakdownName(b));
+                    add(rule, amountText(tax(b)) + u" mora biti 0.00"_s, breakdownName(b));
                 continue;
             }
             const Decimal base = this->base(b);
@@ -421,7 +416,8 @@ void Checker::check(const UblRule &rule)
             const Decimal difference = paid - expected;
             if ((difference.isNegative() ? -difference : difference) >= Decimal::fromInt(1))
                 add(rule,
-                    text(tax(b)) + u" nije osnovica pomnožena stopom ("_s + text(expected) + u')',
+                    amountText(tax(b)) + u" nije osnovica pomnožena stopom ("_s +
+                        amountText(expected) + u')',
                     breakdownName(b));
         }
         break;
@@ -458,18 +454,19 @@ void Checker::emptyElements(const UblRule &rule)
         } else if (reader.isEndElement()) {
             const auto [parent, content] = open.back();
             const QString where = path.mid(1).join(u'/');
-            if (!parent && content.trimmed().isEmpty() && signature < 0) {
+            static const QRegularExpression xmlSpaceOnly(u"^[ \\t\\r\\n]*$"_s);
+            if (!parent && xmlSpaceOnly.match(content).hasMatch() && signature < 0) {
                 const auto known = std::ranges::find_if(ElementFields, [&](const ElementField &f) {
                     return where.endsWith(QString::fromUtf16(f.path));
                 });
                 if (known != std::end(ElementFields))
-                    problems.push_back(
+                    m_problems.push_back(
                         {QString::fromUtf16(rule.id), QString::fromUtf16(known->field),
                          QString::fromUtf16(known->caption) + u" ("_s +
                              QString::fromUtf16(known->field) + u"): ne smije biti prazno"_s});
                 else
-                    problems.push_back({QString::fromUtf16(rule.id), where,
-                                        u"Element "_s + where + u": ne smije biti prazan"_s});
+                    m_problems.push_back({QString::fromUtf16(rule.id), where,
+                                          u"Element "_s + where + u": ne smije biti prazan"_s});
             }
             if (signature == int(path.size()))
                 signature = -1;
@@ -563,7 +560,7 @@ std::vector<UblRuleProblem> ublRuleProblems(const SyLibEDokument &doc, const Ubl
     Checker checker(doc, in);
     for (const UblRule &rule : Rules)
         checker.check(rule);
-    return std::move(checker.problems);
+    return checker.takeProblems();
 }
 
 core::Result<QSet<QString>> kpd2025Codes(const QString &resourcesFolder)
