@@ -40,7 +40,7 @@ struct RuleRun
 // Runs both rule sets over every .xml file under `folder` in one Java process.
 RuleRun runRules(const QString &folder);
 
-// The official sample e-invoices of the Croatian specification.
+// The official sample e-invoices published with the Croatian e-invoice rules.
 QString officialSamplesFolder();
 
 } // namespace zorvu::eservices::ublrules
