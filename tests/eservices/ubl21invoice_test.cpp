@@ -978,6 +978,8 @@ TEST_P(Ubl21CreditNote, the_header_differs_from_the_invoice_and_validates)
             std::cout << "skipped, not beside the repository: " << xsd.toStdString() << '\n';
             continue;
         }
+        // The round before wrote its contract's document: the refusal below must leave none.
+        QFile::remove(outputFile());
         setKindType(1);
         newLines();
         SyLibEDokument doc;

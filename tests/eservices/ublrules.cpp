@@ -18,13 +18,9 @@ namespace zorvu::eservices::ublrules {
 
 namespace {
 
-// The reference data beside the repository; a work tree elsewhere names it by
-// ZORVU_SHARED_DATA.
-QString sharedData()
-{
-    return qEnvironmentVariable("ZORVU_SHARED_DATA", QStringLiteral(ZORVU_SHARED_DATA));
-}
 const QString RulesFolder = QStringLiteral(ZORVU_UBL_RULES_XSL);
+// The published rule sets and samples, kept with the tests so that every clone checks alike.
+const QString ReferenceFolder = RulesFolder + u"/reference"_s;
 const QString SaxonJar = u"/usr/share/java/Saxon-HE.jar"_s;
 
 QString fileUri(const QString &path)
@@ -41,7 +37,7 @@ QString keptDocumentsFolder()
 
 QString officialSamplesFolder()
 {
-    return sharedData() + u"/eracun-hr-cius-2025/primjeri-eracuna"_s;
+    return ReferenceFolder + u"/hr-cius/primjeri-eracuna"_s;
 }
 
 void keepForRules(const QByteArray &document)
@@ -70,11 +66,10 @@ RuleRun runRules(const QString &folder)
         run.skipped = u"Java or Saxon-HE is not installed (libsaxonhe-java)"_s;
         return run;
     }
-    const QString en = sharedData() + u"/en16931-cen-ubl-rules/EN16931-UBL-validation.xslt"_s;
-    const QString hr =
-        sharedData() + u"/eracun-hr-cius-2025/schematron/HR-CIUS-EXT-EN16931-UBL.sch"_s;
+    const QString en = ReferenceFolder + u"/en16931/EN16931-UBL-validation.xslt"_s;
+    const QString hr = ReferenceFolder + u"/hr-cius/schematron/HR-CIUS-EXT-EN16931-UBL.sch"_s;
     if (!QFileInfo::exists(en) || !QFileInfo::exists(hr)) {
-        run.skipped = u"the rule sets are not beside the repository: "_s + sharedData();
+        run.skipped = u"the rule sets are missing from "_s + ReferenceFolder;
         return run;
     }
     QProcess saxon;
