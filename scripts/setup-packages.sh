@@ -16,7 +16,7 @@ packages=(
     libxmlsec1-dev xmlsec1
     libzint-dev
     adwaita-icon-theme libqt6svg6
-    python3-aiosmtpd openssl
+    python3-aiosmtpd python3-openpyxl openssl
     # For the tests only: the e-invoice exchanges' rule sets (XSLT 2.0) run by Saxon-HE.
     default-jre-headless libsaxonhe-java
 )

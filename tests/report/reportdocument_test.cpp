@@ -211,10 +211,22 @@ TEST(ReportDocument, border_codes_draw_their_rules)
         bool joinSecondRow;
         int horizontal, vertical;
     } cases[] = {
-        {ReportBorderNone, false, 0, 0},       {ReportBorderBottom, false, 1, 0},
-        {ReportBorderTop, false, 1, 0},        {ReportBorderBox, false, 2, 2},
-        {ReportBorderAll, false, 3, 4},        {ReportBorderAll, true, 2, 4},
+        {ReportBorderNone, false, 0, 0},
+        {ReportBorderBottom, false, 1, 0},
+        {ReportBorderAllToo, false, 3, 4},
+        {ReportBorderTopBottom, false, 2, 0},
+        {ReportBorderBox, false, 2, 2},
+        {ReportBorderColumns, false, 0, 2},
+        {ReportBorderColumnsTopBottom, false, 2, 2},
+        {ReportBorderAll, false, 3, 4},
+        {ReportBorderAll, true, 2, 4},
+        {ReportBorderBoxRows, false, 3, 2},
+        {ReportBorderBoxRows, true, 2, 2},
         {ReportBorderBoxColumns, false, 2, 4},
+        {ReportBorderBelowHeader, false, 1, 0},
+        {ReportBorderRows, false, 1, 0},
+        {ReportBorderRuleAbove, false, 1, 0},
+        {12, false, 0, 0},
     };
     for (const auto &c : cases) {
         Doc d;

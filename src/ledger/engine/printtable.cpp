@@ -21,6 +21,10 @@ void printTable(report::ReportDocument &doc, const PrintTable &t)
         for (int c = 0; c < t.rows[r].size(); ++c)
             doc.setTableCell(ReportTableSetting::Text, r + 1, c + 1, t.rows[r].at(c));
     }
+    for (const auto &[row, first, last] : t.boldCells)
+        doc.setTableCellRange(ReportTableSetting::FontBold, row, first, row, last, true);
+    for (const auto &[row, col, align] : t.cellAligns)
+        doc.setTableCell(ReportTableSetting::Align, row, col, align);
     for (const auto &[row, col, span] : t.spans)
         doc.setTableCell(ReportTableSetting::ColSpan, row, col, span);
     doc.endTable();

@@ -31,7 +31,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolBar>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -111,17 +110,7 @@ gk_i_akk::gk_i_akk(const QString &year, const QString &account, const QString &c
     // The preview's toolbar by the keys of this print: the PDF by the workstation's route and
     // the workbook copy beside it.
     m_pdf = toolButton(2);
-    m_pdf->setText(u"Izvoz(pdf"_s + QString::number(app.options.OptIspisExportPdf) + u')');
-    QObject::disconnect(m_pdf, &QAction::triggered, nullptr, nullptr);
-    connect(m_pdf, &QAction::triggered, this, &gk_i_akk::exportPdf);
-    m_xls = new QAction(u"Izvoz(xls)"_s, toolBar());
-    m_xls->setObjectName(u"tbxls"_s);
-    toolBar()->insertAction(toolButton(3), m_xls);
-    connect(m_xls, &QAction::triggered, this, &gk_i_akk::copyWorkbook);
-    toolButton(3)->setObjectName(u"tboptions"_s);
-    toolButton(6)->setObjectName(u"tbhelp"_s);
-    toolButton(6)->setText(u"Pomoć"_s);
-    report::SetPreviewToolbarImagesByKey(toolBar());
+    m_xls = addListOutputs([this] { exportPdf(); }, [this] { copyWorkbook(); });
 
     const int working = accountCardWorkingYear();
     for (int y = working - 10; y <= working; ++y)

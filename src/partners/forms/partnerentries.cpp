@@ -1,6 +1,7 @@
 #include "partnerentries.h"
 
 #include "consentprintform.h"
+#include "kd_i_osp.h"
 #include "mp_e_dsif1.h"
 #include "mp_e_dxls1.h"
 #include "partnernotedialog.h"
@@ -137,6 +138,13 @@ void installPartnerEntries()
     });
     entries.registerEntry(u"mp_i_par.Form_Init"_s,
                           [](const QVariantList &) { mp_i_par::Form_Init(); });
+    // The partner windows pass the partner, the account, the as-of date (empty: today), the
+    // mode (1 open, 2 due items) and the item kind (1 every item, 2 invoices only).
+    entries.registerEntry(u"kd_i_osp.Form_Init"_s, [](const QVariantList &args) {
+        const auto number = [&args](int i) { return i < args.size() ? args[i].toInt() : 1; };
+        kd_i_osp::Form_Init(argumentText(args, 0), argumentText(args, 1),
+                            args.size() > 2 ? args[2].toDate() : QDate(), number(3), number(4));
+    });
     entries.registerResultEntry(
         u"sy_eracun_ams_check.ERacunAmsSubjectInformation"_s,
         intermediaryEntry(&sy_eracun_ams_check::ERacunAmsSubjectInformation));

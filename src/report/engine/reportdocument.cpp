@@ -22,6 +22,7 @@ constexpr double RuleWidth = 10;
 struct BorderRules
 {
     bool top, bottom, sides, rows, columns;
+    bool belowFirstRow = false;
 };
 
 BorderRules rulesOf(int code)
@@ -29,14 +30,27 @@ BorderRules rulesOf(int code)
     switch (code) {
     case ReportBorderBottom:
         return {false, true, false, false, false};
-    case ReportBorderTop:
-        return {true, false, false, false, false};
+    case ReportBorderTopBottom:
+        return {true, true, false, false, false};
     case ReportBorderBox:
         return {true, true, true, false, false};
+    case ReportBorderColumns:
+        return {false, false, false, false, true};
+    case ReportBorderColumnsTopBottom:
+        return {true, true, false, false, true};
+    case ReportBorderAllToo:
     case ReportBorderAll:
         return {true, true, true, true, true};
+    case ReportBorderBoxRows:
+        return {true, true, true, true, false};
     case ReportBorderBoxColumns:
         return {true, true, true, false, true};
+    case ReportBorderBelowHeader:
+        return {false, false, false, false, false, true};
+    case ReportBorderRows:
+        return {false, false, false, true, false};
+    case ReportBorderRuleAbove:
+        return {true, false, false, false, false};
     default:
         return {false, false, false, false, false};
     }
@@ -674,6 +688,8 @@ void ReportDocument::layoutTable(const Table &table)
             }
         }
         if (rules.rows && partHasRows && !row.joined)
+            line(left, top, right, top, ruleWidth);
+        if (rules.belowFirstRow && r == 2)
             line(left, top, right, top, ruleWidth);
         if (rules.columns)
             for (const Cell &cell : row.cells)

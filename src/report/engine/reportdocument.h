@@ -22,14 +22,23 @@ enum ReportGenerationState : int {
     ReportStateGenerating = 3,
 };
 
-// Table border codes: which rules a table gets.
+// Table border codes: which rules a table gets. 0 to 11 are the styles of the workstation's
+// border lists ("0 - tbNone" ... "11 - tbRows"), so a stored option draws as its entry says.
 enum ReportTableBorder : int {
     ReportBorderNone = 0,
-    ReportBorderBottom = 1,     // a rule below the table
-    ReportBorderTop = 2,        // a rule above the table
-    ReportBorderBox = 4,        // a frame round the table
-    ReportBorderAll = 7,        // frame and rules between all cells
-    ReportBorderBoxColumns = 9, // frame and rules between the columns
+    ReportBorderBottom = 1,           // a rule below the table
+    ReportBorderAllToo = 2,           // the list's first "tbAll": drawn as ReportBorderAll
+    ReportBorderTopBottom = 3,        // rules above and below the table
+    ReportBorderBox = 4,              // a frame round the table
+    ReportBorderColumns = 5,          // rules between the columns
+    ReportBorderColumnsTopBottom = 6, // rules between the columns, above and below
+    ReportBorderAll = 7,              // frame and rules between all cells
+    ReportBorderBoxRows = 8,          // frame and a rule under every row
+    ReportBorderBoxColumns = 9,       // frame and rules between the columns
+    ReportBorderBelowHeader = 10,     // a rule under the first row
+    ReportBorderRows = 11,            // rules between the rows
+    // Outside the list: only a rule above the table (the travel order's captions).
+    ReportBorderRuleAbove = 100,
 };
 
 // Alignment codes of paragraphs and table cells: the code modulo 3 is the horizontal part

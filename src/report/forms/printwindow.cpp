@@ -99,6 +99,25 @@ void PrintWindow::attachCriteria(QWidget *panel, QPushButton *ok, QPushButton *c
     setCriteriaVisible(false);
 }
 
+QAction *PrintWindow::addListOutputs(const std::function<void()> &exportPdf,
+                                     const std::function<void()> &copy)
+{
+    const int route = core::AppServices::exists() ? core::app().options.OptIspisExportPdf : 0;
+    QAction *pdf = toolButton(2);
+    pdf->setText(u"Izvoz(pdf"_s + QString::number(route) + u')');
+    QObject::disconnect(pdf, &QAction::triggered, nullptr, nullptr);
+    connect(pdf, &QAction::triggered, this, exportPdf);
+    auto *xls = new QAction(u"Izvoz(xls)"_s, m_toolBar);
+    xls->setObjectName(u"tbxls"_s);
+    m_toolBar->insertAction(toolButton(3), xls);
+    connect(xls, &QAction::triggered, this, copy);
+    toolButton(3)->setObjectName(u"tboptions"_s);
+    toolButton(6)->setObjectName(u"tbhelp"_s);
+    toolButton(6)->setText(u"Pomoć"_s);
+    SetPreviewToolbarImagesByKey(m_toolBar);
+    return xls;
+}
+
 void PrintWindow::setCriteriaVisible(bool visible)
 {
     for (QWidget *w : {m_panel, static_cast<QWidget *>(m_ok), static_cast<QWidget *>(m_cancel)})

@@ -2,6 +2,8 @@
 
 #include <common/forms/workform.h>
 
+#include <functional>
+
 class QAction;
 class QPushButton;
 class QToolBar;
@@ -60,6 +62,12 @@ public:
 protected:
     // Takes the form's criteria panel and its OK and Cancel buttons (made by its layout).
     void attachCriteria(QWidget *panel, QPushButton *ok, QPushButton *cancel);
+    // The toolbar of a list print with a workbook copy: button 2 becomes "Izvoz(pdf" with the
+    // workstation's OptIspisExportPdf and ")" and runs `exportPdf`, "Izvoz(xls)" ("tbxls")
+    // stands before "Opcije" ("tboptions") and runs `copy`, and the help button is "Pomoć"
+    // ("tbhelp"); every button shows the picture of its key. Returns the copy's button.
+    QAction *addListOutputs(const std::function<void()> &exportPdf,
+                            const std::function<void()> &copy);
     // Builds the document again after a confirmed page set-up.
     virtual void rebuildDocument() = 0;
     // The status text while a document is built, and whether the help button is disabled

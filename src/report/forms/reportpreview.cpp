@@ -167,7 +167,10 @@ bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress && m_document.isGenerating() &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        m_document.abort();
+        if (m_escapeStop)
+            m_escapeStop();
+        else
+            m_document.abort();
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -9,6 +9,8 @@
 #include <QPrinter>
 #include <QWidget>
 
+#include <functional>
+
 class QFrame;
 class QLabel;
 class QMenu;
@@ -49,6 +51,11 @@ public:
     // Shows the current pages again (after the document was built).
     void refresh();
 
+    // What Esc does while a document is built: by default it aborts the building; a list that
+    // stops at its own pace (after a whole partner, still printing its totals) gives its own
+    // stop request here instead. An empty function brings the abort back.
+    void setEscapeWhileBuilding(std::function<void()> stop) { m_escapeStop = std::move(stop); }
+
     // Zoom modes: 0 the document's percentage, 1 page width, 2 whole page, 3 all pages small.
     void setZoomMode(int mode) { m_zoomMode = mode; }
     int zoomMode() const { return m_zoomMode; }
@@ -86,6 +93,7 @@ private:
     QStringList m_progressTexts;
     int m_zoomMode = 0;
     bool m_filtering = false;
+    std::function<void()> m_escapeStop;
 };
 
 } // namespace zorvu::report

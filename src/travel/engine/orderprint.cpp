@@ -460,7 +460,7 @@ Status OrderDocument::printOrderPageTwo()
     auto caption = [&](std::initializer_list<QString> widths, int col, const QString &text,
                        int linesAfter) {
         m_doc.setTableLine(2);
-        Table t(m_doc, report::ReportBorderTop, 1, widths);
+        Table t(m_doc, report::ReportBorderRuleAbove, 1, widths);
         t.size(0, 0, 7).align(0, 0, CenterMiddle).text(1, col, text);
         t.end();
         blankLines(linesAfter);
