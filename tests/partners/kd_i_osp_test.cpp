@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -106,6 +107,7 @@ TEST_P(OpenItemsPrintTest, the_entry_opens_as_its_callers_call_it_and_ok_fills_t
         EXPECT_TRUE(text.contains(u"Otvorene stavke"_s));
         EXPECT_TRUE(text.contains(u"P003 - Partner P003"_s));
         EXPECT_TRUE(tool(form, u"tbpdf"_s)->isEnabled());
+        EXPECT_EQ(form.findChild<QLabel *>(u"label_progressbar"_s)->text(), u"3/3"_s);
         checked = true;
         tool(form, u"tbclose"_s)->trigger();
     });
@@ -141,12 +143,19 @@ TEST_P(OpenItemsPrintTest, the_checks_stop_the_run_with_their_messages)
     partners::kd_i_osp form(QString(), QString(), asOf(), 1, 1);
     form.show();
 
+    auto *day = form.findChild<common::DateInput *>(u"tdbd_krit_dan"_s);
+    day->setDate(QDate());
+    services().answer({core::ResultOk});
+    ok(&form);
+    EXPECT_EQ(prompts(), QStringList{u"Datum mora biti popunjen!"_s});
+    day->setDate(asOf());
+
     auto *vat = form.findChild<QCheckBox *>(u"chkb_krit_part_vrn"_s);
     vat->setChecked(true);
     EXPECT_EQ(form.findChild<QComboBox *>(u"cbox_krit_part_vrn"_s)->count(), 3);
     services().answer({core::ResultOk});
     ok(&form);
-    EXPECT_EQ(prompts(), QStringList{u"Nema slogova koji zadovoljavaju kriterije!"_s});
+    EXPECT_EQ(prompts().last(), u"Nema slogova koji zadovoljavaju kriterije!"_s);
     EXPECT_TRUE(form.criteriaShown());
     vat->setChecked(false);
 

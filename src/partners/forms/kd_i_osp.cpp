@@ -312,8 +312,9 @@ void kd_i_osp::ShowCriteria()
     setDocumentState(false);
     showCriteria();
     control<QTabWidget>(u"tabone_vsp"_s)->setCurrentIndex(0);
-    if (tdbt_krit_par_od->isEnabled())
-        tdbt_krit_par_od->setFocus();
+    // Every partner: the criteria start at the kind of range.
+    (tdbt_krit_par_od->isEnabled() ? static_cast<QWidget *>(tdbt_krit_par_od) : cbox_par_tip)
+        ->setFocus();
 }
 
 void kd_i_osp::rangeTypeChanged(QComboBox *type, QLineEdit *from, QLineEdit *to)

@@ -59,7 +59,8 @@ PrintWindow::PrintWindow(const common::WorkFormSpec &spec, const QString &report
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    box->addWidget(m_toolBar);
+    // The toolbar stays at the top also while the criteria stand in place of the preview.
+    box->addWidget(m_toolBar, 0, Qt::AlignTop);
     box->addWidget(m_preview, 1);
 
     connect(m_buttons[0], &QAction::triggered, this, &WorkForm::cancel);
