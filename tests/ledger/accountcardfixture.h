@@ -5,25 +5,13 @@
 #include <ledger/engine/accountcard.h>
 
 #include <report/engine/reportdocument.h>
-#include <report/engine/reportmeasurer.h>
+#include <support/fixedmeasurer.h>
 
 #include <QDate>
 
 namespace zorvu::test {
 
-// Narrow enough characters that no heading or amount wraps.
-class CardMeasurer : public report::ReportTextMeasurer
-{
-public:
-    double textWidth(const report::ReportFont &, const QString &text) const override
-    {
-        return 20.0 * text.size();
-    }
-    double lineHeight(const report::ReportFont &font) const override
-    {
-        return 20.0 * font.pointSize;
-    }
-};
+using CardMeasurer = FixedMeasurer;
 
 // W5: account 1200 kept by partner, partner P001 in Zagreb, the lines of 2024 on it, and the
 // card's criteria for March 2024.

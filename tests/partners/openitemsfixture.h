@@ -5,7 +5,8 @@
 #include <partners/engine/openitemslist.h>
 
 #include <report/engine/reportdocument.h>
-#include <report/engine/reportmeasurer.h>
+
+#include <support/fixedmeasurer.h>
 
 #include <common/engine/recordhelpers.h>
 
@@ -17,20 +18,6 @@
 #include <QProcess>
 
 namespace zorvu::test {
-
-// Narrow enough characters that no caption or amount of the list wraps.
-class ListMeasurer : public report::ReportTextMeasurer
-{
-public:
-    double textWidth(const report::ReportFont &, const QString &text) const override
-    {
-        return 12.0 * text.size();
-    }
-    double lineHeight(const report::ReportFont &font) const override
-    {
-        return 20.0 * font.pointSize;
-    }
-};
 
 // A ledger line of the fixture: amounts as decimal text, dates left out where invalid.
 struct LedgerLine
@@ -180,7 +167,7 @@ protected:
         return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     }
 
-    ListMeasurer m_measurer;
+    FixedMeasurer m_measurer;
     int m_number = 0;
 };
 
