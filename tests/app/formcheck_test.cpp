@@ -25,6 +25,7 @@
 
 #include <common/engine/dataexport.h>
 #include <common/forms/commonentries.h>
+#include <common/forms/controllook.h>
 #include <common/forms/datagrid.h>
 #include <common/forms/popupmenu.h>
 #include <common/forms/workform.h>
@@ -889,9 +890,12 @@ private:
             checkToolButtons(bar);
         } else if (auto *grid = qobject_cast<QTableView *>(w)) {
             checkHeadings(grid);
+            checkSelection(grid);
         } else {
-            for (QTableView *inner : w->findChildren<QTableView *>(Qt::FindDirectChildrenOnly))
+            for (QTableView *inner : w->findChildren<QTableView *>(Qt::FindDirectChildrenOnly)) {
                 checkHeadings(inner, w);
+                checkSelection(inner, w);
+            }
         }
     }
 
@@ -932,6 +936,22 @@ private:
                              .arg(needed.height())
                              .arg(button->width())
                              .arg(button->height()));
+        }
+    }
+
+    // The current row's text reads against its highlight, in an active and an inactive window.
+    void checkSelection(const QTableView *grid, const QWidget *named = nullptr)
+    {
+        const QPalette &p = grid->palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor back = p.color(group, QPalette::Highlight);
+            const QColor text = p.color(group, QPalette::HighlightedText);
+            const double contrast = common::contrastRatio(back, text);
+            if (contrast < common::ReadableContrast)
+                problem(named ? named : grid,
+                        u"shows its current row as %1 on %2 (contrast %3)"_s.arg(text.name())
+                            .arg(back.name())
+                            .arg(contrast, 0, 'f', 2));
         }
     }
 

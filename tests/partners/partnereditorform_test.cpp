@@ -3,6 +3,10 @@
 #include <partners/forms/partnereditorform.h>
 #include <partners/forms/partnerentries.h>
 
+#include <pickers/forms/sy_brsif.h>
+
+#include <common/forms/datagrid.h>
+
 #include <common/engine/shellexec.h>
 
 #include <core/engine/entryregistry.h>
@@ -15,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 #include <QTest>
 
 using namespace zorvu;
@@ -126,6 +131,45 @@ TEST_P(PartnerEditorFormTest, a_new_partner_takes_hr_and_its_own_address_as_deli
     EXPECT_EQ(row[u"PART_VRN"_s], u"1"_s) << "no VAT status chosen stores R1";
     EXPECT_EQ(rows(u"SELECT DAOT_PAR, DAOT_SIF, DAOT_NAZ, DAOT_ULI, DAOT_DRZ FROM DAOT"_s),
               QStringList{u"0001|001|Alfa d.o.o.|Ilica 1|HR"_s});
+}
+
+// The country's list opens on the country the input holds, with the rows in the focus: Enter
+// takes it back, and the editor moves on.
+TEST_P(PartnerEditorFormTest, the_country_list_opens_on_the_inputs_country_and_enter_takes_it)
+{
+    for (const auto &[code, name] : {std::pair{u"AT"_s, u"Austrija"_s},
+                                     {u"BA"_s, u"BiH"_s},
+                                     {u"DE"_s, u"Njemačka"_s},
+                                     {u"SI"_s, u"Slovenija"_s}})
+        run(u"INSERT INTO DZEM (DZEM_OZN, DZEM_NAZ) VALUES (?, ?)"_s, {code, name});
+    QString opened;
+    bool picked = false;
+    const ModalDriver editor(u"mp_e_part1"_s, [&](QWidget *w) {
+        QApplication::setActiveWindow(w);
+        auto *country = w->findChild<QLineEdit *>(u"tdbt_part_drz"_s);
+        country->setText(u"HR"_s);
+        country->setFocus();
+        ASSERT_TRUE(test::waitUntil([country] { return country->hasFocus(); }));
+        const ModalDriver picker(u"sy_brsif"_s, [&](QWidget *p) {
+            auto *list = static_cast<pickers::sy_brsif *>(p);
+            QTableView *rows = list->grid()->view();
+            ASSERT_TRUE(test::waitUntil([rows] { return rows->hasFocus(); }));
+            opened = list->recordset().text(u"DZEM_OZN"_s);
+            EXPECT_EQ(rows->currentIndex().row(), list->recordset().currentViewRow());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            picked = list->picked();
+        });
+        QTest::keyClick(country, Qt::Key_F4);
+        EXPECT_TRUE(picker.done());
+        EXPECT_EQ(country->text(), u"HR"_s);
+        EXPECT_TRUE(test::waitUntil([country] { return !country->hasFocus(); }))
+            << "the Enter that follows a pick moves on from the country";
+        static_cast<QDialog *>(w)->reject();
+    });
+    EXPECT_TRUE(call(u"Stavka_Add"_s));
+    EXPECT_TRUE(editor.done());
+    EXPECT_EQ(opened, u"HR"_s);
+    EXPECT_TRUE(picked);
 }
 
 TEST_P(PartnerEditorFormTest, a_new_partner_takes_the_kind_the_open_list_filters_on)

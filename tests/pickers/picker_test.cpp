@@ -132,11 +132,6 @@ QString cell(const DataGrid &grid, int row, int column, int role = Qt::DisplayRo
     return grid.view()->model()->index(row, column).data(role).toString();
 }
 
-QLineEdit *focusedEditor()
-{
-    return qobject_cast<QLineEdit *>(QApplication::focusWidget());
-}
-
 // Clicks the heading of a column of a shown grid.
 void clickHeading(DataGrid &grid, int column)
 {
@@ -184,18 +179,19 @@ TEST_P(PickerPick, typed_country_is_picked_into_the_field_with_one_enter)
     caller.open();
     ModalDriver driver(u"sy_brsif"_s, [this](QWidget *window) {
         auto *picker = static_cast<sy_brsif *>(window);
-        ASSERT_TRUE(waitUntil([picker] {
-            return picker->isActiveWindow() && focusedEditor() &&
-                   focusedEditor()->window() == picker;
-        }));
-        QLineEdit *filter = focusedEditor();
-        EXPECT_EQ(filter, picker->grid()->filterEditor(0)); // typing goes into the filter row
-        QTest::keyClicks(filter, u"HR"_s);
+        QTableView *rows = picker->grid()->view();
+        ASSERT_TRUE(
+            waitUntil([picker, rows] { return picker->isActiveWindow() && rows->hasFocus(); }));
+        // What is typed in the rows goes on in the filter row, narrowing the list.
+        QTest::keyClicks(rows, u"HR"_s);
+        QLineEdit *filter = picker->grid()->filterEditor(0);
+        EXPECT_EQ(QApplication::focusWidget(), filter);
+        EXPECT_EQ(filter->text(), u"HR"_s);
         EXPECT_EQ(rs.recordCount(), 1);
         QTest::keyClick(filter, Qt::Key_Return); // no pick while typing a filter
         EXPECT_TRUE(picker->isVisible());
         QTest::keyClick(filter, Qt::Key_Down);
-        QTest::keyClick(picker->grid()->view(), Qt::Key_Return);
+        QTest::keyClick(rows, Qt::Key_Return);
         EXPECT_TRUE(picker->picked());
     });
     sy_brsif::LookUpSif(u"DZEM"_s, rs, &caller, {{u"TDBT_WORK_DRZ"_s, u"DZEM_OZN"_s}}, true, 3000,
@@ -207,6 +203,48 @@ TEST_P(PickerPick, typed_country_is_picked_into_the_field_with_one_enter)
     EXPECT_EQ(caller.enters, 1);
     // The caller sees the filter and the position the picker left.
     EXPECT_EQ(rs.text(u"DZEM_OZN"_s), u"HR"_s);
+}
+
+// The picker opens on the calling field's value with the rows in the focus: Enter picks that
+// row at once; "U redu" picks the current row, also while a filter is typed.
+TEST_P(PickerPick, opens_on_the_fields_value_where_enter_and_ok_pick_the_current_row)
+{
+    CallerForm caller;
+    caller.open();
+    caller.field->setText(u"DE"_s);
+    ModalDriver enter(u"sy_brsif"_s, [this](QWidget *window) {
+        auto *picker = static_cast<sy_brsif *>(window);
+        QTableView *rows = picker->grid()->view();
+        ASSERT_TRUE(
+            waitUntil([picker, rows] { return picker->isActiveWindow() && rows->hasFocus(); }));
+        EXPECT_EQ(rs.text(u"DZEM_OZN"_s), u"DE"_s);
+        EXPECT_EQ(rows->currentIndex().row(), rs.currentViewRow());
+        EXPECT_TRUE(rows->selectionModel()->isRowSelected(rs.currentViewRow(), {}));
+        QTest::keyClick(rows, Qt::Key_Return);
+        EXPECT_TRUE(picker->picked());
+    });
+    sy_brsif::LookUpSif(u"DZEM"_s, rs, &caller, {{u"tdbt_work_drz"_s, u"DZEM_OZN"_s}}, true, 0, 0,
+                        QString());
+    EXPECT_TRUE(enter.done());
+    EXPECT_EQ(caller.field->text(), u"DE"_s);
+    EXPECT_TRUE(waitUntil([&caller] { return caller.enters == 1; }));
+
+    caller.field->setText(u"AT"_s);
+    ModalDriver ok(u"sy_brsif"_s, [](QWidget *window) {
+        auto *picker = static_cast<sy_brsif *>(window);
+        QTableView *rows = picker->grid()->view();
+        ASSERT_TRUE(
+            waitUntil([picker, rows] { return picker->isActiveWindow() && rows->hasFocus(); }));
+        QTest::keyClicks(rows, u"h"_s);
+        ASSERT_EQ(QApplication::focusWidget(), picker->grid()->filterEditor(0));
+        QWidget *button = picker->toolBar()->widgetForAction(picker->toolAction(u"IDOK"_s));
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(picker->picked());
+    });
+    sy_brsif::LookUpSif(u"DZEM"_s, rs, &caller, {{u"tdbt_work_drz"_s, u"DZEM_OZN"_s}}, true, 0, 0,
+                        QString());
+    EXPECT_TRUE(ok.done());
+    EXPECT_EQ(caller.field->text(), u"HR"_s);
 }
 
 TEST_P(PickerPick, escape_changes_nothing_and_sends_nothing)
@@ -459,7 +497,7 @@ TEST_F(PickerFormTest, filter_modes_and_the_filter_row_switch)
     services.services().options.OptFilterText = 0;
     sy_brsif picker(u"DZAP"_s, *rs, nullptr, {}, true, 0, 0, QString());
     picker.show();
-    ASSERT_TRUE(waitUntil([] { return focusedEditor() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&picker] { return picker.grid()->view()->hasFocus(); }));
     EXPECT_EQ(picker.filterMode(), 0);
     QLineEdit *name = picker.grid()->filterEditor(1);
     QTest::keyClicks(name, u"12"_s);
@@ -554,12 +592,14 @@ TEST_F(PickerFormTest, grid_has_the_focus_whenever_the_picker_is_active_again)
         ASSERT_TRUE(waitUntil([button] { return button->hasFocus(); }));
     };
 
-    // With the filter row shown the focus goes into it, without it to the rows.
+    // With the filter row shown or not, the focus goes to the rows, also from the filter row.
     focusAway();
     picker.PopUpMenu1_ItemClick(u"add"_s);
     EXPECT_TRUE(waitUntil([&picker] { return picker.isActiveWindow(); }));
-    EXPECT_TRUE(waitUntil(
-        [&picker] { return focusedEditor() && picker.grid()->isAncestorOf(focusedEditor()); }));
+    EXPECT_TRUE(waitUntil([&picker] { return picker.grid()->view()->hasFocus(); }));
+    picker.grid()->focusFilterBar();
+    picker.PopUpMenu1_ItemClick(u"add"_s);
+    EXPECT_TRUE(waitUntil([&picker] { return picker.grid()->view()->hasFocus(); }));
     picker.FilterBar_Off();
     focusAway();
     picker.PopUpMenu1_ItemClick(u"add"_s);

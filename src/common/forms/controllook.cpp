@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
@@ -10,6 +11,9 @@
 #include <QStyleOption>
 #include <QToolBar>
 #include <qdrawutil.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace zorvu::common {
 
@@ -123,7 +127,49 @@ bool takesAppearance(const QWidget *control)
            qobject_cast<const QCheckBox *>(control) || qobject_cast<const QRadioButton *>(control);
 }
 
+double relativeLuminance(const QColor &colour)
+{
+    const auto channel = [](float value) {
+        return value <= 0.03928f ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) +
+           0.0722 * channel(rgb.blueF());
+}
+
 } // namespace
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+void makeSelectionReadable(QPalette &palette, const QColor &highlight)
+{
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        QColor back = highlight.isValid() ? highlight : palette.color(group, QPalette::Highlight);
+        QColor text = palette.color(group, QPalette::HighlightedText);
+        if (highlight.isValid() || contrastRatio(back, text) < ReadableContrast) {
+            const QColor black(Qt::black), white(Qt::white);
+            const QColor better =
+                contrastRatio(back, black) >= contrastRatio(back, white) ? black : white;
+            if (highlight.isValid()) {
+                text = better;
+            } else {
+                // The style's own pair: its text stays, the highlight moves away from it.
+                const bool darken = relativeLuminance(text) > relativeLuminance(back);
+                for (int step = 0; step < 20 && contrastRatio(back, text) < ReadableContrast;
+                     ++step)
+                    back = darken ? back.darker(110) : back.lighter(110);
+                if (contrastRatio(back, text) < ReadableContrast)
+                    text = better;
+            }
+        }
+        palette.setColor(group, QPalette::Highlight, back);
+        palette.setColor(group, QPalette::HighlightedText, text);
+    }
+}
 
 void setAppearance(QWidget *control, int appearance)
 {

@@ -1,5 +1,6 @@
 #include "datagrid.h"
 
+#include "controllook.h"
 #include "textinput.h"
 
 #include <common/engine/dataexport.h>
@@ -206,6 +207,8 @@ DataGrid::DataGrid(QWidget *parent)
     m_view->verticalHeader()->viewport()->installEventFilter(this);
     if (auto *corner = m_view->findChild<QAbstractButton *>())
         corner->installEventFilter(this);
+
+    setHighlightRowColor(QColor());
 
     m_caption = new QLabel(this);
     m_caption->setObjectName(u"grid_caption"_s);
@@ -609,10 +612,14 @@ void DataGrid::setHighlightRowColor(const QColor &color)
 {
     m_highlightColor = color;
     QPalette p = m_view->palette();
+    // The grid's own pair to start from, so a highlight given and then taken back leaves the
+    // normal one.
     const QPalette normal = palette();
-    p.setColor(QPalette::Highlight, color.isValid() ? color : normal.color(QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::Highlight,
-               color.isValid() ? color : normal.color(QPalette::Inactive, QPalette::Highlight));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+            p.setColor(group, role, normal.color(group, role));
+    // The current row's text stays readable on any highlight (white on yellow is not).
+    makeSelectionReadable(p, color);
     m_view->setPalette(p);
 }
 

@@ -134,6 +134,8 @@ void styleGrid(QTableView *grid, const StyleContext &ctx)
     QPalette p = grid->palette();
     p.setColor(QPalette::Base, base);
     p.setColor(QPalette::AlternateBase, alternate);
+    // A readable highlight stays as it is; the style's own is made readable.
+    makeSelectionReadable(p, QColor());
     grid->setPalette(p);
     // 3D: the sunken edge; flat: one plain line.
     grid->setFrameShape(ctx.style == 2 ? QFrame::Box : QFrame::StyledPanel);

@@ -106,6 +106,27 @@ QString controlText(const QWidget *control)
     return control->property("text").toString();
 }
 
+// Hands the key presses of a control to `take` first; a press it takes goes no further.
+class KeyPressWatch : public QObject
+{
+public:
+    KeyPressWatch(std::function<bool(const QKeyEvent &)> take, QObject *parent)
+        : QObject(parent)
+        , m_take(std::move(take))
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && m_take(*static_cast<QKeyEvent *>(event)))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(const QKeyEvent &)> m_take;
+};
+
 } // namespace
 
 DataGridColumn sy_brsif::gridColumn(const PickerColumn &column)
@@ -220,6 +241,8 @@ sy_brsif::sy_brsif(const QString &listCode, core::Recordset &rs, QWidget *caller
     m_grid->setColumns(startingColumns(rs));
     m_grid->setRecordset(&rs);
     m_grid->view()->setTabKeyNavigation(false);
+    m_grid->view()->installEventFilter(
+        new KeyPressWatch([this](const QKeyEvent &key) { return typeIntoFilterRow(key); }, this));
     const core::AppServices *app = core::AppServices::exists() ? &core::app() : nullptr;
     const int rowHeight = app ? app->options.OptTdbgridRowheight : 380;
     m_grid->setRowHeight(rowHeight);
@@ -486,8 +509,13 @@ void sy_brsif::onActivate()
         p.setColor(QPalette::Window, WindowColor);
         setPalette(p);
         setAutoFillBackground(true);
+        // The list opens on what the calling field holds; an empty field opens it where the
+        // last pick from the list left it.
+        QString field, value;
         const int remembered = rememberedPosition(m_listCode);
-        if (remembered > 0 && ListRules::remembersRowPosition(m_listCode))
+        if (callerValue(field, value) && !value.trimmed().isEmpty())
+            Seek_CallerValue();
+        else if (remembered > 0 && ListRules::remembersRowPosition(m_listCode))
             m_rs->setAbsolutePosition(remembered);
         else if (remembered > 0 && ListRules::remembersBookmark(m_listCode))
             m_rs->setBookmark(remembered);
@@ -501,15 +529,29 @@ void sy_brsif::onActivate()
 
 void sy_brsif::focusGrid()
 {
-    // The focus stays where it is in the grid (a cell, a filter box); from anywhere else it goes
-    // to the filter row when it is shown, else to the rows.
-    const QWidget *focus = QApplication::focusWidget();
-    if (focus && focus->isVisible() && (focus == m_grid->view() || m_grid->isAncestorOf(focus)))
-        return;
-    if (m_filterRow == 1)
-        m_grid->focusFilterBar();
-    else
-        m_grid->view()->setFocus();
+    // The rows have the focus whenever the picker is active, so Enter and "U redu" pick the
+    // current row at once; what the user types there goes on in the filter row.
+    m_grid->view()->setFocus();
+}
+
+bool sy_brsif::typeIntoFilterRow(const QKeyEvent &key)
+{
+    if (m_closing || m_filterRow != 1)
+        return false;
+    const QString text = key.text();
+    // Characters only; the keypad's plus adds a row.
+    if (text.isEmpty() || !text.at(0).isPrint() ||
+        (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ||
+        (key.key() == Qt::Key_Plus && (key.modifiers() & Qt::KeypadModifier)))
+        return false;
+    m_grid->focusFilterBar();
+    QWidget *input = QApplication::focusWidget();
+    if (!input || input == m_grid->view() || !m_grid->isAncestorOf(input))
+        return false;
+    QKeyEvent typed(QEvent::KeyPress, key.key(), key.modifiers(), text, key.isAutoRepeat(),
+                    ushort(key.count()));
+    QApplication::sendEvent(input, &typed);
+    return true;
 }
 
 void sy_brsif::changeEvent(QEvent *event)
@@ -604,9 +646,11 @@ void sy_brsif::toolbarClicked(const QString &key)
 {
     if (m_closing)
         return;
-    if (key == u"IDOK"_s)
+    if (key == u"IDOK"_s) {
+        // A click on "U redu" picks the current row, also while a filter is being typed.
+        m_grid->view()->setFocus();
         Record_Pick();
-    else if (key == u"IDCANCEL"_s)
+    } else if (key == u"IDCANCEL"_s)
         onCancel();
     else if (key == u"IDSORT"_s)
         Sort_CurrentColumn();
@@ -851,18 +895,32 @@ void sy_brsif::Seek_Prefix(const QString &text)
     m_grid->refresh();
 }
 
-void sy_brsif::Seek_CallerValue()
+bool sy_brsif::callerValue(QString &field, QString &value) const
 {
-    if (!m_rs || !m_caller || m_rs->recordCount() == 0)
-        return;
-    QString field, value;
+    field.clear();
+    value.clear();
+    if (!m_caller)
+        return false;
+    // The field the picker was opened from speaks first; otherwise the last control the map
+    // names.
+    const QWidget *from = m_caller->window()->focusWidget();
     for (QWidget *control : m_caller->findChildren<QWidget *>())
         for (const FieldMapEntry &entry : std::as_const(m_fieldMap))
             if (entry.control == control->objectName()) {
                 field = entry.field;
                 value = controlText(control);
+                if (control == from)
+                    return true;
             }
-    if (!field.isEmpty())
+    return !field.isEmpty();
+}
+
+void sy_brsif::Seek_CallerValue()
+{
+    if (!m_rs || !m_caller || m_rs->recordCount() == 0)
+        return;
+    QString field, value;
+    if (callerValue(field, value))
         seekCallerValue(*m_rs, field, value);
     m_grid->refresh();
 }

@@ -17,6 +17,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QToolBar;
 class QToolButton;
 
@@ -156,6 +157,9 @@ private:
     // The window's outer size less its inner size, in pixels.
     QSize frameExtent() const;
     void focusGrid();
+    // A character typed in the rows while the filter row is shown goes on in the current
+    // column's filter box; false for any other key.
+    bool typeIntoFilterRow(const QKeyEvent &key);
     void toolbarClicked(const QString &key);
     void setFilterKey(const QString &key);
     void styleFilterEditors();
@@ -172,6 +176,10 @@ private:
     void markRows(bool all, bool marked);
     void applicationFocusChanged();
     bool filterRowHasFocus() const;
+    // The field of the list and the value of the calling form's control that the picker opens
+    // on: the control the picker was opened from when the map names it, else the last control
+    // the map names; false when the map names none of the form's controls.
+    bool callerValue(QString &field, QString &value) const;
 
     QString m_listCode;
     QPointer<core::Recordset> m_rs;
