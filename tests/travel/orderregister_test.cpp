@@ -694,6 +694,17 @@ TEST_P(OrderRegister, a_long_year_opens_at_its_last_order_and_delete_and_refresh
     ASSERT_EQ(m_list->recordCount(), 200);
     EXPECT_EQ(m_list->currentViewRow(), 199);
     EXPECT_EQ(m_list->value(u"PNAL_RBR"_s).toInt(), 201);
+    // The last order shows whole as the grid's current and marked row once the register stands
+    // at its own size.
+    ASSERT_TRUE(test::waitUntil([&form] { return form.isActiveWindow(); }));
+    QApplication::processEvents();
+    QTableView *view = form.grid()->view();
+    const QModelIndex last = view->model()->index(199, 0);
+    EXPECT_EQ(view->currentIndex().row(), 199);
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(199, {}));
+    EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(last)))
+        << view->visualRect(last).y() << '+' << view->visualRect(last).height() << " in "
+        << view->viewport()->height();
 
     goTo(100);
     services().answer({core::ResultYes});

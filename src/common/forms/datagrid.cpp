@@ -830,6 +830,8 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
                 m_tipTimer->stop();
             }
         }
+        if (event->type() == QEvent::Resize)
+            keepCurrentRowShown();
         if (event->type() == QEvent::MouseButtonPress) {
             auto *mouse = static_cast<QMouseEvent *>(event);
             const QPoint pos = mouse->position().toPoint();
@@ -852,6 +854,24 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void DataGrid::keepCurrentRowShown()
+{
+    // Once the view has fitted its scroll bars to its new size: a form that takes its own size
+    // after the list moved to a row (a register opened at its last row) still shows that row.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QModelIndex current = m_view->currentIndex();
+            if (!current.isValid())
+                return;
+            QScrollBar *across = m_view->horizontalScrollBar();
+            const int shownFrom = across->value();
+            m_view->scrollTo(current);
+            across->setValue(shownFrom);
+        },
+        Qt::QueuedConnection);
 }
 
 void DataGrid::resizeEvent(QResizeEvent *event)

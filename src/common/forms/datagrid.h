@@ -206,6 +206,8 @@ private:
     void rebuildFilterBar();
     void placeFilterEditors();
     void syncFromRecordset(int viewRow);
+    // Brings the current row into view again when the rows' area has changed its size.
+    void keepCurrentRowShown();
     void onViewCurrentChanged(const QModelIndex &current, const QModelIndex &previous);
     void toggleMark(int viewRow);
     bool isMarked(int viewRow) const;
