@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 using namespace zorvu;
 using namespace Qt::Literals::StringLiterals;
@@ -64,6 +66,9 @@ TEST_P(CashPostingFormTest, refuses_a_period_out_of_order_and_an_empty_selection
     form.show();
     QApplication::setActiveWindow(&form);
     EXPECT_EQ(form.windowTitle(), u"Knjiženje..."_s);
+    // The heading band stands whole below the toolbar.
+    EXPECT_GT(child<QLabel>(form, u"label_naslov"_s)->y(),
+              child<QToolBar>(form, u"tbar_tbar"_s)->geometry().bottom());
     EXPECT_EQ(child<QLineEdit>(form, u"tdbt_krit_fbl"_s)->text(), u"BL2"_s);
     auto *kind = child<QComboBox>(form, u"cbox_krit_x"_s);
     ASSERT_EQ(kind->count(), 3);

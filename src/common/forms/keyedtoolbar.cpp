@@ -27,7 +27,11 @@ QToolBar *buildCloseHelpToolBar(QWidget *owner, const QString &name,
                                               close();
                                           else if (help)
                                               help();
-                                      });
+                                      },
+                                      // Captions beside their pictures keep the bar as low
+                                      // as the forms' designs leave room for above their
+                                      // title bands.
+                                      {Qt::Horizontal, Qt::ToolButtonTextBesideIcon});
     bar->setGeometry(0, 0, owner->width(), bar->sizeHint().height());
     return bar;
 }
