@@ -10,6 +10,7 @@
 #include <support/testsupport.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -42,6 +43,39 @@ TEST(StatusPanels, share_the_inner_width)
     EXPECT_EQ(widths[u"rk"_s], 400);
     EXPECT_EQ(widths[u"tg"_s], 400);
     EXPECT_EQ(widths[u"nf"_s], 700);
+
+    // A panel whose text needs more than its share takes it from the company's panel.
+    widths.clear();
+    for (const auto &p : statusPanelWidths(2000, {{u"tg"_s, 550}, {u"tv"_s, 60}}))
+        widths[p.key] = p.width;
+    EXPECT_EQ(widths[u"tg"_s], 550);
+    EXPECT_EQ(widths[u"tv"_s], 100);
+    EXPECT_EQ(widths[u"nf"_s], 550);
+    for (const auto &p : statusPanelWidths(2000, {{u"rk"_s, 5000}})) {
+        if (p.key == u"nf"_s) {
+            EXPECT_EQ(p.width, 0);
+        }
+    }
+}
+
+// The year's panel of a narrow main window shows its whole text, the company's panel giving
+// up the room it takes.
+TEST(MainWindow, status_panels_are_as_wide_as_their_texts)
+{
+    zorvu::test::TestServices t;
+    mainzorvu window;
+    window.resize(1070, 670);
+    window.show();
+    sy_util::SetStatusPanel(u"tg"_s, u"2026][01.01.2026-31.12.2026"_s);
+    sy_util::SetStatusPanel(u"rk"_s, u"01.01.2026-31.12.2026"_s);
+    QApplication::processEvents();
+    for (const QString &key : {u"tg"_s, u"rk"_s, u"us"_s, u"td"_s, u"tv"_s}) {
+        auto *panel = window.findChild<QLabel *>(key);
+        ASSERT_NE(panel, nullptr) << key.toStdString();
+        EXPECT_GE(panel->width(), panel->sizeHint().width())
+            << key.toStdString() << ": " << panel->text().toStdString();
+    }
+    EXPECT_EQ(window.statusPanelText(u"tg"_s), u"[2026][01.01.2026-31.12.2026]"_s);
 }
 
 TEST(StatusPanels, write_texts_with_their_placeholders)
@@ -101,9 +135,9 @@ TEST(MainWindow, starts_without_a_company)
     EXPECT_EQ(window.statusPanelText(u"tg"_s), u"[][-]"_s);
     EXPECT_EQ(window.statusPanelText(u"rk"_s),
               u'[' + QString(10, u'?') + u'-' + QString(10, u'?') + u']');
-    window.resizeStatusPanels(2000);
-    EXPECT_EQ(window.statusPanelWidthTwips(u"nf"_s), 700);
-    EXPECT_EQ(window.statusPanelWidthTwips(u"tv"_s), 100);
+    window.resizeStatusPanels(40000);
+    EXPECT_EQ(window.statusPanelWidthTwips(u"nf"_s), 14000);
+    EXPECT_EQ(window.statusPanelWidthTwips(u"tv"_s), 2000);
 
     sy_util::SetStatusPanel(u"us"_s, u"Ana Anić"_s);
     EXPECT_EQ(window.statusPanelText(u"us"_s), u"Ana Anić"_s);

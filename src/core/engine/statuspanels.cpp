@@ -1,5 +1,7 @@
 #include "statuspanels.h"
 
+#include <algorithm>
+
 namespace zorvu::core {
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,11 +20,17 @@ const std::vector<StatusPanelDef> &statusPanelDefs()
     return panels;
 }
 
-std::vector<StatusPanelWidth> statusPanelWidths(double w)
+std::vector<StatusPanelWidth> statusPanelWidths(double w, const std::map<QString, double> &needed)
 {
-    const double tv = w / 20, td = w / 10, us = w / 10, rk = w / 5, tg = w / 5;
+    const auto atLeastNeeded = [&needed](const QString &key, double share) {
+        const auto need = needed.find(key);
+        return need == needed.end() ? share : std::max(share, need->second);
+    };
+    const double tv = atLeastNeeded(u"tv"_s, w / 20), td = atLeastNeeded(u"td"_s, w / 10),
+                 us = atLeastNeeded(u"us"_s, w / 10), rk = atLeastNeeded(u"rk"_s, w / 5),
+                 tg = atLeastNeeded(u"tg"_s, w / 5);
     return {
-        {u"nf"_s, w - (tv + td + us + rk + tg)},
+        {u"nf"_s, std::max(0.0, w - (tv + td + us + rk + tg))},
         {u"tg"_s, tg},
         {u"rk"_s, rk},
         {u"us"_s, us},

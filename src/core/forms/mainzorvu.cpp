@@ -34,7 +34,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 mainzorvu *s_instance = nullptr;
-}
+// What the status bar keeps between its panels, in pixels.
+constexpr int StatusPanelSpacing = 4;
+} // namespace
 
 mainzorvu::mainzorvu(QWidget *parent)
     : QMainWindow(parent)
@@ -425,8 +427,11 @@ void mainzorvu::setStatusPanel(const QString &key, const QString &text)
 {
     QLabel *label = m_panels.value(key);
     const QString shown = zorvu::core::statusPanelText(key, text);
-    if (label && !shown.isNull())
+    if (label && !shown.isNull()) {
         label->setText(shown);
+        // The panels make room for the new text.
+        resizeStatusPanels(pixelsToTwips(width()));
+    }
 }
 
 QString mainzorvu::statusPanelText(const QString &key) const
@@ -442,10 +447,14 @@ void mainzorvu::setToolbarVisible(bool visible)
 
 void mainzorvu::resizeStatusPanels(int innerWidthTwips)
 {
-    for (const auto &panel : statusPanelWidths(innerWidthTwips)) {
+    // Each panel's share of the width, but never less than its text and picture take.
+    std::map<QString, double> needed;
+    for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it)
+        needed[it.key()] = pixelsToTwips((*it)->sizeHint().width() + StatusPanelSpacing);
+    for (const auto &panel : statusPanelWidths(innerWidthTwips, needed)) {
         m_panelWidths.insert(panel.key, int(panel.width));
         if (QLabel *label = m_panels.value(panel.key))
-            label->setFixedWidth(qMax(0, twipsToPixels(panel.width) - 4));
+            label->setFixedWidth(qMax(0, twipsToPixels(panel.width) - StatusPanelSpacing));
     }
 }
 
