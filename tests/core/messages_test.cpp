@@ -1,5 +1,6 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/sylibclsmsg.h>
+#include <core/forms/formplacement.h>
 #include <core/forms/sylibfrmmsg.h>
 
 #include <support/testsupport.h>
@@ -7,6 +8,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -178,6 +181,38 @@ TEST(MessageDialog, sizes_itself_to_the_text_and_buttons)
     ASSERT_GE(wide, 840);
     EXPECT_EQ(dialog.innerWidthTwips(), 120 + 480 + 120 + wide + 120);
     EXPECT_EQ(dialog.innerHeightTwips(), 240 + qMax(480, label->height() * 15) + 240 + 415 + 120);
+}
+
+// A message wider or taller than the screen stays on it: a long line goes on in the next one,
+// nothing of it lost, and a text taller than the screen scrolls.
+TEST(MessageDialog, a_message_larger_than_the_screen_wraps_and_scrolls_inside_it)
+{
+    const QSize screen(640, 480);
+    setScreenSize(screen);
+    const QString words = QStringList(40, u"Element 'P5' nije valjan"_s).join(u"; "_s);
+    const QString token = u"{http://e-porezna.porezna-uprava.hr/sheme/zahtjevi/ObrazacJOPPD/"_s +
+                          QString(120, u'x') + u'}';
+    const QString wide = u"Datoteka nije ispravna:\n"_s + words + u'\n' + token;
+    const QString tall = QStringList(200, u"redak"_s).join(u'\n');
+    for (const QString &prompt : {wide, tall}) {
+        QString shown;
+        bool inside = false;
+        bool scrolls = false;
+        showOnDialog(prompt, 48, u"Zorvu"_s, [&](QWidget *dialog) {
+            shown = dialog->findChild<QLabel *>(u"lbText"_s)->text();
+            inside = QRect(QPoint(0, 0), screen).contains(dialog->frameGeometry());
+            auto *area = dialog->findChild<QScrollArea *>();
+            scrolls = area && area->verticalScrollBar()->isVisible();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        EXPECT_TRUE(inside) << prompt.left(20).toStdString();
+        EXPECT_EQ(QString(shown).remove(u'\n'), QString(prompt).remove(u'\n'));
+        EXPECT_EQ(scrolls, prompt == tall);
+        if (prompt == wide) {
+            EXPECT_GT(shown.count(u'\n'), prompt.count(u'\n') + 2);
+        }
+    }
+    setScreenSize({});
 }
 
 } // namespace

@@ -5,9 +5,15 @@
 #include <core/engine/twips.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace zorvu::core {
 
@@ -20,6 +26,34 @@ constexpr int kButtonHeight = 415;
 constexpr int kIconSize = 480;
 constexpr int kGap = 120;
 constexpr int kTop = 240;
+// Room left on the screen for the window's frame and title bar.
+constexpr int kFrameWidth = 480;
+constexpr int kFrameHeight = 900;
+
+// The text with every line wider than `width` pixels broken where it fits, at a word where
+// there is one; lines that fit, and every character, stay as they are.
+QString wrappedToWidth(const QString &text, const QFont &font, int width)
+{
+    const QFontMetrics metrics(font);
+    QStringList lines;
+    for (const QString &line : text.split(u'\n')) {
+        if (metrics.horizontalAdvance(line) <= width) {
+            lines << line;
+            continue;
+        }
+        QTextLayout layout(line, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
+            part.setLineWidth(width);
+            lines << line.mid(part.textStart(), part.textLength());
+        }
+        layout.endLayout();
+    }
+    return lines.join(u'\n');
+}
 
 } // namespace
 
@@ -29,7 +63,15 @@ SyLibFrmMsg::SyLibFrmMsg(QWidget *parent)
     setObjectName(u"SyLibFrmMsg"_s);
     setModal(true);
 
-    m_text = new QLabel(this);
+    // The text scrolls only where the screen is too low for it.
+    m_textArea = new QScrollArea(this);
+    m_textArea->setObjectName(u"lbTextArea"_s);
+    m_textArea->setFrameShape(QFrame::NoFrame);
+    m_textArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textArea->setWidgetResizable(false);
+    m_textArea->viewport()->setAutoFillBackground(false);
+    m_textArea->setAutoFillBackground(false);
+    m_text = new QLabel;
     m_text->setObjectName(u"lbText"_s);
     m_text->setWordWrap(false);
     m_text->setTextFormat(Qt::PlainText);
@@ -37,6 +79,7 @@ SyLibFrmMsg::SyLibFrmMsg(QWidget *parent)
     QFont textFont(u"Tahoma"_s);
     textFont.setPointSizeF(11.25);
     m_text->setFont(textFont);
+    m_textArea->setWidget(m_text);
 
     const QStyle::StandardPixmap pixmaps[4] = {
         QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion, QStyle::SP_MessageBoxWarning,
@@ -75,11 +118,6 @@ void SyLibFrmMsg::reject()
 void SyLibFrmMsg::prepare(const QString &Prompt, int Buttons, const QString &Title)
 {
     setWindowTitle(Title);
-    m_text->setText(Prompt);
-    m_text->adjustSize();
-    const int labelW = pixelsToTwips(m_text->width());
-    const int labelH = pixelsToTwips(m_text->height());
-
     const MessageStyle style = decodeMessageStyle(Buttons);
     int iconIndex = -1;
     switch (style.icon) {
@@ -100,24 +138,46 @@ void SyLibFrmMsg::prepare(const QString &Prompt, int Buttons, const QString &Tit
     }
     const int iconW = iconIndex >= 0 ? kIconSize : 0;
     const int iconH = iconIndex >= 0 ? kIconSize : 0;
+    const int count = int(style.captions.size());
+    const int buttonH = count > 0 ? kButtonHeight : 0;
+
+    // Each line of the prompt is a line of the text, unless it is wider than the screen can
+    // show: then it goes on in the next line. A text taller than the screen scrolls.
+    const QRect screen = availableScreenGeometry(parentWidget());
+    const int widest =
+        std::max(1, screen.width() -
+                        twipsToPixels(kFrameWidth + kGap + (iconW > 0 ? iconW + kGap : 0) + kGap));
+    const int tallest =
+        std::max(1, screen.height() - twipsToPixels(kFrameHeight + kTop + kTop + buttonH + kGap));
+    m_text->setText(wrappedToWidth(Prompt, m_text->font(), widest));
+    m_text->adjustSize();
+    QSize shown = m_text->size();
+    m_textArea->verticalScrollBar()->setValue(0);
+    if (shown.height() > tallest) {
+        m_textArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        shown = {shown.width() + m_textArea->verticalScrollBar()->sizeHint().width(), tallest};
+    } else {
+        m_textArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    m_textArea->resize(shown);
+    const int labelW = pixelsToTwips(shown.width());
+    const int labelH = pixelsToTwips(shown.height());
 
     m_results = style.results;
-    const int count = int(style.captions.size());
     for (int i = 0; i < 4; ++i) {
         m_buttons[i]->setVisible(i < count);
         if (i < count)
             m_buttons[i]->setText(style.captions[i]);
     }
-    const int buttonH = count > 0 ? kButtonHeight : 0;
     const int totalButtons = count > 0 ? count * kButtonWidth + (count - 1) * kGap : 0;
 
     if (iconIndex >= 0) {
         for (auto *icon : m_icons)
             icon->move(twipsToPixels(kGap), twipsToPixels(kTop));
         m_icons[iconIndex]->show();
-        m_text->move(twipsToPixels(kGap + iconW + kGap), twipsToPixels(kTop));
+        m_textArea->move(twipsToPixels(kGap + iconW + kGap), twipsToPixels(kTop));
     } else {
-        m_text->move(twipsToPixels(kGap), twipsToPixels(kTop));
+        m_textArea->move(twipsToPixels(kGap), twipsToPixels(kTop));
     }
 
     const int content = qMax(iconH, labelH);
@@ -154,7 +214,7 @@ int SyLibFrmMsg::dwMessageBox(const QString &Prompt, int Buttons, const QString 
                               const QString &, int)
 {
     prepare(Prompt, Buttons, Title);
-    move(screenGeometry().center() - QPoint(width() / 2, height() / 2));
+    move(availableScreenGeometry(parentWidget()).center() - QPoint(width() / 2, height() / 2));
     const MessageStyle style = decodeMessageStyle(Buttons);
     if (style.defaultButton >= 0)
         QMetaObject::invokeMethod(m_buttons[style.defaultButton], qOverload<>(&QWidget::setFocus),

@@ -6,10 +6,12 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace zorvu::core {
 
-// The program's own message dialog: Croatian buttons, sized to its text. Loaded for one
+// The program's own message dialog: Croatian buttons, sized to its text (a line wider than
+// the screen goes on in the next line, and a text taller than the screen scrolls). Loaded for one
 // message and closed by a button (its result) or Esc (0); "&Pomoć" does not close it.
 class SyLibFrmMsg : public QDialog
 {
@@ -32,6 +34,7 @@ protected:
     void reject() override;
 
 private:
+    QScrollArea *m_textArea;
     QLabel *m_text;
     QLabel *m_icons[4];
     QPushButton *m_buttons[4];
