@@ -310,6 +310,24 @@ TEST(CompanyChoiceDialog, entry_editor_cuts_the_name_masks_the_password_and_refu
     EXPECT_TRUE(edit.confirmed());
 }
 
+// The default box of the entry editor shows whole: inside its page, its caption beside it.
+TEST(CompanyChoiceDialog, entry_editor_shows_its_default_box_whole)
+{
+    zorvu::test::TestServices t;
+    writeList(t.programFolder(), {entry(u"Alfa"_s)});
+    SyLibFrmCompanyRecent dialog(t.programFolder());
+    SyLibFrmCompanyRecentEdit edit(*dialog.recordset(), false);
+    edit.show();
+    QApplication::processEvents();
+    auto *box = child<QCheckBox>(&edit, u"chk_default"_s);
+    const QWidget *page = box->parentWidget();
+    EXPECT_TRUE(page->rect().contains(box->geometry()))
+        << box->x() << ',' << box->y() << ' ' << box->width() << 'x' << box->height() << " in "
+        << page->width() << 'x' << page->height();
+    EXPECT_GE(box->width(), box->sizeHint().width());
+    EXPECT_GE(box->height(), box->sizeHint().height());
+}
+
 TEST(CompanyChoiceDialog, added_entry_is_refused_under_a_taken_name_then_saved_to_the_list)
 {
     zorvu::test::TestServices t;

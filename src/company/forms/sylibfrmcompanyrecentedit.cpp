@@ -32,16 +32,17 @@ QString dotted(const QString &caption)
 }
 
 // Each label stands directly before the input it names (its buddy). The list and default
-// marks are written by hand: the list keeps "1"/"0" and "1"/empty, not item numbers.
+// marks are written by hand: the list keeps "1"/"0" and "1"/empty, not item numbers. The tab
+// panel leaves room under the default box for the panel's own tab row.
 const common::FormLayout &entryLayout()
 {
     using K = common::LayoutKind;
     // clang-format off
     static const common::FormLayout layout{
         6600,
-        4680,
+        5040,
         {
-            {.kind = K::TabPanel, .name = u"tabone_veza"_s, .left = 120, .top = 120, .width = 6360, .height = 3900},
+            {.kind = K::TabPanel, .name = u"tabone_veza"_s, .left = 120, .top = 120, .width = 6360, .height = 4260},
             {.kind = K::TabPage, .name = u"tab_veza"_s, .caption = u"&Veza na bazu"_s, .parent = u"tabone_veza"_s},
             {.kind = K::Label, .name = u"lbl_naziv"_s, .caption = dotted(u"&Naziv firme (konekcije):"_s), .left = 120, .top = 180, .width = 2520, .height = 315, .parent = u"tab_veza"_s},
             {.kind = K::TextBox, .name = u"txt_naziv"_s, .left = 2760, .top = 180, .width = 3360, .height = 315, .parent = u"tab_veza"_s, .field = u"TMP_RECENT_NAZ"_s, .listOrder = 1},
@@ -61,9 +62,9 @@ const common::FormLayout &entryLayout()
             {.kind = K::ComboBox, .name = u"cbo_lista"_s, .caption = u"Produkcija|Arhiva"_s, .left = 2760, .top = 2980, .width = 3360, .height = 315, .parent = u"tab_veza"_s, .listOrder = 8},
             {.kind = K::CheckBox, .name = u"chk_default"_s, .caption = u"Unaprijed definirana firma (default)"_s, .left = 2760, .top = 3380, .width = 3360, .height = 315, .parent = u"tab_veza"_s, .listOrder = 9},
             {.kind = K::TabPage, .name = u"tab_udl"_s, .caption = u"&Univerzal data link"_s, .parent = u"tabone_veza"_s},
-            {.kind = K::MemoInput, .name = u"txt_udl"_s, .left = 120, .top = 120, .width = 6000, .height = 3240, .parent = u"tab_udl"_s, .readOnly = true},
-            {.kind = K::Button, .name = u"cmdb_ok"_s, .caption = u"&U redu"_s, .left = 4020, .top = 4200, .width = 1140, .height = 360},
-            {.kind = K::Button, .name = u"cmdb_cancel"_s, .caption = u"&Odustani"_s, .left = 5340, .top = 4200, .width = 1140, .height = 360},
+            {.kind = K::MemoInput, .name = u"txt_udl"_s, .left = 120, .top = 120, .width = 6000, .height = 3600, .parent = u"tab_udl"_s, .readOnly = true},
+            {.kind = K::Button, .name = u"cmdb_ok"_s, .caption = u"&U redu"_s, .left = 4020, .top = 4560, .width = 1140, .height = 360},
+            {.kind = K::Button, .name = u"cmdb_cancel"_s, .caption = u"&Odustani"_s, .left = 5340, .top = 4560, .width = 1140, .height = 360},
         }};
     // clang-format on
     return layout;
