@@ -128,6 +128,37 @@ TEST_P(ChartFormsTest, synthetic_rows_are_bold_and_the_caption_counts_the_rows)
     }
 }
 
+// In a company whose analytics kinds the register makes as it opens, a new account shows its
+// kind's name as the register shows it after reopening.
+TEST_P(ChartFormsTest, a_new_accounts_analytics_shows_the_kinds_name_in_a_new_company)
+{
+    run(u"DROP TABLE FANA"_s);
+    QString analytics;
+    const ModalDriver chart(u"mp_e_fkon0"_s, [&](QWidget *w) {
+        auto &form = *static_cast<ledger::mp_e_fkon0 *>(w);
+        QApplication::setActiveWindow(w);
+        const ModalDriver add(u"mp_e_fkon1"_s, [](QWidget *e) {
+            e->findChild<QLineEdit *>(u"tdbt_fkon_sif"_s)->setText(u"1200"_s);
+            e->findChild<QLineEdit *>(u"tdbt_fkon_naz"_s)->setText(u"Kupci"_s);
+            e->findChild<QComboBox *>(u"cbox_fkon_tip"_s)->setCurrentIndex(1);
+            e->findChild<QComboBox *>(u"cbox_fkon_vrs"_s)->setCurrentIndex(0);
+            e->findChild<QComboBox *>(u"cbox_fkon_ana"_s)->setCurrentIndex(1);
+            QTest::keyClick(e, Qt::Key_F2, Qt::ShiftModifier);
+            if (e->isVisible())
+                static_cast<QDialog *>(e)->reject();
+        });
+        QTest::keyClick(form.grid()->view(), Qt::Key_F9);
+        EXPECT_TRUE(add.done());
+        EXPECT_EQ(prompts(), QStringList());
+        analytics = shown(form, form.list().currentViewRow(), u"Analitika"_s);
+        static_cast<QDialog *>(w)->reject();
+    });
+    ledger::mp_e_fkon0::Form_Init();
+    EXPECT_TRUE(chart.done());
+    EXPECT_EQ(rows(u"SELECT FKON_SIF, FKON_ANA FROM FKON"_s), QStringList{u"1200|1"_s});
+    EXPECT_EQ(analytics, u"partneri"_s);
+}
+
 TEST_P(ChartFormsTest, a_year_from_the_settings_year_on_lists_that_years_chart)
 {
     auto &app = services().services();

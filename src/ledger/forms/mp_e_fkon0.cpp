@@ -51,9 +51,6 @@ QString workingYear()
 QList<common::DataGridColumn> chartColumns()
 {
     const QList<QPair<QString, QString>> marked{{u"1"_s, u"D"_s}, {u"0"_s, QString()}};
-    QList<QPair<QString, QString>> analytics{{u"0"_s, QString()}};
-    if (core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase())
-        analytics += pickers::analyticsKindTexts(*db);
     QList<common::DataGridColumn> columns{
         listColumn(u"Konto"_s, u"FKON_SIF"_s, 1000),
         listColumn(u"Naziv konta"_s, u"FKON_NAZ"_s, 4000),
@@ -63,7 +60,8 @@ QList<common::DataGridColumn> chartColumns()
         listColumn(u"Analitika"_s, u"FKON_ANA"_s, 1200),
     };
     columns[2].visible = columns[3].visible = columns[4].visible = false;
-    columns[5].valueItems = analytics;
+    // The kinds' names join once the register's tables exist (showAnalyticsKinds).
+    columns[5].valueItems = {{u"0"_s, QString()}};
     for (const auto &[caption, field] :
          {std::pair{u"KOM?"_s, u"FKON_KOM"_s}, std::pair{u"MT/PC?"_s, u"FKON_MJT"_s},
           std::pair{u"UG/PO?"_s, u"FKON_JOB"_s}, std::pair{u"RNL?"_s, u"FKON_RNL"_s},
@@ -164,6 +162,7 @@ mp_e_fkon0::mp_e_fkon0(core::Recordset &list, const masterdata::ListMember &memb
     , m_rules(std::make_unique<ChartRows>())
 {
     grid()->setDisplayRules(m_rules.get());
+    showAnalyticsKinds();
     QPushButton *card = addSideButton(u"cmdb_sta_akk"_s, u"&Kartica konta [F7]"_s);
     connect(card, &QPushButton::clicked, this, &mp_e_fkon0::showAccountCard);
     QPushButton *published =
@@ -186,6 +185,22 @@ mp_e_fkon0::mp_e_fkon0(core::Recordset &list, const masterdata::ListMember &memb
 mp_e_fkon0::~mp_e_fkon0()
 {
     grid()->setDisplayRules(nullptr);
+}
+
+void mp_e_fkon0::showAnalyticsKinds()
+{
+    // Read now that the register has made sure of its tables: a new company makes the kinds'
+    // table, with its kinds, only as the register opens.
+    core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
+    if (!db)
+        return;
+    for (int i = 0; i < grid()->columnCount(); ++i)
+        if (grid()->column(i).dataField.compare(u"FKON_ANA"_s, Qt::CaseInsensitive) == 0) {
+            common::DataGridColumn column = grid()->column(i);
+            column.valueItems = {{u"0"_s, QString()}};
+            column.valueItems += pickers::analyticsKindTexts(*db);
+            grid()->setColumn(i, column);
+        }
 }
 
 void mp_e_fkon0::updateCount()

@@ -41,6 +41,8 @@ protected:
 
 private:
     void updateCount();
+    // Shows the analytics kinds by their names in the "Analitika" column.
+    void showAnalyticsKinds();
 
     QProgressBar *m_progress = nullptr;
     std::unique_ptr<common::DataGridDisplayRules> m_rules;
