@@ -1,5 +1,6 @@
 #include <ledger/forms/fb_e_fbl0.h>
 #include <ledger/forms/fb_e_fbl1.h>
+#include <ledger/forms/fb_k_isp.h>
 
 #include <ledger/engine/cashslipentry.h>
 
@@ -15,14 +16,17 @@
 
 #include "../masterdata/masterdatafixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 
 #include <common/forms/dateinput.h>
 #include <common/forms/numberinput.h>
@@ -229,6 +233,45 @@ TEST_P(SlipRegisterTest, locking_marks_exactly_the_marked_rows_and_a_locked_slip
     EXPECT_EQ(rows(u"SELECT PFBL_STA FROM PFBL2024 WHERE PFBL_X = 1 AND PFBL_FBL = 'BL1' AND "
                    u"PFBL_RBR = 1"_s),
               QStringList{u"1"_s});
+}
+
+// The posting opened from the register locks the slips it posts: the register shows them so
+// at once, and refuses to edit them.
+TEST_P(SlipRegisterTest, the_list_shows_the_posted_slips_locked_when_the_posting_closes)
+{
+    const core::ScopedEntry posting(u"fb_k_isp.Form_Init"_s, [](const QVariantList &) {
+        ledger::fb_k_isp::Form_Init(nullptr);
+    });
+    run(u"UPDATE DFBL SET DFBL_KON = '1020' WHERE DFBL_SIF = 'BL1'"_s);
+    ledger::fb_e_fbl0 form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_EQ(form.list().recordCount(), 2);
+    QTableView *view = form.grid(0)->view();
+    EXPECT_EQ(view->model()->index(0, 8).data().toString(), u"u obradi"_s);
+    const test::ModalDriver postingRun(u"fb_k_isp"_s, [this](QWidget *w) {
+        w->findChild<QLineEdit *>(u"tdbt_krit_fbl"_s)->setText(u"BL1"_s);
+        w->findChild<common::DateInput *>(u"tdbd_krit_raz_od"_s)->setDate(QDate(2024, 3, 1));
+        w->findChild<common::DateInput *>(u"tdbd_krit_raz_do"_s)->setDate(QDate(2024, 3, 31));
+        services().answer({ResultYes});
+        QTest::mouseClick(w->findChild<QPushButton *>(u"cmdb_krit_ok"_s), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QPushButton *>(u"cmdb_proc_cancel"_s), Qt::LeftButton);
+    });
+    form.toolBar()->findChild<QAction *>(u"tbpostfin"_s)->trigger();
+    EXPECT_TRUE(postingRun.done());
+    ASSERT_EQ(rows(u"SELECT PFBL_STA, PFBL_FIN FROM PFBL2024 WHERE PFBL_X = 1 AND "
+                   u"PFBL_FBL = 'BL1' ORDER BY PFBL_RBR"_s),
+              (QStringList{u"1|BL1/65"_s, u"1|BL1/66"_s}));
+    for (const int row : {0, 1}) {
+        EXPECT_EQ(view->model()->index(row, 8).data().toString(), u"zaključan"_s) << row;
+        EXPECT_TRUE(view->model()->index(row, 11).data().toString().startsWith(u"BL1/"_s));
+    }
+    bool edited = false;
+    const core::ScopedEntry editor(u"fb_e_fbl1.Isprava_Edit"_s,
+                                   [&](const QVariantList &) { edited = true; });
+    QTest::keyClick(view, Qt::Key_F4);
+    EXPECT_EQ(prompts().last(), u"Operacija nije dozvoljena! Slog je zaključan."_s);
+    EXPECT_FALSE(edited);
 }
 
 TEST_P(SlipRegisterTest, a_new_slip_takes_the_next_number_and_a_date_of_the_business_year)

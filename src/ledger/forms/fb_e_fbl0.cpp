@@ -547,9 +547,12 @@ void fb_e_fbl0::toolbarClicked(const QString &key)
         entries.call({u"fb_i_dne.Form_Init"_s, {}});
     else if (key == u"tbrefresh"_s)
         entries.call({u"fb_r_isp.Form_Init"_s, {}});
-    else if (key == u"tbpostfin"_s)
+    else if (key == u"tbpostfin"_s) {
         entries.call({u"fb_k_isp.Form_Init"_s, {}});
-    else if (key == u"tbfirst"_s)
+        // The posting locks the slips it posted and names their ledger document: the list
+        // shows them so, and an edit of one of them is refused as for any locked slip.
+        RequeryKeepPosition();
+    } else if (key == u"tbfirst"_s)
         m_list->moveFirst();
     else if (key == u"tbprevious"_s) {
         if (m_list->recordCount() > 0 && (!m_list->movePrevious() || m_list->isBOF()))
