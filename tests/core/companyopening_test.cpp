@@ -7,6 +7,7 @@
 #include <support/testsupport.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QUuid>
@@ -202,6 +203,30 @@ TEST(CompanyOpening, an_unreachable_database_is_reported_and_leaves_no_company)
     EXPECT_TRUE(log.contains(u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!! MSSQL 127.0.0.1:1"_s))
         << log.toStdString();
     EXPECT_FALSE(log.contains(u"secret"_s));
+}
+
+// A server that takes the connection and never answers is reported as one that does not
+// answer, well before the user gives up waiting.
+TEST(CompanyOpening, a_server_that_never_answers_is_reported_within_eight_seconds)
+{
+    zorvu::test::TestServices t;
+    const zorvu::test::SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    const QString source = u"127.0.0.1:"_s + QString::number(silent.port());
+    const CompanyEntry quiet{u"Tiho"_s,      t.programFolder() + u"/tiho"_s,
+                             u"MSSQL"_s,     source,
+                             u"zv_silent"_s, u"nobody"_s,
+                             u"secret"_s,    u"0"_s,
+                             u"1"_s};
+    writeList(t.programFolder(), {quiet});
+    Counters c;
+    QElapsedTimer waited;
+    waited.start();
+    const QStringList lines = failedOpeningLines(t, c);
+    EXPECT_LT(waited.elapsed(), 8000);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[4], u"Server baze podataka "_s + source +
+                            u" se ne javlja: provjerite naziv servera i mrežnu vezu."_s);
 }
 
 TEST(CompanyOpening, a_damaged_company_file_gives_the_opening_message_with_its_cause)

@@ -162,6 +162,22 @@ QByteArray readFileBytes(const QString &path);
 // user's owner-only file keeps from this program (the tests run as any user, root included).
 bool makeUnreadableFile(const QString &path);
 
+// A server on 127.0.0.1 that takes every connection (the system completes it) and never says a
+// word: what a hung server looks like to a client. port() is 0 when no port could be had.
+class SilentServer
+{
+public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer &) = delete;
+    SilentServer &operator=(const SilentServer &) = delete;
+    int port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
 } // namespace zorvu::test
 
 // Readable QString values in failure messages.

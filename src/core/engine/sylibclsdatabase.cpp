@@ -46,6 +46,10 @@ QString SyLibClsDataBase::databaseFilePath() const
 
 namespace {
 
+// How long the server engine waits for a connection and the server's first answer, in whole
+// seconds.
+constexpr int ServerAnswerSeconds = 6;
+
 QString &companyFilePassword()
 {
     static QString password = u"vel481576"_s;
@@ -604,9 +608,12 @@ bool SyLibClsDataBase::openServerEngine()
     m_connection.setPassword(DatabasePass);
     // Floating-point values come over in full, so one read and bound back finds itself. A
     // statement waiting for a row another workstation holds gives up after five seconds, as
-    // the file engine's busy wait does, with an error of its own kind.
-    m_connection.setConnectOptions(u"connect_timeout=15;options='-c statement_timeout=30000 "
-                                   u"-c lock_timeout=5000 -c extra_float_digits=3'"_s);
+    // the file engine's busy wait does, with an error of its own kind. A server that takes the
+    // connection and never answers is given up well within eight seconds, with room for the rest
+    // of the opening on a busy workstation.
+    m_connection.setConnectOptions(
+        u"connect_timeout=%1;options='-c statement_timeout=30000 "
+        u"-c lock_timeout=5000 -c extra_float_digits=3'"_s.arg(ServerAnswerSeconds));
     if (!m_connection.open()) {
         raiseError(m_connection.lastError());
         return false;
