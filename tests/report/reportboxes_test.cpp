@@ -6,6 +6,7 @@
 #include <support/testsupport.h>
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QFrame>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -113,6 +114,46 @@ TEST(ReportDocument, orientation_turns_between_pages_and_the_pdf_keeps_each_page
     EXPECT_TRUE(text.contains(u"Položeno"_s)) << text.toStdString();
     EXPECT_FALSE(text.contains(u"Uspravno"_s)) << text.toStdString();
     EXPECT_FALSE(paintReportDocument(doc, printer, false, 4, 5));
+}
+
+// What Qt says while the test runs, for the tests that listen.
+QStringList &qtWarnings()
+{
+    static QStringList said;
+    return said;
+}
+
+void keepQtWarning(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    qtWarnings() << message;
+}
+
+// The preview draws through a printer set to PDF output, on its own engine: a page of the other
+// orientation is drawn turned on the first page's paper, and the printer is never asked for
+// another paper while it draws (which it refuses with a warning).
+TEST(ReportPreview, draws_pages_of_both_orientations_without_asking_for_new_paper)
+{
+    ReportPreview preview;
+    preview.resize(800, 600);
+    preview.show();
+    ReportDocument &doc = preview.document();
+    doc.setPaperSize(9);
+    qtWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepQtWarning);
+    doc.startDoc();
+    doc.paragraph(u"Uspravno"_s);
+    doc.setOrientation(ReportOrientation::Landscape);
+    doc.newPage();
+    doc.paragraph(u"Položeno"_s);
+    doc.setOrientation(ReportOrientation::Portrait);
+    doc.newPage();
+    doc.paragraph(u"Opet uspravno"_s);
+    doc.endDoc();
+    preview.previewWidget()->updatePreview();
+    QApplication::processEvents();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(preview.previewWidget()->pageCount(), 3);
+    EXPECT_EQ(qtWarnings().filter(u"setPageLayout"_s), QStringList());
 }
 
 TEST(ReportDocument, text_boxes_stand_where_placed_with_border_fill_wrap_and_angle)

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -130,8 +131,11 @@ bool paintReportDocument(const ReportDocument &document, QPrinter &printer, bool
         return false;
     const double scale = printer.resolution() / TwipsPerInch;
     // A PDF file takes each page's own orientation; a printer and the preview keep the first
-    // page's paper, on which a page of the other orientation is drawn turned.
-    const bool pageLayouts = printer.outputFormat() == QPrinter::PdfFormat;
+    // page's paper, on which a page of the other orientation is drawn turned. The preview draws
+    // through a printer set to PDF output too, but with its own engine, which takes no new paper
+    // between pages: what draws decides, not the output the printer is set to.
+    const bool pageLayouts =
+        printer.paintEngine() && printer.paintEngine()->type() == QPaintEngine::Pdf;
     bool paperLandscape = pages[first].width > pages[first].height;
     const double paperWidth = std::min(pages[first].width, pages[first].height);
     const double paperHeight = std::max(pages[first].width, pages[first].height);
