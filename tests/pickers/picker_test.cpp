@@ -132,6 +132,15 @@ QString cell(const DataGrid &grid, int row, int column, int role = Qt::DisplayRo
     return grid.view()->model()->index(row, column).data(role).toString();
 }
 
+// The picker's rows once it is active with them in the focus; null when that does not come.
+QTableView *focusedRows(sy_brsif *picker)
+{
+    QTableView *rows = picker->grid()->view();
+    return waitUntil([picker, rows] { return picker->isActiveWindow() && rows->hasFocus(); })
+               ? rows
+               : nullptr;
+}
+
 // Clicks the heading of a column of a shown grid.
 void clickHeading(DataGrid &grid, int column)
 {
@@ -179,9 +188,8 @@ TEST_P(PickerPick, typed_country_is_picked_into_the_field_with_one_enter)
     caller.open();
     ModalDriver driver(u"sy_brsif"_s, [this](QWidget *window) {
         auto *picker = static_cast<sy_brsif *>(window);
-        QTableView *rows = picker->grid()->view();
-        ASSERT_TRUE(
-            waitUntil([picker, rows] { return picker->isActiveWindow() && rows->hasFocus(); }));
+        QTableView *rows = focusedRows(picker);
+        ASSERT_NE(rows, nullptr);
         // What is typed in the rows goes on in the filter row, narrowing the list.
         QTest::keyClicks(rows, u"HR"_s);
         QLineEdit *filter = picker->grid()->filterEditor(0);
@@ -214,9 +222,8 @@ TEST_P(PickerPick, opens_on_the_fields_value_where_enter_and_ok_pick_the_current
     caller.field->setText(u"DE"_s);
     ModalDriver enter(u"sy_brsif"_s, [this](QWidget *window) {
         auto *picker = static_cast<sy_brsif *>(window);
-        QTableView *rows = picker->grid()->view();
-        ASSERT_TRUE(
-            waitUntil([picker, rows] { return picker->isActiveWindow() && rows->hasFocus(); }));
+        QTableView *rows = focusedRows(picker);
+        ASSERT_NE(rows, nullptr);
         EXPECT_EQ(rs.text(u"DZEM_OZN"_s), u"DE"_s);
         EXPECT_EQ(rows->currentIndex().row(), rs.currentViewRow());
         EXPECT_TRUE(rows->selectionModel()->isRowSelected(rs.currentViewRow(), {}));
@@ -232,9 +239,8 @@ TEST_P(PickerPick, opens_on_the_fields_value_where_enter_and_ok_pick_the_current
     caller.field->setText(u"AT"_s);
     ModalDriver ok(u"sy_brsif"_s, [](QWidget *window) {
         auto *picker = static_cast<sy_brsif *>(window);
-        QTableView *rows = picker->grid()->view();
-        ASSERT_TRUE(
-            waitUntil([picker, rows] { return picker->isActiveWindow() && rows->hasFocus(); }));
+        QTableView *rows = focusedRows(picker);
+        ASSERT_NE(rows, nullptr);
         QTest::keyClicks(rows, u"h"_s);
         ASSERT_EQ(QApplication::focusWidget(), picker->grid()->filterEditor(0));
         QWidget *button = picker->toolBar()->widgetForAction(picker->toolAction(u"IDOK"_s));
