@@ -29,6 +29,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -132,7 +134,9 @@ TEST_P(ChartFormsTest, synthetic_rows_are_bold_and_the_caption_counts_the_rows)
 // kind's name as the register shows it after reopening.
 TEST_P(ChartFormsTest, a_new_accounts_analytics_shows_the_kinds_name_in_a_new_company)
 {
-    run(u"DROP TABLE FANA"_s);
+    // A statement that changes the schema cannot be prepared on the server, so it runs at once.
+    QSqlQuery drop(db().Connection());
+    ASSERT_TRUE(drop.exec(u"DROP TABLE FANA"_s)) << drop.lastError().text().toStdString();
     QString analytics;
     const ModalDriver chart(u"mp_e_fkon0"_s, [&](QWidget *w) {
         auto &form = *static_cast<ledger::mp_e_fkon0 *>(w);
