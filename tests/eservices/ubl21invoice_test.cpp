@@ -74,6 +74,7 @@ protected:
         addGroup(u"13"_s, 13, 0, u"S"_s, u"HR:PDV13"_s, QString());
         addGroup(u"28"_s, 25, 3, u"S"_s, u"HR:PDV25"_s, QString());
         addGroup(u"E0"_s, 0, 0, u"E"_s, u"HR:E"_s, u"Oslobođeno prema čl. 39."_s);
+        addGroup(u"O0"_s, 0, 0, u"O"_s, u"HR:O"_s, u"Neoporezivo prema čl. 2."_s);
         addArticle(u"A1"_s, u"3856000000015"_s);
         newLines();
     }
@@ -180,6 +181,26 @@ protected:
         doc.ERacun_racun_ppoz(m_lines.get());
         doc.ERacun_xmlfile_path(m_out.path());
         doc.ERacun_xmlfile_name(u"racun.xml"_s);
+    }
+
+    // The plain invoice's line and breakdown moved to a tax group of no VAT: an exempt one or
+    // one not subject to VAT.
+    void moveToGroup(SyLibEDokument &doc, const QString &group, const QString &category,
+                     const QString &reason)
+    {
+        setLineValue(u"PPRO_POR"_s, group);
+        setLineValue(u"PPRO_STP"_s, 0.0f);
+        doc.ERacun_racun_pdv_stopa(EArray(1, {u"0"_s}));
+        doc.ERacun_racun_pdv_iznos(EArray(1, {u"0.00"_s}));
+        doc.ERacun_racun_pdv_eracuntki(EArray(1, {category}));
+        doc.ERacun_racun_pdv_eracunhrtkn(EArray(1, {u"HR:"_s + category}));
+        doc.ERacun_racun_pdv_oosl(EArray(1, {reason}));
+        doc.ERacun_racun_uk_pdv(money(u"0.00"));
+        doc.ERacun_racun_uk_vsp(money(u"100.00"));
+    }
+    void notSubjectToVat(SyLibEDokument &doc)
+    {
+        moveToGroup(doc, u"O0"_s, u"O"_s, u"Neoporezivo prema čl. 2."_s);
     }
 
     // The full invoice: outside the VAT system, VAT 25 % on 85.50, 13 % on 40.00 and an exempt
@@ -447,6 +468,30 @@ TEST_P(Ubl21Invoice, the_fiscal_block_follows_the_accounting_method)
     }
 }
 
+// What is not subject to VAT carries no VAT number of either party and no rate on its line, and
+// the fiscal block counts it outside the VAT base, as a receiver wants.
+TEST_P(Ubl21Invoice, a_document_not_subject_to_vat_names_no_vat_numbers_and_stands_outside_the_base)
+{
+    SyLibEDokument doc;
+    fill(doc);
+    notSubjectToVat(doc);
+    const ReadBack r(write(doc));
+    EXPECT_EQ(r.count(u"Invoice/cac:AccountingSupplierParty/cac:Party/cac:PartyTaxScheme"_s), 0);
+    EXPECT_EQ(r.count(u"Invoice/cac:AccountingCustomerParty/cac:Party/cac:PartyTaxScheme"_s), 0);
+    // The OIBs stay as the parties' addresses and legal identities.
+    EXPECT_EQ(r.text(u"Invoice/cac:AccountingCustomerParty/cac:Party/cbc:EndpointID"_s),
+              u"11111111119"_s);
+    const QString category = Line + u"cac:Item/cac:ClassifiedTaxCategory/"_s;
+    EXPECT_EQ(r.text(category + u"cbc:ID"_s), u"O"_s);
+    EXPECT_EQ(r.count(category + u"cbc:Percent"_s), 0);
+    EXPECT_EQ(r.text(category + u"cbc:TaxExemptionReason"_s), u"Neoporezivo prema čl. 2."_s);
+    EXPECT_EQ(r.texts(u"Invoice/cac:TaxTotal/cac:TaxSubtotal/cac:TaxCategory/cbc:ID"_s),
+              QStringList{u"O"_s});
+    const QString totals = Fiscal + u"/hrextac:HRLegalMonetaryTotal/"_s;
+    EXPECT_EQ(r.text(totals + u"cbc:TaxExclusiveAmount"_s), u"0.00"_s);
+    EXPECT_EQ(r.text(totals + u"hrextac:OutOfScopeOfVATAmount"_s), u"100.00"_s);
+}
+
 TEST_P(Ubl21Invoice, advances_set_the_prepaid_and_payable_amounts)
 {
     SyLibEDokument doc;
@@ -659,17 +704,7 @@ TEST_P(Ubl21Invoice, each_rule_a_model_breaks_is_refused_naming_its_field)
 {
     using Change = std::function<void(SyLibEDokument &)>;
     const auto exempt = [this](SyLibEDokument &doc, const QString &reason) {
-        ASSERT_TRUE(m_lines->moveFirst());
-        ASSERT_TRUE(m_lines->setValue(u"PPRO_POR"_s, u"E0"_s));
-        ASSERT_TRUE(m_lines->setValue(u"PPRO_STP"_s, 0.0f));
-        ASSERT_TRUE(m_lines->update());
-        doc.ERacun_racun_pdv_stopa(EArray(1, {u"0"_s}));
-        doc.ERacun_racun_pdv_iznos(EArray(1, {u"0.00"_s}));
-        doc.ERacun_racun_pdv_eracuntki(EArray(1, {u"E"_s}));
-        doc.ERacun_racun_pdv_eracunhrtkn(EArray(1, {u"HR:E"_s}));
-        doc.ERacun_racun_pdv_oosl(EArray(1, {reason}));
-        doc.ERacun_racun_uk_pdv(money(u"0.00"));
-        doc.ERacun_racun_uk_vsp(money(u"100.00"));
+        moveToGroup(doc, u"E0"_s, u"E"_s, reason);
     };
     const struct
     {
@@ -737,6 +772,29 @@ TEST_P(Ubl21Invoice, each_rule_a_model_breaks_is_refused_naming_its_field)
         {"BR-CL-04", u"Valuta računa (ERacun_racun_val): \"KN\""_s,
          [](SyLibEDokument &d) { d.ERacun_racun_val(u"KN"_s); },
          [](SyLibEDokument &d) { d.ERacun_racun_val(u"EUR"_s); }},
+        {"HR-BR-34", u"Oznaka poslovnog procesa (ERacun_racun_profileid): \"P13\""_s,
+         [](SyLibEDokument &d) { d.ERacun_racun_profileid(u"P13"_s); },
+         [](SyLibEDokument &d) { d.ERacun_racun_profileid(u"P99:Kupac"_s); }},
+        {"HR-BR-33", u"Broj računa (ERacun_racun_broj): ne smije biti prazno"_s,
+         [](SyLibEDokument &d) { d.ERacun_racun_broj(QString()); },
+         [](SyLibEDokument &d) { d.ERacun_racun_broj(u"1-P1-1"_s); }},
+        {"BR-E-01",
+         u"Kategorija PDV-a (ERacun_racun_pdv_eracuntki): stavke kategorije E (1) nemaju svoj "
+         "redak u rekapitulaciji PDV-a"_s,
+         [this](SyLibEDokument &) { setLineValue(u"PPRO_POR"_s, u"E0"_s); },
+         [this](SyLibEDokument &) { setLineValue(u"PPRO_POR"_s, u"25"_s); }},
+        // Beside what is not subject to VAT a receiver takes no other category, the deposit
+        // fee's exempt one neither; without the fee the document is written.
+        {"BR-O-11", u"Kategorija PDV-a (ERacun_racun_pdv_eracuntki): uz kategoriju O"_s,
+         [&](SyLibEDokument &d) {
+             notSubjectToVat(d);
+             d.ERacun_racun_uk_vpn(money(u"0.50"));
+             d.ERacun_racun_uk_vsp(money(u"100.50"));
+         },
+         [](SyLibEDokument &d) {
+             d.ERacun_racun_uk_vpn(money(u"0.00"));
+             d.ERacun_racun_uk_vsp(money(u"100.00"));
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rule);
@@ -748,6 +806,9 @@ TEST_P(Ubl21Invoice, each_rule_a_model_breaks_is_refused_naming_its_field)
         ASSERT_FALSE(refused);
         EXPECT_TRUE(refused.failure().userText.startsWith(InvoiceRulesBroken));
         EXPECT_TRUE(refused.failure().userText.contains(c.field))
+            << refused.failure().userText.toStdString();
+        // Every message names a field, never a bare element of the document.
+        EXPECT_FALSE(refused.failure().userText.contains(u"Element "_s))
             << refused.failure().userText.toStdString();
         EXPECT_TRUE(refused.failure().detail.contains(QString::fromLatin1(c.rule)))
             << refused.failure().detail.toStdString();

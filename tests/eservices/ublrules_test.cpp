@@ -38,8 +38,8 @@ TEST(UblRules, the_official_samples_fail_only_the_rules_their_own_data_explains)
 {
     // HR-BR-40: issued in 2025, before the first day the Croatian rules take (1 January 2026).
     // HR-BR-9:  the operator's OIB 12345678901 is a placeholder whose check digit is wrong.
-    // HR-BR-53: the seller's VAT number HR12345678901 is the same placeholder; the seller
-    //           outside the VAT system carries none.
+    // HR-BR-53: the seller's tax number (HR)12345678901 is the same placeholder; only the
+    //           non-taxable invoice names no tax number of its parties.
     const QStringList placeholders = {u"HR-BR-40"_s, u"HR-BR-53"_s, u"HR-BR-9"_s};
     const std::map<QString, QStringList> explained = {
         {u"Neoporezivi_racun.xml"_s, {u"HR-BR-40"_s, u"HR-BR-9"_s}},

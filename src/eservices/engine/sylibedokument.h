@@ -104,11 +104,13 @@ public:
 
     // Writes the document as a UBL 2.1 Invoice of the Croatian e-invoice (CIUS 2025) to
     // ERacun_xmlfile_path + "/" + ERacun_xmlfile_name. The document is checked against the
-    // shipped schema set first and written only when valid, whole (a temporary name renamed).
-    // False, with the first validation or write error in the error log, when it was not.
+    // e-invoice exchanges' rules its values can break and against the shipped schema set first,
+    // and written only when it passes, whole (a temporary name renamed). False, with every
+    // broken rule (or the first schema or write error) in the error log, when it was not.
     bool ERacun_Ubl21_CreateInvoiceXml();
     // The same document as a UBL 2.1 CreditNote, its amounts signed by the first line's
-    // document kind; checked against the CreditNote schema and written only when valid.
+    // document kind; checked as the invoice, against the CreditNote schema, and written only
+    // when it passes.
     bool ERacun_Ubl21_CreateCreditNoteXml();
     // The invoice (lines with PPRO columns) and the delivery note (POTP columns) as the EDI
     // intermediary's OAGIS ShowInvoice and ShowShipment, texts escaped. False, with the fault

@@ -205,6 +205,36 @@ private:
         return !d.ERacun_racun_uk_vpn().isZero() || !d.ERacun_racun_uk_pnp().isZero();
     }
     bool withHrTotals() const { return exempt() || withCharges() || s.accountingMethod == 0; }
+    // A document with a breakdown not subject to VAT ("O"): a receiver wants neither party's
+    // VAT number on it and no rate on its lines of that category.
+    bool notSubjectToVat() const
+    {
+        const EArray codes = d.ERacun_racun_pdv_eracuntki();
+        for (int i = codes.lowerBound(); i <= codes.upperBound(); ++i)
+            if (codes.at(i).toString().trimmed() == u"O"_s)
+                return true;
+        return false;
+    }
+    // The taxable amounts of the breakdowns not subject to VAT, as stored.
+    Decimal notSubjectToVatBase()
+    {
+        Decimal total;
+        const EArray rates = d.ERacun_racun_pdv_stopa();
+        const EArray codes = d.ERacun_racun_pdv_eracuntki();
+        const EArray bases = d.ERacun_racun_pdv_osnovica();
+        for (int i = rates.lowerBound(); i <= rates.upperBound(); ++i) {
+            if (codes.at(i).toString().trimmed() != u"O"_s || !bases.contains(i))
+                continue;
+            const std::optional<Decimal> next =
+                Decimal::checkedAdd(total, elementNumber(bases.at(i)));
+            if (!next) {
+                m_failure = core::amountTooLarge(u"ERacun_Ubl21_CreateInvoiceXml: osnovica"_s);
+                return total;
+            }
+            total = *next;
+        }
+        return total;
+    }
 
     const SyLibEDokument &d;
     const UblSettings &s;
@@ -261,10 +291,21 @@ void InvoiceWriter::fiscalBlock()
         amount(u"cbc:TaxAmount"_s, signed_(d.ERacun_racun_uk_pdv()));
         taxSubtotals(true);
         close();
+        // What is not subject to VAT ("O") stands outside the VAT base, as the deposit fee and
+        // the consumption tax do: a receiver wants the out-of-scope amount to be the sum of the
+        // block's "O" breakdowns and the base to leave it out.
         open(u"hrextac:HRLegalMonetaryTotal"_s);
-        amount(u"cbc:TaxExclusiveAmount"_s, signed_(d.ERacun_racun_uk_vbp()));
-        if (const auto outOfScope = sum({d.ERacun_racun_uk_vpn(), d.ERacun_racun_uk_pnp()}))
-            amount(u"hrextac:OutOfScopeOfVATAmount"_s, signed_(*outOfScope));
+        const Decimal outside = notSubjectToVatBase();
+        if (const auto base = Decimal::checkedSub(d.ERacun_racun_uk_vbp().toDecimal(), outside))
+            amount(u"cbc:TaxExclusiveAmount"_s, signed_(*base));
+        else
+            m_failure = core::amountTooLarge(u"ERacun_Ubl21_CreateInvoiceXml: osnovica"_s);
+        if (const auto charges = sum({d.ERacun_racun_uk_vpn(), d.ERacun_racun_uk_pnp()})) {
+            if (const auto outOfScope = Decimal::checkedAdd(charges->toDecimal(), outside))
+                amount(u"hrextac:OutOfScopeOfVATAmount"_s, signed_(*outOfScope));
+            else
+                m_failure = core::amountTooLarge(u"ERacun_Ubl21_CreateInvoiceXml: zbroj iznosa"_s);
+        }
         close();
     }
     close();
@@ -357,6 +398,8 @@ void InvoiceWriter::postalAddress(const QString &street, const QString &postalCo
 
 void InvoiceWriter::partyTaxScheme(const QString &oib)
 {
+    if (notSubjectToVat())
+        return;
     open(u"cac:PartyTaxScheme"_s);
     text(u"cbc:CompanyID"_s, u"HR"_s + oib);
     open(u"cac:TaxScheme"_s);
@@ -768,7 +811,7 @@ core::Status InvoiceWriter::line(const LineCells &cells)
     open(u"cac:ClassifiedTaxCategory"_s);
     text(u"cbc:ID"_s, l.categoryCode);
     text(u"cbc:Name"_s, l.categoryName);
-    if (rate)
+    if (rate && l.categoryCode.trimmed() != u"O"_s)
         text(u"cbc:Percent"_s, generalNumber(*rate));
     if (isExemptCategory(l.categoryCode))
         text(u"cbc:TaxExemptionReason"_s, l.exemptionReason);

@@ -67,10 +67,11 @@ Decimal element(const EArray &array, int index)
 const UblRule Rules[] = {
     {u"HR-BR-1",    UblCheck::NoBlanks,           u"ERacun_racun_broj",        u"Broj računa",                     nullptr},
     {u"HR-BR-40",   UblCheck::IssueDate,          u"ERacun_racun_datum",       u"Datum izdavanja računa",          u"2026-01-01"},
-    {u"HR-BR-2",    UblCheck::TimeOfDay,            u"ERacun_racun_vrijeme",     u"Vrijeme izdavanja računa",        u"^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"},
+    {u"HR-BR-2",    UblCheck::TimeOfDay,          u"ERacun_racun_vrijeme",     u"Vrijeme izdavanja računa",        u"^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"},
     {u"HR-BR-4",    UblCheck::DueDateWhenPayable, u"ERacun_racun_dpla",        u"Datum dospijeća plaćanja",        nullptr},
     {u"BR-CL-01",   UblCheck::InvoiceTypeCode,    u"ERacun_racun_tip",         u"Vrsta računa",                    nullptr},
     {u"BR-CL-04",   UblCheck::CodeList,           u"ERacun_racun_val",         u"Valuta računa",                   nullptr},
+    {u"HR-BR-34",   UblCheck::ProfileId,          u"ERacun_racun_profileid",   u"Oznaka poslovnog procesa",        u"^(P[1-9]|P1[0-2]|P99:.*)$"},
     {u"HR-BR-53",   UblCheck::Oib,                u"ERacun_dobavljac_oib",     u"OIB dobavljača",                  nullptr},
     {u"HR-BR-53",   UblCheck::Oib,                u"ERacun_kupac_oib",         u"OIB kupca",                       nullptr},
     {u"HR-BR-37",   UblCheck::Required,           u"ERacun_racun_oznoper",     u"Oznaka operatera",                nullptr},
@@ -102,36 +103,70 @@ const UblRule Rules[] = {
     {u"BR-IC-10",   UblCheck::CategoryReason,     u"ERacun_racun_pdv_oosl",    u"Razlog oslobođenja od PDV-a",     u"K"},
     {u"BR-G-10",    UblCheck::CategoryReason,     u"ERacun_racun_pdv_oosl",    u"Razlog oslobođenja od PDV-a",     u"G"},
     {u"BR-O-10",    UblCheck::CategoryReason,     u"ERacun_racun_pdv_oosl",    u"Razlog oslobođenja od PDV-a",     u"O"},
+    {u"BR-S-01",    UblCheck::CategoryPresent,    u"ERacun_racun_pdv_eracuntki", u"Kategorija PDV-a",              u"S"},
+    {u"BR-Z-01",    UblCheck::CategoryPresent,    u"ERacun_racun_pdv_eracuntki", u"Kategorija PDV-a",              u"Z"},
+    {u"BR-E-01",    UblCheck::CategoryPresent,    u"ERacun_racun_pdv_eracuntki", u"Kategorija PDV-a",              u"E"},
+    {u"BR-AE-01",   UblCheck::CategoryPresent,    u"ERacun_racun_pdv_eracuntki", u"Kategorija PDV-a",              u"AE"},
+    {u"BR-IC-01",   UblCheck::CategoryPresent,    u"ERacun_racun_pdv_eracuntki", u"Kategorija PDV-a",              u"K"},
+    {u"BR-G-01",    UblCheck::CategoryPresent,    u"ERacun_racun_pdv_eracuntki", u"Kategorija PDV-a",              u"G"},
+    {u"BR-O-01",    UblCheck::CategoryPresent,    u"ERacun_racun_pdv_eracuntki", u"Kategorija PDV-a",              u"O"},
+    {u"BR-O-11",    UblCheck::CategoryAlone,      u"ERacun_racun_pdv_eracuntki", u"Kategorija PDV-a",              u"O"},
     {u"HR-BR-33",   UblCheck::NoEmptyElement,     u"",                         u"",                                nullptr},
 };
 
-// The fields behind the elements a model's empty value leaves empty, by the end of the
-// element's path; an element not named here is named by its path.
+// The fields behind the elements a model's empty value leaves empty, by the element's path
+// below the root (a credit note's lines named as an invoice's); an element not named here is
+// named by its path.
 struct ElementField
 {
     const char16_t *path;
     const char16_t *field;
     const char16_t *caption;
 };
+const QString FiscalSubtotal = u"ext:UBLExtensions/ext:UBLExtension/ext:ExtensionContent/"
+                               "hrextac:HRFISK20Data/hrextac:HRTaxTotal/hrextac:HRTaxSubtotal/"
+                               "hrextac:HRTaxCategory/"_s;
+const QString LinePath = u"cac:InvoiceLine/"_s;
 const ElementField ElementFields[] = {
+    {u"cbc:ProfileID",                                                          u"ERacun_racun_profileid", u"Oznaka poslovnog procesa"},
+    {u"cbc:ID",                                                                 u"ERacun_racun_broj",      u"Broj računa"},
+    {u"cbc:IssueDate",                                                          u"ERacun_racun_datum",     u"Datum izdavanja računa"},
+    {u"cbc:InvoiceTypeCode",                                                    u"ERacun_racun_tip",       u"Vrsta računa"},
+    {u"cbc:DocumentCurrencyCode",                                               u"ERacun_racun_val",       u"Valuta računa"},
+    {u"cac:OrderReference/cbc:ID",                                              u"ERacun_racun_bnar",      u"Broj narudžbe"},
+    {u"cac:DespatchDocumentReference/cbc:ID",                                   u"ERacun_racun_botp",      u"Broj otpremnice"},
+    {u"cac:ContractDocumentReference/cbc:ID",                                   u"ERacun_kupac_ugovor",    u"Ugovor kupca"},
+    {u"cac:AccountingSupplierParty/cac:Party/cbc:EndpointID",                   u"ERacun_dobavljac_oib",   u"OIB dobavljača"},
     {u"cac:AccountingSupplierParty/cac:Party/cac:PartyName/cbc:Name",           u"ERacun_dobavljac_naziv", u"Naziv dobavljača"},
-    {u"cac:AccountingSupplierParty/cac:Party/cac:PartyLegalEntity/cbc:RegistrationName", u"ERacun_dobavljac_naziv", u"Naziv dobavljača"},
     {u"cac:AccountingSupplierParty/cac:Party/cac:PostalAddress/cbc:StreetName", u"ERacun_dobavljac_ulica", u"Ulica dobavljača"},
     {u"cac:AccountingSupplierParty/cac:Party/cac:PostalAddress/cbc:CityName",   u"ERacun_dobavljac_mjesto", u"Mjesto dobavljača"},
     {u"cac:AccountingSupplierParty/cac:Party/cac:PostalAddress/cbc:PostalZone", u"ERacun_dobavljac_posta", u"Poštanski broj dobavljača"},
+    {u"cac:AccountingSupplierParty/cac:Party/cac:PartyLegalEntity/cbc:RegistrationName", u"ERacun_dobavljac_naziv", u"Naziv dobavljača"},
+    {u"cac:AccountingSupplierParty/cac:Party/cac:PartyLegalEntity/cbc:CompanyID", u"ERacun_dobavljac_oib", u"OIB dobavljača"},
+    {u"cac:AccountingCustomerParty/cac:Party/cbc:EndpointID",                   u"ERacun_kupac_oib",       u"OIB kupca"},
     {u"cac:AccountingCustomerParty/cac:Party/cac:PartyName/cbc:Name",           u"ERacun_kupac_naziv",     u"Naziv kupca"},
-    {u"cac:AccountingCustomerParty/cac:Party/cac:PartyLegalEntity/cbc:RegistrationName", u"ERacun_kupac_naziv", u"Naziv kupca"},
     {u"cac:AccountingCustomerParty/cac:Party/cac:PostalAddress/cbc:StreetName", u"ERacun_kupac_ulica",     u"Ulica kupca"},
     {u"cac:AccountingCustomerParty/cac:Party/cac:PostalAddress/cbc:CityName",   u"ERacun_kupac_mjesto",    u"Mjesto kupca"},
     {u"cac:AccountingCustomerParty/cac:Party/cac:PostalAddress/cbc:PostalZone", u"ERacun_kupac_posta",     u"Poštanski broj kupca"},
+    {u"cac:AccountingCustomerParty/cac:Party/cac:PartyLegalEntity/cbc:RegistrationName", u"ERacun_kupac_naziv", u"Naziv kupca"},
+    {u"cac:AccountingCustomerParty/cac:Party/cac:PartyLegalEntity/cbc:CompanyID", u"ERacun_kupac_oib",   u"OIB kupca"},
     {u"cac:PaymentMeans/cac:PayeeFinancialAccount/cbc:ID",                      u"ERacun_dobavljac_iban",  u"IBAN dobavljača"},
-    {u"cac:OrderReference/cbc:ID",                                              u"ERacun_racun_bnar",      u"Broj narudžbe"},
-    {u"cac:DespatchDocumentReference/cbc:ID",                                   u"ERacun_racun_botp",      u"Broj otpremnice"},
+    {u"cac:TaxTotal/cac:TaxSubtotal/cac:TaxCategory/cbc:ID",                    u"ERacun_racun_pdv_eracuntki", u"Kategorija PDV-a"},
     {u"cac:TaxTotal/cac:TaxSubtotal/cac:TaxCategory/cbc:Name",                  u"ERacun_racun_pdv_eracunhrtkn", u"Oznaka kategorije PDV-a"},
-    {u"cac:Item/cac:ClassifiedTaxCategory/cbc:ID",                              u"DPOR_ERACUNTKI1",        u"Kategorija PDV-a porezne grupe"},
-    {u"cac:Item/cac:ClassifiedTaxCategory/cbc:Name",                            u"DPOR_ERACUNHRTKN1",      u"Oznaka kategorije PDV-a porezne grupe"},
-    {u"cac:Item/cbc:Name",                                                      u"PPRO_NART",              u"Naziv artikla"},
-    {u"cac:Item/cac:SellersItemIdentification/cbc:ID",                          u"PPRO_ART",               u"Šifra artikla"},
+    {u"cac:TaxTotal/cac:TaxSubtotal/cac:TaxCategory/cbc:Percent",               u"ERacun_racun_pdv_stopa", u"Stopa PDV-a"},
+    {u"cac:TaxTotal/cac:TaxSubtotal/cac:TaxCategory/cbc:TaxExemptionReason",    u"ERacun_racun_pdv_oosl",  u"Razlog oslobođenja od PDV-a"},
+    {u"cac:InvoiceLine/cac:Item/cbc:Name",                                      u"PPRO_NART",              u"Naziv artikla"},
+    {u"cac:InvoiceLine/cac:Item/cac:SellersItemIdentification/cbc:ID",         u"PPRO_ART",               u"Šifra artikla"},
+    {u"cac:InvoiceLine/cac:Item/cac:ClassifiedTaxCategory/cbc:ID",             u"DPOR_ERACUNTKI1",        u"Kategorija PDV-a porezne grupe"},
+    {u"cac:InvoiceLine/cac:Item/cac:ClassifiedTaxCategory/cbc:Name",           u"DPOR_ERACUNHRTKN1",      u"Oznaka kategorije PDV-a porezne grupe"},
+    {u"cac:InvoiceLine/cac:Item/cac:ClassifiedTaxCategory/cbc:TaxExemptionReason", u"DPOR_OOSL",         u"Razlog oslobođenja porezne grupe"},
+};
+// The fiscal block's breakdown names the same fields as the tax total's.
+const ElementField FiscalFields[] = {
+    {u"cbc:ID",                 u"ERacun_racun_pdv_eracuntki",   u"Kategorija PDV-a"},
+    {u"cbc:Name",               u"ERacun_racun_pdv_eracunhrtkn", u"Oznaka kategorije PDV-a"},
+    {u"cbc:Percent",            u"ERacun_racun_pdv_stopa",       u"Stopa PDV-a"},
+    {u"cbc:TaxExemptionReason", u"ERacun_racun_pdv_oosl",        u"Razlog oslobođenja od PDV-a"},
 };
 // clang-format on
 
@@ -149,6 +184,7 @@ QString property(const SyLibEDokument &d, const QString &name)
         {u"ERacun_kupac_oib"_s, &SyLibEDokument::ERacun_kupac_oib},
         {u"ERacun_racun_oznoper"_s, &SyLibEDokument::ERacun_racun_oznoper},
         {u"ERacun_racun_oiboper"_s, &SyLibEDokument::ERacun_racun_oiboper},
+        {u"ERacun_racun_profileid"_s, &SyLibEDokument::ERacun_racun_profileid},
     };
     const auto found = getters.find(name);
     return found == getters.end() ? QString() : (d.*(found->second))();
@@ -169,6 +205,7 @@ public:
 
 private:
     void emptyElements(const UblRule &rule);
+    void emptyElement(const UblRule &rule, const QString &where, const QString &prefix);
     void add(const UblRule &rule, const QString &what, const QString &where = QString())
     {
         const QString field = QString::fromUtf16(rule.field);
@@ -320,6 +357,13 @@ void Checker::check(const UblRule &rule)
         if (value.trimmed().isEmpty())
             add(rule, u"mora biti upisana"_s);
         break;
+    case UblCheck::ProfileId:
+        // A credit note always carries its own process.
+        if (invoice() && !QRegularExpression(argument).match(value.simplified()).hasMatch())
+            add(rule, (value.trimmed().isEmpty() ? u"mora biti upisana"_s
+                                                 : quoted(value) + u" nije oznaka procesa"_s) +
+                          u" (P1 do P12 ili P99:oznaka kupca)"_s);
+        break;
     case UblCheck::LineClassification:
         if (!inCodeList(TypesWithoutClassification, typeCode()))
             for (const UblLineFacts &l : m_in.lines)
@@ -426,6 +470,36 @@ void Checker::check(const UblRule &rule)
             if (category(b) == argument && reason(b).trimmed().isEmpty())
                 add(rule, u"mora biti upisan"_s, breakdownName(b));
         break;
+    case UblCheck::CategoryPresent: {
+        if (std::ranges::any_of(m_breakdowns,
+                                [&](const UblTaxBreakdown &b) { return category(b) == argument; }))
+            break;
+        QStringList positions;
+        for (const UblLineFacts &l : m_in.lines)
+            if (l.category.trimmed() == argument)
+                positions << l.position;
+        if (!positions.isEmpty())
+            add(rule, u"stavke kategorije "_s + argument + u" ("_s + positions.join(u", "_s) +
+                          u") nemaju svoj redak u rekapitulaciji PDV-a"_s);
+        break;
+    }
+    case UblCheck::CategoryAlone: {
+        QStringList others;
+        bool present = false;
+        for (const UblTaxBreakdown &b : m_breakdowns) {
+            const QString code = category(b);
+            if (code == argument)
+                present = true;
+            else if (!others.contains(code))
+                others << code;
+        }
+        if (present && !others.isEmpty())
+            add(rule, u"uz kategoriju "_s + argument +
+                          u" rekapitulacija PDV-a ne smije imati druge kategorije ("_s +
+                          others.join(u", "_s) +
+                          u"; povratna naknada i porez na potrošnju su kategorija E)"_s);
+        break;
+    }
     case UblCheck::NoEmptyElement:
         emptyElements(rule);
         break;
@@ -440,6 +514,7 @@ void Checker::emptyElements(const UblRule &rule)
     QStringList path;
     std::vector<std::pair<bool, QString>> open; // has child elements, text
     int signature = -1;
+    QString linePosition; // the line being read, by its number
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement()) {
@@ -447,33 +522,61 @@ void Checker::emptyElements(const UblRule &rule)
                 open.back().first = true;
             path << reader.qualifiedName().toString();
             open.push_back({false, QString()});
+            if (path.size() == 2 && reader.name().endsWith(u"Line"_s))
+                linePosition.clear();
             if (signature < 0 && reader.name() == u"UBLDocumentSignatures"_s)
                 signature = int(path.size());
         } else if (reader.isCharacters() && !open.empty()) {
             open.back().second += reader.text();
         } else if (reader.isEndElement()) {
             const auto [parent, content] = open.back();
-            const QString where = path.mid(1).join(u'/');
+            QString where = path.mid(1).join(u'/');
+            static const QString creditLine = u"cac:CreditNoteLine/"_s;
+            if (where.startsWith(creditLine))
+                where.replace(0, creditLine.size(), LinePath);
+            if (where == LinePath + u"cbc:ID"_s)
+                linePosition = content.trimmed();
             static const QRegularExpression xmlSpaceOnly(u"^[ \\t\\r\\n]*$"_s);
-            if (!parent && xmlSpaceOnly.match(content).hasMatch() && signature < 0) {
-                const auto known = std::ranges::find_if(ElementFields, [&](const ElementField &f) {
-                    return where.endsWith(QString::fromUtf16(f.path));
-                });
-                if (known != std::end(ElementFields))
-                    m_problems.push_back(
-                        {QString::fromUtf16(rule.id), QString::fromUtf16(known->field),
-                         QString::fromUtf16(known->caption) + u" ("_s +
-                             QString::fromUtf16(known->field) + u"): ne smije biti prazno"_s});
-                else
-                    m_problems.push_back({QString::fromUtf16(rule.id), where,
-                                          u"Element "_s + where + u": ne smije biti prazan"_s});
-            }
+            if (!parent && xmlSpaceOnly.match(content).hasMatch() && signature < 0)
+                emptyElement(rule, where,
+                             where.startsWith(LinePath) ? u"Stavka "_s + linePosition + u" – "_s
+                                                        : QString());
             if (signature == int(path.size()))
                 signature = -1;
             open.pop_back();
             path.removeLast();
         }
     }
+}
+
+// An empty element named by the field behind it, once a field: a field another rule already
+// named is left to that rule's message.
+void Checker::emptyElement(const UblRule &rule, const QString &where, const QString &prefix)
+{
+    const ElementField *known = nullptr;
+    if (where.startsWith(FiscalSubtotal)) {
+        const QString rest = where.mid(FiscalSubtotal.size());
+        for (const ElementField &f : FiscalFields)
+            if (rest == QString::fromUtf16(f.path))
+                known = &f;
+    } else {
+        for (const ElementField &f : ElementFields)
+            if (where == QString::fromUtf16(f.path))
+                known = &f;
+    }
+    if (known == nullptr) {
+        m_problems.push_back({QString::fromUtf16(rule.id), where,
+                              u"Element "_s + where + u": ne smije biti prazan"_s});
+        return;
+    }
+    const QString field = QString::fromUtf16(known->field);
+    const bool named = std::ranges::any_of(m_problems, [&](const UblRuleProblem &p) {
+        return p.field == field && p.message.startsWith(prefix);
+    });
+    if (!named)
+        m_problems.push_back({QString::fromUtf16(rule.id), field,
+                              prefix + QString::fromUtf16(known->caption) + u" ("_s + field +
+                                  u"): ne smije biti prazno"_s});
 }
 
 } // namespace

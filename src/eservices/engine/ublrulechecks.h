@@ -73,6 +73,7 @@ enum class UblCheck {
     InvoiceTypeCode,    // an invoice's type is one of the argument's codes
     Oib,                // eleven digits with the right check digit
     Required,           // the field is not blank
+    ProfileId,          // an invoice's business process is P1 to P12 or P99:<buyer's own>
     LineClassification, // every line of an invoice (not an advance) has a KPD code
     LineKpdCode,        // every line's KPD code is one of KPD 2025
     LinePrice,          // no line's net price is negative
@@ -84,6 +85,8 @@ enum class UblCheck {
     CategoryBase,       // a breakdown's base is the sum of its category's lines and charges
     CategoryTax,        // a breakdown's VAT is its base times its rate (0 for the exempt ones)
     CategoryReason,     // a breakdown of an exempt category has a reason
+    CategoryPresent,    // the lines of the argument's category have a breakdown of it
+    CategoryAlone,      // a breakdown of the argument's category stands alone
     NoEmptyElement,     // no element of the document is empty but the signature's
 };
 
