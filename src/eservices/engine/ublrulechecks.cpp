@@ -103,6 +103,10 @@ const UblRule Rules[] = {
     {u"BR-IC-10",   UblCheck::CategoryReason,     u"ERacun_racun_pdv_oosl",    u"Razlog oslobođenja od PDV-a",     u"K"},
     {u"BR-G-10",    UblCheck::CategoryReason,     u"ERacun_racun_pdv_oosl",    u"Razlog oslobođenja od PDV-a",     u"G"},
     {u"BR-O-10",    UblCheck::CategoryReason,     u"ERacun_racun_pdv_oosl",    u"Razlog oslobođenja od PDV-a",     u"O"},
+    {u"BR-DEC-19",  UblCheck::AmountDecimals,     u"ERacun_racun_pdv_osnovica", u"Osnovica PDV-a",                 nullptr},
+    {u"BR-DEC-20",  UblCheck::AmountDecimals,     u"ERacun_racun_pdv_iznos",   u"Iznos PDV-a",                     nullptr},
+    {u"BR-DEC-05",  UblCheck::AmountDecimals,     u"ERacun_racun_pnp_iznos",   u"Iznos poreza na potrošnju",       nullptr},
+    {u"BR-DEC-06",  UblCheck::AmountDecimals,     u"ERacun_racun_pnp_osnovica", u"Osnovica poreza na potrošnju",   nullptr},
     {u"BR-S-01",    UblCheck::CategoryPresent,    u"ERacun_racun_pdv_eracuntki", u"Kategorija PDV-a",              u"S"},
     {u"BR-Z-01",    UblCheck::CategoryPresent,    u"ERacun_racun_pdv_eracuntki", u"Kategorija PDV-a",              u"Z"},
     {u"BR-E-01",    UblCheck::CategoryPresent,    u"ERacun_racun_pdv_eracuntki", u"Kategorija PDV-a",              u"E"},
@@ -470,6 +474,39 @@ void Checker::check(const UblRule &rule)
             if (category(b) == argument && reason(b).trimmed().isEmpty())
                 add(rule, u"mora biti upisan"_s, breakdownName(b));
         break;
+    case UblCheck::AmountDecimals: {
+        // A credit note writes these as amounts; an invoice puts a stored text in as it is.
+        if (!invoice())
+            break;
+        const auto tooPrecise = [](const EArray &array, int index) {
+            if (!array.contains(index) || array.at(index).typeId() != QMetaType::QString)
+                return false;
+            const QString text = array.at(index).toString().trimmed();
+            const qsizetype point = text.indexOf(u'.');
+            return point >= 0 && text.size() - point - 1 > 2;
+        };
+        const QString field = QString::fromUtf16(rule.field);
+        const auto tooMany = [&](const EArray &array, int index, const QString &where) {
+            if (tooPrecise(array, index))
+                add(rule,
+                    quoted(array.at(index).toString()) + u" smije imati najviše dvije decimale"_s,
+                    where);
+        };
+        if (field.startsWith(u"ERacun_racun_pdv_"_s)) {
+            const EArray amounts = field == u"ERacun_racun_pdv_osnovica"_s
+                                       ? d.ERacun_racun_pdv_osnovica()
+                                       : d.ERacun_racun_pdv_iznos();
+            for (const UblTaxBreakdown &b : m_breakdowns)
+                if (b.element >= 0)
+                    tooMany(amounts, b.element, breakdownName(b));
+        } else if (!d.ERacun_racun_uk_pnp().isZero()) {
+            // Only the first consumption-tax element feeds the charge.
+            tooMany(field == u"ERacun_racun_pnp_iznos"_s ? d.ERacun_racun_pnp_iznos()
+                                                         : d.ERacun_racun_pnp_osnovica(),
+                    d.ERacun_racun_pnp_stopa().lowerBound(), QString());
+        }
+        break;
+    }
     case UblCheck::CategoryPresent: {
         if (std::ranges::any_of(m_breakdowns,
                                 [&](const UblTaxBreakdown &b) { return category(b) == argument; }))

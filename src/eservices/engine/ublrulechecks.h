@@ -85,6 +85,7 @@ enum class UblCheck {
     CategoryBase,       // a breakdown's base is the sum of its category's lines and charges
     CategoryTax,        // a breakdown's VAT is its base times its rate (0 for the exempt ones)
     CategoryReason,     // a breakdown of an exempt category has a reason
+    AmountDecimals,     // an amount an invoice writes as stored has at most two decimals
     CategoryPresent,    // the lines of the argument's category have a breakdown of it
     CategoryAlone,      // a breakdown of the argument's category stands alone
     NoEmptyElement,     // no element of the document is empty but the signature's
