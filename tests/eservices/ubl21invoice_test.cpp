@@ -75,6 +75,7 @@ protected:
         addGroup(u"28"_s, 25, 3, u"S"_s, u"HR:PDV25"_s, QString());
         addGroup(u"E0"_s, 0, 0, u"E"_s, u"HR:E"_s, u"Oslobođeno prema čl. 39."_s);
         addGroup(u"O0"_s, 0, 0, u"O"_s, u"HR:O"_s, u"Neoporezivo prema čl. 2."_s);
+        addGroup(u"K0"_s, 0, 0, u"K"_s, u"HR:K"_s, u"Isporuka unutar EU"_s);
         addArticle(u"A1"_s, u"3856000000015"_s);
         newLines();
     }
@@ -798,6 +799,42 @@ TEST_P(Ubl21Invoice, each_rule_a_model_breaks_is_refused_naming_its_field)
              d.ERacun_racun_uk_vpn(money(u"0.00"));
              d.ERacun_racun_uk_vsp(money(u"100.00"));
          }},
+        // A rate, a category code or name the exchange does not take.
+        {"BR-S-05", u"Stavka 1 – Stopa PDV-a stavke (PPRO_STP): 0 mora biti veća od 0"_s,
+         [this](SyLibEDokument &) { setLineValue(u"PPRO_STP"_s, 0.0f); },
+         [this](SyLibEDokument &) { setLineValue(u"PPRO_STP"_s, 25.0f); }},
+        {"BR-E-05", u"Stavka 1 – Stopa PDV-a stavke (PPRO_STP): 5 mora biti 0 za kategoriju E"_s,
+         [&](SyLibEDokument &d) {
+             exempt(d, u"Oslobođeno prema čl. 39."_s);
+             setLineValue(u"PPRO_STP"_s, 5.0f);
+         },
+         [this](SyLibEDokument &) { setLineValue(u"PPRO_STP"_s, 0.0f); }},
+        {"HR-BR-E-10", u"PDV E – Stopa PDV-a (ERacun_racun_pdv_stopa): 5 mora biti 0"_s,
+         [&](SyLibEDokument &d) {
+             exempt(d, u"Oslobođeno prema čl. 39."_s);
+             d.ERacun_racun_pdv_stopa(EArray(1, {u"5"_s}));
+         },
+         [](SyLibEDokument &d) { d.ERacun_racun_pdv_stopa(EArray(1, {u"0"_s})); }},
+        {"BR-CL-17", u"PDV X – Kategorija PDV-a (ERacun_racun_pdv_eracuntki): \"X\" nije"_s,
+         [](SyLibEDokument &d) { d.ERacun_racun_pdv_eracuntki(EArray(1, {u"X"_s})); },
+         [](SyLibEDokument &d) { d.ERacun_racun_pdv_eracuntki(EArray(1, {u"S"_s})); }},
+        {"HR-BR-CL-1",
+         u"PDV S 25 % – Oznaka kategorije PDV-a (ERacun_racun_pdv_eracunhrtkn): \"HR:PDV0\""_s,
+         [](SyLibEDokument &d) { d.ERacun_racun_pdv_eracunhrtkn(EArray(1, {u"HR:PDV0"_s})); },
+         [](SyLibEDokument &d) { d.ERacun_racun_pdv_eracunhrtkn(EArray(1, {u"HR:PDV25"_s})); }},
+        // An intra-community supply names the day of delivery.
+        {"BR-IC-11", u"Datum isporuke (ERacun_racun_dotp): mora biti upisan"_s,
+         [this](SyLibEDokument &d) {
+             moveToGroup(d, u"K0"_s, u"K"_s, u"Isporuka unutar EU"_s);
+             d.ERacun_racun_ddvo(QString());
+         },
+         [](SyLibEDokument &d) { d.ERacun_racun_ddvo(u"2026-01-15"_s); }},
+        {"HR-BR-44", u"Datum isporuke (ERacun_racun_dotp): \"1899-12-31\""_s,
+         [](SyLibEDokument &d) { d.ERacun_racun_dotp(u"1899-12-31"_s); },
+         [](SyLibEDokument &d) { d.ERacun_racun_dotp(u"2026-01-10"_s); }},
+        {"HR-BR-56", u"Stavka 1 – Količina (PPRO_KOL): \"0.3333333333333333\""_s,
+         [this](SyLibEDokument &) { setLineValue(u"PPRO_KOL"_s, 1.0 / 3.0); },
+         [this](SyLibEDokument &) { setLineValue(u"PPRO_KOL"_s, 1.0); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rule);
@@ -834,6 +871,58 @@ TEST(Ubl21InvoiceRules, the_kpd_list_is_the_shipped_classification)
     EXPECT_FALSE(codes.value().contains(u"01.11"_s));
     const QTemporaryDir empty;
     EXPECT_FALSE(kpd2025Codes(empty.path()));
+}
+
+// The delivery date and the tax point are checked where the document carries them: a credit
+// note has no delivery, the date of supply stands for the delivery date only without a
+// delivery-note date and is named once, and an intra-community supply needs a delivery date.
+TEST(Ubl21InvoiceRules, dates_are_checked_where_the_document_carries_them)
+{
+    const struct
+    {
+        UblDocument kind;
+        const char16_t *category, *deliveryNote, *supply;
+        int vatDateRule;
+        QStringList broken; // rule and field
+    } cases[] = {
+        {UblDocument::Invoice,
+         u"S",
+         u"1899-12-31",
+         u"1800-01-01",
+         1,
+         {u"HR-BR-44 ERacun_racun_dotp"_s}},
+        {UblDocument::Invoice, u"S", u"", u"1800-01-01", 2, {u"HR-BR-44 ERacun_racun_ddvo"_s}},
+        {UblDocument::Invoice,
+         u"S",
+         u"2026-01-10",
+         u"2100-01-01",
+         2,
+         {u"HR-BR-48 ERacun_racun_ddvo"_s}},
+        {UblDocument::Invoice, u"S", u"2026-01-10", u"2026-01-15", 2, {}},
+        {UblDocument::CreditNote, u"S", u"1800-01-01", u"2026-01-15", 1, {}},
+        {UblDocument::CreditNote, u"S", u"", u"1800-01-01", 2, {u"HR-BR-48 ERacun_racun_ddvo"_s}},
+        {UblDocument::Invoice, u"K", u"", u"", 1, {u"BR-IC-11 ERacun_racun_dotp"_s}},
+        {UblDocument::Invoice, u"K", u"", u"2026-01-15", 1, {}},
+        {UblDocument::CreditNote, u"K", u"", u"2026-01-15", 1, {u"BR-IC-11 ERacun_racun_dotp"_s}},
+    };
+    for (const auto &c : cases) {
+        SyLibEDokument doc;
+        doc.ERacun_racun_pdv_stopa(EArray(1, {u"0"_s}));
+        doc.ERacun_racun_pdv_eracuntki(EArray(1, {QString::fromUtf16(c.category)}));
+        doc.ERacun_racun_dotp(QString::fromUtf16(c.deliveryNote));
+        doc.ERacun_racun_ddvo(QString::fromUtf16(c.supply));
+        UblCheckInput in;
+        in.kind = c.kind;
+        in.vatDateRule = c.vatDateRule;
+        QStringList broken;
+        for (const UblRuleProblem &p : ublRuleProblems(doc, in))
+            if (p.rule == u"HR-BR-44"_s || p.rule == u"HR-BR-48"_s || p.rule == u"BR-IC-11"_s)
+                broken << p.rule + u' ' + p.field;
+        EXPECT_EQ(broken, c.broken)
+            << QString::fromUtf16(c.category).toStdString() << ' '
+            << QString::fromUtf16(c.deliveryNote).toStdString() << ' '
+            << QString::fromUtf16(c.supply).toStdString() << ' ' << c.vatDateRule;
+    }
 }
 
 TEST_P(Ubl21Invoice, a_failed_look_up_or_write_is_a_failure_and_leaves_no_file)

@@ -751,16 +751,18 @@ core::Status InvoiceWriter::line(const LineCells &cells)
     const auto position = cells.number(u"PPRO_POZ"_s);
     const QString positionText =
         position ? position->rounded(0, core::Rounding::HalfAwayFromZero).toString() : QString();
+    const std::optional<Decimal> quantity = cells.number(u"PPRO_KOL"_s);
     if (m_facts)
-        m_facts->push_back({positionText, cells.text(u"PPRO_KPDART"_s).value_or(QString()),
-                            l.categoryCode, l.exemptionReason, rate.value_or(Decimal()),
+        m_facts->push_back({positionText, quantity ? generalNumber(*quantity) : QString(),
+                            cells.text(u"PPRO_KPDART"_s).value_or(QString()), l.categoryCode,
+                            l.exemptionReason, l.categoryName, rate.value_or(Decimal()),
                             cells.number(u"PPRO_VBP"_s).value_or(Decimal()),
                             cells.number(u"PPRO_PCBP"_s).value_or(Decimal())});
 
     open(m_credit ? u"cac:CreditNoteLine"_s : u"cac:InvoiceLine"_s);
     if (position)
         text(u"cbc:ID"_s, positionText);
-    if (const auto quantity = cells.number(u"PPRO_KOL"_s))
+    if (quantity)
         withAttribute(m_credit ? u"cbc:CreditedQuantity"_s : u"cbc:InvoicedQuantity"_s,
                       u"unitCode"_s, l.unitCode, generalNumber(*quantity));
     if (const auto net = cells.number(u"PPRO_VBP"_s))
@@ -916,6 +918,7 @@ core::Result<Composed> compose(const SyLibEDokument &doc, const UblSettings &set
 {
     Composed out;
     out.facts.kind = kind;
+    out.facts.vatDateRule = settings.vatDateRule;
     if (kind == UblDocument::CreditNote) {
         const core::Result<int> sign = creditNoteSign(db, doc.ERacun_racun_ppoz());
         if (!sign)

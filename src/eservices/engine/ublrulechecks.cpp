@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,6 +42,12 @@ const QString CurrencyCodes =
     "TND TOP TRY TTD TWD TZS UAH UGX USD USN UYI UYU UYW UZS VES VED VND VUV WST XAF XAG XAU XBA "
     "XBB XBC XBD XCD XCG XDR XOF XPD XPF XPT XSU XTS XUA XXX YER ZAR ZMW ZWG"_s;
 
+// The tax categories of UNCL 5305 a Croatian e-invoice carries, and the Croatian names of the
+// categories the exchange takes.
+const QString TaxCategoryCodes = u"S Z E AE K G O"_s;
+const QString TaxCategoryNames =
+    u"HR:PDV25 HR:PDV13 HR:PDV5 HR:Z HR:K HR:G HR:AE HR:E HR:POVNAK HR:PP HR:PPMV HR:O HR:N"_s;
+
 bool inCodeList(const QString &codes, const QString &value)
 {
     return !value.isEmpty() && !value.contains(u' ') &&
@@ -55,6 +62,14 @@ Decimal written(const Decimal &value)
 Decimal written(Money value)
 {
     return written(value.toDecimal());
+}
+
+// The places after the decimal point of a number written as text.
+qsizetype decimalPlaces(const QString &number)
+{
+    const QString text = number.trimmed();
+    const qsizetype point = text.indexOf(u'.');
+    return point < 0 ? 0 : text.size() - point - 1;
 }
 
 Decimal element(const EArray &array, int index)
@@ -115,6 +130,28 @@ const UblRule Rules[] = {
     {u"BR-G-01",    UblCheck::CategoryPresent,    u"ERacun_racun_pdv_eracuntki", u"Kategorija PDV-a",              u"G"},
     {u"BR-O-01",    UblCheck::CategoryPresent,    u"ERacun_racun_pdv_eracuntki", u"Kategorija PDV-a",              u"O"},
     {u"BR-O-11",    UblCheck::CategoryAlone,      u"ERacun_racun_pdv_eracuntki", u"Kategorija PDV-a",              u"O"},
+    {u"BR-CL-17",   UblCheck::CategoryCode,       u"ERacun_racun_pdv_eracuntki", u"Kategorija PDV-a",              nullptr},
+    {u"BR-CL-18",   UblCheck::CategoryCode,       u"DPOR_ERACUNTKI1",          u"Kategorija PDV-a porezne grupe",  nullptr},
+    {u"HR-BR-CL-1", UblCheck::CategoryName,       u"ERacun_racun_pdv_eracunhrtkn", u"Oznaka kategorije PDV-a",     nullptr},
+    {u"HR-BR-CL-1", UblCheck::CategoryName,       u"DPOR_ERACUNHRTKN1",        u"Oznaka kategorije PDV-a porezne grupe", nullptr},
+    {u"BR-S-05",    UblCheck::LineRate,           u"PPRO_STP",                 u"Stopa PDV-a stavke",              u"S"},
+    {u"BR-Z-05",    UblCheck::LineRate,           u"PPRO_STP",                 u"Stopa PDV-a stavke",              u"Z"},
+    {u"BR-E-05",    UblCheck::LineRate,           u"PPRO_STP",                 u"Stopa PDV-a stavke",              u"E"},
+    {u"BR-AE-05",   UblCheck::LineRate,           u"PPRO_STP",                 u"Stopa PDV-a stavke",              u"AE"},
+    {u"BR-IC-05",   UblCheck::LineRate,           u"PPRO_STP",                 u"Stopa PDV-a stavke",              u"K"},
+    {u"BR-G-05",    UblCheck::LineRate,           u"PPRO_STP",                 u"Stopa PDV-a stavke",              u"G"},
+    {u"HR-BR-S-10", UblCheck::CategoryRate,       u"ERacun_racun_pdv_stopa",   u"Stopa PDV-a",                     u"S"},
+    {u"HR-BR-Z-10", UblCheck::CategoryRate,       u"ERacun_racun_pdv_stopa",   u"Stopa PDV-a",                     u"Z"},
+    {u"HR-BR-E-10", UblCheck::CategoryRate,       u"ERacun_racun_pdv_stopa",   u"Stopa PDV-a",                     u"E"},
+    {u"HR-BR-AE-10", UblCheck::CategoryRate,      u"ERacun_racun_pdv_stopa",   u"Stopa PDV-a",                     u"AE"},
+    {u"BR-CO-17",   UblCheck::CategoryRate,       u"ERacun_racun_pdv_stopa",   u"Stopa PDV-a",                     u"K"},
+    {u"BR-CO-17",   UblCheck::CategoryRate,       u"ERacun_racun_pdv_stopa",   u"Stopa PDV-a",                     u"G"},
+    {u"HR-BR-56",   UblCheck::NumberDigits,       u"PPRO_KOL",                 u"Količina",                        nullptr},
+    {u"HR-BR-56",   UblCheck::NumberDigits,       u"ERacun_racun_pdv_stopa",   u"Stopa PDV-a",                     nullptr},
+    {u"BR-IC-11",   UblCheck::DeliveryDate,       u"ERacun_racun_dotp",        u"Datum isporuke",                  nullptr},
+    {u"HR-BR-44",   UblCheck::DateRange,          u"ERacun_racun_dotp",        u"Datum isporuke",                  u"cbc:ActualDeliveryDate"},
+    {u"HR-BR-44",   UblCheck::DateRange,          u"ERacun_racun_ddvo",        u"Datum isporuke (datum nastanka obveze PDV-a)", u"cbc:ActualDeliveryDate"},
+    {u"HR-BR-48",   UblCheck::DateRange,          u"ERacun_racun_ddvo",        u"Datum nastanka obveze PDV-a",     u"cbc:TaxPointDate"},
     {u"HR-BR-33",   UblCheck::NoEmptyElement,     u"",                         u"",                                nullptr},
 };
 
@@ -279,6 +316,39 @@ private:
             if (l.category == code && (!withRate || l.rate == *withRate))
                 sum = sum + written(l.net);
         return sum;
+    }
+    // Calls f(index, category code) for each VAT breakdown element as stored: the fiscal block
+    // writes each of them, the exempt ones too.
+    template <typename F> void forEachElement(F &&f) const
+    {
+        const EArray rates = d.ERacun_racun_pdv_stopa();
+        const EArray codes = d.ERacun_racun_pdv_eracuntki();
+        for (int i = rates.lowerBound(); i <= rates.upperBound(); ++i)
+            f(i, codes.at(i).toString().trimmed());
+    }
+    QString elementName(int i, const QString &code) const
+    {
+        return u"PDV "_s + code +
+               (code == u"S"_s
+                    ? u" "_s + element(d.ERacun_racun_pdv_stopa(), i).normalized().toString() +
+                          u" %"_s
+                    : QString()) +
+               u" – "_s;
+    }
+    // A rate as the argument's category takes it: above 0 for the standard rate, 0 otherwise.
+    static std::optional<QString> wrongRate(const QString &category, const Decimal &rate)
+    {
+        if (category == u"S"_s)
+            return rate > Decimal() ? std::nullopt
+                                    : std::optional(rate.normalized().toString() +
+                                                    u" mora biti veća od 0 za kategoriju S"_s);
+        return rate.isZero() ? std::nullopt
+                             : std::optional(rate.normalized().toString() +
+                                             u" mora biti 0 za kategoriju "_s + category);
+    }
+    static bool tooManyDigits(const QString &number)
+    {
+        return number.trimmed().size() > 30 || decimalPlaces(number) > 10;
     }
     QString breakdownName(const UblTaxBreakdown &b) const
     {
@@ -481,9 +551,7 @@ void Checker::check(const UblRule &rule)
         const auto tooPrecise = [](const EArray &array, int index) {
             if (!array.contains(index) || array.at(index).typeId() != QMetaType::QString)
                 return false;
-            const QString text = array.at(index).toString().trimmed();
-            const qsizetype point = text.indexOf(u'.');
-            return point >= 0 && text.size() - point - 1 > 2;
+            return decimalPlaces(array.at(index).toString()) > 2;
         };
         const QString field = QString::fromUtf16(rule.field);
         const auto tooMany = [&](const EArray &array, int index, const QString &where) {
@@ -535,6 +603,103 @@ void Checker::check(const UblRule &rule)
                           u" rekapitulacija PDV-a ne smije imati druge kategorije ("_s +
                           others.join(u", "_s) +
                           u"; povratna naknada i porez na potrošnju su kategorija E)"_s);
+        break;
+    }
+    case UblCheck::CategoryCode:
+    case UblCheck::CategoryName: {
+        const bool code = rule.check == UblCheck::CategoryCode;
+        const QString &list = code ? TaxCategoryCodes : TaxCategoryNames;
+        const auto wrong = [&](const QString &value) {
+            // An empty one is the empty element's rule.
+            return !value.trimmed().isEmpty() && !inCodeList(list, value.trimmed());
+        };
+        const QString message = code ? u" nije kategorija PDV-a e-računa ("_s
+                                     : u" nije oznaka kategorije PDV-a e-računa ("_s;
+        const QString known = list.split(u' ').join(u", "_s) + u')';
+        if (QString::fromUtf16(rule.field).startsWith(u"DPOR_"_s)) {
+            for (const UblLineFacts &l : m_in.lines) {
+                const QString value = code ? l.category : l.categoryName;
+                if (wrong(value))
+                    add(rule, quoted(value) + message + known, line(l));
+            }
+            break;
+        }
+        const EArray names = d.ERacun_racun_pdv_eracunhrtkn();
+        forEachElement([&](int i, const QString &category) {
+            const QString value = code ? category : names.at(i).toString();
+            if (wrong(value))
+                add(rule, quoted(value) + message + known, elementName(i, category));
+        });
+        break;
+    }
+    case UblCheck::LineRate:
+        for (const UblLineFacts &l : m_in.lines)
+            if (l.category.trimmed() == argument)
+                if (const auto wrong = wrongRate(argument, l.rate))
+                    add(rule, *wrong, line(l));
+        break;
+    case UblCheck::CategoryRate:
+        forEachElement([&](int i, const QString &category) {
+            if (category == argument)
+                if (const auto wrong = wrongRate(argument, element(d.ERacun_racun_pdv_stopa(), i)))
+                    add(rule, *wrong, elementName(i, category));
+        });
+        break;
+    case UblCheck::NumberDigits: {
+        const auto tooMany = [&](const QString &number, const QString &where) {
+            if (tooManyDigits(number))
+                add(rule, quoted(number) + u" smije imati najviše 10 decimala i 30 znakova"_s,
+                    where);
+        };
+        if (QString::fromUtf16(rule.field) == u"PPRO_KOL"_s) {
+            for (const UblLineFacts &l : m_in.lines)
+                tooMany(l.quantity, line(l));
+            break;
+        }
+        const EArray rates = d.ERacun_racun_pdv_stopa();
+        forEachElement([&](int i, const QString &category) {
+            tooMany(rates.at(i).toString(), elementName(i, category));
+        });
+        break;
+    }
+    case UblCheck::DeliveryDate: {
+        bool intraCommunity = false;
+        forEachElement([&](int, const QString &category) {
+            intraCommunity = intraCommunity || category == u"K"_s;
+        });
+        if (!intraCommunity)
+            break;
+        if (!invoice())
+            add(rule, u"odobrenje se piše bez datuma isporuke, a isporuka unutar EU "
+                      "(kategorija K) ga traži"_s);
+        else if (d.ERacun_racun_dotp().trimmed().isEmpty() &&
+                 d.ERacun_racun_ddvo().trimmed().isEmpty())
+            add(rule, u"mora biti upisan (ili datum nastanka obveze PDV-a, ERacun_racun_ddvo) "
+                      "za isporuku unutar EU (kategorija K)"_s);
+        break;
+    }
+    case UblCheck::DateRange: {
+        // The date of supply is the delivery date only without a delivery-note date, and the
+        // tax point only where VAT is dated by the supply.
+        const bool supply = QString::fromUtf16(rule.field) == u"ERacun_racun_ddvo"_s;
+        QString date;
+        if (argument == u"cbc:ActualDeliveryDate"_s) {
+            if (invoice())
+                date = supply
+                           ? (d.ERacun_racun_dotp().isEmpty() ? d.ERacun_racun_ddvo() : QString())
+                           : d.ERacun_racun_dotp();
+        } else if (m_in.vatDateRule == 2) {
+            date = d.ERacun_racun_ddvo();
+            // Named once: the same date written as the delivery date was named already.
+            if (invoice() && d.ERacun_racun_dotp().isEmpty())
+                date.clear();
+        }
+        if (date.isEmpty())
+            break;
+        const QDate value = QDate::fromString(date, u"yyyy-MM-dd"_s);
+        if (!value.isValid() || value.year() < 1900 || value.year() > 2099)
+            add(rule, quoted(date) + u" mora biti datum (gggg-mm-dd) od 01.01.1900. do "
+                                     "31.12.2099."_s);
         break;
     }
     case UblCheck::NoEmptyElement:

@@ -45,9 +45,11 @@ QString exemptReason(const SyLibEDokument &doc, const UblTaxBreakdown &b);
 struct UblLineFacts
 {
     QString position;        // the line's number as written
+    QString quantity;        // PPRO_KOL as written
     QString classification;  // PPRO_KPDART; empty when the line has none
     QString category;        // the tax category code of the line's group (DPOR_ERACUNTKI1)
     QString exemptionReason; // DPOR_OOSL
+    QString categoryName;    // the Croatian name of the line's category (DPOR_ERACUNHRTKN1)
     core::Decimal rate;      // the rate written
     core::Decimal net;       // PPRO_VBP, unsigned
     core::Decimal price;     // PPRO_PCBP
@@ -57,7 +59,8 @@ struct UblLineFacts
 struct UblCheckInput
 {
     UblDocument kind = UblDocument::Invoice;
-    int sign = 1; // a credit note's sign
+    int sign = 1;        // a credit note's sign
+    int vatDateRule = 0; // ScfgPdvdatumknjizenja: 2 writes the date of supply as the tax point
     std::vector<UblLineFacts> lines;
     QSet<QString> kpdCodes; // the six-digit KPD 2025 codes
     QByteArray document;    // the composed document
@@ -88,6 +91,13 @@ enum class UblCheck {
     AmountDecimals,     // an amount an invoice writes as stored has at most two decimals
     CategoryPresent,    // the lines of the argument's category have a breakdown of it
     CategoryAlone,      // a breakdown of the argument's category stands alone
+    CategoryCode,       // every breakdown's, or line's, category is one the exchange takes
+    CategoryName,       // every breakdown's, or line's, Croatian category name is the exchange's
+    LineRate,           // a line of the argument's category has a rate above 0 (S) or of 0
+    CategoryRate,       // a breakdown element of the argument's category likewise
+    NumberDigits,       // a number written as given has at most 30 characters and 10 decimals
+    DeliveryDate,       // an intra-community supply names its date of delivery
+    DateRange,          // the argument's date element, when written, lies in 1900 to 2099
     NoEmptyElement,     // no element of the document is empty but the signature's
 };
 
