@@ -227,6 +227,20 @@ TEST_P(OpenItemsPrintTest, the_criteria_react_as_the_user_changes_them)
     form.findChild<QComboBox *>(u"cbox_par_tip"_s)->setCurrentText(u"Sve"_s);
     EXPECT_TRUE(form.findChild<QLineEdit *>(u"tdbt_krit_par_od"_s)->text().isEmpty());
     EXPECT_FALSE(form.findChild<QLineEdit *>(u"tdbt_krit_par_od"_s)->isEnabled());
+
+    // The groups as the partners hold them, a partner without one as the empty entry.
+    partner(u"P001"_s, u"Alfa d.o.o."_s);
+    partner(u"P002"_s, u"Beta d.o.o."_s);
+    run(u"UPDATE PART SET PART_GRU = 'VIP' WHERE PART_SIF = 'P001'"_s);
+    run(u"UPDATE PART SET PART_GRU = NULL WHERE PART_SIF = 'P002'"_s);
+    auto *groups = form.findChild<QComboBox *>(u"cbox_krit_part_gru"_s);
+    form.findChild<QCheckBox *>(u"chkb_krit_part_gru"_s)->setChecked(true);
+    texts.clear();
+    for (int i = 0; i < groups->count(); ++i)
+        texts << groups->itemText(i);
+    EXPECT_EQ(texts, (QStringList{QString(), u"VIP"_s}));
+    EXPECT_EQ(groups->currentIndex(), -1) << "nothing chosen";
+    EXPECT_TRUE(groups->isEnabled());
 }
 
 TEST_P(OpenItemsPrintTest, esc_or_cancel_during_the_run_stops_after_the_partner_and_totals)

@@ -371,7 +371,7 @@ void kd_i_osp::groupTicked()
     cbox_krit_part_gru->clear();
     if (ticked)
         if (core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase())
-            cbox_krit_part_gru->addItems(PartnerGroups(*db));
+            cbox_krit_part_gru->addItems(PartnerGroups(*db, true));
     cbox_krit_part_gru->setCurrentIndex(-1);
     control(u"lbl_krit_part_gru"_s)->setEnabled(ticked);
     cbox_krit_part_gru->setEnabled(ticked);
