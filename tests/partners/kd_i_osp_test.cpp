@@ -209,11 +209,7 @@ TEST_P(OpenItemsPrintTest, the_criteria_react_as_the_user_changes_them)
     EXPECT_FALSE(dueBy->isVisible());
     EXPECT_FALSE(form.criteria().dueBy);
 
-    auto *amounts = form.findChild<QComboBox *>(u"cbox_krit_valuta"_s);
-    EXPECT_TRUE(amounts->isVisibleTo(&form));
-    amounts->setCurrentText(u"Domicilni i devizni iznosi"_s);
-    EXPECT_EQ(form.findChild<QComboBox *>(u"cbox_krit_ispis_usmjerenje"_s)->currentText(),
-              u"Vodoravno"_s);
+    EXPECT_TRUE(form.findChild<QComboBox *>(u"cbox_krit_valuta"_s)->isVisibleTo(&form));
 
     auto *kinds = form.findChild<QComboBox *>(u"cbox_krit_isprac"_s);
     EXPECT_FALSE(kinds->isEnabled());
@@ -241,6 +237,38 @@ TEST_P(OpenItemsPrintTest, the_criteria_react_as_the_user_changes_them)
     EXPECT_EQ(texts, (QStringList{QString(), u"VIP"_s}));
     EXPECT_EQ(groups->currentIndex(), -1) << "nothing chosen";
     EXPECT_TRUE(groups->isEnabled());
+}
+
+TEST_P(OpenItemsPrintTest, both_amounts_turn_the_page_landscape_only_when_the_list_is_built)
+{
+    services().services().settings.DcfgFinUdev = 1;
+    threePartners();
+    partners::kd_i_osp form(QString(), QString(), asOf(), 1, 1);
+    form.show();
+    auto *amounts = form.findChild<QComboBox *>(u"cbox_krit_valuta"_s);
+    auto *orientation = form.findChild<QComboBox *>(u"cbox_krit_ispis_usmjerenje"_s);
+    const auto printed = [&] {
+        ok(&form);
+        EXPECT_FALSE(form.criteriaShown());
+        const auto o = form.document().orientation();
+        form.ShowCriteria();
+        return o;
+    };
+
+    // A choice taken back before the run leaves the orientation as it was.
+    amounts->setCurrentIndex(2);
+    amounts->setCurrentIndex(0);
+    EXPECT_EQ(orientation->currentText(), u"Okomito"_s);
+    EXPECT_EQ(printed(), report::ReportOrientation::Portrait);
+
+    amounts->setCurrentIndex(2);
+    EXPECT_EQ(orientation->currentText(), u"Okomito"_s) << "turned by the run, not the choice";
+    EXPECT_EQ(printed(), report::ReportOrientation::Landscape);
+    EXPECT_EQ(orientation->currentText(), u"Vodoravno"_s);
+
+    // The list stays turned for the runs after it.
+    amounts->setCurrentIndex(0);
+    EXPECT_EQ(printed(), report::ReportOrientation::Landscape);
 }
 
 TEST_P(OpenItemsPrintTest, esc_or_cancel_during_the_run_stops_after_the_partner_and_totals)

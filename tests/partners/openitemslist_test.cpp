@@ -278,11 +278,11 @@ TEST_P(OpenItemsListTest, a_credit_balance_prints_its_minus_and_its_credit_saldo
     ASSERT_TRUE(built);
     const auto reversed = tablesStarting(m_doc, u"Broj stavki:"_s);
     ASSERT_EQ(reversed.size(), 2u);
-    EXPECT_EQ(rowTexts(*reversed[0], 1), (QStringList{u"Broj stavki: 2"_s, u"Dospjelo"_s,
-                                                      u"100,00"_s, u"Ukupno"_s, u"50,00"_s,
-                                                      u"-50,00"_s, QString()}));
-    EXPECT_EQ(rowTexts(*reversed[0], 2).mid(3), (QStringList{u"Saldo"_s, u"100,00"_s, QString(),
-                                                             QString()}));
+    EXPECT_EQ(rowTexts(*reversed[0], 1),
+              (QStringList{u"Broj stavki: 2"_s, u"Dospjelo"_s, u"100,00"_s, u"Ukupno"_s, u"50,00"_s,
+                           u"-50,00"_s, QString()}));
+    EXPECT_EQ(rowTexts(*reversed[0], 2).mid(3),
+              (QStringList{u"Saldo"_s, u"100,00"_s, QString(), QString()}));
     const std::vector<company::ListWorkRow> &sheet = built.value().sheet;
     ASSERT_EQ(sheet.size(), 2u + 2u + 2u);
     EXPECT_EQ(sheet[3].texts.value(2), u"Saldo partner:"_s);

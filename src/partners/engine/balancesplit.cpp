@@ -27,14 +27,12 @@ std::optional<BalanceSides> SplitBalance(core::Money debit, core::Money credit, 
     const core::Money creditSize = credit < core::Money() ? -credit : credit;
     const BalanceTie tie = tieOf(rule);
     const bool tied = debitSize == creditSize;
-    const bool debitSide =
-        debitSize > creditSize ||
-        (tied && (tie == BalanceTie::DebitSide ||
-                  (tie == BalanceTie::PositiveSide && debit > core::Money())));
-    const bool creditSide =
-        creditSize > debitSize ||
-        (tied && (tie == BalanceTie::CreditSide ||
-                  (tie == BalanceTie::PositiveSide && credit > core::Money())));
+    const bool debitSide = debitSize > creditSize ||
+                           (tied && (tie == BalanceTie::DebitSide ||
+                                     (tie == BalanceTie::PositiveSide && debit > core::Money())));
+    const bool creditSide = creditSize > debitSize ||
+                            (tied && (tie == BalanceTie::CreditSide ||
+                                      (tie == BalanceTie::PositiveSide && credit > core::Money())));
     BalanceSides sides;
     if (debitSide) {
         const std::optional<core::Money> d = core::Money::checkedSub(debit, credit);
