@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <string_view>
+
 using namespace zorvu;
 using namespace Qt::Literals::StringLiterals;
 
@@ -271,20 +273,22 @@ TEST_P(OpenItemsPrintTest, both_amounts_turn_the_page_landscape_only_when_the_li
     EXPECT_EQ(printed(), report::ReportOrientation::Landscape);
 }
 
-TEST_P(OpenItemsPrintTest, esc_or_cancel_during_the_run_stops_after_the_partner_and_totals)
+TEST_P(OpenItemsPrintTest, esc_cancel_or_close_during_the_run_stop_after_the_partner_and_totals)
 {
     threePartners();
-    for (const bool byEsc : {true, false}) {
-        SCOPED_TRACE(byEsc ? "Esc" : "Odustani");
+    for (const char *by : {"Esc", "Odustani", "close"}) {
+        SCOPED_TRACE(by);
         partners::kd_i_osp form(QString(), QString(), asOf(), 1, 1);
         form.show();
         // The request waits in the queue until the run lets input through after partner 1.
-        if (byEsc)
+        if (by == std::string_view("Esc"))
             QCoreApplication::postEvent(
                 &form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-        else
+        else if (by == std::string_view("Odustani"))
             QMetaObject::invokeMethod(button(&form, u"cmdb_odustani"_s), "click",
                                       Qt::QueuedConnection);
+        else
+            QMetaObject::invokeMethod(&form, "close", Qt::QueuedConnection);
         ok(&form);
         EXPECT_TRUE(form.isVisible()) << "the window stays";
         EXPECT_FALSE(form.running());
