@@ -358,6 +358,60 @@ TEST_P(OpenItemsListTest, several_accounts_head_and_subtotal_each_and_filters_dr
     }
 }
 
+TEST_P(OpenItemsListTest, the_page_top_names_the_title_and_every_criterion_in_force)
+{
+    partner(u"P001"_s, u"Alfa d.o.o."_s);
+    partner(u"P003"_s, u"Gama d.o.o."_s);
+    run(u"UPDATE PART SET PART_GRU = 'VIP', PART_VRN = 1 WHERE PART_SIF IN ('P001', 'P003')"_s);
+    post({.partner = u"P001"_s,
+          .invoice = u"R-1"_s,
+          .debit = "10.00",
+          .invoiceDate = QDate(2024, 1, 10)});
+    const auto labelsAndValues = [this] {
+        const auto block = tablesStarting(m_doc, u"Partneri:"_s);
+        EXPECT_EQ(block.size(), 1u);
+        return block.empty()
+                   ? std::vector<QStringList>{}
+                   : std::vector<QStringList>{rowTexts(*block[0], 1), rowTexts(*block[0], 2)};
+    };
+
+    ASSERT_TRUE(build(criteria()));
+    EXPECT_EQ(labelsAndValues(),
+              (std::vector<QStringList>{{u"Partneri:"_s, u"Konto:"_s, u"Stanje na dan:"_s},
+                                        {u"SVI"_s, u"1200"_s, u"31.03.2024"_s}}));
+    const auto title = tablesStarting(m_doc, u"Otvorene stavke"_s);
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(title[0]->rows, 1) << "no second title row for home amounts";
+    EXPECT_EQ(title[0]->border, int(report::ReportBorderNone));
+
+    OpenItemsListCriteria c = criteria();
+    c.partnerRange = true;
+    c.partnerFrom = u"P001"_s;
+    c.partnerTo = u"P003"_s;
+    c.accountRange = false;
+    c.groupFilter = true;
+    c.group = u"VIP"_s;
+    c.vatFilter = true;
+    c.vatStatus = 1;
+    c.vatText = u"R1"_s;
+    c.invoicePeriod = true;
+    c.invoiceFrom = QDate(2024, 1, 1);
+    c.invoiceTo = QDate(2024, 1, 31);
+    c.kindFilter = true;
+    c.documentKind = u"IRA"_s;
+    c.amounts = OpenItemsAmounts::Foreign;
+    ASSERT_TRUE(build(c));
+    EXPECT_EQ(labelsAndValues(),
+              (std::vector<QStringList>{
+                  {u"Partneri:"_s, u"Konto:"_s, u"Stanje na dan:"_s, u"Samo računi iz razdoblja:"_s,
+                   u"Samo računi vrste isprave:"_s},
+                  {u"P001 - P003\r\nZa grupu partnera:VIP\r\nZa vrrstu računa:R1"_s, u"SVI"_s,
+                   u"31.03.2024"_s, u"01.01.2024-31.01.2024"_s, u"IRA"_s}}));
+    const auto foreignTitle = tablesStarting(m_doc, u"Otvorene stavke"_s);
+    ASSERT_EQ(foreignTitle.size(), 1u);
+    EXPECT_EQ(foreignTitle[0]->text(2, 1), u"(devizni iznosi)"_s);
+}
+
 TEST_P(OpenItemsListTest, the_layouts_follow_orientation_and_amounts)
 {
     partner(u"P001"_s, u"Alfa d.o.o."_s);
