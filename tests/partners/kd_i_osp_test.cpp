@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <string_view>
+
 using namespace zorvu;
 using namespace Qt::Literals::StringLiterals;
 
@@ -209,11 +211,7 @@ TEST_P(OpenItemsPrintTest, the_criteria_react_as_the_user_changes_them)
     EXPECT_FALSE(dueBy->isVisible());
     EXPECT_FALSE(form.criteria().dueBy);
 
-    auto *amounts = form.findChild<QComboBox *>(u"cbox_krit_valuta"_s);
-    EXPECT_TRUE(amounts->isVisibleTo(&form));
-    amounts->setCurrentText(u"Domicilni i devizni iznosi"_s);
-    EXPECT_EQ(form.findChild<QComboBox *>(u"cbox_krit_ispis_usmjerenje"_s)->currentText(),
-              u"Vodoravno"_s);
+    EXPECT_TRUE(form.findChild<QComboBox *>(u"cbox_krit_valuta"_s)->isVisibleTo(&form));
 
     auto *kinds = form.findChild<QComboBox *>(u"cbox_krit_isprac"_s);
     EXPECT_FALSE(kinds->isEnabled());
@@ -227,22 +225,70 @@ TEST_P(OpenItemsPrintTest, the_criteria_react_as_the_user_changes_them)
     form.findChild<QComboBox *>(u"cbox_par_tip"_s)->setCurrentText(u"Sve"_s);
     EXPECT_TRUE(form.findChild<QLineEdit *>(u"tdbt_krit_par_od"_s)->text().isEmpty());
     EXPECT_FALSE(form.findChild<QLineEdit *>(u"tdbt_krit_par_od"_s)->isEnabled());
+
+    // The groups as the partners hold them, a partner without one as the empty entry.
+    partner(u"P001"_s, u"Alfa d.o.o."_s);
+    partner(u"P002"_s, u"Beta d.o.o."_s);
+    run(u"UPDATE PART SET PART_GRU = 'VIP' WHERE PART_SIF = 'P001'"_s);
+    run(u"UPDATE PART SET PART_GRU = NULL WHERE PART_SIF = 'P002'"_s);
+    auto *groups = form.findChild<QComboBox *>(u"cbox_krit_part_gru"_s);
+    form.findChild<QCheckBox *>(u"chkb_krit_part_gru"_s)->setChecked(true);
+    texts.clear();
+    for (int i = 0; i < groups->count(); ++i)
+        texts << groups->itemText(i);
+    EXPECT_EQ(texts, (QStringList{QString(), u"VIP"_s}));
+    EXPECT_EQ(groups->currentIndex(), -1) << "nothing chosen";
+    EXPECT_TRUE(groups->isEnabled());
 }
 
-TEST_P(OpenItemsPrintTest, esc_or_cancel_during_the_run_stops_after_the_partner_and_totals)
+TEST_P(OpenItemsPrintTest, both_amounts_turn_the_page_landscape_only_when_the_list_is_built)
+{
+    services().services().settings.DcfgFinUdev = 1;
+    threePartners();
+    partners::kd_i_osp form(QString(), QString(), asOf(), 1, 1);
+    form.show();
+    auto *amounts = form.findChild<QComboBox *>(u"cbox_krit_valuta"_s);
+    auto *orientation = form.findChild<QComboBox *>(u"cbox_krit_ispis_usmjerenje"_s);
+    const auto printed = [&] {
+        ok(&form);
+        EXPECT_FALSE(form.criteriaShown());
+        const auto o = form.document().orientation();
+        form.ShowCriteria();
+        return o;
+    };
+
+    // A choice taken back before the run leaves the orientation as it was.
+    amounts->setCurrentIndex(2);
+    amounts->setCurrentIndex(0);
+    EXPECT_EQ(orientation->currentText(), u"Okomito"_s);
+    EXPECT_EQ(printed(), report::ReportOrientation::Portrait);
+
+    amounts->setCurrentIndex(2);
+    EXPECT_EQ(orientation->currentText(), u"Okomito"_s) << "turned by the run, not the choice";
+    EXPECT_EQ(printed(), report::ReportOrientation::Landscape);
+    EXPECT_EQ(orientation->currentText(), u"Vodoravno"_s);
+
+    // The list stays turned for the runs after it.
+    amounts->setCurrentIndex(0);
+    EXPECT_EQ(printed(), report::ReportOrientation::Landscape);
+}
+
+TEST_P(OpenItemsPrintTest, esc_cancel_or_close_during_the_run_stop_after_the_partner_and_totals)
 {
     threePartners();
-    for (const bool byEsc : {true, false}) {
-        SCOPED_TRACE(byEsc ? "Esc" : "Odustani");
+    for (const char *by : {"Esc", "Odustani", "close"}) {
+        SCOPED_TRACE(by);
         partners::kd_i_osp form(QString(), QString(), asOf(), 1, 1);
         form.show();
         // The request waits in the queue until the run lets input through after partner 1.
-        if (byEsc)
+        if (by == std::string_view("Esc"))
             QCoreApplication::postEvent(
                 &form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-        else
+        else if (by == std::string_view("Odustani"))
             QMetaObject::invokeMethod(button(&form, u"cmdb_odustani"_s), "click",
                                       Qt::QueuedConnection);
+        else
+            QMetaObject::invokeMethod(&form, "close", Qt::QueuedConnection);
         ok(&form);
         EXPECT_TRUE(form.isVisible()) << "the window stays";
         EXPECT_FALSE(form.running());

@@ -27,28 +27,30 @@ TEST(SplitBalance, each_rule_splits_a_balance_and_settles_a_tie_its_own_way)
     } rules[] = {
         {BalanceRule::PartnerState, BalanceTie::DebitSide},
         {BalanceRule::OpenItemsScreen, BalanceTie::DebitSide},
-        {BalanceRule::OpenItemsList, BalanceTie::BothSides},
+        {BalanceRule::OpenItemsList, BalanceTie::PositiveSide},
         {BalanceRule::AnalyticCard, BalanceTie::DebitSide},
-        {BalanceRule::IosStatement, BalanceTie::BothSides},
+        {BalanceRule::IosStatement, BalanceTie::PositiveSide},
         {BalanceRule::BalanceConfirmation, BalanceTie::CreditSide},
-        {BalanceRule::PaymentReminder, BalanceTie::BothSides},
+        {BalanceRule::PaymentReminder, BalanceTie::PositiveSide},
         {BalanceRule::PaymentReminderSentence, BalanceTie::DebitSide},
     };
-    // Debit, credit, then the two sides under a debit, credit and both-sides tie.
+    // Debit, credit, then the two sides under a debit-side, credit-side and positive-side tie.
     const struct
     {
         const char *debit, *credit;
         const char *debitTie[2];
         const char *creditTie[2];
-        const char *bothTie[2];
+        const char *positiveTie[2];
     } cases[] = {
         {"100.00", "30.00", {"70", "0"}, {"70", "0"}, {"70", "0"}},
         {"30.00", "100.00", {"0", "70"}, {"0", "70"}, {"0", "70"}},
         {"0", "0", {"0", "0"}, {"0", "0"}, {"0", "0"}},
         {"50.00", "50.00", {"0", "0"}, {"0", "0"}, {"0", "0"}},
-        // A reversal as large as the amounts: equal in size, opposite in sign.
-        {"50.00", "-50.00", {"100", "0"}, {"0", "-100"}, {"100", "-100"}},
-        {"-50.00", "50.00", {"-100", "0"}, {"0", "100"}, {"-100", "100"}},
+        // A reversal as large as the amounts: equal in size, opposite in sign. The balance
+        // stands on one side only.
+        {"50.00", "-50.00", {"100", "0"}, {"0", "-100"}, {"100", "0"}},
+        {"-50.00", "50.00", {"-100", "0"}, {"0", "100"}, {"0", "100"}},
+        {"-50.00", "-50.00", {"0", "0"}, {"0", "0"}, {"0", "0"}},
         {"-20.00", "-50.00", {"0", "-30"}, {"0", "-30"}, {"0", "-30"}},
         {"0.0001", "0", {"0.0001", "0"}, {"0.0001", "0"}, {"0.0001", "0"}},
     };
@@ -57,7 +59,7 @@ TEST(SplitBalance, each_rule_splits_a_balance_and_settles_a_tie_its_own_way)
         for (const auto &c : cases) {
             const auto &want = r.tie == BalanceTie::DebitSide    ? c.debitTie
                                : r.tie == BalanceTie::CreditSide ? c.creditTie
-                                                                 : c.bothTie;
+                                                                 : c.positiveTie;
             const std::optional<BalanceSides> sides = SplitBalance(m(c.debit), m(c.credit), r.rule);
             ASSERT_TRUE(sides);
             EXPECT_EQ(*sides, (BalanceSides{m(want[0]), m(want[1])}))
@@ -260,6 +262,31 @@ TEST_P(OpenItemsListTest, a_credit_balance_prints_its_minus_and_its_credit_saldo
                            u"100,00"_s, QString()}));
     EXPECT_EQ(rowTexts(*blocks[0], 2), (QStringList{u"Partner: P002"_s, u"Nedospjelo"_s, QString(),
                                                     u"Saldo"_s, QString(), u"70,00"_s, QString()}));
+
+    // A reversed payment as large as the invoice: the balance stands on the debit side only.
+    partner(u"P003"_s, u"Gama d.o.o."_s);
+    post({.partner = u"P003"_s, .invoice = u"R-5"_s, .debit = "50.00", .due = asOf()});
+    post({.partner = u"P003"_s,
+          .invoice = u"STORNO"_s,
+          .postingKind = 3,
+          .credit = "-50.00",
+          .kind = u"IZV"_s});
+    OpenItemsListCriteria reversal = criteria();
+    reversal.partnerRange = true;
+    reversal.partnerFrom = reversal.partnerTo = u"P003"_s;
+    const auto built = build(reversal, 0, {}, true);
+    ASSERT_TRUE(built);
+    const auto reversed = tablesStarting(m_doc, u"Broj stavki:"_s);
+    ASSERT_EQ(reversed.size(), 2u);
+    EXPECT_EQ(rowTexts(*reversed[0], 1),
+              (QStringList{u"Broj stavki: 2"_s, u"Dospjelo"_s, u"100,00"_s, u"Ukupno"_s, u"50,00"_s,
+                           u"-50,00"_s, QString()}));
+    EXPECT_EQ(rowTexts(*reversed[0], 2).mid(3),
+              (QStringList{u"Saldo"_s, u"100,00"_s, QString(), QString()}));
+    const std::vector<company::ListWorkRow> &sheet = built.value().sheet;
+    ASSERT_EQ(sheet.size(), 2u + 2u + 2u);
+    EXPECT_EQ(sheet[3].texts.value(2), u"Saldo partner:"_s);
+    EXPECT_EQ(sheet[3].amounts, (std::vector<double>{100.0, 0.0}));
 }
 
 TEST_P(OpenItemsListTest, several_accounts_head_and_subtotal_each_and_filters_drop_items)
@@ -287,6 +314,11 @@ TEST_P(OpenItemsListTest, several_accounts_head_and_subtotal_each_and_filters_dr
                               u"Status: B/01.02.2024/blokada"_s));
     EXPECT_TRUE(text.contains(u"1200 - Kupci u zemlji"_s));
     EXPECT_TRUE(text.contains(u"1201 - Kupci u inozemstvu"_s));
+    const auto items = tablesStarting(m_doc, u"15.01.24"_s);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]->text(1, 4), u"R-1"_s);
+    EXPECT_EQ(items[0]->text(1, 10), QString::number(ledger::zeroDate().daysTo(asOf())))
+        << "no due date: the days the calculation counts from its zero date";
     QStringList labels;
     for (const auto *block : tablesStarting(m_doc, u"Broj stavki:"_s))
         labels << block->text(2, 1);
@@ -324,6 +356,60 @@ TEST_P(OpenItemsListTest, several_accounts_head_and_subtotal_each_and_filters_dr
         ASSERT_TRUE(built) << f.name;
         EXPECT_EQ(built.value().totals.count, f.count) << f.name;
     }
+}
+
+TEST_P(OpenItemsListTest, the_page_top_names_the_title_and_every_criterion_in_force)
+{
+    partner(u"P001"_s, u"Alfa d.o.o."_s);
+    partner(u"P003"_s, u"Gama d.o.o."_s);
+    run(u"UPDATE PART SET PART_GRU = 'VIP', PART_VRN = 1 WHERE PART_SIF IN ('P001', 'P003')"_s);
+    post({.partner = u"P001"_s,
+          .invoice = u"R-1"_s,
+          .debit = "10.00",
+          .invoiceDate = QDate(2024, 1, 10)});
+    const auto labelsAndValues = [this] {
+        const auto block = tablesStarting(m_doc, u"Partneri:"_s);
+        EXPECT_EQ(block.size(), 1u);
+        return block.empty()
+                   ? std::vector<QStringList>{}
+                   : std::vector<QStringList>{rowTexts(*block[0], 1), rowTexts(*block[0], 2)};
+    };
+
+    ASSERT_TRUE(build(criteria()));
+    EXPECT_EQ(labelsAndValues(),
+              (std::vector<QStringList>{{u"Partneri:"_s, u"Konto:"_s, u"Stanje na dan:"_s},
+                                        {u"SVI"_s, u"1200"_s, u"31.03.2024"_s}}));
+    const auto title = tablesStarting(m_doc, u"Otvorene stavke"_s);
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(title[0]->rows, 1) << "no second title row for home amounts";
+    EXPECT_EQ(title[0]->border, int(report::ReportBorderNone));
+
+    OpenItemsListCriteria c = criteria();
+    c.partnerRange = true;
+    c.partnerFrom = u"P001"_s;
+    c.partnerTo = u"P003"_s;
+    c.accountRange = false;
+    c.groupFilter = true;
+    c.group = u"VIP"_s;
+    c.vatFilter = true;
+    c.vatStatus = 1;
+    c.vatText = u"R1"_s;
+    c.invoicePeriod = true;
+    c.invoiceFrom = QDate(2024, 1, 1);
+    c.invoiceTo = QDate(2024, 1, 31);
+    c.kindFilter = true;
+    c.documentKind = u"IRA"_s;
+    c.amounts = OpenItemsAmounts::Foreign;
+    ASSERT_TRUE(build(c));
+    EXPECT_EQ(labelsAndValues(),
+              (std::vector<QStringList>{
+                  {u"Partneri:"_s, u"Konto:"_s, u"Stanje na dan:"_s, u"Samo računi iz razdoblja:"_s,
+                   u"Samo računi vrste isprave:"_s},
+                  {u"P001 - P003\r\nZa grupu partnera:VIP\r\nZa vrrstu računa:R1"_s, u"SVI"_s,
+                   u"31.03.2024"_s, u"01.01.2024-31.01.2024"_s, u"IRA"_s}}));
+    const auto foreignTitle = tablesStarting(m_doc, u"Otvorene stavke"_s);
+    ASSERT_EQ(foreignTitle.size(), 1u);
+    EXPECT_EQ(foreignTitle[0]->text(2, 1), u"(devizni iznosi)"_s);
 }
 
 TEST_P(OpenItemsListTest, the_layouts_follow_orientation_and_amounts)

@@ -211,20 +211,21 @@ TEST(ReportDocument, border_codes_draw_their_rules)
         bool joinSecondRow;
         int horizontal, vertical;
     } cases[] = {
+        // A table of three rows and two columns.
         {ReportBorderNone, false, 0, 0},
         {ReportBorderBottom, false, 1, 0},
-        {ReportBorderAllToo, false, 3, 4},
+        {ReportBorderAllToo, false, 4, 5},
         {ReportBorderTopBottom, false, 2, 0},
         {ReportBorderBox, false, 2, 2},
-        {ReportBorderColumns, false, 0, 2},
-        {ReportBorderColumnsTopBottom, false, 2, 2},
-        {ReportBorderAll, false, 3, 4},
-        {ReportBorderAll, true, 2, 4},
-        {ReportBorderBoxRows, false, 3, 2},
-        {ReportBorderBoxRows, true, 2, 2},
-        {ReportBorderBoxColumns, false, 2, 4},
+        {ReportBorderColumns, false, 0, 3},
+        {ReportBorderColumnsTopBottom, false, 2, 3},
+        {ReportBorderAll, false, 4, 5},
+        {ReportBorderAll, true, 3, 5},
+        {ReportBorderBoxRows, false, 4, 2},
+        {ReportBorderBoxRows, true, 3, 2},
+        {ReportBorderBoxColumns, false, 2, 5},
         {ReportBorderBelowHeader, false, 1, 0},
-        {ReportBorderRows, false, 1, 0},
+        {ReportBorderRows, false, 2, 0},
         {ReportBorderRuleAbove, false, 1, 0},
         {12, false, 0, 0},
     };
@@ -234,7 +235,7 @@ TEST(ReportDocument, border_codes_draw_their_rules)
         d.doc.setTableBorder(c.border);
         d.doc.startTable();
         d.doc.setTableCell(ReportTableSetting::Cols, 0, 0, 2);
-        d.doc.setTableCell(ReportTableSetting::Rows, 0, 0, 2);
+        d.doc.setTableCell(ReportTableSetting::Rows, 0, 0, 3);
         d.doc.setTableCell(ReportTableSetting::Text, 0, 0, u"x"_s);
         if (c.joinSecondRow)
             d.doc.setTableCell(ReportTableSetting::RowJoined, 2, 0, true);

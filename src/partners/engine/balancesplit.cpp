@@ -10,7 +10,7 @@ BalanceTie tieOf(BalanceRule rule)
     case BalanceRule::OpenItemsList:
     case BalanceRule::IosStatement:
     case BalanceRule::PaymentReminder:
-        return BalanceTie::BothSides;
+        return BalanceTie::PositiveSide;
     case BalanceRule::PartnerState:
     case BalanceRule::OpenItemsScreen:
     case BalanceRule::AnalyticCard:
@@ -26,10 +26,13 @@ std::optional<BalanceSides> SplitBalance(core::Money debit, core::Money credit, 
     const core::Money debitSize = debit < core::Money() ? -debit : debit;
     const core::Money creditSize = credit < core::Money() ? -credit : credit;
     const BalanceTie tie = tieOf(rule);
-    const bool debitSide =
-        debitSize > creditSize || (debitSize == creditSize && tie != BalanceTie::CreditSide);
-    const bool creditSide =
-        creditSize > debitSize || (debitSize == creditSize && tie != BalanceTie::DebitSide);
+    const bool tied = debitSize == creditSize;
+    const bool debitSide = debitSize > creditSize ||
+                           (tied && (tie == BalanceTie::DebitSide ||
+                                     (tie == BalanceTie::PositiveSide && debit > core::Money())));
+    const bool creditSide = creditSize > debitSize ||
+                            (tied && (tie == BalanceTie::CreditSide ||
+                                      (tie == BalanceTie::PositiveSide && credit > core::Money())));
     BalanceSides sides;
     if (debitSide) {
         const std::optional<core::Money> d = core::Money::checkedSub(debit, credit);

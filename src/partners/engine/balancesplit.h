@@ -23,9 +23,10 @@ enum class BalanceRule {
 
 // Which side takes the difference when |debit| equals |credit|. Equal totals give 0 on both
 // sides under every rule; the rules differ where the totals are of equal size and opposite
-// sign (a reversal as large as the amounts): the debit side, the credit side, or both sides
-// (each compared with "at least as large").
-enum class BalanceTie { DebitSide, CreditSide, BothSides };
+// sign (a reversal as large as the amounts): the debit side, the credit side, or the side on
+// which the difference is positive. A balance is never shown on both sides at once: 50
+// against -50 is a debit balance of 100, not also a credit balance of -100.
+enum class BalanceTie { DebitSide, CreditSide, PositiveSide };
 
 struct BalanceSides
 {
@@ -37,8 +38,8 @@ struct BalanceSides
 
 // The tie of a rule: DebitSide for the state window, the open-items screen, the analytic card
 // and the reminder's sentence; CreditSide for the balance confirmation (whose one amount is
-// the side that is not 0, or 0); BothSides for the open-items list, the IOS statement and the
-// reminder's "SALDO" row.
+// the side that is not 0, or 0); PositiveSide for the open-items list, the IOS statement and
+// the reminder's "SALDO" row.
 BalanceTie tieOf(BalanceRule rule);
 
 // The two sides of the balance of `debit` and `credit` under `rule`: the debit side D - P

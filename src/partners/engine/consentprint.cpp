@@ -97,10 +97,9 @@ void PrintConsent(report::ReportDocument &doc, const ConsentController &controll
     for (int row = 0; row < 10; ++row)
         itemRows.push_back({row < items.size() ? items.at(row) : QString(), QString()});
     itemRows.push_back({u" "_s, QString()});
-    constexpr int Rows = 11; // "11 - tbRows": rules between the rows
-    consentTable(doc, {u"50%"_s, u"50%"_s}, itemRows, {.border = Rows});
+    consentTable(doc, {u"50%"_s, u"50%"_s}, itemRows, {.border = report::ReportBorderRows});
     consentParagraph(doc, u"u svrhu:"_s);
-    consentTable(doc, {u"100%"_s}, {{purpose}, {u" "_s}}, {.border = Rows});
+    consentTable(doc, {u"100%"_s}, {{purpose}, {u" "_s}}, {.border = report::ReportBorderRows});
     const QString paragraphs[] = {
         u"Navedeni osobni podaci mogu se koristiti isključivo samo u navedenu svrhu."_s,
         u"Voditelj obrade osobnih podataka poduzima sve tehničke i organizacijske mjere za "

@@ -242,18 +242,24 @@ core::Status OpenPartnerList(core::Recordset &rows, core::SyLibClsDataBase &db,
     return {};
 }
 
-QStringList PartnerGroups(core::SyLibClsDataBase &db)
+QStringList PartnerGroups(core::SyLibClsDataBase &db, bool keepBlank)
 {
     core::Recordset rs;
     QStringList groups;
     if (!rs.open(db, u"SELECT DISTINCT PART_GRU FROM PART ORDER BY PART_GRU"_s, {},
                  core::LockType::ReadOnly))
         return groups;
+    bool blank = false;
     for (int row = 0; row < rs.viewRowCount(); ++row) {
         const QString group = rs.valueAt(row, 0).toString().trimmed();
-        if (!group.isEmpty() && !groups.contains(group))
+        if (group.isEmpty())
+            blank = true;
+        else if (!groups.contains(group))
             groups << group;
     }
+    // Null sorts first on one engine and last on the other: the blank entry stands first.
+    if (blank && keepBlank)
+        groups.prepend(QString());
     return groups;
 }
 

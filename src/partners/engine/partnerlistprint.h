@@ -66,9 +66,10 @@ BoundStatement BuildListQuery(const PartnerListCriteria &criteria, const core::S
 core::Status OpenPartnerList(core::Recordset &rows, core::SyLibClsDataBase &db,
                              const PartnerListCriteria &criteria, bool numericCodes);
 
-// The distinct partner groups in their order, for the group combo; empty groups left out and
-// none when PART cannot be read.
-QStringList PartnerGroups(core::SyLibClsDataBase &db);
+// The distinct partner groups in their order, for the group combo; none when PART cannot be
+// read. A blank group (Null or empty) is left out, or with `keepBlank` stands first as one
+// empty entry.
+QStringList PartnerGroups(core::SyLibClsDataBase &db, bool keepBlank = false);
 
 // The columns of the workbook copy, and one printed partner's row of it: the IBAN column
 // always holds PART_IBAN, whatever the list shows.

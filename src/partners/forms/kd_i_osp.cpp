@@ -221,7 +221,6 @@ kd_i_osp::kd_i_osp(const QString &partner, const QString &account, const QDate &
     // A choice made again in the list counts as its click too.
     connect(cbox_krit_otvdos, &QComboBox::currentIndexChanged, this, &kd_i_osp::openDueChanged);
     connect(cbox_krit_otvdos, &QComboBox::activated, this, &kd_i_osp::openDueChanged);
-    connect(cbox_krit_valuta, &QComboBox::currentIndexChanged, this, &kd_i_osp::amountsChanged);
     connect(chkb_krit_datrac, &QCheckBox::toggled, this, &kd_i_osp::periodTicked);
     connect(chkb_krit_isprac, &QCheckBox::toggled, this, &kd_i_osp::kindTicked);
     connect(chkb_krit_part_gru, &QCheckBox::toggled, this, &kd_i_osp::groupTicked);
@@ -335,13 +334,6 @@ void kd_i_osp::openDueChanged()
     tdbd_krit_dval->setVisible(due);
 }
 
-void kd_i_osp::amountsChanged()
-{
-    // Both amounts need the width of the landscape page.
-    if (cbox_krit_valuta->currentIndex() == 2)
-        cbox_krit_ispis_usmjerenje->setCurrentIndex(1);
-}
-
 void kd_i_osp::periodTicked()
 {
     const bool ticked = chkb_krit_datrac->isChecked();
@@ -371,7 +363,7 @@ void kd_i_osp::groupTicked()
     cbox_krit_part_gru->clear();
     if (ticked)
         if (core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase())
-            cbox_krit_part_gru->addItems(PartnerGroups(*db));
+            cbox_krit_part_gru->addItems(PartnerGroups(*db, true));
     cbox_krit_part_gru->setCurrentIndex(-1);
     control(u"lbl_krit_part_gru"_s)->setEnabled(ticked);
     cbox_krit_part_gru->setEnabled(ticked);
@@ -468,6 +460,8 @@ void kd_i_osp::BuildList()
     if (!db || m_selection.empty())
         return;
     core::AppServices &app = core::app();
+    // Both amounts need the width of the landscape page: the run turns the orientation list,
+    // which then stays on "Vodoravno" for the runs after it.
     if (m_selected.amounts == OpenItemsAmounts::Both) {
         cbox_krit_ispis_usmjerenje->setCurrentIndex(1);
         m_selected.landscape = true;

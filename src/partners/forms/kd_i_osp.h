@@ -65,7 +65,6 @@ private:
     void setDocumentState(bool document);
     void rangeTypeChanged(QComboBox *type, QLineEdit *from, QLineEdit *to);
     void openDueChanged();
-    void amountsChanged();
     void periodTicked();
     void kindTicked();
     void groupTicked();
