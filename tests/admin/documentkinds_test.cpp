@@ -140,7 +140,6 @@ protected:
     {
         return rows(u"SELECT "_s + columns + u" FROM DOBR WHERE DOBR_SIF = '"_s + kind + u"'"_s);
     }
-
 };
 
 TEST_P(DocumentKindSettingsForm, the_planners_entry_creates_the_srok_row_from_its_inputs)
@@ -186,8 +185,7 @@ TEST_P(DocumentKindSettingsForm, a_stored_height_below_one_shows_and_saves_580)
     for (int i = 0; i < tabs->count(); ++i)
         EXPECT_FALSE(tabs->isTabVisible(i)) << i;
     ASSERT_TRUE(confirm(*lower));
-    EXPECT_EQ(dobr(u"DOBR_SIF, DOBR_CHPZU, DOBR_CHKZT"_s, u"SROK"_s),
-              QStringList{u"SROK|1|580"_s});
+    EXPECT_EQ(dobr(u"DOBR_SIF, DOBR_CHPZU, DOBR_CHKZT"_s, u"SROK"_s), QStringList{u"SROK|1|580"_s});
 }
 
 TEST_P(DocumentKindSettingsForm, a_row_changed_meanwhile_is_not_overwritten)
@@ -329,6 +327,14 @@ TEST_P(DocumentKindSettingsForm, boxes_numbers_and_refusals_map_to_their_columns
                                      u"twip-ovima\" nije ispravan broj ili je prevelika."_s});
     EXPECT_EQ(QApplication::focusWidget(), child(tesmira.get(), u"tdbn_tesmira_margintop"_s));
     EXPECT_TRUE(dobr(u"DOBR_SIF"_s, u"TESMIRA"_s).isEmpty());
+
+    // A height its small column cannot hold names the label without its leader of dots.
+    auto srok = open(u"SROK"_s);
+    typeInto(srok.get(), u"tdbn_srok_chkzt"_s, u"40000"_s);
+    EXPECT_FALSE(confirm(*srok));
+    EXPECT_EQ(prompts(), QStringList{u"Vrijednost u polju \"Visina reda u tabeli (twip)\" nije "
+                                     u"ispravan broj ili je prevelika."_s});
+    EXPECT_TRUE(dobr(u"DOBR_SIF"_s, u"SROK"_s).isEmpty());
 }
 
 TEST_P(DocumentKindSettingsForm, enter_walks_the_tabs_inputs_to_ok_and_f4_picks_a_code)

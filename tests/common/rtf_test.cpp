@@ -215,7 +215,9 @@ TEST(RtfReader, code_pages_follow_the_document_and_the_fonts_character_set)
     EXPECT_EQ(spaced.toRawText(), u"1\u00a0000"_s);
     // The bytes of a file are in the code page too.
     QTextDocument document;
-    ASSERT_TRUE(RtfReader::read(QByteArray("{\\rtf1\\ansi\\ansicpg1250 \xe8" "a}"), &document));
+    ASSERT_TRUE(RtfReader::read(QByteArray("{\\rtf1\\ansi\\ansicpg1250 \xe8"
+                                           "a}"),
+                                &document));
     EXPECT_EQ(document.toPlainText(), u"ča"_s);
 }
 
@@ -239,7 +241,7 @@ TEST(RtfReader, pictures_read_at_their_size_and_others_keep_their_place)
     {
         const char *name;
         QString rtf;
-        QSize pixels;  // the picture's own size; empty for a box kept in its place
+        QSize pixels; // the picture's own size; empty for a box kept in its place
         QSizeF shown; // its size in the text, in pixels (twips / 15)
     } cases[] = {
         {"wmetafile8 bitmap",
@@ -252,13 +254,16 @@ TEST(RtfReader, pictures_read_at_their_size_and_others_keep_their_place)
          u"\\pichgoal60 "_s +
              metafile + u"}}}}"_s,
          QSize(3, 2), QSizeF(6, 4)},
-        {"png, scaled", u"{\\rtf1 {\\pict\\pngblip\\picw3\\pich2\\picwgoal45\\pichgoal30"
-                        u"\\picscalex200\\picscaley50 "_s + hexOf(pngOf(image)) + u"}}"_s,
+        {"png, scaled",
+         u"{\\rtf1 {\\pict\\pngblip\\picw3\\pich2\\picwgoal45\\pichgoal30"
+         u"\\picscalex200\\picscaley50 "_s +
+             hexOf(pngOf(image)) + u"}}"_s,
          QSize(3, 2), QSizeF(6, 1)},
         {"dib", u"{\\rtf1 {\\pict\\dibitmap0\\picw3\\pich2 "_s + hexOf(dibOf(image)) + u"}}"_s,
          QSize(3, 2), QSizeF(3, 2)},
-        {"enhanced metafile", u"{\\rtf1 {\\pict\\emfblip\\picw100\\pich50\\picwgoal300"
-                              u"\\pichgoal150 0102030405}}"_s,
+        {"enhanced metafile",
+         u"{\\rtf1 {\\pict\\emfblip\\picw100\\pich50\\picwgoal300"
+         u"\\pichgoal150 0102030405}}"_s,
          QSize(), QSizeF(20, 10)},
     };
     for (const auto &c : cases) {
@@ -312,7 +317,8 @@ TEST(RtfWriter, what_it_writes_reads_back_with_its_formats_and_picture)
     QObject owner;
     const QTextDocument *document = sampleDocument(&owner);
     const QString rtf = RtfWriter::write(*document);
-    EXPECT_TRUE(rtf.startsWith(u"{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl"_s)) << rtf.toStdString();
+    EXPECT_TRUE(rtf.startsWith(u"{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl"_s))
+        << rtf.toStdString();
     EXPECT_TRUE(rtf.contains(u"\\u268\\'c8akovec"_s));
     EXPECT_TRUE(rtf.contains(u"\\uc1"_s));
     EXPECT_TRUE(rtf.contains(u"\\pngblip"_s));
@@ -414,8 +420,8 @@ TEST(StoredRichText, an_untouched_text_is_stored_back_byte_for_byte)
     QTextCursor(&document).insertText(u"Novi "_s);
     const QString edited = richTextToStore(document, stored);
     EXPECT_NE(edited, stored);
-    EXPECT_TRUE(edited.contains(
-        u"{\\pict\\emfblip\\picw100\\pich50\\picwgoal300\\pichgoal150 0a0b0c0d}"_s))
+    EXPECT_TRUE(
+        edited.contains(u"{\\pict\\emfblip\\picw100\\pich50\\picwgoal300\\pichgoal150 0a0b0c0d}"_s))
         << edited.toStdString();
     QTextDocument again;
     ASSERT_TRUE(RtfReader::read(edited, &again));
@@ -426,7 +432,8 @@ TEST(StoredRichText, an_untouched_text_is_stored_back_byte_for_byte)
     {
         const char16_t *stored;
         const char16_t *text;
-    } older[] = {{u"<p>Ivo <b>Horvat</b></p>", u"Ivo Horvat"}, {u"Ivo Horvat, 1 < 2", u"Ivo Horvat, 1 < 2"}};
+    } older[] = {{u"<p>Ivo <b>Horvat</b></p>", u"Ivo Horvat"},
+                 {u"Ivo Horvat, 1 < 2", u"Ivo Horvat, 1 < 2"}};
     for (const auto &c : older) {
         QTextDocument shown;
         showStoredRichText(&shown, QString::fromUtf16(c.stored));

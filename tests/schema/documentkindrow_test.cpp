@@ -116,11 +116,11 @@ TEST_P(DocumentKindRowTest, values_a_column_cannot_hold_are_refused_before_anyth
         QVariant value;
         bool taken;
     } cases[] = {
-        {u"DOBR_DEFJED", u"0001"_s, true},   {u"DOBR_DEFJED", u"00001"_s, false},
-        {u"DOBR_CHKZT", u"32767"_s, true},   {u"DOBR_CHKZT", u"40000"_s, false},
-        {u"DOBR_CHKZT", u"x"_s, false},      {u"DOBR_HRTFW", u"1.25"_s, true},
-        {u"DOBR_HRTFW", u"1e60"_s, false},   {u"DOBR_CHKZT", QVariant(), true},
-        {u"DOBR_NOSUCH", u"1"_s, false},     {u"AUTOID", 7, false},
+        {u"DOBR_DEFJED", u"0001"_s, true}, {u"DOBR_DEFJED", u"00001"_s, false},
+        {u"DOBR_CHKZT", u"32767"_s, true}, {u"DOBR_CHKZT", u"40000"_s, false},
+        {u"DOBR_CHKZT", u"x"_s, false},    {u"DOBR_HRTFW", u"1.25"_s, true},
+        {u"DOBR_HRTFW", u"1e60"_s, false}, {u"DOBR_CHKZT", QVariant(), true},
+        {u"DOBR_NOSUCH", u"1"_s, false},   {u"AUTOID", 7, false},
     };
     for (const auto &c : cases) {
         const QString column = QString::fromUtf16(c.column);

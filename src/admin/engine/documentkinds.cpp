@@ -26,8 +26,9 @@ constexpr int CostNameWidth = 40;
 const QString CostNamesStatement =
     u"SELECT DCFG_TRG_NDZT_1,DCFG_TRG_NDZT_2,DCFG_TRG_NDZT_3,DCFG_TRG_NDZT_4 FROM DCFG"_s;
 
-core::Result<QStringList> listEntries(core::SyLibClsDataBase &db, const QString &statement,
-                                      const std::function<QString(const core::SqlStatement &)> &entry)
+core::Result<QStringList>
+listEntries(core::SyLibClsDataBase &db, const QString &statement,
+            const std::function<QString(const core::SqlStatement &)> &entry)
 {
     core::SqlStatement q(db);
     if (!q.exec(statement))
@@ -85,14 +86,14 @@ QString kindOfPage(const QString &caption)
 const QStringList &documentKindCodes()
 {
     static const QStringList codes = {
-        u"KAL"_s,      u"OTP"_s,      u"RAC"_s,      u"IOT"_s,       u"PON"_s,      u"PRN"_s,
-        u"RCN"_s,      u"PRE"_s,      u"ZPC"_s,      u"RNL"_s,       u"NAR"_s,      u"SPR"_s,
-        u"SIZ"_s,      u"SRN"_s,      u"UPT"_s,      u"ZPI"_s,       u"GSN"_s,      u"SPN"_s,
-        u"OTC"_s,      u"PNL"_s,      u"INV"_s,      u"ZAL"_s,       u"INTRASTAT"_s, u"RKI"_s,
-        u"ZAKZAK"_s,   u"ZAKNAR"_s,   u"MLJEPROM"_s, u"DNPRPROM"_s,  u"DEPOULAZ"_s, u"DEPOIZLAZ"_s,
-        u"RACVEL"_s,   u"RACMAL"_s,   u"RACKOM"_s,   u"BRELIS"_s,    u"DROVIK"_s,   u"SROK"_s,
-        u"VAGAODV"_s,  u"VAGAOBR"_s,  u"VAGAOBS"_s,  u"WEBNAR"_s,    u"TESMIRA"_s,  u"IOS"_s,
-        u"PNA"_s,      u"OPO"_s,      u"PRZRRNL"_s,  u"PRZSRNL"_s,
+        u"KAL"_s,     u"OTP"_s,     u"RAC"_s,      u"IOT"_s,      u"PON"_s,       u"PRN"_s,
+        u"RCN"_s,     u"PRE"_s,     u"ZPC"_s,      u"RNL"_s,      u"NAR"_s,       u"SPR"_s,
+        u"SIZ"_s,     u"SRN"_s,     u"UPT"_s,      u"ZPI"_s,      u"GSN"_s,       u"SPN"_s,
+        u"OTC"_s,     u"PNL"_s,     u"INV"_s,      u"ZAL"_s,      u"INTRASTAT"_s, u"RKI"_s,
+        u"ZAKZAK"_s,  u"ZAKNAR"_s,  u"MLJEPROM"_s, u"DNPRPROM"_s, u"DEPOULAZ"_s,  u"DEPOIZLAZ"_s,
+        u"RACVEL"_s,  u"RACMAL"_s,  u"RACKOM"_s,   u"BRELIS"_s,   u"DROVIK"_s,    u"SROK"_s,
+        u"VAGAODV"_s, u"VAGAOBR"_s, u"VAGAOBS"_s,  u"WEBNAR"_s,   u"TESMIRA"_s,   u"IOS"_s,
+        u"PNA"_s,     u"OPO"_s,     u"PRZRRNL"_s,  u"PRZSRNL"_s,
     };
     return codes;
 }
@@ -208,10 +209,9 @@ core::Validation validateDocumentKindSettings(const schema::DocumentKindRow &row
             continue;
         const int width = row.columnWidth(v.column);
         const QString message =
-            width > 0 ? u"Tekst u polju \"%1\" može imati najviše %2 znakova."_s.arg(v.label).arg(
-                            width)
-                      : u"Vrijednost u polju \"%1\" nije ispravan broj ili je prevelika."_s.arg(
-                            v.label);
+            width > 0
+                ? u"Tekst u polju \"%1\" može imati najviše %2 znakova."_s.arg(v.label).arg(width)
+                : u"Vrijednost u polju \"%1\" nije ispravan broj ili je prevelika."_s.arg(v.label);
         return core::FieldProblem{v.control, message};
     }
     if (settings.costNames)
@@ -240,7 +240,8 @@ core::Status saveDocumentKindSettings(core::SyLibClsDataBase &db, schema::Docume
     if (core::Status status = written.write(db); !status)
         return status;
     if (settings.costNames && settings.costNamesShown)
-        if (core::Status names = writeCostNames(conn, *settings.costNames, *settings.costNamesShown);
+        if (core::Status names =
+                writeCostNames(conn, *settings.costNames, *settings.costNamesShown);
             !names)
             return names;
     if (!transaction.commit())

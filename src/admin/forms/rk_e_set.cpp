@@ -21,6 +21,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -170,10 +171,9 @@ void rk_e_set::showKindTab()
         m_tabs->setCurrentIndex(int(kind));
         std::vector<OptionControl> walk = documentKindControlsOf(m_kindCode);
         std::erase_if(walk, [](const OptionControl &c) { return c.order <= 0; });
-        std::stable_sort(walk.begin(), walk.end(),
-                         [](const OptionControl &a, const OptionControl &b) {
-                             return a.order < b.order;
-                         });
+        std::stable_sort(
+            walk.begin(), walk.end(),
+            [](const OptionControl &a, const OptionControl &b) { return a.order < b.order; });
         for (const OptionControl &c : walk)
             if (QWidget *input = control(c.name))
                 listControls({input});
@@ -239,11 +239,12 @@ void rk_e_set::LoadSettings()
             });
         }
     }
-    if (core::Result<std::optional<CostNames>> names = storedCostNames(*db); names && names.value()) {
+    if (core::Result<std::optional<CostNames>> names = storedCostNames(*db);
+        names && names.value()) {
         m_costNamesShown = names.value();
         core::CompanySettings &settings = core::app().settings;
-        QString *memory[] = {&settings.DcfgTrgNdzt1, &settings.DcfgTrgNdzt2,
-                             &settings.DcfgTrgNdzt3, &settings.DcfgTrgNdzt4};
+        QString *memory[] = {&settings.DcfgTrgNdzt1, &settings.DcfgTrgNdzt2, &settings.DcfgTrgNdzt3,
+                             &settings.DcfgTrgNdzt4};
         for (size_t i = 0; i < m_costNamesShown->size(); ++i) {
             if (auto *input = control<QLineEdit>(costNameInput(i)))
                 input->setText((*m_costNamesShown)[i]);
@@ -271,19 +272,22 @@ DocumentKindSettings rk_e_set::settingsFromInputs() const
     for (const OptionControl &c : controls)
         for (const QString &column : c.column.split(u'+'))
             byColumn.insert(column, &c);
-    storeOptionControls(const_cast<rk_e_set *>(this), controls,
-                        [&settings, &byColumn](const QString &column, const QVariant &value) {
-                            const OptionControl *c = byColumn.value(column);
-                            QString label = c ? (c->label.isEmpty() ? c->caption : c->label)
-                                              : column;
-                            label.remove(u'&');
-                            label = label.trimmed();
-                            if (label.endsWith(u':'))
-                                label.chop(1);
-                            settings.values.push_back(
-                                {column, value, c ? c->name : QString(), label});
-                            return true;
-                        });
+    storeOptionControls(
+        const_cast<rk_e_set *>(this), controls,
+        [&settings, &byColumn](const QString &column, const QVariant &value) {
+            const OptionControl *c = byColumn.value(column);
+            QString label = c ? (c->label.isEmpty() ? c->caption : c->label) : column;
+            // The label as a message names it: no accelerator, leader of
+            // dots or colon.
+            static const QRegularExpression leader(u"(\\s\\.)+$"_s);
+            label.remove(u'&');
+            label.remove(leader);
+            label = label.trimmed();
+            if (label.endsWith(u':'))
+                label.chop(1);
+            settings.values.push_back({column, value, c ? c->name : QString(), label});
+            return true;
+        });
     if (m_kindCode == KindWithCostNames) {
         settings.costNames = costNamesTyped();
         settings.costNamesShown = m_costNamesShown;

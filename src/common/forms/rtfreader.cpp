@@ -130,18 +130,62 @@ struct PictureData
 bool isSkippedDestination(const QString &word)
 {
     static const QStringList words = {
-        u"stylesheet"_s, u"info"_s,       u"header"_s,     u"headerl"_s,    u"headerr"_s,
-        u"headerf"_s,    u"footer"_s,     u"footerl"_s,    u"footerr"_s,    u"footerf"_s,
-        u"footnote"_s,   u"annotation"_s, u"listtable"_s,  u"listoverridetable"_s,
-        u"revtbl"_s,     u"rsidtbl"_s,    u"generator"_s,  u"xmlnstbl"_s,   u"pn"_s,
-        u"pnseclvl"_s,   u"pgdsctbl"_s,   u"filetbl"_s,    u"nonshppict"_s, u"objdata"_s,
-        u"objclass"_s,   u"objname"_s,    u"fldinst"_s,    u"bkmkstart"_s,  u"bkmkend"_s,
-        u"template"_s,   u"userprops"_s,  u"docvar"_s,     u"themedata"_s,  u"latentstyles"_s,
-        u"colorschememapping"_s,          u"datastore"_s,  u"mmathPr"_s,    u"atnid"_s,
-        u"atnauthor"_s,  u"private"_s,    u"shpinst"_s,    u"txe"_s,        u"author"_s,
-        u"title"_s,      u"subject"_s,    u"operator"_s,   u"keywords"_s,   u"comment"_s,
-        u"doccomm"_s,    u"company"_s,    u"creatim"_s,    u"revtim"_s,     u"printim"_s,
-        u"buptim"_s,     u"falt"_s,       u"panose"_s,
+        u"stylesheet"_s,
+        u"info"_s,
+        u"header"_s,
+        u"headerl"_s,
+        u"headerr"_s,
+        u"headerf"_s,
+        u"footer"_s,
+        u"footerl"_s,
+        u"footerr"_s,
+        u"footerf"_s,
+        u"footnote"_s,
+        u"annotation"_s,
+        u"listtable"_s,
+        u"listoverridetable"_s,
+        u"revtbl"_s,
+        u"rsidtbl"_s,
+        u"generator"_s,
+        u"xmlnstbl"_s,
+        u"pn"_s,
+        u"pnseclvl"_s,
+        u"pgdsctbl"_s,
+        u"filetbl"_s,
+        u"nonshppict"_s,
+        u"objdata"_s,
+        u"objclass"_s,
+        u"objname"_s,
+        u"fldinst"_s,
+        u"bkmkstart"_s,
+        u"bkmkend"_s,
+        u"template"_s,
+        u"userprops"_s,
+        u"docvar"_s,
+        u"themedata"_s,
+        u"latentstyles"_s,
+        u"colorschememapping"_s,
+        u"datastore"_s,
+        u"mmathPr"_s,
+        u"atnid"_s,
+        u"atnauthor"_s,
+        u"private"_s,
+        u"shpinst"_s,
+        u"txe"_s,
+        u"author"_s,
+        u"title"_s,
+        u"subject"_s,
+        u"operator"_s,
+        u"keywords"_s,
+        u"comment"_s,
+        u"doccomm"_s,
+        u"company"_s,
+        u"creatim"_s,
+        u"revtim"_s,
+        u"printim"_s,
+        u"buptim"_s,
+        u"falt"_s,
+        u"panose"_s,
     };
     return words.contains(word);
 }
@@ -155,10 +199,10 @@ bool isKnownStarred(const QString &word)
 QChar specialCharacter(const QString &word)
 {
     static const QHash<QString, char16_t> specials = {
-        {u"emdash"_s, 0x2014},    {u"endash"_s, 0x2013},    {u"bullet"_s, 0x2022},
-        {u"lquote"_s, 0x2018},    {u"rquote"_s, 0x2019},    {u"ldblquote"_s, 0x201C},
-        {u"rdblquote"_s, 0x201D}, {u"emspace"_s, 0x2003},   {u"enspace"_s, 0x2002},
-        {u"qmspace"_s, 0x2005},   {u"line"_s, 0x2028},      {u"tab"_s, u'\t'},
+        {u"emdash"_s, 0x2014},    {u"endash"_s, 0x2013},  {u"bullet"_s, 0x2022},
+        {u"lquote"_s, 0x2018},    {u"rquote"_s, 0x2019},  {u"ldblquote"_s, 0x201C},
+        {u"rdblquote"_s, 0x201D}, {u"emspace"_s, 0x2003}, {u"enspace"_s, 0x2002},
+        {u"qmspace"_s, 0x2005},   {u"line"_s, 0x2028},    {u"tab"_s, u'\t'},
     };
     const auto found = specials.constFind(word);
     return found == specials.cend() ? QChar() : QChar(*found);
@@ -239,8 +283,10 @@ private:
         if (!isAsciiLetter(c)) {
             ++m_pos;
             if (c == u'\'') {
-                const int high = m_pos < m_text.size() ? sy_util::HexDigitValue(m_text.at(m_pos)) : -1;
-                const int low = m_pos + 1 < m_text.size() ? sy_util::HexDigitValue(m_text.at(m_pos + 1)) : -1;
+                const int high =
+                    m_pos < m_text.size() ? sy_util::HexDigitValue(m_text.at(m_pos)) : -1;
+                const int low =
+                    m_pos + 1 < m_text.size() ? sy_util::HexDigitValue(m_text.at(m_pos + 1)) : -1;
                 if (high < 0 || low < 0)
                     return;
                 m_pos += 2;
@@ -659,10 +705,10 @@ private:
                 twips = pixels * RtfTwipsPerPixel;
             return qMax(1.0, twips * scale / 100.0 / RtfTwipsPerPixel);
         };
-        const double width = extent(m_picture.goalWidth, m_picture.width, picture.image.width(),
-                                    m_picture.scaleX);
-        const double height = extent(m_picture.goalHeight, m_picture.height,
-                                     picture.image.height(), m_picture.scaleY);
+        const double width =
+            extent(m_picture.goalWidth, m_picture.width, picture.image.width(), m_picture.scaleX);
+        const double height = extent(m_picture.goalHeight, m_picture.height, picture.image.height(),
+                                     m_picture.scaleY);
         const QString name = u"rtfpict:%1"_s.arg(++m_pictures);
         QTextImageFormat format;
         format.setName(name);

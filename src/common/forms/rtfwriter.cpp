@@ -323,7 +323,8 @@ private:
             if (fallback.isEmpty() || uchar(fallback.at(0)) < 0x80)
                 out += u'?';
             else
-                out += u"\\'"_s + QString::number(uchar(fallback.at(0)), 16).rightJustified(2, u'0');
+                out +=
+                    u"\\'"_s + QString::number(uchar(fallback.at(0)), 16).rightJustified(2, u'0');
         }
         return out;
     }

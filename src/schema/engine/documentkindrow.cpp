@@ -19,10 +19,10 @@ const QString UnsavedText = u"Postavke vrste isprave nisu spremljene."_s;
 const std::vector<std::pair<QString, QVariant>> &newRowDefaults()
 {
     static const std::vector<std::pair<QString, QVariant>> defaults = {
-        {u"DOBR_NAZ"_s, u""_s},     {u"DOBR_TIP"_s, 0},        {u"DOBR_HRTF"_s, u""_s},
-        {u"DOBR_BRTF"_s, u""_s},    {u"DOBR_FRTF"_s, u""_s},   {u"DOBR_HRTFW"_s, 12240},
-        {u"DOBR_BRTFW"_s, 12240},   {u"DOBR_FRTFW"_s, 12240},  {u"DOBR_HRTFH"_s, 2160},
-        {u"DOBR_BRTFH"_s, 1440},    {u"DOBR_FRTFH"_s, 1440},
+        {u"DOBR_NAZ"_s, u""_s},   {u"DOBR_TIP"_s, 0},       {u"DOBR_HRTF"_s, u""_s},
+        {u"DOBR_BRTF"_s, u""_s},  {u"DOBR_FRTF"_s, u""_s},  {u"DOBR_HRTFW"_s, 12240},
+        {u"DOBR_BRTFW"_s, 12240}, {u"DOBR_FRTFW"_s, 12240}, {u"DOBR_HRTFH"_s, 2160},
+        {u"DOBR_BRTFH"_s, 1440},  {u"DOBR_FRTFH"_s, 1440},
     };
     return defaults;
 }
