@@ -242,15 +242,9 @@ void rk_e_set::LoadSettings()
     if (core::Result<std::optional<CostNames>> names = storedCostNames(*db);
         names && names.value()) {
         m_costNamesShown = names.value();
-        core::CompanySettings &settings = core::app().settings;
-        QString *memory[] = {&settings.DcfgTrgNdzt1, &settings.DcfgTrgNdzt2, &settings.DcfgTrgNdzt3,
-                             &settings.DcfgTrgNdzt4};
-        for (size_t i = 0; i < m_costNamesShown->size(); ++i) {
+        for (size_t i = 0; i < m_costNamesShown->size(); ++i)
             if (auto *input = control<QLineEdit>(costNameInput(i)))
                 input->setText((*m_costNamesShown)[i]);
-            // Memory follows what is stored now, as the editor shows it.
-            *memory[i] = (*m_costNamesShown)[i];
-        }
     }
 }
 

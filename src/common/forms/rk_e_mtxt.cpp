@@ -25,7 +25,7 @@ QString editorCaption(int maximum)
     return u"Unos teksta ("_s + QString::number(maximum) + u')';
 }
 
-// The caller's maximum length: a line edit's default stands for no limit, as 0 does.
+// The caller's maximum length as the caption shows it (a line edit's own default is 32767).
 int maximumOf(const QLineEdit *control)
 {
     if (!control)
