@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace zorvu;
@@ -426,6 +427,23 @@ TEST(StoredRichText, an_untouched_text_is_stored_back_byte_for_byte)
     QTextDocument again;
     ASSERT_TRUE(RtfReader::read(edited, &again));
     EXPECT_EQ(again.toPlainText(), u"Novi Memorandum \ufffc"_s);
+
+    // A picture kept as raw bytes cannot go back as it came into ASCII: its box goes as a PNG.
+    const QString binary = u"{\\rtf1 {\\pict\\emfblip\\picwgoal300\\pichgoal150\\bin3 "_s +
+                           QChar(0xe8) + u"\u0001z}}"_s;
+    QTextDocument withBytes;
+    showStoredRichText(&withBytes, binary);
+    QTextCursor(&withBytes).insertText(u"Novi "_s);
+    const QString rewritten = richTextToStore(withBytes, binary);
+    EXPECT_TRUE(std::all_of(rewritten.cbegin(), rewritten.cend(), [](QChar c) {
+        return c.unicode() < 0x80;
+    })) << rewritten.toStdString();
+    EXPECT_TRUE(rewritten.contains(u"\\pngblip"_s)) << rewritten.toStdString();
+    QTextDocument boxed;
+    ASSERT_TRUE(RtfReader::read(rewritten, &boxed));
+    const QTextImageFormat box = firstPicture(boxed);
+    ASSERT_TRUE(box.isValid());
+    EXPECT_EQ(QSizeF(box.width(), box.height()), QSizeF(20, 10));
 
     // A text kept as HTML or as plain text before is shown as such, and stored as RTF.
     const struct

@@ -10,12 +10,14 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -717,7 +719,11 @@ private:
         QImage image = picture.image;
         if (image.isNull()) {
             image = emptyPictureBox(qRound(width), qRound(height));
-            format.setProperty(RtfPictureSourceProperty, source);
+            // Kept for the writer only as the plain ASCII it writes: raw \bin bytes or stray
+            // letters in the group leave the box to be written as a picture of its own.
+            if (std::all_of(source.cbegin(), source.cend(),
+                            [](QChar c) { return c.unicode() < 0x80; }))
+                format.setProperty(RtfPictureSourceProperty, source);
         }
         m_document->addResource(QTextDocument::ImageResource, QUrl(name), image);
         if (m_cellTab) {

@@ -10,7 +10,8 @@ namespace zorvu::common {
 
 // The image property that holds a picture's own RTF group where the reader could not draw the
 // picture (an enhanced metafile, a drawing): the writer puts the group back as it was, so a
-// text edited elsewhere keeps the picture.
+// text edited elsewhere keeps the picture. A group that is not plain ASCII (raw \bin bytes) is
+// not kept: its empty box is written as a picture of its own.
 inline constexpr int RtfPictureSourceProperty = QTextFormat::UserProperty + 0x52;
 
 // Reads the subset of RTF that the program's stored texts use into a QTextDocument: the code
