@@ -9,7 +9,7 @@ packages=(
     libsqlite3-dev sqlite3
     libgtest-dev libgmock-dev libbenchmark-dev
     postgresql postgresql-contrib
-    poppler-utils fonts-liberation2 fonts-dejavu-core
+    poppler-utils unrtf fonts-liberation2 fonts-dejavu-core
     xvfb xauth
     libxml2-dev libxml2-utils libcurl4-openssl-dev clang libclang-rt-dev
     libxlsxwriter-dev libzip-dev libssl-dev unzip

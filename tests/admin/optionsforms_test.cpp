@@ -115,22 +115,6 @@ protected:
     {
         return rows(u"SELECT "_s + column + u" FROM DCFG"_s).join(u',');
     }
-
-    // Every UPDATE of `table` fails (optionally only of the row of one key).
-    void failUpdatesOf(const QString &table, const QString &when = QString())
-    {
-        if (server()) {
-            exec(db(), u"CREATE FUNCTION fail_update() RETURNS trigger AS $$ BEGIN "
-                       u"RAISE EXCEPTION 'injected failure'; END $$ LANGUAGE plpgsql"_s);
-            exec(db(), u"CREATE TRIGGER fail_update BEFORE UPDATE ON %1 FOR EACH ROW %2 "
-                       u"EXECUTE FUNCTION fail_update()"_s.arg(
-                           table, when.isEmpty() ? QString() : u"WHEN ("_s + when + u")"_s));
-        } else {
-            exec(db(), u"CREATE TRIGGER fail_update BEFORE UPDATE ON %1 %2 "
-                       u"BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s.arg(
-                           table, when.isEmpty() ? QString() : u"WHEN "_s + when));
-        }
-    }
 };
 
 TEST_P(SystemOptionsForm, only_an_administrator_opens_it)

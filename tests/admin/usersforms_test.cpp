@@ -8,6 +8,7 @@
 
 #include <common/forms/datagrid.h>
 #include <common/forms/registerform.h>
+#include <common/forms/rtfreader.h>
 #include <common/forms/sy_dbimport.h>
 
 #include <core/engine/fieldtype.h>
@@ -24,6 +25,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 using namespace zorvu;
@@ -373,6 +377,47 @@ TEST_P(UsersFormsTest, the_card_number_is_kept_unseen_unless_the_company_keeps_p
         m_register.reset();
         m_list.close();
     }
+}
+
+TEST_P(UsersFormsTest, the_signature_is_stored_as_rtf_and_an_untouched_one_as_it_was)
+{
+    // A signature the editor kept as HTML before reads once as HTML.
+    run(u"UPDATE SUSR SET SUSR_POTPIS = ? WHERE SUSR_LOG = 'ana'"_s, {u"<p>Ana <b>Anić</b></p>"_s});
+    openRegister();
+    selectLogin(u"ana"_s);
+    inEditor(Qt::Key_F4, [&](mp_e_user1 &w) {
+        EXPECT_EQ(w.findChild<QTextEdit *>(u"rtxt_susr_potpis"_s)->toPlainText(), u"Ana Anić"_s);
+        save(&w);
+        EXPECT_FALSE(w.isVisible());
+    });
+    const QString stored = rows(u"SELECT SUSR_POTPIS FROM SUSR WHERE SUSR_LOG = 'ana'"_s).value(0);
+    ASSERT_TRUE(common::RtfReader::isRtf(stored)) << stored.toStdString();
+    QTextDocument read;
+    ASSERT_TRUE(common::RtfReader::read(stored, &read));
+    EXPECT_EQ(read.toPlainText(), u"Ana Anić"_s);
+    bool boldName = false;
+    for (auto it = read.begin().begin(); !it.atEnd(); ++it)
+        if (it.fragment().text() == u"Anić"_s)
+            boldName = it.fragment().charFormat().font().bold();
+    EXPECT_TRUE(boldName);
+
+    // Saved again untouched, the RTF stays as it was; edited, it is written anew.
+    selectLogin(u"ana"_s);
+    inEditor(Qt::Key_F4, [&](mp_e_user1 &w) {
+        EXPECT_EQ(w.findChild<QTextEdit *>(u"rtxt_susr_potpis"_s)->toPlainText(), u"Ana Anić"_s);
+        save(&w);
+    });
+    EXPECT_EQ(rows(u"SELECT SUSR_POTPIS FROM SUSR WHERE SUSR_LOG = 'ana'"_s), QStringList{stored});
+    selectLogin(u"ana"_s);
+    inEditor(Qt::Key_F4, [&](mp_e_user1 &w) {
+        auto *signature = w.findChild<QTextEdit *>(u"rtxt_susr_potpis"_s);
+        signature->moveCursor(QTextCursor::End);
+        signature->insertPlainText(u", voditeljica"_s);
+        save(&w);
+    });
+    const QString edited = rows(u"SELECT SUSR_POTPIS FROM SUSR WHERE SUSR_LOG = 'ana'"_s).value(0);
+    ASSERT_TRUE(common::RtfReader::read(edited, &read));
+    EXPECT_EQ(read.toPlainText(), u"Ana Anić, voditeljica"_s);
 }
 
 TEST_P(UsersFormsTest, units_are_added_through_their_dialog_and_cleared_by_default)

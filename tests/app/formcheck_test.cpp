@@ -56,6 +56,7 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -115,6 +116,8 @@ enum class Args {
     SlipList,     // the receipts of the year, their kind and the register's desk filter
     NoteList,     // a partner's notes, with one note, and the partner's code and name
     SlipPrint,    // the side panel's slip print: receipts, no desk, numbers 1 to 1
+    PlannerKind,  // the document kind the planner's settings open: "SROK"
+    TextInput,    // a caller's one-line text input of at most 250 characters, with a text
 };
 
 struct FormCase
@@ -254,6 +257,8 @@ const std::vector<FormCase> &formCases()
         {u"pn_i_pnk.Form_Init", u"pn_i_pnk", Args::Period},
         {u"pn_i_pno.Form_Init", u"pn_i_pno", Args::Period},
         {u"pn_u_chk.Form_Init", u"pn_u_chk"},
+        {u"rk_e_mtxt.Isprava_Mtxt_Edit", u"rk_e_mtxt", Args::TextInput},
+        {u"rk_e_set.Form_Init", u"rk_e_set", Args::PlannerKind},
         {u"sy_about", u"sy_about"},
         {u"sy_cpass.sy_cpass_susr", u"sy_cpass"},
         {u"sy_email_send.Email_Send", u"sy_email_send", Args::Mail},
@@ -1124,6 +1129,7 @@ protected:
     void TearDown() override
     {
         core::setScreenSize({});
+        m_caller.reset();
         m_lists.clear();
         m_window.reset();
         if (m_services && core::app().CompanyDatabase)
@@ -1233,6 +1239,13 @@ protected:
             return {QVariant::fromValue(list(u"SELECT * FROM DSIF WHERE DSIF_VRS = 'PART_GRU' "
                                              u"ORDER BY DSIF_VRS,DSIF_SIF"_s)),
                     u"PART_GRU"_s};
+        case Args::PlannerKind:
+            return {u"SROK"_s};
+        case Args::TextInput:
+            m_caller = std::make_unique<QLineEdit>(m_window.get());
+            m_caller->setMaxLength(250);
+            m_caller->setText(u"Molimo da potvrdite saldo otvorenih stavaka."_s);
+            return {QVariant::fromValue<QObject *>(m_caller.get())};
         }
         return {};
     }
@@ -1240,6 +1253,7 @@ protected:
     std::unique_ptr<test::TestServices> m_services;
     std::unique_ptr<core::mainzorvu> m_window;
     std::vector<std::unique_ptr<core::Recordset>> m_lists;
+    std::unique_ptr<QLineEdit> m_caller;
 };
 
 TEST_P(FormCheck, shows_every_input_and_caption_and_closes_on_esc)

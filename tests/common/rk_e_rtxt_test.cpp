@@ -97,6 +97,8 @@ TEST_F(RichTextDialog, the_main_window_sets_its_height_and_a_wide_one_its_left_a
         {15600, 6120, 12000, 6000, 3600},
         {12000, 7120, 11600, 7000, -1},
     };
+    // A screen that holds the main window, as the real one does.
+    core::setScreenSize(QSize(1600, 1000));
     for (const auto &c : cases) {
         t.services().MainWindowWidth = c.mainWidth;
         t.services().MainWindowHeight = c.mainHeight;
@@ -109,6 +111,7 @@ TEST_F(RichTextDialog, the_main_window_sets_its_height_and_a_wide_one_its_left_a
         else
             EXPECT_NE(dialog.x(), core::scaledTwips(&dialog, 3600));
     }
+    core::setScreenSize({});
 }
 
 TEST_F(RichTextDialog, alignment_buttons_align_the_current_paragraph)
@@ -151,6 +154,18 @@ TEST_F(RichTextDialog, page_down_and_shift_f2_copy_the_edits_back)
     dialog.show();
     QTest::keyRelease(dialog.editor(), Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(RichTextDialog, ok_without_an_edit_hands_nothing_back)
+{
+    box.document()->setModified(false);
+    rk_e_rtxt dialog(&box, QString(), 0);
+    dialog.show();
+    QTest::keyRelease(dialog.editor(), Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    // The caller can keep its stored text as it was.
+    EXPECT_FALSE(box.document()->isModified());
+    EXPECT_EQ(box.toHtml(), before);
 }
 
 TEST_F(RichTextDialog, the_selection_sets_the_boxes_buttons_and_font_label)

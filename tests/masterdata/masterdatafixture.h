@@ -81,6 +81,26 @@ protected:
     }
 
     QStringList prompts() { return services().messages().prompts(); }
+
+    // Every UPDATE of `table` fails (optionally only of the rows `when` names), as a full disk
+    // or a lost link would part-way through a save.
+    void failUpdatesOf(const QString &table, const QString &when = QString())
+    {
+        if (server()) {
+            exec(db(),
+                 QStringLiteral("CREATE FUNCTION fail_update() RETURNS trigger AS $$ BEGIN "
+                                "RAISE EXCEPTION 'injected failure'; END $$ LANGUAGE plpgsql"));
+            exec(db(), QStringLiteral("CREATE TRIGGER fail_update BEFORE UPDATE ON %1 FOR EACH ROW "
+                                      "%2 EXECUTE FUNCTION fail_update()")
+                           .arg(table, when.isEmpty() ? QString()
+                                                      : QStringLiteral("WHEN (") + when + u')'));
+        } else {
+            exec(db(),
+                 QStringLiteral("CREATE TRIGGER fail_update BEFORE UPDATE ON %1 %2 "
+                                "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                     .arg(table, when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when));
+        }
+    }
 };
 
 } // namespace zorvu::test

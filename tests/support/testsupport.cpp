@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QUuid>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -308,6 +309,19 @@ std::string ModalDriver::awaited() const
 bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds deadline)
 {
     return QTest::qWaitFor(condition, int(deadline.count()));
+}
+
+void typeInto(QLineEdit *input, const QString &text)
+{
+    input->setFocus();
+    input->selectAll();
+    QTest::keyClick(input, Qt::Key_Delete);
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(input, c.toLatin1());
+        else
+            input->insert(QString(c));
+    }
 }
 
 QByteArray readFileBytes(const QString &path)

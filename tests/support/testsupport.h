@@ -20,6 +20,8 @@
 
 class QWidget;
 
+class QLineEdit;
+
 namespace zorvu::test {
 
 // A fresh program folder for one test: ZORVU_HOME points at a new temporary folder for the
@@ -155,6 +157,10 @@ private:
 // Processes events until `condition` holds or the deadline passes; true when it holds.
 [[nodiscard]] bool waitUntil(const std::function<bool()> &condition,
                              std::chrono::milliseconds deadline = ModalDriver::defaultDeadline);
+
+// Types `text` into `input` over what it holds, as a user would: ASCII by keys, other letters
+// as a paste would bring them (QTest types ASCII only).
+void typeInto(QLineEdit *input, const QString &text);
 
 QByteArray readFileBytes(const QString &path);
 // Puts at `path` a file that cannot be opened for reading, yet one a newly written file would

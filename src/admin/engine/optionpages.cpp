@@ -43,11 +43,16 @@ const QHash<QString, OptionEncoding> &encodingNames()
         {u"spacing"_s, OptionEncoding::Spacing},
         {u"xlsver"_s, OptionEncoding::XlsVersion},
         {u"registry"_s, OptionEncoding::Registry},
+        {u"position"_s, OptionEncoding::Position},
+        {u"unit"_s, OptionEncoding::UnitEntry},
+        {u"scale"_s, OptionEncoding::ScaleEntry},
     };
     return names;
 }
 
 constexpr qsizetype kColumns = 13;
+// A row editor's table adds column, picker, order, format and the same-line mark.
+constexpr qsizetype kRowEditorColumns = 18;
 
 } // namespace
 
@@ -67,7 +72,7 @@ std::vector<OptionControl> readOptionControls(const QString &path, QStringList *
         const QStringList c = lines.at(i).split(u'\t');
         const auto kind = kindNames().constFind(c.value(4));
         const auto encoding = encodingNames().constFind(c.value(8));
-        if (c.size() != kColumns || kind == kindNames().cend() ||
+        if ((c.size() != kColumns && c.size() != kRowEditorColumns) || kind == kindNames().cend() ||
             encoding == encodingNames().cend()) {
             if (problems)
                 problems->append(path + u": line "_s + QString::number(i + 1));
@@ -85,7 +90,12 @@ std::vector<OptionControl> readOptionControls(const QString &path, QStringList *
                               .items = c[9].isEmpty() ? QStringList() : c[9].split(u'|'),
                               .values = {},
                               .toolTip = c[11],
-                              .help = c[12].toInt()};
+                              .help = c[12].toInt(),
+                              .column = c.value(13),
+                              .picker = c.value(14),
+                              .order = c.value(15).toInt(),
+                              .format = c.value(16),
+                              .sameLine = c.value(17) == u"1"_s};
         for (const QString &value : c[10].split(u',', Qt::SkipEmptyParts))
             control.values.append(value.toInt());
         controls.push_back(std::move(control));

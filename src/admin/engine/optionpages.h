@@ -45,6 +45,12 @@ enum class OptionEncoding {
     Spacing,         // the number the chosen entry's text starts with
     XlsVersion,      // 5, 8 or 12
     Registry,        // a value of the mail authorisation store, never written by the editor
+    Position,        // the 0-based position of the entry; a stored value outside the list
+                     // keeps the entry chosen before
+    UnitEntry,       // a business-unit entry ("JJJJ - name"): its code goes into the first
+                     // of the columns joined by "+", the empty text into the others
+    ScaleEntry,      // a scale entry ("JJJJ/SSS - name"): its unit into the first column,
+                     // its scale code into the second
 };
 
 // One control of an options editor, as data: its page (and sub-page), its frame, its name
@@ -52,7 +58,11 @@ enum class OptionEncoding {
 // (the text beside a box), the setting it edits (a company setting "Dcfg…"/"Scfg…", a
 // workstation option "Opt…", or a store key for Registry), the encoding, the drop-down's
 // entries, the option button's values (the first is stored, the others load as it) or the
-// cash-desk box's part, a tool tip and the number of its help button.
+// cash-desk box's part, a tool tip and the number of its help button. A control of a table
+// row's editor names the row's column it edits in place of a setting (the columns of an entry
+// list joined by "+"), the code list its input picks from, its place in the Enter walk (0:
+// none) and a number's display format ("#####0", "########0.00"); `sameLine` puts it on the
+// line of the control before it.
 struct OptionControl
 {
     QString page;
@@ -68,6 +78,14 @@ struct OptionControl
     QList<int> values;
     QString toolTip;
     int help = 0;
+    QString column;
+    QString picker;
+    int order = 0;
+    QString format;
+    bool sameLine = false;
+
+    // What the control loads from and stores to: its column, else its setting.
+    const QString &source() const { return column.isEmpty() ? setting : column; }
 };
 
 // A tab page of an editor: object name, tab caption, key, and its sub-pages in order.
@@ -86,8 +104,9 @@ const std::vector<OptionControl> &systemOptionControls();
 const std::vector<OptionPage> &userOptionPages();
 const std::vector<OptionControl> &userOptionControls();
 
-// Reads a table of controls from a resource (tab-separated, one header line). Rows of an
-// unknown kind or encoding are left out and named in `problems`.
+// Reads a table of controls from a resource (tab-separated, one header line; 13 columns, or
+// 18 with column, picker, order, format and same-line mark "1"). Rows of an unknown kind or
+// encoding are left out and named in `problems`.
 std::vector<OptionControl> readOptionControls(const QString &path, QStringList *problems = nullptr);
 
 // The texts of the help buttons 1 to 13 of the system options ("?"); empty for others.

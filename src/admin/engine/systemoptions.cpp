@@ -1,6 +1,7 @@
 #include "systemoptions.h"
 
 #include "optionpages.h"
+#include "settingsfailures.h"
 
 #include <core/engine/sqlstatement.h>
 #include <core/engine/companyopening.h>
@@ -110,44 +111,6 @@ QVariant boundValue(const QVariant &value)
     return value;
 }
 
-core::Failure unsaved(const QString &detail)
-{
-    return core::Failure{u"Postavke nisu spremljene."_s, detail, 0, kExclamation};
-}
-
-// A statement that failed: a wait for another workstation's lock says so, anything else is
-// an unsaved setting.
-core::Failure unsaved(const core::SqlStatement &q, const QString &what)
-{
-    if (core::lockWaitEnded(q))
-        return core::Failure{core::RecordLockedText, what + u": "_s + q.lastError().text(), 0,
-                             kExclamation};
-    core::Failure failure = unsaved(what + u": "_s + q.lastError().text());
-    failure.linkLost = q.linkLost();
-    return failure;
-}
-
-// A transaction step that failed, marked when the link to the server went with it.
-core::Failure unsaved(const QSqlDatabase &conn, const QString &what)
-{
-    core::Failure failure = unsaved(what + u": "_s + conn.lastError().text());
-    failure.linkLost = core::connectionLost(conn);
-    return failure;
-}
-
-// The conflict of a setting another workstation changed since the editor showed it.
-core::Failure changedSince(const QString &what)
-{
-    return core::Failure{core::RowChangedText, what + u": changed since the editor read it"_s, 0,
-                         kExclamation};
-}
-
-core::Failure deletedSince(const QString &what)
-{
-    return core::Failure{core::RowDeletedText, what + u": deleted since the editor read it"_s, 0,
-                         kExclamation};
-}
-
 // Whether a stored value is the one the editor showed: the same text, or the same number.
 bool storedAsShown(const QVariant &stored, const QVariant &shown)
 {
@@ -173,7 +136,7 @@ core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString 
                  core::SqlDialect::forConnection(conn).rowLockClause());
     read.addBindValue(key);
     if (!read.exec())
-        return unsaved(read, u"SCFG "_s + key);
+        return settingsNotSaved(read, u"SCFG "_s + key);
     bool found = false;
     bool equal = true;
     bool asShown = true;
@@ -185,9 +148,9 @@ core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString 
     if (found && (equal || value == shown))
         return core::Status::success();
     if (found && !asShown)
-        return changedSince(u"SCFG "_s + key);
+        return settingsChangedSince(u"SCFG "_s + key);
     if (!found && storedWhenShown)
-        return deletedSince(u"SCFG "_s + key);
+        return settingsDeletedSince(u"SCFG "_s + key);
     core::SqlStatement write(conn);
     if (found) {
         write.prepare(u"UPDATE SCFG SET SCFG_VALUE = ? WHERE SCFG_SIFRA = ?"_s);
@@ -199,7 +162,7 @@ core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString 
         write.addBindValue(value);
     }
     if (!write.exec())
-        return unsaved(write, u"SCFG "_s + key);
+        return settingsNotSaved(write, u"SCFG "_s + key);
     return core::Status::success();
 }
 
@@ -209,16 +172,16 @@ core::Status ensureWideRow(core::SyLibClsDataBase &db, bool storedWhenShown, boo
     *made = false;
     core::SqlStatement count(db);
     if (!count.exec(u"SELECT COUNT(*) FROM DCFG"_s) || !count.next())
-        return unsaved(count, u"DCFG"_s);
+        return settingsNotSaved(count, u"DCFG"_s);
     if (count.value(0).toLongLong() > 0)
         return core::Status::success();
     if (storedWhenShown)
-        return deletedSince(u"DCFG"_s);
+        return settingsDeletedSince(u"DCFG"_s);
     // A new row starts from the empty value of every column.
     core::Recordset row;
     if (!row.open(db, u"SELECT * FROM DCFG"_s, {}, core::LockType::Optimistic) || !row.addNew() ||
         !row.update())
-        return unsaved(u"DCFG: "_s + row.lastError().description);
+        return settingsNotSaved(u"DCFG: "_s + row.lastError().description);
     *made = true;
     return core::Status::success();
 }
@@ -336,12 +299,12 @@ core::Result<SystemOptionRows> storedSystemOptionRows(core::SyLibClsDataBase &db
     SystemOptionRows stored;
     core::SqlStatement keys(db);
     if (!keys.exec(u"SELECT SCFG_SIFRA FROM SCFG"_s))
-        return unsaved(keys, u"SCFG"_s);
+        return settingsNotSaved(keys, u"SCFG"_s);
     while (keys.next())
         stored.keys.insert(keys.value(0).toString().trimmed().toUpper());
     core::SqlStatement count(db);
     if (!count.exec(u"SELECT COUNT(*) FROM DCFG"_s) || !count.next())
-        return unsaved(count, u"DCFG"_s);
+        return settingsNotSaved(count, u"DCFG"_s);
     stored.wideRow = count.value(0).toLongLong() > 0;
     return stored;
 }
@@ -353,7 +316,7 @@ core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySe
     QSqlDatabase &conn = db.Connection();
     core::TransactionGuard transaction(conn);
     if (!transaction.isActive())
-        return unsaved(conn, u"no transaction"_s);
+        return settingsNotSaved(conn, u"no transaction"_s);
     QHash<QString, QString> shownKeys;
     for (const auto &[key, value] : systemScfgValues(asRead))
         shownKeys.insert(key, value);
@@ -377,7 +340,7 @@ core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySe
         if (made || boundValue(entry.second) != boundValue(shownColumns.value(entry.first)))
             values.append(entry);
     if (values.isEmpty())
-        return transaction.commit() ? core::Status::success() : unsaved(conn, u"commit"_s);
+        return transaction.commit() ? core::Status::success() : settingsNotSaved(conn, u"commit"_s);
     QStringList assignments;
     QStringList columns;
     for (const auto &entry : values) {
@@ -391,19 +354,19 @@ core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySe
         if (!stored.exec(u"SELECT "_s + columns.join(u", "_s) + u" FROM DCFG"_s +
                          core::SqlDialect::forConnection(conn).rowLockClause()) ||
             !stored.next())
-            return unsaved(stored, u"DCFG"_s);
+            return settingsNotSaved(stored, u"DCFG"_s);
         for (qsizetype i = 0; i < columns.size(); ++i)
             if (!storedAsShown(stored.value(int(i)), shownColumns.value(columns.at(i))))
-                return changedSince(u"DCFG "_s + columns.at(i));
+                return settingsChangedSince(u"DCFG "_s + columns.at(i));
     }
     core::SqlStatement update(conn);
     update.prepare(u"UPDATE DCFG SET "_s + assignments.join(u", "_s));
     for (const auto &entry : values)
         update.addBindValue(boundValue(entry.second));
     if (!update.exec())
-        return unsaved(update, u"DCFG"_s);
+        return settingsNotSaved(update, u"DCFG"_s);
     if (!transaction.commit())
-        return unsaved(conn, u"commit"_s);
+        return settingsNotSaved(conn, u"commit"_s);
     return core::Status::success();
 }
 

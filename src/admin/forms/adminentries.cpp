@@ -2,6 +2,7 @@
 
 #include "mp_e_user0.h"
 #include "mp_e_user1.h"
+#include "rk_e_set.h"
 #include "sy_opt.h"
 #include "sy_optsys.h"
 
@@ -22,6 +23,10 @@ void installAdminEntries()
         QWidget *caller = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                                                             : QApplication::activeWindow();
         mp_e_user1::Stavka_BrSif_Add(caller);
+    });
+    // The planner's "Postavke" opens it with "SROK".
+    entries.registerEntry(u"rk_e_set.Form_Init"_s, [](const QVariantList &a) {
+        rk_e_set::Form_Init(a.isEmpty() ? QString() : a[0].toString());
     });
     entries.registerEntry(u"sy_optsys.Form_Init"_s,
                           [](const QVariantList &) { sy_optsys::Form_Init(); });

@@ -8,6 +8,7 @@
 
 #include <schema/engine/tableregistry.h>
 
+#include <common/forms/storedrichtext.h>
 #include <common/engine/userrights.h>
 #include <common/forms/datagrid.h>
 #include <common/forms/registerform.h>
@@ -378,11 +379,10 @@ void mp_e_user1::show(const UserInput &user)
     for (const FlagBox &box : FlagBoxes)
         control<QCheckBox>(QString::fromUtf16(box.name))->setChecked(user.*box.flag);
     control<QCheckBox>(u"chkb_susr_akt"_s)->setChecked(user.inactive);
-    auto *signature = control<QTextEdit>(u"rtxt_susr_potpis"_s);
-    if (Qt::mightBeRichText(user.signature))
-        signature->setHtml(user.signature);
-    else
-        signature->setPlainText(user.signature);
+    // Stored as RTF; a signature kept as HTML before reads once as HTML.
+    m_signatureAsShown = user.signature;
+    common::showStoredRichText(control<QTextEdit>(u"rtxt_susr_potpis"_s)->document(),
+                               user.signature);
 }
 
 UserInput mp_e_user1::input() const
@@ -397,8 +397,8 @@ UserInput mp_e_user1::input() const
     for (const FlagBox &box : FlagBoxes)
         user.*box.flag = control<QCheckBox>(QString::fromUtf16(box.name))->isChecked();
     user.inactive = control<QCheckBox>(u"chkb_susr_akt"_s)->isChecked();
-    const auto *signature = control<QTextEdit>(u"rtxt_susr_potpis"_s);
-    user.signature = signature->document()->isEmpty() ? QString() : signature->toHtml();
+    user.signature = common::richTextToStore(*control<QTextEdit>(u"rtxt_susr_potpis"_s)->document(),
+                                             m_signatureAsShown);
     return user;
 }
 

@@ -82,6 +82,8 @@ private:
     bool m_adding = true;
     bool m_filling = false; // the program fills the inputs: no type defaults
     QString m_savedLogin;
+    // The signature as the row held it when shown: stored back as it was while untouched.
+    QString m_signatureAsShown;
     // The user's stored rights or units could not be read: a save would replace them with
     // what the sets hold instead, so it is refused.
     bool m_setsUnread = false;

@@ -1,5 +1,6 @@
 #include "optionpagebuilder.h"
 
+#include <admin/engine/documentkinds.h>
 #include <admin/engine/systemoptions.h>
 #include <admin/engine/useroptions.h>
 
@@ -164,12 +165,63 @@ QWidget *makeControl(const OptionControl &c, QWidget *parent)
     return w;
 }
 
-// The grid of one frame (or of a page's controls outside any frame).
+// The grid of one frame (or of a page's controls outside any frame), with the rows that
+// hold more than one control.
 struct FrameGrid
 {
     QGridLayout *grid = nullptr;
     QWidget *widget = nullptr;
+    int lastRow = -1;
+    QHash<int, QHBoxLayout *> lines;
 };
+
+// Puts `w` (with its label, unless it shows its own text) on the frame's last row, after what
+// stands there already.
+void addToLastRow(FrameGrid &frame, const OptionControl &c, QWidget *w)
+{
+    QHBoxLayout *line = frame.lines.value(frame.lastRow);
+    if (!line) {
+        line = new QHBoxLayout;
+        line->setContentsMargins(0, 0, 0, 0);
+        if (QLayoutItem *item = frame.grid->itemAtPosition(frame.lastRow, 1);
+            item && item->widget()) {
+            QWidget *first = item->widget();
+            frame.grid->removeWidget(first);
+            // A text that shares its line keeps to one line.
+            if (auto *label = qobject_cast<QLabel *>(first))
+                label->setWordWrap(false);
+            line->addWidget(first);
+        }
+        line->addStretch(1);
+        frame.grid->addLayout(line, frame.lastRow, 1);
+        frame.lines.insert(frame.lastRow, line);
+    }
+    const bool ownText = c.kind == OptionKind::Label || c.kind == OptionKind::Check ||
+                         c.kind == OptionKind::Option || c.kind == OptionKind::Button;
+    if (!ownText && !c.label.isEmpty()) {
+        auto *label = new QLabel(c.label, frame.widget);
+        label->setObjectName(u"lbl_"_s + c.name);
+        label->setBuddy(w);
+        line->insertWidget(line->count() - 1, label);
+    }
+    if (auto *label = qobject_cast<QLabel *>(w))
+        label->setWordWrap(false);
+    line->insertWidget(line->count() - 1, w);
+}
+
+// A number as its display format shows it: as many decimals as the format has after its
+// point, with a decimal comma; nothing for an empty value.
+QString formattedNumber(const QVariant &value, const QString &format)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    const qsizetype point = format.indexOf(u'.');
+    const int decimals = point < 0 ? 0 : int(format.size() - point - 1);
+    const double number = value.metaType() == QMetaType::fromType<core::Money>()
+                              ? value.value<core::Money>().toDouble()
+                              : value.toDouble();
+    return QString::number(number, 'f', decimals).replace(u'.', u',');
+}
 
 } // namespace
 
@@ -223,8 +275,13 @@ QTabWidget *buildOptionPages(QWidget *owner, const QString &tabName,
             frame.grid->setColumnStretch(1, 1);
             body->addWidget(frame.widget);
         }
-        const int row = frame.grid->rowCount();
         QWidget *w = makeControl(c, frame.widget);
+        if (c.sameLine && frame.lastRow >= 0) {
+            addToLastRow(frame, c, w);
+            continue;
+        }
+        const int row = frame.grid->rowCount();
+        frame.lastRow = row;
         const bool spans = c.kind == OptionKind::Title || c.kind == OptionKind::Check ||
                            c.kind == OptionKind::Link || c.kind == OptionKind::Option ||
                            c.kind == OptionKind::Answer || (c.kind == OptionKind::Label);
@@ -271,17 +328,39 @@ void loadOptionControls(QWidget *owner, const std::vector<OptionControl> &contro
                         const OptionGetter &get)
 {
     for (const OptionControl &c : controls) {
-        if (c.setting.isEmpty() || c.encoding == OptionEncoding::None ||
+        if (c.source().isEmpty() || c.encoding == OptionEncoding::None ||
             c.encoding == OptionEncoding::Registry)
             continue;
         QWidget *w = owner->findChild<QWidget *>(c.name);
         if (!w)
             continue;
-        const QVariant value = get(c.setting);
+        if (auto *box = qobject_cast<QComboBox *>(w);
+            box &&
+            (c.encoding == OptionEncoding::UnitEntry || c.encoding == OptionEncoding::ScaleEntry)) {
+            // The first entry of the stored codes; none keeps the entry chosen before.
+            const QStringList columns = c.source().split(u'+');
+            const QString unit = get(columns.value(0)).toString().trimmed();
+            const QString scale =
+                columns.size() > 1 ? get(columns.value(1)).toString().trimmed() : QString();
+            for (int i = 0; i < box->count(); ++i) {
+                const QString entry = box->itemText(i);
+                if (entryUnit(entry) == unit &&
+                    (c.encoding == OptionEncoding::UnitEntry || entryScale(entry) == scale)) {
+                    box->setCurrentIndex(i);
+                    break;
+                }
+            }
+            continue;
+        }
+        const QVariant value = get(c.source());
         const int number = value.toInt();
         if (auto *box = qobject_cast<QComboBox *>(w)) {
             int position = -1;
             switch (c.encoding) {
+            case OptionEncoding::Position:
+                if (!value.isNull() && number >= 0 && number < box->count())
+                    box->setCurrentIndex(number);
+                continue;
             case OptionEncoding::Index:
                 position = number;
                 break;
@@ -326,7 +405,9 @@ void loadOptionControls(QWidget *owner, const std::vector<OptionControl> &contro
         } else if (auto *memo = qobject_cast<QPlainTextEdit *>(w)) {
             memo->setPlainText(value.toString());
         } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
-            edit->setText(valueText(value));
+            edit->setText(c.kind == OptionKind::Number && !c.format.isEmpty()
+                              ? formattedNumber(value, c.format)
+                              : valueText(value));
         }
     }
 }
@@ -338,7 +419,7 @@ QWidget *storeOptionControls(QWidget *owner, const std::vector<OptionControl> &c
     QHash<QString, int> cashDesk;
     QStringList cashDeskOrder;
     for (const OptionControl &c : controls) {
-        if (c.setting.isEmpty() || c.encoding == OptionEncoding::None ||
+        if (c.source().isEmpty() || c.encoding == OptionEncoding::None ||
             c.encoding == OptionEncoding::Registry)
             continue;
         QWidget *w = owner->findChild<QWidget *>(c.name);
@@ -346,54 +427,72 @@ QWidget *storeOptionControls(QWidget *owner, const std::vector<OptionControl> &c
             continue;
         if (auto *box = qobject_cast<QComboBox *>(w)) {
             const int position = box->currentIndex();
+            if (c.encoding == OptionEncoding::UnitEntry ||
+                c.encoding == OptionEncoding::ScaleEntry) {
+                // An empty list stores empty codes.
+                const QString entry = position >= 0 ? box->currentText() : QString();
+                const QStringList columns = c.source().split(u'+');
+                for (qsizetype i = 0; i < columns.size(); ++i) {
+                    QString code;
+                    if (i == 0)
+                        code = entryUnit(entry);
+                    else if (i == 1 && c.encoding == OptionEncoding::ScaleEntry)
+                        code = entryScale(entry);
+                    set(columns.at(i), code);
+                }
+                continue;
+            }
             if (box->isEditable() || c.encoding == OptionEncoding::ComboText) {
-                set(c.setting, box->currentText());
+                set(c.source(), box->currentText());
                 continue;
             }
             if (position < 0)
                 continue;
             switch (c.encoding) {
             case OptionEncoding::Index:
-                set(c.setting, position);
+            case OptionEncoding::Position:
+                set(c.source(), position);
                 break;
             case OptionEncoding::IndexPlusOne:
             case OptionEncoding::Country:
-                set(c.setting, position + 1);
+                set(c.source(), position + 1);
                 break;
             case OptionEncoding::Spacing:
-                set(c.setting, spacingOfEntry(box->currentText()));
+                set(c.source(), spacingOfEntry(box->currentText()));
                 break;
             case OptionEncoding::XlsVersion:
-                set(c.setting, xlsVersionOfPosition(position));
+                set(c.source(), xlsVersionOfPosition(position));
                 break;
             default:
-                set(c.setting, box->currentText());
+                set(c.source(), box->currentText());
                 break;
             }
         } else if (auto *radio = qobject_cast<QRadioButton *>(w)) {
             if (radio->isChecked() && !c.values.isEmpty())
-                set(c.setting, c.values.first());
+                set(c.source(), c.values.first());
         } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
             if (c.encoding == OptionEncoding::CashDeskPosting) {
-                if (!cashDesk.contains(c.setting))
-                    cashDeskOrder.append(c.setting);
-                cashDesk[c.setting] +=
+                if (!cashDesk.contains(c.source()))
+                    cashDeskOrder.append(c.source());
+                cashDesk[c.source()] +=
                     check->isChecked() && !c.values.isEmpty() ? c.values.first() : 0;
             } else {
-                set(c.setting, check->isChecked() ? 1 : 0);
+                set(c.source(), check->isChecked() ? 1 : 0);
             }
         } else if (auto *colour = qobject_cast<ColourLabel *>(w)) {
-            set(c.setting, colour->colourValue());
+            set(c.source(), colour->colourValue());
         } else if (auto *memo = qobject_cast<QPlainTextEdit *>(w)) {
-            set(c.setting, memo->toPlainText());
+            set(c.source(), memo->toPlainText());
         } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
             if (c.kind != OptionKind::Number) {
-                set(c.setting, edit->text());
+                set(c.source(), edit->text());
                 continue;
             }
             QString text = edit->text().trimmed();
             text.replace(u',', u'.');
-            const bool taken = !text.isEmpty() && set(c.setting, text);
+            // A row's column takes an empty number as no value; a setting needs one.
+            const bool taken = text.isEmpty() ? !c.column.isEmpty() && set(c.source(), QVariant())
+                                              : set(c.source(), text);
             if (!taken && !refused && edit->isEnabled())
                 refused = edit;
         }

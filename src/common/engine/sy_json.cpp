@@ -1,6 +1,7 @@
 #include "sy_json.h"
 
 #include "sylibclsstringbuilder.h"
+#include "textconversion.h"
 
 #include <core/engine/textfiles.h>
 
@@ -111,17 +112,6 @@ void record(const QString &message)
 bool isDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
-}
-
-int hexValue(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    return -1;
 }
 
 __int128 pow10(int n)
@@ -470,7 +460,7 @@ bool Reader::ParseJsonString(QString &value)
             auto readCode = [this](qsizetype from) {
                 int code = 0;
                 for (qsizetype k = 0; k < 4; ++k) {
-                    const int h = hexValue(at(from + k));
+                    const int h = sy_util::HexDigitValue(at(from + k));
                     if (h < 0)
                         return -1;
                     code = code * 16 + h;

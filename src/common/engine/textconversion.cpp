@@ -86,6 +86,17 @@ QString PadLeft(const QString &text, int width)
     return text.left(width).rightJustified(width, u' ');
 }
 
+int HexDigitValue(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
 QString PadCenter(const QString &text, int width)
 {
     const qsizetype d = width - text.size();

@@ -9,6 +9,8 @@ namespace zorvu::common::sy_util {
 // Code keys: a code left-aligned and blank-filled to its column width, or cut to it.
 // A width of 0 or less gives the empty text.
 QString PadRight(const QString &text, int width);
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int HexDigitValue(QChar c);
 // Right-aligned in `width` blanks; a longer text is cut to its first `width` characters.
 QString PadLeft(const QString &text, int width);
 // Centred in `width` characters; the odd blank goes before or after by rounding half the

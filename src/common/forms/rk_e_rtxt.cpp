@@ -1,6 +1,8 @@
 #include "rk_e_rtxt.h"
 
 #include "formbuilder.h"
+#include "rk_e_mtxt.h"
+#include "storedrichtext.h"
 
 #include <core/engine/appservices.h>
 #include <core/forms/formplacement.h>
@@ -222,6 +224,7 @@ rk_e_rtxt::rk_e_rtxt(QTextEdit *box, const QString &fontName, int fontSize, QWid
     if (fontSize != 0)
         font.setPointSize(fontSize);
     m_editor->document()->setDefaultFont(font);
+    m_editor->document()->setModified(false);
 
     for (const QString &name : {u"cmdCut"_s, u"cmdCopy"_s, u"cmdDelete"_s})
         control(name)->setEnabled(false);
@@ -259,8 +262,10 @@ void rk_e_rtxt::Isprava_Rtxt_Edit(QTextEdit *pvar_rtxt, const QString &pvar_font
 
 void rk_e_rtxt::onOk()
 {
-    if (m_box)
-        m_box->setHtml(m_editor->toHtml());
+    // An untouched copy hands nothing back, so the caller can keep its stored text as it was;
+    // an edited one goes back whole, its pictures with it.
+    if (m_box && m_editor->document()->isModified())
+        copyRichText(*m_editor->document(), m_box->document());
     accept();
 }
 
@@ -270,18 +275,7 @@ void rk_e_rtxt::onActivate()
         return;
     m_activated = true;
     // Sized by the main window only here: the form's own size is set when it is first shown.
-    int widthTwips = 11600;
-    if (core::AppServices::exists()) {
-        const auto &app = core::app();
-        if (app.MainWindowWidth - 3600 > widthTwips)
-            widthTwips = app.MainWindowWidth - 3600;
-        if (app.MainWindowHeight > 120)
-            resize(core::scaledTwips(this, widthTwips),
-                   core::scaledTwips(this, app.MainWindowHeight - 120));
-    }
-    core::sy_util::PlaceFormRight(this);
-    if (widthTwips > 11600)
-        move(core::scaledTwips(this, 3600), y());
+    placeTextEditorDialog(this);
     selectionUpdate();
     m_editor->setFocus();
 }
@@ -449,14 +443,7 @@ void rk_e_rtxt::resizeEvent(QResizeEvent *event)
     if (!m_editor)
         return;
     m_editor->resize(width(), qMax(0, height() - core::scaledTwips(this, 1000)));
-    QWidget *ok = okButton();
-    QWidget *cancel = cancelButton();
-    if (!ok || !cancel)
-        return;
-    const int top = height() - core::scaledTwips(this, 600);
-    const int gap = core::scaledTwips(this, 30);
-    ok->move(width() / 2 - ok->width() - gap, top);
-    cancel->move(width() / 2 + gap, top);
+    placeTextEditorButtons(this);
 }
 
 } // namespace zorvu::common

@@ -32,7 +32,8 @@ struct FontChoice
 std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &start);
 
 // The rich-text editor dialog "Unos teksta (rtf)": edits a copy of a caller's rich-text box
-// with the formatting and clipboard buttons; OK copies it back, Cancel leaves the box as it
+// with the formatting and clipboard buttons; OK copies an edited copy back (the box's document
+// then counts as modified), an untouched one hands nothing back; Cancel leaves the box as it
 // was.
 class rk_e_rtxt : public WorkForm
 {

@@ -184,6 +184,11 @@ public:
     std::int16_t DcfgTrgPromcijul{};
     std::int16_t DcfgTrgPromcijiz{};
     QString DcfgTrgMalDefjed{};
+    // The names of the four additional dependent costs of costings.
+    QString DcfgTrgNdzt1{};
+    QString DcfgTrgNdzt2{};
+    QString DcfgTrgNdzt3{};
+    QString DcfgTrgNdzt4{};
     std::int16_t DcfgTrgPartOrder{};
     std::int16_t DcfgTrgDartOrder{};
     std::int16_t DcfgTrgNaMnuvis{};

@@ -1,0 +1,161 @@
+#include "rk_e_mtxt.h"
+
+#include "formbuilder.h"
+#include "formlayout.h"
+
+#include <core/engine/appservices.h>
+#include <core/forms/formplacement.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::common {
+
+namespace {
+
+constexpr int EditorWidthTwips = 11600;
+constexpr int EditorHeightTwips = 8200;
+
+QString editorCaption(int maximum)
+{
+    return u"Unos teksta ("_s + QString::number(maximum) + u')';
+}
+
+// The caller's maximum length as the caption shows it (a line edit's own default is 32767).
+int maximumOf(const QLineEdit *control)
+{
+    if (!control)
+        return 0;
+    return control->maxLength();
+}
+
+} // namespace
+
+void placeTextEditorDialog(QWidget *dialog)
+{
+    int widthTwips = EditorWidthTwips;
+    if (core::AppServices::exists()) {
+        const auto &app = core::app();
+        if (app.MainWindowWidth - 3600 > widthTwips)
+            widthTwips = app.MainWindowWidth - 3600;
+        if (app.MainWindowHeight > 120)
+            dialog->resize(core::scaledTwips(dialog, widthTwips),
+                           core::scaledTwips(dialog, app.MainWindowHeight - 120));
+    }
+    core::sy_util::PlaceFormRight(dialog);
+    if (widthTwips > EditorWidthTwips)
+        dialog->move(core::scaledTwips(dialog, 3600), dialog->y());
+    // The window frame comes on top of the main window's width: what would pass the screen's
+    // right edge is taken off the width, so the whole dialog stays on the screen.
+    const int overflow = dialog->frameGeometry().right() - core::screenGeometry(dialog).right();
+    if (overflow > 0)
+        dialog->resize(dialog->width() - overflow, dialog->height());
+}
+
+void placeTextEditorButtons(WorkForm *dialog)
+{
+    QWidget *accept = dialog->okButton();
+    QWidget *cancel = dialog->cancelButton();
+    if (!accept || !cancel)
+        return;
+    const int top = dialog->height() - core::scaledTwips(dialog, 600);
+    const int gap = core::scaledTwips(dialog, 30);
+    accept->move(dialog->width() / 2 - accept->width() - gap, top);
+    cancel->move(dialog->width() / 2 + gap, top);
+}
+
+rk_e_mtxt::rk_e_mtxt(QLineEdit *caller, QWidget *parent)
+    : WorkForm({.name = u"rk_e_mtxt"_s,
+                .caption = editorCaption(maximumOf(caller)),
+                .placement = FormPlacement::None,
+                .widthTwips = EditorWidthTwips,
+                .heightTwips = EditorHeightTwips},
+               parent)
+    , m_control(caller)
+    , m_maximum(maximumOf(caller))
+{
+    using K = LayoutKind;
+    // clang-format off
+    static const FormLayout layout{EditorWidthTwips, EditorHeightTwips, {
+        {.kind = K::MemoInput, .name = u"tdbt_mtxt"_s, .left = 240, .top = 240, .width = 11120, .height = 7200},
+        {.kind = K::OkButton, .name = u"cmdb_uredu"_s, .left = 3975, .top = 7600, .width = 1770, .height = 450},
+        {.kind = K::CancelButton, .name = u"cmdb_odustani"_s, .left = 5830, .top = 7600, .width = 1770, .height = 450},
+    }};
+    // clang-format on
+    buildLayout(layout);
+    m_editor = control<QPlainTextEdit>(u"tdbt_mtxt"_s);
+    // Tab is typed into the text, as Enter is: the dialog's text is the user's to lay out.
+    m_editor->setTabChangesFocus(false);
+    wireOkCancel(control<QPushButton>(u"cmdb_uredu"_s), control<QPushButton>(u"cmdb_odustani"_s));
+    if (m_control)
+        m_editor->setPlainText(m_control->text());
+    m_editor->moveCursor(QTextCursor::End);
+    connect(m_editor, &QPlainTextEdit::textChanged, this, &rk_e_mtxt::keepWithinMaximum);
+    // Page Down alone accepts, from the text as from anywhere; its press moves nothing.
+    setKeys({{Qt::Key_PageDown, Qt::NoModifier, KeyPhase::Release, [this] { ok(); }}});
+    bindKeys(m_editor, {{Qt::Key_PageDown, Qt::NoModifier, KeyPhase::Press, {}}});
+}
+
+void rk_e_mtxt::Isprava_Mtxt_Edit(QLineEdit *pvar_mtxt, QWidget *parent)
+{
+    runFormEntry(u"rk_e_mtxt"_s, u"Isprava_Mtxt_Edit"_s, [&] {
+        rk_e_mtxt dialog(pvar_mtxt, parent ? parent : (pvar_mtxt ? pvar_mtxt->window() : nullptr));
+        dialog.exec();
+    });
+}
+
+void rk_e_mtxt::keepWithinMaximum()
+{
+    if (m_maximum <= 0)
+        return;
+    const QString text = m_editor->toPlainText();
+    if (text.size() <= m_maximum)
+        return;
+    // A paste or a typed character past the limit is cut back, the caret at the end.
+    const QSignalBlocker quiet(m_editor);
+    m_editor->setPlainText(text.left(m_maximum));
+    m_editor->moveCursor(QTextCursor::End);
+}
+
+void rk_e_mtxt::AcceptText()
+{
+    if (m_control)
+        m_control->setText(m_editor->toPlainText());
+    accept();
+}
+
+void rk_e_mtxt::CloseEditor()
+{
+    reject();
+}
+
+void rk_e_mtxt::onOk()
+{
+    AcceptText();
+}
+
+void rk_e_mtxt::onActivate()
+{
+    if (m_activated)
+        return;
+    m_activated = true;
+    placeTextEditorDialog(this);
+    if (m_editor->isEnabled())
+        m_editor->setFocus();
+}
+
+void rk_e_mtxt::layOutFrames()
+{
+    if (!m_editor)
+        return;
+    const int px240 = core::scaledTwips(this, 240);
+    m_editor->setGeometry(px240, px240, qMax(0, width() - core::scaledTwips(this, 480)),
+                          qMax(0, height() - core::scaledTwips(this, 1000)));
+    placeTextEditorButtons(this);
+}
+
+} // namespace zorvu::common
