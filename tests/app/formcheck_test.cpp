@@ -716,6 +716,9 @@ QString widestValue(const QLineEdit *input, const QString &field)
         if (input->maxLength() < 32767 && input->maxLength() > 0)
             return number ? widestDigits(metrics, input->maxLength())
                           : widestCapitals(metrics, input->maxLength());
+        // An amount no field stands behind: the widest in its decimals.
+        if (number && number->decimals() > 0)
+            return widestNumber(metrics, core::FieldType::Double, number->decimals());
         return QString();
     }
     switch (shape->type) {

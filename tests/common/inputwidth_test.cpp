@@ -1,6 +1,7 @@
 #include <common/forms/dateinput.h>
 #include <common/forms/formlayout.h>
 #include <common/forms/inputwidth.h>
+#include <common/forms/numberinput.h>
 #include <common/forms/workform.h>
 
 #include <core/engine/fieldtype.h>
@@ -115,6 +116,19 @@ TEST_F(InputWidthTest, the_widest_value_follows_the_field_the_format_and_the_mas
     masked.setInputMask(u"99.99"_s);
     EXPECT_EQ(widestValue(&masked, nullptr).size(), 5);
     EXPECT_EQ(widestValue(&masked, nullptr).at(2), u'.');
+    // A number input no field stands behind: an amount in its decimals, twelve characters
+    // with the comma; a whole number says nothing until it is given its longest text.
+    NumberInput amount(&parent);
+    amount.setDecimals(2);
+    const QString widestAmount = widestValue(&amount, nullptr);
+    EXPECT_EQ(widestAmount.size(), 12);
+    EXPECT_EQ(widestAmount.indexOf(u','), 9);
+    EXPECT_EQ(widestAmount.count(widestAmount.front()), 11) << "all in the widest digit";
+    NumberInput whole(&parent);
+    whole.setDecimals(0);
+    EXPECT_EQ(widestValue(&whole, nullptr), QString());
+    whole.setMaxLength(6);
+    EXPECT_EQ(widestValue(&whole, nullptr).size(), 6);
     DateInput date(&parent);
     EXPECT_EQ(widestValue(&date, nullptr), u"28.12.2026"_s);
     date.setShortYear(true);

@@ -312,11 +312,14 @@ QString widestValue(const QWidget *input, const core::RecordsetField *field)
         return filledMask(metrics, line->inputMask());
     auto *number = qobject_cast<const NumberInput *>(line);
     if (!field) {
-        // An input no field stands behind says what it holds only by its longest text.
+        // An input no field stands behind says what it holds by its longest text, or an
+        // amount by its format: its decimals after the widest whole part.
         const int longest = line->maxLength();
-        if (longest <= 0 || longest >= 32767)
-            return QString();
-        return number ? digits(metrics, longest) : capitals(metrics, longest);
+        if (longest > 0 && longest < 32767)
+            return number ? digits(metrics, longest) : capitals(metrics, longest);
+        if (number && number->decimals() > 0)
+            return widestNumber(metrics, core::FieldType::Double, number->decimals());
+        return QString();
     }
     using namespace core::FieldType;
     switch (field->type) {
