@@ -1,7 +1,8 @@
 // Every entry of the entry registry opens its form as a user would meet it: each control the
 // form places shows inside its parent and the window, each caption fits at the program's font,
-// and Esc closes the form without a message. With ZORVU_GALLERY_DIR set the check also draws
-// every form, page by page, into PNG files there (the gallery).
+// each input shows the widest value it holds whole, and Esc closes the form without a message. With
+// ZORVU_GALLERY_DIR set the check also draws every form, page by page, into PNG files there (the
+// gallery).
 
 #include <admin/forms/adminentries.h>
 
@@ -21,13 +22,17 @@
 
 #include <report/forms/reportentries.h>
 
+#include <schema/engine/tabledefinition.h>
 #include <schema/engine/tableregistry.h>
 
 #include <common/engine/dataexport.h>
 #include <common/forms/commonentries.h>
 #include <common/forms/controllook.h>
 #include <common/forms/datagrid.h>
+#include <common/forms/dateinput.h>
+#include <common/forms/numberinput.h>
 #include <common/forms/popupmenu.h>
+#include <common/forms/timeinput.h>
 #include <common/forms/workform.h>
 
 #include <core/engine/appservices.h>
@@ -53,6 +58,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
@@ -68,6 +74,8 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -579,6 +587,186 @@ bool isException(const QString &form, const QString &control, bool leader = fals
     return false;
 }
 
+// Inputs that may show less than the widest value their field holds, each with its reason.
+// A row names the form ("*" for every form) and the control.
+struct ValueException
+{
+    const char16_t *form;
+    const char16_t *control;
+    const char16_t *reason;
+};
+
+const std::vector<ValueException> &valueExceptions()
+{
+    static const std::vector<ValueException> exceptions{};
+    return exceptions;
+}
+
+bool isValueException(const QString &form, const QString &control)
+{
+    return std::any_of(valueExceptions().begin(), valueExceptions().end(),
+                       [&](const ValueException &e) {
+                           return (QStringView(e.form) == u"*" || QStringView(e.form) == form) &&
+                                  QStringView(e.control) == control;
+                       });
+}
+
+// A field as the schema defines it: its type code and, for a text, the most characters any
+// table gives a field of that name.
+struct FieldShape
+{
+    int type = 0;
+    int size = 0;
+};
+
+const QHash<QString, FieldShape> &fieldShapes()
+{
+    static const QHash<QString, FieldShape> shapes = [] {
+        QHash<QString, FieldShape> all;
+        for (const schema::TableDefinition &def : schema::TableRegistry::instance().definitions())
+            for (const core::TableFieldDef &f : schema::definitionFields(def, u"ACCESS"_s)) {
+                const QString name = f.name.toUpper();
+                const auto known = all.constFind(name);
+                if (known == all.constEnd())
+                    all.insert(name, {f.type, f.size});
+                else if (known->type == f.type && f.size > known->size)
+                    all[name].size = f.size;
+            }
+        return all;
+    }();
+    return shapes;
+}
+
+// The widest value any of `characters` makes, `count` times over, in `metrics`.
+QString widestRun(const QFontMetrics &metrics, QStringView characters, qsizetype count)
+{
+    QChar widest = characters.front();
+    for (QChar c : characters)
+        if (metrics.horizontalAdvance(c) > metrics.horizontalAdvance(widest))
+            widest = c;
+    return QString(count, widest);
+}
+
+constexpr qsizetype LongestShownValue = 12;
+
+QString widestDigits(const QFontMetrics &metrics, qsizetype count)
+{
+    return widestRun(metrics, u"0123456789", std::min(count, LongestShownValue));
+}
+
+QString widestCapitals(const QFontMetrics &metrics, qsizetype count)
+{
+    return widestRun(metrics, u"ABCČĆDĐEFGHIJKLMNOPQRSŠTUVWXYZŽ",
+                     std::min(count, LongestShownValue));
+}
+
+// What an input mask shows when every place is filled: the mask's literals as they stand, a
+// digit place as the widest digit and any other place as the widest capital.
+QString maskedValue(const QFontMetrics &metrics, QString mask)
+{
+    mask = mask.section(u';', 0, 0);
+    QString shown;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        if (c == u'\\' && i + 1 < mask.size())
+            shown += mask.at(++i);
+        else if (u"90Dd#hHbB"_s.contains(c))
+            shown += widestDigits(metrics, 1);
+        else if (u"AaNnXx"_s.contains(c))
+            shown += widestCapitals(metrics, 1);
+        else if (!u"><!{}[]"_s.contains(c))
+            shown += c;
+    }
+    return shown;
+}
+
+// The widest number of a field of `type` in an input showing `places` decimals (-1: as
+// typed), at most twelve characters with the decimal comma: a small integer has five digits,
+// an integer ten, a single-precision number seven significant ones.
+QString widestNumber(const QFontMetrics &metrics, int type, int places)
+{
+    qsizetype whole = LongestShownValue;
+    if (type == core::FieldType::SmallInt)
+        whole = 5;
+    else if (type == core::FieldType::Integer)
+        whole = 10;
+    else if (places < 0)
+        places = type == core::FieldType::Currency ? 4 : 2;
+    if (type == core::FieldType::Single)
+        whole = std::max<qsizetype>(1, 7 - places);
+    if (places > 0)
+        whole = std::min(whole, LongestShownValue - places - 1);
+    QString value = widestDigits(metrics, whole);
+    if (places > 0)
+        value += u',' + widestDigits(metrics, places);
+    return value;
+}
+
+// The widest value an input must show whole, or an empty text where nothing says what it
+// holds: a date or time by its format, a masked text by its mask, a bound input by its field
+// (a text in its width of capitals, a number in its digits and decimals).
+QString widestValue(const QLineEdit *input, const QString &field)
+{
+    const QFontMetrics metrics(input->font());
+    if (auto *date = qobject_cast<const common::DateInput *>(input))
+        return date->shortYear() ? u"28.12.26"_s : u"28.12.2026"_s;
+    if (qobject_cast<const common::TimeInput *>(input))
+        return u"23:59"_s;
+    if (!input->inputMask().isEmpty())
+        return maskedValue(metrics, input->inputMask());
+    const auto shape = fieldShapes().constFind(field.toUpper());
+    auto *number = qobject_cast<const common::NumberInput *>(input);
+    if (shape == fieldShapes().constEnd()) {
+        if (input->maxLength() < 32767 && input->maxLength() > 0)
+            return number ? widestDigits(metrics, input->maxLength())
+                          : widestCapitals(metrics, input->maxLength());
+        // An amount no field stands behind: the widest in its decimals.
+        if (number && number->decimals() > 0)
+            return widestNumber(metrics, core::FieldType::Double, number->decimals());
+        return QString();
+    }
+    switch (shape->type) {
+    case core::FieldType::Text:
+        return number ? widestDigits(metrics, shape->size) : widestCapitals(metrics, shape->size);
+    case core::FieldType::Memo:
+        return widestCapitals(metrics, LongestShownValue);
+    case core::FieldType::Date:
+    case core::FieldType::Timestamp:
+        return u"28.12.2026"_s;
+    case core::FieldType::SmallInt:
+    case core::FieldType::Integer:
+    case core::FieldType::Single:
+    case core::FieldType::Double:
+    case core::FieldType::Currency:
+        return widestNumber(metrics, shape->type, number ? number->decimals() : 0);
+    }
+    return QString();
+}
+
+// The room a one-line input gives its text: inside its frame and text margins, less the two
+// pixels the input keeps at either end, and clear of the buttons at its ends.
+int textRoom(const QLineEdit *input)
+{
+    QStyleOptionFrame option;
+    option.initFrom(input);
+    option.rect = input->rect();
+    option.lineWidth = input->hasFrame() ? input->style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
+                                                                       &option, input)
+                                         : 0;
+    QRect room = input->style()
+                     ->subElementRect(QStyle::SE_LineEditContents, &option, input)
+                     .marginsRemoved(input->textMargins());
+    for (const QToolButton *button : input->findChildren<QToolButton *>()) {
+        if (button->isHidden())
+            continue;
+        if (button->geometry().center().x() > input->width() / 2)
+            room.setRight(std::min(room.right(), button->x() - option.lineWidth - 1));
+        else
+            room.setLeft(std::max(room.left(), button->geometry().right() + option.lineWidth + 1));
+    }
+    return room.width() - 2 * 2;
+}
+
 struct MainSize
 {
     int width;
@@ -658,11 +846,18 @@ public:
         , m_entry(entry)
         , m_galleryName(galleryName)
         , m_screen(screen)
-    {}
+    {
+        if (auto *work = qobject_cast<common::WorkForm *>(form))
+            for (const common::RecordBinder::Binding &b : work->binder().bindings())
+                if (b.control)
+                    m_fields.insert(b.control, b.field);
+    }
 
     QStringList problems() const { return m_problems; }
     int captions() const { return m_captions; }
     int fitting() const { return m_fitting; }
+    int values() const { return m_values; }
+    int valuesShown() const { return m_valuesShown; }
 
     void run()
     {
@@ -795,18 +990,71 @@ private:
                      !window.contains(QRect(w->mapTo(m_form, QPoint(0, 0)), w->size())))
                 problem(w, u"lies outside the window"_s);
             checkCaption(w);
+            checkValue(w);
         }
         draw(page);
     }
 
+    // Counts one measure of `w` in `total`, and in `met` when it holds (or is declared an
+    // exception); one that fails is a problem.
+    void tally(const QWidget *w, bool holds, int &total, int &met, const QString &failure)
+    {
+        ++total;
+        if (holds)
+            ++met;
+        else
+            problem(w, failure);
+    }
+
     void fits(const QWidget *w, const QString &caption, int needed, int room)
     {
-        ++m_captions;
-        if (needed <= room || isException(m_name, w->objectName())) {
-            ++m_fitting;
+        tally(w, needed <= room || isException(m_name, w->objectName()), m_captions, m_fitting,
+              u"cuts \"%1\" (%2 px in %3)"_s.arg(caption).arg(needed).arg(room));
+    }
+
+    void showsValue(const QWidget *w, const QString &value, int needed, int room)
+    {
+        tally(w, needed <= room || isValueException(m_name, w->objectName()), m_values,
+              m_valuesShown,
+              u"cuts the value \"%1\" (%2 px in %3)"_s.arg(value).arg(needed).arg(room));
+    }
+
+    // An input shows the widest value it can hold whole, beside any button at its ends: a
+    // one-line input its field's, a list its widest item.
+    void checkValue(QWidget *w)
+    {
+        if (auto *input = qobject_cast<QLineEdit *>(w)) {
+            const QString value = widestValue(input, m_fields.value(input));
+            if (!value.isEmpty())
+                showsValue(w, value, QFontMetrics(input->font()).horizontalAdvance(value) + 1,
+                           textRoom(input));
             return;
         }
-        problem(w, u"cuts \"%1\" (%2 px in %3)"_s.arg(caption).arg(needed).arg(room));
+        auto *list = qobject_cast<QComboBox *>(w);
+        if (!list || list->count() == 0)
+            return;
+        const QFontMetrics metrics(list->font());
+        QString widest;
+        for (int i = 0; i < list->count(); ++i)
+            if (metrics.horizontalAdvance(list->itemText(i)) > metrics.horizontalAdvance(widest))
+                widest = list->itemText(i);
+        int room = 0;
+        if (list->isEditable() && list->lineEdit()) {
+            room = textRoom(list->lineEdit());
+        } else {
+            QStyleOptionComboBox option;
+            option.initFrom(list);
+            option.editable = false;
+            option.frame = list->hasFrame();
+            option.subControls = QStyle::SC_All;
+            // The style draws the item a pixel in from either side of the edit field.
+            room = list->style()
+                       ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                        list)
+                       .width() -
+                   2;
+        }
+        showsValue(w, widest, metrics.horizontalAdvance(widest) + 1, room);
     }
 
     void checkCaption(QWidget *w)
@@ -1008,6 +1256,9 @@ private:
     QStringList m_problems;
     int m_captions = 0;
     int m_fitting = 0;
+    QHash<const QWidget *, QString> m_fields;
+    int m_values = 0;
+    int m_valuesShown = 0;
 };
 
 // Every entry of the program, installed as the program installs them at start.
@@ -1273,6 +1524,8 @@ TEST_P(FormCheck, shows_every_input_and_caption_and_closes_on_esc)
         problems = checker.problems();
         std::cout << "[captions] " << galleryName.toStdString() << ' ' << checker.fitting() << '/'
                   << checker.captions() << std::endl;
+        std::cout << "[values] " << galleryName.toStdString() << ' ' << checker.valuesShown() << '/'
+                  << checker.values() << std::endl;
         QPointer<QWidget> open(form);
         QWidget *focus = QApplication::focusWidget();
         QTest::keyClick(focus && focus->window() == form ? focus : form, Qt::Key_Escape);

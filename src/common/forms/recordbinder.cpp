@@ -220,8 +220,24 @@ QWidget *RecordBinder::controlFor(const QString &field) const
     return nullptr;
 }
 
-void RecordBinder::load(const core::Recordset &rs) const
+void RecordBinder::describe(const core::Recordset &rs)
 {
+    for (Binding &b : m_bindings)
+        if (const int index = rs.fieldIndex(b.field); index >= 0)
+            b.described = rs.field(index);
+}
+
+const core::RecordsetField *RecordBinder::fieldOf(const QWidget *control) const
+{
+    for (const Binding &b : m_bindings)
+        if (b.control == control && b.described)
+            return &*b.described;
+    return nullptr;
+}
+
+void RecordBinder::load(const core::Recordset &rs)
+{
+    describe(rs);
     for (const Binding &b : m_bindings) {
         const int index = rs.fieldIndex(b.field);
         if (b.control && index >= 0)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <core/engine/fieldtype.h>
 #include <core/engine/result.h>
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 #include <vector>
 
@@ -31,6 +34,8 @@ public:
         QPointer<QWidget> control;
         QString field;
         QString format;
+        // The field as the last recordset the binder met describes it; none before.
+        std::optional<core::RecordsetField> described{};
     };
 
     void bind(QWidget *control, const QString &field, const QString &format = QString());
@@ -39,10 +44,15 @@ public:
     // The control bound to a field (case-blind); null when none is.
     QWidget *controlFor(const QString &field) const;
     const std::vector<Binding> &bindings() const { return m_bindings; }
+    // Takes the type and width of every bound field the recordset has, for the inputs to be
+    // made wide enough for the values they hold (load does it too).
+    void describe(const core::Recordset &rs);
+    // The bound field of a control as described; null when none is.
+    const core::RecordsetField *fieldOf(const QWidget *control) const;
 
     // Shows the recordset's current row in the bound controls; fields the recordset lacks
     // leave their controls alone.
-    void load(const core::Recordset &rs) const;
+    void load(const core::Recordset &rs);
     // Empties every bound control.
     void clear() const;
     // Writes every bound control into the current row (starting an edit when none is

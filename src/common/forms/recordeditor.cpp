@@ -90,6 +90,8 @@ int RecordEditor::open(core::Recordset &list, EditorMode mode)
     m_savedAutoId = QVariant();
     m_savedBookmark = 0;
     m_loaded = onCurrentRow ? list.snapshot() : core::RowSnapshot();
+    // A new row too shows in inputs as wide as the list's fields hold.
+    binder().describe(list);
     {
         ProgramFill fill(this);
         clearInputs();

@@ -3,6 +3,7 @@
 #include "controlprops.h"
 #include "dateinput.h"
 #include "formbuilder.h"
+#include "inputwidth.h"
 #include "keyedtoolbar.h"
 #include "reportfailure.h"
 #include "sy_cont.h"
@@ -333,6 +334,8 @@ void WorkForm::loadRecord(const core::Recordset &rs)
     ProgramFill fill(this);
     m_binder.load(rs);
     m_changedByUser = false;
+    if (m_setUp)
+        widenInputsToValues();
 }
 
 void WorkForm::clearRecord()
@@ -481,6 +484,9 @@ void WorkForm::setUpOnce()
     }
     sy_cont::ApplyFormStyle(this, m_spec.style);
     keepToolBarsWhole();
+    // The frames that follow the form's size take it first, so the inputs widen within them.
+    runLayOutFrames();
+    widenInputsToValues();
     switch (m_spec.placement) {
     case FormPlacement::Center:
         core::sy_util::CenterForm(this);
@@ -494,6 +500,13 @@ void WorkForm::setUpOnce()
     watchUserChanges();
     watchPageSizes();
     runLayOutFrames();
+}
+
+void WorkForm::widenInputsToValues()
+{
+    // After the style, which sets the inputs' fonts.
+    widenToValues(
+        this, [this](const QWidget *input) { return widestValue(input, m_binder.fieldOf(input)); });
 }
 
 void WorkForm::keepToolBarsWhole()

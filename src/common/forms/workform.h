@@ -246,6 +246,8 @@ private:
     void setUpOnce();
     void watchUserChanges();
     void keepToolBarsWhole();
+    // Every input as wide as the widest value it holds needs (inputwidth.h).
+    void widenInputsToValues();
     void watchPageSizes();
     void runLayOutFrames();
 

@@ -199,6 +199,7 @@ void joppd_i_rek::wireCriteria()
             setCriterionUsable(c.input, index == 1);
         });
         const QString table = CodeLists[i].table;
+        masterdata::holdKeysOf(c.input, table + u"_SIF"_s);
         masterdata::addDropDownButton(c.input, [c, table] {
             if (c.input->isEnabled())
                 c.input->setFocus();
@@ -206,6 +207,7 @@ void joppd_i_rek::wireCriteria()
                                  table + u"_SIF"_s, true);
         });
     }
+    masterdata::holdKeysOf(tdbt_krit_jed, u"ODTJED_SIF"_s);
     masterdata::addDropDownButton(tdbt_krit_jed, [this] {
         tdbt_krit_jed->setFocus();
         masterdata::pickCode(tdbt_krit_jed, u"ODTJED"_s,

@@ -85,6 +85,7 @@ fb_k_isp::fb_k_isp(QWidget *parent)
     control<QComboBox>(u"cbox_krit_x"_s)->addItems({u"<Sve>"_s, u"Uplatnice"_s, u"Isplatnice"_s});
 
     auto *desk = control<QLineEdit>(u"tdbt_krit_fbl"_s);
+    masterdata::holdKeysOf(desk, u"DFBL_SIF"_s);
     masterdata::attachCodeInput(
         *this, desk, [this] { pickDesk(); }, [desk] { return desk->text().trimmed().isEmpty(); });
     onFocusLeft(desk, [this] { deskLeft(); });

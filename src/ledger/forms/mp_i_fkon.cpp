@@ -1,5 +1,7 @@
 #include "mp_i_fkon.h"
 
+#include <ledger/engine/chartofaccounts.h>
+
 #include <masterdata/forms/registerlist.h>
 
 #include <report/engine/reportdocument.h>
@@ -64,6 +66,8 @@ mp_i_fkon::mp_i_fkon(QWidget *parent)
     cbox_fkon_tip = control<QComboBox>(u"cbox_fkon_tip"_s);
     tdbt_krit_fkon_od = control<QLineEdit>(u"tdbt_krit_fkon_od"_s);
     tdbt_krit_fkon_do = control<QLineEdit>(u"tdbt_krit_fkon_do"_s);
+    for (QLineEdit *bound : {tdbt_krit_fkon_od, tdbt_krit_fkon_do})
+        bound->setMaxLength(AccountNumberWidth);
     chkb_krit_krnns = control<QCheckBox>(u"chkb_krit_krnns"_s);
     chkb_krit_ink = control<QCheckBox>(u"chkb_krit_ink"_s);
     attachCriteria(control(u"tabone_vsp"_s), control<QPushButton>(u"cmdb_uredu"_s),

@@ -2,16 +2,23 @@
 
 #include <pickers/forms/sy_brsif.h>
 
+#include <schema/engine/tabledefinition.h>
+#include <schema/engine/tableregistry.h>
+
 #include <common/engine/userrights.h>
 #include <common/forms/workform.h>
 
+#include <core/engine/fieldtype.h>
 #include <core/engine/recordset.h>
 #include <core/engine/twips.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace zorvu::masterdata {
 
@@ -33,6 +40,30 @@ void attachCodeInput(common::WorkForm &form, QLineEdit *input, std::function<voi
 {
     addDropDownButton(input, open, focusFirst);
     form.bindKeys(input, common::dropDownKeys(open, enterOpens));
+}
+
+void holdKeysOf(QLineEdit *input, const QString &keyField)
+{
+    // Key fields are named after their table, so the name alone finds the definition.
+    static const QHash<QString, int> longest = [] {
+        QHash<QString, int> all;
+        for (const schema::TableDefinition &def : schema::TableRegistry::instance().definitions())
+            for (const core::TableFieldDef &f :
+                 schema::definitionFields(def, QStringLiteral("ACCESS"))) {
+                int characters = 0;
+                if (f.type == core::FieldType::Text)
+                    characters = f.size;
+                else if (f.type == core::FieldType::SmallInt)
+                    characters = 5;
+                else if (f.type == core::FieldType::Integer)
+                    characters = 10;
+                if (characters > 0)
+                    all.insert(f.name.toUpper(), std::max(characters, all.value(f.name.toUpper())));
+            }
+        return all;
+    }();
+    if (const int characters = longest.value(keyField.toUpper()); characters > 0)
+        input->setMaxLength(characters);
 }
 
 void pickCode(QLineEdit *input, const QString &listCode, const QString &statement,

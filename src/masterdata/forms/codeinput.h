@@ -21,6 +21,12 @@ void addDropDownButton(QLineEdit *input, std::function<void()> open, bool focusF
 void attachCodeInput(common::WorkForm &form, QLineEdit *input, std::function<void()> open,
                      std::function<bool()> enterOpens = {}, bool focusFirst = true);
 
+// Lets `input` take no more than the widest key of a code list: the characters of a text key,
+// the digits of a number key, as the key field `keyField` is defined. So a code input no
+// field is bound to is still as wide as the codes it takes (the kit widens an input to its
+// longest text).
+void holdKeysOf(QLineEdit *input, const QString &keyField);
+
 // Opens the code-list picker for `input` over a recordset of `statement` on the company
 // database, placed just below the input; a pick writes `keyField` into the input. The picker
 // offers its add and edit commands unless `addEdit` is false.

@@ -4,6 +4,8 @@
 
 #include <partners/engine/partnerfields.h>
 
+#include <masterdata/forms/codeinput.h>
+
 #include <common/engine/userrights.h>
 #include <common/forms/columntable.h>
 #include <common/forms/datagrid.h>
@@ -71,6 +73,7 @@ mp_e_part_bugo0::mp_e_part_bugo0(const QString &partnerCode, core::Recordset &nu
     m_grid->setRecordset(&m_numbers);
 
     auto *code = control<QLineEdit>(u"tdbt_krit_par"_s);
+    masterdata::holdKeysOf(code, u"PART_SIF"_s);
     code->setText(partnerCode);
     code->setEnabled(false);
     if (core::AppServices::exists())

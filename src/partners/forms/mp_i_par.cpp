@@ -153,7 +153,8 @@ mp_i_par::mp_i_par(QWidget *parent)
             setCriterionUsable(value, index == 0);
         });
     }
-    for (QLineEdit *input : {tdbt_krit_par_od, tdbt_krit_par_do})
+    for (QLineEdit *input : {tdbt_krit_par_od, tdbt_krit_par_do}) {
+        masterdata::holdKeysOf(input, u"PART_SIF"_s);
         masterdata::attachCodeInput(*this, input, [input] {
             if (!input->isEnabled())
                 return;
@@ -161,6 +162,7 @@ mp_i_par::mp_i_par(QWidget *parent)
             masterdata::pickCode(input, u"PART"_s, u"SELECT * FROM PART ORDER BY PART_SIF"_s,
                                  u"PART_SIF"_s);
         });
+    }
 
     if (core::SyLibClsDataBase *db = services ? common::sy_util::OpenCompanyDatabase() : nullptr)
         cbox_krit_gru->addItems(PartnerGroups(*db));

@@ -110,6 +110,8 @@ locc_i_olv::locc_i_olv(QWidget *parent)
             tdbt_krit_vps->clear();
         setUsable(tdbt_krit_vps, index != 1);
     });
+    masterdata::holdKeysOf(tdbn_krit_zap, u"DZAP_MB"_s);
+    masterdata::holdKeysOf(tdbt_krit_vps, u"DVPS_SIF"_s);
     masterdata::addDropDownButton(tdbn_krit_zap, [this] {
         if (tdbn_krit_zap->isEnabled())
             masterdata::pickCode(tdbn_krit_zap, u"DZAP"_s, u"SELECT * FROM DZAP ORDER BY DZAP_MB"_s,

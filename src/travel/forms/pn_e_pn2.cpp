@@ -201,18 +201,21 @@ void pn_e_pn2::wireReactions()
     connect(line(u"tdbt_work_ino_val"_s), &QLineEdit::textChanged, this,
             &pn_e_pn2::foreignCurrencyChanged);
 
+    // Each code goes into an order field of its width, which the input holds to.
     struct List
     {
         const char16_t *input, *list, *keyField;
+        int width;
     };
     static const List lists[] = {
-        {u"tdbt_work_ino_zem", u"DZEM", u"DZEM_OZN"},
-        {u"tdbt_work_ino_val", u"DVAL", u"DVAL_OZN"},
-        {u"tdbt_work_tuz_joppd_oznnpr", u"JOPPDTNPR", u"JOPPDTNPR_SIF"},
-        {u"tdbt_work_tuz_joppd_oznnio", u"JOPPDTNIO", u"JOPPDTNIO_SIF"},
+        {u"tdbt_work_ino_zem", u"DZEM", u"DZEM_OZN", 3},
+        {u"tdbt_work_ino_val", u"DVAL", u"DVAL_OZN", 3},
+        {u"tdbt_work_tuz_joppd_oznnpr", u"JOPPDTNPR", u"JOPPDTNPR_SIF", 2},
+        {u"tdbt_work_tuz_joppd_oznnio", u"JOPPDTNIO", u"JOPPDTNIO_SIF", 1},
     };
     for (const List &l : lists) {
         QLineEdit *input = line(QString::fromUtf16(l.input));
+        input->setMaxLength(l.width);
         const QString list = QString::fromUtf16(l.list);
         const QString keyField = QString::fromUtf16(l.keyField);
         masterdata::addDropDownButton(

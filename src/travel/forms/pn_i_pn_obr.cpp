@@ -194,6 +194,7 @@ void pn_i_pn_obr::wireCriteria()
             setWhole(tdbn_krit_zap, 0);
         setUsable(tdbn_krit_zap, index != 1);
     });
+    masterdata::holdKeysOf(tdbn_krit_zap, u"DZAP_MB"_s);
     masterdata::addDropDownButton(tdbn_krit_zap, [this] {
         if (tdbn_krit_zap->isEnabled())
             tdbn_krit_zap->setFocus();

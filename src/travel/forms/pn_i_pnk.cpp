@@ -69,6 +69,7 @@ pn_i_pnk::pn_i_pnk(PeriodKind kind, QWidget *parent)
     for (const Filter &f : filters) {
         auto *combo = control<QComboBox>(f.combo);
         auto *input = control<QLineEdit>(f.input);
+        masterdata::holdKeysOf(input, f.key);
         // "Sve" empties the input and greys it; "=" opens it.
         connect(combo, &QComboBox::currentIndexChanged, this, [input](int index) {
             if (index == 1) {

@@ -208,6 +208,8 @@ void TravelReportWindow::setUpPersonRange()
     auto *persons = control<QComboBox>(u"cbox_zap_tip"_s);
     persons->setCurrentIndex(0);
     persons->setEnabled(false);
+    for (common::NumberInput *input : {tdbn_krit_zap_od, tdbn_krit_zap_do})
+        masterdata::holdKeysOf(input, u"DZAP_MB"_s);
     tdbn_krit_zap_od->setValue(core::Decimal::fromInt(FirstPersonDefault));
     tdbn_krit_zap_do->setValue(core::Decimal::fromInt(LastPersonDefault));
     for (common::NumberInput *input : {tdbn_krit_zap_od, tdbn_krit_zap_do})
