@@ -3,6 +3,8 @@
 #include "mp_e_user0.h"
 #include "mp_e_user1.h"
 #include "rk_e_set.h"
+#include "sy_dbbck.h"
+#include "sy_dbret.h"
 #include "sy_opt.h"
 #include "sy_optsys.h"
 
@@ -32,6 +34,10 @@ void installAdminEntries()
                           [](const QVariantList &) { sy_optsys::Form_Init(); });
     entries.registerEntry(u"sy_opt"_s, [](const QVariantList &) { sy_opt::Form_Init(); });
     entries.registerEntry(u"sy_opt.Form_Init"_s, [](const QVariantList &) { sy_opt::Form_Init(); });
+    entries.registerEntry(u"sy_dbbck.Form_Init"_s,
+                          [](const QVariantList &) { sy_dbbck::Form_Init(); });
+    entries.registerEntry(u"sy_dbret.Form_Init"_s,
+                          [](const QVariantList &) { sy_dbret::Form_Init(); });
 }
 
 } // namespace zorvu::admin

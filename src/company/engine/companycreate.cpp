@@ -53,17 +53,6 @@ CompanyCreateOutcome outcome(Kind kind, const QString &userText, const QString &
     return o;
 }
 
-// The server's maintenance catalog "postgres", where catalogs are made and dropped.
-void configureMaintenance(core::SyLibClsDataBase &admin, const QString &server,
-                          const QString &userName, const QString &password)
-{
-    admin.DatabaseProvider = kServerProvider;
-    admin.DatabaseDataSource = server;
-    admin.DatabaseInitCatalog = u"postgres"_s;
-    admin.DatabaseUser = userName;
-    admin.DatabasePass = password;
-}
-
 // One line of the base folder's record of the company folders made in it, on a line of its
 // own even when the file does not end in a line break.
 bool appendCreationLine(const QString &basePath, const QString &folder, const QDateTime &now)
@@ -191,13 +180,6 @@ std::optional<bool> catalogFound(core::SyLibClsDataBase &admin, const QString &n
     return find.next();
 }
 
-QString catalogNameRefusal()
-{
-    return u"Naziv baze podataka (Init Catalog) nije dobro upisan!\r\n"
-           u"Dozvoljena su slova bez dijakritičkih znakova, brojke i znak _; prvi "
-           u"znak mora biti slovo ili _, a naziv smije imati najviše 63 znaka."_s;
-}
-
 QString catalogExistsText(const QString &name, const QString &server)
 {
     return u"Baza podataka "_s + name + u" već postoji na serveru "_s + server +
@@ -254,6 +236,24 @@ std::optional<bool> catalogHoldsTables(const NewCompany &data, const QString &na
 }
 
 } // namespace
+
+// The server's maintenance catalog "postgres", where catalogs are made and dropped.
+void configureMaintenance(core::SyLibClsDataBase &admin, const QString &server,
+                          const QString &userName, const QString &password)
+{
+    admin.DatabaseProvider = kServerProvider;
+    admin.DatabaseDataSource = server;
+    admin.DatabaseInitCatalog = u"postgres"_s;
+    admin.DatabaseUser = userName;
+    admin.DatabasePass = password;
+}
+
+QString catalogNameRefusal()
+{
+    return u"Naziv baze podataka (Init Catalog) nije dobro upisan!\r\n"
+           u"Dozvoljena su slova bez dijakritičkih znakova, brojke i znak _; prvi "
+           u"znak mora biti slovo ili _, a naziv smije imati najviše 63 znaka."_s;
+}
 
 const std::vector<CompanyText> &newCompanyHeaderTexts()
 {

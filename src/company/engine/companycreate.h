@@ -9,6 +9,10 @@
 #include <functional>
 #include <vector>
 
+namespace zorvu::core {
+class SyLibClsDataBase;
+}
+
 namespace zorvu::company {
 
 // A text value of the company header.
@@ -136,6 +140,12 @@ CompanyCreateOutcome createServerCatalog(const QString &server, const QString &c
                                          const QString &userName, const QString &password,
                                          const QString &mark = QString(),
                                          const CompanyCreateStepHook &step = {});
+// Sets `admin` for the server's maintenance catalog "postgres", where catalogs are made,
+// dropped and renamed, with the given login.
+void configureMaintenance(core::SyLibClsDataBase &admin, const QString &server,
+                          const QString &userName, const QString &password);
+// Why a typed catalog name is refused (core::isValidCatalogName), for the user.
+QString catalogNameRefusal();
 // Drops the catalog `catalog` (in lower case) from the server again, through the maintenance
 // catalog with the given login; false, with the server's text in *error, when it cannot.
 bool dropServerCatalog(const QString &server, const QString &catalog, const QString &userName,

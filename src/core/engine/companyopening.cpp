@@ -2,6 +2,7 @@
 
 #include "appinfo.h"
 #include "appservices.h"
+#include "companylock.h"
 #include "sqldialect.h"
 #include "sy_log.h"
 #include "sylibclserrorhandler.h"
@@ -171,6 +172,8 @@ QString databaseFailureCause(const SyLibClsDataBase &db, const QString &provider
             return u"Folder firme "_s + folder + u" ne postoji i nije ga moguće napraviti."_s;
         if (!QFileInfo::exists(file))
             return u"Datoteku baze podataka "_s + file + u" nije moguće napraviti."_s;
+        if (providerError == CompanyLock::busyText())
+            return providerError;
         return u"Datoteku baze podataka "_s + file +
                u" nije moguće otvoriti ili ona nije baza podataka."_s;
     }

@@ -778,6 +778,12 @@ void PostgresRows::setCountingLinkIdle(std::chrono::milliseconds idle)
     countingLinkIdle = idle;
 }
 
+void PostgresRows::closeCountingLink(QSqlDatabase &db)
+{
+    if (QSqlDriver *driver = db.driver())
+        delete driver->findChild<CountingLink *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 PostgresRows::PostgresRows(const pg_result *result)
     : m_result(result)
     , m_rows(PQntuples(result))

@@ -51,6 +51,10 @@ public:
     // How long the second link readTogether counts on is kept unused before it is closed
     // (five minutes).
     static void setCountingLinkIdle(std::chrono::milliseconds idle);
+    // Closes the counting link beside the connection of `db`, if it has one, at once: a step
+    // that needs the catalog free of other sessions does not count it, nor wait for its idle
+    // time to end.
+    static void closeCountingLink(QSqlDatabase &db);
 
     ~PostgresRows() override;
 

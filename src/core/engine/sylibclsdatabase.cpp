@@ -2,6 +2,7 @@
 
 #include "appinfo.h"
 #include "appservices.h"
+#include "companylock.h"
 #include "sqldialect.h"
 #include "sqlstatement.h"
 #include "transactionguard.h"
@@ -17,10 +18,52 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 namespace zorvu::core {
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The company lock each open file database holds, and the one handed over for its next open,
+// by database object. A database object is used on one thread, but objects of other threads
+// share the table: its entries are made and found under a mutex (an entry, once made, stays
+// where it is until its object goes).
+struct LockHolds
+{
+    CompanyLock hold;
+    CompanyLock handedOver;
+};
+struct LockHoldsTable
+{
+    std::mutex mutex;
+    std::map<const SyLibClsDataBase *, LockHolds> holds;
+};
+
+// Never destroyed: database objects of process-wide services may go after the statics.
+LockHoldsTable &lockHoldsTable()
+{
+    static auto *table = new LockHoldsTable;
+    return *table;
+}
+
+LockHolds &lockHoldsOf(const SyLibClsDataBase *db)
+{
+    LockHoldsTable &table = lockHoldsTable();
+    const std::lock_guard guard(table.mutex);
+    return table.holds[db];
+}
+
+void forgetLockHolds(const SyLibClsDataBase *db)
+{
+    LockHoldsTable &table = lockHoldsTable();
+    const std::lock_guard guard(table.mutex);
+    table.holds.erase(db);
+}
+
+} // namespace
 
 SyLibClsDataBase::SyLibClsDataBase(QObject *parent)
     : QObject(parent)
@@ -36,7 +79,13 @@ SyLibClsDataBase::~SyLibClsDataBase()
     DatabaseUser.clear();
     DatabasePass.clear();
     Connection_Close();
+    forgetLockHolds(this);
     Q_EMIT Closed();
+}
+
+void handOverCompanyLock(SyLibClsDataBase &db, CompanyLock lock)
+{
+    lockHoldsOf(&db).handedOver = std::move(lock);
 }
 
 QString SyLibClsDataBase::databaseFilePath() const
@@ -145,6 +194,10 @@ bool SyLibClsDataBase::Connection_Open()
     Connection_Close();
     m_catalogPrepared = false;
     const bool open = isServerEngine() ? openServerEngine() : openFileEngine();
+    LockHolds &locks = lockHoldsOf(this);
+    locks.handedOver.release();
+    if (!open || !m_connection.isOpen())
+        locks.hold.release();
     QCoreApplication::processEvents();
     if (!open || !m_connection.isOpen())
         return false;
@@ -161,6 +214,8 @@ void SyLibClsDataBase::Connection_Close()
             m_connection.close();
     }
     removeConnection();
+    // After the connection: SQLite's own last-close work on the file is done under the hold.
+    lockHoldsOf(this).hold.release();
 }
 
 void SyLibClsDataBase::removeConnection()
@@ -529,6 +584,15 @@ bool SyLibClsDataBase::openFileEngine()
         Q_EMIT Error(-1, u"Datoteka baze podataka ne postoji i nije je moguće kreirati: "_s + file);
         return false;
     }
+    LockHolds &locks = lockHoldsOf(this);
+    if (locks.handedOver.held()) {
+        locks.hold = std::move(locks.handedOver);
+    } else if (Result<CompanyLock> shared = CompanyLock::take(file, CompanyLock::Mode::Shared)) {
+        locks.hold = std::move(shared.value());
+    } else if (shared.failure().number == CompanyLock::BusyNumber) {
+        Q_EMIT Error(-1, CompanyLock::busyText());
+        return false;
+    }
     newConnection(u"QSQLITE"_s);
     m_connection.setDatabaseName(file);
     m_connection.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
@@ -545,7 +609,12 @@ bool SyLibClsDataBase::openFileEngine()
         if (!cache.exec(u"PRAGMA cache_size = -32768"_s))
             cache.finish();
     }
-    return useWriteAheadLog();
+    if (!useWriteAheadLog())
+        return false;
+    // A hold handed over by a maintenance step lets the others in again once the file is open.
+    if (CompanyLock &hold = lockHoldsOf(this).hold; hold.held() && !hold.shareAgain())
+        hold.release();
+    return true;
 }
 
 bool SyLibClsDataBase::useWriteAheadLog()
@@ -585,24 +654,28 @@ bool SyLibClsDataBase::useWriteAheadLog()
     return true;
 }
 
+ServerAddress serverAddress(const QString &dataSource)
+{
+    ServerAddress address{dataSource};
+    const auto separator = dataSource.lastIndexOf(QRegularExpression(u"[:,]"_s));
+    if (separator > 0) {
+        bool ok = false;
+        const int p = dataSource.mid(separator + 1).toInt(&ok);
+        if (ok) {
+            address.port = p;
+            address.host = dataSource.left(separator);
+        }
+    }
+    return address;
+}
+
 bool SyLibClsDataBase::openServerEngine()
 {
     newConnection(u"QPSQL"_s);
-    // The data source is a host name, optionally with ":port" or ",port".
-    QString host = DatabaseDataSource;
-    int port = -1;
-    const auto separator = host.lastIndexOf(QRegularExpression(u"[:,]"_s));
-    if (separator > 0) {
-        bool ok = false;
-        const int p = host.mid(separator + 1).toInt(&ok);
-        if (ok) {
-            port = p;
-            host = host.left(separator);
-        }
-    }
-    m_connection.setHostName(host);
-    if (port > 0)
-        m_connection.setPort(port);
+    const ServerAddress address = serverAddress(DatabaseDataSource);
+    m_connection.setHostName(address.host);
+    if (address.port > 0)
+        m_connection.setPort(address.port);
     m_connection.setDatabaseName(DatabaseInitCatalog.toLower());
     m_connection.setUserName(DatabaseUser);
     m_connection.setPassword(DatabasePass);

@@ -1,0 +1,296 @@
+#include "databasebackup.h"
+
+#include "databasecopy.h"
+
+#include <core/engine/appservices.h>
+#include <core/engine/companyopening.h>
+#include <core/engine/identifiers.h>
+#include <core/engine/sylibclscompany.h>
+#include <core/engine/sylibclsdatabase.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace zorvu::admin {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+BackupClock &clock()
+{
+    static BackupClock c;
+    return c;
+}
+
+core::Failure backupFailure(const QString &detail)
+{
+    return core::Failure{BackupFailedText, detail};
+}
+
+core::Failure missingDatabase(const QString &path)
+{
+    return core::Failure{u"Baza podataka: "_s + path + u" nije pronađena!"_s};
+}
+
+QString withSeparator(const QString &folder)
+{
+    return folder.endsWith(u'/') || folder.endsWith(u'\\') ? folder : folder + u'/';
+}
+
+// The folder a target is written in must exist: only the program's own backup folder is made.
+core::Status targetFolderExists(const QString &target)
+{
+    if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
+        return backupFailure(target + u": no such folder"_s);
+    return {};
+}
+
+// One database of the company that goes into a backup.
+struct Source
+{
+    core::SyLibClsDataBase *db = nullptr; // open, or opened for the backup (owned below)
+    std::unique_ptr<core::SyLibClsDataBase> own;
+    QString path;
+    QString catalog;
+    QString name; // the name it is stored under in an archive
+};
+
+// The company database and, when `apart` asks for them, the image and digital-register ones:
+// the process's own objects where they are set, else set like the company's.
+std::vector<Source> companySources(bool withDerived)
+{
+    core::AppServices &app = core::app();
+    std::vector<Source> sources;
+    const auto add = [&](core::SyLibClsDataBase *db, const QString &suffix) {
+        Source s;
+        if (!db || (db->isServerEngine() ? db->DatabaseInitCatalog : db->DatabaseName).isEmpty()) {
+            s.own = std::make_unique<core::SyLibClsDataBase>();
+            core::configureDerivedDatabase(*s.own, *app.CompanyDatabase, suffix);
+            db = s.own.get();
+        }
+        s.db = db;
+        s.path = db->databaseFilePath();
+        s.catalog = db->DatabaseInitCatalog.trimmed();
+        s.name = db->DatabaseName;
+        sources.push_back(std::move(s));
+    };
+    add(app.CompanyDatabase.get(), QString());
+    if (withDerived && app.settings.ScfgVorakdimg == 1)
+        add(app.ImageDatabase.get(), u"DIMG"_s);
+    if (withDerived && app.settings.ScfgVorakdreg == 1)
+        add(app.DigitalRegisterDatabase.get(), u"DREG"_s);
+    return sources;
+}
+
+// A checked consistent copy of one file database, under the new name `copy`.
+core::Status copyChecked(Source &source, const QString &copy)
+{
+    if (!source.db->isOpen()) {
+        if (!source.own) {
+            source.own = std::make_unique<core::SyLibClsDataBase>();
+            source.own->DatabasePath = source.db->DatabasePath;
+            source.own->DatabaseName = source.db->DatabaseName;
+            source.db = source.own.get();
+        }
+        QString error;
+        if (!core::openDatabase(*source.db, &error))
+            return backupFailure(source.path + u": "_s + error);
+    }
+    core::Status copied = copyOpenDatabase(*source.db, copy);
+    if (copied)
+        copied = checkDatabaseFile(copy);
+    if (!copied) {
+        QFile::remove(copy);
+        return backupFailure(copied.failure().detail);
+    }
+    return {};
+}
+
+// The dump of one catalog as the new file `dump`, there and not empty.
+core::Status dumpCatalog(const Source &source, const QString &dump)
+{
+    if (!core::isValidCatalogName(source.catalog))
+        return backupFailure(u"invalid catalog name "_s + source.catalog);
+    const core::Status dumped = runServerTool(
+        u"pg_dump"_s, *source.db,
+        {u"--format=custom"_s, u"--file="_s + dump, u"--dbname="_s + source.catalog.toLower()});
+    if (!dumped) {
+        QFile::remove(dump);
+        return backupFailure(dumped.failure().detail);
+    }
+    if (QFileInfo(dump).size() <= 0) {
+        QFile::remove(dump);
+        return backupFailure(dump + u": no dump written"_s);
+    }
+    QFile::setPermissions(dump, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return {};
+}
+
+// Moves a finished copy into place, or takes it away.
+core::Status putInPlace(const QString &copy, const QString &target)
+{
+    if (core::Status moved = replaceFile(copy, target); !moved) {
+        QFile::remove(copy);
+        return backupFailure(moved.failure().detail);
+    }
+    return {};
+}
+
+core::Status packCopies(const QString &target, const std::vector<ArchiveEntry> &entries)
+{
+    if (core::Status packed = writeArchive(target, entries); !packed)
+        return backupFailure(packed.failure().detail);
+    return {};
+}
+
+} // namespace
+
+QDateTime backupClockNow()
+{
+    return clock() ? clock()() : QDateTime::currentDateTime();
+}
+
+void setBackupClock(BackupClock c)
+{
+    clock() = std::move(c);
+}
+
+QString backupFileName(const QString &companyPath, bool serverEngine, const QDateTime &at)
+{
+    QString folder = QString(companyPath).replace(u'\\', u'/');
+    while (folder.endsWith(u'/'))
+        folder.chop(1);
+    folder = folder.mid(folder.lastIndexOf(u'/') + 1).toUpper();
+    return folder + at.toString(u"_yyyyMMdd_hhmmss"_s) + (serverEngine ? u".BAK"_s : u".MDB"_s);
+}
+
+QString programBackupFolder(const QString &programFolder)
+{
+    return withSeparator(programFolder) + u"Backup"_s;
+}
+
+QString openingBackupTarget(const QString &lastBackupFile, const QString &programFolder,
+                            const QString &fileName)
+{
+    if (lastBackupFile.isEmpty())
+        return programBackupFolder(programFolder) + u'/' + fileName;
+    const qsizetype slash =
+        std::max(lastBackupFile.lastIndexOf(u'/'), lastBackupFile.lastIndexOf(u'\\'));
+    return lastBackupFile.left(slash + 1) + fileName;
+}
+
+QString chosenBackupTarget(const QString &chosen, const QString &programFolder,
+                           const QString &fileName)
+{
+    if (chosen.isEmpty())
+        return programBackupFolder(programFolder) + u'/' + fileName;
+    return withSeparator(chosen) + fileName;
+}
+
+QString applyZipExtension(const QString &target, bool zip)
+{
+    const QString trimmed = target.trimmed();
+    if (trimmed.isEmpty())
+        return trimmed;
+    const bool zipped = trimmed.endsWith(u".ZIP"_s, Qt::CaseSensitive);
+    if (zip)
+        return zipped ? trimmed : trimmed + u".ZIP"_s;
+    return zipped ? trimmed.chopped(4) : trimmed;
+}
+
+QString backupDateText(const QString &stored)
+{
+    QString text = stored.trimmed();
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    for (const QString &form :
+         {u"dd.MM.yyyy"_s, u"d.M.yyyy"_s, u"dd.MM.yy"_s, u"d.M.yy"_s, u"yyyy-MM-dd"_s}) {
+        QDate date = QDate::fromString(text, form);
+        if (!date.isValid())
+            continue;
+        if (form.endsWith(u"yy"_s) && !form.endsWith(u"yyyy"_s) && date.year() < 1950)
+            date = date.addYears(100);
+        return date.toString(u"dd.MM.yyyy"_s);
+    }
+    return stored;
+}
+
+core::Status backupFileDatabase(const QString &target, bool zip)
+{
+    QDir().mkpath(programBackupFolder(core::app().programFolder));
+    std::vector<Source> sources = companySources(zip);
+    for (const Source &source : sources)
+        if (!QFileInfo::exists(source.path))
+            return missingDatabase(source.path);
+    if (target.trimmed().isEmpty())
+        return backupFailure(u"no target"_s);
+    if (core::Status folder = targetFolderExists(target); !folder)
+        return folder;
+    if (!zip) {
+        const QString copy = unusedNameBeside(target, u"bck"_s);
+        if (core::Status copied = copyChecked(sources.front(), copy); !copied)
+            return copied;
+        return putInPlace(copy, target);
+    }
+    QTemporaryDir work(QFileInfo(target).absolutePath() + u"/.zorvu-backup-XXXXXX"_s);
+    if (!work.isValid())
+        return backupFailure(work.errorString());
+    std::vector<ArchiveEntry> entries;
+    for (Source &source : sources) {
+        const QString copy = work.filePath(source.name);
+        if (core::Status copied = copyChecked(source, copy); !copied)
+            return copied;
+        entries.push_back({copy, source.name});
+    }
+    return packCopies(target, entries);
+}
+
+core::Status backupServerDatabase(const QString &target, bool zip)
+{
+    QDir().mkpath(programBackupFolder(core::app().programFolder));
+    if (target.trimmed().isEmpty())
+        return backupFailure(u"no target"_s);
+    if (core::Status folder = targetFolderExists(target); !folder)
+        return folder;
+    std::vector<Source> sources = companySources(zip);
+    if (!zip) {
+        const QString dump = unusedNameBeside(target, u"bck"_s);
+        if (core::Status dumped = dumpCatalog(sources.front(), dump); !dumped)
+            return dumped;
+        return putInPlace(dump, target);
+    }
+    QTemporaryDir work(programBackupFolder(core::app().programFolder) + u"/.dump-XXXXXX"_s);
+    if (!work.isValid())
+        return backupFailure(work.errorString());
+    std::vector<ArchiveEntry> entries;
+    for (const Source &source : sources) {
+        const QString name = source.catalog + u".BAK"_s;
+        if (core::Status dumped = dumpCatalog(source, work.filePath(name)); !dumped)
+            return dumped;
+        entries.push_back({work.filePath(name), name});
+    }
+    return packCopies(target, entries);
+}
+
+core::Status recordBackup(const QString &target)
+{
+    core::SyLibClsCompany &company = *core::app().CurrentCompany;
+    const QString formerDate = company.CompanyBckDate;
+    const QString formerFile = company.CompanyBckFile;
+    company.CompanyBckDate = backupClockNow().date().toString(u"dd.MM.yyyy"_s);
+    company.CompanyBckFile = target;
+    core::Status written = company.WriteFirmaBackup(company.CompanyPath);
+    if (!written) {
+        company.CompanyBckDate = formerDate;
+        company.CompanyBckFile = formerFile;
+    }
+    return written;
+}
+
+} // namespace zorvu::admin

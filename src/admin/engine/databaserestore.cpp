@@ -1,0 +1,308 @@
+#include "databaserestore.h"
+
+#include "databasecopy.h"
+
+#include <company/engine/companycreate.h>
+
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
+#include <core/engine/companylock.h>
+#include <core/engine/companyopening.h>
+#include <core/engine/identifiers.h>
+#include <core/engine/postgresrows.h>
+#include <core/engine/sqlstatement.h>
+#include <core/engine/sylibclscompany.h>
+#include <core/engine/sylibclsdatabase.h>
+#include <core/engine/sylibclserrorhandler.h>
+#include <core/engine/sylibclsmsg.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace zorvu::admin {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString Module = u"sy_dbret"_s;
+
+const QString HeldOpenText =
+    u"Za izvođenje ove operacije potrebno je ekskluzivno otvaranje baze,\r\n"
+    u"koje nije moguće napraviti jer je netko drugi već drži otvorenom.\r\n"
+    u"Zatvorite bazu na drugim mjestima i ponovite operaciju!"_s;
+const QString InUseText = u"Za izvođenje kopiranja baze podataka potrebno je zatvoriti bazu,\r\n"
+                          u"ali to nije moguće napraviti jer je netko drži otvorenom.\r\n"
+                          u"Zatvorite bazu na drugim mjestima i ponovite operaciju!"_s;
+const QString QuestionText =
+    u"Ova operacija kopira bazu podataka preko postojeće baze podataka.\r\n"
+    u"Prije izvođenja ove operacije obvezno napravite arhivu postojeće baze podataka "
+    u"(backup)!\r\n"
+    u"Nastavak kopiranja?\r\n"_s;
+
+constexpr int Exclamation = 48;
+constexpr int Information = 64;
+constexpr int YesNo = 4;
+
+int say(const QString &text, int style, const QString &title = core::programTitle())
+{
+    return core::app().MessageService->MsgBox(text, style, title);
+}
+
+void log(const QString &detail, const QString &procedure)
+{
+    if (core::app().ErrorLog && !detail.isEmpty())
+        core::app().ErrorLog->Log(0, detail, core::programTitle(), Module, procedure, Module,
+                                  false);
+}
+
+// The source checks both engines make first; false when one failed (and said so).
+bool sourceAcceptable(const QString &source)
+{
+    if (source.trimmed().isEmpty()) {
+        say(u"Putanja izvorne datoteke nije definirana!"_s, Exclamation);
+        return false;
+    }
+    if (!QFileInfo(source).isFile()) {
+        say(u"Izvorna datoteka ne postoji!"_s, Exclamation);
+        return false;
+    }
+    return true;
+}
+
+// Opens the company database again; one that does not open leaves the company closed.
+bool reopenCompany(core::SyLibClsDataBase &db, const QString &procedure)
+{
+    QString error;
+    if (core::openDatabase(db, &error))
+        return true;
+    db.Connection_Close();
+    log(error, procedure);
+    core::app().CurrentCompany->CompanyNaz.clear();
+    return false;
+}
+
+// Puts the checked copy of `source` in place of the company file `file` under the exclusive
+// lock: the copy and its check first, then the safety copy, then the rename. Failures say
+// why and leave `file` as it was.
+bool swapInFile(const QString &source, const QString &file, const QString &safetyCopy,
+                const RestoreProgress &progress, QString *failureText)
+{
+    const auto failed = [&](const QString &text, const QString &detail) {
+        *failureText = text;
+        log(detail, u"RestoreFileDatabase"_s);
+        return false;
+    };
+    progress(u"Kopiranje baze podataka u toku..."_s);
+    const QString copy = unusedNameBeside(file, u"restore"_s);
+    if (!QFile::copy(source, copy))
+        return failed(RestoreCopyFailedText, source + u" -> "_s + copy);
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (core::Status checked = checkDatabaseFile(copy); !checked) {
+        QFile::remove(copy);
+        return failed(RestoreCopyFailedText, checked.failure().detail);
+    }
+
+    progress(u"Kreiranje BAK datoteke u toku..."_s);
+    const QString partial = unusedNameBeside(safetyCopy, u"part"_s);
+    core::Status safe = QFile::copy(file, partial)
+                            ? replaceFile(partial, safetyCopy)
+                            : core::Status(core::Failure{QString(), file + u" -> "_s + partial});
+    if (!safe) {
+        QFile::remove(partial);
+        QFile::remove(copy);
+        return failed(u"Kreiranje BAK datoteke nije uspjelo!"_s, safe.failure().detail);
+    }
+    QFile::setPermissions(safetyCopy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    progress(u"Kopiranje baze podataka u toku..."_s);
+    // A log or shared-memory file left by the old database would be read into the new one.
+    for (const QString &side : {file + u"-wal"_s, file + u"-shm"_s})
+        if (QFileInfo::exists(side) && !QFile::remove(side)) {
+            QFile::remove(copy);
+            return failed(RestoreCopyFailedText, side + u": not removed"_s);
+        }
+    if (core::Status moved = replaceFile(copy, file); !moved) {
+        QFile::remove(copy);
+        return failed(RestoreCopyFailedText, moved.failure().detail);
+    }
+    return true;
+}
+
+// The name of a catalog with `suffix`, cut so that it stays within the server's 63 characters.
+QString catalogWith(const QString &catalog, const QString &suffix)
+{
+    return catalog.left(63 - suffix.size()) + suffix;
+}
+
+bool runOn(core::SyLibClsDataBase &db, const QString &statement, QString *error)
+{
+    core::SqlStatement q(db);
+    if (q.exec(statement))
+        return true;
+    *error = q.errorText();
+    return false;
+}
+
+} // namespace
+
+QString safetyCopyPath(const core::SyLibClsDataBase &db)
+{
+    const QString name = db.DatabaseName;
+    const qsizetype point = name.indexOf(u'.');
+    const QString bak = (point < 0 ? name + u'.' : name.left(point + 1)) + u"BAK"_s;
+    return QFileInfo(db.databaseFilePath()).absolutePath() + u'/' + bak;
+}
+
+RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &progress)
+{
+    if (!sourceAcceptable(source))
+        return RestoreEnd::SourceProblem;
+    core::SyLibClsDataBase &db = *core::app().CompanyDatabase;
+    const QString file = db.databaseFilePath();
+    if (!QFileInfo::exists(file)) {
+        say(u"Ne postoji datoteka baze!"_s, Exclamation);
+        return RestoreEnd::Stopped;
+    }
+
+    // Everything committed goes into the file itself before it is closed, so that the safety
+    // copy is the whole database.
+    if (db.isOpen()) {
+        core::SqlStatement checkpoint(db);
+        if (!checkpoint.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s))
+            log(checkpoint.errorText(), u"RestoreFileDatabase"_s);
+    }
+    db.Connection_Close();
+
+    QString message;
+    int style = Exclamation;
+    bool restored = false;
+    core::Result<core::CompanyLock> lock =
+        core::CompanyLock::take(file, core::CompanyLock::Mode::Exclusive);
+    if (!lock) {
+        if (lock.failure().number != core::CompanyLock::BusyNumber)
+            log(lock.failure().detail, u"RestoreFileDatabase"_s);
+        message = HeldOpenText;
+    } else if (core::Status free = checkNoWriter(file); !free) {
+        log(free.failure().detail, u"RestoreFileDatabase"_s);
+        message = InUseText;
+    } else if (say(QuestionText, YesNo + Information) == core::ResultYes) {
+        restored = swapInFile(source, file, safetyCopyPath(db), progress, &message);
+        if (restored) {
+            message = RestoreCopyDoneText;
+            style = Information;
+        }
+    }
+    progress(QString());
+
+    if (lock)
+        core::handOverCompanyLock(db, std::move(lock.value()));
+    const bool reopened = reopenCompany(db, u"RestoreFileDatabase"_s);
+    if (!message.isEmpty())
+        say(message, style);
+    if (!reopened)
+        say(ReopenFailedText, Exclamation);
+    return restored ? RestoreEnd::Restored : RestoreEnd::Stopped;
+}
+
+RestoreEnd restoreServerDatabase(const QString &source, const QString &target, const QDateTime &now,
+                                 const RestoreProgress &progress)
+{
+    if (!sourceAcceptable(source))
+        return RestoreEnd::SourceProblem;
+    const QString typed = target.trimmed();
+    if (!core::isValidCatalogName(typed)) {
+        say(company::catalogNameRefusal(), Exclamation);
+        return RestoreEnd::Stopped;
+    }
+    core::SyLibClsDataBase &db = *core::app().CompanyDatabase;
+    const QString name = typed.toLower();
+    const QString former = db.DatabaseInitCatalog;
+    const QString stamp = now.toString(u"yyyyMMddhhmmss"_s);
+    const QString fresh = catalogWith(name, u"_new_"_s + stamp);
+    const QString procedure = u"RestoreServerDatabase"_s;
+
+    // A failure shows the tool's or the server's own words, as the server restore always has.
+    const auto fail = [&](const QString &text, const QString &detail) {
+        QString error;
+        if (!company::dropServerCatalog(db.DatabaseDataSource, fresh, db.DatabaseUser,
+                                        db.DatabasePass, &error))
+            log(error, procedure);
+        progress(QString());
+        log(detail, procedure);
+        bool reopened = db.isOpen();
+        if (!reopened) {
+            db.DatabaseInitCatalog = former;
+            reopened = reopenCompany(db, procedure);
+        }
+        say(text, 0, QString());
+        if (!reopened)
+            say(ReopenFailedText, Exclamation);
+        return RestoreEnd::Stopped;
+    };
+
+    progress(u"Vraćanje kopije baze podataka u toku..."_s);
+    const company::CompanyCreateOutcome made = company::createServerCatalog(
+        db.DatabaseDataSource, fresh, db.DatabaseUser, db.DatabasePass);
+    if (made.kind != company::CompanyCreateOutcome::Kind::Created) {
+        progress(QString());
+        log(made.detail, procedure);
+        say(made.userText, Exclamation);
+        return RestoreEnd::Stopped;
+    }
+    const core::Status restored = runServerTool(u"pg_restore"_s, db,
+                                                {u"--dbname="_s + fresh, u"--single-transaction"_s,
+                                                 u"--exit-on-error"_s, u"--no-owner"_s, source});
+    if (!restored)
+        return fail(restored.failure().userText, restored.failure().detail);
+
+    core::SyLibClsDataBase admin;
+    company::configureMaintenance(admin, db.DatabaseDataSource, db.DatabaseUser, db.DatabasePass);
+    QString error;
+    if (!core::openDatabase(admin, &error))
+        return fail(error, error);
+    // The company's own sessions on its catalog go first: a renamed catalog has none.
+    if (db.isOpen())
+        core::PostgresRows::closeCountingLink(db.Connection());
+    db.Connection_Close();
+
+    core::SqlStatement exists(admin);
+    if (!exists.prepare(u"SELECT 1 FROM pg_database WHERE datname = ?"_s))
+        return fail(exists.errorText(), exists.errorText());
+    exists.addBindValue(name);
+    if (!exists.exec())
+        return fail(exists.errorText(), exists.errorText());
+    const bool replacing = exists.next();
+    exists.finish();
+    const QString kept = catalogWith(name, u"_bak_"_s + stamp);
+    if (replacing) {
+        const core::Result<int> others = core::otherSessionsOnCatalog(admin, name);
+        if (!others)
+            return fail(others.failure().detail, others.failure().detail);
+        if (others.value() > 0)
+            return fail(HeldOpenText, QString());
+        // Renames take no bound names: both passed the catalog-name check and go in quoted.
+        if (!runOn(admin, u"ALTER DATABASE \""_s + name + u"\" RENAME TO \""_s + kept + u'"',
+                   &error))
+            return fail(error, error);
+    }
+    if (!runOn(admin, u"ALTER DATABASE \""_s + fresh + u"\" RENAME TO \""_s + name + u'"',
+               &error)) {
+        QString back;
+        if (replacing &&
+            !runOn(admin, u"ALTER DATABASE \""_s + kept + u"\" RENAME TO \""_s + name + u'"',
+                   &back))
+            log(back, procedure);
+        return fail(error, error);
+    }
+    admin.Connection_Close();
+    progress(QString());
+    db.DatabaseInitCatalog = name;
+    if (!reopenCompany(db, procedure)) {
+        say(ReopenFailedText, Exclamation);
+        return RestoreEnd::Stopped;
+    }
+    return RestoreEnd::Restored;
+}
+
+} // namespace zorvu::admin
