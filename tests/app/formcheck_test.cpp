@@ -269,6 +269,8 @@ const std::vector<FormCase> &formCases()
         {u"rk_e_set.Form_Init", u"rk_e_set", Args::PlannerKind},
         {u"sy_about", u"sy_about"},
         {u"sy_cpass.sy_cpass_susr", u"sy_cpass"},
+        {u"sy_dbbck.Form_Init", u"sy_dbbck"},
+        {u"sy_dbret.Form_Init", u"sy_dbret"},
         {u"sy_email_send.Email_Send", u"sy_email_send", Args::Mail},
         {u"sy_eracun_ams_check.ERacunAmsSubjectInformation", u"sy_eracun_ams_check",
          Args::Intermediary},

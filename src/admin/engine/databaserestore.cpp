@@ -17,7 +17,11 @@
 #include <core/engine/sylibclsmsg.h>
 
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QThread>
+
+#include <chrono>
 
 namespace zorvu::admin {
 
@@ -133,6 +137,19 @@ bool swapInFile(const QString &source, const QString &file, const QString &safet
 QString catalogWith(const QString &catalog, const QString &suffix)
 {
     return catalog.left(63 - suffix.size()) + suffix;
+}
+
+// The sessions on `catalog` other than those of `admin`, waited for a moment: the server ends
+// a session a little after its program has closed it (the company's own, pg_restore's).
+core::Result<int> sessionsLeft(core::SyLibClsDataBase &admin, const QString &catalog)
+{
+    const QDeadlineTimer patience(std::chrono::seconds(2));
+    for (;;) {
+        core::Result<int> others = core::otherSessionsOnCatalog(admin, catalog);
+        if (!others || others.value() == 0 || patience.hasExpired())
+            return others;
+        QThread::msleep(50);
+    }
 }
 
 bool runOn(core::SyLibClsDataBase &db, const QString &statement, QString *error)
@@ -266,17 +283,21 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
         core::PostgresRows::closeCountingLink(db.Connection());
     db.Connection_Close();
 
-    core::SqlStatement exists(admin);
-    if (!exists.prepare(u"SELECT 1 FROM pg_database WHERE datname = ?"_s))
-        return fail(exists.errorText(), exists.errorText());
-    exists.addBindValue(name);
-    if (!exists.exec())
-        return fail(exists.errorText(), exists.errorText());
-    const bool replacing = exists.next();
-    exists.finish();
+    bool replacing = false;
+    {
+        core::SqlStatement exists(admin);
+        if (!exists.prepare(u"SELECT 1 FROM pg_database WHERE datname = ?"_s))
+            return fail(exists.errorText(), exists.errorText());
+        exists.addBindValue(name);
+        if (!exists.exec())
+            return fail(exists.errorText(), exists.errorText());
+        replacing = exists.next();
+    }
     const QString kept = catalogWith(name, u"_bak_"_s + stamp);
+    if (const core::Result<int> restoring = sessionsLeft(admin, fresh); !restoring)
+        return fail(restoring.failure().detail, restoring.failure().detail);
     if (replacing) {
-        const core::Result<int> others = core::otherSessionsOnCatalog(admin, name);
+        const core::Result<int> others = sessionsLeft(admin, name);
         if (!others)
             return fail(others.failure().detail, others.failure().detail);
         if (others.value() > 0)

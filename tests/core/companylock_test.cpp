@@ -1,0 +1,118 @@
+#include <core/engine/companylock.h>
+#include <core/engine/companyopening.h>
+#include <core/engine/sylibclsdatabase.h>
+
+#include <support/enginefixture.h>
+#include <support/testsupport.h>
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace zorvu;
+using namespace zorvu::core;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class CompanyLockTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_db.DatabasePath = m_services.programFolder() + u"/Abc"_s;
+        m_db.DatabaseName = u"VORAK.MDB"_s;
+    }
+
+    bool takes(CompanyLock::Mode mode)
+    {
+        Result<CompanyLock> lock = CompanyLock::take(file(), mode);
+        return lock.ok();
+    }
+    QString file() const { return m_db.databaseFilePath(); }
+
+    test::TestServices m_services;
+    SyLibClsDataBase m_db;
+};
+
+TEST_F(CompanyLockTest, shared_holds_exclude_an_exclusive_one_and_the_reverse)
+{
+    ASSERT_TRUE(m_db.Connection_Open());
+    const QFileInfo lockFile(CompanyLock::lockFilePath(file()));
+    EXPECT_EQ(lockFile.fileName(), u"VORAK.MDB.lock"_s);
+    EXPECT_EQ(lockFile.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_TRUE(takes(CompanyLock::Mode::Shared)) << "a second reader of the company";
+    Result<CompanyLock> refused = CompanyLock::take(file(), CompanyLock::Mode::Exclusive);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().number, CompanyLock::BusyNumber);
+
+    m_db.Connection_Close();
+    Result<CompanyLock> alone = CompanyLock::take(file(), CompanyLock::Mode::Exclusive);
+    ASSERT_TRUE(alone);
+    EXPECT_FALSE(takes(CompanyLock::Mode::Shared));
+    // Nobody opens the company while a step holds it alone, and is told why.
+    QString error;
+    EXPECT_FALSE(openDatabase(m_db, &error));
+    EXPECT_EQ(error, CompanyLock::busyText());
+    EXPECT_EQ(databaseFailureCause(m_db, error), CompanyLock::busyText());
+    alone.value().release();
+    EXPECT_TRUE(m_db.Connection_Open());
+}
+
+TEST_F(CompanyLockTest, a_handed_over_lock_keeps_others_out_until_the_database_is_open_again)
+{
+    ASSERT_TRUE(m_db.Connection_Open());
+    m_db.Connection_Close();
+    Result<CompanyLock> alone = CompanyLock::take(file(), CompanyLock::Mode::Exclusive);
+    ASSERT_TRUE(alone);
+    handOverCompanyLock(m_db, std::move(alone.value()));
+    EXPECT_FALSE(takes(CompanyLock::Mode::Shared)) << "the hand-over keeps the hold";
+    ASSERT_TRUE(m_db.Connection_Open());
+    EXPECT_TRUE(takes(CompanyLock::Mode::Shared)) << "open again: shared with the others";
+    EXPECT_FALSE(takes(CompanyLock::Mode::Exclusive));
+    m_db.Connection_Close();
+    EXPECT_TRUE(takes(CompanyLock::Mode::Exclusive)) << "closing lets the hold go";
+}
+
+TEST(ServerAddress, host_and_port_of_a_data_source)
+{
+    const struct
+    {
+        const char16_t *source, *host;
+        int port;
+    } cases[] = {
+        {u"db.firma.hr", u"db.firma.hr", -1},
+        {u"127.0.0.1:5433", u"127.0.0.1", 5433},
+        {u"server,1433", u"server", 1433},
+        {u"server:abc", u"server:abc", -1},
+    };
+    for (const auto &c : cases) {
+        const ServerAddress address = serverAddress(QString::fromUtf16(c.source));
+        EXPECT_EQ(address.host, QString::fromUtf16(c.host));
+        EXPECT_EQ(address.port, c.port);
+    }
+}
+
+class OtherSessionsTest : public test::EngineTest
+{
+};
+
+TEST_P(OtherSessionsTest, counts_the_other_sessions_of_a_catalog_but_not_its_own)
+{
+    if (!server())
+        GTEST_SKIP() << "a server catalog only";
+    const QString catalog = db().DatabaseInitCatalog;
+    Result<int> alone = otherSessionsOnCatalog(db(), catalog);
+    ASSERT_TRUE(alone) << alone.failure().detail.toStdString();
+    EXPECT_EQ(alone.value(), 0);
+    SyLibClsDataBase second;
+    ASSERT_TRUE(openSecondConnection(second));
+    Result<int> shared = otherSessionsOnCatalog(db(), catalog);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared.value(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, OtherSessionsTest, ::testing::Values(test::Engine::Server),
+                         test::engineName);
+
+} // namespace
