@@ -1,5 +1,7 @@
 #include "sy_dbbck.h"
 
+#include "databasedialog.h"
+
 #include <admin/engine/databasebackup.h>
 
 #include <common/forms/formlayout.h>
@@ -7,7 +9,6 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
-#include <core/forms/commandicons.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,25 +51,11 @@ const common::FormLayout &backupLayout()
 } // namespace
 
 sy_dbbck::sy_dbbck(QWidget *parent)
-    : common::WorkForm({.name = Name,
-                        .caption = u"Kreiranje sigurnosne kopije (backup)"_s,
-                        .placement = common::FormPlacement::Center,
-                        .widthTwips = 10400,
-                        .heightTwips = 5200},
-                       parent)
+    : common::WorkForm(databaseDialogSpec(Name, u"Kreiranje sigurnosne kopije (backup)"_s), parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    buildLayout(backupLayout());
-    auto *close = control<QPushButton>(u"cmdb_zatvori"_s);
-    wireOkCancel(nullptr, close);
-    for (QPushButton *b : findChildren<QPushButton *>())
-        b->setAutoDefault(false);
-    close->setDefault(true);
+    setUpDatabaseDialog(*this, backupLayout());
     for (const char16_t *framed : {u"Label_details_bckdate", u"label_details_bckfile"})
         control<QLabel>(QString::fromUtf16(framed))->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    auto *strip = control<QLabel>(u"picture_strip"_s);
-    strip->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    strip->setPixmap(core::programLogo(QSize(strip->width(), strip->width())));
 
     const core::AppServices &app = core::app();
     const core::SyLibClsCompany &company = *app.CurrentCompany;

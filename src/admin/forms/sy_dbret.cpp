@@ -1,5 +1,7 @@
 #include "sy_dbret.h"
 
+#include "databasedialog.h"
+
 #include <admin/engine/databasebackup.h>
 #include <admin/engine/databaserestore.h>
 
@@ -8,7 +10,6 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
-#include <core/forms/commandicons.h>
 
 #include <QApplication>
 #include <QDateTime>
@@ -48,23 +49,9 @@ const common::FormLayout &restoreLayout()
 } // namespace
 
 sy_dbret::sy_dbret(QWidget *parent)
-    : common::WorkForm({.name = Name,
-                        .caption = u"Vraćanje sigurnosne kopije (restore)"_s,
-                        .placement = common::FormPlacement::Center,
-                        .widthTwips = 10400,
-                        .heightTwips = 5200},
-                       parent)
+    : common::WorkForm(databaseDialogSpec(Name, u"Vraćanje sigurnosne kopije (restore)"_s), parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    buildLayout(restoreLayout());
-    auto *close = control<QPushButton>(u"cmdb_zatvori"_s);
-    wireOkCancel(nullptr, close);
-    for (QPushButton *b : findChildren<QPushButton *>())
-        b->setAutoDefault(false);
-    close->setDefault(true);
-    auto *strip = control<QLabel>(u"picture_strip"_s);
-    strip->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    strip->setPixmap(core::programLogo(QSize(strip->width(), strip->width())));
+    setUpDatabaseDialog(*this, restoreLayout());
 
     const core::SyLibClsDataBase &db = *core::app().CompanyDatabase;
     auto *source = control<QLineEdit>(u"tdbt_old_file"_s);
