@@ -174,12 +174,8 @@ protected:
         m_window.reset();
         if (core::AppServices::exists() && core::app().CompanyDatabase)
             core::app().CompanyDatabase->Connection_Close();
-        if (server())
-            for (const QString &catalog : {u"acme_copy"_s, u"acme_copy_bak_20240131142233"_s,
-                                           u"acme_copy_new_20240131142233"_s}) {
-                QSqlQuery q(admin().Connection());
-                q.exec(u"DROP DATABASE IF EXISTS "_s + catalog + u" WITH (FORCE)"_s);
-            }
+        if (m_makesCatalogs)
+            dropCopies();
         EngineTest::TearDown();
     }
 
@@ -215,7 +211,21 @@ protected:
         return names;
     }
 
+    // The catalogs the server restore makes; only the test that makes them drops them, since
+    // the tests of one server run side by side.
+    void dropCopies()
+    {
+        m_makesCatalogs = true;
+        for (const QString &catalog :
+             {u"acme_copy"_s, u"acme_copy_bak_20240131142233"_s, u"acme_copy_new_20240131142233"_s,
+              u"acme_copy_bak_20240131142234"_s, u"acme_copy_new_20240131142234"_s}) {
+            QSqlQuery q(admin().Connection());
+            q.exec(u"DROP DATABASE IF EXISTS "_s + catalog + u" WITH (FORCE)"_s);
+        }
+    }
+
     QString m_companyPath;
+    bool m_makesCatalogs = false;
     std::unique_ptr<core::mainzorvu> m_window;
 };
 
@@ -303,18 +313,37 @@ TEST_P(BackupRestoreTest, the_zip_box_packs_the_databases_kept_apart_under_their
 TEST_P(BackupRestoreTest, a_failed_backup_says_so_and_records_nothing)
 {
     const ModalDriver dialog(u"sy_dbbck"_s, [&](QWidget *w) {
+        QApplication::setActiveWindow(w);
         typeInto(w, u"tdbt_bck_file"_s, QString());
         click(w, u"chkb_bck_zip"_s);
         EXPECT_EQ(find(w, u"tdbt_bck_file"_s)->text(), QString());
         click(w, u"chkb_bck_zip"_s);
         click(w, u"cmdb_start"_s);
+        EXPECT_EQ(QApplication::focusWidget(), find(w, u"tdbt_bck_file"_s));
         typeInto(w, u"tdbt_bck_file"_s, home() + u"/nema/kopija.MDB"_s);
         click(w, u"cmdb_start"_s);
+        if (!server()) {
+            // The company's own file as the target: its open connection would go on writing
+            // to a file that no longer has a name.
+            typeInto(w, u"tdbt_bck_file"_s, company().databaseFilePath());
+            click(w, u"cmdb_start"_s);
+        }
         EXPECT_EQ(find<QLabel>(w, u"Label_details_bckdate"_s)->text(), QString());
         closeIfOpen(w);
     });
+    const QByteArray companyFile =
+        server() ? QByteArray() : test::readFileBytes(company().databaseFilePath());
     EXPECT_TRUE(core::EntryRegistry::instance().call({u"sy_dbbck.Form_Init"_s, {}}));
-    EXPECT_EQ(prompts(), (QStringList{BackupFailedText, BackupFailedText}));
+    QStringList failures{BackupFailedText, BackupFailedText};
+    if (!server()) {
+        failures << BackupFailedText;
+        EXPECT_TRUE(test::readFileBytes(company().databaseFilePath()) == companyFile);
+        exec(company(), u"INSERT INTO BCKT VALUES (3, 'tri')"_s);
+        core::SyLibClsDataBase reader;
+        ASSERT_TRUE(test::openLike(reader, company()));
+        EXPECT_EQ(count(reader, u"BCKT"_s), 3);
+    }
+    EXPECT_EQ(prompts(), failures);
     EXPECT_EQ(recorded().CompanyBckDate, QString());
     EXPECT_EQ(recorded().CompanyBckFile, QString());
     EXPECT_EQ(QDir(backupFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -324,6 +353,7 @@ TEST_P(BackupRestoreTest, a_server_backup_restores_into_a_fresh_catalog_that_tak
 {
     if (!server())
         GTEST_SKIP() << "the server's dump";
+    dropCopies();
     const QString dump = backupFolder() + u"/ABC_20240131_142233.BAK"_s;
     {
         const ModalDriver dialog(u"sy_dbbck"_s, [&](QWidget *w) {
@@ -383,6 +413,17 @@ TEST_P(BackupRestoreTest, a_server_backup_restores_into_a_fresh_catalog_that_tak
     restore(original, dump);
     EXPECT_EQ(prompts(), QStringList{HeldOpenText});
     EXPECT_EQ(company().DatabaseInitCatalog, u"acme_copy"_s);
+    EXPECT_EQ(count(company(), u"BCKT"_s), 2);
+
+    // A source named like one of the tool's options is still the file of that name.
+    const QString folder = QDir::currentPath();
+    ASSERT_TRUE(QFile::copy(dump, home() + u"/--list"_s));
+    ASSERT_TRUE(QDir::setCurrent(home()));
+    exec(company(), u"INSERT INTO BCKT VALUES (9, 'nova')"_s);
+    setBackupClock([] { return Opened.addSecs(1); });
+    restore(u"acme_copy"_s, u"--list"_s);
+    QDir::setCurrent(folder);
+    EXPECT_EQ(prompts(), QStringList());
     EXPECT_EQ(count(company(), u"BCKT"_s), 2);
 
     // A file that is no dump: the tool's own words, nothing left behind.

@@ -33,9 +33,16 @@ core::Failure backupFailure(const QString &detail)
     return core::Failure{BackupFailedText, detail};
 }
 
-core::Failure missingDatabase(const QString &path)
+core::Failure problemFailure(const core::FieldProblem &problem)
 {
-    return core::Failure{u"Baza podataka: "_s + path + u" nije pronađena!"_s};
+    return core::Failure{problem.message, QString(), 0, problem.style};
+}
+
+// Whether two names lead to one file (through links too); false when either is missing.
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
 QString withSeparator(const QString &folder)
@@ -221,15 +228,30 @@ QString backupDateText(const QString &stored)
     return stored;
 }
 
+core::Validation validateBackupStart(const QString &target, bool zip)
+{
+    if (!core::app().CompanyDatabase->isServerEngine())
+        for (const Source &source : companySources(zip))
+            if (!QFileInfo::exists(source.path))
+                return core::FieldProblem{.message = u"Baza podataka: "_s + source.path +
+                                                     u" nije pronađena!"_s};
+    if (target.trimmed().isEmpty())
+        return core::FieldProblem{.field = u"tdbt_bck_file"_s, .message = BackupFailedText};
+    return std::nullopt;
+}
+
 core::Status backupFileDatabase(const QString &target, bool zip)
 {
     QDir().mkpath(programBackupFolder(core::app().programFolder));
+    if (const core::Validation problem = validateBackupStart(target, zip))
+        return problemFailure(*problem);
     std::vector<Source> sources = companySources(zip);
+    // The copy is renamed over the target: over a database itself it would take the place of
+    // the file its open connections go on writing to.
     for (const Source &source : sources)
-        if (!QFileInfo::exists(source.path))
-            return missingDatabase(source.path);
-    if (target.trimmed().isEmpty())
-        return backupFailure(u"no target"_s);
+        for (const QString &side : {QString(), u"-wal"_s, u"-shm"_s, u".lock"_s})
+            if (sameFile(target, source.path + side))
+                return backupFailure(target + u": the database itself"_s);
     if (core::Status folder = targetFolderExists(target); !folder)
         return folder;
     if (!zip) {
@@ -254,8 +276,8 @@ core::Status backupFileDatabase(const QString &target, bool zip)
 core::Status backupServerDatabase(const QString &target, bool zip)
 {
     QDir().mkpath(programBackupFolder(core::app().programFolder));
-    if (target.trimmed().isEmpty())
-        return backupFailure(u"no target"_s);
+    if (const core::Validation problem = validateBackupStart(target, zip))
+        return problemFailure(*problem);
     if (core::Status folder = targetFolderExists(target); !folder)
         return folder;
     std::vector<Source> sources = companySources(zip);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <core/engine/fieldproblem.h>
 #include <core/engine/result.h>
 
 #include <QDateTime>
@@ -44,16 +45,23 @@ QString applyZipExtension(const QString &target, bool zip);
 // a text that is none of these is shown as it stands.
 QString backupDateText(const QString &stored);
 
+// What "&Start" checks before a backup of the open company: on the file engine that every
+// database file going into it exists (the company's, and with `zip` those kept apart; "Baza
+// podataka: <path> nije pronađena!"), then that a target is given (BackupFailedText, at the
+// target input `tdbt_bck_file`).
+core::Validation validateBackupStart(const QString &target, bool zip);
+
 // The file engine's backup to `target`: the company file, and with `zip` also the image and
 // digital-register files the settings keep apart, each copied consistently and checked; the
 // single copy, or the archive of the copies under the files' own names, renamed into place at
-// the end. A missing database file fails with "Baza podataka: <path> nije pronađena!" and no
-// detail; any other failure with BackupFailedText and the cause as detail. Nothing is
-// recorded.
+// the end. What validateBackupStart refuses fails with its message and no detail; a target
+// that is one of the databases themselves, and any other failure, with BackupFailedText and the
+// cause as detail. Nothing is recorded.
 [[nodiscard]] core::Status backupFileDatabase(const QString &target, bool zip);
 // The server engine's backup to `target`: pg_dump -Fc of the company catalog; with `zip` also
 // of the image and digital-register catalogs the settings keep apart, packed as <catalog>.BAK.
-// Succeeds only when every dump ended with code 0 and the output is there. Failures as above.
+// Succeeds only when every dump ended with code 0 and the output is there. An empty target
+// fails as validateBackupStart says; other failures as above.
 [[nodiscard]] core::Status backupServerDatabase(const QString &target, bool zip);
 // Records a finished backup: today's date as "dd.MM.yyyy" and `target` as the company's last
 // backup, written to Details.stf; on failure the company keeps its former record.

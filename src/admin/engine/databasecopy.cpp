@@ -242,6 +242,8 @@ core::Status runServerTool(const QString &tool, const core::SyLibClsDataBase &db
     process.setProgram(program);
     process.setArguments(all);
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    // Nothing to read: a tool never waits for input that will not come.
+    process.setStandardInputFile(QProcess::nullDevice());
     process.start();
     const QString shown = program + u' ' + all.join(u' ');
     if (!process.waitForStarted())

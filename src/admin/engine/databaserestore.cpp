@@ -60,15 +60,11 @@ void log(const QString &detail, const QString &procedure)
                                   false);
 }
 
-// The source checks both engines make first; false when one failed (and said so).
-bool sourceAcceptable(const QString &source)
+// Says what validateRestoreStart refuses; false when it refused.
+bool startAcceptable(const QString &source, const QString &target)
 {
-    if (source.trimmed().isEmpty()) {
-        say(u"Putanja izvorne datoteke nije definirana!"_s, Exclamation);
-        return false;
-    }
-    if (!QFileInfo(source).isFile()) {
-        say(u"Izvorna datoteka ne postoji!"_s, Exclamation);
+    if (const core::Validation problem = validateRestoreStart(source, target)) {
+        say(problem->message, problem->style);
         return false;
     }
     return true;
@@ -163,6 +159,23 @@ bool runOn(core::SyLibClsDataBase &db, const QString &statement, QString *error)
 
 } // namespace
 
+core::Validation validateRestoreStart(const QString &source, const QString &target)
+{
+    const QString sourceField = u"tdbt_old_file"_s;
+    if (source.trimmed().isEmpty())
+        return core::FieldProblem{sourceField, u"Putanja izvorne datoteke nije definirana!"_s};
+    if (!QFileInfo(source).isFile())
+        return core::FieldProblem{sourceField, u"Izvorna datoteka ne postoji!"_s};
+    const core::SyLibClsDataBase &db = *core::app().CompanyDatabase;
+    if (!db.isServerEngine()) {
+        if (!QFileInfo::exists(db.databaseFilePath()))
+            return core::FieldProblem{.message = u"Ne postoji datoteka baze!"_s};
+    } else if (!core::isValidCatalogName(target.trimmed())) {
+        return core::FieldProblem{u"tdbt_new_file"_s, company::catalogNameRefusal()};
+    }
+    return std::nullopt;
+}
+
 QString safetyCopyPath(const core::SyLibClsDataBase &db)
 {
     const QString name = db.DatabaseName;
@@ -173,14 +186,10 @@ QString safetyCopyPath(const core::SyLibClsDataBase &db)
 
 RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &progress)
 {
-    if (!sourceAcceptable(source))
-        return RestoreEnd::SourceProblem;
+    if (!startAcceptable(source, QString()))
+        return RestoreEnd::Stopped;
     core::SyLibClsDataBase &db = *core::app().CompanyDatabase;
     const QString file = db.databaseFilePath();
-    if (!QFileInfo::exists(file)) {
-        say(u"Ne postoji datoteka baze!"_s, Exclamation);
-        return RestoreEnd::Stopped;
-    }
 
     // Everything committed goes into the file itself before it is closed, so that the safety
     // copy is the whole database.
@@ -225,13 +234,9 @@ RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &pro
 RestoreEnd restoreServerDatabase(const QString &source, const QString &target, const QDateTime &now,
                                  const RestoreProgress &progress)
 {
-    if (!sourceAcceptable(source))
-        return RestoreEnd::SourceProblem;
-    const QString typed = target.trimmed();
-    if (!core::isValidCatalogName(typed)) {
-        say(company::catalogNameRefusal(), Exclamation);
+    if (!startAcceptable(source, target))
         return RestoreEnd::Stopped;
-    }
+    const QString typed = target.trimmed();
     core::SyLibClsDataBase &db = *core::app().CompanyDatabase;
     const QString name = typed.toLower();
     const QString former = db.DatabaseInitCatalog;
@@ -267,9 +272,11 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
         say(made.userText, Exclamation);
         return RestoreEnd::Stopped;
     }
+    // Given with its whole path, a source whose name begins with "-" stays a file name.
+    const QString dump = QFileInfo(source).absoluteFilePath();
     const core::Status restored = runServerTool(u"pg_restore"_s, db,
                                                 {u"--dbname="_s + fresh, u"--single-transaction"_s,
-                                                 u"--exit-on-error"_s, u"--no-owner"_s, source});
+                                                 u"--exit-on-error"_s, u"--no-owner"_s, dump});
     if (!restored)
         return fail(restored.failure().userText, restored.failure().detail);
 

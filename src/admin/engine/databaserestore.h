@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/engine/fieldproblem.h>
+
 #include <QDateTime>
 #include <QString>
 
@@ -20,8 +22,7 @@ inline const QString RestoreCopyDoneText = QStringLiteral("Kopiranje datoteke ko
 inline const QString ReopenFailedText = QStringLiteral("Ponovno otvaranje baze nije uspjelo!");
 
 enum class RestoreEnd {
-    SourceProblem, // the source is empty or missing: said so, the source input wants the focus
-    Stopped,       // refused, declined or failed: said so, the database as it was
+    Stopped, // refused, declined or failed: said so, the database as it was
     Restored,
 };
 
@@ -31,20 +32,29 @@ using RestoreProgress = std::function<void(const QString &)>;
 // "BAK", in its folder (VORAK.MDB gives VORAK.BAK).
 QString safetyCopyPath(const core::SyLibClsDataBase &db);
 
+// What "&Start" checks before a restore of the open company: a source is given ("Putanja
+// izvorne datoteke nije definirana!") and is a file ("Izvorna datoteka ne postoji!"), both at
+// the source input `tdbt_old_file`; on the file engine the company's database file exists ("Ne
+// postoji datoteka baze!"); on the server engine the target catalog `target` is a valid name
+// (at the target input `tdbt_new_file`).
+core::Validation validateRestoreStart(const QString &source, const QString &target);
+
 // The file engine's restore of `source` over the company file: the company lock taken alone
 // without waiting (another holder gives the first three-line message), the file database
 // itself free of other writers (else the second one), the question; then the source copied
 // beside the database and checked, the safety copy of the old file, and the checked copy
 // renamed in place. The lock is held until the company's connection has opened again; a
-// connection that does not open marks the company closed. Any failure after the question
-// leaves the old database whole and says RestoreCopyFailedText.
+// connection that does not open marks the company closed. What validateRestoreStart refuses
+// is said and nothing runs; any failure after the question leaves the old database whole and
+// says RestoreCopyFailedText.
 RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &progress);
 
-// The server engine's restore of the dump `source` into the catalog `target` (refused unless
-// core::isValidCatalogName): pg_restore into a fresh catalog in one transaction; then, with no
-// other session on the target, an existing target is renamed <target>_bak_<yyyyMMddhhmmss> (at
-// `now`) and the fresh catalog takes its name, and the company works on it. A failure shows
-// the tool's or the server's text and leaves the company on its former catalog.
+// The server engine's restore of the dump `source` into the catalog `target` (what
+// validateRestoreStart refuses is said and nothing runs): pg_restore into a fresh catalog in
+// one transaction; then, with no other session on the target, an existing target is renamed
+// <target>_bak_<yyyyMMddhhmmss> (at `now`) and the fresh catalog takes its name, and the
+// company works on it. A failure shows the tool's or the server's text and leaves the company
+// on its former catalog.
 RestoreEnd restoreServerDatabase(const QString &source, const QString &target, const QDateTime &now,
                                  const RestoreProgress &progress);
 

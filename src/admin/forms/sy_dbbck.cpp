@@ -5,6 +5,8 @@
 #include <admin/engine/databasebackup.h>
 
 #include <common/forms/formlayout.h>
+
+#include <masterdata/forms/registerlist.h>
 #include <common/forms/popupmenu.h>
 
 #include <core/engine/appinfo.h>
@@ -88,9 +90,7 @@ sy_dbbck::sy_dbbck(QWidget *parent)
 void sy_dbbck::Form_Init()
 {
     common::openModalForm<sy_dbbck>({.module = Name, .checkAccess = false},
-                                    QApplication::activeModalWidget()
-                                        ? QApplication::activeModalWidget()
-                                        : QApplication::activeWindow());
+                                    masterdata::callingWindow());
 }
 
 void sy_dbbck::ApplyZipExtension()
@@ -110,6 +110,12 @@ void sy_dbbck::chooseFolder()
 
 void sy_dbbck::start()
 {
+    if (const core::Validation problem =
+            validateBackupStart(control<QLineEdit>(u"tdbt_bck_file"_s)->text(),
+                                control<QCheckBox>(u"chkb_bck_zip"_s)->isChecked())) {
+        showProblem(*problem);
+        return;
+    }
     if (core::app().CompanyDatabase->isServerEngine())
         BackupServerDatabase();
     else

@@ -8,6 +8,8 @@
 #include <common/engine/userrights.h>
 #include <common/forms/formlayout.h>
 
+#include <masterdata/forms/registerlist.h>
+
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 
@@ -78,9 +80,7 @@ void sy_dbret::Form_Init()
     common::openModalForm<sy_dbret>({.module = Name,
                                      .right = [] { return common::sy_util::CheckAdminRight(); },
                                      .checkAccess = false},
-                                    QApplication::activeModalWidget()
-                                        ? QApplication::activeModalWidget()
-                                        : QApplication::activeWindow());
+                                    masterdata::callingWindow());
 }
 
 void sy_dbret::chooseSource()
@@ -106,6 +106,12 @@ void sy_dbret::showProgress(const QString &text)
 
 void sy_dbret::start()
 {
+    if (const core::Validation problem =
+            validateRestoreStart(control<QLineEdit>(u"tdbt_old_file"_s)->text(),
+                                 control<QLineEdit>(u"tdbt_new_file"_s)->text())) {
+        showProblem(*problem);
+        return;
+    }
     if (core::app().CompanyDatabase->isServerEngine())
         RestoreServerDatabase();
     else
@@ -116,11 +122,9 @@ void sy_dbret::RestoreFileDatabase()
 {
     auto *startButton = control<QPushButton>(u"cmdb_start"_s);
     startButton->setEnabled(false);
-    const RestoreEnd end = restoreFileDatabase(control<QLineEdit>(u"tdbt_old_file"_s)->text(),
-                                               [this](const QString &text) { showProgress(text); });
+    restoreFileDatabase(control<QLineEdit>(u"tdbt_old_file"_s)->text(),
+                        [this](const QString &text) { showProgress(text); });
     startButton->setEnabled(true);
-    if (end == RestoreEnd::SourceProblem)
-        focusControl(control(u"tdbt_old_file"_s));
 }
 
 void sy_dbret::RestoreServerDatabase()
@@ -128,14 +132,11 @@ void sy_dbret::RestoreServerDatabase()
     auto *startButton = control<QPushButton>(u"cmdb_start"_s);
     startButton->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const RestoreEnd end =
-        restoreServerDatabase(control<QLineEdit>(u"tdbt_old_file"_s)->text(),
-                              control<QLineEdit>(u"tdbt_new_file"_s)->text(), backupClockNow(),
-                              [this](const QString &text) { showProgress(text); });
+    restoreServerDatabase(control<QLineEdit>(u"tdbt_old_file"_s)->text(),
+                          control<QLineEdit>(u"tdbt_new_file"_s)->text(), backupClockNow(),
+                          [this](const QString &text) { showProgress(text); });
     QApplication::restoreOverrideCursor();
     startButton->setEnabled(true);
-    if (end == RestoreEnd::SourceProblem)
-        focusControl(control(u"tdbt_old_file"_s));
 }
 
 } // namespace zorvu::admin
