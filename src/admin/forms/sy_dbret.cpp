@@ -101,6 +101,12 @@ void sy_dbret::chooseSource()
 void sy_dbret::showProgress(const QString &text)
 {
     control<QLabel>(u"label_poruka"_s)->setText(text);
+    // The pointer waits while a step is under way; the steps end before any message is shown.
+    if (!text.isEmpty() && !m_waiting)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (text.isEmpty() && m_waiting)
+        QApplication::restoreOverrideCursor();
+    m_waiting = !text.isEmpty();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -124,6 +130,7 @@ void sy_dbret::RestoreFileDatabase()
     startButton->setEnabled(false);
     restoreFileDatabase(control<QLineEdit>(u"tdbt_old_file"_s)->text(),
                         [this](const QString &text) { showProgress(text); });
+    showProgress(QString());
     startButton->setEnabled(true);
 }
 
@@ -131,11 +138,10 @@ void sy_dbret::RestoreServerDatabase()
 {
     auto *startButton = control<QPushButton>(u"cmdb_start"_s);
     startButton->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     restoreServerDatabase(control<QLineEdit>(u"tdbt_old_file"_s)->text(),
                           control<QLineEdit>(u"tdbt_new_file"_s)->text(), backupClockNow(),
                           [this](const QString &text) { showProgress(text); });
-    QApplication::restoreOverrideCursor();
+    showProgress(QString());
     startButton->setEnabled(true);
 }
 

@@ -26,6 +26,7 @@ private:
     void showProgress(const QString &text);
 
     QString m_chosen; // the name the file dialog gave last
+    bool m_waiting = false;
 };
 
 } // namespace zorvu::admin
