@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -475,6 +476,15 @@ TEST_P(BackupRestoreTest, the_file_restore_keeps_others_out_and_puts_a_checked_c
         ASSERT_TRUE(text.open(QIODevice::WriteOnly));
         text.write(QByteArray(8192, 'x'));
     }
+    // A safety copy of an earlier restore, kept read-only.
+    const QByteArray earlierCopy("stara kopija");
+    {
+        QFile old(safetyCopyPath(company()));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(earlierCopy);
+        old.close();
+        ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner));
+    }
     QByteArray before;
     const ModalDriver dialog(u"sy_dbret"_s, [&](QWidget *w) {
         auto *target = find(w, u"tdbt_new_file"_s);
@@ -507,7 +517,7 @@ TEST_P(BackupRestoreTest, the_file_restore_keeps_others_out_and_puts_a_checked_c
         ASSERT_EQ(prompts().size(), 1);
         EXPECT_TRUE(prompts().constFirst().endsWith(u"Nastavak kopiranja?\r\n"_s));
         EXPECT_TRUE(checkpointedBytes() == before);
-        EXPECT_FALSE(QFileInfo::exists(safetyCopyPath(company())));
+        EXPECT_TRUE(test::readFileBytes(safetyCopyPath(company())) == earlierCopy);
 
         // A source that is no database: the old one stays whole.
         services().messages().shown.clear();
@@ -516,6 +526,8 @@ TEST_P(BackupRestoreTest, the_file_restore_keeps_others_out_and_puts_a_checked_c
         click(w, u"cmdb_start"_s);
         EXPECT_EQ(prompts().back(), RestoreCopyFailedText);
         EXPECT_TRUE(checkpointedBytes() == before);
+        // The source is checked before the safety copy is made.
+        EXPECT_TRUE(test::readFileBytes(safetyCopyPath(company())) == earlierCopy);
         EXPECT_EQ(count(company(), u"BCKT"_s), 5);
 
         // Yes: the safety copy is the old file, the company works on the source's rows.
@@ -543,7 +555,23 @@ TEST_P(BackupRestoreTest, the_restore_asks_for_its_source_first)
         QApplication::setActiveWindow(w);
         EXPECT_EQ(find(w, u"tdbt_old_file"_s)->text(), server() ? u"*.BAK"_s : u"VORAK.MDB"_s);
         click(w, u"cmdb_start"_s);
-        typeInto(w, u"tdbt_old_file"_s, QString());
+        // The file dialog cancelled before anything was chosen leaves no source.
+        {
+            const ModalDriver files(u"cdlg_mdb"_s, [&](QWidget *d) {
+                auto *chooser = qobject_cast<QFileDialog *>(d);
+                ASSERT_NE(chooser, nullptr);
+                EXPECT_EQ(chooser->windowTitle(), u"Otvaranje datoteke"_s);
+                EXPECT_EQ(QDir(chooser->directory()).canonicalPath(), QDir(home()).canonicalPath());
+                EXPECT_EQ(chooser->nameFilters(),
+                          QStringList{server() ? u"Backup files (*.bak)"_s
+                                               : u"Microsoft Access Databases (*.mdb)"_s});
+                QTest::keyClick(d, Qt::Key_Escape);
+            });
+            click(w, u"cmdb_old_file"_s);
+            EXPECT_TRUE(files.done());
+        }
+        EXPECT_EQ(find(w, u"tdbt_old_file"_s)->text(), QString());
+        QApplication::setActiveWindow(w); // offscreen, the closed file dialog took it along
         click(w, u"cmdb_start"_s);
         EXPECT_EQ(QApplication::focusWidget(), find(w, u"tdbt_old_file"_s));
         closeIfOpen(w);
