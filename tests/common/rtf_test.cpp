@@ -349,6 +349,43 @@ TEST(RtfWriter, what_it_writes_reads_back_with_its_formats_and_picture)
     EXPECT_EQ(RtfWriter::write(again), rtf);
 }
 
+TEST(RtfWriter, an_empty_paragraph_keeps_its_format_to_itself)
+{
+    // A bold, italic, red heading, an empty line in its format, then plain text: in a table
+    // cell as on the page.
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat heading;
+    heading.setFontWeight(QFont::Bold);
+    heading.setFontItalic(true);
+    heading.setFontUnderline(true);
+    heading.setForeground(QColor(255, 0, 0));
+    cursor.insertText(u"Naslov"_s, heading);
+    cursor.insertBlock();
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(u"tekst"_s, QTextCharFormat());
+    QTextTable *table = cursor.insertTable(1, 2);
+    QTextCursor first = table->cellAt(0, 0).firstCursorPosition();
+    first.setBlockCharFormat(heading);
+    table->cellAt(0, 1).firstCursorPosition().insertText(u"ćelija"_s, QTextCharFormat());
+
+    QTextDocument again;
+    ASSERT_TRUE(RtfReader::read(RtfWriter::write(document), &again));
+    ASSERT_EQ(again.toPlainText(), u"Naslov\n\ntekst\n\tćelija\n"_s);
+    const std::vector<TextRun> runs = runsOf(again);
+    for (const TextRun &run : runs) {
+        if (run.text == u"Naslov"_s)
+            continue;
+        EXPECT_FALSE(run.format.font().bold()) << run.text.toStdString();
+        EXPECT_FALSE(run.format.fontItalic()) << run.text.toStdString();
+        EXPECT_FALSE(run.format.fontUnderline()) << run.text.toStdString();
+        EXPECT_FALSE(run.format.hasProperty(QTextFormat::ForegroundBrush))
+            << run.text.toStdString();
+    }
+    // The empty line itself keeps the heading's format, which gives it its height.
+    EXPECT_TRUE(again.begin().next().charFormat().font().bold());
+}
+
 TEST(RtfWriter, tables_and_page_breaks_of_a_generated_document)
 {
     QTextDocument document;

@@ -82,6 +82,11 @@ private:
             m_body += u"\\page\n"_s;
         ++m_paragraphs;
         m_body += u"\\pard"_s;
+        // The character words an empty paragraph left outside any group would still be in
+        // force for this one's runs, which name only what they set.
+        if (m_outerCharacterWords)
+            m_body += u"\\plain"_s;
+        m_outerCharacterWords = false;
         if (inTable)
             m_body += u"\\intbl"_s;
         const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
@@ -117,8 +122,10 @@ private:
             m_body += u'{' + characterWords(charFormat) + u' ' + escaped(fragment.text()) + u'}';
         }
         // An empty paragraph keeps the font that gives it its height.
-        if (!anyText)
+        if (!anyText) {
             m_body += u"\\plain"_s + characterWords(block.charFormat());
+            m_outerCharacterWords = true;
+        }
     }
 
     QString characterWords(const QTextCharFormat &format)
@@ -335,6 +342,7 @@ private:
     QList<QRgb> m_colours;
     QString m_body;
     int m_paragraphs = 0;
+    bool m_outerCharacterWords = false;
 };
 
 } // namespace
