@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -142,6 +144,23 @@ QImage testImage(int width, int height)
     return image;
 }
 
+// An RTF text and the plain text it reads as.
+struct ReadCase
+{
+    const char16_t *rtf;
+    const char16_t *text;
+};
+
+template <size_t N> void expectTexts(const ReadCase (&cases)[N])
+{
+    for (const ReadCase &c : cases) {
+        QTextDocument document;
+        ASSERT_TRUE(RtfReader::read(QString::fromUtf16(c.rtf), &document));
+        EXPECT_EQ(document.toPlainText(), QString::fromUtf16(c.text))
+            << QString::fromUtf16(c.rtf).toStdString();
+    }
+}
+
 TEST(RtfReader, a_windows_sample_reads_as_it_showed)
 {
     const QString rtf =
@@ -188,11 +207,7 @@ TEST(RtfReader, a_windows_sample_reads_as_it_showed)
 
 TEST(RtfReader, code_pages_follow_the_document_and_the_fonts_character_set)
 {
-    const struct
-    {
-        const char16_t *rtf;
-        const char16_t *text;
-    } cases[] = {
+    const ReadCase cases[] = {
         // No code page: Windows-1250.
         {u"{\\rtf1\\ansi \\'9a\\'e6}", u"šć"},
         {u"{\\rtf1\\ansi\\ansicpg1252 \\'e8}", u"è"},
@@ -204,12 +219,7 @@ TEST(RtfReader, code_pages_follow_the_document_and_the_fonts_character_set)
         {u"{\\rtf1 a\\{b\\}c\\\\d\\emdash f}", u"a{b}c\\d\u2014f"},
         {u"{\\rtf1 a\\par\\par b\\par}", u"a\n\nb"},
     };
-    for (const auto &c : cases) {
-        QTextDocument document;
-        ASSERT_TRUE(RtfReader::read(QString::fromUtf16(c.rtf), &document));
-        EXPECT_EQ(document.toPlainText(), QString::fromUtf16(c.text))
-            << QString::fromUtf16(c.rtf).toStdString();
-    }
+    expectTexts(cases);
     // A non-breaking space stays one (the plain text would show it as a blank).
     QTextDocument spaced;
     ASSERT_TRUE(RtfReader::read(u"{\\rtf1 1\\~000}"_s, &spaced));
@@ -284,6 +294,57 @@ TEST(RtfReader, pictures_read_at_their_size_and_others_keep_their_place)
             EXPECT_EQ(drawn.pixelColor(2, 1), QColor(10, 120, 200)) << c.name;
         }
     }
+}
+
+long peakMemoryKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(RtfReader, damaged_texts_read_what_they_can_and_lay_out)
+{
+    // Sizes at the edge of a number: the picture is laid out no larger than a page can be.
+    const QString png = hexOf(pngOf(testImage(3, 2)));
+    for (const QString &words : {u"\\picwgoal2147483647\\pichgoal2147483647"_s,
+                                 u"\\picwgoal900\\pichgoal600\\picscalex2147483647"
+                                 u"\\picscaley2147483647"_s,
+                                 u"\\picw2147483647\\pich-2147483647"_s}) {
+        QTextDocument document;
+        ASSERT_TRUE(RtfReader::read(
+            u"{\\rtf1 a{\\pict\\pngblip"_s + words + u" "_s + png + u"}b}"_s, &document));
+        EXPECT_EQ(document.toPlainText(), u"a\ufffcb"_s) << words.toStdString();
+        const QTextImageFormat picture = firstPicture(document);
+        EXPECT_GE(picture.width(), 1) << words.toStdString();
+        EXPECT_LE(picture.width(), 22 * 96) << words.toStdString();
+        EXPECT_GE(picture.height(), 1) << words.toStdString();
+        EXPECT_LE(picture.height(), 22 * 96) << words.toStdString();
+        document.setTextWidth(600);
+        EXPECT_GT(document.size().height(), 0) << words.toStdString();
+    }
+
+    // Groups never closed, and closed more often than opened: the text is kept.
+    const ReadCase cases[] = {
+        {u"{\\rtf1{{{\\b x", u"x"},
+        {u"{\\rtf1 a}}}b}", u"ab"},
+        {u"{\\rtf1 a{\\pict\\pngblip 89504e47", u"a"},
+        {u"{\\rtf1 a\\bin2147483647 bc", u"a"},
+        {u"{\\rtf1 a\\'4", u"a4"},
+        {u"{\\rtf1 a\\", u"a"},
+        {u"{\\rtf1\\ansicpg2147483647\\uc2147483647 a\\u269 bcd{e}}", u"ače"},
+    };
+    expectTexts(cases);
+
+    // Groups nested millions deep cost the reader no memory of their own.
+    const qsizetype depth = 4'000'000;
+    const QString nested =
+        u"{\\rtf1 "_s + QString(depth, u'{') + u"\\b x"_s + QString(depth, u'}') + u"y}"_s;
+    const long before = peakMemoryKb();
+    QTextDocument document;
+    ASSERT_TRUE(RtfReader::read(nested, &document));
+    EXPECT_LT(peakMemoryKb() - before, 100'000);
+    EXPECT_EQ(document.toPlainText(), u"xy"_s);
 }
 
 // "Čakovec" bold at 14 points, a tab and a PNG picture of 40 x 20 shown at 30 x 15.

@@ -28,6 +28,12 @@ namespace {
 
 constexpr double RtfTwipsPerPixel = 15.0;
 constexpr int RtfDefaultCodePage = 1250;
+// No word processor lays a picture out larger than 22 inches a side: a size beyond that comes
+// from a damaged text, and would break the layout of the whole document.
+constexpr double RtfLargestPictureTwips = 22 * 1440;
+// Texts written by programs nest groups a few dozen deep at most. Deeper groups are read in
+// the state of the deepest one kept, so a damaged text of nothing but "{" costs no memory.
+constexpr size_t RtfDeepestGroup = 1000;
 
 // The code page of a font's character set; 0 where the document's own code page stands.
 int codePageOfCharset(int charset)
@@ -228,15 +234,22 @@ public:
             if (c == u'{') {
                 flushBytes();
                 m_skip = 0;
+                ++m_pos;
+                if (m_groups.size() >= RtfDeepestGroup) {
+                    ++m_tooDeep;
+                    continue;
+                }
                 Group group = m_groups.back();
-                group.start = m_pos;
+                group.start = m_pos - 1;
                 group.starred = false;
                 m_groups.push_back(group);
-                ++m_pos;
             } else if (c == u'}') {
                 flushBytes();
                 m_skip = 0;
-                closeGroup();
+                if (m_tooDeep > 0)
+                    --m_tooDeep;
+                else
+                    closeGroup();
                 ++m_pos;
             } else if (c == u'\\') {
                 ++m_pos;
@@ -705,7 +718,8 @@ private:
                 twips = metafile ? size * 1440.0 / 2540.0 : size * RtfTwipsPerPixel;
             else
                 twips = pixels * RtfTwipsPerPixel;
-            return qMax(1.0, twips * scale / 100.0 / RtfTwipsPerPixel);
+            return std::clamp(twips * scale / 100.0, RtfTwipsPerPixel, RtfLargestPictureTwips) /
+                   RtfTwipsPerPixel;
         };
         const double width =
             extent(m_picture.goalWidth, m_picture.width, picture.image.width(), m_picture.scaleX);
@@ -752,6 +766,7 @@ private:
     QTextCursor m_cursor;
     qsizetype m_pos = 0;
     std::vector<Group> m_groups;
+    qsizetype m_tooDeep = 0; // groups open beyond RtfDeepestGroup
     int m_codePage = RtfDefaultCodePage;
     int m_defaultFont = 0;
     QHash<int, FontEntry> m_fonts;

@@ -20,7 +20,10 @@ inline constexpr int RtfPictureSourceProperty = QTextFormat::UserProperty + 0x52
 // spacing, bold, italic, underline, strike-through, font, size and colour, and pictures
 // (\pngblip, \jpegblip, \dibitmap, a \wmetafile that draws one bitmap, also inside
 // \object ... \result). Any other picture keeps its place as an empty box of its size;
-// {\* ...} groups, other destinations and unknown words are passed over.
+// {\* ...} groups, other destinations and unknown words are passed over. A damaged text reads
+// as far as it goes: a group left open ends with the text, a picture is laid out no larger
+// than 22 inches a side, and groups nested more than a thousand deep are read as the
+// thousandth.
 class RtfReader
 {
 public:
