@@ -122,7 +122,25 @@ TEST_F(PlainTextDialog, the_text_never_grows_past_the_callers_maximum)
     typeInto(dialog, u"abcd"_s);
     EXPECT_EQ(dialog.editor()->toPlainText(), u"12345678ab"_s);
     dialog.editor()->insertPlainText(u"xyz"_s);
-    EXPECT_EQ(dialog.editor()->toPlainText().size(), 10);
+    EXPECT_EQ(dialog.editor()->toPlainText(), u"12345678ab"_s);
+
+    // Typed or pasted inside the text, only what has no room is refused: the end stays.
+    caller.setText(u"12345678"_s);
+    rk_e_mtxt inside(&caller);
+    inside.show();
+    QTextCursor caret = inside.editor()->textCursor();
+    caret.setPosition(2);
+    inside.editor()->setTextCursor(caret);
+    inside.editor()->insertPlainText(u"abcd"_s);
+    EXPECT_EQ(inside.editor()->toPlainText(), u"12ab345678"_s);
+    EXPECT_EQ(inside.editor()->textCursor().position(), 4);
+    typeInto(inside, u"x"_s);
+    EXPECT_EQ(inside.editor()->toPlainText(), u"12ab345678"_s);
+    inside.editor()->setFocus();
+    QTest::keyClick(inside.editor(), Qt::Key_Backspace);
+    QTest::keyClick(inside.editor(), Qt::Key_Return);
+    QTest::keyClicks(inside.editor(), u"yz"_s);
+    EXPECT_EQ(inside.editor()->toPlainText(), u"12a\n345678"_s);
 }
 
 TEST_F(PlainTextDialog, the_main_window_sets_its_height_and_a_wide_one_its_left_and_width)

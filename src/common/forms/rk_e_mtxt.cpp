@@ -94,6 +94,7 @@ rk_e_mtxt::rk_e_mtxt(QLineEdit *caller, QWidget *parent)
     if (m_control)
         m_editor->setPlainText(m_control->text());
     m_editor->moveCursor(QTextCursor::End);
+    m_shown = m_editor->toPlainText();
     connect(m_editor, &QPlainTextEdit::textChanged, this, &rk_e_mtxt::keepWithinMaximum);
     // Page Down alone accepts, from the text as from anywhere; its press moves nothing.
     setKeys({{Qt::Key_PageDown, Qt::NoModifier, KeyPhase::Release, [this] { ok(); }}});
@@ -110,15 +111,32 @@ void rk_e_mtxt::Isprava_Mtxt_Edit(QLineEdit *pvar_mtxt, QWidget *parent)
 
 void rk_e_mtxt::keepWithinMaximum()
 {
-    if (m_maximum <= 0)
-        return;
     const QString text = m_editor->toPlainText();
-    if (text.size() <= m_maximum)
+    const qsizetype excess = m_maximum > 0 ? text.size() - m_maximum : 0;
+    if (excess <= 0) {
+        m_shown = text;
         return;
-    // A paste or a typed character past the limit is cut back, the caret at the end.
+    }
+    // What was typed or pasted past the limit is cut back where it went in, as a one-line
+    // input does: the text around it stays whole, the caret after what was kept.
+    qsizetype prefix = 0;
+    const qsizetype common = qMin(text.size(), m_shown.size());
+    while (prefix < common && text.at(prefix) == m_shown.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < common - prefix &&
+           text.at(text.size() - 1 - suffix) == m_shown.at(m_shown.size() - 1 - suffix))
+        ++suffix;
+    qsizetype end = text.size() - suffix;
+    if (end - prefix < excess)
+        end = text.size();
     const QSignalBlocker quiet(m_editor);
-    m_editor->setPlainText(text.left(m_maximum));
-    m_editor->moveCursor(QTextCursor::End);
+    QTextCursor cursor(m_editor->document());
+    cursor.setPosition(int(end - excess));
+    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    m_editor->setTextCursor(cursor);
+    m_shown = m_editor->toPlainText();
 }
 
 void rk_e_mtxt::AcceptText()

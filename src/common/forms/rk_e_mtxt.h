@@ -50,6 +50,7 @@ private:
     QLineEdit *m_control;
     QPlainTextEdit *m_editor = nullptr;
     int m_maximum = 0;
+    QString m_shown; // the text as it stood within the maximum
     bool m_activated = false;
 };
 
