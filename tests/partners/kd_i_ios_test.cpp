@@ -52,6 +52,7 @@ protected:
             return;
         core::app().settings.DcfgVal = u"EUR"_s;
         core::app().CurrentCompany->CompanyNaz = u"Tvrtka d.o.o."_s;
+        core::app().CurrentCompany->CompanyPtt = u"40000"_s;
         core::app().CurrentCompany->CompanyMje = u"Čakovec"_s;
     }
 
@@ -187,8 +188,11 @@ TEST_P(IosWindowTest, a_stored_stamp_prints_on_both_pages_and_goes_back_unchange
     accept(form);
     ASSERT_FALSE(form.criteriaShown());
     const report::ReportDocument &doc = form.document();
-    ASSERT_EQ(doc.pageCount(), 2);
-    EXPECT_TRUE(doc.pages().at(1).text().contains(u"70,00 EUR"_s));
+    // The statement on page 1, the confirmation from page 2 (its head repeats on any further
+    // page it takes).
+    ASSERT_GE(doc.pageCount(), 2);
+    EXPECT_TRUE(doc.pages().at(1).text().contains(u"Predmet: konfirmacija salda"_s));
+    EXPECT_TRUE(test::OpenItemsListFixture::documentText(doc).contains(u"70,00 EUR"_s));
     for (int page = 0; page < 2; ++page)
         EXPECT_EQ(elementsOf(doc.pages().at(page), report::ReportElementKind::RichText).size(), 1u)
             << page;
@@ -262,7 +266,7 @@ TEST_P(IosWindowTest, an_automatic_run_writes_the_pdf_without_a_window)
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(u"IZVOD OTVORENIH STAVKI"_s));
     EXPECT_TRUE(text.contains(u"Cakovec"_s));
-    EXPECT_FALSE(text.contains(u"Čakovec"_s));
+    EXPECT_TRUE(text.contains(u"40000 Cakovec"_s)) << "the company block";
     EXPECT_TRUE(text.contains(u"Šibenik"_s));
     EXPECT_TRUE(text.contains(u"Šibenska Cokolada"_s));
 

@@ -168,7 +168,7 @@ private:
     void drawStatementHead();
     void drawColumnHead();
     void drawConfirmationHead();
-    void drawStamp();
+    void drawStamp(double height);
 
     report::ReportDocument &m_doc;
     const IosCriteria &m_c;
@@ -369,8 +369,8 @@ void IosRun::drawItem(const IosItem &item)
     m_doc.setPenWidth(0);
 }
 
-// A one-row table whose cell holds the stamp picture.
-void IosRun::drawStamp()
+// A one-row table whose cell holds the stamp picture, `height` twips high.
+void IosRun::drawStamp(double height)
 {
     if (m_c.stampRtf.trimmed().isEmpty())
         return;
@@ -383,7 +383,7 @@ void IosRun::drawStamp()
     m_doc.setTableCell(ReportTableSetting::ColWidth, 0, 1, u"100%"_s);
     m_doc.setTableCell(ReportTableSetting::Align, 0, 1, L);
     m_doc.setTableCell(ReportTableSetting::RichText, 1, 1, m_c.stampRtf);
-    m_doc.setTableCell(ReportTableSetting::RowHeight, 1, 0, IosStampTwips);
+    m_doc.setTableCell(ReportTableSetting::RowHeight, 1, 0, height);
     m_doc.endTable();
     m_doc.setTableCellPadding(60, 30);
 }
@@ -412,7 +412,7 @@ bool IosRun::closeStatement(const IosSums &sums, const QString &currency)
     m_doc.setTableBorder(report::ReportBorderNone);
     blankLines(3);
 
-    drawStamp();
+    drawStamp(IosStampTwips);
 
     const QString place = m_c.place.trimmed() + u", "_s + iosDate(m_c.compiledOn);
     const QString mark = english() ? u"Place/Date"_s + QString(28, u' ') + u"Signature"_s
@@ -502,7 +502,7 @@ void IosRun::drawConfirmationHead()
             english() ? QString()
                       : rep(u"Mjesto i datum: "_s + m_c.place + u", "_s +
                             iosDate(m_c.compiledOn) + u'.')});
-    drawStamp();
+    drawStamp(m_c.stampHeight > 0 ? m_c.stampHeight : IosStampTwips);
     blankLines(1);
 }
 

@@ -105,6 +105,9 @@ struct IosCriteria
     QDate compiledOn{};   // "Datum sastavljanja:"
     QString remark{};
     QString stampRtf{};
+    // The stamp's own height in twips where rich text is laid out (the forms); the
+    // confirmation's stamp cell takes it, 2880 when 0. A statement's stamp box is always 2880.
+    double stampHeight = 0;
     QStringList auditor{};
 
     // One partner, "from" equal to "to" as typed: a statement even without open items.

@@ -19,6 +19,7 @@
 #include <common/forms/reportfailure.h>
 #include <common/forms/rk_e_mtxt.h>
 #include <common/forms/rk_e_rtxt.h>
+#include <common/forms/rtfreader.h>
 #include <common/forms/storedrichtext.h>
 
 #include <core/engine/appinfo.h>
@@ -39,6 +40,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <cmath>
@@ -122,6 +124,18 @@ const QStringList AuditorInputs{u"tdbt_krit_revizor_naziv"_s,   u"tdbt_krit_revi
                                 u"tdbt_krit_revizor_ptt"_s,     u"tdbt_krit_revizor_mjesto"_s,
                                 u"tdbt_krit_revizor_telefon"_s, u"tdbt_krit_revizor_email"_s};
 
+// The height in twips of a stored rich text laid out across `widthTwips` at 96 dots an inch
+// (15 twips a dot), as the report layer draws it; 0 for an empty or unreadable text.
+double richTextHeight(const QString &rtf, double widthTwips)
+{
+    QTextDocument doc;
+    if (rtf.trimmed().isEmpty() || !common::RtfReader::read(rtf, &doc))
+        return 0;
+    doc.setDocumentMargin(0);
+    doc.setTextWidth(widthTwips / 15);
+    return std::ceil(doc.size().height()) * 15;
+}
+
 bool foreignOffered()
 {
     return core::AppServices::exists() && core::app().settings.DcfgFinUdev == 1;
@@ -172,7 +186,6 @@ kd_i_ios::kd_i_ios(const Arguments &arguments, QWidget *parent)
     // The stamp picture: a rich-text box, which the layout table has no kind for.
     rtftb_krit_zig = new QTextEdit(control(u"tab_krit_ios"_s));
     rtftb_krit_zig->setObjectName(u"rtftb_krit_zig"_s);
-    rtftb_krit_zig->setReadOnly(true);
     rtftb_krit_zig->setGeometry(core::twipsToPixels(240), core::twipsToPixels(1815),
                                 core::twipsToPixels(6480), core::twipsToPixels(2900));
 
@@ -410,6 +423,8 @@ IosCriteria kd_i_ios::criteria() const
     c.compiledOn = tdbd_krit_potpis_datum->date();
     c.remark = tdbt_krit_napomena->text();
     c.stampRtf = common::richTextToStore(*rtftb_krit_zig->document(), m_storedStamp);
+    // The statements' margins are 720 twips each side.
+    c.stampHeight = richTextHeight(c.stampRtf, preview()->document().paperWidth() - 1440);
     for (const QLineEdit *input : m_auditor)
         c.auditor << input->text();
     return c;
@@ -555,8 +570,6 @@ void kd_i_ios::BuildStatements()
             },
     };
     report::ReportDocument &doc = document();
-    // The header and footer fonts of the statements.
-    doc.setHeaderFontName(u"Courier"_s);
     core::Result<IosOutcome> built = [&] {
         common::BusyPointer busy;
         return partners::BuildStatements(doc, *db, m_selected, m_selection,
