@@ -68,15 +68,15 @@ protected:
         EXPECT_TRUE(selection.ok());
         if (!selection.ok())
             return {};
-        const auto built = partners::BuildStatements(doc, db(), c, selection.value(), settings(),
-                                                     0, l);
+        const auto built =
+            partners::BuildStatements(doc, db(), c, selection.value(), settings(), 0, l);
         EXPECT_TRUE(built.ok());
         return built.ok() ? built.value() : partners::IosOutcome{};
     }
 
     // The tables of a page, in order.
-    static std::vector<const report::ReportTableRecord *> tablesOn(const report::ReportDocument &doc,
-                                                                   int page)
+    static std::vector<const report::ReportTableRecord *>
+    tablesOn(const report::ReportDocument &doc, int page)
     {
         std::vector<const report::ReportTableRecord *> found;
         for (const report::ReportTableRecord &t : doc.tables())
@@ -90,7 +90,8 @@ protected:
     {
         QStringList parts;
         for (const report::ReportElement &e : page.elements)
-            if (e.region == report::ReportRegion::Footer && e.kind == report::ReportElementKind::Text)
+            if (e.region == report::ReportRegion::Footer &&
+                e.kind == report::ReportElementKind::Text)
                 parts << e.text;
         return parts.join(u'|');
     }

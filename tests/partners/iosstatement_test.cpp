@@ -14,8 +14,8 @@ class IosStatementTest : public test::IosFixture
 protected:
     QString storedCell(const QString &code, const QString &column)
     {
-        const QStringList found = rows(u"SELECT "_s + column + u" FROM DOBR WHERE DOBR_SIF = '"_s +
-                                       code + u"'"_s);
+        const QStringList found =
+            rows(u"SELECT "_s + column + u" FROM DOBR WHERE DOBR_SIF = '"_s + code + u"'"_s);
         return found.isEmpty() ? u"<none>"_s : found.front();
     }
 
@@ -155,10 +155,10 @@ TEST_P(IosStatementTest, a_single_partner_without_items_gets_one_statement_on_pa
     ASSERT_EQ(doc.pageCount(), 1);
     EXPECT_EQ(totalsOf(doc, u"UKUPNO"_s), QStringList{u"UKUPNO// SALDO//"_s});
     const QString text = doc.pages().front().text();
-    for (const QString &wanted : {u"IZVOD OTVORENIH STAVKI"_s, u"1200/P001"_s,
-                                  u"Bez stavki d.o.o."_s, u"Izvod sastavio(la):"_s,
-                                  u"Ana Anić"_s, u"Zagreb, 02.04.2024"_s, u"NAPOMENA:"_s,
-                                  u"MOLIMO VAS DA U ROKU 8 DANA"_s, u"Stranica: 1"_s})
+    for (const QString &wanted :
+         {u"IZVOD OTVORENIH STAVKI"_s, u"1200/P001"_s, u"Bez stavki d.o.o."_s,
+          u"Izvod sastavio(la):"_s, u"Ana Anić"_s, u"Zagreb, 02.04.2024"_s, u"NAPOMENA:"_s,
+          u"MOLIMO VAS DA U ROKU 8 DANA"_s, u"Stranica: 1"_s})
         EXPECT_TRUE(text.contains(wanted)) << wanted.toStdString();
 }
 
@@ -177,9 +177,8 @@ TEST_P(IosStatementTest, totals_balances_and_page_numbers_per_statement)
     const partners::IosOutcome out = build(doc, iosCriteria(), l);
     EXPECT_EQ(out.statements, 2);
     ASSERT_EQ(doc.pageCount(), 2);
-    EXPECT_EQ(totalsOf(doc, u"UKUPNO"_s),
-              (QStringList{u"UKUPNO/100,00/30,00 SALDO/70,00/"_s,
-                           u"UKUPNO/40,00/40,00 SALDO//"_s}));
+    EXPECT_EQ(totalsOf(doc, u"UKUPNO"_s), (QStringList{u"UKUPNO/100,00/30,00 SALDO/70,00/"_s,
+                                                       u"UKUPNO/40,00/40,00 SALDO//"_s}));
     const QString first = doc.pages().at(0).text();
     const QString second = doc.pages().at(1).text();
     EXPECT_TRUE(first.contains(u"OIB: 12345678903"_s)) << "\"hr \" is domestic";
@@ -217,8 +216,8 @@ TEST_P(IosStatementTest, an_english_statement_has_its_captions_and_only_its_rema
     build(doc, c);
     ASSERT_EQ(doc.pageCount(), 1);
     const QString text = doc.pages().front().text();
-    for (const QString &wanted : {u"Open Item Statements"_s, u"Debit"_s, u"Credit"_s,
-                                  u"Please confirm."_s, u"Page: 1"_s})
+    for (const QString &wanted :
+         {u"Open Item Statements"_s, u"Debit"_s, u"Credit"_s, u"Please confirm."_s, u"Page: 1"_s})
         EXPECT_TRUE(text.contains(wanted)) << wanted.toStdString();
     EXPECT_EQ(totalsOf(doc, u"Total"_s), QStringList{u"Total/100,00/ Balance/100,00/"_s});
     for (const QString &gone : {u"NAPOMENA:"_s, u"Osporavamo"_s, u"UKUPNO"_s})
@@ -231,7 +230,10 @@ TEST_P(IosStatementTest, the_confirmation_follows_a_partners_statements_with_eac
     post({.partner = u"P001"_s, .invoice = u"R-1"_s, .debit = "100.00"});
     post({.partner = u"P001"_s, .invoice = u"A-1"_s, .postingKind = 3, .credit = "30.00"});
     post({.partner = u"P001"_s, .invoice = u"R-2"_s, .debit = "30.00", .account = u"1201"_s});
-    post({.partner = u"P001"_s, .invoice = u"A-2"_s, .postingKind = 3, .credit = "100.00",
+    post({.partner = u"P001"_s,
+          .invoice = u"A-2"_s,
+          .postingKind = 3,
+          .credit = "100.00",
           .account = u"1201"_s});
     partners::IosCriteria c = iosCriteria();
     c.oneAccount = false;
@@ -276,6 +278,49 @@ TEST_P(IosStatementTest, the_partner_barcode_carries_account_and_partner)
     EXPECT_EQ(codes.front()->text, u"*1200*000123*"_s);
     EXPECT_EQ(codes.front()->symbology, u"Code128"_s);
     EXPECT_GE(codes.front()->rect.height, 420);
+}
+
+TEST_P(IosStatementTest, a_stop_keeps_the_partners_statements_but_not_its_confirmation)
+{
+    for (const QString &code : {u"P001"_s, u"P002"_s}) {
+        addressed(code, u"Partner "_s + code, u"HR"_s);
+        post({.partner = code, .invoice = u"R-"_s + code, .debit = "10.00"});
+    }
+    partners::IosCriteria c = iosCriteria();
+    c.confirmation = true;
+    const auto selection = partners::selectIosPartnersAndAccounts(db(), c, settings(), 0);
+    ASSERT_TRUE(selection.ok());
+    QStringList progress;
+    report::ReportDocument doc(m_measurer);
+    const auto built = partners::BuildStatements(
+        doc, db(), c, selection.value(), settings(), 0, look(),
+        {.partnerStarts = [&](int i, int n) { progress << u"%1/%2"_s.arg(i).arg(n); },
+         .keepGoing = [] { return false; }});
+    ASSERT_TRUE(built.ok());
+    EXPECT_TRUE(built.value().stopped);
+    EXPECT_EQ(built.value().statements, 1);
+    EXPECT_EQ(built.value().confirmations, 0);
+    EXPECT_EQ(progress, QStringList{u"1/2"_s});
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_TRUE(doc.pages().front().text().contains(u"Partner P001"_s));
+}
+
+TEST_P(IosStatementTest, foreign_amounts_leave_out_items_without_one)
+{
+    addressed(u"P001"_s, u"Inozemni d.o.o."_s, u"DE"_s);
+    post({.partner = u"P001"_s,
+          .invoice = u"R-1"_s,
+          .debit = "75.00",
+          .foreignDebit = "10.00",
+          .currency = u"USD"_s});
+    post({.partner = u"P001"_s, .invoice = u"R-2"_s, .debit = "50.00"});
+    partners::IosCriteria c = iosCriteria();
+    c.foreign = true;
+    report::ReportDocument doc(m_measurer);
+    build(doc, c);
+    EXPECT_EQ(totalsOf(doc, u"UKUPNO"_s), QStringList{u"UKUPNO/10,00 USD/ SALDO/10,00 USD/"_s});
+    EXPECT_FALSE(doc.pages().front().text().contains(u"R-2"_s));
+    EXPECT_FALSE(doc.pages().front().text().contains(u"EUR"_s)) << "no home code over the columns";
 }
 
 ZORVU_ENGINE_TESTS(IosStatementTest);

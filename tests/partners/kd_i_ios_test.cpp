@@ -37,7 +37,8 @@ namespace {
 // under CR LF.
 const QString StampRtf =
     u"{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fnil\\fcharset238 Tahoma;}}\r\n"
-    u"\\viewkind4\\uc1\\pard\\f0\\fs17{\\pict\\pngblip\\picw2\\pich2\\picwgoal1440\\pichgoal1440\r\n"
+    u"\\viewkind4\\uc1\\pard\\f0\\fs17{"
+    u"\\pict\\pngblip\\picw2\\pich2\\picwgoal1440\\pichgoal1440\r\n"
     u"89504e470d0a1a0a0000000d4948445200000002000000020802000000fdd49a\r\n"
     u"730000001049444154789c63f8cfc000440c100a001fee03fd8b5f14d4000000\r\n"
     u"0049454e44ae426082}\\par\r\n}"_s;
@@ -73,8 +74,8 @@ protected:
 
     QString storedCell(const QString &code, const QString &column)
     {
-        const QStringList found = rows(u"SELECT "_s + column + u" FROM DOBR WHERE DOBR_SIF = '"_s +
-                                       code + u"'"_s);
+        const QStringList found =
+            rows(u"SELECT "_s + column + u" FROM DOBR WHERE DOBR_SIF = '"_s + code + u"'"_s);
         return found.isEmpty() ? u"<none>"_s : found.front();
     }
 

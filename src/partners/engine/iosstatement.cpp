@@ -142,8 +142,7 @@ public:
         : m_doc(doc)
         , m_c(c)
         , m_look(look)
-    {
-    }
+    {}
 
     int pageMode = 1;
     int pageCounter = 0;
@@ -254,10 +253,9 @@ void IosRun::drawStatementHead()
     ledger::printTable(m_doc, block);
     blankLines(3);
 
-    const QString who =
-        partner && !partner->code.trimmed().isEmpty()
-            ? account.trimmed() + u'/' + partner->code.trimmed()
-            : QString();
+    const QString who = partner && !partner->code.trimmed().isEmpty()
+                            ? account.trimmed() + u'/' + partner->code.trimmed()
+                            : QString();
     const QString date = iosDate(m_c.asOf);
     using report::ReportTableSetting;
     m_doc.setTableBorder(report::ReportBorderNone);
@@ -294,12 +292,12 @@ void IosRun::drawStatementHead()
     m_doc.endTable();
     blankLines(1);
 
-    const QString sentence =
-        english() ? u"The following is/are open invoice(s) on your account:"_s
-                  : rep(u"Prema našim poslovnim knjigama, na dan "_s) + date +
-                        rep(u" godine, Vaš račun "_s) +
-                        rep(u"sastoji se od sljedećih otvorenih "_s) +
-                        (m_c.dueOnly ? u"i dospjelih "_s : QString()) + u"stavki:"_s;
+    const QString sentence = english()
+                                 ? u"The following is/are open invoice(s) on your account:"_s
+                                 : rep(u"Prema našim poslovnim knjigama, na dan "_s) + date +
+                                       rep(u" godine, Vaš račun "_s) +
+                                       rep(u"sastoji se od sljedećih otvorenih "_s) +
+                                       (m_c.dueOnly ? u"i dospjelih "_s : QString()) + u"stavki:"_s;
     ledger::printTable(m_doc, {.border = report::ReportBorderNone,
                                .widths = {u"100%"_s},
                                .aligns = {L},
@@ -324,15 +322,15 @@ const std::vector<int> &itemAligns()
 void IosRun::drawColumnHead()
 {
     const QString currency = m_c.foreign ? QString() : m_look.homeCurrency.trimmed();
-    QStringList top{QString(), u"ISPRAVA"_s, QString(), QString(),
+    QStringList top{QString(), u"ISPRAVA"_s, QString(),   QString(),
                     QString(), u"DATUM"_s,   u"DUGUJE"_s, rep(u"POTRAŽUJE"_s)};
     QStringList bottom{u"RB"_s,         rep(u"ŠIFRA"_s),     u"BROJ"_s, u"DATUM"_s,
                        rep(u"RAČUN"_s), rep(u"DOSPIJEĆA"_s), currency,  currency};
     if (english()) {
-        top = {QString(), u"Journal Entry"_s, QString(), QString(),
+        top = {QString(), u"Journal Entry"_s, QString(),  QString(),
                QString(), u"Due"_s,           u"Debit"_s, u"Credit"_s};
-        bottom = {u"Item"_s, u"Type"_s, u"Number"_s, u"Date"_s, u"Invoice No."_s, u"Date"_s,
-                  currency,  currency};
+        bottom = {u"Item"_s,        u"Type"_s, u"Number"_s, u"Date"_s,
+                  u"Invoice No."_s, u"Date"_s, currency,    currency};
     }
     m_doc.setPenWidth(IosLineTwips);
     ledger::printTable(m_doc, {.border = report::ReportBorderAll,
@@ -400,14 +398,14 @@ bool IosRun::closeStatement(const IosSums &sums, const QString &currency)
                            : iosAmount(m);
     };
     m_doc.setPenWidth(IosLineTwips);
-    ledger::printTable(m_doc,
-                       {.border = report::ReportBorderBoxColumns,
-                        .widths = {u"68%"_s, u"16%"_s, u"16%"_s},
-                        .aligns = {R},
-                        .rows = {{english() ? u"Total"_s : u"UKUPNO"_s, text(debit), text(credit)},
-                                 {english() ? u"Balance"_s : u"SALDO"_s, text(saldo->debit),
-                                  text(saldo->credit)}},
-                        .fontSizes = {9}});
+    ledger::printTable(
+        m_doc,
+        {.border = report::ReportBorderBoxColumns,
+         .widths = {u"68%"_s, u"16%"_s, u"16%"_s},
+         .aligns = {R},
+         .rows = {{english() ? u"Total"_s : u"UKUPNO"_s, text(debit), text(credit)},
+                  {english() ? u"Balance"_s : u"SALDO"_s, text(saldo->debit), text(saldo->credit)}},
+         .fontSizes = {9}});
     m_doc.setPenWidth(0);
     m_doc.setTableBorder(report::ReportBorderNone);
     blankLines(3);
@@ -469,30 +467,31 @@ void IosRun::drawConfirmationHead()
     };
     single(companyRows());
     blankLines(3);
-    single({account.trimmed() + u'/' + (partner ? partner->code.trimmed() : QString()),
-            partner ? rep(partner->name) : QString(),
-            partner ? rep(partner->description) : QString(),
-            partner ? rep(partner->street) : QString(),
-            partner ? rep(partner->postcode.trimmed() + u' ' + partner->place.trimmed())
-                    : QString(),
-            partnerIdentity()});
+    single(
+        {account.trimmed() + u'/' + (partner ? partner->code.trimmed() : QString()),
+         partner ? rep(partner->name) : QString(), partner ? rep(partner->description) : QString(),
+         partner ? rep(partner->street) : QString(),
+         partner ? rep(partner->postcode.trimmed() + u' ' + partner->place.trimmed()) : QString(),
+         partnerIdentity()});
     blankLines(3);
     single({english() ? u"Open Item Statements"_s : u"Predmet: konfirmacija salda"_s}, true);
     blankLines(1);
     const QStringList a = m_c.auditor;
     const auto auditor = [&a](int i) { return i < a.size() ? a.at(i) : QString(); };
-    single({english() ? QString()
-                      : rep(u"Temeljem Zakona o reviziji (NN RH broj 127/17) revizorsko društvo "_s +
-                            auditor(0) + u' ' + auditor(3) + u' ' +
-                            u"obavlja reviziju naših financijskih izvještaja za "_s +
-                            QString::number(m_c.asOf.year()) +
-                            u". godinu te zahtijeva potvrdu vaših potraživanja i obveza "
-                            u"prema nama."_s)});
+    single({english()
+                ? QString()
+                : rep(u"Temeljem Zakona o reviziji (NN RH broj 127/17) revizorsko društvo "_s +
+                      auditor(0) + u' ' + auditor(3) + u' ' +
+                      u"obavlja reviziju naših financijskih izvještaja za "_s +
+                      QString::number(m_c.asOf.year()) +
+                      u". godinu te zahtijeva potvrdu vaših potraživanja i obveza "
+                      u"prema nama."_s)});
     blankLines(1);
-    single({english() ? QString()
-                      : rep(u"Molimo Vas da pažljivo ispitate navedena salda i potvrdite njihovu "
-                            u"točnost ili utvrdite neslaganja te o tome "_s +
-                            u"obavijestite naše revizore slanjem ovog dopisa na njihovu adresu."_s)});
+    single({english()
+                ? QString()
+                : rep(u"Molimo Vas da pažljivo ispitate navedena salda i potvrdite njihovu "
+                      u"točnost ili utvrdite neslaganja te o tome "_s +
+                      u"obavijestite naše revizore slanjem ovog dopisa na njihovu adresu."_s)});
     blankLines(1);
     single({rep(u"Revizorska kuća:"_s), rep(auditor(0)), rep(auditor(1)),
             rep(auditor(2).trimmed() + u' ' + auditor(3)), rep(auditor(4)), rep(auditor(5))},
@@ -500,8 +499,8 @@ void IosRun::drawConfirmationHead()
     blankLines(1);
     single({english() ? QString() : rep(u"Ovlaštena osoba: "_s + m_c.compiledBy),
             english() ? QString()
-                      : rep(u"Mjesto i datum: "_s + m_c.place + u", "_s +
-                            iosDate(m_c.compiledOn) + u'.')});
+                      : rep(u"Mjesto i datum: "_s + m_c.place + u", "_s + iosDate(m_c.compiledOn) +
+                            u'.')});
     drawStamp(m_c.stampHeight > 0 ? m_c.stampHeight : IosStampTwips);
     blankLines(1);
 }
@@ -610,11 +609,10 @@ core::Status storeIosTexts(core::SyLibClsDataBase &db, schema::DocumentKindRow &
     const QString auditor = joinIosAuditor(texts.auditor);
     const int confirmation = texts.confirmation ? 1 : 0;
     const bool croatianRemark = !texts.english;
-    const bool iosDiffers = !ios.isStored() ||
-                            (croatianRemark && ios.text(u"DOBR_BRTF"_s) != texts.remark) ||
-                            ios.text(u"DOBR_FRTF"_s) != texts.stampRtf ||
-                            ios.number(u"DOBR_CHPZU"_s) != confirmation ||
-                            ios.text(u"DOBR_HRTF2"_s) != auditor;
+    const bool iosDiffers =
+        !ios.isStored() || (croatianRemark && ios.text(u"DOBR_BRTF"_s) != texts.remark) ||
+        ios.text(u"DOBR_FRTF"_s) != texts.stampRtf || ios.number(u"DOBR_CHPZU"_s) != confirmation ||
+        ios.text(u"DOBR_HRTF2"_s) != auditor;
     bool writeIos = false;
     if (iosDiffers) {
         if (!ios.isStored())
@@ -701,8 +699,7 @@ core::Result<IosSelection> selectIosPartnersAndAccounts(core::SyLibClsDataBase &
             exists << u"EXISTS (SELECT 1 FROM "_s + table + u" WHERE "_s + table +
                           u".FPGP_ANS = PART.PART_SIF)"_s;
     }
-    const QString active =
-        exists.isEmpty() ? u"1 = 0 "_s : u'(' + exists.join(u" OR "_s) + u") "_s;
+    const QString active = exists.isEmpty() ? u"1 = 0 "_s : u'(' + exists.join(u" OR "_s) + u") "_s;
     const auto read = [&](const QString &where) -> core::Status {
         core::Recordset rs;
         if (!rs.open(db, columns + where + u"ORDER BY PART_SIF"_s, values,
@@ -817,8 +814,8 @@ core::Result<IosOutcome> BuildStatements(report::ReportDocument &doc, core::SyLi
                 // A failed calculation is logged and shown by it, and leaves the set empty.
                 (void)ledger::sy_ufin::OtvoreneStavke1(
                     *set, partner.code, account, c.asOf, QString(), QString(),
-                    std::int16_t(c.dueOnly ? 2 : 1), 1, std::int16_t(openingOption), QString(),
-                    0, nullptr, db, settings);
+                    std::int16_t(c.dueOnly ? 2 : 1), 1, std::int16_t(openingOption), QString(), 0,
+                    nullptr, db, settings);
                 items = readIosItems(*set, c.foreign);
             }
             IosSums sums;
@@ -846,8 +843,8 @@ core::Result<IosOutcome> BuildStatements(report::ReportDocument &doc, core::SyLi
             if (items.empty() && !c.singlePartner())
                 continue;
             if (c.confirmation) {
-                const auto split = SplitBalance(sums.debit, sums.credit,
-                                                BalanceRule::BalanceConfirmation);
+                const auto split =
+                    SplitBalance(sums.debit, sums.credit, BalanceRule::BalanceConfirmation);
                 if (!split) {
                     failure = core::amountTooLarge(u"IOS, partner "_s + partner.code);
                     break;

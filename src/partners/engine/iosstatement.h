@@ -195,8 +195,7 @@ QString ReplaceLetters(const QString &text, bool replace);
 // totals and "SALDO", stamp, signature and remarks blocks, and after a partner's statements
 // its confirmation page when asked. Fails, the document ended, when a sum does not fit.
 core::Result<IosOutcome> BuildStatements(report::ReportDocument &doc, core::SyLibClsDataBase &db,
-                                         const IosCriteria &criteria,
-                                         const IosSelection &selection,
+                                         const IosCriteria &criteria, const IosSelection &selection,
                                          const ledger::OpenItemsSettings &settings,
                                          int openingOption, const IosLook &look,
                                          const IosHooks &hooks = {});

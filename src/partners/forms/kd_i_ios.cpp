@@ -193,6 +193,7 @@ kd_i_ios::kd_i_ios(const Arguments &arguments, QWidget *parent)
     tdbt_krit_par_do->setMaxLength(10);
     tdbt_krit_kon->setMaxLength(ledger::AccountNumberWidth);
     tdbt_krit_potpis_mjesto->setMaxLength(40);
+    control<QComboBox>(u"cbox_dan_tip"_s)->setCurrentIndex(0);
     control(u"cbox_dan_tip"_s)->setEnabled(false);
     attachCriteria(control(u"tabone_vsp"_s), control<QPushButton>(u"cmdb_uredu"_s),
                    control<QPushButton>(u"cmdb_odustani"_s));
@@ -221,8 +222,9 @@ kd_i_ios::kd_i_ios(const Arguments &arguments, QWidget *parent)
     toolButton(6)->setText(u"Pomoć"_s);
 
     // The criteria's own behaviour.
-    connect(cbox_par_tip, &QComboBox::currentIndexChanged, this,
-            [this] { rangeTypeChanged(cbox_par_tip, {tdbt_krit_par_od, tdbt_krit_par_do}); });
+    connect(cbox_par_tip, &QComboBox::currentIndexChanged, this, [this] {
+        rangeTypeChanged(cbox_par_tip, {tdbt_krit_par_od, tdbt_krit_par_do});
+    });
     connect(cbox_kon_tip, &QComboBox::currentIndexChanged, this,
             [this] { rangeTypeChanged(cbox_kon_tip, {tdbt_krit_kon}); });
     onFocusLeft(tdbt_krit_par_od, [this] {
@@ -266,8 +268,8 @@ kd_i_ios::kd_i_ios(const Arguments &arguments, QWidget *parent)
                                ? arguments.pvarDan
                                : iosStatementDate(iosWorkingYear(), iosToday()));
     const bool foreign = foreignOffered();
-    for (const QString &name : {u"lbl_krit_valuta"_s, u"cbox_krit_valuta"_s,
-                                u"lbl_krit_jezik"_s, u"cbox_krit_jezik"_s})
+    for (const QString &name :
+         {u"lbl_krit_valuta"_s, u"cbox_krit_valuta"_s, u"lbl_krit_jezik"_s, u"cbox_krit_jezik"_s})
         control(name)->setVisible(foreign);
     {
         const QSignalBlocker quiet(cbox_krit_jezik);
@@ -275,8 +277,8 @@ kd_i_ios::kd_i_ios(const Arguments &arguments, QWidget *parent)
         cbox_krit_jezik->setCurrentIndex(0);
     }
     m_languageIndex = 0;
-    tdbt_krit_potpis_mjesto->setText(
-        app.CurrentCompany ? app.CurrentCompany->CompanyMje.left(40) : QString());
+    tdbt_krit_potpis_mjesto->setText(app.CurrentCompany ? app.CurrentCompany->CompanyMje.left(40)
+                                                        : QString());
     tdbd_krit_potpis_datum->setDate(iosToday());
     tdbt_krit_napomena->setText(IosDefaultRemark);
 
@@ -573,8 +575,8 @@ void kd_i_ios::BuildStatements()
     core::Result<IosOutcome> built = [&] {
         common::BusyPointer busy;
         return partners::BuildStatements(doc, *db, m_selected, m_selection,
-                                         ledger::OpenItemsSettings::current(),
-                                         app.OpenItemsOption, look, hooks);
+                                         ledger::OpenItemsSettings::current(), app.OpenItemsOption,
+                                         look, hooks);
     }();
     m_running = false;
     if (!built) {

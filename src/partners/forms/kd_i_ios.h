@@ -34,9 +34,9 @@ class kd_i_ios : public report::PrintWindow
 public:
     struct Arguments
     {
-        QString pvarPar{};     // partner; empty: every partner
-        QString pvarKon{};     // account; empty: "1200"
-        QDate pvarDan{};       // statement date; empty: today's day and month in the working year
+        QString pvarPar{}; // partner; empty: every partner
+        QString pvarKon{}; // account; empty: "1200"
+        QDate pvarDan{};   // statement date; empty: today's day and month in the working year
         bool pvarAutoPdf = false;
         QString pvarPdfFile{}; // the file of an automatic run
     };
@@ -48,8 +48,7 @@ public:
     // window and writes the PDF. True when the window ran, or when the automatic run wrote
     // its file.
     static bool Form_Init(const QString &pvarPar, const QString &pvarKon, const QDate &pvarDan,
-                          bool pvarAutoPdf, const QString &pvarPdfFile,
-                          QWidget *parent = nullptr);
+                          bool pvarAutoPdf, const QString &pvarPdfFile, QWidget *parent = nullptr);
 
     // "&U redu": the checks, the texts stored, the selection and the statements.
     void cmdb_uredu_Click();

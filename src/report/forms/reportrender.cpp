@@ -43,8 +43,8 @@ void paintRichText(QPainter &painter, const QRectF &rect, const QString &rtf)
     painter.setClipRect(rect);
     painter.translate(rect.topLeft());
     painter.scale(TwipsPerDot, TwipsPerDot);
-    doc.drawContents(&painter, QRectF(0, 0, rect.width() / TwipsPerDot,
-                                      rect.height() / TwipsPerDot));
+    doc.drawContents(&painter,
+                     QRectF(0, 0, rect.width() / TwipsPerDot, rect.height() / TwipsPerDot));
     painter.restore();
 }
 
