@@ -19,6 +19,8 @@ packages=(
     python3-aiosmtpd python3-openpyxl openssl
     # For the tests only: the e-invoice exchanges' rule sets (XSLT 2.0) run by Saxon-HE.
     default-jre-headless libsaxonhe-java
+    # For the tests only: printed barcodes read back from a raster of the page.
+    zxing-cpp-tools
 )
 
 missing=()

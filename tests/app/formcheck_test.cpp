@@ -189,6 +189,7 @@ const std::vector<FormCase> &formCases()
         {u"gk_i_akk.Form_Init", u"gk_i_akk"},
         {u"gk_p_akk.Form_Init", u"gk_p_akk"},
         {u"joppd_c_xml.Form_Init", u"joppd_c_xml", Args::FormIdent},
+        {u"kd_i_ios.Form_Init", u"kd_i_ios"},
         {u"kd_i_osp.Form_Init", u"kd_i_osp"},
         {u"joppd_e_joppdtnio0.Form_Init", u"joppd_e_joppdtnio0"},
         {u"joppd_e_joppdtnpr0.Form_Init", u"joppd_e_joppdtnpr0"},
@@ -466,6 +467,12 @@ const std::vector<HiddenControl> &hiddenControls()
         {u"pn_e_ppd9", u"fram_proc", u"the run's progress, shown while it runs"},
         {u"*", u"lbl_progress", u"a run's progress text, shown while it runs"},
         {u"kd_i_osp", u"label_progressbar", u"the run's progress, shown while it runs"},
+        {u"kd_i_ios", u"label_progressbar", u"the run's progress, shown while it runs"},
+        // Shown by the company's settings, which the test company leaves off.
+        {u"kd_i_ios", u"lbl_krit_valuta", u"foreign amounts, only where they are entered"},
+        {u"kd_i_ios", u"cbox_krit_valuta", u"foreign amounts, only where they are entered"},
+        {u"kd_i_ios", u"lbl_krit_jezik", u"the English statement, only with foreign amounts"},
+        {u"kd_i_ios", u"cbox_krit_jezik", u"the English statement, only with foreign amounts"},
         {u"kd_i_osp", u"tdbd_krit_dval", u"the due-by date, offered once due items are chosen"},
         // Shown by the company's settings, which the test company leaves off.
         {u"kd_i_osp", u"lbl_krit_valuta", u"foreign amounts, only where they are entered"},
@@ -1325,12 +1332,12 @@ protected:
         for (const char *code :
              {"TABLE001", "TABLE002", "TABLE003", "TABLE005", "TABLE012", "TABLE103", "TABLE104",
               "TABLE102", "TABLE107", "TABLE108", "TABLE109", "TABLE110", "TABLE114", "TABLE118",
-              "TABLE126", "TABLE169", "TABLE128", "TABLE131", "TABLE132", "TABLE138", "TABLE167",
-              "TABLE165", "TABLE166", "TABLE168", "TABLE188", "TABLE189", "TABLE214", "TABLE219",
-              "TABLE220", "TABLE221", "TABLE224", "TABLE257", "TABLE300", "TABLE301", "TABLE305",
-              "TABLE306", "TABLE309", "TABLE321", "TABLE329", "TABLE351", "TABLE352", "TABLE353",
-              "TABLE354", "TABLE781", "TABLE851", "TABLE852", "TABLE853", "TABLE854", "TABLE855",
-              "TABLE857", "TABLE858"})
+              "TABLE126", "TABLE127", "TABLE169", "TABLE128", "TABLE131", "TABLE132", "TABLE138",
+              "TABLE167", "TABLE165", "TABLE166", "TABLE168", "TABLE188", "TABLE189", "TABLE214",
+              "TABLE219", "TABLE220", "TABLE221", "TABLE224", "TABLE257", "TABLE300", "TABLE301",
+              "TABLE305", "TABLE306", "TABLE309", "TABLE321", "TABLE329", "TABLE351", "TABLE352",
+              "TABLE353", "TABLE354", "TABLE781", "TABLE851", "TABLE852", "TABLE853", "TABLE854",
+              "TABLE855", "TABLE857", "TABLE858"})
             ASSERT_TRUE(schema::TableByCode(db, QString::fromLatin1(code), QString(), settings))
                 << code;
         run(u"INSERT INTO SUSR (SUSR_LOG, SUSR_NAZ) VALUES ('ana', 'Ana')"_s);

@@ -1,6 +1,7 @@
 #include "partnerentries.h"
 
 #include "consentprintform.h"
+#include "kd_i_ios.h"
 #include "kd_i_osp.h"
 #include "mp_e_dsif1.h"
 #include "mp_e_dxls1.h"
@@ -144,6 +145,17 @@ void installPartnerEntries()
         const auto number = [&args](int i) { return i < args.size() ? args[i].toInt() : 1; };
         kd_i_osp::Form_Init(argumentText(args, 0), argumentText(args, 1),
                             args.size() > 2 ? args[2].toDate() : QDate(), number(3), number(4));
+    });
+    // The partner state window passes the partner, the account, the statement date (empty: the
+    // day in the working year), the automatic-PDF flag and its file; answers whether the
+    // window ran or the file was written.
+    entries.registerResultEntry(u"kd_i_ios.Form_Init"_s, [](const QVariantList &args) {
+        const QVariant date = args.size() > 2 ? args[2] : QVariant();
+        const int type = date.metaType().id();
+        return QVariant(kd_i_ios::Form_Init(
+            argumentText(args, 0), argumentText(args, 1),
+            type == QMetaType::QDate || type == QMetaType::QDateTime ? date.toDate() : QDate(),
+            args.size() > 3 && args[3].toBool(), argumentText(args, 4)));
     });
     entries.registerResultEntry(
         u"sy_eracun_ams_check.ERacunAmsSubjectInformation"_s,

@@ -583,6 +583,8 @@ void ReportDocument::layoutTable(const Table &table)
         QStringList lines;
         ReportFont font;
         int align, color;
+        QString richText;
+        QStringList barcode;
     };
     struct Row
     {
@@ -609,6 +611,8 @@ void ReportDocument::layoutTable(const Table &table)
             cell.align = align.isValid() ? align.toInt() : ReportAlignLeftTop;
             const QVariant color = value(ReportTableSetting::BackColor, r, c);
             cell.color = color.isValid() ? color.toInt() : -1;
+            cell.richText = value(ReportTableSetting::RichText, r, c).toString();
+            cell.barcode = value(ReportTableSetting::Barcode, r, c).toStringList();
             const double w = xs[c - 1 + cell.span] - xs[c - 1] - 2 * m_cellPadX;
             cell.lines =
                 wrap(cell.font, value(ReportTableSetting::Text, r, c).toString(), std::max(w, 1.0));
@@ -616,7 +620,8 @@ void ReportDocument::layoutTable(const Table &table)
             row.cells.push_back(cell);
             c += cell.span;
         }
-        row.height = content + 2 * m_cellPadY;
+        row.height = std::max(content + 2 * m_cellPadY,
+                              value(ReportTableSetting::RowHeight, r, 0).toDouble());
         return row;
     };
 
@@ -686,6 +691,24 @@ void ReportDocument::layoutTable(const Table &table)
                         cell.col);
                 y += lh;
             }
+            const ReportRect inner{x, top + m_cellPadY, w,
+                                   std::max(0.0, row.height - 2 * m_cellPadY)};
+            auto cellItem = [&](ReportElementKind kind, const QString &text,
+                                const QString &symbology) {
+                ReportElement e;
+                e.kind = kind;
+                e.rect = inner;
+                e.text = text;
+                e.symbology = symbology;
+                e.table = tableNo;
+                e.tableRow = r;
+                e.tableColumn = cell.col;
+                page().elements.push_back(std::move(e));
+            };
+            if (!cell.richText.isEmpty())
+                cellItem(ReportElementKind::RichText, cell.richText, QString());
+            if (cell.barcode.size() >= 2 && !cell.barcode.at(0).isEmpty())
+                cellItem(ReportElementKind::Barcode, cell.barcode.at(0), cell.barcode.at(1));
         }
         if (rules.rows && partHasRows && !row.joined)
             line(left, top, right, top, ruleWidth);
@@ -869,6 +892,17 @@ void ReportDocument::drawPicture(const QByteArray &encodedImage, const ReportRec
     e.kind = ReportElementKind::Image;
     e.rect = rect;
     e.imageData = encodedImage;
+    page().elements.push_back(std::move(e));
+}
+
+void ReportDocument::drawRichText(const QString &rtf, const ReportRect &rect)
+{
+    if (!building())
+        return;
+    ReportElement e;
+    e.kind = ReportElementKind::RichText;
+    e.rect = rect;
+    e.text = rtf;
     page().elements.push_back(std::move(e));
 }
 

@@ -64,7 +64,10 @@ inline constexpr int R = ReportAlignRightMiddle;
 
 // What a table-cell setting changes. Values: Rows, Cols, ColSpan, Align int; ColWidth a width
 // text ("84%" of the table width, or twips); Text QString; BackColor a BGR int (-1 none);
-// FontSize double points; FontBold, RowJoined bool (RowJoined: no rule to the row above).
+// FontSize double points; FontBold, RowJoined bool (RowJoined: no rule to the row above);
+// RowHeight double twips, the least height of a row; RichText QString, an RTF text the cell
+// shows within its padding; Barcode QStringList {data, symbology}, a barcode filling the cell
+// within its padding.
 enum class ReportTableSetting {
     Rows,
     Cols,
@@ -75,10 +78,15 @@ enum class ReportTableSetting {
     BackColor,
     FontSize,
     FontBold,
-    RowJoined
+    RowJoined,
+    RowHeight,
+    RichText,
+    Barcode
 };
 
-enum class ReportElementKind { Text, Line, Fill, Image, Barcode };
+// RichText keeps its RTF as the document was given it: the engine lays out no rich text, the
+// drawing side reads and draws it inside the item's rect.
+enum class ReportElementKind { Text, Line, Fill, Image, Barcode, RichText };
 enum class ReportRegion { Header, Body, Footer };
 
 // A rectangle in twips from the paper's top-left corner. A Line runs from (x, y) to
@@ -97,7 +105,7 @@ struct ReportElement
     ReportElementKind kind = ReportElementKind::Text;
     ReportRegion region = ReportRegion::Body;
     ReportRect rect;
-    QString text;         // Text: one laid-out line; Barcode: the encoded data
+    QString text;         // Text: one laid-out line; Barcode: the encoded data; RichText: RTF
     ReportFont font;      // Text
     int color = -1;       // Fill: BGR colour
     double lineWidth = 0; // Line: pen width in twips
@@ -106,7 +114,7 @@ struct ReportElement
     int angle = 0;        // Text: turned by this many tenths of a degree, counter-clockwise
                           // round the rect's corner (x, y), which is the text's top-left
     int textBox = -1;     // Text, Line and Fill of a text box: the box's number, from 1
-    int table = -1;       // Text and Fill of a table cell: the table's number in the document
+    int table = -1;       // Text, Fill, RichText and Barcode of a table cell: the table's number
     int tableRow = 0;     // counted from 1
     int tableColumn = 0;  // counted from 1
 };
@@ -298,6 +306,8 @@ public:
     void drawPicture(const QByteArray &encodedImage, const ReportRect &rect);
     // A barcode item; the drawing side renders the symbology from the data.
     void drawBarcode(const QString &data, const QString &symbology, const ReportRect &rect);
+    // A rich text (RTF, pictures included) drawn inside `rect`, cut at its bottom.
+    void drawRichText(const QString &rtf, const ReportRect &rect);
 
     // Generation state. abort() (Esc in the preview) stops the building: later operations do
     // nothing, endDoc still ends the document, and an aborted document is never written.

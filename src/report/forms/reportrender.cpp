@@ -4,6 +4,7 @@
 #include "reportfonts.h"
 
 #include <common/forms/formbuilder.h>
+#include <common/forms/rtfreader.h>
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
@@ -16,6 +17,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -26,6 +28,25 @@ namespace zorvu::report {
 namespace {
 
 constexpr double TwipsPerInch = 1440;
+
+// A rich text laid out at 96 dots an inch (15 twips a dot), so its points keep their size on
+// the twip painter; what does not fit the rect is cut.
+void paintRichText(QPainter &painter, const QRectF &rect, const QString &rtf)
+{
+    constexpr double TwipsPerDot = 15;
+    QTextDocument doc;
+    if (!common::RtfReader::read(rtf, &doc))
+        doc.setPlainText(rtf);
+    doc.setDocumentMargin(0);
+    doc.setTextWidth(rect.width() / TwipsPerDot);
+    painter.save();
+    painter.setClipRect(rect);
+    painter.translate(rect.topLeft());
+    painter.scale(TwipsPerDot, TwipsPerDot);
+    doc.drawContents(&painter,
+                     QRectF(0, 0, rect.width() / TwipsPerDot, rect.height() / TwipsPerDot));
+    painter.restore();
+}
 
 bool paintBarcodeOrLog(QPainter &painter, const QRectF &rect, const ReportElement &e)
 {
@@ -98,6 +119,9 @@ void paintReportPage(QPainter &painter, const ReportPage &page)
                     painter.drawImage(rect, image);
                 break;
             }
+            case ReportElementKind::RichText:
+                paintRichText(painter, rect, e.text);
+                break;
             case ReportElementKind::Barcode:
                 // Data the symbology cannot hold shows as the item's frame with its data.
                 if (paintBarcodeOrLog(painter, rect, e))
