@@ -368,7 +368,6 @@ TEST_P(BackupRestoreTest, a_server_backup_restores_into_a_fresh_catalog_that_tak
     EXPECT_EQ(recorded().CompanyBckFile, dump);
 
     const QString original = db().DatabaseInitCatalog;
-    const int catalogsBefore = int(catalogs(u"%"_s).size());
     const auto restore = [&](const QString &target, const QString &source) {
         services().messages().shown.clear();
         const ModalDriver dialog(u"sy_dbret"_s, [&](QWidget *w) {
@@ -383,7 +382,9 @@ TEST_P(BackupRestoreTest, a_server_backup_restores_into_a_fresh_catalog_that_tak
 
     restore(u"x; drop"_s, dump);
     EXPECT_EQ(prompts(), QStringList{company::catalogNameRefusal()});
-    EXPECT_EQ(catalogs(u"%"_s).size(), catalogsBefore) << "nothing ran";
+    // Other tests make and drop catalogs meanwhile, so only this name is looked at.
+    EXPECT_EQ(catalogs(u"x%drop%"_s), QStringList()) << "nothing ran";
+    EXPECT_EQ(catalogs(QString(original).replace(u'_', u"\\_"_s)), QStringList{original});
     EXPECT_EQ(company().DatabaseInitCatalog, original);
 
     restore(u"acme_copy"_s, dump);
