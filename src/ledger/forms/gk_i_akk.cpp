@@ -191,9 +191,7 @@ void gk_i_akk::fillPeriodKinds()
 {
     const QSignalBlocker quiet(cbox_raz_tip);
     cbox_raz_tip->clear();
-    cbox_raz_tip->addItem(u"Od/Do"_s);
-    for (int month = 1; month <= 12; ++month)
-        cbox_raz_tip->addItem(u"%1/%2"_s.arg(month, 2, 10, QChar(u'0')).arg(chosenYear()));
+    cbox_raz_tip->addItems(accountCardPeriodKinds(chosenYear()));
     cbox_raz_tip->setCurrentIndex(0);
 }
 
@@ -211,9 +209,9 @@ void gk_i_akk::periodKindChanged(int index)
 {
     if (index < 1 || index > 12)
         return;
-    const QDate first(chosenYear(), index, 1);
-    tdbd_krit_raz_od->setDate(first);
-    tdbd_krit_raz_do->setDate(QDate(chosenYear(), index, first.daysInMonth()));
+    const auto [from, to] = accountCardMonthPeriod(chosenYear(), index);
+    tdbd_krit_raz_od->setDate(from);
+    tdbd_krit_raz_do->setDate(to);
 }
 
 void gk_i_akk::accountChanged()
