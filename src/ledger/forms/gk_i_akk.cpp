@@ -94,8 +94,11 @@ gk_i_akk::gk_i_akk(const QString &year, const QString &account, const QString &c
     tdbd_krit_raz_od = control<common::DateInput>(u"tdbd_krit_raz_od"_s);
     tdbd_krit_raz_do = control<common::DateInput>(u"tdbd_krit_raz_do"_s);
     cbox_krit_valuta = control<QComboBox>(u"cbox_krit_valuta"_s);
-    control(u"cbox_god_tip"_s)->setEnabled(false);
-    control(u"cbox_kon_tip"_s)->setEnabled(false);
+    // The year and the account are always one: their kind shows "=" and stays.
+    for (const QString &kind : {u"cbox_god_tip"_s, u"cbox_kon_tip"_s}) {
+        control<QComboBox>(kind)->setCurrentIndex(0);
+        control(kind)->setEnabled(false);
+    }
     tdbt_krit_kon->setMaxLength(AccountNumberWidth);
     tdbt_krit_ans->setMaxLength(10);
     attachCriteria(control(u"tabone_vsp"_s), control<QPushButton>(u"cmdb_uredu"_s),

@@ -2,6 +2,7 @@
 
 #include "consentprintform.h"
 #include "kd_i_osp.h"
+#include "kd_p_akp.h"
 #include "mp_e_dsif1.h"
 #include "mp_e_dxls1.h"
 #include "partnernotedialog.h"
@@ -144,6 +145,12 @@ void installPartnerEntries()
         const auto number = [&args](int i) { return i < args.size() ? args[i].toInt() : 1; };
         kd_i_osp::Form_Init(argumentText(args, 0), argumentText(args, 1),
                             args.size() > 2 ? args[2].toDate() : QDate(), number(3), number(4));
+    });
+    // The partner list (F7) and the partner state window pass the mode (1 shows the card at
+    // once), the partner and the account.
+    entries.registerEntry(u"kd_p_akp.Form_Init"_s, [](const QVariantList &args) {
+        kd_p_akp::Form_Init(args.isEmpty() ? 0 : args[0].toInt(), argumentText(args, 1),
+                            argumentText(args, 2));
     });
     entries.registerResultEntry(
         u"sy_eracun_ams_check.ERacunAmsSubjectInformation"_s,
