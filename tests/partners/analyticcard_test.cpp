@@ -67,8 +67,7 @@ TEST_P(AnalyticCardTest, the_pick_list_offers_active_partners_in_the_order_of_th
         return out;
     };
     // A code that is no number sorts as 0, and an empty activity counts as active.
-    EXPECT_EQ(codes({.DcfgTrgTipsifpar = 2}),
-              (QStringList{u"A1"_s, u"NUL"_s, u"9"_s, u"10"_s}));
+    EXPECT_EQ(codes({.DcfgTrgTipsifpar = 2}), (QStringList{u"A1"_s, u"NUL"_s, u"9"_s, u"10"_s}));
     EXPECT_EQ(codes({}), (QStringList{u"10"_s, u"9"_s, u"A1"_s, u"NUL"_s}));
     EXPECT_EQ(codes({.ScfgPartshowneakt = 1}),
               (QStringList{u"10"_s, u"9"_s, u"A1"_s, u"NUL"_s, u"OFF"_s}));
@@ -111,11 +110,12 @@ TEST_P(AnalyticCardTest, the_screen_lists_the_period_lines_and_sorts_dates_by_da
     // By day, not by the "dd.mm.yyyy" text that would put 01.03 before 28.02.
     card(QDate(2024, 2, 5), "1.00", "0");
     ASSERT_TRUE(partners::openPartnerCardWorkSet(set));
-    ASSERT_TRUE(partners::readPartnerCardLines(db(), {.year = 2024,
-                                                      .partner = u"P001"_s,
-                                                      .account = u"1200"_s,
-                                                      .from = QDate(2024, 1, 1),
-                                                      .to = QDate(2024, 12, 31)},
+    ASSERT_TRUE(partners::readPartnerCardLines(db(),
+                                               {.year = 2024,
+                                                .partner = u"P001"_s,
+                                                .account = u"1200"_s,
+                                                .from = QDate(2024, 1, 1),
+                                                .to = QDate(2024, 12, 31)},
                                                set));
     ASSERT_TRUE(set.setSort(u"TMP_DAT DESC"_s));
     QList<QDate> days;
@@ -126,10 +126,13 @@ TEST_P(AnalyticCardTest, the_screen_lists_the_period_lines_and_sorts_dates_by_da
 
     // A from date after the to date reads nothing.
     ASSERT_TRUE(partners::openPartnerCardWorkSet(set));
-    const auto none = partners::readPartnerCardLines(
-        db(), {.year = 2024, .partner = u"P001"_s, .account = u"1200"_s,
-               .from = QDate(2024, 4, 1), .to = QDate(2024, 3, 1)},
-        set);
+    const auto none = partners::readPartnerCardLines(db(),
+                                                     {.year = 2024,
+                                                      .partner = u"P001"_s,
+                                                      .account = u"1200"_s,
+                                                      .from = QDate(2024, 4, 1),
+                                                      .to = QDate(2024, 3, 1)},
+                                                     set);
     ASSERT_TRUE(none);
     EXPECT_EQ(set.recordCount(), 0);
     EXPECT_TRUE(none.value().debit.isZero());
@@ -183,9 +186,9 @@ TEST_P(AnalyticCardTest, the_screen_checks_come_in_their_order)
         EXPECT_EQ(problem->message, QString::fromUtf16(c.message));
     }
     EXPECT_FALSE(partners::validatePartnerCardQuery(db(), 2024, full));
-    EXPECT_FALSE(partners::validatePartnerCardQuery(db(), 2024, with([](auto &q) {
-                     q.year = 2023;
-                 }))) << "the year before exists";
+    EXPECT_FALSE(
+        partners::validatePartnerCardQuery(db(), 2024, with([](auto &q) { q.year = 2023; })))
+        << "the year before exists";
 }
 
 TEST_P(AnalyticCardTest, the_footers_give_the_balance_to_the_larger_side)
@@ -206,7 +209,8 @@ TEST_P(AnalyticCardTest, the_footers_give_the_balance_to_the_larger_side)
             {core::Money::fromUnits(c.debit), core::Money::fromUnits(c.credit)});
         ASSERT_TRUE(footers);
         EXPECT_EQ(footers->debit, QString::fromUtf16(c.debitFooter)) << c.debit << '/' << c.credit;
-        EXPECT_EQ(footers->credit, QString::fromUtf16(c.creditFooter)) << c.debit << '/' << c.credit;
+        EXPECT_EQ(footers->credit, QString::fromUtf16(c.creditFooter))
+            << c.debit << '/' << c.credit;
     }
 }
 
@@ -231,10 +235,9 @@ TEST_P(AnalyticCardTest, lines_before_the_period_open_the_block_and_its_first_da
                   u"Broj stavki: 4|Ukupno|160,00|30,00|130,00"_s,
               }));
     const QString text = documentText(doc);
-    for (const QString &part :
-         {u"Analitička kartica partnera"_s, u"od 01.03.2024 do 31.03.2024"_s,
-          u"Kupac d.o.o."_s, u"HR-10000 Zagreb, Ilica 1"_s,
-          u"OIB: 69435151530 PDVID: HR69435151530"_s, u"Kupci u zemlji"_s})
+    for (const QString &part : {u"Analitička kartica partnera"_s, u"od 01.03.2024 do 31.03.2024"_s,
+                                u"Kupac d.o.o."_s, u"HR-10000 Zagreb, Ilica 1"_s,
+                                u"OIB: 69435151530 PDVID: HR69435151530"_s, u"Kupci u zemlji"_s})
         EXPECT_TRUE(text.contains(part)) << part.toStdString();
     EXPECT_FALSE(text.contains(u"500,00"_s)) << "the ledger of another year is not read";
     EXPECT_EQ(doc.orientation(), report::ReportOrientation::Portrait);
@@ -242,10 +245,10 @@ TEST_P(AnalyticCardTest, lines_before_the_period_open_the_block_and_its_first_da
 
 TEST_P(AnalyticCardTest, every_account_makes_a_block_in_account_order_with_its_own_rows)
 {
-    card(QDate(2024, 3, 10), "20.00", "0", u"2200"_s);  // inside the period
-    card(QDate(2024, 2, 10), "5.00", "0", u"2200"_s);   // and before it
-    card(QDate(2024, 1, 10), "30.00", "0", u"1201"_s);  // before the period only
-    card(QDate(2024, 3, 2), "12.00", "0", u"1200"_s);   // inside the period only
+    card(QDate(2024, 3, 10), "20.00", "0", u"2200"_s); // inside the period
+    card(QDate(2024, 2, 10), "5.00", "0", u"2200"_s);  // and before it
+    card(QDate(2024, 1, 10), "30.00", "0", u"1201"_s); // before the period only
+    card(QDate(2024, 3, 2), "12.00", "0", u"1200"_s);  // inside the period only
     card(QDate(2024, 3, 3), "0", "2.00", u"1200"_s);
     partners::PartnerCardCriteria all = march();
     all.allAccounts = true;
@@ -403,9 +406,9 @@ TEST_P(AnalyticCardTest, a_stop_ends_the_card_after_the_printed_line)
     ASSERT_TRUE(built);
     EXPECT_TRUE(built.value().stopped);
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(rowsOf(doc), (QStringList{u"Broj stavki: 1|Promet do 01.03.2024|3,00||3,00"_s,
-                                        homeLine(u"02.03.24"_s, u"IRA/2"_s, u"1,00"_s,
-                                                 QString(), u"4,00"_s)}));
+    EXPECT_EQ(rowsOf(doc),
+              (QStringList{u"Broj stavki: 1|Promet do 01.03.2024|3,00||3,00"_s,
+                           homeLine(u"02.03.24"_s, u"IRA/2"_s, u"1,00"_s, QString(), u"4,00"_s)}));
     EXPECT_FALSE(doc.isGenerating()) << "the document is ended";
 }
 

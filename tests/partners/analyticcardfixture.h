@@ -36,8 +36,8 @@ protected:
               .date = day});
     }
 
-    static partners::PartnerCardCriteria march(partners::CardAmounts amounts =
-                                                   partners::CardAmounts::Home)
+    static partners::PartnerCardCriteria
+    march(partners::CardAmounts amounts = partners::CardAmounts::Home)
     {
         return {.year = 2024,
                 .partner = QStringLiteral("P001"),

@@ -214,7 +214,8 @@ TEST_P(AnalyticCardFormsTest, the_year_rule_follows_the_business_year_and_a_mont
     EXPECT_EQ(date(&print, u"tdbd_krit_raz_do"_s), QDate(2024, 2, 29));
 }
 
-TEST_P(AnalyticCardFormsTest, the_screen_checks_stop_in_their_order_and_a_missing_year_changes_nothing)
+TEST_P(AnalyticCardFormsTest,
+       the_screen_checks_stop_in_their_order_and_a_missing_year_changes_nothing)
 {
     card(QDate(2024, 3, 5), "100.00", "0");
     partners::kd_p_akp form(0, QString(), QString());
@@ -246,7 +247,9 @@ TEST_P(AnalyticCardFormsTest, the_screen_checks_stop_in_their_order_and_a_missin
              child<common::DateInput>(&form, u"tdbd_krit_raz_od"_s)->setDate(QDate());
          }},
         {u"Datum mora biti popunjen!", u"tdbd_krit_raz_od",
-         [&] { child<common::DateInput>(&form, u"tdbd_krit_raz_od"_s)->setDate(QDate(2024, 1, 1)); }},
+         [&] {
+             child<common::DateInput>(&form, u"tdbd_krit_raz_od"_s)->setDate(QDate(2024, 1, 1));
+         }},
     };
     for (const Step &step : steps) {
         services().answer({core::ResultOk});
@@ -348,7 +351,8 @@ TEST_P(AnalyticCardFormsTest, a_failing_read_is_logged_and_shown_and_nothing_is_
     EXPECT_TRUE(documentText(print.document()).contains(u"Analitička kartica partnera"_s));
 }
 
-TEST_P(AnalyticCardFormsTest, the_print_shows_the_home_currency_of_its_year_and_both_amounts_landscape)
+TEST_P(AnalyticCardFormsTest,
+       the_print_shows_the_home_currency_of_its_year_and_both_amounts_landscape)
 {
     makeYear(2022);
     card(QDate(2022, 5, 5), "10.00", "0");

@@ -156,13 +156,13 @@ struct WorkField
 };
 
 constexpr WorkField PartnerCardFields[] = {
-    {u"TMP_ISP", core::FieldType::Text, 3},      {u"TMP_RBR", core::FieldType::Integer, 0},
-    {u"TMP_POZ", core::FieldType::Integer, 0},   {u"TMP_DAT", core::FieldType::Date, 0},
-    {u"TMP_VPR", core::FieldType::SmallInt, 0},  {u"TMP_KON", core::FieldType::Text, 8},
-    {u"TMP_ANS", core::FieldType::Text, 10},     {u"TMP_RAC", core::FieldType::Text, 20},
-    {u"TMP_DVO", core::FieldType::Date, 0},      {u"TMP_VAL", core::FieldType::Date, 0},
-    {u"TMP_KOM", core::FieldType::Text, 4},      {u"TMP_MJT", core::FieldType::Text, 10},
-    {u"TMP_TXT", core::FieldType::Text, 40},     {u"TMP_DUG", core::FieldType::Currency, 0},
+    {u"TMP_ISP", core::FieldType::Text, 3},     {u"TMP_RBR", core::FieldType::Integer, 0},
+    {u"TMP_POZ", core::FieldType::Integer, 0},  {u"TMP_DAT", core::FieldType::Date, 0},
+    {u"TMP_VPR", core::FieldType::SmallInt, 0}, {u"TMP_KON", core::FieldType::Text, 8},
+    {u"TMP_ANS", core::FieldType::Text, 10},    {u"TMP_RAC", core::FieldType::Text, 20},
+    {u"TMP_DVO", core::FieldType::Date, 0},     {u"TMP_VAL", core::FieldType::Date, 0},
+    {u"TMP_KOM", core::FieldType::Text, 4},     {u"TMP_MJT", core::FieldType::Text, 10},
+    {u"TMP_TXT", core::FieldType::Text, 40},    {u"TMP_DUG", core::FieldType::Currency, 0},
     {u"TMP_POT", core::FieldType::Currency, 0},
 };
 
@@ -204,9 +204,8 @@ bool openPartnerCardWorkSet(core::Recordset &set)
     return set.openInMemory();
 }
 
-core::Result<PartnerCardTotals> readPartnerCardLines(core::SyLibClsDataBase &db,
-                                                     const PartnerCardQuery &q,
-                                                     core::Recordset &set)
+core::Result<PartnerCardTotals>
+readPartnerCardLines(core::SyLibClsDataBase &db, const PartnerCardQuery &q, core::Recordset &set)
 {
     const QString lines = ledgerTable(q.year);
     core::Recordset rs;
@@ -238,9 +237,9 @@ std::optional<PartnerCardFooters> partnerCardFooters(const PartnerCardTotals &t)
         SplitBalance(t.debit, t.credit, BalanceRule::AnalyticCard);
     if (!sides)
         return std::nullopt;
-    return PartnerCardFooters{printtext::balance(t.debit) + u'\n' + printtext::balance(sides->debit),
-                              printtext::balance(t.credit) + u'\n' +
-                                  printtext::balance(sides->credit)};
+    return PartnerCardFooters{
+        printtext::balance(t.debit) + u'\n' + printtext::balance(sides->debit),
+        printtext::balance(t.credit) + u'\n' + printtext::balance(sides->credit)};
 }
 
 // --- Print ---------------------------------------------------------------------------------
@@ -415,8 +414,8 @@ public:
     // Adds a line's amounts of the variant to `sums` and to the block's running sums.
     bool add(CardBlock &b, CardSums &sums, const CardLine &l) const
     {
-        if (sumsHome() && !(sums.home.add(l.debit, l.credit) &&
-                            b.running.home.add(l.debit, l.credit)))
+        if (sumsHome() &&
+            !(sums.home.add(l.debit, l.credit) && b.running.home.add(l.debit, l.credit)))
             return false;
         if (sumsForeign() && !(sums.foreign.add(l.foreignDebit, l.foreignCredit) &&
                                b.running.foreign.add(l.foreignDebit, l.foreignCredit)))
@@ -438,12 +437,12 @@ public:
                                             {QString(), ledger::cardTaxNumbers(who)}},
                                    .fontSizes = {9}});
         m_doc.setTableBorder(report::ReportBorderNone);
-        ledger::printTable(m_doc, {.border = report::ReportBorderBox,
-                                   .widths = {u"10%"_s, u"90%"_s},
-                                   .aligns = {L},
-                                   .rows = {{account.trimmed(),
-                                             what ? what->name.trimmed() : QString()}},
-                                   .fontSizes = {9}});
+        ledger::printTable(m_doc,
+                           {.border = report::ReportBorderBox,
+                            .widths = {u"10%"_s, u"90%"_s},
+                            .aligns = {L},
+                            .rows = {{account.trimmed(), what ? what->name.trimmed() : QString()}},
+                            .fontSizes = {9}});
         m_doc.setTableBorder(report::ReportBorderNone);
         printColumnHeader(m_doc, m_c, m_look, false);
     }
@@ -505,8 +504,8 @@ public:
         if (m_c.amounts == CardAmounts::Both)
             cells << QString();
         if (m_c.amounts != CardAmounts::Home)
-            cells << printtext::amount(sums.foreign.debit)
-                  << printtext::amount(sums.foreign.credit) << printtext::balance(*foreign);
+            cells << printtext::amount(sums.foreign.debit) << printtext::amount(sums.foreign.credit)
+                  << printtext::balance(*foreign);
         printRow(m_doc, m_layout.sumFormat, cells);
         return true;
     }
@@ -534,12 +533,13 @@ void PrintPageHeader(report::ReportDocument &doc, const PartnerCardCriteria &c,
                              .rows = {{u"Analitička kartica partnera"_s}},
                              .fontSizes = {14}};
     if (c.amounts != CardAmounts::Home) {
-        title.rows.push_back({c.amounts == CardAmounts::Foreign ? u"(devizni iznosi)"_s
-                                                                : u"(domicilni i devizni iznosi)"_s});
+        title.rows.push_back({c.amounts == CardAmounts::Foreign
+                                  ? u"(devizni iznosi)"_s
+                                  : u"(domicilni i devizni iznosi)"_s});
         title.fontSizes.push_back(10);
     }
-    title.rows.push_back({u"od "_s + c.from.toString(u"dd.MM.yyyy"_s) + u" do "_s +
-                          c.to.toString(u"dd.MM.yyyy"_s)});
+    title.rows.push_back(
+        {u"od "_s + c.from.toString(u"dd.MM.yyyy"_s) + u" do "_s + c.to.toString(u"dd.MM.yyyy"_s)});
     title.fontSizes.push_back(10);
     ledger::printTable(doc, title);
     doc.paragraph(u" "_s);
@@ -605,8 +605,7 @@ core::Result<PartnerCardOutcome> PrintCardBlocks(report::ReportDocument &doc,
         }
         if (b.openingMark &&
             !printer.printSummary(printer.countText(b.openingCount),
-                                  u"Promet do "_s + c.from.toString(u"dd.MM.yyyy"_s), b.opening,
-                                  b))
+                                  u"Promet do "_s + c.from.toString(u"dd.MM.yyyy"_s), b.opening, b))
             return tooLarge();
 
         while (inBlock() && line.date <= c.to) {
@@ -628,9 +627,8 @@ core::Result<PartnerCardOutcome> PrintCardBlocks(report::ReportDocument &doc,
             next();
         if (b.openingMark &&
             !printer.printSummary(printer.countText(b.periodCount),
-                                  u"Promet za razdoblje od "_s +
-                                      c.from.toString(u"dd.MM.yyyy"_s) + u" do "_s +
-                                      c.to.toString(u"dd.MM.yyyy"_s),
+                                  u"Promet za razdoblje od "_s + c.from.toString(u"dd.MM.yyyy"_s) +
+                                      u" do "_s + c.to.toString(u"dd.MM.yyyy"_s),
                                   b.period, b))
             return tooLarge();
         if (!printer.printSummary(printer.countText(b.allCount), u"Ukupno"_s, b.running, b))
@@ -639,11 +637,9 @@ core::Result<PartnerCardOutcome> PrintCardBlocks(report::ReportDocument &doc,
     return outcome;
 }
 
-core::Result<PartnerCardOutcome> BuildDocument(report::ReportDocument &doc,
-                                               core::SyLibClsDataBase &db,
-                                               const PartnerCardCriteria &c,
-                                               const PartnerCardLook &look,
-                                               const PartnerCardHooks &hooks)
+core::Result<PartnerCardOutcome>
+BuildDocument(report::ReportDocument &doc, core::SyLibClsDataBase &db, const PartnerCardCriteria &c,
+              const PartnerCardLook &look, const PartnerCardHooks &hooks)
 {
     doc.setOrientation(c.amounts == CardAmounts::Both ? report::ReportOrientation::Landscape
                                                       : report::ReportOrientation::Portrait);

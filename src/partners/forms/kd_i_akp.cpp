@@ -283,8 +283,9 @@ PartnerCardCriteria kd_i_akp::criteria() const
             .allAccounts = cbox_kon_tip->currentIndex() == 1,
             .from = tdbd_krit_raz_od->date(),
             .to = tdbd_krit_raz_do->date(),
-            .amounts = foreignShown ? CardAmounts(std::clamp(cbox_krit_valuta->currentIndex(), 0, 2))
-                                    : CardAmounts::Home};
+            .amounts = foreignShown
+                           ? CardAmounts(std::clamp(cbox_krit_valuta->currentIndex(), 0, 2))
+                           : CardAmounts::Home};
 }
 
 void kd_i_akp::cmdb_uredu_Click()

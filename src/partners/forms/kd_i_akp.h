@@ -33,8 +33,8 @@ class kd_i_akp : public report::PrintWindow
 public:
     // The year, partner and account from the card screen (an empty account: "1200") and the
     // period (a date not given: the business year's first or last day).
-    kd_i_akp(const QString &year, const QString &partner, const QString &account,
-             const QDate &from, const QDate &to, QWidget *parent = nullptr);
+    kd_i_akp(const QString &year, const QString &partner, const QString &account, const QDate &from,
+             const QDate &to, QWidget *parent = nullptr);
 
     // The read right and the tables (FKON, PART, FANA, FANS, FPGP of the working year and the
     // year before), then the form modally.

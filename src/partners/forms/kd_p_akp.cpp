@@ -162,8 +162,8 @@ kd_p_akp::kd_p_akp(int mode, const QString &partner, const QString &account, QWi
     const auto empty = [](QLineEdit *input) {
         return [input] { return input->text().trimmed().isEmpty(); };
     };
-    masterdata::attachCodeInput(*this, tdbt_krit_par, [this] { pickCardPartner(tdbt_krit_par); },
-                                empty(tdbt_krit_par));
+    masterdata::attachCodeInput(
+        *this, tdbt_krit_par, [this] { pickCardPartner(tdbt_krit_par); }, empty(tdbt_krit_par));
     masterdata::attachCodeInput(
         *this, tdbt_krit_kon,
         [this] { pickCardAccount(tdbt_krit_kon, cbox_krit_god->currentText(), false); },
@@ -210,8 +210,7 @@ kd_p_akp::~kd_p_akp()
     delete m_cells;
 }
 
-void kd_p_akp::Form_Init(int mode, const QString &partner, const QString &account,
-                         QWidget *parent)
+void kd_p_akp::Form_Init(int mode, const QString &partner, const QString &account, QWidget *parent)
 {
     common::FormGate gate;
     gate.module = ScreenModule;
@@ -274,8 +273,8 @@ void kd_p_akp::accountChanged()
 {
     tdbt_krit_nkon->clear();
     if (core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase())
-        tdbt_krit_nkon->setText(cardAccountName(
-            *db, cardChartTable(cbox_krit_god->currentText()), tdbt_krit_kon->text()));
+        tdbt_krit_nkon->setText(cardAccountName(*db, cardChartTable(cbox_krit_god->currentText()),
+                                                tdbt_krit_kon->text()));
 }
 
 PartnerCardQuery kd_p_akp::query() const
@@ -341,10 +340,10 @@ void kd_p_akp::NewQuery()
 
 void kd_p_akp::setCriteriaEnabled(bool enabled)
 {
-    for (QWidget *w : {control(u"lbl_krit_god"_s), static_cast<QWidget *>(cbox_krit_god),
-                       static_cast<QWidget *>(tdbt_krit_par), static_cast<QWidget *>(tdbt_krit_kon),
-                       static_cast<QWidget *>(tdbd_krit_raz_od),
-                       static_cast<QWidget *>(tdbd_krit_raz_do)})
+    for (QWidget *w :
+         {control(u"lbl_krit_god"_s), static_cast<QWidget *>(cbox_krit_god),
+          static_cast<QWidget *>(tdbt_krit_par), static_cast<QWidget *>(tdbt_krit_kon),
+          static_cast<QWidget *>(tdbd_krit_raz_od), static_cast<QWidget *>(tdbd_krit_raz_do)})
         w->setEnabled(enabled);
 }
 
