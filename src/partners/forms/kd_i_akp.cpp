@@ -223,11 +223,7 @@ void kd_i_akp::ShowCriteria()
 {
     if (m_building)
         return;
-    report::ReportDocument &doc = document();
-    if (doc.pageCount() > 0) {
-        doc.startDoc();
-        doc.endDoc();
-    }
+    clearDocument();
     setDocumentState(false);
     showCriteria();
     control<QTabWidget>(u"tabone_vsp"_s)->setCurrentIndex(0);

@@ -136,6 +136,15 @@ void PrintWindow::setCriteriaVisible(bool visible)
     placeControls();
 }
 
+void PrintWindow::clearDocument()
+{
+    ReportDocument &doc = document();
+    if (doc.pageCount() > 0) {
+        doc.startDoc();
+        doc.endDoc();
+    }
+}
+
 void PrintWindow::showCriteria()
 {
     m_preview->hide();

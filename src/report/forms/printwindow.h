@@ -47,6 +47,8 @@ public:
     void showCriteria();
     // The preview shown, the panel and its buttons hidden.
     void showPreview();
+    // A built document given up: an empty one takes its place.
+    void clearDocument();
     bool criteriaShown() const;
 
     // A criterion's value input made usable or not: enabled on the window background, or
