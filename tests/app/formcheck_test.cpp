@@ -191,6 +191,7 @@ const std::vector<FormCase> &formCases()
         {u"joppd_c_xml.Form_Init", u"joppd_c_xml", Args::FormIdent},
         {u"kd_i_ios.Form_Init", u"kd_i_ios"},
         {u"kd_i_osp.Form_Init", u"kd_i_osp"},
+        {u"kd_p_akp.Form_Init", u"kd_p_akp"},
         {u"joppd_e_joppdtnio0.Form_Init", u"joppd_e_joppdtnio0"},
         {u"joppd_e_joppdtnpr0.Form_Init", u"joppd_e_joppdtnpr0"},
         {u"joppd_e_joppdtpiz0.Form_Init", u"joppd_e_joppdtpiz0"},
@@ -346,6 +347,7 @@ const std::vector<FormCase> &formCases()
         {u"mp_e_fkon0.Form_Init", u"mp_e_fkon92", Args::None, {}, u"mp_e_fkon0", u"tbkey"},
         {u"mp_e_fkon0.Form_Init", u"mp_i_fkon", Args::None, {}, u"mp_e_fkon0", u"tbprint"},
         {u"gk_p_akk.Form_Init", u"gk_i_akk", Args::None, {}, u"gk_p_akk", u"tbprint"},
+        {u"kd_p_akp.Form_Init", u"kd_i_akp", Args::None, {}, u"kd_p_akp", u"tbprint"},
         // F7 opens the card on the register's partner account and builds it at once, which
         // asks for the partner the register cannot give.
         {u"mp_e_fkon0.Form_Init",
@@ -477,6 +479,8 @@ const std::vector<HiddenControl> &hiddenControls()
         // Shown by the company's settings, which the test company leaves off.
         {u"kd_i_osp", u"lbl_krit_valuta", u"foreign amounts, only where they are entered"},
         {u"kd_i_osp", u"cbox_krit_valuta", u"foreign amounts, only where they are entered"},
+        {u"kd_i_akp", u"lbl_krit_valuta", u"foreign amounts, only where they are entered"},
+        {u"kd_i_akp", u"cbox_krit_valuta", u"foreign amounts, only where they are entered"},
         {u"mp_e_topc92", u"lbl_napomena", u"the year's note, only for registers kept per year"},
         {u"mp_e_topc92", u"lbl_napomena_txt", u"the year's note, only for registers kept per year"},
         {u"joppd_e_obr1", u"tdbt_joppdzobr_ident", u"holds the identifier it makes"},

@@ -259,4 +259,18 @@ TEST(AccountCardYear, the_dates_follow_the_chosen_year)
     }
 }
 
+TEST(AccountCardYear, month_entries_run_from_the_first_to_the_last_day)
+{
+    EXPECT_EQ(ledger::accountCardMonthPeriod(2023, 3),
+              std::pair(QDate(2023, 3, 1), QDate(2023, 3, 31)));
+    EXPECT_EQ(ledger::accountCardMonthPeriod(2024, 2),
+              std::pair(QDate(2024, 2, 1), QDate(2024, 2, 29)));
+    EXPECT_EQ(ledger::accountCardMonthPeriod(2023, 2).second, QDate(2023, 2, 28));
+    const QStringList kinds = ledger::accountCardPeriodKinds(2023);
+    ASSERT_EQ(kinds.size(), 13);
+    EXPECT_EQ(kinds.front(), u"Od/Do"_s);
+    EXPECT_EQ(kinds[3], u"03/2023"_s);
+    EXPECT_EQ(kinds.back(), u"12/2023"_s);
+}
+
 } // namespace

@@ -22,8 +22,8 @@ namespace zorvu::test {
 // A ledger line of the fixture: amounts as decimal text, dates left out where invalid.
 struct LedgerLine
 {
-    QString partner;
-    QString invoice;
+    QString partner{};
+    QString invoice{};
     int postingKind = 1; // 1 and 2 invoices, 3 and 4 payments
     const char *debit = "0";
     const char *credit = "0";
@@ -36,6 +36,7 @@ struct LedgerLine
     const char *foreignCredit = "0";
     QString currency{};
     QString text{};
+    QDate date{}; // the posting date; none: 15 January of `year`, else its year counts
 };
 
 // Working year 2024, the list as of 31.03.2024: the document kinds PS (opening balance), IRA
@@ -67,9 +68,10 @@ protected:
         const auto date = [](const QDate &day) {
             return day.isValid() ? QVariant(QDateTime(day, QTime(0, 0))) : QVariant();
         };
+        const int year = l.date.isValid() ? l.date.year() : l.year;
         core::Recordset rs;
         ASSERT_TRUE(rs.open(db(),
-                            QStringLiteral("SELECT * FROM FPGP") + QString::number(l.year) +
+                            QStringLiteral("SELECT * FROM FPGP") + QString::number(year) +
                                 QStringLiteral(" WHERE 1 = 0"),
                             {}, core::LockType::Optimistic));
         ASSERT_TRUE(rs.addNew() && common::sy_util::InitRecordFields(rs));
@@ -78,7 +80,7 @@ protected:
             {"FPGP_ISP", l.kind},
             {"FPGP_RBR", m_number},
             {"FPGP_POZ", 1},
-            {"FPGP_DAT", date(QDate(l.year, 1, 15))},
+            {"FPGP_DAT", date(l.date.isValid() ? l.date : QDate(l.year, 1, 15))},
             {"FPGP_VPR", l.postingKind},
             {"FPGP_KON", l.account},
             {"FPGP_ANS", l.partner},

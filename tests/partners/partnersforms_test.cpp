@@ -298,18 +298,18 @@ TEST_P(PartnerListFormTest, commands_of_windows_not_yet_there_are_disabled_and_n
     EXPECT_TRUE(item(u"stpp"_s)->toolTip().contains(u"mp_e_part91.Form_Init"_s));
     EXPECT_TRUE(item(u"edit_ista"_s)->isEnabled());
     EXPECT_TRUE(item(u"copy"_s)->isEnabled());
-    auto *button = m_form->findChild<QPushButton *>(u"cmdb_sta_akp"_s);
+    auto *button = m_form->findChild<QPushButton *>(u"cmdb_sta_osp"_s);
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->isEnabled());
 
     int calls = 0;
     {
-        const core::ScopedEntry card(u"kd_p_akp.Form_Init"_s, [&](const QVariantList &args) {
+        const core::ScopedEntry items(u"kd_p_osp.Form_Init"_s, [&](const QVariantList &args) {
             ++calls;
             EXPECT_EQ(args, (QVariantList{1, m_list.text(u"PART_SIF"_s), u"1200"_s}));
         });
         EXPECT_TRUE(button->isEnabled());
-        QTest::keyClick(m_form->grid()->view(), Qt::Key_F7);
+        button->click();
     }
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(button->isEnabled());

@@ -9,6 +9,8 @@
 
 #include <codelists/engine/codechecks.h>
 
+#include <common/engine/datespan.h>
+
 #include <core/engine/fieldtype.h>
 #include <core/engine/recordset.h>
 #include <core/engine/recordsetmodel.h>
@@ -153,6 +155,20 @@ std::pair<QDate, QDate> accountCardYearPeriod(int chosenYear, int workingYear,
     };
     const int across = businessEnd.year() - businessStart.year();
     return {inYear(businessStart, chosenYear), inYear(businessEnd, chosenYear + across)};
+}
+
+QStringList accountCardPeriodKinds(int year)
+{
+    QStringList kinds{u"Od/Do"_s};
+    for (int month = 1; month <= 12; ++month)
+        kinds << u"%1/%2"_s.arg(month, 2, 10, QChar(u'0')).arg(year);
+    return kinds;
+}
+
+std::pair<QDate, QDate> accountCardMonthPeriod(int year, int month)
+{
+    const QDate first(year, month, 1);
+    return {first, QDate(year, month, common::sy_util::GetDaysInMonth(first))};
 }
 
 QString accountCardTurnoverLabel(const QDate &from, const QDate &to)

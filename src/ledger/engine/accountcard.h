@@ -101,6 +101,11 @@ struct AccountCard
 std::pair<QDate, QDate> accountCardYearPeriod(int chosenYear, int workingYear,
                                               const QDate &businessStart, const QDate &businessEnd);
 
+// The period kinds of the card prints for a year: "Od/Do", then "01/<year>" to "12/<year>".
+QStringList accountCardPeriodKinds(int year);
+// The period of month entry `month` (1 to 12) of `year`: its 1st to its last day.
+std::pair<QDate, QDate> accountCardMonthPeriod(int year, int month);
+
 // "Promet(01.01.2024-29.02.2024):".
 QString accountCardTurnoverLabel(const QDate &from, const QDate &to);
 

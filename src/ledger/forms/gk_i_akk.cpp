@@ -94,8 +94,11 @@ gk_i_akk::gk_i_akk(const QString &year, const QString &account, const QString &c
     tdbd_krit_raz_od = control<common::DateInput>(u"tdbd_krit_raz_od"_s);
     tdbd_krit_raz_do = control<common::DateInput>(u"tdbd_krit_raz_do"_s);
     cbox_krit_valuta = control<QComboBox>(u"cbox_krit_valuta"_s);
-    control(u"cbox_god_tip"_s)->setEnabled(false);
-    control(u"cbox_kon_tip"_s)->setEnabled(false);
+    // The year and the account are always one: their kind shows "=" and stays.
+    for (const QString &kind : {u"cbox_god_tip"_s, u"cbox_kon_tip"_s}) {
+        control<QComboBox>(kind)->setCurrentIndex(0);
+        control(kind)->setEnabled(false);
+    }
     tdbt_krit_kon->setMaxLength(AccountNumberWidth);
     tdbt_krit_ans->setMaxLength(10);
     attachCriteria(control(u"tabone_vsp"_s), control<QPushButton>(u"cmdb_uredu"_s),
@@ -191,9 +194,7 @@ void gk_i_akk::fillPeriodKinds()
 {
     const QSignalBlocker quiet(cbox_raz_tip);
     cbox_raz_tip->clear();
-    cbox_raz_tip->addItem(u"Od/Do"_s);
-    for (int month = 1; month <= 12; ++month)
-        cbox_raz_tip->addItem(u"%1/%2"_s.arg(month, 2, 10, QChar(u'0')).arg(chosenYear()));
+    cbox_raz_tip->addItems(accountCardPeriodKinds(chosenYear()));
     cbox_raz_tip->setCurrentIndex(0);
 }
 
@@ -211,9 +212,9 @@ void gk_i_akk::periodKindChanged(int index)
 {
     if (index < 1 || index > 12)
         return;
-    const QDate first(chosenYear(), index, 1);
-    tdbd_krit_raz_od->setDate(first);
-    tdbd_krit_raz_do->setDate(QDate(chosenYear(), index, first.daysInMonth()));
+    const auto [from, to] = accountCardMonthPeriod(chosenYear(), index);
+    tdbd_krit_raz_od->setDate(from);
+    tdbd_krit_raz_do->setDate(to);
 }
 
 void gk_i_akk::accountChanged()

@@ -110,38 +110,6 @@ QList<common::DataGridColumn> cardColumns()
 
 } // namespace
 
-int accountCardWorkingYear()
-{
-    const core::AppServices &app = core::app();
-    return app.CurrentCompany ? app.CurrentCompany->CompanyGod.toInt()
-                              : QDate::currentDate().year();
-}
-
-std::pair<QDate, QDate> accountCardBusinessYear()
-{
-    const core::AppServices &app = core::app();
-    if (!app.CurrentCompany)
-        return {};
-    const auto date = [](const QString &text) { return QDate::fromString(text, u"dd.MM.yyyy"_s); };
-    return {date(app.CurrentCompany->CompanyGodROd), date(app.CurrentCompany->CompanyGodRDo)};
-}
-
-// Amount cells whose text holds a minus are drawn in red.
-class AccountCardCells : public common::DataGridDisplayRules
-{
-public:
-    QColor cellTextColor(const common::DataGrid &grid, int viewRow, int column) const override
-    {
-        if (column < 8 || !grid.recordset())
-            return {};
-        const int field = grid.recordset()->fieldIndex(grid.column(column).dataField);
-        const QString shown =
-            core::formatGridValue(grid.recordset()->valueAt(viewRow, field),
-                                  core::FieldType::Currency, grid.column(column).numberFormat);
-        return shown.contains(u'-') ? QColor(255, 0, 0) : QColor();
-    }
-};
-
 gk_p_akk::gk_p_akk(int buildAtOnce, const QString &account, const QString &code, QWidget *parent)
     : WorkForm({.name = Module,
                 .caption = u"Analitička kartica konta"_s,
@@ -153,7 +121,7 @@ gk_p_akk::gk_p_akk(int buildAtOnce, const QString &account, const QString &code,
                parent)
     , m_buildAtOnce(buildAtOnce)
     , m_work(new core::Recordset(this))
-    , m_cells(new AccountCardCells)
+    , m_cells(new MinusInRed(8))
 {
     m_toolBar = common::buildKeyedToolBar(this, u"Toolbar1"_s, ledgerToolButtons(),
                                           {u"tbclose"_s, u"tbfilter_off"_s, u"tbprint"_s,
@@ -178,13 +146,12 @@ gk_p_akk::gk_p_akk(int buildAtOnce, const QString &account, const QString &code,
     TDBGrid1->setColumns(cardColumns());
     TDBGrid1->setRowHeight(280);
     TDBGrid1->setDisplayRules(m_cells);
-    for (const CardColumn &c : CardColumns) {
-        auto *footer = new QLabel(this);
-        footer->setObjectName(u"footer_"_s + QString::fromUtf16(c.field));
-        footer->setAlignment((c.amount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-        footer->setFrameShape(QFrame::Panel);
-        m_footers << footer;
-    }
+    m_footers = makeColumnFooters(this, *TDBGrid1, [](const QString &field) {
+        for (const CardColumn &c : CardColumns)
+            if (field == QStringView(c.field))
+                return c.amount;
+        return false;
+    });
     connect(TDBGrid1, &common::DataGrid::headClick, this, &gk_p_akk::sortByColumn);
     connect(TDBGrid1, &common::DataGrid::filterChange, this, [this](int, const QString &) {
         common::sy_util::ApplyGridFilter(*TDBGrid1, *m_work, common::GridFilterMode::Workstation);
@@ -271,16 +238,7 @@ void gk_p_akk::layOutFrames()
     const int footerHeight = fontMetrics().lineSpacing() * 4 + px(60);
     const int gridHeight = std::max(1, height() - top - footerHeight - px(120));
     TDBGrid1->setGeometry(px(120), top, gridWidth, gridHeight);
-    const QHeaderView *header = TDBGrid1->view()->horizontalHeader();
-    const int offset = TDBGrid1->view()->viewport()->mapTo(this, QPoint(0, 0)).x();
-    for (int i = 0; i < m_footers.size(); ++i) {
-        const int left = std::max(px(120), offset + header->sectionViewportPosition(i));
-        const int right =
-            std::min(px(120) + gridWidth,
-                     offset + header->sectionViewportPosition(i) + header->sectionSize(i));
-        m_footers[i]->setVisible(right > left);
-        m_footers[i]->setGeometry(left, top + gridHeight, std::max(1, right - left), footerHeight);
-    }
+    placeColumnFooters(m_footers, *TDBGrid1, top + gridHeight, footerHeight);
 }
 
 int gk_p_akk::chosenYear() const
@@ -471,41 +429,18 @@ QString gk_p_akk::footerText(const QString &field) const
 
 void gk_p_akk::toolbarClicked(const QString &key)
 {
-    const bool rows = m_work->isOpen() && m_work->recordCount() > 0;
+    if (moveByToolKey(key, *m_work))
+        return;
     if (key == u"tbclose"_s)
         cancel();
     else if (key == u"tbfilter_off"_s || key == u"tbfilter_on"_s)
-        toggleFilter();
+        toggleFilterBar(m_toolBar, *TDBGrid1, *m_work);
     else if (key == u"tbprint"_s)
         openPrint();
-    else if (key == u"tbfirst"_s && rows)
-        m_work->moveFirst();
-    else if (key == u"tbprevious"_s && rows) {
-        if (!m_work->movePrevious() || m_work->isBOF())
-            m_work->moveFirst();
-    } else if (key == u"tbnext"_s && rows) {
-        if (!m_work->moveNext() || m_work->isEOF())
-            m_work->moveLast();
-    } else if (key == u"tblast"_s && rows)
-        m_work->moveLast();
     else if (key == u"tbexport"_s)
         common::sy_dbexport::Form_Init(u"KARTICAKONTA"_s, m_work);
     else if (key == u"tbhelp"_s)
         common::sy_util::ShowHelpTopic(100241);
-}
-
-void gk_p_akk::toggleFilter()
-{
-    if (QAction *off = common::findToolAction(m_toolBar, u"tbfilter_off"_s)) {
-        common::setToolKey(off, m_toolBar, u"tbfilter_on"_s);
-        TDBGrid1->setFilterBar(true);
-    } else if (QAction *on = common::findToolAction(m_toolBar, u"tbfilter_on"_s)) {
-        common::setToolKey(on, m_toolBar, u"tbfilter_off"_s);
-        TDBGrid1->setFilterBar(false);
-        if (m_work->isOpen())
-            common::sy_util::ClearGridFilter(*TDBGrid1, *m_work);
-    }
-    TDBGrid1->refresh();
 }
 
 void gk_p_akk::sortByColumn(int column)

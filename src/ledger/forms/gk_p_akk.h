@@ -6,8 +6,6 @@
 
 #include <QDate>
 
-#include <utility>
-
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -25,7 +23,7 @@ class DateInput;
 
 namespace zorvu::ledger {
 
-class AccountCardCells;
+class MinusInRed;
 
 // "Analitička kartica konta": the criteria (year, account, analytic code, period), then the
 // card in the grid with its running balance and the footers; "&Novi upit" goes back.
@@ -56,7 +54,6 @@ protected:
 
 private:
     void toolbarClicked(const QString &key);
-    void toggleFilter();
     void sortByColumn(int column);
     void yearChanged();
     void accountChanged();
@@ -74,7 +71,7 @@ private:
     bool m_activated = false;
     int m_analyticsKind = 0;
     core::Recordset *m_work = nullptr;
-    AccountCardCells *m_cells = nullptr;
+    MinusInRed *m_cells = nullptr;
     QToolBar *m_toolBar = nullptr;
     QWidget *m_band = nullptr;
     QComboBox *cbox_krit_god = nullptr;
@@ -88,9 +85,5 @@ private:
     common::DataGrid *TDBGrid1 = nullptr;
     QList<QLabel *> m_footers;
 };
-
-// The open company's working year, and its business year's first and last day.
-int accountCardWorkingYear();
-std::pair<QDate, QDate> accountCardBusinessYear();
 
 } // namespace zorvu::ledger

@@ -76,8 +76,14 @@ void pickCode(QLineEdit *input, const QString &listCode, const QString &statemen
     // A list that cannot be read offers nothing to pick from; the input stays as it is.
     if (!rs.open(*db, statement, {}, core::LockType::Optimistic, core::Fetch::AsNeeded))
         return;
+    pickFrom(input, listCode, rs, keyField, addEdit);
+}
+
+void pickFrom(QLineEdit *input, const QString &listCode, core::Recordset &list,
+              const QString &keyField, bool addEdit)
+{
     const QPoint below = input->mapToGlobal(QPoint(0, input->height()));
-    pickers::sy_brsif::LookUpSif(listCode, rs, input->window(), {{input->objectName(), keyField}},
+    pickers::sy_brsif::LookUpSif(listCode, list, input->window(), {{input->objectName(), keyField}},
                                  addEdit, core::pixelsToTwips(below.x()),
                                  core::pixelsToTwips(below.y()), QString());
 }

@@ -6,6 +6,10 @@
 
 class QLineEdit;
 
+namespace zorvu::core {
+class Recordset;
+}
+
 namespace zorvu::common {
 class WorkForm;
 }
@@ -31,6 +35,9 @@ void holdKeysOf(QLineEdit *input, const QString &keyField);
 // database, placed just below the input; a pick writes `keyField` into the input. The picker
 // offers its add and edit commands unless `addEdit` is false.
 void pickCode(QLineEdit *input, const QString &listCode, const QString &statement,
+              const QString &keyField, bool addEdit = true);
+// The same over a list the caller opened and keeps (the picker only borrows it).
+void pickFrom(QLineEdit *input, const QString &listCode, core::Recordset &list,
               const QString &keyField, bool addEdit = true);
 
 } // namespace zorvu::masterdata

@@ -1,6 +1,7 @@
 #include "openitemslist.h"
 
 #include "partnercodechange.h"
+#include "printtexts.h"
 
 #include <ledger/engine/chartofaccounts.h>
 #include <ledger/engine/printtable.h>
@@ -28,7 +29,6 @@ using report::cellalign::L;
 using report::cellalign::R;
 
 constexpr int GroupWidth = 10;
-const QString AmountFormat = u"###,###,##0.00;;#;#"_s;
 const QString CountFormat = u"#####0"_s;
 // The workbook's whole numbers leave a zero empty.
 const QString SheetNumberFormat = u"######"_s;
@@ -56,24 +56,13 @@ struct ListItem
     bool due() const { return days >= 0; }
 };
 
-bool isSet(const QDate &d)
-{
-    return d.isValid() && d > ledger::zeroDate();
-}
-
-QString shortDate(const QDate &d)
-{
-    return isSet(d) ? d.toString(u"dd.MM.yy"_s) : QString();
-}
-
-QString longDate(const QDate &d)
-{
-    return isSet(d) ? d.toString(u"dd.MM.yyyy"_s) : QString();
-}
+using printtext::isSet;
+using printtext::longDate;
+using printtext::shortDate;
 
 QString amountText(core::Money m)
 {
-    return core::formatGridValue(QVariant::fromValue(m), core::FieldType::Currency, AmountFormat);
+    return printtext::amount(m);
 }
 
 // An amount followed by its currency code; a zero amount shows nothing.
@@ -85,7 +74,7 @@ QString amountWithCode(core::Money m, const QString &code)
 
 QString countText(int count)
 {
-    return core::formatGridValue(count, core::FieldType::Integer, CountFormat);
+    return printtext::count(count);
 }
 
 QString daysText(float days, const QString &format)
@@ -95,9 +84,7 @@ QString daysText(float days, const QString &format)
 
 QString documentText(const ListItem &item)
 {
-    return item.kind.trimmed() + u'/' +
-           core::formatGridValue(item.number, core::FieldType::Integer, SheetNumberFormat)
-               .trimmed();
+    return printtext::document(item.kind, item.number);
 }
 
 std::optional<OpenItemsSums> plus(const OpenItemsSums &a, const ListItem &item)

@@ -302,12 +302,7 @@ void kd_i_osp::ShowCriteria()
 {
     if (m_running)
         return;
-    // The list is given up: an empty document takes its place.
-    report::ReportDocument &doc = document();
-    if (doc.pageCount() > 0) {
-        doc.startDoc();
-        doc.endDoc();
-    }
+    clearDocument();
     setDocumentState(false);
     showCriteria();
     control<QTabWidget>(u"tabone_vsp"_s)->setCurrentIndex(0);

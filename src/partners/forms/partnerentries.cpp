@@ -3,6 +3,7 @@
 #include "consentprintform.h"
 #include "kd_i_ios.h"
 #include "kd_i_osp.h"
+#include "kd_p_akp.h"
 #include "mp_e_dsif1.h"
 #include "mp_e_dxls1.h"
 #include "partnernotedialog.h"
@@ -156,6 +157,12 @@ void installPartnerEntries()
             argumentText(args, 0), argumentText(args, 1),
             type == QMetaType::QDate || type == QMetaType::QDateTime ? date.toDate() : QDate(),
             args.size() > 3 && args[3].toBool(), argumentText(args, 4)));
+    });
+    // The partner list (F7) and the partner state window pass the mode (1 shows the card at
+    // once), the partner and the account.
+    entries.registerEntry(u"kd_p_akp.Form_Init"_s, [](const QVariantList &args) {
+        kd_p_akp::Form_Init(args.isEmpty() ? 0 : args[0].toInt(), argumentText(args, 1),
+                            argumentText(args, 2));
     });
     entries.registerResultEntry(
         u"sy_eracun_ams_check.ERacunAmsSubjectInformation"_s,

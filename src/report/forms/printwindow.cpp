@@ -100,12 +100,21 @@ void PrintWindow::attachCriteria(QWidget *panel, QPushButton *ok, QPushButton *c
     setCriteriaVisible(false);
 }
 
-QAction *PrintWindow::addListOutputs(const std::function<void()> &exportPdf,
-                                     const std::function<void()> &copy)
+QAction *PrintWindow::exportByOption()
 {
     const int route = core::AppServices::exists() ? core::app().options.OptIspisExportPdf : 0;
     QAction *pdf = toolButton(2);
     pdf->setText(u"Izvoz(pdf"_s + QString::number(route) + u')');
+    QObject::disconnect(pdf, &QAction::triggered, nullptr, nullptr);
+    connect(pdf, &QAction::triggered, this,
+            [this] { ExportPdfByOption(*m_preview, m_reportCode); });
+    return pdf;
+}
+
+QAction *PrintWindow::addListOutputs(const std::function<void()> &exportPdf,
+                                     const std::function<void()> &copy)
+{
+    QAction *pdf = exportByOption();
     QObject::disconnect(pdf, &QAction::triggered, nullptr, nullptr);
     connect(pdf, &QAction::triggered, this, exportPdf);
     auto *xls = new QAction(u"Izvoz(xls)"_s, m_toolBar);
@@ -125,6 +134,15 @@ void PrintWindow::setCriteriaVisible(bool visible)
         if (w)
             w->setVisible(visible);
     placeControls();
+}
+
+void PrintWindow::clearDocument()
+{
+    ReportDocument &doc = document();
+    if (doc.pageCount() > 0) {
+        doc.startDoc();
+        doc.endDoc();
+    }
 }
 
 void PrintWindow::showCriteria()

@@ -47,6 +47,8 @@ public:
     void showCriteria();
     // The preview shown, the panel and its buttons hidden.
     void showPreview();
+    // A built document given up: an empty one takes its place.
+    void clearDocument();
     bool criteriaShown() const;
 
     // A criterion's value input made usable or not: enabled on the window background, or
@@ -62,6 +64,9 @@ public:
 protected:
     // Takes the form's criteria panel and its OK and Cancel buttons (made by its layout).
     void attachCriteria(QWidget *panel, QPushButton *ok, QPushButton *cancel);
+    // Button 2 becomes "Izvoz(pdf" with the workstation's OptIspisExportPdf and ")" and saves
+    // the PDF by that route (ExportPdfByOption) with the window's report code. Returns it.
+    QAction *exportByOption();
     // The toolbar of a list print with a workbook copy: button 2 becomes "Izvoz(pdf" with the
     // workstation's OptIspisExportPdf and ")" and runs `exportPdf`, "Izvoz(xls)" ("tbxls")
     // stands before "Opcije" ("tboptions") and runs `copy`, and the help button is "Pomoć"
