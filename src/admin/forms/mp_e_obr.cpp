@@ -68,11 +68,11 @@ const common::FormLayout &obrLayout()
     using K = common::LayoutKind;
     // clang-format off
     static const common::FormLayout layout{ObrWidthTwips, ObrHeightTwips, {
-        {.kind = K::Label, .name = u"lbl_dobr_sif"_s, .caption = u"Šifra:"_s, .left = 240, .top = 700, .width = 900, .height = 285},
-        {.kind = K::TextBox, .name = u"tdbt_dobr_sif"_s, .left = 1200, .top = 660, .width = 1600, .height = 315, .readOnly = true},
-        {.kind = K::Label, .name = u"lbl_dobr_tip"_s, .caption = u"Koristi tip obrasca:"_s, .left = 3100, .top = 700, .width = 1800, .height = 285},
-        {.kind = K::ComboBox, .name = u"cbox_dobr_tip"_s, .left = 4960, .top = 660, .width = 4600, .height = 315, .listOrder = 1},
-        {.kind = K::TabPanel, .name = u"TabOne1"_s, .left = 120, .top = 1100, .width = 11880, .height = 8380},
+        {.kind = K::Label, .name = u"lbl_dobr_sif"_s, .caption = u"Šifra:"_s, .left = 240, .top = 1040, .width = 900, .height = 285},
+        {.kind = K::TextBox, .name = u"tdbt_dobr_sif"_s, .left = 1200, .top = 1000, .width = 1600, .height = 315, .readOnly = true},
+        {.kind = K::Label, .name = u"lbl_dobr_tip"_s, .caption = u"Koristi tip obrasca:"_s, .left = 3100, .top = 1040, .width = 1800, .height = 285},
+        {.kind = K::ComboBox, .name = u"cbox_dobr_tip"_s, .left = 4960, .top = 1000, .width = 4600, .height = 315, .listOrder = 1},
+        {.kind = K::TabPanel, .name = u"TabOne1"_s, .left = 120, .top = 1440, .width = 11880, .height = 8040},
         {.kind = K::TabPage, .name = u"tab_standardni"_s, .caption = u"Standardni obrazac"_s, .parent = u"TabOne1"_s},
         {.kind = K::TabPage, .name = u"tab_korisnicki"_s, .caption = u"Korisnički obrazac"_s, .parent = u"TabOne1"_s},
         {.kind = K::TabPage, .name = u"tab_memorandum"_s, .caption = u"Memorandum"_s, .parent = u"TabOne1"_s},
@@ -106,34 +106,34 @@ const common::FormLayout &obrLayout()
         {.kind = K::Button, .name = u"cmdb_footer_init"_s, .caption = u"Default"_s, .left = 7100, .top = 980, .width = 900, .height = 360, .parent = u"fra_footer"_s},
         {.kind = K::Button, .name = u"cmdb_footer_clear"_s, .caption = u"Očisti"_s, .left = 8040, .top = 980, .width = 900, .height = 360, .parent = u"fra_footer"_s},
         {.kind = K::Button, .name = u"cmdb_footer_edit"_s, .caption = u"Uredi"_s, .left = 8980, .top = 980, .width = 900, .height = 360, .parent = u"fra_footer"_s},
-        {.kind = K::Label, .name = u"lbl_dobr_defobr"_s, .caption = u"Obrazac:"_s, .left = 120, .top = 300, .width = 800, .height = 285, .parent = u"fra_margins"_s},
-        {.kind = K::ComboBox, .name = u"cbox_dobr_defobr"_s, .left = 960, .top = 260, .width = 1700, .height = 315, .parent = u"fra_margins"_s},
-        {.kind = K::Label, .name = u"lbl_dobr_fontname"_s, .caption = u"Font:"_s, .left = 2800, .top = 300, .width = 600, .height = 285, .parent = u"fra_margins"_s},
-        {.kind = K::ComboBox, .name = u"cbox_dobr_fontname"_s, .left = 3420, .top = 260, .width = 2800, .height = 315, .parent = u"fra_margins"_s},
-        {.kind = K::Label, .name = u"lbl_dobr_fontsize"_s, .caption = u"Veličina fonta:"_s, .left = 6360, .top = 300, .width = 1300, .height = 285, .parent = u"fra_margins"_s},
-        {.kind = K::NumberInput, .name = u"tdbn_dobr_fontsize"_s, .left = 7700, .top = 260, .width = 900, .height = 315, .parent = u"fra_margins"_s},
-        {.kind = K::Button, .name = u"cmdb_margin_init"_s, .caption = u"Default"_s, .left = 8980, .top = 240, .width = 900, .height = 360, .parent = u"fra_margins"_s},
-        {.kind = K::Label, .name = u"lbl_dobr_margintop"_s, .caption = u"Gornja (twip):"_s, .left = 120, .top = 660, .width = 1200, .height = 285, .parent = u"fra_margins"_s},
-        {.kind = K::NumberInput, .name = u"tdbn_dobr_margintop"_s, .left = 1360, .top = 620, .width = 800, .height = 315, .parent = u"fra_margins"_s},
-        {.kind = K::Label, .name = u"lbl_dobr_marginbottom"_s, .caption = u"Donja (twip):"_s, .left = 2280, .top = 660, .width = 1200, .height = 285, .parent = u"fra_margins"_s},
-        {.kind = K::NumberInput, .name = u"tdbn_dobr_marginbottom"_s, .left = 3520, .top = 620, .width = 800, .height = 315, .parent = u"fra_margins"_s},
-        {.kind = K::Label, .name = u"lbl_dobr_marginleft"_s, .caption = u"Lijeva (twip):"_s, .left = 4440, .top = 660, .width = 1200, .height = 285, .parent = u"fra_margins"_s},
-        {.kind = K::NumberInput, .name = u"tdbn_dobr_marginleft"_s, .left = 5680, .top = 620, .width = 800, .height = 315, .parent = u"fra_margins"_s},
-        {.kind = K::Label, .name = u"lbl_dobr_marginright"_s, .caption = u"Desna (twip):"_s, .left = 6600, .top = 660, .width = 1200, .height = 285, .parent = u"fra_margins"_s},
-        {.kind = K::NumberInput, .name = u"tdbn_dobr_marginright"_s, .left = 7840, .top = 620, .width = 800, .height = 315, .parent = u"fra_margins"_s},
-        {.kind = K::Label, .name = u"lbl_twip_hint"_s, .caption = u"(1 mm = 57 twip-ova)"_s, .left = 8760, .top = 660, .width = 2000, .height = 285, .parent = u"fra_margins"_s},
-        {.kind = K::CheckBox, .name = u"chkb_dobr_codzaknj"_s, .caption = u"Ispiši kod za automatsko knjiženje:"_s, .left = 120, .top = 1000, .width = 3300, .height = 285, .parent = u"fra_margins"_s},
-        {.kind = K::CheckBox, .name = u"chkb_dobr_codzapla"_s, .caption = u"Ispiši kod za automatsko plaćanje:"_s, .left = 3540, .top = 1000, .width = 3300, .height = 285, .parent = u"fra_margins"_s},
-        {.kind = K::CheckBox, .name = u"chkb_dobr_nasdokskr"_s, .caption = u"Nasdokskr:"_s, .left = 6960, .top = 1000, .width = 1500, .height = 285, .parent = u"fra_margins"_s},
-        {.kind = K::CheckBox, .name = u"chkb_dobr_chanv"_s, .caption = u"Exp:"_s, .left = 8580, .top = 1000, .width = 1000, .height = 285, .parent = u"fra_margins"_s},
-        {.kind = K::Label, .name = u"lbl_placeholder1"_s, .caption = u"1. Prodajni centar:"_s, .left = 120, .top = 1380, .width = 1500, .height = 285, .parent = u"fra_margins"_s},
-        {.kind = K::TextBox, .name = u"tdbt_placeholder1"_s, .left = 1640, .top = 1340, .width = 1300, .height = 315, .parent = u"fra_margins"_s, .readOnly = true},
-        {.kind = K::Label, .name = u"lbl_placeholder2"_s, .caption = u"2. Naziv korisnika:"_s, .left = 2980, .top = 1380, .width = 1500, .height = 285, .parent = u"fra_margins"_s},
-        {.kind = K::TextBox, .name = u"tdbt_placeholder2"_s, .left = 4500, .top = 1340, .width = 1300, .height = 315, .parent = u"fra_margins"_s, .readOnly = true},
-        {.kind = K::Label, .name = u"lbl_placeholder3"_s, .caption = u"3. Potpisnik:"_s, .left = 5840, .top = 1380, .width = 1500, .height = 285, .parent = u"fra_margins"_s},
-        {.kind = K::TextBox, .name = u"tdbt_placeholder3"_s, .left = 7360, .top = 1340, .width = 1300, .height = 315, .parent = u"fra_margins"_s, .readOnly = true},
-        {.kind = K::Label, .name = u"lbl_placeholder4"_s, .caption = u"4. Potpis korisnika:"_s, .left = 8700, .top = 1380, .width = 1500, .height = 285, .parent = u"fra_margins"_s},
-        {.kind = K::TextBox, .name = u"tdbt_placeholder4"_s, .left = 10220, .top = 1340, .width = 1300, .height = 315, .parent = u"fra_margins"_s, .readOnly = true},
+        {.kind = K::Label, .name = u"lbl_dobr_defobr"_s, .caption = u"Obrazac:"_s, .left = 120, .top = 240, .width = 800, .height = 285, .parent = u"fra_margins"_s},
+        {.kind = K::ComboBox, .name = u"cbox_dobr_defobr"_s, .left = 960, .top = 200, .width = 1700, .height = 315, .parent = u"fra_margins"_s},
+        {.kind = K::Label, .name = u"lbl_dobr_fontname"_s, .caption = u"Font:"_s, .left = 2800, .top = 240, .width = 600, .height = 285, .parent = u"fra_margins"_s},
+        {.kind = K::ComboBox, .name = u"cbox_dobr_fontname"_s, .left = 3420, .top = 200, .width = 2800, .height = 315, .parent = u"fra_margins"_s},
+        {.kind = K::Label, .name = u"lbl_dobr_fontsize"_s, .caption = u"Veličina fonta:"_s, .left = 6360, .top = 240, .width = 1300, .height = 285, .parent = u"fra_margins"_s},
+        {.kind = K::NumberInput, .name = u"tdbn_dobr_fontsize"_s, .left = 7700, .top = 200, .width = 900, .height = 315, .parent = u"fra_margins"_s},
+        {.kind = K::Button, .name = u"cmdb_margin_init"_s, .caption = u"Default"_s, .left = 8980, .top = 180, .width = 900, .height = 360, .parent = u"fra_margins"_s},
+        {.kind = K::Label, .name = u"lbl_dobr_margintop"_s, .caption = u"Gornja (twip):"_s, .left = 120, .top = 560, .width = 1200, .height = 285, .parent = u"fra_margins"_s},
+        {.kind = K::NumberInput, .name = u"tdbn_dobr_margintop"_s, .left = 1360, .top = 520, .width = 800, .height = 315, .parent = u"fra_margins"_s},
+        {.kind = K::Label, .name = u"lbl_dobr_marginbottom"_s, .caption = u"Donja (twip):"_s, .left = 2280, .top = 560, .width = 1200, .height = 285, .parent = u"fra_margins"_s},
+        {.kind = K::NumberInput, .name = u"tdbn_dobr_marginbottom"_s, .left = 3520, .top = 520, .width = 800, .height = 315, .parent = u"fra_margins"_s},
+        {.kind = K::Label, .name = u"lbl_dobr_marginleft"_s, .caption = u"Lijeva (twip):"_s, .left = 4440, .top = 560, .width = 1200, .height = 285, .parent = u"fra_margins"_s},
+        {.kind = K::NumberInput, .name = u"tdbn_dobr_marginleft"_s, .left = 5680, .top = 520, .width = 800, .height = 315, .parent = u"fra_margins"_s},
+        {.kind = K::Label, .name = u"lbl_dobr_marginright"_s, .caption = u"Desna (twip):"_s, .left = 6600, .top = 560, .width = 1200, .height = 285, .parent = u"fra_margins"_s},
+        {.kind = K::NumberInput, .name = u"tdbn_dobr_marginright"_s, .left = 7840, .top = 520, .width = 800, .height = 315, .parent = u"fra_margins"_s},
+        {.kind = K::Label, .name = u"lbl_twip_hint"_s, .caption = u"(1 mm = 57 twip-ova)"_s, .left = 8760, .top = 560, .width = 2000, .height = 285, .parent = u"fra_margins"_s},
+        {.kind = K::CheckBox, .name = u"chkb_dobr_codzaknj"_s, .caption = u"Ispiši kod za automatsko knjiženje:"_s, .left = 120, .top = 840, .width = 3300, .height = 285, .parent = u"fra_margins"_s},
+        {.kind = K::CheckBox, .name = u"chkb_dobr_codzapla"_s, .caption = u"Ispiši kod za automatsko plaćanje:"_s, .left = 3540, .top = 840, .width = 3300, .height = 285, .parent = u"fra_margins"_s},
+        {.kind = K::CheckBox, .name = u"chkb_dobr_nasdokskr"_s, .caption = u"Nasdokskr:"_s, .left = 6960, .top = 840, .width = 1500, .height = 285, .parent = u"fra_margins"_s},
+        {.kind = K::CheckBox, .name = u"chkb_dobr_chanv"_s, .caption = u"Exp:"_s, .left = 8580, .top = 840, .width = 1000, .height = 285, .parent = u"fra_margins"_s},
+        {.kind = K::Label, .name = u"lbl_placeholder1"_s, .caption = u"1. Prodajni centar:"_s, .left = 120, .top = 1160, .width = 1500, .height = 285, .parent = u"fra_margins"_s},
+        {.kind = K::TextBox, .name = u"tdbt_placeholder1"_s, .left = 1640, .top = 1120, .width = 1300, .height = 315, .parent = u"fra_margins"_s, .readOnly = true},
+        {.kind = K::Label, .name = u"lbl_placeholder2"_s, .caption = u"2. Naziv korisnika:"_s, .left = 2980, .top = 1160, .width = 1500, .height = 285, .parent = u"fra_margins"_s},
+        {.kind = K::TextBox, .name = u"tdbt_placeholder2"_s, .left = 4500, .top = 1120, .width = 1300, .height = 315, .parent = u"fra_margins"_s, .readOnly = true},
+        {.kind = K::Label, .name = u"lbl_placeholder3"_s, .caption = u"3. Potpisnik:"_s, .left = 5840, .top = 1160, .width = 1500, .height = 285, .parent = u"fra_margins"_s},
+        {.kind = K::TextBox, .name = u"tdbt_placeholder3"_s, .left = 7360, .top = 1120, .width = 1300, .height = 315, .parent = u"fra_margins"_s, .readOnly = true},
+        {.kind = K::Label, .name = u"lbl_placeholder4"_s, .caption = u"4. Potpis korisnika:"_s, .left = 8700, .top = 1160, .width = 1500, .height = 285, .parent = u"fra_margins"_s},
+        {.kind = K::TextBox, .name = u"tdbt_placeholder4"_s, .left = 10220, .top = 1120, .width = 1300, .height = 315, .parent = u"fra_margins"_s, .readOnly = true},
         {.kind = K::Button, .name = u"cmdb_vsreport"_s, .caption = u"VSREPORT"_s, .left = 240, .top = 240, .width = 2000, .height = 450, .parent = u"tab_korisnicki"_s},
         {.kind = K::CheckBox, .name = u"chkb_dobr_memorandum"_s, .caption = u"Uključi memorandum:"_s, .left = 240, .top = 240, .width = 3000, .height = 285, .parent = u"tab_memorandum"_s},
         {.kind = K::Label, .name = u"lbl_dobr_memopicture"_s, .caption = u"Učitaj datoteku slike memoranduma:"_s, .left = 240, .top = 660, .width = 3200, .height = 285, .parent = u"tab_memorandum"_s},
@@ -214,8 +214,11 @@ mp_e_obr::mp_e_obr(const QString &kindCode, QWidget *parent)
                               });
     const QStringList placeholders = {u"&PJED_NAZ&"_s, u"&SUSR_NAZ&"_s, u"&PJED_POTPISNIK&"_s,
                                       u"&SUSR_POTPIS&"_s};
-    for (int i = 0; i < placeholders.size(); ++i)
-        control<QLineEdit>(u"tdbt_placeholder%1"_s.arg(i + 1))->setText(placeholders[i]);
+    for (int i = 0; i < placeholders.size(); ++i) {
+        auto *hint = control<QLineEdit>(u"tdbt_placeholder%1"_s.arg(i + 1));
+        hint->setText(placeholders[i]);
+        hint->setCursorPosition(0);
+    }
 
     // The rich-text parts: the header's two beside each other in a split panel.
     const auto makePart = [this](const QString &name, QWidget *parent) {
@@ -364,6 +367,10 @@ void mp_e_obr::onActivate()
 
 void mp_e_obr::layOutFrames()
 {
+    // The tabs fill what the form's height leaves below the code row.
+    const int edge = core::scaledTwips(this, 120);
+    m_tabs->setGeometry(m_tabs->x(), m_tabs->y(), width() - m_tabs->x() - edge,
+                        std::max(height() - m_tabs->y() - edge, 0));
     auto *page = control(u"tab_standardni"_s);
     if (!page || page->height() <= 0)
         return;

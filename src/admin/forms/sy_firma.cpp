@@ -16,6 +16,7 @@
 #include <core/engine/entryregistry.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
+#include <core/forms/formplacement.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -127,49 +128,49 @@ const common::FormLayout &firmaLayout()
         {.kind = K::TextBox, .name = u"tdbt_dcfg_firma_nipu"_s, .left = 2260, .top = 4470, .width = 3700, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_FIRMA_NIPU"_s, .listOrder = 34},
         {.kind = K::Label, .name = u"lbl_dcfg_firma_sipu"_s, .caption = u"Šifra ispostave:"_s, .left = 120, .top = 4840, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
         {.kind = K::TextBox, .name = u"tdbt_dcfg_firma_sipu"_s, .left = 2260, .top = 4800, .width = 3700, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_FIRMA_SIPU"_s, .listOrder = 35},
-        {.kind = K::Label, .name = u"lbl_djelatnosti"_s, .caption = u"DJELATNOSTI POREZNOG OBVEZNIKA"_s, .left = 120, .top = 5220, .width = 5840, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::ComboBox, .name = u"cbox_hr_djelatnost"_s, .left = 120, .top = 5540, .width = 5840, .height = 315, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::Label, .name = u"lbl_dcfg_firma_ndj"_s, .caption = u"Djelatnosti:"_s, .left = 120, .top = 5910, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::TextBox, .name = u"tdbt_dcfg_firma_ndj"_s, .left = 2260, .top = 5870, .width = 3700, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_FIRMA_NDJ"_s, .listOrder = 36},
-        {.kind = K::Label, .name = u"lbl_dcfg_firma_sdj"_s, .caption = u"Šifra djelatnosti:"_s, .left = 120, .top = 6240, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::TextBox, .name = u"tdbt_dcfg_firma_sdj"_s, .left = 2260, .top = 6200, .width = 3700, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_FIRMA_SDJ"_s, .listOrder = 37},
-        {.kind = K::Label, .name = u"lbl_oblik_vlasnistva"_s, .caption = u"OBLIK VLASNIŠTVA"_s, .left = 6200, .top = 100, .width = 5940, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::ComboBox, .name = u"cbox_hr_oblikvlasnistva"_s, .left = 6200, .top = 420, .width = 5940, .height = 315, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::Label, .name = u"lbl_dcfg_firma_nobvl"_s, .caption = u"Oblik vlasništva:"_s, .left = 6200, .top = 790, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::TextBox, .name = u"tdbt_dcfg_firma_nobvl"_s, .left = 8340, .top = 750, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_FIRMA_NOBVL"_s, .listOrder = 38},
-        {.kind = K::Label, .name = u"lbl_dcfg_firma_sobvl"_s, .caption = u"Šifra oblika vlasništ.:"_s, .left = 6200, .top = 1120, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::TextBox, .name = u"tdbt_dcfg_firma_sobvl"_s, .left = 8340, .top = 1080, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_FIRMA_SOBVL"_s, .listOrder = 39},
-        {.kind = K::Label, .name = u"lbl_zupanija"_s, .caption = u"ŽUPANIJA POREZNOG OBVEZNIKA"_s, .left = 6200, .top = 1460, .width = 5940, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::ComboBox, .name = u"cbox_hr_zupanija"_s, .left = 6200, .top = 1780, .width = 5940, .height = 315, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::Label, .name = u"lbl_dcfg_firma_nzup"_s, .caption = u"Županija:"_s, .left = 6200, .top = 2150, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::TextBox, .name = u"tdbt_dcfg_firma_nzup"_s, .left = 8340, .top = 2110, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_FIRMA_NZUP"_s, .listOrder = 40},
-        {.kind = K::Label, .name = u"lbl_dcfg_firma_szup"_s, .caption = u"Šifra županije:"_s, .left = 6200, .top = 2480, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::TextBox, .name = u"tdbt_dcfg_firma_szup"_s, .left = 8340, .top = 2440, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_FIRMA_SZUP"_s, .listOrder = 41},
-        {.kind = K::Label, .name = u"lbl_opcina"_s, .caption = u"OPĆINA POREZNOG OBVEZNIKA"_s, .left = 6200, .top = 2820, .width = 5940, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::ComboBox, .name = u"cbox_hr_opcina"_s, .left = 6200, .top = 3140, .width = 5940, .height = 315, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::Label, .name = u"lbl_dcfg_firma_nopc"_s, .caption = u"Općina:"_s, .left = 6200, .top = 3510, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::TextBox, .name = u"tdbt_dcfg_firma_nopc"_s, .left = 8340, .top = 3470, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_FIRMA_NOPC"_s, .listOrder = 42},
-        {.kind = K::Label, .name = u"lbl_dcfg_firma_sopc"_s, .caption = u"Šifra općine:"_s, .left = 6200, .top = 3840, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::TextBox, .name = u"tdbt_dcfg_firma_sopc"_s, .left = 8340, .top = 3800, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_FIRMA_SOPC"_s, .listOrder = 43},
-        {.kind = K::Label, .name = u"lbl_osoba_za_kontakt"_s, .caption = u"OSOBA ZA KONTAKT (odgovorna osoba)"_s, .left = 6200, .top = 4180, .width = 5940, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::Label, .name = u"lbl_dcfg_oosoba_oib"_s, .caption = u"OIB:"_s, .left = 6200, .top = 4540, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::TextBox, .name = u"tdbt_dcfg_oosoba_oib"_s, .left = 8340, .top = 4500, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_OOSOBA_OIB"_s, .listOrder = 44},
-        {.kind = K::Label, .name = u"lbl_dcfg_oosoba_mbr"_s, .caption = u"MB ili JMBG:"_s, .left = 6200, .top = 4870, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::TextBox, .name = u"tdbt_dcfg_oosoba_mbr"_s, .left = 8340, .top = 4830, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_OOSOBA_MBR"_s, .listOrder = 45},
-        {.kind = K::Label, .name = u"lbl_dcfg_oosoba_naz"_s, .caption = u"Naziv tvrtke:"_s, .left = 6200, .top = 5200, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::TextBox, .name = u"tdbt_dcfg_oosoba_naz"_s, .left = 8340, .top = 5160, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_OOSOBA_NAZ"_s, .listOrder = 46},
-        {.kind = K::Label, .name = u"lbl_dcfg_oosoba_adr"_s, .caption = u"Adresa tvrtke:"_s, .left = 6200, .top = 5530, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::TextBox, .name = u"tdbt_dcfg_oosoba_adr"_s, .left = 8340, .top = 5490, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_OOSOBA_ADR"_s, .listOrder = 47},
-        {.kind = K::Label, .name = u"lbl_dcfg_oosoba_ime"_s, .caption = u"Ime:"_s, .left = 6200, .top = 5860, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::TextBox, .name = u"tdbt_dcfg_oosoba_ime"_s, .left = 8340, .top = 5820, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_OOSOBA_IME"_s, .listOrder = 48},
-        {.kind = K::Label, .name = u"lbl_dcfg_oosoba_pre"_s, .caption = u"Prezime:"_s, .left = 6200, .top = 6190, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::TextBox, .name = u"tdbt_dcfg_oosoba_pre"_s, .left = 8340, .top = 6150, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_OOSOBA_PRE"_s, .listOrder = 49},
-        {.kind = K::Label, .name = u"lbl_dcfg_oosoba_ptel"_s, .caption = u"Primarni telefon:"_s, .left = 6200, .top = 6520, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::TextBox, .name = u"tdbt_dcfg_oosoba_ptel"_s, .left = 8340, .top = 6480, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_OOSOBA_PTEL"_s, .listOrder = 50},
-        {.kind = K::Label, .name = u"lbl_dcfg_oosoba_stel"_s, .caption = u"Sekundarni telefon:"_s, .left = 6200, .top = 6850, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::TextBox, .name = u"tdbt_dcfg_oosoba_stel"_s, .left = 8340, .top = 6810, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_OOSOBA_STEL"_s, .listOrder = 51},
-        {.kind = K::Label, .name = u"lbl_dcfg_oosoba_email"_s, .caption = u"E-mail adresa:"_s, .left = 6200, .top = 7180, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
-        {.kind = K::TextBox, .name = u"tdbt_dcfg_oosoba_email"_s, .left = 8340, .top = 7140, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_OOSOBA_EMAIL"_s, .listOrder = 52},
+        {.kind = K::Label, .name = u"lbl_djelatnosti"_s, .caption = u"DJELATNOSTI POREZNOG OBVEZNIKA"_s, .left = 120, .top = 6600, .width = 12020, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::ComboBox, .name = u"cbox_hr_djelatnost"_s, .left = 120, .top = 6920, .width = 12020, .height = 315, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::Label, .name = u"lbl_dcfg_firma_ndj"_s, .caption = u"Djelatnosti:"_s, .left = 120, .top = 7290, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::TextBox, .name = u"tdbt_dcfg_firma_ndj"_s, .left = 2260, .top = 7250, .width = 3700, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_FIRMA_NDJ"_s, .listOrder = 36},
+        {.kind = K::Label, .name = u"lbl_dcfg_firma_sdj"_s, .caption = u"Šifra djelatnosti:"_s, .left = 6200, .top = 7290, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::TextBox, .name = u"tdbt_dcfg_firma_sdj"_s, .left = 8340, .top = 7250, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_FIRMA_SDJ"_s, .listOrder = 37},
+        {.kind = K::Label, .name = u"lbl_oblik_vlasnistva"_s, .caption = u"OBLIK VLASNIŠTVA"_s, .left = 120, .top = 5230, .width = 5840, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::ComboBox, .name = u"cbox_hr_oblikvlasnistva"_s, .left = 120, .top = 5550, .width = 5840, .height = 315, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::Label, .name = u"lbl_dcfg_firma_nobvl"_s, .caption = u"Oblik vlasništva:"_s, .left = 120, .top = 5920, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::TextBox, .name = u"tdbt_dcfg_firma_nobvl"_s, .left = 2260, .top = 5880, .width = 3700, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_FIRMA_NOBVL"_s, .listOrder = 38},
+        {.kind = K::Label, .name = u"lbl_dcfg_firma_sobvl"_s, .caption = u"Šifra oblika vlasništ.:"_s, .left = 120, .top = 6250, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::TextBox, .name = u"tdbt_dcfg_firma_sobvl"_s, .left = 2260, .top = 6210, .width = 3700, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_FIRMA_SOBVL"_s, .listOrder = 39},
+        {.kind = K::Label, .name = u"lbl_zupanija"_s, .caption = u"ŽUPANIJA POREZNOG OBVEZNIKA"_s, .left = 6200, .top = 100, .width = 5940, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::ComboBox, .name = u"cbox_hr_zupanija"_s, .left = 6200, .top = 420, .width = 5940, .height = 315, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::Label, .name = u"lbl_dcfg_firma_nzup"_s, .caption = u"Županija:"_s, .left = 6200, .top = 790, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::TextBox, .name = u"tdbt_dcfg_firma_nzup"_s, .left = 8340, .top = 750, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_FIRMA_NZUP"_s, .listOrder = 40},
+        {.kind = K::Label, .name = u"lbl_dcfg_firma_szup"_s, .caption = u"Šifra županije:"_s, .left = 6200, .top = 1120, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::TextBox, .name = u"tdbt_dcfg_firma_szup"_s, .left = 8340, .top = 1080, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_FIRMA_SZUP"_s, .listOrder = 41},
+        {.kind = K::Label, .name = u"lbl_opcina"_s, .caption = u"OPĆINA POREZNOG OBVEZNIKA"_s, .left = 6200, .top = 1460, .width = 5940, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::ComboBox, .name = u"cbox_hr_opcina"_s, .left = 6200, .top = 1780, .width = 5940, .height = 315, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::Label, .name = u"lbl_dcfg_firma_nopc"_s, .caption = u"Općina:"_s, .left = 6200, .top = 2150, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::TextBox, .name = u"tdbt_dcfg_firma_nopc"_s, .left = 8340, .top = 2110, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_FIRMA_NOPC"_s, .listOrder = 42},
+        {.kind = K::Label, .name = u"lbl_dcfg_firma_sopc"_s, .caption = u"Šifra općine:"_s, .left = 6200, .top = 2480, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::TextBox, .name = u"tdbt_dcfg_firma_sopc"_s, .left = 8340, .top = 2440, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_FIRMA_SOPC"_s, .listOrder = 43},
+        {.kind = K::Label, .name = u"lbl_osoba_za_kontakt"_s, .caption = u"OSOBA ZA KONTAKT (odgovorna osoba)"_s, .left = 6200, .top = 2820, .width = 5940, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::Label, .name = u"lbl_dcfg_oosoba_oib"_s, .caption = u"OIB:"_s, .left = 6200, .top = 3180, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::TextBox, .name = u"tdbt_dcfg_oosoba_oib"_s, .left = 8340, .top = 3140, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_OOSOBA_OIB"_s, .listOrder = 44},
+        {.kind = K::Label, .name = u"lbl_dcfg_oosoba_mbr"_s, .caption = u"MB ili JMBG:"_s, .left = 6200, .top = 3510, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::TextBox, .name = u"tdbt_dcfg_oosoba_mbr"_s, .left = 8340, .top = 3470, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_OOSOBA_MBR"_s, .listOrder = 45},
+        {.kind = K::Label, .name = u"lbl_dcfg_oosoba_naz"_s, .caption = u"Naziv tvrtke:"_s, .left = 6200, .top = 3840, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::TextBox, .name = u"tdbt_dcfg_oosoba_naz"_s, .left = 8340, .top = 3800, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_OOSOBA_NAZ"_s, .listOrder = 46},
+        {.kind = K::Label, .name = u"lbl_dcfg_oosoba_adr"_s, .caption = u"Adresa tvrtke:"_s, .left = 6200, .top = 4170, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::TextBox, .name = u"tdbt_dcfg_oosoba_adr"_s, .left = 8340, .top = 4130, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_OOSOBA_ADR"_s, .listOrder = 47},
+        {.kind = K::Label, .name = u"lbl_dcfg_oosoba_ime"_s, .caption = u"Ime:"_s, .left = 6200, .top = 4500, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::TextBox, .name = u"tdbt_dcfg_oosoba_ime"_s, .left = 8340, .top = 4460, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_OOSOBA_IME"_s, .listOrder = 48},
+        {.kind = K::Label, .name = u"lbl_dcfg_oosoba_pre"_s, .caption = u"Prezime:"_s, .left = 6200, .top = 4830, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::TextBox, .name = u"tdbt_dcfg_oosoba_pre"_s, .left = 8340, .top = 4790, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_OOSOBA_PRE"_s, .listOrder = 49},
+        {.kind = K::Label, .name = u"lbl_dcfg_oosoba_ptel"_s, .caption = u"Primarni telefon:"_s, .left = 6200, .top = 5160, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::TextBox, .name = u"tdbt_dcfg_oosoba_ptel"_s, .left = 8340, .top = 5120, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_OOSOBA_PTEL"_s, .listOrder = 50},
+        {.kind = K::Label, .name = u"lbl_dcfg_oosoba_stel"_s, .caption = u"Sekundarni telefon:"_s, .left = 6200, .top = 5490, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::TextBox, .name = u"tdbt_dcfg_oosoba_stel"_s, .left = 8340, .top = 5450, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_OOSOBA_STEL"_s, .listOrder = 51},
+        {.kind = K::Label, .name = u"lbl_dcfg_oosoba_email"_s, .caption = u"E-mail adresa:"_s, .left = 6200, .top = 5820, .width = 2100, .height = 285, .parent = u"tab_elektronickiobrazac1"_s},
+        {.kind = K::TextBox, .name = u"tdbt_dcfg_oosoba_email"_s, .left = 8340, .top = 5780, .width = 3800, .height = 315, .parent = u"tab_elektronickiobrazac1"_s, .field = u"DCFG_OOSOBA_EMAIL"_s, .listOrder = 52},
         {.kind = K::Label, .name = u"lbl_poslsub_bar"_s, .caption = u""_s, .left = 120, .top = 120, .width = 12000, .height = 360, .parent = u"tab_elektronickiobrazac2"_s},
         {.kind = K::CheckBox, .name = u"chkb_dcfg_poslsub_ind"_s, .caption = u"POSLOVNI SUBJEKT"_s, .left = 240, .top = 158, .width = 4000, .height = 285, .parent = u"tab_elektronickiobrazac2"_s, .field = u"DCFG_POSLSUB_IND"_s},
         {.kind = K::Label, .name = u"lbl_dcfg_poslsub_oib"_s, .caption = u"Porezni broj (OIB):"_s, .left = 240, .top = 640, .width = 2300, .height = 285, .parent = u"tab_elektronickiobrazac2"_s},
@@ -500,6 +501,21 @@ void sy_firma::onActivate()
         return;
     m_loaded = true;
     LoadCompanyData();
+}
+
+void sy_firma::layOutFrames()
+{
+    // A form made taller than designed gives the height to the tabs; the buttons follow them.
+    QWidget *ok = control(u"cmdb_uredu"_s);
+    QWidget *cancel = control(u"cmdb_odustani"_s);
+    const int gap = core::scaledTwips(this, 120);
+    const int tabsHeight = height() - m_tabs->y() - ok->height() - 2 * gap;
+    if (tabsHeight <= 0)
+        return;
+    m_tabs->resize(m_tabs->width(), tabsHeight);
+    const int buttonsTop = m_tabs->geometry().bottom() + gap;
+    ok->move(ok->x(), buttonsTop);
+    cancel->move(cancel->x(), buttonsTop);
 }
 
 void sy_firma::LoadCompanyData()

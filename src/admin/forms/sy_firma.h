@@ -41,6 +41,7 @@ public:
 protected:
     void onOk() override { SaveCompanyData(); }
     void onActivate() override;
+    void layOutFrames() override;
 
 private:
     QLineEdit *input(const QString &name) const;
