@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -375,6 +376,48 @@ TEST_P(CompanyDataForm, the_register_take_over_fills_the_address_and_finds_the_p
     answer = QVariantList(14, QString());
     click(w, u"cmdb_sudreg_api"_s);
     EXPECT_EQ(textOf(w, u"tdbt_dcfg_firma_naz"_s), u"FIRMA d.o.o."_s);
+}
+
+TEST_P(CompanyDataForm, keys_cancel_or_save_and_a_hidden_account_comes_back_to_be_mended)
+{
+    for (const auto &[key, modifiers] :
+         {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        auto form = open();
+        test::typeInto(child<QLineEdit>(form.get(), u"tdbt_dcfg_firma_naz"_s), u"Ništa"_s);
+        QTest::keyClick(form.get(), key, modifiers);
+        EXPECT_FALSE(form->isVisible());
+    }
+    EXPECT_EQ(dcfg(u"DCFG_FIRMA_NAZ"_s), u"Stara firma"_s);
+
+    // IBAN only: the account input is out of reach until a stored wrong account stops the save.
+    services().services().settings.DcfgNzpIban = 1;
+    run(u"UPDATE DCFG SET DCFG_FIRMA_RAC = '1001005-1863000161'"_s);
+    auto form = open();
+    auto *giro = child<QLineEdit>(form.get(), u"tdbt_dcfg_firma_rac"_s);
+    EXPECT_FALSE(giro->isEnabled());
+    services().messages().shown.clear();
+    QTest::keyClick(form.get(), Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(prompts(), QStringList{u"Broj žiro-računa nije dobro upisan."_s});
+    EXPECT_TRUE(giro->isEnabled());
+    EXPECT_TRUE(giro->isVisible());
+    test::typeInto(giro, u"1001005-1863000160"_s);
+    services().messages().shown.clear();
+    QTest::keyClick(form.get(), Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_FALSE(form->isVisible()) << prompts().join(u"; "_s).toStdString();
+    EXPECT_EQ(dcfg(u"DCFG_FIRMA_RAC"_s), u"1001005-1863000160"_s);
+}
+
+TEST_P(CompanyDataForm, another_installation_country_keeps_no_croatian_identifiers)
+{
+    services().services().settings.DcfgDrz = 2;
+    run(u"UPDATE DCFG SET DCFG_FIRMA_OIB = '123', DCFG_FIRMA_PDVID = 'X'"_s);
+    auto form = open();
+    auto *tabs = child<QTabWidget>(form.get(), u"TabOne1"_s);
+    EXPECT_FALSE(tabs->isTabEnabled(1));
+    EXPECT_FALSE(tabs->isTabEnabled(2));
+    EXPECT_FALSE(child<QLineEdit>(form.get(), u"tdbt_dcfg_firma_oib"_s)->isVisible());
+    EXPECT_EQ(child<QLabel>(form.get(), u"lbl_dcfg_firma_mbr"_s)->text(), u"Matični/ID broj:"_s);
+    ASSERT_TRUE(confirm(form.get())) << prompts().join(u"; "_s).toStdString();
 }
 
 ZORVU_ENGINE_TESTS(CompanyDataForm);

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -183,6 +184,23 @@ TEST_P(PrintTemplateForm, update_of_all_templates_writes_only_the_header_and_pag
     EXPECT_TRUE(all.contains(u"MLJEPROM|800|"_s));
     EXPECT_EQ(dobr(u"DOBR_HRTF"_s, u"DOBR_SIF = 'ZPI'"_s).value(0).contains(u"Zaglavlje"_s), true);
     EXPECT_TRUE(w->isVisible());
+}
+
+TEST_P(PrintTemplateForm, the_type_chooses_the_pages_and_the_designer_needs_a_command)
+{
+    auto form = open(u"RAC"_s);
+    QWidget *w = form.get();
+    auto *tabs = child<QTabWidget>(w, u"TabOne1"_s);
+    child<QComboBox>(w, u"cbox_dobr_tip"_s)->setCurrentIndex(1);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_FALSE(tabs->isTabEnabled(0));
+    EXPECT_FALSE(tabs->isTabEnabled(2));
+    QTest::mouseClick(child<QAbstractButton>(w, u"cmdb_vsreport"_s), Qt::LeftButton);
+    ASSERT_EQ(prompts().size(), 1);
+    EXPECT_TRUE(prompts()[0].contains(u"VSREPORT"_s)) << prompts()[0].toStdString();
+    child<QComboBox>(w, u"cbox_dobr_tip"_s)->setCurrentIndex(0);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_FALSE(tabs->isTabEnabled(1));
 }
 
 ZORVU_ENGINE_TESTS(PrintTemplateForm);

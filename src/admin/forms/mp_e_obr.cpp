@@ -233,6 +233,15 @@ mp_e_obr::mp_e_obr(const QString &kindCode, QWidget *parent)
     makePart(u"rtftb_dobr_hrtf2"_s, m_headerSplit);
     makePart(u"rtftb_dobr_brtf"_s, control(u"fra_body"_s));
     makePart(u"rtftb_dobr_frtf"_s, control(u"fra_footer"_s));
+    // The printable width over the footer: where the page's margins end a footer line.
+    auto *guide = new QFrame(control(u"fra_footer"_s));
+    guide->setObjectName(u"lin_margin_guide"_s);
+    guide->setFrameShape(QFrame::VLine);
+    guide->setStyleSheet(u"color: red;"_s);
+    m_marginGuide = guide;
+    for (const QString &margin : {u"tdbn_dobr_marginleft"_s, u"tdbn_dobr_marginright"_s})
+        connect(control<QLineEdit>(margin), &QLineEdit::textChanged, this,
+                &mp_e_obr::placeMarginGuide);
     auto *panel = new PicturePanel(control(u"tab_memorandum"_s));
     panel->setObjectName(u"picb_memorandum"_s);
     panel->doubleClicked = [this] { showStoredPicture(); };
@@ -403,6 +412,7 @@ void mp_e_obr::layOutFrames()
     placePart(u"fra_header"_s, m_headerSplit, QString());
     placePart(u"fra_body"_s, richPart(u"rtftb_dobr_brtf"_s), QString());
     placePart(u"fra_footer"_s, richPart(u"rtftb_dobr_frtf"_s), QString());
+    placeMarginGuide();
     const double pane = m_headerSplit->property("paneTwips").toDouble();
     const int panePixels = int(pane * logicalDpiX() / 96.0 / 15.0);
     m_headerSplit->setSizes({std::max(m_headerSplit->width() - panePixels, 0), panePixels});
@@ -411,6 +421,22 @@ void mp_e_obr::layOutFrames()
         m_picture->setGeometry(margin, top2, memo->width() - 2 * margin,
                                std::max(memo->height() - top2 - margin, 0));
     }
+}
+
+void mp_e_obr::placeMarginGuide()
+{
+    // An A4 page of the preview is 11906 twips wide.
+    constexpr double PageWidth = 11906;
+    QTextEdit *footer = richPart(u"rtftb_dobr_frtf"_s);
+    const double printable =
+        PageWidth - number(u"tdbn_dobr_marginleft"_s) - number(u"tdbn_dobr_marginright"_s) - 60;
+    const int x = footer->x() + core::scaledTwips(this, std::max(printable, 0.0));
+    const int top = std::max(footer->y() - core::scaledTwips(this, 60), 0);
+    const int bottom = std::min(footer->geometry().bottom() + core::scaledTwips(this, 240),
+                                footer->parentWidget()->height() - 1);
+    m_marginGuide->setGeometry(std::min(x, footer->parentWidget()->width() - 3), top, 3,
+                               std::max(bottom - top, 1));
+    m_marginGuide->raise();
 }
 
 void mp_e_obr::setNumber(const QString &name, double value)

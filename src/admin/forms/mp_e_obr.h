@@ -70,6 +70,7 @@ private:
     void typeChosen(int index);
     void picturePathChanged(const QString &path);
     void showPictureBytes(const QByteArray &bytes);
+    void placeMarginGuide();
     QString chosenFont() const;
     double sizeInput() const;
 
@@ -79,6 +80,7 @@ private:
     QTabWidget *m_tabs = nullptr;
     QSplitter *m_headerSplit = nullptr;
     QLabel *m_picture = nullptr;
+    QWidget *m_marginGuide = nullptr;
     QByteArray m_storedPicture;
     QStringList m_fonts;
     bool m_activated = false;
