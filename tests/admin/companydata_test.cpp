@@ -1,4 +1,5 @@
 #include "adminfixture.h"
+#include "formfinders.h"
 
 #include <admin/engine/companydata.h>
 #include <admin/forms/adminentries.h>
@@ -29,23 +30,6 @@ using namespace zorvu::admin;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-template <typename T = QWidget> T *child(QWidget *form, const QString &name)
-{
-    auto *w = form->findChild<T *>(name);
-    EXPECT_NE(w, nullptr) << name.toStdString();
-    return w;
-}
-
-QString textOf(QWidget *form, const QString &name)
-{
-    return child<QLineEdit>(form, name)->text();
-}
-
-void click(QWidget *form, const QString &name)
-{
-    QTest::mouseClick(child<QAbstractButton>(form, name), Qt::LeftButton);
-}
 
 // --- The identifier checks ------------------------------------------------------------------
 
@@ -174,7 +158,7 @@ protected:
     bool confirm(QWidget *form)
     {
         services().messages().shown.clear();
-        click(form, u"cmdb_uredu"_s);
+        test::click(form, u"cmdb_uredu"_s);
         return !form->isVisible();
     }
 
@@ -200,17 +184,17 @@ TEST_P(CompanyDataForm, the_menu_entry_saves_everywhere_and_reads_back)
     installAdminEntries();
     const test::ModalDriver driver(u"sy_firma"_s, [&](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), u"Podaci o firmi..."_s);
-        EXPECT_EQ(textOf(w, u"tdbt_dcfg_firma_naz"_s), u"Stara firma"_s);
-        EXPECT_EQ(textOf(w, u"tdbt_work_firma_naz"_s), u"Stara firma"_s);
-        EXPECT_EQ(child<QComboBox>(w, u"cbox_dcfg_firma_orac"_s)->currentIndex(), 1);
-        EXPECT_EQ(child<QComboBox>(w, u"cbox_dcfg_firma_pdv"_s)->currentIndex(), 2);
+        EXPECT_EQ(test::textOf(w, u"tdbt_dcfg_firma_naz"_s), u"Stara firma"_s);
+        EXPECT_EQ(test::textOf(w, u"tdbt_work_firma_naz"_s), u"Stara firma"_s);
+        EXPECT_EQ(test::child<QComboBox>(w, u"cbox_dcfg_firma_orac"_s)->currentIndex(), 1);
+        EXPECT_EQ(test::child<QComboBox>(w, u"cbox_dcfg_firma_pdv"_s)->currentIndex(), 2);
         // A company with an OIB does not offer the register.
-        EXPECT_FALSE(child<QPushButton>(w, u"cmdb_sudreg_api"_s)->isVisible());
-        test::typeInto(child<QLineEdit>(w, u"tdbt_dcfg_firma_naz"_s), u"Nova firma d.o.o."_s);
-        EXPECT_EQ(textOf(w, u"tdbt_work_firma_naz"_s), u"Nova firma d.o.o."_s);
-        test::typeInto(child<QLineEdit>(w, u"tdbt_dcfg_firma_ulc"_s), u"Ilica"_s);
-        test::typeInto(child<QLineEdit>(w, u"tdbt_dcfg_firma_kbr"_s), u"10"_s);
-        test::typeInto(child<QLineEdit>(w, u"tdbt_scfg_sifra_firmasudregsud"_s),
+        EXPECT_FALSE(test::child<QPushButton>(w, u"cmdb_sudreg_api"_s)->isVisible());
+        test::typeInto(test::child<QLineEdit>(w, u"tdbt_dcfg_firma_naz"_s), u"Nova firma d.o.o."_s);
+        EXPECT_EQ(test::textOf(w, u"tdbt_work_firma_naz"_s), u"Nova firma d.o.o."_s);
+        test::typeInto(test::child<QLineEdit>(w, u"tdbt_dcfg_firma_ulc"_s), u"Ilica"_s);
+        test::typeInto(test::child<QLineEdit>(w, u"tdbt_dcfg_firma_kbr"_s), u"10"_s);
+        test::typeInto(test::child<QLineEdit>(w, u"tdbt_scfg_sifra_firmasudregsud"_s),
                        u"Trgovački sud u Zagrebu"_s);
         EXPECT_TRUE(confirm(w)) << prompts().join(u"; "_s).toStdString();
     });
@@ -231,8 +215,8 @@ TEST_P(CompanyDataForm, the_menu_entry_saves_everywhere_and_reads_back)
 
     // Opened again, it shows what was saved.
     auto form = open();
-    EXPECT_EQ(textOf(form.get(), u"tdbt_dcfg_firma_naz"_s), u"Nova firma d.o.o."_s);
-    EXPECT_EQ(textOf(form.get(), u"tdbt_scfg_sifra_firmasudregsud"_s),
+    EXPECT_EQ(test::textOf(form.get(), u"tdbt_dcfg_firma_naz"_s), u"Nova firma d.o.o."_s);
+    EXPECT_EQ(test::textOf(form.get(), u"tdbt_scfg_sifra_firmasudregsud"_s),
               u"Trgovački sud u Zagrebu"_s);
 }
 
@@ -241,8 +225,9 @@ TEST_P(CompanyDataForm, with_two_court_keys_stored_all_four_exist_afterwards)
     run(u"INSERT INTO SCFG (SCFG_SIFRA, SCFG_VALUE) VALUES ('FIRMASUDREGSUD', 'Sud')"_s);
     run(u"INSERT INTO SCFG (SCFG_SIFRA, SCFG_VALUE) VALUES ('FIRMASUDREGTKA', '2.500,00')"_s);
     auto form = open();
-    EXPECT_EQ(textOf(form.get(), u"tdbt_scfg_sifra_firmasudregtka"_s), u"2.500,00"_s);
-    test::typeInto(child<QLineEdit>(form.get(), u"tdbt_scfg_sifra_firmasudregcud"_s), u"Ana"_s);
+    EXPECT_EQ(test::textOf(form.get(), u"tdbt_scfg_sifra_firmasudregtka"_s), u"2.500,00"_s);
+    test::typeInto(test::child<QLineEdit>(form.get(), u"tdbt_scfg_sifra_firmasudregcud"_s),
+                   u"Ana"_s);
     ASSERT_TRUE(confirm(form.get())) << prompts().join(u"; "_s).toStdString();
     EXPECT_EQ(keys(),
               (QStringList{u"FIRMAHZMOREGBR|"_s, u"FIRMASUDREGCUD|Ana"_s, u"FIRMASUDREGMBS|"_s,
@@ -252,13 +237,14 @@ TEST_P(CompanyDataForm, with_two_court_keys_stored_all_four_exist_afterwards)
 TEST_P(CompanyDataForm, a_failed_vat_method_step_writes_nothing_and_keeps_the_form)
 {
     auto form = open();
-    test::typeInto(child<QLineEdit>(form.get(), u"tdbt_dcfg_firma_naz"_s), u"Nova"_s);
-    test::typeInto(child<QLineEdit>(form.get(), u"tdbt_scfg_sifra_firmasudregmbs"_s), u"080"_s);
+    test::typeInto(test::child<QLineEdit>(form.get(), u"tdbt_dcfg_firma_naz"_s), u"Nova"_s);
+    test::typeInto(test::child<QLineEdit>(form.get(), u"tdbt_scfg_sifra_firmasudregmbs"_s),
+                   u"080"_s);
     failEveryInsertInto(u"PDVN2024"_s);
     EXPECT_FALSE(confirm(form.get()));
     EXPECT_EQ(prompts().size(), 1);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(textOf(form.get(), u"tdbt_dcfg_firma_naz"_s), u"Nova"_s);
+    EXPECT_EQ(test::textOf(form.get(), u"tdbt_dcfg_firma_naz"_s), u"Nova"_s);
     EXPECT_EQ(dcfg(u"DCFG_FIRMA_NAZ"_s), u"Stara firma"_s);
     EXPECT_EQ(keys(), QStringList());
     EXPECT_EQ(headerFile(), QString());
@@ -268,7 +254,7 @@ TEST_P(CompanyDataForm, a_failed_vat_method_step_writes_nothing_and_keeps_the_fo
 TEST_P(CompanyDataForm, a_column_changed_meanwhile_is_refused_and_nothing_written)
 {
     auto form = open();
-    test::typeInto(child<QLineEdit>(form.get(), u"tdbt_dcfg_firma_naz"_s), u"Moja"_s);
+    test::typeInto(test::child<QLineEdit>(form.get(), u"tdbt_dcfg_firma_naz"_s), u"Moja"_s);
     core::SyLibClsDataBase second;
     ASSERT_TRUE(openSecondConnection(second));
     exec(second, u"UPDATE DCFG SET DCFG_FIRMA_NAZ = 'Tuđa'"_s);
@@ -283,22 +269,22 @@ TEST_P(CompanyDataForm, checks_show_their_messages_and_the_giro_account_fills_th
 {
     auto form = open();
     QWidget *w = form.get();
-    auto *oib = child<QLineEdit>(w, u"tdbt_dcfg_firma_oib"_s);
+    auto *oib = test::child<QLineEdit>(w, u"tdbt_dcfg_firma_oib"_s);
     EXPECT_EQ(oib->maxLength(), 11);
-    EXPECT_EQ(child<QLineEdit>(w, u"tdbt_dcfg_firma_naz"_s)->maxLength(), 80);
+    EXPECT_EQ(test::child<QLineEdit>(w, u"tdbt_dcfg_firma_naz"_s)->maxLength(), 80);
     test::typeInto(oib, u"33392005962"_s);
-    child<QTabWidget>(w, u"TabOne1"_s)->setCurrentIndex(2);
+    test::child<QTabWidget>(w, u"TabOne1"_s)->setCurrentIndex(2);
     EXPECT_FALSE(confirm(w));
     EXPECT_EQ(prompts(), QStringList{u"OIB nije točno upisan!"_s});
-    EXPECT_EQ(child<QTabWidget>(w, u"TabOne1"_s)->currentIndex(), 0);
+    EXPECT_EQ(test::child<QTabWidget>(w, u"TabOne1"_s)->currentIndex(), 0);
     EXPECT_EQ(QApplication::focusWidget(), oib);
     test::typeInto(oib, u"33392005961"_s);
 
-    auto *giro = child<QLineEdit>(w, u"tdbt_dcfg_firma_rac"_s);
+    auto *giro = test::child<QLineEdit>(w, u"tdbt_dcfg_firma_rac"_s);
     giro->setFocus();
     test::typeInto(giro, u"1001005-1863000160"_s);
     QTest::keyClick(giro, Qt::Key_Return);
-    EXPECT_EQ(textOf(w, u"tdbt_dcfg_firma_iban"_s), u"HR1210010051863000160"_s);
+    EXPECT_EQ(test::textOf(w, u"tdbt_dcfg_firma_iban"_s), u"HR1210010051863000160"_s);
     test::typeInto(giro, u"1001005-1863000161"_s);
     EXPECT_FALSE(confirm(w));
     EXPECT_EQ(prompts(), QStringList{u"Broj žiro-računa nije dobro upisan."_s});
@@ -308,14 +294,14 @@ TEST_P(CompanyDataForm, lists_fill_their_fields_and_follow_the_stored_codes)
 {
     auto form = open();
     QWidget *w = form.get();
-    auto *activity = child<QComboBox>(w, u"cbox_hr_djelatnost"_s);
+    auto *activity = test::child<QComboBox>(w, u"cbox_hr_djelatnost"_s);
     // Loaded on the stored activity and county; the county narrows the municipalities.
     EXPECT_TRUE(activity->currentText().startsWith(u"0111/"_s))
         << activity->currentText().toStdString();
-    EXPECT_EQ(textOf(w, u"tdbt_dcfg_firma_szup"_s), u"01"_s);
-    auto *municipalities = child<QComboBox>(w, u"cbox_hr_opcina"_s);
+    EXPECT_EQ(test::textOf(w, u"tdbt_dcfg_firma_szup"_s), u"01"_s);
+    auto *municipalities = test::child<QComboBox>(w, u"cbox_hr_opcina"_s);
     const int ofCounty = municipalities->count();
-    child<QComboBox>(w, u"cbox_hr_zupanija"_s)->setCurrentIndex(0);
+    test::child<QComboBox>(w, u"cbox_hr_zupanija"_s)->setCurrentIndex(0);
     EXPECT_GT(municipalities->count(), ofCounty);
 
     // A long activity name keeps its first 40 characters.
@@ -325,23 +311,23 @@ TEST_P(CompanyDataForm, lists_fill_their_fields_and_follow_the_stored_codes)
             longOne = i;
     ASSERT_GT(longOne, 0);
     activity->setCurrentIndex(longOne);
-    EXPECT_EQ(textOf(w, u"tdbt_dcfg_firma_ndj"_s), activity->itemText(longOne).mid(5, 40));
-    EXPECT_EQ(textOf(w, u"tdbt_dcfg_firma_sdj"_s), activity->itemText(longOne).left(4));
+    EXPECT_EQ(test::textOf(w, u"tdbt_dcfg_firma_ndj"_s), activity->itemText(longOne).mid(5, 40));
+    EXPECT_EQ(test::textOf(w, u"tdbt_dcfg_firma_sdj"_s), activity->itemText(longOne).left(4));
 
     // An office narrows the branches; "Odaberite..." brings all back and touches no field.
-    auto *office = child<QComboBox>(w, u"cbox_hr_podured"_s);
-    auto *branches = child<QComboBox>(w, u"cbox_hr_ispostava"_s);
+    auto *office = test::child<QComboBox>(w, u"cbox_hr_podured"_s);
+    auto *branches = test::child<QComboBox>(w, u"cbox_hr_ispostava"_s);
     const int allBranches = branches->count();
     office->setCurrentIndex(1);
-    EXPECT_EQ(textOf(w, u"tdbt_dcfg_firma_npu"_s), office->itemText(1));
+    EXPECT_EQ(test::textOf(w, u"tdbt_dcfg_firma_npu"_s), office->itemText(1));
     EXPECT_LT(branches->count(), allBranches);
     branches->setCurrentIndex(1);
-    const QString branchCode = textOf(w, u"tdbt_dcfg_firma_sipu"_s);
+    const QString branchCode = test::textOf(w, u"tdbt_dcfg_firma_sipu"_s);
     EXPECT_EQ(branchCode.size(), 4);
     office->setCurrentIndex(0);
     EXPECT_EQ(branches->count(), allBranches);
-    EXPECT_EQ(textOf(w, u"tdbt_dcfg_firma_npu"_s), office->itemText(1));
-    EXPECT_EQ(textOf(w, u"tdbt_dcfg_firma_sipu"_s), branchCode);
+    EXPECT_EQ(test::textOf(w, u"tdbt_dcfg_firma_npu"_s), office->itemText(1));
+    EXPECT_EQ(test::textOf(w, u"tdbt_dcfg_firma_sipu"_s), branchCode);
 }
 
 TEST_P(CompanyDataForm, the_register_take_over_fills_the_address_and_finds_the_postcode)
@@ -361,21 +347,21 @@ TEST_P(CompanyDataForm, the_register_take_over_fills_the_address_and_finds_the_p
                                    });
     auto form = open();
     QWidget *w = form.get();
-    ASSERT_TRUE(child<QPushButton>(w, u"cmdb_sudreg_api"_s)->isVisible());
-    click(w, u"cmdb_sudreg_api"_s);
-    EXPECT_EQ(textOf(w, u"tdbt_dcfg_firma_oib"_s), u"33392005961"_s);
-    EXPECT_EQ(textOf(w, u"tdbt_dcfg_firma_naz"_s), u"FIRMA d.o.o."_s);
-    EXPECT_EQ(textOf(w, u"tdbt_dcfg_firma_uli"_s), u"Zagrebačka 5"_s);
-    EXPECT_EQ(textOf(w, u"tdbt_dcfg_firma_drz"_s), u"HR"_s);
-    EXPECT_EQ(textOf(w, u"tdbt_dcfg_firma_ptt"_s), u"10410"_s);
-    EXPECT_EQ(textOf(w, u"tdbt_work_firma_ptt"_s), u"10410"_s);
-    EXPECT_EQ(textOf(w, u"tdbt_dcfg_firma_mje"_s), u"Velika Gorica"_s);
-    EXPECT_EQ(textOf(w, u"tdbt_dcfg_firma_mail"_s), u"info@firma.hr"_s);
+    ASSERT_TRUE(test::child<QPushButton>(w, u"cmdb_sudreg_api"_s)->isVisible());
+    test::click(w, u"cmdb_sudreg_api"_s);
+    EXPECT_EQ(test::textOf(w, u"tdbt_dcfg_firma_oib"_s), u"33392005961"_s);
+    EXPECT_EQ(test::textOf(w, u"tdbt_dcfg_firma_naz"_s), u"FIRMA d.o.o."_s);
+    EXPECT_EQ(test::textOf(w, u"tdbt_dcfg_firma_uli"_s), u"Zagrebačka 5"_s);
+    EXPECT_EQ(test::textOf(w, u"tdbt_dcfg_firma_drz"_s), u"HR"_s);
+    EXPECT_EQ(test::textOf(w, u"tdbt_dcfg_firma_ptt"_s), u"10410"_s);
+    EXPECT_EQ(test::textOf(w, u"tdbt_work_firma_ptt"_s), u"10410"_s);
+    EXPECT_EQ(test::textOf(w, u"tdbt_dcfg_firma_mje"_s), u"Velika Gorica"_s);
+    EXPECT_EQ(test::textOf(w, u"tdbt_dcfg_firma_mail"_s), u"info@firma.hr"_s);
 
     // Nothing taken over: nothing changes.
     answer = QVariantList(14, QString());
-    click(w, u"cmdb_sudreg_api"_s);
-    EXPECT_EQ(textOf(w, u"tdbt_dcfg_firma_naz"_s), u"FIRMA d.o.o."_s);
+    test::click(w, u"cmdb_sudreg_api"_s);
+    EXPECT_EQ(test::textOf(w, u"tdbt_dcfg_firma_naz"_s), u"FIRMA d.o.o."_s);
 }
 
 TEST_P(CompanyDataForm, keys_cancel_or_save_and_a_hidden_account_comes_back_to_be_mended)
@@ -383,7 +369,7 @@ TEST_P(CompanyDataForm, keys_cancel_or_save_and_a_hidden_account_comes_back_to_b
     for (const auto &[key, modifiers] :
          {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
         auto form = open();
-        test::typeInto(child<QLineEdit>(form.get(), u"tdbt_dcfg_firma_naz"_s), u"Ništa"_s);
+        test::typeInto(test::child<QLineEdit>(form.get(), u"tdbt_dcfg_firma_naz"_s), u"Ništa"_s);
         QTest::keyClick(form.get(), key, modifiers);
         EXPECT_FALSE(form->isVisible());
     }
@@ -393,7 +379,7 @@ TEST_P(CompanyDataForm, keys_cancel_or_save_and_a_hidden_account_comes_back_to_b
     services().services().settings.DcfgNzpIban = 1;
     run(u"UPDATE DCFG SET DCFG_FIRMA_RAC = '1001005-1863000161'"_s);
     auto form = open();
-    auto *giro = child<QLineEdit>(form.get(), u"tdbt_dcfg_firma_rac"_s);
+    auto *giro = test::child<QLineEdit>(form.get(), u"tdbt_dcfg_firma_rac"_s);
     EXPECT_FALSE(giro->isEnabled());
     services().messages().shown.clear();
     QTest::keyClick(form.get(), Qt::Key_F2, Qt::ShiftModifier);
@@ -412,11 +398,12 @@ TEST_P(CompanyDataForm, another_installation_country_keeps_no_croatian_identifie
     services().services().settings.DcfgDrz = 2;
     run(u"UPDATE DCFG SET DCFG_FIRMA_OIB = '123', DCFG_FIRMA_PDVID = 'X'"_s);
     auto form = open();
-    auto *tabs = child<QTabWidget>(form.get(), u"TabOne1"_s);
+    auto *tabs = test::child<QTabWidget>(form.get(), u"TabOne1"_s);
     EXPECT_FALSE(tabs->isTabEnabled(1));
     EXPECT_FALSE(tabs->isTabEnabled(2));
-    EXPECT_FALSE(child<QLineEdit>(form.get(), u"tdbt_dcfg_firma_oib"_s)->isVisible());
-    EXPECT_EQ(child<QLabel>(form.get(), u"lbl_dcfg_firma_mbr"_s)->text(), u"Matični/ID broj:"_s);
+    EXPECT_FALSE(test::child<QLineEdit>(form.get(), u"tdbt_dcfg_firma_oib"_s)->isVisible());
+    EXPECT_EQ(test::child<QLabel>(form.get(), u"lbl_dcfg_firma_mbr"_s)->text(),
+              u"Matični/ID broj:"_s);
     ASSERT_TRUE(confirm(form.get())) << prompts().join(u"; "_s).toStdString();
 }
 
@@ -454,9 +441,9 @@ protected:
     {
         const test::ModalDriver editor(u"sy_firma_addrac1"_s, [&](QWidget *e) {
             EXPECT_EQ(e->windowTitle(), u"Dodavanje..."_s);
-            test::typeInto(child<QLineEdit>(e, u"tdbt_dzrn_ban"_s), bank);
-            test::typeInto(child<QLineEdit>(e, u"tdbt_dzrn_iban"_s), iban);
-            click(e, u"cmdb_uredu"_s);
+            test::typeInto(test::child<QLineEdit>(e, u"tdbt_dzrn_ban"_s), bank);
+            test::typeInto(test::child<QLineEdit>(e, u"tdbt_dzrn_iban"_s), iban);
+            test::click(e, u"cmdb_uredu"_s);
         });
         list.Stavka_Add();
     }
@@ -477,7 +464,7 @@ TEST_P(CompanyAccounts, the_list_rewrites_the_owners_rows_in_bank_order_keeping_
         EXPECT_EQ(list.list().text(u"DZRN_BAN"_s), u"TBC"_s);
         list.Stavka_Del();
         addAccount(list, u"TBA"_s, u"HR1210010051863000160"_s);
-        click(w, u"cmdb_uredu"_s);
+        test::click(w, u"cmdb_uredu"_s);
         EXPECT_FALSE(w->isVisible()) << prompts().join(u"; "_s).toStdString();
     });
     sy_firma_addrac0::Form_Init(companyAccountOwner());
@@ -507,23 +494,23 @@ TEST_P(CompanyAccounts, cancel_after_adds_leaves_the_table_and_an_unknown_bank_i
         EXPECT_EQ(list.list().recordCount(), 3);
         {
             const test::ModalDriver editor(u"sy_firma_addrac1"_s, [&](QWidget *e) {
-                test::typeInto(child<QLineEdit>(e, u"tdbt_dzrn_ban"_s), u"XYZ"_s);
+                test::typeInto(test::child<QLineEdit>(e, u"tdbt_dzrn_ban"_s), u"XYZ"_s);
                 services().messages().shown.clear();
-                click(e, u"cmdb_uredu"_s);
+                test::click(e, u"cmdb_uredu"_s);
                 EXPECT_EQ(prompts(), QStringList{u"Šifra banke ne postoji u matičnim podacima!"_s});
                 EXPECT_TRUE(e->isVisible());
-                test::typeInto(child<QLineEdit>(e, u"tdbt_dzrn_iban"_s),
+                test::typeInto(test::child<QLineEdit>(e, u"tdbt_dzrn_iban"_s),
                                u"HR1310010051863000160"_s);
-                test::typeInto(child<QLineEdit>(e, u"tdbt_dzrn_ban"_s), u"TBD"_s);
+                test::typeInto(test::child<QLineEdit>(e, u"tdbt_dzrn_ban"_s), u"TBD"_s);
                 services().messages().shown.clear();
-                click(e, u"cmdb_uredu"_s);
+                test::click(e, u"cmdb_uredu"_s);
                 EXPECT_EQ(prompts(), QStringList{u"IBAN nije dobro upisan."_s});
-                click(e, u"cmdb_odustani"_s);
+                test::click(e, u"cmdb_odustani"_s);
             });
             list.Stavka_Add();
         }
         EXPECT_EQ(list.list().recordCount(), 3);
-        click(w, u"cmdb_odustani"_s);
+        test::click(w, u"cmdb_odustani"_s);
     });
     sy_firma_addrac0::Form_Init(companyAccountOwner());
     ASSERT_TRUE(driver.done());

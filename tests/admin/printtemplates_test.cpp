@@ -1,4 +1,5 @@
 #include "adminfixture.h"
+#include "formfinders.h"
 
 #include <admin/engine/printtemplates.h>
 #include <admin/forms/adminentries.h>
@@ -25,18 +26,6 @@ using namespace zorvu::admin;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-template <typename T = QWidget> T *child(QWidget *form, const QString &name)
-{
-    auto *w = form->findChild<T *>(name);
-    EXPECT_NE(w, nullptr) << name.toStdString();
-    return w;
-}
-
-QString textOf(QWidget *form, const QString &name)
-{
-    return child<QLineEdit>(form, name)->text();
-}
 
 class PrintTemplateForm : public test::AdminTest
 {
@@ -82,13 +71,13 @@ TEST_P(PrintTemplateForm, a_kind_without_a_row_shows_the_empty_template_and_canc
     auto form = open(u"RAC"_s);
     QWidget *w = form.get();
     EXPECT_EQ(w->windowTitle(), u"Obrazac"_s);
-    EXPECT_EQ(textOf(w, u"tdbt_dobr_sif"_s), u"RAC"_s);
-    EXPECT_EQ(textOf(w, u"tdbn_dobr_margintop"_s), u"1100"_s);
-    EXPECT_EQ(textOf(w, u"tdbn_dobr_marginbottom"_s), u"900"_s);
-    EXPECT_EQ(textOf(w, u"tdbn_dobr_marginleft"_s), u"580"_s);
-    EXPECT_EQ(textOf(w, u"tdbn_dobr_marginright"_s), u"380"_s);
-    EXPECT_EQ(child<QComboBox>(w, u"cbox_dobr_fontname"_s)->currentText(), u"Arial"_s);
-    EXPECT_EQ(textOf(w, u"tdbn_dobr_fontsize"_s), u"10,00"_s);
+    EXPECT_EQ(test::textOf(w, u"tdbt_dobr_sif"_s), u"RAC"_s);
+    EXPECT_EQ(test::textOf(w, u"tdbn_dobr_margintop"_s), u"1100"_s);
+    EXPECT_EQ(test::textOf(w, u"tdbn_dobr_marginbottom"_s), u"900"_s);
+    EXPECT_EQ(test::textOf(w, u"tdbn_dobr_marginleft"_s), u"580"_s);
+    EXPECT_EQ(test::textOf(w, u"tdbn_dobr_marginright"_s), u"380"_s);
+    EXPECT_EQ(test::child<QComboBox>(w, u"cbox_dobr_fontname"_s)->currentText(), u"Arial"_s);
+    EXPECT_EQ(test::textOf(w, u"tdbn_dobr_fontsize"_s), u"10,00"_s);
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(dobr(u"DOBR_SIF"_s), QStringList{u"PON"_s});
@@ -96,9 +85,9 @@ TEST_P(PrintTemplateForm, a_kind_without_a_row_shows_the_empty_template_and_canc
     // A stored size of 0 shows as 10; another login may not change the two switches.
     services().services().user.SessionUserLogin = u"ana"_s;
     auto other = open(u"PON"_s);
-    EXPECT_EQ(textOf(other.get(), u"tdbn_dobr_fontsize"_s), u"10,00"_s);
-    EXPECT_FALSE(child<QCheckBox>(other.get(), u"chkb_dobr_nasdokskr"_s)->isEnabled());
-    EXPECT_FALSE(child<QCheckBox>(other.get(), u"chkb_dobr_chanv"_s)->isEnabled());
+    EXPECT_EQ(test::textOf(other.get(), u"tdbn_dobr_fontsize"_s), u"10,00"_s);
+    EXPECT_FALSE(test::child<QCheckBox>(other.get(), u"chkb_dobr_nasdokskr"_s)->isEnabled());
+    EXPECT_FALSE(test::child<QCheckBox>(other.get(), u"chkb_dobr_chanv"_s)->isEnabled());
 }
 
 TEST_P(PrintTemplateForm, saving_rac_keeps_rich_text_the_letterhead_and_adds_an_otp_row)
@@ -116,8 +105,8 @@ TEST_P(PrintTemplateForm, saving_rac_keeps_rich_text_the_letterhead_and_adds_an_
     header->insertPlainText(u"Čakovec"_s);
     header->selectAll();
     header->setFontWeight(QFont::Bold);
-    child<QCheckBox>(w, u"chkb_dobr_memorandum"_s)->setChecked(true);
-    test::typeInto(child<QLineEdit>(w, u"tdbt_dobr_memopicture"_s), picture);
+    test::child<QCheckBox>(w, u"chkb_dobr_memorandum"_s)->setChecked(true);
+    test::typeInto(test::child<QLineEdit>(w, u"tdbt_dobr_memopicture"_s), picture);
     ASSERT_TRUE(save(w)) << prompts().join(u"; "_s).toStdString();
 
     const QStringList stored = dobr(u"DOBR_SIF, DOBR_USR, DOBR_MEMORANDUM, DOBR_HRTFW"_s);
@@ -144,21 +133,21 @@ TEST_P(PrintTemplateForm, defaults_take_the_company_and_register_values)
     run(u"INSERT INTO SCFG (SCFG_SIFRA, SCFG_VALUE) VALUES ('FIRMASUDREGMBS', '080')"_s);
     auto form = open(u"RAC"_s);
     QWidget *w = form.get();
-    QTest::mouseClick(child<QAbstractButton>(w, u"cmdb_footer_init"_s), Qt::LeftButton);
+    QTest::mouseClick(test::child<QAbstractButton>(w, u"cmdb_footer_init"_s), Qt::LeftButton);
     const QString footer = form->richPart(u"rtftb_dobr_frtf"_s)->toPlainText();
     EXPECT_TRUE(footer.startsWith(QString(140, u'_') + u'\n')) << footer.toStdString();
     EXPECT_TRUE(footer.endsWith(u"Firma d.o.o., Trgovački sud , MBS:080, Temeljni kapital:, "
                                 u"Članovi uprave društva:Ana Anić, "_s))
         << footer.toStdString();
-    EXPECT_EQ(textOf(w, u"tdbn_dobr_frtfh"_s), u"479,952"_s);
+    EXPECT_EQ(test::textOf(w, u"tdbn_dobr_frtfh"_s), u"479,952"_s);
 
-    QTest::mouseClick(child<QAbstractButton>(w, u"cmdb_body_init"_s), Qt::LeftButton);
+    QTest::mouseClick(test::child<QAbstractButton>(w, u"cmdb_body_init"_s), Qt::LeftButton);
     EXPECT_EQ(form->richPart(u"rtftb_dobr_brtf"_s)->toPlainText(),
               u"\nFakturirao:____________________\n"_s);
-    QTest::mouseClick(child<QAbstractButton>(w, u"cmdb_header_init"_s), Qt::LeftButton);
+    QTest::mouseClick(test::child<QAbstractButton>(w, u"cmdb_header_init"_s), Qt::LeftButton);
     EXPECT_TRUE(
         form->richPart(u"rtftb_dobr_hrtf"_s)->toPlainText().startsWith(u"Firma d.o.o.\n"_s));
-    EXPECT_EQ(textOf(w, u"tdbn_dobr_hrtfw2"_s), u"5700"_s);
+    EXPECT_EQ(test::textOf(w, u"tdbn_dobr_hrtfw2"_s), u"5700"_s);
 }
 
 TEST_P(PrintTemplateForm, update_of_all_templates_writes_only_the_header_and_page_settings)
@@ -166,16 +155,16 @@ TEST_P(PrintTemplateForm, update_of_all_templates_writes_only_the_header_and_pag
     run(u"INSERT INTO DOBR (DOBR_SIF, DOBR_BRTF, DOBR_MARGINTOP) VALUES ('OTP', 'tijelo', 5)"_s);
     auto form = open(u"RAC"_s);
     QWidget *w = form.get();
-    test::typeInto(child<QLineEdit>(w, u"tdbn_dobr_margintop"_s), u"800"_s);
+    test::typeInto(test::child<QLineEdit>(w, u"tdbn_dobr_margintop"_s), u"800"_s);
     form->richPart(u"rtftb_dobr_hrtf"_s)->setPlainText(u"Zaglavlje"_s);
 
     services().answer({core::ResultNo});
-    QTest::mouseClick(child<QAbstractButton>(w, u"cmdb_header_all"_s), Qt::LeftButton);
+    QTest::mouseClick(test::child<QAbstractButton>(w, u"cmdb_header_all"_s), Qt::LeftButton);
     EXPECT_EQ(prompts(), QStringList{u"Ažuriraj zaglavlje za sve obrasce?"_s});
     EXPECT_EQ(dobr(u"DOBR_SIF"_s).size(), 1);
 
     services().answer({core::ResultYes});
-    QTest::mouseClick(child<QAbstractButton>(w, u"cmdb_header_all"_s), Qt::LeftButton);
+    QTest::mouseClick(test::child<QAbstractButton>(w, u"cmdb_header_all"_s), Qt::LeftButton);
     const QStringList all = dobr(u"DOBR_SIF, DOBR_MARGINTOP, DOBR_BRTF"_s);
     ASSERT_EQ(all.size(), 17);
     for (const QString &row : all)
@@ -184,21 +173,24 @@ TEST_P(PrintTemplateForm, update_of_all_templates_writes_only_the_header_and_pag
     EXPECT_TRUE(all.contains(u"MLJEPROM|800|"_s));
     EXPECT_EQ(dobr(u"DOBR_HRTF"_s, u"DOBR_SIF = 'ZPI'"_s).value(0).contains(u"Zaglavlje"_s), true);
     EXPECT_TRUE(w->isVisible());
+    // The editor's own kind was among them; its save goes on from there.
+    ASSERT_TRUE(save(w)) << prompts().join(u"; "_s).toStdString();
+    EXPECT_EQ(dobr(u"DOBR_USR"_s, u"DOBR_SIF = 'RAC'"_s), QStringList{u"admin"_s});
 }
 
 TEST_P(PrintTemplateForm, the_type_chooses_the_pages_and_the_designer_needs_a_command)
 {
     auto form = open(u"RAC"_s);
     QWidget *w = form.get();
-    auto *tabs = child<QTabWidget>(w, u"TabOne1"_s);
-    child<QComboBox>(w, u"cbox_dobr_tip"_s)->setCurrentIndex(1);
+    auto *tabs = test::child<QTabWidget>(w, u"TabOne1"_s);
+    test::child<QComboBox>(w, u"cbox_dobr_tip"_s)->setCurrentIndex(1);
     EXPECT_EQ(tabs->currentIndex(), 1);
     EXPECT_FALSE(tabs->isTabEnabled(0));
     EXPECT_FALSE(tabs->isTabEnabled(2));
-    QTest::mouseClick(child<QAbstractButton>(w, u"cmdb_vsreport"_s), Qt::LeftButton);
+    QTest::mouseClick(test::child<QAbstractButton>(w, u"cmdb_vsreport"_s), Qt::LeftButton);
     ASSERT_EQ(prompts().size(), 1);
     EXPECT_TRUE(prompts()[0].contains(u"VSREPORT"_s)) << prompts()[0].toStdString();
-    child<QComboBox>(w, u"cbox_dobr_tip"_s)->setCurrentIndex(0);
+    test::child<QComboBox>(w, u"cbox_dobr_tip"_s)->setCurrentIndex(0);
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_FALSE(tabs->isTabEnabled(1));
 }

@@ -196,7 +196,7 @@ core::Validation validateCompanyData(const CompanyDataChecks &c)
 
 core::Status saveCompanyData(core::SyLibClsDataBase &db, core::CompanySettings &settings,
                              core::SyLibClsCompany &company, const CompanyDataInput &input,
-                             const CompanyDataAsRead &asRead)
+                             CompanyDataAsRead &asRead)
 {
     core::SyLibClsCompany newCompany = company;
     for (const auto &[property, value] : input.header)
@@ -252,6 +252,14 @@ core::Status saveCompanyData(core::SyLibClsDataBase &db, core::CompanySettings &
         return method;
     if (!transaction.commit())
         return settingsNotSaved(conn, u"commit"_s);
+    // What is stored now is what a save after a failed header file compares with.
+    QHash<QString, QVariant> stored = asRead.dcfg.value_or(QHash<QString, QVariant>());
+    for (const auto &[column, value] : values)
+        stored.insert(column, value);
+    asRead.dcfg = stored;
+    for (const QString &key : companyRegisterKeys())
+        asRead.keys.insert(key, input.keys.value(key));
+    asRead.vatMethod = newCompany.CompanyOrac.trimmed();
 
     for (const auto &[property, value] : input.header)
         newCompany.*property = value;

@@ -89,10 +89,11 @@ struct CompanyDataInput
 // - then Details.stf through `company` (its values refused before the transaction when a line
 //   file cannot hold them);
 // - then, on success, `settings` and `company` take the values written.
-// `settings` and `company` are changed only when the database part succeeded.
+// `settings` and `company` are changed only when the database part succeeded; `asRead` then
+// holds what is stored, so a save again after a failed header file compares with it.
 core::Status saveCompanyData(core::SyLibClsDataBase &db, core::CompanySettings &settings,
                              core::SyLibClsCompany &company, const CompanyDataInput &input,
-                             const CompanyDataAsRead &asRead);
+                             CompanyDataAsRead &asRead);
 
 // What the court register's answer (14 texts: 1 OIB, 2 MBS, 3 name, 4 short name, 5 street,
 // 6 house number, ..., 11 postal code, 12 settlement code, 13 settlement, 14 e-mail) puts

@@ -95,8 +95,8 @@ struct TemplatePicture
 // still holds it) with DOBR_USR `login`; for "RAC" adds an empty "OTP" row when there is none;
 // with a picture, writes its DIMG row ("DOBR:" + kind, position 1, path, `now` as stamp, length
 // and bytes) on `imageDb`. The company's writes go in one transaction, the picture in one of
-// its own database inside it: a failure anywhere writes nothing ("Obrazac nije spremljen.",
-// or another workstation's change), and `row` is as it was.
+// its own database inside it, committed just before the company's: a failure before that writes
+// nothing ("Obrazac nije spremljen.", or another workstation's change), and `row` is as it was.
 core::Status saveTemplate(core::SyLibClsDataBase &db, schema::DocumentKindRow &row,
                           const PrintTemplate &t, const QString &login,
                           core::SyLibClsDataBase &imageDb,

@@ -727,7 +727,12 @@ void mp_e_obr::cmdb_header_all()
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
     if (!db)
         return;
-    report(updateAllTemplateHeaders(*db, templateOfInputs()), u"cmdb_header_all"_s);
+    if (!report(updateAllTemplateHeaders(*db, templateOfInputs()), u"cmdb_header_all"_s))
+        return;
+    // The kind's own row may be one of those just written: the save compares with it as it is
+    // now, the inputs stay as they are.
+    if (core::Result<schema::DocumentKindRow> row = schema::DocumentKindRow::read(*db, m_kindCode))
+        m_row = row.value();
 }
 
 void mp_e_obr::cmdb_vsreport()
