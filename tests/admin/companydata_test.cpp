@@ -375,6 +375,17 @@ TEST_P(CompanyDataForm, keys_cancel_or_save_and_a_hidden_account_comes_back_to_b
     }
     EXPECT_EQ(dcfg(u"DCFG_FIRMA_NAZ"_s), u"Stara firma"_s);
 
+    // Enter walks on from the first tab's last input to the second tab's first.
+    {
+        auto form = open();
+        auto *period = test::child<QComboBox>(form.get(), u"cbox_dcfg_firma_pdv"_s);
+        period->setFocus();
+        QTest::keyClick(period, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(),
+                  test::child<QLineEdit>(form.get(), u"tdbt_scfg_sifra_firmasudregsud"_s));
+        EXPECT_EQ(test::child<QTabWidget>(form.get(), u"TabOne1"_s)->currentIndex(), 1);
+    }
+
     // IBAN only: the account input is out of reach until a stored wrong account stops the save.
     services().services().settings.DcfgNzpIban = 1;
     run(u"UPDATE DCFG SET DCFG_FIRMA_RAC = '1001005-1863000161'"_s);
