@@ -12,7 +12,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -125,6 +127,24 @@ TEST_P(PrintTemplateForm, saving_rac_keeps_rich_text_the_letterhead_and_adds_an_
     QTextCursor cursor(shown->document());
     cursor.setPosition(2);
     EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold);
+    again->close();
+
+    // The picture's file gone: the stored picture still shows, opens from its bytes on a double
+    // click, and a save leaves the stored one as it is.
+    ASSERT_TRUE(QFile::remove(picture));
+    auto third = open(u"RAC"_s);
+    auto *panel = test::child<QLabel>(third.get(), u"picb_memorandum"_s);
+    EXPECT_FALSE(panel->pixmap().isNull());
+    bool viewed = false;
+    const test::ModalDriver viewer(u"mp_e_obr_picture"_s, [&](QWidget *v) {
+        viewed = v->findChild<QLabel *>() != nullptr;
+        v->close();
+    });
+    QTest::mouseDClick(panel, Qt::LeftButton);
+    EXPECT_TRUE(viewed);
+    ASSERT_TRUE(save(third.get())) << prompts().join(u"; "_s).toStdString();
+    ASSERT_TRUE(img.exec(u"SELECT DIMG_IMG FROM DIMG"_s) && img.next());
+    EXPECT_EQ(img.value(0).toByteArray(), bytes);
 }
 
 TEST_P(PrintTemplateForm, defaults_take_the_company_and_register_values)

@@ -420,6 +420,8 @@ void mp_e_obr::layOutFrames()
         const int top2 = core::scaledTwips(this, 1080);
         m_picture->setGeometry(margin, top2, memo->width() - 2 * margin,
                                std::max(memo->height() - top2 - margin, 0));
+        if (!m_shownPicture.isEmpty())
+            showPictureBytes(m_shownPicture);
     }
 }
 
@@ -499,6 +501,7 @@ void mp_e_obr::showTemplate(const PrintTemplate &t)
 void mp_e_obr::LoadTemplate()
 {
     m_storedPicture.clear();
+    m_shownPicture.clear();
     m_picture->clear();
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
     if (!db)
@@ -532,6 +535,7 @@ void mp_e_obr::showPictureBytes(const QByteArray &bytes)
     QImage image;
     if (!image.loadFromData(bytes))
         return;
+    m_shownPicture = bytes;
     m_picture->setPixmap(QPixmap::fromImage(image).scaled(
         m_picture->size().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
@@ -540,6 +544,7 @@ void mp_e_obr::picturePathChanged(const QString &path)
 {
     if (path.isEmpty()) {
         m_picture->clear();
+        m_shownPicture.clear();
         return;
     }
     QFile file(path);

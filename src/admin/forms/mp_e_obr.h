@@ -82,6 +82,7 @@ private:
     QLabel *m_picture = nullptr;
     QWidget *m_marginGuide = nullptr;
     QByteArray m_storedPicture;
+    QByteArray m_shownPicture; // what the panel shows, drawn again at its size
     QStringList m_fonts;
     bool m_activated = false;
 };
