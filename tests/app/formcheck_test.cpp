@@ -125,6 +125,7 @@ enum class Args {
     NoteList,     // a partner's notes, with one note, and the partner's code and name
     SlipPrint,    // the side panel's slip print: receipts, no desk, numbers 1 to 1
     PlannerKind,  // the document kind the planner's settings open: "SROK"
+    TemplateKind, // the document kind of a print-form template: "RAC"
     TextInput,    // a caller's one-line text input of at most 250 characters, with a text
 };
 
@@ -268,6 +269,7 @@ const std::vector<FormCase> &formCases()
         {u"pn_i_pno.Form_Init", u"pn_i_pno", Args::Period},
         {u"pn_u_chk.Form_Init", u"pn_u_chk"},
         {u"rk_e_mtxt.Isprava_Mtxt_Edit", u"rk_e_mtxt", Args::TextInput},
+        {u"mp_e_obr.Form_Init", u"mp_e_obr", Args::TemplateKind},
         {u"rk_e_set.Form_Init", u"rk_e_set", Args::PlannerKind},
         {u"sy_about", u"sy_about"},
         {u"sy_cpass.sy_cpass_susr", u"sy_cpass"},
@@ -278,6 +280,7 @@ const std::vector<FormCase> &formCases()
          Args::Intermediary},
         {u"sy_eracun_getsubjectinformation.ERacunGetSubjectInformation",
          u"sy_eracun_getsubjectinformation", Args::Intermediary},
+        {u"sy_firma.Form_Init", u"sy_firma"},
         {u"sy_godina.Form_Init", u"sy_godina"},
         {u"sy_opt", u"sy_opt"},
         {u"sy_opt.Form_Init", u"sy_opt"},
@@ -399,6 +402,20 @@ const std::vector<FormCase> &formCases()
          {},
          u"mp_e_rel1",
          u"tdbt_rel_zem_dropdown"},
+        {u"sy_firma.Form_Init",
+         u"sy_firma_addrac0",
+         Args::None,
+         {},
+         u"sy_firma",
+         u"cmdb_firma_addrac"},
+        {u"sy_firma.Form_Init",
+         u"sy_firma_addrac1",
+         Args::None,
+         {},
+         u"sy_firma",
+         u"cmdb_firma_addrac",
+         u"sy_firma_addrac0",
+         u"cmdb_sta_add"},
         {u"mp_e_part1.Stavka_Add",
          u"mp_e_part3",
          Args::PartnerList,
@@ -1336,12 +1353,12 @@ protected:
         for (const char *code :
              {"TABLE001", "TABLE002", "TABLE003", "TABLE005", "TABLE012", "TABLE103", "TABLE104",
               "TABLE102", "TABLE107", "TABLE108", "TABLE109", "TABLE110", "TABLE114", "TABLE118",
-              "TABLE126", "TABLE127", "TABLE169", "TABLE128", "TABLE131", "TABLE132", "TABLE138",
-              "TABLE167", "TABLE165", "TABLE166", "TABLE168", "TABLE188", "TABLE189", "TABLE214",
-              "TABLE219", "TABLE220", "TABLE221", "TABLE224", "TABLE257", "TABLE300", "TABLE301",
-              "TABLE305", "TABLE306", "TABLE309", "TABLE321", "TABLE329", "TABLE351", "TABLE352",
-              "TABLE353", "TABLE354", "TABLE781", "TABLE851", "TABLE852", "TABLE853", "TABLE854",
-              "TABLE855", "TABLE857", "TABLE858"})
+              "TABLE115", "TABLE126", "TABLE127", "TABLE169", "TABLE178", "TABLE128", "TABLE131",
+              "TABLE132", "TABLE138", "TABLE167", "TABLE165", "TABLE166", "TABLE168", "TABLE188",
+              "TABLE189", "TABLE214", "TABLE219", "TABLE220", "TABLE221", "TABLE224", "TABLE257",
+              "TABLE300", "TABLE301", "TABLE305", "TABLE306", "TABLE309", "TABLE321", "TABLE329",
+              "TABLE351", "TABLE352", "TABLE353", "TABLE354", "TABLE781", "TABLE851", "TABLE852",
+              "TABLE853", "TABLE854", "TABLE855", "TABLE857", "TABLE858"})
             ASSERT_TRUE(schema::TableByCode(db, QString::fromLatin1(code), QString(), settings))
                 << code;
         run(u"INSERT INTO SUSR (SUSR_LOG, SUSR_NAZ) VALUES ('ana', 'Ana')"_s);
@@ -1505,6 +1522,8 @@ protected:
                     u"PART_GRU"_s};
         case Args::PlannerKind:
             return {u"SROK"_s};
+        case Args::TemplateKind:
+            return {u"RAC"_s};
         case Args::TextInput:
             m_caller = std::make_unique<QLineEdit>(m_window.get());
             m_caller->setMaxLength(250);

@@ -125,11 +125,33 @@ bool storedAsShown(const QVariant &stored, const QVariant &shown)
     return numberA && numberB && std::abs(x - y) <= 1e-9 * std::max(1.0, std::abs(y));
 }
 
+// Makes sure DCFG has its row; `made` tells whether this call added it.
+core::Status ensureWideRow(core::SyLibClsDataBase &db, bool storedWhenShown, bool *made)
+{
+    *made = false;
+    core::SqlStatement count(db);
+    if (!count.exec(u"SELECT COUNT(*) FROM DCFG"_s) || !count.next())
+        return settingsNotSaved(count, u"DCFG"_s);
+    if (count.value(0).toLongLong() > 0)
+        return core::Status::success();
+    if (storedWhenShown)
+        return settingsDeletedSince(u"DCFG"_s);
+    // A new row starts from the empty value of every column.
+    core::Recordset row;
+    if (!row.open(db, u"SELECT * FROM DCFG"_s, {}, core::LockType::Optimistic) || !row.addNew() ||
+        !row.update())
+        return settingsNotSaved(u"DCFG: "_s + row.lastError().description);
+    *made = true;
+    return core::Status::success();
+}
+
+} // namespace
+
 // A key the user changed is written only while it still holds what the editor showed; a key
 // the user left alone is not written, so another workstation's value of it stays. A missing
 // key is added. The key's rows stay locked from the compare to the end of the transaction.
-core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString &value,
-                          const QString &shown, bool storedWhenShown)
+core::Status writeScfgKeyAsShown(QSqlDatabase &conn, const QString &key, const QString &value,
+                                 const QString &shown, bool storedWhenShown)
 {
     core::SqlStatement read(conn);
     read.prepare(u"SELECT SCFG_VALUE FROM SCFG WHERE SCFG_SIFRA = ?"_s +
@@ -165,28 +187,6 @@ core::Status writeScfgKey(QSqlDatabase &conn, const QString &key, const QString 
         return settingsNotSaved(write, u"SCFG "_s + key);
     return core::Status::success();
 }
-
-// Makes sure DCFG has its row; `made` tells whether this call added it.
-core::Status ensureWideRow(core::SyLibClsDataBase &db, bool storedWhenShown, bool *made)
-{
-    *made = false;
-    core::SqlStatement count(db);
-    if (!count.exec(u"SELECT COUNT(*) FROM DCFG"_s) || !count.next())
-        return settingsNotSaved(count, u"DCFG"_s);
-    if (count.value(0).toLongLong() > 0)
-        return core::Status::success();
-    if (storedWhenShown)
-        return settingsDeletedSince(u"DCFG"_s);
-    // A new row starts from the empty value of every column.
-    core::Recordset row;
-    if (!row.open(db, u"SELECT * FROM DCFG"_s, {}, core::LockType::Optimistic) || !row.addNew() ||
-        !row.update())
-        return settingsNotSaved(u"DCFG: "_s + row.lastError().description);
-    *made = true;
-    return core::Status::success();
-}
-
-} // namespace
 
 QStringList systemOptionCountries()
 {
@@ -322,8 +322,8 @@ core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySe
         shownKeys.insert(key, value);
     for (const auto &[key, value] : systemScfgValues(settings))
         if (core::Status written =
-                writeScfgKey(conn, key, value, shownKeys.value(key),
-                             storedWhenRead && storedWhenRead->keys.contains(key.toUpper()));
+                writeScfgKeyAsShown(conn, key, value, shownKeys.value(key),
+                                    storedWhenRead && storedWhenRead->keys.contains(key.toUpper()));
             !written)
             return written;
     bool made = false;

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+class QSqlDatabase;
+
 namespace zorvu::core {
 class SyLibClsDataBase;
 }
@@ -72,6 +74,14 @@ core::Result<SystemOptionRows> storedSystemOptionRows(core::SyLibClsDataBase &db
 core::Status saveSystemOptions(core::SyLibClsDataBase &db, const core::CompanySettings &settings,
                                const core::CompanySettings &asRead,
                                const SystemOptionRows *storedWhenRead = nullptr);
+
+// Writes one SCFG key inside the caller's transaction, as an editor that showed `shown` saves
+// `value`: a key the user left alone (value == shown) or that already holds the value is not
+// written; one that another workstation changed since fails with core::RowChangedText; a key
+// gone since it was shown (`storedWhenShown`) with core::RowDeletedText; a missing key is
+// added in upper case. The key's rows stay locked to the end of the transaction.
+core::Status writeScfgKeyAsShown(QSqlDatabase &conn, const QString &key, const QString &value,
+                                 const QString &shown, bool storedWhenShown);
 
 // The separate images ("DIMG") or digital-register ("DREG") database when its box is newly
 // ticked: set up from the company database and opened. Already on, unticked, or opened:

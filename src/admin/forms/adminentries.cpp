@@ -1,10 +1,12 @@
 #include "adminentries.h"
 
+#include "mp_e_obr.h"
 #include "mp_e_user0.h"
 #include "mp_e_user1.h"
 #include "rk_e_set.h"
 #include "sy_dbbck.h"
 #include "sy_dbret.h"
+#include "sy_firma.h"
 #include "sy_opt.h"
 #include "sy_optsys.h"
 
@@ -19,6 +21,10 @@ namespace zorvu::admin {
 void installAdminEntries()
 {
     auto &entries = core::EntryRegistry::instance();
+    // The print-form templates have no menu item; a caller passes the kind code.
+    entries.registerEntry(u"mp_e_obr.Form_Init"_s, [](const QVariantList &a) {
+        mp_e_obr::Form_Init(a.isEmpty() ? QString() : a[0].toString());
+    });
     entries.registerEntry(u"mp_e_user0.Form_Init"_s,
                           [](const QVariantList &) { mp_e_user0::Form_Init(); });
     entries.registerEntry(u"mp_e_user1.Stavka_BrSif_Add"_s, [](const QVariantList &) {
@@ -30,6 +36,8 @@ void installAdminEntries()
     entries.registerEntry(u"rk_e_set.Form_Init"_s, [](const QVariantList &a) {
         rk_e_set::Form_Init(a.isEmpty() ? QString() : a[0].toString());
     });
+    entries.registerEntry(u"sy_firma.Form_Init"_s,
+                          [](const QVariantList &) { sy_firma::Form_Init(); });
     entries.registerEntry(u"sy_optsys.Form_Init"_s,
                           [](const QVariantList &) { sy_optsys::Form_Init(); });
     entries.registerEntry(u"sy_opt"_s, [](const QVariantList &) { sy_opt::Form_Init(); });

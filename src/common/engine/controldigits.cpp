@@ -150,6 +150,23 @@ QString MakeIban(const QString &bban)
     return core::makeCroatianIban(bban);
 }
 
+bool IsGiroAccountValid(const QString &account)
+{
+    if (account.size() < 18)
+        return false;
+    return GetControlDigit(account.left(7)) == account.mid(6, 1) &&
+           GetControlDigit(account.mid(8, 10)) == account.mid(17, 1);
+}
+
+QString ProposedIbanOfGiroAccount(const QString &account, const QString &iban,
+                                  int installationCountry)
+{
+    if (!iban.isEmpty() || account.isEmpty() || installationCountry != 1 ||
+        !IsGiroAccountValid(account))
+        return QString();
+    return MakeIban(account.left(7) + account.mid(8, 10));
+}
+
 QString GetIbanRemainder(const QString &iban)
 {
     QString compact;

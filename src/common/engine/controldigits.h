@@ -30,6 +30,15 @@ QString MakeIban(const QString &bban);
 // valid. Empty when the text is not two letters, two digits and letters or digits.
 QString GetIbanRemainder(const QString &iban);
 
+// A domestic giro account "bbbbbbb-aaaaaaaaaa": characters 7 and 18 are the MOD 11,10 control
+// digits of characters 1 to 6 (bank) and 9 to 17 (account); the 8th is not examined. False for
+// a text shorter than 18 characters.
+bool IsGiroAccountValid(const QString &account);
+// The IBAN a giro account proposes for an empty IBAN input: MakeIban of characters 1 to 7 and
+// 9 to 18, only in installation country 1 and for a valid account; otherwise empty.
+QString ProposedIbanOfGiroAccount(const QString &account, const QString &iban,
+                                  int installationCountry);
+
 // True when the EAN is valid or not tested (empty, or shorter than 8 after trimming the
 // first 13 characters). A refusal shows its message (style 48, the program's title) — the
 // second proposes the code with the correct last digit — and returns false.

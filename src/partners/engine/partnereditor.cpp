@@ -354,11 +354,7 @@ QString normalizedCountry(const QString &country)
 
 bool domesticAccountValid(const QString &account)
 {
-    if (account.size() < 18)
-        return false;
-    using common::sy_util::GetControlDigit;
-    return GetControlDigit(account.left(7)) == account.mid(6, 1) &&
-           GetControlDigit(account.mid(8, 10)) == account.mid(17, 1);
+    return common::sy_util::IsGiroAccountValid(account);
 }
 
 bool domesticIbanValid(const QString &iban)

@@ -91,10 +91,7 @@ std::optional<QString> lookUpName(core::SyLibClsDataBase &db, const PartnerNameD
 
 QString proposedIban(const QString &account, const QString &iban, int installationCountry)
 {
-    if (!iban.isEmpty() || account.isEmpty() || installationCountry != 1 ||
-        !domesticAccountValid(account))
-        return QString();
-    return common::sy_util::MakeIban(account.left(7) + account.mid(8, 10));
+    return common::sy_util::ProposedIbanOfGiroAccount(account, iban, installationCountry);
 }
 
 QString placeOfPostcode(core::SyLibClsDataBase &db, const QString &postcode)
