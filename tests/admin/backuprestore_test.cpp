@@ -311,6 +311,31 @@ TEST_P(BackupRestoreTest, the_zip_box_packs_the_databases_kept_apart_under_their
     EXPECT_FALSE(QFileInfo::exists(backupFolder() + u"/x.zip.ZIP"_s));
 }
 
+TEST_P(BackupRestoreTest, a_database_kept_apart_but_missing_stops_the_plain_copy_too)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's files";
+    auto &app = services().services();
+    app.settings.ScfgVorakdimg = 1;
+    app.ImageDatabase = std::make_unique<core::SyLibClsDataBase>();
+    core::configureDerivedDatabase(*app.ImageDatabase, company(), u"DIMG"_s);
+    const QString image = app.ImageDatabase->databaseFilePath();
+    ASSERT_FALSE(QFileInfo::exists(image));
+
+    const QString target = backupFolder() + u"/ABC_20240131_142233.MDB"_s;
+    const ModalDriver dialog(u"sy_dbbck"_s, [&](QWidget *w) {
+        click(w, u"chkb_bck_zip"_s);
+        EXPECT_EQ(find(w, u"tdbt_bck_file"_s)->text(), target);
+        click(w, u"cmdb_start"_s);
+        closeIfOpen(w);
+    });
+    trigger(u"mnuFirma_Baza_Backup"_s);
+    EXPECT_TRUE(dialog.done());
+    EXPECT_EQ(prompts(), QStringList{u"Baza podataka: "_s + image + u" nije pronađena!"_s});
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(recorded().CompanyBckFile, QString());
+}
+
 TEST_P(BackupRestoreTest, a_failed_backup_says_so_and_records_nothing)
 {
     const ModalDriver dialog(u"sy_dbbck"_s, [&](QWidget *w) {

@@ -228,10 +228,12 @@ QString backupDateText(const QString &stored)
     return stored;
 }
 
-core::Validation validateBackupStart(const QString &target, bool zip)
+core::Validation validateBackupStart(const QString &target)
 {
+    // Every database the settings keep apart must be there, also when only the company file
+    // is copied: a missing one is a company out of order that the user has to know about.
     if (!core::app().CompanyDatabase->isServerEngine())
-        for (const Source &source : companySources(zip))
+        for (const Source &source : companySources(true))
             if (!QFileInfo::exists(source.path))
                 return core::FieldProblem{.message = u"Baza podataka: "_s + source.path +
                                                      u" nije pronađena!"_s};
@@ -243,7 +245,7 @@ core::Validation validateBackupStart(const QString &target, bool zip)
 core::Status backupFileDatabase(const QString &target, bool zip)
 {
     QDir().mkpath(programBackupFolder(core::app().programFolder));
-    if (const core::Validation problem = validateBackupStart(target, zip))
+    if (const core::Validation problem = validateBackupStart(target))
         return problemFailure(*problem);
     std::vector<Source> sources = companySources(zip);
     // The copy is renamed over the target: over a database itself it would take the place of
@@ -276,7 +278,7 @@ core::Status backupFileDatabase(const QString &target, bool zip)
 core::Status backupServerDatabase(const QString &target, bool zip)
 {
     QDir().mkpath(programBackupFolder(core::app().programFolder));
-    if (const core::Validation problem = validateBackupStart(target, zip))
+    if (const core::Validation problem = validateBackupStart(target))
         return problemFailure(*problem);
     if (core::Status folder = targetFolderExists(target); !folder)
         return folder;

@@ -46,10 +46,10 @@ QString applyZipExtension(const QString &target, bool zip);
 QString backupDateText(const QString &stored);
 
 // What "&Start" checks before a backup of the open company: on the file engine that every
-// database file going into it exists (the company's, and with `zip` those kept apart; "Baza
-// podataka: <path> nije pronađena!"), then that a target is given (BackupFailedText, at the
-// target input `tdbt_bck_file`).
-core::Validation validateBackupStart(const QString &target, bool zip);
+// database file of the company exists (its own, and those the settings keep apart, whether
+// or not they go into this backup; "Baza podataka: <path> nije pronađena!"), then that a
+// target is given (BackupFailedText, at the target input `tdbt_bck_file`).
+core::Validation validateBackupStart(const QString &target);
 
 // The file engine's backup to `target`: the company file, and with `zip` also the image and
 // digital-register files the settings keep apart, each copied consistently and checked; the

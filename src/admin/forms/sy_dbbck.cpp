@@ -111,8 +111,7 @@ void sy_dbbck::chooseFolder()
 void sy_dbbck::start()
 {
     if (const core::Validation problem =
-            validateBackupStart(control<QLineEdit>(u"tdbt_bck_file"_s)->text(),
-                                control<QCheckBox>(u"chkb_bck_zip"_s)->isChecked())) {
+            validateBackupStart(control<QLineEdit>(u"tdbt_bck_file"_s)->text())) {
         showProblem(*problem);
         return;
     }
