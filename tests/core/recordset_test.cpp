@@ -502,20 +502,31 @@ TEST_P(RecordsetOnEngine, a_list_opened_again_takes_every_change_of_its_tables_c
     }
     change(u"ALTER TABLE TNAZ ADD COLUMN OPIS "_s + text(40));
     EXPECT_EQ(opened(Fetch::AsNeeded).at(2), u"OPIS 202 40 null"_s);
-    // A wider text, as the structure upgrade gives it.
+    EXPECT_EQ(opened(Fetch::All).at(2), u"OPIS 202 40 null"_s);
+    // A wider text, as the structure upgrade gives it, through this connection: every read
+    // after it sees the change, whole or as needed.
     QSqlError error;
+    QSqlDatabase own = db.Connection();
+    ASSERT_TRUE(db.dialect().changeColumnTypes(
+        own, u"TNAZ"_s, {{u"NAZ"_s, TypeCode::Text, 40, FieldAttr::Nullable}}, &error))
+        << error.text().toStdString();
+    for (const Fetch fetch : {Fetch::AsNeeded, Fetch::All})
+        EXPECT_EQ(opened(fetch).at(0), u"NAZ 202 40 null"_s);
+    // Changed by another workstation: a list sees it by its table's structure stamp.
     QSqlDatabase connection = other.Connection();
     ASSERT_TRUE(other.dialect().changeColumnTypes(
-        connection, u"TNAZ"_s, {{u"NAZ"_s, TypeCode::Text, 40, FieldAttr::Nullable}}, &error))
+        connection, u"TNAZ"_s, {{u"NAZ"_s, TypeCode::Text, 20, FieldAttr::Nullable}}, &error))
         << error.text().toStdString();
-    EXPECT_EQ(opened(Fetch::AsNeeded).at(0), u"NAZ 202 40 null"_s);
+    EXPECT_EQ(opened(Fetch::AsNeeded).at(0), u"NAZ 202 20 null"_s);
     // The table made anew under its name, with another type for a column of the same name.
     change(u"DROP TABLE TNAZ"_s);
     change(u"CREATE TABLE TNAZ ("_s + autoId() + u", NAZ "_s + text(20) + u", N "_s + currency() +
            u")"_s);
     change(u"INSERT INTO TNAZ (NAZ, N) VALUES ('Beta', 1)"_s);
-    EXPECT_EQ(opened(Fetch::AsNeeded),
-              QStringList({u"NAZ 202 20 null"_s, u"N 6 0 null"_s, u"Beta"_s}));
+    for (const Fetch fetch : {Fetch::AsNeeded, Fetch::All}) {
+        SCOPED_TRACE(fetch == Fetch::AsNeeded ? "as needed" : "whole");
+        EXPECT_EQ(opened(fetch), QStringList({u"NAZ 202 20 null"_s, u"N 6 0 null"_s, u"Beta"_s}));
+    }
 }
 
 TEST_P(RecordsetOnEngine, computed_and_renamed_columns_belong_to_no_table_and_are_not_written)

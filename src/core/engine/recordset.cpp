@@ -5,6 +5,7 @@
 
 #include "recordset_p.h"
 #include "recordsetfilter.h"
+#include "sessiondescriptions.h"
 #include "sylibclsdatabase.h"
 #include "transactionguard.h"
 
@@ -20,7 +21,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <mutex>
 #include <optional>
 
 namespace zorvu::core {
@@ -589,104 +589,33 @@ void Recordset::takeFields(QList<RecordsetField> fields)
     prepareWrites(*d);
 }
 
-namespace {
-
-// The descriptions of statements on one table, kept between opens while the table's structure
-// stamp is the one they were read under: a register opened again asks the catalogue only
-// whether its table changed, not for every column.
-class KeptDescriptions
-{
-public:
-    struct Description
-    {
-        QList<RecordsetField> fields;
-        std::vector<QStringList> uniqueKeys; // RecordsetData::uniqueKeys
-    };
-    std::optional<Description> find(const QString &key, const QString &stamp)
-    {
-        const std::lock_guard lock(m_mutex);
-        const auto kept = m_kept.constFind(key);
-        if (kept == m_kept.constEnd() || kept->stamp != stamp)
-            return std::nullopt;
-        return kept->description;
-    }
-    // The description last kept for `key`, whatever the structure now: the caller checks its
-    // stamp later (Kept::stamp).
-    struct Kept
-    {
-        QString stamp;
-        Description description;
-    };
-    std::optional<Kept> last(const QString &key)
-    {
-        const std::lock_guard lock(m_mutex);
-        const auto kept = m_kept.constFind(key);
-        if (kept == m_kept.constEnd())
-            return std::nullopt;
-        return *kept;
-    }
-    void forget(const QString &key)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_kept.remove(key);
-    }
-    void keep(const QString &key, const QString &stamp, const Description &description)
-    {
-        const std::lock_guard lock(m_mutex);
-        // Enough for every list a session opens; a session that opens more starts over.
-        if (m_kept.size() >= 256)
-            m_kept.clear();
-        m_kept.insert(key, {stamp, description});
-    }
-
-private:
-    std::mutex m_mutex;
-    QHash<QString, Kept> m_kept;
-};
-
-KeptDescriptions &keptDescriptions()
-{
-    static KeptDescriptions kept;
-    return kept;
-}
-
-// What a kept description belongs to: the database the connection reads and the statement.
-QString descriptionKey(const QSqlDatabase &db, const QString &statement)
-{
-    return QStringList{db.connectionName(), db.hostName(), QString::number(db.port()),
-                       db.databaseName(), statement}
-        .join(u'\n');
-}
-
-} // namespace
-
 bool Recordset::describeStatement(QList<RecordsetField> *fields, bool stampLater)
 {
     // A statement on one table is described as it was last time while that table's
     // structure is unchanged.
+    SessionDescriptions &kept = SessionDescriptions::of(d->db);
     QString stamp;
-    QString key;
     const auto select = oneTableSelect(d->statement);
     if (select) {
-        key = descriptionKey(d->db, d->statement);
-        if (stampLater) {
-            if (auto kept = keptDescriptions().last(key)) {
-                d->stampToCheck = kept->stamp;
-                d->stampTable = select->table;
-                d->stampChecked = false;
-                *fields = std::move(kept->description.fields);
-                d->uniqueKeys = std::move(kept->description.uniqueKeys);
-                return true;
-            }
+        const SessionDescriptions::Statement *known = kept.statement(d->statement);
+        if (known && known->stamp.isEmpty())
+            known = nullptr; // described for a whole read: its structure was never stamped
+        if (known && stampLater) {
+            d->stampToCheck = known->stamp;
+            d->stampTable = select->table;
+            d->stampChecked = false;
+            *fields = known->fields;
+            d->uniqueKeys = known->uniqueKeys;
+            return true;
         }
         stamp = d->dialect->structureStamp(d->db, select->table);
-        if (!stamp.isEmpty()) {
-            if (auto kept = keptDescriptions().find(key, stamp)) {
-                *fields = std::move(kept->fields);
-                d->uniqueKeys = std::move(kept->uniqueKeys);
-                return true;
-            }
+        if (known && !stamp.isEmpty() && known->stamp == stamp) {
+            *fields = known->fields;
+            d->uniqueKeys = known->uniqueKeys;
+            return true;
         }
+        // Described anew under the stamp just taken: the table's columns are read again too.
+        kept.forgetTable(select->table.toUpper());
     }
     // No row is read: the statement's columns with their tables, as a table in FROM.
     QSqlQuery q(d->db);
@@ -695,11 +624,13 @@ bool Recordset::describeStatement(QList<RecordsetField> *fields, bool stampLater
     bindAll(q, d->params);
     if (!q.exec() || !q.isSelect())
         return false;
-    *fields = d->dialect->describeResult(d->db, q.record());
+    const QSqlRecord record = q.record();
+    *fields = d->dialect->describeResult(d->db, record);
     d->uniqueKeys =
         select ? d->dialect->uniqueColumnSets(d->db, select->table) : std::vector<QStringList>();
-    if (!stamp.isEmpty())
-        keptDescriptions().keep(key, stamp, {*fields, d->uniqueKeys});
+    kept.keepStatement(d->statement,
+                       {select ? select->table.toUpper() : QString(), stamp, *fields, d->uniqueKeys,
+                        resultShape(record, d->dialect->queriesWhileReading())});
     return true;
 }
 
@@ -1165,10 +1096,10 @@ bool Recordset::readStatementOnce(bool trustKept)
     d->restoreLink();
     const bool asNeeded = d->paged;
     bool described = false;
-    if (d->paged || !d->dialect->queriesWhileReading()) {
+    if (d->paged) {
         QList<RecordsetField> fields;
         // A list takes its kept description on trust and checks it while it counts its rows.
-        described = describeStatement(&fields, asNeeded && trustKept);
+        described = describeStatement(&fields, trustKept);
         if (described)
             takeFields(std::move(fields));
     }
@@ -1186,7 +1117,7 @@ bool Recordset::readStatementOnce(bool trustKept)
         if (!held) {
             // The table changed since: described anew, and everything read on the old
             // description read again.
-            keptDescriptions().forget(descriptionKey(d->db, d->statement));
+            SessionDescriptions::of(d->db).forgetTable(d->stampTable.toUpper());
             d = d->sameStatement(asNeeded);
             clearError();
             return readStatementOnce(false);
@@ -1198,11 +1129,10 @@ bool Recordset::readStatementOnce(bool trustKept)
     d->keys.clear();
     d->keysComplete = true;
 
+    if (!described)
+        describeBeforeReading();
     QSqlQuery q(d->db);
     d->dialect->prepareRead(q);
-    // A statement that could not be described first is described while its rows are open.
-    if (!described)
-        q.setForwardOnly(d->dialect->queriesWhileReading());
     if (!q.prepare(d->statement))
         return failStatement(q.lastError());
     bindAll(q, d->params);
@@ -1210,8 +1140,8 @@ bool Recordset::readStatementOnce(bool trustKept)
         return failStatement(q.lastError());
     if (!q.isSelect())
         return fail(u"Naredba ne vraća slogove."_s);
-    if (!described)
-        takeFields(d->dialect->describeResult(d->db, q.record()));
+    if (!described && !describeWholeRead(q))
+        return false;
 
     RowStore rows;
     DateCache dates;
@@ -1225,6 +1155,61 @@ bool Recordset::readStatementOnce(bool trustKept)
         return failStatement(cursor.error());
     d->rows = std::move(rows);
     return true;
+}
+
+bool Recordset::describeWholeRead(QSqlQuery &q)
+{
+    const QSqlRecord record = q.record();
+    // Where other statements may run while a result streams (SQLite), the result names its
+    // columns' tables, and SQLite's schema in memory, as the statement just read it, describes
+    // them without a statement of its own: always as the file now stands.
+    if (d->dialect->queriesWhileReading()) {
+        takeFields(d->dialect->describeResult(d->db, record));
+        return true;
+    }
+    // Where they may not, the result names no table: a description kept for a result of the
+    // same shape serves as it is, and the catalogue is asked only for another.
+    SessionDescriptions &kept = SessionDescriptions::of(d->db);
+    if (const SessionDescriptions::Statement *known = kept.statement(d->statement);
+        known && known->shape == resultShape(record, false)) {
+        takeFields(known->fields);
+        return true;
+    }
+    // A streamed result that names no table, beside which nothing else may run: it is let go,
+    // the statement described anew, and run again.
+    q.finish();
+    kept.forgetStatement(d->statement);
+    describeBeforeReading();
+    bindAll(q, d->params);
+    if (!q.exec())
+        return failStatement(q.lastError());
+    const SessionDescriptions::Statement *described = kept.statement(d->statement);
+    takeFields(described ? described->fields : d->dialect->describeResult(d->db, q.record()));
+    return true;
+}
+
+void Recordset::describeBeforeReading()
+{
+    // Described with no row read, as a table in FROM, where a result read as it streams names
+    // no table; a description kept for the statement serves when its result turns out to be
+    // of the same shape (describeWholeRead).
+    SessionDescriptions &kept = SessionDescriptions::of(d->db);
+    if (d->dialect->queriesWhileReading() || kept.statement(d->statement))
+        return;
+    QSqlQuery q(d->db);
+    if (!q.prepare(u"SELECT * FROM "_s + statementAsTable(d->statement) + u" WHERE 1 = 0"_s))
+        return;
+    bindAll(q, d->params);
+    if (!q.exec() || !q.isSelect())
+        return;
+    const QSqlRecord record = q.record();
+    q.finish();
+    const auto select = oneTableSelect(d->statement);
+    kept.keepStatement(d->statement, {select ? select->table.toUpper() : QString(),
+                                      QString(),
+                                      d->dialect->describeResult(d->db, record),
+                                      {},
+                                      resultShape(record, false)});
 }
 
 const RowValues &Recordset::rowValues(int row) const

@@ -312,6 +312,13 @@ private:
     // With `stampLater`, a description kept from an earlier open is taken as it is and its
     // stamp left for the statement that counts the rows to check (RecordsetData::stampToCheck).
     bool describeStatement(QList<RecordsetField> *fields, bool stampLater = false);
+    // The fields of a whole read whose statement `q` just ran, from the description kept for a
+    // result of the same shape or else from the catalogue; false with lastError() when the
+    // statement failed on running again.
+    bool describeWholeRead(QSqlQuery &q);
+    // Keeps a description of a whole read's statement, where the engine cannot describe a
+    // result while it reads it and none is kept yet.
+    void describeBeforeReading();
     bool readKeys();
     // The number of rows and the largest key, for a set that reads its keys as it needs them.
     bool countKeys();
