@@ -34,8 +34,7 @@ double msOf(const Work &work, bool *ok)
 } // namespace
 
 std::optional<std::pair<Spread, Spread>> alternate(const Work &program, const Work &bare,
-                                                   const Step &resetProgram,
-                                                   const Step &resetBare)
+                                                   const Step &resetProgram, const Step &resetBare)
 {
     bool ok = true;
     std::vector<double> p, b;
@@ -163,6 +162,5 @@ qsizetype drawRows(core::RecordsetModel &model, int from, int count)
             chars += model.data(model.index(r, c)).toString().size();
     return chars;
 }
-
 
 } // namespace zorvu::bench

@@ -106,9 +106,9 @@ bool fillTable(Engine &e, const QString &table, int count, const RowValuesOf &sp
         specific(row, values);
         for (int i = 0; i < fields.size(); ++i) {
             const auto given = values.constFind(fields.at(i).name);
-            q.bindValue(i, e.db->dialect().columnValue(
-                               given != values.constEnd() ? *given
-                                                          : plainValue(fields.at(i), i, row)));
+            q.bindValue(i, e.db->dialect().columnValue(given != values.constEnd()
+                                                           ? *given
+                                                           : plainValue(fields.at(i), i, row)));
         }
         if (!q.exec()) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(table), qPrintable(q.lastError().text()));
@@ -123,10 +123,11 @@ QString partnerCode(int n)
     return QString::number(n).rightJustified(7, u'0');
 }
 
-const QStringList PartnerKinds = {u"Trgovina"_s, u"Obrt"_s,     u"Servis"_s, u"Ljekarna"_s,
-                                  u"Pekara"_s,   u"Autoprijevoznik"_s, u"Knjigovodstvo"_s};
-const QStringList Places = {u"Zagreb"_s,  u"Rijeka"_s, u"Osijek"_s, u"Zadar"_s,
-                            u"Šibenik"_s, u"Pula"_s,   u"Varaždin"_s, u"Split"_s,
+const QStringList PartnerKinds = {u"Trgovina"_s,     u"Obrt"_s,   u"Servis"_s,
+                                  u"Ljekarna"_s,     u"Pekara"_s, u"Autoprijevoznik"_s,
+                                  u"Knjigovodstvo"_s};
+const QStringList Places = {u"Zagreb"_s,  u"Rijeka"_s,   u"Osijek"_s,   u"Zadar"_s,
+                            u"Šibenik"_s, u"Pula"_s,     u"Varaždin"_s, u"Split"_s,
                             u"Čakovec"_s, u"Karlovac"_s, u"Dubrovnik"_s};
 // The name filter's text: about one partner in eleven has it in the name.
 const QString NameFilter = u"split"_s;
@@ -171,13 +172,13 @@ bool makeCashDesk(Engine &e, const LedgerSizes &sizes)
                          v[u"PFBL_X"_s] = receipt ? 1 : 2;
                          v[u"PFBL_FBL"_s] = Desk;
                          v[u"PFBL_RBR"_s] = row / 2 + 1;
-                         v[u"PFBL_DAT"_s] = QDate(CashYear, 1, 2).addDays(row / perDay).startOfDay();
+                         v[u"PFBL_DAT"_s] =
+                             QDate(CashYear, 1, 2).addDays(row / perDay).startOfDay();
                          v[u"PFBL_KON"_s] =
                              account == 0 ? ItemsAccount : QString::number(1000 + account * 13);
                          v[u"PFBL_ANS"_s] = partnerCode(row % 997);
-                         v[u"PFBL_RAC"_s] = receipt && account == 0
-                                                ? u"R-"_s + QString::number(row)
-                                                : QString();
+                         v[u"PFBL_RAC"_s] =
+                             receipt && account == 0 ? u"R-"_s + QString::number(row) : QString();
                          v[u"PFBL_IZN"_s] = QVariant::fromValue(
                              Money::fromRaw((qint64(row) * 7919 % 100000 + 100) * 100));
                          v[u"PFBL_FIN"_s] = QString();
@@ -196,8 +197,8 @@ bool makeLedgerLines(Engine &e, const LedgerSizes &sizes)
             const int line = row % perPartner;
             const bool invoice = line < sizes.invoices;
             const int number = invoice ? line : (line - sizes.invoices) * 2;
-            const QDate day = QDate(ItemsYear, 1, 1).addDays((number * 17 + partner) % 300 +
-                                                             (invoice ? 0 : 30));
+            const QDate day =
+                QDate(ItemsYear, 1, 1).addDays((number * 17 + partner) % 300 + (invoice ? 0 : 30));
             const qint64 amount = (qint64(partner) * 31 + number * 97) % 50000 + 1000;
             v[u"FPGP_ISP"_s] = invoice ? u"IR"_s : u"IZ"_s;
             v[u"FPGP_RBR"_s] = row + 1;
@@ -210,10 +211,9 @@ bool makeLedgerLines(Engine &e, const LedgerSizes &sizes)
             v[u"FPGP_RAC"_s] = u"R"_s + QString::number(partner) + u'-' + QString::number(number);
             v[u"FPGP_DVO"_s] = day.startOfDay();
             v[u"FPGP_VAL"_s] = day.addDays(30).startOfDay();
-            v[u"FPGP_DUG"_s] = QVariant::fromValue(invoice ? Money::fromRaw(amount * 100)
-                                                           : Money());
-            v[u"FPGP_POT"_s] = QVariant::fromValue(invoice ? Money()
-                                                           : Money::fromRaw(amount * 40));
+            v[u"FPGP_DUG"_s] =
+                QVariant::fromValue(invoice ? Money::fromRaw(amount * 100) : Money());
+            v[u"FPGP_POT"_s] = QVariant::fromValue(invoice ? Money() : Money::fromRaw(amount * 40));
             v[u"FPGP_DDUG"_s] = QVariant::fromValue(Money());
             v[u"FPGP_DPOT"_s] = QVariant::fromValue(Money());
             v[u"FPGP_DTEC"_s] = 0.0f;
@@ -230,8 +230,8 @@ bool makeLedgerTables(Engine &e, const LedgerSizes &sizes)
         schema::TableRunSettings settings;
         settings.ScfgChecktableexist = 1;
         settings.CompanyGod = year;
-        for (const char *code : {"TABLE101", "TABLE102", "TABLE103", "TABLE114", "TABLE201",
-                                 "TABLE202", "TABLE221"})
+        for (const char *code :
+             {"TABLE101", "TABLE102", "TABLE103", "TABLE114", "TABLE201", "TABLE202", "TABLE221"})
             if (!schema::TableByCode(*e.db, QString::fromLatin1(code), QString(), settings)) {
                 std::fprintf(stderr, "%s: table %s of %d was not made\n", qPrintable(e.name), code,
                              year);
@@ -300,9 +300,7 @@ void measurePartnerList(Engine &e, const LedgerSizes &sizes)
                 Recordset list;
                 return open(list, filtered) && firstScreen(list);
             },
-            [&] {
-                return bareRead(*e.db, filtered.sql + limit, filtered.values) == ScreenRows;
-            });
+            [&] { return bareRead(*e.db, filtered.sql + limit, filtered.values) == ScreenRows; });
         const QString what = u"name filter's first screen, partner list of %1"_s.arg(count);
         if (times)
             line(e, what, times->first, times->second, "ms", "WHERE ... LIMIT 40", 2);
@@ -312,17 +310,17 @@ void measurePartnerList(Engine &e, const LedgerSizes &sizes)
     // A click on the name's heading of the open list.
     {
         std::unique_ptr<Recordset> list;
-        const auto times = alternate(
-            [&] { return list->setSort(u"PART_NAZ ASC"_s) && firstScreen(*list); },
-            [&] {
-                return bareRead(*e.db, u"SELECT * FROM PART ORDER BY PART_NAZ"_s + limit) ==
-                       ScreenRows;
-            },
-            [&] {
-                list = std::make_unique<Recordset>();
-                open(*list, all);
-            },
-            [&] { list.reset(); });
+        const auto times =
+            alternate([&] { return list->setSort(u"PART_NAZ ASC"_s) && firstScreen(*list); },
+                      [&] {
+                          return bareRead(*e.db, u"SELECT * FROM PART ORDER BY PART_NAZ"_s +
+                                                     limit) == ScreenRows;
+                      },
+                      [&] {
+                          list = std::make_unique<Recordset>();
+                          open(*list, all);
+                      },
+                      [&] { list.reset(); });
         const QString what = u"heading sort by name, partner list of %1"_s.arg(count);
         if (times)
             line(e, what, times->first, times->second, "ms", "ORDER BY ... LIMIT 40", 2);
@@ -414,8 +412,7 @@ public:
             };
             const int cX = column("PFBL_X"), cKon = column("PFBL_KON"), cIzn = column("PFBL_IZN"),
                       cRac = column("PFBL_RAC"), cAns = column("PFBL_ANS"),
-                      cJed = column("PFBL_JED"), cRbr = column("PFBL_RBR"),
-                      cId = column("AUTOID");
+                      cJed = column("PFBL_JED"), cRbr = column("PFBL_RBR"), cId = column("AUTOID");
             int position = 0;
             Money receipts, payments;
             std::vector<std::pair<qlonglong, bool>> written;
@@ -443,8 +440,8 @@ public:
                     v[u"FPGP_VAL"_s] = day.startOfDay();
                 }
                 lines.push_back(std::move(v));
-                (receipt ? receipts : payments) = *Money::checkedAdd(receipt ? receipts : payments,
-                                                                     amount);
+                (receipt ? receipts : payments) =
+                    *Money::checkedAdd(receipt ? receipts : payments, amount);
                 written.emplace_back(slips.value(cId).toLongLong(), receipt);
             }
             slips.finish();
@@ -507,9 +504,10 @@ private:
     {
         for (int i = 0; i < fields.size(); ++i) {
             const auto given = values.constFind(fields.at(i).name);
-            q.bindValue(i, m_e.db->dialect().columnValue(
-                               given != values.constEnd() ? *given
-                                                          : core::emptyFieldValue(fields.at(i).type)));
+            q.bindValue(
+                i, m_e.db->dialect().columnValue(given != values.constEnd()
+                                                     ? *given
+                                                     : core::emptyFieldValue(fields.at(i).type)));
         }
         return q.exec();
     }
@@ -533,8 +531,7 @@ void measureCashPosting(Engine &e, const LedgerSizes &sizes)
     BarePosting bare(e);
     const auto times = alternate(
         [&] {
-            const auto outcome =
-                ledger::PostCashDesk(*e.db, settings, {Desk, first, last, {}}, {});
+            const auto outcome = ledger::PostCashDesk(*e.db, settings, {Desk, first, last, {}}, {});
             return outcome && outcome.value() == ledger::CashDeskPostingOutcome::Posted;
         },
         [&] { return bare.run(first, last); });
@@ -575,16 +572,16 @@ void measureOpenItems(Engine &e, const LedgerSizes &sizes)
             [&] {
                 auto set = ledger::sy_tmprs::TmpRs901();
                 return set && set->openInMemory() &&
-                       ledger::sy_ufin::OtvoreneStavkePartnera(*set, partners, ItemsAccount,
-                                                               toDate, 1, 1, 1, *e.db,
-                                                               settings) &&
+                       ledger::sy_ufin::OtvoreneStavkePartnera(*set, partners, ItemsAccount, toDate,
+                                                               1, 1, 1, *e.db, settings) &&
                        set->recordCount() == expected;
             },
             [&] {
                 return bareRead(*e.db,
                                 u"SELECT FPGP_ANS, FPGP_RAC, SUM(FPGP_DUG), SUM(FPGP_POT), "
                                 "SUM(FPGP_DDUG), SUM(FPGP_DPOT), MIN(FPGP_DVO), MIN(FPGP_VAL) "
-                                "FROM "_s + table +
+                                "FROM "_s +
+                                    table +
                                     u" WHERE FPGP_KON = ? AND FPGP_DAT < ? "
                                     "GROUP BY FPGP_ANS, FPGP_RAC ORDER BY FPGP_ANS, FPGP_RAC"_s,
                                 {ItemsAccount, until}) == expected;

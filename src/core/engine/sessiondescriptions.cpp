@@ -68,10 +68,9 @@ void SessionDescriptions::keepColumns(const QString &table, TableStruct columns)
 void SessionDescriptions::forgetTable(const QString &table)
 {
     m_columns.remove(table);
-    m_statements.removeIf(
-        [&table](const QHash<QString, Statement>::iterator &kept) {
-            return kept->table.isEmpty() || kept->table == table;
-        });
+    m_statements.removeIf([&table](const QHash<QString, Statement>::iterator &kept) {
+        return kept->table.isEmpty() || kept->table == table;
+    });
 }
 
 void SessionDescriptions::forgetAll()
