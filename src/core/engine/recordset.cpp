@@ -656,7 +656,9 @@ bool Recordset::readKeys()
                 keyOrders(d->oneTable->orderBy, key, d->uniqueKeys, *d->oneTable, d->fields)) {
             d->keyOrder = orders->first;
             d->keyOrderReversed = orders->second;
-            const bool counted = countKeys();
+            // A list shown first at its end places its last rows by the count; one shown from
+            // its start shows its first rows before it is counted.
+            const bool counted = d->opensAtEnd ? countKeys() : readFirstRows();
             if (!connectionLost(d->db))
                 clearError();
             return counted;
@@ -825,6 +827,141 @@ bool Recordset::countKeys()
     // Rows that do not fit are read again when shown.
     if (end)
         placeEndRows(false, *end, -1);
+    return true;
+}
+
+bool Recordset::readFirstRows()
+{
+    const OneTableSelect &select = *d->oneTable;
+    const QString key = d->fields.at(d->autoId).name;
+    // The largest key of the table first, found by its index: a row written after it (a larger
+    // key) is not the set's, whether it is met in the first page or in the count.
+    QString limits = u"SELECT (SELECT MAX("_s + key + u") FROM "_s + select.table + u')';
+    const bool stamping = !d->stampToCheck.isEmpty();
+    QVariantList stampBinds;
+    if (stamping)
+        limits += u", "_s + d->dialect->structureStampColumn(d->stampTable, &stampBinds);
+    {
+        QSqlQuery q(d->db);
+        d->dialect->prepareRead(q);
+        if (!q.prepare(limits))
+            return failStatement(q.lastError());
+        bindAll(q, stampBinds);
+        if (!q.exec() || !q.next())
+            return failStatement(q.lastError());
+        d->keyLimit = q.value(0);
+        if (stamping) {
+            d->stampHeld = q.value(1).toString() == d->stampToCheck;
+            d->stampChecked = true;
+        }
+    }
+    d->keys.clear();
+    d->rows.clear();
+    d->rowsAtOpen = 0;
+    d->keysComplete = true;
+    d->countPending = false;
+    // An empty table, or a description no longer the table's (read anew by the caller).
+    if (d->keyLimit.isNull() || (stamping && !d->stampHeld))
+        return true;
+    QSqlQuery q(d->db);
+    d->dialect->preparePageRead(q);
+    QSqlError error;
+    if (!runRead(q, endRowsStatement(true, FirstEndRows), d->params, &error))
+        return failStatement(error);
+    EndRows read;
+    DateCache dates;
+    RowCursor rows(*d->dialect, q);
+    collectEndRows(*d, rows, read, &dates);
+    if (rows.error().isValid())
+        return failStatement(rows.error());
+    q.finish();
+    const bool whole = read.rows.size() < size_t(FirstEndRows);
+    const auto taken = std::count_if(read.rows.begin(), read.rows.end(), [this](const auto &row) {
+        return !aboveLimit(row.first, d->keyLimit);
+    });
+    d->keys.resize(size_t(taken));
+    d->rows.resize(size_t(taken));
+    d->rowsAtOpen = int(taken);
+    // Every row has a place here: the keys are all unknown yet.
+    placeEndRows(true, read, -1);
+    d->countPending = !whole;
+    return true;
+}
+
+bool Recordset::countsLater() const
+{
+    return d->countPending;
+}
+
+bool Recordset::countIfPending() const
+{
+    return !d->countPending || const_cast<Recordset *>(this)->countRows();
+}
+
+bool Recordset::countRows()
+{
+    size_t known = 0;
+    size_t total = 0;
+    if (!countSetRows(&known, &total))
+        return false;
+    if (total > known) {
+        const int first = int(m_view.size());
+        Q_EMIT rowsAboutToBeAppended(first, first + int(total - known) - 1);
+        m_view.append(known, total);
+        Q_EMIT rowsAppended();
+    }
+    return true;
+}
+
+bool Recordset::countSetRows(size_t *known, size_t *total)
+{
+    *known = *total = d->keys.size();
+    if (!d->countPending)
+        return true;
+    d->restoreLink();
+    const OneTableSelect &select = *d->oneTable;
+    const QString key = d->fields.at(d->autoId).name;
+    // Counted as the database can count fastest (an index of the table may answer a plain
+    // count), with the largest key at the same moment: while it is the one known at the open,
+    // no row was written since. Otherwise the rows with a key up to it are counted.
+    const auto count = [&](const QString &condition, const QVariantList &binds, qlonglong *rows,
+                           QVariant *largest) {
+        QSqlQuery q(d->db);
+        d->dialect->prepareRead(q);
+        if (!q.prepare(u"SELECT (SELECT MAX("_s + key + u") FROM "_s + select.table +
+                       u"), (SELECT COUNT(*) FROM "_s + select.from + condition + u')'))
+            return failStatement(q.lastError());
+        bindAll(q, binds);
+        if (!q.exec() || !q.next())
+            return failStatement(q.lastError());
+        *largest = q.value(0);
+        *rows = q.value(1).toLongLong();
+        return true;
+    };
+    qlonglong rows = 0;
+    QVariant largest;
+    if (!count(ownWhere(select), d->params, &rows, &largest))
+        return false;
+    if (!largest.isNull() && aboveLimit(largest.toLongLong(), d->keyLimit)) {
+        QStringList conditions;
+        if (!select.where.isEmpty())
+            conditions << u"("_s + select.where + u')';
+        conditions << select.qualifier + u'.' + key + u" <= ?"_s;
+        if (!count(u" WHERE "_s + conditions.join(u" AND "_s),
+                   d->params + QVariantList{d->keyLimit}, &rows, &largest))
+            return false;
+    }
+    if (rows < 0 || rows > std::numeric_limits<int>::max())
+        return fail(u"Broj slogova nije ispravan."_s);
+    d->countPending = false;
+    // Rows deleted since the first page was read leave the rows read in their places.
+    *total = std::max(size_t(rows), *known);
+    if (*total == *known)
+        return true;
+    d->keys.resize(*total);
+    d->rows.resize(*total);
+    d->rowsAtOpen = int(*total);
+    d->keysComplete = false;
     return true;
 }
 
