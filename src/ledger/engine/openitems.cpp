@@ -928,8 +928,11 @@ bool OtvoreneStavke1(core::Recordset &workSet, const QString &partner, const QSt
 bool OtvoreneStavkePartnera(core::Recordset &workSet, const QStringList &partners,
                             const QString &account, const QDate &toDate, std::int16_t itemMode,
                             std::int16_t kindMode, std::int16_t openingBalanceMode,
-                            core::SyLibClsDataBase &db, const OpenItemsSettings &settings)
+                            core::SyLibClsDataBase &db, const OpenItemsSettings &settings,
+                            std::vector<int> *partnerRows)
 {
+    if (partnerRows)
+        partnerRows->clear();
     Calculation run(db, settings);
     const auto failed = [&](const core::Failure &failure) {
         logLedgerFailure(u"OtvoreneStavkePartnera"_s, failure);
@@ -964,10 +967,15 @@ bool OtvoreneStavkePartnera(core::Recordset &workSet, const QStringList &partner
         if (!settle(calc, previous[std::size_t(p)], current[std::size_t(p)], partners.at(p),
                     account, toDate, QString(), itemMode, kindMode, QString(), 0, nullptr))
             return failed(*calc.failure);
+        if (partnerRows)
+            partnerRows->push_back(int(calc.items.size()));
         std::move(calc.items.begin(), calc.items.end(), std::back_inserter(items));
     }
-    if (!writeWorkSet(workSet, columns, items))
+    if (!writeWorkSet(workSet, columns, items)) {
+        if (partnerRows)
+            partnerRows->clear();
         return failed(workSetFailure(workSet));
+    }
     return true;
 }
 
