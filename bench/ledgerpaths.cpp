@@ -293,6 +293,34 @@ void measurePartnerList(Engine &e, const LedgerSizes &sizes)
         else
             failed(e, what);
     }
+    // The same list until its number of rows is known: the count the grid runs after its first
+    // paint, beside the bare count and first screen.
+    const auto untilCounted = [&](const partners::BoundStatement &statement, const QString &what,
+                                  bool forget) {
+        const auto times = alternate(
+            [&] {
+                Recordset list;
+                return open(list, statement) && firstScreen(list) && list.countRows() &&
+                       list.recordCount() > 0;
+            },
+            [&] {
+                // The list's own statement counting, without its order.
+                QString counting = statement.sql;
+                counting.replace(u"SELECT * FROM"_s, u"SELECT COUNT(*) FROM"_s);
+                counting.truncate(counting.lastIndexOf(u" ORDER BY "_s));
+                return bareRead(*e.db, counting, statement.values) == 1 &&
+                       bareRead(*e.db, statement.sql + limit, statement.values) == ScreenRows;
+            },
+            [&] {
+                if (forget)
+                    core::forgetDescriptions(e.db->Connection());
+            });
+        if (times)
+            note(e, what, times->first, times->second, "ms", "count + LIMIT 40");
+        else
+            failed(e, what);
+    };
+    untilCounted(all, u"the same until counted"_s, true);
     // The name filter typed into the open list: the list opens anew on its statement.
     {
         const auto times = alternate(
@@ -307,6 +335,7 @@ void measurePartnerList(Engine &e, const LedgerSizes &sizes)
         else
             failed(e, what);
     }
+    untilCounted(filtered, u"the name filter until counted"_s, false);
     // A click on the name's heading of the open list.
     {
         std::unique_ptr<Recordset> list;
