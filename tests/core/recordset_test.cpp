@@ -1344,6 +1344,11 @@ TEST_P(RecordsetOnEngine, a_list_read_as_needed_shows_its_first_rows_before_it_c
         int count;
     } uses[] = {
         {"recordCount", [](Recordset &l) { return l.recordCount() == 99 ? 300 : -1; }, 300, 99},
+        {"viewRowCount",
+         [](Recordset &l) {
+             return l.viewRowCount() == 99 ? l.valueAt(98, l.fieldIndex(u"N"_s)).toInt() : -1;
+         },
+         300, 99},
         {"moveLast", [](Recordset &l) { return l.moveLast() ? l.value(u"N"_s).toInt() : -1; }, 300,
          99},
         {"moveNext past the first rows",

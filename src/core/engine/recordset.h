@@ -304,7 +304,14 @@ public:
     const RecordsetError &lastError() const { return m_error; }
 
     // Access for item models: rows in view, no position change.
-    int viewRowCount() const { return int(m_view.size()); }
+    int viewRowCount() const
+    {
+        countIfPending();
+        return int(m_view.size());
+    }
+    // The rows in view so far: as viewRowCount, but a list that shows its first rows before it
+    // counts them is not counted (a grid's model, which counts it after its first paint).
+    int rowsInViewSoFar() const { return int(m_view.size()); }
     QVariant valueAt(int viewRow, int field) const;
     Bookmark bookmarkAt(int viewRow) const;
     int viewRowOf(Bookmark bookmark) const;

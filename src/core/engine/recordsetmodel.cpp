@@ -355,7 +355,7 @@ int RecordsetModel::fieldOfColumn(int column) const
 
 int RecordsetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_recordset ? 0 : m_recordset->viewRowCount();
+    return parent.isValid() || !m_recordset ? 0 : m_recordset->rowsInViewSoFar();
 }
 
 int RecordsetModel::columnCount(const QModelIndex &parent) const
