@@ -13,12 +13,16 @@
 // names, or else on a throwaway server of its own, made and started as scripts/run-tests.sh
 // does; ZORVU_BENCH_ENGINES=sqlite (or postgres) runs one engine only.
 
+#include "benchkit.h"
+#include "ledgerpaths.h"
+
 #include <common/engine/dataexport.h>
 #include <common/engine/registerlist.h>
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
 #include <core/engine/recordsetmodel.h>
+#include <core/engine/sessiondescriptions.h>
 #include <core/engine/sy_log.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -56,14 +60,16 @@
 #include <vector>
 
 using namespace zorvu;
+using namespace zorvu::bench;
 using namespace zorvu::core;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int SmallYear = 2023; // the register of the first screen and the memory
-constexpr int LargeYear = 2024; // the register of the filter
-constexpr int WriteYear = 2025; // empty: written, updated and imported into
+constexpr int SmallYear = 2023;   // the register of the first screen and the memory
+constexpr int LargeYear = 2024;   // the register of the filter
+constexpr int WriteYear = 2025;   // empty: written, updated and imported into
+constexpr int MillionYear = 2022; // the first opening of a very long year, when asked for
 constexpr int ScreenRows = 40;
 
 struct Sizes
@@ -73,11 +79,11 @@ struct Sizes
     int writes = 2000;
     int updates = 2000;
     int imports = 1000;
-    int years = 12; // of the company the opening reads: 600 tables and more
+    int years = 12;  // of the company the opening reads: 600 tables and more
+    int million = 0; // ZORVU_BENCH_MILLION=1: a year of 1 000 000 orders besides
 };
 
 Sizes sizes;
-int rounds = 5;
 
 // About 300 orders of the large year are each employee's.
 int employees()
@@ -91,126 +97,12 @@ int matchingEmployee()
     return std::min(17, employees());
 }
 
-// An engine under measurement: its database is the open company's (app().CompanyDatabase),
-// on which the registers open.
-struct Engine
-{
-    QString name;
-    SyLibClsDataBase *db = nullptr;
-    QString catalog; // server engine: the bench's own catalog
-    bool server() const { return db->isServerEngine(); }
-};
-
 QString table(int year)
 {
     return u"PNAL"_s + QString::number(year);
 }
 
-// ---- timing
-
-struct Spread
-{
-    double median = 0;
-    double low = 0;
-    double high = 0;
-};
-
-Spread spread(std::vector<double> v)
-{
-    if (v.empty())
-        return {};
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v.front(), v.back()};
-}
-
-using Work = std::function<bool()>;
-using Step = std::function<void()>;
-
-double msOf(const Work &work, bool *ok)
-{
-    QElapsedTimer t;
-    t.start();
-    *ok = work() && *ok;
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-// One warm-up of each side, then rounds that alternate program and bare; `resetProgram` and
-// `resetBare` run untimed before each of their side's runs. Nothing when a side failed.
-std::optional<std::pair<Spread, Spread>> alternate(const Work &program, const Work &bare,
-                                                   const Step &resetProgram = {},
-                                                   const Step &resetBare = {})
-{
-    bool ok = true;
-    std::vector<double> p, b;
-    for (int i = 0; i <= rounds; ++i) {
-        if (resetProgram)
-            resetProgram();
-        const double tp = msOf(program, &ok);
-        if (resetBare)
-            resetBare();
-        const double tb = msOf(bare, &ok);
-        if (!ok)
-            return std::nullopt;
-        if (i > 0) { // the first is the warm-up
-            p.push_back(tp);
-            b.push_back(tb);
-        }
-    }
-    return std::make_pair(spread(p), spread(b));
-}
-
-void header()
-{
-    std::printf("%-7s %-58s %-28s %-28s %-16s %7s %6s  %s\n", "engine", "measurement", "program",
-                "bare", "bare is", "ratio", "goal", "");
-    std::fflush(stdout);
-}
-
-void line(const Engine &e, const QString &what, const Spread &program, const Spread &bare,
-          const char *unit, const char *bareName, double goal)
-{
-    const double ratio = bare.median > 0 ? program.median / bare.median : 0;
-    const auto cell = [unit](const Spread &s) {
-        return QString::asprintf("%9.1f %s [%.1f-%.1f]", s.median, unit, s.low, s.high);
-    };
-    std::printf("%-7s %-58s %-28s %-28s %-16s %7.2f %6s  %s\n", qPrintable(e.name),
-                qPrintable(what), qPrintable(cell(program)), qPrintable(cell(bare)), bareName,
-                ratio, qPrintable(u"<= "_s + QString::number(goal)),
-                ratio > 0 && ratio <= goal ? "met" : "NOT met");
-    std::fflush(stdout);
-}
-
-void failed(const Engine &e, const QString &what, const QString &why = {})
-{
-    std::printf("%-7s %-58s could not be measured%s\n", qPrintable(e.name), qPrintable(what),
-                qPrintable(why.isEmpty() ? QString() : u": "_s + why));
-    std::fflush(stdout);
-}
-
-QString thousands(int n)
-{
-    return n >= 1000 ? QString::number(n / 1000) + u" 000"_s : QString::number(n);
-}
-
 // ---- data
-
-const QString Phrase = u"Službeni put Zagreb - Split - Šibenik, sastanak s partnerom i "
-                       u"dogovor o isporuci robe; smještaj, cestarina i parkiranje plaćeni "
-                       u"gotovinom. Čćžšđ "_s;
-
-// A text of a realistic length for a column of `width`: codes fill their width, names and
-// places take about two thirds of it, long remarks about a hundred characters.
-QString textOf(int width, int row, int column)
-{
-    if (width <= 3)
-        return QString::number((row + column) % 1000).left(width);
-    const int cap = width <= 20 ? width : width <= 80 ? width * 2 / 3 : 120;
-    const int length = cap / 2 + (row * 31 + column * 17) % (cap / 2 + 1);
-    QString text = QString::number(row) + u' ';
-    while (text.size() < length)
-        text += Phrase;
-    return text.left(length).trimmed();
-}
 
 // The value of `field` (column `column`) of order `row`, as an entry form sets it; the order
 // number and the employee are the register's own, the employee's orders spread evenly through
@@ -292,16 +184,6 @@ bool fill(Engine &e, const QList<RecordsetField> &fields, int year, int count, i
     return guard.commit();
 }
 
-bool exec(Engine &e, const QString &sql)
-{
-    QSqlQuery q(e.db->Connection());
-    if (!q.exec(sql)) {
-        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-        return false;
-    }
-    return true;
-}
-
 bool makeTables(Engine &e)
 {
     schema::TableRunSettings settings;
@@ -317,8 +199,14 @@ bool makeTables(Engine &e)
     const QList<RecordsetField> fields = orderFields(e);
     QElapsedTimer t;
     t.start();
+    if (sizes.million > 0) {
+        settings.CompanyGod = MillionYear;
+        if (!schema::TableByCode(*e.db, u"TABLE220"_s, QString(), settings))
+            return false;
+    }
     const bool filled = fields.size() > 200 && fill(e, fields, SmallYear, sizes.small) &&
-                        fill(e, fields, LargeYear, sizes.large);
+                        fill(e, fields, LargeYear, sizes.large) &&
+                        (sizes.million == 0 || fill(e, fields, MillionYear, sizes.million));
     // A year of orders is written over a year, in which the server's autovacuum has long
     // marked its pages all-visible and taken the planner's figures; written in seconds here,
     // the tables are vacuumed at once, as they would be a minute later. The program's
@@ -331,40 +219,6 @@ bool makeTables(Engine &e)
     std::fprintf(stderr, "%s: %d columns, %d + %d orders written in %.0f s\n", qPrintable(e.name),
                  int(fields.size()), sizes.small, sizes.large, double(t.elapsed()) / 1000);
     return filled;
-}
-
-// Every value of a query's rows read, as a bare program would use them; the number of rows.
-qsizetype readAll(QSqlQuery &q)
-{
-    const int n = q.record().count();
-    qsizetype rows = 0;
-    while (q.next()) {
-        for (int i = 0; i < n; ++i)
-            q.value(i);
-        ++rows;
-    }
-    return rows;
-}
-
-qsizetype bareRead(SyLibClsDataBase &db, const QString &sql, const QVariantList &binds = {})
-{
-    QSqlQuery q(db.Connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return -1;
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds.at(i));
-    return q.exec() ? readAll(q) : -1;
-}
-
-// Reads every value of the model's rows, as a grid draws them.
-qsizetype drawRows(RecordsetModel &model, int from, int count)
-{
-    qsizetype chars = 0;
-    for (int r = from; r < std::min(from + count, model.rowCount()); ++r)
-        for (int c = 0; c < model.columnCount(); ++c)
-            chars += model.data(model.index(r, c)).toString().size();
-    return chars;
 }
 
 // The travel register's list opened as its form opens it: its statement through the
@@ -473,6 +327,35 @@ void measureFirstScreen(Engine &e, int year, int orders)
     if (!times)
         return failed(e, what);
     line(e, what, times->first, times->second, "ms", "LIMIT 40", 2);
+}
+
+// The register's first opening in a session: the descriptions the company's session keeps
+// are dropped before every round, as a company just opened has none. The bare side does the
+// register's whole job: its count and its last rows.
+void measureFirstOpening(Engine &e, int year, int orders)
+{
+    const QString counting = u"SELECT COUNT(*) FROM "_s + table(year);
+    const QString lastRows = u"SELECT * FROM "_s + table(year) +
+                             u" ORDER BY PNAL_RBR DESC, PNAL_RBRADD DESC LIMIT "_s +
+                             QString::number(ScreenRows);
+    const auto times = alternate(
+        [&] {
+            Recordset list;
+            RecordsetModel model;
+            return openRegister(list, model, year) && list.recordCount() == orders;
+        },
+        [&] {
+            QSqlQuery count(e.db->Connection());
+            if (!count.exec(counting) || !count.next() || count.value(0).toInt() != orders)
+                return false;
+            return bareRead(*e.db, lastRows) == ScreenRows;
+        },
+        [&] { forgetDescriptions(e.db->Connection()); });
+    const QString what =
+        u"first opening in a session, register of %1 orders"_s.arg(thousands(orders));
+    if (!times)
+        return failed(e, what);
+    line(e, what, times->first, times->second, "ms", "count + LIMIT 40", orders > 500000 ? 3 : 2);
 }
 
 void measureFilter(Engine &e)
@@ -923,10 +806,23 @@ int main(int argc, char **argv)
     useCachedTimeZone();
     QCoreApplication app(argc, argv);
     const bool quick = qEnvironmentVariableIntValue("ZORVU_BENCH_QUICK") == 1;
+    LedgerSizes ledgerSizes;
     if (quick) {
         sizes = {2000, 4000, 200, 200, 100, 2};
+        ledgerSizes = {4000, 400, 10, 100, 20, 20};
         rounds = 3;
     }
+    // ZORVU_BENCH_PARTS: a comma-separated choice of registers, writes, opening, partners,
+    // cash, items; every part when unset.
+    const QStringList parts =
+        qEnvironmentVariable("ZORVU_BENCH_PARTS").split(u',', Qt::SkipEmptyParts);
+    const auto part = [&parts](const QString &name) {
+        return parts.isEmpty() || parts.contains(name);
+    };
+    const bool registers = part(u"registers"_s) || part(u"writes"_s) || part(u"opening"_s);
+    const bool ledger = part(u"partners"_s) || part(u"cash"_s) || part(u"items"_s);
+    if (qEnvironmentVariableIntValue("ZORVU_BENCH_MILLION") == 1)
+        sizes.million = quick ? 20000 : 1000000;
     if (argc > 1)
         rounds = std::max(1, QString::fromLocal8Bit(argv[1]).toInt());
     const QString only = qEnvironmentVariable("ZORVU_BENCH_ENGINES");
@@ -947,21 +843,39 @@ int main(int argc, char **argv)
 
     const auto measureAll = [&](Engine &e) {
         const QList<RecordsetField> fields = orderFields(e);
-        measureMemory(e);
-        measureFirstScreen(e, SmallYear, sizes.small);
-        measureFirstScreen(e, LargeYear, sizes.large);
-        measureFilter(e);
-        measureWholeRead(e);
-        measureWholeMemory(e);
-        measureInserts(e, fields);
-        measureUpdates(e, fields);
-        measureImport(e, fields, folder.path());
-        measureOpening(e, folder.path());
+        if (part(u"registers"_s)) {
+            measureMemory(e);
+            measureFirstScreen(e, SmallYear, sizes.small);
+            measureFirstScreen(e, LargeYear, sizes.large);
+            measureFirstOpening(e, SmallYear, sizes.small);
+            measureFirstOpening(e, LargeYear, sizes.large);
+            if (sizes.million > 0)
+                measureFirstOpening(e, MillionYear, sizes.million);
+            measureFilter(e);
+            measureWholeRead(e);
+            measureWholeMemory(e);
+        }
+        if (part(u"writes"_s)) {
+            measureInserts(e, fields);
+            measureUpdates(e, fields);
+            measureImport(e, fields, folder.path());
+        }
+        if (part(u"partners"_s))
+            measurePartnerList(e, ledgerSizes);
+        if (part(u"cash"_s))
+            measureCashPosting(e, ledgerSizes);
+        if (part(u"items"_s))
+            measureOpenItems(e, ledgerSizes);
+        if (part(u"opening"_s))
+            measureOpening(e, folder.path());
+    };
+    const auto make = [&](Engine &e) {
+        return (!registers || makeTables(e)) && (!ledger || makeLedgerTables(e, ledgerSizes));
     };
 
     if (only.isEmpty() || only == u"sqlite"_s) {
         Engine file;
-        if (!openFileEngine(file, folder.path()) || !makeTables(file)) {
+        if (!openFileEngine(file, folder.path()) || !make(file)) {
             std::fprintf(stderr, "the file engine's tables could not be made\n");
             return 1;
         }
@@ -979,7 +893,7 @@ int main(int argc, char **argv)
             }
         }
         Engine server;
-        if (!openServerEngine(server) || !makeTables(server)) {
+        if (!openServerEngine(server) || !make(server)) {
             std::fprintf(stderr, "the server engine's tables could not be made\n");
             return 1;
         }

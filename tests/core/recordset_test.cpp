@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -502,20 +503,31 @@ TEST_P(RecordsetOnEngine, a_list_opened_again_takes_every_change_of_its_tables_c
     }
     change(u"ALTER TABLE TNAZ ADD COLUMN OPIS "_s + text(40));
     EXPECT_EQ(opened(Fetch::AsNeeded).at(2), u"OPIS 202 40 null"_s);
-    // A wider text, as the structure upgrade gives it.
+    EXPECT_EQ(opened(Fetch::All).at(2), u"OPIS 202 40 null"_s);
+    // A wider text, as the structure upgrade gives it, through this connection: every read
+    // after it sees the change, whole or as needed.
     QSqlError error;
+    QSqlDatabase own = db.Connection();
+    ASSERT_TRUE(db.dialect().changeColumnTypes(
+        own, u"TNAZ"_s, {{u"NAZ"_s, TypeCode::Text, 40, FieldAttr::Nullable}}, &error))
+        << error.text().toStdString();
+    for (const Fetch fetch : {Fetch::AsNeeded, Fetch::All})
+        EXPECT_EQ(opened(fetch).at(0), u"NAZ 202 40 null"_s);
+    // Changed by another workstation: a list sees it by its table's structure stamp.
     QSqlDatabase connection = other.Connection();
     ASSERT_TRUE(other.dialect().changeColumnTypes(
-        connection, u"TNAZ"_s, {{u"NAZ"_s, TypeCode::Text, 40, FieldAttr::Nullable}}, &error))
+        connection, u"TNAZ"_s, {{u"NAZ"_s, TypeCode::Text, 20, FieldAttr::Nullable}}, &error))
         << error.text().toStdString();
-    EXPECT_EQ(opened(Fetch::AsNeeded).at(0), u"NAZ 202 40 null"_s);
+    EXPECT_EQ(opened(Fetch::AsNeeded).at(0), u"NAZ 202 20 null"_s);
     // The table made anew under its name, with another type for a column of the same name.
     change(u"DROP TABLE TNAZ"_s);
     change(u"CREATE TABLE TNAZ ("_s + autoId() + u", NAZ "_s + text(20) + u", N "_s + currency() +
            u")"_s);
     change(u"INSERT INTO TNAZ (NAZ, N) VALUES ('Beta', 1)"_s);
-    EXPECT_EQ(opened(Fetch::AsNeeded),
-              QStringList({u"NAZ 202 20 null"_s, u"N 6 0 null"_s, u"Beta"_s}));
+    for (const Fetch fetch : {Fetch::AsNeeded, Fetch::All}) {
+        SCOPED_TRACE(fetch == Fetch::AsNeeded ? "as needed" : "whole");
+        EXPECT_EQ(opened(fetch), QStringList({u"NAZ 202 20 null"_s, u"N 6 0 null"_s, u"Beta"_s}));
+    }
 }
 
 TEST_P(RecordsetOnEngine, computed_and_renamed_columns_belong_to_no_table_and_are_not_written)
@@ -1274,6 +1286,115 @@ TEST_P(RecordsetOnEngine, a_list_read_as_needed_reads_rows_when_they_are_shown)
               QStringList{u"osamsto"_s});
 }
 
+// A list read as needed from its start shows its first rows before it counts them: a grid gets
+// them at once and the rest at its end once the events before have run; whatever needs the number
+// of rows counts first. The count is of the rows there at the open: a row written since is not
+// the list's, a row deleted since is not counted.
+TEST_P(RecordsetOnEngine, a_list_read_as_needed_shows_its_first_rows_before_it_counts_them)
+{
+    run(u"CREATE TABLE TVEL ("_s + autoId() + u", NAZ "_s + text(20) + u", N integer)"_s);
+    {
+        TransactionGuard guard(db.Connection());
+        QSqlQuery q(db.Connection());
+        ASSERT_TRUE(q.prepare(u"INSERT INTO TVEL (NAZ, N) VALUES (?, ?)"_s));
+        for (int i = 1; i <= 300; ++i) {
+            q.bindValue(0, i % 3 == 0 ? u"treći %1"_s.arg(i) : u"red %1"_s.arg(i));
+            q.bindValue(1, i);
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(guard.commit());
+    }
+    const QString statement = u"SELECT * FROM TVEL WHERE NAZ LIKE ? ORDER BY N"_s;
+    {
+        Recordset list;
+        ASSERT_TRUE(list.open(db, statement, {u"tre%"_s}, LockType::Optimistic, Fetch::AsNeeded));
+        EXPECT_TRUE(list.countsLater());
+        RecordsetModel model;
+        model.setRecordset(&list);
+        const int first = model.rowCount();
+        EXPECT_GE(first, 40) << "a screen's rows";
+        EXPECT_LT(first, 100);
+        EXPECT_EQ(model.data(model.index(0, 2)).toInt(), 3);
+        // Another user's writes after the open.
+        run(u"INSERT INTO TVEL (NAZ, N) VALUES ('treći novi', 0)"_s);
+        run(u"DELETE FROM TVEL WHERE N = 297"_s);
+        int appended = 0;
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
+                         [&](const QModelIndex &, int from, int to) {
+                             EXPECT_EQ(from, first);
+                             appended += to - from + 1;
+                         });
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(list.countsLater());
+        EXPECT_EQ(model.rowCount(), 99);
+        EXPECT_EQ(appended, 99 - first);
+        EXPECT_EQ(list.recordCount(), 99);
+        ASSERT_TRUE(list.moveLast());
+        EXPECT_EQ(list.value(u"N"_s).toInt(), 300);
+        ASSERT_TRUE(list.movePrevious());
+        EXPECT_EQ(list.value(u"N"_s).toInt(), 294);
+    }
+    // Whatever needs the number of rows, or a row past the first ones, counts first.
+    run(u"DELETE FROM TVEL WHERE N = 0"_s);
+    const struct
+    {
+        const char *what;
+        std::function<int(Recordset &)> use; // the N it lands on
+        int lands;
+        int count;
+    } uses[] = {
+        {"recordCount", [](Recordset &l) { return l.recordCount() == 99 ? 300 : -1; }, 300, 99},
+        {"viewRowCount",
+         [](Recordset &l) {
+             return l.viewRowCount() == 99 ? l.valueAt(98, l.fieldIndex(u"N"_s)).toInt() : -1;
+         },
+         300, 99},
+        {"moveLast", [](Recordset &l) { return l.moveLast() ? l.value(u"N"_s).toInt() : -1; }, 300,
+         99},
+        {"moveNext past the first rows",
+         [](Recordset &l) {
+             while (!l.isEOF() && l.value(u"N"_s).toInt() < 270)
+                 l.moveNext();
+             return l.value(u"N"_s).toInt();
+         },
+         270, 99},
+        {"setAbsolutePosition",
+         [](Recordset &l) { return l.setAbsolutePosition(90) ? l.value(u"N"_s).toInt() : -1; }, 270,
+         99},
+        {"sort",
+         [](Recordset &l) {
+             return l.setSort(u"N DESC"_s) && l.moveFirst() ? l.value(u"N"_s).toInt() : -1;
+         },
+         300, 99},
+        {"filter",
+         [](Recordset &l) {
+             return l.setFilter(u"N > 250"_s) && l.moveLast() ? l.value(u"N"_s).toInt() : -1;
+         },
+         300, 16},
+        {"find", [](Recordset &l) { return l.find(u"N = 288"_s) ? l.value(u"N"_s).toInt() : -1; },
+         288, 99},
+    };
+    for (const auto &u : uses) {
+        SCOPED_TRACE(u.what);
+        Recordset list;
+        ASSERT_TRUE(list.open(db, statement, {u"tre%"_s}, LockType::Optimistic, Fetch::AsNeeded));
+        ASSERT_TRUE(list.countsLater());
+        EXPECT_EQ(u.use(list), u.lands);
+        EXPECT_FALSE(list.countsLater());
+        EXPECT_EQ(list.recordCount(), u.count);
+    }
+    // A list whose rows fit its first page knows their number at once.
+    Recordset few;
+    ASSERT_TRUE(few.open(db, statement, {u"red 1_"_s}, LockType::Optimistic, Fetch::AsNeeded));
+    EXPECT_FALSE(few.countsLater());
+    EXPECT_EQ(few.viewRowCount(), 7);
+    Recordset none;
+    ASSERT_TRUE(none.open(db, statement, {u"nema%"_s}, LockType::Optimistic, Fetch::AsNeeded));
+    EXPECT_FALSE(none.countsLater());
+    EXPECT_EQ(none.recordCount(), 0);
+    EXPECT_TRUE(none.isEOF());
+}
+
 // The first filter of a list opened as needed finds its rows in the same read that learns the
 // keys not yet known: the rows kept are those of a whole read, the list's own new row among them,
 // whether the condition is answered by the database or only in code.
@@ -1482,7 +1603,7 @@ TEST_P(RecordsetOnEngine, a_list_read_as_needed_holds_a_bounded_window_of_pages)
                         LockType::Optimistic, Fetch::AsNeeded));
     ASSERT_TRUE(rs.readsAsNeeded());
     ASSERT_EQ(rs.recordCount(), rows);
-    EXPECT_EQ(rs.pagesHeld(), 0) << "no values before a row is shown";
+    EXPECT_EQ(rs.pagesHeld(), 1) << "the first rows only, read at the open";
     ASSERT_TRUE(rs.moveFirst());
     ASSERT_TRUE(rs.setValue(u"NAZ"_s, u"moj"_s)) << "an edit begun on the first row";
     run(u"UPDATE TVEL SET NAZ = 'tuđi' WHERE N = ?"_s, {rows});
@@ -1525,10 +1646,12 @@ TEST_P(RecordsetOnEngine, the_first_rows_at_the_end_outlive_an_edit_and_come_bac
     const int naz = rs.fieldIndex(u"NAZ"_s);
     ASSERT_TRUE(rs.moveLast());
     ASSERT_EQ(rs.valueAt(rows - 1, n).toInt(), rows);
-    ASSERT_EQ(rs.pagesHeld(), 1);
+    ASSERT_EQ(rs.pagesHeld(), 2) << "the first rows, read at the open, and the end's";
     // Pages from the start until the end's page is the oldest of those held.
-    for (int row = 0; rs.pagesHeld() < Recordset::PagesHeld; row += Recordset::PageRows)
+    int row = Recordset::PageRows;
+    for (; rs.pagesHeld() < Recordset::PagesHeld; row += Recordset::PageRows)
         ASSERT_EQ(rs.valueAt(row, n).toInt(), row + 1);
+    ASSERT_EQ(rs.valueAt(row, n).toInt(), row + 1) << "the first rows give their values up";
     ASSERT_TRUE(rs.moveLast());
     ASSERT_TRUE(rs.setValue(u"NAZ"_s, u"nov"_s)) << rs.lastError().description.toStdString();
     ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();

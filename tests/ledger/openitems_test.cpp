@@ -597,6 +597,84 @@ TEST_P(OpenItemsTest, an_invoice_or_a_commercialist_narrows_the_lines_and_codes_
     }
 }
 
+TEST_P(OpenItemsTest, many_partners_at_once_give_each_partners_rows_as_one_by_one)
+{
+    // P001 with the whole W1 ledger, P002 with invoices and a payment, P003 stored in small
+    // letters, P004 with no line, and P002's lines on another account that must not count.
+    clearLines();
+    for (const Ln &l : w1)
+        post(l, "P001");
+    const Ln invoiceA{
+        .date = d(1, 2), .invoice = "A", .debit = "10.00", .dvo = d(1, 2), .due = d(1, 3)};
+    const Ln paidA{.doc = "IZV", .date = d(3, 2), .kind = 4, .invoice = "A", .credit = "4.00"};
+    const Ln otherAccount{.date = d(2, 2), .invoice = "Z", .debit = "7.00", .account = "2200"};
+    for (const Ln &l : {invoiceA, paidA, otherAccount})
+        post(l, "P002");
+    post(invoiceA, "p003");
+    // The year before, in kuna: carried into 2023 and converted there.
+    post({.year = 2022,
+          .date = d(5, 12, 2022),
+          .invoice = "R-9",
+          .debit = "1234.56",
+          .dvo = d(5, 12, 2022),
+          .due = d(31, 12, 2022)},
+         "P002");
+    post({.year = 2023,
+          .doc = "IZV",
+          .date = d(10, 1, 2023),
+          .kind = 4,
+          .invoice = "R-9",
+          .credit = "100.00"},
+         "P002");
+    const QStringList partners = {u"P001"_s, u"P002"_s, u"P003"_s, u"P004"_s, u"P001"_s};
+    const auto withPartner = [](core::Recordset &set) {
+        QStringList rows = shownRows(set);
+        int row = 0;
+        for (bool more = set.moveFirst(); more && !set.isEOF(); more = set.moveNext())
+            rows[row++].prepend(set.text(u"FOST_ANS"_s).toUpper() + u'|');
+        return rows;
+    };
+    const Call calls[] = {
+        {},
+        {.itemMode = 2, .kindMode = 2},
+        {.itemMode = 0},
+        {.openingMode = 0, .year = 2023, .toDate = d(31, 1, 2023)},
+    };
+    for (const Call &c : calls) {
+        SCOPED_TRACE(c.itemMode * 100 + c.year);
+        QStringList oneByOne;
+        for (const QString &partner : partners) {
+            auto set = emptySet();
+            ASSERT_TRUE(set);
+            ASSERT_TRUE(ledger::sy_ufin::OtvoreneStavke1(
+                *set, partner, u"1200"_s, c.toDate, QString(), QString(), std::int16_t(c.itemMode),
+                std::int16_t(c.kindMode), std::int16_t(c.openingMode), QString(), 0, nullptr, db(),
+                settings(c)));
+            oneByOne << withPartner(*set);
+        }
+        auto set = emptySet();
+        ASSERT_TRUE(set);
+        ASSERT_TRUE(ledger::sy_ufin::OtvoreneStavkePartnera(
+            *set, partners, u"1200"_s, c.toDate, std::int16_t(c.itemMode), std::int16_t(c.kindMode),
+            std::int16_t(c.openingMode), db(), settings(c)));
+        EXPECT_FALSE(oneByOne.isEmpty());
+        EXPECT_EQ(withPartner(*set).join(u'\n').toStdString(), oneByOne.join(u'\n').toStdString());
+    }
+    EXPECT_EQ(errorLog().toStdString(), "");
+
+    // A ledger that cannot be read empties the set and is logged once.
+    exec(db(), u"DROP TABLE FPGP2024"_s);
+    auto set = emptySet();
+    ASSERT_TRUE(set);
+    ASSERT_TRUE(set->addNew() && set->setValue(u"FOST_RAC"_s, u"X"_s) && set->update());
+    EXPECT_FALSE(ledger::sy_ufin::OtvoreneStavkePartnera(*set, partners, u"1200"_s, d(31, 3), 1, 1,
+                                                         1, db(), settings()));
+    EXPECT_EQ(set->recordCount(), 0);
+    EXPECT_EQ(QString::fromUtf8(errorLog())
+                  .count(u"The executing procedure was OtvoreneStavkePartnera in sy_ufin."_s),
+              1);
+}
+
 TEST_P(OpenItemsTest, a_failure_empties_the_set_and_is_logged_once)
 {
     postAll(w1);

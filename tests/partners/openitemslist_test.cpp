@@ -3,6 +3,8 @@
 #include <partners/engine/balancesplit.h>
 #include <partners/engine/openitemslist.h>
 
+#include <core/engine/transactionguard.h>
+
 #include <QDir>
 
 using namespace zorvu;
@@ -514,6 +516,39 @@ TEST_P(OpenItemsListTest, a_partner_per_page_repeats_the_title_and_a_stop_still_
     ASSERT_EQ(m_doc.pageCount(), 3);
     for (const report::ReportPage &page : m_doc.pages())
         EXPECT_TRUE(page.text().contains(u"Otvorene stavke"_s));
+}
+
+// The items of many partners are computed a few hundred partners together: each partner still
+// prints its own items, on both sides of where one group of partners ends and the next begins.
+TEST_P(OpenItemsListTest, many_partners_each_print_their_own_items)
+{
+    constexpr int Partners = 260;
+    std::vector<std::string> amounts;
+    for (int k = 0; k < Partners; ++k)
+        amounts.push_back(std::to_string(1000 + k) + ".00");
+    {
+        core::TransactionGuard guard(db().Connection());
+        for (int k = 0; k < Partners; ++k) {
+            const QString code = u"P%1"_s.arg(k, 3, 10, QChar(u'0'));
+            partner(code, u"Partner "_s + code);
+            post({.partner = code,
+                  .invoice = u"R-"_s + code,
+                  .debit = amounts[std::size_t(k)].c_str()});
+        }
+        ASSERT_TRUE(guard.commit());
+    }
+    OpenItemsListCriteria c = criteria();
+    c.partnerPerPage = true;
+    const auto built = build(c);
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built.value().partnersPrinted, Partners);
+    EXPECT_EQ(built.value().totals.count, Partners);
+    ASSERT_EQ(m_doc.pageCount(), Partners);
+    for (int k : {0, 1, 248, 249, 250, 251, Partners - 1}) {
+        const QString page = m_doc.pages()[std::size_t(k)].text();
+        EXPECT_TRUE(page.contains(u"P%1"_s.arg(k, 3, 10, QChar(u'0')))) << k;
+        EXPECT_TRUE(page.contains(u"1.%1,00"_s.arg(k, 3, 10, QChar(u'0')))) << k;
+    }
 }
 
 TEST_P(OpenItemsListTest, the_workbook_rows_read_back_as_a_spreadsheet)

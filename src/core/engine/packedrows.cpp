@@ -44,14 +44,19 @@ template <typename T> T slotValue(const std::byte *slot)
 
 void PackedRows::reserveRow(size_t bytes)
 {
-    if (bytes <= m_rowCapacity)
+    // A row is packed where it will be held: at the free end of the last block. One that does
+    // not fit there moves to a new block, with what it holds so far.
+    if (m_row && bytes <= m_left)
         return;
-    const size_t capacity = std::max(bytes, m_rowCapacity * 2);
-    auto grown = std::make_unique_for_overwrite<std::byte[]>(capacity);
-    if (m_rowBytes)
-        std::memcpy(grown.get(), m_row.get(), m_rowBytes);
-    m_row = std::move(grown);
-    m_rowCapacity = capacity;
+    const size_t size = std::max(m_blockBytes, (bytes + SlotBytes - 1) & ~(SlotBytes - 1));
+    m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+    std::byte *block = m_blocks.back().get();
+    if (m_row && m_rowBytes)
+        std::memcpy(block, m_row, m_rowBytes);
+    m_row = block;
+    m_next = block;
+    m_left = size;
+    m_blockBytes = std::min(m_blockBytes * 2, LargestBlock);
 }
 
 void PackedRows::begin(int fields)
@@ -59,6 +64,7 @@ void PackedRows::begin(int fields)
     m_fields = fields;
     m_added = 0;
     m_rowBytes = 0;
+    m_row = m_next;
     const size_t fixed = (size_t(fields) * (SlotBytes + 1) + 1) & ~size_t(1);
     reserveRow(fixed);
     m_rowBytes = fixed;
@@ -67,7 +73,7 @@ void PackedRows::begin(int fields)
 std::byte *PackedRows::nextSlot(Kind kind)
 {
     m_row[size_t(m_fields) * SlotBytes + size_t(m_added)] = std::byte(kind);
-    return m_row.get() + size_t(m_added++) * SlotBytes;
+    return m_row + size_t(m_added++) * SlotBytes;
 }
 
 void PackedRows::addText(Kind kind, const void *data, size_t bytes, size_t length)
@@ -76,7 +82,7 @@ void PackedRows::addText(Kind kind, const void *data, size_t bytes, size_t lengt
     const size_t at = (m_rowBytes + 1) & ~size_t(1);
     reserveRow(at + bytes);
     if (bytes)
-        std::memcpy(m_row.get() + at, data, bytes);
+        std::memcpy(m_row + at, data, bytes);
     m_rowBytes = at + bytes;
     std::byte *slot = nextSlot(kind);
     putSlot(slot, quint32(at));
@@ -169,25 +175,14 @@ void PackedRows::add(const QVariant &value)
 
 const std::byte *PackedRows::finish()
 {
-    std::byte *row = take(m_rowBytes);
-    std::memcpy(row, m_row.get(), m_rowBytes);
+    // The row stays where it was packed; the next one starts after it, at a slot's boundary.
+    const size_t bytes = (m_rowBytes + SlotBytes - 1) & ~(SlotBytes - 1);
+    std::byte *row = m_row;
+    m_next = row + bytes;
+    m_left -= std::min(bytes, m_left);
+    m_row = nullptr;
+    m_rowBytes = 0;
     return row;
-}
-
-std::byte *PackedRows::take(size_t bytes)
-{
-    bytes = (bytes + SlotBytes - 1) & ~(SlotBytes - 1);
-    if (m_left < bytes) {
-        const size_t size = std::max(m_blockBytes, bytes);
-        m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
-        m_next = m_blocks.back().get();
-        m_left = size;
-        m_blockBytes = std::min(m_blockBytes * 2, LargestBlock);
-    }
-    std::byte *p = m_next;
-    m_next += bytes;
-    m_left -= bytes;
-    return p;
 }
 
 QVariant PackedRows::value(const std::byte *row, int fields, int field) const

@@ -47,7 +47,6 @@ private:
     std::byte *nextSlot(Kind kind);
     void addText(Kind kind, const void *data, size_t bytes, size_t length);
     void reserveRow(size_t bytes);
-    std::byte *take(size_t bytes);
 
     std::vector<std::unique_ptr<std::byte[]>> m_blocks;
     size_t m_blockBytes = size_t(64) << 10; // the next block's; doubles up to 4 MB
@@ -56,10 +55,9 @@ private:
     // Values of kinds without a packed form, dates (few and repeated) first of all.
     std::vector<QVariant> m_others;
     QHash<qint64, quint32> m_localDates; // a local date and time (ms) -> its m_others index
-    // The row being packed.
-    std::unique_ptr<std::byte[]> m_row;
+    // The row being packed, where it is held: m_next, until it is finished.
+    std::byte *m_row = nullptr;
     size_t m_rowBytes = 0;
-    size_t m_rowCapacity = 0;
     int m_fields = 0;
     int m_added = 0;
 };

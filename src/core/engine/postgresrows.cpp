@@ -481,7 +481,12 @@ CountingLink *countingLink(QSqlDatabase &db, PGconn *conn)
 {
     QSqlDriver *driver = db.driver();
     const QByteArray peer = peerOf(conn);
-    auto *held = driver->findChild<CountingLink *>(QString(), Qt::FindDirectChildrenOnly);
+    // Looked for by its own type: the driver holds other children (the session's descriptions),
+    // and a class without its own meta-object would take any child for its own.
+    CountingLink *held = nullptr;
+    for (QObject *child : driver->children())
+        if (auto *link = dynamic_cast<CountingLink *>(child))
+            held = link;
     if (held && held->peer != peer) {
         delete held;
         held = nullptr;

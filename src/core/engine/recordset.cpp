@@ -5,6 +5,7 @@
 
 #include "recordset_p.h"
 #include "recordsetfilter.h"
+#include "sessiondescriptions.h"
 #include "sylibclsdatabase.h"
 #include "transactionguard.h"
 
@@ -20,7 +21,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <mutex>
 #include <optional>
 
 namespace zorvu::core {
@@ -589,104 +589,33 @@ void Recordset::takeFields(QList<RecordsetField> fields)
     prepareWrites(*d);
 }
 
-namespace {
-
-// The descriptions of statements on one table, kept between opens while the table's structure
-// stamp is the one they were read under: a register opened again asks the catalogue only
-// whether its table changed, not for every column.
-class KeptDescriptions
-{
-public:
-    struct Description
-    {
-        QList<RecordsetField> fields;
-        std::vector<QStringList> uniqueKeys; // RecordsetData::uniqueKeys
-    };
-    std::optional<Description> find(const QString &key, const QString &stamp)
-    {
-        const std::lock_guard lock(m_mutex);
-        const auto kept = m_kept.constFind(key);
-        if (kept == m_kept.constEnd() || kept->stamp != stamp)
-            return std::nullopt;
-        return kept->description;
-    }
-    // The description last kept for `key`, whatever the structure now: the caller checks its
-    // stamp later (Kept::stamp).
-    struct Kept
-    {
-        QString stamp;
-        Description description;
-    };
-    std::optional<Kept> last(const QString &key)
-    {
-        const std::lock_guard lock(m_mutex);
-        const auto kept = m_kept.constFind(key);
-        if (kept == m_kept.constEnd())
-            return std::nullopt;
-        return *kept;
-    }
-    void forget(const QString &key)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_kept.remove(key);
-    }
-    void keep(const QString &key, const QString &stamp, const Description &description)
-    {
-        const std::lock_guard lock(m_mutex);
-        // Enough for every list a session opens; a session that opens more starts over.
-        if (m_kept.size() >= 256)
-            m_kept.clear();
-        m_kept.insert(key, {stamp, description});
-    }
-
-private:
-    std::mutex m_mutex;
-    QHash<QString, Kept> m_kept;
-};
-
-KeptDescriptions &keptDescriptions()
-{
-    static KeptDescriptions kept;
-    return kept;
-}
-
-// What a kept description belongs to: the database the connection reads and the statement.
-QString descriptionKey(const QSqlDatabase &db, const QString &statement)
-{
-    return QStringList{db.connectionName(), db.hostName(), QString::number(db.port()),
-                       db.databaseName(), statement}
-        .join(u'\n');
-}
-
-} // namespace
-
 bool Recordset::describeStatement(QList<RecordsetField> *fields, bool stampLater)
 {
     // A statement on one table is described as it was last time while that table's
     // structure is unchanged.
+    SessionDescriptions &kept = SessionDescriptions::of(d->db);
     QString stamp;
-    QString key;
     const auto select = oneTableSelect(d->statement);
     if (select) {
-        key = descriptionKey(d->db, d->statement);
-        if (stampLater) {
-            if (auto kept = keptDescriptions().last(key)) {
-                d->stampToCheck = kept->stamp;
-                d->stampTable = select->table;
-                d->stampChecked = false;
-                *fields = std::move(kept->description.fields);
-                d->uniqueKeys = std::move(kept->description.uniqueKeys);
-                return true;
-            }
+        const SessionDescriptions::Statement *known = kept.statement(d->statement);
+        if (known && known->stamp.isEmpty())
+            known = nullptr; // described for a whole read: its structure was never stamped
+        if (known && stampLater) {
+            d->stampToCheck = known->stamp;
+            d->stampTable = select->table;
+            d->stampChecked = false;
+            *fields = known->fields;
+            d->uniqueKeys = known->uniqueKeys;
+            return true;
         }
         stamp = d->dialect->structureStamp(d->db, select->table);
-        if (!stamp.isEmpty()) {
-            if (auto kept = keptDescriptions().find(key, stamp)) {
-                *fields = std::move(kept->fields);
-                d->uniqueKeys = std::move(kept->uniqueKeys);
-                return true;
-            }
+        if (known && !stamp.isEmpty() && known->stamp == stamp) {
+            *fields = known->fields;
+            d->uniqueKeys = known->uniqueKeys;
+            return true;
         }
+        // Described anew under the stamp just taken: the table's columns are read again too.
+        kept.forgetTable(select->table.toUpper());
     }
     // No row is read: the statement's columns with their tables, as a table in FROM.
     QSqlQuery q(d->db);
@@ -695,11 +624,13 @@ bool Recordset::describeStatement(QList<RecordsetField> *fields, bool stampLater
     bindAll(q, d->params);
     if (!q.exec() || !q.isSelect())
         return false;
-    *fields = d->dialect->describeResult(d->db, q.record());
+    const QSqlRecord record = q.record();
+    *fields = d->dialect->describeResult(d->db, record);
     d->uniqueKeys =
         select ? d->dialect->uniqueColumnSets(d->db, select->table) : std::vector<QStringList>();
-    if (!stamp.isEmpty())
-        keptDescriptions().keep(key, stamp, {*fields, d->uniqueKeys});
+    kept.keepStatement(d->statement,
+                       {select ? select->table.toUpper() : QString(), stamp, *fields, d->uniqueKeys,
+                        resultShape(record, d->dialect->queriesWhileReading())});
     return true;
 }
 
@@ -725,7 +656,9 @@ bool Recordset::readKeys()
                 keyOrders(d->oneTable->orderBy, key, d->uniqueKeys, *d->oneTable, d->fields)) {
             d->keyOrder = orders->first;
             d->keyOrderReversed = orders->second;
-            const bool counted = countKeys();
+            // A list shown first at its end places its last rows by the count; one shown from
+            // its start shows its first rows before it is counted.
+            const bool counted = d->opensAtEnd ? countKeys() : readFirstRows();
             if (!connectionLost(d->db))
                 clearError();
             return counted;
@@ -894,6 +827,141 @@ bool Recordset::countKeys()
     // Rows that do not fit are read again when shown.
     if (end)
         placeEndRows(false, *end, -1);
+    return true;
+}
+
+bool Recordset::readFirstRows()
+{
+    const OneTableSelect &select = *d->oneTable;
+    const QString key = d->fields.at(d->autoId).name;
+    // The largest key of the table first, found by its index: a row written after it (a larger
+    // key) is not the set's, whether it is met in the first page or in the count.
+    QString limits = u"SELECT (SELECT MAX("_s + key + u") FROM "_s + select.table + u')';
+    const bool stamping = !d->stampToCheck.isEmpty();
+    QVariantList stampBinds;
+    if (stamping)
+        limits += u", "_s + d->dialect->structureStampColumn(d->stampTable, &stampBinds);
+    {
+        QSqlQuery q(d->db);
+        d->dialect->prepareRead(q);
+        if (!q.prepare(limits))
+            return failStatement(q.lastError());
+        bindAll(q, stampBinds);
+        if (!q.exec() || !q.next())
+            return failStatement(q.lastError());
+        d->keyLimit = q.value(0);
+        if (stamping) {
+            d->stampHeld = q.value(1).toString() == d->stampToCheck;
+            d->stampChecked = true;
+        }
+    }
+    d->keys.clear();
+    d->rows.clear();
+    d->rowsAtOpen = 0;
+    d->keysComplete = true;
+    d->countPending = false;
+    // An empty table, or a description no longer the table's (read anew by the caller).
+    if (d->keyLimit.isNull() || (stamping && !d->stampHeld))
+        return true;
+    QSqlQuery q(d->db);
+    d->dialect->preparePageRead(q);
+    QSqlError error;
+    if (!runRead(q, endRowsStatement(true, FirstEndRows), d->params, &error))
+        return failStatement(error);
+    EndRows read;
+    DateCache dates;
+    RowCursor rows(*d->dialect, q);
+    collectEndRows(*d, rows, read, &dates);
+    if (rows.error().isValid())
+        return failStatement(rows.error());
+    q.finish();
+    const bool whole = read.rows.size() < size_t(FirstEndRows);
+    const auto taken = std::count_if(read.rows.begin(), read.rows.end(), [this](const auto &row) {
+        return !aboveLimit(row.first, d->keyLimit);
+    });
+    d->keys.resize(size_t(taken));
+    d->rows.resize(size_t(taken));
+    d->rowsAtOpen = int(taken);
+    // Every row has a place here: the keys are all unknown yet.
+    placeEndRows(true, read, -1);
+    d->countPending = !whole;
+    return true;
+}
+
+bool Recordset::countsLater() const
+{
+    return d->countPending;
+}
+
+bool Recordset::countIfPending() const
+{
+    return !d->countPending || const_cast<Recordset *>(this)->countRows();
+}
+
+bool Recordset::countRows()
+{
+    size_t known = 0;
+    size_t total = 0;
+    if (!countSetRows(&known, &total))
+        return false;
+    if (total > known) {
+        const int first = int(m_view.size());
+        Q_EMIT rowsAboutToBeAppended(first, first + int(total - known) - 1);
+        m_view.append(known, total);
+        Q_EMIT rowsAppended();
+    }
+    return true;
+}
+
+bool Recordset::countSetRows(size_t *known, size_t *total)
+{
+    *known = *total = d->keys.size();
+    if (!d->countPending)
+        return true;
+    d->restoreLink();
+    const OneTableSelect &select = *d->oneTable;
+    const QString key = d->fields.at(d->autoId).name;
+    // Counted as the database can count fastest (an index of the table may answer a plain
+    // count), with the largest key at the same moment: while it is the one known at the open,
+    // no row was written since. Otherwise the rows with a key up to it are counted.
+    const auto count = [&](const QString &condition, const QVariantList &binds, qlonglong *rows,
+                           QVariant *largest) {
+        QSqlQuery q(d->db);
+        d->dialect->prepareRead(q);
+        if (!q.prepare(u"SELECT (SELECT MAX("_s + key + u") FROM "_s + select.table +
+                       u"), (SELECT COUNT(*) FROM "_s + select.from + condition + u')'))
+            return failStatement(q.lastError());
+        bindAll(q, binds);
+        if (!q.exec() || !q.next())
+            return failStatement(q.lastError());
+        *largest = q.value(0);
+        *rows = q.value(1).toLongLong();
+        return true;
+    };
+    qlonglong rows = 0;
+    QVariant largest;
+    if (!count(ownWhere(select), d->params, &rows, &largest))
+        return false;
+    if (!largest.isNull() && aboveLimit(largest.toLongLong(), d->keyLimit)) {
+        QStringList conditions;
+        if (!select.where.isEmpty())
+            conditions << u"("_s + select.where + u')';
+        conditions << select.qualifier + u'.' + key + u" <= ?"_s;
+        if (!count(u" WHERE "_s + conditions.join(u" AND "_s),
+                   d->params + QVariantList{d->keyLimit}, &rows, &largest))
+            return false;
+    }
+    if (rows < 0 || rows > std::numeric_limits<int>::max())
+        return fail(u"Broj slogova nije ispravan."_s);
+    d->countPending = false;
+    // Rows deleted since the first page was read leave the rows read in their places.
+    *total = std::max(size_t(rows), *known);
+    if (*total == *known)
+        return true;
+    d->keys.resize(*total);
+    d->rows.resize(*total);
+    d->rowsAtOpen = int(*total);
+    d->keysComplete = false;
     return true;
 }
 
@@ -1165,10 +1233,10 @@ bool Recordset::readStatementOnce(bool trustKept)
     d->restoreLink();
     const bool asNeeded = d->paged;
     bool described = false;
-    if (d->paged || !d->dialect->queriesWhileReading()) {
+    if (d->paged) {
         QList<RecordsetField> fields;
         // A list takes its kept description on trust and checks it while it counts its rows.
-        described = describeStatement(&fields, asNeeded && trustKept);
+        described = describeStatement(&fields, trustKept);
         if (described)
             takeFields(std::move(fields));
     }
@@ -1186,7 +1254,7 @@ bool Recordset::readStatementOnce(bool trustKept)
         if (!held) {
             // The table changed since: described anew, and everything read on the old
             // description read again.
-            keptDescriptions().forget(descriptionKey(d->db, d->statement));
+            SessionDescriptions::of(d->db).forgetTable(d->stampTable.toUpper());
             d = d->sameStatement(asNeeded);
             clearError();
             return readStatementOnce(false);
@@ -1198,11 +1266,10 @@ bool Recordset::readStatementOnce(bool trustKept)
     d->keys.clear();
     d->keysComplete = true;
 
+    if (!described)
+        describeBeforeReading();
     QSqlQuery q(d->db);
     d->dialect->prepareRead(q);
-    // A statement that could not be described first is described while its rows are open.
-    if (!described)
-        q.setForwardOnly(d->dialect->queriesWhileReading());
     if (!q.prepare(d->statement))
         return failStatement(q.lastError());
     bindAll(q, d->params);
@@ -1210,8 +1277,8 @@ bool Recordset::readStatementOnce(bool trustKept)
         return failStatement(q.lastError());
     if (!q.isSelect())
         return fail(u"Naredba ne vraća slogove."_s);
-    if (!described)
-        takeFields(d->dialect->describeResult(d->db, q.record()));
+    if (!described && !describeWholeRead(q))
+        return false;
 
     RowStore rows;
     DateCache dates;
@@ -1225,6 +1292,61 @@ bool Recordset::readStatementOnce(bool trustKept)
         return failStatement(cursor.error());
     d->rows = std::move(rows);
     return true;
+}
+
+bool Recordset::describeWholeRead(QSqlQuery &q)
+{
+    const QSqlRecord record = q.record();
+    // Where other statements may run while a result streams (SQLite), the result names its
+    // columns' tables, and SQLite's schema in memory, as the statement just read it, describes
+    // them without a statement of its own: always as the file now stands.
+    if (d->dialect->queriesWhileReading()) {
+        takeFields(d->dialect->describeResult(d->db, record));
+        return true;
+    }
+    // Where they may not, the result names no table: a description kept for a result of the
+    // same shape serves as it is, and the catalogue is asked only for another.
+    SessionDescriptions &kept = SessionDescriptions::of(d->db);
+    if (const SessionDescriptions::Statement *known = kept.statement(d->statement);
+        known && known->shape == resultShape(record, false)) {
+        takeFields(known->fields);
+        return true;
+    }
+    // A streamed result that names no table, beside which nothing else may run: it is let go,
+    // the statement described anew, and run again.
+    q.finish();
+    kept.forgetStatement(d->statement);
+    describeBeforeReading();
+    bindAll(q, d->params);
+    if (!q.exec())
+        return failStatement(q.lastError());
+    const SessionDescriptions::Statement *described = kept.statement(d->statement);
+    takeFields(described ? described->fields : d->dialect->describeResult(d->db, q.record()));
+    return true;
+}
+
+void Recordset::describeBeforeReading()
+{
+    // Described with no row read, as a table in FROM, where a result read as it streams names
+    // no table; a description kept for the statement serves when its result turns out to be
+    // of the same shape (describeWholeRead).
+    SessionDescriptions &kept = SessionDescriptions::of(d->db);
+    if (d->dialect->queriesWhileReading() || kept.statement(d->statement))
+        return;
+    QSqlQuery q(d->db);
+    if (!q.prepare(u"SELECT * FROM "_s + statementAsTable(d->statement) + u" WHERE 1 = 0"_s))
+        return;
+    bindAll(q, d->params);
+    if (!q.exec() || !q.isSelect())
+        return;
+    const QSqlRecord record = q.record();
+    q.finish();
+    const auto select = oneTableSelect(d->statement);
+    kept.keepStatement(d->statement, {select ? select->table.toUpper() : QString(),
+                                      QString(),
+                                      d->dialect->describeResult(d->db, record),
+                                      {},
+                                      resultShape(record, false)});
 }
 
 const RowValues &Recordset::rowValues(int row) const

@@ -127,6 +127,16 @@ public:
         m_count = count;
     }
     void reserve(size_t count) { m_rows.reserve(count); }
+    // Set rows `from`..`to`-1, added at the end of the set, come into view at its end.
+    void append(size_t from, size_t to)
+    {
+        if (m_whole && m_count == from) {
+            m_count = to;
+            return;
+        }
+        for (size_t row = from; row < to; ++row)
+            rows().push_back(int(row));
+    }
     void push_back(int row) { rows().push_back(row); }
     void erase(size_t at) { rows().erase(rows().begin() + qsizetype(at)); }
     // The place in view of set row `row`; -1 where it is not in view.
@@ -181,12 +191,25 @@ public:
     // over the columns it reads) and gives the same rows as on a set read whole. The values
     // are those in the database when the row is first used. A statement without such a key, or one
     // that cannot stand as a table in FROM, is read whole.
+    //
+    // Fetch::AsNeeded on such a statement reads its first rows before it counts them: a list
+    // that fills its first page is counted when something needs its number of rows or a row past
+    // that page (recordCount, moving to the end, a filter, a sort, a find, a new row, a clone), or
+    // when countRows is called; a grid shows the first rows first and counts after
+    // (RecordsetModel). The count is of the rows there when the set opened (countsLater).
     bool open(QSqlDatabase db, const QString &statement, const QVariantList &params = {},
               LockType lock = LockType::ReadOnly, Fetch fetch = Fetch::All);
     bool open(SyLibClsDataBase &db, const QString &statement, const QVariantList &params = {},
               LockType lock = LockType::ReadOnly, Fetch fetch = Fetch::All);
     // True while the set reads its rows as they are needed (Fetch::AsNeeded took effect).
     bool readsAsNeeded() const;
+    // True while a list read as needed knows its first rows and not yet their number: the view
+    // holds only the rows read so far.
+    bool countsLater() const;
+    // Counts the rows of a list that knows only its first rows; the rows past them come into
+    // view at its end (rowsAboutToBeAppended, rowsAppended). False with lastError() when the
+    // database could not answer; the list then stays on the rows it knows.
+    bool countRows();
     // A set read as needed holds the values of at most this many pages of PageRows rows (the
     // ones read last), besides the keys of every row.
     static constexpr int PageRows = 64;
@@ -281,7 +304,14 @@ public:
     const RecordsetError &lastError() const { return m_error; }
 
     // Access for item models: rows in view, no position change.
-    int viewRowCount() const { return int(m_view.size()); }
+    int viewRowCount() const
+    {
+        countIfPending();
+        return int(m_view.size());
+    }
+    // The rows in view so far: as viewRowCount, but a list that shows its first rows before it
+    // counts them is not counted (a grid's model, which counts it after its first paint).
+    int rowsInViewSoFar() const { return int(m_view.size()); }
     QVariant valueAt(int viewRow, int field) const;
     Bookmark bookmarkAt(int viewRow) const;
     int viewRowOf(Bookmark bookmark) const;
@@ -299,6 +329,10 @@ Q_SIGNALS:
     void rowInserted(int viewRow);
     void rowAboutToBeRemoved(int viewRow);
     void rowRemoved(int viewRow);
+    // View rows `first`..`last` come at the end, as the rows of a list counted after its first
+    // rows were shown.
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended();
 
 private:
     bool fail(const QString &description,
@@ -312,9 +346,24 @@ private:
     // With `stampLater`, a description kept from an earlier open is taken as it is and its
     // stamp left for the statement that counts the rows to check (RecordsetData::stampToCheck).
     bool describeStatement(QList<RecordsetField> *fields, bool stampLater = false);
+    // The fields of a whole read whose statement `q` just ran, from the description kept for a
+    // result of the same shape or else from the catalogue; false with lastError() when the
+    // statement failed on running again.
+    bool describeWholeRead(QSqlQuery &q);
+    // Keeps a description of a whole read's statement, where the engine cannot describe a
+    // result while it reads it and none is kept yet.
+    void describeBeforeReading();
     bool readKeys();
     // The number of rows and the largest key, for a set that reads its keys as it needs them.
     bool countKeys();
+    // The largest key and the first page, for a set that counts its rows after showing them;
+    // the count follows in countRows unless the page held every row.
+    bool readFirstRows();
+    // countRows for whatever needs the number of rows (or a row past those read first).
+    bool countIfPending() const;
+    // The count of countRows, the set's rows grown to it and the view left as it is: `known`
+    // gets the rows read before, `total` the rows now.
+    bool countSetRows(size_t *known, size_t *total);
     // Reads the first or the last page by its place, keys with values, when `row` is on it and
     // what it reads agrees with the keys known; false otherwise (d->pageError on a failure).
     bool readEndPage(int row) const;
@@ -360,9 +409,11 @@ private:
     bool readRow(int row);
     // Keys of the rows of the statement meeting `predicate` (all rows without one), each
     // with the values of `fields` (the rest null) as the code evaluates them. False with
-    // lastError() when the database could not answer.
+    // lastError() when the database could not answer. Without `inOrder` the rows come in
+    // whatever order the database reads them fastest in.
     bool scanKeys(const RecordsetPredicate *predicate, const QList<int> &fields,
-                  const std::function<void(qlonglong, const std::vector<QVariant> &)> &visit);
+                  const std::function<void(qlonglong, const std::vector<QVariant> &)> &visit,
+                  bool inOrder = true);
     bool rebuildView();
     bool rebuildPagedView();
     void setPosition(qsizetype position);

@@ -183,6 +183,9 @@ struct RecordsetData
     QString keyOrderReversed;
     QVariant keyLimit;
     int rowsAtOpen = 0;
+    // A list that read its first page before counting: the keys and rows are those of the page
+    // until countRows learns the number of rows with a key up to keyLimit.
+    bool countPending = false;
     // A list that opened on the description kept from an earlier open of its statement checks,
     // in the statement that counts its rows, that its table's structure is still the one the
     // description was read under; a different one sends the open back to describe it anew.

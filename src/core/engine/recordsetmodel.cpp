@@ -291,10 +291,28 @@ void RecordsetModel::setRecordset(Recordset *recordset)
             << connect(recordset, &Recordset::rowAboutToBeRemoved, this,
                        [this](int row) { beginRemoveRows(QModelIndex(), row, row); })
             << connect(recordset, &Recordset::rowRemoved, this, [this] { endRemoveRows(); })
+            << connect(recordset, &Recordset::rowsAboutToBeAppended, this,
+                       [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); })
+            << connect(recordset, &Recordset::rowsAppended, this, [this] { endInsertRows(); })
             << connect(recordset, &QObject::destroyed, this, [this] { setRecordset(nullptr); });
     }
     rebindFields();
     endResetModel();
+    countAfterShowing();
+}
+
+void RecordsetModel::countAfterShowing()
+{
+    if (!m_recordset || !m_recordset->countsLater())
+        return;
+    // Queued behind the grid's first paint; the rows past the first come in at the end.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_recordset && m_recordset->countsLater())
+                m_recordset->countRows();
+        },
+        Qt::QueuedConnection);
 }
 
 void RecordsetModel::setColumns(const QList<Column> &columns)
@@ -310,6 +328,7 @@ void RecordsetModel::reset()
     beginResetModel();
     rebindFields();
     endResetModel();
+    countAfterShowing();
 }
 
 void RecordsetModel::rebindFields()
@@ -336,7 +355,7 @@ int RecordsetModel::fieldOfColumn(int column) const
 
 int RecordsetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_recordset ? 0 : m_recordset->viewRowCount();
+    return parent.isValid() || !m_recordset ? 0 : m_recordset->rowsInViewSoFar();
 }
 
 int RecordsetModel::columnCount(const QModelIndex &parent) const

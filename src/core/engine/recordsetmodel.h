@@ -8,7 +8,8 @@
 namespace zorvu::core {
 
 // A table model over a recordset for grids. It reads values straight from the recordset's
-// rows when a cell is drawn (no copy, no statement) and follows the recordset's changes.
+// rows when a cell is drawn (no copy, no statement) and follows the recordset's changes. A list
+// read as needed shows the rows it read first and is counted afterwards (Recordset::countRows).
 // Columns are bound to fields by name; a column whose field the recordset lacks shows
 // nothing (a picture column, for example). Without columns every field is a column.
 class RecordsetModel : public QAbstractTableModel
@@ -45,6 +46,9 @@ public:
 private:
     void rebindFields();
     void reset();
+    // A list that shows its first rows before it knows their number is counted once the
+    // events queued before (the grid's first paint) have run.
+    void countAfterShowing();
 
     QPointer<Recordset> m_recordset;
     QList<Column> m_columns;

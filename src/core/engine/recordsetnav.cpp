@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace zorvu::core {
 
@@ -51,6 +52,59 @@ int compareValues(const QVariant &a, const QVariant &b, int type, const QCollato
     }
 }
 
+// One sort term's values by set row, taken once per row: a text as its collation key, so that
+// each comparison compares the keys' bytes rather than collating both texts again.
+class SortColumn
+{
+public:
+    SortColumn(int type, size_t rows)
+        : m_type(type)
+        , m_text(type == FieldType::Text || type == FieldType::Memo)
+    {
+        if (m_text)
+            m_keys.resize(rows);
+        else
+            m_values.resize(rows);
+    }
+    void set(size_t row, const QVariant &value, const QCollator &collator)
+    {
+        if (!m_text)
+            m_values[row] = value;
+        else if (!value.isNull())
+            m_keys[row].emplace(collator.sortKey(value.toString()));
+    }
+    int compare(size_t a, size_t b, const QCollator &collator) const
+    {
+        if (!m_text)
+            return compareValues(m_values[a], m_values[b], m_type, collator);
+        const auto &x = m_keys[a];
+        const auto &y = m_keys[b];
+        if (!x || !y)
+            return int(x.has_value()) - int(y.has_value());
+        return x->compare(*y);
+    }
+
+private:
+    int m_type;
+    bool m_text;
+    std::vector<QVariant> m_values;
+    std::vector<std::optional<QCollatorSortKey>> m_keys;
+};
+
+// Sorts `view` (set rows) stably by `columns`, each ascending or descending as `keys` says.
+void sortView(std::vector<int> &view, const std::vector<SortColumn> &columns,
+              const std::vector<std::pair<int, bool>> &keys, const QCollator &collator)
+{
+    std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const int c = columns[k].compare(size_t(a), size_t(b), collator);
+            if (c != 0)
+                return keys[k].second ? c > 0 : c < 0;
+        }
+        return false;
+    });
+}
+
 } // namespace
 
 bool Recordset::rebuildView()
@@ -68,30 +122,21 @@ bool Recordset::rebuildView()
     }
     if (!m_sortKeys.empty()) {
         // The values sorted on, taken once per row in view rather than at every comparison.
-        std::vector<std::vector<QVariant>> sortValues;
-        for (const auto &key : m_sortKeys) {
-            auto &column = sortValues.emplace_back(d->rows.size());
-            for (const int row : std::as_const(m_view.rows()))
-                column[size_t(row)] = cellValue(row, key.first);
-        }
         const QCollator collator = listCollator();
-        std::vector<int> &view = m_view.rows();
-        std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
-            for (size_t k = 0; k < m_sortKeys.size(); ++k) {
-                const auto &[field, descending] = m_sortKeys[k];
-                const int c = compareValues(sortValues[k][size_t(a)], sortValues[k][size_t(b)],
-                                            d->fields.at(field).type, collator);
-                if (c != 0)
-                    return descending ? c > 0 : c < 0;
-            }
-            return false;
-        });
+        std::vector<SortColumn> columns;
+        for (const auto &key : m_sortKeys) {
+            auto &column = columns.emplace_back(d->fields.at(key.first).type, d->rows.size());
+            for (const int row : std::as_const(m_view.rows()))
+                column.set(size_t(row), cellValue(row, key.first), collator);
+        }
+        sortView(m_view.rows(), columns, m_sortKeys, collator);
     }
     return true;
 }
 
 bool Recordset::scanKeys(const RecordsetPredicate *predicate, const QList<int> &fields,
-                         const std::function<void(qlonglong, const std::vector<QVariant> &)> &visit)
+                         const std::function<void(qlonglong, const std::vector<QVariant> &)> &visit,
+                         bool inOrder)
 {
     QList<int> read = fields;
     const bool filtered = predicate && !predicate->isEmpty();
@@ -130,7 +175,7 @@ bool Recordset::scanKeys(const RecordsetPredicate *predicate, const QList<int> &
         sql += select.from;
         if (!conditions.isEmpty())
             sql += u" WHERE "_s + conditions.join(u" AND "_s);
-        if (!select.orderBy.isEmpty())
+        if (inOrder && !select.orderBy.isEmpty())
             sql += u" ORDER BY "_s + select.orderBy;
     } else {
         sql += statementAsTable(d->statement) + (where ? u" WHERE "_s + *where : QString());
@@ -160,8 +205,13 @@ bool Recordset::scanKeys(const RecordsetPredicate *predicate, const QList<int> &
 
 bool Recordset::rebuildPagedView()
 {
-    m_view.clear();
     const bool filtered = m_predicate && !m_predicate->isEmpty();
+    // A filter or a sort is of every row: the rows past those read first are counted before.
+    size_t known = 0;
+    size_t total = 0;
+    if ((filtered || !m_sortKeys.empty()) && !countSetRows(&known, &total))
+        return false;
+    m_view.clear();
     if (!filtered && m_sortKeys.empty()) {
         if (d->deletedRows == 0) {
             m_view.setWhole(d->rows.size());
@@ -211,13 +261,15 @@ bool Recordset::rebuildPagedView()
     for (const auto &key : m_sortKeys)
         sortFields << key.first;
     QHash<qlonglong, std::vector<QVariant>> kept;
-    const bool answered = scanKeys(m_predicate.get(), sortFields,
-                                   [&](qlonglong key, const std::vector<QVariant> &values) {
-                                       std::vector<QVariant> sortValues;
-                                       for (const int f : std::as_const(sortFields))
-                                           sortValues.push_back(values[f]);
-                                       kept.insert(key, std::move(sortValues));
-                                   });
+    const bool answered = scanKeys(
+        m_predicate.get(), sortFields,
+        [&](qlonglong key, const std::vector<QVariant> &values) {
+            std::vector<QVariant> sortValues;
+            for (const int f : std::as_const(sortFields))
+                sortValues.push_back(values[f]);
+            kept.insert(key, std::move(sortValues));
+        },
+        false);
     if (!answered)
         return false;
     for (size_t i = 0; i < d->rows.size(); ++i)
@@ -226,21 +278,17 @@ bool Recordset::rebuildPagedView()
     if (!m_sortKeys.empty()) {
         // The same order as a set read whole: a stable sort of the rows in the statement's
         // order, text in Croatian order without regard to case.
-        std::vector<const std::vector<QVariant> *> values(d->rows.size(), nullptr);
-        std::vector<int> &view = m_view.rows();
-        for (const int r : view)
-            values[r] = &*kept.constFind(d->keys.at(r));
         const QCollator collator = listCollator();
-        std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
-            for (size_t k = 0; k < m_sortKeys.size(); ++k) {
-                const auto &[field, descending] = m_sortKeys[k];
-                const int c = compareValues((*values[a])[k], (*values[b])[k],
-                                            d->fields.at(field).type, collator);
-                if (c != 0)
-                    return descending ? c > 0 : c < 0;
-            }
-            return false;
-        });
+        std::vector<SortColumn> columns;
+        for (const auto &key : m_sortKeys)
+            columns.emplace_back(d->fields.at(key.first).type, d->rows.size());
+        std::vector<int> &view = m_view.rows();
+        for (const int r : view) {
+            const std::vector<QVariant> &values = *kept.constFind(d->keys.at(r));
+            for (size_t k = 0; k < columns.size(); ++k)
+                columns[k].set(size_t(r), values[k], collator);
+        }
+        sortView(view, columns, m_sortKeys, collator);
     }
     return true;
 }
@@ -258,6 +306,7 @@ int Recordset::currentViewRow() const
 
 int Recordset::recordCount() const
 {
+    countIfPending();
     return int(m_view.size());
 }
 bool Recordset::isBOF() const
@@ -266,6 +315,8 @@ bool Recordset::isBOF() const
 }
 bool Recordset::isEOF() const
 {
+    if (m_position >= qsizetype(m_view.size()))
+        countIfPending();
     return m_view.empty() || m_position >= qsizetype(m_view.size());
 }
 
@@ -288,6 +339,7 @@ bool Recordset::moveLast()
     clearError();
     if (!finishPendingEdit())
         return false;
+    countIfPending();
     setPosition(m_view.empty() ? 0 : qsizetype(m_view.size()) - 1);
     return !m_view.empty();
 }
@@ -299,6 +351,8 @@ bool Recordset::moveNext()
         return fail(u"Nema sljedećeg sloga: skup je na kraju."_s);
     if (!finishPendingEdit())
         return false;
+    if (m_position + 1 >= qsizetype(m_view.size()))
+        countIfPending();
     setPosition(m_position + 1);
     return true;
 }
@@ -323,6 +377,8 @@ int Recordset::absolutePosition() const
 bool Recordset::setAbsolutePosition(int position)
 {
     clearError();
+    if (position > int(m_view.size()))
+        countIfPending();
     if (position < 1 || position > int(m_view.size()))
         return fail(u"Položaj %1 ne postoji u skupu podataka."_s.arg(position));
     if (!finishPendingEdit())
@@ -497,6 +553,7 @@ int Recordset::viewRowOfAutoId(const QVariant &autoId) const
     const qlonglong key = autoId.toLongLong(&number);
     // The rows whose keys are known are looked at first: the key of a row just shown or written
     // is, and then the other keys need not be read.
+    countIfPending();
     if (d->paged && field == d->autoId && !d->keysComplete) {
         for (int row = 0; row < int(m_view.size()); ++row)
             if (number && d->keys.at(m_view[row]) == key)
@@ -531,6 +588,8 @@ QVariant Recordset::valueAt(int viewRow, int field) const
 
 std::unique_ptr<Recordset> Recordset::clone() const
 {
+    // Clones share the rows: they are all counted first.
+    countIfPending();
     auto copy = std::make_unique<Recordset>();
     copy->d = d;
     copy->rebuildView();
@@ -546,7 +605,7 @@ bool Recordset::find(const QString &criteria, int skipRecords, SearchDirection d
     QString why;
     if (!predicate.parse(criteria, d->fields, &why))
         return fail(why);
-    if (!finishPendingEdit())
+    if (!finishPendingEdit() || !countIfPending())
         return false;
     qsizetype from = start ? viewRowOf(start) : m_position;
     if (start && from < 0)
@@ -559,8 +618,9 @@ bool Recordset::find(const QString &criteria, int skipRecords, SearchDirection d
     if (d->paged && !predicate.isEmpty() && !d->keysComplete && !completeKeys())
         return failStatement(d->pageError);
     if (d->paged && !predicate.isEmpty() &&
-        !scanKeys(&predicate, {},
-                  [&found](qlonglong key, const std::vector<QVariant> &) { found.insert(key); }))
+        !scanKeys(
+            &predicate, {},
+            [&found](qlonglong key, const std::vector<QVariant> &) { found.insert(key); }, false))
         return false;
     RowValues scratch;
     const QList<int> used = predicate.fieldsUsed();

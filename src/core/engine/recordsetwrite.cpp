@@ -158,7 +158,8 @@ bool Recordset::addNew()
         return fail(u"Skup podataka nije otvoren."_s);
     if (d->lock == LockType::ReadOnly)
         return fail(u"Skup podataka je samo za čitanje."_s);
-    if (!finishPendingEdit())
+    // A new row goes after every row of the set, counted first.
+    if (!finishPendingEdit() || !countIfPending())
         return false;
     m_buffer.assign(d->fields.size(), QVariant());
     for (int i = 0; i < fieldCount(); ++i)

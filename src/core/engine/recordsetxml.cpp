@@ -210,7 +210,7 @@ bool Recordset::save(const QString &path)
     clearError();
     if (!d->open)
         return fail(u"Skup podataka nije otvoren."_s);
-    if (!finishPendingEdit())
+    if (!finishPendingEdit() || !countIfPending())
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

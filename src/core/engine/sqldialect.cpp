@@ -1,6 +1,7 @@
 #include "sqldialect.h"
 
 #include "sqldialect_p.h"
+#include "sessiondescriptions.h"
 
 #include <QHash>
 #include <QDateTime>
@@ -125,16 +126,34 @@ bool lockWaitEnded(const SqlStatement &statement)
     return lockWaitEnded(statement.database(), statement.lastError());
 }
 
+std::optional<TableFieldDef> SqlDialect::resultColumn(QSqlDatabase &db, const QString &table,
+                                                      const QString &column) const
+{
+    // Each table's columns are read from the catalogue once a session, and found by name; a
+    // column not among them (added since) has its table read again, once.
+    SessionDescriptions &kept = SessionDescriptions::of(db);
+    const QString key = table.toUpper();
+    const QString name = column.toUpper();
+    const TableStruct *columns = kept.columns(key);
+    for (bool fresh = !columns;; fresh = true) {
+        if (fresh) {
+            TableStruct read;
+            QSqlError error;
+            if (!readColumns(db, table, &read, &error))
+                return std::nullopt; // a table the catalogue cannot read names nothing
+            kept.keepColumns(key, std::move(read));
+            columns = kept.columns(key);
+        }
+        for (const TableFieldDef &stored : *columns)
+            if (stored.name == name)
+                return stored;
+        if (fresh)
+            return std::nullopt;
+    }
+}
+
 QList<RecordsetField> SqlDialect::describeResult(QSqlDatabase &db, const QSqlRecord &record) const
 {
-    // Each table's columns are read once, and found by name; a table the catalogue cannot read
-    // names nothing.
-    struct ReadTable
-    {
-        TableStruct columns;
-        QHash<QString, qsizetype> byName; // upper case -> the first column of that name
-    };
-    std::map<QString, std::optional<ReadTable>> tables;
     QList<RecordsetField> columns;
     columns.reserve(record.count());
     for (int i = 0; i < record.count(); ++i) {
@@ -144,31 +163,15 @@ QList<RecordsetField> SqlDialect::describeResult(QSqlDatabase &db, const QSqlRec
         column.type = driverType(field, &column.definedSize);
         const QString table = field.tableName();
         if (!table.isEmpty()) {
-            auto known = tables.find(table);
-            if (known == tables.end()) {
-                ReadTable read;
-                QSqlError error;
-                const bool found = readColumns(db, table, &read.columns, &error);
-                for (qsizetype c = 0; found && c < qsizetype(read.columns.size()); ++c)
-                    read.byName.insert(read.columns[c].name.toUpper(), c);
-                known = tables
-                            .emplace(table, found ? std::optional<ReadTable>(std::move(read))
-                                                  : std::nullopt)
-                            .first;
-            }
-            if (known->second) {
-                const auto at = known->second->byName.constFind(field.name().toUpper());
-                if (at != known->second->byName.constEnd()) {
-                    const TableFieldDef &stored = known->second->columns[*at];
-                    // A type the map does not know keeps the driver's reading.
-                    if (stored.type != 0) {
-                        column.type = stored.type;
-                        column.definedSize = stored.type == TypeCode::Text ? stored.size : 0;
-                    }
-                    column.nullable = stored.attributes == FieldAttr::Nullable;
-                    column.baseTable = table.toUpper();
-                    column.baseColumn = stored.name;
+            if (const auto stored = resultColumn(db, table, field.name())) {
+                // A type the map does not know keeps the driver's reading.
+                if (stored->type != 0) {
+                    column.type = stored->type;
+                    column.definedSize = stored->type == TypeCode::Text ? stored->size : 0;
                 }
+                column.nullable = stored->attributes == FieldAttr::Nullable;
+                column.baseTable = table.toUpper();
+                column.baseColumn = stored->name;
             }
         }
         columns.append(column);

@@ -276,6 +276,11 @@ protected:
 
     // A result column's name: as the statement wrote it.
     virtual QString resultName(const QSqlField &field) const = 0;
+    // The column `column` of `table` as the catalogue holds it (name in upper case, type code,
+    // text width, required mark), for describeResult; nullopt where the table or the column is
+    // not found. The server engine reads a table's columns once a session (SessionDescriptions).
+    virtual std::optional<TableFieldDef> resultColumn(QSqlDatabase &db, const QString &table,
+                                                      const QString &column) const;
     // The type code of a value the catalogue cannot name, with a text width where known.
     virtual int driverType(const QSqlField &field, int *size) const = 0;
     virtual QVariant moneyValue(const Money &amount) const = 0;

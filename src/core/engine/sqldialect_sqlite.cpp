@@ -409,6 +409,20 @@ public:
 protected:
     QString resultName(const QSqlField &field) const override { return field.name(); }
 
+    // SQLite's own schema in memory answers without a statement, and always as the file now
+    // stands.
+    std::optional<TableFieldDef> resultColumn(QSqlDatabase &db, const QString &table,
+                                              const QString &column) const override
+    {
+        SqliteColumn found;
+        const std::optional<bool> known = sqliteColumnOf(db, table, column, &found);
+        if (!known)
+            return SqlDialect::resultColumn(db, table, column);
+        if (!*known)
+            return std::nullopt;
+        return catalogueColumn(column, found.declaredType, found.notNull);
+    }
+
     // A value the catalogue cannot name: the type the driver gives it (from the declared
     // type where SQLite knows one, else from the first row's value).
     int driverType(const QSqlField &field, int *size) const override

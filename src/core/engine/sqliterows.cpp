@@ -4,6 +4,7 @@
 #include "money.h"
 #include "packedrows.h"
 
+#include <QSqlDriver>
 #include <QSqlResult>
 
 #include <sqlite3.h>
@@ -167,6 +168,28 @@ private:
 };
 
 } // namespace
+
+std::optional<bool> sqliteColumnOf(const QSqlDatabase &db, const QString &table,
+                                   const QString &column, SqliteColumn *found)
+{
+    if (!driverSharesLibrary() || !db.driver())
+        return std::nullopt;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
+        return std::nullopt;
+    auto *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!connection)
+        return std::nullopt;
+    const char *type = nullptr;
+    int notNull = 0;
+    if (sqlite3_table_column_metadata(connection, nullptr, table.toUtf8().constData(),
+                                      column.toUtf8().constData(), &type, nullptr, &notNull,
+                                      nullptr, nullptr) != SQLITE_OK)
+        return false;
+    found->declaredType = QString::fromUtf8(type ? type : "");
+    found->notNull = notNull != 0;
+    return true;
+}
 
 std::unique_ptr<DirectRows> sqliteDirectRows(QSqlQuery &query)
 {

@@ -1,5 +1,6 @@
 #include "sqlstatement.h"
 
+#include "sessiondescriptions.h"
 #include "sqldialect.h"
 #include "sylibclsdatabase.h"
 #include "transactionguard.h"
@@ -12,9 +13,8 @@ namespace zorvu::core {
 
 namespace {
 
-// True for a statement that only reads. A data-changing statement that failed on a lost link
-// may have been committed by the server before the link dropped, so it is never run again.
-bool statementOnlyReads(const QString &sql)
+// The statement's first word: what it does.
+QStringView leadingWord(const QString &sql)
 {
     qsizetype start = 0;
     while (start < sql.size() && (sql.at(start).isSpace() || sql.at(start) == u'('))
@@ -22,7 +22,14 @@ bool statementOnlyReads(const QString &sql)
     qsizetype end = start;
     while (end < sql.size() && sql.at(end).isLetter())
         ++end;
-    const QStringView word = QStringView(sql).mid(start, end - start);
+    return QStringView(sql).mid(start, end - start);
+}
+
+// True for a statement that only reads. A data-changing statement that failed on a lost link
+// may have been committed by the server before the link dropped, so it is never run again.
+bool statementOnlyReads(const QString &sql)
+{
+    const QStringView word = leadingWord(sql);
     if (word.compare(u"SELECT", Qt::CaseInsensitive) == 0 ||
         word.compare(u"SHOW", Qt::CaseInsensitive) == 0 ||
         word.compare(u"VALUES", Qt::CaseInsensitive) == 0)
@@ -34,7 +41,25 @@ bool statementOnlyReads(const QString &sql)
     return !writes.match(sql).hasMatch();
 }
 
+// True for a statement that may change a table's structure (ALTER, CREATE, DROP, COMMENT, a
+// server-side block).
+bool changesStructure(const QString &sql)
+{
+    const QStringView word = leadingWord(sql);
+    for (const char16_t *changing : {u"ALTER", u"CREATE", u"DROP", u"COMMENT", u"DO", u"RENAME"})
+        if (word.compare(QStringView(changing), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
+
+void SqlStatement::noteStructureChange(const QString &sql) const
+{
+    // What the session knew of the tables' structure may not hold once the statement ran.
+    if (changesStructure(sql))
+        forgetDescriptions(m_db);
+}
 
 SqlStatement::SqlStatement(SyLibClsDataBase &db)
     : SqlStatement(db.Connection())
@@ -91,6 +116,7 @@ bool SqlStatement::prepareQuery()
 
 bool SqlStatement::prepare(const QString &sql)
 {
+    noteStructureChange(sql);
     m_sql = sql;
     m_binds.clear();
     m_nextBind = 0;
@@ -139,6 +165,7 @@ bool SqlStatement::runText()
 
 bool SqlStatement::exec(const QString &sql)
 {
+    noteStructureChange(sql);
     m_sql = sql;
     m_binds.clear();
     m_nextBind = 0;

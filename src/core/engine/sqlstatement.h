@@ -63,6 +63,9 @@ public:
     Failure failure(const QString &userText) const;
 
 private:
+    // Drops the session's descriptions of the connection's tables before a statement that may
+    // change their structure.
+    void noteStructureChange(const QString &sql) const;
     template <typename Step> bool attempt(Step step);
     bool prepareQuery();
     bool runPrepared();

@@ -3,6 +3,7 @@
 #include "appinfo.h"
 #include "appservices.h"
 #include "companylock.h"
+#include "sessiondescriptions.h"
 #include "sqldialect.h"
 #include "sqlstatement.h"
 #include "transactionguard.h"
@@ -265,8 +266,11 @@ bool reconnectIfLost(QSqlDatabase &db)
     db.close();
     const bool open = db.open();
     driver->setProperty(LinkLostProperty, open ? QVariant() : QVariant(true));
-    if (open)
+    if (open) {
         driver->setProperty(LinkGenerationProperty, linkGeneration(db) + 1);
+        // The tables may have changed while the link was down.
+        forgetDescriptions(db);
+    }
     return open;
 }
 

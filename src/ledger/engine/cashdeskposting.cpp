@@ -17,6 +17,7 @@
 #include <core/engine/tabledef.h>
 #include <core/engine/transactionguard.h>
 
+#include <QHash>
 #include <QTime>
 
 #include <map>
@@ -149,6 +150,47 @@ core::Result<CashDesk> readCashDesk(core::SyLibClsDataBase &db, const QString &t
     return CashDesk{desk.text(u"DFBL_SIF"_s).trimmed(), desk.text(u"DFBL_KON"_s).trimmed()};
 }
 
+// An account as the chart's look-up compares it: its Latin letters without regard to case, as
+// both engines compare the chart's codes.
+QString chartKey(const QString &account)
+{
+    QString key = account;
+    for (QChar &c : key)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    return key;
+}
+
+// Whether each account of the chart is kept by partner (FKON_ANA 1), read once for a run: every
+// slip of every day asks it. Where the chart cannot be read, `failure` says why, and each day
+// fails at its first slip as its own look-up would.
+struct Chart
+{
+    std::optional<QHash<QString, bool>> accounts;
+    QString failure;
+};
+
+Chart readChart(core::SyLibClsDataBase &db, const QString &chartTable)
+{
+    Chart chart;
+    core::Recordset rs;
+    if (!rs.open(db, u"SELECT FKON_SIF,FKON_ANA FROM "_s + chartTable)) {
+        chart.failure = recordsetFailure(chartTable, rs);
+        return chart;
+    }
+    QHash<QString, bool> accounts;
+    const int code = rs.fieldIndex(u"FKON_SIF"_s);
+    const int kept = rs.fieldIndex(u"FKON_ANA"_s);
+    // The first row of an account stands, as a look-up of it finds it first.
+    for (int row = 0; row < rs.viewRowCount(); ++row) {
+        const QString key = chartKey(rs.valueAt(row, code).toString());
+        if (!accounts.contains(key))
+            accounts.insert(key, rs.valueAt(row, kept).toInt() == 1);
+    }
+    chart.accounts = std::move(accounts);
+    return chart;
+}
+
 // The document kind of the desk: FISP keeps it, added as "BLAGAJNA" when it is missing.
 core::Status ensureDocumentKind(core::SyLibClsDataBase &db, const QString &desk,
                                 const QString &user)
@@ -172,10 +214,11 @@ class CashDayPosting
 {
 public:
     CashDayPosting(core::SyLibClsDataBase &db, const CashDeskPostingSettings &settings,
-                   const CashDesk &desk, const QDate &day)
+                   const CashDesk &desk, const Chart &chart, const QDate &day)
         : m_db(db)
         , m_settings(settings)
         , m_desk(desk)
+        , m_chart(chart)
         , m_day(day)
         , m_number(cashDayNumber(day, settings.year))
         , m_reference(cashDocumentReference(desk.code, m_number))
@@ -243,13 +286,10 @@ private:
     // FKON_ANA of the account; an account missing from the chart is not partner-analytic.
     core::Result<bool> partnerAnalytic(const QString &account)
     {
-        core::Recordset chart;
-        if (!chart.open(m_db,
-                        u"SELECT FKON_SIF,FKON_ANA FROM "_s + m_settings.chartTable +
-                            u" WHERE FKON_SIF = ?"_s,
-                        {core::boundKey(account, AccountNumberWidth)}))
-            return core::Failure{QString(), recordsetFailure(m_settings.chartTable, chart)};
-        return chart.moveFirst() && chart.value(u"FKON_ANA"_s).toInt() == 1;
+        if (!m_chart.accounts)
+            return core::Failure{QString(), m_chart.failure};
+        return m_chart.accounts->value(chartKey(core::boundKey(account, AccountNumberWidth)),
+                                       false);
     }
 
     // A new ledger line of the document at the next position, its fields at their empty
@@ -353,6 +393,7 @@ private:
     core::SyLibClsDataBase &m_db;
     const CashDeskPostingSettings &m_settings;
     const CashDesk &m_desk;
+    const Chart &m_chart;
     const QDate m_day;
     const int m_number;
     const QString m_reference;
@@ -467,6 +508,8 @@ core::Result<CashDeskPostingOutcome> PostCashDesk(core::SyLibClsDataBase &db,
         if (day.chosen)
             total += day.slips;
 
+    const Chart chart = readChart(db, settings.chartTable);
+
     say(u"Početak knjiženja."_s);
     int done = 0;
     bool failedDay = false;
@@ -474,7 +517,7 @@ core::Result<CashDeskPostingOutcome> PostCashDesk(core::SyLibClsDataBase &db,
         if (!day.chosen)
             continue;
         const int before = done;
-        CashDayPosting posting(db, settings, desk.value(), date);
+        CashDayPosting posting(db, settings, desk.value(), chart, date);
         core::TransactionGuard guard(db.Connection());
         std::optional<QString> failed;
         if (!guard.isActive())

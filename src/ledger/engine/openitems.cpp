@@ -124,6 +124,43 @@ const QString lineColumns =
     "FPGP_RAC, FPGP_DVO, FPGP_VAL, FPGP_KOM, FPGP_MJT, FPGP_TXT, FPGP_DUG, FPGP_POT, "
     "FPGP_DDUG, FPGP_DPOT, FPGP_DVAL, FPGP_DTEC, FPGP_PDV, FPGP_USR"_s;
 
+// The ledger-line fields the calculation reads, by their place in lineColumns.
+enum LineColumn : std::uint8_t {
+    LIsp,
+    LRbr,
+    LPoz,
+    LDat,
+    LVpr,
+    LKon,
+    LAns,
+    LRtv,
+    LRac,
+    LDvo,
+    LVal,
+    LKom,
+    LMjt,
+    LTxt,
+    LDug,
+    LPot,
+    LDdug,
+    LDpot,
+    LDval,
+    LDtec,
+    LPdv,
+    LUsr,
+    LineColumnCount
+};
+
+// Where each of the line fields stands in `rs`; -1 for one it lacks, which reads as no value.
+std::array<int, LineColumnCount> lineColumnsOf(const core::Recordset &rs)
+{
+    static const QStringList names = lineColumns.split(u", "_s);
+    std::array<int, LineColumnCount> at{};
+    for (int c = 0; c < LineColumnCount; ++c)
+        at[std::size_t(c)] = rs.fieldIndex(names.at(c));
+    return at;
+}
+
 using core::Money;
 
 struct Item
@@ -171,17 +208,6 @@ struct Line
     Money debit, credit, foreignDebit, foreignCredit;
     float rate = 0;
 };
-
-Money storedMoney(const core::Recordset &rs, const QString &field)
-{
-    return rs.isNull(field) ? Money() : rs.money(field);
-}
-
-QDate storedDate(const core::Recordset &rs, const QString &field)
-{
-    const QDate d = rs.value(field).toDateTime().date();
-    return d.isValid() ? d : zeroDate();
-}
 
 class Calculation
 {
@@ -236,37 +262,70 @@ public:
         return true;
     }
 
+    // A line of `rs` at view row `row`, its fields found by `at` (LineColumn order).
+    bool lineAt(const core::Recordset &rs, int row, const std::array<int, LineColumnCount> &at,
+                bool convert, Line &l)
+    {
+        const auto value = [&](LineColumn c) { return rs.valueAt(row, at[c]); };
+        const auto trimmedText = [&](LineColumn c) { return value(c).toString().trimmed(); };
+        const auto date = [&](LineColumn c) {
+            const QDate d = value(c).toDateTime().date();
+            return d.isValid() ? d : zeroDate();
+        };
+        const auto amount = [&](LineColumn c) {
+            const QVariant v = value(c);
+            return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
+        };
+        l.isp = trimmedText(LIsp);
+        l.kon = trimmedText(LKon);
+        l.ans = trimmedText(LAns);
+        l.rtv = trimmedText(LRtv);
+        l.rac = trimmedText(LRac);
+        l.kom = trimmedText(LKom);
+        l.mjt = trimmedText(LMjt);
+        l.dval = trimmedText(LDval);
+        l.txt = value(LTxt).toString();
+        l.pdv = value(LPdv).toString();
+        l.usr = value(LUsr).toString();
+        l.rbr = value(LRbr);
+        l.poz = value(LPoz);
+        l.dat = date(LDat);
+        l.dvo = date(LDvo);
+        l.val = date(LVal);
+        const QVariant kind = value(LVpr);
+        l.kind = kind.isNull() ? -1 : kind.toInt();
+        l.debit = amount(LDug);
+        l.credit = amount(LPot);
+        l.foreignDebit = amount(LDdug);
+        l.foreignCredit = amount(LDpot);
+        const QVariant rate = value(LDtec);
+        l.rate = rate.isNull() ? 0.0f : rate.toFloat();
+        return !convert || (converted(l.debit) && converted(l.credit));
+    }
+
+    // The lines of `rs` in view, in order. A document's own lines (not `fromDb`) are walked
+    // as the set's rows, which leaves the set past its last row.
     bool readLines(core::Recordset &rs, std::vector<Line> &lines, bool convert, bool fromDb)
     {
-        for (bool more = rs.moveFirst(); more && !rs.isEOF(); more = rs.moveNext()) {
+        const std::array<int, LineColumnCount> at = lineColumnsOf(rs);
+        if (!fromDb) {
+            for (bool more = rs.moveFirst(); more && !rs.isEOF(); more = rs.moveNext()) {
+                Line l;
+                if (!lineAt(rs, rs.currentViewRow(), at, convert, l))
+                    return false;
+                lines.push_back(std::move(l));
+            }
+            return true;
+        }
+        const int rows = rs.viewRowCount();
+        lines.reserve(lines.size() + std::size_t(rows));
+        for (int row = 0; row < rows; ++row) {
             Line l;
-            l.isp = rs.text(u"FPGP_ISP"_s).trimmed();
-            l.kon = rs.text(u"FPGP_KON"_s).trimmed();
-            l.ans = rs.text(u"FPGP_ANS"_s).trimmed();
-            l.rtv = rs.text(u"FPGP_RTV"_s).trimmed();
-            l.rac = rs.text(u"FPGP_RAC"_s).trimmed();
-            l.kom = rs.text(u"FPGP_KOM"_s).trimmed();
-            l.mjt = rs.text(u"FPGP_MJT"_s).trimmed();
-            l.dval = rs.text(u"FPGP_DVAL"_s).trimmed();
-            l.txt = rs.value(u"FPGP_TXT"_s).toString();
-            l.pdv = rs.value(u"FPGP_PDV"_s).toString();
-            l.usr = rs.value(u"FPGP_USR"_s).toString();
-            l.rbr = rs.value(u"FPGP_RBR"_s);
-            l.poz = rs.value(u"FPGP_POZ"_s);
-            l.dat = storedDate(rs, u"FPGP_DAT"_s);
-            l.dvo = storedDate(rs, u"FPGP_DVO"_s);
-            l.val = storedDate(rs, u"FPGP_VAL"_s);
-            l.kind = rs.isNull(u"FPGP_VPR"_s) ? -1 : rs.value(u"FPGP_VPR"_s).toInt();
-            l.debit = storedMoney(rs, u"FPGP_DUG"_s);
-            l.credit = storedMoney(rs, u"FPGP_POT"_s);
-            l.foreignDebit = storedMoney(rs, u"FPGP_DDUG"_s);
-            l.foreignCredit = storedMoney(rs, u"FPGP_DPOT"_s);
-            l.rate = rs.isNull(u"FPGP_DTEC"_s) ? 0.0f : rs.value(u"FPGP_DTEC"_s).toFloat();
-            if (convert && (!converted(l.debit) || !converted(l.credit)))
+            if (!lineAt(rs, row, at, convert, l))
                 return false;
             lines.push_back(std::move(l));
         }
-        if (fromDb && rs.lastError().isSet())
+        if (rs.lastError().isSet())
             return fail(core::recordsetFailure(rs.lastError(), OpenItemsFailureText));
         return true;
     }
@@ -608,15 +667,23 @@ bool clearWorkSet(core::Recordset &workSet)
     return workSet.recordCount() == 0;
 }
 
-// The rows already in the work set, by their field names.
-bool readWorkSet(core::Recordset &workSet, std::array<int, FostCount> &columns,
-                 std::vector<Item> &items)
+// Where the work set holds each open-item field; false when it lacks one.
+bool workSetColumns(const core::Recordset &workSet, std::array<int, FostCount> &columns)
 {
     for (int f = 0; f < FostCount; ++f) {
         columns[std::size_t(f)] = workSet.fieldIndex(QString::fromUtf16(fostNames[f]));
         if (columns[std::size_t(f)] < 0)
             return false;
     }
+    return true;
+}
+
+// The rows already in the work set, by their field names.
+bool readWorkSet(core::Recordset &workSet, std::array<int, FostCount> &columns,
+                 std::vector<Item> &items)
+{
+    if (!workSetColumns(workSet, columns))
+        return false;
     if (!workSet.setFilter(QString()) || !workSet.setSort(QString()))
         return false;
     for (bool more = workSet.moveFirst(); more && !workSet.isEOF(); more = workSet.moveNext()) {
@@ -645,6 +712,152 @@ bool writeWorkSet(core::Recordset &workSet, const std::array<int, FostCount> &co
     workSet.moveFirst();
     return true;
 }
+
+// Steps 5 to 11 over a partner's lines read from both years: merged by invoice number,
+// netted, joined by reference, filtered and sorted into calc.items; false with calc.failure.
+bool settle(Calculation &calc, const std::vector<Line> &previous, const std::vector<Line> &current,
+            const QString &partner, const QString &account, const QDate &toDate,
+            const QString &invoice, std::int16_t itemMode, std::int16_t kindMode,
+            const QString &docKind, float docNumber, core::Recordset *docLines)
+{
+    const bool editing = !docKind.isEmpty();
+    const int documentNumber = int(std::lround(docNumber));
+    const auto ofEditedDocument = [&](const Line &l) {
+        return editing && sameCode(l.isp, docKind, 3) && l.rbr.toInt() == documentNumber;
+    };
+    const auto isInvoice = [](const Line &l) { return l.kind >= 0 && l.kind <= 2; };
+    const auto isPayment = [](const Line &l) { return l.kind == 3 || l.kind == 4; };
+    bool merged = true;
+    for (const Line &l : previous)
+        merged = merged && (!isInvoice(l) || calc.mergeInvoice(l));
+    for (const Line &l : current)
+        merged = merged && (!isInvoice(l) || ofEditedDocument(l) || calc.mergeInvoice(l));
+    for (const Line &l : previous)
+        merged = merged && (!isPayment(l) || calc.mergePayment(l));
+    for (const Line &l : current)
+        merged = merged && (!isPayment(l) || ofEditedDocument(l) || calc.mergePayment(l));
+    if (merged && editing && docLines) {
+        std::vector<Line> lines;
+        merged = calc.readLines(*docLines, lines, false, false);
+        for (const Line &l : lines) {
+            if (!merged)
+                break;
+            if (!sameCode(l.kon, account, 8) || !sameCode(l.ans, partner, 10) ||
+                (!invoice.isEmpty() && !sameCode(l.rac, invoice, 20)))
+                continue;
+            merged = calc.mergeDocumentLine(l, docKind, docNumber);
+        }
+    }
+    if (!merged)
+        return false;
+
+    if (calc.conversion)
+        calc.roundConverted();
+    const bool netting = itemMode == 1 || itemMode == 2;
+    if (netting && !calc.net(true))
+        return false;
+    if (calc.anyReference(false) && (!calc.groupByReference() || (netting && !calc.net(false))))
+        return false;
+    if (calc.anyReference(true) && (!calc.joinReferenceLists() || (netting && !calc.net(false))))
+        return false;
+    calc.filterAndCountDays(toDate, itemMode, kindMode);
+    calc.sortResult();
+    return true;
+}
+
+// Reads the lines of many partners on one account, a year at a time, with one statement for
+// up to MostBound partners, and hands each partner the lines its own statement would read, in
+// the same order. A line goes to the partner whose code it holds as the engine compares codes:
+// letters without regard to case.
+class PartnerLineReader
+{
+public:
+    PartnerLineReader(core::SyLibClsDataBase &db, Calculation &calc, const QStringList &partners)
+        : m_db(db)
+        , m_calc(calc)
+    {
+        for (qsizetype p = 0; p < partners.size(); ++p) {
+            m_codes << boundCode(partners.at(p), 10);
+            m_byKey[foldedCode(m_codes.back())].push_back(std::size_t(p));
+        }
+    }
+
+    // `before`, when valid, keeps the lines dated before it.
+    bool read(int year, bool previous, const QString &account, const QVariant &before,
+              std::vector<std::vector<Line>> &lines)
+    {
+        const QString table = u"FPGP"_s + QString::number(year);
+        if (previous && !m_db.DatabaseTable_Exist(table))
+            return true;
+        for (qsizetype from = 0; from < m_codes.size(); from += MostBound) {
+            const QStringList codes = m_codes.mid(from, MostBound);
+            QVariantList params{boundCode(account, 8)};
+            for (const QString &code : codes)
+                params << code;
+            QString sql = u"SELECT "_s + lineColumns + u" FROM "_s + table +
+                          u" WHERE FPGP_KON = ? AND FPGP_ANS IN ("_s +
+                          QStringList(codes.size(), u"?"_s).join(u',') + u')';
+            if (before.isValid()) {
+                sql += u" AND FPGP_DAT < ?"_s;
+                params << before;
+            }
+            core::Recordset rs;
+            if (!rs.open(m_db, sql + u" ORDER BY FPGP_DAT, AUTOID"_s, params))
+                return m_calc.fail(core::recordsetFailure(rs.lastError(), OpenItemsFailureText));
+            const std::array<int, LineColumnCount> at = lineColumnsOf(rs);
+            const int rows = rs.viewRowCount();
+            for (int row = 0; row < rows; ++row) {
+                Line l;
+                if (!m_calc.lineAt(rs, row, at, previous && m_calc.conversion, l))
+                    return false;
+                const QString stored = rs.valueAt(row, at[LAns]).toString();
+                const std::vector<std::size_t> *owners = ownersOf(stored);
+                if (!owners)
+                    continue;
+                for (std::size_t i = 0; i + 1 < owners->size(); ++i)
+                    lines[(*owners)[i]].push_back(l);
+                lines[owners->back()].push_back(std::move(l));
+            }
+            if (rs.lastError().isSet())
+                return m_calc.fail(core::recordsetFailure(rs.lastError(), OpenItemsFailureText));
+        }
+        return true;
+    }
+
+private:
+    // Enough codes a statement for few statements, few enough for every engine's limit of
+    // bound values.
+    static constexpr qsizetype MostBound = 500;
+
+    // A code with its Latin letters in capitals: both engines compare codes so.
+    static QString foldedCode(const QString &code)
+    {
+        QString folded = code;
+        for (QChar &c : folded)
+            if (c >= u'a' && c <= u'z')
+                c = QChar(c.unicode() - (u'a' - u'A'));
+        return folded;
+    }
+
+    // The partners whose code the stored one matched: by its Latin letters, else (a letter the
+    // server folds beyond those) without regard to case at all.
+    const std::vector<std::size_t> *ownersOf(const QString &stored)
+    {
+        const auto known = m_byKey.constFind(foldedCode(stored));
+        if (known != m_byKey.constEnd())
+            return &*known;
+        auto &owners = m_byKey[foldedCode(stored)];
+        for (qsizetype p = 0; p < m_codes.size(); ++p)
+            if (m_codes.at(p).compare(stored, Qt::CaseInsensitive) == 0)
+                owners.push_back(std::size_t(p));
+        return owners.empty() ? nullptr : &owners;
+    }
+
+    core::SyLibClsDataBase &m_db;
+    Calculation &m_calc;
+    QStringList m_codes;
+    QHash<QString, std::vector<std::size_t>> m_byKey;
+};
 
 core::Failure workSetFailure(const core::Recordset &workSet)
 {
@@ -704,50 +917,65 @@ bool OtvoreneStavke1(core::Recordset &workSet, const QString &partner, const QSt
                        params + QVariantList{dateValue(toDate.addDays(1))}, current))
         return failed(*calc.failure);
 
-    const bool editing = !docKind.isEmpty();
-    const int documentNumber = int(std::lround(docNumber));
-    const auto ofEditedDocument = [&](const Line &l) {
-        return editing && sameCode(l.isp, docKind, 3) && l.rbr.toInt() == documentNumber;
-    };
-    const auto isInvoice = [](const Line &l) { return l.kind >= 0 && l.kind <= 2; };
-    const auto isPayment = [](const Line &l) { return l.kind == 3 || l.kind == 4; };
-    bool merged = true;
-    for (const Line &l : previous)
-        merged = merged && (!isInvoice(l) || calc.mergeInvoice(l));
-    for (const Line &l : current)
-        merged = merged && (!isInvoice(l) || ofEditedDocument(l) || calc.mergeInvoice(l));
-    for (const Line &l : previous)
-        merged = merged && (!isPayment(l) || calc.mergePayment(l));
-    for (const Line &l : current)
-        merged = merged && (!isPayment(l) || ofEditedDocument(l) || calc.mergePayment(l));
-    if (merged && editing && docLines) {
-        std::vector<Line> lines;
-        merged = calc.readLines(*docLines, lines, false, false);
-        for (const Line &l : lines) {
-            if (!merged)
-                break;
-            if (!sameCode(l.kon, account, 8) || !sameCode(l.ans, partner, 10) ||
-                (!invoice.isEmpty() && !sameCode(l.rac, invoice, 20)))
-                continue;
-            merged = calc.mergeDocumentLine(l, docKind, docNumber);
-        }
-    }
-    if (!merged)
+    if (!settle(calc, previous, current, partner, account, toDate, invoice, itemMode, kindMode,
+                docKind, docNumber, docLines))
         return failed(*calc.failure);
-
-    if (calc.conversion)
-        calc.roundConverted();
-    const bool netting = itemMode == 1 || itemMode == 2;
-    if (netting && !calc.net(true))
-        return failed(*calc.failure);
-    if (calc.anyReference(false) && (!calc.groupByReference() || (netting && !calc.net(false))))
-        return failed(*calc.failure);
-    if (calc.anyReference(true) && (!calc.joinReferenceLists() || (netting && !calc.net(false))))
-        return failed(*calc.failure);
-    calc.filterAndCountDays(toDate, itemMode, kindMode);
-    calc.sortResult();
     if (!writeWorkSet(workSet, columns, calc.items))
         return failed(workSetFailure(workSet));
+    return true;
+}
+
+bool OtvoreneStavkePartnera(core::Recordset &workSet, const QStringList &partners,
+                            const QString &account, const QDate &toDate, std::int16_t itemMode,
+                            std::int16_t kindMode, std::int16_t openingBalanceMode,
+                            core::SyLibClsDataBase &db, const OpenItemsSettings &settings,
+                            std::vector<int> *partnerRows)
+{
+    if (partnerRows)
+        partnerRows->clear();
+    Calculation run(db, settings);
+    const auto failed = [&](const core::Failure &failure) {
+        logLedgerFailure(u"OtvoreneStavkePartnera"_s, failure);
+        clearWorkSet(workSet);
+        return false;
+    };
+    std::array<int, FostCount> columns{};
+    if (!workSetColumns(workSet, columns))
+        return failed(workSetFailure(workSet));
+
+    // What holds for every partner is settled once.
+    const bool opening = YearHasOpeningBalance(db, settings.year, openingBalanceMode);
+    if (!run.readForeignAccount(account))
+        return failed(*run.failure);
+    run.conversion = !opening && settings.euroChangeoverYear;
+
+    // Each partner's lines of both years, read for many partners in one statement a year.
+    std::vector<std::vector<Line>> previous(std::size_t(partners.size()));
+    std::vector<std::vector<Line>> current(std::size_t(partners.size()));
+    PartnerLineReader reader(db, run, partners);
+    if (!opening && !reader.read(settings.year - 1, true, account, QVariant(), previous))
+        return failed(*run.failure);
+    // Lines of the last day may carry a time of day: everything before the next day counts.
+    if (!reader.read(settings.year, false, account, dateValue(toDate.addDays(1)), current))
+        return failed(*run.failure);
+
+    std::vector<Item> items;
+    for (qsizetype p = 0; p < partners.size(); ++p) {
+        Calculation calc(db, settings);
+        calc.conversion = run.conversion;
+        calc.foreignAccount = run.foreignAccount;
+        if (!settle(calc, previous[std::size_t(p)], current[std::size_t(p)], partners.at(p),
+                    account, toDate, QString(), itemMode, kindMode, QString(), 0, nullptr))
+            return failed(*calc.failure);
+        if (partnerRows)
+            partnerRows->push_back(int(calc.items.size()));
+        std::move(calc.items.begin(), calc.items.end(), std::back_inserter(items));
+    }
+    if (!writeWorkSet(workSet, columns, items)) {
+        if (partnerRows)
+            partnerRows->clear();
+        return failed(workSetFailure(workSet));
+    }
     return true;
 }
 

@@ -4,9 +4,11 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace zorvu::core {
 class Recordset;
@@ -57,6 +59,21 @@ namespace zorvu::ledger::sy_ufin {
                                    std::int16_t openingBalanceMode, const QString &docKind,
                                    float docNumber, core::Recordset *docLines,
                                    core::SyLibClsDataBase &db, const OpenItemsSettings &settings);
+
+// The open items of each of `partners` (codes) on `account` up to `toDate`, as OtvoreneStavke1
+// gives them for each one alone with no invoice, commercialist or edited document, the
+// partners' rows one after another in the order given; the work set's rows are replaced.
+// Each year's ledger is read once for many partners, not once a partner; the opening balance
+// and the account's currency are settled once. `partnerRows`, when given, gets the number of
+// rows of each partner, in the order given. Only reads. A failure is logged
+// ("OtvoreneStavkePartnera", "sy_ufin") and shown, the work set is emptied and false returned.
+[[nodiscard]] bool OtvoreneStavkePartnera(core::Recordset &workSet, const QStringList &partners,
+                                          const QString &account, const QDate &toDate,
+                                          std::int16_t itemMode, std::int16_t kindMode,
+                                          std::int16_t openingBalanceMode,
+                                          core::SyLibClsDataBase &db,
+                                          const OpenItemsSettings &settings,
+                                          std::vector<int> *partnerRows = nullptr);
 
 // Whether the year counts as having an opening balance for `openingBalanceMode`.
 bool YearHasOpeningBalance(core::SyLibClsDataBase &db, int year, int openingBalanceMode);

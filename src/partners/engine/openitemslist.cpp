@@ -17,7 +17,9 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tabledef.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -111,11 +113,20 @@ bool addItem(OpenItemsTotals &totals, const ListItem &item)
 }
 
 // The items of one partner on one account, with the list's own filters applied.
-std::vector<ListItem> readItems(core::Recordset &set, const OpenItemsListCriteria &c)
+// The items of the work set's rows, each partner's apart (`partnerRows`: each one's number of
+// rows, in order), without those the criteria leave out.
+std::vector<std::vector<ListItem>> readItems(core::Recordset &set, const OpenItemsListCriteria &c,
+                                             const std::vector<int> &partnerRows)
 {
-    std::vector<ListItem> items;
+    std::vector<std::vector<ListItem>> byPartner(partnerRows.size());
     const QString kind = c.kindFilter ? c.documentKind.trimmed() : QString();
+    std::size_t partner = 0;
+    int left = partnerRows.empty() ? 0 : partnerRows.front();
     for (bool more = set.moveFirst(); more && !set.isEOF(); more = set.moveNext()) {
+        while (left == 0 && partner + 1 < partnerRows.size())
+            left = partnerRows[++partner];
+        if (left-- <= 0)
+            break;
         ListItem item;
         item.date = set.value(u"FOST_DAT"_s).toDate();
         item.kind = set.text(u"FOST_ISP"_s);
@@ -142,10 +153,14 @@ std::vector<ListItem> readItems(core::Recordset &set, const OpenItemsListCriteri
         if (c.dueBy && c.dueBy->isValid() && !payment && isSet(item.dueDate) &&
             item.dueDate > *c.dueBy)
             continue;
-        items.push_back(std::move(item));
+        byPartner[partner].push_back(std::move(item));
     }
-    return items;
+    return byPartner;
 }
+
+// The partners whose items are computed together: few enough that the list's progress and its
+// stop follow soon, many enough that each year's ledger is read in few statements.
+constexpr int PartnersTogether = 250;
 
 // --- Drawing ----------------------------------------------------------------------------
 
@@ -691,25 +706,44 @@ buildOpenItemsList(report::ReportDocument &doc, core::SyLibClsDataBase &db,
     std::optional<core::Failure> failure;
     const bool many = c.manyAccounts();
     const int n = int(selection.partners.size());
+    // The items of the partners computed together, by account and then by partner from `first`.
+    std::vector<std::vector<std::vector<ListItem>>> computed;
+    int first = 0;
+    const auto compute = [&](int from) {
+        first = from;
+        computed.assign(selection.accounts.size(), {});
+        QStringList codes;
+        for (int p = from; p < std::min(n, from + PartnersTogether); ++p)
+            codes << selection.partners[std::size_t(p)].code;
+        for (std::size_t a = 0; a < selection.accounts.size(); ++a) {
+            std::vector<int> partnerRows;
+            if (const std::unique_ptr<core::Recordset> set = ledger::sy_tmprs::TmpRs901();
+                set && set->openInMemory()) {
+                // A failed calculation is logged and shown by it, and leaves the set empty.
+                (void)ledger::sy_ufin::OtvoreneStavkePartnera(
+                    *set, codes, selection.accounts[a].code, c.asOf, std::int16_t(c.openDueMode),
+                    std::int16_t(c.itemKind), std::int16_t(openingOption), db, settings,
+                    &partnerRows);
+                computed[a] = readItems(*set, c, partnerRows);
+            }
+        }
+    };
     for (int i = 0; i < n && !failure && !doc.isAborted(); ++i) {
         const ListPartner &partner = selection.partners[std::size_t(i)];
         if (hooks.partnerStarts)
             hooks.partnerStarts(i + 1, n);
+        if (i == 0 || i - first >= PartnersTogether)
+            compute(i);
         OpenItemsTotals partnerTotals;
         bool headed = false;
         bool identityExported = false;
-        for (const ListAccount &account : selection.accounts) {
+        for (std::size_t a = 0; a < selection.accounts.size(); ++a) {
+            const ListAccount &account = selection.accounts[a];
             OpenItemsTotals accountTotals;
-            std::vector<ListItem> items;
-            if (const std::unique_ptr<core::Recordset> set = ledger::sy_tmprs::TmpRs901();
-                set && set->openInMemory()) {
-                // A failed calculation is logged and shown by it, and leaves the set empty.
-                (void)ledger::sy_ufin::OtvoreneStavke1(
-                    *set, partner.code, account.code, c.asOf, QString(), QString(),
-                    std::int16_t(c.openDueMode), std::int16_t(c.itemKind),
-                    std::int16_t(openingOption), QString(), 0, nullptr, db, settings);
-                items = readItems(*set, c);
-            }
+            static const std::vector<ListItem> none;
+            const std::vector<ListItem> &items = std::size_t(i - first) < computed[a].size()
+                                                     ? computed[a][std::size_t(i - first)]
+                                                     : none;
             if (items.empty())
                 continue;
             if (!headed) {
