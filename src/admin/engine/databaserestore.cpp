@@ -71,16 +71,6 @@ bool startAcceptable(const QString &source, const QString &target)
 }
 
 // Opens the company database again; one that does not open leaves the company closed.
-bool reopenCompany(core::SyLibClsDataBase &db, const QString &procedure)
-{
-    QString error;
-    if (core::openDatabase(db, &error))
-        return true;
-    db.Connection_Close();
-    log(error, procedure);
-    core::app().CurrentCompany->CompanyNaz.clear();
-    return false;
-}
 
 // Puts the checked copy of `source` in place of the company file `file` under the exclusive
 // lock: the copy and its check first, then the safety copy, then the rename. Failures say
@@ -331,6 +321,18 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
         return RestoreEnd::Stopped;
     }
     return RestoreEnd::Restored;
+}
+
+bool reopenCompany(core::SyLibClsDataBase &db, const QString &procedure, const QString &module)
+{
+    QString error;
+    if (core::openDatabase(db, &error))
+        return true;
+    db.Connection_Close();
+    if (core::app().ErrorLog && !error.isEmpty())
+        core::app().ErrorLog->Log(0, error, core::programTitle(), module, procedure, module, false);
+    core::app().CurrentCompany->CompanyNaz.clear();
+    return false;
 }
 
 } // namespace zorvu::admin

@@ -21,6 +21,13 @@ inline const QString RestoreCopyFailedText = QStringLiteral("KOPIRANJE DATOTEKE 
 inline const QString RestoreCopyDoneText = QStringLiteral("Kopiranje datoteke korektno završeno!");
 inline const QString ReopenFailedText = QStringLiteral("Ponovno otvaranje baze nije uspjelo!");
 
+// Opens the company database again after a maintenance step closed it (every maintenance
+// tool ends so). One that does not open is logged under `procedure` and `module`, and leaves
+// the company closed: its name CompanyNaz emptied, so the user chooses the company again.
+// The caller shows ReopenFailedText.
+bool reopenCompany(core::SyLibClsDataBase &db, const QString &procedure,
+                   const QString &module = QStringLiteral("sy_dbret"));
+
 enum class RestoreEnd {
     Stopped, // refused, declined or failed: said so, the database as it was
     Restored,
