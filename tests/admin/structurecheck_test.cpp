@@ -223,7 +223,7 @@ TEST_P(StructureCheckTest, a_run_checks_the_marked_rows_and_stamps_the_version_o
 {
     make({"TABLE132"});
     run(u"DELETE FROM DCFG"_s);
-    run(u"INSERT INTO DCFG (DCFG_VER) VALUES ('5.26.100')"_s);
+    run(u"INSERT INTO DCFG (DCFG_SIF, DCFG_VER) VALUES ('1', '5.26.100')"_s);
     makeOldCountries();
     addOldCountry(u"HR"_s, u"1"_s);
     core::app().CurrentCompany->CompanyGod = u"2023"_s;
@@ -298,7 +298,7 @@ protected:
                                               : company().DatabasePath;
         make({"TABLE132"});
         run(u"DELETE FROM DCFG"_s);
-        run(u"INSERT INTO DCFG (DCFG_VER) VALUES ('1.0.0')"_s);
+        run(u"INSERT INTO DCFG (DCFG_SIF, DCFG_VER) VALUES ('1', '1.0.0')"_s);
         app.settings.DcfgVer = u"1.0.0"_s;
         installAdminEntries();
         m_window = std::make_unique<core::mainzorvu>();
