@@ -1,5 +1,6 @@
 #include "adminfixture.h"
 
+#include <admin/engine/databaserestore.h>
 #include <admin/engine/structurecheck.h>
 #include <admin/engine/tablelistprint.h>
 #include <admin/forms/adminentries.h>
@@ -310,8 +311,12 @@ protected:
         StructureCheckTest::TearDown();
     }
 
-    void openFromMenu(const std::function<void(sy_dbstr *)> &steps)
+    // `alone`: the test's own second connection is closed first, as the run needs the
+    // database alone.
+    void openFromMenu(const std::function<void(sy_dbstr *)> &steps, bool alone = true)
     {
+        if (alone)
+            db().Connection_Close();
         const test::ModalDriver dialog(u"sy_dbstr"_s, [&](QWidget *w) {
             auto *form = qobject_cast<sy_dbstr *>(w);
             ASSERT_NE(form, nullptr);
@@ -376,6 +381,28 @@ TEST_P(StructureWindowTest, the_menu_run_repairs_the_marked_tables_and_stamps_th
     EXPECT_EQ(valueOf(u"SELECT COUNT(*) FROM DZEM WHERE DZEM_USR = ''"_s).toInt(), 2);
     EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), core::versionText());
     EXPECT_TRUE(company().isOpen()) << "the company is opened again";
+}
+
+TEST_P(StructureWindowTest, a_run_is_refused_while_another_holds_the_database_open)
+{
+    makeOldCountries();
+    addOldCountry(u"HR"_s, u"1"_s);
+    services().answer({core::ResultYes});
+    openFromMenu(
+        [&](sy_dbstr *w) {
+            press(w, u"cmdb_unselect"_s);
+            ASSERT_TRUE(w->catalogue()->find(u"TMP_SIFTAB = 'TABLE107'"_s));
+            (void)w->catalogue()->setValue(u"TMP_SELTAB"_s, 1);
+            ASSERT_TRUE(w->catalogue()->update());
+            press(w, u"cmdb_change_structure"_s);
+            EXPECT_EQ(w->catalogue()->value(u"TMP_CHKTAB"_s).toInt(), 0);
+            EXPECT_TRUE(w->findChild<QPushButton *>(u"cmdb_change_structure"_s)->isEnabled());
+        },
+        false);
+    EXPECT_EQ(prompts().value(1), DatabaseHeldOpenText);
+    EXPECT_FALSE(column(columnsOf(u"DZEM"_s), u"DZEM_USR"_s)) << "nothing is changed";
+    EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), u"1.0.0"_s);
+    EXPECT_TRUE(company().isOpen());
 }
 
 TEST_P(StructureWindowTest, a_newer_database_disables_the_run)

@@ -1,10 +1,13 @@
 #include "structurecheck.h"
 
+#include "databaserestore.h"
+
 #include <schema/engine/tableregistry.h>
 #include <schema/engine/tradeordertables.h>
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/companylock.h>
 #include <core/engine/identifiers.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sqldialect.h>
@@ -575,6 +578,33 @@ MaintenanceGates::~MaintenanceGates()
     core::AppServices &app = core::app();
     app.settings.ScfgChecktableexist = m_checkTableExist;
     app.options.OptTableStructure = m_tableStructure;
+}
+
+core::Status checkDatabaseAlone(core::SyLibClsDataBase &db)
+{
+    if (db.isServerEngine()) {
+        const core::Result<int> others = core::otherSessionsOnCatalog(db, db.DatabaseInitCatalog);
+        if (!others)
+            return others.failure();
+        if (others.value() > 0)
+            return core::Failure{.userText = DatabaseHeldOpenText};
+        return {};
+    }
+    const QString file = db.databaseFilePath();
+    db.Connection_Close();
+    core::Result<core::CompanyLock> lock =
+        core::CompanyLock::take(file, core::CompanyLock::Mode::Exclusive);
+    if (lock)
+        core::handOverCompanyLock(db, std::move(lock.value()));
+    const bool reopened = reopenCompany(db, u"RunStructureCheck"_s, Module);
+    if (!reopened)
+        return core::Failure{.userText = ReopenFailedText};
+    if (!lock)
+        return core::Failure{.userText = DatabaseHeldOpenText,
+                             .detail = lock.failure().number == core::CompanyLock::BusyNumber
+                                           ? QString()
+                                           : lock.failure().detail};
+    return {};
 }
 
 core::SyLibClsDataBase &catalogueRowDatabase(const QString &code)

@@ -134,6 +134,13 @@ StructureRunResult runStructureCheck(core::Recordset &catalogue, const QString &
                                      const QString &programVersion,
                                      const StructureRunProgress &progress);
 
+// Makes sure no other program or workstation has the company database open as a structure
+// run starts, without waiting: the file engine takes the exclusive lock of the file (the
+// connection closed for it and opened again with the lock handed over), the server engine
+// counts the other sessions on the catalog. Refused with DatabaseHeldOpenText; a connection
+// that does not open again fails with ReopenFailedText (the company then counts as closed).
+core::Status checkDatabaseAlone(core::SyLibClsDataBase &db);
+
 // The database a catalogue row lives in: the images or register database for their tables
 // when the company keeps them apart, else the company database.
 core::SyLibClsDataBase &catalogueRowDatabase(const QString &code);

@@ -463,6 +463,11 @@ void sy_dbstr::RunStructureCheck()
         return;
     core::AppServices &app = core::app();
     core::SyLibClsDataBase &company = *app.CompanyDatabase;
+    // The tables change under the run: nobody else may have the database open as it starts.
+    if (const core::Status alone = checkDatabaseAlone(company); !alone) {
+        report(alone, u"RunStructureCheck"_s);
+        return;
+    }
     setCommandsEnabled(false);
     m_running = true;
     m_stopRequested = false;
