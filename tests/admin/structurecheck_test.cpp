@@ -88,7 +88,8 @@ protected:
     {
         core::TableStruct columns;
         QSqlError error;
-        EXPECT_TRUE(company().dialect().readColumns(company().Connection(), table, &columns, &error));
+        EXPECT_TRUE(
+            company().dialect().readColumns(company().Connection(), table, &columns, &error));
         return columns;
     }
     const core::TableFieldDef *column(const core::TableStruct &columns, const QString &name)
@@ -102,7 +103,8 @@ protected:
     {
         core::IndexStruct indexes;
         QSqlError error;
-        EXPECT_TRUE(company().dialect().readIndexes(company().Connection(), table, &indexes, &error));
+        EXPECT_TRUE(
+            company().dialect().readIndexes(company().Connection(), table, &indexes, &error));
         return indexes;
     }
     QVariant valueOf(const QString &sql)
@@ -241,8 +243,8 @@ TEST_P(StructureCheckTest, a_run_checks_the_marked_rows_and_stamps_the_version_o
     }
     const QString folder = QDir(services().programFolder()).filePath(u"RUN"_s);
     QDir().mkpath(folder);
-    const StructureRunResult result = runStructureCheck(
-        *catalogue, folder, QDate(2026, 12, 16), {}, u"5.26.220"_s, [](int) { return true; });
+    const StructureRunResult result = runStructureCheck(*catalogue, folder, QDate(2026, 12, 16), {},
+                                                        u"5.26.220"_s, [](int) { return true; });
     EXPECT_TRUE(result.workOpened);
     EXPECT_FALSE(result.interrupted);
     EXPECT_EQ(result.failedTables, 0) << result.failures.join(u'\n').toStdString();
@@ -294,9 +296,8 @@ protected:
         auto &app = services().services();
         app.user.SessionUserType = 0;
         app.CurrentCompany->CompanyNaz = u"Abc d.o.o."_s;
-        app.CurrentCompany->CompanyPath = company().isServerEngine()
-                                              ? services().programFolder()
-                                              : company().DatabasePath;
+        app.CurrentCompany->CompanyPath =
+            company().isServerEngine() ? services().programFolder() : company().DatabasePath;
         make({"TABLE132"});
         run(u"DELETE FROM DCFG"_s);
         run(u"INSERT INTO DCFG (DCFG_SIF, DCFG_VER) VALUES ('1', '1.0.0')"_s);
@@ -317,13 +318,16 @@ protected:
     {
         if (alone)
             db().Connection_Close();
-        const test::ModalDriver dialog(u"sy_dbstr"_s, [&](QWidget *w) {
-            auto *form = qobject_cast<sy_dbstr *>(w);
-            ASSERT_NE(form, nullptr);
-            steps(form);
-            if (w->isVisible())
-                QTest::keyClick(w, Qt::Key_Escape);
-        }, std::chrono::seconds(60));
+        const test::ModalDriver dialog(
+            u"sy_dbstr"_s,
+            [&](QWidget *w) {
+                auto *form = qobject_cast<sy_dbstr *>(w);
+                ASSERT_NE(form, nullptr);
+                steps(form);
+                if (w->isVisible())
+                    QTest::keyClick(w, Qt::Key_Escape);
+            },
+            std::chrono::seconds(60));
         QAction *item = m_window->findChild<QAction *>(u"mnuFirma_Baza_Structure"_s);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->text(), u"&Struktura baze (structure)"_s);

@@ -20,10 +20,10 @@ namespace zorvu::admin {
 inline const QString RestoreCopyFailedText = QStringLiteral("KOPIRANJE DATOTEKE NIJE USPJELO!!!");
 inline const QString RestoreCopyDoneText = QStringLiteral("Kopiranje datoteke korektno završeno!");
 // A step that needs the database alone, refused while another holds it open.
-inline const QString DatabaseHeldOpenText = QStringLiteral(
-    "Za izvođenje ove operacije potrebno je ekskluzivno otvaranje baze,\r\n"
-    "koje nije moguće napraviti jer je netko drugi već drži otvorenom.\r\n"
-    "Zatvorite bazu na drugim mjestima i ponovite operaciju!");
+inline const QString DatabaseHeldOpenText =
+    QStringLiteral("Za izvođenje ove operacije potrebno je ekskluzivno otvaranje baze,\r\n"
+                   "koje nije moguće napraviti jer je netko drugi već drži otvorenom.\r\n"
+                   "Zatvorite bazu na drugim mjestima i ponovite operaciju!");
 inline const QString ReopenFailedText = QStringLiteral("Ponovno otvaranje baze nije uspjelo!");
 
 // Opens the company database again after a maintenance step closed it (every maintenance

@@ -39,8 +39,7 @@ TableCheckOutcome failed(const QString &message, const QString &note = QString()
 
 bool isOldKeptType(int type)
 {
-    return core::isDateType(type) || type == core::TypeCode::Memo ||
-           type == core::TypeCode::Binary;
+    return core::isDateType(type) || type == core::TypeCode::Memo || type == core::TypeCode::Binary;
 }
 
 const core::TableFieldDef *columnNamed(const core::TableStruct &columns, const QString &name)
@@ -120,8 +119,8 @@ core::IndexStruct missingIndexes(core::SyLibClsDataBase &db, const QString &tabl
     return missing;
 }
 
-bool makeIndexes(core::SyLibClsDataBase &db, const QString &table,
-                 const core::IndexStruct &indexes, bool rowKey, QString *why)
+bool makeIndexes(core::SyLibClsDataBase &db, const QString &table, const core::IndexStruct &indexes,
+                 bool rowKey, QString *why)
 {
     for (const auto &index : indexes) {
         const QStringList columns = core::indexColumns(index.columns);
@@ -304,8 +303,8 @@ std::vector<ColumnCommand> columnCommands(const core::TableStruct &oldColumns,
             commands.push_back({u'N', column});
             continue;
         }
-        const bool otherType =
-            old->type != column.type && !(core::isDateType(old->type) && core::isDateType(column.type));
+        const bool otherType = old->type != column.type &&
+                               !(core::isDateType(old->type) && core::isDateType(column.type));
         bool type = otherType;
         bool size = otherType || old->size != column.size;
         const bool attributes = otherType || old->attributes != column.attributes;
@@ -393,9 +392,8 @@ core::Status AlterTableStructure(core::SyLibClsDataBase &db, const QString &tabl
     bool done = true;
     const bool onlyNullableAdds =
         std::all_of(commands.cbegin(), commands.cend(), [](const ColumnCommand &c) {
-            return c.command == u'A' ||
-                   (c.command == u'N' && !isAutoId(c.column) &&
-                    c.column.attributes == core::FieldAttr::Nullable);
+            return c.command == u'A' || (c.command == u'N' && !isAutoId(c.column) &&
+                                         c.column.attributes == core::FieldAttr::Nullable);
         });
     if (db.isServerEngine() || onlyNullableAdds) {
         core::TableStruct changed;
@@ -404,15 +402,24 @@ core::Status AlterTableStructure(core::SyLibClsDataBase &db, const QString &tabl
                 break;
             if (command == u'N') {
                 core::TableFieldDef added = column;
-                const bool required = !isAutoId(column) && column.attributes != core::FieldAttr::Nullable;
+                const bool required =
+                    !isAutoId(column) && column.attributes != core::FieldAttr::Nullable;
                 if (required)
                     added.attributes = core::FieldAttr::Nullable;
-                done = run(db, u"ALTER TABLE "_s + table + u" ADD COLUMN "_s + dialect.columnDeclaration(added), &why);
+                done = run(db,
+                           u"ALTER TABLE "_s + table + u" ADD COLUMN "_s +
+                               dialect.columnDeclaration(added),
+                           &why);
                 const QString empty = emptyLiteral(column.type);
                 if (done && !isAutoId(column) && !empty.isEmpty())
-                    done = run(db, u"UPDATE "_s + table + u" SET "_s + column.name + u" = "_s + empty, &why);
+                    done =
+                        run(db, u"UPDATE "_s + table + u" SET "_s + column.name + u" = "_s + empty,
+                            &why);
                 if (done && required)
-                    done = run(db, u"ALTER TABLE "_s + table + u" ALTER COLUMN "_s + column.name + u" SET NOT NULL"_s, &why);
+                    done = run(db,
+                               u"ALTER TABLE "_s + table + u" ALTER COLUMN "_s + column.name +
+                                   u" SET NOT NULL"_s,
+                               &why);
                 if (done && isAutoId(column) && !dialect.rowKeyIndexStatement(table).isEmpty())
                     done = run(db, dialect.rowKeyIndexStatement(table), &why);
                 for (const QString &statement : dialect.columnStatements(table, column))

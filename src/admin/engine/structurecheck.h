@@ -112,11 +112,11 @@ private:
 // What a structure run did.
 struct StructureRunResult
 {
-    bool workOpened = false;   // the work database could be made
-    bool interrupted = false;  // the stop request ended it
-    int failedTables = 0;      // marked tables that ended failed
-    bool stamped = false;      // the database now carries the program version
-    QStringList failures;      // one line per failed table, its name and why
+    bool workOpened = false;  // the work database could be made
+    bool interrupted = false; // the stop request ended it
+    int failedTables = 0;     // marked tables that ended failed
+    bool stamped = false;     // the database now carries the program version
+    QStringList failures;     // one line per failed table, its name and why
 };
 
 // Called before each catalogue row with the percentage done; false stops the run (the

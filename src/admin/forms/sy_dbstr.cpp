@@ -52,15 +52,23 @@ const QString WorkDatabaseFailedText = u"Ekskluzivno otvaranje baze nije uspjelo
 
 // The ten commands a run disables.
 const QStringList RunLockedCommands = {
-    u"cmdb_change_structure"_s, u"cmdb_zatvori"_s, u"cmdb_select"_s,  u"cmdb_unselect"_s,
-    u"cmdb_export"_s,           u"cmdb_import"_s,  u"cmdb_filter"_s,  u"cmdb_recno"_s,
-    u"cmdb_print"_s,            u"cmdb_pomoc"_s,
+    u"cmdb_change_structure"_s,
+    u"cmdb_zatvori"_s,
+    u"cmdb_select"_s,
+    u"cmdb_unselect"_s,
+    u"cmdb_export"_s,
+    u"cmdb_import"_s,
+    u"cmdb_filter"_s,
+    u"cmdb_recno"_s,
+    u"cmdb_print"_s,
+    u"cmdb_pomoc"_s,
 };
 
 const common::FormLayout &structureLayout()
 {
     using K = common::LayoutKind;
-    const QString note1 = u"- obvezno prije provjere tabela s uključenom ovom opcijom napraviti kopiju baze podataka"_s;
+    const QString note1 =
+        u"- obvezno prije provjere tabela s uključenom ovom opcijom napraviti kopiju baze podataka"_s;
     // clang-format off
     static const common::FormLayout layout{11600, 8400, {
         {.kind = K::TabPanel, .name = u"tab_dbstr"_s, .left = 120, .top = 120, .width = 9540, .height = 8160},
@@ -102,10 +110,10 @@ QList<common::DataGridColumn> catalogueColumns()
         const char16_t *caption;
         int width;
     } columns[] = {
-        {u"TMP_SELTAB", u"Izbor", 600},          {u"TMP_SIFTAB", u"Šifra tabele", 1200},
-        {u"TMP_NAZTAB", u"Naziv tabela", 1300},  {u"TMP_OPITAB", u"Opis tabele", 3200},
-        {u"TMP_DBATAB", u"Naziv baze", 1000},    {u"TMP_RNOTAB", u"Br.slogova", 1000},
-        {u"TMP_CHKTAB", u"Provjera", 800},       {u"TMP_STRTAB", u"Prom.str.", 800},
+        {u"TMP_SELTAB", u"Izbor", 600},         {u"TMP_SIFTAB", u"Šifra tabele", 1200},
+        {u"TMP_NAZTAB", u"Naziv tabela", 1300}, {u"TMP_OPITAB", u"Opis tabele", 3200},
+        {u"TMP_DBATAB", u"Naziv baze", 1000},   {u"TMP_RNOTAB", u"Br.slogova", 1000},
+        {u"TMP_CHKTAB", u"Provjera", 800},      {u"TMP_STRTAB", u"Prom.str.", 800},
         {u"TMP_NAPTAB", u"Nap.", 600},
     };
     QList<common::DataGridColumn> list;
@@ -300,22 +308,24 @@ void sy_dbstr::layOut()
                       std::max(1, height() - px(240)));
     int top = px(480);
     for (const QString &name : QStringList{u"cmdb_change_structure"_s, u"cmdb_recno"_s,
-                                               u"cmdb_select"_s, u"cmdb_unselect"_s,
-                                               u"cmdb_export"_s, u"cmdb_import"_s,
-                                               u"cmdb_filter"_s, u"cmdb_print"_s}) {
+                                           u"cmdb_select"_s, u"cmdb_unselect"_s, u"cmdb_export"_s,
+                                           u"cmdb_import"_s, u"cmdb_filter"_s, u"cmdb_print"_s}) {
         control<QWidget>(name)->move(width() - buttonsWidth + px(120), top);
         top += px(540);
     }
-    control<QWidget>(u"cmdb_zatvori"_s)->move(width() - buttonsWidth + px(120), height() - px(1200));
+    control<QWidget>(u"cmdb_zatvori"_s)
+        ->move(width() - buttonsWidth + px(120), height() - px(1200));
     control<QWidget>(u"cmdb_pomoc"_s)->move(width() - buttonsWidth + px(120), height() - px(660));
 
     QWidget *page = control<QWidget>(u"tab_opcenito"_s);
     const int pageWidth = std::max(1, page->width() > 1 ? page->width() : tabs->width() - px(120));
-    const int pageHeight = std::max(1, page->height() > 1 ? page->height() : tabs->height() - px(400));
+    const int pageHeight =
+        std::max(1, page->height() > 1 ? page->height() : tabs->height() - px(400));
     const int gridHeight = std::max(1, pageHeight - px(2000));
     m_grid->setGeometry(px(120), px(480), std::max(1, pageWidth - px(240)), gridHeight);
     const int under = px(480) + gridHeight + px(120);
-    control<QWidget>(u"pbar_prstr"_s)->setGeometry(px(120), under, std::max(1, pageWidth - px(1980)), px(255));
+    control<QWidget>(u"pbar_prstr"_s)
+        ->setGeometry(px(120), under, std::max(1, pageWidth - px(1980)), px(255));
     control<QWidget>(u"cmdb_prekid"_s)->move(pageWidth - px(1620), under - px(60));
     control<QWidget>(u"label_brojtabela"_s)->move(px(120), under + px(420));
     control<QWidget>(u"label_brojslogova"_s)->move(px(2640), under + px(420));

@@ -59,10 +59,8 @@ syLibFrmCompanyPrint::syLibFrmCompanyPrint(QWidget *parent)
 
 syLibFrmCompanyPrint::syLibFrmCompanyPrint(const QString &name, const QString &caption,
                                            QWidget *parent)
-    : common::WorkForm({.name = name,
-                        .caption = caption,
-                        .placement = common::FormPlacement::CenterTop},
-                       parent)
+    : common::WorkForm(
+          {.name = name, .caption = caption, .placement = common::FormPlacement::CenterTop}, parent)
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
