@@ -455,6 +455,7 @@ const std::vector<HiddenControl> &hiddenControls()
 {
     static const std::vector<HiddenControl> hidden{
         {u"*", u"vsp", u"a print window's preview, shown once the print is made"},
+        {u"sy_dbstr_print", u"line_red", u"the reading line, drawn by an Alt-click on the preview"},
         {u"*", u"ProgressBar1", u"a run's progress, shown while it runs"},
         {u"joppd_e_obr9_zorvu", u"frame_proc", u"the run's progress, shown once the form is made"},
         {u"joppd_e_obr9_zorvu", u"tdbt_krit_joppd_ident", u"holds the identifier it makes"},
@@ -551,6 +552,7 @@ const std::vector<ShownControl> &shownControls()
 {
     static const std::vector<ShownControl> shown{
         {u"sy_vies_validation_print", u"vsp", u"the print is made as the window opens"},
+        {u"sy_dbstr_print", u"vsp", u"the list is made as the window opens"},
     };
     return shown;
 }

@@ -111,8 +111,8 @@ QList<common::DataGridColumn> catalogueColumns()
         int width;
     } columns[] = {
         {u"TMP_SELTAB", u"Izbor", 600},         {u"TMP_SIFTAB", u"Šifra tabele", 1200},
-        {u"TMP_NAZTAB", u"Naziv tabela", 1300}, {u"TMP_OPITAB", u"Opis tabele", 3200},
-        {u"TMP_DBATAB", u"Naziv baze", 1000},   {u"TMP_RNOTAB", u"Br.slogova", 1000},
+        {u"TMP_NAZTAB", u"Naziv tabela", 1300}, {u"TMP_OPITAB", u"Opis tabele", 2300},
+        {u"TMP_DBATAB", u"Naziv baze", 900},    {u"TMP_RNOTAB", u"Br.slogova", 1000},
         {u"TMP_CHKTAB", u"Provjera", 800},      {u"TMP_STRTAB", u"Prom.str.", 800},
         {u"TMP_NAPTAB", u"Nap.", 600},
     };
