@@ -275,6 +275,7 @@ const std::vector<FormCase> &formCases()
         {u"sy_cpass.sy_cpass_susr", u"sy_cpass"},
         {u"sy_dbbck.Form_Init", u"sy_dbbck"},
         {u"sy_dbret.Form_Init", u"sy_dbret"},
+        {u"sy_dbstr.Form_Init", u"sy_dbstr"},
         {u"sy_email_send.Email_Send", u"sy_email_send", Args::Mail},
         {u"sy_eracun_ams_check.ERacunAmsSubjectInformation", u"sy_eracun_ams_check",
          Args::Intermediary},
@@ -329,6 +330,7 @@ const std::vector<FormCase> &formCases()
          {},
          u"sy_vies_validation",
          u"cmdb_vies_print"},
+        {u"sy_dbstr.Form_Init", u"sy_dbstr_print", Args::None, {}, u"sy_dbstr", u"cmdb_print"},
         {u"mp_e_user1.Stavka_BrSif_Add",
          u"mp_e_user3",
          Args::None,
@@ -472,6 +474,7 @@ const std::vector<HiddenControl> &hiddenControls()
 {
     static const std::vector<HiddenControl> hidden{
         {u"*", u"vsp", u"a print window's preview, shown once the print is made"},
+        {u"sy_dbstr_print", u"line_red", u"the reading line, drawn by an Alt-click on the preview"},
         {u"*", u"ProgressBar1", u"a run's progress, shown while it runs"},
         {u"joppd_e_obr9_zorvu", u"frame_proc", u"the run's progress, shown once the form is made"},
         {u"joppd_e_obr9_zorvu", u"tdbt_krit_joppd_ident", u"holds the identifier it makes"},
@@ -570,6 +573,7 @@ const std::vector<ShownControl> &shownControls()
 {
     static const std::vector<ShownControl> shown{
         {u"sy_vies_validation_print", u"vsp", u"the print is made as the window opens"},
+        {u"sy_dbstr_print", u"vsp", u"the list is made as the window opens"},
     };
     return shown;
 }

@@ -31,10 +31,6 @@ namespace {
 
 const QString Module = u"sy_dbret"_s;
 
-const QString HeldOpenText =
-    u"Za izvođenje ove operacije potrebno je ekskluzivno otvaranje baze,\r\n"
-    u"koje nije moguće napraviti jer je netko drugi već drži otvorenom.\r\n"
-    u"Zatvorite bazu na drugim mjestima i ponovite operaciju!"_s;
 const QString InUseText = u"Za izvođenje kopiranja baze podataka potrebno je zatvoriti bazu,\r\n"
                           u"ali to nije moguće napraviti jer je netko drži otvorenom.\r\n"
                           u"Zatvorite bazu na drugim mjestima i ponovite operaciju!"_s;
@@ -71,16 +67,6 @@ bool startAcceptable(const QString &source, const QString &target)
 }
 
 // Opens the company database again; one that does not open leaves the company closed.
-bool reopenCompany(core::SyLibClsDataBase &db, const QString &procedure)
-{
-    QString error;
-    if (core::openDatabase(db, &error))
-        return true;
-    db.Connection_Close();
-    log(error, procedure);
-    core::app().CurrentCompany->CompanyNaz.clear();
-    return false;
-}
 
 // Puts the checked copy of `source` in place of the company file `file` under the exclusive
 // lock: the copy and its check first, then the safety copy, then the rename. Failures say
@@ -208,7 +194,7 @@ RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &pro
     if (!lock) {
         if (lock.failure().number != core::CompanyLock::BusyNumber)
             log(lock.failure().detail, u"RestoreFileDatabase"_s);
-        message = HeldOpenText;
+        message = DatabaseHeldOpenText;
     } else if (core::Status free = checkNoWriter(file); !free) {
         log(free.failure().detail, u"RestoreFileDatabase"_s);
         message = InUseText;
@@ -308,7 +294,7 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
         if (!others)
             return fail(others.failure().detail, others.failure().detail);
         if (others.value() > 0)
-            return fail(HeldOpenText, QString());
+            return fail(DatabaseHeldOpenText, QString());
         // Renames take no bound names: both passed the catalog-name check and go in quoted.
         if (!runOn(admin, u"ALTER DATABASE \""_s + name + u"\" RENAME TO \""_s + kept + u'"',
                    &error))
@@ -331,6 +317,18 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
         return RestoreEnd::Stopped;
     }
     return RestoreEnd::Restored;
+}
+
+bool reopenCompany(core::SyLibClsDataBase &db, const QString &procedure, const QString &module)
+{
+    QString error;
+    if (core::openDatabase(db, &error))
+        return true;
+    db.Connection_Close();
+    if (core::app().ErrorLog && !error.isEmpty())
+        core::app().ErrorLog->Log(0, error, core::programTitle(), module, procedure, module, false);
+    core::app().CurrentCompany->CompanyNaz.clear();
+    return false;
 }
 
 } // namespace zorvu::admin

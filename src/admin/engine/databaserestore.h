@@ -19,7 +19,19 @@ namespace zorvu::admin {
 
 inline const QString RestoreCopyFailedText = QStringLiteral("KOPIRANJE DATOTEKE NIJE USPJELO!!!");
 inline const QString RestoreCopyDoneText = QStringLiteral("Kopiranje datoteke korektno završeno!");
+// A step that needs the database alone, refused while another holds it open.
+inline const QString DatabaseHeldOpenText =
+    QStringLiteral("Za izvođenje ove operacije potrebno je ekskluzivno otvaranje baze,\r\n"
+                   "koje nije moguće napraviti jer je netko drugi već drži otvorenom.\r\n"
+                   "Zatvorite bazu na drugim mjestima i ponovite operaciju!");
 inline const QString ReopenFailedText = QStringLiteral("Ponovno otvaranje baze nije uspjelo!");
+
+// Opens the company database again after a maintenance step closed it (every maintenance
+// tool ends so). One that does not open is logged under `procedure` and `module`, and leaves
+// the company closed: its name CompanyNaz emptied, so the user chooses the company again.
+// The caller shows ReopenFailedText.
+bool reopenCompany(core::SyLibClsDataBase &db, const QString &procedure,
+                   const QString &module = QStringLiteral("sy_dbret"));
 
 enum class RestoreEnd {
     Stopped, // refused, declined or failed: said so, the database as it was

@@ -6,11 +6,13 @@
 #include "rk_e_set.h"
 #include "sy_dbbck.h"
 #include "sy_dbret.h"
+#include "sy_dbstr.h"
 #include "sy_firma.h"
 #include "sy_opt.h"
 #include "sy_optsys.h"
 
 #include <core/engine/entryregistry.h>
+#include <core/engine/recordset.h>
 
 #include <QApplication>
 
@@ -46,6 +48,12 @@ void installAdminEntries()
                           [](const QVariantList &) { sy_dbbck::Form_Init(); });
     entries.registerEntry(u"sy_dbret.Form_Init"_s,
                           [](const QVariantList &) { sy_dbret::Form_Init(); });
+    // The menu opens it in call mode 1; the table check hands its catalogue in 2 or 3.
+    entries.registerEntry(u"sy_dbstr.Form_Init"_s, [](const QVariantList &a) {
+        const int mode = a.isEmpty() ? 1 : a[0].toInt();
+        auto *given = a.size() > 1 ? a[1].value<core::Recordset *>() : nullptr;
+        sy_dbstr::Form_Init(mode, given);
+    });
 }
 
 } // namespace zorvu::admin

@@ -54,10 +54,13 @@ private:
 } // namespace
 
 syLibFrmCompanyPrint::syLibFrmCompanyPrint(QWidget *parent)
-    : common::WorkForm({.name = u"syLibFrmCompanyPrint"_s,
-                        .caption = u"Popis firmi - ispis"_s,
-                        .placement = common::FormPlacement::CenterTop},
-                       parent)
+    : syLibFrmCompanyPrint(u"syLibFrmCompanyPrint"_s, u"Popis firmi - ispis"_s, parent)
+{}
+
+syLibFrmCompanyPrint::syLibFrmCompanyPrint(const QString &name, const QString &caption,
+                                           QWidget *parent)
+    : common::WorkForm(
+          {.name = name, .caption = caption, .placement = common::FormPlacement::CenterTop}, parent)
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
@@ -174,16 +177,24 @@ void syLibFrmCompanyPrint::buildDocument()
     doc.setMarginBottom(app.options.OptIspisMarginBottom);
     doc.setFontName(app.options.OptIspisFont);
     doc.setStatusText(u"Kreiranje liste u toku! Pritisnite tipku ESC za prekid..."_s);
-
-    const std::vector<CompanyListLine> lines =
-        BuildCompanyListDocument(doc, CompanyListFolder(app.programFolder));
+    buildContent(doc, app.options.OptIspisCreateXls == 1);
     doc.setStatusText(QString());
-
-    if (app.options.OptIspisCreateXls == 1)
-        report(WriteCompanyListWorkbook(CompanyListWorkFile(app.programFolder), lines),
-               u"crTMPRECENT"_s);
     m_preview->refresh();
     m_building = false;
+}
+
+void syLibFrmCompanyPrint::buildContent(report::ReportDocument &doc, bool workbook)
+{
+    const QString folder = core::app().programFolder;
+    const std::vector<CompanyListLine> lines =
+        BuildCompanyListDocument(doc, CompanyListFolder(folder));
+    if (workbook)
+        report(WriteCompanyListWorkbook(CompanyListWorkFile(folder), lines), u"crTMPRECENT"_s);
+}
+
+QString syLibFrmCompanyPrint::workbookName() const
+{
+    return u"PopisFirmi.xlsx"_s;
 }
 
 void syLibFrmCompanyPrint::exportPdf()
@@ -215,7 +226,7 @@ void syLibFrmCompanyPrint::copyWorkbook()
 {
     if (!m_preview->isVisible())
         return;
-    SaveListWorkbookAs(this, u"PopisFirmi.xlsx"_s, u"tbxls"_s, objectName());
+    SaveListWorkbookAs(this, workbookName(), u"tbxls"_s, objectName());
 }
 
 void syLibFrmCompanyPrint::showOptions()

@@ -7,8 +7,9 @@ class QMouseEvent;
 class QToolBar;
 
 namespace zorvu::report {
+class ReportDocument;
 class ReportPreview;
-}
+} // namespace zorvu::report
 
 namespace zorvu::company {
 
@@ -27,6 +28,9 @@ class syLibFrmCompanyPrint : public common::WorkForm
 
 public:
     explicit syLibFrmCompanyPrint(QWidget *parent = nullptr);
+    // Another list print on the same window: its own name and caption; it builds its document
+    // in buildContent and proposes workbookName for the workbook copy.
+    syLibFrmCompanyPrint(const QString &name, const QString &caption, QWidget *parent);
     ~syLibFrmCompanyPrint() override;
 
     report::ReportPreview *preview() const { return m_preview; }
@@ -43,6 +47,10 @@ protected:
     bool event(QEvent *event) override;
     // The print has no OK for Shift+F2 to stand for.
     void onOk() override {}
+    // Fills the document (margins and font already set) and, with `workbook`, writes the
+    // workbook work file as well.
+    virtual void buildContent(report::ReportDocument &doc, bool workbook);
+    virtual QString workbookName() const;
 
 private:
     void clickOnPreview(QWidget *target, const QMouseEvent &click);

@@ -403,8 +403,11 @@ public:
                                      ? u'\'' + QString::number(field.size) + u'\''
                                      : u"NULL"_s;
             SqlStatement q(db);
+            // USING converts the stored values where the server has no implicit cast (text
+            // into a number); a value that cannot be converted fails the step.
+            const QString type = columnType(*entry, field);
             if (!q.exec(u"ALTER TABLE "_s + table + u" ALTER COLUMN "_s + field.name + u" TYPE "_s +
-                        columnType(*entry, field)) ||
+                        type + u" USING "_s + field.name + u"::"_s + type) ||
                 !q.exec(u"COMMENT ON COLUMN "_s + table + u'.' + field.name + u" IS "_s + size) ||
                 (field.attributes != FieldAttr::Nullable &&
                  !q.exec(u"ALTER TABLE "_s + table + u" ALTER COLUMN "_s + field.name +

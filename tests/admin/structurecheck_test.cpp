@@ -1,0 +1,440 @@
+#include "adminfixture.h"
+
+#include <admin/engine/databaserestore.h>
+#include <admin/engine/structurecheck.h>
+#include <admin/engine/tablelistprint.h>
+#include <admin/forms/adminentries.h>
+#include <admin/forms/sy_dbstr.h>
+
+#include <common/forms/datagrid.h>
+#include <core/engine/appinfo.h>
+#include <core/engine/sylibclsmsg.h>
+#include <core/forms/mainzorvu.h>
+
+#include <support/testsupport.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <schema/engine/tablecatalogue.h>
+
+#include <core/engine/recordset.h>
+#include <core/engine/sqldialect.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::admin {
+namespace {
+
+using core::FieldAttr::Nullable;
+using core::FieldAttr::Required;
+namespace T = core::TypeCode;
+using Result = TableCheckOutcome::Result;
+
+class StructureCheckTest : public test::AdminTest
+{
+protected:
+    void SetUp() override
+    {
+        AdminTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        work.DatabasePath = QDir(services().programFolder()).filePath(u"WORK"_s);
+        work.DatabaseName = u"ST000101.MDB"_s;
+        ASSERT_TRUE(work.Connection_Open());
+        settings.ScfgChecktableexist = 1;
+        settings.OptTableStructure = 1;
+        settings.CompanyGod = Year;
+    }
+    void TearDown() override
+    {
+        work.Connection_Close();
+        AdminTest::TearDown();
+    }
+
+    core::SyLibClsDataBase &company() { return *core::app().CompanyDatabase; }
+    QStringList prompts() { return services().messages().prompts(); }
+
+    // DZEM as an older program left it: a memo name, a narrower currency, the home flag as
+    // text, a column since dropped, no key index, and the newer columns missing.
+    void makeOldCountries(bool withKey = false)
+    {
+        const core::TableStruct columns{
+            {u"AUTOID"_s, T::Integer, 0, Required},  {u"DZEM_OZN"_s, T::Text, 3, Required},
+            {u"dzem_sif"_s, T::Text, 3, Nullable},   {u"DZEM_NAZ"_s, T::Memo, 0, Nullable},
+            {u"DZEM_VAL"_s, T::Text, 1, Nullable},   {u"DZEM_DOM"_s, T::Text, 5, Nullable},
+            {u"DZEM_STARO"_s, T::Text, 5, Nullable},
+        };
+        core::IndexStruct indexes;
+        if (withKey)
+            indexes.push_back({u"DZEM1"_s, u"DZEM_OZN"_s, false, true});
+        ASSERT_TRUE(company().DatabaseTable_Create(u"DZEM"_s, columns, indexes));
+    }
+
+    void addOldCountry(const QString &code, const QVariant &home)
+    {
+        run(u"INSERT INTO DZEM (DZEM_OZN, DZEM_SIF, DZEM_NAZ, DZEM_VAL, DZEM_DOM, DZEM_STARO) "
+            "VALUES (?, '191', 'Hrvatska', 'E', ?, 'x')"_s,
+            {code, home});
+    }
+
+    core::TableStruct columnsOf(const QString &table)
+    {
+        core::TableStruct columns;
+        QSqlError error;
+        EXPECT_TRUE(
+            company().dialect().readColumns(company().Connection(), table, &columns, &error));
+        return columns;
+    }
+    const core::TableFieldDef *column(const core::TableStruct &columns, const QString &name)
+    {
+        for (const auto &c : columns)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &c;
+        return nullptr;
+    }
+    core::IndexStruct indexesOf(const QString &table)
+    {
+        core::IndexStruct indexes;
+        QSqlError error;
+        EXPECT_TRUE(
+            company().dialect().readIndexes(company().Connection(), table, &indexes, &error));
+        return indexes;
+    }
+    QVariant valueOf(const QString &sql)
+    {
+        QSqlQuery q(company().Connection());
+        return q.exec(sql) && q.next() ? q.value(0) : QVariant(u"<none>"_s);
+    }
+    TableCheckOutcome check(const QString &code, const QString &table,
+                            StructureCheckOptions options = {})
+    {
+        return CheckTable(company(), work, code, table, options, settings);
+    }
+
+    core::SyLibClsDataBase work;
+    schema::TableRunSettings settings;
+};
+
+TEST_P(StructureCheckTest, an_old_table_is_altered_to_its_definition_with_its_rows)
+{
+    makeOldCountries();
+    addOldCountry(u"HR"_s, u"1"_s);
+    addOldCountry(u"DE"_s, QVariant());
+
+    const TableCheckOutcome outcome = check(u"TABLE107"_s, u"DZEM"_s);
+    EXPECT_EQ(outcome.result, Result::DoneChanged) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.checked(), 1);
+    EXPECT_EQ(outcome.changed(), 1);
+    EXPECT_EQ(outcome.note, u"N"_s);
+
+    const core::TableStruct columns = columnsOf(u"DZEM"_s);
+    ASSERT_TRUE(column(columns, u"DZEM_USR"_s));
+    EXPECT_EQ(valueOf(u"SELECT COUNT(*) FROM DZEM WHERE DZEM_USR = ''"_s).toInt(), 2);
+    EXPECT_EQ(valueOf(u"SELECT COUNT(*) FROM DZEM WHERE DZEM_VDN = 0"_s).toInt(), 2);
+    EXPECT_FALSE(column(columns, u"DZEM_STARO"_s)) << "a column no longer defined is dropped";
+    ASSERT_TRUE(column(columns, u"DZEM_VAL"_s));
+    EXPECT_EQ(column(columns, u"DZEM_VAL"_s)->size, 3);
+    EXPECT_EQ(valueOf(u"SELECT DZEM_VAL FROM DZEM WHERE DZEM_OZN = 'HR'"_s).toString(), u"E"_s);
+    ASSERT_TRUE(column(columns, u"DZEM_DOM"_s));
+    EXPECT_EQ(column(columns, u"DZEM_DOM"_s)->type, T::SmallInt);
+    EXPECT_EQ(valueOf(u"SELECT DZEM_DOM FROM DZEM WHERE DZEM_OZN = 'HR'"_s).toInt(), 1);
+    EXPECT_EQ(column(columns, u"DZEM_NAZ"_s)->type, T::Memo) << "memo against text stays";
+    EXPECT_EQ(valueOf(u"SELECT DZEM_NAZ FROM DZEM WHERE DZEM_OZN = 'DE'"_s).toString(),
+              u"Hrvatska"_s);
+    EXPECT_TRUE(column(columns, u"DZEM_SIF"_s)) << "a name in other case is the same column";
+    EXPECT_EQ(count(company(), u"DZEM"_s), 2);
+    EXPECT_EQ(indexesOf(u"DZEM"_s).size(), 1u) << "the lost key index is made again";
+
+    // The altered table reads back as the definition makes it: a second check changes nothing.
+    const TableCheckOutcome again = check(u"TABLE107"_s, u"DZEM"_s);
+    EXPECT_EQ(again.result, Result::DoneUnchanged);
+    EXPECT_EQ(again.note, QString());
+    // The numbering goes on after the rows kept.
+    run(u"INSERT INTO DZEM (DZEM_OZN) VALUES ('AT')"_s);
+    EXPECT_EQ(count(company(), u"DZEM"_s), 3);
+}
+
+TEST_P(StructureCheckTest, a_missing_table_is_made_with_its_seeds_and_an_empty_one_may_be_dropped)
+{
+    EXPECT_EQ(check(u"TABLE107"_s, u"DZEM"_s).result, Result::DoneUnchanged);
+    EXPECT_EQ(count(company(), u"DZEM"_s), 33);
+
+    make({"TABLE108"});
+    run(u"DELETE FROM DVAL"_s);
+    const TableCheckOutcome dropped =
+        check(u"TABLE108"_s, u"DVAL"_s, {.dropEmptyTables = true, .checkValues = false});
+    EXPECT_EQ(dropped.checked(), 1);
+    EXPECT_EQ(dropped.changed(), 0);
+    EXPECT_FALSE(company().DatabaseTable_Exist2(company().Connection(), u"DVAL"_s));
+
+    // A table with a row goes on to the comparison.
+    EXPECT_EQ(check(u"TABLE107"_s, u"DZEM"_s, {.dropEmptyTables = true}).result,
+              Result::DoneUnchanged);
+    EXPECT_EQ(count(company(), u"DZEM"_s), 33);
+}
+
+TEST_P(StructureCheckTest, the_content_option_rebuilds_the_table_with_empty_values_for_nulls)
+{
+    make({"TABLE107"});
+    run(u"DELETE FROM DZEM"_s);
+    run(u"INSERT INTO DZEM (DZEM_OZN) VALUES ('XX')"_s);
+
+    const TableCheckOutcome outcome = check(u"TABLE107"_s, u"DZEM"_s, {.checkValues = true});
+    EXPECT_EQ(outcome.result, Result::DoneChanged) << outcome.message.toStdString();
+    EXPECT_EQ(count(company(), u"DZEM"_s), 1) << "the seeds do not come back beside old rows";
+    EXPECT_EQ(valueOf(u"SELECT DZEM_DOM FROM DZEM"_s).toInt(), 0);
+    EXPECT_EQ(valueOf(u"SELECT DZEM_NAZ FROM DZEM"_s), QVariant(u""_s));
+    EXPECT_EQ(valueOf(u"SELECT COUNT(*) FROM DZEM WHERE DZEM_NAZ IS NULL"_s).toInt(), 0);
+    EXPECT_EQ(indexesOf(u"DZEM"_s).size(), 1u);
+
+    run(u"DELETE FROM DZEM"_s);
+    EXPECT_EQ(check(u"TABLE107"_s, u"DZEM"_s, {.checkValues = true}).result, Result::DoneChanged);
+    EXPECT_EQ(count(company(), u"DZEM"_s), 33) << "an empty table takes the seeds";
+}
+
+TEST_P(StructureCheckTest, a_failed_rebuild_leaves_the_table_rows_and_indexes_as_they_were)
+{
+    makeOldCountries();
+    // Two rows with one key: the definition's unique index cannot be made over them.
+    addOldCountry(u"HR"_s, u"1"_s);
+    addOldCountry(u"HR"_s, u"2"_s);
+    const core::TableStruct before = columnsOf(u"DZEM"_s);
+
+    const TableCheckOutcome outcome = check(u"TABLE107"_s, u"DZEM"_s, {.checkValues = true});
+    EXPECT_EQ(outcome.result, Result::Failed);
+    EXPECT_EQ(outcome.checked(), 0);
+    EXPECT_EQ(outcome.changed(), 0);
+    EXPECT_FALSE(outcome.message.isEmpty());
+    EXPECT_EQ(columnsOf(u"DZEM"_s), before);
+    EXPECT_EQ(count(company(), u"DZEM"_s), 2);
+    EXPECT_TRUE(indexesOf(u"DZEM"_s).empty());
+    QStringList tables;
+    QSqlError error;
+    ASSERT_TRUE(company().dialect().tableNames(company().Connection(), &tables, &error));
+    EXPECT_EQ(tables.filter(QRegularExpression(u"^T[A-Z0-9]{7}$"_s)), QStringList())
+        << "no half-made table is left";
+}
+
+TEST_P(StructureCheckTest, a_run_checks_the_marked_rows_and_stamps_the_version_only_when_clean)
+{
+    make({"TABLE132"});
+    run(u"DELETE FROM DCFG"_s);
+    run(u"INSERT INTO DCFG (DCFG_SIF, DCFG_VER) VALUES ('1', '5.26.100')"_s);
+    makeOldCountries();
+    addOldCountry(u"HR"_s, u"1"_s);
+    core::app().CurrentCompany->CompanyGod = u"2023"_s;
+
+    const std::unique_ptr<core::Recordset> catalogue =
+        schema::BuildTableCatalogue(2, company(), core::FkonSettings{u"2023"_s, 0});
+    ASSERT_TRUE(catalogue);
+    for (bool more = catalogue->moveFirst(); more && !catalogue->isEOF();
+         more = catalogue->moveNext()) {
+        const QString code = catalogue->text(u"TMP_SIFTAB"_s);
+        (void)catalogue->setValue(u"TMP_SELTAB"_s,
+                                  code == u"TABLE107"_s || code == u"TABLE245"_s ? 1 : 0);
+        ASSERT_TRUE(catalogue->update());
+    }
+    const QString folder = QDir(services().programFolder()).filePath(u"RUN"_s);
+    QDir().mkpath(folder);
+    const StructureRunResult result = runStructureCheck(*catalogue, folder, QDate(2026, 12, 16), {},
+                                                        u"5.26.220"_s, [](int) { return true; });
+    EXPECT_TRUE(result.workOpened);
+    EXPECT_FALSE(result.interrupted);
+    EXPECT_EQ(result.failedTables, 0) << result.failures.join(u'\n').toStdString();
+    EXPECT_TRUE(result.stamped);
+    EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), u"5.26.220"_s);
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(u"ST261216.MDB"_s)));
+    EXPECT_TRUE(company().DatabaseTable_Exist2(company().Connection(), u"T230101"_s));
+    EXPECT_TRUE(company().DatabaseTable_Exist2(company().Connection(), u"T240101"_s))
+        << "366 days from the first of January";
+    EXPECT_FALSE(company().DatabaseTable_Exist2(company().Connection(), u"T240102"_s));
+    ASSERT_TRUE(catalogue->find(u"TMP_SIFTAB = 'TABLE107'"_s));
+    EXPECT_EQ(catalogue->value(u"TMP_CHKTAB"_s).toInt(), 1);
+    EXPECT_EQ(catalogue->value(u"TMP_STRTAB"_s).toInt(), 1);
+    EXPECT_EQ(catalogue->text(u"TMP_NAPTAB"_s), u"N"_s);
+
+    // Stopped before its first row: nothing is stamped.
+    run(u"UPDATE DCFG SET DCFG_VER = '5.26.100'"_s);
+    const StructureRunResult stopped = runStructureCheck(
+        *catalogue, folder, QDate(2026, 12, 16), {}, u"5.26.220"_s, [](int) { return false; });
+    EXPECT_TRUE(stopped.interrupted);
+    EXPECT_FALSE(stopped.stamped);
+    EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), u"5.26.100"_s);
+}
+
+TEST(StructureVersionGate, compares_three_parts_as_four_digit_texts)
+{
+    EXPECT_FALSE(structureCheckAllowed(u"5.26.220"_s, u"5.26.221"_s));
+    EXPECT_TRUE(structureCheckAllowed(u"5.26.220"_s, u"5.26.220"_s));
+    EXPECT_TRUE(structureCheckAllowed(u"5.26.220"_s, QString()));
+    EXPECT_TRUE(structureCheckAllowed(u"5.26.220"_s, u"5.9.999"_s)) << "26 after 9, as numbers";
+    EXPECT_EQ(versionGateText(u"5.26"_s), u"000500260000"_s);
+    EXPECT_EQ(workDatabaseName(QDate(2024, 1, 15)), u"ST240115.MDB"_s);
+    EXPECT_EQ(dayTableDate(u"T290101"_s), QDate(2029, 1, 1));
+    EXPECT_EQ(dayTableDate(u"T300101"_s), QDate(1930, 1, 1));
+    EXPECT_EQ(dayTableDate(u"T231301"_s), std::nullopt);
+}
+
+ZORVU_ENGINE_TESTS(StructureCheckTest);
+
+// The window as the menu opens it, on the company database in its own folder.
+class StructureWindowTest : public StructureCheckTest
+{
+protected:
+    void SetUp() override
+    {
+        StructureCheckTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        auto &app = services().services();
+        app.user.SessionUserType = 0;
+        app.CurrentCompany->CompanyNaz = u"Abc d.o.o."_s;
+        app.CurrentCompany->CompanyPath =
+            company().isServerEngine() ? services().programFolder() : company().DatabasePath;
+        make({"TABLE132"});
+        run(u"DELETE FROM DCFG"_s);
+        run(u"INSERT INTO DCFG (DCFG_SIF, DCFG_VER) VALUES ('1', '1.0.0')"_s);
+        app.settings.DcfgVer = u"1.0.0"_s;
+        installAdminEntries();
+        m_window = std::make_unique<core::mainzorvu>();
+        m_window->RefreshCompanyState();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        StructureCheckTest::TearDown();
+    }
+
+    // `alone`: the test's own second connection is closed first, as the run needs the
+    // database alone.
+    void openFromMenu(const std::function<void(sy_dbstr *)> &steps, bool alone = true)
+    {
+        if (alone)
+            db().Connection_Close();
+        const test::ModalDriver dialog(
+            u"sy_dbstr"_s,
+            [&](QWidget *w) {
+                auto *form = qobject_cast<sy_dbstr *>(w);
+                ASSERT_NE(form, nullptr);
+                steps(form);
+                if (w->isVisible())
+                    QTest::keyClick(w, Qt::Key_Escape);
+            },
+            std::chrono::seconds(60));
+        QAction *item = m_window->findChild<QAction *>(u"mnuFirma_Baza_Structure"_s);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(), u"&Struktura baze (structure)"_s);
+        item->trigger();
+        EXPECT_TRUE(dialog.done());
+    }
+    static void press(QWidget *w, const QString &name)
+    {
+        auto *button = w->findChild<QPushButton *>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        ASSERT_TRUE(button->isEnabled()) << name.toStdString();
+        button->click();
+    }
+
+    std::unique_ptr<core::mainzorvu> m_window;
+};
+
+TEST_P(StructureWindowTest, the_menu_run_repairs_the_marked_tables_and_stamps_the_version)
+{
+    makeOldCountries(true);
+    addOldCountry(u"HR"_s, u"1"_s);
+    addOldCountry(u"DE"_s, u"0"_s);
+    services().answer({core::ResultYes});
+
+    openFromMenu([&](sy_dbstr *w) {
+        EXPECT_EQ(w->windowTitle(), u"Baza podataka"_s);
+        EXPECT_EQ(w->findChild<QLabel *>(u"label_oldver"_s)->text(),
+                  u"Verzija baze podataka: 1.0.0"_s);
+        core::Recordset &rows = *w->catalogue();
+        // Only DZEM is checked: the rest of the schema is left to the engine tests.
+        press(w, u"cmdb_unselect"_s);
+        ASSERT_TRUE(rows.find(u"TMP_SIFTAB = 'TABLE107'"_s));
+        (void)rows.setValue(u"TMP_SELTAB"_s, 1);
+        ASSERT_TRUE(rows.update());
+        press(w, u"cmdb_change_structure"_s);
+        EXPECT_FALSE(w->running());
+        ASSERT_TRUE(rows.find(u"TMP_SIFTAB = 'TABLE107'"_s));
+        EXPECT_EQ(rows.value(u"TMP_CHKTAB"_s).toInt(), 1);
+        EXPECT_EQ(rows.value(u"TMP_STRTAB"_s).toInt(), 1);
+        EXPECT_EQ(rows.text(u"TMP_NAPTAB"_s), u"N"_s);
+        EXPECT_EQ(w->findChild<QLabel *>(u"label_oldver"_s)->text(),
+                  u"Verzija baze podataka: "_s + core::versionText());
+
+        // "Označi sve" marks every row, hidden ones too, but the day tables' row.
+        press(w, u"cmdb_select"_s);
+        const std::unique_ptr<core::Recordset> all = rows.clone();
+        for (bool more = all->moveFirst(); more && !all->isEOF(); more = all->moveNext())
+            EXPECT_EQ(all->value(u"TMP_SELTAB"_s).toInt(),
+                      all->text(u"TMP_SIFTAB"_s) == u"TABLE245"_s ? 0 : 1);
+        press(w, u"cmdb_recno"_s);
+        EXPECT_TRUE(w->findChild<QLabel *>(u"label_brojslogova"_s)->text().startsWith(u"#REC:"_s));
+    });
+    EXPECT_EQ(prompts().value(0).left(30), u"Ova operacija provjerava i mij"_s);
+    EXPECT_EQ(count(company(), u"DZEM"_s), 2);
+    EXPECT_EQ(valueOf(u"SELECT COUNT(*) FROM DZEM WHERE DZEM_USR = ''"_s).toInt(), 2);
+    EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), core::versionText());
+    EXPECT_TRUE(company().isOpen()) << "the company is opened again";
+}
+
+TEST_P(StructureWindowTest, a_run_is_refused_while_another_holds_the_database_open)
+{
+    makeOldCountries();
+    addOldCountry(u"HR"_s, u"1"_s);
+    services().answer({core::ResultYes});
+    openFromMenu(
+        [&](sy_dbstr *w) {
+            press(w, u"cmdb_unselect"_s);
+            ASSERT_TRUE(w->catalogue()->find(u"TMP_SIFTAB = 'TABLE107'"_s));
+            (void)w->catalogue()->setValue(u"TMP_SELTAB"_s, 1);
+            ASSERT_TRUE(w->catalogue()->update());
+            press(w, u"cmdb_change_structure"_s);
+            EXPECT_EQ(w->catalogue()->value(u"TMP_CHKTAB"_s).toInt(), 0);
+            EXPECT_TRUE(w->findChild<QPushButton *>(u"cmdb_change_structure"_s)->isEnabled());
+        },
+        false);
+    EXPECT_EQ(prompts().value(1), DatabaseHeldOpenText);
+    EXPECT_FALSE(column(columnsOf(u"DZEM"_s), u"DZEM_USR"_s)) << "nothing is changed";
+    EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), u"1.0.0"_s);
+    EXPECT_TRUE(company().isOpen());
+}
+
+TEST_P(StructureWindowTest, a_newer_database_disables_the_run)
+{
+    services().services().settings.DcfgVer = u"999.0.0"_s;
+    openFromMenu([&](sy_dbstr *w) {
+        EXPECT_FALSE(w->findChild<QPushButton *>(u"cmdb_change_structure"_s)->isEnabled());
+    });
+}
+
+TEST_P(StructureWindowTest, the_print_lists_every_row_sorted_whatever_the_filter)
+{
+    const std::unique_ptr<core::Recordset> catalogue =
+        schema::BuildTableCatalogue(2, company(), core::FkonSettings{u"2024"_s, 0});
+    ASSERT_TRUE(catalogue->setFilter(u"TMP_SIFTAB = 'TABLE107'"_s));
+    const std::vector<TableListLine> lines = tableListLines(*catalogue);
+    EXPECT_EQ(catalogue->recordCount(), 1) << "the window's filter stays";
+    ASSERT_GT(lines.size(), 300u);
+    EXPECT_EQ(lines.front().number, u"1."_s);
+    EXPECT_EQ(lines.front().rows, u"0"_s);
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_LE(lines[i - 1].name, lines[i].name);
+    const QString path = QDir(services().programFolder()).filePath(u"TEMP/REPORT.xlsx"_s);
+    ASSERT_TRUE(WriteTableListWorkbook(path, lines).ok());
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+ZORVU_ENGINE_TESTS(StructureWindowTest);
+
+} // namespace
+} // namespace zorvu::admin
