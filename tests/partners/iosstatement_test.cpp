@@ -84,6 +84,21 @@ TEST_P(IosStatementTest, texts_are_stored_in_their_rows_and_load_back)
     EXPECT_EQ(storedCell(u"IOS"_s, u"DOBR_BRTF"_s), u"Hrvatska napomena"_s);
 }
 
+TEST_P(IosStatementTest, a_first_store_in_english_keeps_the_croatian_default_remark)
+{
+    auto ios = partners::readIosRow(db(), false);
+    auto english = partners::readIosRow(db(), true);
+    ASSERT_TRUE(ios.ok() && english.ok());
+    ASSERT_TRUE(partners::storeIosTexts(
+                    db(), ios.value(), &english.value(),
+                    {.remark = u"English remark"_s, .auditor = QStringList(6), .english = true})
+                    .ok());
+    EXPECT_EQ(storedCell(u"IOSENG"_s, u"DOBR_BRTF"_s), u"English remark"_s);
+    const auto again = partners::readIosRow(db(), false);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(partners::iosTextsOf(again.value()).remark, partners::IosDefaultRemark);
+}
+
 TEST_P(IosStatementTest, a_row_changed_by_another_user_is_not_overwritten)
 {
     auto ios = partners::readIosRow(db(), false);
@@ -277,7 +292,28 @@ TEST_P(IosStatementTest, the_partner_barcode_carries_account_and_partner)
     ASSERT_EQ(codes.size(), 1u);
     EXPECT_EQ(codes.front()->text, u"*1200*000123*"_s);
     EXPECT_EQ(codes.front()->symbology, u"Code128"_s);
-    EXPECT_GE(codes.front()->rect.height, 420);
+    // The barcode is as high as its row, 480 twips.
+    EXPECT_DOUBLE_EQ(codes.front()->rect.height, 480);
+}
+
+TEST_P(IosStatementTest, the_confirmation_lists_zero_balances_as_zero)
+{
+    // Equal totals on 1200; no items at all on 1201 for a single partner.
+    addressed(u"P001"_s, u"Prvi d.o.o."_s, u"HR"_s);
+    post({.partner = u"P001"_s, .invoice = u"R-1"_s, .debit = "40.00"});
+    post({.partner = u"P001"_s, .invoice = u"A-1"_s, .postingKind = 3, .credit = "40.00"});
+    partners::IosCriteria c = iosCriteria();
+    c.partnerRange = true;
+    c.partnerFrom = c.partnerTo = u"P001"_s;
+    c.oneAccount = false;
+    c.confirmation = true;
+    report::ReportDocument doc(m_measurer);
+    const partners::IosOutcome out = build(doc, c);
+    EXPECT_EQ(out.confirmations, 1);
+    const auto lines = tablesStarting(doc, u"konto"_s);
+    ASSERT_GE(lines.size(), 2u);
+    for (const report::ReportTableRecord *line : lines)
+        EXPECT_EQ(line->text(1, 4), u"0,00 EUR"_s) << line->text(1, 2).toStdString();
 }
 
 TEST_P(IosStatementTest, a_stop_keeps_the_partners_statements_but_not_its_confirmation)

@@ -617,10 +617,14 @@ core::Status storeIosTexts(core::SyLibClsDataBase &db, schema::DocumentKindRow &
     if (iosDiffers) {
         if (!ios.isStored())
             iosCopy.setValue(u"DOBR_NAZ"_s, IosCode);
-        const bool set = iosCopy.setValue(u"DOBR_FRTF"_s, texts.stampRtf) &&
-                         iosCopy.setValue(u"DOBR_CHPZU"_s, confirmation) &&
-                         iosCopy.setValue(u"DOBR_HRTF2"_s, auditor) &&
-                         (!croatianRemark || iosCopy.setValue(u"DOBR_BRTF"_s, texts.remark));
+        // A row first made while English is chosen keeps the Croatian default remark, which
+        // an empty stored remark would otherwise replace at the next opening.
+        const bool set =
+            iosCopy.setValue(u"DOBR_FRTF"_s, texts.stampRtf) &&
+            iosCopy.setValue(u"DOBR_CHPZU"_s, confirmation) &&
+            iosCopy.setValue(u"DOBR_HRTF2"_s, auditor) &&
+            (croatianRemark ? iosCopy.setValue(u"DOBR_BRTF"_s, texts.remark)
+                            : ios.isStored() || iosCopy.setValue(u"DOBR_BRTF"_s, IosDefaultRemark));
         if (!set)
             return core::Failure{u"Tekstovi IOS obrasca nisu spremljeni."_s,
                                  u"DOBR IOS: a value the row does not take"_s};

@@ -80,7 +80,8 @@ struct IosTextsToStore
 
 // Stores the texts in the rows as the window read them: `ios` gets the stamp, the check box
 // and the auditor text, and the remark while Croatian is chosen, whenever one of them differs
-// from what it holds (a new row is named "IOS"); with English the remark goes to `english`
+// from what it holds (a new row is named "IOS", and made while English is chosen it gets the
+// default remark); with English the remark goes to `english`
 // (a new row named "IOSENG") when it differs. Each row is written only while the database
 // still holds it as read (core::RowChangedText otherwise), both in one transaction; on
 // success the rows hold what was written, on failure they are as before.

@@ -694,10 +694,10 @@ void ReportDocument::layoutTable(const Table &table)
             const ReportRect inner{x, top + m_cellPadY, w,
                                    std::max(0.0, row.height - 2 * m_cellPadY)};
             auto cellItem = [&](ReportElementKind kind, const QString &text,
-                                const QString &symbology) {
+                                const QString &symbology, const ReportRect &rect) {
                 ReportElement e;
                 e.kind = kind;
-                e.rect = inner;
+                e.rect = rect;
                 e.text = text;
                 e.symbology = symbology;
                 e.table = tableNo;
@@ -706,9 +706,12 @@ void ReportDocument::layoutTable(const Table &table)
                 page().elements.push_back(std::move(e));
             };
             if (!cell.richText.isEmpty())
-                cellItem(ReportElementKind::RichText, cell.richText, QString());
+                cellItem(ReportElementKind::RichText, cell.richText, QString(), inner);
+            // A barcode takes the row's whole height, so a row of a given height holds a
+            // barcode of that height.
             if (cell.barcode.size() >= 2 && !cell.barcode.at(0).isEmpty())
-                cellItem(ReportElementKind::Barcode, cell.barcode.at(0), cell.barcode.at(1));
+                cellItem(ReportElementKind::Barcode, cell.barcode.at(0), cell.barcode.at(1),
+                         {x, top, w, row.height});
         }
         if (rules.rows && partHasRows && !row.joined)
             line(left, top, right, top, ruleWidth);

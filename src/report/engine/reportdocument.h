@@ -66,8 +66,8 @@ inline constexpr int R = ReportAlignRightMiddle;
 // text ("84%" of the table width, or twips); Text QString; BackColor a BGR int (-1 none);
 // FontSize double points; FontBold, RowJoined bool (RowJoined: no rule to the row above);
 // RowHeight double twips, the least height of a row; RichText QString, an RTF text the cell
-// shows within its padding; Barcode QStringList {data, symbology}, a barcode filling the cell
-// within its padding.
+// shows within its padding; Barcode QStringList {data, symbology}, a barcode as high as its
+// row, within the cell's side padding.
 enum class ReportTableSetting {
     Rows,
     Cols,
