@@ -150,6 +150,14 @@ QString MakeIban(const QString &bban)
     return core::makeCroatianIban(bban);
 }
 
+bool IsCroatianIban(const QString &iban)
+{
+    QString compact = iban;
+    compact.remove(u' ');
+    return compact.size() == 21 && compact.left(2).toUpper() == u"HR"_s &&
+           GetIbanRemainder(compact) == u"1"_s;
+}
+
 QString GetIbanRemainder(const QString &iban)
 {
     QString compact;

@@ -29,6 +29,8 @@ QString MakeIban(const QString &bban);
 // ISO 13616 remainder (MOD 97-10) of an IBAN of any country, blanks ignored: "1" means
 // valid. Empty when the text is not two letters, two digits and letters or digits.
 QString GetIbanRemainder(const QString &iban);
+// A Croatian IBAN: blanks ignored, 21 characters, "HR" and the remainder "1".
+bool IsCroatianIban(const QString &iban);
 
 // True when the EAN is valid or not tested (empty, or shorter than 8 after trimming the
 // first 13 characters). A refusal shows its message (style 48, the program's title) — the
