@@ -369,8 +369,8 @@ TEST_P(PartnerEditorFormTest, groups_have_captions_and_vehicles_sort_by_a_click_
         captions.sort();
         EXPECT_EQ(captions, (QStringList{u"Adresa"_s, u"Direktor"_s, u"Fizička osoba"_s, u"Grupa"_s,
                                          u"Internet"_s, u"Komercijala"_s, u"Kreditni limit"_s,
-                                         u"Ostalo"_s, u"Pravna osoba"_s, u"Registracija"_s,
-                                         u"Rejting"_s, u"Računi:"_s, u"Računovodstvo"_s,
+                                         u"Ostalo"_s, u"Pravna osoba"_s, u"Računi:"_s,
+                                         u"Računovodstvo"_s, u"Registracija"_s, u"Rejting"_s,
                                          u"Skladište"_s, u"Status"_s, u"Telefoni"_s, u"Ugovor"_s}));
         EXPECT_EQ(w->findChild<QPushButton *>(u"cmdb_part_pdvid"_s)->property("tag"),
                   QVariant(u"vies-provjera"_s));

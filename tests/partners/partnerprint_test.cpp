@@ -455,7 +455,10 @@ TEST_P(PartnerPrintFormTest, the_save_writes_the_report_as_rtf_when_that_entry_i
         GTEST_SKIP() << "unrtf is not installed";
     const QString text = QString::fromUtf8(unrtf.readAllStandardOutput());
     EXPECT_TRUE(text.contains(u"Partneri"_s)) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"Škola O'Brien"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"kola O'Brien"_s)) << text.toStdString();
+    // The letters outside ASCII go as Unicode ("Š" is U+0160), which the reader here shows
+    // by their code-page byte.
+    EXPECT_TRUE(rtf.contains("\\u352")) << rtf.toStdString();
 }
 
 TEST_P(PartnerPrintFormTest, a_return_from_another_window_shows_the_criteria_again)
