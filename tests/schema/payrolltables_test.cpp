@@ -150,8 +150,9 @@ TEST_P(PayrollTables, tables_read_back_as_pinned)
                   c.dates);
         // A primary key's column reads back required on both engines, whatever its definition
         // says (the golden file holds it so).
-        if (c.table == u"ODTNZP"_s)
+        if (c.table == u"ODTNZP"_s) {
             EXPECT_EQ(columns.at(1).attributes, FieldAttr::Required);
+        }
         EXPECT_TRUE(zorvu::test::matchesGoldenColumns(perYear ? u"ODZORS"_s : c.table, columns));
         const auto found = indexNamed(c.table, c.table + u'1');
         ASSERT_TRUE(found);
