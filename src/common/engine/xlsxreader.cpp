@@ -27,6 +27,8 @@ constexpr int kMaxXlsxRows = 1048576;
 // Every row is padded to the widest one, so a few bytes naming a far cell and a far row would
 // ask for billions of cells: a sheet larger than this, rows times columns, is refused.
 constexpr qint64 kMaxXlsxCells = 5'000'000;
+// Registers import far fewer different texts; more shared strings than this is no register.
+constexpr qint64 kMaxXlsxSharedStrings = 1'000'000;
 
 core::Failure xlsxFailure(const QString &detail)
 {
@@ -170,9 +172,9 @@ core::Result<QStringList> readSharedStrings(QIODevice &part)
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"si"_s) {
             // No sheet can use more strings than it has cells.
-            if (strings.size() >= kMaxXlsxCells)
+            if (strings.size() >= kMaxXlsxSharedStrings)
                 return xlsxTooLarge(u"sharedStrings.xml: more than "_s +
-                                    QString::number(kMaxXlsxCells) + u" strings"_s);
+                                    QString::number(kMaxXlsxSharedStrings) + u" strings"_s);
             strings << readXlsxStringItem(xml);
         }
     }
