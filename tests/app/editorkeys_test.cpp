@@ -185,7 +185,8 @@ private:
 };
 
 class EditorKeys : public test::RegistryTest
-{};
+{
+};
 
 TEST_P(EditorKeys, a_refused_field_keeps_the_editor_open_and_stores_nothing)
 {

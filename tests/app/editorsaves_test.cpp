@@ -70,10 +70,7 @@ const std::vector<SaveCase> &saveCases()
          },
          u"tdbt_susr_naz"_s, u"SELECT SUSR_NAZ FROM SUSR WHERE SUSR_LOG = 'ivo'"_s,
          u"UPDATE SUSR SET SUSR_SBP = '42' WHERE SUSR_LOG = 'ivo'"_s},
-        {"route",
-         u"mp_e_rel0.Form_Init"_s,
-         u"mp_e_rel0"_s,
-         u"mp_e_rel1"_s,
+        {"route", u"mp_e_rel0.Form_Init"_s, u"mp_e_rel0"_s, u"mp_e_rel1"_s,
          [](QWidget *w) {
              typeInto(w, u"tdbt_rel_sif"_s, u"QR-1"_s);
              typeInto(w, u"tdbt_rel_od"_s, u"Zagreb"_s);
@@ -82,13 +79,9 @@ const std::vector<SaveCase> &saveCases()
              typeInto(w, u"tdbn_rel_uda"_s, u"60"_s);
              typeInto(w, u"tdbt_rel_zem"_s, u"HR"_s);
          },
-         u"tdbt_rel_naz"_s,
-         u"SELECT DREL_NAZ FROM DREL WHERE DREL_SIF = 'QR-1'"_s,
+         u"tdbt_rel_naz"_s, u"SELECT DREL_NAZ FROM DREL WHERE DREL_SIF = 'QR-1'"_s,
          u"UPDATE DREL SET DREL_DO = 'Bjelovar' WHERE DREL_SIF = 'QR-1'"_s},
-        {"country",
-         u"mp_e_drz0.Form_Init"_s,
-         u"mp_e_drz0"_s,
-         u"mp_e_drz1"_s,
+        {"country", u"mp_e_drz0.Form_Init"_s, u"mp_e_drz0"_s, u"mp_e_drz1"_s,
          [](QWidget *w) {
              typeInto(w, u"tdbt_zem_ozn"_s, u"QQ"_s);
              typeInto(w, u"tdbt_zem_sif"_s, u"999"_s);
@@ -96,73 +89,49 @@ const std::vector<SaveCase> &saveCases()
              typeInto(w, u"tdbt_zem_naz"_s, u"Kvazija"_s);
              typeInto(w, u"tdbt_zem_val"_s, u"EUR"_s);
          },
-         u"tdbt_zem_naz"_s,
-         u"SELECT DZEM_NAZ FROM DZEM WHERE DZEM_OZN = 'QQ'"_s,
+         u"tdbt_zem_naz"_s, u"SELECT DZEM_NAZ FROM DZEM WHERE DZEM_OZN = 'QQ'"_s,
          u"UPDATE DZEM SET DZEM_OZ3 = 'QQB' WHERE DZEM_OZN = 'QQ'"_s},
-        {"currency",
-         u"mp_e_val0.Form_Init"_s,
-         u"mp_e_val0"_s,
-         u"mp_e_val1"_s,
+        {"currency", u"mp_e_val0.Form_Init"_s, u"mp_e_val0"_s, u"mp_e_val1"_s,
          [](QWidget *w) {
              typeInto(w, u"tdbt_val_ozn"_s, u"QQQ"_s);
              typeInto(w, u"tdbt_val_sif"_s, u"999"_s);
              typeInto(w, u"tdbt_val_naz"_s, u"Kvazi kuna"_s);
          },
-         u"tdbt_val_naz"_s,
-         u"SELECT DVAL_NAZ FROM DVAL WHERE DVAL_OZN = 'QQQ'"_s,
+         u"tdbt_val_naz"_s, u"SELECT DVAL_NAZ FROM DVAL WHERE DVAL_OZN = 'QQQ'"_s,
          u"UPDATE DVAL SET DVAL_JED = 100 WHERE DVAL_OZN = 'QQQ'"_s},
-        {"postal_place",
-         u"mp_e_ptt0.Form_Init"_s,
-         u"mp_e_ptt0"_s,
-         u"mp_e_ptt1"_s,
+        {"postal_place", u"mp_e_ptt0.Form_Init"_s, u"mp_e_ptt0"_s, u"mp_e_ptt1"_s,
          [](QWidget *w) {
              typeInto(w, u"tdbt_ptt_broj"_s, u"99999"_s);
              typeInto(w, u"tdbt_ptt_naziv"_s, u"Kvazigrad"_s);
              typeInto(w, u"tdbt_ptt_naselje"_s, u"Kvazi"_s);
          },
-         u"tdbt_ptt_naziv"_s,
-         u"SELECT DPTT_NAZIV FROM DPTT WHERE DPTT_BROJ = '99999'"_s,
+         u"tdbt_ptt_naziv"_s, u"SELECT DPTT_NAZIV FROM DPTT WHERE DPTT_BROJ = '99999'"_s,
          u"UPDATE DPTT SET DPTT_ZUPANIJA = 'Kvazijska' WHERE DPTT_BROJ = '99999'"_s},
-        {"text",
-         u"mp_e_txt0.Form_Init"_s,
-         u"mp_e_txt0"_s,
-         u"mp_e_txt1"_s,
+        {"text", u"mp_e_txt0.Form_Init"_s, u"mp_e_txt0"_s, u"mp_e_txt1"_s,
          [](QWidget *w) {
              typeInto(w, u"tdbt_dtxt_sif"_s, u"QT"_s);
              typeInto(w, u"tdbt_dtxt_naz"_s, u"Tekst"_s);
          },
-         u"tdbt_dtxt_naz"_s,
-         u"SELECT DTXT_NAZ FROM DTXT WHERE DTXT_SIF = 'QT'"_s,
+         u"tdbt_dtxt_naz"_s, u"SELECT DTXT_NAZ FROM DTXT WHERE DTXT_SIF = 'QT'"_s,
          u"UPDATE DTXT SET DTXT_MTXT = 'Dugi' WHERE DTXT_SIF = 'QT'"_s},
-        {"cash_desk",
-         u"mp_e_fbl0.Form_Init"_s,
-         u"mp_e_fbl0"_s,
-         u"mp_e_fbl1"_s,
+        {"cash_desk", u"mp_e_fbl0.Form_Init"_s, u"mp_e_fbl0"_s, u"mp_e_fbl1"_s,
          [](QWidget *w) {
              typeInto(w, u"tdbt_dfbl_sif"_s, u"BL9"_s);
              typeInto(w, u"tdbt_dfbl_naz"_s, u"Druga blagajna"_s);
              typeInto(w, u"tdbt_dfbl_val"_s, u"EUR"_s);
              typeInto(w, u"tdbt_dfbl_kon"_s, u"1020"_s);
          },
-         u"tdbt_dfbl_naz"_s,
-         u"SELECT DFBL_NAZ FROM DFBL WHERE DFBL_SIF = 'BL9'"_s,
+         u"tdbt_dfbl_naz"_s, u"SELECT DFBL_NAZ FROM DFBL WHERE DFBL_SIF = 'BL9'"_s,
          u"UPDATE DFBL SET DFBL_VAL = 'USD' WHERE DFBL_SIF = 'BL9'"_s},
-        {"receipt_kind",
-         u"mp_e_vui0.Form_Init"_s,
-         u"mp_e_vui0"_s,
-         u"mp_e_vui1"_s,
+        {"receipt_kind", u"mp_e_vui0.Form_Init"_s, u"mp_e_vui0"_s, u"mp_e_vui1"_s,
          [](QWidget *w) {
              typeInto(w, u"tdbt_dvui_sif"_s, u"U09"_s);
              typeInto(w, u"tdbt_dvui_naz"_s, u"Uplata pologa"_s);
              typeInto(w, u"tdbt_dvui_kon"_s, u"1200"_s);
          },
-         u"tdbt_dvui_naz"_s,
-         u"SELECT DVUI_NAZ FROM DVUI WHERE DVUI_SIF = 'U09'"_s,
+         u"tdbt_dvui_naz"_s, u"SELECT DVUI_NAZ FROM DVUI WHERE DVUI_SIF = 'U09'"_s,
          u"UPDATE DVUI SET DVUI_KON = '1020' WHERE DVUI_SIF = 'U09'"_s},
-        {"account",
-         u"mp_e_fkon0.Form_Init"_s,
-         u"mp_e_fkon0"_s,
-         u"mp_e_fkon1"_s,
+        {"account", u"mp_e_fkon0.Form_Init"_s, u"mp_e_fkon0"_s, u"mp_e_fkon1"_s,
          [](QWidget *w) {
              typeInto(w, u"tdbt_fkon_sif"_s, u"7000"_s);
              typeInto(w, u"tdbt_fkon_naz"_s, u"Prihodi od prodaje"_s);
@@ -170,8 +139,7 @@ const std::vector<SaveCase> &saveCases()
              test::chooseIn(w, u"cbox_fkon_vrs"_s, 0);
              test::chooseIn(w, u"cbox_fkon_ana"_s, 0);
          },
-         u"tdbt_fkon_naz"_s,
-         u"SELECT FKON_NAZ FROM FKON WHERE FKON_SIF = '7000'"_s,
+         u"tdbt_fkon_naz"_s, u"SELECT FKON_NAZ FROM FKON WHERE FKON_SIF = '7000'"_s,
          u"UPDATE FKON SET FKON_NEU = 'Sales' WHERE FKON_SIF = '7000'"_s},
         {"partner", u"mp_e_part0.Form_Init"_s, u"mp_e_part0"_s, u"mp_e_part1"_s,
          [](QWidget *w) {
