@@ -161,7 +161,7 @@ TEST_F(RichTextDialog, ok_without_an_edit_hands_nothing_back)
     box.document()->setModified(false);
     rk_e_rtxt dialog(&box, QString(), 0);
     dialog.show();
-    QTest::keyRelease(dialog.editor(), Qt::Key_F2, Qt::ShiftModifier);
+    QTest::keyClick(dialog.editor(), Qt::Key_F2, Qt::ShiftModifier);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     // The caller can keep its stored text as it was.
     EXPECT_FALSE(box.document()->isModified());
