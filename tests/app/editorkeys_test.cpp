@@ -242,8 +242,7 @@ TEST_P(EditorKeys, a_refused_field_keeps_the_editor_open_and_stores_nothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, EditorKeys, ::testing::Values(test::Engine::File),
-                         test::engineName);
+ZORVU_ENGINE_TESTS(EditorKeys);
 
 } // namespace
 } // namespace zorvu
