@@ -561,7 +561,7 @@ TEST_P(UsersFormsTest, the_column_layout_editor_opens_when_shift_f12_is_released
     QTest::keyPress(view, Qt::Key_F12, Qt::ShiftModifier);
     EXPECT_FALSE(onPress.stop());
     const ModalDriver onRelease(u"rk_e_sfrm"_s, close);
-    QTest::keyRelease(view, Qt::Key_F12, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_F12, Qt::ShiftModifier);
     EXPECT_TRUE(onRelease.done());
 }
 

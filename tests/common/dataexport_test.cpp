@@ -276,12 +276,12 @@ TEST(DataWizards, only_escape_and_shift_f10_close_a_wizard)
         for (const bool escape : {true, false}) {
             form->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-            QTest::keyRelease(form, Qt::Key_F2, Qt::ShiftModifier);
+            QTest::keyClick(form, Qt::Key_F2, Qt::ShiftModifier);
             EXPECT_TRUE(form->isVisible()) << form->objectName().toStdString();
             if (escape)
                 QTest::keyClick(form, Qt::Key_Escape);
             else
-                QTest::keyRelease(form, Qt::Key_F10, Qt::ShiftModifier);
+                QTest::keyClick(form, Qt::Key_F10, Qt::ShiftModifier);
             EXPECT_FALSE(form->isVisible()) << form->objectName().toStdString();
             EXPECT_EQ(form->result(), QDialog::Rejected);
         }

@@ -70,7 +70,7 @@ TEST_F(PlainTextDialog, page_down_shift_f2_and_the_button_write_the_text_back)
             EXPECT_EQ(d.editor()->textCursor().position(), caret);
             QTest::keyRelease(d.editor(), Qt::Key_PageDown);
         },
-        [](rk_e_mtxt &d) { QTest::keyRelease(d.editor(), Qt::Key_F2, Qt::ShiftModifier); },
+        [](rk_e_mtxt &d) { QTest::keyClick(d.editor(), Qt::Key_F2, Qt::ShiftModifier); },
         [](rk_e_mtxt &d) { d.control<QAbstractButton>(u"cmdb_uredu"_s)->click(); },
     };
     int round = 0;
@@ -93,11 +93,11 @@ TEST_F(PlainTextDialog, every_way_of_cancelling_leaves_the_caller_as_it_was)
     const std::function<void(rk_e_mtxt &)> cancels[] = {
         [](rk_e_mtxt &d) { d.close(); },
         [](rk_e_mtxt &d) { QTest::keyClick(d.editor(), Qt::Key_Escape); },
-        [](rk_e_mtxt &d) { QTest::keyRelease(d.editor(), Qt::Key_F10, Qt::ShiftModifier); },
+        [](rk_e_mtxt &d) { QTest::keyClick(d.editor(), Qt::Key_F10, Qt::ShiftModifier); },
         [](rk_e_mtxt &d) { d.control<QAbstractButton>(u"cmdb_odustani"_s)->click(); },
         // Page Down with a modifier is no acceptance.
         [](rk_e_mtxt &d) {
-            QTest::keyRelease(d.editor(), Qt::Key_PageDown, Qt::ControlModifier);
+            QTest::keyClick(d.editor(), Qt::Key_PageDown, Qt::ControlModifier);
             EXPECT_TRUE(d.isVisible());
             d.close();
         },
@@ -173,7 +173,7 @@ TEST_F(PlainTextDialog, the_entry_opens_it_on_the_callers_input)
     const test::ModalDriver driver(u"rk_e_mtxt"_s, [](QWidget *w) {
         auto *dialog = static_cast<rk_e_mtxt *>(w);
         dialog->editor()->setPlainText(u"Novi tekst"_s);
-        QTest::keyRelease(dialog->editor(), Qt::Key_F2, Qt::ShiftModifier);
+        QTest::keyClick(dialog->editor(), Qt::Key_F2, Qt::ShiftModifier);
     });
     core::EntryRegistry::instance().callForResult(
         {u"rk_e_mtxt.Isprava_Mtxt_Edit"_s, {QVariant::fromValue<QObject *>(&caller)}});

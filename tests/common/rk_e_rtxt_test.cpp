@@ -69,7 +69,7 @@ TEST_F(RichTextDialog, every_way_of_cancelling_leaves_the_callers_box_as_it_was)
     const std::function<void(rk_e_rtxt &)> cancels[] = {
         [](rk_e_rtxt &d) { button(d, u"cmdb_odustani"_s)->click(); },
         [](rk_e_rtxt &d) { QTest::keyClick(d.editor(), Qt::Key_Escape); },
-        [](rk_e_rtxt &d) { QTest::keyRelease(d.editor(), Qt::Key_F10, Qt::ShiftModifier); },
+        [](rk_e_rtxt &d) { QTest::keyClick(d.editor(), Qt::Key_F10, Qt::ShiftModifier); },
         [](rk_e_rtxt &d) { d.close(); },
     };
     for (const auto &cancel : cancels) {
@@ -143,7 +143,7 @@ TEST_F(RichTextDialog, page_down_and_shift_f2_copy_the_edits_back)
         dialog.show();
         edit(dialog);
         const QString edited = dialog.editor()->toPlainText();
-        QTest::keyRelease(dialog.editor(), key, modifiers);
+        QTest::keyClick(dialog.editor(), key, modifiers);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(box.toPlainText(), edited);
         EXPECT_TRUE(
@@ -152,7 +152,7 @@ TEST_F(RichTextDialog, page_down_and_shift_f2_copy_the_edits_back)
     // Page Down with a modifier does nothing.
     rk_e_rtxt dialog(&box, QString(), 0);
     dialog.show();
-    QTest::keyRelease(dialog.editor(), Qt::Key_PageDown, Qt::ControlModifier);
+    QTest::keyClick(dialog.editor(), Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_TRUE(dialog.isVisible());
 }
 
@@ -161,7 +161,7 @@ TEST_F(RichTextDialog, ok_without_an_edit_hands_nothing_back)
     box.document()->setModified(false);
     rk_e_rtxt dialog(&box, QString(), 0);
     dialog.show();
-    QTest::keyRelease(dialog.editor(), Qt::Key_F2, Qt::ShiftModifier);
+    QTest::keyClick(dialog.editor(), Qt::Key_F2, Qt::ShiftModifier);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     // The caller can keep its stored text as it was.
     EXPECT_FALSE(box.document()->isModified());

@@ -186,8 +186,8 @@ TEST_F(EmailForm, shift_f2_and_shift_f10_do_nothing)
     runForm([&stayedOpen](sy_email_send &form) {
         auto *field = form.control<QLineEdit>(u"tdbt_recipient_name"_s);
         for (const Qt::Key key : {Qt::Key_F10, Qt::Key_F2}) {
-            QTest::keyRelease(field, key, Qt::ShiftModifier);
-            QTest::keyRelease(&form, key, Qt::ShiftModifier);
+            QTest::keyClick(field, key, Qt::ShiftModifier);
+            QTest::keyClick(&form, key, Qt::ShiftModifier);
         }
         stayedOpen = form.isVisible();
         EXPECT_TRUE(form.control<QPushButton>(u"cmdb_krit_send"_s)->isEnabled());

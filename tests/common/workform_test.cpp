@@ -6,12 +6,16 @@
 #include <common/forms/sy_ctrla.h>
 #include <common/forms/workform.h>
 
+#include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
+#include <core/engine/sylibclsmsg.h>
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
+#include <core/forms/sylibfrmmsg.h>
 
 #include <support/enginefixture.h>
+#include <support/testsupport.h>
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +25,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -513,9 +518,143 @@ TEST_F(WorkFormTest, leaving_an_input_runs_its_reaction_unless_another_window_ta
         QApplication::sendEvent(name, &out);
     }
     EXPECT_TRUE(left.isEmpty()) << "a message or a pop-up over the input is no leaving";
-    QFocusEvent tabbed(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(name, &tabbed);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Tab);
     EXPECT_EQ(left, QStringList{u"second"_s});
+}
+
+// The program's own message dialog in place of the scripted answers; what it showed is
+// counted in `shown`.
+void showRealMessages(QStringList &shown)
+{
+    app().MessageService->setScript(nullptr);
+    app().MessageService->setPresenter([&shown](const MessageRequest &request) {
+        shown << request.prompt;
+        SyLibFrmMsg dialog(QApplication::activeWindow());
+        return dialog.dwMessageBox(request.prompt, request.buttons, request.title);
+    });
+}
+
+// The name's check on leaving refuses "XX": it says so and takes the focus back.
+void checkNameOnLeaving(NoteEditor &editor)
+{
+    auto *name = editor.control<QLineEdit>(u"tdbt_naz"_s);
+    editor.onFocusLeft(name, [&editor, name] {
+        if (name->text() != u"XX"_s)
+            return;
+        app().MessageService->MsgBox(u"Naziv ne postoji!"_s, 48, u"Zorvu"_s);
+        editor.focusControl(name);
+    });
+}
+
+TEST_F(WorkFormTest, a_field_check_that_shows_a_message_only_takes_the_focus_back)
+{
+    Recordset rs;
+    NoteEditor editor(rs);
+    checkNameOnLeaving(editor);
+    auto *name = editor.control<QLineEdit>(u"tdbt_naz"_s);
+    auto *note = editor.control<QWidget>(u"tdbt_opis"_s);
+    int noteLeft = 0;
+    editor.onFocusLeft(note, [&] { ++noteLeft; });
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    name->setFocus();
+    name->setText(u"XX"_s);
+    // Enter moves on to the note; the check brings the focus back before the note had it.
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(services.messages().prompts(), QStringList{u"Naziv ne postoji!"_s});
+    EXPECT_EQ(editor.focusWidget(), name);
+    EXPECT_EQ(noteLeft, 0) << "the note was never entered, so it is not left";
+    EXPECT_EQ(editor.okCount, 0) << "the Enter went no further: the default button stays";
+    EXPECT_TRUE(editor.isVisible());
+
+    // Leaving it by a click on OK: the message is the click's whole effect.
+    QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+    EXPECT_EQ(services.messages().prompts().size(), 2);
+    EXPECT_EQ(editor.focusWidget(), name);
+    EXPECT_EQ(editor.okCount, 0) << "the click that brought the message up does not press OK";
+
+    // Without a refusal, Enter and the click act as ever.
+    name->setText(u"Naziv"_s);
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(editor.focusWidget(), note);
+    QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+    EXPECT_EQ(editor.okCount, 1);
+}
+
+TEST_F(WorkFormTest, a_release_acts_only_where_its_key_was_pressed_with_nothing_between)
+{
+    QStringList shown;
+    showRealMessages(shown);
+    Recordset rs;
+    NoteEditor editor(rs);
+    int picked = 0;
+    editor.setKeys({
+        {Qt::Key_F3, Qt::NoModifier, KeyPhase::Press,
+         [] { app().MessageService->MsgBox(u"Poruka"_s, 48, u"Zorvu"_s); }},
+        {Qt::Key_Return, Qt::NoModifier, KeyPhase::Release, [&] { ++picked; }},
+    });
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    auto *name = editor.control<QLineEdit>(u"tdbt_naz"_s);
+    name->setFocus();
+    // The message is answered by an Enter held down past its closing: the key's release
+    // comes to the form under it.
+    {
+        const zorvu::test::ModalDriver message(u"SyLibFrmMsg"_s, [](QWidget *m) {
+            QTest::keyPress(m->focusWidget() ? m->focusWidget() : m, Qt::Key_Return);
+            EXPECT_TRUE(zorvu::test::waitUntil([m] { return !m->isVisible(); }));
+        });
+        QTest::keyClick(name, Qt::Key_F3);
+    }
+    QTest::keyRelease(name, Qt::Key_Return);
+    EXPECT_EQ(shown, QStringList{u"Poruka"_s});
+    EXPECT_EQ(picked, 0) << "the Enter that answered the message acts on nothing here";
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(picked, 1) << "an Enter pressed and released here acts";
+}
+
+TEST_F(WorkFormTest, the_second_click_of_a_double_click_that_closed_a_message_reaches_nothing)
+{
+    QStringList shown;
+    showRealMessages(shown);
+    Recordset rs;
+    NoteEditor editor(rs);
+    editor.setKeys({{Qt::Key_F3, Qt::NoModifier, KeyPhase::Press,
+                     [] { app().MessageService->MsgBox(u"Poruka"_s, 48, u"Zorvu"_s); }}});
+    int doubleClicked = 0;
+    QObject::connect(editor.controlList(), &sy_ctrla::DblClick, &editor,
+                     [&](QWidget *) { ++doubleClicked; });
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    auto *name = editor.control<QLineEdit>(u"tdbt_naz"_s);
+    name->setFocus();
+    // A double click on "U redu": the first click closes the message, the second lands on
+    // the name under it, as the window system delivers it.
+    const auto mouse = [](QWidget *target, QEvent::Type type, ulong timestamp) {
+        QMouseEvent event(type, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        event.setTimestamp(timestamp);
+        QApplication::sendEvent(target, &event);
+    };
+    {
+        const zorvu::test::ModalDriver message(u"SyLibFrmMsg"_s, [&](QWidget *m) {
+            QWidget *ok = m->findChild<QPushButton *>(u"cmdButton_0"_s);
+            mouse(ok, QEvent::MouseButtonPress, 100000);
+            mouse(ok, QEvent::MouseButtonRelease, 100010);
+        });
+        QTest::keyClick(name, Qt::Key_F3);
+    }
+    EXPECT_EQ(shown, QStringList{u"Poruka"_s});
+    mouse(name, QEvent::MouseButtonDblClick, 100100);
+    mouse(name, QEvent::MouseButtonRelease, 100110);
+    EXPECT_EQ(doubleClicked, 0);
+    // A double click of the form's own is one.
+    mouse(name, QEvent::MouseButtonPress, 200000);
+    mouse(name, QEvent::MouseButtonRelease, 200010);
+    mouse(name, QEvent::MouseButtonDblClick, 200100);
+    EXPECT_EQ(doubleClicked, 1);
 }
 
 TEST_F(WorkFormTest, no_reaction_reaches_a_form_once_its_destruction_starts)

@@ -234,7 +234,7 @@ TEST_F(PrintForm, escape_closes_the_print_and_shift_f2_does_not)
     syLibFrmCompanyPrint form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QTest::keyRelease(&form, Qt::Key_F2, Qt::ShiftModifier);
+    QTest::keyClick(&form, Qt::Key_F2, Qt::ShiftModifier);
     EXPECT_TRUE(form.isVisible());
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());

@@ -294,12 +294,12 @@ TEST_P(LoginTest, keys_confirm_and_cancel_the_dialog)
     auto dialog = openDialog();
     type(dialog.get(), u"ana"_s, u"tajna"_s);
     auto *password = dialog->findChild<TextInput *>(u"tdbt_password"_s);
-    QTest::keyRelease(password, Qt::Key_F2, Qt::ShiftModifier);
+    QTest::keyClick(password, Qt::Key_F2, Qt::ShiftModifier);
     EXPECT_TRUE(dialog->LoginDialogResult());
 
     auto second = openDialog();
-    QTest::keyRelease(second->findChild<TextInput *>(u"tdbt_loginname"_s), Qt::Key_F10,
-                      Qt::ShiftModifier);
+    QTest::keyClick(second->findChild<TextInput *>(u"tdbt_loginname"_s), Qt::Key_F10,
+                    Qt::ShiftModifier);
     EXPECT_FALSE(second->isVisible());
     EXPECT_FALSE(second->LoginDialogResult());
     auto third = openDialog();

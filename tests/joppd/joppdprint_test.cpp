@@ -414,7 +414,7 @@ protected:
             if (byKey) {
                 QTest::keyPress(form, Qt::Key_F5);
                 EXPECT_TRUE(form->rows().empty()) << "the press alone makes nothing";
-                QTest::keyRelease(form, Qt::Key_F5);
+                QTest::keyClick(form, Qt::Key_F5);
             } else {
                 QTest::mouseClick(child<QPushButton>(w, u"cmdb_uredu"_s), Qt::LeftButton);
             }

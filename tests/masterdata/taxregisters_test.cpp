@@ -244,7 +244,7 @@ TEST_P(TaxRegistersTest, shift_f12_opens_the_column_layout_editor_of_dval_when_r
     QTest::keyPress(view, Qt::Key_F12, Qt::ShiftModifier);
     EXPECT_FALSE(onPress.stop());
     const ModalDriver onRelease(u"rk_e_sfrm"_s, close);
-    QTest::keyRelease(view, Qt::Key_F12, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_F12, Qt::ShiftModifier);
     EXPECT_TRUE(onRelease.done());
     EXPECT_EQ(key, u"DVAL"_s);
 }

@@ -173,7 +173,7 @@ TEST_P(LayoutEditorTest, page_down_saves_the_layout_when_released)
         QTest::keyPress(view, Qt::Key_PageDown);
         EXPECT_TRUE(stored().empty()) << "the press alone saves nothing";
         EXPECT_TRUE(window->isVisible());
-        QTest::keyRelease(view, Qt::Key_PageDown);
+        QTest::keyClick(view, Qt::Key_PageDown);
         EXPECT_FALSE(window->isVisible());
     });
     const std::vector<StoredColumn> rows = stored();

@@ -500,7 +500,7 @@ TEST_P(OrderRegister, shift_f12_opens_the_column_layout_editor_of_pnal_when_rele
     QTest::keyPress(view, Qt::Key_F12, Qt::ShiftModifier);
     EXPECT_FALSE(onPress.stop());
     const test::ModalDriver onRelease(u"rk_e_sfrm"_s, close);
-    QTest::keyRelease(view, Qt::Key_F12, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_F12, Qt::ShiftModifier);
     EXPECT_TRUE(onRelease.done());
     EXPECT_EQ(key, u"PNAL"_s);
 }
@@ -811,7 +811,7 @@ TEST_P(OrderRegister, note_saves_category_slip_and_note_even_on_a_locked_order)
         category->setText(u"3"_s);
         QTest::keyPress(category, Qt::Key_PageDown);
         EXPECT_TRUE(w->isVisible()) << "the press alone saves nothing";
-        QTest::keyRelease(category, Qt::Key_PageDown);
+        QTest::keyClick(category, Qt::Key_PageDown);
     });
     click(u"cmdb_isprava_nap"_s);
     ASSERT_TRUE(paged.done());

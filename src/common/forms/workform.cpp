@@ -3,6 +3,7 @@
 #include "controlprops.h"
 #include "dateinput.h"
 #include "formbuilder.h"
+#include "inputledger.h"
 #include "inputwidth.h"
 #include "keyedtoolbar.h"
 #include "reportfailure.h"
@@ -244,6 +245,8 @@ void WorkForm::watchControl(QWidget *control)
     control->installEventFilter(m_controlWatcher);
     if (!m_watchedControls.contains(control))
         m_watchedControls.append(control);
+    if (control->hasFocus() && !m_focusedControls.contains(control))
+        m_focusedControls.append(control);
 }
 
 void WorkForm::bindKeys(QWidget *control, FormKeys keys)
@@ -469,6 +472,7 @@ void WorkForm::setUpOnce()
     m_setUp = true;
     // Only a shown form has keys to see. Watching from the constructor on would hand the
     // events of the controls being made to a derived form's filter before its members exist.
+    InputLedger::instance().watch();
     qApp->installEventFilter(this);
     // A control's own keys come before the control list's Enter, whenever either was set up.
     for (const QPointer<QWidget> &control : QList(m_watchedControls))
@@ -592,6 +596,12 @@ void WorkForm::showEvent(QShowEvent *event)
 
 void WorkForm::keyPressEvent(QKeyEvent *event)
 {
+    // A key whose handling brought up a message (a field check on leaving the field it moved
+    // from) or another window has done its work: the dialog's default button does not take it.
+    if (keyPressWasInterrupted(*event)) {
+        event->accept();
+        return;
+    }
     if (runKey(m_keys, *event, KeyPhase::Press) || runKey(m_sharedKeys, *event, KeyPhase::Press)) {
         event->accept();
         return;
@@ -620,6 +630,8 @@ bool WorkForm::runControlEvent(QObject *watched, QEvent *event)
         return runKey(m_keys, *key, phase, watched) || runKey(m_boundKeys, *key, phase, watched);
     }
     case QEvent::FocusIn:
+        if (!m_focusedControls.contains(watched))
+            m_focusedControls.append(static_cast<QWidget *>(watched));
         for (const auto &[input, entered] : m_enterHooks)
             if (input == watched) {
                 if (const std::function<void()> action = entered)
@@ -646,6 +658,10 @@ bool WorkForm::runControlEvent(QObject *watched, QEvent *event)
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
+        // Only a control the user was in is left: a field check that takes the focus back to
+        // its field moves it away from a control the focus was passing to, which never had it.
+        if (!m_focusedControls.removeOne(static_cast<QWidget *>(watched)))
+            return false;
         for (const auto &[input, left] : m_leaveHooks)
             if (input == watched) {
                 // Copied first: the reaction may replace its own hook.
@@ -660,16 +676,103 @@ bool WorkForm::runControlEvent(QObject *watched, QEvent *event)
     }
 }
 
+void WorkForm::noteKeyPress(const QKeyEvent &event)
+{
+    // The same press comes again on its way up the parents: it keeps what it found when it
+    // came. One of the tests' presses carries no time and may take the place of one gone
+    // before; a release here ends every press in flight.
+    for (KeyPressInFlight &press : m_keyPresses)
+        if (press.event == &event && press.timestamp == event.timestamp())
+            return;
+    if (m_keyPresses.size() >= 8)
+        m_keyPresses.erase(m_keyPresses.begin());
+    m_keyPresses.push_back({&event, event.timestamp(), currentInterruptions()});
+}
+
+bool WorkForm::keyPressWasInterrupted(const QKeyEvent &event) const
+{
+    for (const KeyPressInFlight &press : m_keyPresses)
+        if (press.event == &event && press.timestamp == event.timestamp())
+            return !(press.at == currentInterruptions());
+    return false;
+}
+
 bool WorkForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyRelease && watched != this && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == this) {
+    if (!watched->isWidgetType())
+        return QDialog::eventFilter(watched, event);
+    InputLedger &ledger = InputLedger::instance();
+    const bool here = static_cast<QWidget *>(watched)->window() == this;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        ledger.note(watched, event);
+        if (here) {
+            noteKeyPress(*static_cast<QKeyEvent *>(event));
+            m_clickFocus.reset();
+        }
+        break;
+    case QEvent::KeyRelease: {
         auto *key = static_cast<QKeyEvent *>(event);
-        key->accept();
-        keyReleaseEvent(key);
-        if (key->isAccepted())
+        if (key->isAutoRepeat()) {
+            ledger.note(watched, event);
+            break;
+        }
+        // A release acts only where its key was pressed, with nothing come up between: the
+        // Enter that answered a message, or that opened this window, does nothing here.
+        const bool pressedHere = here && ledger.keyPressIsCurrent(key->key(), this);
+        ledger.note(watched, event);
+        if (!here)
+            break;
+        m_keyPresses.clear();
+        if (!pressedHere)
             return true;
-        key->accept();
+        if (watched != this) {
+            key->accept();
+            keyReleaseEvent(key);
+            if (key->isAccepted())
+                return true;
+            key->accept();
+        }
+        break;
+    }
+    case QEvent::FocusOut:
+        // A click gives the focus before the widget clicked sees the press; what the leaving
+        // brings up (a field check's message) is known by the press.
+        if (here && !m_clickFocus &&
+            static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason &&
+            QApplication::mouseButtons() != Qt::NoButton)
+            m_clickFocus = currentInterruptions();
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const int button = int(static_cast<QMouseEvent *>(event)->button());
+        const bool fresh = ledger.note(watched, event);
+        if (!here)
+            break;
+        if (fresh) {
+            // A click whose focus change brought up a message has done its work there; the
+            // second click of a double click whose first one went to a message (it closed
+            // it) is no click on this form.
+            const bool interrupted = m_clickFocus && !(*m_clickFocus == currentInterruptions());
+            m_clickFocus.reset();
+            if (interrupted || (event->type() == QEvent::MouseButtonDblClick &&
+                                ledger.buttonPressFollowsOtherWindow(button, this)))
+                ledger.spendButtonPress(button);
+        }
+        if (ledger.buttonPressIsSpent(button))
+            return true;
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        const int button = int(static_cast<QMouseEvent *>(event)->button());
+        const bool pressedHere = here && ledger.buttonPressIsCurrent(button, this);
+        ledger.note(watched, event);
+        if (here && !pressedHere)
+            return true;
+        break;
+    }
+    default:
+        break;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inputledger.h"
 #include "recordbinder.h"
 
 #include <core/engine/fieldproblem.h>
@@ -235,6 +236,10 @@ private:
     // The keys and the leaving of the controls that carry their own reactions.
     bool runControlEvent(QObject *watched, QEvent *event);
     void watchControl(QWidget *control);
+    // Notes a key press coming to this form, once however often it is seen on its way up.
+    void noteKeyPress(const QKeyEvent &event);
+    // Whether something came up while `event`, a press this form noted, was being handled.
+    bool keyPressWasInterrupted(const QKeyEvent &event) const;
     // PageDown of a form of pageDownSendsCtrlF2.
     static void sendCtrlF2ToFocus();
     // The first enabled, editable text input within the window whose text its value cannot
@@ -260,6 +265,20 @@ private:
     std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> m_leaveHooks;
     std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> m_enterHooks;
     std::vector<std::pair<QPointer<QWidget>, std::function<void(const QPoint &)>>> m_rightClicks;
+    // The watched controls that have the focus, so only one the user was in is left.
+    QList<QPointer<QWidget>> m_focusedControls;
+    // What had come up when a click took the focus from a control of this form, until the
+    // click's press arrives.
+    std::optional<Interruptions> m_clickFocus;
+    // The key presses being handled in this form and what had come up when each came; the
+    // events are compared, never followed.
+    struct KeyPressInFlight
+    {
+        const QKeyEvent *event;
+        quint64 timestamp;
+        Interruptions at;
+    };
+    std::vector<KeyPressInFlight> m_keyPresses;
     sy_ctrla *m_controlList;
     RecordBinder m_binder;
     QPushButton *m_ok = nullptr;

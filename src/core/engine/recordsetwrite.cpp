@@ -45,6 +45,10 @@ std::optional<QVariant> convertIn(const RecordsetField &f, const QVariant &v, QS
         // A memo keeps what was typed; a text loses its trailing blanks.
         if (f.type == FieldType::Text)
             s = rightTrimmed(s);
+        // The drivers bind a null string as NULL: an empty text is written as the empty text
+        // the row keeps, so a later save finds the stored row as it holds it.
+        if (s.isNull())
+            s = u""_s;
         if (f.type == FieldType::Text && f.definedSize > 0 && s.size() > f.definedSize)
             return refuse(u"Tekst je predug za polje %1 (najviše %2 znakova)."_s.arg(f.name).arg(
                 f.definedSize));
@@ -119,8 +123,11 @@ std::optional<QVariant> convertIn(const RecordsetField &f, const QVariant &v, QS
     }
     case FieldType::Boolean:
         return v.toBool();
-    case FieldType::Binary:
-        return v.toByteArray();
+    case FieldType::Binary: {
+        // As a null string: the drivers bind a null byte array as NULL, and so it is kept.
+        const QByteArray bytes = v.toByteArray();
+        return bytes.isNull() ? QVariant() : QVariant(bytes);
+    }
     default:
         return v;
     }

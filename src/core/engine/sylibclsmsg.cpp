@@ -86,6 +86,7 @@ std::int16_t SyLibClsMsg::MsgBox(const QString &Prompt, int Buttons, const QStri
                                  const QString &, int)
 {
     MessageRequest request{Prompt, Buttons, Title.isEmpty() ? executableName() : Title};
+    ++m_shownCount;
     if (m_script) {
         m_script->shown.push_back(request);
         if (!m_script->answers.empty()) {

@@ -80,6 +80,10 @@ public:
     // scripted mode stays silent.
     void Beep() const;
 
+    // How many messages were asked for so far, shown or scripted: the form kit tells by it
+    // whether a key or a click met a message on its way.
+    std::uint64_t shownCount() const { return m_shownCount; }
+
     void setPresenter(Presenter presenter) { m_presenter = std::move(presenter); }
     void setBeeper(std::function<void()> beeper) { m_beeper = std::move(beeper); }
     // Scripted mode: no dialog; answers come from the script and every message is recorded.
@@ -90,6 +94,7 @@ private:
     Presenter m_presenter;
     std::function<void()> m_beeper;
     std::shared_ptr<MessageScript> m_script;
+    std::uint64_t m_shownCount = 0;
 };
 
 } // namespace zorvu::core
