@@ -222,7 +222,7 @@ bool writeWorkbook(core::Recordset &rs, const QList<int> &chosen, const QString 
         return false;
     }
     QFile::remove(path);
-    if (!core::restrictToOwner(temp) || !QFile::rename(temp, path)) {
+    if (!QFile::rename(temp, path)) {
         QFile::remove(temp);
         *error = u"Datoteku %1 nije moguće zapisati."_s.arg(path);
         return false;
@@ -326,8 +326,7 @@ core::Result<int> ExportRecordset(core::Recordset &recordset, const QStringList 
             text += values.join(u'\t') + u"\r\n"_s;
             ++rows;
         }
-        written = core::writeFileAtomically(path, core::toWindows1250(text), &error,
-                                            core::FileAccess::OwnerOnly);
+        written = core::writeFileAtomically(path, core::toWindows1250(text), &error);
         break;
     }
     case ExportFormat::Json: {
@@ -348,8 +347,7 @@ core::Result<int> ExportRecordset(core::Recordset &recordset, const QStringList 
             text += rows == count ? u"}\r\n"_s : u"},\r\n"_s;
         }
         text += u"]\r\n"_s;
-        written =
-            core::writeFileAtomically(path, text.toUtf8(), &error, core::FileAccess::OwnerOnly);
+        written = core::writeFileAtomically(path, text.toUtf8(), &error);
         break;
     }
     }

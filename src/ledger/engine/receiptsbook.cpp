@@ -76,10 +76,9 @@ public:
 private:
     Money take(const std::optional<Money> &value)
     {
-        if (value)
-            return *value;
-        m_ok = false;
-        return Money();
+        if (!value)
+            m_ok = false;
+        return value.value_or(Money());
     }
     bool m_ok = true;
 };

@@ -359,7 +359,10 @@ bool domesticAccountValid(const QString &account)
 
 bool domesticIbanValid(const QString &iban)
 {
-    return common::sy_util::IsCroatianIban(iban);
+    QString compact = iban;
+    compact.remove(u' ');
+    return compact.left(2).toUpper() == u"HR"_s &&
+           common::sy_util::GetIbanRemainder(compact) == u"1"_s;
 }
 
 bool askThroughMessages(const QString &question)

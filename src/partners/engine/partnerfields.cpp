@@ -6,7 +6,6 @@
 
 #include <core/engine/sqlstatement.h>
 #include <core/engine/tabledef.h>
-#include <core/engine/textfiles.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -157,7 +156,7 @@ QString storedPartnerName(core::SyLibClsDataBase &db, const QString &code)
 
 QStringList splitContractNumbers(const QString &joined)
 {
-    return core::SplitQuoted(joined, u"|"_s);
+    return joined.isEmpty() ? QStringList() : joined.split(u'|');
 }
 
 QString joinContractNumbers(const QStringList &numbers)

@@ -32,17 +32,8 @@ QString tempFolder()
     return QDir(base).filePath(u"TEMP"_s);
 }
 
-const QString PdfFilter = u"Adobe PDF Files (*.pdf)"_s;
-const QString RtfFilter = u"Rich Text Format (*.rtf)"_s;
-
-struct ChosenReportFile
-{
-    QString path; // empty when cancelled
-    bool rtf = false;
-};
-
-// The "Pohrani listu kao" dialog, the PDF entry chosen at first.
-ChosenReportFile askReportFile(QWidget *parent, const QString &proposed)
+// The "Pohrani listu kao" dialog; empty when cancelled.
+QString askPdfName(QWidget *parent, const QString &proposed)
 {
     QDir().mkpath(tempFolder());
     QFileDialog dialog(parent, u"Pohrani listu kao"_s, tempFolder());
@@ -50,33 +41,24 @@ ChosenReportFile askReportFile(QWidget *parent, const QString &proposed)
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({PdfFilter, RtfFilter});
-    dialog.selectNameFilter(PdfFilter);
+    dialog.setNameFilter(u"Adobe PDF Files (*.pdf)"_s);
     dialog.setDefaultSuffix(u"pdf"_s);
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &f) {
-        dialog.setDefaultSuffix(f == RtfFilter ? u"rtf"_s : u"pdf"_s);
-    });
     if (!proposed.isEmpty())
         dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return {dialog.selectedFiles().constFirst(), dialog.selectedNameFilter() == RtfFilter};
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 void saveWithDialog(ReportPreview &preview, const QString &proposed)
 {
     if (!preview.isVisible())
         return;
-    const ChosenReportFile chosen = askReportFile(&preview, proposed);
-    if (chosen.path.isEmpty())
+    const QString path = askPdfName(&preview, proposed);
+    if (path.isEmpty())
         return;
-    // The RTF copy is made from this preview's own document, so it is the report on screen.
-    if (chosen.rtf) {
-        preview.writeRtf(chosen.path);
-        return;
-    }
-    if (preview.writePdf(chosen.path))
-        s_viewer(chosen.path);
+    if (preview.writePdf(path))
+        s_viewer(path);
 }
 
 QIcon iconFor(const QString &key, QStyle *style)
