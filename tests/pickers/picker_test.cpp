@@ -487,7 +487,7 @@ TEST_F(PickerFormTest, heading_clicks_sort_up_and_down_and_move_the_marks)
 
 TEST_F(PickerFormTest, never_resorted_lists_keep_their_order)
 {
-    auto rs = list({{u"ODOPAR_SIF"_s, FieldType::Text, 3}}, {{u"B"_s}, {u"A"_s}});
+    auto rs = list({{u"ODOPAR_RBR"_s, FieldType::Text, 3}}, {{u"B"_s}, {u"A"_s}});
     sy_brsif picker(u"ODOPAR"_s, *rs, nullptr, {}, true, 0, 0, QString());
     picker.show();
     clickHeading(*picker.grid(), 0);

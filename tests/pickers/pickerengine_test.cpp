@@ -67,25 +67,43 @@ TEST(PickerLayouts, tables_load_without_a_fault_and_serve_the_travel_lists)
         EXPECT_EQ(layout->name, u"Setup_"_s + code);
         EXPECT_FALSE(layout->columns.isEmpty());
     }
-    EXPECT_EQ(registry.forListCode(u"FANA"_s), nullptr);
-    EXPECT_EQ(registry.forListCode(u"dzem"_s), nullptr); // list codes compare exactly
+    EXPECT_EQ(registry.forListCode(u"JOPPDZOBRXXXX"_s), nullptr); // a transaction list
+    EXPECT_EQ(registry.forListCode(u"dzem"_s), nullptr);          // list codes compare exactly
 }
 
 TEST(PickerLayouts, every_column_names_a_field_of_its_list_s_table)
 {
-    // The JOPPD page-B code lists are work sets built in memory, not tables; the general code
-    // lists all show the one table DSIF.
-    const QStringList workSets{u"JOPPDT71"_s, u"JOPPDT72"_s, u"JOPPDT8"_s, u"JOPPDT9"_s};
+    // Work sets built in memory, not tables: the JOPPD page-B code lists, the payment-order
+    // countries and purposes, the Intrastat code lists, the open items; the settlement types
+    // of a weighing have no table yet.
+    const QStringList workSets{u"JOPPDT71"_s, u"JOPPDT72"_s,  u"JOPPDT8"_s, u"JOPPDT9"_s,
+                               u"NZPDZEM"_s,  u"NZPNAMPLA"_s, u"ISTORO"_s,  u"ISVROB"_s,
+                               u"ISVRPO"_s,   u"ISVRIS"_s,    u"ISMJIS"_s,  u"ISVRPR"_s,
+                               u"ISZEEU"_s,   u"ISZEWE"_s,    u"FOST"_s,    u"VAGATOBR"_s};
+    // Lists joined from two tables, the batches of the year's stock lines, lists named apart
+    // from their table; the general code lists all show the one table DSIF.
+    static const QHash<QString, QStringList> sources{{u"DCZPDART"_s, {u"DCZP"_s, u"DART"_s}},
+                                                     {u"DARTDCIJ"_s, {u"DART"_s, u"DCIJ"_s}},
+                                                     {u"PDOKJOB"_s, {u"PDOK"_s}},
+                                                     {u"DEPOZDOKREG"_s, {u"DEPOZDOK"_s}},
+                                                     {u"ODTDJESEL"_s, {u"ODTDJE"_s}},
+                                                     {u"PDVOXXXX"_s, {u"PDVO"_s}},
+                                                     {u"ZPZOXXXX"_s, {u"ZPZO"_s}}};
+    // Fields the calling module's statement names for a column its table keeps otherwise
+    // (the address of a unit, the form's name, the waste register's identifiers and names).
+    static const QHash<QString, QStringList> aliased{
+        {u"OJED"_s, {u"OJED_ADR"_s}},
+        {u"ZPZOXXXX"_s, {u"ZPZO_NAZ"_s}},
+        {u"OTPADTFSO"_s, {u"OTPADTFSO_SIF"_s, u"OTPADTFSO_NAZ"_s}},
+        {u"OTPADTHOO"_s, {u"OTPADTHOO_SIF"_s, u"OTPADTHOO_NAZ"_s}},
+        {u"OTPADTTOT"_s, {u"OTPADTTOT_SIF"_s, u"OTPADTTOT_NAZ"_s}},
+        {u"OTPADTNPO"_s, {u"OTPADTNPO_SIF"_s, u"OTPADTNPO_NAZ"_s}}};
     for (const PickerLayout &layout : PickerLayoutRegistry::instance().layouts()) {
         for (const QString &code : layout.listCodes) {
             if (workSets.contains(code))
                 continue;
-            // Lists joined from two tables, and the batches of the year's stock lines.
-            static const QHash<QString, QStringList> joined{{u"DCZPDART"_s, {u"DCZP"_s, u"DART"_s}},
-                                                            {u"DARTDCIJ"_s, {u"DART"_s, u"DCIJ"_s}},
-                                                            {u"PDOKJOB"_s, {u"PDOK"_s}}};
             const QStringList shown =
-                joined.value(code, {code.startsWith(u"DSIF"_s) ? u"DSIF"_s : code});
+                sources.value(code, {code.startsWith(u"DSIF"_s) ? u"DSIF"_s : code});
             QList<const zorvu::schema::TableDefinition *> tables;
             for (const auto &definition : zorvu::schema::TableRegistry::instance().definitions())
                 if (shown.contains(definition.baseName))
@@ -95,13 +113,18 @@ TEST(PickerLayouts, every_column_names_a_field_of_its_list_s_table)
                 // A filler or computed column shows no field. The group list's discount
                 // column stays empty here: this product's group table keeps its discounts per
                 // discount group (DGRU_R01 on), not in DGRU_SP1.
-                if (column.field.isEmpty() || column.field == u"DGRU_SP1"_s)
+                if (column.field.isEmpty() || column.field == u"DGRU_SP1"_s ||
+                    aliased.value(code).contains(column.field))
                     continue;
+                // Fields bind without regard to case, as the recordset finds them
+                // (FISSZB_PPPID shows FISSZB_pppId).
                 const bool known =
                     std::any_of(tables.begin(), tables.end(), [&column](const auto *table) {
                         return std::any_of(table->fields.begin(), table->fields.end(),
                                            [&column](const auto &field) {
-                                               return column.field == QLatin1StringView(field.name);
+                                               return column.field.compare(
+                                                          QLatin1StringView(field.name),
+                                                          Qt::CaseInsensitive) == 0;
                                            });
                     });
                 EXPECT_TRUE(known) << code.toStdString() << ": " << column.field.toStdString();

@@ -2,6 +2,7 @@
 
 #include <pickers/engine/pickerlayout.h>
 
+#include <core/engine/companysettings.h>
 #include <core/engine/recordset.h>
 
 #include <QList>
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <tuple>
+#include <utility>
 
 namespace zorvu::test {
 
@@ -52,6 +54,24 @@ inline QStringList visibleCaptions(const QList<pickers::PickerColumn> &columns)
         if (c.visible)
             captions << c.caption;
     return captions;
+}
+
+// Company settings by name, each set over a settings object as made (which is not what the
+// login loads: its list orders are 0 there, not 2).
+using LayoutSettings = QList<std::pair<QString, QVariant>>;
+
+// The plan of a list's layout under those settings; an empty plan (and a failure) for a list
+// without a layout.
+inline pickers::PickerGridPlan settingsPlan(const QString &code, const LayoutSettings &values = {})
+{
+    core::CompanySettings settings;
+    for (const auto &[name, value] : values)
+        EXPECT_TRUE(settings.set(name, value)) << name.toStdString();
+    const pickers::PickerLayout *layout =
+        pickers::PickerLayoutRegistry::instance().forListCode(code);
+    EXPECT_NE(layout, nullptr) << code.toStdString();
+    return layout ? pickers::planPickerGrid(*layout, {.settings = &settings})
+                  : pickers::PickerGridPlan{};
 }
 
 } // namespace zorvu::test

@@ -297,25 +297,29 @@ TEST_F(PickerUpkeepForm, colour_cells_show_a_plain_patch)
 
 TEST_F(PickerUpkeepForm, ticking_an_employee_stores_one_and_nothing_else_can_be_typed)
 {
-    auto employees =
-        list({{u"ODTDJE_SIF"_s, FieldType::Text, 10}, {u"ODTDJE_SEL"_s, FieldType::SmallInt, 0}},
-             {{u"0001"_s, 0}, {u"0002"_s, 0}});
+    auto employees = list({{u"ODTDJE_SEL"_s, FieldType::SmallInt, 0},
+                           {u"ODTDJE_SIF"_s, FieldType::Text, 10},
+                           {u"ODTDJE_PRE"_s, FieldType::Text, 40}},
+                          {{0, u"0002"_s, u"Horvat"_s}, {0, u"0001"_s, u"Kovač"_s}});
     sy_brsif picker(u"ODTDJESEL"_s, *employees, nullptr, {}, true, 0, 0, QString());
     DataGrid &grid = *picker.grid();
-    QList<DataGridColumn> columns = grid.columns();
-    ASSERT_EQ(columns.size(), 2);
-    columns[1].checkBox = true;
-    grid.setColumns(columns);
+    ASSERT_EQ(grid.columnCount(), 8);
+    ASSERT_EQ(grid.column(0).dataField, u"ODTDJE_SEL"_s);
+    EXPECT_TRUE(grid.column(0).checkBox);
+    EXPECT_TRUE(grid.column(0).caption.isEmpty());
+    // The list opens by employee code, not by the mark in its first column.
+    EXPECT_EQ(zorvu::test::viewValues(*employees, u"ODTDJE_SIF"_s),
+              (QStringList{u"0001"_s, u"0002"_s}));
     QAbstractItemModel *model = grid.view()->model();
 
-    EXPECT_TRUE(model->setData(model->index(0, 1), Qt::Checked, Qt::CheckStateRole));
-    EXPECT_TRUE(model->setData(model->index(1, 1), -1, Qt::EditRole));
-    EXPECT_EQ(employees->valueAt(0, 1).toInt(), 1);
-    EXPECT_EQ(employees->valueAt(1, 1).toInt(), 1) << "True kept as 1, not -1";
+    EXPECT_TRUE(model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(model->setData(model->index(1, 0), -1, Qt::EditRole));
+    EXPECT_EQ(employees->valueAt(0, 0).toInt(), 1);
+    EXPECT_EQ(employees->valueAt(1, 0).toInt(), 1) << "True kept as 1, not -1";
 
-    EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
-    EXPECT_FALSE(model->setData(model->index(0, 0), u"9999"_s, Qt::EditRole));
-    EXPECT_EQ(employees->valueAt(0, 0).toString(), u"0001"_s);
+    EXPECT_FALSE(model->flags(model->index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->setData(model->index(0, 2), u"Novak"_s, Qt::EditRole));
+    EXPECT_EQ(employees->valueAt(0, 2).toString(), u"Kovač"_s);
 }
 
 class PriceList : public PickerUpkeepForm

@@ -33,22 +33,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Settings = QList<std::pair<QString, QVariant>>;
-
-CompanySettings settingsWith(const Settings &values)
-{
-    CompanySettings s;
-    for (const auto &[name, value] : values)
-        EXPECT_TRUE(s.set(name, value)) << name.toStdString();
-    return s;
-}
+using Settings = zorvu::test::LayoutSettings;
 
 PickerGridPlan planOf(const QString &code, const Settings &values = {})
 {
-    const CompanySettings settings = settingsWith(values);
-    const PickerLayout *layout = PickerLayoutRegistry::instance().forListCode(code);
-    EXPECT_NE(layout, nullptr) << code.toStdString();
-    return layout ? planPickerGrid(*layout, {.settings = &settings}) : PickerGridPlan{};
+    return zorvu::test::settingsPlan(code, values);
 }
 
 QStringList shownCaptions(const QList<PickerColumn> &columns)
