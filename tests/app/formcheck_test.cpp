@@ -15,6 +15,7 @@
 
 #include <masterdata/forms/masterdataentries.h>
 #include <partners/forms/partnerentries.h>
+#include <trade/forms/tradeentries.h>
 
 #include <pickers/forms/pickerentries.h>
 
@@ -257,6 +258,7 @@ const std::vector<FormCase> &formCases()
         {u"mp_e_zap0.Form_Init", u"mp_e_zap0"},
         {u"mp_e_zap1.Stavka_Add", u"mp_e_zap1", Args::EmployeeList},
         {u"mp_i_par.Form_Init", u"mp_i_par"},
+        {u"pdv_e_r2.Form_Init", u"pdv_e_r2"},
         {u"pn_e_pn0.Form_Init", u"pn_e_pn0"},
         {u"pn_e_pn1.Isprava_Add", u"pn_e_pn1", Args::OrderList},
         {u"pn_e_pn1.Isprava_Edit", u"pn_e_pn1", Args::OrderList},
@@ -1308,6 +1310,7 @@ void installEveryEntry(core::mainzorvu &window)
     admin::installAdminEntries();
     ledger::installLedgerEntries();
     partners::installPartnerEntries();
+    trade::installTradeEntries();
 }
 
 // A company of working year 2024 on the file engine, open as the process's company, with a
