@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace zorvu::pickers;
 using namespace zorvu::core;
 using zorvu::common::DataGrid;
@@ -132,14 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
         ModuleSize{"internal_delivery_notes", u"ZIOT", {}, 8120, 20, 4, u"Broj"},
         ModuleSize{"weighings", u"VAGADODV", {}, 11400, 20, 20, u"Broj odvage"},
         ModuleSize{"scales", u"VAGADVAG", {}, 7000, 20, 3, u"PJ"},
-        ModuleSize{"goods_name_first", u"VAGADART", {{u"DcfgTrgDartOrder"_s, 2}}, 5000, 20, 2, u"Naziv"},
-        ModuleSize{"goods_code_first",
-                   u"VAGADART",
-                   {{u"DcfgTrgDartOrder"_s, 1}},
-                   5000,
-                   20,
-                   2,
-                   u"Šifra"},
+        ModuleSize{
+            "goods_name_first", u"VAGADART", {{u"DcfgTrgDartOrder"_s, 2}}, 5000, 20, 2, u"Naziv"},
+        ModuleSize{
+            "goods_code_first", u"VAGADART", {{u"DcfgTrgDartOrder"_s, 1}}, 5000, 20, 2, u"Šifra"},
         ModuleSize{"settlement_types", u"VAGATOBR", {}, 3000, 20, 2, u"Šifra"},
         ModuleSize{"unloading_places", u"VAGADIST", {}, 5000, 20, 2, u"Šifra"},
         ModuleSize{"milling_recipes", u"MLJERCPT", {}, 11240, 10, 2, u"Šifra"},
@@ -227,6 +225,39 @@ TEST(ModuleLayouts, one_column_lists_hide_or_keep_their_second_design_column)
     EXPECT_FALSE(autoId.visible);
 }
 
+TEST(ModuleLayouts, marks_alignments_and_formats_come_from_the_tables)
+{
+    struct Mark
+    {
+        const char16_t *code;
+        QString field;
+        int alignment; // cells and heading alike
+        bool checkBox;
+        QString format;
+    };
+    const QList<Mark> marks{
+        {u"GSTS", u"SLOG_SEL"_s, DefaultAlignment, true, QString()},
+        {u"ODTDJESEL", u"ODTDJE_SEL"_s, 2, true, QString()},
+        {u"ISNOME", u"ISNOME_JM"_s, 2, false, QString()},
+        {u"OTPADTLOK", u"OTPADTLOK_ONTO_LOKACIJAID"_s, 0, false, QString()},
+        {u"VAGADODV", u"VAGADODV_ODVNETO"_s, 1, false, QString()},
+        {u"ODTOLA", u"ODTOLA_KFC"_s, 1, false, u"###,###,##0.00####"_s},
+        {u"PDVOXXXX", u"PDVO_P_4"_s, 1, false, u"####,####,##0.00"_s},
+        {u"FOST", u"FOST_VAL"_s, DefaultAlignment, false, u"dd.mm.yyyy"_s},
+    };
+    for (const Mark &m : marks) {
+        const PickerGridPlan plan = settingsPlan(QString::fromUtf16(m.code));
+        const auto column =
+            std::find_if(plan.columns.begin(), plan.columns.end(),
+                         [&m](const PickerColumn &c) { return c.field == m.field; });
+        ASSERT_NE(column, plan.columns.end()) << m.field.toStdString();
+        EXPECT_EQ(column->alignment, m.alignment) << m.field.toStdString();
+        EXPECT_EQ(column->headingAlignment, m.alignment) << m.field.toStdString();
+        EXPECT_EQ(column->checkBox, m.checkBox) << m.field.toStdString();
+        EXPECT_EQ(column->numberFormat, m.format) << m.field.toStdString();
+    }
+}
+
 TEST(ModuleLayouts, customers_and_goods_put_name_or_code_first_by_the_settings)
 {
     const auto captions = [](const QString &code, const Settings &settings) {
@@ -263,7 +294,11 @@ TEST_F(ModulePicker, flags_show_their_texts_and_numbers_their_formats)
         QStringList shown;
     };
     const QList<Case> cases{
-        {u"VAGADODV", u"VAGADODV_STA"_s, FieldType::SmallInt, {0, 1}, {u"otvoreno"_s, u"zatvoreno"_s}},
+        {u"VAGADODV",
+         u"VAGADODV_STA"_s,
+         FieldType::SmallInt,
+         {0, 1},
+         {u"otvoreno"_s, u"zatvoreno"_s}},
         {u"ODTPRI", u"ODTPRI_RSAT"_s, FieldType::SmallInt, {1, 0}, {u"D"_s, QString()}},
         {u"ODTNZP", u"ODTNZP_SZB"_s, FieldType::SmallInt, {1, 0}, {u"DA"_s, QString()}},
         {u"ODTGRU", u"ODTGRU_NIZ"_s, FieldType::SmallInt, {1, 0}, {u"D"_s, QString()}},
@@ -296,7 +331,8 @@ TEST_F(ModulePicker, flags_show_their_texts_and_numbers_their_formats)
         // The list's first column holds codes in order, so that the order the picker opens
         // in leaves the rows as given.
         const QString code = QString::fromUtf16(c.code);
-        const QString key = PickerLayoutRegistry::instance().forListCode(code)->columns.first().field;
+        const QString key =
+            PickerLayoutRegistry::instance().forListCode(code)->columns.first().field;
         auto rs = zorvu::test::memoryList({{key, FieldType::Text, 4}, {c.field, c.type, 0}},
                                           {{u"1"_s, c.stored.at(0)}, {u"2"_s, c.stored.at(1)}});
         sy_brsif picker(code, *rs, nullptr, {}, true, 0, 0, QString());
@@ -362,8 +398,8 @@ TEST_P(PlantProtectionList, shows_the_mixed_case_fields_of_its_table)
         QSqlQuery q(db().Connection());
         ASSERT_TRUE(q.prepare(u"INSERT INTO FISSZB (FISSZB_pppId, FISSZB_productName, "
                               "FISSZB_packagingId, FISSZB_unitOfMeasure) VALUES (?, ?, ?, ?)"_s));
-        for (const QVariant &v : {QVariant(4711), QVariant(u"Fungicid X"_s), QVariant(12),
-                                  QVariant(u"L"_s)})
+        for (const QVariant &v :
+             {QVariant(4711), QVariant(u"Fungicid X"_s), QVariant(12), QVariant(u"L"_s)})
             q.addBindValue(v);
         ASSERT_TRUE(q.exec());
     }

@@ -92,11 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"differs_beyond_cents", u"100.00", {u"60.002", u"40.002"}, true},
                       SplitCase{"rounds_to_another_cent", u"100.00", {u"60.004", u"40.004"}, false},
                       SplitCase{"total_rounds_too", u"100.005", {u"100.00"}, true},
-                      SplitCase{"negative_amounts",
-                                u"-10.00",
-                                {u"-15.00", u"5.00", u"0", u"0", u"0", u"0", u"0", u"0", u"0",
-                                 u"0"},
-                                true},
+                      SplitCase{
+                          "negative_amounts",
+                          u"-10.00",
+                          {u"-15.00", u"5.00", u"0", u"0", u"0", u"0", u"0", u"0", u"0", u"0"},
+                          true},
                       SplitCase{"nothing_given", nullptr, {}, true},
                       SplitCase{"amounts_without_a_total", nullptr, {u"0.01"}, false}),
     [](const ::testing::TestParamInfo<SplitCase> &info) { return info.param.name; });
@@ -275,8 +275,8 @@ TEST_P(VatBookSplit, a_row_s_stored_amounts_split_and_written_back_exactly)
     run.CompanyGod = 2024;
     ASSERT_TRUE(schema::TableByCode(db(), u"TABLE210"_s, QString(), run)); // PDVK2024
     core::Recordset book;
-    ASSERT_TRUE(book.open(db(), u"SELECT * FROM PDVK2024 WHERE 1 = 0"_s, {},
-                          core::LockType::Optimistic));
+    ASSERT_TRUE(
+        book.open(db(), u"SELECT * FROM PDVK2024 WHERE 1 = 0"_s, {}, core::LockType::Optimistic));
     ASSERT_TRUE(book.addNew() && common::sy_util::InitRecordFields(book));
     ASSERT_TRUE(book.setValue(u"PDVK_2PDVOBR"_s, 0));
     ASSERT_TRUE(book.setValue(u"PDVK_2OSNNPO"_s, moneyValue(u"100.00")));
@@ -284,7 +284,9 @@ TEST_P(VatBookSplit, a_row_s_stored_amounts_split_and_written_back_exactly)
     ASSERT_TRUE(book.setValue(u"PDVK_2OSNNPO02"_s, moneyValue(u"40.002")));
     ASSERT_TRUE(book.update()) << book.lastError().description.toStdString();
 
-    const auto field = [](int kind) { return u"PDVK_2OSNNPO%1"_s.arg(kind, 2, 10, QLatin1Char('0')); };
+    const auto field = [](int kind) {
+        return u"PDVK_2OSNNPO%1"_s.arg(kind, 2, 10, QLatin1Char('0'));
+    };
     core::Recordset row;
     ASSERT_TRUE(row.open(db(), u"SELECT * FROM PDVK2024"_s, {}, core::LockType::Optimistic));
     QVariantList arguments{row.value(u"PDVK_2OSNNPO"_s)};
@@ -308,10 +310,9 @@ TEST_P(VatBookSplit, a_row_s_stored_amounts_split_and_written_back_exactly)
             window->findChild<QPushButton *>(u"cmdb_odustani"_s)->click();
         }
     });
-    const QVariantList split =
-        core::EntryRegistry::instance()
-            .callForResult({u"pdv_e_r2.Form_Init"_s, arguments})
-            .toList();
+    const QVariantList split = core::EntryRegistry::instance()
+                                   .callForResult({u"pdv_e_r2.Form_Init"_s, arguments})
+                                   .toList();
     ASSERT_TRUE(driver.done());
     ASSERT_EQ(split.size(), NonTaxableKinds);
     for (int kind = 1; kind <= NonTaxableKinds; ++kind)
