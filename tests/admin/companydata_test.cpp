@@ -272,6 +272,12 @@ TEST_P(CompanyDataForm, checks_show_their_messages_and_the_giro_account_fills_th
     auto *oib = test::child<QLineEdit>(w, u"tdbt_dcfg_firma_oib"_s);
     EXPECT_EQ(oib->maxLength(), 11);
     EXPECT_EQ(test::child<QLineEdit>(w, u"tdbt_dcfg_firma_naz"_s)->maxLength(), 80);
+    // The identifiers take digits only.
+    test::typeInto(oib, u"3339-2005 961x"_s);
+    EXPECT_EQ(oib->text(), u"33392005961"_s);
+    auto *contactMbr = test::child<QLineEdit>(w, u"tdbt_dcfg_oosoba_mbr"_s);
+    test::typeInto(contactMbr, u"A12/3"_s);
+    EXPECT_EQ(contactMbr->text(), u"123"_s);
     test::typeInto(oib, u"33392005962"_s);
     test::child<QTabWidget>(w, u"TabOne1"_s)->setCurrentIndex(2);
     EXPECT_FALSE(confirm(w));
@@ -526,6 +532,85 @@ TEST_P(CompanyAccounts, cancel_after_adds_leaves_the_table_and_an_unknown_bank_i
     sy_firma_addrac0::Form_Init(companyAccountOwner());
     ASSERT_TRUE(driver.done());
     EXPECT_EQ(accounts(), before);
+}
+
+TEST_P(CompanyAccounts, iban_only_hides_the_account_until_a_wrong_one_must_be_mended)
+{
+    services().services().settings.DcfgNzpIban = 1;
+    run(u"INSERT INTO DZRN (DZRN_PAR, DZRN_BAN, DZRN_ZRN, DZRN_IBAN) VALUES (?, 'TBB', ?, '')"_s,
+        {companyAccountOwner(), u"1001005-1863000161"_s});
+    const test::ModalDriver driver(u"sy_firma_addrac0"_s, [&](QWidget *w) {
+        auto &list = *static_cast<sy_firma_addrac0 *>(w);
+        EXPECT_FALSE(list.grid()->column(1).visible);
+        const test::ModalDriver editor(u"sy_firma_addrac1"_s, [&](QWidget *e) {
+            EXPECT_EQ(e->windowTitle(), u"Ispravak..."_s);
+            auto *account = test::child<QLineEdit>(e, u"tdbt_dzrn_zrn"_s);
+            EXPECT_TRUE(account->isHidden());
+            services().messages().shown.clear();
+            test::click(e, u"cmdb_uredu"_s);
+            EXPECT_EQ(prompts(), QStringList{u"Broj žiro-računa nije dobro upisan."_s});
+            EXPECT_TRUE(e->isVisible());
+            EXPECT_TRUE(account->isVisible());
+            EXPECT_TRUE(account->isEnabled());
+            EXPECT_EQ(e->focusWidget(), account);
+            // The IBAN input is back below it, clear of it.
+            EXPECT_GT(test::child<QLineEdit>(e, u"tdbt_dzrn_iban"_s)->y(), account->y());
+            test::typeInto(account, u"1001005-1863000160"_s);
+            services().messages().shown.clear();
+            test::click(e, u"cmdb_uredu"_s);
+            EXPECT_FALSE(e->isVisible()) << prompts().join(u"; "_s).toStdString();
+        });
+        list.Stavka_Edit();
+        test::click(w, u"cmdb_uredu"_s);
+        EXPECT_FALSE(w->isVisible()) << prompts().join(u"; "_s).toStdString();
+    });
+    sy_firma_addrac0::Form_Init(companyAccountOwner());
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(rows(u"SELECT DZRN_BAN, DZRN_ZRN FROM DZRN"_s),
+              QStringList{u"TBB|1001005-1863000160"_s});
+}
+
+TEST_P(CompanyAccounts, a_failed_rewrite_keeps_the_list_and_an_empty_list_clears_the_owner)
+{
+    addStored(u"TBB"_s, QString());
+    addStored(u"TBC"_s, QString());
+    run(u"INSERT INTO DZRN (DZRN_PAR, DZRN_BAN, DZRN_ZRN, DZRN_IBAN) "
+        u"VALUES ('P001', 'TBD', '', '')"_s);
+    const QStringList before = accounts();
+    failEveryInsertInto(u"DZRN"_s);
+    // The two stored rows are overwritten before the third is refused: none of it stays.
+    const test::ModalDriver failing(u"sy_firma_addrac0"_s, [&](QWidget *w) {
+        auto &list = *static_cast<sy_firma_addrac0 *>(w);
+        addAccount(list, u"TBA"_s, QString());
+        services().messages().shown.clear();
+        test::click(w, u"cmdb_uredu"_s);
+        EXPECT_EQ(prompts(), QStringList{u"Računi nisu spremljeni."_s});
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(list.list().recordCount(), 3);
+        test::click(w, u"cmdb_odustani"_s);
+    });
+    sy_firma_addrac0::Form_Init(companyAccountOwner());
+    ASSERT_TRUE(failing.done());
+    EXPECT_EQ(accounts(), before);
+
+    // Both rows deleted in the list: the owner keeps none, another owner's row stays.
+    const test::ModalDriver emptied(u"sy_firma_addrac0"_s, [&](QWidget *w) {
+        auto &list = *static_cast<sy_firma_addrac0 *>(w);
+        for (int i = 0; i < 2; ++i) {
+            services().answer({core::ResultYes});
+            list.Stavka_Del();
+        }
+        EXPECT_EQ(list.list().recordCount(), 0);
+        // Nothing left to delete: no question.
+        services().messages().shown.clear();
+        list.Stavka_Del();
+        EXPECT_TRUE(prompts().isEmpty());
+        test::click(w, u"cmdb_uredu"_s);
+        EXPECT_FALSE(w->isVisible()) << prompts().join(u"; "_s).toStdString();
+    });
+    sy_firma_addrac0::Form_Init(companyAccountOwner());
+    ASSERT_TRUE(emptied.done());
+    EXPECT_EQ(rows(u"SELECT DZRN_PAR, DZRN_BAN FROM DZRN"_s), QStringList{u"P001|TBD"_s});
 }
 
 ZORVU_ENGINE_TESTS(CompanyAccounts);
