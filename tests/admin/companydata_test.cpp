@@ -6,6 +6,8 @@
 #include <admin/forms/sy_firma.h>
 #include <admin/forms/sy_firma_addrac0.h>
 
+#include <joppd/engine/joppdforms.h>
+
 #include <common/engine/controldigits.h>
 
 #include <core/engine/entryregistry.h>
@@ -17,6 +19,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,6 +223,43 @@ TEST_P(CompanyDataForm, the_menu_entry_saves_everywhere_and_reads_back)
               u"Trgovački sud u Zagrebu"_s);
 }
 
+TEST_P(CompanyDataForm, the_tax_form_street_and_number_reach_a_new_joppd_forms_submitter)
+{
+    auto form = open();
+    QWidget *w = form.get();
+    const std::pair<const char16_t *, const char16_t *> typed[] = {
+        {u"tdbt_dcfg_firma_mje", u"Zagreb"},
+        {u"tdbt_dcfg_firma_mail", u"ured@firma.hr"},
+        {u"tdbt_dcfg_firma_ulc", u"Ilica"},
+        {u"tdbt_dcfg_firma_kbr", u"10"},
+    };
+    for (const auto &[name, text] : typed)
+        test::typeInto(test::child<QLineEdit>(w, QString::fromUtf16(name)),
+                       QString::fromUtf16(text));
+    ASSERT_TRUE(confirm(w)) << prompts().join(u"; "_s).toStdString();
+
+    ASSERT_TRUE(joppd::ensureYearTables(db(), 2024));
+    core::Recordset forms;
+    ASSERT_TRUE(forms.open(db(), u"SELECT * FROM JOPPDZOBR2024"_s, {}, core::LockType::Optimistic));
+    ASSERT_TRUE(joppd::addNewForm(db(), forms, 2024,
+                                  {QDate(2024, 3, 15), u"1"_s, u"1"_s, u"24075"_s}, u"admin"_s));
+    const auto text = [&forms](const char *suffix) {
+        return forms.text(u"JOPPDZOBR_PODIZV_"_s + QLatin1String(suffix));
+    };
+    EXPECT_EQ(text("ULC"), u"Ilica"_s);
+    EXPECT_EQ(text("KBR"), u"10"_s);
+    const joppd::HeaderParty submitter{.oib = text("OIB"),
+                                       .naz = text("NAZ"),
+                                       .ime = text("IMEOBV"),
+                                       .pre = text("PREOBV"),
+                                       .mje = text("MJE"),
+                                       .ulc = text("ULC"),
+                                       .mail = text("MAIL")};
+    const core::Validation problem =
+        joppd::validateHeaderParty(submitter, false, true, u"tdbt_joppdzobr_podizv_"_s);
+    EXPECT_FALSE(problem) << problem->message.toStdString();
+}
+
 TEST_P(CompanyDataForm, with_two_court_keys_stored_all_four_exist_afterwards)
 {
     run(u"INSERT INTO SCFG (SCFG_SIFRA, SCFG_VALUE) VALUES ('FIRMASUDREGSUD', 'Sud')"_s);
@@ -249,6 +289,41 @@ TEST_P(CompanyDataForm, a_failed_vat_method_step_writes_nothing_and_keeps_the_fo
     EXPECT_EQ(keys(), QStringList());
     EXPECT_EQ(headerFile(), QString());
     EXPECT_EQ(services().services().CurrentCompany->CompanyNaz, u"Stara firma"_s);
+}
+
+TEST_P(CompanyDataForm, a_company_without_its_settings_row_gets_one_with_what_was_saved)
+{
+    run(u"DELETE FROM DCFG"_s);
+    auto form = open();
+    QWidget *w = form.get();
+    EXPECT_EQ(test::textOf(w, u"tdbt_dcfg_firma_naz"_s), QString());
+    test::typeInto(test::child<QLineEdit>(w, u"tdbt_dcfg_firma_naz"_s), u"Nova firma"_s);
+    test::typeInto(test::child<QLineEdit>(w, u"tdbt_dcfg_firma_oib"_s), u"33392005961"_s);
+    EXPECT_FALSE(confirm(w));
+    EXPECT_EQ(prompts(), QStringList{u"Obrazac računa mora biti definiran!"_s});
+    test::child<QComboBox>(w, u"cbox_dcfg_firma_orac"_s)->setCurrentIndex(2);
+    test::child<QComboBox>(w, u"cbox_dcfg_firma_pdv"_s)->setCurrentIndex(1);
+    ASSERT_TRUE(confirm(w)) << prompts().join(u"; "_s).toStdString();
+    EXPECT_EQ(dcfg(u"DCFG_FIRMA_NAZ, DCFG_FIRMA_OIB, DCFG_FIRMA_ORAC, DCFG_FIRMA_PDV"_s),
+              u"Nova firma|33392005961|2|1"_s);
+    EXPECT_EQ(rows(u"SELECT PDVN_ORAC FROM PDVN2024"_s), QStringList{u"2"_s});
+}
+
+TEST_P(CompanyDataForm, a_header_file_not_written_is_reported_and_the_next_save_finishes_it)
+{
+    // A folder in the file's place: the header file cannot be written.
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir(u"Details.stf"_s));
+    auto form = open();
+    QWidget *w = form.get();
+    test::typeInto(test::child<QLineEdit>(w, u"tdbt_dcfg_firma_naz"_s), u"Nova firma"_s);
+    EXPECT_FALSE(confirm(w));
+    EXPECT_EQ(prompts().size(), 1);
+    EXPECT_TRUE(w->isVisible());
+    // The database part stands; the next save compares with it and writes the file.
+    EXPECT_EQ(dcfg(u"DCFG_FIRMA_NAZ"_s), u"Nova firma"_s);
+    ASSERT_TRUE(QDir(m_folder.path()).rmdir(u"Details.stf"_s));
+    ASSERT_TRUE(confirm(w)) << prompts().join(u"; "_s).toStdString();
+    EXPECT_TRUE(headerFile().contains(u"Firma_Naz=Nova firma"_s)) << headerFile().toStdString();
 }
 
 TEST_P(CompanyDataForm, a_column_changed_meanwhile_is_refused_and_nothing_written)
