@@ -203,6 +203,36 @@ TEST_P(PrintTemplateForm, the_letterhead_goes_to_the_image_database_and_a_failur
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM DIMG"_s), QStringList{u"0"_s});
 }
 
+TEST_P(PrintTemplateForm, the_entry_needs_the_picture_table_and_enter_at_the_end_asks_to_save)
+{
+    installAdminEntries();
+    // Pictures kept apart, but no image database: no editor.
+    services().services().settings.ScfgVorakdimg = 1;
+    services().messages().shown.clear();
+    core::EntryRegistry::instance().call({u"mp_e_obr.Form_Init"_s, {u"RAC"_s}});
+    EXPECT_EQ(prompts(), QStringList{u"Otvaranje baze podataka slika nije uspjelo!"_s});
+    services().services().settings.ScfgVorakdimg = 0;
+
+    const test::ModalDriver driver(u"mp_e_obr"_s, [&](QWidget *w) {
+        EXPECT_EQ(test::textOf(w, u"tdbt_dobr_sif"_s), u"RAC"_s);
+        test::child<QTabWidget>(w, u"TabOne1"_s)->setCurrentIndex(2);
+        test::child<QCheckBox>(w, u"chkb_dobr_memorandum"_s)->setChecked(true);
+        auto *path = test::child<QLineEdit>(w, u"tdbt_dobr_memopicture"_s);
+        path->setFocus();
+        services().answer({core::ResultNo});
+        QTest::keyClick(path, Qt::Key_Return);
+        EXPECT_EQ(prompts().last(), u"Pohrani?"_s);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(dobr(u"DOBR_SIF"_s), QStringList());
+        services().answer({core::ResultYes});
+        QTest::keyClick(path, Qt::Key_Return);
+        EXPECT_FALSE(w->isVisible()) << prompts().join(u"; "_s).toStdString();
+    });
+    core::EntryRegistry::instance().call({u"mp_e_obr.Form_Init"_s, {u"RAC"_s}});
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(dobr(u"DOBR_SIF, DOBR_USR"_s), (QStringList{u"OTP|"_s, u"RAC|admin"_s}));
+}
+
 TEST_P(PrintTemplateForm, defaults_take_the_company_and_register_values)
 {
     run(u"INSERT INTO SCFG (SCFG_SIFRA, SCFG_VALUE) VALUES ('FIRMASUDREGCUD', 'Ana Anić')"_s);
