@@ -634,6 +634,8 @@ TEST_P(CompanyAccounts, iban_only_hides_the_account_until_a_wrong_one_must_be_me
             services().messages().shown.clear();
             test::click(e, u"cmdb_uredu"_s);
             EXPECT_FALSE(e->isVisible()) << prompts().join(u"; "_s).toStdString();
+            if (e->isVisible())
+                test::click(e, u"cmdb_odustani"_s);
         });
         list.Stavka_Edit();
         test::click(w, u"cmdb_uredu"_s);
