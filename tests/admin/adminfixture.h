@@ -4,9 +4,40 @@
 
 #include <admin/engine/users.h>
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace zorvu::test {
+
+// Makes every insert into `table` of `db` fail (`server`: a PostgreSQL catalog), until
+// dropInsertFailureOn.
+inline void failEveryInsertIntoOn(core::SyLibClsDataBase &db, bool server, const QString &table)
+{
+    QSqlQuery q(db.Connection());
+    if (server) {
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE OR REPLACE FUNCTION fail_insert() RETURNS "
+                                          "trigger AS $$ BEGIN RAISE EXCEPTION 'injected "
+                                          "failure'; END $$ LANGUAGE plpgsql")))
+            << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER fail_insert BEFORE INSERT ON %1 "
+                                          "FOR EACH ROW EXECUTE FUNCTION fail_insert()")
+                               .arg(table)))
+            << q.lastError().text().toStdString();
+    } else {
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER fail_insert BEFORE INSERT ON %1 "
+                                          "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                               .arg(table)))
+            << q.lastError().text().toStdString();
+    }
+}
+
+inline void dropInsertFailureOn(core::SyLibClsDataBase &db, bool server, const QString &table)
+{
+    QSqlQuery q(db.Connection());
+    const QString sql = server ? QStringLiteral("DROP TRIGGER fail_insert ON %1").arg(table)
+                               : QStringLiteral("DROP TRIGGER fail_insert");
+    ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+}
 
 // A company database with the user, rights, unit and cash-register tables (the rights
 // catalogue seeded as its table is made) and one business unit "01".
@@ -40,21 +71,7 @@ protected:
     }
 
     // Makes every insert into `table` fail.
-    void failEveryInsertInto(const QString &table)
-    {
-        if (server()) {
-            exec(db(), QStringLiteral("CREATE FUNCTION fail_insert() RETURNS trigger AS $$ BEGIN "
-                                      "RAISE EXCEPTION 'injected failure'; END $$ "
-                                      "LANGUAGE plpgsql"));
-            exec(db(), QStringLiteral("CREATE TRIGGER fail_insert BEFORE INSERT ON %1 "
-                                      "FOR EACH ROW EXECUTE FUNCTION fail_insert()")
-                           .arg(table));
-        } else {
-            exec(db(), QStringLiteral("CREATE TRIGGER fail_insert BEFORE INSERT ON %1 "
-                                      "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
-                           .arg(table));
-        }
-    }
+    void failEveryInsertInto(const QString &table) { failEveryInsertIntoOn(db(), server(), table); }
 
     // Makes every insert into SUSRRWD after the 19th of one login fail, as a full disk or a
     // lost connection would in the middle of a save.

@@ -6,6 +6,8 @@
 #include <admin/forms/sy_firma.h>
 #include <admin/forms/sy_firma_addrac0.h>
 
+#include <joppd/engine/joppdforms.h>
+
 #include <common/engine/controldigits.h>
 
 #include <core/engine/entryregistry.h>
@@ -17,6 +19,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,6 +223,43 @@ TEST_P(CompanyDataForm, the_menu_entry_saves_everywhere_and_reads_back)
               u"Trgovački sud u Zagrebu"_s);
 }
 
+TEST_P(CompanyDataForm, the_tax_form_street_and_number_reach_a_new_joppd_forms_submitter)
+{
+    auto form = open();
+    QWidget *w = form.get();
+    const std::pair<const char16_t *, const char16_t *> typed[] = {
+        {u"tdbt_dcfg_firma_mje", u"Zagreb"},
+        {u"tdbt_dcfg_firma_mail", u"ured@firma.hr"},
+        {u"tdbt_dcfg_firma_ulc", u"Ilica"},
+        {u"tdbt_dcfg_firma_kbr", u"10"},
+    };
+    for (const auto &[name, text] : typed)
+        test::typeInto(test::child<QLineEdit>(w, QString::fromUtf16(name)),
+                       QString::fromUtf16(text));
+    ASSERT_TRUE(confirm(w)) << prompts().join(u"; "_s).toStdString();
+
+    ASSERT_TRUE(joppd::ensureYearTables(db(), 2024));
+    core::Recordset forms;
+    ASSERT_TRUE(forms.open(db(), u"SELECT * FROM JOPPDZOBR2024"_s, {}, core::LockType::Optimistic));
+    ASSERT_TRUE(joppd::addNewForm(db(), forms, 2024,
+                                  {QDate(2024, 3, 15), u"1"_s, u"1"_s, u"24075"_s}, u"admin"_s));
+    const auto text = [&forms](const char *suffix) {
+        return forms.text(u"JOPPDZOBR_PODIZV_"_s + QLatin1String(suffix));
+    };
+    EXPECT_EQ(text("ULC"), u"Ilica"_s);
+    EXPECT_EQ(text("KBR"), u"10"_s);
+    const joppd::HeaderParty submitter{.oib = text("OIB"),
+                                       .naz = text("NAZ"),
+                                       .ime = text("IMEOBV"),
+                                       .pre = text("PREOBV"),
+                                       .mje = text("MJE"),
+                                       .ulc = text("ULC"),
+                                       .mail = text("MAIL")};
+    const core::Validation problem =
+        joppd::validateHeaderParty(submitter, false, true, u"tdbt_joppdzobr_podizv_"_s);
+    EXPECT_FALSE(problem) << problem->message.toStdString();
+}
+
 TEST_P(CompanyDataForm, with_two_court_keys_stored_all_four_exist_afterwards)
 {
     run(u"INSERT INTO SCFG (SCFG_SIFRA, SCFG_VALUE) VALUES ('FIRMASUDREGSUD', 'Sud')"_s);
@@ -251,6 +291,41 @@ TEST_P(CompanyDataForm, a_failed_vat_method_step_writes_nothing_and_keeps_the_fo
     EXPECT_EQ(services().services().CurrentCompany->CompanyNaz, u"Stara firma"_s);
 }
 
+TEST_P(CompanyDataForm, a_company_without_its_settings_row_gets_one_with_what_was_saved)
+{
+    run(u"DELETE FROM DCFG"_s);
+    auto form = open();
+    QWidget *w = form.get();
+    EXPECT_EQ(test::textOf(w, u"tdbt_dcfg_firma_naz"_s), QString());
+    test::typeInto(test::child<QLineEdit>(w, u"tdbt_dcfg_firma_naz"_s), u"Nova firma"_s);
+    test::typeInto(test::child<QLineEdit>(w, u"tdbt_dcfg_firma_oib"_s), u"33392005961"_s);
+    EXPECT_FALSE(confirm(w));
+    EXPECT_EQ(prompts(), QStringList{u"Obrazac računa mora biti definiran!"_s});
+    test::child<QComboBox>(w, u"cbox_dcfg_firma_orac"_s)->setCurrentIndex(2);
+    test::child<QComboBox>(w, u"cbox_dcfg_firma_pdv"_s)->setCurrentIndex(1);
+    ASSERT_TRUE(confirm(w)) << prompts().join(u"; "_s).toStdString();
+    EXPECT_EQ(dcfg(u"DCFG_FIRMA_NAZ, DCFG_FIRMA_OIB, DCFG_FIRMA_ORAC, DCFG_FIRMA_PDV"_s),
+              u"Nova firma|33392005961|2|1"_s);
+    EXPECT_EQ(rows(u"SELECT PDVN_ORAC FROM PDVN2024"_s), QStringList{u"2"_s});
+}
+
+TEST_P(CompanyDataForm, a_header_file_not_written_is_reported_and_the_next_save_finishes_it)
+{
+    // A folder in the file's place: the header file cannot be written.
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir(u"Details.stf"_s));
+    auto form = open();
+    QWidget *w = form.get();
+    test::typeInto(test::child<QLineEdit>(w, u"tdbt_dcfg_firma_naz"_s), u"Nova firma"_s);
+    EXPECT_FALSE(confirm(w));
+    EXPECT_EQ(prompts().size(), 1);
+    EXPECT_TRUE(w->isVisible());
+    // The database part stands; the next save compares with it and writes the file.
+    EXPECT_EQ(dcfg(u"DCFG_FIRMA_NAZ"_s), u"Nova firma"_s);
+    ASSERT_TRUE(QDir(m_folder.path()).rmdir(u"Details.stf"_s));
+    ASSERT_TRUE(confirm(w)) << prompts().join(u"; "_s).toStdString();
+    EXPECT_TRUE(headerFile().contains(u"Firma_Naz=Nova firma"_s)) << headerFile().toStdString();
+}
+
 TEST_P(CompanyDataForm, a_column_changed_meanwhile_is_refused_and_nothing_written)
 {
     auto form = open();
@@ -272,6 +347,12 @@ TEST_P(CompanyDataForm, checks_show_their_messages_and_the_giro_account_fills_th
     auto *oib = test::child<QLineEdit>(w, u"tdbt_dcfg_firma_oib"_s);
     EXPECT_EQ(oib->maxLength(), 11);
     EXPECT_EQ(test::child<QLineEdit>(w, u"tdbt_dcfg_firma_naz"_s)->maxLength(), 80);
+    // The identifiers take digits only.
+    test::typeInto(oib, u"3339-2005 961x"_s);
+    EXPECT_EQ(oib->text(), u"33392005961"_s);
+    auto *contactMbr = test::child<QLineEdit>(w, u"tdbt_dcfg_oosoba_mbr"_s);
+    test::typeInto(contactMbr, u"A12/3"_s);
+    EXPECT_EQ(contactMbr->text(), u"123"_s);
     test::typeInto(oib, u"33392005962"_s);
     test::child<QTabWidget>(w, u"TabOne1"_s)->setCurrentIndex(2);
     EXPECT_FALSE(confirm(w));
@@ -526,6 +607,87 @@ TEST_P(CompanyAccounts, cancel_after_adds_leaves_the_table_and_an_unknown_bank_i
     sy_firma_addrac0::Form_Init(companyAccountOwner());
     ASSERT_TRUE(driver.done());
     EXPECT_EQ(accounts(), before);
+}
+
+TEST_P(CompanyAccounts, iban_only_hides_the_account_until_a_wrong_one_must_be_mended)
+{
+    services().services().settings.DcfgNzpIban = 1;
+    run(u"INSERT INTO DZRN (DZRN_PAR, DZRN_BAN, DZRN_ZRN, DZRN_IBAN) VALUES (?, 'TBB', ?, '')"_s,
+        {companyAccountOwner(), u"1001005-1863000161"_s});
+    const test::ModalDriver driver(u"sy_firma_addrac0"_s, [&](QWidget *w) {
+        auto &list = *static_cast<sy_firma_addrac0 *>(w);
+        EXPECT_FALSE(list.grid()->column(1).visible);
+        const test::ModalDriver editor(u"sy_firma_addrac1"_s, [&](QWidget *e) {
+            EXPECT_EQ(e->windowTitle(), u"Ispravak..."_s);
+            auto *account = test::child<QLineEdit>(e, u"tdbt_dzrn_zrn"_s);
+            EXPECT_TRUE(account->isHidden());
+            services().messages().shown.clear();
+            test::click(e, u"cmdb_uredu"_s);
+            EXPECT_EQ(prompts(), QStringList{u"Broj žiro-računa nije dobro upisan."_s});
+            EXPECT_TRUE(e->isVisible());
+            EXPECT_TRUE(account->isVisible());
+            EXPECT_TRUE(account->isEnabled());
+            EXPECT_EQ(e->focusWidget(), account);
+            // The IBAN input is back below it, clear of it.
+            EXPECT_GT(test::child<QLineEdit>(e, u"tdbt_dzrn_iban"_s)->y(), account->y());
+            test::typeInto(account, u"1001005-1863000160"_s);
+            services().messages().shown.clear();
+            test::click(e, u"cmdb_uredu"_s);
+            EXPECT_FALSE(e->isVisible()) << prompts().join(u"; "_s).toStdString();
+            if (e->isVisible())
+                test::click(e, u"cmdb_odustani"_s);
+        });
+        list.Stavka_Edit();
+        test::click(w, u"cmdb_uredu"_s);
+        EXPECT_FALSE(w->isVisible()) << prompts().join(u"; "_s).toStdString();
+    });
+    sy_firma_addrac0::Form_Init(companyAccountOwner());
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(rows(u"SELECT DZRN_BAN, DZRN_ZRN FROM DZRN"_s),
+              QStringList{u"TBB|1001005-1863000160"_s});
+}
+
+TEST_P(CompanyAccounts, a_failed_rewrite_keeps_the_list_and_an_empty_list_clears_the_owner)
+{
+    addStored(u"TBB"_s, QString());
+    addStored(u"TBC"_s, QString());
+    run(u"INSERT INTO DZRN (DZRN_PAR, DZRN_BAN, DZRN_ZRN, DZRN_IBAN) "
+        u"VALUES ('P001', 'TBD', '', '')"_s);
+    const QStringList before = accounts();
+    failEveryInsertInto(u"DZRN"_s);
+    // The two stored rows are overwritten before the third is refused: none of it stays.
+    const test::ModalDriver failing(u"sy_firma_addrac0"_s, [&](QWidget *w) {
+        auto &list = *static_cast<sy_firma_addrac0 *>(w);
+        addAccount(list, u"TBA"_s, QString());
+        services().messages().shown.clear();
+        test::click(w, u"cmdb_uredu"_s);
+        EXPECT_EQ(prompts(), QStringList{u"Računi nisu spremljeni."_s});
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(list.list().recordCount(), 3);
+        test::click(w, u"cmdb_odustani"_s);
+    });
+    sy_firma_addrac0::Form_Init(companyAccountOwner());
+    ASSERT_TRUE(failing.done());
+    EXPECT_EQ(accounts(), before);
+
+    // Both rows deleted in the list: the owner keeps none, another owner's row stays.
+    const test::ModalDriver emptied(u"sy_firma_addrac0"_s, [&](QWidget *w) {
+        auto &list = *static_cast<sy_firma_addrac0 *>(w);
+        for (int i = 0; i < 2; ++i) {
+            services().answer({core::ResultYes});
+            list.Stavka_Del();
+        }
+        EXPECT_EQ(list.list().recordCount(), 0);
+        // Nothing left to delete: no question.
+        services().messages().shown.clear();
+        list.Stavka_Del();
+        EXPECT_TRUE(prompts().isEmpty());
+        test::click(w, u"cmdb_uredu"_s);
+        EXPECT_FALSE(w->isVisible()) << prompts().join(u"; "_s).toStdString();
+    });
+    sy_firma_addrac0::Form_Init(companyAccountOwner());
+    ASSERT_TRUE(emptied.done());
+    EXPECT_EQ(rows(u"SELECT DZRN_PAR, DZRN_BAN FROM DZRN"_s), QStringList{u"P001|TBD"_s});
 }
 
 ZORVU_ENGINE_TESTS(CompanyAccounts);

@@ -5,6 +5,8 @@
 #include <admin/forms/adminentries.h>
 #include <admin/forms/mp_e_obr.h>
 
+#include <schema/engine/tableregistry.h>
+
 #include <core/engine/entryregistry.h>
 
 #include <support/testsupport.h>
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QSqlQuery>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +31,14 @@ using namespace zorvu::admin;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// A small letterhead picture at `path`.
+bool savePicture(const QString &path)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    return image.save(path);
+}
 
 class PrintTemplateForm : public test::AdminTest
 {
@@ -96,9 +107,7 @@ TEST_P(PrintTemplateForm, saving_rac_keeps_rich_text_the_letterhead_and_adds_an_
 {
     QTemporaryDir folder;
     const QString picture = folder.filePath(u"memo.png"_s);
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    ASSERT_TRUE(image.save(picture));
+    ASSERT_TRUE(savePicture(picture));
     const QByteArray bytes = test::readFileBytes(picture);
 
     auto form = open(u"RAC"_s);
@@ -145,6 +154,83 @@ TEST_P(PrintTemplateForm, saving_rac_keeps_rich_text_the_letterhead_and_adds_an_
     ASSERT_TRUE(save(third.get())) << prompts().join(u"; "_s).toStdString();
     ASSERT_TRUE(img.exec(u"SELECT DIMG_IMG FROM DIMG"_s) && img.next());
     EXPECT_EQ(img.value(0).toByteArray(), bytes);
+}
+
+TEST_P(PrintTemplateForm, the_letterhead_goes_to_the_image_database_and_a_failure_writes_nothing)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(u"memo.png"_s);
+    ASSERT_TRUE(savePicture(picture));
+    const QByteArray bytes = test::readFileBytes(picture);
+
+    // A company that keeps its pictures apart: DIMG of the image database takes the letterhead.
+    auto &app = services().services();
+    app.settings.ScfgVorakdimg = 1;
+    core::SyLibClsDataBase &imagesFile = otherDatabase();
+    ASSERT_TRUE(schema::TableByCode(imagesFile, u"TABLE178"_s, QString()));
+    app.ImageDatabase = std::make_unique<core::SyLibClsDataBase>();
+    ASSERT_TRUE(test::openLike(*app.ImageDatabase, imagesFile));
+    const auto storedPictures = [&imagesFile] {
+        QStringList out;
+        QSqlQuery q(imagesFile.Connection());
+        if (q.exec(u"SELECT DIMG_ART, DIMG_POZ, DIMG_LEN, DIMG_IMG FROM DIMG"_s))
+            while (q.next())
+                out << q.value(0).toString().trimmed() + u'|' + q.value(1).toString() + u'|' +
+                           q.value(2).toString() + u'|' +
+                           QString::fromLatin1(q.value(3).toByteArray().toHex());
+        return out;
+    };
+
+    // The picture's write refused: neither the kind's row nor "OTP" is written, the editor
+    // stays open with its values.
+    test::failEveryInsertIntoOn(imagesFile, server(), u"DIMG"_s);
+    auto form = open(u"RAC"_s);
+    QWidget *w = form.get();
+    test::child<QCheckBox>(w, u"chkb_dobr_memorandum"_s)->setChecked(true);
+    test::typeInto(test::child<QLineEdit>(w, u"tdbt_dobr_memopicture"_s), picture);
+    EXPECT_FALSE(save(w));
+    EXPECT_EQ(prompts(), QStringList{u"Obrazac nije spremljen."_s});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(test::textOf(w, u"tdbt_dobr_memopicture"_s), picture);
+    EXPECT_EQ(dobr(u"DOBR_SIF"_s), QStringList());
+    EXPECT_EQ(storedPictures(), QStringList());
+
+    test::dropInsertFailureOn(imagesFile, server(), u"DIMG"_s);
+    ASSERT_TRUE(save(w)) << prompts().join(u"; "_s).toStdString();
+    EXPECT_EQ(dobr(u"DOBR_SIF"_s), (QStringList{u"OTP"_s, u"RAC"_s}));
+    EXPECT_EQ(storedPictures(), QStringList{u"DOBR:RAC|1|"_s + QString::number(bytes.size()) +
+                                            u'|' + QString::fromLatin1(bytes.toHex())});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM DIMG"_s), QStringList{u"0"_s});
+}
+
+TEST_P(PrintTemplateForm, the_entry_needs_the_picture_table_and_enter_at_the_end_asks_to_save)
+{
+    installAdminEntries();
+    // Pictures kept apart, but no image database: no editor.
+    services().services().settings.ScfgVorakdimg = 1;
+    services().messages().shown.clear();
+    core::EntryRegistry::instance().call({u"mp_e_obr.Form_Init"_s, {u"RAC"_s}});
+    EXPECT_EQ(prompts(), QStringList{u"Otvaranje baze podataka slika nije uspjelo!"_s});
+    services().services().settings.ScfgVorakdimg = 0;
+
+    const test::ModalDriver driver(u"mp_e_obr"_s, [&](QWidget *w) {
+        EXPECT_EQ(test::textOf(w, u"tdbt_dobr_sif"_s), u"RAC"_s);
+        test::child<QTabWidget>(w, u"TabOne1"_s)->setCurrentIndex(2);
+        test::child<QCheckBox>(w, u"chkb_dobr_memorandum"_s)->setChecked(true);
+        auto *path = test::child<QLineEdit>(w, u"tdbt_dobr_memopicture"_s);
+        path->setFocus();
+        services().answer({core::ResultNo});
+        QTest::keyClick(path, Qt::Key_Return);
+        EXPECT_EQ(prompts().last(), u"Pohrani?"_s);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(dobr(u"DOBR_SIF"_s), QStringList());
+        services().answer({core::ResultYes});
+        QTest::keyClick(path, Qt::Key_Return);
+        EXPECT_FALSE(w->isVisible()) << prompts().join(u"; "_s).toStdString();
+    });
+    core::EntryRegistry::instance().call({u"mp_e_obr.Form_Init"_s, {u"RAC"_s}});
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(dobr(u"DOBR_SIF, DOBR_USR"_s), (QStringList{u"OTP|"_s, u"RAC|admin"_s}));
 }
 
 TEST_P(PrintTemplateForm, defaults_take_the_company_and_register_values)

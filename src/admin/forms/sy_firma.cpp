@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 
 using namespace Qt::Literals::StringLiterals;
@@ -231,6 +233,14 @@ const QList<std::pair<QString, QString>> &mirroredInputs()
     return pairs;
 }
 
+const QStringList &digitInputs()
+{
+    static const QStringList names = {u"tdbt_dcfg_firma_oib"_s, u"tdbt_dcfg_oosoba_oib"_s,
+                                      u"tdbt_dcfg_oosoba_mbr"_s, u"tdbt_dcfg_porzast_oib"_s,
+                                      u"tdbt_dcfg_poslsub_oib"_s};
+    return names;
+}
+
 const QStringList &subjectInputs()
 {
     static const QStringList names = {u"tdbt_dcfg_poslsub_oib"_s, u"tdbt_dcfg_poslsub_naz"_s,
@@ -343,6 +353,10 @@ sy_firma::sy_firma(QWidget *parent)
     for (const QString &name :
          {u"tdbt_dcfg_firma_oib"_s, u"tdbt_dcfg_porzast_oib"_s, u"tdbt_dcfg_poslsub_oib"_s})
         input(name)->setMaxLength(OibWidth);
+    // The identifiers take digits only.
+    for (const QString &name : digitInputs())
+        input(name)->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(u"\\d*"_s), input(name)));
     for (const QString &key : companyRegisterKeys())
         input(keyInput(key))->setMaxLength(KeyValueWidth);
 

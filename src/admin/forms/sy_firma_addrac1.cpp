@@ -61,6 +61,8 @@ sy_firma_addrac1::sy_firma_addrac1(QWidget *parent)
         masterdata::pickCode(bank, u"DBAN"_s, u"SELECT * FROM DBAN ORDER BY DBAN_SIF"_s,
                              u"DBAN_SIF"_s, true);
     });
+    m_ibanLabelHome = control(u"lbl_dzrn_iban"_s)->pos();
+    m_ibanHome = iban->pos();
     if (core::AppServices::exists() && core::app().settings.DcfgNzpIban == 1) {
         // IBAN only: the account stays loaded and written back, out of sight.
         account->setEnabled(false);
@@ -83,10 +85,26 @@ core::Validation sy_firma_addrac1::validate() const
     if (!db)
         return core::FieldProblem{u"DZRN_BAN"_s, u"Otvaranje baze podataka nije uspjelo!"_s};
     const auto text = [this](const QString &name) { return control<QLineEdit>(name)->text(); };
-    return validateCompanyAccount(*db, {.bank = text(u"tdbt_dzrn_ban"_s),
-                                        .account = text(u"tdbt_dzrn_zrn"_s),
-                                        .iban = text(u"tdbt_dzrn_iban"_s),
-                                        .installationCountry = accountInstallationCountry()});
+    core::Validation problem =
+        validateCompanyAccount(*db, {.bank = text(u"tdbt_dzrn_ban"_s),
+                                     .account = text(u"tdbt_dzrn_zrn"_s),
+                                     .iban = text(u"tdbt_dzrn_iban"_s),
+                                     .installationCountry = accountInstallationCountry()});
+    if (problem && problem->field == u"DZRN_ZRN"_s)
+        revealAccount();
+    return problem;
+}
+
+void sy_firma_addrac1::revealAccount() const
+{
+    auto *account = control<QLineEdit>(u"tdbt_dzrn_zrn"_s);
+    if (!account->isHidden() && account->isEnabled())
+        return;
+    control(u"lbl_dzrn_iban"_s)->move(m_ibanLabelHome);
+    control(u"tdbt_dzrn_iban"_s)->move(m_ibanHome);
+    control(u"lbl_dzrn_zrn"_s)->show();
+    account->setEnabled(true);
+    account->show();
 }
 
 } // namespace zorvu::admin

@@ -2,6 +2,8 @@
 
 #include <common/forms/recordeditor.h>
 
+#include <QPoint>
+
 namespace zorvu::admin {
 
 // One extra account of the company's working list: bank code (with the bank picker), giro
@@ -16,6 +18,14 @@ public:
 
 protected:
     core::Validation validate() const override;
+
+private:
+    // The account input back in its place, shown and enabled: the IBAN-only option hides it,
+    // yet a stored account that fails its test must be reachable to be mended.
+    void revealAccount() const;
+
+    QPoint m_ibanLabelHome;
+    QPoint m_ibanHome;
 };
 
 } // namespace zorvu::admin
