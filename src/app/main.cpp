@@ -4,6 +4,8 @@
 
 #include <partners/forms/partnerentries.h>
 
+#include <trade/forms/tradeentries.h>
+
 #include <joppd/forms/joppdentries.h>
 
 #include <travel/forms/travelentries.h>
@@ -42,5 +44,6 @@ int main(int argc, char *argv[])
         zorvu::admin::installAdminEntries();
         zorvu::ledger::installLedgerEntries();
         zorvu::partners::installPartnerEntries();
+        zorvu::trade::installTradeEntries();
     });
 }
