@@ -25,7 +25,10 @@ public:
     int stopAtYield = 0; // 0: never
     bool isRunning = true;
 
-    void appendLine(const QString &line) override { lines << test::PurchaseValueTest::unstamped(line); }
+    void appendLine(const QString &line) override
+    {
+        lines << test::PurchaseValueTest::unstamped(line);
+    }
     void replaceLastLine(const QString &line) override
     {
         if (lines.isEmpty())
@@ -75,10 +78,10 @@ TEST_P(PurchaseValueRunTest, a_unit_without_lines_runs_every_pass_and_records_th
     const auto ended = runWith(request(QDate(2024, 1, 1), QDate(2024, 6, 30)), progress);
     ASSERT_TRUE(ended) << ended.failure().detail.toStdString();
     EXPECT_EQ(ended.value(), RunEnd::Completed);
-    EXPECT_EQ(progress.lines,
-              (QStringList{u"Početak obračuna."_s, u"Obračun nabavne vrijednosti završen (1/3)..."_s,
-                           u"Ažuriranje zaglavlja isprava završeno (3/3)..."_s,
-                           u"Kraj obračuna."_s}));
+    EXPECT_EQ(
+        progress.lines,
+        (QStringList{u"Početak obračuna."_s, u"Obračun nabavne vrijednosti završen (1/3)..."_s,
+                     u"Ažuriranje zaglavlja isprava završeno (3/3)..."_s, u"Kraj obračuna."_s}));
     EXPECT_EQ(calculatedTo(u"01"_s), u"30.06.2024|"_s);
 
     // With the linked documents asked for, pass 2 finds no header and says it is done.
@@ -150,7 +153,8 @@ TEST_P(PurchaseValueRunTest, excluded_kinds_and_lines_before_the_period_are_left
                            u"Ažuriranje zaglavlja isprava završeno (3/3)..."_s}));
 }
 
-TEST_P(PurchaseValueRunTest, headers_take_the_exact_sum_of_their_lines_and_right_ones_are_not_written)
+TEST_P(PurchaseValueRunTest,
+       headers_take_the_exact_sum_of_their_lines_and_right_ones_are_not_written)
 {
     line(u"01"_s, u"PRI"_s, 1, day(2024, 1, 2), 1, u"A1"_s, 1, "10.00", "10.00");
     line(u"01"_s, u"PRI"_s, 1, day(2024, 1, 2), 1, u"A2"_s, 1, "5.25", "5.25");
@@ -170,7 +174,8 @@ TEST_P(PurchaseValueRunTest, headers_take_the_exact_sum_of_their_lines_and_right
               (QStringList{u"15.2500"_s, u"7.0000"_s, u"3.0100"_s}));
 }
 
-TEST_P(PurchaseValueRunTest, one_document_recalculates_its_articles_in_every_unit_by_that_units_method)
+TEST_P(PurchaseValueRunTest,
+       one_document_recalculates_its_articles_in_every_unit_by_that_units_method)
 {
     unit(u"02"_s, 2); // FIFO
     run(u"UPDATE PJED SET PJED_ONV = ? WHERE PJED_SIF = '01'"_s, {day(2024, 3, 31)});
@@ -194,13 +199,13 @@ TEST_P(PurchaseValueRunTest, one_document_recalculates_its_articles_in_every_uni
     RecordedProgress progress;
     const auto ended = runWith(r, progress);
     ASSERT_TRUE(ended) << ended.failure().detail.toStdString();
-    EXPECT_EQ(values(u"A1"_s), (QStringList{u"0.0000/10.00"_s, u"3.3333/10.00"_s,
-                                            u"10.0000/100.00"_s, u"12.0000/120.00"_s,
-                                            u"10.6667/160.00"_s}));
+    EXPECT_EQ(values(u"A1"_s),
+              (QStringList{u"0.0000/10.00"_s, u"3.3333/10.00"_s, u"10.0000/100.00"_s,
+                           u"12.0000/120.00"_s, u"10.6667/160.00"_s}));
     EXPECT_EQ(values(u"B1"_s), (QStringList{u"0.0000/4.00"_s, u"0.0000/0.00"_s}));
-    EXPECT_EQ(amounts(u"SELECT ZDOK_NV FROM ZDOK2024 ORDER BY ZDOK_ISP,ZDOK_RBR"_s,
-                      {{"ZDOK_NV", 2}}),
-              (QStringList{u"0.00"_s, u"10.00"_s, u"0.00"_s}));
+    EXPECT_EQ(
+        amounts(u"SELECT ZDOK_NV FROM ZDOK2024 ORDER BY ZDOK_ISP,ZDOK_RBR"_s, {{"ZDOK_NV", 2}}),
+        (QStringList{u"0.00"_s, u"10.00"_s, u"0.00"_s}));
     EXPECT_EQ(calculatedTo(u"01"_s), u"15.02.2024|01/PRI/7"_s);
 
     // The date only moves back: a unit calculated to 10.01.2024 keeps it.
@@ -235,8 +240,9 @@ TEST_P(PurchaseValueRunTest, the_calculated_up_to_date_is_checked_and_only_moves
     run(u"UPDATE PJED SET PJED_ONV = ? WHERE PJED_SIF = '01'"_s, {day(2024, 6, 30)});
     unit(u"02"_s, 1);
     QList<core::EntryCall> opened;
-    core::ScopedEntry entry(u"rk_o_onv.Form_Init"_s,
-                            [&](const QVariantList &a) { opened.append({u"rk_o_onv.Form_Init"_s, a}); });
+    core::ScopedEntry entry(u"rk_o_onv.Form_Init"_s, [&](const QVariantList &a) {
+        opened.append({u"rk_o_onv.Form_Init"_s, a});
+    });
 
     EXPECT_TRUE(sy_utrg::CheckPurchaseValueDate(db(), u"01"_s, QDate(2024, 6, 30)));
     EXPECT_TRUE(prompts().isEmpty());
@@ -276,7 +282,8 @@ struct PeriodCase
 };
 
 class ProposedPeriod : public testing::TestWithParam<PeriodCase>
-{};
+{
+};
 
 TEST_P(ProposedPeriod, starts_after_the_calculated_date_inside_the_year)
 {
@@ -288,11 +295,12 @@ TEST_P(ProposedPeriod, starts_after_the_calculated_date_inside_the_year)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProposedPeriod,
-    testing::Values(PeriodCase{"never", QDate(), QDate(2024, 1, 1), QDate(2024, 12, 31)},
-                    PeriodCase{"mid_year", QDate(2024, 3, 15), QDate(2024, 3, 16), QDate(2024, 12, 31)},
-                    PeriodCase{"year_end", QDate(2024, 12, 31), QDate(2024, 12, 31), QDate(2024, 12, 31)},
-                    PeriodCase{"previous_year", QDate(2023, 12, 31), QDate(2024, 1, 1), QDate(2024, 12, 31)},
-                    PeriodCase{"zero_date", QDate(1899, 12, 30), QDate(2024, 1, 1), QDate(2024, 12, 31)}),
+    testing::Values(
+        PeriodCase{"never", QDate(), QDate(2024, 1, 1), QDate(2024, 12, 31)},
+        PeriodCase{"mid_year", QDate(2024, 3, 15), QDate(2024, 3, 16), QDate(2024, 12, 31)},
+        PeriodCase{"year_end", QDate(2024, 12, 31), QDate(2024, 12, 31), QDate(2024, 12, 31)},
+        PeriodCase{"previous_year", QDate(2023, 12, 31), QDate(2024, 1, 1), QDate(2024, 12, 31)},
+        PeriodCase{"zero_date", QDate(1899, 12, 30), QDate(2024, 1, 1), QDate(2024, 12, 31)}),
     [](const testing::TestParamInfo<PeriodCase> &info) {
         return test::caseName(info, info.param.name);
     });

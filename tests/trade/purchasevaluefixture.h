@@ -48,9 +48,9 @@ protected:
     void insert(const QString &table, Values values)
     {
         core::Recordset rs;
-        ASSERT_TRUE(rs.open(db(), QStringLiteral("SELECT * FROM ") + table +
-                                      QStringLiteral(" WHERE 1 = 0"),
-                            {}, core::LockType::Optimistic));
+        ASSERT_TRUE(
+            rs.open(db(), QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0"),
+                    {}, core::LockType::Optimistic));
         ASSERT_TRUE(rs.addNew() && common::sy_util::InitRecordFields(rs));
         for (const auto &[name, value] : values)
             ASSERT_TRUE(rs.setValue(name, value)) << name.toStdString();
@@ -60,11 +60,12 @@ protected:
     void unit(const QString &code, int method, const QVariant &calculatedTo = QVariant(),
               int type = 5)
     {
-        insert(QStringLiteral("PJED"), {{QStringLiteral("PJED_SIF"), code},
-                                        {QStringLiteral("PJED_NAZ"), QStringLiteral("Jedinica ") + code},
-                                        {QStringLiteral("PJED_MNV"), method},
-                                        {QStringLiteral("PJED_TIP"), type},
-                                        {QStringLiteral("PJED_ONV"), calculatedTo}});
+        insert(QStringLiteral("PJED"),
+               {{QStringLiteral("PJED_SIF"), code},
+                {QStringLiteral("PJED_NAZ"), QStringLiteral("Jedinica ") + code},
+                {QStringLiteral("PJED_MNV"), method},
+                {QStringLiteral("PJED_TIP"), type},
+                {QStringLiteral("PJED_ONV"), calculatedTo}});
     }
 
     // A stock line of PDOK2024: document unit/kind/number, date, movement, article, quantity,
@@ -96,7 +97,8 @@ protected:
 
     // The amounts of `columns` of the rows of `sql`, each row "a/b": prices with 4 places,
     // values with 2.
-    QStringList amounts(const QString &sql, std::initializer_list<std::pair<const char *, int>> columns)
+    QStringList amounts(const QString &sql,
+                        std::initializer_list<std::pair<const char *, int>> columns)
     {
         core::Recordset rs;
         EXPECT_TRUE(rs.open(db(), sql)) << sql.toStdString();
@@ -134,8 +136,8 @@ protected:
             return QStringLiteral("<no unit>");
         rs.moveFirst();
         const QVariant onv = rs.value(QStringLiteral("PJED_ONV"));
-        const QDate date = onv.metaType().id() == QMetaType::QDateTime ? onv.toDateTime().date()
-                                                                       : onv.toDate();
+        const QDate date =
+            onv.metaType().id() == QMetaType::QDateTime ? onv.toDateTime().date() : onv.toDate();
         return date.toString(QStringLiteral("dd.MM.yyyy")) + u'|' +
                rs.text(QStringLiteral("PJED_ONV2"));
     }

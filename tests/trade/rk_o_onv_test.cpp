@@ -96,8 +96,10 @@ TEST_P(PurchaseValueFormTest, each_unit_proposes_its_period_method_and_onvtrid_b
     for (int i = 0; i < 4; ++i) {
         child<common::DateInput>(form, u"tdbd_krit_raz_do"_s)->setDate(QDate(2024, 12, 31));
         units->setCurrentIndex(i);
-        EXPECT_EQ(child<common::DateInput>(form, u"tdbd_krit_raz_od"_s)->date(), expected[i].from) << i;
-        EXPECT_EQ(child<common::DateInput>(form, u"tdbd_krit_raz_do"_s)->date(), expected[i].to) << i;
+        EXPECT_EQ(child<common::DateInput>(form, u"tdbd_krit_raz_od"_s)->date(), expected[i].from)
+            << i;
+        EXPECT_EQ(child<common::DateInput>(form, u"tdbd_krit_raz_do"_s)->date(), expected[i].to)
+            << i;
         EXPECT_EQ(child<QLineEdit>(form, u"tdbt_krit_mnv"_s)->text(), expected[i].method) << i;
         EXPECT_EQ(child<QCheckBox>(form, u"chkb_krit_onvtrid"_s)->isChecked(), expected[i].onvtrid)
             << i;
@@ -134,12 +136,18 @@ TEST_P(PurchaseValueFormTest, the_entry_runs_a_unit_through_its_controls)
         child<QCheckBox>(*window, u"chkb_krit_avi"_s)->setChecked(false);
         start(*window);
         EXPECT_EQ(shownLines(*window),
-                  (QStringList{u"Početak obračuna."_s,
-                               u"Obračun nabavne vrijednosti završen (1/3)..."_s,
-                               u"Ažuriranje zaglavlja isprava završeno (3/3)..."_s,
-                               u"Kraj obračuna."_s}));
+                  (QStringList{
+                      u"Početak obračuna."_s, u"Obračun nabavne vrijednosti završen (1/3)..."_s,
+                      u"Ažuriranje zaglavlja isprava završeno (3/3)..."_s, u"Kraj obračuna."_s}));
         auto *button = child<QPushButton>(*window, u"cmdb_proc_cancel"_s);
         EXPECT_EQ(button->text(), u"&Novi obračun"_s);
+        // The window is as tall as the screen allows and the progress takes the height won.
+        auto *frame = child<QGroupBox>(*window, u"fram_proc"_s);
+        EXPECT_FALSE(frame->isHidden());
+        EXPECT_LT(window->height() - frame->geometry().bottom(), 20);
+        EXPECT_LT(frame->height() - button->geometry().bottom(), 40);
+        EXPECT_LT(child<QListWidget>(*window, u"lbox_proc"_s)->geometry().bottom(),
+                  child<QProgressBar>(*window, u"pbar_proc"_s)->y());
         EXPECT_EQ(window->focusWidget(), button);
         ran = true;
         QTest::keyClick(window, Qt::Key_Escape);

@@ -54,7 +54,8 @@ std::vector<ValuationLine> linesOf(const ValuationCase &c)
 }
 
 class StockValuation : public testing::TestWithParam<ValuationCase>
-{};
+{
+};
 
 TEST_P(StockValuation, values_each_line_by_the_method)
 {
@@ -66,13 +67,15 @@ TEST_P(StockValuation, values_each_line_by_the_method)
     ASSERT_TRUE(valued);
     std::vector<std::string> shown;
     for (const auto &line : valued.value().lines)
-        shown.push_back(line ? (line->price.toPlain(c.pricePlaces) + u'/' + line->value.toPlain(2))
-                                   .toStdString()
-                             : std::string("-"));
+        shown.push_back(
+            line
+                ? (line->price.toPlain(c.pricePlaces) + u'/' + line->value.toPlain(2)).toStdString()
+                : std::string("-"));
     EXPECT_EQ(shown, c.expected);
     if (c.endStock) {
         const ValuationState &end = valued.value().end;
-        EXPECT_EQ((end.stockQty.rounded(0).toString() + u'/' + end.stockValue.rounded(2).toString()).toStdString(),
+        EXPECT_EQ((end.stockQty.rounded(0).toString() + u'/' + end.stockValue.rounded(2).toString())
+                      .toStdString(),
                   std::string(c.endStock));
     }
 }
@@ -81,51 +84,94 @@ TEST_P(StockValuation, values_each_line_by_the_method)
 INSTANTIATE_TEST_SUITE_P(
     Cases, StockValuation,
     testing::Values(
-        ValuationCase{"average_whole_stock_2022", ValuationMethod::Average, 2,
-                      {{1, "3", "0", "10.00"}, {2, "3"}}, {"-", "3.33/10.00"}},
-        ValuationCase{"average_whole_stock_2024", ValuationMethod::Average, 4,
-                      {{1, "3", "0", "10.00"}, {2, "3"}}, {"-", "3.3333/10.00"}},
-        ValuationCase{"average_last_issue_takes_the_rest_2022", ValuationMethod::Average, 2,
+        ValuationCase{"average_whole_stock_2022",
+                      ValuationMethod::Average,
+                      2,
+                      {{1, "3", "0", "10.00"}, {2, "3"}},
+                      {"-", "3.33/10.00"}},
+        ValuationCase{"average_whole_stock_2024",
+                      ValuationMethod::Average,
+                      4,
+                      {{1, "3", "0", "10.00"}, {2, "3"}},
+                      {"-", "3.3333/10.00"}},
+        ValuationCase{"average_last_issue_takes_the_rest_2022",
+                      ValuationMethod::Average,
+                      2,
                       {{1, "3", "0", "10.00"}, {2, "1"}, {2, "2"}},
-                      {"-", "3.33/3.33", "3.34/6.67"}, "0/0.00"},
-        ValuationCase{"average_last_issue_takes_the_rest_2024", ValuationMethod::Average, 4,
+                      {"-", "3.33/3.33", "3.34/6.67"},
+                      "0/0.00"},
+        ValuationCase{"average_last_issue_takes_the_rest_2024",
+                      ValuationMethod::Average,
+                      4,
                       {{1, "3", "0", "10.00"}, {2, "1"}, {2, "2"}},
-                      {"-", "3.3333/3.33", "3.3350/6.67"}, "0/0.00"},
-        ValuationCase{"fifo_issue_spans_two_layers_2022", ValuationMethod::Fifo, 2,
-                      {{1, "10", "10.00", "100.00"}, {1, "10", "12.00", "120.00"}, {2, "15"}, {2, "5"}},
-                      {"-", "-", "10.67/160.00", "12.00/60.00"}, "0/0.00"},
-        ValuationCase{"fifo_issue_spans_two_layers_2024", ValuationMethod::Fifo, 4,
-                      {{1, "10", "10.00", "100.00"}, {1, "10", "12.00", "120.00"}, {2, "15"}, {2, "5"}},
-                      {"-", "-", "10.6667/160.00", "12.0000/60.00"}},
+                      {"-", "3.3333/3.33", "3.3350/6.67"},
+                      "0/0.00"},
+        ValuationCase{
+            "fifo_issue_spans_two_layers_2022",
+            ValuationMethod::Fifo,
+            2,
+            {{1, "10", "10.00", "100.00"}, {1, "10", "12.00", "120.00"}, {2, "15"}, {2, "5"}},
+            {"-", "-", "10.67/160.00", "12.00/60.00"},
+            "0/0.00"},
+        ValuationCase{
+            "fifo_issue_spans_two_layers_2024",
+            ValuationMethod::Fifo,
+            4,
+            {{1, "10", "10.00", "100.00"}, {1, "10", "12.00", "120.00"}, {2, "15"}, {2, "5"}},
+            {"-", "-", "10.6667/160.00", "12.0000/60.00"}},
         // Issued beyond the stock: the shortage goes at the last price and the next issue
         // settles it at the newer receipt's cost.
-        ValuationCase{"fifo_shortage_settled_by_next_issue", ValuationMethod::Fifo, 2,
-                      {{1, "5", "10.00", "50.00"}, {2, "8"}, {1, "10", "12.00", "120.00"}, {2, "4"}},
-                      {"-", "10.00/80.00", "-", "13.50/54.00"}, "3/36.00"},
-        ValuationCase{"average_shortage_at_last_price", ValuationMethod::Average, 2,
-                      {{1, "5", "10.00", "50.00"}, {2, "8"}, {1, "10", "12.00", "120.00"}, {2, "4"}},
-                      {"-", "10.00/80.00", "-", "12.86/51.44"}, "3/38.56"},
-        ValuationCase{"planned_price_replaces_the_receipt", ValuationMethod::Planned, 4,
-                      {{1, "4", "2.80", "11.20"}}, {"2.5000/10.00"}, nullptr, "2.50"},
+        ValuationCase{
+            "fifo_shortage_settled_by_next_issue",
+            ValuationMethod::Fifo,
+            2,
+            {{1, "5", "10.00", "50.00"}, {2, "8"}, {1, "10", "12.00", "120.00"}, {2, "4"}},
+            {"-", "10.00/80.00", "-", "13.50/54.00"},
+            "3/36.00"},
+        ValuationCase{
+            "average_shortage_at_last_price",
+            ValuationMethod::Average,
+            2,
+            {{1, "5", "10.00", "50.00"}, {2, "8"}, {1, "10", "12.00", "120.00"}, {2, "4"}},
+            {"-", "10.00/80.00", "-", "12.86/51.44"},
+            "3/38.56"},
+        ValuationCase{"planned_price_replaces_the_receipt",
+                      ValuationMethod::Planned,
+                      4,
+                      {{1, "4", "2.80", "11.20"}},
+                      {"2.5000/10.00"},
+                      nullptr,
+                      "2.50"},
         // An excluded line (a quote) neither moves the stock nor is valued.
-        ValuationCase{"excluded_line_is_left_out", ValuationMethod::Average, 2,
+        ValuationCase{"excluded_line_is_left_out",
+                      ValuationMethod::Average,
+                      2,
                       {{1, "3", "0", "10.00"}, {2, "1", "9.99", "9.99", true}, {2, "3"}},
                       {"-", "-", "3.33/10.00"}},
         // An issue reversal is valued as an issue and goes back on stock.
-        ValuationCase{"average_issue_reversal_returns_to_stock", ValuationMethod::Average, 2,
+        ValuationCase{"average_issue_reversal_returns_to_stock",
+                      ValuationMethod::Average,
+                      2,
                       {{1, "4", "2.50", "10.00"}, {2, "2"}, {4, "1"}},
-                      {"-", "2.50/5.00", "2.50/2.50"}, "3/7.50"},
+                      {"-", "2.50/5.00", "2.50/2.50"},
+                      "3/7.50"},
         // A negative receipt merged into the last layer keeps what was taken out of it: only
         // the 2 left of the first layer come at its cost, the rest from the newer receipt.
-        ValuationCase{"fifo_negative_receipt_keeps_used_amounts", ValuationMethod::Fifo, 2,
+        ValuationCase{"fifo_negative_receipt_keeps_used_amounts",
+                      ValuationMethod::Fifo,
+                      2,
                       {{1, "10", "10.00", "100.00"},
                        {2, "6"},
                        {1, "-2", "10.00", "-20.00"},
                        {1, "10", "15.00", "150.00"},
                        {2, "5"}},
-                      {"-", "10.00/60.00", "-", "-", "13.00/65.00"}, "7/105.00"},
-        ValuationCase{"unknown_method_values_nothing", ValuationMethod::None, 2,
-                      {{1, "3", "0", "10.00"}, {2, "3"}}, {"-", "-"}}),
+                      {"-", "10.00/60.00", "-", "-", "13.00/65.00"},
+                      "7/105.00"},
+        ValuationCase{"unknown_method_values_nothing",
+                      ValuationMethod::None,
+                      2,
+                      {{1, "3", "0", "10.00"}, {2, "3"}},
+                      {"-", "-"}}),
     [](const testing::TestParamInfo<ValuationCase> &info) {
         return test::caseName(info, info.param.name);
     });

@@ -282,8 +282,8 @@ private:
         lines.reserve(end - first);
         for (std::size_t i = first; i < end; ++i)
             lines.push_back(rows[i].line);
-        const auto valued = trade::valueGroup(method.value(), lines, start.value(),
-                                              m_run.pricePlaces());
+        const auto valued =
+            trade::valueGroup(method.value(), lines, start.value(), m_run.pricePlaces());
         if (!valued)
             return valued.failure();
 
@@ -503,8 +503,8 @@ QList<UnitChoice> purchaseValueUnits(core::SyLibClsDataBase &db, const QString &
         return units;
     for (rows.moveFirst(); !rows.isEOF(); rows.moveNext()) {
         const QString code = rows.text(u"PJED_SIF"_s);
-        units.append({code, common::sy_util::PadRight(code, 4) + u" - "_s +
-                                rows.text(u"PJED_NAZ"_s)});
+        units.append(
+            {code, common::sy_util::PadRight(code, 4) + u" - "_s + rows.text(u"PJED_NAZ"_s)});
     }
     return units;
 }
@@ -527,8 +527,8 @@ UnitCalculationState readUnitCalculationState(core::SyLibClsDataBase &db, const 
     const int method = mnv.toInt(&readable);
     state.method = mnv.isNull() || !readable ? QString() : valuationMethodText(method);
     state.calculatedTo = storedDate(row.value(u"PJED_ONV"_s));
-    state.noRetailRefresh = row.value(u"PJED_ONVTRID"_s).toInt() == 1 ||
-                            row.value(u"PJED_TIP"_s).toInt() != 5;
+    state.noRetailRefresh =
+        row.value(u"PJED_ONVTRID"_s).toInt() == 1 || row.value(u"PJED_TIP"_s).toInt() != 5;
     return state;
 }
 

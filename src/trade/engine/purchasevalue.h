@@ -24,10 +24,10 @@ namespace zorvu::trade {
 // What one run of the purchase-value calculation is asked to do.
 struct PurchaseValueRequest
 {
-    QString unit{};            // the business unit (its first 4 characters count)
-    QDate from{};              // lines before it are valued but only reported
-    QDate to{};                // last day read (modes 0 and 1), the calculated-up-to date
-    QString method{};          // "PROS", "FIFO" or "PLAN"
+    QString unit{};               // the business unit (its first 4 characters count)
+    QDate from{};                 // lines before it are valued but only reported
+    QDate to{};                   // last day read (modes 0 and 1), the calculated-up-to date
+    QString method{};             // "PROS", "FIFO" or "PLAN"
     bool linkedDocuments = true;  // run pass 2
     bool noRetailRefresh = false; // pass 2 leaves the retail prices of transfers alone
     int mode = 0;                 // 0 interactive, 1 up to a date, 2 one document
@@ -171,8 +171,7 @@ bool CheckPurchaseValueDate(core::SyLibClsDataBase &db, const QString &unit, con
 // Records the unit's calculated-up-to date and its note. With `force` always; without it only
 // moves a recorded date back (an empty one stays empty). No unit row: nothing.
 [[nodiscard]] core::Status SetPurchaseValueDate(core::SyLibClsDataBase &db, const QString &unit,
-                                                const QDate &date, const QString &note,
-                                                bool force);
+                                                const QDate &date, const QString &note, bool force);
 
 } // namespace sy_utrg
 

@@ -64,7 +64,10 @@ public:
     }
 
 private:
-    Decimal rp(const Decimal &v) const { return v.rounded(m_pricePlaces, core::Rounding::HalfEven); }
+    Decimal rp(const Decimal &v) const
+    {
+        return v.rounded(m_pricePlaces, core::Rounding::HalfEven);
+    }
 
     std::optional<std::pair<Decimal, Decimal>> average(const ValuationLine &line)
     {

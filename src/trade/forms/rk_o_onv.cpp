@@ -54,17 +54,17 @@ const common::FormLayout &purchaseValueLayout()
         {
             {.kind = K::Title, .name = u"label_naslov"_s, .caption = u"Obračun nabavne vrijednosti"_s, .left = 120, .top = 660, .width = 9360, .height = 375},
             {.kind = K::Frame, .name = u"fram_krit"_s, .left = 120, .top = 1140, .width = 9360, .height = 2640},
-            {.kind = K::Label, .name = u"lcbox_krit_jed"_s, .caption = u"Za poslovnu jedinicu: . . . . . . . . . . "_s, .left = 240, .top = 270, .width = 2400, .height = 285, .parent = u"fram_krit"_s},
-            {.kind = K::ComboBox, .name = u"cbox_jed_tip"_s, .left = 2700, .top = 240, .width = 780, .height = 315, .parent = u"fram_krit"_s, .listOrder = 1},
-            {.kind = K::ComboBox, .name = u"cbox_krit_jed"_s, .left = 3540, .top = 240, .width = 4500, .height = 315, .parent = u"fram_krit"_s, .listOrder = 2},
-            {.kind = K::Label, .name = u"lcbox_krit_raz"_s, .caption = u"Za razdoblje . . . . . . . . . . "_s, .left = 240, .top = 630, .width = 2400, .height = 285, .parent = u"fram_krit"_s},
-            {.kind = K::ComboBox, .name = u"cbox_raz_tip"_s, .left = 2700, .top = 600, .width = 780, .height = 315, .parent = u"fram_krit"_s, .listOrder = 3},
-            {.kind = K::DateInput, .name = u"tdbd_krit_raz_od"_s, .left = 3540, .top = 600, .width = 1440, .height = 315, .parent = u"fram_krit"_s, .listOrder = 4},
-            {.kind = K::DateInput, .name = u"tdbd_krit_raz_do"_s, .left = 5100, .top = 600, .width = 1440, .height = 315, .parent = u"fram_krit"_s, .listOrder = 5},
-            {.kind = K::Label, .name = u"lcbox_krit_mnv"_s, .caption = u"Metoda obračuna nabavne vrijednosti: . . . . . . . . . . . . . . . . . . . . "_s, .left = 240, .top = 990, .width = 4200, .height = 285, .parent = u"fram_krit"_s},
-            {.kind = K::TextBox, .name = u"tdbt_krit_mnv"_s, .left = 4500, .top = 960, .width = 900, .height = 315, .parent = u"fram_krit"_s, .readOnly = true},
-            {.kind = K::Label, .name = u"lcbox_krit_onv"_s, .caption = u"Zadnji obračun izveden do: . . . . . . . . . . . . . . . . . . . . "_s, .left = 240, .top = 1350, .width = 4200, .height = 285, .parent = u"fram_krit"_s},
-            {.kind = K::DateInput, .name = u"tdbd_krit_onv"_s, .left = 4500, .top = 1320, .width = 1440, .height = 315, .parent = u"fram_krit"_s, .readOnly = true},
+            {.kind = K::Label, .name = u"lcbox_krit_jed"_s, .caption = u"Za poslovnu jedinicu: . . . . . . . . . . "_s, .left = 240, .top = 270, .width = 2580, .height = 285, .parent = u"fram_krit"_s},
+            {.kind = K::ComboBox, .name = u"cbox_jed_tip"_s, .left = 2880, .top = 240, .width = 780, .height = 315, .parent = u"fram_krit"_s, .listOrder = 1},
+            {.kind = K::ComboBox, .name = u"cbox_krit_jed"_s, .left = 3720, .top = 240, .width = 4500, .height = 315, .parent = u"fram_krit"_s, .listOrder = 2},
+            {.kind = K::Label, .name = u"lcbox_krit_raz"_s, .caption = u"Za razdoblje . . . . . . . . . . "_s, .left = 240, .top = 630, .width = 2580, .height = 285, .parent = u"fram_krit"_s},
+            {.kind = K::ComboBox, .name = u"cbox_raz_tip"_s, .left = 2880, .top = 600, .width = 780, .height = 315, .parent = u"fram_krit"_s, .listOrder = 3},
+            {.kind = K::DateInput, .name = u"tdbd_krit_raz_od"_s, .left = 3720, .top = 600, .width = 1440, .height = 315, .parent = u"fram_krit"_s, .listOrder = 4},
+            {.kind = K::DateInput, .name = u"tdbd_krit_raz_do"_s, .left = 5280, .top = 600, .width = 1440, .height = 315, .parent = u"fram_krit"_s, .listOrder = 5},
+            {.kind = K::Label, .name = u"lcbox_krit_mnv"_s, .caption = u"Metoda obračuna nabavne vrijednosti: . . . . . . . . . . . . . . . . . . . . "_s, .left = 240, .top = 990, .width = 4860, .height = 285, .parent = u"fram_krit"_s},
+            {.kind = K::TextBox, .name = u"tdbt_krit_mnv"_s, .left = 5160, .top = 960, .width = 900, .height = 315, .parent = u"fram_krit"_s, .readOnly = true},
+            {.kind = K::Label, .name = u"lcbox_krit_onv"_s, .caption = u"Zadnji obračun izveden do: . . . . . . . . . . . . . . . . . . . . "_s, .left = 240, .top = 1350, .width = 4860, .height = 285, .parent = u"fram_krit"_s},
+            {.kind = K::DateInput, .name = u"tdbd_krit_onv"_s, .left = 5160, .top = 1320, .width = 1440, .height = 315, .parent = u"fram_krit"_s, .readOnly = true},
             {.kind = K::CheckBox, .name = u"chkb_krit_onvtrid"_s, .caption = u"Onvtrid?:"_s, .left = 240, .top = 1710, .width = 4200, .height = 285, .parent = u"fram_krit"_s},
             {.kind = K::CheckBox, .name = u"chkb_krit_avi"_s, .caption = u"Ažuriranje nab.vr. u vezanim ispravama?:"_s, .left = 240, .top = 2070, .width = 4200, .height = 285, .parent = u"fram_krit"_s},
             {.kind = K::Button, .name = u"cmdb_krit_ok"_s, .caption = u"&Izvedi obračun"_s, .left = 7200, .top = 1980, .width = 1920, .height = 420, .parent = u"fram_krit"_s, .listOrder = 6},
@@ -91,18 +91,16 @@ QWidget *callingWindow()
 // The criteria a run leaves disabled.
 const QStringList &criteriaControls()
 {
-    static const QStringList names{
-        u"fram_krit"_s,        u"lcbox_krit_jed"_s,   u"cbox_jed_tip"_s,
-        u"cbox_krit_jed"_s,    u"lcbox_krit_raz"_s,   u"cbox_raz_tip"_s,
-        u"tdbd_krit_raz_od"_s, u"tdbd_krit_raz_do"_s, u"chkb_krit_avi"_s,
-        u"cmdb_krit_ok"_s};
+    static const QStringList names{u"fram_krit"_s,        u"lcbox_krit_jed"_s,   u"cbox_jed_tip"_s,
+                                   u"cbox_krit_jed"_s,    u"lcbox_krit_raz"_s,   u"cbox_raz_tip"_s,
+                                   u"tdbd_krit_raz_od"_s, u"tdbd_krit_raz_do"_s, u"chkb_krit_avi"_s,
+                                   u"cmdb_krit_ok"_s};
     return names;
 }
 
 } // namespace
 
-rk_o_onv::rk_o_onv(int mode, const QString &unit, const QString &kind, int number,
-                   QWidget *parent)
+rk_o_onv::rk_o_onv(int mode, const QString &unit, const QString &kind, int number, QWidget *parent)
     : common::WorkForm({.name = Module,
                         .caption = u"Obračun nabavne vrijednosti"_s,
                         .placement = common::FormPlacement::CenterTop,
@@ -115,10 +113,10 @@ rk_o_onv::rk_o_onv(int mode, const QString &unit, const QString &kind, int numbe
     , m_number(number)
 {
     buildLayout(purchaseValueLayout());
-    m_toolBar = common::buildCloseHelpToolBar(this, u"tbar_tbar"_s, [this] { cancel(); }, [] {});
+    m_toolBar = common::buildCloseHelpToolBar(
+        this, u"tbar_tbar"_s, [this] { cancel(); }, [] {});
     m_lines = common::setUpProgressPanel(control<QGroupBox>(u"fram_proc"_s),
-                                         control<QProgressBar>(u"pbar_proc"_s),
-                                         ProgressListHeight);
+                                         control<QProgressBar>(u"pbar_proc"_s), ProgressListHeight);
     auto *proc = control<QPushButton>(u"cmdb_proc_cancel"_s);
     proc->setEnabled(false);
 
@@ -150,9 +148,8 @@ rk_o_onv::rk_o_onv(int mode, const QString &unit, const QString &kind, int numbe
         const QString defaultUnit = TradeSettings::current().DcfgTrgMalDefjed.trimmed();
         int chosen = 0;
         for (int i = 0; i < units->count(); ++i)
-            if (!defaultUnit.isEmpty() &&
-                units->itemText(i).left(4).trimmed().compare(defaultUnit, Qt::CaseInsensitive) ==
-                    0) {
+            if (!defaultUnit.isEmpty() && units->itemText(i).left(4).trimmed().compare(
+                                              defaultUnit, Qt::CaseInsensitive) == 0) {
                 chosen = i;
                 break;
             }
@@ -166,10 +163,9 @@ void rk_o_onv::Form_Init(int x, int mode, const QString &unit, const QString &ki
 {
     Q_UNUSED(x);
     Q_UNUSED(date);
-    if (askFirst &&
-        core::app().MessageService->MsgBox(
-            u"Jeste li sigurni da želite obračunati nabavnu vrijednost?"_s, 68,
-            core::programTitle()) != core::ResultYes)
+    if (askFirst && core::app().MessageService->MsgBox(
+                        u"Jeste li sigurni da želite obračunati nabavnu vrijednost?"_s, 68,
+                        core::programTitle()) != core::ResultYes)
         return;
     common::FormGate gate;
     gate.module = Module;
