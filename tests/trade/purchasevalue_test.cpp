@@ -216,6 +216,42 @@ TEST_P(PurchaseValueRunTest,
     EXPECT_EQ(calculatedTo(u"01"_s), u"10.01.2024|"_s);
 }
 
+TEST_P(PurchaseValueRunTest, with_time_order_an_issue_entered_earlier_in_the_day_goes_first)
+{
+    line(u"01"_s, u"PRI"_s, 1, day(2024, 1, 2), 1, u"A1"_s, 1, "4.00", "4.00");
+    insert(u"PDOK2024"_s, {{u"PDOK_JED"_s, u"01"_s},
+                           {u"PDOK_ISP"_s, u"PRI"_s},
+                           {u"PDOK_RBR"_s, 2},
+                           {u"PDOK_DAT"_s, day(2024, 1, 3)},
+                           {u"PDOK_TIME"_s, u"10:00:00"_s},
+                           {u"PDOK_XX"_s, 1},
+                           {u"PDOK_VP"_s, u"R"_s},
+                           {u"PDOK_ART"_s, u"A1"_s},
+                           {u"PDOK_KOL"_s, 2.0F},
+                           {u"PDOK_NC"_s, amount("5.00")},
+                           {u"PDOK_NV"_s, amount("10.00")}});
+    insert(u"PDOK2024"_s, {{u"PDOK_JED"_s, u"01"_s},
+                           {u"PDOK_ISP"_s, u"IZD"_s},
+                           {u"PDOK_RBR"_s, 1},
+                           {u"PDOK_DAT"_s, day(2024, 1, 3)},
+                           {u"PDOK_TIME"_s, u"09:00:00"_s},
+                           {u"PDOK_XX"_s, 2},
+                           {u"PDOK_VP"_s, u"R"_s},
+                           {u"PDOK_ART"_s, u"A1"_s},
+                           {u"PDOK_KOL"_s, 1.0F}});
+    const QString issue = u"SELECT PDOK_NC,PDOK_NV FROM PDOK2024 WHERE PDOK_ISP = 'IZD'"_s;
+    RecordedProgress byKind;
+    ASSERT_TRUE(runWith(request(), byKind));
+    // Receipts first within the day: the issue takes the average of 3 pieces worth 14.00.
+    EXPECT_EQ(amounts(issue, {{"PDOK_NC", 4}, {"PDOK_NV", 2}}), QStringList{u"4.6667/4.67"_s});
+
+    TradeSettings timed = settings();
+    timed.ScfgTrguzdoktime = 1;
+    RecordedProgress byTime;
+    ASSERT_TRUE(RunCalculation(db(), timed, request(), byTime));
+    EXPECT_EQ(amounts(issue, {{"PDOK_NC", 4}, {"PDOK_NV", 2}}), QStringList{u"4.0000/4.00"_s});
+}
+
 TEST_P(PurchaseValueRunTest, a_failure_rolls_back_the_group_under_way_and_records_nothing)
 {
     run(u"UPDATE PJED SET PJED_ONV = ? WHERE PJED_SIF = '01'"_s, {day(2024, 3, 31)});

@@ -194,6 +194,44 @@ TEST_P(PurchaseValueFormTest, closing_is_refused_while_running_the_stop_ends_and
     EXPECT_FALSE(form.isVisible());
 }
 
+TEST_P(PurchaseValueFormTest, with_every_unit_a_stop_ends_only_the_unit_under_way)
+{
+    someLines();
+    unit(u"02"_s, 2);
+    line(u"02"_s, u"PRI"_s, 1, day(2024, 1, 2), 1, u"B1"_s, 2, "3.00", "6.00");
+    line(u"02"_s, u"IZD"_s, 1, day(2024, 1, 3), 2, u"B1"_s, 1);
+    rk_o_onv form;
+    form.show();
+    child<QComboBox>(form, u"cbox_jed_tip"_s)->setCurrentIndex(1);
+    child<common::DateInput>(form, u"tdbd_krit_raz_do"_s)->setDate(QDate(2024, 6, 30));
+    // The stop comes in the first unit's run.
+    QTimer::singleShot(0, &form, [&] {
+        QTest::mouseClick(child<QPushButton>(form, u"cmdb_proc_cancel"_s), Qt::LeftButton);
+    });
+    start(form);
+    EXPECT_EQ(calculatedTo(u"01"_s), u"|"_s);
+    EXPECT_EQ(calculatedTo(u"02"_s), u"30.06.2024|"_s);
+    EXPECT_EQ(values(u"B1"_s), (QStringList{u"3.0000/6.00"_s, u"3.0000/3.00"_s}));
+    EXPECT_EQ(shownLines(form).last(), u"Kraj obračuna."_s);
+    EXPECT_EQ(child<QComboBox>(form, u"cbox_krit_jed"_s)->currentIndex(), -1);
+}
+
+TEST_P(PurchaseValueFormTest, the_unit_list_holds_the_users_own_units_when_there_are_any)
+{
+    unit(u"02"_s, 1);
+    unit(u"03"_s, 1);
+    {
+        rk_o_onv form;
+        EXPECT_EQ(child<QComboBox>(form, u"cbox_krit_jed"_s)->count(), 3);
+    }
+    insert(u"SUSRJED"_s, {{u"SUSRJED_USR"_s, u"ana"_s}, {u"SUSRJED_JED"_s, u"03"_s}});
+    insert(u"SUSRJED"_s, {{u"SUSRJED_USR"_s, u"ivo"_s}, {u"SUSRJED_JED"_s, u"02"_s}});
+    rk_o_onv form;
+    auto *units = child<QComboBox>(form, u"cbox_krit_jed"_s);
+    ASSERT_EQ(units->count(), 1);
+    EXPECT_EQ(units->itemText(0), u"03   - Jedinica 03"_s);
+}
+
 TEST_P(PurchaseValueFormTest, a_database_fault_is_logged_shown_and_leaves_the_window_closable)
 {
     someLines();
@@ -215,6 +253,15 @@ TEST_P(PurchaseValueFormTest, mode_one_runs_the_unit_says_how_far_and_closes)
 {
     someLines();
     trade::installTradeEntries();
+    // Asked first and refused, nothing opens.
+    services().answer({core::ResultNo});
+    ASSERT_TRUE(core::EntryRegistry::instance().call(
+        {u"rk_o_onv.Form_Init"_s, {1, 1, u"01"_s, QString(), 0, QDate(2024, 7, 1), true}}));
+    EXPECT_EQ(prompts(),
+              QStringList{u"Jeste li sigurni da želite obračunati nabavnu vrijednost?"_s});
+    EXPECT_EQ(calculatedTo(u"01"_s), u"|"_s);
+    services().messages().shown.clear();
+
     ASSERT_TRUE(core::EntryRegistry::instance().call(
         {u"rk_o_onv.Form_Init"_s, {1, 1, u"01"_s, QString(), 0, QDate(2024, 7, 1), false}}));
     EXPECT_EQ(prompts(), QStringList{u"Nabavna vrijednost obračunata do: 31.12.2024"_s});

@@ -487,10 +487,9 @@ QList<UnitChoice> purchaseValueUnits(core::SyLibClsDataBase &db, const QString &
     QList<UnitChoice> units;
     const QString user = codeKey(login, 20);
     core::Recordset own;
-    (void)openTradeRead(
-        own, db, u"SUSRJED"_s,
-        u"SELECT SUSRJED_USR,SUSRJED_JED FROM SUSRJED WHERE SUSRJED_USR = ? ORDER BY AUTOID"_s,
-        {user}, RunFailed);
+    (void)openTradeRead(own, db, u"SUSRJED"_s,
+                        u"SELECT SUSRJED_USR,SUSRJED_JED FROM SUSRJED WHERE SUSRJED_USR = ?"_s,
+                        {user}, RunFailed);
     const bool limited = own.isOpen() && own.recordCount() > 0;
     core::Recordset rows;
     const QString sql =
