@@ -219,26 +219,11 @@ TEST_P(PurchaseValueRunTest,
 TEST_P(PurchaseValueRunTest, with_time_order_an_issue_entered_earlier_in_the_day_goes_first)
 {
     line(u"01"_s, u"PRI"_s, 1, day(2024, 1, 2), 1, u"A1"_s, 1, "4.00", "4.00");
-    insert(u"PDOK2024"_s, {{u"PDOK_JED"_s, u"01"_s},
-                           {u"PDOK_ISP"_s, u"PRI"_s},
-                           {u"PDOK_RBR"_s, 2},
-                           {u"PDOK_DAT"_s, day(2024, 1, 3)},
-                           {u"PDOK_TIME"_s, u"10:00:00"_s},
-                           {u"PDOK_XX"_s, 1},
-                           {u"PDOK_VP"_s, u"R"_s},
-                           {u"PDOK_ART"_s, u"A1"_s},
-                           {u"PDOK_KOL"_s, 2.0F},
-                           {u"PDOK_NC"_s, amount("5.00")},
-                           {u"PDOK_NV"_s, amount("10.00")}});
-    insert(u"PDOK2024"_s, {{u"PDOK_JED"_s, u"01"_s},
-                           {u"PDOK_ISP"_s, u"IZD"_s},
-                           {u"PDOK_RBR"_s, 1},
-                           {u"PDOK_DAT"_s, day(2024, 1, 3)},
-                           {u"PDOK_TIME"_s, u"09:00:00"_s},
-                           {u"PDOK_XX"_s, 2},
-                           {u"PDOK_VP"_s, u"R"_s},
-                           {u"PDOK_ART"_s, u"A1"_s},
-                           {u"PDOK_KOL"_s, 1.0F}});
+    line(u"01"_s, u"PRI"_s, 2, day(2024, 1, 3), 1, u"A1"_s, 2, "5.00", "10.00");
+    line(u"01"_s, u"IZD"_s, 1, day(2024, 1, 3), 2, u"A1"_s, 1);
+    // The issue was entered at 09:00, the receipt of the same day at 10:00.
+    run(u"UPDATE PDOK2024 SET PDOK_TIME = CASE WHEN PDOK_XX = 1 THEN '10:00:00' ELSE "
+        u"'09:00:00' END WHERE PDOK_RBR = 2 OR PDOK_ISP = 'IZD'"_s);
     const QString issue = u"SELECT PDOK_NC,PDOK_NV FROM PDOK2024 WHERE PDOK_ISP = 'IZD'"_s;
     RecordedProgress byKind;
     ASSERT_TRUE(runWith(request(), byKind));
