@@ -19,6 +19,8 @@
 
 #include <pickers/forms/pickerentries.h>
 
+#include <trade/forms/tradeentries.h>
+
 #include <company/forms/companyentries.h>
 
 #include <report/forms/reportentries.h>
@@ -273,6 +275,7 @@ const std::vector<FormCase> &formCases()
         {u"rk_e_mtxt.Isprava_Mtxt_Edit", u"rk_e_mtxt", Args::TextInput},
         {u"mp_e_obr.Form_Init", u"mp_e_obr", Args::TemplateKind},
         {u"rk_e_set.Form_Init", u"rk_e_set", Args::PlannerKind},
+        {u"rk_o_onv.Form_Init", u"rk_o_onv"},
         {u"sy_about", u"sy_about"},
         {u"sy_cpass.sy_cpass_susr", u"sy_cpass"},
         {u"sy_dbbck.Form_Init", u"sy_dbbck"},
@@ -484,6 +487,7 @@ const std::vector<HiddenControl> &hiddenControls()
         {u"fb_r_isp", u"fram_proc", u"the run's progress, shown while it runs"},
         {u"pn_r_pn", u"fram_proc", u"the run's progress, shown while it runs"},
         {u"fb_k_isp", u"fram_proc", u"the posting's progress, shown while it runs"},
+        {u"rk_o_onv", u"fram_proc", u"the calculation's progress, shown while it runs"},
         {u"mp_e_part71", u"pbar_proc", u"the export's progress, shown while the work set is made"},
         {u"mp_e_part72", u"pbar_proc", u"the export's progress, shown while the work set is made"},
         {u"mp_e_part98", u"pbar_status_proc", u"the status run's progress, shown while it runs"},

@@ -7,6 +7,7 @@
 #include <partners/forms/partnerentries.h>
 #include <pickers/forms/pickerentries.h>
 #include <report/forms/reportentries.h>
+#include <trade/forms/tradeentries.h>
 #include <travel/forms/travelentries.h>
 
 #include <schema/engine/tableregistry.h>
@@ -127,6 +128,7 @@ protected:
         admin::installAdminEntries();
         ledger::installLedgerEntries();
         partners::installPartnerEntries();
+        trade::installTradeEntries();
     }
 
     // A statement on the other workstation's connection, which must succeed.

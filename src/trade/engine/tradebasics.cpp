@@ -40,6 +40,9 @@ TradeSettings TradeSettings::current()
     s.DcfgTrgA = {app.settings.DcfgTrgA01, app.settings.DcfgTrgA02, app.settings.DcfgTrgA03,
                   app.settings.DcfgTrgA04, app.settings.DcfgTrgA05, app.settings.DcfgTrgA06,
                   app.settings.DcfgTrgA07, app.settings.DcfgTrgA08};
+    s.ScfgTrguzdoktime = app.settings.ScfgTrguzdoktime;
+    s.DcfgTrgKomisija = app.settings.DcfgTrgKomisija;
+    s.DcfgTrgMalDefjed = app.settings.DcfgTrgMalDefjed;
     return s;
 }
 

@@ -44,6 +44,10 @@ struct TradeSettings
     std::int16_t DcfgTrgPromcijul = 2; // price change on incoming documents, price deletion
     std::int16_t DcfgTrgPromcijiz = 2; // price change on outgoing documents
     std::array<QString, 8> DcfgTrgA{}; // labels of the line attributes DcfgTrgA01 to A08
+    // The purchase-value calculation.
+    std::int16_t ScfgTrguzdoktime = 0; // 1: a day's stock lines in the order of their time
+    std::int16_t DcfgTrgKomisija = 0;  // 1: delivery notes feed a consignment depot
+    QString DcfgTrgMalDefjed{};        // the default business unit
 
     static TradeSettings current();
 };

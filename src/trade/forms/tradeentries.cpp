@@ -1,6 +1,7 @@
 #include "tradeentries.h"
 
 #include "pdv_e_r2.h"
+#include "rk_o_onv.h"
 
 #include <core/engine/entryregistry.h>
 
@@ -58,6 +59,13 @@ void installTradeEntries()
             for (const NonTaxableAmount &amount : amounts)
                 result << amountValue(amount);
             return QVariant(result);
+        });
+    // (x, mode, unit, kind, number, date, ask first)
+    core::EntryRegistry::instance().registerEntry(
+        u"rk_o_onv.Form_Init"_s, [](const QVariantList &a) {
+            rk_o_onv::Form_Init(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toString(),
+                                a.value(3).toString(), a.value(4).toInt(), a.value(5).toDate(),
+                                a.value(6).toBool());
         });
 }
 
