@@ -13,6 +13,7 @@
 
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QToolBar>
@@ -36,9 +37,9 @@ const common::FormLayout &calendarLayout()
 {
     using K = common::LayoutKind;
     static const common::FormLayout layout{11600, 7000, {
-        {.kind = K::Button, .name = u"cmdb_previous"_s, .caption = u"<"_s, .left = 120, .top = 720, .width = 450, .height = 360, .listOrder = 1},
-        {.kind = K::Label, .name = u"label_godina"_s, .left = 720, .top = 760, .width = 1200, .height = 285},
-        {.kind = K::Button, .name = u"cmdb_next"_s, .caption = u">"_s, .left = 2040, .top = 720, .width = 450, .height = 360, .listOrder = 2},
+        {.kind = K::Button, .name = u"cmdb_previous"_s, .caption = u"<"_s, .left = 120, .top = 960, .width = 450, .height = 360, .listOrder = 1},
+        {.kind = K::Label, .name = u"label_godina"_s, .left = 720, .top = 1000, .width = 1200, .height = 285},
+        {.kind = K::Button, .name = u"cmdb_next"_s, .caption = u">"_s, .left = 2040, .top = 960, .width = 450, .height = 360, .listOrder = 2},
     }};
     return layout;
 }
@@ -79,6 +80,7 @@ sy_kalendar::sy_kalendar(int placement, QWidget *parent)
     m_yearLabel->setAlignment(Qt::AlignCenter);
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(u"TDBCalendar"_s);
+    m_calendar->setLocale(QLocale(QLocale::Croatian, QLocale::Croatia));
     m_calendar->setFirstDayOfWeek(Qt::Monday);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     QTextCharFormat weekend;
@@ -148,7 +150,7 @@ void sy_kalendar::layOutFrames()
 {
     const auto px = [this](int twips) { return core::scaledTwips(this, twips); };
     m_toolBar->setGeometry(0, 0, width(), m_toolBar->sizeHint().height());
-    const int top = px(1200);
+    const int top = px(1440);
     m_calendar->setGeometry(px(120), top, std::max(1, width() - px(240)),
                             std::max(1, height() - top - px(120)));
 }

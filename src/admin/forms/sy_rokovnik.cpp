@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 using namespace Qt::Literals::StringLiterals;
@@ -121,6 +123,7 @@ sy_rokovnik::sy_rokovnik(const PlannerSettings &settings, const QString &table, 
     QFont gridFont = m_grid->font();
     gridFont.setPointSizeF(12);
     m_grid->setFont(gridFont);
+    m_grid->view()->verticalHeader()->hide();
     connect(m_grid, &common::DataGrid::dblClick, this, &sy_rokovnik::EditCell);
     connect(control<QPushButton>(u"CmdbRokovnikLeft"_s), &QPushButton::clicked, this,
             &sy_rokovnik::PreviousWeek);
@@ -199,11 +202,34 @@ void sy_rokovnik::bindGrid()
     m_grid->setRecordset(m_week.workSet());
     m_grid->setRowHeight(m_settings.shownRowHeight());
     layOutFrames();
+    scrollToHour();
+}
+
+// The hour before the clock's at the top, so the hours just gone stay in view.
+void sy_rokovnik::scrollToHour()
+{
     const int hour = QTime::currentTime().hour();
-    if (m_week.workSet() && hour > 0) {
+    // The grid keeps its current row in view: the clock's hour is the current row.
+    if (m_week.workSet() && m_week.workSet()->currentViewRow() != hour)
+        m_week.workSet()->setAbsolutePosition(hour + 1);
+    if (m_week.workSet() && hour > 0)
         m_grid->view()->scrollTo(m_grid->view()->model()->index(hour - 1, 0),
                                  QAbstractItemView::PositionAtTop);
+}
+
+void sy_rokovnik::onActivate()
+{
+    if (m_scrolled)
+        return;
+    m_scrolled = true;
+    // On a wide main window the planner takes its width, 2400 twips in from the left.
+    const int mainWidth = core::app().MainWindowWidth;
+    if (core::twipsToPixels(mainWidth - 2400) > width()) {
+        move(core::twipsToPixels(2400), y());
+        resize(core::twipsToPixels(mainWidth - 2520), height());
     }
+    layOutFrames();
+    scrollToHour();
 }
 
 void sy_rokovnik::layOutFrames()

@@ -46,9 +46,11 @@ public:
 
 protected:
     void layOutFrames() override;
+    void onActivate() override;
 
 private:
     void bindGrid();
+    void scrollToHour();
     void showOutcome(const core::Status &status, const QString &procedure);
 
     PlannerSettings m_settings;
@@ -60,6 +62,7 @@ private:
     QLineEdit *m_cellText = nullptr;
     QLineEdit *m_cellColor = nullptr;
     QLineEdit *m_cellAction = nullptr;
+    bool m_scrolled = false;
 };
 
 } // namespace zorvu::admin

@@ -123,6 +123,19 @@ void sy_syslog::Form_Init(const QString &module)
     common::openModalForm<sy_syslog>(gate, module, list, nullptr);
 }
 
+void sy_syslog::onActivate()
+{
+    if (m_placed)
+        return;
+    m_placed = true;
+    // On a wide main window the log takes its width, 1200 twips in from the left.
+    const int mainWidth = core::app().MainWindowWidth;
+    if (core::twipsToPixels(mainWidth - 2400) > width()) {
+        move(core::twipsToPixels(1200), y());
+        resize(core::twipsToPixels(mainWidth - 2400), height());
+    }
+}
+
 void sy_syslog::layOutFrames()
 {
     const auto px = [this](int twips) { return core::scaledTwips(this, twips); };

@@ -35,6 +35,7 @@ public:
 
 protected:
     void layOutFrames() override;
+    void onActivate() override;
 
 private:
     void toolbarClicked(const QString &key);
@@ -46,6 +47,7 @@ private:
     QToolBar *m_toolBar = nullptr;
     common::DataGrid *m_grid = nullptr;
     common::DataGridDisplayRules *m_tips = nullptr;
+    bool m_placed = false;
 };
 
 } // namespace zorvu::admin
