@@ -15,6 +15,7 @@
 #include <admin/forms/sy_syslog.h>
 
 #include <report/engine/reportdocument.h>
+#include <report/forms/reportroutes.h>
 
 #include <common/forms/datagrid.h>
 
@@ -35,6 +36,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -296,6 +298,25 @@ TEST_P(PlannerTest, settings_choose_the_shared_table_and_the_row_height)
     EXPECT_EQ(count(db(), u"SROK"_s), 0);
 }
 
+TEST_P(PlannerTest, postavke_opens_the_settings_and_the_planner_follows_them)
+{
+    inPlanner([&](sy_rokovnik &planner) {
+        EXPECT_EQ(planner.table(), u"SROKANA"_s);
+        const ModalDriver settings(u"rk_e_set"_s, [](QWidget *w) {
+            auto *shared = w->findChild<QCheckBox *>(u"chkb_srok_chpzu"_s);
+            ASSERT_NE(shared, nullptr);
+            QTest::mouseClick(shared, Qt::LeftButton);
+            QTest::keyClick(w, Qt::Key_F2, Qt::ShiftModifier);
+        });
+        QTest::mouseClick(planner.findChild<QPushButton *>(u"CmdbRokovnikPostavke"_s),
+                          Qt::LeftButton);
+        EXPECT_EQ(planner.windowTitle(), u"Rokovnik(SROK)"_s);
+        EXPECT_EQ(planner.settings().shared, 1);
+    });
+    EXPECT_EQ(rows(u"SELECT DOBR_CHPZU FROM DOBR WHERE DOBR_SIF = 'SROK'"_s), QStringList{u"1"_s});
+    EXPECT_EQ(count(db(), u"SROK"_s), 0);
+}
+
 TEST_P(PlannerTest, an_unusual_login_gets_a_table_of_its_own_that_keeps_its_entries)
 {
     services().services().user.SessionUserLogin = u"d'ana"_s;
@@ -462,6 +483,18 @@ TEST_P(PlannerTest, the_user_list_prints_flags_in_login_order_and_no_password)
         EXPECT_FALSE(text.contains(u"Lozinka"_s));
         EXPECT_FALSE(text.contains(u"tajna"_s));
         EXPECT_LT(text.indexOf(u"admin"_s), text.indexOf(u"ivo"_s)) << text.toStdString();
+
+        // The PDF a user saves holds no password either.
+        const QString pdf = services().programFolder() + u"/korisnici.pdf"_s;
+        ASSERT_TRUE(report::PrintToCutePdfFile(*form.preview(), pdf));
+        QProcess p;
+        p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        const QString pdfText = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(pdfText.contains(u"Korisničko ime"_s));
+        EXPECT_TRUE(pdfText.contains(u"ivo"_s));
+        EXPECT_FALSE(pdfText.contains(u"tajna"_s));
+        EXPECT_FALSE(pdfText.contains(u"Lozinka"_s));
         static_cast<QDialog *>(w)->reject();
     });
     QTest::keyClick(users.grid()->view(), Qt::Key_F5, Qt::ShiftModifier);
