@@ -130,6 +130,8 @@ enum class Args {
     PlannerKind,  // the document kind the planner's settings open: "SROK"
     TemplateKind, // the document kind of a print-form template: "RAC"
     TextInput,    // a caller's one-line text input of at most 250 characters, with a text
+    Placement,    // the calendar's placement as the menu gives it: 0
+    LogModule,    // the module whose log entries the viewer shows: "110000"
 };
 
 struct FormCase
@@ -160,6 +162,12 @@ bool openVia(QWidget *form, const QString &via)
     }
     if (auto *action = form->findChild<QAction *>(via)) {
         action->trigger();
+        return true;
+    }
+    // A grid: a double click on the first row of its second column.
+    if (auto *grid = form->findChild<common::DataGrid *>(via)) {
+        grid->view()->setCurrentIndex(grid->view()->model()->index(0, 1));
+        Q_EMIT grid->dblClick();
         return true;
     }
     // An item of the form's pop-up menu, by its key, chosen as from the open menu.
@@ -259,6 +267,7 @@ const std::vector<FormCase> &formCases()
         {u"mp_e_vui1.Stavka_BrSif_Edit", u"mp_e_vui1", Args::KindList},
         {u"mp_e_zap0.Form_Init", u"mp_e_zap0"},
         {u"mp_e_zap1.Stavka_Add", u"mp_e_zap1", Args::EmployeeList},
+        {u"mp_i_kor.Form_Init", u"mp_i_kor"},
         {u"mp_i_par.Form_Init", u"mp_i_par"},
         {u"pdv_e_r2.Form_Init", u"pdv_e_r2"},
         {u"pn_e_pn0.Form_Init", u"pn_e_pn0"},
@@ -288,11 +297,14 @@ const std::vector<FormCase> &formCases()
          u"sy_eracun_getsubjectinformation", Args::Intermediary},
         {u"sy_firma.Form_Init", u"sy_firma"},
         {u"sy_godina.Form_Init", u"sy_godina"},
+        {u"sy_kalendar.Form_Init", u"sy_kalendar", Args::Placement},
         {u"sy_opt", u"sy_opt"},
         {u"sy_opt.Form_Init", u"sy_opt"},
         {u"sy_optsys.Form_Init", u"sy_optsys"},
         {u"sy_pondi_business_entities.Form_Init", u"sy_pondi_business_entities"},
         {u"sy_razdoblje.Form_Init", u"sy_razdoblje"},
+        {u"sy_rokovnik.Form_Init", u"sy_rokovnik"},
+        {u"sy_syslog.Form_Init", u"sy_syslog", Args::LogModule},
         {u"sy_update", u"sy_update"},
         {u"sy_vies_validation.Form_Init", u"sy_vies_validation", Args::VatNumber},
         {u"sy_vies_validation_print.Form_Init", u"sy_vies_validation_print"},
@@ -336,6 +348,18 @@ const std::vector<FormCase> &formCases()
          u"sy_vies_validation",
          u"cmdb_vies_print"},
         {u"sy_dbstr.Form_Init", u"sy_dbstr_print", Args::None, {}, u"sy_dbstr", u"cmdb_print"},
+        {u"sy_rokovnik.Form_Init",
+         u"sy_rokovnik_dog",
+         Args::None,
+         {},
+         u"sy_rokovnik",
+         u"TDBGridRokovnik"},
+        {u"sy_rokovnik.Form_Init",
+         u"sy_rokovnik_print",
+         Args::None,
+         {},
+         u"sy_rokovnik",
+         u"CmdbRokovnikPrint"},
         {u"mp_e_user1.Stavka_BrSif_Add",
          u"mp_e_user3",
          Args::None,
@@ -480,6 +504,10 @@ const std::vector<HiddenControl> &hiddenControls()
     static const std::vector<HiddenControl> hidden{
         {u"*", u"vsp", u"a print window's preview, shown once the print is made"},
         {u"sy_dbstr_print", u"line_red", u"the reading line, drawn by an Alt-click on the preview"},
+        {u"sy_rokovnik", u"TdbtRokovnikCellTekst", u"carries a cell's text to the event dialog"},
+        {u"sy_rokovnik", u"TdbnRokovnikCellBckColor",
+         u"carries a cell's colour to the event dialog"},
+        {u"sy_rokovnik", u"TdbtRokovnikCellAkcija", u"carries the event dialog's answer"},
         {u"*", u"ProgressBar1", u"a run's progress, shown while it runs"},
         {u"joppd_e_obr9_zorvu", u"frame_proc", u"the run's progress, shown once the form is made"},
         {u"joppd_e_obr9_zorvu", u"tdbt_krit_joppd_ident", u"holds the identifier it makes"},
@@ -580,6 +608,7 @@ const std::vector<ShownControl> &shownControls()
     static const std::vector<ShownControl> shown{
         {u"sy_vies_validation_print", u"vsp", u"the print is made as the window opens"},
         {u"sy_dbstr_print", u"vsp", u"the list is made as the window opens"},
+        {u"mp_i_kor", u"vsp", u"the list is made as the window opens"},
     };
     return shown;
 }
@@ -1362,14 +1391,14 @@ protected:
         settings.CompanyGod = Year;
         // The tables of every form the check opens, as a company in use has them.
         for (const char *code :
-             {"TABLE001", "TABLE002", "TABLE003", "TABLE005", "TABLE012", "TABLE103", "TABLE104",
-              "TABLE102", "TABLE107", "TABLE108", "TABLE109", "TABLE110", "TABLE114", "TABLE118",
-              "TABLE115", "TABLE126", "TABLE127", "TABLE169", "TABLE178", "TABLE128", "TABLE131",
-              "TABLE132", "TABLE138", "TABLE167", "TABLE165", "TABLE166", "TABLE168", "TABLE188",
-              "TABLE189", "TABLE214", "TABLE219", "TABLE220", "TABLE221", "TABLE224", "TABLE257",
-              "TABLE300", "TABLE301", "TABLE305", "TABLE306", "TABLE309", "TABLE321", "TABLE329",
-              "TABLE351", "TABLE352", "TABLE353", "TABLE354", "TABLE781", "TABLE851", "TABLE852",
-              "TABLE853", "TABLE854", "TABLE855", "TABLE857", "TABLE858"})
+             {"TABLE001", "TABLE002", "TABLE009", "TABLE003", "TABLE005", "TABLE012", "TABLE103",
+              "TABLE104", "TABLE102", "TABLE107", "TABLE108", "TABLE109", "TABLE110", "TABLE114",
+              "TABLE118", "TABLE115", "TABLE126", "TABLE127", "TABLE169", "TABLE178", "TABLE128",
+              "TABLE131", "TABLE132", "TABLE138", "TABLE167", "TABLE165", "TABLE166", "TABLE168",
+              "TABLE188", "TABLE189", "TABLE214", "TABLE219", "TABLE220", "TABLE221", "TABLE224",
+              "TABLE257", "TABLE300", "TABLE301", "TABLE305", "TABLE306", "TABLE309", "TABLE321",
+              "TABLE329", "TABLE351", "TABLE352", "TABLE353", "TABLE354", "TABLE781", "TABLE851",
+              "TABLE852", "TABLE853", "TABLE854", "TABLE855", "TABLE857", "TABLE858"})
             ASSERT_TRUE(schema::TableByCode(db, QString::fromLatin1(code), QString(), settings))
                 << code;
         run(u"INSERT INTO SUSR (SUSR_LOG, SUSR_NAZ) VALUES ('ana', 'Ana')"_s);
@@ -1535,6 +1564,10 @@ protected:
             return {u"SROK"_s};
         case Args::TemplateKind:
             return {u"RAC"_s};
+        case Args::Placement:
+            return {0};
+        case Args::LogModule:
+            return {u"110000"_s};
         case Args::TextInput:
             m_caller = std::make_unique<QLineEdit>(m_window.get());
             m_caller->setMaxLength(250);

@@ -3,13 +3,17 @@
 #include "mp_e_obr.h"
 #include "mp_e_user0.h"
 #include "mp_e_user1.h"
+#include "mp_i_kor.h"
 #include "rk_e_set.h"
 #include "sy_dbbck.h"
 #include "sy_dbret.h"
 #include "sy_dbstr.h"
 #include "sy_firma.h"
+#include "sy_kalendar.h"
 #include "sy_opt.h"
 #include "sy_optsys.h"
+#include "sy_rokovnik.h"
+#include "sy_syslog.h"
 
 #include <core/engine/entryregistry.h>
 #include <core/engine/recordset.h>
@@ -34,9 +38,23 @@ void installAdminEntries()
                                                             : QApplication::activeWindow();
         mp_e_user1::Stavka_BrSif_Add(caller);
     });
+    // The user register's print hands its list; the print reads the users itself.
+    entries.registerEntry(u"mp_i_kor.Form_Init"_s, [](const QVariantList &) {
+        QWidget *caller = QApplication::activeModalWidget();
+        mp_i_kor::Form_Init(caller);
+    });
     // The planner's "Postavke" opens it with "SROK".
     entries.registerEntry(u"rk_e_set.Form_Init"_s, [](const QVariantList &a) {
         rk_e_set::Form_Init(a.isEmpty() ? QString() : a[0].toString());
+    });
+    entries.registerEntry(u"sy_kalendar.Form_Init"_s, [](const QVariantList &a) {
+        sy_kalendar::Form_Init(a.isEmpty() ? 0 : a[0].toInt());
+    });
+    entries.registerEntry(u"sy_rokovnik.Form_Init"_s,
+                          [](const QVariantList &) { sy_rokovnik::Form_Init(); });
+    // No menu item opens the log; a caller passes the module code.
+    entries.registerEntry(u"sy_syslog.Form_Init"_s, [](const QVariantList &a) {
+        sy_syslog::Form_Init(a.isEmpty() ? QString() : a[0].toString());
     });
     entries.registerEntry(u"sy_firma.Form_Init"_s,
                           [](const QVariantList &) { sy_firma::Form_Init(); });

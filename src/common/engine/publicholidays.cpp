@@ -78,15 +78,12 @@ QDate easterSunday(int year)
     return QDate(year, month, day);
 }
 
-namespace sy_util {
-
-HolidayCalendar GetPublicHolidays(int year)
+std::vector<Holiday> CroatianHolidays(int year, bool withEasterSunday)
 {
-    HolidayCalendar calendar;
-    HolidayGroup &dp = calendar.addGroup(u"DP"_s, u"Državni praznici"_s);
+    std::vector<Holiday> holidays;
     auto add = [&](const QDate &date, const QString &name) {
         if (date.isValid())
-            dp.add(u"%1.%2"_s.arg(date.day()).arg(date.month()), name, date);
+            holidays.push_back({u"%1.%2"_s.arg(date.day()).arg(date.month()), name, date});
     };
 
     add(QDate(year, 1, 1), u"Nova Godina"_s);
@@ -101,6 +98,8 @@ HolidayCalendar GetPublicHolidays(int year)
 
     const QDate easter = easterSunday(year);
     if (easter.isValid()) {
+        if (withEasterSunday)
+            add(easter, u"Uskrs"_s);
         add(easter.addDays(1), u"Uskrsni ponedjeljak"_s);
         add(easter.addDays(60), u"Tijelovo"_s);
     }
@@ -113,6 +112,17 @@ HolidayCalendar GetPublicHolidays(int year)
         add(QDate(year, 11, 18),
             u"Dan sjećanja na žrtve Domovinskog rata i Dan sjećanja na žrtvu Vukovara i Škabrnje"_s);
     }
+    return holidays;
+}
+
+namespace sy_util {
+
+HolidayCalendar GetPublicHolidays(int year)
+{
+    HolidayCalendar calendar;
+    HolidayGroup &dp = calendar.addGroup(u"DP"_s, u"Državni praznici"_s);
+    for (const Holiday &holiday : CroatianHolidays(year, false))
+        dp.add(holiday.key, holiday.name, holiday.date);
 
     calendar.currentGroup = u"DP"_s;
     calendar.setDayOff(1, true);

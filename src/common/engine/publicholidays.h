@@ -52,6 +52,13 @@ private:
 // Western (Gregorian) Easter Sunday of `year`; an invalid date before 1583.
 QDate easterSunday(int year);
 
+// The Croatian public holidays of `year` in this order: the fixed ones, Easter Sunday (only
+// with `withEasterSunday`) and Easter Monday, Corpus Christi, then the Statehood Day and the
+// remembrance day of 18 November from 2020, or the Statehood Day of 25 June and the
+// Independence Day of 8 October before. Keys are the day and month without leading zeros;
+// two holidays may share a date and its key (30 May 2024).
+std::vector<Holiday> CroatianHolidays(int year, bool withEasterSunday);
+
 namespace sy_util {
 
 // The Croatian public holidays of `year` in the group "DP" ("Državni praznici"), which is

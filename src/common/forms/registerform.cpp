@@ -63,6 +63,11 @@ constexpr ToolButton ToolButtons[] = {
 
 } // namespace
 
+std::span<const ToolButton> registerToolButtons()
+{
+    return ToolButtons;
+}
+
 QStringList defaultRegisterToolbar()
 {
     return {u"tbclose"_s,    u"tbfilter_off"_s, u"tbprint"_s, u"tbfirst"_s,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datagrid.h"
+#include "keyedtoolbar.h"
 #include "recordeditor.h"
 #include "workform.h"
 
@@ -15,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <span>
 #include <memory>
 #include <vector>
 
@@ -38,6 +40,9 @@ struct RegisterPopupItem
 // "tbinit" (reset to built-in contents) and "tbfilter" (a filter button that toggles the
 // filter row as Shift+F7 does) are offered to the registers that have them.
 QStringList defaultRegisterToolbar();
+// The buttons a register's toolbar may carry, by key (a list window of its own takes its
+// toolbar from them too).
+std::span<const ToolButton> registerToolButtons();
 
 // What a register's list form is, as data.
 struct RegisterSpec
