@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QThread>
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
@@ -226,7 +228,21 @@ protected:
     }
 
     // Connections to the warehouse catalog other than the test's own.
+    // A server ends a session's process a moment after its client closed it, later still under
+    // load: the count is read again for up to two seconds before it counts.
     int otherServerSessions()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        int others = countOtherServerSessions();
+        while (others > 0 && waited.elapsed() < 2000) {
+            QThread::msleep(20);
+            others = countOtherServerSessions();
+        }
+        return others;
+    }
+
+    int countOtherServerSessions()
     {
         QSqlQuery q(admin().Connection());
         q.prepare(u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ?"_s);
