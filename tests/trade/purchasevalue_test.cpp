@@ -237,6 +237,22 @@ TEST_P(PurchaseValueRunTest, with_time_order_an_issue_entered_earlier_in_the_day
     EXPECT_EQ(amounts(issue, {{"PDOK_NC", 4}, {"PDOK_NV", 2}}), QStringList{u"4.0000/4.00"_s});
 }
 
+TEST_P(PurchaseValueRunTest, with_time_order_a_line_without_a_time_comes_first_on_both_engines)
+{
+    line(u"01"_s, u"PRI"_s, 1, day(2024, 1, 2), 1, u"A1"_s, 1, "4.00", "4.00");
+    line(u"01"_s, u"PRI"_s, 2, day(2024, 1, 3), 1, u"A1"_s, 2, "5.00", "10.00");
+    line(u"01"_s, u"IZD"_s, 1, day(2024, 1, 3), 2, u"A1"_s, 1);
+    run(u"UPDATE PDOK2024 SET PDOK_TIME = CASE WHEN PDOK_XX = 1 THEN '10:00:00' ELSE NULL END"_s);
+    TradeSettings timed = settings();
+    timed.ScfgTrguzdoktime = 1;
+    RecordedProgress progress;
+    ASSERT_TRUE(RunCalculation(db(), timed, request(), progress));
+    // Before the day's receipt: the issue takes the one piece on stock.
+    EXPECT_EQ(amounts(u"SELECT PDOK_NC,PDOK_NV FROM PDOK2024 WHERE PDOK_ISP = 'IZD'"_s,
+                      {{"PDOK_NC", 4}, {"PDOK_NV", 2}}),
+              QStringList{u"4.0000/4.00"_s});
+}
+
 TEST_P(PurchaseValueRunTest, a_failure_rolls_back_the_group_under_way_and_records_nothing)
 {
     run(u"UPDATE PJED SET PJED_ONV = ? WHERE PJED_SIF = '01'"_s, {day(2024, 3, 31)});

@@ -169,6 +169,8 @@ TEST_P(PurchaseValueFormTest, closing_is_refused_while_running_the_stop_ends_and
     QTimer::singleShot(0, &form, [&] {
         runningAtEsc = form.running();
         QTest::keyClick(&form, Qt::Key_Escape);
+        // Shift+F2 is the kit's OK, which this window has not.
+        QTest::keyClick(&form, Qt::Key_F2, Qt::ShiftModifier);
         openAfterEsc = form.isVisible();
         QTest::mouseClick(child<QPushButton>(form, u"cmdb_proc_cancel"_s), Qt::LeftButton);
     });
@@ -190,6 +192,8 @@ TEST_P(PurchaseValueFormTest, closing_is_refused_while_running_the_stop_ends_and
     for (const char *name : {"cbox_jed_tip", "cbox_krit_jed", "tdbd_krit_raz_od",
                              "tdbd_krit_raz_do", "chkb_krit_avi", "cmdb_krit_ok"})
         EXPECT_TRUE(child<QWidget>(form, QString::fromLatin1(name))->isEnabled()) << name;
+    QTest::keyClick(&form, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_TRUE(form.isVisible());
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
 }
@@ -247,6 +251,51 @@ TEST_P(PurchaseValueFormTest, a_database_fault_is_logged_shown_and_leaves_the_wi
     EXPECT_EQ(child<QPushButton>(form, u"cmdb_proc_cancel"_s)->text(), u"&Novi obračun"_s);
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST_P(PurchaseValueFormTest, with_every_unit_a_failure_ends_the_round_with_one_message)
+{
+    someLines();
+    unit(u"02"_s, 1, day(2023, 12, 31));
+    line(u"02"_s, u"PRI"_s, 1, day(2024, 1, 2), 1, u"B1"_s, 2, "3.00", "6.00");
+    line(u"02"_s, u"IZD"_s, 1, day(2024, 1, 3), 2, u"B1"_s, 1);
+    failUpdatesOf(u"PDOK2024"_s);
+    rk_o_onv form;
+    form.show();
+    child<QComboBox>(form, u"cbox_jed_tip"_s)->setCurrentIndex(1);
+    start(form);
+    EXPECT_EQ(prompts(), QStringList{u"Obračun nabavne vrijednosti nije uspio!"_s});
+    EXPECT_EQ(errorLog().count("An unexpected error occured."), 1);
+    EXPECT_EQ(calculatedTo(u"02"_s), u"31.12.2023|"_s);
+    EXPECT_EQ(child<QComboBox>(form, u"cbox_krit_jed"_s)->currentIndex(), -1);
+}
+
+TEST_P(PurchaseValueFormTest, mode_one_after_a_failure_does_not_say_how_far_it_calculated)
+{
+    someLines();
+    failUpdatesOf(u"PDOK2024"_s);
+    trade::installTradeEntries();
+    ASSERT_TRUE(core::EntryRegistry::instance().call(
+        {u"rk_o_onv.Form_Init"_s, {1, 1, u"01"_s, QString(), 0, QDate(2024, 7, 1), false}}));
+    EXPECT_EQ(prompts(), QStringList{u"Obračun nabavne vrijednosti nije uspio!"_s});
+    EXPECT_EQ(calculatedTo(u"01"_s), u"|"_s);
+}
+
+TEST_P(PurchaseValueFormTest, mode_two_starts_from_the_year_and_closes)
+{
+    // Calculated to 31.03, the window proposes 01.04; the document's run goes back to 01.01
+    // and so stores the January issue instead of reporting it.
+    run(u"UPDATE PJED SET PJED_ONV = ? WHERE PJED_SIF = '01'"_s, {day(2024, 3, 31)});
+    line(u"01"_s, u"PRI"_s, 7, day(2024, 1, 2), 1, u"A1"_s, 3, "0", "10.00");
+    line(u"01"_s, u"IZD"_s, 1, day(2024, 1, 3), 2, u"A1"_s, 3);
+    trade::installTradeEntries();
+    ASSERT_TRUE(core::EntryRegistry::instance().call(
+        {u"rk_o_onv.Form_Init"_s, {1, 2, u"01"_s, u"PRI"_s, 7, QDate(2024, 1, 2), false}}));
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(u'\n').toStdString();
+    EXPECT_EQ(values(u"A1"_s), (QStringList{u"0.0000/10.00"_s, u"3.3333/10.00"_s}));
+    // The proposed end is the year's last day, later than 31.03: the date stays.
+    EXPECT_EQ(calculatedTo(u"01"_s), u"31.03.2024|"_s);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_P(PurchaseValueFormTest, mode_one_runs_the_unit_says_how_far_and_closes)

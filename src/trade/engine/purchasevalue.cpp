@@ -183,9 +183,12 @@ private:
     core::Status readStockLines(std::vector<StockRow> &rows)
     {
         const PurchaseValueRequest &request = m_run.request();
-        const QString order = m_run.settings().ScfgTrguzdoktime == 1
-                                  ? u"PDOK_JED,PDOK_ART,PDOK_DAT,PDOK_TIME,PDOK_XX,AUTOID"_s
-                                  : u"PDOK_JED,PDOK_ART,PDOK_DAT,PDOK_XX,AUTOID"_s;
+        // A line without a time of entry comes first in its day on both engines (the server
+        // would put it last), so both value the day alike.
+        const QString order =
+            m_run.settings().ScfgTrguzdoktime == 1
+                ? u"PDOK_JED,PDOK_ART,PDOK_DAT,COALESCE(PDOK_TIME,''),PDOK_XX,AUTOID"_s
+                : u"PDOK_JED,PDOK_ART,PDOK_DAT,PDOK_XX,AUTOID"_s;
         const QString columns = u"SELECT AUTOID,PDOK_JED,PDOK_ART,PDOK_DAT,PDOK_XX,PDOK_ISP,"
                                 u"PDOK_VP,PDOK_KOL,PDOK_NC,PDOK_NV FROM "_s +
                                 m_lines;

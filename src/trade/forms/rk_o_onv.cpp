@@ -156,6 +156,8 @@ rk_o_onv::rk_o_onv(int mode, const QString &unit, const QString &kind, int numbe
         units->setCurrentIndex(chosen);
     }
     control<QCheckBox>(u"chkb_krit_avi"_s)->setChecked(true);
+    // The window has no OK: Shift+F2 must not close it, least of all during a run.
+    setKeys({{Qt::Key_F2, Qt::ShiftModifier, common::KeyPhase::Release, {}}});
 }
 
 void rk_o_onv::Form_Init(int x, int mode, const QString &unit, const QString &kind, int number,
@@ -304,18 +306,22 @@ void rk_o_onv::cmdb_krit_ok_Click()
             RunCalculation();
             return;
         }
+        // A failed unit ends the round, as a stop does not: its message has been shown.
         for (int i = 0; i < units->count(); ++i) {
             units->setCurrentIndex(i);
-            RunCalculation();
+            if (!RunCalculation())
+                break;
         }
         units->setCurrentIndex(-1);
         return;
     }
     if (m_mode == 1) {
-        RunCalculation();
-        core::app().MessageService->MsgBox(u"Nabavna vrijednost obračunata do: "_s +
-                                               to->date().toString(u"dd.MM.yyyy"_s),
-                                           48, core::programTitle());
+        // After a failure the date was not recorded: saying how far it is calculated would
+        // report it as done.
+        if (RunCalculation())
+            core::app().MessageService->MsgBox(u"Nabavna vrijednost obračunata do: "_s +
+                                                   to->date().toString(u"dd.MM.yyyy"_s),
+                                               48, core::programTitle());
         reject();
         return;
     }
@@ -343,11 +349,11 @@ void rk_o_onv::showRunning()
     button->setEnabled(true);
 }
 
-void rk_o_onv::RunCalculation()
+bool rk_o_onv::RunCalculation()
 {
     core::SyLibClsDataBase *db = core::app().CompanyDatabase.get();
     if (!db)
-        return;
+        return false;
     showRunning();
     PurchaseValueRequest request;
     request.unit = chosenUnit();
@@ -368,6 +374,7 @@ void rk_o_onv::RunCalculation()
     if (!ended)
         report(ended.failure(), u"RunCalculation"_s);
     finishRun();
+    return bool(ended);
 }
 
 void rk_o_onv::finishRun()

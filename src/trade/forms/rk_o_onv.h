@@ -42,7 +42,8 @@ private:
     void cbox_jed_tip_Click();
     void cbox_krit_jed_Click();
     void cmdb_proc_cancel_Click();
-    void RunCalculation();
+    // One unit's run; false when it failed (the failure has been logged and shown).
+    bool RunCalculation();
     void showRunning();
     void finishRun();
     bool allUnits() const;
