@@ -4,6 +4,8 @@
 
 #include <partners/forms/partnerentries.h>
 
+#include <eservices/forms/eserviceentries.h>
+
 #include <joppd/forms/joppdentries.h>
 
 #include <travel/forms/travelentries.h>
@@ -42,5 +44,6 @@ int main(int argc, char *argv[])
         zorvu::admin::installAdminEntries();
         zorvu::ledger::installLedgerEntries();
         zorvu::partners::installPartnerEntries();
+        zorvu::eservices::installEserviceEntries();
     });
 }

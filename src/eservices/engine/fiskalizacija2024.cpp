@@ -319,6 +319,7 @@ bool SyLibFiskalizacija::sendSigned2024(const QByteArray &request, const QString
     Fiskalizacija_Cis_HttpWebRequest_ResponseText.clear();
     Fiskalizacija_Cis_HttpWebRequest_Status.clear();
     Fiskalizacija_Cis_HttpWebRequest_StatusText.clear();
+    m_httpStatus = 0;
     saveCopy(requestName, QString::fromUtf8(request));
     // Whatever the store setting says, the 2024 requests are signed with the PFX file; an
     // unsigned request is never sent.
@@ -333,6 +334,7 @@ bool SyLibFiskalizacija::sendSigned2024(const QByteArray &request, const QString
     if (!exchange)
         return false;
     const SoapExchange &answer = exchange.value();
+    m_httpStatus = answer.status;
     QString answerName = requestName;
     answerName.replace(u"Zahtjev"_s, u"Odgovor"_s);
     saveCopy(answerName, answer.body);

@@ -150,6 +150,8 @@ public:
 
     // The identifier of the last message built.
     QString Fiskalizacija_Sys_Uuid;
+    // The HTTP status of the last signed request's answer; 0 when none came.
+    int lastHttpStatus() const { return m_httpStatus; }
 
     // Reads the first `CERT` row's set chosen by Fiskalizacija_Cis_Fis (1 `CERT_FPC_`, 2
     // `CERT_FPC20_`, other: an empty set) and, with STORE 1, loads its PFX file. True when a
@@ -237,6 +239,7 @@ private:
     QStringList zastitniKodUlazi() const;
 
     FiskalizacijaContext m_context;
+    int m_httpStatus = 0;
 };
 
 } // namespace zorvu::eservices
