@@ -219,13 +219,13 @@ TEST_P(FiscalForms, premises_go_out_closed_and_only_a_clean_answer_is_logged_in_
 {
     storeCertificate(1);
     storeUnit(u"01"_s, 1, QDate(2026, 2, 1));
-    QByteArray answer = "<tns:PoslovniProstorOdgovor xmlns:tns=\"http://www.apis-it.hr/fin/2012/"
-                        "types/f73\"><tns:Greske><tns:Greska><tns:SifraGreske>s005</tns:SifraGreske>"
-                        "<tns:PorukaGreske>Neispravan OIB</tns:PorukaGreske></tns:Greska>"
-                        "</tns:Greske></tns:PoslovniProstorOdgovor>";
-    test::LoopbackServer cis([&](const QByteArray &) {
-        return test::LoopbackServer::answer(200, answer, "text/xml");
-    });
+    QByteArray answer =
+        "<tns:PoslovniProstorOdgovor xmlns:tns=\"http://www.apis-it.hr/fin/2012/"
+        "types/f73\"><tns:Greske><tns:Greska><tns:SifraGreske>s005</tns:SifraGreske>"
+        "<tns:PorukaGreske>Neispravan OIB</tns:PorukaGreske></tns:Greska>"
+        "</tns:Greske></tns:PoslovniProstorOdgovor>";
+    test::LoopbackServer cis(
+        [&](const QByteArray &) { return test::LoopbackServer::answer(200, answer, "text/xml"); });
     core::app().settings.DcfgFisCisPurl = loopback(cis);
     const auto send = [&](const QString &mark) {
         PremisesSend sent;
@@ -247,7 +247,8 @@ TEST_P(FiscalForms, premises_go_out_closed_and_only_a_clean_answer_is_logged_in_
             EXPECT_FALSE(form.findChild<QPushButton *>(u"cmdb_krit_ok"_s)->isEnabled());
             QTest::mouseClick(close, Qt::LeftButton);
         });
-        EXPECT_TRUE(core::EntryRegistry::instance().call({u"sy_cispurh_trg.Form_Init"_s, {u"01"_s}}));
+        EXPECT_TRUE(
+            core::EntryRegistry::instance().call({u"sy_cispurh_trg.Form_Init"_s, {u"01"_s}}));
         if (!cis.requests().isEmpty())
             sent.request = cis.requests().last();
         return sent;
@@ -270,8 +271,9 @@ TEST_P(FiscalForms, premises_go_out_closed_and_only_a_clean_answer_is_logged_in_
                                      u"Slanje xml zahtjeva uspješno završeno."_s, u"Kraj."_s}));
     EXPECT_TRUE(done.request.contains("<tns:OznPoslProstora>POSLOV12</tns:OznPoslProstora>"));
     QSqlQuery q(db().Connection());
-    ASSERT_TRUE(q.exec(u"SELECT SFPP_PJED_SIF, SFPP_OZNAKA, SFPP_DATUMSLANJA, "
-                       u"SFPP_OZNAKAZATVARANJA, SFPP_DATUMPOCETKAPRIMJENE, SFPP_ULICA FROM SFPP"_s));
+    ASSERT_TRUE(
+        q.exec(u"SELECT SFPP_PJED_SIF, SFPP_OZNAKA, SFPP_DATUMSLANJA, "
+               u"SFPP_OZNAKAZATVARANJA, SFPP_DATUMPOCETKAPRIMJENE, SFPP_ULICA FROM SFPP"_s));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), u"01"_s);
     EXPECT_EQ(q.value(1).toString(), u"POSLOV"_s);

@@ -64,9 +64,9 @@ QString elapsedText(qint64 milliseconds)
 int premisesTextWidth(const QString &control)
 {
     static const QHash<QString, int> widths{
-        {u"tdbt_work_ulica"_s, 100},     {u"tdbt_work_kucnibroj"_s, 4},
+        {u"tdbt_work_ulica"_s, 100},          {u"tdbt_work_kucnibroj"_s, 4},
         {u"tdbt_work_kucnibrojdodatak"_s, 4}, {u"tdbt_work_brojposte"_s, 5},
-        {u"tdbt_work_naselje"_s, 35},    {u"tdbt_work_opcina"_s, 35},
+        {u"tdbt_work_naselje"_s, 35},         {u"tdbt_work_opcina"_s, 35},
         {u"tdbt_work_radnovrijeme"_s, 200},
     };
     return widths.value(control, 0);

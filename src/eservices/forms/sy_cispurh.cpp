@@ -83,11 +83,12 @@ sy_cispurh::sy_cispurh(std::int16_t mode, QWidget *parent)
     , m_mode(mode)
     , m_client(std::make_unique<SyLibFiskalizacija>())
 {
-    QToolBar *bar = common::buildKeyedToolBar(this, u"tbar_tbar"_s, CisToolButtons,
-                                              {u"tbclose"_s, u"tbhelp"_s}, [this](const QString &key) {
-                                                  if (key == u"tbclose"_s)
-                                                      cancel();
-                                              });
+    QToolBar *bar =
+        common::buildKeyedToolBar(this, u"tbar_tbar"_s, CisToolButtons, {u"tbclose"_s, u"tbhelp"_s},
+                                  [this](const QString &key) {
+                                      if (key == u"tbclose"_s)
+                                          cancel();
+                                  });
     common::FormBuilder::place(bar, 0, 0, 9600, 900);
     buildLayout(cisLayout());
     control<QLineEdit>(u"tdbt_cisecho_echorequest"_s)->setText(u"Test"_s);

@@ -86,12 +86,9 @@ const common::FormLayout &premisesLayout()
 // The fields left red when empty: the premises' required ones and the certificate's.
 const QStringList &requiredPremisesFields()
 {
-    static const QStringList names{u"tdbt_work_oznaka"_s,
-                                   u"tdbt_work_ulica"_s,
-                                   u"tdbt_work_radnovrijeme"_s,
-                                   u"tdbt_work_datumpocetkaprimjene"_s,
-                                   u"tdbt_cert_subjectname"_s,
-                                   u"tdbt_cert_subjectname_oib"_s,
+    static const QStringList names{u"tdbt_work_oznaka"_s,       u"tdbt_work_ulica"_s,
+                                   u"tdbt_work_radnovrijeme"_s, u"tdbt_work_datumpocetkaprimjene"_s,
+                                   u"tdbt_cert_subjectname"_s,  u"tdbt_cert_subjectname_oib"_s,
                                    u"tdbt_cert_validtodate"_s};
     return names;
 }
@@ -112,14 +109,14 @@ sy_cispurh_trg::sy_cispurh_trg(const QString &unit, QWidget *parent)
     , m_client(std::make_unique<SyLibFiskalizacija>())
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    QToolBar *bar = common::buildKeyedToolBar(
-        this, u"tbar_tbar"_s, PremisesToolButtons, {u"tbclose"_s, u"tbcispurh"_s, u"tbhelp"_s},
-        [this](const QString &key) {
-            if (key == u"tbclose"_s)
-                cancel();
-            else if (key == u"tbcispurh"_s)
-                sy_cispurh::Form_Init(1, this);
-        });
+    QToolBar *bar = common::buildKeyedToolBar(this, u"tbar_tbar"_s, PremisesToolButtons,
+                                              {u"tbclose"_s, u"tbcispurh"_s, u"tbhelp"_s},
+                                              [this](const QString &key) {
+                                                  if (key == u"tbclose"_s)
+                                                      cancel();
+                                                  else if (key == u"tbcispurh"_s)
+                                                      sy_cispurh::Form_Init(1, this);
+                                              });
     common::FormBuilder::place(bar, 0, 0, PremisesWidth, 900);
     buildLayout(premisesLayout());
     common::setBackColor(this, QColor(255, 192, 128));
@@ -159,10 +156,10 @@ void sy_cispurh_trg::loadPremises()
 {
     core::Recordset rs;
     core::SyLibClsDataBase *db = premisesDatabase();
-    const bool found = db &&
-                       rs.open(*db, u"SELECT * FROM PJED WHERE PJED_SIF = ?"_s,
-                               {core::boundKey(m_unit, 4)}) &&
-                       rs.recordCount() > 0 && rs.moveFirst();
+    const bool found =
+        db &&
+        rs.open(*db, u"SELECT * FROM PJED WHERE PJED_SIF = ?"_s, {core::boundKey(m_unit, 4)}) &&
+        rs.recordCount() > 0 && rs.moveFirst();
     if (found) {
         loadRecord(rs);
         ProgramFill fill(this);
@@ -174,8 +171,7 @@ void sy_cispurh_trg::loadPremises()
             ->setText(rs.value(u"PJED_AKT"_s).toInt() == 1 ? u"Z"_s : QString());
         const int distributor = core::app().DistributorKind;
         control<QLineEdit>(u"tdbt_work_specnamj"_s)
-            ->setText(
-                premisesSpecialPurpose(distributor, core::app().options.OptFisSpecNamjOib));
+            ->setText(premisesSpecialPurpose(distributor, core::app().options.OptFisSpecNamjOib));
         // Each text cut to what the service takes.
         for (QLineEdit *input : findChildren<QLineEdit *>()) {
             const int width = premisesTextWidth(input->objectName());
@@ -262,13 +258,13 @@ void sy_cispurh_trg::send()
     if (m_busy)
         return;
     const PremisesRecord record = premises();
-    const QString loadedSubject = m_client->Fiskalizacija_Cert_Apl_Certificate
-                                      ? m_client->Fiskalizacija_Cert_Apl_Certificate
-                                            ->subjectCommonName()
-                                      : QString();
-    if (const core::Validation problem = validatePremisesRequest(
-            record, m_client->Fiskalizacija_Cert_Apl_Subject, loadedSubject,
-            control<QLineEdit>(u"tdbt_cert_subjectname_oib"_s)->text())) {
+    const QString loadedSubject =
+        m_client->Fiskalizacija_Cert_Apl_Certificate
+            ? m_client->Fiskalizacija_Cert_Apl_Certificate->subjectCommonName()
+            : QString();
+    if (const core::Validation problem =
+            validatePremisesRequest(record, m_client->Fiskalizacija_Cert_Apl_Subject, loadedSubject,
+                                    control<QLineEdit>(u"tdbt_cert_subjectname_oib"_s)->text())) {
         showProblem(*problem);
         return;
     }
