@@ -121,6 +121,15 @@ bool premisesSendSucceeded(const SyLibFiskalizacija &client)
            client.Fiskalizacija_Cis_HttpWebRequest_Status.isEmpty();
 }
 
+QString premisesSendMessage(const SyLibFiskalizacija &client)
+{
+    const QString message = client.Fiskalizacija_Cis_HttpWebRequest_StatusText.trimmed();
+    if (!message.isEmpty())
+        return message;
+    const int status = client.lastHttpStatus();
+    return status != 0 && status != 200 ? u"HTTP "_s + QString::number(status) : QString();
+}
+
 bool ensureFiscalPremisesTables(core::SyLibClsDataBase &db)
 {
     for (const char16_t *code : {u"TABLE104", u"TABLE165", u"TABLE006"})

@@ -80,6 +80,9 @@ void setPremisesProperties(SyLibFiskalizacija &client, const PremisesRecord &rec
 
 // Whether the premises request succeeded: HTTP 200, an answer, and no error code in it.
 bool premisesSendSucceeded(const SyLibFiskalizacija &client);
+// What the service said of a failed request: its error message, else the HTTP status of an
+// answer that was not 200; empty when no answer came.
+QString premisesSendMessage(const SyLibFiskalizacija &client);
 
 // Makes sure of the tables the premises request reads and writes: `PJED`, `CERT` and `SFPP`.
 bool ensureFiscalPremisesTables(core::SyLibClsDataBase &db);

@@ -296,7 +296,7 @@ void sy_cispurh_trg::send()
         if (core::SyLibClsDataBase *db = premisesDatabase())
             (void)writePremisesLog(*db, m_unit, record, sentAt); // a lost log row stays quiet
     } else {
-        const QString message = m_client->Fiskalizacija_Cis_HttpWebRequest_StatusText;
+        const QString message = premisesSendMessage(*m_client);
         AddProgressLine(u"Greška - Slanje xml zahtjeva nije uspjelo."_s +
                             (message.isEmpty() ? QString() : u' ' + message),
                         2);
