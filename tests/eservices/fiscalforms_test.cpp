@@ -7,6 +7,8 @@
 #include <eservices/forms/sy_cispurh.h>
 #include <eservices/forms/sy_cispurh_trg.h>
 
+#include <common/forms/controlprops.h>
+
 #include <core/engine/appservices.h>
 #include <core/engine/entryregistry.h>
 #include <core/engine/sylibclscompany.h>
@@ -204,6 +206,29 @@ TEST_P(FiscalForms, premises_checks_stop_before_the_question)
     ASSERT_TRUE(core::EntryRegistry::instance().call({u"sy_cispurh_trg.Form_Init"_s, {u"01"_s}}));
     EXPECT_TRUE(checked);
     EXPECT_EQ(premisesRows(), 0);
+}
+
+TEST_P(FiscalForms, premises_without_a_certificate_show_it_red_and_stop_with_its_message)
+{
+    storeUnit(u"01"_s, 0, QDate(2026, 2, 1));
+    bool checked = false;
+    const test::ModalDriver driver(u"sy_cispurh_trg"_s, [&](QWidget *form) {
+        for (const QString &name : {u"tdbt_cert_subjectname"_s, u"tdbt_cert_subjectname_oib"_s,
+                                    u"tdbt_cert_validtodate"_s}) {
+            EXPECT_EQ(field(form, name)->text(), QString()) << name.toStdString();
+            EXPECT_EQ(common::backColor(field(form, name)), QColor(255, 0, 0))
+                << name.toStdString();
+        }
+        EXPECT_NE(common::backColor(field(form, u"tdbt_work_ulica"_s)), QColor(255, 0, 0));
+        QTest::mouseClick(form->findChild<QPushButton *>(u"cmdb_krit_ok"_s), Qt::LeftButton);
+        EXPECT_EQ(services().messages().prompts(),
+                  QStringList{u"Fiskalizacija - Aplikacijski certifikat nije pronađen "
+                              u"(Menu->Matični podaci->Podaci o firmi->Digitalni certifikati)."_s});
+        checked = true;
+        QTest::keyClick(form, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(core::EntryRegistry::instance().call({u"sy_cispurh_trg.Form_Init"_s, {u"01"_s}}));
+    EXPECT_TRUE(checked);
 }
 
 // Sends the premises of unit 01 (inactive) to a stub answering `answer` with `status`; the
