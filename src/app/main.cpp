@@ -5,6 +5,7 @@
 #include <partners/forms/partnerentries.h>
 
 #include <trade/forms/tradeentries.h>
+#include <eservices/forms/eserviceentries.h>
 
 #include <joppd/forms/joppdentries.h>
 
@@ -45,5 +46,6 @@ int main(int argc, char *argv[])
         zorvu::ledger::installLedgerEntries();
         zorvu::partners::installPartnerEntries();
         zorvu::trade::installTradeEntries();
+        zorvu::eservices::installEserviceEntries();
     });
 }

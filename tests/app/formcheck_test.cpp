@@ -17,6 +17,8 @@
 #include <partners/forms/partnerentries.h>
 #include <trade/forms/tradeentries.h>
 
+#include <eservices/forms/eserviceentries.h>
+
 #include <pickers/forms/pickerentries.h>
 
 #include <trade/forms/tradeentries.h>
@@ -132,6 +134,8 @@ enum class Args {
     TextInput,    // a caller's one-line text input of at most 250 characters, with a text
     Placement,    // the calendar's placement as the menu gives it: 0
     LogModule,    // the module whose log entries the viewer shows: "110000"
+    CisTest,      // the 2012 mode, its page and service on a closed loopback port
+    PremisesUnit, // a business unit's code
 };
 
 struct FormCase
@@ -287,6 +291,8 @@ const std::vector<FormCase> &formCases()
         {u"rk_o_onv.Form_Init", u"rk_o_onv"},
         {u"sy_about", u"sy_about"},
         {u"sy_cpass.sy_cpass_susr", u"sy_cpass"},
+        {u"sy_cispurh.Form_Init", u"sy_cispurh", Args::CisTest},
+        {u"sy_cispurh_trg.Form_Init", u"sy_cispurh_trg", Args::PremisesUnit},
         {u"sy_dbbck.Form_Init", u"sy_dbbck"},
         {u"sy_dbret.Form_Init", u"sy_dbret"},
         {u"sy_dbstr.Form_Init", u"sy_dbstr"},
@@ -552,6 +558,8 @@ const std::vector<HiddenControl> &hiddenControls()
         {u"pn_u_chk", u"pbox_krit_pnal", u"the mark of a finished check"},
         {u"sy_email_send", u"lview_proc", u"the sending's progress, shown while it runs"},
         {u"sy_eracun_ams_check", u"lview_proc", u"the request's progress, shown once it is sent"},
+        {u"sy_cispurh_trg", u"lview_proc", u"the request's steps, shown once it is sent"},
+        {u"sy_cispurh_trg", u"cmdb_proc_prekid", u"interrupts the request, shown once it is sent"},
         {u"sy_eracun_getsubjectinformation", u"lview_proc",
          u"the request's progress, shown once it is sent"},
         {u"sy_pondi_business_entities", u"TDBGridNaz",
@@ -640,6 +648,8 @@ const std::vector<CaptionException> &captionExceptions()
         {u"mp_e_ptt1", u"*", u"a leader of dots runs on to the label's edge by design", true},
         {u"mp_e_txt1", u"*", u"a leader of dots runs on to the label's edge by design", true},
         {u"mp_e_rel1", u"*", u"a leader of dots runs on to the label's edge by design", true},
+        {u"sy_cispurh", u"*", u"a leader of dots runs on to the label's edge by design", true},
+        {u"sy_cispurh_trg", u"*", u"a leader of dots runs on to the label's edge by design", true},
         {u"joppd_e_obr9_zorvu", u"label_krit_joppd_vrsisp",
          u"a leader of dots runs on to the label's edge by design", true},
     };
@@ -1344,6 +1354,7 @@ void installEveryEntry(core::mainzorvu &window)
     ledger::installLedgerEntries();
     partners::installPartnerEntries();
     trade::installTradeEntries();
+    eservices::installEserviceEntries();
 }
 
 // A company of working year 2024 on the file engine, open as the process's company, with a
@@ -1402,6 +1413,9 @@ protected:
             ASSERT_TRUE(schema::TableByCode(db, QString::fromLatin1(code), QString(), settings))
                 << code;
         run(u"INSERT INTO SUSR (SUSR_LOG, SUSR_NAZ) VALUES ('ana', 'Ana')"_s);
+        run(u"INSERT INTO PJED (PJED_SIF, PJED_NAZ, PJED_ULI, PJED_KBR, PJED_PTT, PJED_MJE, "
+            u"PJED_RVR) VALUES ('01', 'Prodavaonica', 'Ilica', '12', '10000', 'Zagreb', "
+            u"'Pon-Pet 08-20')"_s);
         run(u"INSERT INTO FKON (FKON_SIF, FKON_NAZ, FKON_TIP, FKON_ANA) "
             u"VALUES ('1200', 'Kupci u zemlji', 1, 1)"_s);
         run(u"INSERT INTO DZAP (DZAP_MB, DZAP_IME, DZAP_PRE) VALUES (7, 'Ivan', 'Horvat')"_s);
@@ -1552,6 +1566,13 @@ protected:
             // The check runs as the window opens; nothing listens there.
             core::app().settings.ScfgViesurl = u"http://127.0.0.1:1/ms/"_s;
             return {u"ATU12345678"_s};
+        case Args::CisTest:
+            // The tests run as the window opens; nothing listens there.
+            core::app().options.OptCisInternetTestUrl = u"http://127.0.0.1:1/"_s;
+            core::app().settings.DcfgFisCisPurl = u"http://127.0.0.1:1/"_s;
+            return {1};
+        case Args::PremisesUnit:
+            return {u"01"_s};
         case Args::Intermediary:
             return {u"MOJERACUN"_s, u"P1"_s, u"Partner d.o.o."_s, u"12345678903"_s};
         case Args::SlipPrint:

@@ -10,16 +10,28 @@
 #include <report/engine/reportheader.h>
 #include <report/forms/reportfonts.h>
 
+#include <eservices/engine/cis20signer.h>
 #include <eservices/engine/sylibedokument.h>
+
+#include <partners/forms/sy_eracun_getsubjectinformation.h>
 
 #include <common/engine/einvoicesettings.h>
 #include <common/engine/sy_json.h>
 
+#include <core/engine/appservices.h>
 #include <core/engine/companysettings.h>
+#include <core/engine/sylibclscompany.h>
+#include <core/engine/sylibclsdatabase.h>
 
 #include <support/enginefixture.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -519,6 +531,85 @@ TEST_P(IntermediarySettingsTest, a_partner_without_name_or_oib_is_read_by_its_co
     completeIntermediaryPartner(db(), unknown);
     EXPECT_EQ(unknown.name, u"Ime"_s);
     EXPECT_EQ(unknown.oib, QString());
+}
+
+// The partner editor's FINA look-up as its window sends it: the receiver-list request signed
+// with the application certificate, posted over TLS, and accepted by xmlsec1's own check.
+TEST_P(IntermediarySettingsTest, the_fina_window_posts_a_receiver_list_request_that_verifies)
+{
+    const test::TestPki &pki = test::testPki();
+    ASSERT_FALSE(pki.serverCertificate.isEmpty());
+    // FINA's application certificates carry RSA keys: one made for the test.
+    QTemporaryDir folder;
+    const auto openssl = [&](const QStringList &arguments) {
+        QProcess tool;
+        tool.setWorkingDirectory(folder.path());
+        tool.start(u"openssl"_s, arguments);
+        return tool.waitForFinished(60000) && tool.exitCode() == 0;
+    };
+    const QString password = u"fina-test-7"_s;
+    ASSERT_TRUE(openssl({u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s,
+                         u"-keyout"_s, u"app.key"_s, u"-out"_s, u"app.pem"_s, u"-days"_s, u"30"_s,
+                         u"-subj"_s, u"/C=HR/O=Firma d.o.o./CN=FINA APL"_s}));
+    ASSERT_TRUE(
+        openssl({u"pkcs12"_s, u"-export"_s, u"-inkey"_s, u"app.key"_s, u"-in"_s, u"app.pem"_s,
+                 u"-passout"_s, u"pass:"_s + password, u"-out"_s, u"app.p12"_s}));
+    test::LoopbackServer server(
+        [](const QByteArray &) {
+            return test::LoopbackServer::answer(
+                200,
+                "<s:Envelope xmlns:s=\"urn:s\" xmlns:iwsc=\"urn:i\"><s:Body><iwsc:MessageAck>"
+                "<iwsc:AckStatusCode>10</iwsc:AckStatusCode><iwsc:AckStatusText>OK"
+                "</iwsc:AckStatusText></iwsc:MessageAck></s:Body></s:Envelope>",
+                "text/xml");
+        },
+        {pki.serverCertificate, pki.serverKey, QString(), false});
+    scfg(u"FIRMAFINAERACUNURL"_s, u"https://127.0.0.1:"_s + QString::number(server.port()));
+    run(u"INSERT INTO CERT (CERT_FINA_FILENAME, CERT_FINA_FILEKEY) VALUES (?, ?)"_s,
+        {folder.filePath(u"app.p12"_s), password});
+    core::AppServices &app = core::app();
+    app.CompanyDatabase = std::make_unique<core::SyLibClsDataBase>();
+    ASSERT_TRUE(openSecondConnection(*app.CompanyDatabase));
+    app.CurrentCompany->CompanyOib = u"69435151530"_s;
+    app.options.OptHttpCafile = pki.caFile;
+    eservices::registerEServiceSigners();
+
+    QStringList lines;
+    {
+        sy_eracun_getsubjectinformation form(u"FINA"_s,
+                                             {u"P1"_s, u"Partner d.o.o."_s, u"12345678903"_s});
+        form.LoadIntermediarySettings();
+        auto *check = form.findChild<QPushButton *>(u"cmdb_krit_getsubjectinformation"_s);
+        ASSERT_TRUE(check->isEnabled());
+        check->click();
+        auto *list = form.findChild<QTreeWidget *>(u"lview_proc"_s);
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            lines.append(list->topLevelItem(i)->text(2));
+    }
+    common::registerFinaReceiverListSigner(nullptr);
+    app.CompanyDatabase.reset();
+    EXPECT_EQ(lines.last(), u"AckStatusCode:10;AckStatusText:OK"_s);
+    ASSERT_EQ(server.requests().size(), 1);
+    const QByteArray request = server.requests().first();
+    const QByteArray body = request.mid(request.indexOf("\r\n\r\n") + 4);
+    EXPECT_TRUE(body.contains("9934:69435151530"));
+    EXPECT_TRUE(body.contains("9934:12345678903"));
+    EXPECT_FALSE(body.contains(password.toUtf8()));
+
+    if (QStandardPaths::findExecutable(u"xmlsec1"_s).isEmpty())
+        GTEST_SKIP() << "the xmlsec1 tool is not installed";
+    QFile file(folder.filePath(u"request.xml"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(body);
+    file.close();
+    QProcess xmlsec;
+    xmlsec.start(u"xmlsec1"_s,
+                 {u"--verify"_s, u"--trusted-pem"_s, folder.filePath(u"app.pem"_s),
+                  u"--id-attr:id"_s,
+                  QString::fromUtf16(eservices::FinaB2BNamespace) + u":GetReceiverListMsg"_s,
+                  file.fileName()});
+    ASSERT_TRUE(xmlsec.waitForFinished(60000));
+    EXPECT_EQ(xmlsec.exitCode(), 0) << xmlsec.readAllStandardError().toStdString();
 }
 
 ZORVU_ENGINE_TESTS(IntermediarySettingsTest);

@@ -137,6 +137,8 @@ const OptionDecl kOptions[] = {
     OPT("OPTIONS", "App_Height", Int32, OptAppHeight, false),
     OPT("OPTIONS", "Http_Timeout", Int32, OptHttpTimeout, false),
     OPT("OPTIONS", "Http_CaFile", Text, OptHttpCafile, false),
+    OPT("OPTIONS", "Cis_InternetTestUrl", Text, OptCisInternetTestUrl, false),
+    OPT("OPTIONS", "Fis_SpecNamjOib", Text, OptFisSpecNamjOib, false),
 };
 
 #undef OPT

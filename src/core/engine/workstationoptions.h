@@ -111,6 +111,10 @@ struct WorkstationOptions
     // store (empty: the system store only).
     std::int32_t OptHttpTimeout = 60;
     QString OptHttpCafile;
+    // The public page whose answer shows that the internet can be reached (the CIS test), and
+    // the software maker's OIB sent as the special purpose of business premises (empty: none).
+    QString OptCisInternetTestUrl = QStringLiteral("https://www.google.com/");
+    QString OptFisSpecNamjOib;
 
     // Program-wide values that the load resets with the options.
     double ListWidthFactor = 1;

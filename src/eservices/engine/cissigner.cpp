@@ -45,19 +45,6 @@ constexpr std::array<FiscalOperation, 5> FiscalOperations{{
     {u"EchoRequest", "echo"},
 }};
 
-bool initialiseXmlSec()
-{
-    static bool ready = false;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        loadLegacyCryptoProviders();
-        xmlInitParser();
-        ready = xmlSecInit() >= 0 && xmlSecCheckVersion() == 1 &&
-                xmlSecCryptoAppInit(nullptr) >= 0 && xmlSecCryptoInit() >= 0;
-    });
-    return ready;
-}
-
 using XmlDocument = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
 using SigningContext = std::unique_ptr<xmlSecDSigCtx, decltype(&xmlSecDSigCtxDestroy)>;
 
@@ -92,6 +79,38 @@ QString fiscalAnswerText(const QString &answer, const QString &container, const 
 }
 
 } // namespace
+
+bool initialiseXmlSecurity()
+{
+    static bool ready = false;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        loadLegacyCryptoProviders();
+        xmlInitParser();
+        ready = xmlSecInit() >= 0 && xmlSecCheckVersion() == 1 &&
+                xmlSecCryptoAppInit(nullptr) >= 0 && xmlSecCryptoInit() >= 0;
+    });
+    return ready;
+}
+
+_xmlSecKey *xmlSecKeyOf(const FiscalCertificate &certificate)
+{
+    QByteArray keyPem = certificate.privateKeyPem();
+    const QByteArray certificatePem = certificate.certificatePem();
+    xmlSecKeyPtr key = xmlSecCryptoAppKeyLoadMemory(
+        reinterpret_cast<const xmlSecByte *>(keyPem.constData()),
+        static_cast<xmlSecSize>(keyPem.size()), xmlSecKeyDataFormatPem, nullptr, nullptr, nullptr);
+    OPENSSL_cleanse(keyPem.data(), size_t(keyPem.size()));
+    if (!key)
+        return nullptr;
+    if (xmlSecCryptoAppKeyCertLoadMemory(
+            key, reinterpret_cast<const xmlSecByte *>(certificatePem.constData()),
+            static_cast<xmlSecSize>(certificatePem.size()), xmlSecKeyDataFormatPem) < 0) {
+        xmlSecKeyDestroy(key);
+        return nullptr;
+    }
+    return key;
+}
 
 CisSigner::CisSigner(common::HttpOptions options)
     : m_options(std::move(options))
@@ -145,7 +164,7 @@ core::Result<QByteArray> CisSigner::signRequest(const QByteArray &request,
 {
     if (!certificate.hasPrivateKey())
         return core::Failure{SigningFailed, u"no certificate with a private key is loaded"_s};
-    if (!initialiseXmlSec())
+    if (!initialiseXmlSecurity())
         return core::Failure{SigningFailed, u"xmlsec could not be initialised"_s};
     XmlDocument doc(xmlReadMemory(request.constData(), int(request.size()), "request.xml", nullptr,
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
@@ -182,20 +201,9 @@ core::Result<QByteArray> CisSigner::signRequest(const QByteArray &request,
             issuerSerial, xmlText(certificate.serialNumberDecimal().toLatin1().constData())))
         return core::Failure{SigningFailed, u"xmlsec: the signature template is incomplete"_s};
 
-    QByteArray keyPem = certificate.privateKeyPem();
-    const QByteArray certificatePem = certificate.certificatePem();
-    xmlSecKeyPtr key = xmlSecCryptoAppKeyLoadMemory(
-        reinterpret_cast<const xmlSecByte *>(keyPem.constData()),
-        static_cast<xmlSecSize>(keyPem.size()), xmlSecKeyDataFormatPem, nullptr, nullptr, nullptr);
-    OPENSSL_cleanse(keyPem.data(), size_t(keyPem.size()));
+    xmlSecKeyPtr key = xmlSecKeyOf(certificate);
     if (!key)
-        return core::Failure{SigningFailed, u"xmlsec could not take the private key"_s};
-    if (xmlSecCryptoAppKeyCertLoadMemory(
-            key, reinterpret_cast<const xmlSecByte *>(certificatePem.constData()),
-            static_cast<xmlSecSize>(certificatePem.size()), xmlSecKeyDataFormatPem) < 0) {
-        xmlSecKeyDestroy(key);
-        return core::Failure{SigningFailed, u"xmlsec could not take the certificate"_s};
-    }
+        return core::Failure{SigningFailed, u"xmlsec could not take the key and certificate"_s};
     SigningContext context(xmlSecDSigCtxCreate(nullptr), xmlSecDSigCtxDestroy);
     if (!context) {
         xmlSecKeyDestroy(key);

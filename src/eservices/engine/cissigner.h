@@ -8,11 +8,19 @@
 #include <QByteArray>
 #include <QString>
 
+struct _xmlSecKey;
+
 namespace zorvu::eservices {
 
 // The namespace of the 2012 fiscalization messages and the SOAP 1.1 envelope.
 inline constexpr char16_t FiscalNamespace2012[] = u"http://www.apis-it.hr/fin/2012/types/f73";
 inline constexpr char16_t SoapEnvelopeNamespace[] = u"http://schemas.xmlsoap.org/soap/envelope/";
+
+// Sets up xmlsec1 with OpenSSL (and the legacy providers) once; false when it cannot work.
+bool initialiseXmlSecurity();
+// The certificate's private key with the certificate, as xmlsec1 signs with them (the caller
+// owns it, a signing context once given it); null when xmlsec1 cannot take them.
+_xmlSecKey *xmlSecKeyOf(const FiscalCertificate &certificate);
 
 // The signing and sending side of the 2012 fiscalization service: protective codes, XML
 // signatures of the requests and their SOAP exchange, and the readers of the answers. Works

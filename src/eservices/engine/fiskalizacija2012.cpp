@@ -259,6 +259,7 @@ QByteArray SyLibFiskalizacija::echoZahtjev2Xml(const QString &text) const
 
 bool SyLibFiskalizacija::sendSigned(const QByteArray &request, const QString &name, bool invoice)
 {
+    m_httpStatus = 0;
     saveCopy(name + u"Zahtjev"_s, QString::fromUtf8(request));
     CisSigner signer(m_context.http);
     signer.CisUrl = Fiskalizacija_Cis_Url;
@@ -268,6 +269,7 @@ bool SyLibFiskalizacija::sendSigned(const QByteArray &request, const QString &na
                                                          Fiskalizacija_Cert_Apl_Filekey)
             : signer.PosaljiSoapPoruku(request, Fiskalizacija_Cert_Apl_Subject);
     const QString text = answer ? answer.value() : QString();
+    m_httpStatus = answer ? signer.lastExchange().status : 0;
     saveCopy(name + u"Odgovor"_s, text);
     const QString answerName = name + u"Odgovor"_s;
     Fiskalizacija_Cis_HttpWebRequest_ResponseText = text;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 namespace zorvu::core {
 class Recordset;
@@ -149,6 +150,8 @@ public:
 
     // The identifier of the last message built.
     QString Fiskalizacija_Sys_Uuid;
+    // The HTTP status of the last signed request's answer; 0 when none came.
+    int lastHttpStatus() const { return m_httpStatus; }
 
     // Reads the first `CERT` row's set chosen by Fiskalizacija_Cis_Fis (1 `CERT_FPC_`, 2
     // `CERT_FPC20_`, other: an empty set) and, with STORE 1, loads its PFX file. True when a
@@ -189,7 +192,45 @@ public:
     QByteArray promijeniNacPlacZahtjevXml();
     QByteArray echoZahtjev2Xml(const QString &text) const;
 
+    // The e-fiscalization and e-reporting requests of 2024, from the five recordsets above.
+    // Each builds its envelope, signs it with the PFX file of the certificate properties and
+    // posts it (no SOAPAction). True only with HTTP 200 and an answer; false when signing
+    // failed (nothing is sent), no answer came, or the status was not 200 (Status and
+    // StatusText then hold the HTTP status and its reason). With 200, Status and StatusText
+    // hold the code and description of the service's error, "" when it names none.
+    bool Fiskalizacija_Cis_EvidentirajERacunZahtjev();
+    bool Fiskalizacija_Cis_EvidentirajIsporukuZaKojuNijeIzdanERacunZahtjev();
+    bool Fiskalizacija_Cis_EvidentirajNaplatuZahtjev();
+    bool Fiskalizacija_Cis_EvidentirajOdbijanjeZahtjev();
+    // Readers of the answers: four texts, the answer's sending time, the request identifier,
+    // whether it was accepted and the whole text of the error, each from the first element of
+    // that local name inside the answer element, whatever its prefix; "" for a missing one,
+    // four "" when the answer is not XML.
+    static QStringList Fiskalizacija_Cis_EvidentirajERacunOdgovor(const QString &answer);
+    static QStringList Fiskalizacija_Cis_EvidentirajNaplatuOdgovor(const QString &answer);
+    static QStringList
+    Fiskalizacija_Cis_EvidentirajIsporukuZaKojuNijeIzdanERacunOdgovor(const QString &answer);
+    // The text of the first tns:SifraPoruke, or "".
+    static QString Fiskalizacija_Cis_EvidentirajOdbijanjeOdgovor(const QString &answer);
+
+    // The 2024 envelopes as they are signed; each takes a fresh identifier.
+    QByteArray eRacunZahtjevXml();
+    QByteArray isporukaZahtjevXml();
+    QByteArray naplataZahtjevXml();
+    QByteArray odbijanjeZahtjevXml();
+
 private:
+    // A column of an e-reporting row: its element, its column and how its value is written.
+    enum class ReportValue { Text, Date, Amount };
+    struct ReportColumn
+    {
+        const char16_t *element;
+        const char16_t *column;
+        ReportValue value;
+    };
+    QByteArray reportXml(const QString &root, const QString &group, core::Recordset &rows,
+                         std::span<const ReportColumn> columns);
+    bool sendSigned2024(const QByteArray &request, const QString &requestName);
     enum class RacunKind { Racun, Napojnica, PromijeniNacPlac };
     QByteArray racunRequestXml(RacunKind kind);
     bool sendSigned(const QByteArray &request, const QString &name, bool invoice);
@@ -198,6 +239,7 @@ private:
     QStringList zastitniKodUlazi() const;
 
     FiskalizacijaContext m_context;
+    int m_httpStatus = 0;
 };
 
 } // namespace zorvu::eservices

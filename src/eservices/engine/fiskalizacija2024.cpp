@@ -1,0 +1,403 @@
+// The e-fiscalization and e-reporting messages of 2024: the e-invoice, the supply without an
+// e-invoice, the payment and the rejection, and the readers of their answers.
+#include "cis20signer.h"
+#include "cissigner.h"
+#include "fiscaltransport.h"
+#include "sylibfiskalizacija.h"
+
+#include <core/engine/recordset.h>
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace zorvu::eservices {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString messageTime2024(const QDateTime &moment)
+{
+    // The fraction is fixed: the service wants four places and the clock gives none.
+    return moment.toString(u"yyyy-MM-dd'T'HH:mm:ss"_s) + u".1234"_s;
+}
+
+// A request in the services' layout: declaration with standalone='no', two-space indent, CR LF
+// after every line, only the two prefixes used declared on the envelope; every text escaped.
+class Request2024Writer
+{
+public:
+    Request2024Writer(const QString &ns, const QString &prefix, const QString &root,
+                      const QString &uuid)
+        : m_ns(ns)
+        , m_writer(&m_text)
+    {
+        const QString soap = QString::fromUtf16(SoapEnvelopeNamespace);
+        m_writer.setAutoFormatting(true);
+        m_writer.setAutoFormattingIndent(2);
+        m_writer.writeNamespace(soap, u"soapenv"_s);
+        m_writer.writeNamespace(ns, prefix);
+        m_writer.writeStartElement(soap, u"Envelope"_s);
+        m_writer.writeEmptyElement(soap, u"Header"_s);
+        m_writer.writeStartElement(soap, u"Body"_s);
+        m_writer.writeStartElement(ns, root);
+        m_writer.writeAttribute(ns, u"id"_s, u"id-"_s + uuid);
+    }
+
+    void open(const QString &name) { m_writer.writeStartElement(m_ns, name); }
+    void close() { m_writer.writeEndElement(); }
+    void text(const QString &name, const QString &value)
+    {
+        m_writer.writeTextElement(m_ns, name, value);
+    }
+
+    // A cell of the current row: left out when the recordset lacks the column.
+    void cell(const QString &name, const core::Recordset &rs, const QString &column)
+    {
+        if (rs.fieldIndex(column) >= 0)
+            text(name, rs.value(column).isNull() ? QString() : rs.value(column).toString());
+    }
+    void dateCell(const QString &name, const core::Recordset &rs, const QString &column)
+    {
+        if (rs.fieldIndex(column) < 0)
+            return;
+        const QVariant value = rs.value(column);
+        text(name, value.isNull() ? QString() : value.toDate().toString(u"yyyy-MM-dd"_s));
+    }
+    void numberCell(const QString &name, const core::Recordset &rs, const QString &column,
+                    QString (*format)(const core::Decimal &))
+    {
+        if (rs.fieldIndex(column) >= 0)
+            text(name, format(fiscalNumber(rs.value(column))));
+    }
+
+    QByteArray finish()
+    {
+        m_writer.writeEndDocument();
+        QString body = m_text.trimmed();
+        body.replace(u"\r\n"_s, u"\n"_s);
+        body.replace(u'\n', u"\r\n"_s);
+        return "<?xml version='1.0' encoding='UTF-8' standalone='no'?>\r\n" + body.toUtf8() +
+               "\r\n";
+    }
+
+private:
+    QString m_ns;
+    QString m_text;
+    QXmlStreamWriter m_writer;
+};
+
+// Every row of a recordset that reports one or more, first to last; it is left at its end.
+template <typename Write> void forEachRow(core::Recordset &rs, Write write)
+{
+    if (!rs.isOpen() || rs.recordCount() < 1 || !rs.moveFirst())
+        return;
+    while (!rs.isEOF()) {
+        write();
+        if (!rs.moveNext())
+            break;
+    }
+}
+
+QString eFiskalizacijaNs()
+{
+    return QString::fromUtf16(EFiskalizacijaNamespace);
+}
+
+QString eIzvjestavanjeNs()
+{
+    return QString::fromUtf16(EIzvjestavanjeNamespace);
+}
+
+// The invoice body shared by the e-invoice and the supply without one: `supply` picks the
+// supply's element names and leaves out what that request has not.
+void writeInvoiceBody(Request2024Writer &w, core::Recordset &zag, core::Recordset &pdv,
+                      core::Recordset &poz, bool supply)
+{
+    w.open(supply ? u"Racun"_s : u"ERacun"_s);
+    w.cell(u"brojDokumenta"_s, zag, u"ZAG_BROJDOKUMENTA"_s);
+    w.dateCell(u"datumIzdavanja"_s, zag, u"ZAG_DATUMIZDAVANJA"_s);
+    w.cell(u"vrstaDokumenta"_s, zag, u"ZAG_VRSTADOKUMENTA"_s);
+    w.cell(supply ? u"valutaRacuna"_s : u"valutaERacuna"_s, zag, u"ZAG_VALUTAERACUNA"_s);
+    if (!supply)
+        w.dateCell(u"datumDospijecaPlacanja"_s, zag, u"ZAG_DATUMDOSPIJECAPLACANJA"_s);
+    w.cell(u"vrstaPoslovnogProcesa"_s, zag, u"ZAG_VRSTAPOSLOVNOGPROCESA"_s);
+    w.open(u"Izdavatelj"_s);
+    w.cell(u"ime"_s, zag, u"ZAG_IZDAVATELJ_IME"_s);
+    w.cell(u"oibPorezniBroj"_s, zag, u"ZAG_IZDAVATELJ_OIBPOREZNIBROJ"_s);
+    // The schemas require the operator's OIB in both requests; it is the issuer's own.
+    w.cell(u"oibOperatera"_s, zag, u"ZAG_IZDAVATELJ_OIBPOREZNIBROJ"_s);
+    w.close();
+    w.open(u"Primatelj"_s);
+    w.cell(u"ime"_s, zag, u"ZAG_PRIMATELJ_IME"_s);
+    w.cell(u"oibPorezniBroj"_s, zag, u"ZAG_PRIMATELJ_OIBPOREZNIBROJ"_s);
+    w.close();
+    if (!supply) {
+        w.open(u"PrijenosSredstava"_s);
+        w.cell(u"identifikatorRacunaZaPlacanje"_s, zag, u"ZAG_IDENTIFIKATORRACUNAZAPLACANJE"_s);
+        w.close();
+    }
+    w.open(u"DokumentUkupanIznos"_s);
+    w.numberCell(u"neto"_s, zag, u"ZAG_DOKUMENTUKUPANIZNOS_NETO"_s, fiscalAmountText);
+    w.numberCell(u"iznosBezPdv"_s, zag, u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSBEZPDV"_s, fiscalAmountText);
+    w.numberCell(u"pdv"_s, zag, u"ZAG_DOKUMENTUKUPANIZNOS_PDV"_s, fiscalAmountText);
+    w.numberCell(u"iznosSPdv"_s, zag, u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSSPDV"_s, fiscalAmountText);
+    if (!supply)
+        w.numberCell(u"placeniIznos"_s, zag, u"ZAG_DOKUMENTUKUPANIZNOS_PLACENIIZNOS"_s,
+                     fiscalAmountText);
+    w.numberCell(u"iznosKojiDospijevaZaPlacanje"_s, zag,
+                 u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSKOJIDOSPIJEVAZAPLACANJE"_s, fiscalAmountText);
+    w.close();
+    forEachRow(pdv, [&] {
+        w.open(u"RaspodjelaPdv"_s);
+        w.cell(u"kategorijaPdv"_s, pdv, u"PDV_KATEGORIJAPDV"_s);
+        w.numberCell(u"oporeziviIznos"_s, pdv, u"PDV_OPOREZIVIIZNOS"_s, fiscalAmountText);
+        w.numberCell(u"iznosPoreza"_s, pdv, u"PDV_IZNOSPOREZA"_s, fiscalAmountText);
+        w.numberCell(u"stopa"_s, pdv, u"PDV_STOPA"_s, fiscalRateText);
+        w.close();
+    });
+    forEachRow(poz, [&] {
+        w.open(supply ? u"StavkaRacuna"_s : u"StavkaERacuna"_s);
+        w.numberCell(u"kolicina"_s, poz, u"POZ_KOLICINA"_s, fiscalQuantityText);
+        w.cell(u"jedinicaMjere"_s, poz, u"POZ_JEDINICAMJERE"_s);
+        // The line's net amount: quantity times net price, to the cent.
+        if (poz.fieldIndex(u"POZ_KOLICINA"_s) >= 0 &&
+            poz.fieldIndex(u"POZ_ARTIKLNETOCIJENA"_s) >= 0)
+            w.text(u"neto"_s, fiscalAmountText(fiscalNumber(poz.value(u"POZ_KOLICINA"_s)) *
+                                               fiscalNumber(poz.value(u"POZ_ARTIKLNETOCIJENA"_s))));
+        w.numberCell(u"artiklNetoCijena"_s, poz, u"POZ_ARTIKLNETOCIJENA"_s, fiscalUnitPriceText);
+        if (!supply) {
+            w.text(u"artiklOsnovnaKolicina"_s, u"1.000"_s);
+            w.cell(u"artiklJedinicaMjereZaOsnovnuKolicinu"_s, poz, u"POZ_JEDINICAMJERE"_s);
+        }
+        w.cell(u"artiklKategorijaPdv"_s, poz, u"POZ_ARTIKLKATEGORIJAPDV"_s);
+        w.numberCell(u"artiklStopaPdv"_s, poz, u"POZ_ARTIKLSTOPAPDV"_s, fiscalRateText);
+        w.cell(u"artiklNaziv"_s, poz, u"POZ_ARTIKLNAZIV"_s);
+        w.open(u"ArtiklIdentifikatorKlasifikacija"_s);
+        w.cell(u"identifikatorKlasifikacije"_s, poz, u"POZ_IDENTIFIKATORKLASIFIKACIJE"_s);
+        w.cell(u"identifikatorSheme"_s, poz, u"POZ_IDENTIFIKATORSHEME"_s);
+        w.text(u"verzijaSheme"_s, u"1"_s);
+        w.close();
+        w.close();
+    });
+    w.text(u"indikatorKopije"_s, u"false"_s);
+    w.close();
+}
+
+// The texts of the first elements of these local names inside the first element named
+// `answerElement`, whatever their prefix or namespace: an element's whole text; "" for one
+// that is missing, every text "" when the answer is not well-formed.
+QStringList answerTexts2024(const QString &answer, const QString &answerElement,
+                            const QStringList &names)
+{
+    QStringList texts(names.size());
+    QList<bool> seen(names.size(), false);
+    QXmlStreamReader reader(answer);
+    int depthInside = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            if (depthInside == 0) {
+                if (reader.name() == answerElement)
+                    depthInside = 1;
+                continue;
+            }
+            const qsizetype at = names.indexOf(reader.name().toString());
+            if (at >= 0 && !seen[at]) {
+                seen[at] = true;
+                texts[at] = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else {
+                ++depthInside;
+            }
+        } else if (reader.isEndElement() && depthInside > 0) {
+            if (--depthInside == 0)
+                break;
+        }
+    }
+    if (reader.hasError())
+        return QStringList(names.size());
+    return texts;
+}
+
+const QStringList AnswerElements2024{u"datumVrijemeSlanja"_s, u"idZahtjeva"_s,
+                                     u"prihvacenZahtjev"_s, u"greska"_s};
+
+} // namespace
+
+QByteArray SyLibFiskalizacija::eRacunZahtjevXml()
+{
+    Fiskalizacija_Sys_Uuid = CisSigner::GenerirajUuid();
+    Request2024Writer w(eFiskalizacijaNs(), u"fis"_s, u"EvidentirajERacunZahtjev"_s,
+                        Fiskalizacija_Sys_Uuid);
+    w.open(u"Zaglavlje"_s);
+    w.text(u"datumVrijemeSlanja"_s, messageTime2024(m_context.clock()));
+    w.cell(u"vrstaERacuna"_s, *Fiskalizacija_eRacun_Zag, u"ZAG_VRSTAERACUNA"_s);
+    w.close();
+    writeInvoiceBody(w, *Fiskalizacija_eRacun_Zag, *Fiskalizacija_eRacun_Pdv,
+                     *Fiskalizacija_eRacun_Poz, false);
+    return w.finish();
+}
+
+QByteArray SyLibFiskalizacija::isporukaZahtjevXml()
+{
+    Fiskalizacija_Sys_Uuid = CisSigner::GenerirajUuid();
+    Request2024Writer w(eIzvjestavanjeNs(), u"eiz"_s,
+                        u"EvidentirajIsporukuZaKojuNijeIzdanERacunZahtjev"_s,
+                        Fiskalizacija_Sys_Uuid);
+    w.open(u"Zaglavlje"_s);
+    w.text(u"datumVrijemeSlanja"_s, messageTime2024(m_context.clock()));
+    w.text(u"vrstaRacuna"_s, u"IR"_s);
+    w.close();
+    writeInvoiceBody(w, *Fiskalizacija_eRacun_Zag, *Fiskalizacija_eRacun_Pdv,
+                     *Fiskalizacija_eRacun_Poz, true);
+    return w.finish();
+}
+
+QByteArray SyLibFiskalizacija::naplataZahtjevXml()
+{
+    static const ReportColumn columns[] = {
+        {u"brojDokumenta", u"NAPLATA_BROJDOKUMENTA", ReportValue::Text},
+        {u"datumIzdavanja", u"NAPLATA_DATUMIZDAVANJA", ReportValue::Date},
+        {u"oibPorezniBrojIzdavatelja", u"NAPLATA_OIBPOREZNIBROJIZDAVATELJA", ReportValue::Text},
+        {u"oibPorezniBrojPrimatelja", u"NAPLATA_OIBPOREZNIBROJPRIMATELJA", ReportValue::Text},
+        {u"datumNaplate", u"NAPLATA_DATUMNAPLATE", ReportValue::Date},
+        {u"naplaceniIznos", u"NAPLATA_NAPLACENIIZNOS", ReportValue::Amount},
+        {u"nacinPlacanja", u"NAPLATA_NACINPLACANJA", ReportValue::Text},
+    };
+    return reportXml(u"EvidentirajNaplatuZahtjev"_s, u"Naplata"_s, *Fiskalizacija_eIzv_Naplata,
+                     columns);
+}
+
+QByteArray SyLibFiskalizacija::odbijanjeZahtjevXml()
+{
+    static const ReportColumn columns[] = {
+        {u"brojDokumenta", u"ODBIJANJE_BROJDOKUMENTA", ReportValue::Text},
+        {u"datumIzdavanja", u"ODBIJANJE_DATUMIZDAVANJA", ReportValue::Date},
+        {u"oibPorezniBrojIzdavatelja", u"ODBIJANJE_OIBPOREZNIBROJIZDAVATELJA", ReportValue::Text},
+        {u"oibPorezniBrojPrimatelja", u"ODBIJANJE_OIBPOREZNIBROJPRIMATELJA", ReportValue::Text},
+        {u"datumOdbijanja", u"ODBIJANJE_DATUMODBIJANJA", ReportValue::Date},
+        {u"vrstaRazlogaOdbijanja", u"ODBIJANJE_VRSTARAZLOGAODBIJANJA", ReportValue::Text},
+        {u"razlogOdbijanja", u"ODBIJANJE_RAZLOGODBIJANJA", ReportValue::Text},
+    };
+    return reportXml(u"EvidentirajOdbijanjeZahtjev"_s, u"Odbijanje"_s,
+                     *Fiskalizacija_eIzv_Odbijanje, columns);
+}
+
+QByteArray SyLibFiskalizacija::reportXml(const QString &root, const QString &group,
+                                         core::Recordset &rows,
+                                         std::span<const ReportColumn> columns)
+{
+    Fiskalizacija_Sys_Uuid = CisSigner::GenerirajUuid();
+    Request2024Writer w(eIzvjestavanjeNs(), u"eiz"_s, root, Fiskalizacija_Sys_Uuid);
+    w.open(u"Zaglavlje"_s);
+    w.text(u"datumVrijemeSlanja"_s, messageTime2024(m_context.clock()));
+    w.close();
+    forEachRow(rows, [&] {
+        w.open(group);
+        for (const ReportColumn &column : columns) {
+            const QString element = QString::fromUtf16(column.element);
+            const QString name = QString::fromUtf16(column.column);
+            switch (column.value) {
+            case ReportValue::Text:
+                w.cell(element, rows, name);
+                break;
+            case ReportValue::Date:
+                w.dateCell(element, rows, name);
+                break;
+            case ReportValue::Amount:
+                w.numberCell(element, rows, name, fiscalAmountText);
+                break;
+            }
+        }
+        w.close();
+    });
+    return w.finish();
+}
+
+bool SyLibFiskalizacija::sendSigned2024(const QByteArray &request, const QString &requestName)
+{
+    Fiskalizacija_Cis_HttpWebRequest_ResponseText.clear();
+    Fiskalizacija_Cis_HttpWebRequest_Status.clear();
+    Fiskalizacija_Cis_HttpWebRequest_StatusText.clear();
+    m_httpStatus = 0;
+    saveCopy(requestName, QString::fromUtf8(request));
+    // Whatever the store setting says, the 2024 requests are signed with the PFX file; an
+    // unsigned request is never sent.
+    const core::Result<QByteArray> signedRequest =
+        Cis20Signer::Fiskalizacija20PotpisiXmlDokumentCertifikatDatoteka(
+            request, Fiskalizacija_Cert_Apl_Filename, Fiskalizacija_Cert_Apl_Filekey);
+    if (!signedRequest)
+        return false;
+    saveCopy(requestName + u"Sign"_s, QString::fromUtf8(signedRequest.value()));
+    const core::Result<SoapExchange> exchange =
+        PostSoapMessage(Fiskalizacija_Cis_Url, signedRequest.value(), QString(), m_context.http);
+    if (!exchange)
+        return false;
+    const SoapExchange &answer = exchange.value();
+    m_httpStatus = answer.status;
+    QString answerName = requestName;
+    answerName.replace(u"Zahtjev"_s, u"Odgovor"_s);
+    saveCopy(answerName, answer.body);
+    Fiskalizacija_Cis_HttpWebRequest_ResponseText = answer.body;
+    if (answer.status != 200) {
+        Fiskalizacija_Cis_HttpWebRequest_Status = QString::number(answer.status);
+        Fiskalizacija_Cis_HttpWebRequest_StatusText = answer.statusText.trimmed();
+        return false;
+    }
+    // The service's error, when it names one: code and description inside "greska".
+    const QStringList error = answerTexts2024(answer.body, answerName, {u"sifra"_s, u"opis"_s});
+    Fiskalizacija_Cis_HttpWebRequest_Status = error[0].trimmed();
+    Fiskalizacija_Cis_HttpWebRequest_StatusText = error[1].trimmed();
+    return !answer.body.isEmpty();
+}
+
+bool SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajERacunZahtjev()
+{
+    return sendSigned2024(eRacunZahtjevXml(), u"EvidentirajERacunZahtjev"_s);
+}
+
+bool SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajIsporukuZaKojuNijeIzdanERacunZahtjev()
+{
+    return sendSigned2024(isporukaZahtjevXml(),
+                          u"EvidentirajIsporukuZaKojuNijeIzdanERacunZahtjev"_s);
+}
+
+bool SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajNaplatuZahtjev()
+{
+    return sendSigned2024(naplataZahtjevXml(), u"EvidentirajNaplatuZahtjev"_s);
+}
+
+bool SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajOdbijanjeZahtjev()
+{
+    return sendSigned2024(odbijanjeZahtjevXml(), u"EvidentirajOdbijanjeZahtjev"_s);
+}
+
+QStringList SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajERacunOdgovor(const QString &answer)
+{
+    return answerTexts2024(answer, u"EvidentirajERacunOdgovor"_s, AnswerElements2024);
+}
+
+QStringList SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajNaplatuOdgovor(const QString &answer)
+{
+    return answerTexts2024(answer, u"EvidentirajNaplatuOdgovor"_s, AnswerElements2024);
+}
+
+QStringList SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajIsporukuZaKojuNijeIzdanERacunOdgovor(
+    const QString &answer)
+{
+    return answerTexts2024(answer, u"EvidentirajIsporukuZaKojuNijeIzdanERacunOdgovor"_s,
+                           AnswerElements2024);
+}
+
+QString SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajOdbijanjeOdgovor(const QString &answer)
+{
+    QXmlStreamReader reader(answer);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.qualifiedName() == u"tns:SifraPoruke"_s)
+            return reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    return QString();
+}
+
+} // namespace zorvu::eservices

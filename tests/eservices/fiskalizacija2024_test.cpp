@@ -1,0 +1,512 @@
+#include "fiscalpki.h"
+
+#include "../common/loopbackserver.h"
+
+#include <common/engine/xmlvalidation.h>
+#include <core/engine/money.h>
+#include <core/engine/recordset.h>
+#include <eservices/engine/cis20signer.h>
+#include <eservices/engine/sylibfiskalizacija.h>
+
+#include <eservices/engine/fiscalmarks.h>
+#include <schema/engine/tabledefinition.h>
+#include <schema/engine/tableregistry.h>
+
+#include <support/enginefixture.h>
+#include <support/testsupport.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::eservices {
+namespace {
+
+constexpr int TextType = 202;
+constexpr int DoubleType = 5;
+constexpr int CurrencyType = 6;
+constexpr int DateType = 7;
+
+QString data2024(const QString &relative)
+{
+    return QStringLiteral(ZORVU_SHARED_DATA) + u"/fiskalizacija-2.0-eracun/"_s + relative;
+}
+
+bool sharedData2024()
+{
+    return QFile::exists(data2024(u"schema/eFiskalizacijaSchema.xsd"_s));
+}
+
+FiskalizacijaContext context2026()
+{
+    FiskalizacijaContext context;
+    context.clock = [] { return QDateTime(QDate(2026, 1, 31), QTime(14, 5, 9)); };
+    context.http.allowLoopbackHttp = true;
+    context.http.timeoutSeconds = 10;
+    return context;
+}
+
+// An in-memory set of the named columns (name, type) holding `rows`.
+std::shared_ptr<core::Recordset> rowsOf(const QList<std::pair<QString, int>> &columns,
+                                        const QList<QVariantList> &rows)
+{
+    auto rs = std::make_shared<core::Recordset>();
+    for (const auto &[name, type] : columns)
+        EXPECT_TRUE(rs->appendField(name, type, type == TextType ? 100 : 0));
+    EXPECT_TRUE(rs->openInMemory());
+    for (const QVariantList &row : rows) {
+        EXPECT_TRUE(rs->addNew());
+        for (qsizetype i = 0; i < row.size(); ++i)
+            EXPECT_TRUE(rs->setValue(columns[i].first, row[i]));
+        EXPECT_TRUE(rs->update());
+    }
+    return rs;
+}
+
+QVariant money(const char *text)
+{
+    return QVariant::fromValue(core::Money::parse(QString::fromLatin1(text)).value());
+}
+
+void fillEInvoice(SyLibFiskalizacija &fis)
+{
+    fis.Fiskalizacija_eRacun_Zag =
+        rowsOf({{u"ZAG_VRSTAERACUNA"_s, TextType},
+                {u"ZAG_BROJDOKUMENTA"_s, TextType},
+                {u"ZAG_DATUMIZDAVANJA"_s, DateType},
+                {u"ZAG_VRSTADOKUMENTA"_s, TextType},
+                {u"ZAG_VALUTAERACUNA"_s, TextType},
+                {u"ZAG_DATUMDOSPIJECAPLACANJA"_s, DateType},
+                {u"ZAG_VRSTAPOSLOVNOGPROCESA"_s, TextType},
+                {u"ZAG_IZDAVATELJ_IME"_s, TextType},
+                {u"ZAG_IZDAVATELJ_OIBPOREZNIBROJ"_s, TextType},
+                {u"ZAG_PRIMATELJ_IME"_s, TextType},
+                {u"ZAG_PRIMATELJ_OIBPOREZNIBROJ"_s, TextType},
+                {u"ZAG_IDENTIFIKATORRACUNAZAPLACANJE"_s, TextType},
+                {u"ZAG_DOKUMENTUKUPANIZNOS_NETO"_s, CurrencyType},
+                {u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSBEZPDV"_s, CurrencyType},
+                {u"ZAG_DOKUMENTUKUPANIZNOS_PDV"_s, CurrencyType},
+                {u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSSPDV"_s, CurrencyType},
+                {u"ZAG_DOKUMENTUKUPANIZNOS_PLACENIIZNOS"_s, CurrencyType},
+                {u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSKOJIDOSPIJEVAZAPLACANJE"_s, CurrencyType}},
+               {{u"I"_s, u"R-1/1/1"_s, QDate(2026, 1, 30), u"380"_s, u"EUR"_s, QDate(2026, 2, 28),
+                 u"P1"_s, u"Tvrtka & sin d.o.o."_s, u"12345678903"_s, u"Kupac d.d."_s,
+                 u"11111111119"_s, u"HR1210010051863000160"_s, money("45.00"), money("45.00"),
+                 money("9.85"), money("54.85"), money("0"), money("54.85")}});
+    fis.Fiskalizacija_eRacun_Pdv = rowsOf({{u"PDV_KATEGORIJAPDV"_s, TextType},
+                                           {u"PDV_OPOREZIVIIZNOS"_s, CurrencyType},
+                                           {u"PDV_IZNOSPOREZA"_s, CurrencyType},
+                                           {u"PDV_STOPA"_s, DoubleType}},
+                                          {{u"S"_s, money("37.00"), money("9.25"), 25.0},
+                                           {u"S"_s, money("8.00"), money("0.40"), 5.0}});
+    fis.Fiskalizacija_eRacun_Poz =
+        rowsOf({{u"POZ_KOLICINA"_s, DoubleType},
+                {u"POZ_JEDINICAMJERE"_s, TextType},
+                {u"POZ_ARTIKLNETOCIJENA"_s, DoubleType},
+                {u"POZ_ARTIKLKATEGORIJAPDV"_s, TextType},
+                {u"POZ_ARTIKLSTOPAPDV"_s, DoubleType},
+                {u"POZ_ARTIKLNAZIV"_s, TextType},
+                {u"POZ_IDENTIFIKATORKLASIFIKACIJE"_s, TextType},
+                {u"POZ_IDENTIFIKATORSHEME"_s, TextType}},
+               {{2.0, u"H87"_s, 12.5, u"S"_s, 25.0, u"Kava"_s, u"10.83.11"_s, u"CG"_s},
+                {1.0, u"H87"_s, 12.0, u"S"_s, 25.0, u"Čaj"_s, u"10.83.12"_s, u"CG"_s},
+                {4.0, u"KGM"_s, 2.0, u"S"_s, 5.0, u"Kruh"_s, u"10.71.11"_s, u"CG"_s}});
+}
+
+void fillPayments(SyLibFiskalizacija &fis, int rows)
+{
+    QList<QVariantList> list;
+    for (int i = 1; i <= rows; ++i)
+        list.append({u"R-%1"_s.arg(i), QDate(2026, 1, i), u"12345678903"_s, u"11111111119"_s,
+                     QDate(2026, 1, 20 + i), money("100.50"), u"T"_s});
+    fis.Fiskalizacija_eIzv_Naplata = rowsOf({{u"NAPLATA_BROJDOKUMENTA"_s, TextType},
+                                             {u"NAPLATA_DATUMIZDAVANJA"_s, DateType},
+                                             {u"NAPLATA_OIBPOREZNIBROJIZDAVATELJA"_s, TextType},
+                                             {u"NAPLATA_OIBPOREZNIBROJPRIMATELJA"_s, TextType},
+                                             {u"NAPLATA_DATUMNAPLATE"_s, DateType},
+                                             {u"NAPLATA_NAPLACENIIZNOS"_s, CurrencyType},
+                                             {u"NAPLATA_NACINPLACANJA"_s, TextType}},
+                                            list);
+}
+
+QStringList children2024(const QByteArray &xml, const QString &path)
+{
+    return childrenOf(elementsOf(xml), path);
+}
+
+QStringList texts2024(const QByteArray &xml, const QString &path)
+{
+    return textsAt(elementsOf(xml), path);
+}
+
+// The request element (the first inside soapenv:Body) as a document of its own, with the
+// namespaces it uses declared on it.
+QByteArray requestElementOf(const QByteArray &envelope)
+{
+    QByteArray out;
+    QXmlStreamReader reader(envelope);
+    QXmlStreamWriter writer(&out);
+    int depth = 0;
+    bool inBody = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && !inBody && depth == 0 && reader.name() == u"Body"_s) {
+            inBody = true;
+            continue;
+        }
+        if (!inBody)
+            continue;
+        if (reader.isStartElement()) {
+            ++depth;
+            writer.writeCurrentToken(reader);
+        } else if (reader.isEndElement()) {
+            if (depth == 0)
+                break;
+            writer.writeCurrentToken(reader);
+            if (--depth == 0)
+                break;
+        } else if (depth > 0) {
+            writer.writeCurrentToken(reader);
+        }
+    }
+    return out;
+}
+
+void expectValid(const QByteArray &envelope, const QString &schema)
+{
+    if (!sharedData2024())
+        return;
+    const common::sy_util::XmlValidation validation =
+        common::sy_util::validateXml(requestElementOf(envelope), data2024(schema));
+    EXPECT_TRUE(validation.schemaLoaded);
+    for (const auto &problem : validation.problems)
+        ADD_FAILURE() << problem.reason.toStdString();
+}
+
+// xmlsec1 --verify of a signed envelope against the test CA, the id taken from the request
+// element's attribute "id".
+bool verifiesWithTool(const QByteArray &document, const QString &requestElement)
+{
+    QFile file(fiscalPki().path(u"signed2024.xml"_s));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(document);
+    file.close();
+    return runTool(u"xmlsec1"_s, fiscalPki().folder.path(),
+                   {u"--verify"_s, u"--trusted-pem"_s, u"ca.pem"_s, u"--id-attr:id"_s,
+                    requestElement, u"signed2024.xml"_s});
+}
+
+QByteArray signedWithTestCertificate(const QByteArray &envelope)
+{
+    const core::Result<QByteArray> signedXml =
+        Cis20Signer::Fiskalizacija20PotpisiXmlDokumentCertifikatDatoteka(
+            envelope, fiscalPki().path(u"app.p12"_s), FiscalPassword);
+    EXPECT_TRUE(signedXml) << (signedXml ? "" : signedXml.failure().detail.toStdString());
+    return signedXml ? signedXml.value() : QByteArray();
+}
+
+void useCertificate2024(SyLibFiskalizacija &fis)
+{
+    fis.Fiskalizacija_Cert_Apl_Store = 0; // the 2024 requests sign with the file all the same
+    fis.Fiskalizacija_Cert_Apl_Filename = fiscalPki().path(u"app.p12"_s);
+    fis.Fiskalizacija_Cert_Apl_Filekey = FiscalPassword;
+}
+
+TEST(EFiskalizacija2024, e_invoice_is_laid_out_line_by_line_and_validates_signed)
+{
+    ASSERT_TRUE(fiscalPki().made);
+    SyLibFiskalizacija fis(context2026());
+    fillEInvoice(fis);
+    const QByteArray xml = fis.eRacunZahtjevXml();
+    EXPECT_TRUE(
+        xml.startsWith("<?xml version='1.0' encoding='UTF-8' standalone='no'?>\r\n"
+                       "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/"
+                       "soap/envelope/\" xmlns:fis=\"http://www.porezna-uprava.gov.hr/"
+                       "fin/2024/types/eFiskalizacija\">\r\n  <soapenv:Header/>\r\n"
+                       "  <soapenv:Body>\r\n    <fis:EvidentirajERacunZahtjev fis:id=\"id-"))
+        << xml.left(400).toStdString();
+    EXPECT_TRUE(xml.contains("fis:id=\"id-" + fis.Fiskalizacija_Sys_Uuid.toLatin1() + "\""));
+    EXPECT_EQ(xml.count("xmlns:"), 2);
+    EXPECT_TRUE(xml.endsWith("</soapenv:Envelope>\r\n"));
+    EXPECT_EQ(xml.count("\n"), xml.count("\r\n"));
+    EXPECT_TRUE(xml.contains("\r\n        <fis:brojDokumenta>R-1/1/1</fis:brojDokumenta>\r\n"));
+    EXPECT_TRUE(xml.contains("Tvrtka &amp; sin d.o.o."));
+
+    const QString request = u"Envelope/Body/EvidentirajERacunZahtjev"_s;
+    EXPECT_EQ(texts2024(xml, request + u"/Zaglavlje/datumVrijemeSlanja"_s),
+              QStringList{u"2026-01-31T14:05:09.1234"_s});
+    EXPECT_EQ(texts2024(xml, request + u"/Zaglavlje/vrstaERacuna"_s), QStringList{u"I"_s});
+    const QStringList body = children2024(xml, request + u"/ERacun"_s);
+    EXPECT_EQ(body.mid(body.indexOf(u"DokumentUkupanIznos"_s)),
+              (QStringList{u"DokumentUkupanIznos"_s, u"RaspodjelaPdv"_s, u"RaspodjelaPdv"_s,
+                           u"StavkaERacuna"_s, u"StavkaERacuna"_s, u"StavkaERacuna"_s,
+                           u"indikatorKopije"_s}));
+    EXPECT_EQ(texts2024(xml, request + u"/ERacun/indikatorKopije"_s), QStringList{u"false"_s});
+    EXPECT_EQ(texts2024(xml, request + u"/ERacun/Izdavatelj/oibOperatera"_s),
+              QStringList{u"12345678903"_s});
+    EXPECT_EQ(texts2024(xml, request + u"/ERacun/RaspodjelaPdv/stopa"_s),
+              (QStringList{u"25.00"_s, u"5.00"_s}));
+    const QString line = request + u"/ERacun/StavkaERacuna/"_s;
+    EXPECT_EQ(texts2024(xml, line + u"kolicina"_s),
+              (QStringList{u"2.000"_s, u"1.000"_s, u"4.000"_s}));
+    // The line's net amount is quantity times net price; the unit price keeps six places.
+    EXPECT_EQ(texts2024(xml, line + u"neto"_s), (QStringList{u"25.00"_s, u"12.00"_s, u"8.00"_s}));
+    EXPECT_EQ(texts2024(xml, line + u"artiklNetoCijena"_s),
+              (QStringList{u"12.500000"_s, u"12.000000"_s, u"2.000000"_s}));
+    EXPECT_EQ(texts2024(xml, line + u"artiklOsnovnaKolicina"_s),
+              (QStringList{u"1.000"_s, u"1.000"_s, u"1.000"_s}));
+    EXPECT_EQ(texts2024(xml, line + u"artiklJedinicaMjereZaOsnovnuKolicinu"_s),
+              (QStringList{u"H87"_s, u"H87"_s, u"KGM"_s}));
+    EXPECT_EQ(texts2024(xml, line + u"ArtiklIdentifikatorKlasifikacija/verzijaSheme"_s),
+              (QStringList{u"1"_s, u"1"_s, u"1"_s}));
+    EXPECT_EQ(fis.Fiskalizacija_eRacun_Pdv->isEOF(), true);
+
+    const QByteArray signedXml = signedWithTestCertificate(xml);
+    ASSERT_FALSE(signedXml.isEmpty());
+    EXPECT_EQ(children2024(signedXml, request).last(), u"Signature"_s);
+    for (const char *part : {"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256",
+                             "http://www.w3.org/2001/04/xmlenc#sha256",
+                             "http://www.w3.org/2001/10/xml-exc-c14n#", "<ds:X509Certificate>"})
+        EXPECT_TRUE(signedXml.contains(part)) << part;
+    EXPECT_TRUE(signedXml.contains("URI=\"#id-" + fis.Fiskalizacija_Sys_Uuid.toLatin1() + "\""));
+    expectValid(signedXml, u"schema/eFiskalizacijaSchema.xsd"_s);
+
+    if (QStandardPaths::findExecutable(u"xmlsec1"_s).isEmpty())
+        GTEST_SKIP() << "the xmlsec1 tool is not installed";
+    const QString element =
+        QString::fromUtf16(EFiskalizacijaNamespace) + u":EvidentirajERacunZahtjev"_s;
+    EXPECT_TRUE(verifiesWithTool(signedXml, element));
+    QByteArray changed = signedXml;
+    changed.replace("<fis:neto>25.00<", "<fis:neto>25.01<");
+    ASSERT_NE(changed, signedXml);
+    EXPECT_FALSE(verifiesWithTool(changed, element));
+}
+
+TEST(EFiskalizacija2024, reports_of_payment_and_supply_validate_and_no_rows_leave_the_header)
+{
+    ASSERT_TRUE(fiscalPki().made);
+    SyLibFiskalizacija fis(context2026());
+    fillPayments(fis, 3);
+    const QByteArray payments = fis.naplataZahtjevXml();
+    const QString request = u"Envelope/Body/EvidentirajNaplatuZahtjev"_s;
+    EXPECT_TRUE(payments.contains("xmlns:eiz=\"http://www.porezna-uprava.gov.hr/fin/2024/types/"
+                                  "eIzvjestavanje\""));
+    EXPECT_TRUE(payments.contains("eiz:id=\"id-"));
+    EXPECT_EQ(payments.count("xmlns:"), 2);
+    EXPECT_EQ(children2024(payments, request),
+              (QStringList{u"Zaglavlje"_s, u"Naplata"_s, u"Naplata"_s, u"Naplata"_s}));
+    EXPECT_EQ(texts2024(payments, request + u"/Naplata/brojDokumenta"_s),
+              (QStringList{u"R-1"_s, u"R-2"_s, u"R-3"_s}));
+    EXPECT_EQ(texts2024(payments, request + u"/Naplata/datumNaplate"_s),
+              (QStringList{u"2026-01-21"_s, u"2026-01-22"_s, u"2026-01-23"_s}));
+    expectValid(signedWithTestCertificate(payments), u"schema/eIzvjestavanjeSchema.xsd"_s);
+
+    fillEInvoice(fis);
+    const QByteArray supply = fis.isporukaZahtjevXml();
+    const QString supplyRequest =
+        u"Envelope/Body/EvidentirajIsporukuZaKojuNijeIzdanERacunZahtjev"_s;
+    EXPECT_EQ(texts2024(supply, supplyRequest + u"/Zaglavlje/vrstaRacuna"_s), QStringList{u"IR"_s});
+    EXPECT_EQ(texts2024(supply, supplyRequest + u"/Racun/StavkaRacuna/neto"_s),
+              (QStringList{u"25.00"_s, u"12.00"_s, u"8.00"_s}));
+    EXPECT_EQ(texts2024(supply, supplyRequest + u"/Racun/valutaRacuna"_s), QStringList{u"EUR"_s});
+    EXPECT_TRUE(texts2024(supply, supplyRequest + u"/Racun/datumDospijecaPlacanja"_s).isEmpty());
+    EXPECT_TRUE(texts2024(supply, supplyRequest + u"/Racun/StavkaRacuna/artiklOsnovnaKolicina"_s)
+                    .isEmpty());
+    EXPECT_TRUE(
+        texts2024(supply, supplyRequest + u"/Racun/DokumentUkupanIznos/placeniIznos"_s).isEmpty());
+    expectValid(signedWithTestCertificate(supply), u"schema/eIzvjestavanjeSchema.xsd"_s);
+
+    fillPayments(fis, 0);
+    EXPECT_EQ(children2024(fis.naplataZahtjevXml(), request), QStringList{u"Zaglavlje"_s});
+    fis.Fiskalizacija_eIzv_Odbijanje = std::make_shared<core::Recordset>();
+    EXPECT_EQ(
+        children2024(fis.odbijanjeZahtjevXml(), u"Envelope/Body/EvidentirajOdbijanjeZahtjev"_s),
+        QStringList{u"Zaglavlje"_s});
+}
+
+TEST(EFiskalizacija2024, only_a_signed_request_is_sent_and_only_http_200_counts)
+{
+    ASSERT_TRUE(fiscalPki().made);
+    QByteArray answer;
+    int status = 200;
+    test::LoopbackServer server([&](const QByteArray &) {
+        return test::LoopbackServer::answer(status, answer, "text/xml");
+    });
+    QTemporaryDir company;
+    FiskalizacijaContext context = context2026();
+    context.companyPath = company.path();
+    context.saveXml = 1;
+    SyLibFiskalizacija fis(context);
+    fis.Fiskalizacija_Cis_Url = u"http://127.0.0.1:"_s + QString::number(server.port()) + u"/e"_s;
+    fillPayments(fis, 1);
+
+    // A signer failure (a wrong password): nothing goes out.
+    useCertificate2024(fis);
+    fis.Fiskalizacija_Cert_Apl_Filekey = u"kriva"_s;
+    fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText = u"staro"_s;
+    EXPECT_FALSE(fis.Fiskalizacija_Cis_EvidentirajNaplatuZahtjev());
+    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText, QString());
+    EXPECT_EQ(server.connections(), 0);
+
+    useCertificate2024(fis);
+    status = 500;
+    answer = "<greska/>";
+    EXPECT_FALSE(fis.Fiskalizacija_Cis_EvidentirajNaplatuZahtjev());
+    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_Status, u"500"_s);
+    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText, u"<greska/>"_s);
+    ASSERT_EQ(server.requests().size(), 1);
+    const QByteArray sent = server.requests().first();
+    EXPECT_TRUE(sent.startsWith("POST /e HTTP/1.1"));
+    EXPECT_TRUE(sent.contains("Content-Type: text/xml"));
+    EXPECT_FALSE(sent.contains("SOAPAction"));
+    EXPECT_TRUE(sent.contains("<ds:SignatureValue>"));
+
+    if (!sharedData2024())
+        GTEST_SKIP() << "the shared reference data is not there";
+    status = 200;
+    QFile failed(data2024(
+        u"primjeri/Primjeri_poruka_eIzvjestavanja/Neuspjesan_Odgovor_EvidentirajNaplatu.xml"_s));
+    ASSERT_TRUE(failed.open(QIODevice::ReadOnly));
+    answer = failed.readAll();
+    EXPECT_TRUE(fis.Fiskalizacija_Cis_EvidentirajNaplatuZahtjev());
+    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_Status, u"S009"_s);
+    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText,
+              u"Ne postoji evidentirana fiskalizacija eRačuna."_s);
+    const QStringList copies = QDir(company.filePath(u"TMP"_s)).entryList({u"*.xml"_s});
+    for (const char *name : {"EvidentirajNaplatuZahtjev2026", "EvidentirajNaplatuZahtjevSign2026",
+                             "EvidentirajNaplatuOdgovor2026"})
+        EXPECT_FALSE(copies.filter(QString::fromLatin1(name)).isEmpty()) << name;
+    for (const QString &copy : copies) {
+        QFile file(company.filePath(u"TMP/"_s + copy));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains(FiscalPassword.toUtf8()));
+    }
+}
+
+TEST(EFiskalizacija2024, readers_take_local_names_whatever_the_prefix)
+{
+    if (!sharedData2024())
+        GTEST_SKIP() << "the shared reference data is not there";
+    QFile accepted(
+        data2024(u"primjeri/Primjeri_poruka_eIzvjestavanja/Odgovor_EvidentirajNaplatu.xml"_s));
+    ASSERT_TRUE(accepted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajNaplatuOdgovor(
+                  QString::fromUtf8(accepted.readAll())),
+              (QStringList{u"2024-06-20T09:15:43+02:00"_s,
+                           u"3ac87da8-8056-40ec-9e68-2a0cfcc086b3"_s, u"true"_s, QString()}));
+    const QString einvoice =
+        u"<a:Envelope xmlns:a=\"urn:s\"><a:Body><x:EvidentirajERacunOdgovor xmlns:x=\"urn:f\">"
+        u"<x:datumVrijemeSlanja>2026-01-31T14:05:10</x:datumVrijemeSlanja><x:Odgovor>"
+        u"<x:idZahtjeva>u-1</x:idZahtjeva><x:prihvacenZahtjev>false</x:prihvacenZahtjev>"
+        u"<x:greska><x:sifra>S001</x:sifra><x:opis>Greška</x:opis></x:greska></x:Odgovor>"
+        u"</x:EvidentirajERacunOdgovor></a:Body></a:Envelope>"_s;
+    EXPECT_EQ(SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajERacunOdgovor(einvoice),
+              (QStringList{u"2026-01-31T14:05:10"_s, u"u-1"_s, u"false"_s, u"S001Greška"_s}));
+    // Another answer's elements are not this answer's.
+    EXPECT_EQ(SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajNaplatuOdgovor(einvoice),
+              QStringList(4));
+    EXPECT_EQ(SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajERacunOdgovor(u"nije xml <"_s),
+              QStringList(4));
+    EXPECT_EQ(SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajIsporukuZaKojuNijeIzdanERacunOdgovor(
+                  QString()),
+              QStringList(4));
+}
+
+// The fiscal number's marks read from the units and the document kinds on both engines.
+class FiscalMarks : public test::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char16_t *code : {u"TABLE104", u"TABLE121"})
+            ASSERT_TRUE(schema::TableByCode(db(), QString::fromUtf16(code), QString(),
+                                            schema::TableRunSettings{}));
+        run(u"INSERT INTO PJED (PJED_SIF, PJED_FISDEF, PJED_FISOPP) VALUES ('01', 0, 'X'), "
+            u"('02', 1, ' POSL1')"_s);
+        run(u"INSERT INTO RISP (RISP_SIF, RISP_FISDEF, RISP_FISBNU, RISP_FISGOD) VALUES "
+            u"('R1', 0, '7', 1), ('P2', 1, ' 22 ', 0)"_s);
+    }
+
+    void run(const QString &statement)
+    {
+        QSqlQuery q(db().Connection());
+        ASSERT_TRUE(q.exec(statement)) << q.lastError().text().toStdString();
+    }
+};
+
+TEST_P(FiscalMarks, premises_device_and_year_marks_come_from_their_rows)
+{
+    using namespace sy_util;
+    EXPECT_EQ(GetFiscalPremisesCode(&db(), u"01"_s), u"01"_s);
+    EXPECT_EQ(GetFiscalPremisesCode(&db(), u"02  "_s), u"POSL1"_s);
+    EXPECT_EQ(GetFiscalPremisesCode(&db(), u" 09 "_s), u"09"_s);
+    EXPECT_EQ(GetFiscalPremisesCode(nullptr, u"02"_s), u"02"_s);
+    EXPECT_EQ(GetFiscalDeviceCode(&db(), u"R1"_s), u"1"_s);
+    EXPECT_EQ(GetFiscalDeviceCode(&db(), u"MP"_s), u"1"_s);
+    EXPECT_EQ(GetFiscalDeviceCode(&db(), u"301"_s), u"301"_s);
+    EXPECT_EQ(GetFiscalDeviceCode(&db(), u"P2"_s), u"22"_s);
+    EXPECT_EQ(GetFiscalYearPrefix(&db(), u"R1"_s, QDate(2024, 3, 5)), u"2024/"_s);
+    EXPECT_EQ(GetFiscalYearPrefix(&db(), u"P2"_s, QDate(2024, 3, 5)), QString());
+    EXPECT_EQ(GetFiscalYearPrefix(&db(), u"XX"_s, QDate(2024, 3, 5)), QString());
+    // A key that cannot be found by its text finds nothing, whatever it holds.
+    EXPECT_EQ(GetFiscalPremisesCode(&db(), u"01' OR '1'='1"_s), u"01' OR '1'='1"_s);
+}
+
+ZORVU_ENGINE_TESTS(FiscalMarks);
+
+TEST(FiscalTexts2024, digits_bakery_kinds_and_terminal_fields)
+{
+    using namespace sy_util;
+    EXPECT_EQ(DigitsOfText(u"A-007"_s), 7);
+    EXPECT_EQ(DigitsOfText(u"12345678901"_s), 0);
+    EXPECT_EQ(DigitsOfText(u"2147483647"_s), 2147483647);
+    EXPECT_EQ(DigitsOfText(u"bez"_s), 1);
+    EXPECT_EQ(GetBakeryProductKindText(u"111"_s), u"11-Proizvodi iz koncentrata"_s);
+    EXPECT_EQ(GetBakeryProductKindText(u"24"_s), u"4-Raženo brašno"_s);
+    EXPECT_EQ(GetBakeryProductKindText(u"28"_s), QString());
+    struct Case
+    {
+        int field;
+        const char16_t *value;
+        const char16_t *instalments;
+        const char16_t *shown;
+    };
+    for (const Case &c : std::initializer_list<Case>{
+             {14, u"1", u"0", u"PRODAJA"},
+             {14, u"1 ", u"3", u"PRODAJA NA RATE"},
+             {14, u"6", u"0", u"PONIŠTENA PRODAJA"},
+             {13, u"9", u"0", u"9"},
+             {13, u" 1", u"0", u"ODOBRENO"},
+             {3, u"12345", u"0", u"123,45"},
+             {3, u"123456789", u"0", u"1.234.567,89"},
+             {3, u"abc ", u"0", u"abc"},
+             {36, u"3", u"0", u"AUTORIZIRANO PIN-om"},
+             {2, u"  12 ", u"0", u"12"},
+             {99, u"  12 ", u"0", u"  12 "},
+             // The two bytes of "Š" in UTF-8, each read as Windows-1250.
+             {27, u"\u0139\u00a0kola", u"0", u"Škola"},
+         })
+        EXPECT_EQ(FormatCardTerminalField(std::int16_t(c.field), QString::fromUtf16(c.value),
+                                          QString::fromUtf16(c.instalments)),
+                  QString::fromUtf16(c.shown))
+            << c.field << ' ' << QString::fromUtf16(c.value).toStdString();
+}
+
+} // namespace
+} // namespace zorvu::eservices
