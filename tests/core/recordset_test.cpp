@@ -2604,6 +2604,22 @@ TEST(GridValueFormat, numbers_dates_and_nulls_show_in_croatian_forms)
          "16:30"},
         {QVariant(QDateTime(QDate(1899, 12, 30), QTime(8, 5))), FieldType::Timestamp, "hh:mm",
          "08:05"},
+        // A "#" after the decimal point is an optional place: shown where the value has a
+        // digit there other than a trailing zero, never below the "0" places; beyond all
+        // places the value rounds.
+        {QVariant(0.5), FieldType::Double, "0.00##", "0,50"},
+        {QVariant(-0.5), FieldType::Double, "0.00##", "-0,50"},
+        {QVariant(0.125), FieldType::Double, "0.00##", "0,125"},
+        {QVariant(0.12346), FieldType::Double, "0.00##", "0,1235"},
+        {QVariant(0.99999), FieldType::Double, "0.00##", "1,00"},
+        {QVariant(1234.5), FieldType::Double, "###,###,##0.00####", "1.234,50"},
+        {QVariant(1.1234567), FieldType::Double, "###,###,##0.00####", "1,123457"},
+        {QVariant(6.0f), FieldType::Single, "###,###,##0.00####", "6,00"},
+        {money("12.3400"), FieldType::Currency, "###,###,##0.00##;;#;#", "12,34"},
+        {money("1234.567"), FieldType::Currency, "###,###,##0.00##;;#;#", "1.234,567"},
+        {money("0"), FieldType::Currency, "###,###,##0.00##;;#;#", ""},
+        {QVariant(qint64(5)), FieldType::Integer, "0.00##", "5,00"},
+        {QVariant(qint64(7)), FieldType::Integer, "0.#0", "7,00"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shown);

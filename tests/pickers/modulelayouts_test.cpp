@@ -309,6 +309,12 @@ TEST_F(ModulePicker, flags_show_their_texts_and_numbers_their_formats)
         {u"ZPZOXXXX", u"ZPZO_OBR"_s, FieldType::Integer, {1, 0}, {u"DA"_s, QString()}},
         {u"ODTNIO", u"ODTNIO_IZN"_s, FieldType::Single, {1234.56f, 0.0f}, {u"1.234,6"_s, u"0,0"_s}},
         {u"ODTPRI", u"ODTPRI_KFC"_s, FieldType::Single, {1.25f, 0.0f}, {u"1,2500"_s, u"0,0000"_s}},
+        // Two fixed places and four optional ones.
+        {u"ODTOLA",
+         u"ODTOLA_KFC"_s,
+         FieldType::Single,
+         {0.7f, 1.234567f},
+         {u"0,70"_s, u"1,234567"_s}},
         {u"DSTR",
          u"DSTR_CSR"_s,
          FieldType::Currency,

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -12,6 +13,30 @@ namespace zorvu::core {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The places after a format's decimal point: `places` digit placeholders in all, the first
+// `fixedPlaces` of them always shown (up to the last "0"), the "#" beyond only where the value
+// has a digit other than a trailing zero there ("0.00##": 0.5 shows "0,50", 0.12345 "0,1234").
+struct Places
+{
+    int places = 0;
+    int fixedPlaces = 0;
+};
+
+Places decimalPlaces(QStringView format)
+{
+    Places result;
+    const qsizetype point = format.indexOf(u'.');
+    if (point < 0)
+        return result;
+    for (qsizetype i = point + 1; i < format.size() && (format[i] == u'0' || format[i] == u'#');
+         ++i) {
+        ++result.places;
+        if (format[i] == u'0')
+            result.fixedPlaces = result.places;
+    }
+    return result;
+}
 
 QString decimalText(const Decimal &value, const QString &formatText)
 {
@@ -37,13 +62,12 @@ QString decimalText(const Decimal &value, const QString &formatText)
     if (!format.contains(u'0') && value.isZero())
         return QString();
     const qsizetype point = format.indexOf(u'.');
-    int places = 0;
-    if (point >= 0)
-        for (qsizetype i = point + 1; i < format.size() && (format[i] == u'0' || format[i] == u'#');
-             ++i)
-            ++places;
+    const Places places = decimalPlaces(format);
     const bool grouping = format.left(point < 0 ? format.size() : point).contains(u',');
-    return value.toCroatian(places, grouping);
+    if (places.fixedPlaces == places.places)
+        return value.toCroatian(places.places, grouping);
+    const Decimal shown = value.rounded(places.places).normalized();
+    return shown.toCroatian(std::max(shown.scale(), places.fixedPlaces), grouping);
 }
 
 // "dd.MM.yyyy", with " HH:mm:ss" after it when the time is not midnight, written digit by
@@ -105,7 +129,8 @@ QString dateText(const QDateTime &value, const QString &format)
     return value.toString(qt);
 }
 
-// How a number shows under a format: nothing, its shortest text, or a fixed number of places.
+// How a whole number shows under a format: nothing, its shortest text, or a fixed number of
+// places.
 // Sections: positive;negative;zero. An empty negative section takes the positive one with a
 // minus; a zero section without a digit placeholder shows nothing. Read from the text in place,
 // for the shortcut of integers below, which meets the same formats on every cell of a column.
@@ -141,11 +166,8 @@ NumberLayout numberLayout(QStringView formatText, bool zero, bool negative)
         return {NumberLayout::Kind::Nothing};
     const qsizetype point = format.indexOf(u'.');
     NumberLayout layout{NumberLayout::Kind::Fixed};
-    if (point >= 0)
-        while (point + 1 + layout.places < format.size() &&
-               (format[point + 1 + layout.places] == u'0' ||
-                format[point + 1 + layout.places] == u'#'))
-            ++layout.places;
+    // A whole number has no digit for an optional place to show.
+    layout.places = decimalPlaces(format).fixedPlaces;
     layout.grouping = format.first(point < 0 ? format.size() : point).contains(u',');
     return layout;
 }

@@ -58,8 +58,9 @@ private:
 };
 
 // A value as a grid or a print shows it: numbers with a format such as "#,##0.00" or
-// "###,###,##0.00;;#;#" (sections for positive, negative, zero; "#" alone prints nothing) in
-// Croatian separators (money exactly); without a format the general number (no grouping, only
+// "###,###,##0.00;;#;#" (sections for positive, negative, zero; "#" alone prints nothing; a "#"
+// after the decimal point an optional place, "0.00##" showing 0,50 and 0,1234) in Croatian
+// separators (money exactly); without a format the general number (no grouping, only
 // the decimals the value has, a single as its shortest decimal); dates as "dd.mm.yyyy" unless
 // the format says otherwise ("dd.mm.yy"), a time of day alone as "hh:mm"; yes/no as "Da"/"Ne".
 QString formatGridValue(const QVariant &value, int type, const QString &numberFormat);

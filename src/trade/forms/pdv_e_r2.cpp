@@ -5,6 +5,7 @@
 
 #include <core/forms/formplacement.h>
 
+#include <QApplication>
 #include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -111,7 +112,8 @@ void pdv_e_r2::Form_Init(const NonTaxableAmount &pvar_pdvk_2osnnpo, const Holder
                          QWidget *parent)
 {
     common::runFormEntry(u"pdv_e_r2"_s, u"Form_Init"_s, [&] {
-        pdv_e_r2 dialog(pvar_pdvk_2osnnpo, amounts, parent);
+        // Owned by the window in front, so that it has no task-bar entry of its own.
+        pdv_e_r2 dialog(pvar_pdvk_2osnnpo, amounts, parent ? parent : QApplication::activeWindow());
         dialog.exec();
     });
 }
