@@ -203,6 +203,45 @@ TEST_P(RecordsetOnEngine, reads_fields_with_type_code_size_and_null)
     EXPECT_EQ(rs.value(u"N"_s), QVariant(7));
 }
 
+TEST_P(RecordsetOnEngine, reads_each_row_as_a_whole_read_holds_it_and_stops_when_told)
+{
+    run(u"CREATE TABLE TTIP ("_s + autoId() + u", NAZ "_s + text(20) + u", IZN "_s + currency() +
+        u", DAT "_s + date() + u", N integer)"_s);
+    run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES ('a', 1.5, '2024-03-01 00:00:00', 7)"_s);
+    run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES ('Čep', -2.25, NULL, 8)"_s);
+    run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES (NULL, NULL, '2024-12-31 00:00:00', 9)"_s);
+    const QString statement = u"SELECT * FROM TTIP WHERE N > ? ORDER BY N"_s;
+    Recordset whole;
+    ASSERT_TRUE(whole.open(db, statement, {6}));
+    std::vector<RowValues> seen;
+    Recordset each;
+    ASSERT_TRUE(each.readEach(db, statement, {6}, [&](const RowValues &row) {
+        seen.push_back(row);
+        return true;
+    })) << each.lastError().description.toStdString();
+    ASSERT_EQ(int(seen.size()), whole.recordCount());
+    EXPECT_EQ(each.fieldCount(), whole.fieldCount());
+    EXPECT_EQ(each.recordCount(), 0);
+    for (int row = 0; row < whole.recordCount(); ++row)
+        for (int f = 0; f < whole.fieldCount(); ++f) {
+            SCOPED_TRACE(whole.field(f).name.toStdString() + " of row " + std::to_string(row));
+            const QVariant held = whole.valueAt(row, f);
+            EXPECT_EQ(seen[size_t(row)][size_t(f)], held);
+            EXPECT_EQ(seen[size_t(row)][size_t(f)].metaType(), held.metaType());
+        }
+
+    // Stopped after the first row: false, and no failure of the statement's.
+    int visits = 0;
+    EXPECT_FALSE(
+        each.readEach(db, statement, {6}, [&](const RowValues &) { return ++visits < 1; }));
+    EXPECT_EQ(visits, 1);
+    EXPECT_FALSE(each.lastError().isSet());
+    // A statement that fails says why.
+    EXPECT_FALSE(
+        each.readEach(db, u"SELECT * FROM NEMA"_s, {}, [](const RowValues &) { return true; }));
+    EXPECT_TRUE(each.lastError().isSet());
+}
+
 TEST_P(RecordsetOnEngine, filter_like_keeps_names_beginning_with_d_in_any_case)
 {
     makeNames();
@@ -2415,6 +2454,43 @@ TEST(RecordsetFilter, a_faulty_condition_is_refused_and_the_previous_filter_stay
     EXPECT_EQ(filtered(*rs), (QList<int>{1}));
     ASSERT_TRUE(rs->setFilter(u"IZN < 922337203685477.5807"_s));
     EXPECT_EQ(filtered(*rs).size(), 4);
+}
+
+TEST(RecordsetInMemory, appends_rows_at_once_as_new_rows_one_by_one_would_be_kept)
+{
+    auto oneByOne = workSet();
+    auto atOnce = workSet();
+    const std::vector<RowValues> rows = {
+        {QVariant(u"dž  "_s), QVariant(u"1,25"_s), QVariant(QDate(2024, 5, 1)), QVariant(5)},
+        {QVariant(), QVariant::fromValue(*Money::parse(u"-7"_s)), QVariant(), QVariant(u"6"_s)},
+        {QVariant(u""_s), QVariant(qlonglong(3)), QVariant(u"2024-06-30"_s), QVariant()},
+    };
+    for (const RowValues &row : rows) {
+        ASSERT_TRUE(oneByOne->addNew());
+        for (int f = 0; f < oneByOne->fieldCount(); ++f)
+            ASSERT_TRUE(oneByOne->setValue(f, row[size_t(f)]));
+        ASSERT_TRUE(oneByOne->update());
+    }
+    ASSERT_TRUE(atOnce->appendRows(rows)) << atOnce->lastError().description.toStdString();
+    EXPECT_EQ(atOnce->absolutePosition(), 7);
+    ASSERT_EQ(atOnce->recordCount(), oneByOne->recordCount());
+    for (int row = 0; row < atOnce->recordCount(); ++row)
+        for (int f = 0; f < atOnce->fieldCount(); ++f) {
+            const QVariant kept = oneByOne->valueAt(row, f);
+            EXPECT_EQ(atOnce->valueAt(row, f), kept) << row << ' ' << f;
+            EXPECT_EQ(atOnce->valueAt(row, f).metaType(), kept.metaType()) << row << ' ' << f;
+        }
+    EXPECT_EQ(atOnce->valueAt(4, 0), QVariant(u"dž"_s));
+
+    // A value that does not fit refuses every row.
+    std::vector<RowValues> faulty = rows;
+    faulty[2][0] = u"predugačak tekst"_s;
+    EXPECT_FALSE(atOnce->appendRows(faulty));
+    EXPECT_EQ(atOnce->lastError().description,
+              u"Tekst je predug za polje SIF (najviše 10 znakova)."_s);
+    faulty[2] = {QVariant(), QVariant()};
+    EXPECT_FALSE(atOnce->appendRows(faulty));
+    EXPECT_EQ(atOnce->recordCount(), 7);
 }
 
 TEST(RecordsetInMemory, sorts_by_several_keys_and_keeps_the_current_row)

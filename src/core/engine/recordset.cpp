@@ -556,6 +556,17 @@ bool Recordset::open(QSqlDatabase db, const QString &statement, const QVariantLi
     return true;
 }
 
+bool Recordset::readEach(SyLibClsDataBase &db, const QString &statement, const QVariantList &params,
+                         const std::function<bool(const RowValues &)> &visit)
+{
+    m_visit = &visit;
+    m_visited = 0;
+    m_visitStopped = false;
+    const bool read = open(db, statement, params);
+    m_visit = nullptr;
+    return read;
+}
+
 namespace {
 
 void bindAll(QSqlQuery &q, const QVariantList &params, int from = 0)
@@ -1218,6 +1229,9 @@ bool Recordset::readStatement()
     const bool asNeeded = d->paged;
     if (readStatementOnce())
         return true;
+    // Rows already handed on are not read twice.
+    if (m_visitStopped || m_visited > 0)
+        return false;
     // A link found lost by the read itself is opened again and the read repeated once, as a
     // statement through SqlStatement is; inside a transaction guard it stays a failure. The
     // repeat starts afresh: a list read as needed whose count met the lost link stays one.
@@ -1283,8 +1297,24 @@ bool Recordset::readStatementOnce(bool trustKept)
     RowStore rows;
     DateCache dates;
     const std::vector<int> types = fieldTypes(*d);
-    // Every row packed as it is read: its values are unpacked where they are used.
     RowCursor cursor(*d->dialect, q);
+    if (m_visit) {
+        // Each row's values made once, in the form a packed row unpacks to, and let go.
+        RowValues values(types.size());
+        while (cursor.next()) {
+            for (size_t i = 0; i < types.size(); ++i)
+                values[i] = normalize(cursor.value(int(i)), types[i], &dates);
+            ++m_visited;
+            if (!(*m_visit)(values)) {
+                m_visitStopped = true;
+                return false;
+            }
+        }
+        if (cursor.error().isValid())
+            return failStatement(cursor.error());
+        return true;
+    }
+    // Every row packed as it is read: its values are unpacked where they are used.
     while (cursor.next())
         rows.push_back(RecordsetRow{RowValues(), false, packRow(cursor, types, d->packed, &dates),
                                     &d->packed});

@@ -201,6 +201,14 @@ public:
               LockType lock = LockType::ReadOnly, Fetch fetch = Fetch::All);
     bool open(SyLibClsDataBase &db, const QString &statement, const QVariantList &params = {},
               LockType lock = LockType::ReadOnly, Fetch fetch = Fetch::All);
+    // Runs `statement` with `params` bound in order and hands every row to `visit` as it is
+    // read, its values (valid for the call) as a set read whole gives them (`visit` runs no
+    // statement on the connection meanwhile, where a server streams the rows); no row is held, and
+    // the set stays open with its fields and no rows. `visit` returning false stops the read:
+    // false then, with no lastError(). False with lastError() when the statement fails; a
+    // read that found its link lost before its first row runs once more, as open() does.
+    bool readEach(SyLibClsDataBase &db, const QString &statement, const QVariantList &params,
+                  const std::function<bool(const RowValues &)> &visit);
     // True while the set reads its rows as they are needed (Fetch::AsNeeded took effect).
     bool readsAsNeeded() const;
     // True while a list read as needed knows its first rows and not yet their number: the view
@@ -256,6 +264,11 @@ public:
     // A new row: every field but AUTOID at the empty value of its type ("" text, 0 numbers,
     // null dates and binary); becomes the current row.
     [[nodiscard]] bool addNew();
+    // Rows of a set in memory added at its end at once, each a value per field in field order
+    // taken as setValue takes it: what addNew, setValue and update give row by row. The last
+    // becomes the current row. False with lastError() when a value does not fit its field, or
+    // the set is not in memory; no row is added then.
+    [[nodiscard]] bool appendRows(std::vector<RowValues> rows);
     bool edit();
     // Writes the pending new row or edit (to the database for an Optimistic set). False with
     // lastError() when the row was refused (a Conflict when another user changed it since it
@@ -449,6 +462,10 @@ private:
     RowValues m_editOriginal; // the row as the edit found it, for a set read as needed
     qsizetype m_positionBeforeAdd = -1;
     RecordsetError m_error;
+    // While readEach reads: where the rows go, how many went, and whether the visitor stopped.
+    const std::function<bool(const RowValues &)> *m_visit = nullptr;
+    qsizetype m_visited = 0;
+    bool m_visitStopped = false;
 };
 
 // The empty value of a field type: "" for text, 0 for numbers, null for dates and binary.

@@ -260,36 +260,41 @@ bool Recordset::rebuildPagedView()
     QList<int> sortFields;
     for (const auto &key : m_sortKeys)
         sortFields << key.first;
-    QHash<qlonglong, std::vector<QVariant>> kept;
+    // The set's rows by their keys, so that each row the database names is found without a
+    // table of its own; its sort values are taken (a text's collation key made) as it comes.
+    std::vector<std::pair<qlonglong, int>> byKey;
+    byKey.reserve(d->rows.size());
+    for (size_t i = 0; i < d->rows.size(); ++i)
+        byKey.emplace_back(d->keys.at(i), int(i));
+    std::sort(byKey.begin(), byKey.end());
+    const QCollator collator = listCollator();
+    std::vector<SortColumn> columns;
+    for (const auto &key : m_sortKeys)
+        columns.emplace_back(d->fields.at(key.first).type, d->rows.size());
+    std::vector<char> kept(d->rows.size(), 0);
     const bool answered = scanKeys(
         m_predicate.get(), sortFields,
         [&](qlonglong key, const std::vector<QVariant> &values) {
-            std::vector<QVariant> sortValues;
-            for (const int f : std::as_const(sortFields))
-                sortValues.push_back(values[f]);
-            kept.insert(key, std::move(sortValues));
+            const auto at =
+                std::lower_bound(byKey.begin(), byKey.end(), std::pair<qlonglong, int>(key, -1));
+            for (auto it = at; it != byKey.end() && it->first == key; ++it) {
+                if (kept[size_t(it->second)])
+                    continue;
+                kept[size_t(it->second)] = 1;
+                for (size_t k = 0; k < columns.size(); ++k)
+                    columns[k].set(size_t(it->second), values[sortFields[qsizetype(k)]], collator);
+            }
         },
         false);
     if (!answered)
         return false;
     for (size_t i = 0; i < d->rows.size(); ++i)
-        if (!std::as_const(d->rows)[i].deleted && kept.contains(d->keys.at(i)))
+        if (!std::as_const(d->rows)[i].deleted && kept[i])
             m_view.push_back(int(i));
-    if (!m_sortKeys.empty()) {
-        // The same order as a set read whole: a stable sort of the rows in the statement's
-        // order, text in Croatian order without regard to case.
-        const QCollator collator = listCollator();
-        std::vector<SortColumn> columns;
-        for (const auto &key : m_sortKeys)
-            columns.emplace_back(d->fields.at(key.first).type, d->rows.size());
-        std::vector<int> &view = m_view.rows();
-        for (const int r : view) {
-            const std::vector<QVariant> &values = *kept.constFind(d->keys.at(r));
-            for (size_t k = 0; k < columns.size(); ++k)
-                columns[k].set(size_t(r), values[k], collator);
-        }
-        sortView(view, columns, m_sortKeys, collator);
-    }
+    // The same order as a set read whole: a stable sort of the rows in the statement's order,
+    // text in Croatian order without regard to case.
+    if (!m_sortKeys.empty())
+        sortView(m_view.rows(), columns, m_sortKeys, collator);
     return true;
 }
 

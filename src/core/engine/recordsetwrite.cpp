@@ -38,6 +38,14 @@ std::optional<QVariant> convertIn(const RecordsetField &f, const QVariant &v, QS
     switch (f.type) {
     case FieldType::Text:
     case FieldType::Memo: {
+        // A text already as it would be kept is kept as it is given.
+        if (isText) {
+            const QString &given = *static_cast<const QString *>(v.constData());
+            if (!given.isNull() && (f.type == FieldType::Memo ||
+                                    ((given.isEmpty() || given.back() != u' ') &&
+                                     (f.definedSize <= 0 || given.size() <= f.definedSize))))
+                return v;
+        }
         QString s = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toPlain(4)
                                                                  : v.toString();
         // A memo keeps what was typed; a text loses its trailing blanks.
@@ -54,6 +62,8 @@ std::optional<QVariant> convertIn(const RecordsetField &f, const QVariant &v, QS
     }
     case FieldType::SmallInt:
     case FieldType::Integer: {
+        if (id == QMetaType::Int && f.type == FieldType::Integer)
+            return v;
         bool ok = false;
         const qlonglong n = isText ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
         if (!ok)
@@ -110,8 +120,8 @@ std::optional<QVariant> convertIn(const RecordsetField &f, const QVariant &v, QS
     }
     case FieldType::Date:
     case FieldType::Timestamp: {
-        if (id == QMetaType::QDateTime && v.toDateTime().isValid())
-            return v.toDateTime();
+        if (id == QMetaType::QDateTime && static_cast<const QDateTime *>(v.constData())->isValid())
+            return v;
         if (id == QMetaType::QDate && v.toDate().isValid())
             return v.toDate().startOfDay();
         if (isText)
@@ -174,6 +184,43 @@ bool Recordset::addNew()
             m_buffer[i] = emptyFieldValue(d->fields.at(i).type);
     m_positionBeforeAdd = m_position;
     m_editMode = EditMode::AddNew;
+    return true;
+}
+
+bool Recordset::appendRows(std::vector<RowValues> rows)
+{
+    clearError();
+    if (!d->open)
+        return fail(u"Skup podataka nije otvoren."_s);
+    if (d->lock == LockType::ReadOnly)
+        return fail(u"Skup podataka je samo za čitanje."_s);
+    if (!d->inMemory)
+        return fail(u"Slogovi se dodaju odjednom samo skupu u memoriji."_s);
+    if (!finishPendingEdit())
+        return false;
+    const size_t fields = d->fields.size();
+    QString why;
+    for (RowValues &row : rows) {
+        if (row.size() != fields)
+            return fail(u"Slog ima %1 vrijednosti, a skup %2 polja."_s.arg(row.size()).arg(fields));
+        for (size_t i = 0; i < fields; ++i) {
+            auto converted = convertIn(d->fields.at(int(i)), row[i], &why);
+            if (!converted)
+                return fail(why);
+            row[i] = std::move(*converted);
+        }
+    }
+    if (rows.empty())
+        return true;
+    const size_t from = d->rows.size();
+    const int first = int(m_view.size());
+    Q_EMIT rowsAboutToBeAppended(first, first + int(rows.size()) - 1);
+    d->rows.resize(from + rows.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+        d->rows[from + r] = RecordsetRow{std::move(rows[r]), false};
+    m_view.append(from, d->rows.size());
+    Q_EMIT rowsAppended();
+    setPosition(qsizetype(m_view.size()) - 1);
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -163,9 +164,43 @@ std::array<int, LineColumnCount> lineColumnsOf(const core::Recordset &rs)
 
 using core::Money;
 
+// A row's values, held apart from the row: the calculation sorts, nets and gathers its rows
+// many times over, and a row then moves as one pointer rather than as every value.
+class ItemValues
+{
+public:
+    using Values = std::array<QVariant, FostCount>;
+    ItemValues()
+        : m_values(std::make_unique<Values>())
+    {}
+    ItemValues(const ItemValues &other)
+        : m_values(std::make_unique<Values>(*other.m_values))
+    {}
+    ItemValues(ItemValues &&) noexcept = default;
+    ItemValues &operator=(const ItemValues &other)
+    {
+        if (this != &other)
+            *this = ItemValues(other);
+        return *this;
+    }
+    ItemValues &operator=(ItemValues &&) noexcept = default;
+    ItemValues &operator=(const Values &values)
+    {
+        *m_values = values;
+        return *this;
+    }
+    ~ItemValues() = default;
+
+    QVariant &operator[](std::size_t f) { return (*m_values)[f]; }
+    const QVariant &operator[](std::size_t f) const { return (*m_values)[f]; }
+
+private:
+    std::unique_ptr<Values> m_values;
+};
+
 struct Item
 {
-    std::array<QVariant, FostCount> v;
+    ItemValues v;
 
     Money money(Fost f) const
     {
@@ -185,6 +220,24 @@ QVariant dateValue(const QDate &day)
 {
     return QDateTime(day, QTime(0, 0));
 }
+
+// The work set's value of each day, made once: a local date and time costs a look-up of the
+// zone's rules to make, and a run sets a few hundred days on many rows.
+class DayValues
+{
+public:
+    const QVariant &of(const QDate &day)
+    {
+        const qint64 key = day.toJulianDay();
+        auto it = m_days.find(key);
+        if (it == m_days.end())
+            it = m_days.insert(key, dateValue(day));
+        return *it;
+    }
+
+private:
+    QHash<qint64, QVariant> m_days;
+};
 
 // A code as the ledger compares it: padded or cut to its width, without trailing blanks.
 QString boundCode(const QString &code, int width)
@@ -215,7 +268,11 @@ public:
     Calculation(core::SyLibClsDataBase &db, const OpenItemsSettings &settings)
         : m_db(db)
         , m_settings(settings)
+        , m_days(std::make_shared<DayValues>())
     {}
+
+    // The days' values made by `run`, shared with this partner's calculation.
+    void shareDays(const Calculation &run) { m_days = run.m_days; }
 
     std::optional<core::Failure> failure;
     std::vector<Item> items;
@@ -266,14 +323,31 @@ public:
     bool lineAt(const core::Recordset &rs, int row, const std::array<int, LineColumnCount> &at,
                 bool convert, Line &l)
     {
-        const auto value = [&](LineColumn c) { return rs.valueAt(row, at[c]); };
+        return lineOf([&](LineColumn c) { return rs.valueAt(row, at[c]); }, convert, l);
+    }
+
+    // A line of a row's `values`, its fields found by `at` (LineColumn order; -1: none).
+    bool lineOfRow(const core::RowValues &values, const std::array<int, LineColumnCount> &at,
+                   bool convert, Line &l)
+    {
+        static const QVariant none;
+        return lineOf(
+            [&](LineColumn c) -> const QVariant & {
+                return at[c] < 0 ? none : values[std::size_t(at[c])];
+            },
+            convert, l);
+    }
+
+    // A line of the values `value` gives by LineColumn.
+    template <typename ValueOf> bool lineOf(const ValueOf &value, bool convert, Line &l)
+    {
         const auto trimmedText = [&](LineColumn c) { return value(c).toString().trimmed(); };
         const auto date = [&](LineColumn c) {
             const QDate d = value(c).toDateTime().date();
             return d.isValid() ? d : zeroDate();
         };
         const auto amount = [&](LineColumn c) {
-            const QVariant v = value(c);
+            const QVariant &v = value(c);
             return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
         };
         l.isp = trimmedText(LIsp);
@@ -292,41 +366,28 @@ public:
         l.dat = date(LDat);
         l.dvo = date(LDvo);
         l.val = date(LVal);
-        const QVariant kind = value(LVpr);
+        const QVariant &kind = value(LVpr);
         l.kind = kind.isNull() ? -1 : kind.toInt();
         l.debit = amount(LDug);
         l.credit = amount(LPot);
         l.foreignDebit = amount(LDdug);
         l.foreignCredit = amount(LDpot);
-        const QVariant rate = value(LDtec);
+        const QVariant &rate = value(LDtec);
         l.rate = rate.isNull() ? 0.0f : rate.toFloat();
         return !convert || (converted(l.debit) && converted(l.credit));
     }
 
-    // The lines of `rs` in view, in order. A document's own lines (not `fromDb`) are walked
-    // as the set's rows, which leaves the set past its last row.
-    bool readLines(core::Recordset &rs, std::vector<Line> &lines, bool convert, bool fromDb)
+    // The lines of a document's own set (its FPGP_ fields), walked as the set's rows, which
+    // leaves the set past its last row.
+    bool readDocumentLines(core::Recordset &rs, std::vector<Line> &lines)
     {
         const std::array<int, LineColumnCount> at = lineColumnsOf(rs);
-        if (!fromDb) {
-            for (bool more = rs.moveFirst(); more && !rs.isEOF(); more = rs.moveNext()) {
-                Line l;
-                if (!lineAt(rs, rs.currentViewRow(), at, convert, l))
-                    return false;
-                lines.push_back(std::move(l));
-            }
-            return true;
-        }
-        const int rows = rs.viewRowCount();
-        lines.reserve(lines.size() + std::size_t(rows));
-        for (int row = 0; row < rows; ++row) {
+        for (bool more = rs.moveFirst(); more && !rs.isEOF(); more = rs.moveNext()) {
             Line l;
-            if (!lineAt(rs, row, at, convert, l))
+            if (!lineAt(rs, rs.currentViewRow(), at, false, l))
                 return false;
             lines.push_back(std::move(l));
         }
-        if (rs.lastError().isSet())
-            return fail(core::recordsetFailure(rs.lastError(), OpenItemsFailureText));
         return true;
     }
 
@@ -337,13 +398,36 @@ public:
         const QString table = u"FPGP"_s + QString::number(year);
         if (previous && !m_db.DatabaseTable_Exist(table))
             return true;
+        return readEach(u"SELECT "_s + lineColumns + u" FROM "_s + table + u" WHERE "_s +
+                            conditions.join(u" AND "_s) + u" ORDER BY FPGP_DAT, AUTOID"_s,
+                        params, previous && conversion, [&lines](Line &&l, const QVariant &) {
+                            lines.push_back(std::move(l));
+                            return true;
+                        });
+    }
+
+    // The lines of a statement's rows, each handed to `take` with the stored partner code as
+    // it is read, none held; false with `failure` when the read or `take` failed.
+    template <typename Take>
+    bool readEach(const QString &statement, const QVariantList &params, bool convert,
+                  const Take &take)
+    {
         core::Recordset rs;
-        if (!rs.open(m_db,
-                     u"SELECT "_s + lineColumns + u" FROM "_s + table + u" WHERE "_s +
-                         conditions.join(u" AND "_s) + u" ORDER BY FPGP_DAT, AUTOID"_s,
-                     params))
+        std::array<int, LineColumnCount> at{};
+        bool located = false;
+        const bool read = rs.readEach(m_db, statement, params, [&](const core::RowValues &row) {
+            if (!located) {
+                at = lineColumnsOf(rs);
+                located = true;
+            }
+            Line l;
+            static const QVariant none;
+            return lineOfRow(row, at, convert, l) &&
+                   take(std::move(l), at[LAns] < 0 ? none : row[std::size_t(at[LAns])]);
+        });
+        if (!read && !failure)
             return fail(core::recordsetFailure(rs.lastError(), OpenItemsFailureText));
-        return readLines(rs, lines, previous && conversion, true);
+        return read;
     }
 
     bool readForeignAccount(const QString &account)
@@ -392,19 +476,19 @@ public:
         }
     }
 
-    static void describe(Item &row, const Line &l)
+    void describe(Item &row, const Line &l)
     {
         row.v[Isp] = l.isp;
         row.v[Rbr] = l.rbr;
         row.v[Poz] = l.poz;
-        row.v[Dat] = dateValue(l.dat);
+        row.v[Dat] = m_days->of(l.dat);
         row.v[Vpr] = l.kind;
         row.v[Kon] = l.kon;
         row.v[Ans] = l.ans;
         row.v[Rtv] = l.rtv;
         row.v[Rac] = l.rac;
-        row.v[Dvo] = dateValue(l.dvo);
-        row.v[Val] = dateValue(l.val);
+        row.v[Dvo] = m_days->of(l.dvo);
+        row.v[Val] = m_days->of(l.val);
         row.v[Kom] = l.kom;
         row.v[Mjt] = l.mjt;
         row.v[Txt] = l.txt;
@@ -444,7 +528,7 @@ public:
             row = &startRow(l, false, l.usr);
         if (!addAmounts(*row, l, Irac, Dirac))
             return false;
-        row->v[Dpla] = dateValue(zeroDate());
+        row->v[Dpla] = m_days->of(zeroDate());
         row->v[Pdv] = l.pdv;
         row->v[Pre] = 0.0f;
         row->v[Usr] = l.usr;
@@ -458,7 +542,7 @@ public:
             row = &startRow(l, false, l.usr);
         if (!addAmounts(*row, l, Ipla, Dipla))
             return false;
-        row->v[Dpla] = dateValue(l.dat);
+        row->v[Dpla] = m_days->of(l.dat);
         return true;
     }
 
@@ -482,7 +566,7 @@ public:
         }
         if (!addAmounts(*row, l, Irac, Dirac))
             return false;
-        row->v[Dpla] = dateValue(zeroDate());
+        row->v[Dpla] = m_days->of(zeroDate());
         return true;
     }
 
@@ -655,6 +739,7 @@ private:
     core::SyLibClsDataBase &m_db;
     const OpenItemsSettings &m_settings;
     QHash<QString, int> m_rows;
+    std::shared_ptr<DayValues> m_days;
 };
 
 bool clearWorkSet(core::Recordset &workSet)
@@ -695,20 +780,30 @@ bool readWorkSet(core::Recordset &workSet, std::array<int, FostCount> &columns,
     return true;
 }
 
+// The rows replace the work set's, written in one go; a column of the set besides the
+// open-item fields takes its empty value, as on a new row.
 bool writeWorkSet(core::Recordset &workSet, const std::array<int, FostCount> &columns,
-                  const std::vector<Item> &items)
+                  std::vector<Item> &&items)
 {
     if (!clearWorkSet(workSet))
         return false;
-    for (const Item &item : items) {
-        if (!workSet.addNew())
-            return false;
+    std::vector<int> others;
+    for (int c = 0; c < workSet.fieldCount(); ++c)
+        if (!workSet.field(c).autoIncrement &&
+            std::find(columns.begin(), columns.end(), c) == columns.end())
+            others.push_back(c);
+    std::vector<core::RowValues> rows;
+    rows.reserve(items.size());
+    for (Item &item : items) {
+        core::RowValues &row = rows.emplace_back(std::size_t(workSet.fieldCount()));
+        for (const int c : others)
+            row[std::size_t(c)] = core::emptyFieldValue(workSet.field(c).type);
         for (int f = 0; f < FostCount; ++f)
-            if (!workSet.setValue(columns[std::size_t(f)], item.v[std::size_t(f)]))
-                return false;
-        if (!workSet.update())
-            return false;
+            row[std::size_t(columns[std::size_t(f)])] = std::move(item.v[std::size_t(f)]);
     }
+    items.clear();
+    if (!workSet.appendRows(std::move(rows)))
+        return false;
     workSet.moveFirst();
     return true;
 }
@@ -738,7 +833,7 @@ bool settle(Calculation &calc, const std::vector<Line> &previous, const std::vec
         merged = merged && (!isPayment(l) || ofEditedDocument(l) || calc.mergePayment(l));
     if (merged && editing && docLines) {
         std::vector<Line> lines;
-        merged = calc.readLines(*docLines, lines, false, false);
+        merged = calc.readDocumentLines(*docLines, lines);
         for (const Line &l : lines) {
             if (!merged)
                 break;
@@ -801,25 +896,19 @@ public:
                 sql += u" AND FPGP_DAT < ?"_s;
                 params << before;
             }
-            core::Recordset rs;
-            if (!rs.open(m_db, sql + u" ORDER BY FPGP_DAT, AUTOID"_s, params))
-                return m_calc.fail(core::recordsetFailure(rs.lastError(), OpenItemsFailureText));
-            const std::array<int, LineColumnCount> at = lineColumnsOf(rs);
-            const int rows = rs.viewRowCount();
-            for (int row = 0; row < rows; ++row) {
-                Line l;
-                if (!m_calc.lineAt(rs, row, at, previous && m_calc.conversion, l))
-                    return false;
-                const QString stored = rs.valueAt(row, at[LAns]).toString();
-                const std::vector<std::size_t> *owners = ownersOf(stored);
-                if (!owners)
-                    continue;
-                for (std::size_t i = 0; i + 1 < owners->size(); ++i)
-                    lines[(*owners)[i]].push_back(l);
-                lines[owners->back()].push_back(std::move(l));
-            }
-            if (rs.lastError().isSet())
-                return m_calc.fail(core::recordsetFailure(rs.lastError(), OpenItemsFailureText));
+            const bool read = m_calc.readEach(
+                sql + u" ORDER BY FPGP_DAT, AUTOID"_s, params, previous && m_calc.conversion,
+                [&](Line &&l, const QVariant &stored) {
+                    const std::vector<std::size_t> *owners = ownersOf(stored.toString());
+                    if (!owners)
+                        return true;
+                    for (std::size_t i = 0; i + 1 < owners->size(); ++i)
+                        lines[(*owners)[i]].push_back(l);
+                    lines[owners->back()].push_back(std::move(l));
+                    return true;
+                });
+            if (!read)
+                return false;
         }
         return true;
     }
@@ -920,7 +1009,7 @@ bool OtvoreneStavke1(core::Recordset &workSet, const QString &partner, const QSt
     if (!settle(calc, previous, current, partner, account, toDate, invoice, itemMode, kindMode,
                 docKind, docNumber, docLines))
         return failed(*calc.failure);
-    if (!writeWorkSet(workSet, columns, calc.items))
+    if (!writeWorkSet(workSet, columns, std::move(calc.items)))
         return failed(workSetFailure(workSet));
     return true;
 }
@@ -960,10 +1049,16 @@ bool OtvoreneStavkePartnera(core::Recordset &workSet, const QStringList &partner
         return failed(*run.failure);
 
     std::vector<Item> items;
+    std::size_t lines = 0;
+    for (const auto *year : {&previous, &current})
+        for (const std::vector<Line> &partnerLines : *year)
+            lines += partnerLines.size();
+    items.reserve(lines);
     for (qsizetype p = 0; p < partners.size(); ++p) {
         Calculation calc(db, settings);
         calc.conversion = run.conversion;
         calc.foreignAccount = run.foreignAccount;
+        calc.shareDays(run);
         if (!settle(calc, previous[std::size_t(p)], current[std::size_t(p)], partners.at(p),
                     account, toDate, QString(), itemMode, kindMode, QString(), 0, nullptr))
             return failed(*calc.failure);
@@ -971,7 +1066,7 @@ bool OtvoreneStavkePartnera(core::Recordset &workSet, const QStringList &partner
             partnerRows->push_back(int(calc.items.size()));
         std::move(calc.items.begin(), calc.items.end(), std::back_inserter(items));
     }
-    if (!writeWorkSet(workSet, columns, items)) {
+    if (!writeWorkSet(workSet, columns, std::move(items))) {
         if (partnerRows)
             partnerRows->clear();
         return failed(workSetFailure(workSet));
