@@ -1,0 +1,522 @@
+#include "purchasevaluefixture.h"
+
+#include <trade/engine/linkeddocuments.h>
+
+#include <core/engine/sylibclsmsg.h>
+
+#include <support/paramname.h>
+
+#include <vector>
+
+using namespace zorvu;
+using namespace zorvu::trade;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The window as the pass sees it: its lines without stamps and a stop pressed during a
+// chosen yield or check of the running flag.
+class PassProgress : public PurchaseValueProgress
+{
+public:
+    QStringList lines;
+    int checks = 0;
+    int stopAtCheck = 0; // 0: never
+    bool isRunning = true;
+
+    void appendLine(const QString &line) override
+    {
+        lines << test::PurchaseValueTest::unstamped(line);
+    }
+    void replaceLastLine(const QString &line) override
+    {
+        if (lines.isEmpty())
+            lines << QString();
+        lines.last() = test::PurchaseValueTest::unstamped(line);
+    }
+    void setBar(int) override {}
+    void yield() override {}
+    bool running() const override
+    {
+        auto *self = const_cast<PassProgress *>(this);
+        if (++self->checks == stopAtCheck)
+            self->isRunning = false;
+        return isRunning;
+    }
+};
+
+class LinkedDocumentsTest : public test::PurchaseValueTest
+{
+protected:
+    using Row = std::vector<std::pair<QString, QVariant>>;
+
+    void SetUp() override
+    {
+        PurchaseValueTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        make({"TABLE127", "TABLE234", "TABLE240", "TABLE247", "TABLE248", "TABLE249", "TABLE861",
+              "TABLE862", "TABLE863"});
+    }
+
+    void add(const QString &table, const Row &values)
+    {
+        core::Recordset rs;
+        ASSERT_TRUE(rs.open(db(), u"SELECT * FROM "_s + table + u" WHERE 1 = 0"_s, {},
+                            core::LockType::Optimistic));
+        ASSERT_TRUE(rs.addNew() && common::sy_util::InitRecordFields(rs));
+        for (const auto &[name, value] : values)
+            ASSERT_TRUE(rs.setValue(name, value)) << name.toStdString();
+        ASSERT_TRUE(rs.update()) << rs.lastError().description.toStdString();
+    }
+
+    // A stock line of document (unit, kind, number) at a position.
+    void stock(const QString &kind, int number, int position, const QString &vp,
+               const QString &article, float quantity, const char *price, const char *value,
+               Row extra = {})
+    {
+        Row row{{u"PDOK_JED"_s, u"01"_s},
+                {u"PDOK_ISP"_s, kind},
+                {u"PDOK_RBR"_s, number},
+                {u"PDOK_POZ"_s, position},
+                {u"PDOK_DAT"_s, day(2024, 2, 1)},
+                {u"PDOK_XX"_s, 2},
+                {u"PDOK_VP"_s, vp},
+                {u"PDOK_ART"_s, article},
+                {u"PDOK_KOL"_s, quantity},
+                {u"PDOK_NC"_s, amount(price)},
+                {u"PDOK_NV"_s, amount(value)}};
+        row.insert(row.end(), extra.begin(), extra.end());
+        add(u"PDOK2024"_s, row);
+    }
+
+    void document(const QString &kind, int number, const QString &reference)
+    {
+        add(u"ZDOK2024"_s, {{u"ZDOK_JED"_s, u"01"_s},
+                            {u"ZDOK_ISP"_s, kind},
+                            {u"ZDOK_RBR"_s, number},
+                            {u"ZDOK_DAT"_s, day(2024, 2, 1)},
+                            {u"ZDOK_BPI"_s, reference}});
+    }
+
+    void kind(const QString &code, int type, Row extra = {})
+    {
+        Row row{{u"RISP_SIF"_s, code}, {u"RISP_TIP"_s, type}};
+        row.insert(row.end(), extra.begin(), extra.end());
+        add(u"RISP"_s, row);
+    }
+
+    PurchaseValueRequest request(int mode = 0) const
+    {
+        PurchaseValueRequest r;
+        r.unit = u"01"_s;
+        r.from = QDate(2024, 1, 1);
+        r.to = QDate(2024, 12, 31);
+        r.method = u"PROS"_s;
+        r.mode = mode;
+        return r;
+    }
+
+    core::Result<RunEnd> pass(PassProgress &progress, const PurchaseValueRequest &r,
+                              const TradeSettings &s)
+    {
+        PurchaseValueRun run(db(), s, r, progress);
+        if (core::Status st = run.loadDocumentKinds(); !st)
+            return st.failure();
+        return UpdateLinkedDocuments(run);
+    }
+    core::Result<RunEnd> pass(PassProgress &progress, const PurchaseValueRequest &r)
+    {
+        return pass(progress, r, settings());
+    }
+    core::Result<RunEnd> pass()
+    {
+        PassProgress progress;
+        return pass(progress, request());
+    }
+
+    static TradeSettings settings()
+    {
+        TradeSettings s;
+        s.year = Year;
+        return s;
+    }
+
+    QStringList priceValue(const QString &table, const QString &prefix,
+                           const QString &where = u"1 = 1"_s)
+    {
+        return amounts(u"SELECT "_s + prefix + u"NC,"_s + prefix + u"NV FROM "_s + table +
+                           u" WHERE "_s + where + u" ORDER BY AUTOID"_s,
+                       {{(prefix + u"NC"_s).toLatin1().constData(), 4},
+                        {(prefix + u"NV"_s).toLatin1().constData(), 2}});
+    }
+};
+
+#define EXPECT_DONE(result)                                                                    \
+    do {                                                                                       \
+        const auto r_ = (result);                                                              \
+        ASSERT_TRUE(r_) << r_.failure().detail.toStdString();                                  \
+        EXPECT_EQ(r_.value(), RunEnd::Completed);                                              \
+    } while (false)
+
+// --- price on a date ------------------------------------------------------------------------
+
+TEST_P(LinkedDocumentsTest, the_price_on_a_date_walks_the_receipts_to_one_with_a_price)
+{
+    const PriceOnDate caller{u"P05"_s, core::Decimal::fromInt(5),
+                             core::Money::fromUnits(1), core::Money::fromUnits(2),
+                             core::Money(), core::Money::fromUnits(3)};
+    const auto receipt = [&](const QString &article, const QVariant &date, const char *nc,
+                             const char *csp) {
+        add(u"PDOK2024"_s, {{u"PDOK_JED"_s, u"01"_s},
+                            {u"PDOK_ISP"_s, u"PRI"_s},
+                            {u"PDOK_DAT"_s, date},
+                            {u"PDOK_XX"_s, 1},
+                            {u"PDOK_ART"_s, article},
+                            {u"PDOK_POR"_s, u"P25"_s},
+                            {u"PDOK_STP"_s, 25.0f},
+                            {u"PDOK_NC"_s, amount(nc)},
+                            {u"PDOK_CBP"_s, amount(csp)},
+                            {u"PDOK_CSP"_s, amount(csp)}});
+    };
+    receipt(u"A1"_s, day(2024, 3, 1), "7.00", "10.00");
+    receipt(u"A1"_s, day(2024, 6, 1), "8.00", "12.00");
+    receipt(u"A2"_s, day(2024, 3, 1), "7.00", "0");
+    receipt(u"A2"_s, day(2024, 6, 1), "8.00", "12.00");
+    // An issue is no receipt.
+    add(u"PDOK2024"_s, {{u"PDOK_JED"_s, u"01"_s}, {u"PDOK_DAT"_s, day(2024, 4, 1)},
+                        {u"PDOK_XX"_s, 2}, {u"PDOK_ART"_s, u"A1"_s},
+                        {u"PDOK_CSP"_s, amount("99.00")}});
+    struct Case
+    {
+        const char *article;
+        QDate date;
+        const char *purchase, *gross;
+    };
+    for (const Case &c : {Case{"A1", QDate(2024, 4, 15), "7.00", "10.00"},
+                          Case{"A1", QDate(2024, 2, 15), "7.00", "10.00"},
+                          Case{"A1", QDate(2024, 7, 1), "8.00", "12.00"},
+                          Case{"A2", QDate(2024, 4, 15), "8.00", "12.00"}}) {
+        const auto answer =
+            GetPriceOnDate(db(), Year, u"01"_s, QString::fromLatin1(c.article), c.date, caller);
+        ASSERT_TRUE(answer) << answer.failure().detail.toStdString();
+        EXPECT_EQ(answer.value().taxGroup, u"P25"_s) << c.article;
+        EXPECT_EQ(answer.value().taxRate, core::Decimal::fromInt(25)) << c.article;
+        EXPECT_EQ(answer.value().purchase.toPlain(2), QString::fromLatin1(c.purchase))
+            << c.article << " " << c.date.toString().toStdString();
+        EXPECT_EQ(answer.value().gross.toPlain(2), QString::fromLatin1(c.gross)) << c.article;
+    }
+    // Neither receipt nor price-list row: the caller's own values.
+    const auto none = GetPriceOnDate(db(), Year, u"01"_s, u"B9"_s, QDate(2024, 4, 15), caller);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none.value(), caller);
+}
+
+TEST_P(LinkedDocumentsTest, the_price_list_answers_without_receipts_and_a_2022_company_keeps_kuna)
+{
+    const PriceOnDate caller{u"P13"_s, core::Decimal::fromInt(13), core::Money::fromUnits(1),
+                             core::Money::fromUnits(2), core::Money(), core::Money::fromUnits(3)};
+    add(u"DCIJ"_s, {{u"DCIJ_JED"_s, u"01"_s},
+                    {u"DCIJ_ART"_s, u"C1"_s},
+                    {u"DCIJ_POR"_s, u"P25"_s},
+                    {u"DCIJ_STP"_s, 25.0f},
+                    {u"DCIJ_NC"_s, amount("6.00")},
+                    {u"DCIJ_CBP"_s, amount("8.00")},
+                    {u"DCIJ_CSP"_s, amount("10.00")}});
+    const auto listed = GetPriceOnDate(db(), Year, u"01"_s, u"C1"_s, QDate(2024, 4, 15), caller);
+    ASSERT_TRUE(listed) << listed.failure().detail.toStdString();
+    EXPECT_EQ(listed.value().taxGroup, u"P25"_s);
+    EXPECT_EQ(listed.value().net.toPlain(2), u"8.00"_s);
+    EXPECT_EQ(listed.value().gross.toPlain(2), u"10.00"_s);
+    // The empty date got the zero date, which still reads as no date.
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM DCIJ WHERE DCIJ_DAT IS NULL"_s), QStringList{u"0"_s});
+
+    // A 2022 company asking about a row of euro prices keeps its own.
+    run(u"UPDATE DCIJ SET DCIJ_DAT = ?"_s, {day(2023, 1, 1)});
+    const auto euro = GetPriceOnDate(db(), 2022, u"01"_s, u"C1"_s, QDate(2022, 6, 1), caller);
+    ASSERT_TRUE(euro);
+    EXPECT_EQ(euro.value(), caller);
+    const auto later = GetPriceOnDate(db(), 2023, u"01"_s, u"C1"_s, QDate(2023, 6, 1), caller);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later.value().gross.toPlain(2), u"10.00"_s);
+}
+
+// --- production work orders -----------------------------------------------------------------
+
+class ProductionOrderTest : public LinkedDocumentsTest
+{
+protected:
+    // Order 01/PRS/1 issuing on 01/IZD/<n> and receiving on 01/PRI/<n>, one item of `article`
+    // with identifier X1.
+    void order(const QString &kind, int number, const QString &article)
+    {
+        add(u"PRZZRNL2024"_s, {{u"PRZZRNL_JED"_s, u"01"_s},
+                               {u"PRZZRNL_ISP"_s, kind},
+                               {u"PRZZRNL_RBR"_s, number},
+                               {u"PRZZRNL_I_JED"_s, u"01"_s},
+                               {u"PRZZRNL_I_ISP"_s, u"IZD"_s},
+                               {u"PRZZRNL_I_RBR"_s, number},
+                               {u"PRZZRNL_U_JED"_s, u"01"_s},
+                               {u"PRZZRNL_U_ISP"_s, u"PRI"_s},
+                               {u"PRZZRNL_U_RBR"_s, number}});
+        add(u"PRZPRNLS2024"_s, {{u"PRZPRNLS_JED"_s, u"01"_s},
+                                {u"PRZPRNLS_ISP"_s, kind},
+                                {u"PRZPRNLS_RBR"_s, number},
+                                {u"PRZPRNLS_POZ"_s, 1},
+                                {u"PRZPRNLS_TRID"_s, u"X1"_s},
+                                {u"PRZPRNLS_ART"_s, article}});
+    }
+    void component(const QString &kind, int number, const QString &article, float quantity)
+    {
+        add(u"PRZPRNLP2024"_s, {{u"PRZPRNLP_JED"_s, u"01"_s},
+                                {u"PRZPRNLP_ISP"_s, kind},
+                                {u"PRZPRNLP_RBR"_s, number},
+                                {u"PRZPRNLP_TRID"_s, u"X1"_s},
+                                {u"PRZPRNLP_ART"_s, article},
+                                {u"PRZPRNLP_KOL"_s, quantity}});
+    }
+    static Row trid() { return {{u"PDOK_TRID"_s, u"X1"_s}}; }
+    static Row trid(const char *vsp)
+    {
+        return {{u"PDOK_TRID"_s, u"X1"_s}, {u"PDOK_VSP"_s, amount(vsp)}};
+    }
+
+    core::Result<RunEnd> cost(bool assembly, int number, PassProgress &progress)
+    {
+        const PurchaseValueRequest r = request();
+        PurchaseValueRun run(db(), settings(), r, progress);
+        return assembly ? CostAssemblyOrder(run, u"01"_s, u"PRS"_s, number)
+                        : CostDismantlingOrder(run, u"01"_s, u"PRS"_s, number);
+    }
+    core::Result<RunEnd> cost(bool assembly, int number)
+    {
+        PassProgress progress;
+        return cost(assembly, number, progress);
+    }
+};
+
+TEST_P(ProductionOrderTest, an_assembly_item_is_worth_its_issued_components)
+{
+    order(u"PRS"_s, 1, u"T1"_s);
+    stock(u"IZD"_s, 1, 1, u"R"_s, u"C1"_s, 1, "12.50", "12.50", trid());
+    stock(u"IZD"_s, 1, 2, u"R"_s, u"C2"_s, 2.3f, "3.2609", "7.50", trid());
+    stock(u"PRI"_s, 1, 1, u"R"_s, u"T1"_s, 4, "0", "0", trid());
+    component(u"PRS"_s, 1, u"C2"_s, 2.299f);
+    component(u"PRS"_s, 1, u"C2"_s, 2.3f);
+    EXPECT_DONE(cost(true, 1));
+    EXPECT_EQ(priceValue(u"PDOK2024"_s, u"PDOK_"_s, u"PDOK_ISP = 'PRI'"_s),
+              QStringList{u"5.0000/20.00"_s});
+    EXPECT_EQ(priceValue(u"PRZPRNLS2024"_s, u"PRZPRNLS_"_s), QStringList{u"5.0000/20.00"_s});
+    // The component of 2.3 takes the line's values, the one of 2.299 does not.
+    EXPECT_EQ(priceValue(u"PRZPRNLP2024"_s, u"PRZPRNLP_"_s),
+              (QStringList{u"0.0000/0.00"_s, u"3.2609/7.50"_s}));
+
+    // A received quantity of 0 gives the total at price 0.
+    order(u"PRS"_s, 2, u"T2"_s);
+    stock(u"IZD"_s, 2, 1, u"R"_s, u"C1"_s, 1, "12.50", "12.50", trid());
+    stock(u"IZD"_s, 2, 2, u"R"_s, u"C2"_s, 1, "7.50", "7.50", trid());
+    stock(u"PRI"_s, 2, 1, u"R"_s, u"T2"_s, 0, "1.00", "1.00", trid());
+    EXPECT_DONE(cost(true, 2));
+    EXPECT_EQ(priceValue(u"PDOK2024"_s, u"PDOK_"_s, u"PDOK_ART = 'T2'"_s),
+              QStringList{u"0.0000/20.00"_s});
+    EXPECT_EQ(priceValue(u"PRZPRNLS2024"_s, u"PRZPRNLS_"_s, u"PRZPRNLS_ART = 'T2'"_s),
+              QStringList{u"0.0000/20.00"_s});
+}
+
+TEST_P(ProductionOrderTest, a_dismantled_item_is_shared_by_value_with_vat)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::pair<float, const char *>> received; // quantity, value with VAT
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"by_share",
+         {{2, "60.00"}, {3, "30.00"}, {0, "10.00"}},
+         {u"30.0000/60.00"_s, u"10.0000/30.00"_s, u"0.0000/10.00"_s}},
+        {"thirds",
+         {{3, "1.00"}, {3, "1.00"}, {3, "1.00"}},
+         {u"11.1111/33.33"_s, u"11.1111/33.33"_s, u"11.1111/33.33"_s}},
+        {"no_vat",
+         {{1, "0"}, {1, "0"}},
+         {u"0.0000/0.00"_s, u"0.0000/0.00"_s}},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        ++number;
+        order(u"PRS"_s, number, u"T1"_s);
+        stock(u"IZD"_s, number, 1, u"R"_s, u"T1"_s, 1, "100.00", "100.00", trid());
+        int position = 0;
+        for (const auto &[quantity, vsp] : c.received) {
+            ++position;
+            stock(u"PRI"_s, number, position, u"R"_s, u"C%1"_s.arg(position), quantity, "9.00",
+                  "9.00", trid(vsp));
+        }
+        EXPECT_DONE(cost(false, number));
+        EXPECT_EQ(priceValue(u"PDOK2024"_s, u"PDOK_"_s,
+                             u"PDOK_ISP = 'PRI' AND PDOK_RBR = "_s + QString::number(number)),
+                  c.expected)
+            << c.name;
+        EXPECT_EQ(priceValue(u"PRZPRNLS2024"_s, u"PRZPRNLS_"_s,
+                             u"PRZPRNLS_RBR = "_s + QString::number(number)),
+                  QStringList{u"100.0000/100.00"_s})
+            << c.name;
+    }
+    // The share is kept to the amount's four places.
+    EXPECT_EQ(amounts(u"SELECT PDOK_NV FROM PDOK2024 WHERE PDOK_ISP = 'PRI' AND PDOK_RBR = 2"_s,
+                      {{"PDOK_NV", 4}}),
+              (QStringList{u"33.3333"_s, u"33.3333"_s, u"33.3333"_s}));
+}
+
+TEST_P(ProductionOrderTest, the_stop_finishes_the_item_under_way_and_touches_no_other)
+{
+    order(u"PRS"_s, 1, u"T1"_s);
+    add(u"PRZPRNLS2024"_s, {{u"PRZPRNLS_JED"_s, u"01"_s},
+                            {u"PRZPRNLS_ISP"_s, u"PRS"_s},
+                            {u"PRZPRNLS_RBR"_s, 1},
+                            {u"PRZPRNLS_POZ"_s, 2},
+                            {u"PRZPRNLS_TRID"_s, u"X2"_s},
+                            {u"PRZPRNLS_ART"_s, u"T2"_s}});
+    stock(u"IZD"_s, 1, 1, u"R"_s, u"C1"_s, 1, "2.00", "2.00", trid());
+    stock(u"IZD"_s, 1, 2, u"R"_s, u"C1"_s, 1, "3.00", "3.00", {{u"PDOK_TRID"_s, u"X2"_s}});
+    PassProgress progress;
+    progress.stopAtCheck = 2;
+    const auto ended = cost(true, 1, progress);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended.value(), RunEnd::Stopped);
+    EXPECT_EQ(priceValue(u"PRZPRNLS2024"_s, u"PRZPRNLS_"_s),
+              (QStringList{u"0.0000/2.00"_s, u"0.0000/0.00"_s}));
+}
+
+// --- the pass over the headers --------------------------------------------------------------
+
+TEST_P(LinkedDocumentsTest, a_sales_line_pairs_with_invoice_lines_of_its_quantity_one_to_one)
+{
+    struct Case
+    {
+        float invoiced;
+        bool updated;
+    };
+    int number = 0;
+    for (const Case &c : {Case{2.0004f, true}, Case{1.9996f, false}, Case{3, false}}) {
+        ++number;
+        document(u"RAC"_s, number, u"RAC"_s);
+        stock(u"RAC"_s, number, 1, u"R"_s, u"A1"_s, 2, "10.00", "20.00");
+        add(u"PPRO2024"_s, {{u"PPRO_JED"_s, u"01"_s},
+                            {u"PPRO_ISP"_s, u"RAC"_s},
+                            {u"PPRO_RBR"_s, number},
+                            {u"PPRO_POZ"_s, 1},
+                            {u"PPRO_VP"_s, u"R"_s},
+                            {u"PPRO_ART"_s, u"A1"_s},
+                            {u"PPRO_KOL"_s, c.invoiced}});
+    }
+    // Two invoice lines of the same article and quantity each take their own stock line.
+    ++number;
+    document(u"POS"_s, number, u"POS"_s);
+    stock(u"POS"_s, number, 1, u"R"_s, u"A"_s, 2, "4.00", "8.00");
+    stock(u"POS"_s, number, 2, u"R"_s, u"A"_s, 2, "5.00", "10.00");
+    for (int position : {1, 2})
+        add(u"PPRO2024"_s, {{u"PPRO_JED"_s, u"01"_s},
+                            {u"PPRO_ISP"_s, u"POS"_s},
+                            {u"PPRO_RBR"_s, number},
+                            {u"PPRO_POZ"_s, position},
+                            {u"PPRO_VP"_s, u"R"_s},
+                            {u"PPRO_ART"_s, u"A"_s},
+                            {u"PPRO_KOL"_s, 2.0f}});
+    // A composite article sold: its components at its position give its value.
+    ++number;
+    document(u"RAC"_s, number, u"RAC"_s);
+    stock(u"RAC"_s, number, 1, u"S"_s, u"K1"_s, 2, "0", "0");
+    stock(u"RAC"_s, number, 1, u"R"_s, u"D1"_s, 2, "1.50", "3.00", {{u"PDOK_NOR"_s, u"K1"_s}});
+    stock(u"RAC"_s, number, 1, u"R"_s, u"D2"_s, 1, "4.50", "4.50", {{u"PDOK_NOR"_s, u"K1"_s}});
+    stock(u"RAC"_s, number, 2, u"R"_s, u"D3"_s, 1, "9.00", "9.00", {{u"PDOK_NOR"_s, u"K1"_s}});
+    add(u"PPRO2024"_s, {{u"PPRO_JED"_s, u"01"_s},
+                        {u"PPRO_ISP"_s, u"RAC"_s},
+                        {u"PPRO_RBR"_s, number},
+                        {u"PPRO_POZ"_s, 1},
+                        {u"PPRO_VP"_s, u"S"_s},
+                        {u"PPRO_ART"_s, u"K1"_s},
+                        {u"PPRO_KOL"_s, 2.0f}});
+
+    PassProgress progress;
+    EXPECT_DONE(pass(progress, request()));
+    EXPECT_EQ(priceValue(u"PPRO2024"_s, u"PPRO_"_s),
+              (QStringList{u"10.0000/20.00"_s, u"0.0000/0.00"_s, u"0.0000/0.00"_s,
+                           u"4.0000/8.00"_s, u"5.0000/10.00"_s, u"3.7500/7.50"_s}));
+    EXPECT_EQ(progress.lines, QStringList{u"PRODAJA:01/RAC/5"_s});
+}
+
+TEST_P(LinkedDocumentsTest, a_stop_inside_a_document_rolls_it_back_and_keeps_the_ones_before)
+{
+    for (int number : {1, 2}) {
+        document(u"RAC"_s, number, u"RAC"_s);
+        for (int position : {1, 2}) {
+            stock(u"RAC"_s, number, position, u"R"_s, u"A%1"_s.arg(position), 1, "2.00", "2.00");
+            add(u"PPRO2024"_s, {{u"PPRO_JED"_s, u"01"_s},
+                                {u"PPRO_ISP"_s, u"RAC"_s},
+                                {u"PPRO_RBR"_s, number},
+                                {u"PPRO_POZ"_s, position},
+                                {u"PPRO_VP"_s, u"R"_s},
+                                {u"PPRO_ART"_s, u"A%1"_s.arg(position)},
+                                {u"PPRO_KOL"_s, 1.0f}});
+        }
+    }
+    PassProgress progress;
+    progress.stopAtCheck = 6; // the second line of the second invoice, after each header's poll
+    const auto ended = pass(progress, request());
+    ASSERT_TRUE(ended) << ended.failure().detail.toStdString();
+    EXPECT_EQ(ended.value(), RunEnd::Stopped);
+    EXPECT_EQ(priceValue(u"PPRO2024"_s, u"PPRO_"_s),
+              (QStringList{u"2.0000/2.00"_s, u"2.0000/2.00"_s, u"0.0000/0.00"_s,
+                           u"0.0000/0.00"_s}));
+    EXPECT_EQ(progress.lines, QStringList{u"PRODAJA:01/RAC/2"_s});
+}
+
+TEST_P(LinkedDocumentsTest, references_name_their_order_by_a_checked_key)
+{
+    const auto key = parseDocumentKey(u"01/PRN/3"_s);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->unit, u"01"_s);
+    EXPECT_EQ(key->kind, u"PRN"_s);
+    EXPECT_EQ(key->number, 3);
+    EXPECT_FALSE(parseDocumentKey(u"01/R/0 OR 1=1"_s));
+    EXPECT_FALSE(parseDocumentKey(u"01/R"_s));
+    EXPECT_TRUE(sameQuantity(core::Decimal::fromFloatShortest(2.3f),
+                             core::Decimal::fromFloatShortest(2.3009f)));
+    EXPECT_FALSE(sameQuantity(core::Decimal::fromFloatShortest(2.3f),
+                              core::Decimal::fromFloatShortest(2.299f)));
+    EXPECT_TRUE(sameQuantity(core::Decimal::fromFloatShortest(-1.0001f),
+                             core::Decimal::fromFloatShortest(-1.0005f)));
+
+    // A dismantling order named by a stock document is costed in the pass.
+    add(u"PRZZRNL2024"_s, {{u"PRZZRNL_JED"_s, u"01"_s},
+                           {u"PRZZRNL_ISP"_s, u"PRN"_s},
+                           {u"PRZZRNL_RBR"_s, 3},
+                           {u"PRZZRNL_I_JED"_s, u"01"_s},
+                           {u"PRZZRNL_I_ISP"_s, u"IZD"_s},
+                           {u"PRZZRNL_I_RBR"_s, 3}});
+    add(u"PRZPRNLS2024"_s, {{u"PRZPRNLS_JED"_s, u"01"_s},
+                            {u"PRZPRNLS_ISP"_s, u"PRN"_s},
+                            {u"PRZPRNLS_RBR"_s, 3},
+                            {u"PRZPRNLS_TRID"_s, u"X1"_s},
+                            {u"PRZPRNLS_ART"_s, u"T1"_s}});
+    stock(u"IZD"_s, 3, 1, u"R"_s, u"T1"_s, 1, "40.00", "40.00", {{u"PDOK_TRID"_s, u"X1"_s}});
+    document(u"IZD"_s, 3, u"PRZRRNL 01/PRN/3"_s);
+    // A work order whose number is not a number touches nothing.
+    add(u"PRNL2024"_s, {{u"PRNL_JED"_s, u"01"_s},
+                        {u"PRNL_ISP"_s, u"R"_s},
+                        {u"PRNL_RBR"_s, 0},
+                        {u"PRNL_I_KOL"_s, 1.0f},
+                        {u"PRNL_I_NV"_s, amount("5.00")}});
+    document(u"IZD"_s, 4, u"RNL 01/R/0 OR 1=1"_s);
+    EXPECT_DONE(pass());
+    EXPECT_EQ(priceValue(u"PRZPRNLS2024"_s, u"PRZPRNLS_"_s), QStringList{u"40.0000/40.00"_s});
+    EXPECT_EQ(amounts(u"SELECT PRNL_I_NV FROM PRNL2024"_s, {{"PRNL_I_NV", 2}}),
+              QStringList{u"5.00"_s});
+}
+
+} // namespace
+
+ZORVU_ENGINE_TESTS(LinkedDocumentsTest);
+ZORVU_ENGINE_TESTS(ProductionOrderTest);
