@@ -152,20 +152,23 @@ protected:
     }
 };
 
-#define EXPECT_DONE(result)                                                                    \
-    do {                                                                                       \
-        const auto r_ = (result);                                                              \
-        ASSERT_TRUE(r_) << r_.failure().detail.toStdString();                                  \
-        EXPECT_EQ(r_.value(), RunEnd::Completed);                                              \
+#define EXPECT_DONE(result)                                                                        \
+    do {                                                                                           \
+        const auto r_ = (result);                                                                  \
+        ASSERT_TRUE(r_) << r_.failure().detail.toStdString();                                      \
+        EXPECT_EQ(r_.value(), RunEnd::Completed);                                                  \
     } while (false)
 
 // --- price on a date ------------------------------------------------------------------------
 
 TEST_P(LinkedDocumentsTest, the_price_on_a_date_walks_the_receipts_to_one_with_a_price)
 {
-    const PriceOnDate caller{u"P05"_s, core::Decimal::fromInt(5),
-                             core::Money::fromUnits(1), core::Money::fromUnits(2),
-                             core::Money(), core::Money::fromUnits(3)};
+    const PriceOnDate caller{u"P05"_s,
+                             core::Decimal::fromInt(5),
+                             core::Money::fromUnits(1),
+                             core::Money::fromUnits(2),
+                             core::Money(),
+                             core::Money::fromUnits(3)};
     const auto receipt = [&](const QString &article, const QVariant &date, const char *nc,
                              const char *csp) {
         add(u"PDOK2024"_s, {{u"PDOK_JED"_s, u"01"_s},
@@ -184,8 +187,10 @@ TEST_P(LinkedDocumentsTest, the_price_on_a_date_walks_the_receipts_to_one_with_a
     receipt(u"A2"_s, day(2024, 3, 1), "7.00", "0");
     receipt(u"A2"_s, day(2024, 6, 1), "8.00", "12.00");
     // An issue is no receipt.
-    add(u"PDOK2024"_s, {{u"PDOK_JED"_s, u"01"_s}, {u"PDOK_DAT"_s, day(2024, 4, 1)},
-                        {u"PDOK_XX"_s, 2}, {u"PDOK_ART"_s, u"A1"_s},
+    add(u"PDOK2024"_s, {{u"PDOK_JED"_s, u"01"_s},
+                        {u"PDOK_DAT"_s, day(2024, 4, 1)},
+                        {u"PDOK_XX"_s, 2},
+                        {u"PDOK_ART"_s, u"A1"_s},
                         {u"PDOK_CSP"_s, amount("99.00")}});
     struct Case
     {
@@ -214,8 +219,12 @@ TEST_P(LinkedDocumentsTest, the_price_on_a_date_walks_the_receipts_to_one_with_a
 
 TEST_P(LinkedDocumentsTest, the_price_list_answers_without_receipts_and_a_2022_company_keeps_kuna)
 {
-    const PriceOnDate caller{u"P13"_s, core::Decimal::fromInt(13), core::Money::fromUnits(1),
-                             core::Money::fromUnits(2), core::Money(), core::Money::fromUnits(3)};
+    const PriceOnDate caller{u"P13"_s,
+                             core::Decimal::fromInt(13),
+                             core::Money::fromUnits(1),
+                             core::Money::fromUnits(2),
+                             core::Money(),
+                             core::Money::fromUnits(3)};
     add(u"DCIJ"_s, {{u"DCIJ_JED"_s, u"01"_s},
                     {u"DCIJ_ART"_s, u"C1"_s},
                     {u"DCIJ_POR"_s, u"P25"_s},
@@ -338,9 +347,7 @@ TEST_P(ProductionOrderTest, a_dismantled_item_is_shared_by_value_with_vat)
         {"thirds",
          {{3, "1.00"}, {3, "1.00"}, {3, "1.00"}},
          {u"11.1111/33.33"_s, u"11.1111/33.33"_s, u"11.1111/33.33"_s}},
-        {"no_vat",
-         {{1, "0"}, {1, "0"}},
-         {u"0.0000/0.00"_s, u"0.0000/0.00"_s}},
+        {"no_vat", {{1, "0"}, {1, "0"}}, {u"0.0000/0.00"_s, u"0.0000/0.00"_s}},
     };
     int number = 0;
     for (const Case &c : cases) {
@@ -442,8 +449,8 @@ TEST_P(LinkedDocumentsTest, a_sales_line_pairs_with_invoice_lines_of_its_quantit
     PassProgress progress;
     EXPECT_DONE(pass(progress, request()));
     EXPECT_EQ(priceValue(u"PPRO2024"_s, u"PPRO_"_s),
-              (QStringList{u"10.0000/20.00"_s, u"0.0000/0.00"_s, u"0.0000/0.00"_s,
-                           u"4.0000/8.00"_s, u"5.0000/10.00"_s, u"3.7500/7.50"_s}));
+              (QStringList{u"10.0000/20.00"_s, u"0.0000/0.00"_s, u"0.0000/0.00"_s, u"4.0000/8.00"_s,
+                           u"5.0000/10.00"_s, u"3.7500/7.50"_s}));
     EXPECT_EQ(progress.lines, QStringList{u"PRODAJA:01/RAC/5"_s});
 }
 
@@ -467,9 +474,9 @@ TEST_P(LinkedDocumentsTest, a_stop_inside_a_document_rolls_it_back_and_keeps_the
     const auto ended = pass(progress, request());
     ASSERT_TRUE(ended) << ended.failure().detail.toStdString();
     EXPECT_EQ(ended.value(), RunEnd::Stopped);
-    EXPECT_EQ(priceValue(u"PPRO2024"_s, u"PPRO_"_s),
-              (QStringList{u"2.0000/2.00"_s, u"2.0000/2.00"_s, u"0.0000/0.00"_s,
-                           u"0.0000/0.00"_s}));
+    EXPECT_EQ(
+        priceValue(u"PPRO2024"_s, u"PPRO_"_s),
+        (QStringList{u"2.0000/2.00"_s, u"2.0000/2.00"_s, u"0.0000/0.00"_s, u"0.0000/0.00"_s}));
     EXPECT_EQ(progress.lines, QStringList{u"PRODAJA:01/RAC/2"_s});
 }
 
@@ -516,7 +523,256 @@ TEST_P(LinkedDocumentsTest, references_name_their_order_by_a_checked_key)
               QStringList{u"5.00"_s});
 }
 
+TEST_P(LinkedDocumentsTest, a_transfer_carries_its_values_and_refreshes_retail_prices)
+{
+    kind(u"MSK"_s, 2);
+    document(u"MSK"_s, 1, u"PRE"_s);
+    stock(u"MSK"_s, 1, 1, u"R"_s, u"A1"_s, 10, "5.00", "50.00");
+    stock(u"MSK"_s, 1, 2, u"R"_s, u"A2"_s, 2.5f, "4.00", "10.00");
+    const auto transferLine = [&](int position, const QString &article, float quantity,
+                                  const char *costs, float rate) {
+        add(u"PPRE2024"_s, {{u"PPRE_JED"_s, u"01"_s},
+                            {u"PPRE_ISP"_s, u"MSK"_s},
+                            {u"PPRE_RBR"_s, 1},
+                            {u"PPRE_POZ"_s, position},
+                            {u"PPRE_DAT"_s, day(2024, 2, 1)},
+                            {u"PPRE_VP"_s, u"R"_s},
+                            {u"PPRE_ART"_s, article},
+                            {u"PPRE_KOL"_s, quantity},
+                            {u"PPRE_U_JED"_s, u"02"_s},
+                            {u"PPRE_U_ISP"_s, u"MUL"_s},
+                            {u"PPRE_U_RBR"_s, 1},
+                            {u"PPRE_U_POZ"_s, position},
+                            {u"PPRE_U_ART"_s, article},
+                            {u"PPRE_U_IZT"_s, amount(costs)},
+                            {u"PPRE_U_SZT"_s, rate}});
+    };
+    transferLine(1, u"A1"_s, 10, "5.00", 10);
+    transferLine(2, u"A2"_s, 2.5f, "0", 0);
+    add(u"PDOK2024"_s, {{u"PDOK_JED"_s, u"02"_s},
+                        {u"PDOK_ISP"_s, u"MUL"_s},
+                        {u"PDOK_RBR"_s, 1},
+                        {u"PDOK_POZ"_s, 1},
+                        {u"PDOK_ART"_s, u"A1"_s},
+                        {u"PDOK_KOL"_s, 10.0f}});
+    // The retail price of A2 on the transfer's day.
+    add(u"PDOK2024"_s, {{u"PDOK_JED"_s, u"01"_s},
+                        {u"PDOK_ISP"_s, u"PRI"_s},
+                        {u"PDOK_RBR"_s, 9},
+                        {u"PDOK_DAT"_s, day(2024, 1, 10)},
+                        {u"PDOK_XX"_s, 1},
+                        {u"PDOK_ART"_s, u"A2"_s},
+                        {u"PDOK_POR"_s, u"P25"_s},
+                        {u"PDOK_STP"_s, 25.0f},
+                        {u"PDOK_CBP"_s, amount("8.00")},
+                        {u"PDOK_CSP"_s, amount("10.00")}});
+
+    // "Onvtrid?:" ticked: the purchase values only.
+    PurchaseValueRequest r = request();
+    r.noRetailRefresh = true;
+    PassProgress progress;
+    EXPECT_DONE(pass(progress, r));
+    EXPECT_EQ(progress.lines, QStringList{u"PREZADUŽIVANJE:01/MSK/1"_s});
+    const auto transferValues = [&] {
+        return amounts(u"SELECT PPRE_NC,PPRE_U_FC,PPRE_NV,PPRE_U_FV,PPRE_U_NC,PPRE_U_NV FROM "
+                       u"PPRE2024 ORDER BY PPRE_POZ"_s,
+                       {{"PPRE_NC", 2},
+                        {"PPRE_U_FC", 2},
+                        {"PPRE_NV", 2},
+                        {"PPRE_U_FV", 2},
+                        {"PPRE_U_NC", 2},
+                        {"PPRE_U_NV", 2}});
+    };
+    EXPECT_EQ(transferValues(), (QStringList{u"5.00/5.00/50.00/50.00/5.50/55.00"_s,
+                                             u"4.00/4.00/10.00/10.00/4.00/10.00"_s}));
+    // The receiving unit takes the goods in without the dependent costs.
+    EXPECT_EQ(priceValue(u"PDOK2024"_s, u"PDOK_"_s, u"PDOK_JED = '02'"_s),
+              QStringList{u"5.0000/50.00"_s});
+    const auto retail = [&](const QString &table, const QString &p) {
+        return amounts(u"SELECT "_s + p + u"VBP,"_s + p + u"VSP FROM "_s + table + u" WHERE "_s +
+                           p + u"JED = '01' AND "_s + p + u"ISP = 'MSK' ORDER BY "_s + p + u"POZ"_s,
+                       {{(p + u"VBP"_s).toLatin1().constData(), 2},
+                        {(p + u"VSP"_s).toLatin1().constData(), 2}});
+    };
+    EXPECT_EQ(retail(u"PPRE2024"_s, u"PPRE_"_s), (QStringList{u"0.00/0.00"_s, u"0.00/0.00"_s}));
+    const auto totals = [&] {
+        return amounts(u"SELECT ZDOK_NV,ZDOK_VBP,ZDOK_VPN,ZDOK_VSP FROM ZDOK2024"_s,
+                       {{"ZDOK_NV", 2}, {"ZDOK_VBP", 2}, {"ZDOK_VPN", 2}, {"ZDOK_VSP", 2}});
+    };
+    EXPECT_EQ(totals(), QStringList{u"0.00/0.00/0.00/0.00"_s});
+
+    // Not ticked: A2 takes its price on the day; A1 has none and keeps its own.
+    EXPECT_DONE(pass(progress, request()));
+    EXPECT_EQ(retail(u"PPRE2024"_s, u"PPRE_"_s), (QStringList{u"0.00/0.00"_s, u"20.00/25.00"_s}));
+    EXPECT_EQ(retail(u"PDOK2024"_s, u"PDOK_"_s), (QStringList{u"0.00/0.00"_s, u"20.00/25.00"_s}));
+    EXPECT_EQ(rows(u"SELECT PPRE_POR FROM PPRE2024 ORDER BY PPRE_POZ"_s),
+              (QStringList{QString(), u"P25"_s}));
+    EXPECT_EQ(totals(), QStringList{u"60.00/20.00/0.00/25.00"_s});
+}
+
+class WorkOrderTest : public LinkedDocumentsTest
+{
+protected:
+    // Work order 01/RNL/<number> of `type`; its materials on 01/IZR/<number>, its products on
+    // 01/PRR/<number>, named by the material document's reference.
+    void workOrder(int number, int type)
+    {
+        add(u"ZRNL2024"_s, {{u"ZRNL_JED"_s, u"01"_s},
+                            {u"ZRNL_ISP"_s, u"RNL"_s},
+                            {u"ZRNL_RBR"_s, number},
+                            {u"ZRNL_TIP"_s, type}});
+        document(u"IZR"_s, number, u"RNL 01/RNL/%1"_s.arg(number));
+    }
+    void orderLine(int number, int position, const QString &material, float used,
+                   const QString &product, float made, const char *costs = "0")
+    {
+        add(u"PRNL2024"_s, {{u"PRNL_JED"_s, u"01"_s},
+                            {u"PRNL_ISP"_s, u"RNL"_s},
+                            {u"PRNL_RBR"_s, number},
+                            {u"PRNL_POZ"_s, position},
+                            {u"PRNL_I_JED"_s, u"01"_s},
+                            {u"PRNL_I_ISP"_s, u"IZR"_s},
+                            {u"PRNL_I_RBR"_s, number},
+                            {u"PRNL_I_ART"_s, material},
+                            {u"PRNL_I_KOL"_s, used},
+                            {u"PRNL_U_JED"_s, u"01"_s},
+                            {u"PRNL_U_ISP"_s, u"PRR"_s},
+                            {u"PRNL_U_RBR"_s, number},
+                            {u"PRNL_U_ART"_s, product},
+                            {u"PRNL_U_KOL"_s, made},
+                            {u"PRNL_U_IZT"_s, amount(costs)}});
+    }
+    QStringList orderValues()
+    {
+        return amounts(u"SELECT PRNL_I_NV,PRNL_I_NC,PRNL_U_FV,PRNL_U_FC,PRNL_U_NV,PRNL_U_NC "
+                       u"FROM PRNL2024 ORDER BY PRNL_RBR,PRNL_POZ"_s,
+                       {{"PRNL_I_NV", 2},
+                        {"PRNL_I_NC", 4},
+                        {"PRNL_U_FV", 2},
+                        {"PRNL_U_FC", 4},
+                        {"PRNL_U_NV", 2},
+                        {"PRNL_U_NC", 4}});
+    }
+};
+
+TEST_P(WorkOrderTest, a_type_1_line_costs_its_product_and_warns_of_a_material_without_price)
+{
+    workOrder(1, 1);
+    orderLine(1, 1, u"P1"_s, 4, u"P1"_s, 2, "1.00");
+    stock(u"IZR"_s, 1, 1, u"R"_s, u"M1"_s, 2, "5.00", "10.00", {{u"PDOK_NOR"_s, u"P1"_s}});
+    stock(u"IZR"_s, 1, 1, u"R"_s, u"M2"_s, 2, "1.25", "2.50", {{u"PDOK_NOR"_s, u"P1"_s}});
+    // A service line is no material.
+    stock(u"IZR"_s, 1, 1, u"U"_s, u"S1"_s, 1, "9.00", "9.00", {{u"PDOK_NOR"_s, u"P1"_s}});
+    stock(u"PRR"_s, 1, 1, u"R"_s, u"P1"_s, 2, "0", "0");
+    PassProgress progress;
+    EXPECT_DONE(pass(progress, request()));
+    EXPECT_EQ(orderValues(), QStringList{u"12.50/3.1200/12.50/6.2500/13.50/6.7500"_s});
+    EXPECT_EQ(priceValue(u"PDOK2024"_s, u"PDOK_"_s, u"PDOK_ISP = 'PRR'"_s),
+              QStringList{u"6.7500/13.50"_s});
+    EXPECT_EQ(progress.lines, QStringList{u"RADNI NALOG:01/RNL/1"_s});
+
+    // A material without a price is reported; in mode 2 the run stops before pass 3 and
+    // records nothing.
+    run(u"UPDATE PDOK2024 SET PDOK_NC = ? WHERE PDOK_ART = 'M2'"_s, {QVariant(0.0)});
+    PassProgress second;
+    EXPECT_DONE(pass(second, request()));
+    EXPECT_EQ(second.lines,
+              (QStringList{u"RADNI NALOG:01/RNL/1"_s, u"Za artikl M2 nabavna cijena = 0 ???"_s}));
+    EXPECT_TRUE(prompts().isEmpty());
+
+    run(u"UPDATE PJED SET PJED_ONV = ? WHERE PJED_SIF = '01'"_s, {day(2024, 12, 31)});
+    PurchaseValueRequest one = request(2);
+    one.linkedDocuments = true;
+    one.to = QDate(2024, 6, 30);
+    one.documentUnit = u"01"_s;
+    one.documentKind = u"IZR"_s;
+    one.documentNumber = 1;
+    PassProgress third;
+    const auto ended = RunCalculation(db(), settings(), one, third);
+    ASSERT_TRUE(ended) << ended.failure().detail.toStdString();
+    EXPECT_EQ(ended.value(), RunEnd::Halted);
+    EXPECT_EQ(prompts(), QStringList{linkedtext::NoMaterialPrice});
+    EXPECT_FALSE(third.lines.contains(runtext::Pass3));
+    EXPECT_FALSE(third.lines.contains(runtext::Pass2Done));
+    EXPECT_EQ(calculatedTo(u"01"_s), u"31.12.2024|"_s);
+}
+
+TEST_P(WorkOrderTest, a_type_2_order_gives_its_first_line_and_first_product_line_the_total)
+{
+    workOrder(2, 2);
+    orderLine(2, 1, u"M1"_s, 1, u"P1"_s, 4);
+    orderLine(2, 2, u"M2"_s, 2, u"P1"_s, 4);
+    orderLine(2, 3, u"M3"_s, 3, u"P1"_s, 4);
+    stock(u"IZR"_s, 2, 1, u"R"_s, u"M1"_s, 1, "10.00", "10.00");
+    stock(u"IZR"_s, 2, 2, u"R"_s, u"M2"_s, 2, "10.00", "20.00");
+    stock(u"IZR"_s, 2, 3, u"R"_s, u"M3"_s, 3, "10.00", "30.00");
+    // The product document's lines entered out of position order.
+    stock(u"PRR"_s, 2, 2, u"R"_s, u"P1"_s, 1, "0", "0");
+    stock(u"PRR"_s, 2, 1, u"R"_s, u"P1"_s, 4, "0", "0");
+    EXPECT_DONE(pass());
+    EXPECT_EQ(orderValues(), (QStringList{u"10.00/10.0000/60.00/15.0000/60.00/15.0000"_s,
+                                          u"20.00/10.0000/0.00/0.0000/0.00/0.0000"_s,
+                                          u"30.00/10.0000/0.00/0.0000/0.00/0.0000"_s}));
+    EXPECT_EQ(amounts(u"SELECT PDOK_NC,PDOK_NV FROM PDOK2024 WHERE PDOK_ISP = 'PRR' ORDER BY "
+                      u"PDOK_POZ"_s,
+                      {{"PDOK_NC", 4}, {"PDOK_NV", 2}}),
+              (QStringList{u"15.0000/60.00"_s, u"0.0000/0.00"_s}));
+
+    // DOBR_CHANV 1: the materials are valued again, the products are left alone.
+    add(u"DOBR"_s, {{u"DOBR_SIF"_s, u"RNL"_s}, {u"DOBR_CHANV"_s, 1}});
+    run(u"UPDATE PDOK2024 SET PDOK_NV = ? WHERE PDOK_ART = 'M1'"_s, {QVariant(14.0)});
+    EXPECT_DONE(pass());
+    EXPECT_EQ(orderValues().first(), u"14.00/14.0000/60.00/15.0000/60.00/15.0000"_s);
+    EXPECT_EQ(priceValue(u"PDOK2024"_s, u"PDOK_"_s, u"PDOK_ISP = 'PRR' AND PDOK_POZ = 1"_s),
+              QStringList{u"15.0000/60.00"_s});
+}
+
+TEST_P(LinkedDocumentsTest, a_delivery_note_to_a_consignment_depot_carries_its_values)
+{
+    kind(u"OTK"_s, 2,
+         {{u"RISP_KIKDEF"_s, 1},
+          {u"RISP_KIKDOK"_s, 1},
+          {u"RISP_KIKJED"_s, u"05"_s},
+          {u"RISP_KIKISP"_s, u"KPR"_s}});
+    kind(u"KPR"_s, 1);
+    kind(u"OTX"_s, 2);
+    for (const QString &k : {u"OTK"_s, u"OTX"_s}) {
+        document(k, 1, u"OTP"_s);
+        stock(k, 1, 1, u"R"_s, u"A1"_s, 2, "3.00", "6.00");
+        for (int i = 0; i < 2; ++i)
+            add(u"POTP2024"_s, {{u"POTP_JED"_s, u"01"_s},
+                                {u"POTP_ISP"_s, k},
+                                {u"POTP_RBR"_s, 1},
+                                {u"POTP_POZ"_s, i + 1},
+                                {u"POTP_VP"_s, u"R"_s},
+                                {u"POTP_ART"_s, u"A1"_s},
+                                {u"POTP_KOL"_s, 2.0f}});
+    }
+    add(u"PDOK2024"_s, {{u"PDOK_JED"_s, u"05"_s},
+                        {u"PDOK_ISP"_s, u"KPR"_s},
+                        {u"PDOK_RBR"_s, 1},
+                        {u"PDOK_POZ"_s, 1},
+                        {u"PDOK_ART"_s, u"A1"_s},
+                        {u"PDOK_KOL"_s, 2.0f}});
+    // Without the consignment setting nothing moves.
+    EXPECT_DONE(pass());
+    EXPECT_EQ(priceValue(u"POTP2024"_s, u"POTP_"_s, u"POTP_NV <> 0"_s), QStringList());
+
+    TradeSettings consignment = settings();
+    consignment.DcfgTrgKomisija = 1;
+    PassProgress progress;
+    EXPECT_DONE(pass(progress, request(), consignment));
+    // One stock line pairs with one delivery-note row; a kind without the flags is left.
+    EXPECT_EQ(
+        priceValue(u"POTP2024"_s, u"POTP_"_s),
+        (QStringList{u"3.0000/6.00"_s, u"0.0000/0.00"_s, u"0.0000/0.00"_s, u"0.0000/0.00"_s}));
+    EXPECT_EQ(priceValue(u"PDOK2024"_s, u"PDOK_"_s, u"PDOK_JED = '05'"_s),
+              QStringList{u"3.0000/6.00"_s});
+    EXPECT_EQ(progress.lines, QStringList{u"OTPREMNICA:01/OTK/1"_s});
+}
+
 } // namespace
 
 ZORVU_ENGINE_TESTS(LinkedDocumentsTest);
 ZORVU_ENGINE_TESTS(ProductionOrderTest);
+ZORVU_ENGINE_TESTS(WorkOrderTest);
