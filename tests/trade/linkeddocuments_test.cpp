@@ -771,6 +771,80 @@ TEST_P(LinkedDocumentsTest, a_delivery_note_to_a_consignment_depot_carries_its_v
     EXPECT_EQ(progress.lines, QStringList{u"OTPREMNICA:01/OTK/1"_s});
 }
 
+TEST_P(LinkedDocumentsTest, a_return_from_the_depot_carries_into_the_delivery_note_it_names)
+{
+    kind(u"KVR"_s, 2);
+    kind(u"OTK"_s, 2,
+         {{u"RISP_KIKDEF"_s, 1},
+          {u"RISP_KIKDOK"_s, 1},
+          {u"RISP_KIKJED"_s, u"05"_s},
+          {u"RISP_KIKISP"_s, u"KVR"_s}});
+    document(u"KVR"_s, 7, u"OTP 01/OTK/7"_s);
+    stock(u"KVR"_s, 7, 1, u"R"_s, u"A1"_s, 1, "2.00", "2.00");
+    stock(u"OTK"_s, 7, 1, u"R"_s, u"A1"_s, 1, "0", "0");
+    add(u"POTP2024"_s, {{u"POTP_JED"_s, u"01"_s},
+                        {u"POTP_ISP"_s, u"OTK"_s},
+                        {u"POTP_RBR"_s, 7},
+                        {u"POTP_VP"_s, u"R"_s},
+                        {u"POTP_ART"_s, u"A1"_s},
+                        {u"POTP_KOL"_s, 1.0f}});
+    TradeSettings consignment = settings();
+    consignment.DcfgTrgKomisija = 1;
+    PassProgress progress;
+    EXPECT_DONE(pass(progress, request(), consignment));
+    EXPECT_EQ(priceValue(u"POTP2024"_s, u"POTP_"_s), QStringList{u"2.0000/2.00"_s});
+    EXPECT_EQ(priceValue(u"PDOK2024"_s, u"PDOK_"_s, u"PDOK_ISP = 'OTK'"_s),
+              QStringList{u"2.0000/2.00"_s});
+    EXPECT_EQ(progress.lines, QStringList{u"OTPREMNICA:01/OTK/7"_s});
+}
+
+TEST_P(LinkedDocumentsTest, under_profile_59_a_transfer_takes_the_receiving_retail_prices)
+{
+    kind(u"MSK"_s, 3);
+    document(u"MSK"_s, 1, u"PRE"_s);
+    stock(u"MSK"_s, 1, 1, u"R"_s, u"A1"_s, 2, "3.00", "6.00");
+    add(u"PPRE2024"_s, {{u"PPRE_JED"_s, u"01"_s},
+                        {u"PPRE_ISP"_s, u"MSK"_s},
+                        {u"PPRE_RBR"_s, 1},
+                        {u"PPRE_POZ"_s, 1},
+                        {u"PPRE_VP"_s, u"R"_s},
+                        {u"PPRE_ART"_s, u"A1"_s},
+                        {u"PPRE_KOL"_s, 2.0f},
+                        {u"PPRE_NC"_s, amount("3.00")},
+                        {u"PPRE_NV"_s, amount("6.00")},
+                        {u"PPRE_U_FC"_s, amount("3.00")},
+                        {u"PPRE_U_FV"_s, amount("6.00")},
+                        {u"PPRE_U_CBP"_s, amount("4.00")},
+                        {u"PPRE_U_VBP"_s, amount("8.00")},
+                        {u"PPRE_U_CPN"_s, amount("0.10")},
+                        {u"PPRE_U_VPN"_s, amount("0.20")},
+                        {u"PPRE_U_CSP"_s, amount("5.00")},
+                        {u"PPRE_U_VSP"_s, amount("10.00")}});
+    TradeSettings profile = settings();
+    profile.DcfgKor = 59;
+    EXPECT_DONE([&] {
+        PassProgress progress;
+        return pass(progress, request(), profile);
+    }());
+    const auto retail = [&](const QString &table, const QString &p) {
+        std::vector<std::string> names;
+        for (const char *f : {"CBP", "VBP", "CPN", "VPN", "CSP", "VSP"})
+            names.push_back((p + QLatin1String(f)).toStdString());
+        return amounts(u"SELECT * FROM "_s + table + u" WHERE "_s + p + u"ISP = 'MSK'"_s,
+                       {{names[0].c_str(), 2},
+                        {names[1].c_str(), 2},
+                        {names[2].c_str(), 2},
+                        {names[3].c_str(), 2},
+                        {names[4].c_str(), 2},
+                        {names[5].c_str(), 2}});
+    };
+    EXPECT_EQ(retail(u"PPRE2024"_s, u"PPRE_"_s), QStringList{u"4.00/8.00/0.10/0.20/5.00/10.00"_s});
+    EXPECT_EQ(retail(u"PDOK2024"_s, u"PDOK_"_s), QStringList{u"4.00/8.00/0.10/0.20/5.00/10.00"_s});
+    EXPECT_EQ(amounts(u"SELECT ZDOK_NV,ZDOK_VBP,ZDOK_VPN,ZDOK_VSP FROM ZDOK2024"_s,
+                      {{"ZDOK_NV", 2}, {"ZDOK_VBP", 2}, {"ZDOK_VPN", 2}, {"ZDOK_VSP", 2}}),
+              QStringList{u"6.00/8.00/0.20/10.00"_s});
+}
+
 } // namespace
 
 ZORVU_ENGINE_TESTS(LinkedDocumentsTest);

@@ -726,6 +726,7 @@ private:
         core::Money nv, vbp, vpn, vsp;
         for (bool ok = rs.isOpen() && rs.moveFirst(); ok && !rs.isEOF(); rs.moveNext()) {
             core::Money lineVbp = amountField(rs, u"PDOK_VBP"_s);
+            core::Money lineVpn = amountField(rs, u"PDOK_VPN"_s);
             core::Money lineVsp = amountField(rs, u"PDOK_VSP"_s);
             if (refreshedKind(rs.text(u"PDOK_VP"_s))) {
                 core::Recordset transferLine;
@@ -756,13 +757,14 @@ private:
                         // The line as written.
                         core::Recordset again;
                         if (core::Status s = read(again, stock,
-                                                  u"SELECT PDOK_VBP,PDOK_VSP FROM "_s + stock +
-                                                      u" WHERE AUTOID = ?"_s,
+                                                  u"SELECT PDOK_VBP,PDOK_VPN,PDOK_VSP FROM "_s +
+                                                      stock + u" WHERE AUTOID = ?"_s,
                                                   {rs.value(u"AUTOID"_s)});
                             !s)
                             return s;
                         if (again.isOpen() && again.moveFirst()) {
                             lineVbp = amountField(again, u"PDOK_VBP"_s);
+                            lineVpn = amountField(again, u"PDOK_VPN"_s);
                             lineVsp = amountField(again, u"PDOK_VSP"_s);
                         }
                     }
@@ -770,7 +772,7 @@ private:
             }
             nv = plus(nv, amountField(rs, u"PDOK_NV"_s));
             vbp = plus(vbp, lineVbp);
-            vpn = plus(vpn, amountField(rs, u"PDOK_VPN"_s));
+            vpn = plus(vpn, lineVpn);
             vsp = plus(vsp, lineVsp);
         }
         if (!changed)
