@@ -478,6 +478,18 @@ TEST_P(LinkedDocumentsTest, a_stop_inside_a_document_rolls_it_back_and_keeps_the
         priceValue(u"PPRO2024"_s, u"PPRO_"_s),
         (QStringList{u"2.0000/2.00"_s, u"2.0000/2.00"_s, u"0.0000/0.00"_s, u"0.0000/0.00"_s}));
     EXPECT_EQ(progress.lines, QStringList{u"PRODAJA:01/RAC/2"_s});
+
+    // Headers of no linked source read no running flag, but a stop among them ends the pass
+    // stopped, not done.
+    run(u"DELETE FROM ZDOK2024"_s);
+    document(u"IZD"_s, 1, u"XYZ"_s);
+    document(u"IZD"_s, 2, QString());
+    PassProgress quiet;
+    quiet.stopAtCheck = 1;
+    const auto stopped = pass(quiet, request());
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped.value(), RunEnd::Stopped);
+    EXPECT_TRUE(quiet.lines.isEmpty());
 }
 
 TEST_P(LinkedDocumentsTest, references_name_their_order_by_a_checked_key)

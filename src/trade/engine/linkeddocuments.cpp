@@ -140,7 +140,8 @@ public:
             if (ended.value() == RunEnd::Halted)
                 return RunEnd::Halted;
         }
-        return RunEnd::Completed;
+        // A stop pressed while only headers without lines went by still ends the pass stopped.
+        return m_run.running() ? RunEnd::Completed : RunEnd::Stopped;
     }
 
     // --- price on a date ----------------------------------------------------------------------
