@@ -157,6 +157,42 @@ TEST_P(PurchaseValueFormTest, the_entry_runs_a_unit_through_its_controls)
     EXPECT_EQ(calculatedTo(u"01"_s), u"31.12.2024|"_s);
 }
 
+TEST_P(PurchaseValueFormTest, the_linked_documents_box_decides_whether_invoice_lines_are_valued)
+{
+    make({"TABLE234"});
+    trade::installTradeEntries();
+    // A receipt of 2 at 20.00 and an invoice selling them.
+    line(u"01"_s, u"PRI"_s, 1, day(2024, 1, 5), 1, u"A1"_s, 2, "10.00", "20.00");
+    line(u"01"_s, u"RAC"_s, 1, day(2024, 2, 1), 2, u"A1"_s, 2);
+    insert(u"ZDOK2024"_s, {{u"ZDOK_JED"_s, u"01"_s},
+                           {u"ZDOK_ISP"_s, u"RAC"_s},
+                           {u"ZDOK_RBR"_s, 1},
+                           {u"ZDOK_DAT"_s, day(2024, 2, 1)},
+                           {u"ZDOK_BPI"_s, u"RAC"_s}});
+    insert(u"PPRO2024"_s, {{u"PPRO_JED"_s, u"01"_s},
+                           {u"PPRO_ISP"_s, u"RAC"_s},
+                           {u"PPRO_RBR"_s, 1},
+                           {u"PPRO_POZ"_s, 1},
+                           {u"PPRO_VP"_s, u"R"_s},
+                           {u"PPRO_ART"_s, u"A1"_s},
+                           {u"PPRO_KOL"_s, 2.0f}});
+    const auto invoiceLine = [&] {
+        return amounts(u"SELECT PPRO_NC,PPRO_NV FROM PPRO2024"_s, {{"PPRO_NC", 4}, {"PPRO_NV", 2}});
+    };
+    for (const bool linked : {false, true}) {
+        run(u"UPDATE PJED SET PJED_ONV = NULL WHERE PJED_SIF = '01'"_s);
+        test::ModalDriver driver(u"rk_o_onv"_s, [&](QWidget *window) {
+            child<QCheckBox>(*window, u"chkb_krit_avi"_s)->setChecked(linked);
+            start(*window);
+            EXPECT_EQ(shownLines(*window).contains(runtext::Pass2Done), linked);
+            QTest::keyClick(window, Qt::Key_Escape);
+        });
+        ASSERT_TRUE(core::EntryRegistry::instance().call({u"rk_o_onv.Form_Init"_s, {}}));
+        EXPECT_EQ(invoiceLine(), QStringList{linked ? u"10.0000/20.00"_s : u"0.0000/0.00"_s})
+            << linked;
+    }
+}
+
 TEST_P(PurchaseValueFormTest, closing_is_refused_while_running_the_stop_ends_and_a_new_run_resets)
 {
     someLines();
