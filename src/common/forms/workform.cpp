@@ -723,9 +723,12 @@ bool WorkForm::eventFilter(QObject *watched, QEvent *event)
         ledger.note(watched, event);
         if (!here)
             break;
-        m_keyPresses.clear();
+        // A release of a key pressed elsewhere (the Enter that answered a message, let go
+        // while the press that brought the message up is still on its way) ends no press in
+        // flight here: that press still finds the message it met.
         if (!pressedHere)
             return true;
+        m_keyPresses.clear();
         if (watched != this) {
             key->accept();
             keyReleaseEvent(key);
