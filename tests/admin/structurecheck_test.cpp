@@ -6,6 +6,12 @@
 #include <admin/forms/adminentries.h>
 #include <admin/forms/sy_dbstr.h>
 
+#include <company/engine/companylistprint.h>
+#include <company/forms/sylibfrmcompanyprint.h>
+#include <report/forms/reportpreview.h>
+#include <report/forms/reportroutes.h>
+
+#include <common/engine/dataexport.h>
 #include <common/forms/datagrid.h>
 #include <core/engine/appinfo.h>
 #include <core/engine/sylibclsmsg.h>
@@ -15,9 +21,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <schema/engine/tablecatalogue.h>
 
@@ -111,6 +122,20 @@ protected:
     {
         QSqlQuery q(company().Connection());
         return q.exec(sql) && q.next() ? q.value(0) : QVariant(u"<none>"_s);
+    }
+    // The catalogue of `year` with only the rows of `codes` marked; null when a mark fails.
+    std::unique_ptr<core::Recordset> markedCatalogue(const QString &year, const QStringList &codes)
+    {
+        std::unique_ptr<core::Recordset> catalogue =
+            schema::BuildTableCatalogue(2, company(), core::FkonSettings{year, 0});
+        for (bool more = catalogue && catalogue->moveFirst(); more && !catalogue->isEOF();
+             more = catalogue->moveNext()) {
+            (void)catalogue->setValue(u"TMP_SELTAB"_s,
+                                      codes.contains(catalogue->text(u"TMP_SIFTAB"_s)) ? 1 : 0);
+            if (!catalogue->update())
+                return nullptr;
+        }
+        return catalogue;
     }
     TableCheckOutcome check(const QString &code, const QString &table,
                             StructureCheckOptions options = {})
@@ -232,15 +257,8 @@ TEST_P(StructureCheckTest, a_run_checks_the_marked_rows_and_stamps_the_version_o
     core::app().CurrentCompany->CompanyGod = u"2023"_s;
 
     const std::unique_ptr<core::Recordset> catalogue =
-        schema::BuildTableCatalogue(2, company(), core::FkonSettings{u"2023"_s, 0});
+        markedCatalogue(u"2023"_s, {u"TABLE107"_s, u"TABLE245"_s});
     ASSERT_TRUE(catalogue);
-    for (bool more = catalogue->moveFirst(); more && !catalogue->isEOF();
-         more = catalogue->moveNext()) {
-        const QString code = catalogue->text(u"TMP_SIFTAB"_s);
-        (void)catalogue->setValue(u"TMP_SELTAB"_s,
-                                  code == u"TABLE107"_s || code == u"TABLE245"_s ? 1 : 0);
-        ASSERT_TRUE(catalogue->update());
-    }
     const QString folder = QDir(services().programFolder()).filePath(u"RUN"_s);
     QDir().mkpath(folder);
     const StructureRunResult result = runStructureCheck(*catalogue, folder, QDate(2026, 12, 16), {},
@@ -267,6 +285,97 @@ TEST_P(StructureCheckTest, a_run_checks_the_marked_rows_and_stamps_the_version_o
     EXPECT_TRUE(stopped.interrupted);
     EXPECT_FALSE(stopped.stamped);
     EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), u"5.26.100"_s);
+}
+
+// DVTL as an older program left it: its user column ten characters, not twenty.
+TEST_P(StructureCheckTest, a_widened_text_keeps_its_values_and_the_content_option_keeps_null_dates)
+{
+    const core::TableStruct columns{
+        {u"AUTOID"_s, T::Integer, 0, Required},
+        {u"DVTL_OZN"_s, T::Text, 3, Required},
+        {u"DVTL_DAT"_s, company().dialect().dateType(), 0, Nullable},
+        {u"DVTL_TEC"_s, T::Single, 0, Nullable},
+        {u"DVTL_USR"_s, T::Text, 10, Nullable},
+    };
+    ASSERT_TRUE(company().DatabaseTable_Create(
+        u"DVTL"_s, columns, {{u"DVTL1"_s, u"DVTL_OZN+DVTL_DAT"_s, false, false}}));
+    run(u"INSERT INTO DVTL (DVTL_OZN, DVTL_USR) VALUES ('EUR', 'ana')"_s);
+
+    const TableCheckOutcome widened = check(u"TABLE144"_s, u"DVTL"_s);
+    EXPECT_EQ(widened.result, Result::DoneChanged) << widened.message.toStdString();
+    EXPECT_EQ(widened.note, u"S"_s);
+    ASSERT_TRUE(column(columnsOf(u"DVTL"_s), u"DVTL_USR"_s));
+    EXPECT_EQ(column(columnsOf(u"DVTL"_s), u"DVTL_USR"_s)->size, 20);
+    EXPECT_EQ(valueOf(u"SELECT DVTL_USR FROM DVTL"_s).toString(), u"ana"_s);
+    EXPECT_EQ(check(u"TABLE144"_s, u"DVTL"_s).note, QString()) << "reads back as created";
+
+    // An equal structure is rebuilt all the same: null numbers 0, null dates stay null.
+    const TableCheckOutcome rebuilt = check(u"TABLE144"_s, u"DVTL"_s, {.checkValues = true});
+    EXPECT_EQ(rebuilt.result, Result::DoneChanged) << rebuilt.message.toStdString();
+    EXPECT_EQ(rebuilt.note, QString());
+    EXPECT_EQ(valueOf(u"SELECT COUNT(*) FROM DVTL WHERE DVTL_TEC = 0"_s).toInt(), 1);
+    EXPECT_EQ(valueOf(u"SELECT COUNT(*) FROM DVTL WHERE DVTL_DAT IS NULL"_s).toInt(), 1);
+    EXPECT_EQ(valueOf(u"SELECT DVTL_USR FROM DVTL"_s).toString(), u"ana"_s);
+    EXPECT_EQ(indexesOf(u"DVTL"_s).size(), 1u);
+}
+
+// One table that cannot be rebuilt fails alone: the run goes on to the next, and the database
+// keeps its version. The day tables of a leap working year are its 366 days. Today's work file
+// is made afresh, an earlier day's stays.
+TEST_P(StructureCheckTest, a_failed_table_leaves_the_version_and_the_run_goes_on)
+{
+    make({"TABLE132", "TABLE108"});
+    run(u"DELETE FROM DCFG"_s);
+    run(u"INSERT INTO DCFG (DCFG_SIF, DCFG_VER) VALUES ('1', '5.26.100')"_s);
+    core::app().settings.DcfgVer = u"5.26.100"_s;
+    makeOldCountries();
+    // Two rows with one key: the definition's unique index cannot be made over them.
+    addOldCountry(u"HR"_s, u"1"_s);
+    addOldCountry(u"HR"_s, u"2"_s);
+    core::app().CurrentCompany->CompanyGod = u"2024"_s;
+
+    const QString folder = QDir(services().programFolder()).filePath(u"RUN"_s);
+    QDir().mkpath(folder);
+    const QString today = QDir(folder).filePath(u"ST261216.MDB"_s);
+    const QString yesterday = QDir(folder).filePath(u"ST261215.MDB"_s);
+    for (const QString &file : {today, yesterday}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an earlier run");
+    }
+
+    const std::unique_ptr<core::Recordset> catalogue =
+        markedCatalogue(u"2024"_s, {u"TABLE107"_s, u"TABLE108"_s, u"TABLE245"_s});
+    ASSERT_TRUE(catalogue);
+    const StructureRunResult result =
+        runStructureCheck(*catalogue, folder, QDate(2026, 12, 16), {.checkValues = true},
+                          u"5.26.220"_s, [](int) { return true; });
+    EXPECT_TRUE(result.workOpened);
+    EXPECT_FALSE(result.interrupted);
+    EXPECT_EQ(result.failedTables, 1) << result.failures.join(u'\n').toStdString();
+    EXPECT_FALSE(result.stamped);
+    EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), u"5.26.100"_s);
+    EXPECT_EQ(core::app().settings.DcfgVer, u"5.26.100"_s);
+
+    ASSERT_TRUE(catalogue->find(u"TMP_SIFTAB = 'TABLE107'"_s));
+    EXPECT_EQ(catalogue->value(u"TMP_CHKTAB"_s).toInt(), 0);
+    EXPECT_EQ(catalogue->value(u"TMP_STRTAB"_s).toInt(), 0);
+    EXPECT_EQ(count(company(), u"DZEM"_s), 2);
+    ASSERT_TRUE(catalogue->find(u"TMP_SIFTAB = 'TABLE108'"_s));
+    EXPECT_EQ(catalogue->value(u"TMP_CHKTAB"_s).toInt(), 1) << "the run went on";
+    EXPECT_EQ(catalogue->value(u"TMP_STRTAB"_s).toInt(), 1);
+
+    for (const char *day : {"T240101", "T240229", "T241231"})
+        EXPECT_TRUE(
+            company().DatabaseTable_Exist2(company().Connection(), QString::fromLatin1(day)))
+            << day;
+    EXPECT_FALSE(company().DatabaseTable_Exist2(company().Connection(), u"T250101"_s));
+    ASSERT_TRUE(catalogue->find(u"TMP_SIFTAB = 'TABLE245'"_s));
+    EXPECT_EQ(catalogue->text(u"TMP_NAZTAB"_s), u"T241231"_s) << "the last day checked";
+
+    EXPECT_TRUE(test::readFileBytes(today).startsWith("SQLite format 3"))
+        << "today's work file is made afresh";
+    EXPECT_EQ(test::readFileBytes(yesterday), QByteArray("an earlier run"));
 }
 
 TEST(StructureVersionGate, compares_three_parts_as_four_digit_texts)
@@ -415,6 +524,213 @@ TEST_P(StructureWindowTest, a_newer_database_disables_the_run)
     openFromMenu([&](sy_dbstr *w) {
         EXPECT_FALSE(w->findChild<QPushButton *>(u"cmdb_change_structure"_s)->isEnabled());
     });
+}
+
+// "&Prekid" during the run over the day tables: the day in hand is finished, no other is
+// begun, the window cannot be closed meanwhile, and the database keeps its version.
+TEST_P(StructureWindowTest, prekid_ends_the_run_after_the_current_table_and_keeps_the_version)
+{
+    services().services().CurrentCompany->CompanyGod = u"2023"_s;
+    services().answer({core::ResultYes});
+    openFromMenu([&](sy_dbstr *w) {
+        core::Recordset &rows = *w->catalogue();
+        press(w, u"cmdb_unselect"_s);
+        ASSERT_TRUE(rows.find(u"TMP_SIFTAB = 'TABLE245'"_s));
+        (void)rows.setValue(u"TMP_SELTAB"_s, 1);
+        ASSERT_TRUE(rows.update());
+        auto *stop = w->findChild<QPushButton *>(u"cmdb_prekid"_s);
+        auto *close = w->findChild<QPushButton *>(u"cmdb_zatvori"_s);
+        EXPECT_FALSE(stop->isEnabled());
+
+        bool pressed = false;
+        bool stayedOpen = false;
+        bool closeDisabled = false;
+        QTimer watcher;
+        watcher.setInterval(0);
+        watcher.callOnTimeout([&] {
+            // Once the first day's table is done, as the run lets the window's events in.
+            if (pressed || !w->running() || rows.text(u"TMP_NAZTAB"_s) != u"T230101"_s ||
+                rows.value(u"TMP_CHKTAB"_s).toInt() != 1)
+                return;
+            pressed = true;
+            QTest::keyClick(w, Qt::Key_Escape);
+            w->close();
+            stayedOpen = w->isVisible();
+            closeDisabled = !close->isEnabled();
+            ASSERT_TRUE(stop->isEnabled());
+            QTest::mouseClick(stop, Qt::LeftButton);
+        });
+        watcher.start();
+        press(w, u"cmdb_change_structure"_s);
+        watcher.stop();
+
+        EXPECT_TRUE(pressed);
+        EXPECT_TRUE(stayedOpen) << "the window stays while the run is busy";
+        EXPECT_TRUE(closeDisabled);
+        EXPECT_FALSE(w->running());
+        EXPECT_FALSE(stop->isEnabled());
+        EXPECT_TRUE(close->isEnabled());
+        ASSERT_TRUE(rows.find(u"TMP_SIFTAB = 'TABLE245'"_s));
+        EXPECT_EQ(rows.text(u"TMP_NAZTAB"_s), u"T230101"_s);
+        EXPECT_EQ(w->findChild<QLabel *>(u"label_oldver"_s)->text(),
+                  u"Verzija baze podataka: 1.0.0"_s);
+    });
+    EXPECT_TRUE(company().DatabaseTable_Exist2(company().Connection(), u"T230101"_s));
+    EXPECT_FALSE(company().DatabaseTable_Exist2(company().Connection(), u"T230102"_s));
+    EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), u"1.0.0"_s);
+    EXPECT_TRUE(company().isOpen()) << "the company is opened again";
+}
+
+// "&Export ->" writes the current row's table through the export wizard, "&Import <-" appends
+// a file's rows to it and counts them; a file that is no rowset is said to be unreadable.
+TEST_P(StructureWindowTest, export_and_import_carry_a_tables_rows_through_a_file)
+{
+    make({"TABLE107"});
+    const int countries = count(company(), u"DZEM"_s);
+    ASSERT_GT(countries, 0);
+    const QString file = QDir(services().programFolder()).filePath(u"DZEM.xml"_s);
+    const QString junk = QDir(services().programFolder()).filePath(u"junk.xml"_s);
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("no rows here");
+    }
+    common::sy_util::SetAdministratorLock([] { return true; });
+    const auto pickFile = [](const QString &path) {
+        return [path](QWidget *d) {
+            auto *dialog = qobject_cast<QFileDialog *>(d);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), u"Učitaj podatke iz XML datoteke"_s);
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        };
+    };
+    openFromMenu(
+        [&](sy_dbstr *w) {
+            core::Recordset &rows = *w->catalogue();
+            ASSERT_TRUE(rows.find(u"TMP_SIFTAB = 'TABLE107'"_s));
+            QString proposed;
+            {
+                const test::ModalDriver wizard(u"sy_dbexport"_s, [&](QWidget *e) {
+                    proposed = e->findChild<QLineEdit *>(u"tdbt_export_filename"_s)->text();
+                    e->findChild<QListWidget *>(u"listbox1"_s)->setCurrentRow(0);
+                    e->findChild<QPushButton *>(u"cmdb_send_lb1lb2"_s)->click();
+                    e->findChild<QLineEdit *>(u"tdbt_export_filename"_s)->setText(file);
+                    services().answer({core::ResultYes});
+                    e->findChild<QPushButton *>(u"cmdb_next"_s)->click();
+                    QTest::keyClick(e, Qt::Key_Escape);
+                });
+                press(w, u"cmdb_export"_s);
+                EXPECT_TRUE(wizard.done());
+            }
+            EXPECT_EQ(QFileInfo(proposed).completeBaseName(), u"DZEM"_s);
+            ASSERT_TRUE(QFileInfo::exists(file));
+
+            run(u"DELETE FROM DZEM"_s);
+            {
+                const test::ModalDriver chooser(pickFile(file));
+                services().answer({core::ResultYes});
+                press(w, u"cmdb_import"_s);
+                EXPECT_TRUE(chooser.done());
+            }
+            EXPECT_EQ(count(company(), u"DZEM"_s), countries);
+            EXPECT_EQ(rows.text(u"TMP_SIFTAB"_s), u"TABLE107"_s);
+            EXPECT_EQ(rows.value(u"TMP_RNOTAB"_s).toInt(), countries);
+
+            const qsizetype asked = prompts().size();
+            {
+                const test::ModalDriver chooser(pickFile(junk));
+                press(w, u"cmdb_import"_s);
+                EXPECT_TRUE(chooser.done());
+            }
+            EXPECT_EQ(prompts().mid(asked),
+                      QStringList{u"Datoteku "_s + junk + u" nije moguće pročitati!"_s});
+            EXPECT_EQ(count(company(), u"DZEM"_s), countries);
+            EXPECT_TRUE(w->findChild<QPushButton *>(u"cmdb_import"_s)->isEnabled());
+        },
+        false);
+    common::sy_util::SetAdministratorLock({});
+}
+
+// The print from the window, with its grid filtered to five rows: every catalogue row, the
+// headings, and the workbook copy only when the workstation makes one.
+TEST_P(StructureWindowTest, the_print_from_the_window_lists_every_row_in_its_pdf_and_workbook)
+{
+    const QString workFile = company::CompanyListWorkFile(services().programFolder());
+    for (const int workbook : {1, 0}) {
+        SCOPED_TRACE(workbook);
+        services().services().options.OptIspisCreateXls = workbook;
+        QFile::remove(workFile);
+        QString text;
+        QStringList names;
+        bool xlsEnabled = false;
+        openFromMenu(
+            [&](sy_dbstr *w) {
+                core::Recordset &rows = *w->catalogue();
+                const std::unique_ptr<core::Recordset> all = rows.clone();
+                for (bool more = all->moveFirst(); more && !all->isEOF(); more = all->moveNext())
+                    names << all->text(u"TMP_NAZTAB"_s);
+                ASSERT_TRUE(rows.setFilter(u"TMP_SIFTAB = 'TABLE107' OR TMP_SIFTAB = 'TABLE108' OR "
+                                           u"TMP_SIFTAB = 'TABLE109' OR TMP_SIFTAB = 'TABLE110' OR "
+                                           u"TMP_SIFTAB = 'TABLE118'"_s));
+                ASSERT_EQ(rows.recordCount(), 5);
+                // The window builds its list as it becomes active: what the user does with it
+                // waits for the finished list.
+                std::function<void(company::syLibFrmCompanyPrint *)> useList =
+                    [&](company::syLibFrmCompanyPrint *form) {
+                        if (form->preview()->document().isGenerating()) {
+                            QTimer::singleShot(10, form, [&, form] { useList(form); });
+                            return;
+                        }
+                        form->buildDocument();
+                        xlsEnabled = form->toolAction(u"tbxls"_s)->isEnabled();
+                        const QString pdf = QDir(services().programFolder()).filePath(u"tab.pdf"_s);
+                        EXPECT_TRUE(report::PrintToCutePdfFile(*form->preview(), pdf));
+                        QProcess p2t;
+                        p2t.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+                        EXPECT_TRUE(p2t.waitForFinished(20000));
+                        text = QString::fromUtf8(p2t.readAllStandardOutput());
+                        QTest::keyClick(form, Qt::Key_Escape);
+                    };
+                const test::ModalDriver print(u"sy_dbstr_print"_s, [&](QWidget *p) {
+                    auto *form = qobject_cast<company::syLibFrmCompanyPrint *>(p);
+                    ASSERT_NE(form, nullptr);
+                    useList(form);
+                });
+                press(w, u"cmdb_print"_s);
+                EXPECT_TRUE(print.done());
+                EXPECT_EQ(rows.recordCount(), 5) << "the window's filter stays";
+            },
+            false);
+        ASSERT_GT(names.size(), 300);
+        EXPECT_TRUE(text.contains(u"Baza podataka:"_s));
+        EXPECT_TRUE(text.contains(u"Popis tabela:"_s));
+        const QString words = text.simplified();
+        for (const QString &heading :
+             {u"Redni broj"_s, u"Naziv tabele"_s, u"Opis tabele"_s, u"Broj zapisa"_s})
+            EXPECT_TRUE(words.contains(heading)) << heading.toStdString();
+        EXPECT_TRUE(words.contains(u"1."_s));
+        EXPECT_TRUE(words.contains(QString::number(names.size()) + u'.'))
+            << "numbered through every row";
+        QStringList missing;
+        for (const QString &name : std::as_const(names))
+            if (!words.contains(name))
+                missing << name;
+        EXPECT_EQ(missing, QStringList());
+        EXPECT_EQ(xlsEnabled, workbook == 1);
+        EXPECT_EQ(QFileInfo::exists(workFile), workbook == 1);
+        if (workbook == 1) {
+            QProcess unzip;
+            unzip.start(u"unzip"_s,
+                        {u"-p"_s, workFile, u"xl/workbook.xml"_s, u"xl/sharedStrings.xml"_s});
+            ASSERT_TRUE(unzip.waitForFinished(10000));
+            const QString parts = QString::fromUtf8(unzip.readAllStandardOutput());
+            EXPECT_TRUE(parts.contains(u"name=\"REPORT\""_s));
+            for (const QString &heading :
+                 {u"RedniBroj"_s, u"NazivTabele"_s, u"OpisTabele"_s, u"BrojZapisa"_s})
+                EXPECT_TRUE(parts.contains(heading)) << heading.toStdString();
+        }
+    }
 }
 
 TEST_P(StructureWindowTest, the_print_lists_every_row_sorted_whatever_the_filter)

@@ -156,8 +156,21 @@ public:
     }
 
     QStringList shown;
+    // Where the focus goes back to once a message has closed.
+    QPointer<QWidget> under;
 
 private:
+    // Presses `key` on the message and lets it go at once: when the press closed the message,
+    // the release comes to the form under it while the key that brought the message up may
+    // still be on its way, as on a busy workstation.
+    void pressAndRelease(QWidget *message, QWidget *focus, Qt::Key key)
+    {
+        QTest::keyPress(focus, key);
+        QWidget *release = message->isVisible() ? focus : under.data();
+        if (release)
+            QTest::keyRelease(release, key);
+    }
+
     void poll()
     {
         QWidget *m = QApplication::activeModalWidget();
@@ -168,10 +181,10 @@ private:
         QWidget *focus = m->focusWidget() ? m->focusWidget() : m;
         switch (m_answer) {
         case Answer::Enter:
-            QTest::keyClick(focus, Qt::Key_Return);
+            pressAndRelease(m, focus, Qt::Key_Return);
             break;
         case Answer::Space:
-            QTest::keyClick(focus, Qt::Key_Space);
+            pressAndRelease(m, focus, Qt::Key_Space);
             break;
         case Answer::Click:
             QTest::mouseClick(m->findChild<QPushButton *>(u"cmdButton_0"_s), Qt::LeftButton);
@@ -206,6 +219,7 @@ TEST_P(EditorKeys, a_refused_field_keeps_the_editor_open_and_stores_nothing)
                     c.fill(w);
                     auto *field = w->findChild<QLineEdit *>(c.field);
                     ASSERT_NE(field, nullptr);
+                    answers.under = field;
                     // Its page first, as a click on the page's tab shows it.
                     static_cast<common::WorkForm *>(w)->focusControl(field);
                     QTest::mouseClick(field, Qt::LeftButton);

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
@@ -235,6 +236,31 @@ TEST_P(WorkFormEngineTest, trailing_blanks_go_and_a_value_the_field_refuses_keep
 }
 
 ZORVU_ENGINE_TESTS(WorkFormEngineTest);
+
+// A left-button event with its time, as the window system delivers it to `target`.
+void sendLeftButton(QWidget *target, QEvent::Type type, ulong timestamp)
+{
+    QMouseEvent event(type, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    event.setTimestamp(timestamp);
+    QApplication::sendEvent(target, &event);
+}
+
+// Counts the mouse releases that reach the watched control past the forms' own filters.
+class MouseReleaseCounter : public QObject
+{
+public:
+    int releases = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            ++releases;
+        return false;
+    }
+};
 
 class WorkFormTest : public ::testing::Test
 {
@@ -631,13 +657,7 @@ TEST_F(WorkFormTest, the_second_click_of_a_double_click_that_closed_a_message_re
     name->setFocus();
     // A double click on "U redu": the first click closes the message, the second lands on
     // the name under it, as the window system delivers it.
-    const auto mouse = [](QWidget *target, QEvent::Type type, ulong timestamp) {
-        QMouseEvent event(type, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                          Qt::NoModifier);
-        event.setTimestamp(timestamp);
-        QApplication::sendEvent(target, &event);
-    };
+    const auto mouse = sendLeftButton;
     {
         const zorvu::test::ModalDriver message(u"SyLibFrmMsg"_s, [&](QWidget *m) {
             QWidget *ok = m->findChild<QPushButton *>(u"cmdButton_0"_s);
@@ -655,6 +675,28 @@ TEST_F(WorkFormTest, the_second_click_of_a_double_click_that_closed_a_message_re
     mouse(name, QEvent::MouseButtonRelease, 200010);
     mouse(name, QEvent::MouseButtonDblClick, 200100);
     EXPECT_EQ(doubleClicked, 1);
+}
+
+TEST_F(WorkFormTest, a_mouse_release_reaches_a_control_only_when_its_press_came_to_the_form)
+{
+    Recordset rs;
+    NoteEditor editor(rs);
+    QDialog other;
+    other.setObjectName(u"other"_s);
+    other.show();
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    auto *name = editor.control<QLineEdit>(u"tdbt_naz"_s);
+    MouseReleaseCounter counter;
+    name->installEventFilter(&counter);
+    // The button went down over another window (a message that closed under it): letting it
+    // go over the form does nothing there.
+    sendLeftButton(&other, QEvent::MouseButtonPress, 300000);
+    sendLeftButton(name, QEvent::MouseButtonRelease, 300050);
+    EXPECT_EQ(counter.releases, 0);
+    sendLeftButton(name, QEvent::MouseButtonPress, 400000);
+    sendLeftButton(name, QEvent::MouseButtonRelease, 400050);
+    EXPECT_EQ(counter.releases, 1) << "a click of the form's own comes through";
 }
 
 TEST_F(WorkFormTest, no_reaction_reaches_a_form_once_its_destruction_starts)

@@ -190,8 +190,13 @@ void sy_util::ImportXmlRecords(const QString &proposedFile, core::Recordset &rec
                                                             start, u"XML Files (*.xml)"_s);
         if (chosen.isEmpty() || chosen == proposedFile || chosen == start)
             return;
-        if (!IsXmlRowsetFile(chosen))
+        // The table list's import ends with a word on a file it cannot read.
+        if (!IsXmlRowsetFile(chosen)) {
+            core::app().MessageService->MsgBox(u"Datoteku "_s + chosen +
+                                                   u" nije moguće pročitati!"_s,
+                                               core::StyleExclamationOk, core::programTitle());
             return;
+        }
         if (core::app().MessageService->MsgBox(
                 u"\r\nOva operacija će dodati podatke na već postojeće podatke.\r\nJeste li "
                 "sigurni da želite importirati podatke?\r\n"_s,

@@ -61,7 +61,8 @@ private:
 namespace sy_util {
 // Appends the rows of an XML rowset file, chosen in an open-file dialog, to the caller's
 // updatable recordset after the administrator lock and a question; nothing happens when the
-// dialog returns the proposed name or nothing. Rows that fail are skipped.
+// dialog returns the proposed name or nothing, a file that is no rowset is said to be
+// unreadable. Rows that fail are skipped.
 void ImportXmlRecords(const QString &proposedFile, core::Recordset &recordset);
 } // namespace sy_util
 

@@ -676,17 +676,25 @@ bool WorkForm::runControlEvent(QObject *watched, QEvent *event)
     }
 }
 
-void WorkForm::noteKeyPress(const QKeyEvent &event)
+void WorkForm::noteKeyPress(const QKeyEvent &event, QWidget *watched)
 {
     // The same press comes again on its way up the parents: it keeps what it found when it
-    // came. One of the tests' presses carries no time and may take the place of one gone
-    // before; a release here ends every press in flight.
-    for (KeyPressInFlight &press : m_keyPresses)
-        if (press.event == &event && press.timestamp == event.timestamp())
+    // came. The tests' presses carry no time and may come at the address of one gone before,
+    // which a release here does not always end: a press met again only at a parent of where it
+    // was last seen is the one on its way up, any other is new.
+    for (auto press = m_keyPresses.begin(); press != m_keyPresses.end(); ++press) {
+        if (press->event != &event || press->timestamp != event.timestamp())
+            continue;
+        if (press->seenAt && press->seenAt != watched && watched->isAncestorOf(press->seenAt)) {
+            press->seenAt = watched;
             return;
+        }
+        m_keyPresses.erase(press);
+        break;
+    }
     if (m_keyPresses.size() >= 8)
         m_keyPresses.erase(m_keyPresses.begin());
-    m_keyPresses.push_back({&event, event.timestamp(), currentInterruptions()});
+    m_keyPresses.push_back({&event, event.timestamp(), currentInterruptions(), watched});
 }
 
 bool WorkForm::keyPressWasInterrupted(const QKeyEvent &event) const
@@ -707,7 +715,7 @@ bool WorkForm::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         ledger.note(watched, event);
         if (here) {
-            noteKeyPress(*static_cast<QKeyEvent *>(event));
+            noteKeyPress(*static_cast<QKeyEvent *>(event), static_cast<QWidget *>(watched));
             m_clickFocus.reset();
         }
         break;
@@ -723,9 +731,12 @@ bool WorkForm::eventFilter(QObject *watched, QEvent *event)
         ledger.note(watched, event);
         if (!here)
             break;
-        m_keyPresses.clear();
+        // A release of a key pressed elsewhere (the Enter that answered a message, let go
+        // while the press that brought the message up is still on its way) ends no press in
+        // flight here: that press still finds the message it met.
         if (!pressedHere)
             return true;
+        m_keyPresses.clear();
         if (watched != this) {
             key->accept();
             keyReleaseEvent(key);

@@ -236,8 +236,9 @@ private:
     // The keys and the leaving of the controls that carry their own reactions.
     bool runControlEvent(QObject *watched, QEvent *event);
     void watchControl(QWidget *control);
-    // Notes a key press coming to this form, once however often it is seen on its way up.
-    void noteKeyPress(const QKeyEvent &event);
+    // Notes a key press coming to this form at `watched`, once however often it is seen on its
+    // way up.
+    void noteKeyPress(const QKeyEvent &event, QWidget *watched);
     // Whether something came up while `event`, a press this form noted, was being handled.
     bool keyPressWasInterrupted(const QKeyEvent &event) const;
     // PageDown of a form of pageDownSendsCtrlF2.
@@ -277,6 +278,7 @@ private:
         const QKeyEvent *event;
         quint64 timestamp;
         Interruptions at;
+        QPointer<QWidget> seenAt; // where it was seen last on its way up
     };
     std::vector<KeyPressInFlight> m_keyPresses;
     sy_ctrla *m_controlList;
