@@ -163,14 +163,16 @@ void sy_rokovnik::Form_Init()
     common::openModalForm<sy_rokovnik>(gate, settings, table, nullptr);
 }
 
-void sy_rokovnik::showOutcome(const core::Status &status, const QString &procedure)
+bool sy_rokovnik::showOutcome(const core::Status &status, const QString &procedure)
 {
     if (status)
-        return;
-    if (conflictText(status.failure().userText))
+        return true;
+    if (conflictText(status.failure().userText)) {
         core::app().MessageService->MsgBox(status.failure().userText, 48, core::programTitle());
-    else
-        common::reportFailure(status.failure(), procedure, Module);
+        return false;
+    }
+    common::reportFailure(status.failure(), procedure, Module);
+    return true;
 }
 
 void sy_rokovnik::FillWeek(const QDate &date)
@@ -183,6 +185,7 @@ void sy_rokovnik::FillWeek(const QDate &date)
         showOutcome(filled, u"FillWeek"_s);
         return;
     }
+    m_shownDate = date;
     bindGrid();
     m_weekLine->setText(plannerWeekLine(date));
 }
@@ -276,16 +279,25 @@ void sy_rokovnik::EditCell()
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
     if (!db)
         return;
+    bool current = true;
     if (cell.action == u"U") {
-        showOutcome(
+        current = showOutcome(
             m_week.save(*db, day, hour, cell.text, cell.color, core::app().user.SessionUserLogin),
             u"EditCell"_s);
     } else if (cell.action == u"D") {
-        showOutcome(m_week.remove(*db, day, hour), u"EditCell"_s);
+        current = showOutcome(m_week.remove(*db, day, hour), u"EditCell"_s);
     } else {
         m_week.showCell(day, hour, cell.text, cell.color);
     }
-    m_grid->refresh();
+    if (current) {
+        m_grid->refresh();
+        return;
+    }
+    // Another user wrote the cell meanwhile: the week as stored now, so that the next edit
+    // starts from their entry instead of meeting the same refusal again.
+    FillWeek(m_shownDate);
+    if (m_week.workSet() && m_week.workSet()->setAbsolutePosition(hour + 1))
+        m_grid->setCurrentColumn(day);
 }
 
 void sy_rokovnik::PreviousWeek()
