@@ -217,6 +217,11 @@ TEST_P(PlannerTest, saves_deletes_and_cancels_a_cell_of_the_users_own_planner)
         });
         EXPECT_EQ(entries(u"SROKANA"_s), QStringList{u"20240320|10:00|x|%1|ana"_s.arg(Blue)});
         EXPECT_EQ(planner.week().cellText(3, 10), u"x"_s);
+        // The cell is drawn on its colour, and its text over it in another.
+        const QModelIndex saved = planner.grid()->view()->model()->index(10, 3);
+        EXPECT_EQ(saved.data(Qt::DisplayRole).toString(), u"x"_s);
+        EXPECT_EQ(saved.data(Qt::BackgroundRole).value<QColor>(), QColor(83, 132, 237));
+        EXPECT_NE(saved.data(Qt::ForegroundRole).value<QColor>(), QColor(83, 132, 237));
 
         // A colour chosen, then "Odustani": nothing changes.
         editCell(planner, 3, 10, [](sy_rokovnik_dog &dialog) {
@@ -269,6 +274,9 @@ TEST_P(PlannerTest, a_cell_changed_meanwhile_by_another_connection_is_not_overwr
         planner.FillWeek(Wednesday);
         // A colour of 0 is drawn as stored, and opens in the dialog as white.
         EXPECT_EQ(planner.week().cellColor(3, 10), 0);
+        const QModelIndex black = planner.grid()->view()->model()->index(10, 3);
+        EXPECT_EQ(black.data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::black));
+        EXPECT_NE(black.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
         core::SyLibClsDataBase other;
         ASSERT_TRUE(openSecondConnection(other));
         QSqlQuery q(other.Connection());

@@ -9,6 +9,7 @@
 #include <schema/engine/tableregistry.h>
 
 #include <common/engine/userrights.h>
+#include <common/forms/controllook.h>
 #include <common/forms/datagrid.h>
 #include <common/forms/formlayout.h>
 #include <common/forms/reportfailure.h>
@@ -59,8 +60,8 @@ const common::FormLayout &plannerLayout()
 }
 // clang-format on
 
-// The week's cells: a day's colour where it has one, today's column in light blue, the hour
-// of the clock in red.
+// The week's cells: a day's colour where it has one, today's column in light blue, each under
+// its text; the hour of the clock in red, any other text in white where its cell is dark.
 class PlannerCellRules : public common::DataGridDisplayRules
 {
 public:
@@ -68,7 +69,7 @@ public:
         : m_week(week)
     {}
 
-    QColor cellPatchColor(const common::DataGrid &, int viewRow, int column) const override
+    QColor cellBackColor(const common::DataGrid &, int viewRow, int column) const override
     {
         if (column < 1 || column > PlannerDays)
             return {};
@@ -80,9 +81,16 @@ public:
         return {};
     }
 
-    QColor cellTextColor(const common::DataGrid &, int viewRow, int) const override
+    QColor cellTextColor(const common::DataGrid &grid, int viewRow, int column) const override
     {
-        return viewRow == QTime::currentTime().hour() ? QColor(255, 0, 0) : QColor();
+        if (viewRow == QTime::currentTime().hour())
+            return QColor(255, 0, 0);
+        const QColor back = cellBackColor(grid, viewRow, column);
+        const QColor white(Qt::white);
+        if (back.isValid() &&
+            common::contrastRatio(back, white) > common::contrastRatio(back, QColor(Qt::black)))
+            return white;
+        return {};
     }
 
 private:
@@ -120,6 +128,8 @@ sy_rokovnik::sy_rokovnik(const PlannerSettings &settings, const QString &table, 
     m_grid->setObjectName(u"TDBGridRokovnik"_s);
     m_grid->setDisplayRules(m_rules);
     m_grid->setWrapText(true);
+    // The current row light, so that the hour of the clock and the cells' colours still read.
+    m_grid->setHighlightRowColor(QColor(211, 228, 240));
     QFont gridFont = m_grid->font();
     gridFont.setPointSizeF(12);
     m_grid->setFont(gridFont);
