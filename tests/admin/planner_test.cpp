@@ -217,6 +217,11 @@ TEST_P(PlannerTest, saves_deletes_and_cancels_a_cell_of_the_users_own_planner)
         });
         EXPECT_EQ(entries(u"SROKANA"_s), QStringList{u"20240320|10:00|x|%1|ana"_s.arg(Blue)});
         EXPECT_EQ(planner.week().cellText(3, 10), u"x"_s);
+        // The cell is drawn on its colour, and its text over it in another.
+        const QModelIndex saved = planner.grid()->view()->model()->index(10, 3);
+        EXPECT_EQ(saved.data(Qt::DisplayRole).toString(), u"x"_s);
+        EXPECT_EQ(saved.data(Qt::BackgroundRole).value<QColor>(), QColor(83, 132, 237));
+        EXPECT_NE(saved.data(Qt::ForegroundRole).value<QColor>(), QColor(83, 132, 237));
 
         // A colour chosen, then "Odustani": nothing changes.
         editCell(planner, 3, 10, [](sy_rokovnik_dog &dialog) {
@@ -269,6 +274,9 @@ TEST_P(PlannerTest, a_cell_changed_meanwhile_by_another_connection_is_not_overwr
         planner.FillWeek(Wednesday);
         // A colour of 0 is drawn as stored, and opens in the dialog as white.
         EXPECT_EQ(planner.week().cellColor(3, 10), 0);
+        const QModelIndex black = planner.grid()->view()->model()->index(10, 3);
+        EXPECT_EQ(black.data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::black));
+        EXPECT_NE(black.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
         core::SyLibClsDataBase other;
         ASSERT_TRUE(openSecondConnection(other));
         QSqlQuery q(other.Connection());
@@ -280,7 +288,43 @@ TEST_P(PlannerTest, a_cell_changed_meanwhile_by_another_connection_is_not_overwr
         });
         EXPECT_EQ(services().messages().prompts(), QStringList{core::RowChangedText});
         EXPECT_EQ(entries(u"SROKANA"_s), QStringList{u"20240320|10:00|drugi|0|ana"_s});
-        EXPECT_EQ(planner.week().cellText(3, 10), u"staro"_s);
+
+        // The week is read again: the other user's entry shows, and the next save starts
+        // from it instead of being refused once more.
+        EXPECT_EQ(planner.week().cellText(3, 10), u"drugi"_s);
+        EXPECT_EQ(planner.findChild<QLabel *>(u"LabelRokovnikWeek"_s)->text(),
+                  u"Tjedan:12 / 18.03.2024 - 24.03.2024"_s);
+        editCell(planner, 3, 10, [](sy_rokovnik_dog &dialog) {
+            EXPECT_EQ(dialog.findChild<QLineEdit *>(u"tdbt_CellTekst"_s)->text(), u"drugi"_s);
+            typeText(&dialog, u"moje"_s);
+            pressTool(&dialog, u"tbsave"_s);
+        });
+        EXPECT_EQ(services().messages().prompts(), QStringList{core::RowChangedText});
+        EXPECT_EQ(entries(u"SROKANA"_s),
+                  QStringList{u"20240320|10:00|moje|%1|ana"_s.arg(PlannerWhite)});
+    });
+}
+
+TEST_P(PlannerTest, a_dialog_left_without_an_answer_never_repeats_the_answer_before)
+{
+    ASSERT_TRUE(schema::TableByCode(db(), u"TABLE011"_s, u"SROKANA"_s));
+    for (const QString &hour : {u"10:00"_s, u"11:00"_s})
+        run(u"INSERT INTO SROKANA (SROK_DAT, SROK_SAT, SROK_TXT, SROK_BCK) VALUES (?, ?, ?, ?)"_s,
+            {u"20240320"_s, hour, u"sat "_s + hour, Blue});
+    inPlanner([&](sy_rokovnik &planner) {
+        planner.FillWeek(Wednesday);
+        editCell(planner, 3, 10,
+                 [](sy_rokovnik_dog &dialog) { pressTool(&dialog, u"tbdelete"_s); });
+        EXPECT_EQ(entries(u"SROKANA"_s), QStringList{u"20240320|11:00|sat 11:00|%1|"_s.arg(Blue)});
+
+        // Shift+F2, the form's OK, saves the next cell; it does not delete it as the
+        // answer before did.
+        editCell(planner, 3, 11, [](sy_rokovnik_dog &dialog) {
+            typeText(&dialog, u"novo"_s);
+            QTest::keyClick(&dialog, Qt::Key_F2, Qt::ShiftModifier);
+        });
+        EXPECT_EQ(planner.findChild<QLineEdit *>(u"TdbtRokovnikCellAkcija"_s)->text(), u"U"_s);
+        EXPECT_EQ(entries(u"SROKANA"_s), QStringList{u"20240320|11:00|novo|%1|ana"_s.arg(Blue)});
     });
 }
 

@@ -9,6 +9,7 @@
 #include <schema/engine/tableregistry.h>
 
 #include <common/engine/userrights.h>
+#include <common/forms/controllook.h>
 #include <common/forms/datagrid.h>
 #include <common/forms/formlayout.h>
 #include <common/forms/reportfailure.h>
@@ -59,8 +60,8 @@ const common::FormLayout &plannerLayout()
 }
 // clang-format on
 
-// The week's cells: a day's colour where it has one, today's column in light blue, the hour
-// of the clock in red.
+// The week's cells: a day's colour where it has one, today's column in light blue, each under
+// its text; the hour of the clock in red, any other text in white where its cell is dark.
 class PlannerCellRules : public common::DataGridDisplayRules
 {
 public:
@@ -68,7 +69,7 @@ public:
         : m_week(week)
     {}
 
-    QColor cellPatchColor(const common::DataGrid &, int viewRow, int column) const override
+    QColor cellBackColor(const common::DataGrid &, int viewRow, int column) const override
     {
         if (column < 1 || column > PlannerDays)
             return {};
@@ -80,9 +81,16 @@ public:
         return {};
     }
 
-    QColor cellTextColor(const common::DataGrid &, int viewRow, int) const override
+    QColor cellTextColor(const common::DataGrid &grid, int viewRow, int column) const override
     {
-        return viewRow == QTime::currentTime().hour() ? QColor(255, 0, 0) : QColor();
+        if (viewRow == QTime::currentTime().hour())
+            return QColor(255, 0, 0);
+        const QColor back = cellBackColor(grid, viewRow, column);
+        const QColor white(Qt::white);
+        if (back.isValid() &&
+            common::contrastRatio(back, white) > common::contrastRatio(back, QColor(Qt::black)))
+            return white;
+        return {};
     }
 
 private:
@@ -120,6 +128,8 @@ sy_rokovnik::sy_rokovnik(const PlannerSettings &settings, const QString &table, 
     m_grid->setObjectName(u"TDBGridRokovnik"_s);
     m_grid->setDisplayRules(m_rules);
     m_grid->setWrapText(true);
+    // The current row light, so that the hour of the clock and the cells' colours still read.
+    m_grid->setHighlightRowColor(QColor(211, 228, 240));
     QFont gridFont = m_grid->font();
     gridFont.setPointSizeF(12);
     m_grid->setFont(gridFont);
@@ -163,14 +173,16 @@ void sy_rokovnik::Form_Init()
     common::openModalForm<sy_rokovnik>(gate, settings, table, nullptr);
 }
 
-void sy_rokovnik::showOutcome(const core::Status &status, const QString &procedure)
+bool sy_rokovnik::showOutcome(const core::Status &status, const QString &procedure)
 {
     if (status)
-        return;
-    if (conflictText(status.failure().userText))
+        return true;
+    if (conflictText(status.failure().userText)) {
         core::app().MessageService->MsgBox(status.failure().userText, 48, core::programTitle());
-    else
-        common::reportFailure(status.failure(), procedure, Module);
+        return false;
+    }
+    common::reportFailure(status.failure(), procedure, Module);
+    return true;
 }
 
 void sy_rokovnik::FillWeek(const QDate &date)
@@ -183,6 +195,7 @@ void sy_rokovnik::FillWeek(const QDate &date)
         showOutcome(filled, u"FillWeek"_s);
         return;
     }
+    m_shownDate = date;
     bindGrid();
     m_weekLine->setText(plannerWeekLine(date));
 }
@@ -276,16 +289,25 @@ void sy_rokovnik::EditCell()
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
     if (!db)
         return;
+    bool current = true;
     if (cell.action == u"U") {
-        showOutcome(
+        current = showOutcome(
             m_week.save(*db, day, hour, cell.text, cell.color, core::app().user.SessionUserLogin),
             u"EditCell"_s);
     } else if (cell.action == u"D") {
-        showOutcome(m_week.remove(*db, day, hour), u"EditCell"_s);
+        current = showOutcome(m_week.remove(*db, day, hour), u"EditCell"_s);
     } else {
         m_week.showCell(day, hour, cell.text, cell.color);
     }
-    m_grid->refresh();
+    if (current) {
+        m_grid->refresh();
+        return;
+    }
+    // Another user wrote the cell meanwhile: the week as stored now, so that the next edit
+    // starts from their entry instead of meeting the same refusal again.
+    FillWeek(m_shownDate);
+    if (m_week.workSet() && m_week.workSet()->setAbsolutePosition(hour + 1))
+        m_grid->setCurrentColumn(day);
 }
 
 void sy_rokovnik::PreviousWeek()

@@ -51,9 +51,12 @@ protected:
 private:
     void bindGrid();
     void scrollToHour();
-    void showOutcome(const core::Status &status, const QString &procedure);
+    // Shows a failure; false for a conflict, where the caller reads the week again.
+    bool showOutcome(const core::Status &status, const QString &procedure);
 
     PlannerSettings m_settings;
+    // The date the week was last filled for: its week line.
+    QDate m_shownDate;
     QString m_table;
     PlannerWeek m_week;
     common::DataGrid *m_grid = nullptr;

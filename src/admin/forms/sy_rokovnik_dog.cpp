@@ -116,6 +116,9 @@ sy_rokovnik_dog::sy_rokovnik_dog(PlannerCellEdit &cell, QWidget *parent)
             button->setStyleSheet(u"border: 2px solid white;"_s);
         connect(button, &QPushButton::clicked, this, [this, i] { showColor(buttonColor(i)); });
     }
+    // The caller's answer field still holds the previous dialog's answer; until this one
+    // answers, closing it is a Cancel (a repeated "D" would delete this cell).
+    m_cell.action = u"C"_s;
     if (m_cell.color == 0)
         m_cell.color = PlannerWhite;
     {
@@ -170,6 +173,12 @@ void sy_rokovnik_dog::Obrisi()
 void sy_rokovnik_dog::Odustani()
 {
     cancel();
+}
+
+// Shift+F2, the form's OK, saves as "Pohrani" does.
+void sy_rokovnik_dog::onOk()
+{
+    Pohrani();
 }
 
 // Esc and the close box answer as "Odustani" does, never with the previous answer.

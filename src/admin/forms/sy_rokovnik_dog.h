@@ -21,8 +21,9 @@ struct PlannerCellEdit
 };
 
 // "Događaj...": the text of one hour of one day and its background colour, chosen from eleven
-// colour buttons. "Pohrani" answers "U" with the text and colour shown, "Obriši" "D" with no
-// text and white, "Odustani", Esc and the close box "C", leaving the cell as it was.
+// colour buttons. "Pohrani" (and Shift+F2) answers "U" with the text and colour shown, "Obriši"
+// "D" with no text and white, "Odustani", Esc and the close box "C", leaving the cell as it was.
+// A dialog closed without an answer of its own answers "C", never the answer before.
 class sy_rokovnik_dog : public common::WorkForm
 {
     Q_OBJECT
@@ -43,6 +44,7 @@ public:
     void Odustani();
 
 protected:
+    void onOk() override;
     void onCancel() override;
     void layOutFrames() override;
 

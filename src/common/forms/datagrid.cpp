@@ -87,6 +87,9 @@ public:
                 if (const std::optional<QFont> font = rules->rowFont(*m_grid, index.row()))
                     return *font;
             if (role == Qt::BackgroundRole) {
+                const QColor cell = rules->cellBackColor(*m_grid, index.row(), index.column());
+                if (cell.isValid())
+                    return cell;
                 const QColor row = rules->rowBackColor(*m_grid, index.row());
                 if (row.isValid())
                     return row;
@@ -736,6 +739,11 @@ std::optional<QFont> DataGridDisplayRules::rowFont(const DataGrid &, int) const
 }
 
 QColor DataGridDisplayRules::cellPatchColor(const DataGrid &, int, int) const
+{
+    return {};
+}
+
+QColor DataGridDisplayRules::cellBackColor(const DataGrid &, int, int) const
 {
     return {};
 }

@@ -71,6 +71,9 @@ public:
     virtual std::optional<QFont> rowFont(const DataGrid &grid, int viewRow) const;
     // A colour a cell is filled with, text included (a plain patch); invalid for none.
     virtual QColor cellPatchColor(const DataGrid &grid, int viewRow, int column) const;
+    // A colour a cell's background is filled with, its text drawn over it as usual; invalid
+    // for the row's or the column's own.
+    virtual QColor cellBackColor(const DataGrid &grid, int viewRow, int column) const;
     // The colour of a cell's text (a style chosen by a rule on what the cell shows); invalid
     // for the grid's own.
     virtual QColor cellTextColor(const DataGrid &grid, int viewRow, int column) const;
