@@ -2,6 +2,7 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/recordset.h>
 #include <core/engine/sylibclsmsg.h>
 
 #include <QValidator>
@@ -42,7 +43,7 @@ private:
 QString singleLineTextProblem(const QString &text)
 {
     if (text.contains(QChar(u'\0')))
-        return u"Upisani tekst sadrži nedozvoljeni znak (NUL). Uklonite ga i pokušajte ponovo."_s;
+        return core::NulRefusedText;
     if (text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(0x2028)) ||
         text.contains(QChar(0x2029)))
         return u"Upisani tekst sadrži prijelaz u novi red, a polje prima samo jedan redak. "
