@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <zip.h>
+
+#include <ctime>
 
 using namespace Qt::Literals::StringLiterals;
 using zorvu::common::readFirstWorksheet;
@@ -151,6 +152,14 @@ TEST(XlsxReader, refuses_a_sheet_whose_far_cells_would_make_it_too_large)
     EXPECT_EQ(near.value().rows.at(1).at(0), u"2"_s);
 }
 
+// The processor time this process has used, in seconds.
+double cpuSecondsUsed()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // Packed files of a few hundred kilobytes that unpack to far more, or hold more strings than any
 // sheet has cells, are refused quickly and in little memory, with a message saying why.
 TEST(XlsxReader, refuses_packed_bombs_quickly_with_a_clear_message)
@@ -174,10 +183,11 @@ TEST(XlsxReader, refuses_packed_bombs_quickly_with_a_clear_message)
     for (const Bomb &bomb : bombs) {
         SCOPED_TRACE(bomb.what);
         ASSERT_TRUE(writeSheetPackage(path, bomb.sheet, bomb.strings));
-        QElapsedTimer timer;
-        timer.start();
+        // The work the refusal takes, counted in processor time: the wall clock of a busy
+        // machine would measure the other programs too.
+        const double cpuBefore = cpuSecondsUsed();
         const auto read = readFirstWorksheet(path);
-        EXPECT_LT(timer.elapsed(), 2000);
+        EXPECT_LT(cpuSecondsUsed() - cpuBefore, 2.0);
         ASSERT_FALSE(read.ok());
         EXPECT_TRUE(read.failure().userText.startsWith(u"Datoteka je prevelika za uvoz"_s))
             << read.failure().userText.toStdString();

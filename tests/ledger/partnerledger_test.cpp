@@ -60,7 +60,9 @@ TEST_P(PartnerLedgerTest, an_opening_document_keeps_the_year_before_out)
     EXPECT_FALSE(ledger::sy_ufin::HasOpeningBalance(db(), 1999));
     // Nor a company without document kinds, and no statement fails: a transaction open around
     // the look-up goes on (a failed statement would end it on the server).
-    run(u"DROP TABLE FISP"_s);
+    // The server prepares no DROP: the statement runs as it stands.
+    QSqlQuery drop(db().Connection());
+    ASSERT_TRUE(drop.exec(u"DROP TABLE FISP"_s)) << drop.lastError().text().toStdString();
     ASSERT_TRUE(db().Connection().transaction());
     EXPECT_FALSE(ledger::sy_ufin::HasOpeningBalance(db(), Year));
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM PART"_s).size(), 1);

@@ -374,10 +374,28 @@ TEST_P(PartnerEditorFormTest, groups_have_captions_and_vehicles_sort_by_a_click_
                                          u"Skladište"_s, u"Status"_s, u"Telefoni"_s, u"Ugovor"_s}));
         EXPECT_EQ(w->findChild<QPushButton *>(u"cmdb_part_pdvid"_s)->property("tag"),
                   QVariant(u"vies-provjera"_s));
-        // A name input takes no more than the name field holds.
+        // A name input takes no more than the name field holds: a longer paste is refused and
+        // said so, a key beyond the width is refused, and blanks around the name, which the
+        // save trims, count for nothing.
         const int nameWidth = m_list.field(m_list.fieldIndex(u"PART_NAZ"_s)).definedSize;
         EXPECT_GT(nameWidth, 0);
-        EXPECT_EQ(w->findChild<QLineEdit *>(u"tdbt_part_naz"_s)->maxLength(), nameWidth);
+        auto *name = w->findChild<QLineEdit *>(u"tdbt_part_naz"_s);
+        const QString oldName = name->text();
+        const qsizetype told = prompts().size();
+        name->setText(QString(nameWidth - 1, u'A'));
+        name->insert(u"BCD"_s);
+        EXPECT_EQ(name->text(), QString(nameWidth - 1, u'A'));
+        ASSERT_EQ(prompts().size(), told + 1);
+        EXPECT_EQ(prompts().last(),
+                  u"Upisani tekst je predug: polje prima najviše %1 znakova."_s.arg(nameWidth));
+        name->insert(u"B"_s);
+        name->insert(u"C"_s);
+        EXPECT_EQ(name->text(), QString(nameWidth - 1, u'A') + u"B"_s);
+        EXPECT_EQ(prompts().size(), told + 1);
+        name->clear();
+        name->insert(u"  "_s + QString(nameWidth, u'A') + u" "_s);
+        EXPECT_EQ(name->text(), u"  "_s + QString(nameWidth, u'A') + u" "_s);
+        name->setText(oldName);
         form->tabs()->setCurrentWidget(w->findChild<QWidget *>(u"tab_vozila"_s));
         auto *grid = w->findChild<common::DataGrid *>(u"TDBGrid_Vozila"_s);
         ASSERT_NE(grid, nullptr);

@@ -3,6 +3,7 @@
 #include "dateinput.h"
 #include "formlayout.h"
 #include "numberinput.h"
+#include "textinput.h"
 #include "timeinput.h"
 
 #include <core/engine/money.h>
@@ -228,13 +229,14 @@ void RecordBinder::describe(const core::Recordset &rs)
             continue;
         b.described = rs.field(index);
         // A one-line text input takes no more than its field holds, so nothing typed is
-        // refused or cut at the save; an input mask sets its own length.
+        // refused or cut at the save; blanks the save trims do not count, and an input mask
+        // sets its own length.
         auto *line = qobject_cast<QLineEdit *>(b.control.data());
         if (line && !qobject_cast<DateInput *>(line) && !qobject_cast<NumberInput *>(line) &&
             !qobject_cast<TimeInput *>(line) && line->inputMask().isEmpty() &&
             b.described->type == core::FieldType::Text && b.described->definedSize > 0 &&
             line->maxLength() > b.described->definedSize)
-            line->setMaxLength(b.described->definedSize);
+            capStoredLength(line, b.described->definedSize);
     }
 }
 

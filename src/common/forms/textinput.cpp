@@ -26,16 +26,26 @@ public:
         : QValidator(parent)
     {}
 
-    State validate(QString &input, int &) const override
+    State validate(QString &input, int &pos) const override
     {
         m_refusal = singleLineTextProblem(input);
-        return m_refusal.isEmpty() ? Acceptable : Invalid;
+        if (!m_refusal.isEmpty())
+            return Invalid;
+        // Blanks around the text, which the save trims, count for nothing: " B1 " fits a code
+        // of three. A key beyond the width is refused without a word, as a maximum length
+        // would; an edit that goes further, a paste, is refused whole and said so.
+        const qsizetype excess = m_width > 0 ? input.trimmed().size() - m_width : 0;
+        if (excess > 1)
+            m_refusal = u"Upisani tekst je predug: polje prima najviše %1 znakova."_s.arg(m_width);
+        return excess > 0 ? Invalid : Acceptable;
     }
 
     QString takeRefusal() const { return std::exchange(m_refusal, QString()); }
+    void setWidth(int width) { m_width = width; }
 
 private:
     mutable QString m_refusal;
+    int m_width = 0;
 };
 
 } // namespace
@@ -63,6 +73,19 @@ void refuseLineBreaksAndNul(QLineEdit *input)
         if (!refusal.isEmpty() && input->isModified() && core::AppServices::exists())
             core::app().MessageService->MsgBox(refusal, StyleExclamation, core::programTitle());
     });
+}
+
+void capStoredLength(QLineEdit *input, int width)
+{
+    if (!input->validator())
+        refuseLineBreaksAndNul(input);
+    for (QObject *child : input->children())
+        if (auto *rule = dynamic_cast<SingleLineRule *>(child);
+            rule && rule == input->validator()) {
+            rule->setWidth(width);
+            return;
+        }
+    input->setMaxLength(width);
 }
 
 TextInput::TextInput(QWidget *parent)
