@@ -10,6 +10,8 @@
 
 #include <zip.h>
 
+#include <ctime>
+
 using namespace Qt::Literals::StringLiterals;
 using zorvu::common::readFirstWorksheet;
 using zorvu::common::readFirstWorksheetFromBytes;
@@ -40,7 +42,8 @@ XlsxSheet readBack(bool inlineStrings)
 }
 
 // A package of the least parts a workbook needs, with `sheet` as its one worksheet.
-bool writeSheetPackage(const QString &path, const QByteArray &sheet)
+bool writeSheetPackage(const QString &path, const QByteArray &sheet,
+                       const QByteArray &sharedStrings = QByteArray())
 {
     static const QByteArray workbook =
         "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
@@ -53,9 +56,13 @@ bool writeSheetPackage(const QString &path, const QByteArray &sheet)
         zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive)
         return false;
-    for (const auto &[name, bytes] : {std::pair{"xl/workbook.xml", &workbook},
-                                      std::pair{"xl/_rels/workbook.xml.rels", &relations},
-                                      std::pair{"xl/worksheets/sheet1.xml", &sheet}}) {
+    std::vector<std::pair<const char *, const QByteArray *>> parts{
+        {"xl/workbook.xml", &workbook},
+        {"xl/_rels/workbook.xml.rels", &relations},
+        {"xl/worksheets/sheet1.xml", &sheet}};
+    if (!sharedStrings.isEmpty())
+        parts.emplace_back("xl/sharedStrings.xml", &sharedStrings);
+    for (const auto &[name, bytes] : parts) {
         zip_source_t *source =
             zip_source_buffer(archive, bytes->constData(), zip_uint64_t(bytes->size()), 0);
         if (!source || zip_file_add(archive, name, source, 0) < 0) {
@@ -131,7 +138,7 @@ TEST(XlsxReader, refuses_a_sheet_whose_far_cells_would_make_it_too_large)
                                             "<row r=\"1048576\"/></sheetData></worksheet>"));
     const auto far = readFirstWorksheet(path);
     ASSERT_FALSE(far.ok());
-    EXPECT_EQ(far.failure().userText, u"Datoteka nije ispravna XLSX datoteka!"_s);
+    EXPECT_TRUE(far.failure().userText.startsWith(u"Datoteka je prevelika za uvoz"_s));
 
     // The same wide row with a few rows under it is read, every row as wide as the widest.
     ASSERT_TRUE(writeSheetPackage(path, "<worksheet><sheetData>" + cells +
@@ -143,6 +150,48 @@ TEST(XlsxReader, refuses_a_sheet_whose_far_cells_would_make_it_too_large)
     ASSERT_EQ(near.value().rows.size(), 2);
     EXPECT_EQ(near.value().rows.at(1).size(), 16384);
     EXPECT_EQ(near.value().rows.at(1).at(0), u"2"_s);
+}
+
+// The processor time this process has used, in seconds.
+double cpuSecondsUsed()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Packed files of a few hundred kilobytes that unpack to far more, or hold more strings than any
+// sheet has cells, are refused quickly and in little memory, with a message saying why.
+TEST(XlsxReader, refuses_packed_bombs_quickly_with_a_clear_message)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"bomba.xlsx"_s);
+    const QByteArray emptySheet = "<worksheet><sheetData/></worksheet>";
+    struct Bomb
+    {
+        const char *what;
+        QByteArray sheet;
+        QByteArray strings;
+    };
+    const Bomb bombs[] = {
+        {"a sheet of 200 MB of blanks",
+         "<worksheet><sheetData>" + QByteArray(200 * 1024 * 1024, ' ') + "</sheetData></worksheet>",
+         {}},
+        {"a million and a half empty shared strings", emptySheet,
+         "<sst>" + QByteArray("<si/>").repeated(1'500'000) + "</sst>"},
+    };
+    for (const Bomb &bomb : bombs) {
+        SCOPED_TRACE(bomb.what);
+        ASSERT_TRUE(writeSheetPackage(path, bomb.sheet, bomb.strings));
+        // The work the refusal takes, counted in processor time: the wall clock of a busy
+        // machine would measure the other programs too.
+        const double cpuBefore = cpuSecondsUsed();
+        const auto read = readFirstWorksheet(path);
+        EXPECT_LT(cpuSecondsUsed() - cpuBefore, 2.0);
+        ASSERT_FALSE(read.ok());
+        EXPECT_TRUE(read.failure().userText.startsWith(u"Datoteka je prevelika za uvoz"_s))
+            << read.failure().userText.toStdString();
+    }
 }
 
 } // namespace

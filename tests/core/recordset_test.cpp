@@ -353,6 +353,11 @@ TEST_P(RecordsetOnEngine, new_rows_start_empty_and_are_keyed_by_autoid)
     const int id = rs.value(u"AUTOID"_s).toInt();
     EXPECT_GT(id, 0);
     ASSERT_TRUE(rs.addNew());
+    // A NUL never reaches a driver: text and memo refuse it with the kit's own message.
+    for (const QString &field : {u"PART_SIF"_s, u"PART_NAP"_s}) {
+        EXPECT_FALSE(rs.setValue(field, u"A"_s + QChar(u'\0') + u"B"_s));
+        EXPECT_EQ(rs.lastError().description, NulRefusedText);
+    }
     ASSERT_TRUE(rs.setValue(u"PART_SIF"_s, u"DRUGI"_s));
     ASSERT_TRUE(rs.update());
     EXPECT_NE(rs.value(u"AUTOID"_s).toInt(), id);

@@ -390,6 +390,9 @@ TEST(FiskalizacijaSigning, invoice_is_sent_signed_with_its_action_and_the_jir_is
         QFile file(context.companyPath + u"/TMP/"_s + copy);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_FALSE(file.readAll().contains(FiscalPassword.toUtf8()));
+        EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                  QFileDevice::Permissions())
+            << copy.toStdString() << " is readable by others";
     }
 }
 
@@ -526,8 +529,11 @@ TEST(FiskalizacijaEcho, both_echoes_bring_the_text_back_and_the_readers_tolerate
                   fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText),
               u"A & B"_s);
     ASSERT_EQ(server.requests().size(), 2);
-    for (const QByteArray &request : server.requests())
-        EXPECT_TRUE(request.contains("FiskalizacijaService/echo\"")) << request.constData();
+    // The direct transport names no operation; the signing component's request does.
+    EXPECT_FALSE(server.requests().at(0).contains("SOAPAction"))
+        << server.requests().at(0).constData();
+    EXPECT_TRUE(server.requests().at(1).contains("FiskalizacijaService/echo\""))
+        << server.requests().at(1).constData();
     // The echo element declares its own prefixes; nothing follows the closing envelope.
     const QByteArray direct = server.requests().first();
     EXPECT_TRUE(direct.contains(

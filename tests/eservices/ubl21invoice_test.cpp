@@ -286,6 +286,10 @@ protected:
         QFile file(outputFile());
         if (!file.open(QIODevice::ReadOnly))
             return {};
+        // An e-invoice holds business data: its owner alone reads it.
+        EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                        QFileDevice::ReadOther | QFileDevice::WriteOther),
+                  QFileDevice::Permissions());
         const QByteArray xml = file.readAll();
         ublrules::keepForRules(xml);
         return xml;

@@ -154,6 +154,7 @@ TEST_P(JoppdTravelCreationTest, persons_without_a_valid_oib_get_no_row_and_are_n
     addEmployee(40000, u"Ana"_s, u"Kovač"_s, u"98765432106"_s, u"999"_s);
     addEmployee(8, u"Marko"_s, u"Babić"_s, QString(), QString());
     addEmployee(9, u"Petar"_s, u"Perić"_s, u"12345678901"_s, u"133"_s); // wrong control digit
+    addEmployee(10, u"Iva"_s, u"Ivić"_s, u"69435151530"_s, QString());  // no work municipality
     addOrder(1, 40000, QDate(2024, 2, 5), {{u"PNAL_DNIZD"_s, u"PNAL_DN"_s, 10, u"17"_s, u"1"_s}});
     addOrder(2, 8, QDate(2024, 2, 6), {{u"PNAL_DNIZD"_s, u"PNAL_DN"_s, 20, u"17"_s, u"1"_s}});
     addOrder(3, 40000, QDate(2024, 2, 7),
@@ -164,13 +165,16 @@ TEST_P(JoppdTravelCreationTest, persons_without_a_valid_oib_get_no_row_and_are_n
     addOrder(5, 9, QDate(2024, 2, 9),
              {{u"PNAL_DNIZD"_s, u"PNAL_DN"_s, 40, u"17"_s, u"1"_s},
               {u"PNAL_PT1IZ"_s, u"PNAL_PT1"_s, 50, u"18"_s, u"1"_s}});
+    addOrder(6, 10, QDate(2024, 2, 10), {{u"PNAL_DNIZD"_s, u"PNAL_DN"_s, 30, u"17"_s, u"1"_s}});
     const auto outcome = create(february());
     ASSERT_TRUE(outcome) << outcome.failure().detail.toStdString();
     ASSERT_TRUE(outcome.value().created);
     EXPECT_EQ(outcome.value().skippedPersons,
               (QStringList{u"Marko Babić (šifra 8): OIB nije upisan"_s,
                            u"Djelatnik šifre 555: OIB nije upisan"_s,
-                           u"Petar Perić (šifra 9): OIB 12345678901 nije ispravan"_s}));
+                           u"Petar Perić (šifra 9): OIB 12345678901 nije ispravan"_s,
+                           u"Iva Ivić (šifra 10): općina rada nije upisana. Unosi se u: Matični "
+                           "podaci → Zaposlenici → Općina rada."_s}));
     EXPECT_EQ(outcome.value().persons, 1);
     QStringList got;
     for (const QString &row : pageB(u"240591"_s)) {

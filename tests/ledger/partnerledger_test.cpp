@@ -58,6 +58,15 @@ TEST_P(PartnerLedgerTest, an_opening_document_keeps_the_year_before_out)
     EXPECT_EQ(state(u"P2"_s), u"0.00/0.00 150.00/0.00 150.00/0.00"_s);
     // A year without a ledger table has no opening document.
     EXPECT_FALSE(ledger::sy_ufin::HasOpeningBalance(db(), 1999));
+    // Nor a company without document kinds, and no statement fails: a transaction open around
+    // the look-up goes on (a failed statement would end it on the server).
+    // The server prepares no DROP: the statement runs as it stands.
+    QSqlQuery drop(db().Connection());
+    ASSERT_TRUE(drop.exec(u"DROP TABLE FISP"_s)) << drop.lastError().text().toStdString();
+    ASSERT_TRUE(db().Connection().transaction());
+    EXPECT_FALSE(ledger::sy_ufin::HasOpeningBalance(db(), Year));
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM PART"_s).size(), 1);
+    EXPECT_TRUE(db().Connection().commit());
 }
 
 TEST_P(PartnerLedgerTest, a_failed_computation_writes_nothing)

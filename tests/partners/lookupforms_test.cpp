@@ -74,6 +74,21 @@ TEST(ViesWindow, shows_the_answer_the_warning_or_the_connection_error)
     EXPECT_EQ(refused.findChild<QPlainTextEdit *>(u"RichTextBox1"_s)->toPlainText(), u"err"_s);
     EXPECT_TRUE(refused.findChild<QLineEdit *>(u"tdbt_vies_country"_s)->text().isEmpty());
 
+    // An answer cut short or with members of the wrong kind is said to be malformed.
+    for (const QByteArray &answer : {QByteArray(R"({"isValid":true,"userError":"VAL)"),
+                                     QByteArray(R"({"isValid":"da","userError":"VALID"})"),
+                                     QByteArray(R"({"isValid":true,"name":["X"]})")}) {
+        test::LoopbackServer odd(
+            [answer](const QByteArray &) { return test::LoopbackServer::answer(200, answer); });
+        services.services().settings.ScfgViesurl = base(odd) + u"/ms/"_s;
+        sy_vies_validation malformed(u"ATU12345678"_s);
+        malformed.ValidateVatNumber();
+        EXPECT_EQ(malformed.findChild<QLabel *>(u"label_vies_isvalid_msg"_s)->text(),
+                  u"Odgovor VIES baze podataka nije ispravan!"_s)
+            << answer.constData();
+        EXPECT_TRUE(malformed.findChild<QLineEdit *>(u"tdbt_vies_name"_s)->text().isEmpty());
+    }
+
     services.services().settings.ScfgViesurl = u"http://127.0.0.1:1/ms/"_s;
     sy_vies_validation closed(u"ATU1"_s);
     closed.ValidateVatNumber();

@@ -521,8 +521,9 @@ TEST_P(IntermediarySettingsTest, each_intermediary_takes_its_keys_and_defaults_f
 
 TEST_P(IntermediarySettingsTest, a_partner_without_name_or_oib_is_read_by_its_code)
 {
+    // Codes are stored as the editors store them: without trailing blanks.
     run(u"INSERT INTO PART (PART_SIF, PART_NAZ, PART_OIB) VALUES (?, ?, ?)"_s,
-        {u"P1        "_s, u"Partner d.o.o."_s, u"12345678903"_s});
+        {u"P1"_s, u"Partner d.o.o."_s, u"12345678903"_s});
     IntermediaryPartner known{u"P1"_s, QString(), u"999"_s};
     completeIntermediaryPartner(db(), known);
     EXPECT_EQ(known.name, u"Partner d.o.o."_s);

@@ -54,6 +54,9 @@ TEST(PartnerIdentifiers, accounts_and_ibans_by_their_places_and_web_addresses_by
     EXPECT_FALSE(domesticAccountValid(u"10010051863000160"_s));
     EXPECT_TRUE(domesticIbanValid(u"HR12 1001 0051 8630 0016 0"_s));
     EXPECT_FALSE(domesticIbanValid(u"HR1310010051863000160"_s));
+    // The right remainder with a character too many or too few is no Croatian IBAN.
+    EXPECT_FALSE(domesticIbanValid(u"HR56100100518630001601"_s));
+    EXPECT_FALSE(domesticIbanValid(u"HR121001005186300016"_s));
     // A valid German IBAN is not a Croatian one.
     EXPECT_FALSE(domesticIbanValid(u"DE89 3704 0044 0532 0130 00"_s));
     EXPECT_EQ(webAddressUrl(u"www.a.hr"_s), u"http://www.a.hr"_s);

@@ -2,6 +2,7 @@
 
 #include <partners/forms/partnereditorform.h>
 #include <partners/forms/partnerentries.h>
+#include <partners/forms/sy_eracun_getsubjectinformation.h>
 
 #include <pickers/forms/sy_brsif.h>
 
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -347,6 +350,82 @@ TEST_P(PartnerEditorFormTest, the_web_button_hands_its_address_with_a_scheme_and
     EXPECT_EQ(opened, (QStringList{u"http://www.a.hr"_s, u"mailto:a@b.hr"_s}));
     ASSERT_EQ(prompts().size(), 1);
     EXPECT_TRUE(prompts().at(0).startsWith(u"Greška kod otvaranja 'mailto:a@b.hr'."_s));
+}
+
+TEST_P(PartnerEditorFormTest, groups_have_captions_and_vehicles_sort_by_a_click_on_a_heading)
+{
+    addThroughEditor(u"P1"_s, u"Prvi"_s);
+    for (const char *make : {"Opel", "Audi", "Škoda"})
+        run(u"INSERT INTO DVPS (DVPS_SIF, DVPS_NAZ, DVPS_PAR) VALUES (?, ?, 'P1')"_s,
+            {QString::fromUtf8(make).left(2), QString::fromUtf8(make)});
+    reopen();
+    const ModalDriver editor(u"mp_e_part1"_s, [&](QWidget *w) {
+        auto *form = qobject_cast<mp_e_part1 *>(w);
+        ASSERT_NE(form, nullptr);
+        QStringList captions;
+        for (const QLabel *label : w->findChildren<QLabel *>())
+            if (label->palette().color(QPalette::WindowText) == QColor(128, 128, 255))
+                captions << label->text();
+        captions.sort();
+        EXPECT_EQ(captions, (QStringList{u"Adresa"_s, u"Direktor"_s, u"Fizička osoba"_s, u"Grupa"_s,
+                                         u"Internet"_s, u"Komercijala"_s, u"Kreditni limit"_s,
+                                         u"Ostalo"_s, u"Pravna osoba"_s, u"Računi:"_s,
+                                         u"Računovodstvo"_s, u"Registracija"_s, u"Rejting"_s,
+                                         u"Skladište"_s, u"Status"_s, u"Telefoni"_s, u"Ugovor"_s}));
+        EXPECT_EQ(w->findChild<QPushButton *>(u"cmdb_part_pdvid"_s)->property("tag"),
+                  QVariant(u"vies-provjera"_s));
+        // A name input takes no more than the name field holds: a longer paste is refused and
+        // said so, a key beyond the width is refused, and blanks around the name, which the
+        // save trims, count for nothing.
+        const int nameWidth = m_list.field(m_list.fieldIndex(u"PART_NAZ"_s)).definedSize;
+        EXPECT_GT(nameWidth, 0);
+        auto *name = w->findChild<QLineEdit *>(u"tdbt_part_naz"_s);
+        const QString oldName = name->text();
+        const qsizetype told = prompts().size();
+        name->setText(QString(nameWidth - 1, u'A'));
+        name->insert(u"BCD"_s);
+        EXPECT_EQ(name->text(), QString(nameWidth - 1, u'A'));
+        ASSERT_EQ(prompts().size(), told + 1);
+        EXPECT_EQ(prompts().last(),
+                  u"Upisani tekst je predug: polje prima najviše %1 znakova."_s.arg(nameWidth));
+        name->insert(u"B"_s);
+        name->insert(u"C"_s);
+        EXPECT_EQ(name->text(), QString(nameWidth - 1, u'A') + u"B"_s);
+        EXPECT_EQ(prompts().size(), told + 1);
+        name->clear();
+        name->insert(u"  "_s + QString(nameWidth, u'A') + u" "_s);
+        EXPECT_EQ(name->text(), u"  "_s + QString(nameWidth, u'A') + u" "_s);
+        name->setText(oldName);
+        form->tabs()->setCurrentWidget(w->findChild<QWidget *>(u"tab_vozila"_s));
+        auto *grid = w->findChild<common::DataGrid *>(u"TDBGrid_Vozila"_s);
+        ASSERT_NE(grid, nullptr);
+        QHeaderView *header = grid->view()->horizontalHeader();
+        const auto makes = [form] {
+            QStringList seen;
+            core::Recordset *set = form->vehicleSet();
+            for (set->moveFirst(); !set->isEOF(); set->moveNext())
+                seen << set->text(u"DVPS_NAZ"_s);
+            return seen;
+        };
+        const QPoint onMake(header->sectionViewportPosition(1) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onMake);
+        EXPECT_EQ(makes(), (QStringList{u"Audi"_s, u"Opel"_s, u"Škoda"_s}));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onMake);
+        EXPECT_EQ(makes(), (QStringList{u"Škoda"_s, u"Opel"_s, u"Audi"_s}));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(call(u"Stavka_Edit"_s));
+    EXPECT_TRUE(editor.done());
+}
+
+// The subject window asked about a stored partner by its code alone finds its name and OIB.
+TEST_P(PartnerEditorFormTest, the_subject_window_finds_a_partner_by_its_code)
+{
+    addThroughEditor(u"P1"_s, u"Prvi d.o.o."_s);
+    sy_eracun_getsubjectinformation form(u"MOJERACUN"_s, {u"P1"_s, QString(), QString()});
+    form.LoadIntermediarySettings();
+    EXPECT_EQ(form.findChild<QLineEdit *>(u"tdbt_krit_subjectname"_s)->text(), u"Prvi d.o.o."_s);
+    EXPECT_EQ(form.findChild<QLineEdit *>(u"tdbt_krit_subjectvatid"_s)->text(), u"00000000001"_s);
 }
 
 ZORVU_ENGINE_TESTS(PartnerEditorFormTest);

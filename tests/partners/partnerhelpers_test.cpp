@@ -54,6 +54,8 @@ TEST(PartnerSubRows, address_codes_count_up_from_the_last_row)
     EXPECT_EQ(contractNumberLines(u"A1\r\n\r\nB2"_s), (QStringList{u"A1"_s, QString(), u"B2"_s}));
     EXPECT_EQ(splitContractNumbers(QString()), QStringList());
     EXPECT_EQ(joinContractNumbers(splitContractNumbers(u"A1|B2"_s)), u"A1|B2"_s);
+    // A quoted number keeps its "|"; a final "|" gives no empty number.
+    EXPECT_EQ(splitContractNumbers(u" \"U-1|2024\"|B2| "_s), (QStringList{u"U-1|2024"_s, u"B2"_s}));
 }
 
 class PartnerHelpersTest : public test::PartnersTest

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -415,6 +416,49 @@ TEST_P(PartnerPrintFormTest, the_workbook_holds_each_printed_partner_and_its_iba
     tool(form, u"tboptions"_s)->trigger();
     EXPECT_TRUE(form.criteriaShown());
     EXPECT_FALSE(tool(form, u"tbxls"_s)->isEnabled());
+}
+
+// The print's save offers PDF and RTF; the RTF entry writes the report on screen as RTF that
+// other readers take, with its title and rows.
+TEST_P(PartnerPrintFormTest, the_save_writes_the_report_as_rtf_when_that_entry_is_chosen)
+{
+    listed(u"1"_s, u"Škola O'Brien"_s);
+    mp_i_par form;
+    form.show();
+    form.cmdb_uredu_Click();
+    ASSERT_FALSE(form.criteriaShown());
+    EXPECT_TRUE(QFile::exists(QDir(services().programFolder()).filePath(u"report.rtf"_s)))
+        << "the finished report leaves its RTF copy";
+    const QString chosen = QDir(services().programFolder()).filePath(u"partneri.rtf"_s);
+    QStringList filters;
+    {
+        const test::ModalDriver save([&](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            ASSERT_TRUE(dialog);
+            filters = dialog->nameFilters();
+            EXPECT_EQ(dialog->selectedNameFilter(), u"Adobe PDF Files (*.pdf)"_s);
+            dialog->selectNameFilter(u"Rich Text Format (*.rtf)"_s);
+            dialog->selectFile(chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        tool(form, u"tbpdf"_s)->trigger();
+    }
+    EXPECT_EQ(filters, (QStringList{u"Adobe PDF Files (*.pdf)"_s, u"Rich Text Format (*.rtf)"_s}));
+    const QByteArray rtf = test::readFileBytes(chosen);
+    ASSERT_TRUE(rtf.startsWith("{\\rtf1")) << rtf.left(40).toStdString();
+    EXPECT_TRUE(rtf.trimmed().endsWith('}'));
+    EXPECT_EQ(QFileInfo(chosen).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+              QFile::Permissions());
+    QProcess unrtf;
+    unrtf.start(u"unrtf"_s, {u"--text"_s, chosen});
+    if (!unrtf.waitForFinished(30000))
+        GTEST_SKIP() << "unrtf is not installed";
+    const QString text = QString::fromUtf8(unrtf.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(u"Partneri"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"kola O'Brien"_s)) << text.toStdString();
+    // The letters outside ASCII go as Unicode ("Š" is U+0160), which the reader here shows
+    // by their code-page byte.
+    EXPECT_TRUE(rtf.contains("\\u352")) << rtf.toStdString();
 }
 
 TEST_P(PartnerPrintFormTest, a_return_from_another_window_shows_the_criteria_again)

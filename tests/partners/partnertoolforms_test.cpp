@@ -108,6 +108,42 @@ TEST_P(PartnerToolFormsTest, an_existing_new_code_asks_for_the_merge_first)
               (QStringList{u"P1||"_s, u"P9||"_s}));
 }
 
+TEST_P(PartnerToolFormsTest, a_blank_line_refuses_the_file_and_a_too_long_code_is_passed_over)
+{
+    make({"TABLE103", "TABLE131"});
+    partner(u"P1"_s);
+    partner(u"P2"_s);
+    core::Recordset list;
+    openList(list);
+    mp_e_part92 form(list);
+    form.show();
+    auto *lines = form.findChild<QTreeWidget *>(u"lview_tabela_ascii_file"_s);
+    auto *runButton = form.findChild<QPushButton *>(u"cmdb_tabela_uredu"_s);
+    auto *load = form.findChild<QPushButton *>(u"cmdb_tabela_ascii_file_ucitaj"_s);
+
+    type(&form, u"tdbt_tabela_ascii_file"_s,
+         writeFile(u"blank.txt"_s, "POLJE1\tPOLJE2\r\nP2\tP3\r\n\r\nP1\tP4\r\n"));
+    load->click();
+    EXPECT_EQ(lines->topLevelItemCount(), 0);
+    EXPECT_FALSE(runButton->isEnabled());
+    ASSERT_FALSE(prompts().isEmpty());
+    EXPECT_EQ(prompts().last(), u"Datoteka sadrži prazan red (red 3)!"_s);
+
+    // The final line break is no blank line; a new code wider than the code is listed as an
+    // error and never cut to another code.
+    type(&form, u"tdbt_tabela_ascii_file"_s,
+         writeFile(u"long.txt"_s, "POLJE1\tPOLJE2\r\nP1\tABCDEFGHIJKL\r\nP2\tP3\r\n"));
+    load->click();
+    ASSERT_EQ(lines->topLevelItemCount(), 3);
+    EXPECT_EQ(lines->topLevelItem(1)->text(2),
+              u"GREŠKA - nova šifra partnera duža je od 10 znakova"_s);
+    ASSERT_TRUE(runButton->isEnabled());
+    services().answer({ResultYes});
+    runButton->click();
+    EXPECT_EQ(rows(u"SELECT PART_SIF FROM PART ORDER BY PART_SIF"_s),
+              (QStringList{u"P1"_s, u"P3"_s}));
+}
+
 TEST_P(PartnerToolFormsTest, a_file_run_counts_the_failed_pair_and_runs_the_next)
 {
     make({"TABLE103", "TABLE131"});

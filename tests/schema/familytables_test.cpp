@@ -108,6 +108,10 @@ TEST_P(FamilyTables, names_follow_each_naming_kind)
     EXPECT_TRUE(indexNamed(u"KPII2024"_s, u"KPII20241"_s));
     EXPECT_TRUE(run(u"TABLE208"_s, u"KPII2023"_s));
     EXPECT_TRUE(indexNamed(u"KPII2023"_s, u"KPII20231"_s));
+    // A name in lower or mixed case is the same name, kept as the catalogue holds it.
+    EXPECT_TRUE(run(u"TABLE208"_s, u"kpii2023"_s));
+    EXPECT_TRUE(run(u"TABLE208"_s, u"Kpii2022"_s));
+    EXPECT_TRUE(indexNamed(u"KPII2022"_s, u"KPII20221"_s));
 
     EXPECT_TRUE(run(u"TABLE151"_s, u"XYZ"_s));
     EXPECT_TRUE(exists(u"GSTS"_s));

@@ -181,20 +181,20 @@ TEST_P(MasterDataTables, system_tables_are_made_on_every_call_under_their_names)
     ASSERT_TRUE(run(u"TABLE011"_s, QString(), 0));
     EXPECT_TRUE(indexNamed(u"SROK"_s, u"SROK1"_s));
 
-    // A login that is no table name makes nothing and says so in the error log, once for
-    // each name, under the planner table's procedure.
+    // A login that is no table name makes nothing and says so in the error log, under the
+    // planner table's procedure; a name in another case is taken as the catalogue holds it.
     QStringList before;
     ASSERT_TRUE(db().dialect().tableNames(db().Connection(), &before, nullptr));
     EXPECT_FALSE(run(u"TABLE011"_s, u"SROKO'NEIL"_s, 0));
-    EXPECT_FALSE(run(u"TABLE011"_s, u"SROKadmin"_s, 0));
     QStringList after;
     ASSERT_TRUE(db().dialect().tableNames(db().Connection(), &after, nullptr));
     EXPECT_EQ(after, before);
     const QString log = QString::fromLatin1(zorvu::test::readFileBytes(app().ErrorLog->LogFile()));
-    EXPECT_EQ(log.count(u"The executing procedure was Table011 in sy_table."_s), 2)
+    EXPECT_EQ(log.count(u"The executing procedure was Table011 in sy_table."_s), 1)
         << log.toStdString();
     EXPECT_TRUE(log.contains(u"Neispravan naziv tabele: SROKO'NEIL"_s));
-    EXPECT_TRUE(log.contains(u"Neispravan naziv tabele: SROKadmin"_s));
+    EXPECT_TRUE(run(u"TABLE011"_s, u"SROKadmin"_s, 0));
+    EXPECT_TRUE(exists(u"SROKADMIN"_s));
 
     ASSERT_TRUE(run(u"TABLE013"_s, QString(), 0));
     ASSERT_TRUE(run(u"TABLE017"_s, QString(), 0));

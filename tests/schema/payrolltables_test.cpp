@@ -148,10 +148,10 @@ TEST_P(PayrollTables, tables_read_back_as_pinned)
         EXPECT_EQ(std::count_if(columns.cbegin(), columns.cend(),
                                 [](const auto &f) { return isDateType(f.type); }),
                   c.dates);
-        if (c.table == u"ODTNZP"_s && server()) {
-            // The server makes a primary key's column required whatever its definition says.
+        // A primary key's column reads back required on both engines, whatever its definition
+        // says (the golden file holds it so).
+        if (c.table == u"ODTNZP"_s) {
             EXPECT_EQ(columns.at(1).attributes, FieldAttr::Required);
-            columns[1].attributes = FieldAttr::Nullable;
         }
         EXPECT_TRUE(zorvu::test::matchesGoldenColumns(perYear ? u"ODZORS"_s : c.table, columns));
         const auto found = indexNamed(c.table, c.table + u'1');

@@ -78,7 +78,7 @@ TEST(TableDefinitionNames, name_rules_and_working_year)
         {&perYear, QString(), 1900, QString()},
         {&perYear, QString(), 2999, QString()},
         {&perYear, QString(), 1901, u"PNAL1901"_s},
-        {&perYear, u"pnal2023"_s, 2025, QString()}, // never a name that fails the check
+        {&perYear, u"pnal2023"_s, 2025, u"PNAL2023"_s}, // any case, as the catalogue holds it
         {&perYear, u"PNAL2023; DROP TABLE SUSR"_s, 2025, QString()},
         {&fixed, u"DRUGO"_s, 2025, u"SCFG"_s},
         {&unlessGiven, QString(), 2025, u"SROK"_s},

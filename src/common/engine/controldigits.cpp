@@ -167,6 +167,14 @@ QString ProposedIbanOfGiroAccount(const QString &account, const QString &iban,
     return MakeIban(account.left(7) + account.mid(8, 10));
 }
 
+bool IsCroatianIban(const QString &iban)
+{
+    QString compact = iban;
+    compact.remove(u' ');
+    return compact.size() == 21 && compact.left(2).toUpper() == u"HR"_s &&
+           GetIbanRemainder(compact) == u"1"_s;
+}
+
 QString GetIbanRemainder(const QString &iban)
 {
     QString compact;

@@ -29,6 +29,8 @@ QString MakeIban(const QString &bban);
 // ISO 13616 remainder (MOD 97-10) of an IBAN of any country, blanks ignored: "1" means
 // valid. Empty when the text is not two letters, two digits and letters or digits.
 QString GetIbanRemainder(const QString &iban);
+// A Croatian IBAN: blanks ignored, 21 characters, "HR" and the remainder "1".
+bool IsCroatianIban(const QString &iban);
 
 // A domestic giro account "bbbbbbb-aaaaaaaaaa": characters 7 and 18 are the MOD 11,10 control
 // digits of characters 1 to 6 (bank) and 9 to 17 (account); the 8th is not examined. False for

@@ -222,7 +222,7 @@ bool writeWorkbook(core::Recordset &rs, const QList<int> &chosen, const QString 
         return false;
     }
     QFile::remove(path);
-    if (!QFile::rename(temp, path)) {
+    if (!core::restrictToOwner(temp) || !QFile::rename(temp, path)) {
         QFile::remove(temp);
         *error = u"Datoteku %1 nije moguće zapisati."_s.arg(path);
         return false;
@@ -326,7 +326,8 @@ core::Result<int> ExportRecordset(core::Recordset &recordset, const QStringList 
             text += values.join(u'\t') + u"\r\n"_s;
             ++rows;
         }
-        written = core::writeFileAtomically(path, core::toWindows1250(text), &error);
+        written = core::writeFileAtomically(path, core::toWindows1250(text), &error,
+                                            core::FileAccess::OwnerOnly);
         break;
     }
     case ExportFormat::Json: {
@@ -347,7 +348,8 @@ core::Result<int> ExportRecordset(core::Recordset &recordset, const QStringList 
             text += rows == count ? u"}\r\n"_s : u"},\r\n"_s;
         }
         text += u"]\r\n"_s;
-        written = core::writeFileAtomically(path, text.toUtf8(), &error);
+        written =
+            core::writeFileAtomically(path, text.toUtf8(), &error, core::FileAccess::OwnerOnly);
         break;
     }
     }

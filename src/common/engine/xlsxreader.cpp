@@ -1,6 +1,7 @@
 #include "xlsxreader.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QLocale>
 #include <QXmlStreamReader>
 
@@ -16,19 +17,31 @@ namespace zorvu::common {
 
 namespace {
 
-// A workbook part larger than this is refused rather than unpacked: a packed file of a few
-// kilobytes can claim gigabytes.
-constexpr zip_uint64_t kMaxXlsxPartSize = 256ull * 1024 * 1024;
+// A workbook whose parts unpack to more than this is refused before anything is unpacked: a
+// packed file of a few kilobytes can claim gigabytes. Registers and charts of accounts fill
+// a small part of it.
+constexpr zip_uint64_t kMaxXlsxUnpackedBytes = 32ull * 1024 * 1024;
 // Columns past XFD do not exist in a workbook; a larger reference is a broken file.
 constexpr int kMaxXlsxColumns = 16384;
 constexpr int kMaxXlsxRows = 1048576;
 // Every row is padded to the widest one, so a few bytes naming a far cell and a far row would
 // ask for billions of cells: a sheet larger than this, rows times columns, is refused.
 constexpr qint64 kMaxXlsxCells = 5'000'000;
+// Registers import far fewer different texts; more shared strings than this is no register.
+constexpr qint64 kMaxXlsxSharedStrings = 1'000'000;
 
 core::Failure xlsxFailure(const QString &detail)
 {
     return core::Failure{u"Datoteka nije ispravna XLSX datoteka!"_s, detail};
+}
+
+core::Failure xlsxTooLarge(const QString &detail)
+{
+    return core::Failure{u"Datoteka je prevelika za uvoz: tablica smije imati najviše "_s +
+                             QString::number(kMaxXlsxUnpackedBytes / (1024 * 1024)) +
+                             u" MB podataka i "_s +
+                             QLocale(QLocale::Croatian).toString(kMaxXlsxCells) + u" ćelija!"_s,
+                         detail};
 }
 
 struct ZipCloser
@@ -37,24 +50,79 @@ struct ZipCloser
 };
 using ZipArchive = std::unique_ptr<zip_t, ZipCloser>;
 
-// The named part of the package, or nullopt when it is missing, too large or unreadable.
-std::optional<QByteArray> readXlsxPart(zip_t *archive, const QString &name)
+// One part of the package read as a stream, never more than its declared size.
+class XlsxPartDevice : public QIODevice
+{
+public:
+    explicit XlsxPartDevice(zip_file_t *file)
+        : m_file(file)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    ~XlsxPartDevice() override { zip_fclose(m_file); }
+    XlsxPartDevice(const XlsxPartDevice &) = delete;
+    XlsxPartDevice &operator=(const XlsxPartDevice &) = delete;
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return m_end && QIODevice::bytesAvailable() == 0; }
+    bool failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const zip_int64_t read = zip_fread(m_file, data, zip_uint64_t(maxSize));
+        if (read < 0)
+            m_failed = true;
+        if (read <= 0)
+            m_end = true;
+        return read < 0 ? -1 : read;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    zip_file_t *m_file;
+    bool m_failed = false;
+    bool m_end = false;
+};
+
+// The named part of the package as a stream, or nullptr when it is missing or unreadable.
+std::unique_ptr<XlsxPartDevice> openXlsxPart(zip_t *archive, const QString &name)
 {
     const QByteArray entry = name.toUtf8();
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat(archive, entry.constData(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        stat.size > kMaxXlsxPartSize)
-        return std::nullopt;
     zip_file_t *file = zip_fopen(archive, entry.constData(), 0);
     if (!file)
+        return nullptr;
+    return std::make_unique<XlsxPartDevice>(file);
+}
+
+// The named part of the package whole (the small workbook parts), or nullopt when it is
+// missing or unreadable.
+std::optional<QByteArray> readXlsxPart(zip_t *archive, const QString &name)
+{
+    const std::unique_ptr<XlsxPartDevice> part = openXlsxPart(archive, name);
+    if (!part)
         return std::nullopt;
-    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-    const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
-    zip_fclose(file);
-    if (read < 0 || zip_uint64_t(read) != stat.size)
+    QByteArray bytes = part->readAll();
+    if (part->failed())
         return std::nullopt;
     return bytes;
+}
+
+// Whether every part declares its size and all of them together stay within the cap.
+core::Status checkXlsxUnpackedSize(zip_t *archive)
+{
+    const zip_int64_t entries = zip_get_num_entries(archive, 0);
+    zip_uint64_t total = 0;
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0 ||
+            !(stat.valid & ZIP_STAT_SIZE))
+            return xlsxFailure(u"zip: entry without a size"_s);
+        total += stat.size;
+        if (stat.size > kMaxXlsxUnpackedBytes || total > kMaxXlsxUnpackedBytes)
+            return xlsxTooLarge(u"unpacked size over "_s + QString::number(kMaxXlsxUnpackedBytes));
+    }
+    return {};
 }
 
 // A relationship target as a package path: absolute ("/xl/...") or relative to `base`.
@@ -96,14 +164,19 @@ QString readXlsxStringItem(QXmlStreamReader &xml)
     return text;
 }
 
-core::Result<QStringList> readSharedStrings(const QByteArray &bytes)
+core::Result<QStringList> readSharedStrings(QIODevice &part)
 {
     QStringList strings;
-    QXmlStreamReader xml(bytes);
+    QXmlStreamReader xml(&part);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si"_s)
+        if (xml.isStartElement() && xml.name() == u"si"_s) {
+            // No sheet can use more strings than it has cells.
+            if (strings.size() >= kMaxXlsxSharedStrings)
+                return xlsxTooLarge(u"sharedStrings.xml: more than "_s +
+                                    QString::number(kMaxXlsxSharedStrings) + u" strings"_s);
             strings << readXlsxStringItem(xml);
+        }
     }
     if (xml.hasError())
         return xlsxFailure(u"sharedStrings.xml: "_s + xml.errorString());
@@ -182,10 +255,10 @@ XlsxCell readXlsxCell(QXmlStreamReader &xml, const QStringList &shared, int next
     return cell;
 }
 
-core::Result<QList<QStringList>> readXlsxRows(const QByteArray &bytes, const QStringList &shared)
+core::Result<QList<QStringList>> readXlsxRows(QIODevice &part, const QStringList &shared)
 {
     QList<QStringList> rows;
-    QXmlStreamReader xml(bytes);
+    QXmlStreamReader xml(&part);
     int nextRow = 1;
     qsizetype widest = 0;
     while (!xml.atEnd()) {
@@ -223,8 +296,8 @@ core::Result<QList<QStringList>> readXlsxRows(const QByteArray &bytes, const QSt
         }
         rows.append(row);
         if (qint64(widest) * rows.size() > kMaxXlsxCells)
-            return xlsxFailure(u"sheet: more than "_s + QString::number(kMaxXlsxCells) +
-                               u" cells"_s);
+            return xlsxTooLarge(u"sheet: more than "_s + QString::number(kMaxXlsxCells) +
+                                u" cells"_s);
     }
     if (xml.hasError())
         return xlsxFailure(u"sheet: "_s + xml.errorString());
@@ -298,23 +371,30 @@ core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook)
     }
     zip_error_fini(&error);
 
+    if (const core::Status size = checkXlsxUnpackedSize(archive.get()); !size)
+        return size.failure();
     const core::Result<SheetPart> part = firstSheetPart(archive.get());
     if (!part)
         return part.failure();
     QStringList shared;
-    if (const std::optional<QByteArray> strings =
-            readXlsxPart(archive.get(), u"xl/sharedStrings.xml"_s)) {
+    if (const std::unique_ptr<XlsxPartDevice> strings =
+            openXlsxPart(archive.get(), u"xl/sharedStrings.xml"_s)) {
         core::Result<QStringList> read = readSharedStrings(*strings);
         if (!read)
             return read.failure();
+        if (strings->failed())
+            return xlsxFailure(u"xl/sharedStrings.xml unreadable"_s);
         shared = std::move(read.value());
     }
-    const std::optional<QByteArray> sheetBytes = readXlsxPart(archive.get(), part.value().path);
-    if (!sheetBytes)
+    const std::unique_ptr<XlsxPartDevice> sheetPart =
+        openXlsxPart(archive.get(), part.value().path);
+    if (!sheetPart)
         return xlsxFailure(part.value().path + u" missing"_s);
-    core::Result<QList<QStringList>> rows = readXlsxRows(*sheetBytes, shared);
+    core::Result<QList<QStringList>> rows = readXlsxRows(*sheetPart, shared);
     if (!rows)
         return rows.failure();
+    if (sheetPart->failed())
+        return xlsxFailure(part.value().path + u" unreadable"_s);
 
     XlsxSheet sheet;
     sheet.name = part.value().name;

@@ -3,6 +3,7 @@
 #include "dateinput.h"
 #include "formlayout.h"
 #include "numberinput.h"
+#include "textinput.h"
 #include "timeinput.h"
 
 #include <core/engine/money.h>
@@ -222,9 +223,21 @@ QWidget *RecordBinder::controlFor(const QString &field) const
 
 void RecordBinder::describe(const core::Recordset &rs)
 {
-    for (Binding &b : m_bindings)
-        if (const int index = rs.fieldIndex(b.field); index >= 0)
-            b.described = rs.field(index);
+    for (Binding &b : m_bindings) {
+        const int index = rs.fieldIndex(b.field);
+        if (index < 0)
+            continue;
+        b.described = rs.field(index);
+        // A one-line text input takes no more than its field holds, so nothing typed is
+        // refused or cut at the save; blanks the save trims do not count, and an input mask
+        // sets its own length.
+        auto *line = qobject_cast<QLineEdit *>(b.control.data());
+        if (line && !qobject_cast<DateInput *>(line) && !qobject_cast<NumberInput *>(line) &&
+            !qobject_cast<TimeInput *>(line) && line->inputMask().isEmpty() &&
+            b.described->type == core::FieldType::Text && b.described->definedSize > 0 &&
+            line->maxLength() > b.described->definedSize)
+            capStoredLength(line, b.described->definedSize);
+    }
 }
 
 const core::RecordsetField *RecordBinder::fieldOf(const QWidget *control) const

@@ -45,7 +45,8 @@ public:
     QWidget *controlFor(const QString &field) const;
     const std::vector<Binding> &bindings() const { return m_bindings; }
     // Takes the type and width of every bound field the recordset has, for the inputs to be
-    // made wide enough for the values they hold (load does it too).
+    // made wide enough for the values they hold (load does it too). A one-line text input
+    // without an input mask takes no more than its text field's width (capStoredLength).
     void describe(const core::Recordset &rs);
     // The bound field of a control as described; null when none is.
     const core::RecordsetField *fieldOf(const QWidget *control) const;

@@ -2,6 +2,7 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/recordset.h>
 #include <core/engine/sylibclsmsg.h>
 
 #include <QValidator>
@@ -25,16 +26,26 @@ public:
         : QValidator(parent)
     {}
 
-    State validate(QString &input, int &) const override
+    State validate(QString &input, int &pos) const override
     {
         m_refusal = singleLineTextProblem(input);
-        return m_refusal.isEmpty() ? Acceptable : Invalid;
+        if (!m_refusal.isEmpty())
+            return Invalid;
+        // Blanks around the text, which the save trims, count for nothing: " B1 " fits a code
+        // of three. A key beyond the width is refused without a word, as a maximum length
+        // would; an edit that goes further, a paste, is refused whole and said so.
+        const qsizetype excess = m_width > 0 ? input.trimmed().size() - m_width : 0;
+        if (excess > 1)
+            m_refusal = u"Upisani tekst je predug: polje prima najviše %1 znakova."_s.arg(m_width);
+        return excess > 0 ? Invalid : Acceptable;
     }
 
     QString takeRefusal() const { return std::exchange(m_refusal, QString()); }
+    void setWidth(int width) { m_width = width; }
 
 private:
     mutable QString m_refusal;
+    int m_width = 0;
 };
 
 } // namespace
@@ -42,7 +53,7 @@ private:
 QString singleLineTextProblem(const QString &text)
 {
     if (text.contains(QChar(u'\0')))
-        return u"Upisani tekst sadrži nedozvoljeni znak (NUL). Uklonite ga i pokušajte ponovo."_s;
+        return core::NulRefusedText;
     if (text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(0x2028)) ||
         text.contains(QChar(0x2029)))
         return u"Upisani tekst sadrži prijelaz u novi red, a polje prima samo jedan redak. "
@@ -62,6 +73,19 @@ void refuseLineBreaksAndNul(QLineEdit *input)
         if (!refusal.isEmpty() && input->isModified() && core::AppServices::exists())
             core::app().MessageService->MsgBox(refusal, StyleExclamation, core::programTitle());
     });
+}
+
+void capStoredLength(QLineEdit *input, int width)
+{
+    if (!input->validator())
+        refuseLineBreaksAndNul(input);
+    for (QObject *child : input->children())
+        if (auto *rule = dynamic_cast<SingleLineRule *>(child);
+            rule && rule == input->validator()) {
+            rule->setWidth(width);
+            return;
+        }
+    input->setMaxLength(width);
 }
 
 TextInput::TextInput(QWidget *parent)

@@ -13,6 +13,12 @@ QString singleLineTextProblem(const QString &text);
 // sets is not checked here; the form's OK is.
 void refuseLineBreaksAndNul(QLineEdit *input);
 
+// Makes `input` take no more than `width` characters besides the surrounding blanks a save
+// trims: a typed or pasted edit that would go beyond is refused, a paste with the reason. Text
+// the program sets is kept and checked by the save. An input with a validator of its own takes
+// `width` as its maximum length.
+void capStoredLength(QLineEdit *input, int width);
+
 // The masked text input of the forms: a one-line text with an optional input mask
 // (QLineEdit's mask syntax) that refuses NUL and line breaks. Keeps a selection made on
 // entering it even when the mask moves the cursor.

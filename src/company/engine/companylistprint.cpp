@@ -6,6 +6,7 @@
 #include <core/engine/inifile.h>
 #include <core/engine/recents.h>
 #include <core/engine/sylibclscompany.h>
+#include <core/engine/textfiles.h>
 #include <core/engine/workstationoptions.h>
 
 #include <QDir>
@@ -220,6 +221,8 @@ core::Status WriteListWorkFile(const QString &path, const QStringList &columns,
         return failed(QString::fromUtf8(lxw_strerror(result)));
     if (closed != LXW_NO_ERROR)
         return failed(QString::fromUtf8(lxw_strerror(closed)));
+    if (!core::restrictToOwner(temp))
+        return failed(u"the workbook cannot be made owner-only: "_s + temp);
     QString why;
     if (!renameOver(temp, path, &why))
         return failed(why);
@@ -246,8 +249,10 @@ core::Status CopyCompanyListWorkFile(const QString &programFolder, const QString
     const QString work = core::findFileCaseBlind(workFile.absolutePath(), workFile.fileName());
     const QString temp = temporaryBeside(target);
     QFile::remove(temp);
-    if (!QFile::copy(work, temp))
+    if (!QFile::copy(work, temp) || !core::restrictToOwner(temp)) {
+        QFile::remove(temp);
         return core::Failure{QString(), u"cannot copy "_s + work + u" to "_s + temp};
+    }
     QString why;
     if (!renameOver(temp, target, &why)) {
         QFile::remove(temp);

@@ -52,6 +52,10 @@ struct RecordsetError
     bool isOtherUsers() const { return kind == Kind::Conflict || kind == Kind::Locked; }
 };
 
+// A NUL in a text value: refused by the form kit's inputs and by the recordset alike, so no
+// engine's driver meets it.
+inline const QString NulRefusedText =
+    QStringLiteral("Upisani tekst sadrži nedozvoljeni znak (NUL). Uklonite ga i pokušajte ponovo.");
 inline const QString RowChangedText = QStringLiteral(
     "Zapis je u međuvremenu promijenio drugi korisnik. Osvježite prikaz i ponovite promjenu.");
 inline const QString RowDeletedText =

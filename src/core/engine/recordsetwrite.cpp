@@ -48,6 +48,8 @@ std::optional<QVariant> convertIn(const RecordsetField &f, const QVariant &v, QS
         }
         QString s = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toPlain(4)
                                                                  : v.toString();
+        if (s.contains(QChar(u'\0')))
+            return refuse(NulRefusedText);
         // A memo keeps what was typed; a text loses its trailing blanks.
         if (f.type == FieldType::Text)
             s = rightTrimmed(s);

@@ -213,7 +213,8 @@ bool Recordset::save(const QString &path)
     if (!finishPendingEdit() || !countIfPending())
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return fail(u"Datoteku %1 nije moguće kreirati."_s.arg(path));
 
     // Attribute names: the field's own name when it is an XML name, else a made-up one that no

@@ -426,9 +426,19 @@ bool SyLibClsDataBase::DatabaseTable_Create(const QString &vNewTableName,
             raiseError(error);
     }
 
+    // A column of the primary key holds no NULL: the server makes it so for a primary key, and
+    // the file engine, whose key is a unique index, is told the same, so both read it back
+    // as required.
+    QStringList keyColumns;
+    for (const auto &index : vNewIndexStruct)
+        if (index.primary)
+            keyColumns << indexColumns(index.columns);
     QStringList columns;
     QStringList columnStatements;
-    for (const auto &field : vNewTableStruct) {
+    for (auto field : vNewTableStruct) {
+        if (field.attributes == FieldAttr::Nullable &&
+            keyColumns.contains(field.name, Qt::CaseInsensitive))
+            field.attributes = FieldAttr::Required;
         const QString declaration = sql.columnDeclaration(field);
         if (declaration.isEmpty())
             continue; // a column that cannot be made is left out

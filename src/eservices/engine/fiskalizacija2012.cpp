@@ -326,8 +326,7 @@ bool SyLibFiskalizacija::Fiskalizacija_Cis_EchoZahtjev(const QString &text)
 
 bool SyLibFiskalizacija::Fiskalizacija_Cis_EchoZahtjev2(const QString &text)
 {
-    return Fiskalizacija_HttpWebRequest_SendSoapMessage(echoZahtjev2Xml(text),
-                                                        CisSigner::soapActionOf(u"EchoRequest"_s));
+    return Fiskalizacija_HttpWebRequest_SendSoapMessage(echoZahtjev2Xml(text));
 }
 
 QString SyLibFiskalizacija::Fiskalizacija_Cis_NapojnicaOdgovor(const QString &answer)

@@ -6,9 +6,9 @@
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/textfiles.h>
 
 #include <QDir>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 namespace zorvu::eservices {
@@ -174,14 +174,13 @@ bool SyLibFiskalizacija::Fiskalizacija_Cert_Read()
     return true;
 }
 
-bool SyLibFiskalizacija::Fiskalizacija_HttpWebRequest_SendSoapMessage(const QByteArray &document,
-                                                                      const QString &soapAction)
+bool SyLibFiskalizacija::Fiskalizacija_HttpWebRequest_SendSoapMessage(const QByteArray &document)
 {
     Fiskalizacija_Cis_HttpWebRequest_ResponseText.clear();
     Fiskalizacija_Cis_HttpWebRequest_Status.clear();
     Fiskalizacija_Cis_HttpWebRequest_StatusText.clear();
     const core::Result<SoapExchange> exchange =
-        PostSoapMessage(Fiskalizacija_Cis_Url, document, soapAction, m_context.http);
+        PostSoapMessage(Fiskalizacija_Cis_Url, document, QString(), m_context.http);
     if (!exchange)
         return false;
     Fiskalizacija_Cis_HttpWebRequest_ResponseText = exchange.value().body;
@@ -244,11 +243,8 @@ void SyLibFiskalizacija::saveCopy(const QString &name, const QString &text) cons
         return;
     const QString file = folder.filePath(
         u"TMP/"_s + name + m_context.clock().toString(u"yyyyMMddHHmmss"_s) + u".xml"_s);
-    QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(text.toUtf8());
-        (void)out.commit(); // a copy that cannot be saved is only a copy lost
-    }
+    // A copy that cannot be saved is only a copy lost.
+    (void)core::writeFileAtomically(file, text.toUtf8(), nullptr, core::FileAccess::OwnerOnly);
 }
 
 } // namespace zorvu::eservices

@@ -158,10 +158,10 @@ public:
     // certificate with its private key was loaded. Any error (no table, a Null STORE or
     // VALIDTODATE, a wrong password) gives false with properties and certificate unchanged.
     bool Fiskalizacija_Cert_Read();
-    // Posts the document to Fiskalizacija_Cis_Url and keeps status, reason and answer. An
-    // HTTP error status is an answer (true); no answer gives false and three empty texts.
-    bool Fiskalizacija_HttpWebRequest_SendSoapMessage(const QByteArray &document,
-                                                      const QString &soapAction = QString());
+    // Posts the document to Fiskalizacija_Cis_Url as "text/xml" with no SOAPAction header and
+    // keeps status, reason and answer. An HTTP error status is an answer (true); no answer
+    // gives false and three empty texts.
+    bool Fiskalizacija_HttpWebRequest_SendSoapMessage(const QByteArray &document);
     // The protective code of the invoice in the properties ("" on any failure); the property
     // Fiskalizacija_Racun_ZastKod stays as it is.
     QString Fiskalizacija_ZastitniKodIzracunaj();

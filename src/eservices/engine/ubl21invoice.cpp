@@ -1046,7 +1046,7 @@ core::Status writeModelFile(const SyLibEDokument &doc, const QByteArray &documen
     const QString path = ublOutputPath(doc.ERacun_xmlfile_path(), doc.ERacun_xmlfile_name());
     QString error;
     if (doc.ERacun_xmlfile_name().trimmed().isEmpty() ||
-        !core::writeFileAtomically(path, document, &error))
+        !core::writeFileAtomically(path, document, &error, core::FileAccess::OwnerOnly))
         return core::Failure{InvoiceWriteFailed, path + u": "_s + error};
     return {};
 }

@@ -261,6 +261,17 @@ QString personWithoutOib(const WorkRow &row)
                                     : u": OIB "_s + row.oib + u" nije ispravan"_s);
 }
 
+// "Ivo Horvat (šifra 7): općina rada nije upisana ...", with where it is entered.
+QString personWithoutWorkMunicipality(const WorkRow &row)
+{
+    const QString name = row.name.simplified();
+    const QString code = QString::number(row.employee);
+    const QString who =
+        name.isEmpty() ? u"Djelatnik šifre "_s + code : name + u" (šifra "_s + code + u')';
+    return who + u": općina rada nije upisana. Unosi se u: Matični podaci → Zaposlenici → "
+                 "Općina rada."_s;
+}
+
 core::Status setAll(core::Recordset &rs, const std::vector<std::pair<QString, QVariant>> &values)
 {
     for (const auto &[name, value] : values)
@@ -438,6 +449,13 @@ core::Result<CreationOutcome> createFromTravelOrders(core::SyLibClsDataBase &db,
             for (; i < work.size() && sameGroup(work[i], first); ++i)
                 if (skipped.insert(work[i].employee).second)
                     outcome.skippedPersons << personWithoutOib(work[i]);
+            continue;
+        }
+        // Nor does it take a row without the work municipality.
+        if (first.work.trimmed().isEmpty()) {
+            for (; i < work.size() && sameGroup(work[i], first); ++i)
+                if (skipped.insert(work[i].employee).second)
+                    outcome.skippedPersons << personWithoutWorkMunicipality(work[i]);
             continue;
         }
         core::Money sum;

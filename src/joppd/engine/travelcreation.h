@@ -96,7 +96,8 @@ struct CreationOutcome
     // was written, and `submitterProblems` says which and where they are entered.
     bool created = false;
     QStringList submitterProblems; // "GREŠKA - Podnositelj izvješća - ..." in order
-    // The persons left off page B for a missing or wrong OIB, each once, by name.
+    // The persons left off page B for a missing or wrong OIB or a missing work municipality,
+    // each once, by name (the municipality with where it is entered).
     QStringList skippedPersons;
     std::vector<CreatedRow> rows;
     int persons = 0;
@@ -112,10 +113,10 @@ QStringList submitterGaps(const QString &oib, const QString &naz, const QString 
 // Makes the form `criteria.ident` of `year` from the selected travel orders: header with the
 // submitter of DCFG (kind from the year's last form, else "2" for `companyOrac` "2", else
 // "1"), one page B row per person with a valid OIB (control digit checked), receipt code and
-// payment method with the lines summed, the counts and page A. Persons without a valid OIB get
-// no row and are named in `skippedPersons`. Nothing is written while the submitter lacks what
-// the schema requires (`created` false). An existing form of that identifier and its rows are
-// replaced. One transaction: a failure leaves every table as it was.
+// payment method with the lines summed, the counts and page A. Persons without a valid OIB or
+// without a work municipality get no row and are named in `skippedPersons`. Nothing is written
+// while the submitter lacks what the schema requires (`created` false). An existing form of that
+// identifier and its rows are replaced. One transaction: a failure leaves every table as it was.
 [[nodiscard]] core::Result<CreationOutcome>
 createFromTravelOrders(core::SyLibClsDataBase &db, int year, const CreationCriteria &criteria,
                        const QString &user, const QString &companyOrac);

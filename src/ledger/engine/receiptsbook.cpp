@@ -76,9 +76,10 @@ public:
 private:
     Money take(const std::optional<Money> &value)
     {
-        if (!value)
-            m_ok = false;
-        return value.value_or(Money());
+        if (value)
+            return *value;
+        m_ok = false;
+        return Money();
     }
     bool m_ok = true;
 };

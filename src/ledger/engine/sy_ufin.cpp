@@ -11,6 +11,9 @@ namespace zorvu::ledger::sy_ufin {
 bool HasOpeningBalance(core::SyLibClsDataBase &db, int year)
 {
     const QString lines = u"FPGP"_s + QString::number(year);
+    // A new company may hold neither table yet: no statement that would fail on the server.
+    if (!db.DatabaseTable_Exist(lines) || !db.DatabaseTable_Exist(u"FISP"_s))
+        return false;
     core::SqlStatement q(db);
     q.setForwardOnly(true);
     const QString sql =

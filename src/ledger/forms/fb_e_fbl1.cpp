@@ -310,7 +310,10 @@ void fb_e_fbl1::LookUpOpenInvoices()
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
     if (!db || !core::app().CurrentCompany)
         return;
-    const QDate toDate = QDate::fromString(core::app().CurrentCompany->CompanyRDo, u"dd.MM.yyyy"_s);
+    // An end of the posting period that cannot be read counts as the zero date.
+    QDate toDate = QDate::fromString(core::app().CurrentCompany->CompanyRDo, u"dd.MM.yyyy"_s);
+    if (!toDate.isValid())
+        toDate = zeroDate();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_openItems = sy_tmprs::TmpRs901();
     if (!m_openItems || !m_openItems->openInMemory()) {

@@ -352,7 +352,7 @@ core::Validation validateMunicipality(const MunicipalityValues &v, const Municip
         !isValidAccount(v.account))
         return problem("ODTOPC_ZRN", u"Broj žiro-računa nije dobro upisan."_s);
     if (rules.installationCountry != 2 && rules.installationCountry != 3 && !v.iban.isEmpty() &&
-        su::GetIbanRemainder(v.iban) != u"1"_s)
+        !su::IsCroatianIban(v.iban))
         return problem("ODTOPC_IBAN", u"IBAN nije dobro upisan."_s);
     return std::nullopt;
 }

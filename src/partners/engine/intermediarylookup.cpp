@@ -6,6 +6,7 @@
 #include <core/engine/recordset.h>
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/tabledef.h>
 
 #include <QXmlStreamReader>
 
@@ -343,7 +344,7 @@ void completeIntermediaryPartner(core::SyLibClsDataBase &db, IntermediaryPartner
         return;
     core::Recordset row;
     if (row.open(db, u"SELECT PART_SIF, PART_NAZ, PART_OIB FROM PART WHERE PART_SIF = ?"_s,
-                 {common::sy_util::PadRight(partner.code, 10)}) &&
+                 {core::boundKey(partner.code, 10)}) &&
         row.moveFirst() && !row.isEOF()) {
         partner.name = row.text(u"PART_NAZ"_s);
         partner.oib = row.text(u"PART_OIB"_s);

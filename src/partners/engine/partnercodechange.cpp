@@ -18,6 +18,14 @@ namespace zorvu::partners {
 namespace {
 
 const QString PartnerChangeFailed = u"Promjena šifre partnera nije uspjela!"_s;
+const QString PartnerCodeTooLong = u"GREŠKA - nova šifra partnera duža je od "_s +
+                                   QString::number(PartnerCodeWidth) + u" znakova"_s;
+
+// A code wider than the code column would be cut to another partner's code: never run.
+bool partnerCodeTooLong(const QString &code)
+{
+    return core::rightTrimmed(code).size() > PartnerCodeWidth;
+}
 constexpr int PartnerCodeSteps = 100;
 
 // The bank accounts (`DZRN`) follow the delivery addresses: a changed partner keeps them.
@@ -202,6 +210,8 @@ changePartnerCode(core::SyLibClsDataBase &db, const PartnerCodeChange &change,
 {
     if (change.oldCode.trimmed().isEmpty() || change.newCode.trimmed().isEmpty())
         return partnerChangeFailure(u"changePartnerCode: empty code"_s);
+    if (partnerCodeTooLong(change.newCode))
+        return core::Failure{PartnerCodeTooLong, u"changePartnerCode: "_s + change.newCode, 0, 48};
     QSqlDatabase &conn = db.Connection();
     // Whatever TRANSMOD says: a partner's change is whole or not at all.
     core::TransactionGuard transaction(conn);
@@ -259,9 +269,14 @@ readPartnerCodeFile(core::SyLibClsDataBase &db, const QString &path, const QStri
     const QList<QStringList> fields = partnerCodeFileFields(lines.value(), separator);
     QList<PartnerCodeLine> list;
     bool first = true;
-    for (const QStringList &line : fields) {
-        if (line.isEmpty())
-            continue;
+    // The final line break ends the last line (it gives no line); any empty line is a fault.
+    for (qsizetype at = 0; at < fields.size(); ++at) {
+        const QStringList &line = fields.at(at);
+        if (line.isEmpty()) {
+            return core::Failure{u"Datoteka sadrži prazan red (red "_s + QString::number(at + 1) +
+                                     u")!"_s,
+                                 path, 0, 48};
+        }
         const bool wasFirst = std::exchange(first, false);
         if (line.size() != 2) {
             if (wasFirst)
@@ -287,6 +302,8 @@ readPartnerCodeFile(core::SyLibClsDataBase &db, const QString &path, const QStri
                     u"GREŠKA - stara šifra partnera nije pronađen u datoteci partnera"_s;
             if (entry.newCode.isEmpty())
                 entry.control += u"GREŠKA - nova šifra partnera nepoznata"_s;
+            else if (partnerCodeTooLong(entry.newCode))
+                entry.control += PartnerCodeTooLong;
         }
         list.append(entry);
     }
@@ -301,7 +318,8 @@ core::Result<QList<PartnerCodeLine>> partnerCodeFilePairs(const QString &path,
         return lines.failure();
     QList<PartnerCodeLine> pairs;
     for (const QStringList &line : partnerCodeFileFields(lines.value(), separator)) {
-        if (line.size() < 2 || isPartnerCodeHeader(line) || line.at(1).isEmpty())
+        if (line.size() < 2 || isPartnerCodeHeader(line) || line.at(1).isEmpty() ||
+            partnerCodeTooLong(line.at(1)))
             continue;
         pairs.append({line.at(0), line.at(1), line.at(0), QString(), false});
     }

@@ -75,12 +75,14 @@ struct PartnerCodeLine
 // Reads a file of code changes (Windows-1250, lines split by core::SplitQuoted): the lines of
 // exactly two fields, each old code looked up in `PART`. A missing file fails with "Tekst
 // datoteka ne postoji!", a first line of another field count with "Prva linija datoteke mora
-// sadržavati nazive polja tabele!". Blank lines are passed over.
+// sadržavati nazive polja tabele!", an empty line before the last with "Datoteka sadrži prazan
+// red (red n)!". A new code wider than the code column is listed with a "GREŠKA" text.
 core::Result<QList<PartnerCodeLine>>
 readPartnerCodeFile(core::SyLibClsDataBase &db, const QString &path, const QString &separator);
 
 // The pairs a file run takes, in file order: every line of two fields or more (the first two
-// count), without the header line "POLJE1"/"POLJE2" and lines with an empty new code.
+// count), without the header line "POLJE1"/"POLJE2" and lines with an empty new code or one
+// wider than the code column.
 core::Result<QList<PartnerCodeLine>> partnerCodeFilePairs(const QString &path,
                                                           const QString &separator);
 

@@ -359,10 +359,7 @@ bool domesticAccountValid(const QString &account)
 
 bool domesticIbanValid(const QString &iban)
 {
-    QString compact = iban;
-    compact.remove(u' ');
-    return compact.left(2).toUpper() == u"HR"_s &&
-           common::sy_util::GetIbanRemainder(compact) == u"1"_s;
+    return common::sy_util::IsCroatianIban(iban);
 }
 
 bool askThroughMessages(const QString &question)

@@ -118,7 +118,7 @@ struct PartnerSaveInput
 QString normalizedCountry(const QString &country);
 // The 7-digit bank code and the 10-digit account at their places, each with its check digit.
 bool domesticAccountValid(const QString &account);
-// A Croatian IBAN: "HR" (blanks ignored) and the remainder 1.
+// A Croatian IBAN: 21 characters, "HR" (blanks ignored) and the remainder 1.
 bool domesticIbanValid(const QString &iban);
 
 // Asks a question with Yes and No; true for Yes.

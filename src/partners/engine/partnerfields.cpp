@@ -6,6 +6,7 @@
 
 #include <core/engine/sqlstatement.h>
 #include <core/engine/tabledef.h>
+#include <core/engine/textfiles.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -156,7 +157,7 @@ QString storedPartnerName(core::SyLibClsDataBase &db, const QString &code)
 
 QStringList splitContractNumbers(const QString &joined)
 {
-    return joined.isEmpty() ? QStringList() : joined.split(u'|');
+    return core::SplitQuoted(joined, u"|"_s);
 }
 
 QString joinContractNumbers(const QStringList &numbers)

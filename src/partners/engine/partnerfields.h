@@ -85,7 +85,8 @@ std::optional<WasteState> storedWasteState(core::SyLibClsDataBase &db, const QSt
 // The stored partner's name (PART_NAZ), empty when it is not stored or the read fails.
 QString storedPartnerName(core::SyLibClsDataBase &db, const QString &code);
 
-// The extra contract numbers of the editor's input ("|" between) and back.
+// The extra contract numbers of the editor's input ("|" between) and back. A number in
+// double quotes may hold "|"; blanks at both ends of the input and a final "|" give no number.
 QStringList splitContractNumbers(const QString &joined);
 QString joinContractNumbers(const QStringList &numbers);
 

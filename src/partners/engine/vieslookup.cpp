@@ -47,6 +47,25 @@ core::Result<ViesCheck> checkViesVatNumber(const QString &baseUrl, const QString
     if (answer.isEmpty())
         return core::Failure{ViesConnectionError, u"VIES: the answer is not JSON: "_s +
                                                       common::sy_json::GetJsonErrors()};
+    // An answer cut short, or one whose members are not of their kind, would show as a check
+    // without a result: it is said to be malformed instead.
+    const QString parseErrors = common::sy_json::GetJsonErrors();
+    const common::JsonObject *checked = answer.object();
+    bool wellTyped = checked != nullptr;
+    if (checked) {
+        using Kind = common::JsonValue::Kind;
+        const Kind valid = checked->Item(u"isValid"_s).kind();
+        wellTyped = valid == Kind::Empty || valid == Kind::Boolean;
+        for (const QString &key :
+             {u"requestDate"_s, u"vatNumber"_s, u"name"_s, u"address"_s, u"userError"_s}) {
+            const Kind kind = checked->Item(key).kind();
+            wellTyped = wellTyped && (kind == Kind::Empty || kind == Kind::Null ||
+                                      kind == Kind::Text || kind == Kind::DateTime);
+        }
+    }
+    if (!parseErrors.isEmpty() || !wellTyped)
+        return core::Failure{ViesMalformedAnswer, u"VIES: malformed answer: "_s + parseErrors +
+                                                      check.responseText.left(200)};
     QString isValid;
     if (const common::JsonObject *object = answer.object(); object && object->Count() > 0) {
         const auto member = [object](const QString &key) {

@@ -16,6 +16,9 @@ namespace zorvu::partners {
 // The connection failure's text of the VAT-number check.
 inline const QString ViesConnectionError =
     QStringLiteral("Dogodila se greška kod spajanja na VIES bazu podataka!!!");
+// The text of an answer that is cut short or whose members are not of their kind.
+inline const QString ViesMalformedAnswer =
+    QStringLiteral("Odgovor VIES baze podataka nije ispravan!");
 
 // A VAT identification number split for the check: the first two characters of the trimmed
 // text and the rest; no other check.

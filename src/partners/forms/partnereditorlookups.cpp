@@ -59,28 +59,18 @@ core::SyLibClsDataBase *editorDatabase()
 }
 
 // The controls of the waste tab for a legal person and for a natural person.
-const QStringList WasteLegalControls{u"lcbox_part_otpad_poobrt"_s,
-                                     u"cbox_part_otpad_poobrt"_s,
-                                     u"lbl_part_otpad_vdj"_s,
-                                     u"tdbn_part_otpad_vdj"_s,
-                                     u"label_part_otpad_nvdj"_s,
-                                     u"lbl_part_otpad_nkd"_s,
-                                     u"tdbt_part_otpad_nkd"_s,
-                                     u"label_part_otpad_nnkd"_s,
-                                     u"lbl_part_otpad_ovl"_s,
-                                     u"tdbt_part_otpad_ovl"_s,
-                                     u"lbl_part_otpad_oos"_s,
-                                     u"tdbt_part_otpad_oos"_s,
-                                     u"lbl_part_otpad_kos"_s,
-                                     u"tdbt_part_otpad_kos"_s,
-                                     u"lbl_part_otpad_kpo"_s,
-                                     u"tdbt_part_otpad_kpo"_s,
-                                     u"chkb_part_otpad_eonto_aktivan"_s,
-                                     u"cmdb_part_orpad_eonto"_s};
-const QStringList WasteNaturalControls{u"lbl_part_otpad_joppd"_s,   u"lbl_part_otpad_boi"_s,
-                                       u"tdbt_part_otpad_boi"_s,    u"lbl_part_otpad_drod"_s,
-                                       u"tdbd_part_otpad_drod"_s,   u"lbl_part_otpad_opcpre"_s,
-                                       u"tdbt_part_otpad_opcpre"_s, u"label_part_otpad_nopcpre"_s};
+const QStringList WasteLegalControls{
+    u"label_otpad_par"_s,      u"lcbox_part_otpad_poobrt"_s, u"cbox_part_otpad_poobrt"_s,
+    u"lbl_part_otpad_vdj"_s,   u"tdbn_part_otpad_vdj"_s,     u"label_part_otpad_nvdj"_s,
+    u"lbl_part_otpad_nkd"_s,   u"tdbt_part_otpad_nkd"_s,     u"label_part_otpad_nnkd"_s,
+    u"lbl_part_otpad_ovl"_s,   u"tdbt_part_otpad_ovl"_s,     u"lbl_part_otpad_oos"_s,
+    u"tdbt_part_otpad_oos"_s,  u"lbl_part_otpad_kos"_s,      u"tdbt_part_otpad_kos"_s,
+    u"lbl_part_otpad_kpo"_s,   u"tdbt_part_otpad_kpo"_s,     u"chkb_part_otpad_eonto_aktivan"_s,
+    u"cmdb_part_orpad_eonto"_s};
+const QStringList WasteNaturalControls{
+    u"label_otpad_str"_s,       u"lbl_part_otpad_joppd"_s,   u"lbl_part_otpad_boi"_s,
+    u"tdbt_part_otpad_boi"_s,   u"lbl_part_otpad_drod"_s,    u"tdbd_part_otpad_drod"_s,
+    u"lbl_part_otpad_opcpre"_s, u"tdbt_part_otpad_opcpre"_s, u"label_part_otpad_nopcpre"_s};
 
 } // namespace
 
@@ -194,6 +184,8 @@ void mp_e_part1::leaveAccount()
 
 void mp_e_part1::cmdb_part_pdvid()
 {
+    if (control(u"cmdb_part_pdvid"_s)->property("tag").toString() != u"vies-provjera"_s)
+        return;
     sy_vies_validation::Form_Init(control<QLineEdit>(u"tdbt_part_pdvid"_s)->text(), this);
 }
 

@@ -1,12 +1,14 @@
 #include "reportpreview.h"
 
 #include "reportrender.h"
+#include "reportrtf.h"
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QDir>
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
@@ -149,8 +151,12 @@ void ReportPreview::onStateChanged(int state)
         qApp->removeEventFilter(this);
         m_filtering = false;
     }
-    if (state == ReportStateComplete)
+    if (state == ReportStateComplete) {
         refresh();
+        // The RTF copy of the finished report, as the saving of a print offers it.
+        if (core::AppServices::exists() && !m_document.isAborted() && m_document.pageCount() > 0)
+            writeRtf(QDir(core::app().programFolder).filePath(u"report.rtf"_s));
+    }
 }
 
 bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
@@ -273,6 +279,17 @@ bool ReportPreview::pageSetup()
     const QSizeF paper = m_printer.pageLayout().pageSize().size(QPageSize::Inch);
     m_document.setDefaultPaper(paper.width() * 1440, paper.height() * 1440);
     return true;
+}
+
+bool ReportPreview::writeRtf(const QString &path)
+{
+    if (writeReportRtf(m_document, path))
+        return true;
+    if (core::AppServices::exists() && core::app().ErrorLog)
+        core::app().ErrorLog->Log(0, u"Zapis RTF datoteke nije uspio: "_s + path,
+                                  core::programTitle(), u"ReportPreview"_s, u"writeRtf"_s,
+                                  u"reportpreview"_s, false);
+    return false;
 }
 
 bool ReportPreview::writePdf(const QString &path)

@@ -47,6 +47,10 @@ public:
     bool pageSetup();
     // Writes the finished document as a PDF (see writeReportPdf); failures go to the error log.
     bool writePdf(const QString &path);
+    // Writes the finished document as RTF (see reportRtf), owner-only; failures go to the
+    // error log. The preview writes "report.rtf" in the program folder so whenever a document
+    // is finished.
+    bool writeRtf(const QString &path);
 
     // Shows the current pages again (after the document was built).
     void refresh();

@@ -198,6 +198,9 @@ bool writeReportPdf(const ReportDocument &document, const QString &path, QString
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
+    // A report holds business data: readable by its owner only, from the first byte.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return fail(file.errorString());
     {
         QPdfWriter writer(&file);
         writer.setResolution(int(TwipsPerInch));

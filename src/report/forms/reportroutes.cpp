@@ -32,8 +32,17 @@ QString tempFolder()
     return QDir(base).filePath(u"TEMP"_s);
 }
 
-// The "Pohrani listu kao" dialog; empty when cancelled.
-QString askPdfName(QWidget *parent, const QString &proposed)
+const QString PdfFilter = u"Adobe PDF Files (*.pdf)"_s;
+const QString RtfFilter = u"Rich Text Format (*.rtf)"_s;
+
+struct ChosenReportFile
+{
+    QString path; // empty when cancelled
+    bool rtf = false;
+};
+
+// The "Pohrani listu kao" dialog, the PDF entry chosen at first.
+ChosenReportFile askReportFile(QWidget *parent, const QString &proposed)
 {
     QDir().mkpath(tempFolder());
     QFileDialog dialog(parent, u"Pohrani listu kao"_s, tempFolder());
@@ -41,24 +50,33 @@ QString askPdfName(QWidget *parent, const QString &proposed)
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(u"Adobe PDF Files (*.pdf)"_s);
+    dialog.setNameFilters({PdfFilter, RtfFilter});
+    dialog.selectNameFilter(PdfFilter);
     dialog.setDefaultSuffix(u"pdf"_s);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &f) {
+        dialog.setDefaultSuffix(f == RtfFilter ? u"rtf"_s : u"pdf"_s);
+    });
     if (!proposed.isEmpty())
         dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+        return {};
+    return {dialog.selectedFiles().constFirst(), dialog.selectedNameFilter() == RtfFilter};
 }
 
 void saveWithDialog(ReportPreview &preview, const QString &proposed)
 {
     if (!preview.isVisible())
         return;
-    const QString path = askPdfName(&preview, proposed);
-    if (path.isEmpty())
+    const ChosenReportFile chosen = askReportFile(&preview, proposed);
+    if (chosen.path.isEmpty())
         return;
-    if (preview.writePdf(path))
-        s_viewer(path);
+    // The RTF copy is made from this preview's own document, so it is the report on screen.
+    if (chosen.rtf) {
+        preview.writeRtf(chosen.path);
+        return;
+    }
+    if (preview.writePdf(chosen.path))
+        s_viewer(chosen.path);
 }
 
 QIcon iconFor(const QString &key, QStyle *style)

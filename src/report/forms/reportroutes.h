@@ -15,8 +15,10 @@ namespace zorvu::report {
 // platform every route writes the PDF through the report layer, so no PDF printer and no
 // printer settings are involved. Each does nothing while the preview is hidden (no report).
 
-// The save dialog "Pohrani listu kao" in the program's TEMP folder proposing the report code;
-// writes the PDF under the chosen name and opens it in the PDF viewer. Cancel writes nothing.
+// The save dialog "Pohrani listu kao" in the program's TEMP folder proposing the report code,
+// with the entries "Adobe PDF Files (*.pdf)" (chosen at first) and "Rich Text Format (*.rtf)":
+// writes the PDF under the chosen name and opens it in the PDF viewer, or writes the report as
+// RTF. Cancel writes nothing. The other routes below use the same dialog.
 void SaveReportAs(ReportPreview &preview, const QString &reportCode);
 // The same save dialog without a proposed name.
 void PrintToPdfPrinter(ReportPreview &preview);

@@ -122,6 +122,9 @@ QString definitionTableName(const TableDefinition &def, const QString &name,
                                                                settings.ScfgFinfkon16});
         break;
     }
+    // A name passed in lower or mixed case names the same table: the catalogue holds it in
+    // upper case, and so it is made and found.
+    table = table.toUpper();
     return core::isValidTableName(table) ? table : QString();
 }
 

@@ -139,7 +139,8 @@ QString tableProcedureName(const QString &code);
 const char *madeName(const QByteArray &name);
 
 // The table name a run uses: empty when none can be made (a per-year table without a name
-// and without a working year in 1901..2998, or a name that is no valid table name).
+// and without a working year in 1901..2998, or a name that is no valid table name). A passed
+// name is taken in upper case, as the catalogue holds table names.
 QString definitionTableName(const TableDefinition &def, const QString &name,
                             const TableRunSettings &settings);
 // The definition's field list for a database (date fields take its engine's date code, a
