@@ -38,12 +38,14 @@ std::optional<QVariant> convertIn(const RecordsetField &f, const QVariant &v, QS
     switch (f.type) {
     case FieldType::Text:
     case FieldType::Memo: {
-        // A text already as it would be kept is kept as it is given.
+        // A text already as it would be kept is kept as it is given; one holding a NUL goes on
+        // to be refused below.
         if (isText) {
             const QString &given = *static_cast<const QString *>(v.constData());
-            if (!given.isNull() && (f.type == FieldType::Memo ||
-                                    ((given.isEmpty() || given.back() != u' ') &&
-                                     (f.definedSize <= 0 || given.size() <= f.definedSize))))
+            if (!given.isNull() && !given.contains(QChar(u'\0')) &&
+                (f.type == FieldType::Memo ||
+                 ((given.isEmpty() || given.back() != u' ') &&
+                  (f.definedSize <= 0 || given.size() <= f.definedSize))))
                 return v;
         }
         QString s = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toPlain(4)
