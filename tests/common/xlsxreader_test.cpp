@@ -160,6 +160,13 @@ double cpuSecondsUsed()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// Two seconds, in a build under the address sanitizer ten, for it checks every memory access.
+#ifdef __SANITIZE_ADDRESS__
+constexpr double bombSecondsLimit = 10.0;
+#else
+constexpr double bombSecondsLimit = 2.0;
+#endif
+
 // Packed files of a few hundred kilobytes that unpack to far more, or hold more strings than any
 // sheet has cells, are refused quickly and in little memory, with a message saying why.
 TEST(XlsxReader, refuses_packed_bombs_quickly_with_a_clear_message)
@@ -187,7 +194,7 @@ TEST(XlsxReader, refuses_packed_bombs_quickly_with_a_clear_message)
         // machine would measure the other programs too.
         const double cpuBefore = cpuSecondsUsed();
         const auto read = readFirstWorksheet(path);
-        EXPECT_LT(cpuSecondsUsed() - cpuBefore, 2.0);
+        EXPECT_LT(cpuSecondsUsed() - cpuBefore, bombSecondsLimit);
         ASSERT_FALSE(read.ok());
         EXPECT_TRUE(read.failure().userText.startsWith(u"Datoteka je prevelika za uvoz"_s))
             << read.failure().userText.toStdString();
