@@ -2,7 +2,10 @@
 
 #include <trade/engine/linkeddocuments.h>
 
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
 #include <core/engine/sylibclsmsg.h>
+#include <core/engine/transactionguard.h>
 
 #include <support/paramname.h>
 
@@ -140,6 +143,32 @@ protected:
         TradeSettings s;
         s.year = Year;
         return s;
+    }
+
+    // A receipt in unit 01 on 10.01. that gives `article` its retail price: P25, 8.00 without
+    // and 10.00 with VAT.
+    void retailReceipt(const QString &article)
+    {
+        add(u"PDOK2024"_s, {{u"PDOK_JED"_s, u"01"_s},
+                            {u"PDOK_ISP"_s, u"PRI"_s},
+                            {u"PDOK_RBR"_s, 9},
+                            {u"PDOK_DAT"_s, day(2024, 1, 10)},
+                            {u"PDOK_XX"_s, 1},
+                            {u"PDOK_ART"_s, article},
+                            {u"PDOK_POR"_s, u"P25"_s},
+                            {u"PDOK_STP"_s, 25.0f},
+                            {u"PDOK_CBP"_s, amount("8.00")},
+                            {u"PDOK_CSP"_s, amount("10.00")}});
+    }
+
+    // "VBP/VSP" of the rows of `table` (prefix "PPRE_" or "PDOK_") that `whereAndOrder` picks.
+    QStringList retailValues(const QString &table, const QString &p, const QString &whereAndOrder)
+    {
+        const QByteArray vbp = (p + u"VBP"_s).toLatin1();
+        const QByteArray vsp = (p + u"VSP"_s).toLatin1();
+        return amounts(u"SELECT "_s + p + u"VBP,"_s + p + u"VSP FROM "_s + table + u" WHERE "_s +
+                           whereAndOrder,
+                       {{vbp.constData(), 2}, {vsp.constData(), 2}});
     }
 
     QStringList priceValue(const QString &table, const QString &prefix,
@@ -436,7 +465,8 @@ TEST_P(LinkedDocumentsTest, a_sales_line_pairs_with_invoice_lines_of_its_quantit
     document(u"RAC"_s, number, u"RAC"_s);
     stock(u"RAC"_s, number, 1, u"S"_s, u"K1"_s, 2, "0", "0");
     stock(u"RAC"_s, number, 1, u"R"_s, u"D1"_s, 2, "1.50", "3.00", {{u"PDOK_NOR"_s, u"K1"_s}});
-    stock(u"RAC"_s, number, 1, u"R"_s, u"D2"_s, 1, "4.50", "4.50", {{u"PDOK_NOR"_s, u"K1"_s}});
+    // The reference to the composite is blind to letter case, as the engines compare text.
+    stock(u"RAC"_s, number, 1, u"R"_s, u"D2"_s, 1, "4.50", "4.50", {{u"PDOK_NOR"_s, u"k1"_s}});
     stock(u"RAC"_s, number, 2, u"R"_s, u"D3"_s, 1, "9.00", "9.00", {{u"PDOK_NOR"_s, u"K1"_s}});
     add(u"PPRO2024"_s, {{u"PPRO_JED"_s, u"01"_s},
                         {u"PPRO_ISP"_s, u"RAC"_s},
@@ -568,16 +598,7 @@ TEST_P(LinkedDocumentsTest, a_transfer_carries_its_values_and_refreshes_retail_p
                         {u"PDOK_ART"_s, u"A1"_s},
                         {u"PDOK_KOL"_s, 10.0f}});
     // The retail price of A2 on the transfer's day.
-    add(u"PDOK2024"_s, {{u"PDOK_JED"_s, u"01"_s},
-                        {u"PDOK_ISP"_s, u"PRI"_s},
-                        {u"PDOK_RBR"_s, 9},
-                        {u"PDOK_DAT"_s, day(2024, 1, 10)},
-                        {u"PDOK_XX"_s, 1},
-                        {u"PDOK_ART"_s, u"A2"_s},
-                        {u"PDOK_POR"_s, u"P25"_s},
-                        {u"PDOK_STP"_s, 25.0f},
-                        {u"PDOK_CBP"_s, amount("8.00")},
-                        {u"PDOK_CSP"_s, amount("10.00")}});
+    retailReceipt(u"A2"_s);
 
     // "Onvtrid?:" ticked: the purchase values only.
     PurchaseValueRequest r = request();
@@ -601,10 +622,8 @@ TEST_P(LinkedDocumentsTest, a_transfer_carries_its_values_and_refreshes_retail_p
     EXPECT_EQ(priceValue(u"PDOK2024"_s, u"PDOK_"_s, u"PDOK_JED = '02'"_s),
               QStringList{u"5.0000/50.00"_s});
     const auto retail = [&](const QString &table, const QString &p) {
-        return amounts(u"SELECT "_s + p + u"VBP,"_s + p + u"VSP FROM "_s + table + u" WHERE "_s +
-                           p + u"JED = '01' AND "_s + p + u"ISP = 'MSK' ORDER BY "_s + p + u"POZ"_s,
-                       {{(p + u"VBP"_s).toLatin1().constData(), 2},
-                        {(p + u"VSP"_s).toLatin1().constData(), 2}});
+        return retailValues(
+            table, p, p + u"JED = '01' AND "_s + p + u"ISP = 'MSK' ORDER BY "_s + p + u"POZ"_s);
     };
     EXPECT_EQ(retail(u"PPRE2024"_s, u"PPRE_"_s), (QStringList{u"0.00/0.00"_s, u"0.00/0.00"_s}));
     const auto totals = [&] {
@@ -737,6 +756,167 @@ TEST_P(WorkOrderTest, a_type_2_order_gives_its_first_line_and_first_product_line
     EXPECT_EQ(orderValues().first(), u"14.00/14.0000/60.00/15.0000/60.00/15.0000"_s);
     EXPECT_EQ(priceValue(u"PDOK2024"_s, u"PDOK_"_s, u"PDOK_ISP = 'PRR' AND PDOK_POZ = 1"_s),
               QStringList{u"15.0000/60.00"_s});
+}
+
+TEST_P(WorkOrderTest, an_order_of_another_type_is_left_and_one_without_a_type_is_of_type_1)
+{
+    workOrder(3, 3);
+    document(u"IZR"_s, 4, u"RNL 01/RNL/4"_s); // no ZRNL row
+    for (int number : {3, 4}) {
+        orderLine(number, 1, u"P1"_s, 1, u"P1"_s, 1);
+        stock(u"IZR"_s, number, 1, u"R"_s, u"M1"_s, 1, "5.00", "5.00", {{u"PDOK_NOR"_s, u"P1"_s}});
+        stock(u"PRR"_s, number, 1, u"R"_s, u"P1"_s, 1, "0", "0");
+    }
+    PassProgress progress;
+    EXPECT_DONE(pass(progress, request()));
+    EXPECT_EQ(orderValues(), (QStringList{u"0.00/0.0000/0.00/0.0000/0.00/0.0000"_s,
+                                          u"5.00/5.0000/5.00/5.0000/5.00/5.0000"_s}));
+    EXPECT_EQ(priceValue(u"PDOK2024"_s, u"PDOK_"_s, u"PDOK_ISP = 'PRR'"_s),
+              (QStringList{u"0.0000/0.00"_s, u"5.0000/5.00"_s}));
+    EXPECT_EQ(progress.lines, QStringList{u"RADNI NALOG:01/RNL/4"_s});
+}
+
+TEST_P(WorkOrderTest, a_material_without_a_price_on_any_line_halts_a_one_document_run)
+{
+    workOrder(5, 1);
+    orderLine(5, 1, u"P1"_s, 1, u"P1"_s, 1);
+    orderLine(5, 2, u"P2"_s, 1, u"P2"_s, 1);
+    stock(u"IZR"_s, 5, 1, u"R"_s, u"M1"_s, 1, "0", "0", {{u"PDOK_NOR"_s, u"P1"_s}});
+    stock(u"IZR"_s, 5, 2, u"R"_s, u"M2"_s, 1, "3.00", "3.00", {{u"PDOK_NOR"_s, u"P2"_s}});
+    PurchaseValueRequest one = request(2);
+    one.documentUnit = u"01"_s;
+    one.documentKind = u"IZR"_s;
+    one.documentNumber = 5;
+    // The message is shown, with no transaction left open behind it.
+    core::SyLibClsMsg &service = *core::app().MessageService;
+    struct Shown
+    {
+        core::SyLibClsMsg &service;
+        std::shared_ptr<core::MessageScript> script = service.script();
+        QStringList messages{}; // text, buttons, title, open transactions
+        ~Shown()
+        {
+            service.setPresenter({});
+            service.setScript(script);
+        }
+    } shown{service};
+    service.setScript(nullptr);
+    service.setPresenter([&](const core::MessageRequest &request) {
+        shown.messages << u"%1|%2|%3|%4"_s.arg(request.prompt)
+                              .arg(request.buttons)
+                              .arg(request.title)
+                              .arg(core::TransactionGuard::depth(db().Connection()));
+        return 1;
+    });
+    PassProgress progress;
+    const auto ended = pass(progress, one);
+    ASSERT_TRUE(ended) << ended.failure().detail.toStdString();
+    EXPECT_EQ(ended.value(), RunEnd::Halted);
+    EXPECT_EQ(shown.messages, QStringList{linkedtext::NoMaterialPrice + u"|48|"_s +
+                                          core::programTitle() + u"|0"_s});
+    // The order is stored before the run halts; the later line's price does not lift the stop.
+    EXPECT_EQ(orderValues(), (QStringList{u"0.00/0.0000/0.00/0.0000/0.00/0.0000"_s,
+                                          u"3.00/3.0000/3.00/3.0000/3.00/3.0000"_s}));
+    EXPECT_EQ(progress.lines,
+              (QStringList{u"RADNI NALOG:01/RNL/5"_s, u"Za artikl M1 nabavna cijena = 0 ???"_s}));
+}
+
+TEST_P(WorkOrderTest, a_stop_inside_a_transfer_or_a_work_order_rolls_that_document_back)
+{
+    // A work order finished before the stop, then a transfer stopped at its second line.
+    workOrder(1, 1);
+    orderLine(1, 1, u"P1"_s, 1, u"P1"_s, 1);
+    stock(u"IZR"_s, 1, 1, u"R"_s, u"M1"_s, 1, "5.00", "5.00", {{u"PDOK_NOR"_s, u"P1"_s}});
+    kind(u"MSK"_s, 2);
+    document(u"MSK"_s, 1, u"PRE"_s);
+    for (int position : {1, 2}) {
+        stock(u"MSK"_s, 1, position, u"R"_s, u"A1"_s, 1, "2.00", "2.00");
+        add(u"PPRE2024"_s, {{u"PPRE_JED"_s, u"01"_s},
+                            {u"PPRE_ISP"_s, u"MSK"_s},
+                            {u"PPRE_RBR"_s, 1},
+                            {u"PPRE_POZ"_s, position},
+                            {u"PPRE_VP"_s, u"R"_s},
+                            {u"PPRE_ART"_s, u"A1"_s},
+                            {u"PPRE_KOL"_s, 1.0f},
+                            {u"PPRE_U_JED"_s, u"02"_s},
+                            {u"PPRE_U_ISP"_s, u"MUL"_s},
+                            {u"PPRE_U_RBR"_s, 1},
+                            {u"PPRE_U_POZ"_s, position},
+                            {u"PPRE_U_ART"_s, u"A1"_s}});
+        add(u"PDOK2024"_s, {{u"PDOK_JED"_s, u"02"_s},
+                            {u"PDOK_ISP"_s, u"MUL"_s},
+                            {u"PDOK_RBR"_s, 1},
+                            {u"PDOK_POZ"_s, position},
+                            {u"PDOK_ART"_s, u"A1"_s},
+                            {u"PDOK_KOL"_s, 1.0f}});
+    }
+    PassProgress progress;
+    progress.stopAtCheck = 5; // poll, the order's line, poll, the transfer's first and second
+    const auto ended = pass(progress, request());
+    ASSERT_TRUE(ended) << ended.failure().detail.toStdString();
+    EXPECT_EQ(ended.value(), RunEnd::Stopped);
+    EXPECT_EQ(orderValues(), QStringList{u"5.00/5.0000/5.00/5.0000/5.00/5.0000"_s});
+    EXPECT_EQ(priceValue(u"PPRE2024"_s, u"PPRE_"_s),
+              (QStringList{u"0.0000/0.00"_s, u"0.0000/0.00"_s}));
+    EXPECT_EQ(priceValue(u"PDOK2024"_s, u"PDOK_"_s, u"PDOK_JED = '02'"_s),
+              (QStringList{u"0.0000/0.00"_s, u"0.0000/0.00"_s}));
+    EXPECT_EQ(progress.lines, QStringList{u"PREZADUŽIVANJE:01/MSK/1"_s});
+
+    // A work order stopped at its second line keeps neither line nor product.
+    workOrder(2, 1);
+    for (int position : {1, 2}) {
+        orderLine(2, position, u"P1"_s, 1, u"P1"_s, 1);
+        stock(u"IZR"_s, 2, position, u"R"_s, u"M1"_s, 1, "4.00", "4.00",
+              {{u"PDOK_NOR"_s, u"P1"_s}});
+        stock(u"PRR"_s, 2, position, u"R"_s, u"P1"_s, 1, "0", "0");
+    }
+    PurchaseValueRequest one = request(2);
+    one.documentUnit = u"01"_s;
+    one.documentKind = u"IZR"_s;
+    one.documentNumber = 2;
+    PassProgress second;
+    second.stopAtCheck = 3; // poll, first line, second line
+    const auto stopped = pass(second, one);
+    ASSERT_TRUE(stopped) << stopped.failure().detail.toStdString();
+    EXPECT_EQ(stopped.value(), RunEnd::Stopped);
+    EXPECT_EQ(amounts(u"SELECT PRNL_I_NV,PRNL_U_NV FROM PRNL2024 WHERE PRNL_RBR = 2"_s,
+                      {{"PRNL_I_NV", 2}, {"PRNL_U_NV", 2}}),
+              (QStringList{u"0.00/0.00"_s, u"0.00/0.00"_s}));
+    EXPECT_EQ(priceValue(u"PDOK2024"_s, u"PDOK_"_s, u"PDOK_ISP = 'PRR' AND PDOK_RBR = 2"_s),
+              (QStringList{u"0.0000/0.00"_s, u"0.0000/0.00"_s}));
+}
+
+TEST_P(LinkedDocumentsTest, a_transfer_of_an_excluded_kind_keeps_its_retail_prices)
+{
+    // Two transfers alike but for their kind; the second kind is one of quotes and orders.
+    kind(u"MSK"_s, 2);
+    kind(u"MSP"_s, 2, {{u"RISP_NOKUR"_s, 1}});
+    for (const QString &k : {u"MSK"_s, u"MSP"_s}) {
+        document(k, 1, u"PRE"_s);
+        stock(k, 1, 1, u"R"_s, u"A2"_s, 2.5f, "4.00", "10.00");
+        add(u"PPRE2024"_s, {{u"PPRE_JED"_s, u"01"_s},
+                            {u"PPRE_ISP"_s, k},
+                            {u"PPRE_RBR"_s, 1},
+                            {u"PPRE_POZ"_s, 1},
+                            {u"PPRE_DAT"_s, day(2024, 2, 1)},
+                            {u"PPRE_VP"_s, u"R"_s},
+                            {u"PPRE_ART"_s, u"A2"_s},
+                            {u"PPRE_KOL"_s, 2.5f}});
+    }
+    retailReceipt(u"A2"_s);
+    EXPECT_DONE(pass());
+    // Both carry their purchase values; only the first is priced again and re-totalled.
+    EXPECT_EQ(priceValue(u"PPRE2024"_s, u"PPRE_"_s),
+              (QStringList{u"4.0000/10.00"_s, u"4.0000/10.00"_s}));
+    const auto retail = [&](const QString &table, const QString &p) {
+        return retailValues(table, p, p + u"ISP IN ('MSK', 'MSP') ORDER BY "_s + p + u"ISP"_s);
+    };
+    EXPECT_EQ(retail(u"PPRE2024"_s, u"PPRE_"_s), (QStringList{u"20.00/25.00"_s, u"0.00/0.00"_s}));
+    EXPECT_EQ(retail(u"PDOK2024"_s, u"PDOK_"_s), (QStringList{u"20.00/25.00"_s, u"0.00/0.00"_s}));
+    EXPECT_EQ(
+        amounts(u"SELECT ZDOK_NV,ZDOK_VBP,ZDOK_VPN,ZDOK_VSP FROM ZDOK2024 ORDER BY ZDOK_ISP"_s,
+                {{"ZDOK_NV", 2}, {"ZDOK_VBP", 2}, {"ZDOK_VPN", 2}, {"ZDOK_VSP", 2}}),
+        (QStringList{u"10.00/20.00/0.00/25.00"_s, u"0.00/0.00/0.00/0.00"_s}));
 }
 
 TEST_P(LinkedDocumentsTest, a_delivery_note_to_a_consignment_depot_carries_its_values)

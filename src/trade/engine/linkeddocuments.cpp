@@ -57,9 +57,10 @@ core::Money plus(core::Money a, core::Money b)
     return core::Money::checkedAdd(a, b).value_or(a);
 }
 
+// Codes compare as the engines compare text: padded to the width and blind to letter case.
 bool sameText(const QString &a, const QString &b, int width)
 {
-    return codeKey(a, width) == codeKey(b, width);
+    return codeKey(a, width).compare(codeKey(b, width), Qt::CaseInsensitive) == 0;
 }
 
 __int128 thousandths(const core::Decimal &q)
@@ -137,8 +138,13 @@ public:
                 return RunEnd::Stopped; // the header under way is rolled back
             if (!guard.commit())
                 return core::transactionStepFailure(m_db.Connection(), PassFailed);
-            if (ended.value() == RunEnd::Halted)
+            if (ended.value() == RunEnd::Halted) {
+                // Told once the work order is stored, so no write lock waits on the user.
+                if (core::AppServices::exists() && core::app().MessageService)
+                    core::app().MessageService->MsgBox(linkedtext::NoMaterialPrice, 48,
+                                                       core::programTitle());
                 return RunEnd::Halted;
+            }
         }
         // A stop pressed while only headers without lines went by still ends the pass stopped.
         return m_run.running() ? RunEnd::Completed : RunEnd::Stopped;
@@ -953,12 +959,9 @@ private:
                 if (core::Status s = setStockLine(product.front(), price, total); !s)
                     return s.failure();
         }
-        if (zeroPrice && m_run.request().mode == 2) {
-            if (core::AppServices::exists() && core::app().MessageService)
-                core::app().MessageService->MsgBox(linkedtext::NoMaterialPrice, 48,
-                                                   core::programTitle());
+        // A material without a price on any line of the order stops a one-document run.
+        if (zeroPrice && m_run.request().mode == 2)
             return RunEnd::Halted;
-        }
         return RunEnd::Completed;
     }
 

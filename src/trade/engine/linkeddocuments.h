@@ -20,7 +20,8 @@ namespace zorvu::trade {
 // reads the run's headers itself, calls `run.poll()` before each one and looks at
 // `run.running()` before each line; each header is written in its own transaction, which a
 // stop inside it rolls back. Ends Completed (also when it finds no header), Stopped, or Halted
-// when it stops the run on its own (mode 2, a work-order material without a purchase price).
+// when it stops the run on its own (mode 2, a work-order material without a purchase price:
+// the work order is committed first, then the user is told).
 [[nodiscard]] core::Result<RunEnd> UpdateLinkedDocuments(PurchaseValueRun &run);
 
 // The tax group and prices of an article in a unit as they stood on a day.
