@@ -114,7 +114,7 @@ sy_cispurh_trg::sy_cispurh_trg(const QString &unit, QWidget *parent)
                                               [this](const QString &key) {
                                                   if (key == u"tbclose"_s)
                                                       cancel();
-                                                  else if (key == u"tbcispurh"_s)
+                                                  else if (key == u"tbcispurh"_s && !m_busy)
                                                       sy_cispurh::Form_Init(1, this);
                                               });
     common::FormBuilder::place(bar, 0, 0, PremisesWidth, 900);
@@ -301,6 +301,10 @@ void sy_cispurh_trg::send()
                             (message.isEmpty() ? QString() : u' ' + message),
                         2);
     }
+    // A close, Esc or Shift+F10 pressed while the request ran has waited for it: taken now,
+    // with the busy mark still set, it only clears the mark, and the window stays with the
+    // outcome of the send.
+    QApplication::processEvents();
     m_busy = false;
     QApplication::restoreOverrideCursor();
     interrupt->setText(u"&Zatvori"_s);
