@@ -24,6 +24,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -247,6 +248,36 @@ TEST_P(FiscalForms, premises_without_a_certificate_show_it_red_and_stop_with_its
     });
     ASSERT_TRUE(core::EntryRegistry::instance().call({u"sy_cispurh_trg.Form_Init"_s, {u"01"_s}}));
     EXPECT_TRUE(checked);
+}
+
+TEST_P(FiscalForms, the_premises_toolbar_opens_the_cis_test_of_the_2012_service)
+{
+    storeUnit(u"01"_s, 0, QDate(2026, 2, 1));
+    // Nothing listens at these addresses; the echo's address tells the mode.
+    core::app().options.OptCisInternetTestUrl = u"http://127.0.0.1:1/"_s;
+    core::app().settings.DcfgFisCisPurl = u"http://127.0.0.1:1/2012"_s;
+    core::app().settings.DcfgFisCis20Purl = u"http://127.0.0.1:1/2024"_s;
+    QString echoUrl;
+    const test::ModalDriver premises(u"sy_cispurh_trg"_s, [&](QWidget *form) {
+        // The tests run one after the other as the window opens, each letting window
+        // messages run as it ends: the check waits for the window's own loop.
+        const test::ModalDriver cis(u"sy_cispurh"_s, [&](QWidget *cisForm) {
+            auto *poll = new QTimer(cisForm);
+            QObject::connect(poll, &QTimer::timeout, cisForm, [&, cisForm, poll] {
+                if (picture(cisForm, u"cmdb_cisecho"_s).isEmpty())
+                    return;
+                poll->stop();
+                echoUrl = field(cisForm, u"tdbt_cisecho_url"_s)->text();
+                QTest::keyClick(cisForm, Qt::Key_Escape);
+            });
+            poll->start(20);
+        });
+        QTest::mouseClick(form->findChild<QToolButton *>(u"tbcispurh"_s), Qt::LeftButton);
+        EXPECT_TRUE(cis.done());
+        QTest::keyClick(form, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(core::EntryRegistry::instance().call({u"sy_cispurh_trg.Form_Init"_s, {u"01"_s}}));
+    EXPECT_EQ(echoUrl, u"http://127.0.0.1:1/2012"_s);
 }
 
 // Sends the premises of unit 01 (inactive) to a stub answering `answer` with `status`; the
