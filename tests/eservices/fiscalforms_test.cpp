@@ -133,6 +133,21 @@ QString picture(QWidget *form, const QString &button)
     return form->findChild<QPushButton *>(button)->property("picture").toString();
 }
 
+// Runs `check` on the CIS test window once its three tests have ended. They run one after the
+// other as the window opens, each letting window messages run as it ends, so the check waits
+// for the window's own loop.
+void whenCisTestsEnd(QWidget *form, std::function<void(QWidget *)> check)
+{
+    auto *poll = new QTimer(form);
+    QObject::connect(poll, &QTimer::timeout, form, [form, poll, check = std::move(check)] {
+        if (picture(form, u"cmdb_cisecho"_s).isEmpty())
+            return;
+        poll->stop();
+        check(form);
+    });
+    poll->start(20);
+}
+
 TEST_P(FiscalForms, the_cis_test_runs_its_three_tests_once_and_again_by_its_buttons)
 {
     storeCertificate(0);
@@ -141,8 +156,6 @@ TEST_P(FiscalForms, the_cis_test_runs_its_three_tests_once_and_again_by_its_butt
     core::app().options.OptCisInternetTestUrl = loopback(page);
     core::app().settings.DcfgFisCisPurl = QString();
     bool checked = false;
-    // The tests run on the form's first activation, and each lets window messages run when it
-    // ends: the checks wait for the form's own loop, once the third test has its picture.
     const auto checks = [&](QWidget *form) {
         EXPECT_EQ(picture(form, u"cmdb_internet"_s), u"OK"_s);
         EXPECT_EQ(field(form, u"tdbt_internet_status"_s)->text(), u"U redu"_s);
@@ -179,16 +192,8 @@ TEST_P(FiscalForms, the_cis_test_runs_its_three_tests_once_and_again_by_its_butt
         checked = true;
         QTest::keyClick(form, Qt::Key_Escape);
     };
-    const test::ModalDriver driver(u"sy_cispurh"_s, [&](QWidget *form) {
-        auto *poll = new QTimer(form);
-        QObject::connect(poll, &QTimer::timeout, form, [&, form, poll] {
-            if (picture(form, u"cmdb_cisecho"_s).isEmpty())
-                return;
-            poll->stop();
-            checks(form);
-        });
-        poll->start(20);
-    });
+    const test::ModalDriver driver(u"sy_cispurh"_s,
+                                   [&](QWidget *form) { whenCisTestsEnd(form, checks); });
     ASSERT_TRUE(core::EntryRegistry::instance().call({u"sy_cispurh.Form_Init"_s, {1}}));
     EXPECT_TRUE(checked);
 }
@@ -259,18 +264,11 @@ TEST_P(FiscalForms, the_premises_toolbar_opens_the_cis_test_of_the_2012_service)
     core::app().settings.DcfgFisCis20Purl = u"http://127.0.0.1:1/2024"_s;
     QString echoUrl;
     const test::ModalDriver premises(u"sy_cispurh_trg"_s, [&](QWidget *form) {
-        // The tests run one after the other as the window opens, each letting window
-        // messages run as it ends: the check waits for the window's own loop.
         const test::ModalDriver cis(u"sy_cispurh"_s, [&](QWidget *cisForm) {
-            auto *poll = new QTimer(cisForm);
-            QObject::connect(poll, &QTimer::timeout, cisForm, [&, cisForm, poll] {
-                if (picture(cisForm, u"cmdb_cisecho"_s).isEmpty())
-                    return;
-                poll->stop();
-                echoUrl = field(cisForm, u"tdbt_cisecho_url"_s)->text();
-                QTest::keyClick(cisForm, Qt::Key_Escape);
+            whenCisTestsEnd(cisForm, [&echoUrl](QWidget *tested) {
+                echoUrl = field(tested, u"tdbt_cisecho_url"_s)->text();
+                QTest::keyClick(tested, Qt::Key_Escape);
             });
-            poll->start(20);
         });
         QTest::mouseClick(form->findChild<QToolButton *>(u"tbcispurh"_s), Qt::LeftButton);
         EXPECT_TRUE(cis.done());
