@@ -170,6 +170,9 @@ TEST_P(FiscalForms, the_cis_test_runs_its_three_tests_once_and_again_by_its_butt
         EXPECT_EQ(field(form, u"tdbt_cisecho_echoresponsetime"_s)->text().size(), 12);
         EXPECT_EQ(page.connections(), 1);
 
+        QTest::keyClick(form, Qt::Key_F2, Qt::ShiftModifier);
+        EXPECT_TRUE(form->isVisible());
+
         // Another window and back: nothing runs again.
         QWidget other;
         other.show();
@@ -224,6 +227,9 @@ TEST_P(FiscalForms, premises_checks_stop_before_the_question)
         EXPECT_EQ(services().messages().prompts(),
                   QStringList{u"Datum početka primjene mora biti unešen!"_s});
         EXPECT_TRUE(form->findChild<QTreeWidget *>(u"lview_proc"_s)->isHidden());
+        // Nothing is saved here, so Shift+F2 does not close the window; Esc does.
+        QTest::keyClick(form, Qt::Key_F2, Qt::ShiftModifier);
+        EXPECT_TRUE(form->isVisible());
         checked = true;
         QTest::keyClick(form, Qt::Key_Escape);
     });

@@ -119,6 +119,9 @@ sy_cispurh_trg::sy_cispurh_trg(const QString &unit, QWidget *parent)
                                               });
     common::FormBuilder::place(bar, 0, 0, PremisesWidth, 900);
     buildLayout(premisesLayout());
+    // Nothing is saved here: Shift+F2 is no key of this window, which closes only as Esc,
+    // Shift+F10, its close buttons and its frame do (and not while the request runs).
+    setKeys({{Qt::Key_F2, Qt::ShiftModifier, common::KeyPhase::Release, {}}});
     common::setBackColor(this, QColor(255, 192, 128));
     common::FormBuilder builder(this);
     m_log = builder.add<QTreeWidget>(u"lview_proc"_s, 240, 7500, 8880, 1320);
