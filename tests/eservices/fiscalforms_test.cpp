@@ -18,25 +18,43 @@
 #include <support/enginefixture.h>
 #include <support/testsupport.h>
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::eservices {
 namespace {
 
-const QByteArray EchoAnswer =
-    "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-    "<soapenv:Body><tns:EchoResponse xmlns:tns=\"http://www.apis-it.hr/fin/2012/types/f73\">"
-    "Test</tns:EchoResponse></soapenv:Body></soapenv:Envelope>";
+// The echo service: answers with the text of the request's echo.
+QByteArray echoAnswer(const QByteArray &request)
+{
+    const qsizetype open = request.indexOf("EchoRequest>") + 12;
+    const QByteArray text = request.mid(open, request.indexOf("</", open) - open);
+    return test::LoopbackServer::answer(
+        200,
+        "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<soapenv:Body><tns:EchoResponse xmlns:tns=\"http://www.apis-it.hr/fin/2012/types/f73\">" +
+            text + "</tns:EchoResponse></soapenv:Body></soapenv:Envelope>",
+        "text/xml");
+}
+
+// The service's answer to premises it took.
+const QByteArray PremisesAccepted =
+    "<tns:PoslovniProstorOdgovor xmlns:tns=\"http://www.apis-it.hr/fin/2012/types/f73\">"
+    "<tns:Zaglavlje><tns:IdPoruke>x</tns:IdPoruke></tns:Zaglavlje>"
+    "</tns:PoslovniProstorOdgovor>";
 
 QString loopback(const test::LoopbackServer &server)
 {
@@ -115,16 +133,29 @@ QString picture(QWidget *form, const QString &button)
     return form->findChild<QPushButton *>(button)->property("picture").toString();
 }
 
+// Runs `check` on the CIS test window once its three tests have ended. They run one after the
+// other as the window opens, each letting window messages run as it ends, so the check waits
+// for the window's own loop.
+void whenCisTestsEnd(QWidget *form, std::function<void(QWidget *)> check)
+{
+    auto *poll = new QTimer(form);
+    QObject::connect(poll, &QTimer::timeout, form, [form, poll, check = std::move(check)] {
+        if (picture(form, u"cmdb_cisecho"_s).isEmpty())
+            return;
+        poll->stop();
+        check(form);
+    });
+    poll->start(20);
+}
+
 TEST_P(FiscalForms, the_cis_test_runs_its_three_tests_once_and_again_by_its_buttons)
 {
     storeCertificate(0);
     test::LoopbackServer page(test::LoopbackServer::answer(200, "<html/>", "text/html"));
-    test::LoopbackServer cis(test::LoopbackServer::answer(200, EchoAnswer, "text/xml"));
+    test::LoopbackServer cis(echoAnswer);
     core::app().options.OptCisInternetTestUrl = loopback(page);
     core::app().settings.DcfgFisCisPurl = QString();
     bool checked = false;
-    // The tests run on the form's first activation, and each lets window messages run when it
-    // ends: the checks wait for the form's own loop, once the third test has its picture.
     const auto checks = [&](QWidget *form) {
         EXPECT_EQ(picture(form, u"cmdb_internet"_s), u"OK"_s);
         EXPECT_EQ(field(form, u"tdbt_internet_status"_s)->text(), u"U redu"_s);
@@ -139,6 +170,9 @@ TEST_P(FiscalForms, the_cis_test_runs_its_three_tests_once_and_again_by_its_butt
         EXPECT_EQ(field(form, u"tdbt_cisecho_echoresponsetime"_s)->text().size(), 12);
         EXPECT_EQ(page.connections(), 1);
 
+        QTest::keyClick(form, Qt::Key_F2, Qt::ShiftModifier);
+        EXPECT_TRUE(form->isVisible());
+
         // Another window and back: nothing runs again.
         QWidget other;
         other.show();
@@ -148,28 +182,21 @@ TEST_P(FiscalForms, the_cis_test_runs_its_three_tests_once_and_again_by_its_butt
         EXPECT_EQ(page.connections(), 1);
 
         core::app().settings.DcfgFisCisPurl = loopback(cis);
-        test::typeInto(field(form, u"tdbt_cisecho_echorequest"_s), u"Test"_s);
+        // The text as it stands when the button is pressed goes out, and the echo comes back.
+        test::typeInto(field(form, u"tdbt_cisecho_echorequest"_s), u"Proba 2"_s);
         QTest::mouseClick(form->findChild<QPushButton *>(u"cmdb_cisecho"_s), Qt::LeftButton);
         EXPECT_EQ(picture(form, u"cmdb_cisecho"_s), u"OK"_s);
-        EXPECT_EQ(field(form, u"tdbt_cisecho_echoresponse"_s)->text(), u"Test"_s);
+        EXPECT_EQ(field(form, u"tdbt_cisecho_echoresponse"_s)->text(), u"Proba 2"_s);
         EXPECT_EQ(field(form, u"tdbt_cisecho_url"_s)->text(), loopback(cis));
         EXPECT_EQ(form->findChild<QPushButton *>(u"cmdb_cisecho"_s)->text(), QString());
         EXPECT_EQ(cis.requests().size(), 1);
         EXPECT_TRUE(!cis.requests().isEmpty() &&
-                    cis.requests().first().contains(">Test</tns:EchoRequest>"));
+                    cis.requests().first().contains(">Proba 2</tns:EchoRequest>"));
         checked = true;
         QTest::keyClick(form, Qt::Key_Escape);
     };
-    const test::ModalDriver driver(u"sy_cispurh"_s, [&](QWidget *form) {
-        auto *poll = new QTimer(form);
-        QObject::connect(poll, &QTimer::timeout, form, [&, form, poll] {
-            if (picture(form, u"cmdb_cisecho"_s).isEmpty())
-                return;
-            poll->stop();
-            checks(form);
-        });
-        poll->start(20);
-    });
+    const test::ModalDriver driver(u"sy_cispurh"_s,
+                                   [&](QWidget *form) { whenCisTestsEnd(form, checks); });
     ASSERT_TRUE(core::EntryRegistry::instance().call({u"sy_cispurh.Form_Init"_s, {1}}));
     EXPECT_TRUE(checked);
 }
@@ -200,6 +227,9 @@ TEST_P(FiscalForms, premises_checks_stop_before_the_question)
         EXPECT_EQ(services().messages().prompts(),
                   QStringList{u"Datum početka primjene mora biti unešen!"_s});
         EXPECT_TRUE(form->findChild<QTreeWidget *>(u"lview_proc"_s)->isHidden());
+        // Nothing is saved here, so Shift+F2 does not close the window; Esc does.
+        QTest::keyClick(form, Qt::Key_F2, Qt::ShiftModifier);
+        EXPECT_TRUE(form->isVisible());
         checked = true;
         QTest::keyClick(form, Qt::Key_Escape);
     });
@@ -229,6 +259,29 @@ TEST_P(FiscalForms, premises_without_a_certificate_show_it_red_and_stop_with_its
     });
     ASSERT_TRUE(core::EntryRegistry::instance().call({u"sy_cispurh_trg.Form_Init"_s, {u"01"_s}}));
     EXPECT_TRUE(checked);
+}
+
+TEST_P(FiscalForms, the_premises_toolbar_opens_the_cis_test_of_the_2012_service)
+{
+    storeUnit(u"01"_s, 0, QDate(2026, 2, 1));
+    // Nothing listens at these addresses; the echo's address tells the mode.
+    core::app().options.OptCisInternetTestUrl = u"http://127.0.0.1:1/"_s;
+    core::app().settings.DcfgFisCisPurl = u"http://127.0.0.1:1/2012"_s;
+    core::app().settings.DcfgFisCis20Purl = u"http://127.0.0.1:1/2024"_s;
+    QString echoUrl;
+    const test::ModalDriver premises(u"sy_cispurh_trg"_s, [&](QWidget *form) {
+        const test::ModalDriver cis(u"sy_cispurh"_s, [&](QWidget *cisForm) {
+            whenCisTestsEnd(cisForm, [&echoUrl](QWidget *tested) {
+                echoUrl = field(tested, u"tdbt_cisecho_url"_s)->text();
+                QTest::keyClick(tested, Qt::Key_Escape);
+            });
+        });
+        QTest::mouseClick(form->findChild<QToolButton *>(u"tbcispurh"_s), Qt::LeftButton);
+        EXPECT_TRUE(cis.done());
+        QTest::keyClick(form, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(core::EntryRegistry::instance().call({u"sy_cispurh_trg.Form_Init"_s, {u"01"_s}}));
+    EXPECT_EQ(echoUrl, u"http://127.0.0.1:1/2012"_s);
 }
 
 // Sends the premises of unit 01 (inactive) to a stub answering `answer` with `status`; the
@@ -286,9 +339,7 @@ TEST_P(FiscalForms, premises_go_out_closed_and_only_a_clean_answer_is_logged_in_
     EXPECT_TRUE(failed.request.contains("<tns:OznakaZatvaranja>Z</tns:OznakaZatvaranja>"));
     EXPECT_EQ(premisesRows(), 0);
 
-    answer = "<tns:PoslovniProstorOdgovor xmlns:tns=\"http://www.apis-it.hr/fin/2012/types/f73\">"
-             "<tns:Zaglavlje><tns:IdPoruke>x</tns:IdPoruke></tns:Zaglavlje>"
-             "</tns:PoslovniProstorOdgovor>";
+    answer = PremisesAccepted;
     const QDate today = QDate::currentDate();
     PremisesSend done = send(u"POSLOV12"_s);
     EXPECT_EQ(done.log, (QStringList{u"Početak."_s, u"Priprema podataka o poslovnom prostoru..."_s,
@@ -308,6 +359,45 @@ TEST_P(FiscalForms, premises_go_out_closed_and_only_a_clean_answer_is_logged_in_
     EXPECT_EQ(q.value(4).toString(), u"01.02.2026"_s);
     EXPECT_EQ(q.value(5).toString(), u"Ilica"_s);
     EXPECT_FALSE(q.next());
+}
+
+TEST_P(FiscalForms, an_esc_while_the_premises_go_out_only_clears_the_busy_mark)
+{
+    storeCertificate(1);
+    storeUnit(u"01"_s, 0, QDate(2026, 2, 1));
+    std::atomic<QWidget *> pressedOn{nullptr};
+    test::LoopbackServer cis([&](const QByteArray &) {
+        // The user presses Esc while the request is on its way.
+        if (QWidget *form = pressedOn.load()) {
+            QCoreApplication::postEvent(
+                form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                form, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+        }
+        return test::LoopbackServer::answer(200, PremisesAccepted, "text/xml");
+    });
+    core::app().settings.DcfgFisCisPurl = loopback(cis);
+    services().answer({6});
+    bool stayed = false;
+    const test::ModalDriver driver(u"sy_cispurh_trg"_s, [&](QWidget *w) {
+        auto &form = *static_cast<sy_cispurh_trg *>(w);
+        pressedOn = w;
+        QTest::mouseClick(form.findChild<QPushButton *>(u"cmdb_krit_ok"_s), Qt::LeftButton);
+        QCoreApplication::processEvents(); // whatever still waits is taken now
+        stayed = form.isVisible();
+        EXPECT_FALSE(form.isBusy());
+        auto *log = form.findChild<QTreeWidget *>(u"lview_proc"_s);
+        ASSERT_GT(log->topLevelItemCount(), 0);
+        EXPECT_EQ(log->topLevelItem(log->topLevelItemCount() - 1)->text(2), u"Kraj."_s);
+        auto *close = form.findChild<QPushButton *>(u"cmdb_proc_prekid"_s);
+        EXPECT_EQ(close->text(), u"&Zatvori"_s);
+        if (stayed)
+            QTest::keyClick(&form, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(core::EntryRegistry::instance().call({u"sy_cispurh_trg.Form_Init"_s, {u"01"_s}}));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(cis.requests().size(), 1);
+    EXPECT_EQ(premisesRows(), 1);
 }
 
 ZORVU_ENGINE_TESTS(FiscalForms);

@@ -407,6 +407,26 @@ TEST(EFiskalizacija2024, readers_take_local_names_whatever_the_prefix)
                   QString::fromUtf8(accepted.readAll())),
               (QStringList{u"2024-06-20T09:15:43+02:00"_s,
                            u"3ac87da8-8056-40ec-9e68-2a0cfcc086b3"_s, u"true"_s, QString()}));
+    // The answers to a rejection carry the same elements (under "eiz", in a misspelt
+    // namespace), whether the rejection was taken or refused.
+    const auto rejection = [](const char *name) {
+        QFile file(
+            data2024(u"primjeri/Primjeri_poruka_eIzvjestavanja/"_s + QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajOdbijanjeOdgovor(
+            QString::fromUtf8(file.readAll()));
+    };
+    EXPECT_EQ(rejection("Odgovor_EvidentirajOdbijanje.xml"),
+              (QStringList{u"2024-06-20T09:15:43+02:00"_s,
+                           u"3ac87da8-8056-40ec-9e68-2a0cfcc086b3"_s, u"true"_s, QString()}));
+    const QStringList refused = rejection("Neuspjesan_Odgovor_EvidentirajOdbijanje.xml");
+    ASSERT_EQ(refused.size(), 4);
+    EXPECT_EQ(refused.mid(0, 3),
+              (QStringList{u"2024-02-28T09:26:40+02:00"_s,
+                           u"22bc1e3e-feb4-47d5-95cd-2a0cfcc0bd71"_s, u"false"_s}));
+    EXPECT_TRUE(refused[3].contains(u"S010"_s)) << refused[3].toStdString();
+    EXPECT_TRUE(refused[3].contains(u"Već postoji zabilježen status odbijanja eRačuna"_s));
+
     const QString einvoice =
         u"<a:Envelope xmlns:a=\"urn:s\"><a:Body><x:EvidentirajERacunOdgovor xmlns:x=\"urn:f\">"
         u"<x:datumVrijemeSlanja>2026-01-31T14:05:10</x:datumVrijemeSlanja><x:Odgovor>"

@@ -593,8 +593,11 @@ TEST_P(IntermediarySettingsTest, the_fina_window_posts_a_receiver_list_request_t
     ASSERT_EQ(server.requests().size(), 1);
     const QByteArray request = server.requests().first();
     const QByteArray body = request.mid(request.indexOf("\r\n\r\n") + 4);
-    EXPECT_TRUE(body.contains("9934:69435151530"));
-    EXPECT_TRUE(body.contains("9934:12345678903"));
+    // The supplier's header names the company and the message type, the filter the partner.
+    EXPECT_TRUE(body.contains("<iwsc:SupplierID>9934:69435151530</iwsc:SupplierID>"));
+    EXPECT_TRUE(body.contains("<iwsc:MessageType>50041</iwsc:MessageType>"));
+    EXPECT_TRUE(body.contains("<grl:SearchField>OIB</grl:SearchField>"));
+    EXPECT_TRUE(body.contains("<grl:SearchValue>12345678903</grl:SearchValue>"));
     EXPECT_FALSE(body.contains(password.toUtf8()));
 
     if (QStandardPaths::findExecutable(u"xmlsec1"_s).isEmpty())
@@ -604,11 +607,11 @@ TEST_P(IntermediarySettingsTest, the_fina_window_posts_a_receiver_list_request_t
     file.write(body);
     file.close();
     QProcess xmlsec;
-    xmlsec.start(u"xmlsec1"_s,
-                 {u"--verify"_s, u"--trusted-pem"_s, folder.filePath(u"app.pem"_s),
-                  u"--id-attr:id"_s,
-                  QString::fromUtf16(eservices::FinaB2BNamespace) + u":GetReceiverListMsg"_s,
-                  file.fileName()});
+    xmlsec.start(
+        u"xmlsec1"_s,
+        {u"--verify"_s, u"--trusted-pem"_s, folder.filePath(u"app.pem"_s), u"--id-attr:id"_s,
+         QString::fromUtf16(eservices::FinaGetReceiverListNamespace) + u":GetReceiverListMsg"_s,
+         file.fileName()});
     ASSERT_TRUE(xmlsec.waitForFinished(60000));
     EXPECT_EQ(xmlsec.exitCode(), 0) << xmlsec.readAllStandardError().toStdString();
 }

@@ -24,9 +24,6 @@ namespace {
 
 const QString Signing2024Failed = u"Potpisivanje zahtjeva nije uspjelo."_s;
 
-using SignedXmlDocument = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
-using Signing2024Context = std::unique_ptr<xmlSecDSigCtx, decltype(&xmlSecDSigCtxDestroy)>;
-
 const xmlChar *xmlName2024(const char *text)
 {
     return reinterpret_cast<const xmlChar *>(text);
@@ -70,15 +67,12 @@ core::Result<QByteArray> Cis20Signer::Fiskalizacija20PotpisiXmlDokumentCertifika
 core::Result<QByteArray> Cis20Signer::signEnvelope(const QByteArray &envelope,
                                                    const FiscalCertificate &certificate)
 {
-    if (!certificate.hasPrivateKey())
-        return core::Failure{Signing2024Failed, u"no certificate with a private key is loaded"_s};
-    if (!initialiseXmlSecurity())
-        return core::Failure{Signing2024Failed, u"xmlsec could not be initialised"_s};
-    SignedXmlDocument doc(xmlReadMemory(envelope.constData(), int(envelope.size()), "envelope.xml",
-                                        nullptr,
-                                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
-                          xmlFreeDoc);
-    xmlNode *root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    const core::Result<XmlSigningDocument> parsed =
+        xmlDocumentToSign(envelope, certificate, Signing2024Failed);
+    if (!parsed)
+        return parsed.failure();
+    const XmlSigningDocument &doc = parsed.value();
+    xmlNode *root = xmlDocGetRootElement(doc.get());
     if (!isSoapElement(root, "Envelope"))
         return core::Failure{Signing2024Failed, u"the request is not a SOAP envelope"_s};
     xmlNode *body = nullptr;
@@ -113,17 +107,9 @@ core::Result<QByteArray> Cis20Signer::signEnvelope(const QByteArray &envelope,
         !xmlSecTmplX509DataAddCertificate(x509Data))
         return core::Failure{Signing2024Failed, u"xmlsec: the signature template is incomplete"_s};
 
-    xmlSecKeyPtr key = xmlSecKeyOf(certificate);
-    if (!key)
-        return core::Failure{Signing2024Failed, u"xmlsec could not take the key and certificate"_s};
-    Signing2024Context context(xmlSecDSigCtxCreate(nullptr), xmlSecDSigCtxDestroy);
-    if (!context) {
-        xmlSecKeyDestroy(key);
-        return core::Failure{Signing2024Failed, u"xmlsec: no signing context"_s};
-    }
-    context->signKey = key; // the context owns it from here
-    if (xmlSecDSigCtxSign(context.get(), signature) < 0)
-        return core::Failure{Signing2024Failed, u"xmlSecDSigCtxSign failed"_s};
+    if (const core::Status signedNow = signXmlTemplate(signature, certificate, Signing2024Failed);
+        !signedNow)
+        return signedNow.failure();
 
     xmlChar *text = nullptr;
     int size = 0;
@@ -143,6 +129,7 @@ QByteArray Cis20Signer::finaReceiverListEnvelope(const QString &messageId,
 {
     const QString soap = QString::fromUtf16(SoapEnvelopeNamespace);
     const QString fina = QString::fromUtf16(FinaB2BNamespace);
+    const QString list = QString::fromUtf16(FinaGetReceiverListNamespace);
     QByteArray text;
     QXmlStreamWriter w(&text);
     w.setAutoFormatting(true);
@@ -150,17 +137,23 @@ QByteArray Cis20Signer::finaReceiverListEnvelope(const QString &messageId,
     w.writeStartDocument();
     w.writeNamespace(soap, u"soapenv"_s);
     w.writeNamespace(fina, u"iwsc"_s);
+    w.writeNamespace(list, u"grl"_s);
     w.writeStartElement(soap, u"Envelope"_s);
     w.writeEmptyElement(soap, u"Header"_s);
     w.writeStartElement(soap, u"Body"_s);
-    w.writeStartElement(fina, u"GetReceiverListMsg"_s);
-    w.writeAttribute(fina, u"id"_s, u"id-"_s + messageId);
+    w.writeStartElement(list, u"GetReceiverListMsg"_s);
+    w.writeAttribute(list, u"id"_s, u"id-"_s + messageId);
     w.writeStartElement(fina, u"HeaderSupplier"_s);
     w.writeTextElement(fina, u"MessageID"_s, messageId);
     w.writeTextElement(fina, u"SupplierID"_s, u"9934:"_s + companyOib);
+    w.writeTextElement(fina, u"MessageType"_s, u"50041"_s);
     w.writeEndElement();
-    w.writeStartElement(fina, u"Data"_s);
-    w.writeTextElement(fina, u"ReceiverID"_s, u"9934:"_s + partnerOib);
+    w.writeStartElement(list, u"Data"_s);
+    w.writeStartElement(list, u"ReceiverList"_s);
+    w.writeStartElement(list, u"Filter"_s);
+    w.writeStartElement(list, u"TextSearch"_s);
+    w.writeTextElement(list, u"SearchField"_s, u"OIB"_s);
+    w.writeTextElement(list, u"SearchValue"_s, partnerOib);
     w.writeEndDocument();
     return text;
 }

@@ -14,9 +14,12 @@ inline constexpr char16_t EFiskalizacijaNamespace[] =
     u"http://www.porezna-uprava.gov.hr/fin/2024/types/eFiskalizacija";
 inline constexpr char16_t EIzvjestavanjeNamespace[] =
     u"http://www.porezna-uprava.gov.hr/fin/2024/types/eIzvjestavanje";
-// The namespace of FINA's e-invoice web service components.
+// The namespaces of FINA's e-invoice web service: its shared components (the header of every
+// message) and its receiver-list message.
 inline constexpr char16_t FinaB2BNamespace[] =
     u"http://fina.hr/eracun/b2b/invoicewebservicecomponents/v0.1";
+inline constexpr char16_t FinaGetReceiverListNamespace[] =
+    u"http://fina.hr/eracun/b2b/pki/GetReceiverList/v0.1";
 
 // The signing side of the 2024 services and of FINA's e-invoice service: an enveloped XML
 // signature of the request element inside a SOAP envelope, made by xmlsec1 with the
@@ -34,8 +37,10 @@ public:
     static core::Result<QByteArray> signEnvelope(const QByteArray &envelope,
                                                  const FiscalCertificate &certificate);
 
-    // FINA's receiver-list request for the partner, from the company, signed as above with
-    // the certificate of the file: the whole SOAP envelope as text.
+    // FINA's receiver-list request (message type 50041) for the partner, from the company: the
+    // supplier header with a new message identifier and the company's OIB in the scheme
+    // "9934:", and a filter on the partner's OIB; signed as above with the certificate of the
+    // file, the whole SOAP envelope as text.
     static core::Result<QString> FinaGetReceiverListMsgCOM(const QString &pfxPath,
                                                            const QString &pfxPassword,
                                                            const QString &companyOib,

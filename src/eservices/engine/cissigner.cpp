@@ -45,7 +45,6 @@ constexpr std::array<FiscalOperation, 5> FiscalOperations{{
     {u"EchoRequest", "echo"},
 }};
 
-using XmlDocument = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
 using SigningContext = std::unique_ptr<xmlSecDSigCtx, decltype(&xmlSecDSigCtxDestroy)>;
 
 const xmlChar *xmlText(const char *text)
@@ -78,8 +77,7 @@ QString fiscalAnswerText(const QString &answer, const QString &container, const 
     return QString();
 }
 
-} // namespace
-
+// Sets up xmlsec1 with OpenSSL (and the legacy providers) once; false when it cannot work.
 bool initialiseXmlSecurity()
 {
     static bool ready = false;
@@ -93,7 +91,9 @@ bool initialiseXmlSecurity()
     return ready;
 }
 
-_xmlSecKey *xmlSecKeyOf(const FiscalCertificate &certificate)
+// The certificate's private key with the certificate, as xmlsec1 signs with them (the caller
+// owns it, a signing context once given it); null when xmlsec1 cannot take them.
+xmlSecKeyPtr xmlSecKeyOf(const FiscalCertificate &certificate)
 {
     QByteArray keyPem = certificate.privateKeyPem();
     const QByteArray certificatePem = certificate.certificatePem();
@@ -110,6 +110,41 @@ _xmlSecKey *xmlSecKeyOf(const FiscalCertificate &certificate)
         return nullptr;
     }
     return key;
+}
+
+} // namespace
+
+core::Result<XmlSigningDocument> xmlDocumentToSign(const QByteArray &text,
+                                                   const FiscalCertificate &certificate,
+                                                   const QString &failureText)
+{
+    if (!certificate.hasPrivateKey())
+        return core::Failure{failureText, u"no certificate with a private key is loaded"_s};
+    if (!initialiseXmlSecurity())
+        return core::Failure{failureText, u"xmlsec could not be initialised"_s};
+    XmlSigningDocument doc(xmlReadMemory(text.constData(), int(text.size()), "request.xml", nullptr,
+                                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+                           xmlFreeDoc);
+    if (!doc || !xmlDocGetRootElement(doc.get()))
+        return core::Failure{failureText, u"the request is not well-formed XML"_s};
+    return doc;
+}
+
+core::Status signXmlTemplate(xmlNode *signature, const FiscalCertificate &certificate,
+                             const QString &failureText)
+{
+    xmlSecKeyPtr key = xmlSecKeyOf(certificate);
+    if (!key)
+        return core::Failure{failureText, u"xmlsec could not take the key and certificate"_s};
+    SigningContext context(xmlSecDSigCtxCreate(nullptr), xmlSecDSigCtxDestroy);
+    if (!context) {
+        xmlSecKeyDestroy(key);
+        return core::Failure{failureText, u"xmlsec: no signing context"_s};
+    }
+    context->signKey = key; // the context owns it from here
+    if (xmlSecDSigCtxSign(context.get(), signature) < 0)
+        return core::Failure{failureText, u"xmlSecDSigCtxSign failed"_s};
+    return core::Status::success();
 }
 
 CisSigner::CisSigner(common::HttpOptions options)
@@ -162,16 +197,12 @@ QString CisSigner::soapActionOf(const QString &requestElement)
 core::Result<QByteArray> CisSigner::signRequest(const QByteArray &request,
                                                 const FiscalCertificate &certificate)
 {
-    if (!certificate.hasPrivateKey())
-        return core::Failure{SigningFailed, u"no certificate with a private key is loaded"_s};
-    if (!initialiseXmlSecurity())
-        return core::Failure{SigningFailed, u"xmlsec could not be initialised"_s};
-    XmlDocument doc(xmlReadMemory(request.constData(), int(request.size()), "request.xml", nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
-                    xmlFreeDoc);
-    xmlNode *root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-    if (!root)
-        return core::Failure{SigningFailed, u"the request is not well-formed XML"_s};
+    const core::Result<XmlSigningDocument> parsed =
+        xmlDocumentToSign(request, certificate, SigningFailed);
+    if (!parsed)
+        return parsed.failure();
+    const XmlSigningDocument &doc = parsed.value();
+    xmlNode *root = xmlDocGetRootElement(doc.get());
     xmlAttr *id = xmlHasProp(root, xmlText("Id"));
     xmlChar *idValue = id ? xmlNodeListGetString(doc.get(), id->children, 1) : nullptr;
     const bool rightId = idValue && xmlStrEqual(idValue, xmlText("signXmlId"));
@@ -201,17 +232,9 @@ core::Result<QByteArray> CisSigner::signRequest(const QByteArray &request,
             issuerSerial, xmlText(certificate.serialNumberDecimal().toLatin1().constData())))
         return core::Failure{SigningFailed, u"xmlsec: the signature template is incomplete"_s};
 
-    xmlSecKeyPtr key = xmlSecKeyOf(certificate);
-    if (!key)
-        return core::Failure{SigningFailed, u"xmlsec could not take the key and certificate"_s};
-    SigningContext context(xmlSecDSigCtxCreate(nullptr), xmlSecDSigCtxDestroy);
-    if (!context) {
-        xmlSecKeyDestroy(key);
-        return core::Failure{SigningFailed, u"xmlsec: no signing context"_s};
-    }
-    context->signKey = key; // the context owns it from here
-    if (xmlSecDSigCtxSign(context.get(), signature) < 0)
-        return core::Failure{SigningFailed, u"xmlSecDSigCtxSign failed"_s};
+    if (const core::Status signedNow = signXmlTemplate(signature, certificate, SigningFailed);
+        !signedNow)
+        return signedNow.failure();
 
     std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> buffer(xmlBufferCreate(), xmlBufferFree);
     if (!buffer || xmlNodeDump(buffer.get(), doc.get(), root, 0, 0) < 0)

@@ -8,7 +8,10 @@
 #include <QByteArray>
 #include <QString>
 
-struct _xmlSecKey;
+#include <memory>
+
+struct _xmlDoc;
+struct _xmlNode;
 
 namespace zorvu::eservices {
 
@@ -16,11 +19,21 @@ namespace zorvu::eservices {
 inline constexpr char16_t FiscalNamespace2012[] = u"http://www.apis-it.hr/fin/2012/types/f73";
 inline constexpr char16_t SoapEnvelopeNamespace[] = u"http://schemas.xmlsoap.org/soap/envelope/";
 
-// Sets up xmlsec1 with OpenSSL (and the legacy providers) once; false when it cannot work.
-bool initialiseXmlSecurity();
-// The certificate's private key with the certificate, as xmlsec1 signs with them (the caller
-// owns it, a signing context once given it); null when xmlsec1 cannot take them.
-_xmlSecKey *xmlSecKeyOf(const FiscalCertificate &certificate);
+// The two signers' shared steps of an enveloped XML signature by xmlsec1. Each failure carries
+// the caller's text for the user and a detail for the log, never a key or a password.
+
+// A parsed document that a signature template is added to, freed with its holder.
+using XmlSigningDocument = std::unique_ptr<_xmlDoc, void (*)(_xmlDoc *)>;
+// `text` parsed for signing (no network, no parser messages), once the certificate holds its
+// private key and xmlsec1 (with OpenSSL and its legacy providers) is set up; a failure when
+// either is missing or the text is not well-formed XML.
+core::Result<XmlSigningDocument> xmlDocumentToSign(const QByteArray &text,
+                                                   const FiscalCertificate &certificate,
+                                                   const QString &failureText);
+// Signs the complete signature template, already placed in its document, with the
+// certificate's key; the template's X509Data gets the certificate.
+core::Status signXmlTemplate(_xmlNode *signature, const FiscalCertificate &certificate,
+                             const QString &failureText);
 
 // The signing and sending side of the 2012 fiscalization service: protective codes, XML
 // signatures of the requests and their SOAP exchange, and the readers of the answers. Works

@@ -389,15 +389,9 @@ QStringList SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajIsporukuZaKojuNijeI
                            AnswerElements2024);
 }
 
-QString SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajOdbijanjeOdgovor(const QString &answer)
+QStringList SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajOdbijanjeOdgovor(const QString &answer)
 {
-    QXmlStreamReader reader(answer);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.qualifiedName() == u"tns:SifraPoruke"_s)
-            return reader.readElementText(QXmlStreamReader::IncludeChildElements);
-    }
-    return QString();
+    return answerTexts2024(answer, u"EvidentirajOdbijanjeOdgovor"_s, AnswerElements2024);
 }
 
 } // namespace zorvu::eservices

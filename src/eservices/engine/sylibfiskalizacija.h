@@ -205,13 +205,13 @@ public:
     // Readers of the answers: four texts, the answer's sending time, the request identifier,
     // whether it was accepted and the whole text of the error, each from the first element of
     // that local name inside the answer element, whatever its prefix; "" for a missing one,
-    // four "" when the answer is not XML.
+    // four "" when the answer is not XML. The service answers a rejection report as it answers
+    // the others, so its reader gives the same four texts.
     static QStringList Fiskalizacija_Cis_EvidentirajERacunOdgovor(const QString &answer);
     static QStringList Fiskalizacija_Cis_EvidentirajNaplatuOdgovor(const QString &answer);
     static QStringList
     Fiskalizacija_Cis_EvidentirajIsporukuZaKojuNijeIzdanERacunOdgovor(const QString &answer);
-    // The text of the first tns:SifraPoruke, or "".
-    static QString Fiskalizacija_Cis_EvidentirajOdbijanjeOdgovor(const QString &answer);
+    static QStringList Fiskalizacija_Cis_EvidentirajOdbijanjeOdgovor(const QString &answer);
 
     // The 2024 envelopes as they are signed; each takes a fresh identifier.
     QByteArray eRacunZahtjevXml();

@@ -91,6 +91,8 @@ sy_cispurh::sy_cispurh(std::int16_t mode, QWidget *parent)
                                   });
     common::FormBuilder::place(bar, 0, 0, 9600, 900);
     buildLayout(cisLayout());
+    // Nothing is saved here: Shift+F2 is no key of this window.
+    setKeys({{Qt::Key_F2, Qt::ShiftModifier, common::KeyPhase::Release, {}}});
     control<QLineEdit>(u"tdbt_cisecho_echorequest"_s)->setText(u"Test"_s);
     connect(control<QPushButton>(u"cmdb_internet"_s), &QPushButton::clicked, this,
             &sy_cispurh::runInternetTest);

@@ -114,11 +114,14 @@ sy_cispurh_trg::sy_cispurh_trg(const QString &unit, QWidget *parent)
                                               [this](const QString &key) {
                                                   if (key == u"tbclose"_s)
                                                       cancel();
-                                                  else if (key == u"tbcispurh"_s)
+                                                  else if (key == u"tbcispurh"_s && !m_busy)
                                                       sy_cispurh::Form_Init(1, this);
                                               });
     common::FormBuilder::place(bar, 0, 0, PremisesWidth, 900);
     buildLayout(premisesLayout());
+    // Nothing is saved here: Shift+F2 is no key of this window, which closes only as Esc,
+    // Shift+F10, its close buttons and its frame do (and not while the request runs).
+    setKeys({{Qt::Key_F2, Qt::ShiftModifier, common::KeyPhase::Release, {}}});
     common::setBackColor(this, QColor(255, 192, 128));
     common::FormBuilder builder(this);
     m_log = builder.add<QTreeWidget>(u"lview_proc"_s, 240, 7500, 8880, 1320);
@@ -301,6 +304,10 @@ void sy_cispurh_trg::send()
                             (message.isEmpty() ? QString() : u' ' + message),
                         2);
     }
+    // A close, Esc or Shift+F10 pressed while the request ran has waited for it: taken now,
+    // with the busy mark still set, it only clears the mark, and the window stays with the
+    // outcome of the send.
+    QApplication::processEvents();
     m_busy = false;
     QApplication::restoreOverrideCursor();
     interrupt->setText(u"&Zatvori"_s);
