@@ -15,9 +15,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QStringList BalanceColumns = {u"T901_KON"_s,   u"T901_NKON"_s, u"T901_PSDUG"_s,
-                                    u"T901_PSPOT"_s, u"T901_DUG"_s,  u"T901_POT"_s,
-                                    u"T901_SDUG"_s,  u"T901_SPOT"_s};
+const QStringList BalanceColumns = {u"T901_KON"_s, u"T901_NKON"_s, u"T901_PSDUG"_s, u"T901_PSPOT"_s,
+                                    u"T901_DUG"_s, u"T901_POT"_s,  u"T901_SDUG"_s,  u"T901_SPOT"_s};
 
 class PartnerStateTest : public test::PartnerStateFixture
 {
@@ -117,11 +116,11 @@ TEST_P(PartnerStateTest, open_items_list_each_account_with_its_total_and_skip_se
     ASSERT_TRUE(partners::openOpenItemSet(items));
     EXPECT_TRUE(partners::BuildOpenItems(db(), balances, 0, settings(), items));
     // The item without dates comes first: the calculation orders by document date.
-    EXPECT_EQ(dump(items, {u"T902_KON"_s, u"T902_RAC"_s, u"T902_DVO"_s, u"T902_VAL"_s,
-                           u"T902_DUG"_s, u"T902_POT"_s}),
-              (QStringList{u"1200|R-2|||40.00|0.00"_s,
-                           u"1200|R-1|10.01.2024|01.02.2024|100.00|0.00"_s,
-                           u"1200|UKUPNO:|||140.00|0.00"_s}));
+    EXPECT_EQ(
+        dump(items, {u"T902_KON"_s, u"T902_RAC"_s, u"T902_DVO"_s, u"T902_VAL"_s, u"T902_DUG"_s,
+                     u"T902_POT"_s}),
+        (QStringList{u"1200|R-2|||40.00|0.00"_s, u"1200|R-1|10.01.2024|01.02.2024|100.00|0.00"_s,
+                     u"1200|UKUPNO:|||140.00|0.00"_s}));
     ASSERT_TRUE(items.setAbsolutePosition(2));
     EXPECT_EQ(items.value(u"T902_PRE"_s).toInt(), 59);
     ASSERT_TRUE(items.moveLast());
@@ -148,11 +147,13 @@ TEST_P(PartnerStateTest, purchases_take_the_checked_years_oldest_first_and_a_run
         QStringList rows;
     };
     const Case cases[] = {
-        {only({0}), 0,
+        {only({0}),
+         0,
          {u"A0|Matica|PR/14|09.01.2024|0.00"_s, u"A1|Vijak|PR/12|02.03.2024|5.00"_s,
           u"A1|Vijak|UL/13|09.03.2024|6.00"_s}},
         // Box 10 stands for every year; 2019 to 2021 have no table and are skipped quietly.
-        {only({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), 0,
+        {only({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+         0,
          {u"A0|Matica|PR/14|09.01.2024|0.00"_s, u"A1|Vijak staro ime|PR/7|01.05.2022|3.00"_s,
           u"A1|Vijak|PR/12|02.03.2024|5.00"_s, u"A1|Vijak|UL/13|09.03.2024|6.00"_s}},
         {only({0}), 2, {u"A0|Matica|PR/14|09.01.2024|0.00"_s, u"A1|Vijak|PR/12|02.03.2024|5.00"_s}},
@@ -171,17 +172,12 @@ TEST_P(PartnerStateTest, sales_leave_out_invoiced_delivery_notes_and_keep_every_
 {
     run(u"INSERT INTO ZOTP2024 (ZOTP_JED, ZOTP_ISP, ZOTP_RBR, ZOTP_DAT, ZOTP_RAC) VALUES "
         "('01', 'OTP', 1, '2024-02-01', 'R-5'), ('01', 'OTP', 2, '2024-02-02', '')"_s);
-    tradeLine(u"POTP2024"_s, u"OTP"_s, 1, QDate(2024, 2, 1), u"B1"_s, u"Daska"_s,
-              {{u"CSP"_s, 10}});
-    tradeLine(u"POTP2024"_s, u"OTP"_s, 1, QDate(2024, 2, 1), u"B2"_s, u"Letva"_s,
-              {{u"CSP"_s, 11}});
-    tradeLine(u"POTP2024"_s, u"OTP"_s, 2, QDate(2024, 2, 2), u"B1"_s, u"Daska"_s,
-              {{u"CSP"_s, 12}});
+    tradeLine(u"POTP2024"_s, u"OTP"_s, 1, QDate(2024, 2, 1), u"B1"_s, u"Daska"_s, {{u"CSP"_s, 10}});
+    tradeLine(u"POTP2024"_s, u"OTP"_s, 1, QDate(2024, 2, 1), u"B2"_s, u"Letva"_s, {{u"CSP"_s, 11}});
+    tradeLine(u"POTP2024"_s, u"OTP"_s, 2, QDate(2024, 2, 2), u"B1"_s, u"Daska"_s, {{u"CSP"_s, 12}});
     // A note without a header stays.
-    tradeLine(u"POTP2024"_s, u"OTP"_s, 3, QDate(2024, 2, 3), u"B1"_s, u"Daska"_s,
-              {{u"CSP"_s, 13}});
-    tradeLine(u"PPRO2024"_s, u"RAC"_s, 5, QDate(2024, 2, 5), u"B1"_s, u"Daska"_s,
-              {{u"CSP"_s, 10}});
+    tradeLine(u"POTP2024"_s, u"OTP"_s, 3, QDate(2024, 2, 3), u"B1"_s, u"Daska"_s, {{u"CSP"_s, 13}});
+    tradeLine(u"PPRO2024"_s, u"RAC"_s, 5, QDate(2024, 2, 5), u"B1"_s, u"Daska"_s, {{u"CSP"_s, 10}});
     tradeLine(u"PPRO2024"_s, u"RAC"_s, 6, QDate(2024, 2, 6), u"Z"_s, u"Predujam"_s,
               {{u"CSP"_s, 50}}, u"Z"_s);
     core::Recordset set;
@@ -193,8 +189,7 @@ TEST_P(PartnerStateTest, sales_leave_out_invoiced_delivery_notes_and_keep_every_
 
     core::Recordset auxiliary;
     ASSERT_TRUE(partners::openTradeLineSet(auxiliary, u"T907"_s));
-    tradeLine(u"PPIS2024"_s, u"PON"_s, 1, QDate(2024, 2, 5), u"B1"_s, u"Daska"_s,
-              {{u"CBP"_s, 8}});
+    tradeLine(u"PPIS2024"_s, u"PON"_s, 1, QDate(2024, 2, 5), u"B1"_s, u"Daska"_s, {{u"CBP"_s, 8}});
     ASSERT_TRUE(
         partners::LoadAuxiliaryDocuments(db(), u"P001"_s, only({0}), settings(), auxiliary).ok());
     EXPECT_EQ(dump(auxiliary, {u"T907_ART"_s, u"T907_ISP"_s, u"T907_CBP"_s}),
@@ -210,13 +205,12 @@ TEST_P(PartnerStateTest, advances_run_their_balance_oldest_year_first_and_show_b
               {{u"VSP"_s, 40}, {u"MPVSP"_s, 40}}, u"Z"_s);
     tradeLine(u"PPRO2024"_s, u"RAC"_s, 1, QDate(2024, 2, 1), u"Z"_s, u"Storno"_s,
               {{u"VSP"_s, 0}, {u"MPVSP"_s, 30}}, u"Z"_s);
-    tradeLine(u"PPRO2024"_s, u"RAC"_s, 3, QDate(2024, 1, 1), u"A"_s, u"Roba"_s,
-              {{u"VSP"_s, 500}});
+    tradeLine(u"PPRO2024"_s, u"RAC"_s, 3, QDate(2024, 1, 1), u"A"_s, u"Roba"_s, {{u"VSP"_s, 500}});
     core::Recordset set;
     ASSERT_TRUE(partners::openAdvanceSet(set));
     ASSERT_TRUE(partners::LoadAdvances(db(), u"P001"_s, only({0, 1}), settings(), set).ok());
-    EXPECT_EQ(dump(set, {u"T906_DAT"_s, u"T906_ISP"_s, u"T906_ZAD"_s, u"T906_RAZ"_s,
-                         u"T906_SAL"_s, u"T906_NAP"_s}),
+    EXPECT_EQ(dump(set, {u"T906_DAT"_s, u"T906_ISP"_s, u"T906_ZAD"_s, u"T906_RAZ"_s, u"T906_SAL"_s,
+                         u"T906_NAP"_s}),
               (QStringList{u"30.12.2023|RAC/9|100.00|0.00|100.00|Predujam 1"_s,
                            u"01.02.2024|RAC/1|0.00|-30.00|70.00|Storno"_s,
                            u"01.03.2024|RAC/2|0.00|0.00|70.00|Predujam 3"_s}));
@@ -231,11 +225,14 @@ TEST_P(PartnerStateTest, the_open_items_screen_checks_and_footers)
         const char16_t *message;
     };
     const Check checks[] = {
-        {{.partner = u" "_s, .account = u"1200"_s, .asOf = asOf()}, u"tdbt_krit_par",
+        {{.partner = u" "_s, .account = u"1200"_s, .asOf = asOf()},
+         u"tdbt_krit_par",
          u"Šifra partnera mora biti popunjena!"},
-        {{.partner = u"P001"_s, .account = QString(), .asOf = QDate()}, u"tdbt_krit_kon",
+        {{.partner = u"P001"_s, .account = QString(), .asOf = QDate()},
+         u"tdbt_krit_kon",
          u"Broj konta mora biti popunjen!"},
-        {{.partner = u"P001"_s, .account = u"1200"_s, .asOf = QDate()}, u"tdbd_krit_dan",
+        {{.partner = u"P001"_s, .account = u"1200"_s, .asOf = QDate()},
+         u"tdbd_krit_dan",
          u"Datum mora biti popunjen!"},
     };
     for (const Check &c : checks) {
@@ -248,16 +245,15 @@ TEST_P(PartnerStateTest, the_open_items_screen_checks_and_footers)
         {.partner = u"P001"_s, .account = u"1200"_s, .asOf = asOf()}));
 
     const auto footers = [&](bool invoicesOnly) {
-        const partners::OpenItemsScreen shown = partners::ShowOpenItems(
-            db(),
-            {.partner = u"P001"_s,
-             .account = u"1200"_s,
-             .asOf = asOf(),
-             .invoicesOnly = invoicesOnly},
-            0, settings());
+        const partners::OpenItemsScreen shown =
+            partners::ShowOpenItems(db(),
+                                    {.partner = u"P001"_s,
+                                     .account = u"1200"_s,
+                                     .asOf = asOf(),
+                                     .invoicesOnly = invoicesOnly},
+                                    0, settings());
         EXPECT_TRUE(shown.items);
-        return shown.footers ? shown.footers->debit + u" / "_s + shown.footers->credit
-                             : u"none"_s;
+        return shown.footers ? shown.footers->debit + u" / "_s + shown.footers->credit : u"none"_s;
     };
     EXPECT_EQ(footers(false), u"0,00\n0,00 / 0,00\n0,00"_s);
     post({.partner = u"P001"_s, .invoice = u"R-1"_s, .debit = "100.00"});

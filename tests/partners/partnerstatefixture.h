@@ -47,17 +47,25 @@ protected:
     {
         const QString p = table.left(4) + u'_';
         QStringList columns;
-        for (const char *name : {"JED", "ISP", "RBR", "DAT", "PAR", "XX", "POZ", "VP", "ART",
-                                 "NART"})
+        for (const char *name :
+             {"JED", "ISP", "RBR", "DAT", "PAR", "XX", "POZ", "VP", "ART", "NART"})
             columns << p + QString::fromLatin1(name);
-        QVariantList values = {QStringLiteral("01"), kind, number, day.toString(Qt::ISODate),
-                               QStringLiteral("P001"), 1, 1, vp, article, name};
+        QVariantList values = {QStringLiteral("01"),
+                               kind,
+                               number,
+                               day.toString(Qt::ISODate),
+                               QStringLiteral("P001"),
+                               1,
+                               1,
+                               vp,
+                               article,
+                               name};
         for (const auto &[column, value] : more) {
             columns << p + column;
             values << value;
         }
-        run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                columns.join(u',') + QStringLiteral(") VALUES (") +
+        run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(u',') +
+                QStringLiteral(") VALUES (") +
                 QStringList(values.size(), QStringLiteral("?")).join(u',') + u')',
             values);
     }

@@ -204,9 +204,9 @@ readAccountRuns(core::SyLibClsDataBase &db, int year, const QString &partner, co
         if (!isOpening)
             return core::Failure{u"Čitanje vrsta temeljnica nije uspjelo."_s,
                                  u"FISP "_s + rs.text(u"FPGP_ISP"_s)};
-        const bool sumsOk = *isOpening ? addTo(run.openingDebit, debit) &&
-                                             addTo(run.openingCredit, credit)
-                                       : addTo(run.debit, debit) && addTo(run.credit, credit);
+        const bool sumsOk = *isOpening
+                                ? addTo(run.openingDebit, debit) && addTo(run.openingCredit, credit)
+                                : addTo(run.debit, debit) && addTo(run.credit, credit);
         if (!sumsOk)
             return core::amountTooLarge(u"BuildBalances "_s + account);
     }
@@ -240,13 +240,13 @@ bool openAdvanceSet(core::Recordset &set)
     return openStateSet(set, AdvanceFields);
 }
 
-core::Status BuildBalances(core::SyLibClsDataBase &db, const QString &partner,
-                           int openItemsOption, const ledger::OpenItemsSettings &settings,
-                           core::Recordset &set)
+core::Status BuildBalances(core::SyLibClsDataBase &db, const QString &partner, int openItemsOption,
+                           const ledger::OpenItemsSettings &settings, core::Recordset &set)
 {
     const QString chart = u"FKON"_s + settings.chartSuffix;
     std::vector<AccountSums> accounts;
-    if (openItemsOption != -1 && db.DatabaseTable_Exist(u"FPGP"_s + QString::number(settings.year - 1))) {
+    if (openItemsOption != -1 &&
+        db.DatabaseTable_Exist(u"FPGP"_s + QString::number(settings.year - 1))) {
         auto before = readAccountRuns(
             db, settings.year - 1, partner, chart, [](const QString &) { return true; },
             settings.euroChangeoverYear);
@@ -264,8 +264,8 @@ core::Status BuildBalances(core::SyLibClsDataBase &db, const QString &partner,
         if (!kind.open(db, u"SELECT FISP_SIF,FISP_TIP FROM FISP WHERE FISP_SIF = ?"_s,
                        {core::boundKey(code, 3)}))
             return std::nullopt;
-        const bool isOpening = !kind.isEOF() && !kind.isNull(u"FISP_TIP"_s) &&
-                               kind.value(u"FISP_TIP"_s).toInt() == 0;
+        const bool isOpening =
+            !kind.isEOF() && !kind.isNull(u"FISP_TIP"_s) && kind.value(u"FISP_TIP"_s).toInt() == 0;
         kinds.insert(key, isOpening);
         return isOpening;
     };
@@ -318,14 +318,16 @@ bool BuildOpenItems(core::SyLibClsDataBase &db, core::Recordset &balances, int o
     bool allRead = true;
     const QDate today = settings.today();
     for (int row = 0; row < balances.viewRowCount(); ++row) {
-        const QString partner = balances.valueAt(row, balances.fieldIndex(u"T901_PAR"_s)).toString();
-        const QString account = balances.valueAt(row, balances.fieldIndex(u"T901_KON"_s)).toString();
+        const QString partner =
+            balances.valueAt(row, balances.fieldIndex(u"T901_PAR"_s)).toString();
+        const QString account =
+            balances.valueAt(row, balances.fieldIndex(u"T901_KON"_s)).toString();
         const std::unique_ptr<core::Recordset> items = ledger::sy_tmprs::TmpRs901();
         if (!items || !items->openInMemory())
             return false;
-        if (!ledger::sy_ufin::OtvoreneStavke1(*items, partner, account, today, QString(),
-                                              QString(), 1, 1, std::int16_t(openItemsOption),
-                                              QString(), 0, nullptr, db, settings)) {
+        if (!ledger::sy_ufin::OtvoreneStavke1(*items, partner, account, today, QString(), QString(),
+                                              1, 1, std::int16_t(openItemsOption), QString(), 0,
+                                              nullptr, db, settings)) {
             allRead = false;
             continue;
         }
@@ -393,7 +395,8 @@ bool addArticleRuns(core::Recordset &rs, core::Recordset &set, const QString &so
     bool inRun = false;
     for (bool more = rs.moveFirst(); more && !rs.isEOF(); more = rs.moveNext()) {
         const QString article = rs.text(source + u"_ART"_s);
-        if (!inRun || paddedTo(article, StateArticleWidth) != paddedTo(runArticle, StateArticleWidth)) {
+        if (!inRun ||
+            paddedTo(article, StateArticleWidth) != paddedTo(runArticle, StateArticleWidth)) {
             inRun = true;
             runArticle = article;
             runName = rs.text(source + u"_NART"_s).left(80);
@@ -428,12 +431,10 @@ QVariant storedMoney(const core::Recordset &rs, const QString &field)
 std::vector<std::pair<QString, QVariant>> tradeLineValues(const core::Recordset &rs,
                                                           const QString &source)
 {
-    return {{u"KOL"_s, rs.value(source + u"_KOL"_s)},
-            {u"PCBP"_s, storedMoney(rs, source + u"_PCBP"_s)},
-            {u"SR"_s, rs.value(source + u"_SR"_s)},
-            {u"CBP"_s, storedMoney(rs, source + u"_CBP"_s)},
-            {u"SP"_s, rs.value(source + u"_STP"_s)},
-            {u"CSP"_s, storedMoney(rs, source + u"_CSP"_s)}};
+    return {
+        {u"KOL"_s, rs.value(source + u"_KOL"_s)}, {u"PCBP"_s, storedMoney(rs, source + u"_PCBP"_s)},
+        {u"SR"_s, rs.value(source + u"_SR"_s)},   {u"CBP"_s, storedMoney(rs, source + u"_CBP"_s)},
+        {u"SP"_s, rs.value(source + u"_STP"_s)},  {u"CSP"_s, storedMoney(rs, source + u"_CSP"_s)}};
 }
 
 QString tradeLinesStatement(const QString &source, int year)
@@ -442,16 +443,15 @@ QString tradeLinesStatement(const QString &source, int year)
     return u"SELECT "_s + f + u"JED,"_s + f + u"ISP,"_s + f + u"RBR,"_s + f + u"DAT,"_s + f +
            u"PAR,"_s + f + u"ART,"_s + f + u"NART,"_s + f + u"KOL,"_s + f + u"PCBP,"_s + f +
            u"SR,"_s + f + u"CBP,"_s + f + u"STP,"_s + f + u"CSP FROM "_s + source +
-           QString::number(year) + u" WHERE "_s + f + u"PAR = ? ORDER BY "_s + f +
-           u"PAR,"_s + f + u"ART,"_s + f + u"DAT"_s;
+           QString::number(year) + u" WHERE "_s + f + u"PAR = ? ORDER BY "_s + f + u"PAR,"_s + f +
+           u"ART,"_s + f + u"DAT"_s;
 }
 
 // Reads `source` of every checked year into `set` as sales-like lines.
-core::Status loadTradeLines(core::SyLibClsDataBase &db, const QString &partner,
-                            const YearBoxes &years, int workingYear, const QString &source,
-                            const QString &target, core::Recordset &set,
-                            const std::function<std::optional<bool>(const core::Recordset &)> &keep =
-                                {})
+core::Status
+loadTradeLines(core::SyLibClsDataBase &db, const QString &partner, const YearBoxes &years,
+               int workingYear, const QString &source, const QString &target, core::Recordset &set,
+               const std::function<std::optional<bool>(const core::Recordset &)> &keep = {})
 {
     for (const int year : checkedYears(db, source, years, workingYear)) {
         core::Recordset rs;
@@ -525,8 +525,8 @@ core::Status LoadSales(core::SyLibClsDataBase &db, const QString &partner, const
         const QVariantList key = {core::boundKey(line.text(u"POTP_JED"_s), 4),
                                   core::boundKey(line.text(u"POTP_ISP"_s), 3),
                                   line.value(u"POTP_RBR"_s)};
-        const QString asText = paddedTo(key[0].toString(), 4) + paddedTo(key[1].toString(), 3) +
-                               key[2].toString();
+        const QString asText =
+            paddedTo(key[0].toString(), 4) + paddedTo(key[1].toString(), 3) + key[2].toString();
         if (const auto known = invoiced.constFind(asText.toUpper()); known != invoiced.cend())
             return !*known;
         if (!header.open(db,
@@ -538,8 +538,8 @@ core::Status LoadSales(core::SyLibClsDataBase &db, const QString &partner, const
         invoiced.insert(asText.toUpper(), hasInvoice);
         return !hasInvoice;
     };
-    if (core::Status notes = loadTradeLines(db, partner, years, settings.year, u"POTP"_s,
-                                            u"T904"_s, set, notInvoiced);
+    if (core::Status notes = loadTradeLines(db, partner, years, settings.year, u"POTP"_s, u"T904"_s,
+                                            set, notInvoiced);
         !notes)
         return notes;
     if (core::Status invoices =
@@ -553,8 +553,7 @@ core::Status LoadSales(core::SyLibClsDataBase &db, const QString &partner, const
 
 core::Status LoadAuxiliaryDocuments(core::SyLibClsDataBase &db, const QString &partner,
                                     const YearBoxes &years,
-                                    const ledger::OpenItemsSettings &settings,
-                                    core::Recordset &set)
+                                    const ledger::OpenItemsSettings &settings, core::Recordset &set)
 {
     if (core::Status read =
             loadTradeLines(db, partner, years, settings.year, u"PPIS"_s, u"T907"_s, set);
@@ -637,10 +636,9 @@ OpenItemsScreen ShowOpenItems(core::SyLibClsDataBase &db, const OpenItemsScreenQ
         return shown;
     }
     core::Recordset &items = *shown.items;
-    (void)ledger::sy_ufin::OtvoreneStavke1(items, q.partner, q.account, q.asOf, QString(),
-                                           QString(), q.dueOnly ? 2 : 1, q.invoicesOnly ? 2 : 1,
-                                           std::int16_t(openItemsOption), QString(), 0, nullptr,
-                                           db, settings);
+    (void)ledger::sy_ufin::OtvoreneStavke1(
+        items, q.partner, q.account, q.asOf, QString(), QString(), q.dueOnly ? 2 : 1,
+        q.invoicesOnly ? 2 : 1, std::int16_t(openItemsOption), QString(), 0, nullptr, db, settings);
     core::Money debit;
     core::Money credit;
     for (bool more = items.moveFirst(); more && !items.isEOF(); more = items.moveNext())

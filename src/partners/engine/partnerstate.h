@@ -27,10 +27,10 @@ namespace zorvu::partners {
 // --- Work sets -----------------------------------------------------------------------------
 // Each declares its fields in order and opens empty; false with the set's error.
 
-bool openBalanceSet(core::Recordset &set);   // T901: balances per account
-bool openOpenItemSet(core::Recordset &set);  // T902: open items per account, dates as text
-bool openPurchaseSet(core::Recordset &set);  // T903: purchase lines
-bool openTradeLineSet(core::Recordset &set,  // T904 sales, T907 auxiliary documents
+bool openBalanceSet(core::Recordset &set);  // T901: balances per account
+bool openOpenItemSet(core::Recordset &set); // T902: open items per account, dates as text
+bool openPurchaseSet(core::Recordset &set); // T903: purchase lines
+bool openTradeLineSet(core::Recordset &set, // T904 sales, T907 auxiliary documents
                       const QString &prefix);
 bool openAdvanceSet(core::Recordset &set); // T906: advances with their running balance
 
@@ -43,9 +43,8 @@ bool openAdvanceSet(core::Recordset &set); // T906: advances with their running 
 // turnover. One row per account, the previous year's accounts first, each group in account
 // order; the balance sides split by the partner state's rule. `set` must be open and empty.
 // Fails with a Croatian text when a table cannot be read or a sum does not fit.
-core::Status BuildBalances(core::SyLibClsDataBase &db, const QString &partner,
-                           int openItemsOption, const ledger::OpenItemsSettings &settings,
-                           core::Recordset &set);
+core::Status BuildBalances(core::SyLibClsDataBase &db, const QString &partner, int openItemsOption,
+                           const ledger::OpenItemsSettings &settings, core::Recordset &set);
 
 // T902: for every row of `balances`, in its order, the open items of its partner on its
 // account as of today (all items, every kind), each a row, then the row "UKUPNO:" with the

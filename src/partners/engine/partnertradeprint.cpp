@@ -66,9 +66,8 @@ QString tradePrintFormat(TradePrintKind kind)
 {
     QStringList parts;
     for (const TradePrintColumn &c : tradePrintColumns(kind))
-        parts << (c.kind == TradePrintColumn::Text || c.kind == TradePrintColumn::Date
-                      ? u"<"_s
-                      : u">"_s) +
+        parts << (c.kind == TradePrintColumn::Text || c.kind == TradePrintColumn::Date ? u"<"_s
+                                                                                       : u">"_s) +
                      QString::number(c.width) + u'%';
     return parts.join(u'|');
 }
@@ -93,21 +92,21 @@ QString tradePrintCell(const core::Recordset &lines, const TradePrintColumn &c)
     return QString();
 }
 
-void printTradePageTop(report::ReportDocument &doc, TradePrintKind kind,
-                       const TradePrintPartner &p, const TradePrintLook &look)
+void printTradePageTop(report::ReportDocument &doc, TradePrintKind kind, const TradePrintPartner &p,
+                       const TradePrintLook &look)
 {
     using report::cellalign::C;
     using report::cellalign::L;
     using report::cellalign::R;
     const int border = doc.tableBorder();
     const report::ReportFont font = doc.font();
-    ledger::printTable(doc, {.border = report::ReportBorderNone,
-                             .widths = {u"100%"_s},
-                             .aligns = {C},
-                             .rows = {{kind == TradePrintKind::Purchases
-                                           ? u"NABAVA ARTIKALA ZA PARTNERA"_s
-                                           : u"PRODAJA ARTIKALA ZA PARTNERA"_s}},
-                             .fontSizes = {12}});
+    ledger::printTable(
+        doc, {.border = report::ReportBorderNone,
+              .widths = {u"100%"_s},
+              .aligns = {C},
+              .rows = {{kind == TradePrintKind::Purchases ? u"NABAVA ARTIKALA ZA PARTNERA"_s
+                                                          : u"PRODAJA ARTIKALA ZA PARTNERA"_s}},
+              .fontSizes = {12}});
     doc.paragraph(u" "_s);
     ledger::printTable(doc, {.border = report::ReportBorderNone,
                              .widths = {u"10%"_s, u"90%"_s},

@@ -306,9 +306,9 @@ void kd_p_osp::accountChanged()
 {
     tdbt_krit_nkon->clear();
     if (core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase())
-        tdbt_krit_nkon->setText(cardAccountName(
-            *db, cardChartTable(QString::number(ledger::accountCardWorkingYear())),
-            tdbt_krit_kon->text()));
+        tdbt_krit_nkon->setText(
+            cardAccountName(*db, cardChartTable(QString::number(ledger::accountCardWorkingYear())),
+                            tdbt_krit_kon->text()));
 }
 
 void kd_p_osp::ShowItems()

@@ -58,15 +58,18 @@ struct StateTab
     const char16_t *caption;
 };
 constexpr StateTab StateTabList[StateTabs] = {
-    {u"tab_sta", u"&Stanje po kontima"}, {u"tab_ost", u"&Otvorene stavke"},
-    {u"tab_nab", u"&Nabava"},            {u"tab_pro", u"&Prodaja"},
-    {u"tab_pis", u"&Pomoćne isprave"},   {u"tab_avans", u"&Predujmovi"},
+    {u"tab_sta", u"&Stanje po kontima"},
+    {u"tab_ost", u"&Otvorene stavke"},
+    {u"tab_nab", u"&Nabava"},
+    {u"tab_pro", u"&Prodaja"},
+    {u"tab_pis", u"&Pomoćne isprave"},
+    {u"tab_avans", u"&Predujmovi"},
     {u"tab_bilj", u"&Bilješke"},
 };
 
 // The control names of the turnover tabs: chkb_krit_<key>_god1 ... and cmdb_krit_<key>_...
 constexpr const char16_t *TurnoverKeys[mp_e_part91::TurnoverCount] = {u"nab", u"pro", u"pis",
-                                                                       u"avans"};
+                                                                      u"avans"};
 
 // The buttons beside each tab's grid, top to bottom; the first one's width sets the grid's.
 struct SideButton
@@ -141,10 +144,9 @@ const common::FormLayout &stateLayout()
         for (int t = 0; t < mp_e_part91::TurnoverCount; ++t) {
             const QString page = QString::fromUtf16(StateTabList[FirstTurnoverTab + t].page);
             int y = 120;
-            for (const auto &[pattern, caption] :
-                 {std::pair{u"cmdb_krit_%1_uredu", u"Prikaži"},
-                  {u"cmdb_krit_%1_print", u"&Ispiši"},
-                  {u"cmdb_krit_%1_export", u"&Export"}}) {
+            for (const auto &[pattern, caption] : {std::pair{u"cmdb_krit_%1_uredu", u"Prikaži"},
+                                                   {u"cmdb_krit_%1_print", u"&Ispiši"},
+                                                   {u"cmdb_krit_%1_export", u"&Export"}}) {
                 l.controls.push_back({.kind = K::Button,
                                       .name = turnoverName(pattern, t),
                                       .caption = QString::fromUtf16(caption),
@@ -165,15 +167,15 @@ const common::FormLayout &stateLayout()
                                   .parent = page});
             y += 360;
             for (int k = 1; k <= 10; ++k) {
-                l.controls.push_back({.kind = K::CheckBox,
-                                      .name = turnoverName(u"chkb_krit_%1_god", t) +
-                                              QString::number(k),
-                                      .caption = u"0000"_s,
-                                      .left = 9000,
-                                      .top = y,
-                                      .width = SideWidth,
-                                      .height = 255,
-                                      .parent = page});
+                l.controls.push_back(
+                    {.kind = K::CheckBox,
+                     .name = turnoverName(u"chkb_krit_%1_god", t) + QString::number(k),
+                     .caption = u"0000"_s,
+                     .left = 9000,
+                     .top = y,
+                     .width = SideWidth,
+                     .height = 255,
+                     .parent = page});
                 y += 270;
             }
         }
@@ -307,15 +309,14 @@ mp_e_part91::mp_e_part91(core::Recordset &partners, QWidget *parent)
     cbox_konto = control<QComboBox>(u"cbox_konto"_s);
 
     const std::vector<StateColumn> *columns[StateTabs] = {
-        &BalanceColumns, &OpenItemColumns, &PurchaseColumns, nullptr, nullptr,
-        &AdvanceColumns, &NoteColumns};
+        &BalanceColumns, &OpenItemColumns, &PurchaseColumns, nullptr,
+        nullptr,         &AdvanceColumns,  &NoteColumns};
     const std::vector<StateColumn> sales = tradeLineColumns(u"T904");
     const std::vector<StateColumn> auxiliary = tradeLineColumns(u"T907");
     columns[3] = &sales;
     columns[4] = &auxiliary;
-    constexpr const char16_t *gridNames[StateTabs] = {u"TDBGrid1", u"TDBGrid2", u"TDBGrid3",
-                                                      u"TDBGrid4", u"TDBGrid7", u"TDBGrid6",
-                                                      u"TDBGrid5"};
+    constexpr const char16_t *gridNames[StateTabs] = {
+        u"TDBGrid1", u"TDBGrid2", u"TDBGrid3", u"TDBGrid4", u"TDBGrid7", u"TDBGrid6", u"TDBGrid5"};
     const int rowHeight = core::app().options.OptTdbgridRowheight;
     for (int tab = 0; tab < StateTabs; ++tab) {
         QWidget *page = control(QString::fromUtf16(StateTabList[tab].page));
@@ -347,8 +348,8 @@ mp_e_part91::mp_e_part91(core::Recordset &partners, QWidget *parent)
         openItemsCall(u"kd_i_osp.Form_Init"_s, {partnerCode(), QString(), QVariant(), 1, 1});
     });
     click(u"cmdb_ost_ios"_s, [this] {
-        openItemsCall(u"kd_i_ios.Form_Init"_s, {partnerCode(), QString(), QVariant(), false,
-                                                QString()});
+        openItemsCall(u"kd_i_ios.Form_Init"_s,
+                      {partnerCode(), QString(), QVariant(), false, QString()});
     });
     click(u"cmdb_ost_opo"_s, [this] {
         openItemsCall(u"kd_i_opo.Form_Init"_s,
@@ -477,8 +478,19 @@ void mp_e_part91::accountChosen(int index)
 
 void mp_e_part91::onActivate()
 {
+    m_activating = true;
+    if (!m_placed) {
+        m_placed = true;
+        core::sy_util::PlaceFormRight(this);
+        const int wide = int(core::screenGeometry(this).width() * 0.9);
+        if (wide > frameGeometry().width()) {
+            resize(wide - (frameGeometry().width() - width()), height());
+            core::sy_util::PlaceFormRight(this);
+        }
+    }
     setFocus();
     tabChanged(TabOne1->currentIndex());
+    m_activating = false;
 }
 
 void mp_e_part91::tabChanged(int index)
@@ -500,11 +512,16 @@ void mp_e_part91::tabChanged(int index)
             cbox_konto->setCurrentIndex(wanted);
             accountChosen(wanted);
         }
-    } else if (index >= FirstTurnoverTab && index < NotesTab) {
-        ShowTurnover(Turnover(index - FirstTurnoverTab));
-    } else if (index == NotesTab) {
-        LoadNotes();
+        return;
     }
+    // A tab whose reading failed is not read again on the activation that follows its
+    // message, or the message would come back for ever.
+    if (m_activating && index == m_failedTab)
+        return;
+    if (index >= FirstTurnoverTab && index < NotesTab)
+        ShowTurnover(Turnover(index - FirstTurnoverTab));
+    else if (index == NotesTab)
+        LoadNotes();
 }
 
 void mp_e_part91::layOutFrames()
@@ -583,7 +600,8 @@ void mp_e_part91::setTurnoverFilterBar(bool shown)
 
 void mp_e_part91::sortTurnover(int tab, int column)
 {
-    core::Recordset &set = tab == NotesTab ? *m_notes : *m_turnover[std::size_t(tab - FirstTurnoverTab)];
+    core::Recordset &set =
+        tab == NotesTab ? *m_notes : *m_turnover[std::size_t(tab - FirstTurnoverTab)];
     if (set.isOpen())
         ledger::sortGridByHeading(*m_grids[std::size_t(tab)], set, column);
 }
@@ -625,13 +643,13 @@ void mp_e_part91::ShowTurnover(Turnover tab)
             return;
         const ledger::OpenItemsSettings settings = ledger::OpenItemsSettings::current();
         const QString partner = partnerCode();
-        loaded = tab == Purchases ? LoadPurchases(*db, partner, years, settings, set)
-                 : tab == Sales   ? LoadSales(*db, partner, years, settings, set)
-                 : tab == Auxiliary
-                     ? LoadAuxiliaryDocuments(*db, partner, years, settings, set)
-                     : LoadAdvances(*db, partner, years, settings, set);
+        loaded = tab == Purchases   ? LoadPurchases(*db, partner, years, settings, set)
+                 : tab == Sales     ? LoadSales(*db, partner, years, settings, set)
+                 : tab == Auxiliary ? LoadAuxiliaryDocuments(*db, partner, years, settings, set)
+                                    : LoadAdvances(*db, partner, years, settings, set);
     }
     grid->setRecordset(&set);
+    m_failedTab = loaded ? -1 : FirstTurnoverTab + tab;
     (void)report(loaded, turnoverName(u"cmdb_krit_%1_uredu_Click", tab));
 }
 
@@ -656,10 +674,12 @@ void mp_e_part91::LoadNotes()
     if (!db)
         return;
     if (!openPartnerNotes(*db, partnerCode(), *m_notes)) {
+        m_failedTab = NotesTab;
         common::reportRecordsetFailure(m_notes->lastError(), u"Čitanje bilješki nije uspjelo."_s,
                                        u"TabOne1_Click"_s, StateModule);
         return;
     }
+    m_failedTab = -1;
     grid->setRecordset(m_notes);
 }
 
@@ -683,14 +703,12 @@ void mp_e_part91::EditNote()
 void mp_e_part91::DeleteNote()
 {
     core::AppServices &app = core::app();
-    if (!m_notes->isOpen() || m_notes->recordCount() == 0 || m_notes->isEOF() ||
-        m_notes->isBOF()) {
+    if (!m_notes->isOpen() || m_notes->recordCount() == 0 || m_notes->isEOF() || m_notes->isBOF()) {
         app.MessageService->Beep();
         return;
     }
-    if (app.MessageService->MsgBox(u"Jeste li sigurni da želite obrisati bilješku?"_s,
-                                   4 + 64, core::programTitle()) !=
-        core::ResultYes)
+    if (app.MessageService->MsgBox(u"Jeste li sigurni da želite obrisati bilješku?"_s, 4 + 64,
+                                   core::programTitle()) != core::ResultYes)
         return;
     if (!m_notes->deleteAsRead(m_notes->snapshot()))
         common::reportRecordsetFailure(m_notes->lastError(), u"Brisanje nije uspjelo!"_s,

@@ -93,6 +93,9 @@ private:
     std::array<QList<QWidget *>, 7> m_sideControls{};
     std::array<std::array<QCheckBox *, 10>, TurnoverCount> m_yearBoxes{};
     bool m_loading = true;
+    bool m_placed = false;
+    bool m_activating = false;
+    int m_failedTab = -1;
 };
 
 } // namespace zorvu::partners

@@ -20,12 +20,11 @@ using namespace Qt::Literals::StringLiterals;
 namespace zorvu::partners {
 
 PartnerTradePrintWindow::PartnerTradePrintWindow(const QString &name, TradePrintKind kind,
-                                                 core::Recordset &partners,
-                                                 core::Recordset &lines, QWidget *parent)
-    : PrintWindow({.name = name,
-                   .caption = u"Prodaja - ispis"_s,
-                   .placement = common::FormPlacement::None},
-                  u"IZV200161"_s, parent)
+                                                 core::Recordset &partners, core::Recordset &lines,
+                                                 QWidget *parent)
+    : PrintWindow(
+          {.name = name, .caption = u"Prodaja - ispis"_s, .placement = common::FormPlacement::None},
+          u"IZV200161"_s, parent)
     , m_kind(kind)
     , m_partners(partners)
     , m_lines(lines)
@@ -67,6 +66,9 @@ void PartnerTradePrintWindow::RunReport()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const core::AppServices &app = core::app();
     report::ReportDocument &doc = document();
+    // Built in one go, as its lines are already in memory: a key pressed meanwhile waits for
+    // the finished window instead of landing in the middle of the building.
+    doc.setProcessEventsWhileGenerating(false);
     doc.setStatusText(u"Kreiranje izvješća u toku..."_s);
     BuildTradePrint(doc, m_kind, tradePrintPartner(m_partners), m_lines,
                     {.header = report::MakeReportHeader(QString(), report::CurrentReportCompany()),
@@ -74,6 +76,7 @@ void PartnerTradePrintWindow::RunReport()
                      .headerBorder = app.options.OptIspisBorderHeader,
                      .detailBorder = app.options.OptIspisBorderDetails});
     doc.setStatusText(QString());
+    doc.setProcessEventsWhileGenerating(true);
     preview()->refresh();
     QApplication::restoreOverrideCursor();
 }
