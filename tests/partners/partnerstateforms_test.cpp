@@ -20,12 +20,14 @@
 #include <support/paramname.h>
 #include <support/testsupport.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -210,10 +212,19 @@ TEST_P(PartnerStateFormsTest, notes_delete_only_after_yes_and_nothing_on_an_empt
     EXPECT_TRUE(prompts().isEmpty());
 
     run(u"INSERT INTO DBIL (DBIL_SIF, DBIL_DAT, DBIL_PAR, DBIL_NPAR, DBIL_MTXT, DBIL_USR) VALUES "
-        "('202403011200_P001', '2024-03-01 12:00:00', 'P001', 'Kupac d.o.o.', 'Nazvati', 'ana'), "
         "('202403021200_P002', '2024-03-02 12:00:00', 'P002', 'Drugi', 'Tuđa', 'ana')"_s);
-    form.LoadNotes();
+    {
+        const test::ModalDriver note(u"mp_e_part93"_s, [&](QWidget *d) {
+            EXPECT_EQ(d->windowTitle(), u"Dodavanje bilješke..."_s);
+            d->findChild<common::DateInput *>(u"tdbd_dbil_dat"_s)->setDate(QDate(2024, 3, 5));
+            d->findChild<QPlainTextEdit *>(u"tdbt_dbil_mtxt"_s)->setPlainText(u"Nazvati"_s);
+            QTest::mouseClick(d->findChild<QAbstractButton *>(u"cmdb_uredu"_s), Qt::LeftButton);
+        });
+        QTest::keyClick(form.grid(6)->view(), Qt::Key_F9);
+        EXPECT_TRUE(note.done());
+    }
     ASSERT_EQ(form.notes().recordCount(), 1);
+    EXPECT_EQ(form.notes().text(u"DBIL_MTXT"_s), u"Nazvati"_s);
     services().answer({core::ResultNo});
     QTest::keyClick(form.grid(6)->view(), Qt::Key_F8);
     EXPECT_EQ(prompts(), QStringList{u"Jeste li sigurni da želite obrisati bilješku?"_s});
@@ -221,6 +232,7 @@ TEST_P(PartnerStateFormsTest, notes_delete_only_after_yes_and_nothing_on_an_empt
     services().answer({core::ResultYes});
     click(&form, u"cmdb_krit_biljeske_del"_s);
     EXPECT_EQ(rows(u"SELECT DBIL_PAR FROM DBIL ORDER BY DBIL_PAR"_s), QStringList{u"P002"_s});
+    EXPECT_EQ(form.notes().recordCount(), 0);
 }
 
 TEST_P(PartnerStateFormsTest, the_open_items_screen_shows_at_once_in_mode_one_and_checks_in_order)
