@@ -172,8 +172,8 @@ TEST_P(PartnerStateFormsTest, turnover_tabs_load_their_checked_years_and_box_ten
     EXPECT_EQ(box10->text(), u"2015"_s);
     QTest::mouseClick(box10, Qt::LeftButton, {}, QPoint(4, box10->height() / 2));
     for (int k = 1; k <= 10; ++k)
-        EXPECT_TRUE(child<QCheckBox>(&form, u"chkb_krit_avans_god"_s + QString::number(k))
-                        ->isChecked())
+        EXPECT_TRUE(
+            child<QCheckBox>(&form, u"chkb_krit_avans_god"_s + QString::number(k))->isChecked())
             << k;
     // Unticking box 10 leaves the others.
     QTest::mouseClick(box10, Qt::LeftButton, {}, QPoint(4, box10->height() / 2));
@@ -241,9 +241,8 @@ TEST_P(PartnerStateFormsTest, the_open_items_screen_shows_at_once_in_mode_one_an
         partners::kd_p_osp form(1, u"P001"_s, u"1200"_s);
         form.show();
         QApplication::setActiveWindow(&form);
-        ASSERT_TRUE(test::waitUntil([&] {
-            return child<QPushButton>(&form, u"cmdb_uredu"_s)->text() == u"&Novi upit"_s;
-        }));
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return child<QPushButton>(&form, u"cmdb_uredu"_s)->text() == u"&Novi upit"_s; }));
         EXPECT_EQ(child<QLineEdit>(&form, u"tdbt_krit_npar"_s)->text(), u"Kupac d.o.o."_s);
         EXPECT_EQ(child<QLineEdit>(&form, u"tdbt_krit_nkon"_s)->text(), u"Kupci u zemlji"_s);
         EXPECT_EQ(form.footerText(u"FOST_DUG"_s), u"0,00\n0,00"_s);
@@ -285,10 +284,8 @@ TEST_P(PartnerStateFormsTest, the_open_items_screen_shows_at_once_in_mode_one_an
     EXPECT_EQ(form.items()->recordCount(), 1);
     EXPECT_EQ(form.footerText(u"FOST_DUG"_s), u"100,00\n100,00"_s);
     // The item has no due date: its cell stays empty.
-    const QModelIndex due = form.findChild<common::DataGrid *>(u"TDBGrid1"_s)
-                                ->view()
-                                ->model()
-                                ->index(0, 6);
+    const QModelIndex due =
+        form.findChild<common::DataGrid *>(u"TDBGrid1"_s)->view()->model()->index(0, 6);
     EXPECT_EQ(due.data().toString(), QString());
     click(&form, u"cmdb_uredu"_s);
     child<QRadioButton>(&form, u"optb_krit_sta"_s)->setChecked(true);

@@ -44,8 +44,6 @@ namespace zorvu::partners {
 namespace {
 
 const QString StateModule = u"mp_e_part91"_s;
-const QString StateAmount = u"###,###,##0.00;;#;#"_s;
-const QString StatePrice = u"###,###,##0.00##;;#;#"_s;
 constexpr int StateTabs = 7;
 constexpr int OpenItemsTab = 1;
 constexpr int FirstTurnoverTab = 2;
@@ -233,38 +231,27 @@ const std::vector<StateColumn> NoteColumns = {
 };
 // clang-format on
 
-// The sales and auxiliary-document grids, their fields after `prefix`.
-std::vector<StateColumn> tradeLineColumns(const char16_t *prefix)
-{
-    static const std::vector<StateColumn> pattern = {
-        {u"Šifra artikla", u"%1_ART", 1300},
-        {u"Naziv artikla", u"%1_NART", 2600},
-        {u"Isprava", u"%1_ISP", 1000},
-        {u"Datum prodaje", u"%1_DAT", 1100, u"dd.mm.yyyy"},
-        {u"Količina", u"%1_KOL", 900, nullptr, true},
-        {u"VPC", u"%1_PCBP", 1200, u"###,###,##0.00##;;#;#", true},
-        {u"Rabat %", u"%1_SR", 800, nullptr, true},
-        {u"CBP", u"%1_CBP", 1200, u"###,###,##0.00##;;#;#", true},
-        {u"CSP", u"%1_CSP", 1200, u"###,###,##0.00##;;#;#", true},
-    };
-    // The field texts live as long as the program: each prefix keeps its own list.
-    static std::vector<QString> keep;
-    std::vector<StateColumn> columns;
-    for (StateColumn c : pattern) {
-        keep.push_back(QString::fromUtf16(c.field).arg(QString::fromUtf16(prefix)));
-        c.field = reinterpret_cast<const char16_t *>(keep.back().utf16());
-        columns.push_back(c);
-    }
-    return columns;
-}
+// The sales and auxiliary-document grids: "%1" in a field stands for the set's prefix.
+const std::vector<StateColumn> TradeLineColumns = {
+    {u"Šifra artikla", u"%1_ART", 1300},
+    {u"Naziv artikla", u"%1_NART", 2600},
+    {u"Isprava", u"%1_ISP", 1000},
+    {u"Datum prodaje", u"%1_DAT", 1100, u"dd.mm.yyyy"},
+    {u"Količina", u"%1_KOL", 900, nullptr, true},
+    {u"VPC", u"%1_PCBP", 1200, u"###,###,##0.00##;;#;#", true},
+    {u"Rabat %", u"%1_SR", 800, nullptr, true},
+    {u"CBP", u"%1_CBP", 1200, u"###,###,##0.00##;;#;#", true},
+    {u"CSP", u"%1_CSP", 1200, u"###,###,##0.00##;;#;#", true},
+};
 
-QList<common::DataGridColumn> gridColumns(const std::vector<StateColumn> &list)
+QList<common::DataGridColumn> gridColumns(const std::vector<StateColumn> &list,
+                                          const QString &prefix)
 {
     QList<common::DataGridColumn> columns;
     for (const StateColumn &c : list) {
         common::DataGridColumn column;
         column.caption = QString::fromUtf16(c.caption);
-        column.dataField = QString::fromUtf16(c.field);
+        column.dataField = QString::fromUtf16(c.field).replace(u"%1"_s, prefix);
         column.width = c.width;
         if (c.format)
             column.numberFormat = QString::fromUtf16(c.format);
@@ -309,12 +296,9 @@ mp_e_part91::mp_e_part91(core::Recordset &partners, QWidget *parent)
     cbox_konto = control<QComboBox>(u"cbox_konto"_s);
 
     const std::vector<StateColumn> *columns[StateTabs] = {
-        &BalanceColumns, &OpenItemColumns, &PurchaseColumns, nullptr,
-        nullptr,         &AdvanceColumns,  &NoteColumns};
-    const std::vector<StateColumn> sales = tradeLineColumns(u"T904");
-    const std::vector<StateColumn> auxiliary = tradeLineColumns(u"T907");
-    columns[3] = &sales;
-    columns[4] = &auxiliary;
+        &BalanceColumns,   &OpenItemColumns, &PurchaseColumns, &TradeLineColumns,
+        &TradeLineColumns, &AdvanceColumns,  &NoteColumns};
+    const QString prefixes[StateTabs] = {{}, {}, {}, u"T904"_s, u"T907"_s, {}, {}};
     constexpr const char16_t *gridNames[StateTabs] = {
         u"TDBGrid1", u"TDBGrid2", u"TDBGrid3", u"TDBGrid4", u"TDBGrid7", u"TDBGrid6", u"TDBGrid5"};
     const int rowHeight = core::app().options.OptTdbgridRowheight;
@@ -322,7 +306,7 @@ mp_e_part91::mp_e_part91(core::Recordset &partners, QWidget *parent)
         QWidget *page = control(QString::fromUtf16(StateTabList[tab].page));
         auto *grid = new common::DataGrid(page);
         grid->setObjectName(QString::fromUtf16(gridNames[tab]));
-        grid->setColumns(gridColumns(*columns[tab]));
+        grid->setColumns(gridColumns(*columns[tab], prefixes[tab]));
         grid->setRowHeight(rowHeight);
         m_grids[std::size_t(tab)] = grid;
         for (QWidget *child : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
