@@ -208,6 +208,7 @@ const std::vector<FormCase> &formCases()
         {u"kd_i_ios.Form_Init", u"kd_i_ios"},
         {u"kd_i_osp.Form_Init", u"kd_i_osp"},
         {u"kd_p_akp.Form_Init", u"kd_p_akp"},
+        {u"kd_p_osp.Form_Init", u"kd_p_osp"},
         {u"joppd_e_joppdtnio0.Form_Init", u"joppd_e_joppdtnio0"},
         {u"joppd_e_joppdtnpr0.Form_Init", u"joppd_e_joppdtnpr0"},
         {u"joppd_e_joppdtpiz0.Form_Init", u"joppd_e_joppdtpiz0"},
@@ -248,6 +249,7 @@ const std::vector<FormCase> &formCases()
         {u"mp_e_part72.Form_Init", u"mp_e_part72", Args::PartnerList},
         {u"mp_e_part73.Form_Init", u"mp_e_part73"},
         {u"mp_e_part74.Form_Init", u"mp_e_part74"},
+        {u"mp_e_part91.Form_Init", u"mp_e_part91", Args::PartnerList},
         {u"mp_e_part92.Form_Init", u"mp_e_part92", Args::PartnerList},
         {u"mp_e_part93.Stavka_Add", u"mp_e_part93", Args::NoteList},
         {u"mp_e_part93.Stavka_Edit", u"mp_e_part93", Args::NoteList},
@@ -388,6 +390,18 @@ const std::vector<FormCase> &formCases()
         {u"mp_e_fkon0.Form_Init", u"mp_i_fkon", Args::None, {}, u"mp_e_fkon0", u"tbprint"},
         {u"gk_p_akk.Form_Init", u"gk_i_akk", Args::None, {}, u"gk_p_akk", u"tbprint"},
         {u"kd_p_akp.Form_Init", u"kd_i_akp", Args::None, {}, u"kd_p_akp", u"tbprint"},
+        {u"mp_e_part91.Form_Init",
+         u"mp_i_part913",
+         Args::PartnerList,
+         {},
+         u"mp_e_part91",
+         u"cmdb_krit_nab_print"},
+        {u"mp_e_part91.Form_Init",
+         u"mp_i_part914",
+         Args::PartnerList,
+         {},
+         u"mp_e_part91",
+         u"cmdb_krit_pro_print"},
         // F7 opens the card on the register's partner account and builds it at once, which
         // asks for the partner the register cannot give.
         {u"mp_e_fkon0.Form_Init",
@@ -617,6 +631,8 @@ const std::vector<ShownControl> &shownControls()
         {u"sy_vies_validation_print", u"vsp", u"the print is made as the window opens"},
         {u"sy_dbstr_print", u"vsp", u"the list is made as the window opens"},
         {u"mp_i_kor", u"vsp", u"the list is made as the window opens"},
+        {u"mp_i_part913", u"vsp", u"the list is made as the window opens"},
+        {u"mp_i_part914", u"vsp", u"the list is made as the window opens"},
     };
     return shown;
 }
@@ -1409,7 +1425,8 @@ protected:
               "TABLE188", "TABLE189", "TABLE214", "TABLE219", "TABLE220", "TABLE221", "TABLE224",
               "TABLE257", "TABLE300", "TABLE301", "TABLE305", "TABLE306", "TABLE309", "TABLE321",
               "TABLE329", "TABLE351", "TABLE352", "TABLE353", "TABLE354", "TABLE781", "TABLE851",
-              "TABLE852", "TABLE853", "TABLE854", "TABLE855", "TABLE857", "TABLE858"})
+              "TABLE852", "TABLE853", "TABLE854", "TABLE855", "TABLE857", "TABLE858", "TABLE101",
+              "TABLE202", "TABLE204", "TABLE232", "TABLE234", "TABLE236", "TABLE239", "TABLE240"})
             ASSERT_TRUE(schema::TableByCode(db, QString::fromLatin1(code), QString(), settings))
                 << code;
         run(u"INSERT INTO SUSR (SUSR_LOG, SUSR_NAZ) VALUES ('ana', 'Ana')"_s);

@@ -4,8 +4,10 @@
 #include "kd_i_ios.h"
 #include "kd_i_osp.h"
 #include "kd_p_akp.h"
+#include "kd_p_osp.h"
 #include "mp_e_dsif1.h"
 #include "mp_e_dxls1.h"
+#include "mp_e_part91.h"
 #include "partnernotedialog.h"
 #include "mp_i_par.h"
 #include "partnercodechangeform.h"
@@ -162,6 +164,17 @@ void installPartnerEntries()
     // once), the partner and the account.
     entries.registerEntry(u"kd_p_akp.Form_Init"_s, [](const QVariantList &args) {
         kd_p_akp::Form_Init(args.isEmpty() ? 0 : args[0].toInt(), argumentText(args, 1),
+                            argumentText(args, 2));
+    });
+    // The partner list (F3) and the picker's partner-state key pass their list on the partner.
+    entries.registerEntry(u"mp_e_part91.Form_Init"_s, [](const QVariantList &arguments) {
+        if (core::Recordset *list = pickerList(arguments))
+            mp_e_part91::Form_Init(*list);
+    });
+    // The partner list passes the mode (1 shows the items at once), the partner and the
+    // account.
+    entries.registerEntry(u"kd_p_osp.Form_Init"_s, [](const QVariantList &args) {
+        kd_p_osp::Form_Init(args.isEmpty() ? 0 : args[0].toInt(), argumentText(args, 1),
                             argumentText(args, 2));
     });
     entries.registerResultEntry(
