@@ -282,7 +282,7 @@ TEST_P(PartnerListFormTest, the_state_columns_show_after_the_computation)
     EXPECT_EQ(shownCodes().size(), 3);
 }
 
-TEST_P(PartnerListFormTest, commands_of_windows_not_yet_there_are_disabled_and_name_their_entry)
+TEST_P(PartnerListFormTest, commands_of_windows_not_installed_are_disabled_and_name_their_entry)
 {
     const auto item = [&](const QString &key) -> QAction * {
         common::syLibClsPopUpMenu *popup = m_form->popupMenu();
