@@ -99,6 +99,7 @@ sy_chkver::sy_chkver(QWidget *parent)
     // "<start>" is the key's name, not markup.
     explanation->setTextFormat(Qt::PlainText);
     explanation->setWordWrap(true);
+    explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     explanation->setText(
         u"Za siguran rad programa (rad bez grešaka) potrebna je usklađenost tabela baze podataka\n"
         u"sa instaliranom verzijom programa. Ova operacija to provjerava.\n"
