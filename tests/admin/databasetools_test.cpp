@@ -759,6 +759,56 @@ TEST_P(YearExtractionTest, the_drop_box_drops_only_whole_copies_of_the_chosen_ye
     EXPECT_EQ(count(company(), u"PNAL2022"_s), 3);
 }
 
+// "&Prekid" in the middle of a table's copy: the run ends after that table, which stays in the
+// company database; the year database holds what was copied and no year settings.
+TEST_P(YearExtractionTest, prekid_during_a_copy_drops_nothing_of_that_table)
+{
+    {
+        QSqlQuery q(company().Connection());
+        ASSERT_TRUE(q.prepare(u"INSERT INTO PNAL2023 (PNAL_RBR, PNAL_RBRADD, PNAL_MJE) "
+                              u"VALUES (?, '', 'Osijek')"_s));
+        for (int number = 3; number <= 250; ++number) {
+            q.addBindValue(number);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+    }
+    const QString file = target(u"VORAK2023.MDB"_s);
+    services().answer({core::ResultYes});
+    QTimer watcher;
+    const ModalDriver dialog(
+        u"sy_exportyear"_s,
+        [&](QWidget *w) {
+            auto *form = qobject_cast<sy_exportyear *>(w);
+            ASSERT_NE(form, nullptr);
+            child<QComboBox>(w, u"cbox_krit_god_od"_s)->setCurrentText(u"2023"_s);
+            click(w, u"cmdb_krit_delexptable"_s);
+            child<QCheckBox>(w, u"chkb_krit_delexptable"_s)->setChecked(true);
+            watcher.setInterval(0);
+            watcher.callOnTimeout([&] {
+                if (!form->running() ||
+                    child<QLabel>(w, u"label_proc_table"_s)->text() != u"PNAL2023"_s)
+                    return;
+                watcher.stop();
+                child<QPushButton>(w, u"cmdb_proc_prekid"_s)->click();
+            });
+            watcher.start();
+            click(w, u"cmdb_krit_uredu"_s);
+            const QStringList log = lines(w, u"lbox_proc"_s);
+            EXPECT_FALSE(log.contains(u"Kraj."_s));
+            EXPECT_FALSE(log.contains(u"PNAL2023 - brisanje tabele"_s));
+            EXPECT_EQ(child<QPushButton>(w, u"cmdb_proc_prekid"_s)->text(), u"&Kraj/Zatvori"_s);
+            closeIfOpen(w);
+        },
+        std::chrono::seconds(120));
+    trigger(u"mnuFirma_Baza_Query_ExportYear"_s);
+    EXPECT_TRUE(dialog.done());
+    EXPECT_TRUE(companyHas(u"PNAL2023"_s));
+    EXPECT_EQ(count(company(), u"PNAL2023"_s), 250);
+    EXPECT_TRUE(contents(file).contains(u"PNAL2023:100"_s))
+        << contents(file).join(u' ').toStdString();
+    EXPECT_NE(yearSettings(file).value(0), u"2023"_s);
+}
+
 ZORVU_ENGINE_TESTS(YearExtractionTest);
 
 } // namespace

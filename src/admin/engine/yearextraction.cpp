@@ -118,7 +118,8 @@ CopyEnd copyTableRows(core::SyLibClsDataBase &company, core::SyLibClsDataBase &t
     }
     core::SqlStatement source(company);
     source.setForwardOnly(true);
-    const QString selected = read.isEmpty() ? u"COUNT(*)"_s : read.join(u", "_s);
+    // One row read for each source row, also when no column but AUTOID is shared.
+    const QString selected = read.isEmpty() ? u"1"_s : read.join(u", "_s);
     if (!source.exec(u"SELECT "_s + selected + u" FROM "_s + table)) {
         logExtractionFailure(table + u": "_s + source.errorText());
         return end;
