@@ -18,6 +18,9 @@
 
 #include <zip.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -145,6 +148,64 @@ core::Status copyOpenDatabase(core::SyLibClsDataBase &db, const QString &copy)
         return fileFailure(db.databaseFilePath() + u" -> "_s + copy + u": "_s + vacuum.errorText());
     vacuum.finish();
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return {};
+}
+
+core::Status writeSafetyCopy(const QString &file, const QString &safetyCopy)
+{
+    const QString partial = unusedNameBeside(safetyCopy, u"part"_s);
+    core::Status saved = QFile::copy(file, partial)
+                             ? replaceFile(partial, safetyCopy)
+                             : core::Status(fileFailure(file + u" -> "_s + partial));
+    if (!saved) {
+        QFile::remove(partial);
+        return saved;
+    }
+    QFile::setPermissions(safetyCopy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return {};
+}
+
+core::Status putDatabaseInPlace(const QString &copy, const QString &file)
+{
+    for (const QString &side : {file + u"-wal"_s, file + u"-shm"_s})
+        if (QFileInfo::exists(side) && !QFile::remove(side)) {
+            QFile::remove(copy);
+            return fileFailure(side + u": not removed"_s);
+        }
+    if (core::Status moved = replaceFile(copy, file); !moved) {
+        QFile::remove(copy);
+        return moved;
+    }
+    return {};
+}
+
+core::Status compactDatabaseFile(const QString &file, const QString &copy)
+{
+    {
+        const FileConnection source(file, false);
+        if (!source.open())
+            return fileFailure(file + u": "_s + source.error());
+        core::SqlStatement vacuum(source.db());
+        if (!vacuum.prepare(u"VACUUM INTO ?"_s))
+            return fileFailure(file + u": "_s + vacuum.errorText());
+        vacuum.addBindValue(copy);
+        if (!vacuum.exec())
+            return fileFailure(file + u" -> "_s + copy + u": "_s + vacuum.errorText());
+    }
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return syncToDisk(copy);
+}
+
+core::Status syncToDisk(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fileFailure(path + u": "_s + QString::fromLocal8Bit(std::strerror(errno)));
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!synced)
+        return fileFailure(path + u": fsync: "_s + QString::fromLocal8Bit(std::strerror(error)));
     return {};
 }
 

@@ -32,6 +32,20 @@ QString unusedNameBeside(const QString &file, const QString &tag);
 // other connections go on writing. The copy is owner-only.
 [[nodiscard]] core::Status copyOpenDatabase(core::SyLibClsDataBase &db, const QString &copy);
 
+// The safety copy of the file database `file` at `safetyCopy`: written whole under a name of
+// its own beside it, then renamed over an older one; owner-only.
+[[nodiscard]] core::Status writeSafetyCopy(const QString &file, const QString &safetyCopy);
+// Puts the checked database `copy` in place of the closed file database `file`: the old file's
+// log and shared-memory files removed (they would be read into the new one), then the rename.
+// On failure `copy` is removed and `file` stays as it was.
+[[nodiscard]] core::Status putDatabaseInPlace(const QString &copy, const QString &file);
+
+// A compacted copy of the closed file database `file` as the new file `copy` (VACUUM INTO on
+// a connection of its own, the name bound), owner-only and flushed to the disk.
+[[nodiscard]] core::Status compactDatabaseFile(const QString &file, const QString &copy);
+// Flushes a file, or a folder's entries, to the disk.
+[[nodiscard]] core::Status syncToDisk(const QString &path);
+
 // One file of a ZIP archive and the name it is stored under.
 struct ArchiveEntry
 {

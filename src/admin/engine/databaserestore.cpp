@@ -90,28 +90,14 @@ bool swapInFile(const QString &source, const QString &file, const QString &safet
     }
 
     progress(u"Kreiranje BAK datoteke u toku..."_s);
-    const QString partial = unusedNameBeside(safetyCopy, u"part"_s);
-    core::Status safe = QFile::copy(file, partial)
-                            ? replaceFile(partial, safetyCopy)
-                            : core::Status(core::Failure{QString(), file + u" -> "_s + partial});
-    if (!safe) {
-        QFile::remove(partial);
+    if (core::Status safe = writeSafetyCopy(file, safetyCopy); !safe) {
         QFile::remove(copy);
         return failed(u"Kreiranje BAK datoteke nije uspjelo!"_s, safe.failure().detail);
     }
-    QFile::setPermissions(safetyCopy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     progress(u"Kopiranje baze podataka u toku..."_s);
-    // A log or shared-memory file left by the old database would be read into the new one.
-    for (const QString &side : {file + u"-wal"_s, file + u"-shm"_s})
-        if (QFileInfo::exists(side) && !QFile::remove(side)) {
-            QFile::remove(copy);
-            return failed(RestoreCopyFailedText, side + u": not removed"_s);
-        }
-    if (core::Status moved = replaceFile(copy, file); !moved) {
-        QFile::remove(copy);
+    if (core::Status moved = putDatabaseInPlace(copy, file); !moved)
         return failed(RestoreCopyFailedText, moved.failure().detail);
-    }
     return true;
 }
 

@@ -571,6 +571,18 @@ QString workDatabaseName(const QDate &day)
     return u"ST"_s + day.toString(u"yyMMdd"_s) + u".MDB"_s;
 }
 
+bool openWorkDatabase(core::SyLibClsDataBase &work, const QString &folder, const QDate &day)
+{
+    // Today's work database is made afresh; an earlier day's stays.
+    work.DatabaseProvider = u"ACCESS"_s;
+    work.DatabasePath = folder;
+    work.DatabaseName = workDatabaseName(day);
+    const QString workFile = QDir(folder).filePath(work.DatabaseName);
+    for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s, u".lock"_s})
+        QFile::remove(workFile + suffix);
+    return work.Connection_Open() && work.isOpen();
+}
+
 MaintenanceGates::MaintenanceGates()
 {
     core::AppServices &app = core::app();
@@ -578,6 +590,14 @@ MaintenanceGates::MaintenanceGates()
     m_tableStructure = app.options.OptTableStructure;
     app.settings.ScfgChecktableexist = 1;
     app.options.OptTableStructure = 1;
+}
+
+schema::TableRunSettings MaintenanceGates::runSettings() const
+{
+    schema::TableRunSettings settings = schema::TableRunSettings::current();
+    settings.ScfgChecktableexist = 1;
+    settings.OptTableStructure = 1;
+    return settings;
 }
 
 MaintenanceGates::~MaintenanceGates()
@@ -653,19 +673,10 @@ StructureRunResult runStructureCheck(core::Recordset &catalogue, const QString &
     StructureRunResult result;
     core::AppServices &app = core::app();
     const MaintenanceGates gates;
-    schema::TableRunSettings settings = schema::TableRunSettings::current();
-    settings.ScfgChecktableexist = 1;
-    settings.OptTableStructure = 1;
+    const schema::TableRunSettings settings = gates.runSettings();
 
-    // Today's work database is made afresh; an earlier day's stays.
     core::SyLibClsDataBase work;
-    work.DatabaseProvider = u"ACCESS"_s;
-    work.DatabasePath = workFolder;
-    work.DatabaseName = workDatabaseName(day);
-    const QString workFile = QDir(workFolder).filePath(work.DatabaseName);
-    for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s, u".lock"_s})
-        QFile::remove(workFile + suffix);
-    if (!work.Connection_Open() || !work.isOpen())
+    if (!openWorkDatabase(work, workFolder, day))
         return result;
     result.workOpened = true;
 

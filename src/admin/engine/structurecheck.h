@@ -94,6 +94,10 @@ bool structureCheckAllowed(const QString &programVersion, const QString &databas
 // The work database's file name of a day: "ST" + yymmdd + ".MDB".
 QString workDatabaseName(const QDate &day);
 
+// Makes the day's work database ST<yymmdd>.MDB in `folder` afresh (an earlier one of the day
+// removed first) and opens it as `work`; false when it cannot be opened.
+bool openWorkDatabase(core::SyLibClsDataBase &work, const QString &folder, const QDate &day);
+
 // Sets both gates of the table definitions (the existence check and the structure
 // comparison) to 1 for its life and puts the process's values back on every path.
 class MaintenanceGates
@@ -103,6 +107,9 @@ public:
     ~MaintenanceGates();
     MaintenanceGates(const MaintenanceGates &) = delete;
     MaintenanceGates &operator=(const MaintenanceGates &) = delete;
+
+    // The settings a definition run of the maintenance step takes: both gates open.
+    schema::TableRunSettings runSettings() const;
 
 private:
     std::int16_t m_checkTableExist;

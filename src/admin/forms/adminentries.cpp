@@ -5,9 +5,12 @@
 #include "mp_e_user1.h"
 #include "mp_i_kor.h"
 #include "rk_e_set.h"
+#include "sy_chkver.h"
 #include "sy_dbbck.h"
+#include "sy_dbcom.h"
 #include "sy_dbret.h"
 #include "sy_dbstr.h"
+#include "sy_exportyear.h"
 #include "sy_firma.h"
 #include "sy_kalendar.h"
 #include "sy_opt.h"
@@ -66,6 +69,12 @@ void installAdminEntries()
                           [](const QVariantList &) { sy_dbbck::Form_Init(); });
     entries.registerEntry(u"sy_dbret.Form_Init"_s,
                           [](const QVariantList &) { sy_dbret::Form_Init(); });
+    entries.registerEntry(u"sy_chkver.Form_Init"_s,
+                          [](const QVariantList &) { sy_chkver::Form_Init(); });
+    entries.registerEntry(u"sy_dbcom.Form_Init"_s,
+                          [](const QVariantList &) { sy_dbcom::Form_Init(); });
+    entries.registerEntry(u"sy_exportyear.Form_Init"_s,
+                          [](const QVariantList &) { sy_exportyear::Form_Init(); });
     // The menu opens it in call mode 1; the table check hands its catalogue in 2 or 3.
     entries.registerEntry(u"sy_dbstr.Form_Init"_s, [](const QVariantList &a) {
         const int mode = a.isEmpty() ? 1 : a[0].toInt();

@@ -1,5 +1,6 @@
 #include "sy_dbstr.h"
 
+#include "maintenancewindow.h"
 #include "sy_dbstr_print.h"
 
 #include <admin/engine/databaserestore.h>
@@ -151,13 +152,6 @@ int say(const QString &text, int style)
     return core::app().MessageService->MsgBox(text, style, core::programTitle());
 }
 
-QString databaseLabel(const core::SyLibClsDataBase &db)
-{
-    if (db.isServerEngine())
-        return db.DatabaseInitCatalog + u" ("_s + db.DatabaseDataSource + u')';
-    return db.databaseFilePath();
-}
-
 } // namespace
 
 sy_dbstr::sy_dbstr(int callMode, std::unique_ptr<core::Recordset> catalogue, QWidget *parent)
@@ -225,7 +219,7 @@ sy_dbstr::sy_dbstr(int callMode, std::unique_ptr<core::Recordset> catalogue, QWi
 
     core::AppServices &app = core::app();
     if (app.CompanyDatabase) {
-        control<QLabel>(u"label_baza_naziv"_s)->setText(databaseLabel(*app.CompanyDatabase));
+        control<QLabel>(u"label_baza_naziv"_s)->setText(databaseSourceText(*app.CompanyDatabase));
         control<QLabel>(u"label_brojtabela"_s)
             ->setText(u"#TAB:"_s + QString::number(countDatabaseTables(*app.CompanyDatabase)));
     }

@@ -1,0 +1,128 @@
+#include "databasecompaction.h"
+
+#include "databasecopy.h"
+#include "databaserestore.h"
+
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
+#include <core/engine/companylock.h>
+#include <core/engine/sqlstatement.h>
+#include <core/engine/sylibclsdatabase.h>
+#include <core/engine/sylibclserrorhandler.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::admin {
+
+namespace {
+
+const QString CompactionModule = u"sy_dbcom"_s;
+constexpr int CompactionInformation = 64;
+
+void logCompactionFailure(const QString &detail)
+{
+    if (core::app().ErrorLog && !detail.isEmpty())
+        core::app().ErrorLog->Log(0, detail, core::programTitle(), CompactionModule,
+                                  u"cmdb_start_Click"_s, CompactionModule, false);
+}
+
+QString baseNameOf(const QString &fileName)
+{
+    const qsizetype point = fileName.indexOf(u'.');
+    return point < 0 ? fileName : fileName.left(point);
+}
+
+// The steps between the closed connection and its reopening, under the exclusive lock. A
+// failure gives its message and leaves `file` as it was.
+QString compactUnderLock(const QString &file, const QString &target,
+                         const core::SyLibClsDataBase &db, const CompactionStatus &status,
+                         CompactionOutcome *outcome)
+{
+    const auto failed = [](const QString &text, const QString &detail) {
+        logCompactionFailure(detail);
+        return text;
+    };
+    status(u"Zatvaranje baze podataka..."_s);
+    status(u"Kreiranje BAK datoteke..."_s);
+    if (core::Status saved = writeSafetyCopy(file, safetyCopyPath(db)); !saved)
+        return failed(u"Kreiranje BAK datoteke nije uspjelo!"_s, saved.failure().detail);
+
+    for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+        QFile::remove(target + suffix);
+    if (QFileInfo::exists(target))
+        return failed(u"Brisanje stare destinacijske datoteke nije uspjelo!"_s, target);
+
+    status(u"Sažimanje baze u toku..."_s);
+    core::Status compacted = compactDatabaseFile(file, target);
+    if (compacted)
+        compacted = checkDatabaseFile(target);
+    if (!compacted) {
+        QFile::remove(target);
+        return failed(CompactionFailedText, compacted.failure().detail);
+    }
+    outcome->compactedSize = QFileInfo(target).size();
+
+    status(u"Kopiranje nove baze u tekuću..."_s);
+    // The old file's log was checkpointed into it before it was closed.
+    if (core::Status moved = putDatabaseInPlace(target, file); !moved)
+        return failed(CompactionFailedText, moved.failure().detail);
+    if (core::Status flushed = syncToDisk(QFileInfo(file).absolutePath()); !flushed)
+        logCompactionFailure(flushed.failure().detail);
+    outcome->compacted = true;
+    return CompactionDoneText;
+}
+
+} // namespace
+
+core::Validation validateCompactionOpen(const core::SyLibClsDataBase &db)
+{
+    if (db.isServerEngine())
+        return core::FieldProblem{.message = CompactionFileEngineOnlyText};
+    if (!QFileInfo(db.databaseFilePath()).isFile())
+        return core::FieldProblem{.message = CompactionNoFileText};
+    return std::nullopt;
+}
+
+QString compactionTargetPath(const core::SyLibClsDataBase &db)
+{
+    return QFileInfo(db.databaseFilePath()).absolutePath() + u'/' + baseNameOf(db.DatabaseName) +
+           u"NEW.MDB"_s;
+}
+
+CompactionOutcome compactFileDatabase(core::SyLibClsDataBase &db, const CompactionStatus &status)
+{
+    CompactionOutcome outcome;
+    const QString file = db.databaseFilePath();
+    if (db.isOpen()) {
+        core::SqlStatement checkpoint(db);
+        if (!checkpoint.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s))
+            logCompactionFailure(checkpoint.errorText());
+    }
+    db.Connection_Close();
+
+    core::Result<core::CompanyLock> lock =
+        core::CompanyLock::take(file, core::CompanyLock::Mode::Exclusive);
+    if (!lock) {
+        if (lock.failure().number != core::CompanyLock::BusyNumber)
+            logCompactionFailure(lock.failure().detail);
+        outcome.message = DatabaseHeldOpenText;
+    } else if (core::Status free = checkNoWriter(file); !free) {
+        logCompactionFailure(free.failure().detail);
+        outcome.message = DatabaseHeldOpenText;
+    } else {
+        outcome.message = compactUnderLock(file, compactionTargetPath(db), db, status, &outcome);
+        if (outcome.compacted)
+            outcome.style = CompactionInformation;
+    }
+    status(QString());
+
+    if (lock)
+        core::handOverCompanyLock(db, std::move(lock.value()));
+    outcome.reopened = reopenCompany(db, u"cmdb_start_Click"_s, CompactionModule);
+    return outcome;
+}
+
+} // namespace zorvu::admin

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <core/engine/fieldproblem.h>
+
+#include <QString>
+
+#include <functional>
+
+namespace zorvu::core {
+class SyLibClsDataBase;
+}
+
+namespace zorvu::admin {
+
+inline const QString CompactionFileEngineOnlyText =
+    QStringLiteral("Opcija vrijedi samo za ACCESS datoteke!");
+inline const QString CompactionNoFileText = QStringLiteral("Ne postoji datoteka baze!");
+inline const QString CompactionDoneText = QStringLiteral("Sažimanje baze uspješno završeno!");
+inline const QString CompactionFailedText = QStringLiteral("Sažimanje baze podataka nije uspjelo!");
+
+// Whether the open company's database can be compacted: the file engine only
+// (CompactionFileEngineOnlyText), its file present (CompactionNoFileText).
+core::Validation validateCompactionOpen(const core::SyLibClsDataBase &db);
+
+// The compacted file beside a file database: its name up to the first point, then "NEW.MDB"
+// (VORAK.MDB gives VORAKNEW.MDB).
+QString compactionTargetPath(const core::SyLibClsDataBase &db);
+
+// What a compaction ended with: the message to show (empty: none) with its style, the
+// compacted file's size, and whether the company is open again (else the caller shows
+// ReopenFailedText; the company then counts as closed).
+struct CompactionOutcome
+{
+    bool compacted = false;
+    QString message;
+    int style = 48;
+    qint64 compactedSize = -1;
+    bool reopened = true;
+};
+
+// Status texts of the steps as they begin (an empty text clears the status).
+using CompactionStatus = std::function<void(const QString &)>;
+
+// Compacts the open company's file database in place: the exclusive company lock taken without
+// waiting and held until the connection has opened again (another holder: DatabaseHeldOpenText,
+// nothing changed); everything committed checkpointed into the file, the connection closed; the
+// safety copy VORAK.BAK (written whole beside it, then renamed over the old one); an old
+// VORAKNEW.MDB removed; the compacted copy made as VORAKNEW.MDB, checked, flushed and renamed
+// over the database file. Any failure leaves the database file as it was.
+CompactionOutcome compactFileDatabase(core::SyLibClsDataBase &db, const CompactionStatus &status);
+
+} // namespace zorvu::admin

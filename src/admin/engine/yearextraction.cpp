@@ -1,0 +1,349 @@
+#include "yearextraction.h"
+
+#include "structurecheck.h"
+
+#include <schema/engine/tablecatalogue.h>
+#include <schema/engine/tableregistry.h>
+#include <schema/engine/tradeordertables.h>
+
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
+#include <core/engine/identifiers.h>
+#include <core/engine/recordset.h>
+#include <core/engine/sqldialect.h>
+#include <core/engine/sqlstatement.h>
+#include <core/engine/sylibclscompany.h>
+#include <core/engine/sylibclsdatabase.h>
+#include <core/engine/sylibclserrorhandler.h>
+#include <core/engine/transactionguard.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::admin {
+
+namespace {
+
+const QString ExtractionModule = u"sy_exportyear"_s;
+constexpr int RowsBetweenSteps = 100;
+
+void logExtractionFailure(const QString &detail)
+{
+    if (core::app().ErrorLog && !detail.isEmpty())
+        core::app().ErrorLog->Log(0, detail, core::programTitle(), ExtractionModule,
+                                  u"RunExtraction"_s, ExtractionModule, false);
+}
+
+bool allDigits(const QString &text)
+{
+    return !text.isEmpty() &&
+           std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+std::optional<qint64> rowCount(core::SyLibClsDataBase &db, const QString &table)
+{
+    core::SqlStatement q(db);
+    if (!q.exec(u"SELECT COUNT(*) FROM "_s + table) || !q.next())
+        return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
+bool readTableColumns(core::SyLibClsDataBase &db, const QString &table, core::TableStruct *columns)
+{
+    QSqlError error;
+    if (db.dialect().readColumns(db.Connection(), table, columns, &error))
+        return true;
+    logExtractionFailure(table + u": "_s + error.text());
+    return false;
+}
+
+// How the copy of one table ended.
+struct CopyEnd
+{
+    bool complete = false; // every source row was read
+    qint64 sourceRows = 0;
+};
+
+// Copies the rows of `table` from `company` into the same table of `target` by column name,
+// in one transaction on the target; the target's columns the source lacks take their empty
+// value, and its AUTOID its own. A row the target refuses is passed over.
+CopyEnd copyTableRows(core::SyLibClsDataBase &company, core::SyLibClsDataBase &target,
+                      const QString &table, const ExtractionEvents &events)
+{
+    CopyEnd end;
+    core::TableStruct sourceColumns;
+    core::TableStruct targetColumns;
+    if (!readTableColumns(company, table, &sourceColumns) ||
+        !readTableColumns(target, table, &targetColumns))
+        return end;
+    QStringList read;
+    QStringList written;
+    std::vector<int> sourceOf; // per written column: its place among the read ones, or -1
+    std::vector<int> typeOf;
+    for (const core::TableFieldDef &column : targetColumns) {
+        if (column.name.compare(u"AUTOID"_s, Qt::CaseInsensitive) == 0 ||
+            !core::isValidColumnName(column.name))
+            continue;
+        const auto found = std::find_if(
+            sourceColumns.cbegin(), sourceColumns.cend(), [&](const core::TableFieldDef &c) {
+                return c.name.compare(column.name, Qt::CaseInsensitive) == 0;
+            });
+        written << column.name;
+        typeOf.push_back(column.type);
+        if (found == sourceColumns.cend()) {
+            sourceOf.push_back(-1);
+        } else {
+            sourceOf.push_back(int(read.size()));
+            read << column.name;
+        }
+    }
+    const std::optional<qint64> count = rowCount(company, table);
+    if (!count || written.isEmpty())
+        return end;
+    end.sourceRows = *count;
+
+    core::TransactionGuard transaction(target.Connection());
+    core::SqlStatement insert(target);
+    const QString marks = QStringList(written.size(), u"?"_s).join(u", "_s);
+    if (!insert.prepare(u"INSERT INTO "_s + table + u" ("_s + written.join(u", "_s) +
+                        u") VALUES ("_s + marks + u')')) {
+        logExtractionFailure(table + u": "_s + insert.errorText());
+        return end;
+    }
+    core::SqlStatement source(company);
+    source.setForwardOnly(true);
+    // One row read for each source row, also when no column but AUTOID is shared.
+    const QString selected = read.isEmpty() ? u"1"_s : read.join(u", "_s);
+    if (!source.exec(u"SELECT "_s + selected + u" FROM "_s + table)) {
+        logExtractionFailure(table + u": "_s + source.errorText());
+        return end;
+    }
+    const QString heading = table + u" - prijenos tabele "_s;
+    qint64 done = 0;
+    int shownPercent = 0;
+    bool stopped = false;
+    bool refusedLogged = false;
+    while (!stopped && source.next()) {
+        for (int i = 0; i < int(written.size()); ++i) {
+            const QVariant value = sourceOf[std::size_t(i)] < 0
+                                       ? ValueOrEmpty(typeOf[std::size_t(i)], QVariant())
+                                       : source.value(sourceOf[std::size_t(i)]);
+            insert.bindValue(i, target.dialect().bindValue(value));
+        }
+        if (!insert.exec() && !refusedLogged) {
+            refusedLogged = true;
+            logExtractionFailure(table + u": "_s + insert.errorText());
+        }
+        ++done;
+        const int percent =
+            end.sourceRows > 0 ? int(std::lround(double(done) * 100 / double(end.sourceRows))) : 0;
+        if (percent != shownPercent) {
+            shownPercent = percent;
+            if (events.rewriteLast)
+                events.rewriteLast(heading + QString(percent, u'.'));
+        }
+        if (done % RowsBetweenSteps == 0 && events.step && !events.step())
+            stopped = true;
+    }
+    source.finish();
+    if (!transaction.commit()) {
+        logExtractionFailure(table + u": the copy was not committed"_s);
+        return end;
+    }
+    end.complete = !stopped;
+    return end;
+}
+
+// The target's year settings: the to-year and its first and last day.
+void writeTargetYear(core::SyLibClsDataBase &target, const QString &to)
+{
+    const std::optional<qint64> rows = rowCount(target, u"DCFG"_s);
+    if (!rows || *rows == 0)
+        return;
+    core::SqlStatement write(target);
+    if (!write.prepare(
+            u"UPDATE DCFG SET DCFG_FIRMA_GOD = ?, DCFG_FIRMA_ROD = ?, DCFG_FIRMA_RDO = ?"_s))
+        return logExtractionFailure(write.errorText());
+    write.addBindValue(to);
+    write.addBindValue(u"01.01."_s + to);
+    write.addBindValue(u"31.12."_s + to);
+    if (!write.exec())
+        logExtractionFailure(write.errorText());
+}
+
+} // namespace
+
+ExtractionTable classifyExtractionTable(const QString &name, core::Recordset &catalogue)
+{
+    ExtractionTable table;
+    if (!core::isValidTableName(name))
+        return table;
+    const bool known = catalogue.moveFirst() &&
+                       catalogue.find(u"TMP_NAZTAB = '"_s + name + u"'"_s) && !catalogue.isEOF();
+    if (!known) {
+        // A day's receipt lines: "T" and six digits that read as a date.
+        if (name.size() == 7 && name.at(0) == u'T' && allDigits(name.mid(1)) &&
+            core::dayTableDate(name).isValid())
+            table = {ExtractionKind::PerDay, u"TABLE245"_s, u"20"_s + name.mid(1, 2)};
+        return table;
+    }
+    table.code = catalogue.text(u"TMP_SIFTAB"_s);
+    const QString tail = name.right(4);
+    const bool yearTail =
+        name.size() > 4 && allDigits(tail) && tail.toInt() >= 1900 && tail.toInt() <= 2900;
+    const bool chart = name.size() == 8 && name.startsWith(u"FKON"_s);
+    if (table.code != u"TABLE245"_s && yearTail && !chart) {
+        table.kind = ExtractionKind::PerYear;
+        table.year = tail;
+    } else {
+        table.kind = ExtractionKind::Common;
+    }
+    return table;
+}
+
+bool extractionCopies(const ExtractionTable &table, const QString &from, const QString &to)
+{
+    switch (table.kind) {
+    case ExtractionKind::Common:
+        return true;
+    case ExtractionKind::PerDay:
+    case ExtractionKind::PerYear:
+        return from <= table.year && table.year <= to;
+    case ExtractionKind::NotInCatalogue:
+        break;
+    }
+    return false;
+}
+
+QString extractionTargetName(const QString &databaseName, const QString &from, const QString &to,
+                             bool range)
+{
+    const qsizetype point = databaseName.indexOf(u'.');
+    const QString base = point < 0 ? databaseName : databaseName.left(point);
+    return base + from.trimmed() + (range ? to.trimmed() : QString()) + u".MDB"_s;
+}
+
+QString extractionFolder()
+{
+    const core::AppServices &app = core::app();
+    const core::SyLibClsDataBase &db = *app.CompanyDatabase;
+    if (db.isServerEngine())
+        return app.CurrentCompany->CompanyPath;
+    return QFileInfo(db.databaseFilePath()).absolutePath();
+}
+
+core::Validation validateExtractionStart(const QString &from, const QString &to,
+                                         const QString &targetPath)
+{
+    if (to.trimmed() < from.trimmed())
+        return core::FieldProblem{u"cbox_krit_god_do"_s, QString()};
+    if (QFileInfo::exists(targetPath) || QFileInfo(targetPath).isSymLink())
+        return core::FieldProblem{
+            .message = u"KREIRANJE IZDVOJENE BAZE PODATAKA NIJE MOGUĆE!\r\nDatoteka: "_s +
+                       targetPath.toUpper() + u" postoji!\r\n"_s};
+    return std::nullopt;
+}
+
+ExtractionResult RunExtraction(core::SyLibClsDataBase &company, const QString &targetFile,
+                               const QString &from, const QString &to, bool dropCopied,
+                               const ExtractionEvents &events)
+{
+    ExtractionResult result;
+    core::AppServices &app = core::app();
+    // Every definition run here makes its table, whatever the company's switch says.
+    schema::TableRunSettings settings = schema::TableRunSettings::current();
+    settings.ScfgChecktableexist = 1;
+
+    if (QFileInfo::exists(targetFile))
+        return result;
+    core::SyLibClsDataBase target;
+    target.DatabaseProvider = u"ACCESS"_s;
+    target.DatabasePath = QFileInfo(targetFile).absolutePath();
+    target.DatabaseName = QFileInfo(targetFile).fileName();
+    if (!target.Connection_Open() || !target.isOpen())
+        return result;
+
+    const std::unique_ptr<core::Recordset> catalogue = schema::BuildTableCatalogue(
+        2, company, core::FkonSettings{app.CurrentCompany->CompanyGod, app.settings.ScfgFinfkon16});
+    QStringList names;
+    QSqlError error;
+    if (!catalogue || !company.dialect().tableNames(company.Connection(), &names, &error)) {
+        logExtractionFailure(error.text());
+        names.clear();
+    }
+    if (events.started)
+        events.started(int(names.size()));
+
+    result.end = ExtractionResult::End::Done;
+    for (const QString &name : std::as_const(names)) {
+        if (events.table)
+            events.table(name);
+        const ExtractionTable table = classifyExtractionTable(name, *catalogue);
+        if (extractionCopies(table, from, to)) {
+            if (events.log)
+                events.log(name + u" - prijenos tabele"_s);
+            const bool made =
+                table.kind == ExtractionKind::PerDay
+                    ? schema::Table245(target, QDateTime(core::dayTableDate(name), QTime(0, 0)),
+                                       settings)
+                    : schema::TableByCode(target, table.code, name, settings);
+            if (!made) {
+                result.end = ExtractionResult::End::DefinitionFailed;
+                break;
+            }
+            if (!target.DatabaseTable_Exist2(target.Connection(), name)) {
+                // A catalogue row whose definition this program lacks makes nothing: the
+                // table is neither copied nor dropped.
+                logExtractionFailure(name + u": no definition made the table"_s);
+                if (events.step && !events.step()) {
+                    result.end = ExtractionResult::End::Interrupted;
+                    break;
+                }
+                continue;
+            }
+            // Rows a definition seeds would stand beside the copied ones, or push them out.
+            core::SqlStatement clear(target);
+            if (!clear.exec(u"DELETE FROM "_s + name))
+                logExtractionFailure(name + u": "_s + clear.errorText());
+            const CopyEnd copied = copyTableRows(company, target, name, events);
+            if (copied.complete)
+                result.copied << name;
+            const bool perYear =
+                table.kind == ExtractionKind::PerYear || table.kind == ExtractionKind::PerDay;
+            if (dropCopied && perYear && copied.complete) {
+                // Dropped only when nothing was passed over on the way.
+                const std::optional<qint64> held = rowCount(target, name);
+                const std::optional<qint64> still = rowCount(company, name);
+                if (held && still && *held == *still && *still == copied.sourceRows) {
+                    if (events.log)
+                        events.log(name + u" - brisanje tabele"_s);
+                    core::SqlStatement drop(company);
+                    if (drop.exec(u"DROP TABLE "_s + name))
+                        result.dropped << name;
+                    else
+                        logExtractionFailure(name + u": "_s + drop.errorText());
+                } else {
+                    result.kept << name;
+                    if (events.log)
+                        events.log(name + u" - tabela nije obrisana (nisu preneseni svi zapisi)"_s);
+                }
+            }
+        }
+        if (events.step && !events.step()) {
+            result.end = ExtractionResult::End::Interrupted;
+            break;
+        }
+    }
+    if (result.end == ExtractionResult::End::Done)
+        writeTargetYear(target, to);
+    target.Connection_Close();
+    return result;
+}
+
+} // namespace zorvu::admin

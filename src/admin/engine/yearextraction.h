@@ -1,0 +1,85 @@
+#pragma once
+
+#include <core/engine/fieldproblem.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zorvu::core {
+class Recordset;
+class SyLibClsDataBase;
+} // namespace zorvu::core
+
+namespace zorvu::admin {
+
+inline const QString ExtractionTargetNotOpenedText =
+    QStringLiteral("Ekskluzivno otvaranje baze podataka za izdvajanje nije uspjelo!");
+inline const QString ExtractionTableFailedText =
+    QStringLiteral("Kreiranje tabele u bazi podataka za izdvajanje nije uspjelo!");
+
+// How the extraction takes a table of the company database.
+enum class ExtractionKind {
+    PerDay,         // "T" + yymmdd, a date, with no catalogue row: copied within the years
+    PerYear,        // a catalogue row, the name ending in a year: copied within the years
+    Common,         // any other catalogue row, the chart of accounts "FKON" + year too
+    NotInCatalogue, // neither copied nor dropped
+};
+
+struct ExtractionTable
+{
+    ExtractionKind kind = ExtractionKind::NotInCatalogue;
+    QString code; // the catalogue row's code ("TABLE245" for a per-day table)
+    QString year; // four digits, for per-year and per-day tables
+};
+
+// The kind of the table `name` by the catalogue (mode 2); the catalogue's position moves.
+ExtractionTable classifyExtractionTable(const QString &name, core::Recordset &catalogue);
+// Whether a table of that kind is copied for the years `from` to `to` (four-digit texts).
+bool extractionCopies(const ExtractionTable &table, const QString &from, const QString &to);
+
+// The year database's name: the company file's name up to its first point, the from-year and,
+// for a range, the to-year, then ".MDB" (VORAK2023.MDB, VORAK20212023.MDB).
+QString extractionTargetName(const QString &databaseName, const QString &from, const QString &to,
+                             bool range);
+// The folder of the year database: the company file's, or the company folder on the server
+// engine.
+QString extractionFolder();
+
+// What "&Start" checks: the to-year not before the from-year (a problem without a message at
+// `cbox_krit_god_do`: a beep), and no file at `targetPath` (the message that it exists).
+core::Validation validateExtractionStart(const QString &from, const QString &to,
+                                         const QString &targetPath);
+
+struct ExtractionEvents
+{
+    std::function<void(int tables)> started;              // the number of tables in the company
+    std::function<void(const QString &table)> table;      // the table in work
+    std::function<void(const QString &line)> log;         // a new line of the log
+    std::function<void(const QString &line)> rewriteLast; // the last line, rewritten
+    // Every 100 copied rows and after each table; false stops the run (after the row).
+    std::function<bool()> step;
+};
+
+struct ExtractionResult
+{
+    enum class End { TargetNotOpened, DefinitionFailed, Interrupted, Done };
+    End end = End::TargetNotOpened;
+    QStringList copied;  // the tables copied to their end
+    QStringList dropped; // the copied tables dropped from the company database
+    QStringList kept;    // per-year or per-day tables whose copy lost rows: left in place
+};
+
+// Copies into the new file database `targetFile` (SQLite, owner-only, made here) every common
+// table of `company` and its per-year and per-day tables of the years `from` to `to`: each
+// table made by its definition (rows it seeds removed), its rows copied by column name in one
+// transaction (a row the target refuses is passed over). With `dropCopied`, a per-year or
+// per-day table whose copy ran to its end and holds as many rows as the source is then
+// dropped from the company database. At the end the target's DCFG reads the to-year and its
+// first and last day. Table names go into statements only when they are plain table names.
+ExtractionResult RunExtraction(core::SyLibClsDataBase &company, const QString &targetFile,
+                               const QString &from, const QString &to, bool dropCopied,
+                               const ExtractionEvents &events);
+
+} // namespace zorvu::admin
