@@ -32,18 +32,24 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <map>
 #include <memory>
 
 namespace zorvu::test {
+
+inline QWidget *registerGrid(QWidget *form);
 
 // A company of working year 2025 on either engine, open as the process's company database
 // with every table the registers' editors write, a row of each master list they look codes up
@@ -157,9 +163,81 @@ protected:
     }
 
     QStringList prompts() { return services().messages().prompts(); }
+
+    // Every editor the entry registry reaches, by the entry that reaches it: each entry form
+    // ("<module>_e_<name>.Form_Init", the house's name for a form that enters data) opened
+    // without arguments and, where it is a register, its add key pressed; and each editor
+    // registered as an entry of its own ("<form>.Stavka_Add", "<form>.Isprava_Edit", ...).
+    // A new register or editor entry joins this list by itself, so the tables over the
+    // editors cannot forget it.
+    std::map<QString, QString> registryEditors()
+    {
+        std::map<QString, QString> editors;
+        for (const QString &entry : core::EntryRegistry::instance().names()) {
+            const QString form = entry.section(u'.', 0, 0);
+            const QString procedure = entry.section(u'.', 1);
+            if (procedure.startsWith(QStringLiteral("Stavka_")) ||
+                procedure.startsWith(QStringLiteral("Isprava_"))) {
+                editors.try_emplace(form, entry);
+                continue;
+            }
+            if (procedure != QStringLiteral("Form_Init") || !form.contains(QStringLiteral("_e_")))
+                continue;
+            QString editor;
+            ModalDriver registerForm([&](QWidget *w) {
+                if (!qobject_cast<common::RegisterForm *>(w)) {
+                    static_cast<QDialog *>(w)->reject();
+                    return;
+                }
+                QApplication::setActiveWindow(w);
+                // The first window other than the register that comes up is its editor.
+                QTimer watch;
+                watch.setInterval(10);
+                watch.callOnTimeout([&] {
+                    QWidget *opened = QApplication::activeModalWidget();
+                    if (!opened || opened == w || !opened->isVisible())
+                        return;
+                    watch.stop();
+                    editor = opened->objectName();
+                    if (auto *dialog = qobject_cast<QDialog *>(opened))
+                        dialog->reject();
+                    else
+                        opened->close();
+                });
+                watch.start();
+                QTest::keyClick(registerGrid(w), Qt::Key_F9);
+                watch.stop();
+                if (w->isVisible())
+                    static_cast<QDialog *>(w)->reject();
+            });
+            EXPECT_TRUE(core::EntryRegistry::instance().call({entry, {}})) << entry.toStdString();
+            registerForm.stop();
+            if (!editor.isEmpty())
+                editors.try_emplace(editor, entry);
+        }
+        return editors;
+    }
+
+    // Every editor the registry reaches has exactly one of a case (`covered`, the editors of
+    // a table of cases) and a declared reason (`exceptions`), and every reason is of an editor
+    // still reached.
+    void expectEveryEditorCovered(const QSet<QString> &covered,
+                                  const std::map<QString, QString> &exceptions)
+    {
+        const std::map<QString, QString> editors = registryEditors();
+        EXPECT_GE(editors.size(), std::size_t(covered.size()));
+        for (const auto &[editor, entry] : editors)
+            EXPECT_TRUE(covered.contains(editor) != exceptions.contains(editor))
+                << editor.toStdString() << " (reached by " << entry.toStdString()
+                << ") needs exactly one of a case and a declared reason";
+        for (const auto &[editor, reason] : exceptions)
+            EXPECT_TRUE(editors.contains(editor))
+                << editor.toStdString() << " is no longer reached";
+    }
 };
 
-// Puts `text` into the input `name` of `form` as typed (a line or a multi-line input).
+// Puts `text` into the input `name` of `form` as typed (a line or a multi-line input, or a
+// drop-down list).
 inline void typeInto(QWidget *form, const QString &name, const QString &text)
 {
     QWidget *w = form->findChild<QWidget *>(name);
@@ -172,6 +250,15 @@ inline void typeInto(QWidget *form, const QString &name, const QString &text)
         plain->setPlainText(text);
     } else if (auto *rich = qobject_cast<QTextEdit *>(w)) {
         rich->setPlainText(text);
+    } else if (auto *box = qobject_cast<QComboBox *>(w)) {
+        // An editable list takes the text, another one chooses the item that shows it.
+        box->setFocus();
+        if (box->isEditable()) {
+            box->setEditText(text);
+        } else {
+            ASSERT_GE(box->findText(text), 0) << name.toStdString() << ": " << text.toStdString();
+            box->setCurrentIndex(box->findText(text));
+        }
     } else {
         FAIL() << name.toStdString() << " takes no text";
     }
