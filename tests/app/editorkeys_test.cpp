@@ -1,7 +1,7 @@
-// A field of every register's editor refused by its check: the program's own message says
-// why, and answering it (Enter, Space or a click on "U redu") leaves the editor open on the
-// field with nothing stored, whether the field was left by Enter or by a click on the
-// editor's "U redu".
+// A field of every editor the entry registry reaches refused by its check: the program's own
+// message says why, and answering it (Enter, Space or a click on "U redu") leaves the editor
+// open on the field with nothing stored, whether the field was left by Enter or by a click on
+// the editor's "U redu" (a field checked only by the save is left by the click).
 
 #include "registryfixture.h"
 
@@ -42,7 +42,7 @@ struct KeyCase
     // Valid values for the other inputs, so that a save would store the row.
     std::function<void(QWidget *)> fill;
     QString field;   // the input its check refuses
-    QString refused; // what is typed into it
+    QString refused; // what is typed into it; empty: it is emptied
     QString message; // what the check says
     QString stored;  // a statement whose rows must stay as they were
     // Whether the field is checked as it is left (Enter on it, or a click elsewhere), or only
@@ -55,7 +55,8 @@ struct KeyCase
     QVariantList arguments{};
 };
 
-// A register editor whose only check is at its save, with its required key left empty.
+// A register editor's add whose check at the save refuses an input left empty (emptied with
+// Delete), all its other inputs valid.
 KeyCase savedEmpty(const char *name, const QString &listForm, const QString &editor,
                    std::function<void(QWidget *)> fill, const QString &field,
                    const QString &message, const QString &table)
@@ -447,10 +448,7 @@ const std::map<QString, QString> &keyExceptions()
 // be forgotten here: it needs a case or a reason.
 TEST_P(EditorKeys, every_editor_the_registry_reaches_has_a_case_or_a_declared_reason)
 {
-    QSet<QString> covered;
-    for (const KeyCase &c : keyCases())
-        covered << c.editor;
-    expectEveryEditorCovered(covered, keyExceptions());
+    expectEveryEditorCovered(keyCases(), keyExceptions());
 }
 
 ZORVU_ENGINE_TESTS(EditorKeys);

@@ -1,5 +1,6 @@
-// Every register's editor saves a row it added, and again, and the register deletes it, all
-// from the one open register: what the editor read agrees with what its save stored.
+// Every editor with an add path that the entry registry reaches saves a row it added, and
+// again, and the row is deleted, all from the one open register (or the one list a picker
+// hands its editor): what the editor read agrees with what its save stored.
 
 #include "registryfixture.h"
 
@@ -403,10 +404,7 @@ const std::map<QString, QString> &saveExceptions()
 // be forgotten here: it needs a case or a reason.
 TEST_P(EditorSaves, every_editor_the_registry_reaches_has_a_case_or_a_declared_reason)
 {
-    QSet<QString> covered;
-    for (const SaveCase &c : saveCases())
-        covered << c.editor;
-    expectEveryEditorCovered(covered, saveExceptions());
+    expectEveryEditorCovered(saveCases(), saveExceptions());
 }
 
 ZORVU_ENGINE_TESTS(EditorSaves);

@@ -218,12 +218,15 @@ protected:
         return editors;
     }
 
-    // Every editor the registry reaches has exactly one of a case (`covered`, the editors of
-    // a table of cases) and a declared reason (`exceptions`), and every reason is of an editor
-    // still reached.
-    void expectEveryEditorCovered(const QSet<QString> &covered,
-                                  const std::map<QString, QString> &exceptions)
+    // Every editor the registry reaches has exactly one of a case (the `editor` of a row of
+    // `cases`) and a declared reason (`exceptions`), and every reason is of an editor still
+    // reached.
+    template <typename Cases>
+    void expectEveryEditorCovered(const Cases &cases, const std::map<QString, QString> &exceptions)
     {
+        QSet<QString> covered;
+        for (const auto &c : cases)
+            covered << c.editor;
         const std::map<QString, QString> editors = registryEditors();
         EXPECT_GE(editors.size(), std::size_t(covered.size()));
         for (const auto &[editor, entry] : editors)
