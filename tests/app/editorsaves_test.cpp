@@ -42,6 +42,16 @@ struct SaveCase
     QVariantList arguments{};
     // What the two edits and the refused third one put into `input`.
     QStringList values{u"prvi"_s, u"drugi"_s, u"treći"_s};
+    // An editor that may read its row afresh as it opens rather than take the list's as the
+    // list last read it (the order editor, by when its list reads its rows' values): a change
+    // made after the list was read is then no conflict but shown, and the real one is made
+    // while the editor is open.
+    struct Afresh
+    {
+        QString input{};     // where it shows the other workstation's change
+        QString shows{};     // what it shows there
+        QString whileOpen{}; // another change, made while the editor is open
+    } afresh{};
 };
 
 const std::vector<SaveCase> &saveCases()
@@ -237,7 +247,10 @@ const std::vector<SaveCase> &saveCases()
              },
              u"tdbt_pnep_zad"_s, u"SELECT PNEP_ZAD FROM PNEP2025"_s,
              u"UPDATE PNEP2025 SET PNEP_OT1OT = 'parking'"_s},
-            {"travel_order", u"pn_e_pn0.Form_Init"_s, u"pn_e_pn0"_s, u"pn_e_pn1"_s,
+            {"travel_order",
+             u"pn_e_pn0.Form_Init"_s,
+             u"pn_e_pn0"_s,
+             u"pn_e_pn1"_s,
              [](QWidget *w) {
                  typeInto(w, u"tdbd_pnal_dat"_s, u"03.03.2025"_s);
                  typeInto(w, u"tdbt_pnal_mje"_s, u"Zagreb"_s);
@@ -248,8 +261,14 @@ const std::vector<SaveCase> &saveCases()
                  typeInto(w, u"tdbd_pnal_dod"_s, u"10.03.2025"_s);
                  typeInto(w, u"tdbd_pnal_ddo"_s, u"11.03.2025"_s);
              },
-             u"tdbt_pnal_zad"_s, u"SELECT PNAL_ZAD FROM PNAL2025"_s,
-             u"UPDATE PNAL2025 SET PNAL_MJE = 'Split'"_s},
+             u"tdbt_pnal_zad"_s,
+             u"SELECT PNAL_ZAD FROM PNAL2025"_s,
+             u"UPDATE PNAL2025 SET PNAL_MJE = 'Split'"_s,
+             {},
+             QString(),
+             {},
+             {u"prvi"_s, u"drugi"_s, u"treći"_s},
+             {u"tdbt_pnal_mje"_s, u"Split"_s, u"UPDATE PNAL2025 SET PNAL_MJE = 'Rijeka'"_s}},
         };
         // The code lists of the JOPPD form share one editor over their own tables, each with a
         // code its list does not bring.
@@ -341,14 +360,21 @@ TEST_P(EditorSaves, add_edit_edit_delete_from_one_open_register_and_a_real_confl
             // The delete's question is all the user was asked on the way.
             EXPECT_EQ(prompts().size(), deleteQuestions) << prompts().join(u'\n').toStdString();
 
-            // Added again, then changed by another workstation while this one's editor is open
-            // on it: this one's change is refused.
+            // Added again, then changed by another workstation after this one's list read it:
+            // this one's change is refused. An editor that read its row afresh shows that
+            // change instead, and refuses one made while it is open.
             EXPECT_TRUE(open(Qt::Key_F9, [&](QWidget *w) {
                 c.fill(w);
                 clickOk(w);
             }));
+            run(c.otherChange);
             EXPECT_FALSE(open(Qt::Key_F4, [&](QWidget *w) {
-                run(c.otherChange);
+                if (!c.afresh.input.isEmpty()) {
+                    auto *shown = w->findChild<QLineEdit *>(c.afresh.input);
+                    ASSERT_NE(shown, nullptr);
+                    if (shown->text() == c.afresh.shows)
+                        run(c.afresh.whileOpen);
+                }
                 typeInto(w, c.input, c.values.at(2));
                 clickOk(w);
                 EXPECT_EQ(prompts().value(prompts().size() - 1), RowChanged);
