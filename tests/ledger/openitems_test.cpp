@@ -424,10 +424,11 @@ TEST_P(OpenItemsTest, a_table_of_ledgers_and_calls_gives_its_rows)
           {.date = d(1, 3), .invoice = "R-14", .debit = "10.00", .dvo = d(1, 3), .due = d(1, 4)}},
          {.itemMode = 2},
          {u"R-13|2|10.00|0.00|10.00|0.00|30.12.1899|0"_s}},
-        {"no_due_date_is_due_and_counts_days_from_the_zero_date",
+        // Its due date is the zero date, which counts as due but is past no days.
+        {"no_due_date_is_due_and_past_no_days",
          {{.date = d(1, 3), .invoice = "R-15", .debit = "10.00", .dvo = d(1, 3)}},
          {.itemMode = 2},
-         {u"R-15|2|10.00|0.00|10.00|0.00|30.12.1899|45382"_s}},
+         {u"R-15|2|10.00|0.00|10.00|0.00|30.12.1899|0"_s}},
         {"sort_1_by_document_date",
          {invoiceA, invoiceB},
          {.sort = 1},

@@ -319,8 +319,7 @@ TEST_P(OpenItemsListTest, several_accounts_head_and_subtotal_each_and_filters_dr
     const auto items = tablesStarting(m_doc, u"15.01.24"_s);
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0]->text(1, 4), u"R-1"_s);
-    EXPECT_EQ(items[0]->text(1, 10), QString::number(ledger::zeroDate().daysTo(asOf())))
-        << "no due date: the days the calculation counts from its zero date";
+    EXPECT_EQ(items[0]->text(1, 10), u"0"_s) << "no due date: past no days, and due";
     QStringList labels;
     for (const auto *block : tablesStarting(m_doc, u"Broj stavki:"_s))
         labels << block->text(2, 1);

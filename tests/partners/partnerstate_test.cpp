@@ -121,6 +121,9 @@ TEST_P(PartnerStateTest, open_items_list_each_account_with_its_total_and_skip_se
                      u"T902_POT"_s}),
         (QStringList{u"1200|R-2|||40.00|0.00"_s, u"1200|R-1|10.01.2024|01.02.2024|100.00|0.00"_s,
                      u"1200|UKUPNO:|||140.00|0.00"_s}));
+    // R-2 has no due date: it is past no days.
+    ASSERT_TRUE(items.setAbsolutePosition(1));
+    EXPECT_EQ(items.value(u"T902_PRE"_s).toInt(), 0);
     ASSERT_TRUE(items.setAbsolutePosition(2));
     EXPECT_EQ(items.value(u"T902_PRE"_s).toInt(), 59);
     ASSERT_TRUE(items.moveLast());

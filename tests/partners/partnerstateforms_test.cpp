@@ -7,6 +7,7 @@
 #include <partners/forms/partnerregister.h>
 
 #include <report/engine/reportdocument.h>
+#include <report/forms/printwindow.h>
 
 #include <common/forms/datagrid.h>
 #include <common/forms/dateinput.h>
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -108,6 +110,8 @@ TEST_P(PartnerStateFormsTest, f3_in_the_partner_list_shows_the_state_and_its_but
                       (QStringList{u"1200|100.00"_s, u"1201|0.00"_s}));
             auto *tabs = child<QTabWidget>(s, u"TabOne1"_s);
             EXPECT_EQ(tabs->count(), 7);
+            // The tab control wears the interface colour.
+            EXPECT_EQ(tabs->palette().color(QPalette::Window), QColor(107, 162, 198));
             EXPECT_EQ(tabs->tabText(6), u"&Bilješke"_s);
             ASSERT_TRUE(form.balances().moveFirst());
             click(s, u"cmdb_sta_akp"_s);
@@ -283,15 +287,59 @@ TEST_P(PartnerStateFormsTest, the_open_items_screen_shows_at_once_in_mode_one_an
     ASSERT_TRUE(form.items());
     EXPECT_EQ(form.items()->recordCount(), 1);
     EXPECT_EQ(form.footerText(u"FOST_DUG"_s), u"100,00\n100,00"_s);
-    // The item has no due date: its cell stays empty.
-    const QModelIndex due =
-        form.findChild<common::DataGrid *>(u"TDBGrid1"_s)->view()->model()->index(0, 6);
-    EXPECT_EQ(due.data().toString(), QString());
+    // The item has no due date: its cell stays empty and it is past no days.
+    const QAbstractItemModel *shown =
+        form.findChild<common::DataGrid *>(u"TDBGrid1"_s)->view()->model();
+    EXPECT_EQ(shown->index(0, 6).data().toString(), QString());
+    EXPECT_EQ(shown->index(0, 10).data().toString(), u"0"_s);
     click(&form, u"cmdb_uredu"_s);
     child<QRadioButton>(&form, u"optb_krit_sta"_s)->setChecked(true);
     click(&form, u"cmdb_uredu"_s);
     EXPECT_EQ(form.footerText(u"FOST_DUG"_s), u"100,00\n60,00"_s);
     EXPECT_EQ(form.footerText(u"FOST_POT"_s), u"40,00\n0,00"_s);
+}
+
+TEST_P(PartnerStateFormsTest, the_purchases_tab_prints_its_lines_with_a_small_footer)
+{
+    tradeLine(u"PNAB2024"_s, u"PR "_s, 12, QDate(2024, 3, 2), u"A1"_s, u"Vijak"_s,
+              {{u"KOL"_s, 2}, {u"NC"_s, 5}});
+    tradeLine(u"PNAB2024"_s, u"PR "_s, 14, QDate(2024, 3, 4), u"A2"_s, u"Matica"_s,
+              {{u"KOL"_s, 1}, {u"NC"_s, 1}});
+    tradeLine(u"PNAB2024"_s, u"UL "_s, 13, QDate(2024, 3, 3), u"A1"_s, u"Vijak"_s,
+              {{u"KOL"_s, 1}, {u"NC"_s, 6}});
+    // Customer profile 2 lists the purchase documents proper only.
+    services().services().settings.DcfgKor = 2;
+    const std::unique_ptr<core::Recordset> list = partnerList();
+    partners::mp_e_part91 form(*list);
+    form.show();
+    child<QTabWidget>(&form, u"TabOne1"_s)->setCurrentIndex(2);
+    core::Recordset &lines = form.turnover(partners::mp_e_part91::Purchases);
+    EXPECT_EQ(dump(lines, {u"T903_ISP"_s}), (QStringList{u"PR/12"_s, u"PR/14"_s}));
+    ASSERT_TRUE(lines.moveLast());
+    const test::ModalDriver print(u"mp_i_part913"_s, [&](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), u"Prodaja - ispis"_s);
+        report::ReportDocument &doc = static_cast<report::PrintWindow *>(w)->document();
+        ASSERT_TRUE(test::waitUntil([&] { return doc.pageCount() > 0; }));
+        const report::ReportPage &page = doc.pages().front();
+        EXPECT_TRUE(page.text().contains(u"NABAVA ARTIKALA ZA PARTNERA"_s));
+        EXPECT_TRUE(page.text().contains(u"Matica"_s));
+        // The page header keeps the size of the text, the footer is printed small.
+        QSet<double> header;
+        QSet<double> footer;
+        for (const report::ReportElement &e : page.elements) {
+            if (e.region == report::ReportRegion::Header)
+                header.insert(e.font.pointSize);
+            else if (e.region == report::ReportRegion::Footer)
+                footer.insert(e.font.pointSize);
+        }
+        EXPECT_EQ(header, QSet<double>{10});
+        EXPECT_EQ(footer, QSet<double>{6});
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    click(&form, u"cmdb_krit_nab_print"_s);
+    EXPECT_TRUE(print.done());
+    // Closing the print puts the lines back on their first row.
+    EXPECT_EQ(lines.absolutePosition(), 1);
 }
 
 TEST_P(PartnerStateFormsTest, the_purchase_print_repeats_its_page_top_and_leaves_zero_cells_empty)

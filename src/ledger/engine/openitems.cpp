@@ -704,7 +704,9 @@ public:
                 continue;
             if (kindMode == 2 && (row.kind() == 3 || row.kind() == 4))
                 continue;
-            if (row.kind() == 1 || row.kind() == 2) {
+            // An invoice without a due date is past nothing: it keeps 0 days rather than the
+            // days counted from the zero date that stands for the missing date.
+            if ((row.kind() == 1 || row.kind() == 2) && row.date(Val) > zeroDate()) {
                 qint64 days = row.date(Val).daysTo(toDate);
                 if (m_settings.DcfgKor == 8 && row.money(Pot) == row.money(Dug))
                     days = row.date(Val).daysTo(row.date(Dpla));

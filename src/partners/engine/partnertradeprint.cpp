@@ -152,6 +152,7 @@ void BuildTradePrint(report::ReportDocument &doc, TradePrintKind kind,
     doc.setTableBorder(report::ReportBorderAllToo);
     doc.setFontSize(10);
     doc.setHeaderFontSize(10);
+    doc.setFooterFontSize(6);
     doc.setHeader(look.header);
     doc.setFooter(look.footer);
     const QMetaObject::Connection onPage =

@@ -38,9 +38,9 @@ struct TradePrintLook
 // PART_TEL of its current row).
 TradePrintPartner tradePrintPartner(const core::Recordset &partners);
 
-// The whole document: A4, purchases landscape; text at 10 points, the footer at 6; every page
-// topped by the title, the partner block and the headings; then one row a line of `lines`
-// (T903 or T904) from its first row in its current order and filter: quantities
+// The whole document: A4, purchases landscape; text and page header at 10 points, the page
+// footer at 6; every page topped by the title, the partner block and the headings; then one row
+// a line of `lines` (T903 or T904) from its first row in its current order and filter: quantities
 // "###,###,##0.000;;#;#", prices "###,###,##0.00;;#;#" (zero prints nothing). No totals.
 void BuildTradePrint(report::ReportDocument &doc, TradePrintKind kind,
                      const TradePrintPartner &partner, core::Recordset &lines,

@@ -12,6 +12,7 @@
 #include <common/engine/userrights.h>
 #include <common/forms/controlprops.h>
 #include <common/forms/datagrid.h>
+#include <common/forms/formbuilder.h>
 #include <common/forms/formlayout.h>
 #include <common/forms/gridfilter.h>
 #include <common/forms/keyedtoolbar.h>
@@ -293,6 +294,19 @@ mp_e_part91::mp_e_part91(core::Recordset &partners, QWidget *parent)
     buildLayout(stateLayout());
     m_header = control(u"frame_work"_s);
     TabOne1 = control<QTabWidget>(u"TabOne1"_s);
+    // The tab control in the interface colour, its pages in the button face.
+    const QColor buttonFace = TabOne1->palette().color(QPalette::Button);
+    QPalette tabColours = TabOne1->palette();
+    tabColours.setColor(QPalette::Window, common::colorFromBgr(core::app().UiColor1));
+    TabOne1->setPalette(tabColours);
+    TabOne1->setAutoFillBackground(true);
+    for (int tab = 0; tab < TabOne1->count(); ++tab) {
+        QWidget *page = TabOne1->widget(tab);
+        QPalette face = page->palette();
+        face.setColor(QPalette::Window, buttonFace);
+        page->setPalette(face);
+        page->setAutoFillBackground(true);
+    }
     cbox_konto = control<QComboBox>(u"cbox_konto"_s);
 
     const std::vector<StateColumn> *columns[StateTabs] = {

@@ -31,6 +31,9 @@ PartnerTradePrintWindow::PartnerTradePrintWindow(const QString &name, TradePrint
 {
     // "Opcije" has nothing to offer here.
     toolButton(3)->setEnabled(false);
+    // These prints keep their page header at the size of the text; only the footer is small.
+    connect(&document(), &report::ReportDocument::beforeHeaderFooter, this,
+            [this] { document().setHeaderFontSize(10); });
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -340,6 +340,10 @@ void ReportDocument::layoutHeaderFooter(ReportPage &p)
     m_bodyTop =
         std::max(m_docMargins[1], headerBottom > headerTop ? headerBottom + HeaderFooterGap : 0.0);
 
+    ReportFont footerFont = font;
+    if (m_footerFontSize > 0)
+        footerFont.pointSize = m_footerFontSize;
+    const double footerLine = lineHeight(footerFont);
     const double footerBottom = p.height - std::min(HeaderFooterEdge, m_docMargins[3]);
     double footerTop = footerBottom;
     if (!m_footer.isEmpty()) {
@@ -348,11 +352,11 @@ void ReportDocument::layoutHeaderFooter(ReportPage &p)
             if (list.at(i).isEmpty())
                 continue;
             const QStringList lines = hardLines(list.at(i));
-            double y = footerBottom - lh * lines.size();
+            double y = footerBottom - footerLine * lines.size();
             footerTop = std::min(footerTop, y);
             for (const QString &line : lines) {
-                addText(line, font, left, y, width, i, ReportRegion::Footer);
-                y += lh;
+                addText(line, footerFont, left, y, width, i, ReportRegion::Footer);
+                y += footerLine;
             }
         }
     }

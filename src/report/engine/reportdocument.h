@@ -232,6 +232,10 @@ public:
     void setHeaderFontSize(double points) { m_headerFont.pointSize = points; }
     void setHeaderFontName(const QString &family) { m_headerFont.family = family; }
     ReportFont headerFont() const { return m_headerFont; }
+    // The footer's own size, for prints whose footer is smaller than their header; 0 (the
+    // default) prints the footer in the header's font.
+    void setFooterFontSize(double points) { m_footerFontSize = points; }
+    double footerFontSize() const { return m_footerFontSize; }
 
     // The font and alignment of what follows.
     void setFontName(const QString &family) { m_font.family = family; }
@@ -389,6 +393,7 @@ private:
     QString m_header;
     QString m_footer;
     ReportFont m_headerFont;
+    double m_footerFontSize = 0;
     ReportFont m_font;
     int m_textAlign = ReportAlignLeftTop;
     int m_textAngle = 0;
