@@ -947,8 +947,10 @@ public:
             if (!read)
                 return false;
         }
+        // Mostly in order already: the engine reads them by the index, in the order written.
         for (std::vector<Line> &partnerLines : lines)
-            std::stable_sort(partnerLines.begin(), partnerLines.end(), postedBefore);
+            if (!std::is_sorted(partnerLines.begin(), partnerLines.end(), postedBefore))
+                std::stable_sort(partnerLines.begin(), partnerLines.end(), postedBefore);
         return true;
     }
 
@@ -1113,6 +1115,9 @@ bool OtvoreneStavkePartnera(core::Recordset &workSet, const QStringList &partner
         if (!settle(calc, previous[std::size_t(p)], current[std::size_t(p)], partners.at(p),
                     account, toDate, QString(), itemMode, kindMode, QString(), 0, nullptr))
             return failed(*calc.failure);
+        // A partner's lines go once settled, their memory taken by the next partners' rows.
+        std::vector<Line>().swap(previous[std::size_t(p)]);
+        std::vector<Line>().swap(current[std::size_t(p)]);
         if (partnerRows)
             partnerRows->push_back(int(calc.items.size()));
         std::move(calc.items.begin(), calc.items.end(), std::back_inserter(items));
