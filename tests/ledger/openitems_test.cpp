@@ -50,6 +50,7 @@ struct Ln
     const char *text = "";
     const char *account = "1200";
     const char *commercialist = "";
+    QTime time{0, 0}; // the time of day of the posting date
 };
 
 // W1: partner P001 on account 1200 in 2024.
@@ -179,7 +180,7 @@ protected:
             {"FPGP_ISP", QString::fromLatin1(l.doc)},
             {"FPGP_RBR", l.number},
             {"FPGP_POZ", 1},
-            {"FPGP_DAT", date(l.date)},
+            {"FPGP_DAT", l.date.isValid() ? QVariant(QDateTime(l.date, l.time)) : QVariant()},
             {"FPGP_VPR", l.kind},
             {"FPGP_KON", QString::fromLatin1(l.account)},
             {"FPGP_ANS", QString::fromLatin1(partner)},
@@ -674,6 +675,90 @@ TEST_P(OpenItemsTest, many_partners_at_once_give_each_partners_rows_as_one_by_on
     EXPECT_EQ(QString::fromUtf8(errorLog())
                   .count(u"The executing procedure was OtvoreneStavkePartnera in sy_ufin."_s),
               1);
+}
+
+TEST_P(OpenItemsTest, many_partners_take_each_partners_lines_in_posting_order)
+{
+    // P005's lines are written in another order than they were posted: the first line of an
+    // invoice is the one earliest by day and time of day, then the first written (AUTOID); it
+    // describes the row, and the last payment by date gives its day. Invoice numbers differing
+    // by case and trailing blanks merge.
+    clearLines();
+    const Ln lines[] = {
+        {.number = 21, .date = d(5, 3), .invoice = "T-1", .debit = "100.00", .time = {14, 0}},
+        {.number = 20, .date = d(5, 3), .invoice = "T-1", .debit = "50.00", .time = {9, 30}},
+        {.doc = "IZV", .number = 7, .date = d(20, 3), .kind = 4, .invoice = "T-1", .credit = "30"},
+        {.doc = "IZV", .number = 6, .date = d(10, 3), .kind = 4, .invoice = "T-1", .credit = "20"},
+        {.number = 30, .date = d(1, 2), .invoice = "T-2", .debit = "10.00", .text = "A"},
+        {.number = 31, .date = d(1, 2), .invoice = "t-2 ", .debit = "20.00", .text = "B"},
+        {.doc = "IZV", .number = 8, .date = d(15, 3), .kind = 3, .invoice = "T-3", .credit = "5"},
+        {.doc = "IZV", .number = 9, .date = d(12, 3), .kind = 4, .invoice = "T-3", .credit = "6"},
+    };
+    for (const Ln &l : lines)
+        post(l, "P005");
+    for (const Ln &l : w1)
+        post(l, "P001");
+
+    // Every field of every row but the set's own AUTOID.
+    const auto wholeRows = [](core::Recordset &set) {
+        QStringList rows;
+        for (bool more = set.moveFirst(); more && !set.isEOF(); more = set.moveNext()) {
+            QStringList values;
+            for (int f = 0; f < set.fieldCount(); ++f)
+                if (set.field(f).type == core::FieldType::Currency)
+                    values << amount(set.value(f));
+                else if (!set.field(f).autoIncrement)
+                    values << set.value(f).toString();
+            rows << values.join(u'|');
+        }
+        return rows;
+    };
+    // Codes given twice, the second time in another statement's share of the codes.
+    QStringList partners = {u"P005"_s, u"P001"_s};
+    while (partners.size() < 500)
+        partners << u"X"_s + QString::number(partners.size());
+    partners << u"P005"_s << u"P001"_s;
+
+    for (const int itemMode : {1, 3}) {
+        SCOPED_TRACE(itemMode);
+        const Call c{.itemMode = itemMode};
+        QHash<QString, QStringList> alone;
+        for (const QString &partner : {u"P005"_s, u"P001"_s}) {
+            auto set = emptySet();
+            ASSERT_TRUE(set);
+            ASSERT_TRUE(ledger::sy_ufin::OtvoreneStavke1(
+                *set, partner, u"1200"_s, c.toDate, QString(), QString(), std::int16_t(itemMode), 1,
+                1, QString(), 0, nullptr, db(), settings(c)));
+            alone[partner] = wholeRows(*set);
+        }
+        auto set = emptySet();
+        ASSERT_TRUE(set);
+        std::vector<int> counts;
+        ASSERT_TRUE(ledger::sy_ufin::OtvoreneStavkePartnera(*set, partners, u"1200"_s, c.toDate,
+                                                            std::int16_t(itemMode), 1, 1, db(),
+                                                            settings(c), &counts));
+        QStringList expected;
+        for (const QString &partner : partners)
+            expected << alone.value(partner);
+        EXPECT_EQ(wholeRows(*set).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+        ASSERT_EQ(counts.size(), std::size_t(partners.size()));
+        EXPECT_EQ(counts[500], counts[0]);
+        EXPECT_EQ(counts[501], counts[1]);
+    }
+
+    // P005 alone: the rows as the posting order makes them.
+    auto set = emptySet();
+    ASSERT_TRUE(set);
+    ASSERT_TRUE(ledger::sy_ufin::OtvoreneStavkePartnera(*set, {u"P005"_s}, u"1200"_s, d(31, 3), 3,
+                                                        1, 1, db(), settings()));
+    QStringList rows;
+    for (bool more = set->moveFirst(); more && !set->isEOF(); more = set->moveNext())
+        rows << set->text(u"FOST_RAC"_s) + u'|' + set->value(u"FOST_RBR"_s).toString() + u'|' +
+                    set->text(u"FOST_TXT"_s) + u'|' + amount(set->value(u"FOST_DUG"_s)) + u'|' +
+                    amount(set->value(u"FOST_POT"_s)) + u'|' + day(set->value(u"FOST_DPLA"_s));
+    EXPECT_EQ(rows.join(u' ').toStdString(),
+              "T-1|20||150.00|50.00|20.03.2024 T-2|30|A|30.00|0.00|30.12.1899 "
+              "T-3|9||0.00|11.00|15.03.2024");
 }
 
 TEST_P(OpenItemsTest, a_failure_empties_the_set_and_is_logged_once)

@@ -165,37 +165,29 @@ std::array<int, LineColumnCount> lineColumnsOf(const core::Recordset &rs)
 using core::Money;
 
 // A row's values, held apart from the row: the calculation sorts, nets and gathers its rows
-// many times over, and a row then moves as one pointer rather than as every value.
+// many times over, and a row then moves as one pointer rather than as every value. They are
+// held as a row of a set laid out as the open-item fields, which takes them over whole.
 class ItemValues
 {
 public:
-    using Values = std::array<QVariant, FostCount>;
     ItemValues()
-        : m_values(std::make_unique<Values>())
+        : m_values(FostCount)
     {}
-    ItemValues(const ItemValues &other)
-        : m_values(std::make_unique<Values>(*other.m_values))
-    {}
-    ItemValues(ItemValues &&) noexcept = default;
-    ItemValues &operator=(const ItemValues &other)
-    {
-        if (this != &other)
-            *this = ItemValues(other);
-        return *this;
-    }
-    ItemValues &operator=(ItemValues &&) noexcept = default;
-    ItemValues &operator=(const Values &values)
-    {
-        *m_values = values;
-        return *this;
-    }
-    ~ItemValues() = default;
 
-    QVariant &operator[](std::size_t f) { return (*m_values)[f]; }
-    const QVariant &operator[](std::size_t f) const { return (*m_values)[f]; }
+    ItemValues &operator=(const std::array<QVariant, FostCount> &values)
+    {
+        std::copy(values.begin(), values.end(), m_values.begin());
+        return *this;
+    }
+
+    QVariant &operator[](std::size_t f) { return m_values[f]; }
+    const QVariant &operator[](std::size_t f) const { return m_values[f]; }
+
+    // The values as the row of a set laid out as the open-item fields; none are left here.
+    core::RowValues takeRow() { return std::move(m_values); }
 
 private:
-    std::unique_ptr<Values> m_values;
+    core::RowValues m_values;
 };
 
 struct Item
@@ -252,6 +244,8 @@ bool sameCode(const QString &a, const QString &b, int width)
 
 // One ledger line as the merge takes it: the values of the FPGP_ fields and its amounts, the
 // home amounts already converted where the year asks for it.
+constexpr qint64 MsecsADay = 24 * 60 * 60 * 1000;
+
 struct Line
 {
     QString isp, kon, ans, rtv, rac, kom, mjt, txt, dval, pdv, usr;
@@ -260,7 +254,17 @@ struct Line
     int kind = -1;
     Money debit, credit, foreignDebit, foreignCredit;
     float rate = 0;
+    // The posting day and time as the engines order FPGP_DAT (no date: the zero date's
+    // midnight), and the line's AUTOID where it was read: the order of a partner's lines.
+    qint64 stamp = 0;
+    qint64 id = 0;
 };
+
+// The order of the lines of `ORDER BY FPGP_DAT, AUTOID`.
+bool postedBefore(const Line &a, const Line &b)
+{
+    return a.stamp != b.stamp ? a.stamp < b.stamp : a.id < b.id;
+}
 
 class Calculation
 {
@@ -346,6 +350,7 @@ public:
             const QDate d = value(c).toDateTime().date();
             return d.isValid() ? d : zeroDate();
         };
+        const QDateTime posted = value(LDat).toDateTime();
         const auto amount = [&](LineColumn c) {
             const QVariant &v = value(c);
             return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
@@ -363,7 +368,9 @@ public:
         l.usr = value(LUsr).toString();
         l.rbr = value(LRbr);
         l.poz = value(LPoz);
-        l.dat = date(LDat);
+        l.dat = posted.date().isValid() ? posted.date() : zeroDate();
+        l.stamp = l.dat.toJulianDay() * MsecsADay +
+                  (posted.date().isValid() ? posted.time().msecsSinceStartOfDay() : 0);
         l.dvo = date(LDvo);
         l.val = date(LVal);
         const QVariant &kind = value(LVpr);
@@ -407,23 +414,29 @@ public:
     }
 
     // The lines of a statement's rows, each handed to `take` with the stored partner code as
-    // it is read, none held; false with `failure` when the read or `take` failed.
+    // it is read, none held; false with `failure` when the read or `take` failed. A line's
+    // `id` is its AUTOID where the statement reads it.
     template <typename Take>
     bool readEach(const QString &statement, const QVariantList &params, bool convert,
                   const Take &take)
     {
         core::Recordset rs;
         std::array<int, LineColumnCount> at{};
+        int idAt = -1;
         bool located = false;
         const bool read = rs.readEach(m_db, statement, params, [&](const core::RowValues &row) {
             if (!located) {
                 at = lineColumnsOf(rs);
+                idAt = rs.fieldIndex(u"AUTOID"_s);
                 located = true;
             }
             Line l;
             static const QVariant none;
-            return lineOfRow(row, at, convert, l) &&
-                   take(std::move(l), at[LAns] < 0 ? none : row[std::size_t(at[LAns])]);
+            if (!lineOfRow(row, at, convert, l))
+                return false;
+            if (idAt >= 0)
+                l.id = row[std::size_t(idAt)].toLongLong();
+            return take(std::move(l), at[LAns] < 0 ? none : row[std::size_t(at[LAns])]);
         });
         if (!read && !failure)
             return fail(core::recordsetFailure(rs.lastError(), OpenItemsFailureText));
@@ -445,16 +458,19 @@ public:
     }
 
     // The row a line merges into: the first whose invoice number matches, else a new one.
-    Item *rowFor(const QString &rac)
+    // `key`: the invoice number folded (keyOf).
+    Item *rowFor(const QString &key)
     {
-        const auto it = m_rows.constFind(rac.toCaseFolded());
+        const auto it = m_rows.constFind(key);
         return it == m_rows.constEnd() ? nullptr : &items[std::size_t(*it)];
     }
 
     // The empty value of every field's type, for the rows of the document being edited.
     std::array<QVariant, FostCount> emptyRow;
 
-    Item &newRow(const QString &rac, bool allFieldsEmpty)
+    static QString keyOf(const QString &rac) { return rac.toCaseFolded(); }
+
+    Item &newRow(const QString &rac, const QString &key, bool allFieldsEmpty)
     {
         Item item;
         if (allFieldsEmpty) {
@@ -463,7 +479,7 @@ public:
         }
         item.v[Rac] = rac;
         items.push_back(std::move(item));
-        m_rows.insert(rac.toCaseFolded(), int(items.size() - 1));
+        m_rows.insert(key, int(items.size() - 1));
         return items.back();
     }
 
@@ -509,9 +525,9 @@ public:
     }
 
     // A new row described by the line, its totals at 0.
-    Item &startRow(const Line &l, bool allFieldsEmpty, const QString &user)
+    Item &startRow(const Line &l, const QString &key, bool allFieldsEmpty, const QString &user)
     {
-        Item &row = newRow(l.rac, allFieldsEmpty);
+        Item &row = newRow(l.rac, key, allFieldsEmpty);
         describe(row, l);
         for (Fost f : {Irac, Ipla, Dirac, Dipla})
             row.setMoney(f, Money());
@@ -523,9 +539,10 @@ public:
 
     bool mergeInvoice(const Line &l)
     {
-        Item *row = rowFor(l.rac);
+        const QString key = keyOf(l.rac);
+        Item *row = rowFor(key);
         if (!row)
-            row = &startRow(l, false, l.usr);
+            row = &startRow(l, key, false, l.usr);
         if (!addAmounts(*row, l, Irac, Dirac))
             return false;
         row->v[Dpla] = m_days->of(zeroDate());
@@ -537,9 +554,10 @@ public:
 
     bool mergePayment(const Line &l)
     {
-        Item *row = rowFor(l.rac);
+        const QString key = keyOf(l.rac);
+        Item *row = rowFor(key);
         if (!row)
-            row = &startRow(l, false, l.usr);
+            row = &startRow(l, key, false, l.usr);
         if (!addAmounts(*row, l, Ipla, Dipla))
             return false;
         row->v[Dpla] = m_days->of(l.dat);
@@ -550,9 +568,10 @@ public:
     bool mergeDocumentLine(const Line &l, const QString &docKind, float docNumber)
     {
         const QVariant number = int(std::lround(docNumber));
-        Item *row = rowFor(l.rac);
+        const QString key = keyOf(l.rac);
+        Item *row = rowFor(key);
         if (!row) {
-            row = &startRow(l, true, QString());
+            row = &startRow(l, key, true, QString());
             row->v[Isp] = docKind.trimmed();
             row->v[Rbr] = number;
         } else if ((row->kind() == 3 || row->kind() == 4) && l.kind >= 0 && l.kind <= 2) {
@@ -794,9 +813,16 @@ bool writeWorkSet(core::Recordset &workSet, const std::array<int, FostCount> &co
         if (!workSet.field(c).autoIncrement &&
             std::find(columns.begin(), columns.end(), c) == columns.end())
             others.push_back(c);
+    bool fieldsInOrder = workSet.fieldCount() == FostCount;
+    for (int f = 0; f < FostCount; ++f)
+        fieldsInOrder = fieldsInOrder && columns[std::size_t(f)] == f;
     std::vector<core::RowValues> rows;
     rows.reserve(items.size());
     for (Item &item : items) {
+        if (fieldsInOrder) {
+            rows.push_back(item.v.takeRow());
+            continue;
+        }
         core::RowValues &row = rows.emplace_back(std::size_t(workSet.fieldCount()));
         for (const int c : others)
             row[std::size_t(c)] = core::emptyFieldValue(workSet.field(c).type);
@@ -865,7 +891,9 @@ bool settle(Calculation &calc, const std::vector<Line> &previous, const std::vec
 // Reads the lines of many partners on one account, a year at a time, with one statement for
 // up to MostBound partners, and hands each partner the lines its own statement would read, in
 // the same order. A line goes to the partner whose code it holds as the engine compares codes:
-// letters without regard to case.
+// letters without regard to case. The engine hands the lines over unsorted: each partner's few
+// are put in order here, where the engine would sort every line of the statement with all its
+// columns.
 class PartnerLineReader
 {
 public:
@@ -891,27 +919,40 @@ public:
             QVariantList params{boundCode(account, 8)};
             for (const QString &code : codes)
                 params << code;
-            QString sql = u"SELECT "_s + lineColumns + u" FROM "_s + table +
+            QString sql = u"SELECT AUTOID, "_s + lineColumns + u" FROM "_s + table +
                           u" WHERE FPGP_KON = ? AND FPGP_ANS IN ("_s +
                           QStringList(codes.size(), u"?"_s).join(u',') + u')';
             if (before.isValid()) {
                 sql += u" AND FPGP_DAT < ?"_s;
                 params << before;
             }
+            // A code given twice goes to each of its places once, by the statement of that
+            // place's share of the codes.
+            const std::size_t first = std::size_t(from);
+            const std::size_t end = first + std::size_t(codes.size());
             const bool read = m_calc.readEach(
-                sql + u" ORDER BY FPGP_DAT, AUTOID"_s, params, previous && m_calc.conversion,
-                [&](Line &&l, const QVariant &stored) {
+                sql, params, previous && m_calc.conversion, [&](Line &&l, const QVariant &stored) {
                     const std::vector<std::size_t> *owners = ownersOf(stored.toString());
                     if (!owners)
                         return true;
-                    for (std::size_t i = 0; i + 1 < owners->size(); ++i)
-                        lines[(*owners)[i]].push_back(l);
-                    lines[owners->back()].push_back(std::move(l));
+                    std::size_t last = end;
+                    for (const std::size_t owner : *owners)
+                        if (owner >= first && owner < end) {
+                            if (last != end)
+                                lines[last].push_back(l);
+                            last = owner;
+                        }
+                    if (last != end)
+                        lines[last].push_back(std::move(l));
                     return true;
                 });
             if (!read)
                 return false;
         }
+        // Mostly in order already: the engine reads them by the index, in the order written.
+        for (std::vector<Line> &partnerLines : lines)
+            if (!std::is_sorted(partnerLines.begin(), partnerLines.end(), postedBefore))
+                std::stable_sort(partnerLines.begin(), partnerLines.end(), postedBefore);
         return true;
     }
 
@@ -931,8 +972,19 @@ private:
     }
 
     // The partners whose code the stored one matched: by its Latin letters, else (a letter the
-    // server folds beyond those) without regard to case at all.
+    // server folds beyond those) without regard to case at all. Kept by the stored code too,
+    // which most lines share with many others; what it points at holds until the next call.
     const std::vector<std::size_t> *ownersOf(const QString &stored)
+    {
+        auto seen = m_byStored.constFind(stored);
+        if (seen == m_byStored.constEnd()) {
+            const std::vector<std::size_t> *owners = ownersByKey(stored);
+            seen = m_byStored.insert(stored, owners ? *owners : std::vector<std::size_t>());
+        }
+        return seen->empty() ? nullptr : &*seen;
+    }
+
+    const std::vector<std::size_t> *ownersByKey(const QString &stored)
     {
         const auto known = m_byKey.constFind(foldedCode(stored));
         if (known != m_byKey.constEnd())
@@ -948,6 +1000,7 @@ private:
     Calculation &m_calc;
     QStringList m_codes;
     QHash<QString, std::vector<std::size_t>> m_byKey;
+    QHash<QString, std::vector<std::size_t>> m_byStored;
 };
 
 core::Failure workSetFailure(const core::Recordset &workSet)
@@ -1064,6 +1117,9 @@ bool OtvoreneStavkePartnera(core::Recordset &workSet, const QStringList &partner
         if (!settle(calc, previous[std::size_t(p)], current[std::size_t(p)], partners.at(p),
                     account, toDate, QString(), itemMode, kindMode, QString(), 0, nullptr))
             return failed(*calc.failure);
+        // A partner's lines go once settled, their memory taken by the next partners' rows.
+        std::vector<Line>().swap(previous[std::size_t(p)]);
+        std::vector<Line>().swap(current[std::size_t(p)]);
         if (partnerRows)
             partnerRows->push_back(int(calc.items.size()));
         std::move(calc.items.begin(), calc.items.end(), std::back_inserter(items));
