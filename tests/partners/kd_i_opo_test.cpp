@@ -208,8 +208,7 @@ TEST_P(ReminderWindowTest, checks_stop_the_run_and_an_automatic_run_writes_the_p
     }
     partners::installPartnerEntries();
     const QString pdf = QDir(core::app().programFolder).filePath(u"opomena.pdf"_s);
-    test::ModalDriver never(u"kd_i_opo"_s,
-                                  [](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+    test::ModalDriver never(u"kd_i_opo"_s, [](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
     const QVariant answer = core::EntryRegistry::instance().callForResult(
         {u"kd_i_opo.Form_Init"_s, {0, u"P001"_s, u"1200"_s, asOf(), true, pdf}});
     EXPECT_TRUE(answer.toBool());

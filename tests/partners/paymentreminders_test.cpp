@@ -48,7 +48,8 @@ struct PayloadCase
 };
 
 class Hub3PayloadTest : public ::testing::TestWithParam<PayloadCase>
-{};
+{
+};
 
 TEST_P(Hub3PayloadTest, element_holds_its_value)
 {
@@ -59,25 +60,27 @@ TEST_P(Hub3PayloadTest, element_holds_its_value)
     EXPECT_EQ(elements.at(GetParam().element - 1), GetParam().expected);
 }
 
-const auto money = [](const char *text) { return core::Money::parse(QString::fromLatin1(text)).value(); };
+const auto money = [](const char *text) {
+    return core::Money::parse(QString::fromLatin1(text)).value();
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Hub3PayloadTest,
     ::testing::Values(
         PayloadCase{"one_unit_five_cents", [](auto &) {}, 3, u"000000000000105"_s},
-        PayloadCase{"half_a_cent_to_even_down",
-                    [](auto &o) { o.amount = money("2.125"); }, 3, u"000000000000212"_s},
-        PayloadCase{"half_a_cent_to_even_up",
-                    [](auto &o) { o.amount = money("2.135"); }, 3, u"000000000000214"_s},
+        PayloadCase{"half_a_cent_to_even_down", [](auto &o) { o.amount = money("2.125"); }, 3,
+                    u"000000000000212"_s},
+        PayloadCase{"half_a_cent_to_even_up", [](auto &o) { o.amount = money("2.135"); }, 3,
+                    u"000000000000214"_s},
         PayloadCase{"empty_model_is_hr99", [](auto &o) { o.model = u"  "_s; }, 11, u"HR99"_s},
         PayloadCase{"model_cut_to_four", [](auto &o) { o.model = u"HR0123"_s; }, 11, u"HR01"_s},
         PayloadCase{"name_cut_to_thirty_characters",
                     [](auto &o) { o.payerName = u"Šime Žužić obrt za usluge i trgovinu"_s; }, 4,
                     u"Šime Žužić obrt za usluge i tr"_s},
-        PayloadCase{"ampersands_leave_names", [](auto &o) { o.payerName = u"A & B d.o.o."_s; },
-                    4, u"A  B d.o.o."_s},
-        PayloadCase{"ampersands_stay_in_the_reference",
-                    [](auto &o) { o.reference = u"&oib&-1"_s; }, 12, u"&oib&-1"_s},
+        PayloadCase{"ampersands_leave_names", [](auto &o) { o.payerName = u"A & B d.o.o."_s; }, 4,
+                    u"A  B d.o.o."_s},
+        PayloadCase{"ampersands_stay_in_the_reference", [](auto &o) { o.reference = u"&oib&-1"_s; },
+                    12, u"&oib&-1"_s},
         PayloadCase{"two_line_description_loses_its_breaks",
                     [](auto &o) { o.description = u"Dug po\r\nopomeni\n1"_s; }, 14,
                     u"Dug poopomeni1"_s},
@@ -104,12 +107,12 @@ TEST(Hub3Payload, currency_by_year_and_placeholders_as_written)
     for (const auto &c : cases)
         EXPECT_EQ(partners::replaceSlipPlaceholders(c.reference, c.oib, u"R-17"_s), c.expected)
             << c.reference.toStdString();
-    EXPECT_EQ(partners::ibanInGroups(u"HR1210010051863000160"_s),
-              u"HR12 1001 0051 8630 0016 0"_s);
+    EXPECT_EQ(partners::ibanInGroups(u"HR1210010051863000160"_s), u"HR12 1001 0051 8630 0016 0"_s);
 }
 
 class ReminderTest : public test::ReminderFixture
-{};
+{
+};
 
 TEST_P(ReminderTest, selection_reads_ledger_activity_and_never_writes_partners)
 {
@@ -303,16 +306,17 @@ TEST_P(ReminderTest, stored_texts_per_language)
               (partners::ReminderTexts{QString(), QString(), u"X"_s}));
     const partners::ReminderTexts texts{u"Dear client,"_s, u"Please pay."_s, u"Ana"_s};
     ASSERT_TRUE(partners::storeReminderTexts(db(), english.value(), texts).ok());
-    EXPECT_EQ(rows(u"SELECT TRIM(DOBR_SIF), TRIM(DOBR_NAZ), DOBR_HRTF, DOBR_BRTF, DOBR_FRTF FROM DOBR"_s),
-              (QStringList{u"OPOENG|OPOENG|Dear client,|Please pay.|Ana"_s}));
+    EXPECT_EQ(
+        rows(u"SELECT TRIM(DOBR_SIF), TRIM(DOBR_NAZ), DOBR_HRTF, DOBR_BRTF, DOBR_FRTF FROM DOBR"_s),
+        (QStringList{u"OPOENG|OPOENG|Dear client,|Please pay.|Ana"_s}));
     auto again = partners::readReminderRow(db(), true);
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(partners::reminderTextsOf(again.value(), true, u"Ana"_s), texts)
         << "English keeps the person as it is";
     // A row changed elsewhere since it was read is not overwritten.
     run(u"UPDATE DOBR SET DOBR_BRTF = 'Drugdje' WHERE DOBR_SIF = 'OPOENG'"_s);
-    const auto stale = partners::storeReminderTexts(db(), english.value(),
-                                                    {u"a"_s, u"b"_s, u"c"_s});
+    const auto stale =
+        partners::storeReminderTexts(db(), english.value(), {u"a"_s, u"b"_s, u"c"_s});
     EXPECT_FALSE(stale.ok());
 }
 
@@ -331,9 +335,9 @@ TEST_P(ReminderTest, the_printed_slip_barcode_decodes_to_the_payload)
     QString error;
     ASSERT_TRUE(report::writeReportPdf(doc, pdf, &error)) << error.toStdString();
     QProcess raster;
-    raster.start(u"pdftoppm"_s, {u"-r"_s, u"300"_s, u"-png"_s, u"-f"_s,
-                                 QString::number(doc.pageCount()), u"-singlefile"_s, pdf,
-                                 dir.filePath(u"slip"_s)});
+    raster.start(u"pdftoppm"_s,
+                 {u"-r"_s, u"300"_s, u"-png"_s, u"-f"_s, QString::number(doc.pageCount()),
+                  u"-singlefile"_s, pdf, dir.filePath(u"slip"_s)});
     ASSERT_TRUE(raster.waitForStarted(10000)) << "pdftoppm (poppler-utils) is needed";
     ASSERT_TRUE(raster.waitForFinished(60000));
     const QString png = dir.filePath(u"slip.png"_s);

@@ -3,12 +3,12 @@
 #include "balancesplit.h"
 #include "iosstatement.h"
 #include "partnercodechange.h"
+#include "partnerrunselection.h"
+#include "printtexts.h"
+#include "statementitems.h"
 
-#include <ledger/engine/chartofaccounts.h>
 #include <ledger/engine/printtable.h>
 #include <ledger/engine/sy_tmprs.h>
-
-#include <codelists/engine/codechecks.h>
 
 #include <report/engine/reportdocument.h>
 
@@ -38,9 +38,6 @@ using report::cellalign::R;
 
 const QString ReminderCode = u"OPO"_s;
 const QString ReminderEnglishCode = u"OPOENG"_s;
-const QString AmountFormat = u"###,###,##0.00;;#;#"_s;
-const QString SlipAmountFormat = u"###,###,###,##0.00"_s;
-const QString DateFormat = u"dd.MM.yyyy"_s;
 const QString CrLf = u"\r\n"_s;
 const QString IgnoreIfPaid =
     u"NAPOMENA: OVU OBAVIJEST ZANEMARITE AKO STE U MEĐUVREMENU PODMIRILI DUG."_s;
@@ -50,29 +47,16 @@ constexpr double PartnerBarcodeTwips = 480;
 constexpr double SlipGapTwips = 400;
 constexpr double SlipLineTwips = 300;
 
-QString dateText(const QDate &d)
-{
-    return d.isValid() && d > ledger::zeroDate() ? d.toString(DateFormat) : QString();
-}
+using printtext::amount;
+using printtext::foreignAmount;
+using printtext::longDate;
+using printtext::rightTrimmed;
 
-QString amountText(core::Money m, const QString &format = AmountFormat)
+// "=###,###,###,##0.00" of the slip: a zero amount prints as 0,00.
+QString slipAmount(core::Money m)
 {
-    return core::formatGridValue(QVariant::fromValue(m), core::FieldType::Currency, format);
-}
-
-// A foreign amount followed by its currency code; nothing for 0.
-QString foreignText(core::Money m, const QString &currency)
-{
-    const QString text = amountText(m);
-    return text.isEmpty() ? text : text + u' ' + currency.trimmed();
-}
-
-QString rtrim(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
+    return core::formatGridValue(QVariant::fromValue(m), core::FieldType::Currency,
+                                 u"###,###,###,##0.00"_s);
 }
 
 QString ltrim(const QString &s)
@@ -83,77 +67,18 @@ QString ltrim(const QString &s)
     return s.mid(n);
 }
 
-// One due item of a reminder.
-struct ReminderItem
+// The due items of a reminder: the invoices not yet the chosen number of days overdue wait;
+// payments and items without a due date stay.
+std::vector<StatementItem> reminderItems(core::Recordset &set, const ReminderCriteria &c)
 {
-    int postingKind = 0;
-    QString kind{};
-    QVariant number{};
-    QDate date{};
-    QString invoice{};
-    QDate due{};
-    core::Money debit{};
-    core::Money credit{};
-    core::Money foreignDebit{};
-    core::Money foreignCredit{};
-    QString currency{};
-};
-
-bool hasDueDate(const QDate &due)
-{
-    return due.isValid() && due > ledger::zeroDate();
-}
-
-std::vector<ReminderItem> readItems(core::Recordset &set, const ReminderCriteria &c)
-{
-    std::vector<ReminderItem> items;
-    for (bool more = set.moveFirst(); more && !set.isEOF(); more = set.moveNext()) {
-        ReminderItem item;
-        item.postingKind = set.value(u"FOST_VPR"_s).toInt();
-        item.kind = set.text(u"FOST_ISP"_s);
-        item.number = set.value(u"FOST_RBR"_s);
-        item.date = set.value(u"FOST_DAT"_s).toDate();
-        item.invoice = set.text(u"FOST_RAC"_s);
-        item.due = set.value(u"FOST_VAL"_s).toDate();
-        item.debit = set.money(u"FOST_DUG"_s);
-        item.credit = set.money(u"FOST_POT"_s);
-        item.foreignDebit = set.money(u"FOST_DDUG"_s);
-        item.foreignCredit = set.money(u"FOST_DPOT"_s);
-        item.currency = set.text(u"FOST_DVAL"_s);
-        if (c.foreign && item.foreignDebit.isZero() && item.foreignCredit.isZero())
-            continue;
-        // Invoices not yet the chosen number of days overdue wait; payments and items
-        // without a due date stay.
-        const bool payment = item.postingKind == 3 || item.postingKind == 4;
-        if (c.days > 0 && !payment && hasDueDate(item.due) && c.asOf < item.due.addDays(c.days))
-            continue;
-        items.push_back(std::move(item));
-    }
+    std::vector<StatementItem> items = readStatementItems(set, c.foreign);
+    if (c.days > 0)
+        std::erase_if(items, [&c](const StatementItem &item) {
+            return !item.isPayment() && printtext::isSet(item.due) &&
+                   c.asOf < item.due.addDays(c.days);
+        });
     return items;
 }
-
-struct ReminderSums
-{
-    core::Money debit{};
-    core::Money credit{};
-    core::Money foreignDebit{};
-    core::Money foreignCredit{};
-
-    bool add(const ReminderItem &item)
-    {
-        const auto d = core::Money::checkedAdd(debit, item.debit);
-        const auto p = core::Money::checkedAdd(credit, item.credit);
-        const auto fd = core::Money::checkedAdd(foreignDebit, item.foreignDebit);
-        const auto fp = core::Money::checkedAdd(foreignCredit, item.foreignCredit);
-        if (!d || !p || !fd || !fp)
-            return false;
-        debit = *d;
-        credit = *p;
-        foreignDebit = *fd;
-        foreignCredit = *fp;
-        return true;
-    }
-};
 
 const QStringList &itemWidths()
 {
@@ -189,9 +114,9 @@ public:
 
     void beforeHeaderFooter();
     void pageBegin();
-    void drawItem(const ReminderItem &item);
-    [[nodiscard]] bool closeReminder(const ReminderSums &sums, const QString &currency);
-    [[nodiscard]] std::optional<QByteArray> drawSlip(const ReminderSums &sums,
+    void drawItem(const StatementItem &item);
+    [[nodiscard]] bool closeReminder(const StatementSums &sums, const QString &currency);
+    [[nodiscard]] std::optional<QByteArray> drawSlip(const StatementSums &sums,
                                                      const QString &invoice);
 
 private:
@@ -260,19 +185,19 @@ QStringList ReminderRun::companyRows() const
 {
     QString contact;
     if (!m_look.companyPhone.trimmed().isEmpty())
-        contact += u"Tel: "_s + rtrim(m_look.companyPhone) + u"; "_s;
+        contact += u"Tel: "_s + rightTrimmed(m_look.companyPhone) + u"; "_s;
     if (!m_look.companyFax.trimmed().isEmpty())
-        contact += u"Fax: "_s + rtrim(m_look.companyFax) + u"; "_s;
+        contact += u"Fax: "_s + rightTrimmed(m_look.companyFax) + u"; "_s;
     if (!m_look.companyMail.trimmed().isEmpty())
-        contact += u"E-mail: "_s + rtrim(m_look.companyMail);
+        contact += u"E-mail: "_s + rightTrimmed(m_look.companyMail);
     const bool registration = m_look.country >= 2 && m_look.country <= 5;
-    return {rep(rtrim(m_look.companyName) + u' ' + rtrim(m_look.companySupplement)),
-            rep(rtrim(m_look.companyStreet)),
-            rep(rtrim(m_look.companyPostcode) + u' ' + rtrim(m_look.companyPlace)),
-            registration ? u"ID broj: "_s + rtrim(m_look.companyRegistration)
-                         : u"OIB: "_s + rtrim(m_look.companyOib),
+    return {rep(rightTrimmed(m_look.companyName) + u' ' + rightTrimmed(m_look.companySupplement)),
+            rep(rightTrimmed(m_look.companyStreet)),
+            rep(rightTrimmed(m_look.companyPostcode) + u' ' + rightTrimmed(m_look.companyPlace)),
+            registration ? u"ID broj: "_s + rightTrimmed(m_look.companyRegistration)
+                         : u"OIB: "_s + rightTrimmed(m_look.companyOib),
             contact,
-            u"IBAN: "_s + rtrim(m_look.companyIban)};
+            u"IBAN: "_s + rightTrimmed(m_look.companyIban)};
 }
 
 QString ReminderRun::partnerIdentity() const
@@ -311,13 +236,13 @@ void ReminderRun::drawReminderHead()
     if (!plain && !p.email.trimmed().isEmpty())
         rows[8][0] = u"E-mail: "_s + p.email.trimmed();
     const std::vector<ReminderSubject> &subjects = reminderSubjects();
-    const QString title =
-        english() ? (m_c.subject == 2 ? u"PAYMENT REMINDER"_s : u"Dunning Letter"_s)
-                  : rep(m_c.subject >= 0 && m_c.subject < int(subjects.size())
-                            ? subjects[std::size_t(m_c.subject)].title
-                            : QString());
+    const QString title = english()
+                              ? (m_c.subject == 2 ? u"PAYMENT REMINDER"_s : u"Dunning Letter"_s)
+                              : rep(m_c.subject >= 0 && m_c.subject < int(subjects.size())
+                                        ? subjects[std::size_t(m_c.subject)].title
+                                        : QString());
     rows[0][2] = title;
-    rows[1][2] = (english() ? u"Date: "_s : u"Datum: "_s) + dateText(m_c.asOf);
+    rows[1][2] = (english() ? u"Date: "_s : u"Datum: "_s) + longDate(m_c.asOf);
 
     using report::ReportTableSetting;
     m_doc.setTableBorder(report::ReportBorderNone);
@@ -350,10 +275,11 @@ void ReminderRun::drawReminderHead()
 void ReminderRun::drawColumnHead()
 {
     const QString currency = m_c.foreign ? QString() : m_look.homeCurrency.trimmed();
-    QStringList top{QString(),      QString(), u"DATUM"_s,   u"ISPRAVA"_s,
-                    QString(),      QString(), u"DUGUJE"_s,  rep(u"POTRAŽUJE"_s)};
-    QStringList bottom{u"RB"_s,   rep(u"RAČUN"_s), rep(u"DOSPIJEĆA"_s), rep(u"ŠIFRA"_s),
-                       u"BROJ"_s, u"DATUM"_s,      currency,            currency};
+    QStringList top{QString(), QString(), u"DATUM"_s,  u"ISPRAVA"_s,
+                    QString(), QString(), u"DUGUJE"_s, rep(u"POTRAŽUJE"_s)};
+    QStringList bottom{u"RB"_s,         rep(u"RAČUN"_s), rep(u"DOSPIJEĆA"_s),
+                       rep(u"ŠIFRA"_s), u"BROJ"_s,       u"DATUM"_s,
+                       currency,        currency};
     if (english()) {
         top = {QString(), QString(), u"Due"_s,   u"Journal Entry"_s,
                QString(), QString(), u"Debit"_s, u"Credit"_s};
@@ -371,21 +297,21 @@ void ReminderRun::drawColumnHead()
     m_doc.setPenWidth(0);
 }
 
-void ReminderRun::drawItem(const ReminderItem &item)
+void ReminderRun::drawItem(const StatementItem &item)
 {
     const QString number =
         core::formatGridValue(item.number, core::FieldType::Integer, u"######"_s).trimmed();
     QStringList cells{QString::number(rowCounter) + u'.',
                       item.invoice,
-                      dateText(item.due),
+                      longDate(item.due),
                       item.kind,
                       number,
-                      dateText(item.date)};
+                      longDate(item.date)};
     if (m_c.foreign)
-        cells << foreignText(item.foreignDebit, item.currency)
-              << foreignText(item.foreignCredit, item.currency);
+        cells << foreignAmount(item.foreignDebit, item.currency)
+              << foreignAmount(item.foreignCredit, item.currency);
     else
-        cells << amountText(item.debit) << amountText(item.credit);
+        cells << amount(item.debit) << amount(item.credit);
     ledger::printTable(m_doc, {.border = report::ReportBorderNone,
                                .widths = itemWidths(),
                                .aligns = itemAligns(),
@@ -393,7 +319,7 @@ void ReminderRun::drawItem(const ReminderItem &item)
                                .fontSizes = {9}});
 }
 
-bool ReminderRun::closeReminder(const ReminderSums &sums, const QString &currency)
+bool ReminderRun::closeReminder(const StatementSums &sums, const QString &currency)
 {
     const core::Money debit = m_c.foreign ? sums.foreignDebit : sums.debit;
     const core::Money credit = m_c.foreign ? sums.foreignCredit : sums.credit;
@@ -402,16 +328,16 @@ bool ReminderRun::closeReminder(const ReminderSums &sums, const QString &currenc
     if (!saldo || !sentence)
         return false;
     const auto text = [&](core::Money m) {
-        return m_c.foreign ? foreignText(m, currency) : amountText(m);
+        return m_c.foreign ? foreignAmount(m, currency) : amount(m);
     };
     const QStringList widths{u"68%"_s, u"16%"_s, u"16%"_s};
     m_doc.setPenWidth(LineTwips);
-    ledger::printTable(m_doc, {.border = report::ReportBorderRuleAbove,
-                               .widths = widths,
-                               .aligns = {R},
-                               .rows = {{english() ? u"Total"_s : u"UKUPNO"_s, text(debit),
-                                         text(credit)}},
-                               .fontSizes = {9}});
+    ledger::printTable(m_doc,
+                       {.border = report::ReportBorderRuleAbove,
+                        .widths = widths,
+                        .aligns = {R},
+                        .rows = {{english() ? u"Total"_s : u"UKUPNO"_s, text(debit), text(credit)}},
+                        .fontSizes = {9}});
     ledger::printTable(m_doc, {.border = report::ReportBorderBottom,
                                .widths = widths,
                                .aligns = {R},
@@ -428,13 +354,13 @@ bool ReminderRun::closeReminder(const ReminderSums &sums, const QString &currenc
         const core::Money debitSize = debit < core::Money() ? -debit : debit;
         const core::Money creditSize = credit < core::Money() ? -credit : credit;
         const bool claim = debitSize < creditSize;
-        const core::Money amount = claim ? sentence->credit : sentence->debit;
+        const core::Money owed = claim ? sentence->credit : sentence->debit;
         closing = claim ? rep(u"UKUPNI SALDO DOSPJELIH POTRAŽIVANJA JE "_s)
                         : u"UKUPNI SALDO DOSPJELOG DUGA JE "_s;
         if (m_c.foreign)
-            closing += ltrim(foreignText(amount, currency)) + u' ';
+            closing += ltrim(foreignAmount(owed, currency)) + u' ';
         else
-            closing += ltrim(amountText(amount)) + u' ' + m_look.homeCurrency.trimmed();
+            closing += ltrim(amount(owed)) + u' ' + m_look.homeCurrency.trimmed();
     }
     oneCell(closing, m_doc.font().pointSize);
 
@@ -464,14 +390,13 @@ bool ReminderRun::closeReminder(const ReminderSums &sums, const QString &currenc
         const QString signatureLine =
             person.isEmpty() ? QString(30, u'_') : common::sy_util::PadCenter(person, 40);
         ledger::printTable(
-            m_doc,
-            {.border = report::ReportBorderNone,
-             .widths = {u"45%"_s, u"10%"_s, u"45%"_s},
-             .aligns = {L, L, C},
-             .rows = {{QString(), QString(), signatureLine},
-                      {QString(), QString(),
-                       english() ? u"Signature"_s : rep(u"(potpis ovlaštene osobe)"_s)}},
-             .fontSizes = {8}});
+            m_doc, {.border = report::ReportBorderNone,
+                    .widths = {u"45%"_s, u"10%"_s, u"45%"_s},
+                    .aligns = {L, L, C},
+                    .rows = {{QString(), QString(), signatureLine},
+                             {QString(), QString(),
+                              english() ? u"Signature"_s : rep(u"(potpis ovlaštene osobe)"_s)}},
+                    .fontSizes = {8}});
         blankLines(2);
         oneCell(rep(m_c.texts.body), 7);
         break;
@@ -489,7 +414,7 @@ void ReminderRun::box(const QString &text, double left, double top, double width
                       wrap);
 }
 
-std::optional<QByteArray> ReminderRun::drawSlip(const ReminderSums &sums, const QString &invoice)
+std::optional<QByteArray> ReminderRun::drawSlip(const StatementSums &sums, const QString &invoice)
 {
     const ReminderPartner none;
     const ReminderPartner &p = partner ? *partner : none;
@@ -502,23 +427,24 @@ std::optional<QByteArray> ReminderRun::drawSlip(const ReminderSums &sums, const 
     // Only a debt is asked for: a credit balance, or none, leaves amount and barcode out.
     const bool payable = *rounded > core::Money();
     const QString currency = hub3Currency(m_look.workingYear, m_look.homeCurrency);
-    const QString amount = payable ? amountText(*rounded, SlipAmountFormat) : QString();
+    const QString shown = payable ? slipAmount(*rounded) : QString();
     const QString iban =
         m_look.ibanGrouped ? ibanInGroups(m_look.recipientIban) : m_look.recipientIban;
     const bool modelGiven = !m_c.model.trimmed().isEmpty();
     const QString model = modelGiven ? m_c.model.left(4).trimmed() : u"HR99"_s;
     const QString reference = replaceSlipPlaceholders(m_c.reference, p.oib, invoice);
 
-    const QString payer = p.name + CrLf + p.street + CrLf + p.postcode.trimmed() + u' ' +
-                          p.place.trimmed();
+    const QString payer =
+        p.name + CrLf + p.street + CrLf + p.postcode.trimmed() + u' ' + p.place.trimmed();
     const QString recipient = m_look.companyName + CrLf + m_look.companyStreet + CrLf +
-                              rtrim(m_look.companyPostcode) + u' ' + rtrim(m_look.companyPlace);
+                              rightTrimmed(m_look.companyPostcode) + u' ' +
+                              rightTrimmed(m_look.companyPlace);
     const report::ReportFont font = m_doc.font();
     const int align = m_doc.textAlign();
     using report::ReportAlignLeftTop;
     // The order.
     box(currency, 4393, 426, 765, SlipLineTwips, 10);
-    box(amount, 5524, 426, 2664, SlipLineTwips, 10, report::ReportAlignRightTop);
+    box(shown, 5524, 426, 2664, SlipLineTwips, 10, report::ReportAlignRightTop);
     box(payer, 397, 510, 2324, 850, 8, ReportAlignLeftTop, true);
     box(recipient, 397, 1984, 2324, 850, 8, ReportAlignLeftTop, true);
     box(iban, 4393, 1560, 5355, SlipLineTwips, 10);
@@ -527,7 +453,7 @@ std::optional<QByteArray> ReminderRun::drawSlip(const ReminderSums &sums, const 
     box(m_c.description, 4762, 2354, 3514, 793, 9, ReportAlignLeftTop, true);
     // The receipt.
     box(currency, 8760, 466, 2834, SlipLineTwips, 9);
-    box(amount, 9637, 466, 2834, SlipLineTwips, 9);
+    box(shown, 9637, 466, 2834, SlipLineTwips, 9);
     box(iban, 8760, 1600, 2834, SlipLineTwips, 9);
     box(modelGiven ? model + u' ' + reference : u"HR99"_s, 8760, 2054, 2834, SlipLineTwips, 9);
     box(m_c.description, 8760, 2394, 2948, 793, 8, ReportAlignLeftTop, true);
@@ -575,8 +501,8 @@ QString element(QString text, int length, bool dropAmpersands)
 
 const std::vector<ReminderSubject> &reminderSubjects()
 {
-    static const QString shortBody = u"MOLIMO VAS DA U ROKU 7 DANA PODMIRITE DOSPJELI DUG."_s +
-                                     CrLf + IgnoreIfPaid;
+    static const QString shortBody =
+        u"MOLIMO VAS DA U ROKU 7 DANA PODMIRITE DOSPJELI DUG."_s + CrLf + IgnoreIfPaid;
     static const std::vector<ReminderSubject> subjects{
         {u"OPOMENA"_s, ReminderDefaultBody},
         {u"PREDOPOMENA"_s, shortBody},
@@ -629,17 +555,8 @@ core::Status storeReminderTexts(core::SyLibClsDataBase &db, schema::DocumentKind
 
 core::Validation validateReminderCriteria(const ReminderCriteria &c)
 {
-    if (c.partnerRange) {
-        if (!codelists::sy_util::CheckPartnerCode(c.partnerFrom, false))
-            return core::FieldProblem{u"tdbt_krit_par_od"_s, QString()};
-        if (!codelists::sy_util::CheckPartnerCode(c.partnerTo, false))
-            return core::FieldProblem{u"tdbt_krit_par_do"_s, QString()};
-    }
-    if (c.oneAccount && !codelists::sy_util::CheckAccountNumber(c.account, false))
-        return core::FieldProblem{u"tdbt_krit_kon"_s, QString()};
-    if (!c.asOf.isValid())
-        return core::FieldProblem{u"tdbd_krit_dan"_s, u"Datum mora biti popunjen!"_s};
-    return std::nullopt;
+    return validatePartnerRun(c.partnerRange, c.partnerFrom, c.partnerTo, c.oneAccount, c.account,
+                              c.asOf);
 }
 
 core::Result<ReminderSelection> SelectPartners(core::SyLibClsDataBase &db,
@@ -656,19 +573,8 @@ core::Result<ReminderSelection> SelectPartners(core::SyLibClsDataBase &db,
         values << core::boundKey(c.partnerFrom, PartnerCodeWidth)
                << core::boundKey(c.partnerTo, PartnerCodeWidth);
     }
-    // A partner counts when the ledger has a line of it: of the working year, and of the year
-    // before while the working year has no opening balance. Only tables the company has; the
-    // partner rows themselves are never written.
-    QStringList exists;
-    for (const int year : {settings.year - 1, settings.year}) {
-        if (year == settings.year - 1 && openingOption == -1)
-            continue;
-        const QString table = u"FPGP"_s + QString::number(year);
-        if (db.DatabaseTable_Exist(table))
-            exists << u"EXISTS (SELECT 1 FROM "_s + table + u" WHERE "_s + table +
-                          u".FPGP_ANS = PART.PART_SIF)"_s;
-    }
-    sql += exists.isEmpty() ? u"1 = 0"_s : u'(' + exists.join(u" OR "_s) + u')';
+    // A partner counts when the ledger has a line of it; the partner rows are never written.
+    sql += ledgerActivityCondition(db, settings, openingOption);
     switch (c.sort) {
     case ReminderSort::Name:
         sql += u" ORDER BY PART_NAZ"_s;
@@ -685,26 +591,16 @@ core::Result<ReminderSelection> SelectPartners(core::SyLibClsDataBase &db,
         return core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s,
                              rs.lastError().description};
     for (bool more = rs.moveFirst(); more && !rs.isEOF(); more = rs.moveNext())
-        selection.partners.push_back({rs.text(u"PART_SIF"_s), rs.text(u"PART_NAZ"_s),
-                                      rs.text(u"PART_OPI"_s), rs.text(u"PART_ULI"_s),
-                                      rs.text(u"PART_PTT"_s), rs.text(u"PART_MJE"_s),
-                                      rs.text(u"PART_DRZ"_s), rs.text(u"PART_OIB"_s),
-                                      rs.text(u"PART_PDVID"_s), rs.text(u"PART_FAX"_s),
-                                      rs.text(u"PART_EMA"_s)});
+        selection.partners.push_back(
+            {rs.text(u"PART_SIF"_s), rs.text(u"PART_NAZ"_s), rs.text(u"PART_OPI"_s),
+             rs.text(u"PART_ULI"_s), rs.text(u"PART_PTT"_s), rs.text(u"PART_MJE"_s),
+             rs.text(u"PART_DRZ"_s), rs.text(u"PART_OIB"_s), rs.text(u"PART_PDVID"_s),
+             rs.text(u"PART_FAX"_s), rs.text(u"PART_EMA"_s)});
 
-    QString accountSql = u"SELECT FKON_SIF FROM FKON"_s + settings.chartSuffix + u" WHERE "_s;
-    QVariantList accountValues;
-    if (c.oneAccount) {
-        accountSql += u"FKON_SIF = ? AND "_s;
-        accountValues << core::boundKey(c.account, ledger::AccountNumberWidth);
-    }
-    accountSql += u"FKON_ANA = 1 ORDER BY FKON_SIF"_s;
-    core::Recordset accounts;
-    if (!accounts.open(db, accountSql, accountValues, core::LockType::ReadOnly))
-        return core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s,
-                             accounts.lastError().description};
-    for (bool more = accounts.moveFirst(); more && !accounts.isEOF(); more = accounts.moveNext())
-        selection.accounts << accounts.text(u"FKON_SIF"_s);
+    core::Result<QStringList> accounts = partnerAccounts(db, settings, c.oneAccount, c.account);
+    if (!accounts)
+        return accounts.failure();
+    selection.accounts = accounts.value();
     return selection;
 }
 
@@ -725,10 +621,11 @@ QByteArray Hub3Payload(const Hub3Order &o)
         element(o.payerName, 30, true),
         element(o.payerStreet, 27, true),
         element(o.payerPostcode.trimmed() + u' ' + o.payerPlace.trimmed(), 27, true),
-        element(rtrim(o.recipientName), 25, true),
-        element(rtrim(o.recipientStreet), 25, true),
-        element(rtrim(o.recipientPostcode) + u' ' + rtrim(o.recipientPlace), 27, true),
-        element(rtrim(o.recipientIban), 21, false),
+        element(rightTrimmed(o.recipientName), 25, true),
+        element(rightTrimmed(o.recipientStreet), 25, true),
+        element(rightTrimmed(o.recipientPostcode) + u' ' + rightTrimmed(o.recipientPlace), 27,
+                true),
+        element(rightTrimmed(o.recipientIban), 21, false),
         model.isEmpty() ? u"HR99"_s : model,
         element(o.reference, 22, false),
         QString(),
@@ -764,12 +661,10 @@ QString ibanInGroups(const QString &iban)
     return groups.join(u' ');
 }
 
-core::Result<ReminderOutcome> BuildList(report::ReportDocument &doc, core::SyLibClsDataBase &db,
-                                        const ReminderCriteria &c,
-                                        const ReminderSelection &selection,
-                                        const ledger::OpenItemsSettings &settings,
-                                        int openingOption, const ReminderLook &look,
-                                        const ReminderHooks &hooks)
+core::Result<ReminderOutcome>
+BuildList(report::ReportDocument &doc, core::SyLibClsDataBase &db, const ReminderCriteria &c,
+          const ReminderSelection &selection, const ledger::OpenItemsSettings &settings,
+          int openingOption, const ReminderLook &look, const ReminderHooks &hooks)
 {
     ReminderOutcome out;
     if (selection.partners.empty() || selection.accounts.isEmpty())
@@ -803,15 +698,14 @@ core::Result<ReminderOutcome> BuildList(report::ReportDocument &doc, core::SyLib
         if (hooks.partnerStarts)
             hooks.partnerStarts(i + 1, n);
         for (const QString &account : selection.accounts) {
-            std::vector<ReminderItem> items;
+            std::vector<StatementItem> items;
             if (const std::unique_ptr<core::Recordset> set = ledger::sy_tmprs::TmpRs901();
                 set && set->openInMemory()) {
                 // A failed calculation is logged and shown by it, and leaves the set empty.
-                (void)ledger::sy_ufin::OtvoreneStavke1(*set, partner.code, account, c.asOf,
-                                                       QString(), QString(), 2, 1,
-                                                       std::int16_t(openingOption), QString(), 0,
-                                                       nullptr, db, settings);
-                items = readItems(*set, c);
+                (void)ledger::sy_ufin::OtvoreneStavke1(
+                    *set, partner.code, account, c.asOf, QString(), QString(), 2, 1,
+                    std::int16_t(openingOption), QString(), 0, nullptr, db, settings);
+                items = reminderItems(*set, c);
             }
             if (items.empty())
                 continue;
@@ -826,10 +720,10 @@ core::Result<ReminderOutcome> BuildList(report::ReportDocument &doc, core::SyLib
                 run.active = true;
                 doc.startDoc();
             }
-            ReminderSums sums;
+            StatementSums sums;
             QString currency;
             QString invoice;
-            for (const ReminderItem &item : items) {
+            for (const StatementItem &item : items) {
                 if (!sums.add(item)) {
                     failure = core::amountTooLarge(u"Opomena, partner "_s + partner.code);
                     break;

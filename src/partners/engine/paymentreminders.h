@@ -226,11 +226,9 @@ struct ReminderOutcome
 // one left out; with days the invoices due fewer days before the date left out), one reminder
 // each with its head, items, totals, closing sentence and texts and, with the slip form, the
 // slip below the content. Fails, the document ended, when a sum does not fit.
-core::Result<ReminderOutcome> BuildList(report::ReportDocument &doc, core::SyLibClsDataBase &db,
-                                        const ReminderCriteria &criteria,
-                                        const ReminderSelection &selection,
-                                        const ledger::OpenItemsSettings &settings,
-                                        int openingOption, const ReminderLook &look,
-                                        const ReminderHooks &hooks = {});
+core::Result<ReminderOutcome>
+BuildList(report::ReportDocument &doc, core::SyLibClsDataBase &db, const ReminderCriteria &criteria,
+          const ReminderSelection &selection, const ledger::OpenItemsSettings &settings,
+          int openingOption, const ReminderLook &look, const ReminderHooks &hooks = {});
 
 } // namespace zorvu::partners

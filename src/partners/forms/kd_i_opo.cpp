@@ -270,8 +270,7 @@ kd_i_opo::kd_i_opo(const Arguments &arguments, QWidget *parent)
     connect(cbox_krit_jezik, &QComboBox::currentIndexChanged, this, &kd_i_opo::languageChanged);
     connect(cbox_krit_jezik, &QComboBox::activated, this, &kd_i_opo::languageChanged);
     connect(cbox_krit_predmet, &QComboBox::currentIndexChanged, this, &kd_i_opo::subjectChanged);
-    connect(cbox_krit_obrazac, &QComboBox::currentIndexChanged, this,
-            &kd_i_opo::slipFormChanged);
+    connect(cbox_krit_obrazac, &QComboBox::currentIndexChanged, this, &kd_i_opo::slipFormChanged);
     connect(control<QPushButton>(u"cmdb_krit_hrtf_mtxt"_s), &QPushButton::clicked, this,
             [this] { common::rk_e_mtxt::Isprava_Mtxt_Edit(tdbt_krit_hrtf, this); });
     connect(control<QPushButton>(u"cmdb_krit_brtf_mtxt"_s), &QPushButton::clicked, this,
@@ -661,8 +660,8 @@ void kd_i_opo::BuildList()
     core::Result<ReminderOutcome> built = [&] {
         common::BusyPointer busy;
         return partners::BuildList(doc, *db, m_selected, m_selection,
-                                   ledger::OpenItemsSettings::current(), app.OpenItemsOption,
-                                   look, hooks);
+                                   ledger::OpenItemsSettings::current(), app.OpenItemsOption, look,
+                                   hooks);
     }();
     m_running = false;
     if (!built) {
