@@ -5,22 +5,16 @@
 #include <ledger/engine/chartofaccounts.h>
 #include <ledger/engine/sy_ufin.h>
 
-#include <masterdata/forms/codeinput.h>
-#include <masterdata/forms/registerlist.h>
-
 #include <report/engine/reportdocument.h>
 #include <report/engine/reportheader.h>
 #include <report/forms/reportbarcode.h>
 #include <report/forms/reportpreview.h>
-#include <report/forms/reportrender.h>
-#include <report/forms/reportroutes.h>
 
 #include <common/engine/userrights.h>
 #include <common/forms/controlprops.h>
 #include <common/forms/dateinput.h>
 #include <common/forms/formlayout.h>
 #include <common/forms/numberinput.h>
-#include <common/forms/reportfailure.h>
 #include <common/forms/rk_e_mtxt.h>
 
 #include <core/engine/appinfo.h>
@@ -28,21 +22,18 @@
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
-#include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/sylibclsmsg.h>
 #include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -162,20 +153,15 @@ bool profile47()
 } // namespace
 
 kd_i_opo::kd_i_opo(const Arguments &arguments, QWidget *parent)
-    : PrintWindow({.name = ReminderModule,
-                   .caption = u"Opomene - ispis"_s,
-                   .placement = common::FormPlacement::CenterTop},
-                  ReminderReportCode, parent)
+    : PartnerRunWindow({.name = ReminderModule,
+                        .caption = u"Opomene - ispis"_s,
+                        .placement = common::FormPlacement::CenterTop},
+                       ReminderReportCode, u"BuildList"_s, arguments.autoPdf, arguments.pdfFile,
+                       parent)
     , m_arguments(arguments)
 {
     core::AppServices &app = core::app();
     buildLayout(reminderCriteriaLayout());
-    cbox_par_tip = control<QComboBox>(u"cbox_par_tip"_s);
-    tdbt_krit_par_od = control<QLineEdit>(u"tdbt_krit_par_od"_s);
-    tdbt_krit_par_do = control<QLineEdit>(u"tdbt_krit_par_do"_s);
-    cbox_kon_tip = control<QComboBox>(u"cbox_kon_tip"_s);
-    tdbt_krit_kon = control<QLineEdit>(u"tdbt_krit_kon"_s);
-    tdbd_krit_dan = control<common::DateInput>(u"tdbd_krit_dan"_s);
     tdbn_krit_stdan = control<common::NumberInput>(u"tdbn_krit_stdan"_s);
     cbox_krit_valuta = control<QComboBox>(u"cbox_krit_valuta"_s);
     cbox_krit_jezik = control<QComboBox>(u"cbox_krit_jezik"_s);
@@ -190,12 +176,7 @@ kd_i_opo::kd_i_opo(const Arguments &arguments, QWidget *parent)
     tdbt_work_nzp_opis = control<QLineEdit>(u"tdbt_work_nzp_opis"_s);
     tdbt_work_nzp_ppnb = control<QLineEdit>(u"tdbt_work_nzp_ppnb"_s);
     tdbt_work_nzp_pmod = control<QLineEdit>(u"tdbt_work_nzp_pmod"_s);
-    ProgressBar1 = control<QProgressBar>(u"ProgressBar1"_s);
-    label_progressbar = control<QLabel>(u"label_progressbar"_s);
 
-    tdbt_krit_par_od->setMaxLength(10);
-    tdbt_krit_par_do->setMaxLength(10);
-    tdbt_krit_kon->setMaxLength(ledger::AccountNumberWidth);
     tdbn_krit_stdan->setDecimals(0);
     tdbn_krit_stdan->setAllowNegative(false);
     tdbn_krit_stdan->setRange(core::Decimal::fromInt(0), core::Decimal::fromInt(99999));
@@ -204,31 +185,7 @@ kd_i_opo::kd_i_opo(const Arguments &arguments, QWidget *parent)
     control<QLineEdit>(u"tdbt_work_nzp_rac"_s)->setText(u"&RAC&"_s);
     for (const ReminderSubject &subject : reminderSubjects())
         cbox_krit_predmet->addItem(subject.title);
-    control<QComboBox>(u"cbox_dan_tip"_s)->setCurrentIndex(0);
-    control(u"cbox_dan_tip"_s)->setEnabled(false);
-    attachCriteria(control(u"tabone_vsp"_s), control<QPushButton>(u"cmdb_uredu"_s),
-                   control<QPushButton>(u"cmdb_odustani"_s));
-    paintCriteriaHeaders(
-        {u"lbl_krit_filter"_s, u"lbl_krit_tip"_s, u"lbl_krit_od"_s, u"lbl_krit_do"_s},
-        app.UiColor1);
-    ProgressBar1->hide();
-    label_progressbar->hide();
-    resize(core::screenGeometry(this).width() * 7 / 10,
-           std::max(400, core::twipsToPixels(app.MainWindowHeight - 120)));
-    if (!arguments.autoPdf)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    setGeneratingLook(u"Kreiranje liste u toku! Pritisnite tipku ESC za prekid..."_s, false);
-    preview()->setEscapeWhileBuilding([this] { m_stop = true; });
-
-    // The preview's toolbar: the PDF by the workstation's route, "Opcije" back to the
-    // criteria with the document given up, "Obrazac" only the administrator check.
-    QAction *pdf = toolButton(2);
-    pdf->setText(u"Izvoz(pdf"_s + QString::number(app.options.OptIspisExportPdf) + u')');
-    QObject::disconnect(pdf, &QAction::triggered, nullptr, nullptr);
-    connect(pdf, &QAction::triggered, this, &kd_i_opo::ExportPdf);
-    QAction *options = toolButton(3);
-    QObject::disconnect(options, &QAction::triggered, nullptr, nullptr);
-    connect(options, &QAction::triggered, this, &kd_i_opo::ShowCriteria);
+    // "Obrazac" runs only the administrator check.
     m_design = new QAction(u"Obrazac"_s, this);
     m_design->setObjectName(u"tbdesign"_s);
     m_design->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
@@ -236,36 +193,9 @@ kd_i_opo::kd_i_opo(const Arguments &arguments, QWidget *parent)
     connect(m_design, &QAction::triggered, this, [] { (void)common::sy_util::CheckAdminRight(); });
     connect(&document(), &report::ReportDocument::generationStateChanged, this,
             [this](int state) { m_design->setEnabled(state != report::ReportStateGenerating); });
-    toolButton(6)->setText(u"Pomoć"_s);
 
-    // The criteria's own behaviour.
-    connect(cbox_par_tip, &QComboBox::currentIndexChanged, this, [this] {
-        rangeTypeChanged(cbox_par_tip, {tdbt_krit_par_od, tdbt_krit_par_do});
-    });
-    connect(cbox_kon_tip, &QComboBox::currentIndexChanged, this,
-            [this] { rangeTypeChanged(cbox_kon_tip, {tdbt_krit_kon}); });
-    onFocusLeft(tdbt_krit_par_od, [this] {
-        if (tdbt_krit_par_do->text().isEmpty())
-            tdbt_krit_par_do->setText(tdbt_krit_par_od->text());
-    });
-    for (QLineEdit *input : {tdbt_krit_par_od, tdbt_krit_par_do})
-        masterdata::attachCodeInput(*this, input, [input] {
-            if (!input->isEnabled())
-                return;
-            input->setFocus();
-            masterdata::pickCode(input, u"PART"_s, u"SELECT * FROM PART ORDER BY PART_SIF"_s,
-                                 u"PART_SIF"_s);
-        });
-    masterdata::attachCodeInput(*this, tdbt_krit_kon, [this] {
-        if (!tdbt_krit_kon->isEnabled())
-            return;
-        tdbt_krit_kon->setFocus();
-        masterdata::pickCode(tdbt_krit_kon, u"FKON"_s,
-                             u"SELECT * FROM "_s + ledger::currentChartTableName() +
-                                 u" WHERE FKON_ANA = 1 ORDER BY FKON_SIF"_s,
-                             u"FKON_SIF"_s);
-    });
-    connect(tdbt_krit_kon, &QLineEdit::textChanged, this, &kd_i_opo::accountChanged);
+    connect(control<QLineEdit>(u"tdbt_krit_kon"_s), &QLineEdit::textChanged, this,
+            &kd_i_opo::accountChanged);
     // A choice made again in the list counts as its click too; only a new language reloads.
     connect(cbox_krit_jezik, &QComboBox::currentIndexChanged, this, &kd_i_opo::languageChanged);
     connect(cbox_krit_jezik, &QComboBox::activated, this, &kd_i_opo::languageChanged);
@@ -280,16 +210,9 @@ kd_i_opo::kd_i_opo(const Arguments &arguments, QWidget *parent)
     const bool plain47 = profile47();
     tdbt_work_nzp_pmod->setText(plain47 ? u"HR67"_s : u"HR99"_s);
     tdbt_work_nzp_ppnb->setText(plain47 ? u"&OIB&-&RAC&"_s : QString());
-    cbox_par_tip->setCurrentIndex(-1);
-    cbox_par_tip->setCurrentIndex(arguments.partner.isEmpty() ? 1 : 0);
-    tdbt_krit_par_od->setText(arguments.partner);
-    tdbt_krit_par_do->setText(arguments.partner);
-    cbox_kon_tip->setCurrentIndex(-1);
-    cbox_kon_tip->setCurrentIndex(0);
-    tdbt_krit_kon->setText(arguments.account.isEmpty() ? u"1200"_s : arguments.account);
-    tdbd_krit_dan->setDate(arguments.date.isValid()
-                               ? arguments.date
-                               : iosStatementDate(workingYear(), companyToday()));
+    // Loading the handed-over account counts as its change.
+    setUpRunCriteria(arguments.partner, arguments.account, arguments.date,
+                     iosStatementDate(workingYear(), companyToday()));
     tdbn_krit_stdan->setValue(core::Decimal::fromInt(0));
     const bool foreign = foreignOffered();
     for (const QString &name :
@@ -332,82 +255,10 @@ kd_i_opo::kd_i_opo(const Arguments &arguments, QWidget *parent)
 bool kd_i_opo::Form_Init(int subject, const QString &partner, const QString &account,
                          const QDate &date, bool autoPdf, const QString &pdfFile, QWidget *parent)
 {
-    common::FormGate gate;
-    gate.module = ReminderModule;
-    gate.ensureTables = [] {
-        return masterdata::ensureMemberTables({u"TABLE102"_s, u"TABLE103"_s, u"TABLE127"_s,
-                                               u"TABLE202"_s, u"TABLE204"_s, u"TABLE138"_s},
-                                              true);
-    };
-    bool ok = false;
-    const Arguments arguments{subject, partner, account, date, autoPdf, pdfFile};
-    common::runFormEntry(gate.module, gate.procedure, [&] {
-        if (!common::passFormGate(gate))
-            return;
-        kd_i_opo form(arguments, parent);
-        if (autoPdf) {
-            ok = form.RunPdf();
-            return;
-        }
-        form.exec();
-        ok = true;
-    });
-    return ok;
-}
-
-void kd_i_opo::onActivate()
-{
-    PrintWindow::onActivate();
-    if (m_activated)
-        return;
-    m_activated = true;
-    ShowCriteria();
-}
-
-void kd_i_opo::onCancel()
-{
-    // The window stays while the reminders are built: it only asks the run to stop.
-    if (m_running) {
-        m_stop = true;
-        return;
-    }
-    PrintWindow::onCancel();
-}
-
-void kd_i_opo::setDocumentState(bool document)
-{
-    toolButton(2)->setEnabled(document);
-    toolButton(4)->setEnabled(document);
-}
-
-void kd_i_opo::ShowCriteria()
-{
-    if (m_running)
-        return;
-    setDocumentState(false);
-    ProgressBar1->hide();
-    label_progressbar->hide();
-    report::ReportDocument &doc = document();
-    if (doc.pageCount() > 0) {
-        doc.startDoc();
-        doc.endDoc();
-    }
-    showCriteria();
-    control<QTabWidget>(u"tabone_vsp"_s)->setCurrentIndex(0);
-    if (tdbt_krit_par_od->isEnabled())
-        tdbt_krit_par_od->setFocus();
-    else
-        cbox_par_tip->setFocus();
-}
-
-void kd_i_opo::rangeTypeChanged(QComboBox *type, std::initializer_list<QLineEdit *> inputs)
-{
-    const bool usable = type->currentIndex() == 0;
-    for (QLineEdit *input : inputs) {
-        if (!usable)
-            input->clear();
-        setCriterionUsable(input, usable);
-    }
+    return openRunWindow<kd_i_opo>(
+        ReminderModule,
+        {u"TABLE102"_s, u"TABLE103"_s, u"TABLE127"_s, u"TABLE202"_s, u"TABLE204"_s, u"TABLE138"_s},
+        Arguments{subject, partner, account, date, autoPdf, pdfFile}, autoPdf, parent);
 }
 
 void kd_i_opo::languageChanged()
@@ -565,19 +416,6 @@ bool kd_i_opo::SelectPartners()
     return !m_selection.partners.empty();
 }
 
-void kd_i_opo::logRunFailure(const core::Failure &failure)
-{
-    m_failed = true;
-    if (m_arguments.autoPdf) {
-        if (core::app().ErrorLog)
-            core::app().ErrorLog->Log(failure.number, failure.userText + u": "_s + failure.detail,
-                                      core::executableName(), ReminderModule, u"BuildList"_s,
-                                      ReminderModule, false);
-        return;
-    }
-    common::reportFailure(failure, u"BuildList"_s, ReminderModule);
-}
-
 void kd_i_opo::saveSlipBarcode(const QByteArray &payload, double width, double height)
 {
     // The picture of the last slip's barcode, as the slip draws it, at 96 dots an inch.
@@ -635,24 +473,10 @@ void kd_i_opo::BuildList()
     }
     m_stop = false;
     m_running = true;
-    m_written = false;
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
-    label_progressbar->clear();
-    label_progressbar->show();
+    startProgress();
     const ReminderHooks hooks{
-        .partnerStarts =
-            [this](int partner, int partners) {
-                ProgressBar1->setValue(int(std::lround(partner * 100.0 / partners)));
-                label_progressbar->setText(QString::number(partner) + u'/' +
-                                           QString::number(partners));
-            },
-        .keepGoing =
-            [this] {
-                QCoreApplication::processEvents();
-                return !m_stop;
-            },
+        .partnerStarts = [this](int partner, int partners) { showProgress(partner, partners); },
+        .keepGoing = [this] { return keepGoing(); },
         .slipBarcode = [this](const QByteArray &payload, double width,
                               double height) { saveSlipBarcode(payload, width, height); },
     };
@@ -673,39 +497,12 @@ void kd_i_opo::BuildList()
         return;
     }
     if (m_arguments.autoPdf) {
-        QString error;
-        if (built.value().reminders == 0)
-            logRunFailure({u"Nema slogova koji zadovoljavaju kriterije!"_s,
-                           u"automatic PDF: no partner with due items"_s});
-        else if (report::writeReportPdf(doc, m_arguments.pdfFile, &error))
-            m_written = true;
-        else
-            logRunFailure({u"Zapisivanje PDF datoteke nije uspjelo."_s,
-                           error + u": "_s + m_arguments.pdfFile});
+        writeAutomaticPdf(built.value().reminders > 0);
         return;
     }
     showPreview();
     preview()->refresh();
     setDocumentState(true);
-}
-
-bool kd_i_opo::RunPdf()
-{
-    m_failed = false;
-    m_written = false;
-    cmdb_uredu_Click();
-    return m_written && !m_failed;
-}
-
-void kd_i_opo::rebuildDocument()
-{
-    if (!criteriaShown() && !m_running)
-        BuildList();
-}
-
-void kd_i_opo::ExportPdf()
-{
-    report::ExportPdfByOption(*preview(), ReminderReportCode);
 }
 
 } // namespace zorvu::partners

@@ -2,7 +2,7 @@
 
 #include <partners/engine/paymentreminders.h>
 
-#include <report/forms/printwindow.h>
+#include "partnerrunwindow.h"
 
 #include <QDate>
 
@@ -12,11 +12,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QProgressBar;
 class QWidget;
 
 namespace zorvu::common {
-class DateInput;
 class NumberInput;
 } // namespace zorvu::common
 
@@ -29,7 +27,7 @@ namespace zorvu::partners {
 // payment slip and its HUB3 barcode. Printed, saved as PDF ("IZV100367"), or written straight
 // to a PDF file by an automatic run. While the reminders are built, Esc, "&Odustani" and the
 // close box only ask the run to stop after the partner.
-class kd_i_opo : public report::PrintWindow
+class kd_i_opo : public PartnerRunWindow
 {
     Q_OBJECT
 
@@ -55,21 +53,12 @@ public:
                           QWidget *parent = nullptr);
 
     // "&U redu": the checks, the texts stored, the selection and the reminders.
-    void cmdb_uredu_Click();
-    // Back to the criteria ("Opcije"), the document given up.
-    void ShowCriteria();
-    void ExportPdf();
-    // The automatic run; true when the PDF was written.
-    bool RunPdf();
+    void cmdb_uredu_Click() override;
 
-    bool running() const { return m_running; }
     ReminderCriteria criteria() const;
 
 protected:
-    void onOk() override { cmdb_uredu_Click(); }
-    void onCancel() override;
-    void onActivate() override;
-    void rebuildDocument() override;
+    void buildDocument() override { BuildList(); }
 
 private:
     bool SelectPartners();
@@ -79,9 +68,6 @@ private:
     void subjectChanged();
     void slipFormChanged();
     void accountChanged();
-    void setDocumentState(bool document);
-    void rangeTypeChanged(QComboBox *type, std::initializer_list<QLineEdit *> inputs);
-    void logRunFailure(const core::Failure &failure);
     void saveSlipBarcode(const QByteArray &payload, double width, double height);
 
     Arguments m_arguments;
@@ -89,18 +75,7 @@ private:
     ReminderSelection m_selection;
     std::optional<schema::DocumentKindRow> m_row;
     int m_languageIndex = 0;
-    bool m_activated = false;
-    bool m_running = false;
-    bool m_stop = false;
-    bool m_failed = false;
-    bool m_written = false;
     QAction *m_design = nullptr;
-    QComboBox *cbox_par_tip = nullptr;
-    QLineEdit *tdbt_krit_par_od = nullptr;
-    QLineEdit *tdbt_krit_par_do = nullptr;
-    QComboBox *cbox_kon_tip = nullptr;
-    QLineEdit *tdbt_krit_kon = nullptr;
-    common::DateInput *tdbd_krit_dan = nullptr;
     common::NumberInput *tdbn_krit_stdan = nullptr;
     QComboBox *cbox_krit_valuta = nullptr;
     QComboBox *cbox_krit_jezik = nullptr;
@@ -115,8 +90,6 @@ private:
     QLineEdit *tdbt_work_nzp_opis = nullptr;
     QLineEdit *tdbt_work_nzp_ppnb = nullptr;
     QLineEdit *tdbt_work_nzp_pmod = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QLabel *label_progressbar = nullptr;
 };
 
 } // namespace zorvu::partners
