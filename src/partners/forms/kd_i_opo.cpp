@@ -399,21 +399,7 @@ bool kd_i_opo::SelectPartners()
         return false;
     }
     m_selection = std::move(selected.value());
-    if (m_arguments.autoPdf) {
-        if (m_selection.accounts.isEmpty() || m_selection.partners.empty()) {
-            logRunFailure({u"Nema slogova koji zadovoljavaju kriterije!"_s,
-                           u"automatic PDF: no partner or account selected"_s});
-            return false;
-        }
-        return true;
-    }
-    if (m_selection.accounts.isEmpty()) {
-        core::app().MessageService->MsgBox(u"Nema slogova koji zadovoljavaju kriterije!"_s, 48,
-                                           core::programTitle());
-        ShowCriteria();
-        return false;
-    }
-    return !m_selection.partners.empty();
+    return selectionUsable(!m_selection.partners.empty(), !m_selection.accounts.isEmpty());
 }
 
 void kd_i_opo::saveSlipBarcode(const QByteArray &payload, double width, double height)

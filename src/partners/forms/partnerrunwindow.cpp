@@ -16,6 +16,7 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclserrorhandler.h>
+#include <core/engine/sylibclsmsg.h>
 #include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
@@ -204,6 +205,26 @@ void PartnerRunWindow::logRunFailure(const core::Failure &failure)
         return;
     }
     common::reportFailure(failure, m_runProcedure, objectName());
+}
+
+bool PartnerRunWindow::selectionUsable(bool anyPartner, bool anyAccount)
+{
+    if (m_autoPdf) {
+        // A run that leaves no file behind says why in the error log.
+        if (!anyAccount || !anyPartner) {
+            logRunFailure({u"Nema slogova koji zadovoljavaju kriterije!"_s,
+                           u"automatic PDF: no partner or account selected"_s});
+            return false;
+        }
+        return true;
+    }
+    if (!anyAccount) {
+        core::app().MessageService->MsgBox(u"Nema slogova koji zadovoljavaju kriterije!"_s, 48,
+                                           core::programTitle());
+        ShowCriteria();
+        return false;
+    }
+    return anyPartner;
 }
 
 void PartnerRunWindow::startProgress()

@@ -86,6 +86,11 @@ protected:
     void setDocumentState(bool document);
     // The failure of a run: logged in the automatic run, else shown; the run counts as failed.
     void logRunFailure(const core::Failure &failure);
+    // Whether a run goes on with what its selection found. In the automatic run a selection
+    // without partners or accounts is a logged failure; otherwise no account says "Nema slogova
+    // koji zadovoljavaju kriterije!" and goes back to the criteria, and no partner ends the run
+    // without a word.
+    bool selectionUsable(bool anyPartner, bool anyAccount);
     // The progress bar shown from 0 and its label emptied.
     void startProgress();
     void showProgress(int partner, int partners);
