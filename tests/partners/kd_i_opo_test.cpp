@@ -192,6 +192,23 @@ TEST_P(ReminderWindowTest, the_slip_form_shows_its_page_and_prints_the_slip)
     EXPECT_FALSE(tabs->isTabVisible(2));
 }
 
+TEST_P(ReminderWindowTest, profile_47_starts_on_the_slip_with_its_model_reference_and_account)
+{
+    core::app().settings.DcfgKor = 47;
+    partners::kd_i_opo form(single(u"P001"_s));
+    EXPECT_EQ(input<QComboBox>(form, u"cbox_krit_obrazac"_s)->currentText(), u"HUB3A A4 obrazac"_s);
+    EXPECT_EQ(input(form, u"tdbt_work_nzp_pmod"_s)->text(), u"HR67"_s);
+    EXPECT_EQ(input(form, u"tdbt_work_nzp_ppnb"_s)->text(), u"&OIB&-&RAC&"_s);
+    auto *description = input(form, u"tdbt_work_nzp_opis"_s);
+    EXPECT_EQ(description->text(), u"Kupci u zemlji"_s) << "the handed-over account's name";
+    description->setText(u"Dug"_s);
+    input(form, u"tdbt_krit_kon"_s)->setText(u"1201"_s);
+    EXPECT_EQ(description->text(), u"Dug"_s) << "a typed description stays";
+    description->clear();
+    input(form, u"tdbt_krit_kon"_s)->setText(u"1200"_s);
+    EXPECT_EQ(description->text(), u"Kupci u zemlji"_s);
+}
+
 TEST_P(ReminderWindowTest, checks_stop_the_run_and_an_automatic_run_writes_the_pdf)
 {
     payer();

@@ -293,6 +293,32 @@ TEST_P(ReminderTest, barcode_setting_off_prints_the_values_without_a_barcode)
     EXPECT_EQ(boxes.count(u"HR99"_s), 2) << "the order's model and the receipt's alone";
 }
 
+TEST_P(ReminderTest, profile_47_repeats_the_header_signs_nothing_and_groups_the_iban)
+{
+    payer();
+    run(u"UPDATE PART SET PART_FAX = '01 222', PART_EMA = 'a@b.hr' WHERE PART_SIF = 'P001'"_s);
+    twoInvoices();
+    partners::ReminderLook l = reminderLook();
+    l.profile = 47;
+    l.ibanGrouped = true;
+    report::ReportDocument doc(m_measurer);
+    remind(doc, slipCriteria(), l);
+    const QString text = documentText(doc);
+    EXPECT_EQ(text.count(u"Uvidom u naše poslovne knjige"_s), 2);
+    EXPECT_FALSE(text.contains(u"potpis ovlaštene osobe"_s));
+    EXPECT_FALSE(text.contains(u"a@b.hr"_s));
+    EXPECT_FALSE(text.contains(u"01 222"_s));
+    QStringList boxes;
+    for (const report::ReportTextBoxRecord &box : doc.textBoxes())
+        boxes << box.text;
+    EXPECT_EQ(boxes.count(u"HR12 1001 0051 8630 0016 0"_s), 2) << "the order and the receipt";
+
+    report::ReportDocument plain(m_measurer);
+    remind(plain, reminderCriteria());
+    EXPECT_TRUE(documentText(plain).contains(u"E-mail: a@b.hr"_s));
+    EXPECT_TRUE(documentText(plain).contains(u"(potpis ovlaštene osobe)"_s));
+}
+
 TEST_P(ReminderTest, stored_texts_per_language)
 {
     auto croatian = partners::readReminderRow(db(), false);
