@@ -181,4 +181,28 @@ TEST_F(PlainTextDialog, the_entry_opens_it_on_the_callers_input)
     EXPECT_EQ(caller.text(), u"Novi tekst"_s);
 }
 
+TEST_F(PlainTextDialog, a_multi_line_caller_gets_its_lines_back_and_takes_any_length)
+{
+    QPlainTextEdit memo;
+    memo.setPlainText(u"Prvi red"_s);
+    {
+        rk_e_mtxt dialog(&memo);
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), u"Unos teksta (0)"_s);
+        EXPECT_EQ(dialog.editor()->toPlainText(), u"Prvi red"_s);
+        dialog.editor()->moveCursor(QTextCursor::End);
+        QTest::keyClick(dialog.editor(), Qt::Key_Return);
+        typeInto(dialog, u"Drugi red"_s);
+        QTest::keyClick(dialog.editor(), Qt::Key_Escape);
+        EXPECT_EQ(memo.toPlainText(), u"Prvi red"_s) << "cancelled";
+    }
+    rk_e_mtxt dialog(&memo);
+    dialog.show();
+    dialog.editor()->moveCursor(QTextCursor::End);
+    QTest::keyClick(dialog.editor(), Qt::Key_Return);
+    typeInto(dialog, QString(300, u'x'));
+    QTest::keyClick(dialog.editor(), Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(memo.toPlainText(), u"Prvi red\n"_s + QString(300, u'x'));
+}
+
 } // namespace

@@ -40,6 +40,7 @@ QImage render(const QString &data, const QString &symbology)
     e.kind = ReportElementKind::Barcode;
     e.rect = ItemTwips;
     e.text = data;
+    e.data = data.toUtf8();
     e.symbology = symbology;
     page.elements.push_back(e);
     QImage image(500, 240, QImage::Format_RGB32);
@@ -136,8 +137,8 @@ TEST(ReportBarcode, data_the_symbology_cannot_hold_falls_back_to_frame_and_is_lo
     QString error;
     QImage image(10, 10, QImage::Format_RGB32);
     QPainter painter(&image);
-    EXPECT_FALSE(
-        paintBarcode(painter, QRectF(0, 0, 10, 10), u"4006381333932"_s, u"EAN13"_s, &error));
+    EXPECT_FALSE(paintBarcode(painter, QRectF(0, 0, 10, 10), QByteArrayLiteral("4006381333932"),
+                              u"EAN13"_s, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -150,7 +151,8 @@ TEST(ReportBarcode, pdf_with_a_barcode_page_is_written_with_the_bars)
     doc.startDoc();
     doc.paragraph(u"Nalog za plaćanje"_s);
     // 1440 twips = 1 inch: at 72 dpi the symbol covers (72, 144) to (360, 216) points.
-    doc.drawBarcode(u"HRVHUB30\nEUR\n000000000012345\n"_s, u"PDF417"_s, {1440, 2880, 5760, 1440});
+    doc.drawBarcode(QByteArrayLiteral("HRVHUB30\nEUR\n000000000012345\n"), u"PDF417"_s,
+                    {1440, 2880, 5760, 1440});
     doc.endDoc();
     QTemporaryDir dir;
     const QString path = dir.filePath(u"opomena.pdf"_s);

@@ -465,7 +465,7 @@ TEST(ReportDocument, pictures_and_barcodes_are_drawable_items)
     Doc d;
     d.doc.startDoc();
     d.doc.drawPicture(QByteArray("\x89PNG", 4), {1440, 1440, 2880, 1440});
-    d.doc.drawBarcode(u"HRVHUB30"_s, u"PDF417"_s, {1440, 3000, 4000, 1200});
+    d.doc.drawBarcode(QByteArrayLiteral("HRVHUB30"), u"PDF417"_s, {1440, 3000, 4000, 1200});
     d.doc.endDoc();
     const auto images = elementsOf(d.doc.pages()[0], ReportElementKind::Image);
     const auto codes = elementsOf(d.doc.pages()[0], ReportElementKind::Barcode);

@@ -78,6 +78,23 @@ rk_e_mtxt::rk_e_mtxt(QLineEdit *caller, QWidget *parent)
     , m_control(caller)
     , m_maximum(maximumOf(caller))
 {
+    setUp(m_control ? m_control->text() : QString());
+}
+
+rk_e_mtxt::rk_e_mtxt(QPlainTextEdit *caller, QWidget *parent)
+    : WorkForm({.name = u"rk_e_mtxt"_s,
+                .caption = editorCaption(0),
+                .placement = FormPlacement::None,
+                .widthTwips = EditorWidthTwips,
+                .heightTwips = EditorHeightTwips},
+               parent)
+    , m_plainControl(caller)
+{
+    setUp(m_plainControl ? m_plainControl->toPlainText() : QString());
+}
+
+void rk_e_mtxt::setUp(const QString &text)
+{
     using K = LayoutKind;
     // clang-format off
     static const FormLayout layout{EditorWidthTwips, EditorHeightTwips, {
@@ -91,8 +108,7 @@ rk_e_mtxt::rk_e_mtxt(QLineEdit *caller, QWidget *parent)
     // Tab is typed into the text, as Enter is: the dialog's text is the user's to lay out.
     m_editor->setTabChangesFocus(false);
     wireOkCancel(control<QPushButton>(u"cmdb_uredu"_s), control<QPushButton>(u"cmdb_odustani"_s));
-    if (m_control)
-        m_editor->setPlainText(m_control->text());
+    m_editor->setPlainText(text);
     m_editor->moveCursor(QTextCursor::End);
     m_shown = m_editor->toPlainText();
     connect(m_editor, &QPlainTextEdit::textChanged, this, &rk_e_mtxt::keepWithinMaximum);
@@ -102,6 +118,14 @@ rk_e_mtxt::rk_e_mtxt(QLineEdit *caller, QWidget *parent)
 }
 
 void rk_e_mtxt::Isprava_Mtxt_Edit(QLineEdit *pvar_mtxt, QWidget *parent)
+{
+    runFormEntry(u"rk_e_mtxt"_s, u"Isprava_Mtxt_Edit"_s, [&] {
+        rk_e_mtxt dialog(pvar_mtxt, parent ? parent : (pvar_mtxt ? pvar_mtxt->window() : nullptr));
+        dialog.exec();
+    });
+}
+
+void rk_e_mtxt::Isprava_Mtxt_Edit(QPlainTextEdit *pvar_mtxt, QWidget *parent)
 {
     runFormEntry(u"rk_e_mtxt"_s, u"Isprava_Mtxt_Edit"_s, [&] {
         rk_e_mtxt dialog(pvar_mtxt, parent ? parent : (pvar_mtxt ? pvar_mtxt->window() : nullptr));
@@ -143,6 +167,8 @@ void rk_e_mtxt::AcceptText()
 {
     if (m_control)
         m_control->setText(m_editor->toPlainText());
+    if (m_plainControl)
+        m_plainControl->setPlainText(m_editor->toPlainText());
     accept();
 }
 

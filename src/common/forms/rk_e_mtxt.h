@@ -29,8 +29,11 @@ public:
     // text back (line breaks typed in the dialog included); Shift+F10, Esc, the cancel button
     // and the close box leave the input unchanged.
     static void Isprava_Mtxt_Edit(QLineEdit *pvar_mtxt, QWidget *parent = nullptr);
+    // The same on a multi-line input, whose text takes any length.
+    static void Isprava_Mtxt_Edit(QPlainTextEdit *pvar_mtxt, QWidget *parent = nullptr);
 
     explicit rk_e_mtxt(QLineEdit *caller, QWidget *parent = nullptr);
+    explicit rk_e_mtxt(QPlainTextEdit *caller, QWidget *parent = nullptr);
 
     QPlainTextEdit *editor() const { return m_editor; }
 
@@ -47,7 +50,10 @@ protected:
 private:
     void keepWithinMaximum();
 
-    QLineEdit *m_control;
+    void setUp(const QString &text);
+
+    QLineEdit *m_control = nullptr;
+    QPlainTextEdit *m_plainControl = nullptr;
     QPlainTextEdit *m_editor = nullptr;
     int m_maximum = 0;
     QString m_shown; // the text as it stood within the maximum

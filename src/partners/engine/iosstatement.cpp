@@ -2,12 +2,12 @@
 
 #include "balancesplit.h"
 #include "partnercodechange.h"
+#include "partnerrunselection.h"
+#include "printtexts.h"
+#include "statementitems.h"
 
-#include <ledger/engine/chartofaccounts.h>
 #include <ledger/engine/printtable.h>
 #include <ledger/engine/sy_tmprs.h>
-
-#include <codelists/engine/codechecks.h>
 
 #include <report/engine/reportdocument.h>
 
@@ -33,100 +33,17 @@ using report::cellalign::R;
 
 const QString IosCode = u"IOS"_s;
 const QString IosEnglishCode = u"IOSENG"_s;
-const QString IosAmountFormat = u"###,###,##0.00;;#;#"_s;
-const QString IosBalanceFormat = u"###,###,##0.00"_s;
-const QString IosDateFormat = u"dd.MM.yyyy"_s;
 const QString CrLf = u"\r\n"_s;
 constexpr double IosLineTwips = 14;
 constexpr double IosStampTwips = 2880;
 constexpr double IosBarcodeTwips = 480;
 constexpr double IosWritingRowTwips = 415;
 
-QString iosDate(const QDate &d)
-{
-    return d.isValid() && d > ledger::zeroDate() ? d.toString(IosDateFormat) : QString();
-}
-
-QString iosAmount(core::Money m, const QString &format = IosAmountFormat)
-{
-    return core::formatGridValue(QVariant::fromValue(m), core::FieldType::Currency, format);
-}
-
-// A foreign amount followed by its currency code; nothing for 0.
-QString iosForeignAmount(core::Money m, const QString &currency)
-{
-    const QString text = iosAmount(m);
-    return text.isEmpty() ? text : text + u' ' + currency.trimmed();
-}
-
-QString rtrim(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
-}
-
-// One open item of a statement.
-struct IosItem
-{
-    QString kind{};
-    QVariant number{};
-    QDate date{};
-    QString invoice{};
-    QDate due{};
-    core::Money debit{};
-    core::Money credit{};
-    core::Money foreignDebit{};
-    core::Money foreignCredit{};
-    QString currency{};
-};
-
-std::vector<IosItem> readIosItems(core::Recordset &set, bool foreign)
-{
-    std::vector<IosItem> items;
-    for (bool more = set.moveFirst(); more && !set.isEOF(); more = set.moveNext()) {
-        IosItem item;
-        item.kind = set.text(u"FOST_ISP"_s);
-        item.number = set.value(u"FOST_RBR"_s);
-        item.date = set.value(u"FOST_DAT"_s).toDate();
-        item.invoice = set.text(u"FOST_RAC"_s);
-        item.due = set.value(u"FOST_VAL"_s).toDate();
-        item.debit = set.money(u"FOST_DUG"_s);
-        item.credit = set.money(u"FOST_POT"_s);
-        item.foreignDebit = set.money(u"FOST_DDUG"_s);
-        item.foreignCredit = set.money(u"FOST_DPOT"_s);
-        item.currency = set.text(u"FOST_DVAL"_s);
-        // Foreign statements leave out the items that have no foreign amount.
-        if (foreign && item.foreignDebit.isZero() && item.foreignCredit.isZero())
-            continue;
-        items.push_back(std::move(item));
-    }
-    return items;
-}
-
-struct IosSums
-{
-    core::Money debit{};
-    core::Money credit{};
-    core::Money foreignDebit{};
-    core::Money foreignCredit{};
-
-    bool add(const IosItem &item)
-    {
-        const auto d = core::Money::checkedAdd(debit, item.debit);
-        const auto c = core::Money::checkedAdd(credit, item.credit);
-        const auto fd = core::Money::checkedAdd(foreignDebit, item.foreignDebit);
-        const auto fc = core::Money::checkedAdd(foreignCredit, item.foreignCredit);
-        if (!d || !c || !fd || !fc)
-            return false;
-        debit = *d;
-        credit = *c;
-        foreignDebit = *fd;
-        foreignCredit = *fc;
-        return true;
-    }
-};
+using printtext::amount;
+using printtext::balance;
+using printtext::foreignAmount;
+using printtext::longDate;
+using printtext::rightTrimmed;
 
 struct ConfirmationLine
 {
@@ -156,8 +73,8 @@ public:
 
     void beforeHeaderFooter();
     void pageBegin();
-    void drawItem(const IosItem &item);
-    [[nodiscard]] bool closeStatement(const IosSums &sums, const QString &currency);
+    void drawItem(const StatementItem &item);
+    [[nodiscard]] bool closeStatement(const StatementSums &sums, const QString &currency);
     void drawConfirmationBody();
 
 private:
@@ -189,13 +106,15 @@ QStringList IosRun::companyRows() const
         contact += u"Fax: "_s + m_look.companyFax.trimmed() + u"; "_s;
     if (!m_look.companyMail.trimmed().isEmpty())
         contact += u"E-mail: "_s + m_look.companyMail.trimmed();
-    return {rep(rtrim(rtrim(m_look.companyName) + u' ' + rtrim(m_look.companySupplement))),
-            rep(rtrim(m_look.companyStreet)),
-            rep(rtrim(rtrim(m_look.companyPostcode) + u' ' + rtrim(m_look.companyPlace))),
-            u"OIB: "_s + rtrim(m_look.companyOib),
-            rtrim(contact),
-            m_look.iban ? u"IBAN: "_s + rtrim(m_look.companyIban)
-                        : u"Žiro-račun: "_s + rtrim(m_look.companyAccount)};
+    return {rep(rightTrimmed(rightTrimmed(m_look.companyName) + u' ' +
+                             rightTrimmed(m_look.companySupplement))),
+            rep(rightTrimmed(m_look.companyStreet)),
+            rep(rightTrimmed(rightTrimmed(m_look.companyPostcode) + u' ' +
+                             rightTrimmed(m_look.companyPlace))),
+            u"OIB: "_s + rightTrimmed(m_look.companyOib),
+            rightTrimmed(contact),
+            m_look.iban ? u"IBAN: "_s + rightTrimmed(m_look.companyIban)
+                        : u"Žiro-račun: "_s + rightTrimmed(m_look.companyAccount)};
 }
 
 QString IosRun::partnerIdentity() const
@@ -256,7 +175,7 @@ void IosRun::drawStatementHead()
     const QString who = partner && !partner->code.trimmed().isEmpty()
                             ? account.trimmed() + u'/' + partner->code.trimmed()
                             : QString();
-    const QString date = iosDate(m_c.asOf);
+    const QString date = longDate(m_c.asOf);
     using report::ReportTableSetting;
     m_doc.setTableBorder(report::ReportBorderNone);
     m_doc.startTable();
@@ -343,21 +262,21 @@ void IosRun::drawColumnHead()
     m_doc.setPenWidth(0);
 }
 
-void IosRun::drawItem(const IosItem &item)
+void IosRun::drawItem(const StatementItem &item)
 {
     const QString number =
         core::formatGridValue(item.number, core::FieldType::Integer, u"######"_s).trimmed();
     QStringList cells{QString::number(itemCounter) + u'.',
                       item.kind,
                       number,
-                      iosDate(item.date),
+                      longDate(item.date),
                       item.invoice,
-                      iosDate(item.due)};
+                      longDate(item.due)};
     if (m_c.foreign)
-        cells << iosForeignAmount(item.foreignDebit, item.currency)
-              << iosForeignAmount(item.foreignCredit, item.currency);
+        cells << foreignAmount(item.foreignDebit, item.currency)
+              << foreignAmount(item.foreignCredit, item.currency);
     else
-        cells << iosAmount(item.debit) << iosAmount(item.credit);
+        cells << amount(item.debit) << amount(item.credit);
     m_doc.setPenWidth(IosLineTwips);
     ledger::printTable(m_doc, {.border = report::ReportBorderBoxColumns,
                                .widths = itemWidths(),
@@ -386,7 +305,7 @@ void IosRun::drawStamp(double height)
     m_doc.setTableCellPadding(60, 30);
 }
 
-bool IosRun::closeStatement(const IosSums &sums, const QString &currency)
+bool IosRun::closeStatement(const StatementSums &sums, const QString &currency)
 {
     const core::Money debit = m_c.foreign ? sums.foreignDebit : sums.debit;
     const core::Money credit = m_c.foreign ? sums.foreignCredit : sums.credit;
@@ -394,8 +313,8 @@ bool IosRun::closeStatement(const IosSums &sums, const QString &currency)
     if (!saldo)
         return false;
     const auto text = [&](core::Money m) {
-        return m_c.foreign ? (currency.isEmpty() ? QString() : iosForeignAmount(m, currency))
-                           : iosAmount(m);
+        return m_c.foreign ? (currency.isEmpty() ? QString() : foreignAmount(m, currency))
+                           : amount(m);
     };
     m_doc.setPenWidth(IosLineTwips);
     ledger::printTable(
@@ -412,7 +331,7 @@ bool IosRun::closeStatement(const IosSums &sums, const QString &currency)
 
     drawStamp(IosStampTwips);
 
-    const QString place = m_c.place.trimmed() + u", "_s + iosDate(m_c.compiledOn);
+    const QString place = m_c.place.trimmed() + u", "_s + longDate(m_c.compiledOn);
     const QString mark = english() ? u"Place/Date"_s + QString(28, u' ') + u"Signature"_s
                                    : u"Mjesto i datum"_s + QString(15, u' ') + u"M.P."_s;
     const QString markRight = english() ? u"Place/Date"_s + QString(29, u' ') + u"Signature"_s
@@ -499,7 +418,7 @@ void IosRun::drawConfirmationHead()
     blankLines(1);
     single({english() ? QString() : rep(u"Ovlaštena osoba: "_s + m_c.compiledBy),
             english() ? QString()
-                      : rep(u"Mjesto i datum: "_s + m_c.place + u", "_s + iosDate(m_c.compiledOn) +
+                      : rep(u"Mjesto i datum: "_s + m_c.place + u", "_s + longDate(m_c.compiledOn) +
                             u'.')});
     drawStamp(m_c.stampHeight > 0 ? m_c.stampHeight : IosStampTwips);
     blankLines(1);
@@ -516,18 +435,17 @@ void IosRun::drawConfirmationBody()
     };
     single(english() ? QString()
                      : rep(u"Prema evidencijama "_s + m_look.companyName.trimmed() +
-                           u", visina potraživanja/obveza na dan "_s + iosDate(m_c.asOf) +
+                           u", visina potraživanja/obveza na dan "_s + longDate(m_c.asOf) +
                            u". godine iznosi:"_s));
     blankLines(1);
     const QString currency = m_look.homeCurrency.trimmed();
     for (const ConfirmationLine &line : confirmations)
-        ledger::printTable(m_doc,
-                           {.border = report::ReportBorderNone,
-                            .widths = {u"10%"_s, u"20%"_s, u"10%"_s, u"20%"_s},
-                            .aligns = {L, L, R, R},
-                            .rows = {{u"konto"_s, line.account.trimmed(), u"iznos"_s,
-                                      iosAmount(line.amount, IosBalanceFormat) + u' ' + currency}},
-                            .fontSizes = {10}});
+        ledger::printTable(m_doc, {.border = report::ReportBorderNone,
+                                   .widths = {u"10%"_s, u"20%"_s, u"10%"_s, u"20%"_s},
+                                   .aligns = {L, L, R, R},
+                                   .rows = {{u"konto"_s, line.account.trimmed(), u"iznos"_s,
+                                             balance(line.amount) + u' ' + currency}},
+                                   .fontSizes = {10}});
     blankLines(1);
     single(english() ? QString()
                      : rep(u"Iskazani saldo potraživanja/obveza realan je i objektivan, osim "
@@ -664,17 +582,8 @@ core::Status storeIosTexts(core::SyLibClsDataBase &db, schema::DocumentKindRow &
 
 core::Validation validateIosCriteria(const IosCriteria &c)
 {
-    if (c.partnerRange) {
-        if (!codelists::sy_util::CheckPartnerCode(c.partnerFrom, false))
-            return core::FieldProblem{u"tdbt_krit_par_od"_s, QString()};
-        if (!codelists::sy_util::CheckPartnerCode(c.partnerTo, false))
-            return core::FieldProblem{u"tdbt_krit_par_do"_s, QString()};
-    }
-    if (c.oneAccount && !codelists::sy_util::CheckAccountNumber(c.account, false))
-        return core::FieldProblem{u"tdbt_krit_kon"_s, QString()};
-    if (!c.asOf.isValid())
-        return core::FieldProblem{u"tdbd_krit_dan"_s, u"Datum mora biti popunjen!"_s};
-    return std::nullopt;
+    return validatePartnerRun(c.partnerRange, c.partnerFrom, c.partnerTo, c.oneAccount, c.account,
+                              c.asOf);
 }
 
 core::Result<IosSelection> selectIosPartnersAndAccounts(core::SyLibClsDataBase &db,
@@ -692,18 +601,8 @@ core::Result<IosSelection> selectIosPartnersAndAccounts(core::SyLibClsDataBase &
         values << core::boundKey(c.partnerFrom, PartnerCodeWidth)
                << core::boundKey(c.partnerTo, PartnerCodeWidth);
     }
-    // A partner counts when the ledger has a line of it: of the working year, and of the year
-    // before while the working year has no opening balance. Only tables the company has.
-    QStringList exists;
-    for (const int year : {settings.year - 1, settings.year}) {
-        if (year == settings.year - 1 && openingOption == -1)
-            continue;
-        const QString table = u"FPGP"_s + QString::number(year);
-        if (db.DatabaseTable_Exist(table))
-            exists << u"EXISTS (SELECT 1 FROM "_s + table + u" WHERE "_s + table +
-                          u".FPGP_ANS = PART.PART_SIF)"_s;
-    }
-    const QString active = exists.isEmpty() ? u"1 = 0 "_s : u'(' + exists.join(u" OR "_s) + u") "_s;
+    // A partner counts when the ledger has a line of it.
+    const QString active = ledgerActivityCondition(db, settings, openingOption) + u' ';
     const auto read = [&](const QString &where) -> core::Status {
         core::Recordset rs;
         if (!rs.open(db, columns + where + u"ORDER BY PART_SIF"_s, values,
@@ -724,19 +623,10 @@ core::Result<IosSelection> selectIosPartnersAndAccounts(core::SyLibClsDataBase &
         if (core::Status status = read(range); !status)
             return status.failure();
 
-    QString accountSql = u"SELECT FKON_SIF FROM FKON"_s + settings.chartSuffix + u" WHERE "_s;
-    QVariantList accountValues;
-    if (c.oneAccount) {
-        accountSql += u"FKON_SIF = ? AND "_s;
-        accountValues << core::boundKey(c.account, ledger::AccountNumberWidth);
-    }
-    accountSql += u"FKON_ANA = 1 ORDER BY FKON_SIF"_s;
-    core::Recordset accounts;
-    if (!accounts.open(db, accountSql, accountValues, core::LockType::ReadOnly))
-        return core::Failure{u"Otvaranje baze podataka nije uspjelo!"_s,
-                             accounts.lastError().description};
-    for (bool more = accounts.moveFirst(); more && !accounts.isEOF(); more = accounts.moveNext())
-        selection.accounts << accounts.text(u"FKON_SIF"_s);
+    core::Result<QStringList> accounts = partnerAccounts(db, settings, c.oneAccount, c.account);
+    if (!accounts)
+        return accounts.failure();
+    selection.accounts = accounts.value();
     return selection;
 }
 
@@ -812,7 +702,7 @@ core::Result<IosOutcome> BuildStatements(report::ReportDocument &doc, core::SyLi
         bool partnerPrinted = false;
         for (const QString &account : selection.accounts) {
             run.account = account;
-            std::vector<IosItem> items;
+            std::vector<StatementItem> items;
             if (const std::unique_ptr<core::Recordset> set = ledger::sy_tmprs::TmpRs901();
                 set && set->openInMemory()) {
                 // A failed calculation is logged and shown by it, and leaves the set empty.
@@ -820,9 +710,9 @@ core::Result<IosOutcome> BuildStatements(report::ReportDocument &doc, core::SyLi
                     *set, partner.code, account, c.asOf, QString(), QString(),
                     std::int16_t(c.dueOnly ? 2 : 1), 1, std::int16_t(openingOption), QString(), 0,
                     nullptr, db, settings);
-                items = readIosItems(*set, c.foreign);
+                items = readStatementItems(*set, c.foreign);
             }
-            IosSums sums;
+            StatementSums sums;
             QString currency;
             if (!items.empty()) {
                 run.pageCounter = 0;
@@ -832,7 +722,7 @@ core::Result<IosOutcome> BuildStatements(report::ReportDocument &doc, core::SyLi
                     doc.newPage();
                 else
                     doc.startDoc();
-                for (const IosItem &item : items) {
+                for (const StatementItem &item : items) {
                     if (!sums.add(item)) {
                         failure = core::amountTooLarge(u"IOS, partner "_s + partner.code);
                         break;

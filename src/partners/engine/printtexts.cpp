@@ -30,6 +30,20 @@ QString amount(core::Money m)
                                  u"###,###,##0.00;;#;#"_s);
 }
 
+QString foreignAmount(core::Money m, const QString &currency)
+{
+    const QString text = amount(m);
+    return text.isEmpty() ? text : text + u' ' + currency.trimmed();
+}
+
+QString rightTrimmed(const QString &text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).isSpace())
+        --n;
+    return text.left(n);
+}
+
 QString balance(core::Money m)
 {
     return core::formatGridValue(QVariant::fromValue(m), core::FieldType::Currency,

@@ -16,8 +16,12 @@ QString shortDate(const QDate &date);
 QString longDate(const QDate &date);
 // "###,###,##0.00;;#;#": a zero amount prints nothing.
 QString amount(core::Money m);
+// An amount followed by a blank and its currency code; nothing for 0.
+QString foreignAmount(core::Money m, const QString &currency);
 // "###,###,##0.00": a zero balance prints as 0,00.
 QString balance(core::Money m);
+// The text without the blanks at its end.
+QString rightTrimmed(const QString &text);
 // "#####0".
 QString count(int n);
 // The document kind trimmed, "/" and its number ("######", zero or none empty): "UR/125".

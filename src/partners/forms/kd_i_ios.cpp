@@ -3,20 +3,14 @@
 #include <ledger/engine/chartofaccounts.h>
 #include <ledger/engine/sy_ufin.h>
 
-#include <masterdata/forms/codeinput.h>
-#include <masterdata/forms/registerlist.h>
-
 #include <report/engine/reportdocument.h>
 #include <report/engine/reportheader.h>
 #include <report/forms/reportpreview.h>
-#include <report/forms/reportrender.h>
-#include <report/forms/reportroutes.h>
 
 #include <common/engine/userrights.h>
 #include <common/forms/controlprops.h>
 #include <common/forms/dateinput.h>
 #include <common/forms/formlayout.h>
-#include <common/forms/reportfailure.h>
 #include <common/forms/rk_e_mtxt.h>
 #include <common/forms/rk_e_rtxt.h>
 #include <common/forms/rtfreader.h>
@@ -26,7 +20,6 @@
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
-#include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/sylibclsmsg.h>
 #include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
@@ -34,10 +27,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -156,27 +147,22 @@ QDate iosToday()
 } // namespace
 
 kd_i_ios::kd_i_ios(const Arguments &arguments, QWidget *parent)
-    : PrintWindow({.name = IosModule,
-                   .caption = u"IOS obrazac - ispis"_s,
-                   .placement = common::FormPlacement::CenterTop},
-                  IosReportCode, parent)
+    : PartnerRunWindow({.name = IosModule,
+                        .caption = u"IOS obrazac - ispis"_s,
+                        .placement = common::FormPlacement::CenterTop},
+                       IosReportCode, u"BuildStatements"_s, arguments.pvarAutoPdf,
+                       arguments.pvarPdfFile, parent)
     , m_arguments(arguments)
 {
     core::AppServices &app = core::app();
     buildLayout(iosCriteriaLayout());
-    cbox_par_tip = control<QComboBox>(u"cbox_par_tip"_s);
-    tdbt_krit_par_od = control<QLineEdit>(u"tdbt_krit_par_od"_s);
-    tdbt_krit_par_do = control<QLineEdit>(u"tdbt_krit_par_do"_s);
-    cbox_kon_tip = control<QComboBox>(u"cbox_kon_tip"_s);
-    tdbt_krit_kon = control<QLineEdit>(u"tdbt_krit_kon"_s);
-    tdbd_krit_dan = control<common::DateInput>(u"tdbd_krit_dan"_s);
+    setUpRunCriteria(arguments.pvarPar, arguments.pvarKon, arguments.pvarDan,
+                     iosStatementDate(iosWorkingYear(), iosToday()));
     cbox_krit_valuta = control<QComboBox>(u"cbox_krit_valuta"_s);
     cbox_krit_jezik = control<QComboBox>(u"cbox_krit_jezik"_s);
     tdbd_krit_potpis_datum = control<common::DateInput>(u"tdbd_krit_potpis_datum"_s);
     tdbt_krit_potpis_osoba = control<QLineEdit>(u"tdbt_krit_potpis_osoba"_s);
     tdbt_krit_potpis_mjesto = control<QLineEdit>(u"tdbt_krit_potpis_mjesto"_s);
-    ProgressBar1 = control<QProgressBar>(u"ProgressBar1"_s);
-    label_progressbar = control<QLabel>(u"label_progressbar"_s);
     chkb_krit_otvdos = control<QCheckBox>(u"chkb_krit_otvdos"_s);
     lbl_krit_napomena = control<QLabel>(u"lbl_krit_napomena"_s);
     tdbt_krit_napomena = control<QLineEdit>(u"tdbt_krit_napomena"_s);
@@ -189,65 +175,7 @@ kd_i_ios::kd_i_ios(const Arguments &arguments, QWidget *parent)
     rtftb_krit_zig->setGeometry(core::twipsToPixels(240), core::twipsToPixels(1815),
                                 core::twipsToPixels(6480), core::twipsToPixels(2900));
 
-    tdbt_krit_par_od->setMaxLength(10);
-    tdbt_krit_par_do->setMaxLength(10);
-    tdbt_krit_kon->setMaxLength(ledger::AccountNumberWidth);
     tdbt_krit_potpis_mjesto->setMaxLength(40);
-    control<QComboBox>(u"cbox_dan_tip"_s)->setCurrentIndex(0);
-    control(u"cbox_dan_tip"_s)->setEnabled(false);
-    attachCriteria(control(u"tabone_vsp"_s), control<QPushButton>(u"cmdb_uredu"_s),
-                   control<QPushButton>(u"cmdb_odustani"_s));
-    paintCriteriaHeaders(
-        {u"lbl_krit_filter"_s, u"lbl_krit_tip"_s, u"lbl_krit_od"_s, u"lbl_krit_do"_s},
-        app.UiColor1);
-    ProgressBar1->hide();
-    label_progressbar->hide();
-    resize(core::screenGeometry(this).width() * 7 / 10,
-           std::max(400, core::twipsToPixels(app.MainWindowHeight - 120)));
-    if (!arguments.pvarAutoPdf)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    setGeneratingLook(u"Kreiranje liste u toku! Pritisnite tipku ESC za prekid..."_s, false);
-    // Esc while the statements are built asks the run to stop after the current partner.
-    preview()->setEscapeWhileBuilding([this] { m_stop = true; });
-
-    // The preview's toolbar: the PDF by the workstation's route, "Opcije" back to the
-    // criteria with the document given up.
-    QAction *pdf = toolButton(2);
-    pdf->setText(u"Izvoz(pdf"_s + QString::number(app.options.OptIspisExportPdf) + u')');
-    QObject::disconnect(pdf, &QAction::triggered, nullptr, nullptr);
-    connect(pdf, &QAction::triggered, this, &kd_i_ios::ExportPdf);
-    QAction *options = toolButton(3);
-    QObject::disconnect(options, &QAction::triggered, nullptr, nullptr);
-    connect(options, &QAction::triggered, this, &kd_i_ios::ShowCriteria);
-    toolButton(6)->setText(u"Pomoć"_s);
-
-    // The criteria's own behaviour.
-    connect(cbox_par_tip, &QComboBox::currentIndexChanged, this, [this] {
-        rangeTypeChanged(cbox_par_tip, {tdbt_krit_par_od, tdbt_krit_par_do});
-    });
-    connect(cbox_kon_tip, &QComboBox::currentIndexChanged, this,
-            [this] { rangeTypeChanged(cbox_kon_tip, {tdbt_krit_kon}); });
-    onFocusLeft(tdbt_krit_par_od, [this] {
-        if (tdbt_krit_par_do->text().isEmpty())
-            tdbt_krit_par_do->setText(tdbt_krit_par_od->text());
-    });
-    for (QLineEdit *input : {tdbt_krit_par_od, tdbt_krit_par_do})
-        masterdata::attachCodeInput(*this, input, [input] {
-            if (!input->isEnabled())
-                return;
-            input->setFocus();
-            masterdata::pickCode(input, u"PART"_s, u"SELECT * FROM PART ORDER BY PART_SIF"_s,
-                                 u"PART_SIF"_s);
-        });
-    masterdata::attachCodeInput(*this, tdbt_krit_kon, [this] {
-        if (!tdbt_krit_kon->isEnabled())
-            return;
-        tdbt_krit_kon->setFocus();
-        masterdata::pickCode(tdbt_krit_kon, u"FKON"_s,
-                             u"SELECT * FROM "_s + ledger::currentChartTableName() +
-                                 u" WHERE FKON_ANA = 1 ORDER BY FKON_SIF"_s,
-                             u"FKON_SIF"_s);
-    });
     // A choice made again in the list counts as its click too; only a new language reloads.
     connect(cbox_krit_jezik, &QComboBox::currentIndexChanged, this, &kd_i_ios::languageChanged);
     connect(cbox_krit_jezik, &QComboBox::activated, this, &kd_i_ios::languageChanged);
@@ -256,17 +184,7 @@ kd_i_ios::kd_i_ios(const Arguments &arguments, QWidget *parent)
     connect(control<QPushButton>(u"cmdb_krit_zig"_s), &QPushButton::clicked, this,
             [this] { common::rk_e_rtxt::Isprava_Rtxt_Edit(rtftb_krit_zig, QString(), 0, this); });
 
-    // The handed-over values and the defaults.
-    cbox_par_tip->setCurrentIndex(-1);
-    cbox_par_tip->setCurrentIndex(arguments.pvarPar.isEmpty() ? 1 : 0);
-    tdbt_krit_par_od->setText(arguments.pvarPar);
-    tdbt_krit_par_do->setText(arguments.pvarPar);
-    cbox_kon_tip->setCurrentIndex(-1);
-    cbox_kon_tip->setCurrentIndex(0);
-    tdbt_krit_kon->setText(arguments.pvarKon.isEmpty() ? u"1200"_s : arguments.pvarKon);
-    tdbd_krit_dan->setDate(arguments.pvarDan.isValid()
-                               ? arguments.pvarDan
-                               : iosStatementDate(iosWorkingYear(), iosToday()));
+    // The defaults.
     const bool foreign = foreignOffered();
     for (const QString &name :
          {u"lbl_krit_valuta"_s, u"cbox_krit_valuta"_s, u"lbl_krit_jezik"_s, u"cbox_krit_jezik"_s})
@@ -308,82 +226,9 @@ kd_i_ios::kd_i_ios(const Arguments &arguments, QWidget *parent)
 bool kd_i_ios::Form_Init(const QString &pvarPar, const QString &pvarKon, const QDate &pvarDan,
                          bool pvarAutoPdf, const QString &pvarPdfFile, QWidget *parent)
 {
-    common::FormGate gate;
-    gate.module = IosModule;
-    gate.ensureTables = [] {
-        return masterdata::ensureMemberTables(
-            {u"TABLE102"_s, u"TABLE103"_s, u"TABLE127"_s, u"TABLE202"_s, u"TABLE204"_s}, true);
-    };
-    bool ok = false;
-    const Arguments arguments{pvarPar, pvarKon, pvarDan, pvarAutoPdf, pvarPdfFile};
-    common::runFormEntry(gate.module, gate.procedure, [&] {
-        if (!common::passFormGate(gate))
-            return;
-        kd_i_ios form(arguments, parent);
-        if (pvarAutoPdf) {
-            ok = form.RunPdf();
-            return;
-        }
-        form.exec();
-        ok = true;
-    });
-    return ok;
-}
-
-void kd_i_ios::onActivate()
-{
-    PrintWindow::onActivate();
-    if (m_activated)
-        return;
-    m_activated = true;
-    ShowCriteria();
-}
-
-void kd_i_ios::onCancel()
-{
-    // The window stays while the statements are built: it only asks the run to stop.
-    if (m_running) {
-        m_stop = true;
-        return;
-    }
-    PrintWindow::onCancel();
-}
-
-void kd_i_ios::setDocumentState(bool document)
-{
-    toolButton(2)->setEnabled(document);
-    toolButton(4)->setEnabled(document);
-}
-
-void kd_i_ios::ShowCriteria()
-{
-    if (m_running)
-        return;
-    setDocumentState(false);
-    ProgressBar1->hide();
-    label_progressbar->hide();
-    // The statements are given up: an empty document takes their place.
-    report::ReportDocument &doc = document();
-    if (doc.pageCount() > 0) {
-        doc.startDoc();
-        doc.endDoc();
-    }
-    showCriteria();
-    control<QTabWidget>(u"tabone_vsp"_s)->setCurrentIndex(0);
-    if (tdbt_krit_par_od->isEnabled())
-        tdbt_krit_par_od->setFocus();
-    else
-        cbox_par_tip->setFocus();
-}
-
-void kd_i_ios::rangeTypeChanged(QComboBox *type, std::initializer_list<QLineEdit *> inputs)
-{
-    const bool usable = type->currentIndex() == 0;
-    for (QLineEdit *input : inputs) {
-        if (!usable)
-            input->clear();
-        setCriterionUsable(input, usable);
-    }
+    return openRunWindow<kd_i_ios>(
+        IosModule, {u"TABLE102"_s, u"TABLE103"_s, u"TABLE127"_s, u"TABLE202"_s, u"TABLE204"_s},
+        Arguments{pvarPar, pvarKon, pvarDan, pvarAutoPdf, pvarPdfFile}, pvarAutoPdf, parent);
 }
 
 void kd_i_ios::languageChanged()
@@ -490,35 +335,7 @@ bool kd_i_ios::SelectPartnersAndAccounts()
         return false;
     }
     m_selection = std::move(selected.value());
-    if (m_arguments.pvarAutoPdf) {
-        // A run that leaves no file behind says why in the error log.
-        if (m_selection.accounts.isEmpty() || m_selection.partners.empty()) {
-            logRunFailure({u"Nema slogova koji zadovoljavaju kriterije!"_s,
-                           u"automatic PDF: no partner or account selected"_s});
-            return false;
-        }
-        return true;
-    }
-    if (m_selection.accounts.isEmpty()) {
-        core::app().MessageService->MsgBox(u"Nema slogova koji zadovoljavaju kriterije!"_s, 48,
-                                           core::programTitle());
-        ShowCriteria();
-        return false;
-    }
-    return !m_selection.partners.empty();
-}
-
-void kd_i_ios::logRunFailure(const core::Failure &failure)
-{
-    m_failed = true;
-    if (m_arguments.pvarAutoPdf) {
-        if (core::app().ErrorLog)
-            core::app().ErrorLog->Log(failure.number, failure.userText + u": "_s + failure.detail,
-                                      core::executableName(), IosModule, u"BuildStatements"_s,
-                                      IosModule, false);
-        return;
-    }
-    common::reportFailure(failure, u"BuildStatements"_s, IosModule);
+    return selectionUsable(!m_selection.partners.empty(), !m_selection.accounts.isEmpty());
 }
 
 void kd_i_ios::BuildStatements()
@@ -552,24 +369,10 @@ void kd_i_ios::BuildStatements()
     }
     m_stop = false;
     m_running = true;
-    m_written = false;
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
-    label_progressbar->clear();
-    label_progressbar->show();
+    startProgress();
     const IosHooks hooks{
-        .partnerStarts =
-            [this](int partner, int partners) {
-                ProgressBar1->setValue(int(std::lround(partner * 100.0 / partners)));
-                label_progressbar->setText(QString::number(partner) + u'/' +
-                                           QString::number(partners));
-            },
-        .keepGoing =
-            [this] {
-                QCoreApplication::processEvents();
-                return !m_stop;
-            },
+        .partnerStarts = [this](int partner, int partners) { showProgress(partner, partners); },
+        .keepGoing = [this] { return keepGoing(); },
     };
     report::ReportDocument &doc = document();
     core::Result<IosOutcome> built = [&] {
@@ -589,36 +392,12 @@ void kd_i_ios::BuildStatements()
         return;
     }
     if (m_arguments.pvarAutoPdf) {
-        QString error;
-        if (report::writeReportPdf(doc, m_arguments.pvarPdfFile, &error))
-            m_written = true;
-        else
-            logRunFailure({u"Zapisivanje PDF datoteke nije uspjelo."_s,
-                           error + u": "_s + m_arguments.pvarPdfFile});
+        writeAutomaticPdf(true);
         return;
     }
     showPreview();
     preview()->refresh();
     setDocumentState(true);
-}
-
-bool kd_i_ios::RunPdf()
-{
-    m_failed = false;
-    m_written = false;
-    cmdb_uredu_Click();
-    return m_written && !m_failed;
-}
-
-void kd_i_ios::rebuildDocument()
-{
-    if (!criteriaShown() && !m_running)
-        BuildStatements();
-}
-
-void kd_i_ios::ExportPdf()
-{
-    report::ExportPdfByOption(*preview(), IosReportCode);
 }
 
 } // namespace zorvu::partners

@@ -2,7 +2,7 @@
 
 #include <partners/engine/iosstatement.h>
 
-#include <report/forms/printwindow.h>
+#include "partnerrunwindow.h"
 
 #include <QDate>
 
@@ -12,7 +12,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QTextEdit;
 
 namespace zorvu::common {
@@ -27,7 +26,7 @@ namespace zorvu::partners {
 // confirmation for the auditors after each partner's statements. Printed, saved as PDF
 // ("IZV100365"), or written straight to a PDF file by an automatic run. While the statements
 // are built, Esc, "&Odustani" and the close box only ask the run to stop after the partner.
-class kd_i_ios : public report::PrintWindow
+class kd_i_ios : public PartnerRunWindow
 {
     Q_OBJECT
 
@@ -51,30 +50,18 @@ public:
                           bool pvarAutoPdf, const QString &pvarPdfFile, QWidget *parent = nullptr);
 
     // "&U redu": the checks, the texts stored, the selection and the statements.
-    void cmdb_uredu_Click();
-    // Back to the criteria ("Opcije"), the document given up.
-    void ShowCriteria();
-    void ExportPdf();
-    // The automatic run; true when the PDF was written.
-    bool RunPdf();
+    void cmdb_uredu_Click() override;
 
-    bool running() const { return m_running; }
     IosCriteria criteria() const;
 
 protected:
-    void onOk() override { cmdb_uredu_Click(); }
-    void onCancel() override;
-    void onActivate() override;
-    void rebuildDocument() override;
+    void buildDocument() override { BuildStatements(); }
 
 private:
     bool SelectPartnersAndAccounts();
     void BuildStatements();
     void storeTexts();
     void languageChanged();
-    void setDocumentState(bool document);
-    void rangeTypeChanged(QComboBox *type, std::initializer_list<QLineEdit *> inputs);
-    void logRunFailure(const core::Failure &failure);
 
     Arguments m_arguments;
     IosCriteria m_selected;
@@ -83,24 +70,11 @@ private:
     std::optional<schema::DocumentKindRow> m_englishRow;
     QString m_storedStamp;
     int m_languageIndex = 0;
-    bool m_activated = false;
-    bool m_running = false;
-    bool m_stop = false;
-    bool m_failed = false;
-    bool m_written = false;
-    QComboBox *cbox_par_tip = nullptr;
-    QLineEdit *tdbt_krit_par_od = nullptr;
-    QLineEdit *tdbt_krit_par_do = nullptr;
-    QComboBox *cbox_kon_tip = nullptr;
-    QLineEdit *tdbt_krit_kon = nullptr;
-    common::DateInput *tdbd_krit_dan = nullptr;
     QComboBox *cbox_krit_valuta = nullptr;
     QComboBox *cbox_krit_jezik = nullptr;
     common::DateInput *tdbd_krit_potpis_datum = nullptr;
     QLineEdit *tdbt_krit_potpis_osoba = nullptr;
     QLineEdit *tdbt_krit_potpis_mjesto = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QLabel *label_progressbar = nullptr;
     QCheckBox *chkb_krit_otvdos = nullptr;
     QLabel *lbl_krit_napomena = nullptr;
     QLineEdit *tdbt_krit_napomena = nullptr;

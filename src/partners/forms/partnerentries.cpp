@@ -2,6 +2,7 @@
 
 #include "consentprintform.h"
 #include "kd_i_ios.h"
+#include "kd_i_opo.h"
 #include "kd_i_osp.h"
 #include "kd_p_akp.h"
 #include "kd_p_osp.h"
@@ -159,6 +160,17 @@ void installPartnerEntries()
             argumentText(args, 0), argumentText(args, 1),
             type == QMetaType::QDate || type == QMetaType::QDateTime ? date.toDate() : QDate(),
             args.size() > 3 && args[3].toBool(), argumentText(args, 4)));
+    });
+    // The partner state window passes the subject title's position, the partner, the account,
+    // the date (empty: the day in the working year), the automatic-PDF flag and its file;
+    // answers whether the window ran or the file was written.
+    entries.registerResultEntry(u"kd_i_opo.Form_Init"_s, [](const QVariantList &args) {
+        const QVariant date = args.size() > 3 ? args[3] : QVariant();
+        const int type = date.metaType().id();
+        return QVariant(kd_i_opo::Form_Init(
+            args.isEmpty() ? 0 : args[0].toInt(), argumentText(args, 1), argumentText(args, 2),
+            type == QMetaType::QDate || type == QMetaType::QDateTime ? date.toDate() : QDate(),
+            args.size() > 4 && args[4].toBool(), argumentText(args, 5)));
     });
     // The partner list (F7) and the partner state window pass the mode (1 shows the card at
     // once), the partner and the account.

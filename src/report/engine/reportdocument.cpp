@@ -704,6 +704,8 @@ void ReportDocument::layoutTable(const Table &table)
                 e.rect = rect;
                 e.text = text;
                 e.symbology = symbology;
+                if (kind == ReportElementKind::Barcode)
+                    e.data = text.toUtf8();
                 e.table = tableNo;
                 e.tableRow = r;
                 e.tableColumn = cell.col;
@@ -913,7 +915,7 @@ void ReportDocument::drawRichText(const QString &rtf, const ReportRect &rect)
     page().elements.push_back(std::move(e));
 }
 
-void ReportDocument::drawBarcode(const QString &data, const QString &symbology,
+void ReportDocument::drawBarcode(const QByteArray &data, const QString &symbology,
                                  const ReportRect &rect)
 {
     if (!building())
@@ -921,7 +923,8 @@ void ReportDocument::drawBarcode(const QString &data, const QString &symbology,
     ReportElement e;
     e.kind = ReportElementKind::Barcode;
     e.rect = rect;
-    e.text = data;
+    e.text = QString::fromUtf8(data);
+    e.data = data;
     e.symbology = symbology;
     page().elements.push_back(std::move(e));
 }

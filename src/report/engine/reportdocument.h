@@ -111,6 +111,7 @@ struct ReportElement
     double lineWidth = 0; // Line: pen width in twips
     QByteArray imageData; // Image: an encoded picture (PNG, JPEG, BMP)
     QString symbology;    // Barcode: the symbology's name
+    QByteArray data;      // Barcode: the bytes the symbol encodes, handed over unchanged
     int angle = 0;        // Text: turned by this many tenths of a degree, counter-clockwise
                           // round the rect's corner (x, y), which is the text's top-left
     int textBox = -1;     // Text, Line and Fill of a text box: the box's number, from 1
@@ -308,8 +309,9 @@ public:
 
     // Drawable items on the current page, placed in twips from the paper's corner.
     void drawPicture(const QByteArray &encodedImage, const ReportRect &rect);
-    // A barcode item; the drawing side renders the symbology from the data.
-    void drawBarcode(const QString &data, const QString &symbology, const ReportRect &rect);
+    // A barcode item of `data` as bytes, which the drawing side encodes unchanged (a payment
+    // slip's UTF-8 stays UTF-8); the item's text is the data read as UTF-8.
+    void drawBarcode(const QByteArray &data, const QString &symbology, const ReportRect &rect);
     // A rich text (RTF, pictures included) drawn inside `rect`, cut at its bottom.
     void drawRichText(const QString &rtf, const ReportRect &rect);
 

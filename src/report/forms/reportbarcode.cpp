@@ -1,7 +1,6 @@
 #include "reportbarcode.h"
 
 #include <QPainter>
-#include <QStringEncoder>
 
 #include <zint.h>
 
@@ -33,24 +32,9 @@ int symbologyNumber(const QString &name)
     return 0;
 }
 
-// Payment-slip readers take the PDF417 text as ISO 8859-2; the other symbologies hold
-// plain ASCII anyway.
-QByteArray bytesOf(const QString &data, int symbology)
-{
-    if (symbology == BARCODE_PDF417) {
-        QStringEncoder latin2("ISO-8859-2");
-        if (latin2.isValid()) {
-            QByteArray bytes = latin2.encode(data);
-            if (!latin2.hasError())
-                return bytes;
-        }
-    }
-    return data.toUtf8();
-}
-
 } // namespace
 
-bool paintBarcode(QPainter &painter, const QRectF &rect, const QString &data,
+bool paintBarcode(QPainter &painter, const QRectF &rect, const QByteArray &data,
                   const QString &symbology, QString *error)
 {
     auto fail = [&](const QString &reason) {
@@ -77,10 +61,8 @@ bool paintBarcode(QPainter &painter, const QRectF &rect, const QString &data,
         symbol->option_1 = 4;
         symbol->option_2 = 9;
     }
-    const QByteArray bytes = bytesOf(data, number);
-    const int rc =
-        ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
-                        int(bytes.size()));
+    const int rc = ZBarcode_Encode(
+        symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()));
     if (rc >= ZINT_ERROR)
         return fail(QString::fromLatin1(symbol->errtxt));
     if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector ||

@@ -51,7 +51,7 @@ void paintRichText(QPainter &painter, const QRectF &rect, const QString &rtf)
 bool paintBarcodeOrLog(QPainter &painter, const QRectF &rect, const ReportElement &e)
 {
     QString error;
-    if (paintBarcode(painter, rect, e.text, e.symbology, &error))
+    if (paintBarcode(painter, rect, e.data, e.symbology, &error))
         return true;
     if (core::AppServices::exists() && core::app().ErrorLog)
         core::app().ErrorLog->Log(-1, u"Barkod %1 \"%2\": %3"_s.arg(e.symbology, e.text, error),
