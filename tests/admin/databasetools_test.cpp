@@ -727,6 +727,9 @@ TEST_P(YearExtractionTest, the_drop_box_drops_only_whole_copies_of_the_chosen_ye
                              : u"DROP INDEX PNAL20221"_s);
     exec(company(),
          u"INSERT INTO PNAL2022 (PNAL_RBR, PNAL_RBRADD, PNAL_MJE) VALUES (2, '', 'Zadar')"_s);
+    // A column the program no longer defines: its values have no place in the copy.
+    exec(company(), u"ALTER TABLE PNAL2021 ADD COLUMN PNAL_STARO VARCHAR(10)"_s);
+    exec(company(), u"UPDATE PNAL2021 SET PNAL_STARO = 'staro'"_s);
     const QString file = target(u"VORAK20212023.MDB"_s);
     services().answer({core::ResultYes});
     extract(true, u"2021"_s, u"2023"_s, true, [&](sy_exportyear *w) {
@@ -734,6 +737,9 @@ TEST_P(YearExtractionTest, the_drop_box_drops_only_whole_copies_of_the_chosen_ye
         const QStringList log = lines(w, u"lbox_proc"_s);
         EXPECT_TRUE(log.contains(u"SFRN2023 - brisanje tabele"_s));
         EXPECT_FALSE(log.contains(u"PNAL2022 - brisanje tabele"_s));
+        EXPECT_FALSE(log.contains(u"PNAL2021 - brisanje tabele"_s));
+        EXPECT_TRUE(log.contains(u"PNAL2021 - tabela nije obrisana (nisu preneseni svi podaci)"_s))
+            << log.join(u'\n').toStdString();
         EXPECT_FALSE(log.contains(u"FKON2023 - brisanje tabele"_s));
         EXPECT_EQ(log.last(), u"Kraj."_s);
     });
@@ -749,12 +755,12 @@ TEST_P(YearExtractionTest, the_drop_box_drops_only_whole_copies_of_the_chosen_ye
     EXPECT_EQ(yearSettings(file), (QStringList{u"2023"_s, u"01.01.2023"_s, u"31.12.2023"_s}));
 
     // Dropped: the whole copies of the chosen years; kept: the charts, the short copy, the
-    // unknown table and the years not chosen.
+    // copy without a column, the unknown table and the years not chosen.
     for (const QString &dropped :
-         {u"SFRN2023"_s, u"PNAL2023"_s, u"PNAL2021"_s, u"T210301"_s, u"T220301"_s, u"T230105"_s})
+         {u"SFRN2023"_s, u"PNAL2023"_s, u"T210301"_s, u"T220301"_s, u"T230105"_s})
         EXPECT_FALSE(companyHas(dropped)) << dropped.toStdString();
-    for (const QString &kept :
-         {u"FKON2023"_s, u"PNAL2022"_s, u"XYZ2023"_s, u"PNAL2024"_s, u"T240105"_s, u"DZEM"_s})
+    for (const QString &kept : {u"FKON2023"_s, u"PNAL2022"_s, u"PNAL2021"_s, u"XYZ2023"_s,
+                                u"PNAL2024"_s, u"T240105"_s, u"DZEM"_s})
         EXPECT_TRUE(companyHas(kept)) << kept.toStdString();
     EXPECT_EQ(count(company(), u"PNAL2022"_s), 3);
 }
