@@ -352,6 +352,36 @@ TEST_P(TableCheckTest, a_comparison_that_cannot_be_made_counts_as_a_difference)
     work.Connection_Close();
 }
 
+// A catalogue row whose definition makes nothing: its table is reported with "?", marked for
+// the update, and the database is not stamped.
+TEST_P(TableCheckTest, a_table_whose_copy_cannot_be_made_keeps_the_version_unstamped)
+{
+    make(u"TABLE107"_s); // DZEM, agreeing
+    exec(company(), u"CREATE TABLE NEPOZNATA (A INTEGER)"_s);
+    const std::unique_ptr<core::Recordset> catalogue =
+        schema::BuildTableCatalogue(2, company(), core::FkonSettings{u"2024"_s, 0});
+    ASSERT_TRUE(catalogue);
+    ASSERT_TRUE(catalogue->addNew());
+    ASSERT_TRUE(catalogue->setValue(u"TMP_SIFTAB"_s, u"TABLE999"_s));
+    ASSERT_TRUE(catalogue->setValue(u"TMP_NAZTAB"_s, u"NEPOZNATA"_s));
+    ASSERT_TRUE(catalogue->update());
+
+    QStringList reported;
+    TableCheckEvents events;
+    events.differs = [&](const QString &table, const QString &code) {
+        reported << table + u':' + code;
+    };
+    const TableCheckResult result = RunTableCheck(company(), *catalogue, m_folder,
+                                                  QDate(2024, 5, 6), core::versionText(), events);
+    EXPECT_EQ(result.end, TableCheckResult::End::NotInSync);
+    EXPECT_EQ(reported, QStringList{u"NEPOZNATA:"_s + UnreadableTableCode});
+    ASSERT_TRUE(catalogue->moveFirst());
+    ASSERT_TRUE(catalogue->find(u"TMP_NAZTAB = 'NEPOZNATA'"_s));
+    EXPECT_EQ(catalogue->value(u"TMP_SELTAB"_s).toInt(), 1);
+    EXPECT_EQ(catalogue->text(u"TMP_NAPTAB"_s), UnreadableTableCode);
+    EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), u"1.0.0"_s);
+}
+
 TEST(TableCheckLines, carry_the_time_and_the_padded_or_cut_name)
 {
     const QTime at(9, 5, 7);
