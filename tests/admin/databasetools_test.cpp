@@ -12,6 +12,8 @@
 #include <admin/forms/sy_dbstr.h>
 #include <admin/forms/sy_exportyear.h>
 
+#include <common/engine/dataexport.h>
+
 #include <schema/engine/tablecatalogue.h>
 #include <schema/engine/tableregistry.h>
 #include <schema/engine/tradeordertables.h>
@@ -39,6 +41,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -793,6 +796,35 @@ TEST_P(YearExtractionTest, the_drop_box_drops_only_whole_copies_of_the_chosen_ye
                                 u"PNAL2024"_s, u"T240105"_s, u"DZEM"_s})
         EXPECT_TRUE(companyHas(kept)) << kept.toStdString();
     EXPECT_EQ(count(company(), u"PNAL2022"_s), 3);
+}
+
+// The administrator lock keeps the window shut, and the drop box disabled until "&Promjeni"
+// passes it.
+TEST_P(YearExtractionTest, the_administrator_lock_guards_the_window_and_the_drop_box)
+{
+    bool passed = false;
+    common::sy_util::SetAdministratorLock([&] { return passed; });
+    const auto unlock = qScopeGuard([] { common::sy_util::SetAdministratorLock({}); });
+    {
+        ModalDriver none(
+            u"sy_exportyear"_s, [](QWidget *w) { closeIfOpen(w); }, std::chrono::milliseconds(300));
+        trigger(u"mnuFirma_Baza_Query_ExportYear"_s);
+        EXPECT_FALSE(none.stop());
+    }
+    passed = true;
+    const ModalDriver dialog(u"sy_exportyear"_s, [&](QWidget *w) {
+        auto *drop = child<QCheckBox>(w, u"chkb_krit_delexptable"_s);
+        passed = false;
+        click(w, u"cmdb_krit_delexptable"_s);
+        EXPECT_FALSE(drop->isEnabled());
+        passed = true;
+        click(w, u"cmdb_krit_delexptable"_s);
+        EXPECT_TRUE(drop->isEnabled());
+        EXPECT_FALSE(drop->isChecked());
+        closeIfOpen(w);
+    });
+    trigger(u"mnuFirma_Baza_Query_ExportYear"_s);
+    EXPECT_TRUE(dialog.done());
 }
 
 // "&Prekid" in the middle of a table's copy: the run ends after that table, which stays in the
