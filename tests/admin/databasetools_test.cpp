@@ -12,6 +12,8 @@
 #include <admin/forms/sy_dbstr.h>
 #include <admin/forms/sy_exportyear.h>
 
+#include <common/engine/dataexport.h>
+
 #include <schema/engine/tablecatalogue.h>
 #include <schema/engine/tableregistry.h>
 #include <schema/engine/tradeordertables.h>
@@ -39,6 +41,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -350,6 +353,36 @@ TEST_P(TableCheckTest, a_comparison_that_cannot_be_made_counts_as_a_difference)
     columns.pop_back();
     EXPECT_EQ(compareWithWorkCopy(work, u"DZEM"_s, columns), u"N"_s);
     work.Connection_Close();
+}
+
+// A catalogue row whose definition makes nothing: its table is reported with "?", marked for
+// the update, and the database is not stamped.
+TEST_P(TableCheckTest, a_table_whose_copy_cannot_be_made_keeps_the_version_unstamped)
+{
+    make(u"TABLE107"_s); // DZEM, agreeing
+    exec(company(), u"CREATE TABLE NEPOZNATA (A INTEGER)"_s);
+    const std::unique_ptr<core::Recordset> catalogue =
+        schema::BuildTableCatalogue(2, company(), core::FkonSettings{u"2024"_s, 0});
+    ASSERT_TRUE(catalogue);
+    ASSERT_TRUE(catalogue->addNew());
+    ASSERT_TRUE(catalogue->setValue(u"TMP_SIFTAB"_s, u"TABLE999"_s));
+    ASSERT_TRUE(catalogue->setValue(u"TMP_NAZTAB"_s, u"NEPOZNATA"_s));
+    ASSERT_TRUE(catalogue->update());
+
+    QStringList reported;
+    TableCheckEvents events;
+    events.differs = [&](const QString &table, const QString &code) {
+        reported << table + u':' + code;
+    };
+    const TableCheckResult result = RunTableCheck(company(), *catalogue, m_folder,
+                                                  QDate(2024, 5, 6), core::versionText(), events);
+    EXPECT_EQ(result.end, TableCheckResult::End::NotInSync);
+    EXPECT_EQ(reported, QStringList{u"NEPOZNATA:"_s + UnreadableTableCode});
+    ASSERT_TRUE(catalogue->moveFirst());
+    ASSERT_TRUE(catalogue->find(u"TMP_NAZTAB = 'NEPOZNATA'"_s));
+    EXPECT_EQ(catalogue->value(u"TMP_SELTAB"_s).toInt(), 1);
+    EXPECT_EQ(catalogue->text(u"TMP_NAPTAB"_s), UnreadableTableCode);
+    EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), u"1.0.0"_s);
 }
 
 TEST(TableCheckLines, carry_the_time_and_the_padded_or_cut_name)
@@ -727,6 +760,9 @@ TEST_P(YearExtractionTest, the_drop_box_drops_only_whole_copies_of_the_chosen_ye
                              : u"DROP INDEX PNAL20221"_s);
     exec(company(),
          u"INSERT INTO PNAL2022 (PNAL_RBR, PNAL_RBRADD, PNAL_MJE) VALUES (2, '', 'Zadar')"_s);
+    // A column the program no longer defines: its values have no place in the copy.
+    exec(company(), u"ALTER TABLE PNAL2021 ADD COLUMN PNAL_STARO VARCHAR(10)"_s);
+    exec(company(), u"UPDATE PNAL2021 SET PNAL_STARO = 'staro'"_s);
     const QString file = target(u"VORAK20212023.MDB"_s);
     services().answer({core::ResultYes});
     extract(true, u"2021"_s, u"2023"_s, true, [&](sy_exportyear *w) {
@@ -734,6 +770,9 @@ TEST_P(YearExtractionTest, the_drop_box_drops_only_whole_copies_of_the_chosen_ye
         const QStringList log = lines(w, u"lbox_proc"_s);
         EXPECT_TRUE(log.contains(u"SFRN2023 - brisanje tabele"_s));
         EXPECT_FALSE(log.contains(u"PNAL2022 - brisanje tabele"_s));
+        EXPECT_FALSE(log.contains(u"PNAL2021 - brisanje tabele"_s));
+        EXPECT_TRUE(log.contains(u"PNAL2021 - tabela nije obrisana (nisu preneseni svi podaci)"_s))
+            << log.join(u'\n').toStdString();
         EXPECT_FALSE(log.contains(u"FKON2023 - brisanje tabele"_s));
         EXPECT_EQ(log.last(), u"Kraj."_s);
     });
@@ -749,14 +788,43 @@ TEST_P(YearExtractionTest, the_drop_box_drops_only_whole_copies_of_the_chosen_ye
     EXPECT_EQ(yearSettings(file), (QStringList{u"2023"_s, u"01.01.2023"_s, u"31.12.2023"_s}));
 
     // Dropped: the whole copies of the chosen years; kept: the charts, the short copy, the
-    // unknown table and the years not chosen.
+    // copy without a column, the unknown table and the years not chosen.
     for (const QString &dropped :
-         {u"SFRN2023"_s, u"PNAL2023"_s, u"PNAL2021"_s, u"T210301"_s, u"T220301"_s, u"T230105"_s})
+         {u"SFRN2023"_s, u"PNAL2023"_s, u"T210301"_s, u"T220301"_s, u"T230105"_s})
         EXPECT_FALSE(companyHas(dropped)) << dropped.toStdString();
-    for (const QString &kept :
-         {u"FKON2023"_s, u"PNAL2022"_s, u"XYZ2023"_s, u"PNAL2024"_s, u"T240105"_s, u"DZEM"_s})
+    for (const QString &kept : {u"FKON2023"_s, u"PNAL2022"_s, u"PNAL2021"_s, u"XYZ2023"_s,
+                                u"PNAL2024"_s, u"T240105"_s, u"DZEM"_s})
         EXPECT_TRUE(companyHas(kept)) << kept.toStdString();
     EXPECT_EQ(count(company(), u"PNAL2022"_s), 3);
+}
+
+// The administrator lock keeps the window shut, and the drop box disabled until "&Promjeni"
+// passes it.
+TEST_P(YearExtractionTest, the_administrator_lock_guards_the_window_and_the_drop_box)
+{
+    bool passed = false;
+    common::sy_util::SetAdministratorLock([&] { return passed; });
+    const auto unlock = qScopeGuard([] { common::sy_util::SetAdministratorLock({}); });
+    {
+        ModalDriver none(
+            u"sy_exportyear"_s, [](QWidget *w) { closeIfOpen(w); }, std::chrono::milliseconds(300));
+        trigger(u"mnuFirma_Baza_Query_ExportYear"_s);
+        EXPECT_FALSE(none.stop());
+    }
+    passed = true;
+    const ModalDriver dialog(u"sy_exportyear"_s, [&](QWidget *w) {
+        auto *drop = child<QCheckBox>(w, u"chkb_krit_delexptable"_s);
+        passed = false;
+        click(w, u"cmdb_krit_delexptable"_s);
+        EXPECT_FALSE(drop->isEnabled());
+        passed = true;
+        click(w, u"cmdb_krit_delexptable"_s);
+        EXPECT_TRUE(drop->isEnabled());
+        EXPECT_FALSE(drop->isChecked());
+        closeIfOpen(w);
+    });
+    trigger(u"mnuFirma_Baza_Query_ExportYear"_s);
+    EXPECT_TRUE(dialog.done());
 }
 
 // "&Prekid" in the middle of a table's copy: the run ends after that table, which stays in the

@@ -154,15 +154,22 @@ core::Status copyOpenDatabase(core::SyLibClsDataBase &db, const QString &copy)
 core::Status writeSafetyCopy(const QString &file, const QString &safetyCopy)
 {
     const QString partial = unusedNameBeside(safetyCopy, u"part"_s);
+    // Owner-only, and on the disk under its name before the caller touches the file it keeps:
+    // a crash after that must find it whole.
     core::Status saved = QFile::copy(file, partial)
-                             ? replaceFile(partial, safetyCopy)
+                             ? core::Status()
                              : core::Status(fileFailure(file + u" -> "_s + partial));
+    if (saved && !QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        saved = fileFailure(partial + u": permissions not set"_s);
+    if (saved)
+        saved = syncToDisk(partial);
+    if (saved)
+        saved = replaceFile(partial, safetyCopy);
     if (!saved) {
         QFile::remove(partial);
         return saved;
     }
-    QFile::setPermissions(safetyCopy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return {};
+    return syncToDisk(QFileInfo(safetyCopy).absolutePath());
 }
 
 core::Status putDatabaseInPlace(const QString &copy, const QString &file)

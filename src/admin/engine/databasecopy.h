@@ -33,7 +33,8 @@ QString unusedNameBeside(const QString &file, const QString &tag);
 [[nodiscard]] core::Status copyOpenDatabase(core::SyLibClsDataBase &db, const QString &copy);
 
 // The safety copy of the file database `file` at `safetyCopy`: written whole under a name of
-// its own beside it, then renamed over an older one; owner-only.
+// its own beside it, flushed to the disk, then renamed over an older one (the folder flushed
+// too); owner-only.
 [[nodiscard]] core::Status writeSafetyCopy(const QString &file, const QString &safetyCopy);
 // Puts the checked database `copy` in place of the closed file database `file`: the old file's
 // log and shared-memory files removed (they would be read into the new one), then the rename.

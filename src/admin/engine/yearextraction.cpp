@@ -66,7 +66,8 @@ bool readTableColumns(core::SyLibClsDataBase &db, const QString &table, core::Ta
 // How the copy of one table ended.
 struct CopyEnd
 {
-    bool complete = false; // every source row was read
+    bool complete = false;   // every source row was read
+    bool everyColumn = true; // every source column has its place in the target
     qint64 sourceRows = 0;
 };
 
@@ -103,6 +104,14 @@ CopyEnd copyTableRows(core::SyLibClsDataBase &company, core::SyLibClsDataBase &t
             read << column.name;
         }
     }
+    // A source column the target's definition lacks is not copied: its values live on only
+    // in the company's table, which must then stay.
+    for (const core::TableFieldDef &column : sourceColumns)
+        if (column.name.compare(u"AUTOID"_s, Qt::CaseInsensitive) != 0 &&
+            !read.contains(column.name, Qt::CaseInsensitive)) {
+            end.everyColumn = false;
+            logExtractionFailure(table + u"."_s + column.name + u": no such column in the copy"_s);
+        }
     const std::optional<qint64> count = rowCount(company, table);
     if (!count || written.isEmpty())
         return end;
@@ -317,21 +326,31 @@ ExtractionResult RunExtraction(core::SyLibClsDataBase &company, const QString &t
             const bool perYear =
                 table.kind == ExtractionKind::PerYear || table.kind == ExtractionKind::PerDay;
             if (dropCopied && perYear && copied.complete) {
-                // Dropped only when nothing was passed over on the way.
+                // Dropped only when nothing was passed over on the way. The count and the drop
+                // share one transaction, so that no row another workstation adds in between is
+                // dropped uncopied: the server's table is locked first; the file engine refuses
+                // the drop when anything was written since the count.
+                core::TransactionGuard dropping(company.Connection());
+                if (company.isServerEngine()) {
+                    core::SqlStatement lock(company);
+                    if (!lock.exec(u"LOCK TABLE "_s + name + u" IN ACCESS EXCLUSIVE MODE"_s))
+                        logExtractionFailure(name + u": "_s + lock.errorText());
+                }
                 const std::optional<qint64> held = rowCount(target, name);
                 const std::optional<qint64> still = rowCount(company, name);
-                if (held && still && *held == *still && *still == copied.sourceRows) {
+                if (dropping.isActive() && copied.everyColumn && held && still && *held == *still &&
+                    *still == copied.sourceRows) {
                     if (events.log)
                         events.log(name + u" - brisanje tabele"_s);
                     core::SqlStatement drop(company);
-                    if (drop.exec(u"DROP TABLE "_s + name))
+                    if (drop.exec(u"DROP TABLE "_s + name) && dropping.commit())
                         result.dropped << name;
                     else
                         logExtractionFailure(name + u": "_s + drop.errorText());
                 } else {
                     result.kept << name;
                     if (events.log)
-                        events.log(name + u" - tabela nije obrisana (nisu preneseni svi zapisi)"_s);
+                        events.log(name + u" - tabela nije obrisana (nisu preneseni svi podaci)"_s);
                 }
             }
         }

@@ -68,15 +68,17 @@ struct ExtractionResult
     End end = End::TargetNotOpened;
     QStringList copied;  // the tables copied to their end
     QStringList dropped; // the copied tables dropped from the company database
-    QStringList kept;    // per-year or per-day tables whose copy lost rows: left in place
+    QStringList kept;    // per-year or per-day tables whose copy lost rows or columns: left
+                         // in place
 };
 
 // Copies into the new file database `targetFile` (SQLite, owner-only, made here) every common
 // table of `company` and its per-year and per-day tables of the years `from` to `to`: each
 // table made by its definition (rows it seeds removed), its rows copied by column name in one
 // transaction (a row the target refuses is passed over). With `dropCopied`, a per-year or
-// per-day table whose copy ran to its end and holds as many rows as the source is then
-// dropped from the company database. At the end the target's DCFG reads the to-year and its
+// per-day table whose copy ran to its end, holds as many rows as the source and has a place
+// for each of its columns is then dropped from the company database (counted and dropped in
+// one transaction). At the end the target's DCFG reads the to-year and its
 // first and last day. Table names go into statements only when they are plain table names.
 ExtractionResult RunExtraction(core::SyLibClsDataBase &company, const QString &targetFile,
                                const QString &from, const QString &to, bool dropCopied,
