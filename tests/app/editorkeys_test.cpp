@@ -1,7 +1,10 @@
 // A field of every editor the entry registry reaches refused by its check: the program's own
 // message says why, and answering it (Enter, Space or a click on "U redu") leaves the editor
-// open on the field with nothing stored, whether the field was left by Enter or by a click on
-// the editor's "U redu" (a field checked only by the save is left by the click).
+// open on the field with nothing stored, whether the field was left by Enter, by a click on the
+// editor's "U redu" or by a click on another of its inputs (a field checked only by the save is
+// left by the click on "U redu"). A field checked as it is left meets its message from the
+// click itself: the focus moves on the press, before the button clicked sees it, so the click
+// that brought the message up must go no further when the message is answered.
 
 #include "registryfixture.h"
 
@@ -53,6 +56,8 @@ struct KeyCase
     // after it; `registerForm` is empty then.
     QString list{};
     QVariantList arguments{};
+    // Another input of the editor a field checked on leaving is left for by a click.
+    QString clickedInput{};
 };
 
 // A register editor's add whose check at the save refuses an input left empty (emptied with
@@ -93,7 +98,11 @@ const std::vector<KeyCase> &keyCases()
              u"tdbt_pnal_dnzob"_s,
              u"XX"_s,
              u"Oznaka zemlje ne postoji u matičnim podacima!"_s,
-             u"SELECT PNAL_DNZOB, PNAL_ZAD FROM PNAL2025"_s},
+             u"SELECT PNAL_DNZOB, PNAL_ZAD FROM PNAL2025"_s,
+             true,
+             {},
+             {},
+             u"tdbd_pnal_dndod"_s},
             {"route_country",
              u"mp_e_rel0.Form_Init"_s,
              u"mp_e_rel0"_s,
@@ -110,7 +119,11 @@ const std::vector<KeyCase> &keyCases()
              u"tdbt_rel_zem"_s,
              u"XX"_s,
              u"Šifra zemlje ne postoji u matičnim podacima!"_s,
-             u"SELECT COUNT(*) FROM DREL WHERE DREL_SIF = 'QR-1'"_s},
+             u"SELECT COUNT(*) FROM DREL WHERE DREL_SIF = 'QR-1'"_s,
+             true,
+             {},
+             {},
+             u"tdbt_rel_od"_s},
             {"account_currency",
              u"mp_e_fkon0.Form_Init"_s,
              u"mp_e_fkon0"_s,
@@ -124,7 +137,11 @@ const std::vector<KeyCase> &keyCases()
              u"tdbt_fkon_val"_s,
              u"XXX"_s,
              u"Oznaka valute ne postoji u matičnim podacima!"_s,
-             u"SELECT COUNT(*) FROM FKON WHERE FKON_SIF = '7000'"_s},
+             u"SELECT COUNT(*) FROM FKON WHERE FKON_SIF = '7000'"_s,
+             true,
+             {},
+             {},
+             u"tdbt_fkon_naz"_s},
             {"slip_kind",
              u"fb_e_fbl0.Form_Init"_s,
              u"fb_e_fbl0"_s,
@@ -138,7 +155,11 @@ const std::vector<KeyCase> &keyCases()
              u"tdbt_pfbl_vui"_s,
              u"X99"_s,
              u"Šifra uplate/isplate ne postoji u matičnim podacima!"_s,
-             u"SELECT COUNT(*) FROM PFBL2025"_s},
+             u"SELECT COUNT(*) FROM PFBL2025"_s,
+             true,
+             {},
+             {},
+             u"tdbt_pfbl_kon"_s},
             {"partner_currency",
              u"mp_e_part0.Form_Init"_s,
              u"mp_e_part0"_s,
@@ -152,7 +173,11 @@ const std::vector<KeyCase> &keyCases()
              u"tdbt_part_val"_s,
              u"XXX"_s,
              u"Šifra valute ne postoji u matičnim podacima!"_s,
-             u"SELECT COUNT(*) FROM PART WHERE PART_NAZ = 'Alfa d.o.o.'"_s},
+             u"SELECT COUNT(*) FROM PART WHERE PART_NAZ = 'Alfa d.o.o.'"_s,
+             true,
+             {},
+             {},
+             u"tdbt_part_naz"_s},
             savedEmpty(
                 "country_code", u"mp_e_drz0"_s, u"mp_e_drz1"_s,
                 [](QWidget *w) {
@@ -278,7 +303,7 @@ const std::vector<KeyCase> &keyCases()
 
 // How the user answers the message, and how the field was left.
 enum class Answer { Enter, Space, Click };
-enum class Leave { Enter, ClickOnOk };
+enum class Leave { Enter, ClickOnOk, ClickOnInput };
 
 struct Way
 {
@@ -294,6 +319,9 @@ const Way Ways[] = {
     {Answer::Enter, Leave::ClickOnOk, "click_on_ok_answered_by_enter"},
     {Answer::Space, Leave::ClickOnOk, "click_on_ok_answered_by_space"},
     {Answer::Click, Leave::ClickOnOk, "click_on_ok_answered_by_a_click"},
+    {Answer::Enter, Leave::ClickOnInput, "click_on_an_input_answered_by_enter"},
+    {Answer::Space, Leave::ClickOnInput, "click_on_an_input_answered_by_space"},
+    {Answer::Click, Leave::ClickOnInput, "click_on_an_input_answered_by_a_click"},
 };
 
 // Answers every message the program's own dialog shows, as the user would, and keeps their
@@ -362,10 +390,8 @@ TEST_P(EditorKeys, a_refused_field_keeps_the_editor_open_and_stores_nothing)
 {
     for (const KeyCase &c : keyCases()) {
         for (const Way &way : Ways) {
-            // A field checked only by the save is left by the click on "U redu"; the answers
-            // by Space and a click are the ones a field checked on leaving meets by Enter.
-            if (c.checkedOnLeave ? way.leave == Leave::ClickOnOk && way.answer != Answer::Enter
-                                 : way.leave == Leave::Enter)
+            // A field checked only by the save is left by the click on "U redu" alone.
+            if (!c.checkedOnLeave && way.leave != Leave::ClickOnOk)
                 continue;
             SCOPED_TRACE(std::string(c.name) + " " + c.editor.toStdString() + " " + way.name);
             for (const QString &sql : c.seed)
@@ -388,10 +414,17 @@ TEST_P(EditorKeys, a_refused_field_keeps_the_editor_open_and_stores_nothing)
                     QTest::keyClick(field, Qt::Key_Delete);
                 else
                     QTest::keyClicks(field, c.refused);
-                if (way.leave == Leave::Enter)
+                if (way.leave == Leave::Enter) {
                     QTest::keyClick(field, Qt::Key_Return);
-                else
-                    QTest::mouseClick(w->findChild<QPushButton *>(u"cmdb_uredu"_s), Qt::LeftButton);
+                } else {
+                    // Pressed and let go at the middle of what is clicked, as the mouse does.
+                    QWidget *clicked = way.leave == Leave::ClickOnOk
+                                           ? w->findChild<QPushButton *>(u"cmdb_uredu"_s)
+                                           : w->findChild<QWidget *>(c.clickedInput);
+                    ASSERT_NE(clicked, nullptr);
+                    ASSERT_TRUE(clicked->isVisible());
+                    QTest::mouseClick(clicked, Qt::LeftButton);
+                }
                 // What the answer may still have on its way (a button's click shown
                 // pressed) comes in first.
                 QTest::qWait(250);
