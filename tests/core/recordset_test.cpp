@@ -2398,11 +2398,14 @@ TEST(ViewRows, a_view_of_every_row_answers_as_its_list_would)
 // in any order, or the view gone through whole, ends as that sort.
 TEST(ViewRows, a_sorted_view_puts_rows_where_a_stable_sort_does_as_places_are_read)
 {
-    const QStringList words = {u"Čakovec"_s, u"cakovec"_s, u"Ćuprija"_s, u"Dž"_s,     u"Džep"_s,
-                               u"Đakovo"_s,  u"d"_s,       u"LJ"_s,      u"Ljubo"_s,  u"Lala"_s,
-                               u"nj"_s,      u"Nada"_s,    u"Zagreb"_s,  u"zagreb"_s, u"Šibenik"_s,
-                               u"Sisak"_s,   u""_s,        u"a b"_s,     u"a-b"_s,    u"ab"_s,
-                               u"10"_s,      u"9"_s,       u"ž"_s,       u"Ž"_s,      u"\u200b"_s};
+    const QStringList words = {
+        u"Čakovec"_s, u"cakovec"_s, u"Ćuprija"_s, u"Dž"_s, u"Džep"_s, u"Đakovo"_s, u"d"_s, u"LJ"_s,
+        u"Ljubo"_s, u"Lala"_s, u"nj"_s, u"Nada"_s, u"Zagreb"_s, u"zagreb"_s, u"Šibenik"_s,
+        u"Sisak"_s, u""_s, u"a b"_s, u"a-b"_s, u"ab"_s, u"10"_s, u"9"_s, u"ž"_s, u"Ž"_s,
+        u"\u200b"_s,
+        // Letters joined or changed by the character after them.
+        u"dz"_s, u"Dzeko"_s, u"DŽ"_s, u"dže"_s, u"lJ"_s, u"lje"_s, u"Nja"_s, u"nz"_s,
+        u"c\u030cep"_s, u"\u01c9a"_s, u"l\u01f0"_s, u"-a"_s, u" b"_s, u"Đuro"_s};
     const int rows = 3000;
     std::vector<QVariant> names(rows);
     for (int r = 0; r < rows; ++r) {

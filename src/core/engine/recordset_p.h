@@ -311,9 +311,10 @@ private:
     // The open places around `at`: [from, to).
     std::pair<size_t, size_t> openAround(size_t at) const;
     void markPlaced(size_t from, size_t to);
-    // Splits the open places [from, to) around one of their rows, put at its place: the rows
-    // before it go before, the others after. Its place.
-    size_t split(std::vector<int> &view, size_t from, size_t to);
+    // Splits the open places [from, to) around one of their rows (one it picks, or else the
+    // row at `to` - 1), put at its place: the rows before it go before, the others after. Its
+    // place.
+    size_t split(std::vector<int> &view, size_t from, size_t to, bool pick);
     // Sorts the open places [from, to) and marks them put.
     void sortRun(std::vector<int> &view, size_t from, size_t to);
 

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <optional>
 
@@ -111,12 +112,74 @@ constexpr size_t OrderShortRun = 16;
 // keys, made once per row, rather than collating both texts at every comparison.
 constexpr size_t OrderManyOpen = 2048;
 
+// The places letters and digits take in the list's collation, where a character that starts a
+// text gives the text's first place whatever follows it (see leadingPlace).
+class LeadingPlaces
+{
+public:
+    LeadingPlaces()
+    {
+        // Each a place of its own, upper and lower case the same, as the collation is checked
+        // to give them; where it does not, no text is given a place.
+        const QString order = u"0123456789abcčćdđefghijklmnopqrsštuvwxyzž"_s;
+        const QCollator collator = listCollator();
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            const QString lower(order.at(i));
+            const QString upper = lower.toUpper();
+            if (collator.compare(upper + u'z', lower + u'a') <= 0 ||
+                collator.compare(upper + u'a', lower + u'z') >= 0 ||
+                (i + 1 < order.size() &&
+                 collator.compare(lower + u'z', QString(order.at(i + 1)) + u'a') >= 0))
+                return;
+        }
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            m_places[order.at(i).unicode()] = quint8(i + 1);
+            m_places[order.at(i).toUpper().unicode()] = quint8(i + 1);
+        }
+    }
+    quint8 of(QChar c) const { return c.unicode() < m_places.size() ? m_places[c.unicode()] : 0; }
+
+private:
+    std::array<quint8, 0x180> m_places{};
+};
+
+// The place in the collation of `text`'s first character, where the text's order among texts
+// that start with another such character depends on it alone: the character one of those places
+// above, not followed by a character that may join it into one letter ("dž", "lj", "nj") or
+// change it (a combining mark, or anything outside plain letters, digits and punctuation);
+// 0 otherwise. Two texts with different places are in the order of their places.
+quint8 leadingPlace(const QString &text)
+{
+    static const LeadingPlaces places;
+    if (text.isEmpty())
+        return 0;
+    const quint8 place = places.of(text.front());
+    if (place == 0 || text.size() == 1)
+        return place;
+    const char16_t next = text.at(1).unicode();
+    const bool plain = (next < 0x80 && (QChar::isLetterOrNumber(next) ||
+                                        QStringView(u" .,-'&/()\"").contains(QChar(next)))) ||
+                       QStringView(u"čćđšžČĆĐŠŽ").contains(QChar(next));
+    if (!plain)
+        return 0;
+    switch (text.front().toLower().unicode()) {
+    case u'd':
+        return QStringView(u"zZžŽ").contains(QChar(next)) ? 0 : place;
+    case u'l':
+    case u'n':
+        return next == u'j' || next == u'J' ? 0 : place;
+    default:
+        return place;
+    }
+}
+
 } // namespace
 
 struct ViewOrder::Values
 {
     bool text = false;
     std::vector<QString> texts;   // a text term's values
+    std::vector<quint8> leading;  // and their first places (leadingPlace)
     std::vector<QVariant> others; // any other term's
     std::vector<char> none;       // no value
     // A text's collation key, made where it is compared with an empty text or every open
@@ -131,10 +194,12 @@ ViewOrder::ViewOrder(std::vector<Term> terms, size_t setRows)
     for (const Term &term : m_terms) {
         auto &values = *m_values.emplace_back(std::make_unique<Values>());
         values.text = term.type == FieldType::Text || term.type == FieldType::Memo;
-        if (values.text)
+        if (values.text) {
             values.texts.resize(setRows);
-        else
+            values.leading.resize(setRows);
+        } else {
             values.others.resize(setRows);
+        }
         values.none.assign(setRows, 1);
     }
 }
@@ -145,10 +210,12 @@ void ViewOrder::set(size_t term, int row, const QVariant &value)
 {
     Values &values = *m_values[term];
     values.none[size_t(row)] = value.isNull();
-    if (values.text)
+    if (values.text) {
         values.texts[size_t(row)] = value.toString();
-    else
+        values.leading[size_t(row)] = leadingPlace(values.texts[size_t(row)]);
+    } else {
         values.others[size_t(row)] = value;
+    }
 }
 
 const QCollatorSortKey &ViewOrder::keyOf(size_t term, int row) const
@@ -172,6 +239,12 @@ int ViewOrder::compareTerm(size_t term, int a, int b) const
     const bool noB = values.none[size_t(b)];
     if (noA || noB)
         return int(!noA) - int(!noB);
+    if (!m_byKeys) {
+        const quint8 placeA = values.leading[size_t(a)];
+        const quint8 placeB = values.leading[size_t(b)];
+        if (placeA != 0 && placeB != 0 && placeA != placeB)
+            return placeA < placeB ? -1 : 1;
+    }
     const QString &x = values.texts[size_t(a)];
     const QString &y = values.texts[size_t(b)];
     // Collating two texts orders them as their keys do; an empty text, which the collator puts
@@ -219,23 +292,25 @@ std::pair<size_t, size_t> ViewOrder::openAround(size_t at) const
     return {from, to};
 }
 
-size_t ViewOrder::split(std::vector<int> &view, size_t from, size_t to)
+size_t ViewOrder::split(std::vector<int> &view, size_t from, size_t to, bool pick)
 {
     const auto before = [this](int a, int b) { return compare(a, b) < 0; };
-    // The middle one of three rows from places taken at random, so that no order the rows come
-    // in splits them unevenly every time.
-    const auto pick = [&] {
-        m_seed = m_seed * 1664525u + 1013904223u;
-        return from + (m_seed >> 8) % (to - from);
-    };
-    size_t a = pick();
-    size_t b = pick();
-    const size_t c = pick();
-    if (before(view[b], view[a]))
-        std::swap(a, b);
-    if (before(view[c], view[b]))
-        b = before(view[c], view[a]) ? a : c;
-    std::swap(view[b], view[to - 1]);
+    if (pick) {
+        // The middle one of three rows from places taken at random, so that no order the rows
+        // come in splits them unevenly every time.
+        const auto any = [&] {
+            m_seed = m_seed * 1664525u + 1013904223u;
+            return from + (m_seed >> 8) % (to - from);
+        };
+        size_t a = any();
+        size_t b = any();
+        const size_t c = any();
+        if (before(view[b], view[a]))
+            std::swap(a, b);
+        if (before(view[c], view[b]))
+            b = before(view[c], view[a]) ? a : c;
+        std::swap(view[b], view[to - 1]);
+    }
     const int pivot = view[to - 1];
     size_t at = from;
     for (size_t i = from; i + 1 < to; ++i)
@@ -259,7 +334,7 @@ void ViewOrder::place(std::vector<int> &view, size_t at)
         return;
     auto [from, to] = openAround(at);
     while (to - from > OrderShortRun) {
-        const size_t middle = split(view, from, to);
+        const size_t middle = split(view, from, to, true);
         if (at == middle)
             return;
         if (at < middle)
@@ -274,17 +349,12 @@ size_t ViewOrder::placeOf(std::vector<int> &view, size_t at)
 {
     if (at >= m_placed.size() || m_placed[at])
         return at;
-    // The open rows around it split until it stands alone, following the side it falls on.
+    // A long run of open places splits around the row itself, which then stands at its place.
     const int row = view[at];
-    auto [from, to] = openAround(at);
-    while (to - from > OrderShortRun) {
-        const size_t middle = split(view, from, to);
-        if (view[middle] == row)
-            return middle;
-        if (compare(row, view[middle]) < 0)
-            to = middle;
-        else
-            from = middle + 1;
+    const auto [from, to] = openAround(at);
+    if (to - from > OrderShortRun) {
+        std::swap(view[at], view[to - 1]);
+        return split(view, from, to, false);
     }
     sortRun(view, from, to);
     return size_t(std::find(view.begin() + qsizetype(from), view.begin() + qsizetype(to), row) -
@@ -414,7 +484,12 @@ bool Recordset::scanKeys(const RecordsetPredicate *predicate, const QList<int> &
     }
     d->restoreLink();
     QSqlQuery q(d->db);
-    d->dialect->prepareRead(q);
+    // The keys with a column or two (a sort's, a filter's): narrow enough to hold whole, which
+    // reads faster than row by row.
+    if (read.size() <= 2)
+        d->dialect->preparePageRead(q);
+    else
+        d->dialect->prepareRead(q);
     if (!q.prepare(sql))
         return failStatement(q.lastError());
     for (int i = 0; i < binds.size(); ++i)
