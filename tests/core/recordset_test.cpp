@@ -1,4 +1,5 @@
 #include <core/engine/appinfo.h>
+#include <core/engine/listcollator.h>
 #include <core/engine/postgresrows.h>
 #include <core/engine/recordset.h>
 #include <core/engine/recordset_p.h>
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <thread>
 
 using namespace zorvu::core;
@@ -1271,6 +1273,70 @@ TEST_P(RecordsetBothWays, sorts_and_finds_give_the_same_rows_both_ways)
     }
 }
 
+// A heading sort of a list read as needed over more rows than a screen: whatever place is read
+// first, every row shows where the same sort of the set read whole puts it, the current row stays
+// current, and a row is found by its AUTOID at its place.
+TEST_P(RecordsetOnEngine, a_sorted_list_read_as_needed_shows_the_rows_a_whole_sort_does)
+{
+    run(u"CREATE TABLE TSRT ("_s + autoId() + u", NAZ "_s + text(40) + u", N integer)"_s);
+    const QStringList words = {u"Čakovec"_s, u"cakovec"_s, u"Ćuprija"_s, u"Dž"_s,    u"Đakovo"_s,
+                               u"d"_s,       u"LJ"_s,      u"Lala"_s,    u"nj"_s,    u"Nada"_s,
+                               u"Zagreb"_s,  u"zagreb"_s,  u"Šibenik"_s, u"Sisak"_s, u""_s};
+    {
+        TransactionGuard guard(db.Connection());
+        QSqlQuery q(db.Connection());
+        ASSERT_TRUE(q.prepare(u"INSERT INTO TSRT (NAZ, N) VALUES (?, ?)"_s));
+        for (int i = 0; i < 400; ++i) {
+            const QString word = words.at((i * 7) % words.size());
+            q.bindValue(0,
+                        i % 29 == 0
+                            ? QVariant()
+                            : QVariant(i % 4 == 0 ? word : word + u' ' + QString::number(i % 9)));
+            q.bindValue(1, i);
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(guard.commit());
+    }
+    const QString statement = u"SELECT * FROM TSRT ORDER BY N DESC"_s;
+    Recordset whole;
+    ASSERT_TRUE(whole.open(db, statement));
+    const int n = whole.fieldIndex(u"N"_s);
+    for (const char *sort : {"NAZ", "NAZ DESC, N", "N"}) {
+        SCOPED_TRACE(sort);
+        Recordset list;
+        ASSERT_TRUE(list.open(db, statement, {}, LockType::Optimistic, Fetch::AsNeeded));
+        ASSERT_TRUE(list.readsAsNeeded());
+        ASSERT_TRUE(whole.setSort(QString()));
+        ASSERT_TRUE(whole.setAbsolutePosition(123));
+        ASSERT_TRUE(list.setAbsolutePosition(123));
+        ASSERT_TRUE(whole.setSort(QString::fromLatin1(sort)));
+        ASSERT_TRUE(list.setSort(QString::fromLatin1(sort)))
+            << list.lastError().description.toStdString();
+        EXPECT_EQ(list.value(n), whole.value(n)) << "the current row stays current";
+        EXPECT_EQ(list.absolutePosition(), whole.absolutePosition());
+        ASSERT_EQ(list.recordCount(), 400);
+        for (int k = 0; k < 400; ++k) {
+            const int at = (k * 157) % 400;
+            ASSERT_EQ(list.valueAt(at, n), whole.valueAt(at, n)) << at;
+        }
+        const QVariant autoId = whole.valueAt(250, whole.fieldIndex(u"AUTOID"_s));
+        EXPECT_EQ(list.viewRowOfAutoId(autoId), 250);
+    }
+    // Found only part of the way: the rows then found by their AUTOID and by find.
+    Recordset list;
+    ASSERT_TRUE(list.open(db, statement, {}, LockType::Optimistic, Fetch::AsNeeded));
+    ASSERT_TRUE(whole.setSort(u"NAZ"_s));
+    ASSERT_TRUE(list.setSort(u"NAZ"_s));
+    EXPECT_EQ(list.valueAt(0, n), whole.valueAt(0, n));
+    const QVariant autoId = whole.valueAt(321, whole.fieldIndex(u"AUTOID"_s));
+    EXPECT_EQ(list.viewRowOfAutoId(autoId), 321);
+    ASSERT_TRUE(whole.moveFirst());
+    ASSERT_TRUE(list.moveFirst());
+    ASSERT_TRUE(whole.find(u"NAZ LIKE 'Ši*'"_s));
+    ASSERT_TRUE(list.find(u"NAZ LIKE 'Ši*'"_s));
+    EXPECT_EQ(list.absolutePosition(), whole.absolutePosition());
+}
+
 // A set read as needed reads a row when it is first shown: a row far down the list shows
 // what the table holds when it is reached, the rows already read keep what they showed.
 TEST_P(RecordsetOnEngine, a_list_read_as_needed_reads_rows_when_they_are_shown)
@@ -2325,6 +2391,70 @@ TEST(ViewRows, a_view_of_every_row_answers_as_its_list_would)
     EXPECT_EQ(view.indexOf(9), 4);
     view.setWhole(0);
     EXPECT_TRUE(view.empty());
+}
+
+// A sort's order taken place by place: the places read first are those of a stable sort by the
+// texts' collation keys, found without putting the other rows in order, and every place read
+// in any order, or the view gone through whole, ends as that sort.
+TEST(ViewRows, a_sorted_view_puts_rows_where_a_stable_sort_does_as_places_are_read)
+{
+    const QStringList words = {
+        u"Čakovec"_s, u"cakovec"_s, u"Ćuprija"_s, u"Dž"_s, u"Džep"_s, u"Đakovo"_s, u"d"_s, u"LJ"_s,
+        u"Ljubo"_s, u"Lala"_s, u"nj"_s, u"Nada"_s, u"Zagreb"_s, u"zagreb"_s, u"Šibenik"_s,
+        u"Sisak"_s, u""_s, u"a b"_s, u"a-b"_s, u"ab"_s, u"10"_s, u"9"_s, u"ž"_s, u"Ž"_s,
+        u"\u200b"_s,
+        // Letters joined or changed by the character after them.
+        u"dz"_s, u"Dzeko"_s, u"DŽ"_s, u"dže"_s, u"lJ"_s, u"lje"_s, u"Nja"_s, u"nz"_s,
+        u"c\u030cep"_s, u"\u01c9a"_s, u"l\u01f0"_s, u"-a"_s, u" b"_s, u"Đuro"_s};
+    const int rows = 3000;
+    std::vector<QVariant> names(rows);
+    for (int r = 0; r < rows; ++r) {
+        // Every fifth a word alone, so that many rows tie; now and then no value.
+        const QString word = words.at((r * 7) % words.size());
+        if (r % 37 != 0)
+            names[size_t(r)] = r % 5 == 0 ? word : word + u' ' + QString::number(r % 13);
+    }
+    const QCollator collator = listCollator();
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "descending" : "ascending");
+        std::vector<int> expected(rows);
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const QVariant &x = names[size_t(a)];
+            const QVariant &y = names[size_t(b)];
+            if (x.isNull() || y.isNull())
+                return descending ? y.isNull() && !x.isNull() : x.isNull() && !y.isNull();
+            const int c = collator.sortKey(x.toString()).compare(collator.sortKey(y.toString()));
+            return descending ? c > 0 : c < 0;
+        });
+        const auto sorted = [&] {
+            auto order = std::make_shared<ViewOrder>(
+                std::vector<ViewOrder::Term>{{FieldType::Text, descending}}, size_t(rows));
+            for (int r = 0; r < rows; ++r)
+                order->set(0, r, names[size_t(r)]);
+            std::vector<int> statementOrder(rows);
+            std::iota(statementOrder.begin(), statementOrder.end(), 0);
+            ViewRows view;
+            view.setOrdered(std::move(statementOrder), order);
+            return view;
+        };
+        ViewRows screen = sorted();
+        for (size_t at = 0; at < 40; ++at)
+            ASSERT_EQ(screen[at], expected[at]) << at;
+        EXPECT_TRUE(screen.ordering()) << "the rows past the screen are not all in order yet";
+        // A row looked up lands at its place, and the places around it follow.
+        EXPECT_EQ(screen.indexOf(expected[1700]), 1700);
+        EXPECT_EQ(screen[1701], expected[1701]);
+        EXPECT_EQ(screen.rows(), expected);
+        EXPECT_FALSE(screen.ordering());
+
+        ViewRows scattered = sorted();
+        for (size_t k = 0; k < size_t(rows); ++k) {
+            const size_t at = (k * 1031) % size_t(rows);
+            ASSERT_EQ(scattered[at], expected[at]) << at;
+        }
+        EXPECT_FALSE(scattered.ordering());
+    }
 }
 
 TEST(PackedRows, every_value_unpacks_to_the_very_value_packed)

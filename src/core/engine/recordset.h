@@ -107,21 +107,32 @@ using RowValues = std::vector<QVariant>;
 //
 // Clones share the rows (changes through one are seen by all) but keep their own position,
 // filter and sort. A bookmark (1, 2, ...) names a row for the life of the rows.
+// The order of a sort, put into a view's rows as far as the places read need it (recordset_p.h).
+class ViewOrder;
+
 // The rows of a set in view, by their place in the view. Until a filter, a sort, an added or a
 // deleted row makes the view a list of its own, it is every row of the set in the set's order,
 // held as their number alone: a list read as needed over a large year opens without a place
-// written for each of its rows.
+// written for each of its rows. A sort of such a list may leave its rows in view to take their
+// order as their places are read (setOrdered): whatever reads a place, or looks a row up, finds
+// it where the whole order puts it, and a change of the view puts every row in order first.
 class ViewRows
 {
 public:
     size_t size() const { return m_whole ? m_count : m_rows.size(); }
     bool empty() const { return size() == 0; }
-    int operator[](size_t at) const { return m_whole ? int(at) : m_rows[at]; }
+    int operator[](size_t at) const
+    {
+        if (m_order)
+            placeAt(at);
+        return m_whole ? int(at) : m_rows[at];
+    }
     void clear()
     {
         m_rows.clear();
         m_whole = false;
         m_count = 0;
+        m_order.reset();
     }
     // Every row of a set of `count` rows, in its order.
     void setWhole(size_t count)
@@ -129,7 +140,12 @@ public:
         m_rows.clear();
         m_whole = true;
         m_count = count;
+        m_order.reset();
     }
+    // The set rows `rows`, each to be put at its place in `order` when a place is read.
+    void setOrdered(std::vector<int> rows, std::shared_ptr<ViewOrder> order);
+    // True while some rows in view have not taken their places in a sort's order yet.
+    bool ordering() const { return m_order != nullptr; }
     void reserve(size_t count) { m_rows.reserve(count); }
     // Set rows `from`..`to`-1, added at the end of the set, come into view at its end.
     void append(size_t from, size_t to)
@@ -149,11 +165,15 @@ public:
         if (m_whole)
             return row >= 0 && size_t(row) < m_count ? row : -1;
         const auto it = std::find(m_rows.begin(), m_rows.end(), row);
-        return it == m_rows.end() ? -1 : it - m_rows.begin();
+        if (it == m_rows.end())
+            return -1;
+        return m_order ? placeOf(it - m_rows.begin()) : it - m_rows.begin();
     }
     // The view as a list of its own, to sort or to go through.
     std::vector<int> &rows()
     {
+        if (m_order)
+            placeAll();
         if (m_whole) {
             m_rows.resize(m_count);
             std::iota(m_rows.begin(), m_rows.end(), 0);
@@ -163,9 +183,16 @@ public:
     }
 
 private:
-    std::vector<int> m_rows;
+    // Puts the row that belongs at place `at` there.
+    void placeAt(size_t at) const;
+    // The place in the order of the row now at `at`, where it is then put.
+    qsizetype placeOf(qsizetype at) const;
+    void placeAll() const;
+    // Rows not at their places yet move as places are read.
+    mutable std::vector<int> m_rows;
     size_t m_count = 0;
     bool m_whole = false;
+    mutable std::shared_ptr<ViewOrder> m_order; // until every row is at its place
 };
 
 class Recordset : public QObject

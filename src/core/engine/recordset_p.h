@@ -10,6 +10,7 @@
 #include "transactionguard.h"
 
 #include <QByteArray>
+#include <QCollator>
 #include <QDateTime>
 #include <QHash>
 #include <QSqlError>
@@ -265,6 +266,67 @@ struct RecordsetData
         for (int i = 0; i < fields.size(); ++i)
             byName.insert(fields.at(i).name.toUpper(), i);
     }
+};
+
+// The order of a sort over a set's rows, by the values of each of its terms (a field's values,
+// ascending or descending): a text in Croatian order without regard to case, no value before
+// any value, and rows the terms tie on in the set's order. A view takes it place by place
+// (ViewRows::setOrdered): the row that belongs at a place is found by selection, the rows not
+// placed yet split around one of them until that place stands alone, so that a list sorted by a
+// heading shows the rows of its screen after a comparison or two per row rather than after
+// every row's collation key and a sort of them all. The places end as a stable sort puts them.
+class ViewOrder
+{
+public:
+    struct Term
+    {
+        int type = 0; // FieldType
+        bool descending = false;
+    };
+    // `setRows`: the number of the set's rows, whose values set() gives.
+    ViewOrder(std::vector<Term> terms, size_t setRows);
+    ViewOrder(const ViewOrder &) = delete;
+    ViewOrder &operator=(const ViewOrder &) = delete;
+    ~ViewOrder();
+
+    // The value of term `term` for set row `row`.
+    void set(size_t term, int row, const QVariant &value);
+    // Negative when set row `a` comes before `b`, positive after; 0 only for the same row.
+    int compare(int a, int b) const;
+
+    // The places of `view` (set rows, in any order at first) to be put in order: every place
+    // not put yet is open.
+    void begin(size_t places);
+    // Puts the row that belongs at place `at` of `view` there.
+    void place(std::vector<int> &view, size_t at);
+    // The place of the row now at `at`, where it is then put.
+    size_t placeOf(std::vector<int> &view, size_t at);
+    void placeAll(std::vector<int> &view);
+    // Every place is put.
+    bool done() const { return m_placedCount == m_placed.size(); }
+
+private:
+    int compareTerm(size_t term, int a, int b) const;
+    const QCollatorSortKey &keyOf(size_t term, int row) const;
+    // The open places around `at`: [from, to).
+    std::pair<size_t, size_t> openAround(size_t at) const;
+    void markPlaced(size_t from, size_t to);
+    // Splits the open places [from, to) around one of their rows (one it picks, or else the
+    // row at `to` - 1), put at its place: the rows before it go before, the others after. Its
+    // place.
+    size_t split(std::vector<int> &view, size_t from, size_t to, bool pick);
+    // Sorts the open places [from, to) and marks them put.
+    void sortRun(std::vector<int> &view, size_t from, size_t to);
+
+    struct Values;
+    std::vector<Term> m_terms;
+    std::vector<std::unique_ptr<Values>> m_values;
+    QCollator m_collator;
+    std::vector<char> m_placed;
+    size_t m_placedCount = 0;
+    quint32 m_seed = 0x9e3779b9u;
+    // Texts compared by their collation keys (putting every open place in order).
+    bool m_byKeys = false;
 };
 
 // The rows of a read that just ran, straight from the engine's client library where the engine

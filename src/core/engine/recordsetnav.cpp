@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <optional>
 
@@ -105,7 +106,308 @@ void sortView(std::vector<int> &view, const std::vector<SortColumn> &columns,
     });
 }
 
+// A run of open places this short is sorted at once rather than split further.
+constexpr size_t OrderShortRun = 16;
+// Past this many open places, putting all of them in order compares texts by their collation
+// keys, made once per row, rather than collating both texts at every comparison.
+constexpr size_t OrderManyOpen = 2048;
+
+// The places letters and digits take in the list's collation, where a character that starts a
+// text gives the text's first place whatever follows it (see leadingPlace).
+class LeadingPlaces
+{
+public:
+    LeadingPlaces()
+    {
+        // Each a place of its own, upper and lower case the same, as the collation is checked
+        // to give them; where it does not, no text is given a place.
+        const QString order = u"0123456789abcčćdđefghijklmnopqrsštuvwxyzž"_s;
+        const QCollator collator = listCollator();
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            const QString lower(order.at(i));
+            const QString upper = lower.toUpper();
+            if (collator.compare(upper + u'z', lower + u'a') <= 0 ||
+                collator.compare(upper + u'a', lower + u'z') >= 0 ||
+                (i + 1 < order.size() &&
+                 collator.compare(lower + u'z', QString(order.at(i + 1)) + u'a') >= 0))
+                return;
+        }
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            m_places[order.at(i).unicode()] = quint8(i + 1);
+            m_places[order.at(i).toUpper().unicode()] = quint8(i + 1);
+        }
+    }
+    quint8 of(QChar c) const { return c.unicode() < m_places.size() ? m_places[c.unicode()] : 0; }
+
+private:
+    std::array<quint8, 0x180> m_places{};
+};
+
+// The place in the collation of `text`'s first character, where the text's order among texts
+// that start with another such character depends on it alone: the character one of those places
+// above, not followed by a character that may join it into one letter ("dž", "lj", "nj") or
+// change it (a combining mark, or anything outside plain letters, digits and punctuation);
+// 0 otherwise. Two texts with different places are in the order of their places.
+quint8 leadingPlace(const QString &text)
+{
+    static const LeadingPlaces places;
+    if (text.isEmpty())
+        return 0;
+    const quint8 place = places.of(text.front());
+    if (place == 0 || text.size() == 1)
+        return place;
+    const char16_t next = text.at(1).unicode();
+    const bool plain = (next < 0x80 && (QChar::isLetterOrNumber(next) ||
+                                        QStringView(u" .,-'&/()\"").contains(QChar(next)))) ||
+                       QStringView(u"čćđšžČĆĐŠŽ").contains(QChar(next));
+    if (!plain)
+        return 0;
+    switch (text.front().toLower().unicode()) {
+    case u'd':
+        return QStringView(u"zZžŽ").contains(QChar(next)) ? 0 : place;
+    case u'l':
+    case u'n':
+        return next == u'j' || next == u'J' ? 0 : place;
+    default:
+        return place;
+    }
+}
+
 } // namespace
+
+struct ViewOrder::Values
+{
+    bool text = false;
+    std::vector<QString> texts;   // a text term's values
+    std::vector<quint8> leading;  // and their first places (leadingPlace)
+    std::vector<QVariant> others; // any other term's
+    std::vector<char> none;       // no value
+    // A text's collation key, made where it is compared with an empty text or every open
+    // place is put in order.
+    std::vector<std::optional<QCollatorSortKey>> keys;
+};
+
+ViewOrder::ViewOrder(std::vector<Term> terms, size_t setRows)
+    : m_terms(std::move(terms))
+    , m_collator(listCollator())
+{
+    for (const Term &term : m_terms) {
+        auto &values = *m_values.emplace_back(std::make_unique<Values>());
+        values.text = term.type == FieldType::Text || term.type == FieldType::Memo;
+        if (values.text) {
+            values.texts.resize(setRows);
+            values.leading.resize(setRows);
+        } else {
+            values.others.resize(setRows);
+        }
+        values.none.assign(setRows, 1);
+    }
+}
+
+ViewOrder::~ViewOrder() = default;
+
+void ViewOrder::set(size_t term, int row, const QVariant &value)
+{
+    Values &values = *m_values[term];
+    values.none[size_t(row)] = value.isNull();
+    if (values.text) {
+        values.texts[size_t(row)] = value.toString();
+        values.leading[size_t(row)] = leadingPlace(values.texts[size_t(row)]);
+    } else {
+        values.others[size_t(row)] = value;
+    }
+}
+
+const QCollatorSortKey &ViewOrder::keyOf(size_t term, int row) const
+{
+    Values &values = *m_values[term];
+    if (values.keys.empty())
+        values.keys.resize(values.texts.size());
+    auto &key = values.keys[size_t(row)];
+    if (!key)
+        key.emplace(m_collator.sortKey(values.texts[size_t(row)]));
+    return *key;
+}
+
+int ViewOrder::compareTerm(size_t term, int a, int b) const
+{
+    const Values &values = *m_values[term];
+    if (!values.text)
+        return compareValues(values.others[size_t(a)], values.others[size_t(b)], m_terms[term].type,
+                             m_collator);
+    const bool noA = values.none[size_t(a)];
+    const bool noB = values.none[size_t(b)];
+    if (noA || noB)
+        return int(!noA) - int(!noB);
+    if (!m_byKeys) {
+        const quint8 placeA = values.leading[size_t(a)];
+        const quint8 placeB = values.leading[size_t(b)];
+        if (placeA != 0 && placeB != 0 && placeA != placeB)
+            return placeA < placeB ? -1 : 1;
+    }
+    const QString &x = values.texts[size_t(a)];
+    const QString &y = values.texts[size_t(b)];
+    // Collating two texts orders them as their keys do; an empty text, which the collator puts
+    // before any other, is compared by its key, as a text of characters the collation ignores
+    // has the same key.
+    if (m_byKeys || x.isEmpty() || y.isEmpty())
+        return keyOf(term, a).compare(keyOf(term, b));
+    return m_collator.compare(x, y);
+}
+
+int ViewOrder::compare(int a, int b) const
+{
+    for (size_t k = 0; k < m_terms.size(); ++k) {
+        const int c = compareTerm(k, a, b);
+        if (c != 0)
+            return (c < 0) != m_terms[k].descending ? -1 : 1;
+    }
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+void ViewOrder::begin(size_t places)
+{
+    m_placed.assign(places, 0);
+    m_placedCount = 0;
+}
+
+void ViewOrder::markPlaced(size_t from, size_t to)
+{
+    for (size_t at = from; at < to; ++at) {
+        if (!m_placed[at]) {
+            m_placed[at] = 1;
+            ++m_placedCount;
+        }
+    }
+}
+
+std::pair<size_t, size_t> ViewOrder::openAround(size_t at) const
+{
+    size_t from = at;
+    size_t to = at + 1;
+    while (from > 0 && !m_placed[from - 1])
+        --from;
+    while (to < m_placed.size() && !m_placed[to])
+        ++to;
+    return {from, to};
+}
+
+size_t ViewOrder::split(std::vector<int> &view, size_t from, size_t to, bool pick)
+{
+    const auto before = [this](int a, int b) { return compare(a, b) < 0; };
+    if (pick) {
+        // The middle one of three rows from places taken at random, so that no order the rows
+        // come in splits them unevenly every time.
+        const auto any = [&] {
+            m_seed = m_seed * 1664525u + 1013904223u;
+            return from + (m_seed >> 8) % (to - from);
+        };
+        size_t a = any();
+        size_t b = any();
+        const size_t c = any();
+        if (before(view[b], view[a]))
+            std::swap(a, b);
+        if (before(view[c], view[b]))
+            b = before(view[c], view[a]) ? a : c;
+        std::swap(view[b], view[to - 1]);
+    }
+    const int pivot = view[to - 1];
+    size_t at = from;
+    for (size_t i = from; i + 1 < to; ++i)
+        if (before(view[i], pivot))
+            std::swap(view[i], view[at++]);
+    std::swap(view[at], view[to - 1]);
+    markPlaced(at, at + 1);
+    return at;
+}
+
+void ViewOrder::sortRun(std::vector<int> &view, size_t from, size_t to)
+{
+    std::sort(view.begin() + qsizetype(from), view.begin() + qsizetype(to),
+              [this](int a, int b) { return compare(a, b) < 0; });
+    markPlaced(from, to);
+}
+
+void ViewOrder::place(std::vector<int> &view, size_t at)
+{
+    if (at >= m_placed.size() || m_placed[at])
+        return;
+    auto [from, to] = openAround(at);
+    while (to - from > OrderShortRun) {
+        const size_t middle = split(view, from, to, true);
+        if (at == middle)
+            return;
+        if (at < middle)
+            to = middle;
+        else
+            from = middle + 1;
+    }
+    sortRun(view, from, to);
+}
+
+size_t ViewOrder::placeOf(std::vector<int> &view, size_t at)
+{
+    if (at >= m_placed.size() || m_placed[at])
+        return at;
+    // A long run of open places splits around the row itself, which then stands at its place.
+    const int row = view[at];
+    const auto [from, to] = openAround(at);
+    if (to - from > OrderShortRun) {
+        std::swap(view[at], view[to - 1]);
+        return split(view, from, to, false);
+    }
+    sortRun(view, from, to);
+    return size_t(std::find(view.begin() + qsizetype(from), view.begin() + qsizetype(to), row) -
+                  view.begin());
+}
+
+void ViewOrder::placeAll(std::vector<int> &view)
+{
+    m_byKeys = m_placed.size() - m_placedCount > OrderManyOpen;
+    for (size_t at = 0; at < m_placed.size();) {
+        if (m_placed[at]) {
+            ++at;
+            continue;
+        }
+        const size_t to = openAround(at).second;
+        sortRun(view, at, to);
+        at = to;
+    }
+}
+
+void ViewRows::setOrdered(std::vector<int> rows, std::shared_ptr<ViewOrder> order)
+{
+    m_rows = std::move(rows);
+    m_whole = false;
+    m_count = 0;
+    m_order = std::move(order);
+    if (m_order) {
+        m_order->begin(m_rows.size());
+        if (m_order->done())
+            m_order.reset();
+    }
+}
+
+void ViewRows::placeAt(size_t at) const
+{
+    m_order->place(m_rows, at);
+    if (m_order->done())
+        m_order.reset();
+}
+
+qsizetype ViewRows::placeOf(qsizetype at) const
+{
+    const size_t place = m_order->placeOf(m_rows, size_t(at));
+    if (m_order->done())
+        m_order.reset();
+    return qsizetype(place);
+}
+
+void ViewRows::placeAll() const
+{
+    m_order->placeAll(m_rows);
+    m_order.reset();
+}
 
 bool Recordset::rebuildView()
 {
@@ -182,7 +484,12 @@ bool Recordset::scanKeys(const RecordsetPredicate *predicate, const QList<int> &
     }
     d->restoreLink();
     QSqlQuery q(d->db);
-    d->dialect->prepareRead(q);
+    // The keys with a column or two (a sort's, a filter's): narrow enough to hold whole, which
+    // reads faster than row by row.
+    if (read.size() <= 2)
+        d->dialect->preparePageRead(q);
+    else
+        d->dialect->prepareRead(q);
     if (!q.prepare(sql))
         return failStatement(q.lastError());
     for (int i = 0; i < binds.size(); ++i)
@@ -261,16 +568,17 @@ bool Recordset::rebuildPagedView()
     for (const auto &key : m_sortKeys)
         sortFields << key.first;
     // The set's rows by their keys, so that each row the database names is found without a
-    // table of its own; its sort values are taken (a text's collation key made) as it comes.
+    // table of its own; its sort values are taken as it comes.
     std::vector<std::pair<qlonglong, int>> byKey;
     byKey.reserve(d->rows.size());
     for (size_t i = 0; i < d->rows.size(); ++i)
         byKey.emplace_back(d->keys.at(i), int(i));
     std::sort(byKey.begin(), byKey.end());
-    const QCollator collator = listCollator();
-    std::vector<SortColumn> columns;
+    std::vector<ViewOrder::Term> terms;
     for (const auto &key : m_sortKeys)
-        columns.emplace_back(d->fields.at(key.first).type, d->rows.size());
+        terms.push_back({d->fields.at(key.first).type, key.second});
+    const auto order =
+        terms.empty() ? nullptr : std::make_shared<ViewOrder>(std::move(terms), d->rows.size());
     std::vector<char> kept(d->rows.size(), 0);
     const bool answered = scanKeys(
         m_predicate.get(), sortFields,
@@ -281,20 +589,21 @@ bool Recordset::rebuildPagedView()
                 if (kept[size_t(it->second)])
                     continue;
                 kept[size_t(it->second)] = 1;
-                for (size_t k = 0; k < columns.size(); ++k)
-                    columns[k].set(size_t(it->second), values[sortFields[qsizetype(k)]], collator);
+                for (size_t k = 0; order && k < m_sortKeys.size(); ++k)
+                    order->set(k, it->second, values[sortFields[qsizetype(k)]]);
             }
         },
         false);
     if (!answered)
         return false;
+    std::vector<int> rows;
     for (size_t i = 0; i < d->rows.size(); ++i)
         if (!std::as_const(d->rows)[i].deleted && kept[i])
-            m_view.push_back(int(i));
+            rows.push_back(int(i));
     // The same order as a set read whole: a stable sort of the rows in the statement's order,
-    // text in Croatian order without regard to case.
-    if (!m_sortKeys.empty())
-        sortView(m_view.rows(), columns, m_sortKeys, collator);
+    // text in Croatian order without regard to case; each row takes its place when a place is
+    // read, so that the screen shown first orders only the rows it shows.
+    m_view.setOrdered(std::move(rows), order);
     return true;
 }
 
@@ -565,6 +874,18 @@ int Recordset::viewRowOfAutoId(const QVariant &autoId) const
                 return row;
         if (!number || !completeKeys())
             return -1;
+    }
+    if (d->paged && field == d->autoId && m_view.ordering()) {
+        // Found at its place in a sort's order without the rows before it taking theirs.
+        qsizetype found = -1;
+        for (size_t r = 0; number && r < d->keys.size(); ++r) {
+            if (d->keys.at(r) != key)
+                continue;
+            const qsizetype at = m_view.indexOf(int(r));
+            if (at >= 0 && (found < 0 || at < found))
+                found = at;
+        }
+        return int(found);
     }
     for (int row = 0; row < int(m_view.size()); ++row) {
         if (d->paged && field == d->autoId) {
