@@ -161,11 +161,15 @@ double cpuSecondsUsed()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Two seconds, in a build under the address sanitizer ten, for it checks every memory access.
+// Two seconds and 200 MB at the peak; in a build under the address sanitizer ten seconds and a
+// gigabyte, for it checks every memory access, pads every allocation and holds freed memory
+// back for a while.
 #ifdef __SANITIZE_ADDRESS__
 constexpr double bombSecondsLimit = 10.0;
+constexpr qint64 bombPeakKilobytes = 1024 * 1024;
 #else
 constexpr double bombSecondsLimit = 2.0;
+constexpr qint64 bombPeakKilobytes = 200 * 1024;
 #endif
 
 // A value of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); 0 when it cannot be read.
@@ -249,7 +253,8 @@ TEST(XlsxReader, refuses_packed_bombs_quickly_with_a_clear_message)
         const auto read = readFirstWorksheet(path);
         EXPECT_LT(cpuSecondsUsed() - cpuBefore, bombSecondsLimit);
         if (peakReset && heldBefore > 0) {
-            EXPECT_LT(processKilobytes("VmHWM") - heldBefore, 200 * 1024) << "kilobytes at peak";
+            EXPECT_LT(processKilobytes("VmHWM") - heldBefore, bombPeakKilobytes)
+                << "kilobytes at peak";
         }
         ASSERT_FALSE(read.ok());
         EXPECT_TRUE(read.failure().userText.startsWith(u"Datoteka je prevelika za uvoz"_s))
