@@ -21,6 +21,8 @@ packages=(
     default-jre-headless libsaxonhe-java
     # For the tests only: printed barcodes read back from a raster of the page.
     zxing-cpp-tools
+    # For the tests only: a print saved as RTF opened and converted by an office suite.
+    libreoffice-writer-nogui
 )
 
 missing=()

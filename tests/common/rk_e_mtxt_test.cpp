@@ -3,6 +3,7 @@
 
 #include <common/forms/commonentries.h>
 #include <common/forms/rk_e_mtxt.h>
+#include <common/forms/textinput.h>
 
 #include <core/engine/entryregistry.h>
 #include <core/forms/formplacement.h>
@@ -141,6 +142,23 @@ TEST_F(PlainTextDialog, the_text_never_grows_past_the_callers_maximum)
     QTest::keyClick(inside.editor(), Qt::Key_Return);
     QTest::keyClicks(inside.editor(), u"yz"_s);
     EXPECT_EQ(inside.editor()->toPlainText(), u"12a\n345678"_s);
+}
+
+// An input bound to a field takes that field's width, which its rule keeps rather than its
+// maximum length: the dialog shows and keeps to the same width.
+TEST_F(PlainTextDialog, a_bound_input_gives_its_field_width)
+{
+    QLineEdit bound;
+    capStoredLength(&bound, 12);
+    ASSERT_EQ(storedLengthOf(&bound), 12);
+    bound.setText(u"Napomena"_s);
+    rk_e_mtxt dialog(&bound);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), u"Unos teksta (12)"_s);
+    typeInto(dialog, u" za kupca"_s);
+    EXPECT_EQ(dialog.editor()->toPlainText(), u"Napomena za "_s);
+    QTest::keyClick(dialog.editor(), Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(bound.text(), u"Napomena za "_s);
 }
 
 TEST_F(PlainTextDialog, the_main_window_sets_its_height_and_a_wide_one_its_left_and_width)

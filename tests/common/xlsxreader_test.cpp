@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include <ctime>
+#include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
 using zorvu::common::readFirstWorksheet;
@@ -160,12 +161,61 @@ double cpuSecondsUsed()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Two seconds, in a build under the address sanitizer ten, for it checks every memory access.
+// Two seconds and 200 MB at the peak; in a build under the address sanitizer ten seconds and a
+// gigabyte, for it checks every memory access, pads every allocation and holds freed memory
+// back for a while.
 #ifdef __SANITIZE_ADDRESS__
 constexpr double bombSecondsLimit = 10.0;
+constexpr qint64 bombPeakKilobytes = 1024 * 1024;
 #else
 constexpr double bombSecondsLimit = 2.0;
+constexpr qint64 bombPeakKilobytes = 200 * 1024;
 #endif
+
+// A value of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); 0 when it cannot be read.
+qint64 processKilobytes(const QByteArray &key)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// Sets the process's peak memory back to what it holds now, so the next peak is the work's.
+bool resetPeakMemory()
+{
+    QFile refs(u"/proc/self/clear_refs"_s);
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// The package at `path` stating `declared` bytes as the unpacked size of its part `name`, in
+// the part's own header and in the central directory, whatever the part unpacks to.
+bool understatePartSize(const QString &path, const QByteArray &name, quint32 declared)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray zip = file.readAll();
+    const auto le16 = [&zip](qsizetype at) {
+        return int(quint8(zip.at(at))) | int(quint8(zip.at(at + 1))) << 8;
+    };
+    int patched = 0;
+    for (const auto &[signature, sizeAt, nameLengthAt, nameAt] :
+         {std::tuple{QByteArray("PK\x03\x04"), 22, 26, 30},
+          std::tuple{QByteArray("PK\x01\x02"), 24, 28, 46}}) {
+        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4)) {
+            if (at + nameAt > zip.size() || zip.mid(at + nameAt, le16(at + nameLengthAt)) != name)
+                continue;
+            for (int i = 0; i < 4; ++i)
+                zip[at + sizeAt + i] = char((declared >> (8 * i)) & 0xff);
+            ++patched;
+        }
+    }
+    return patched == 2 && file.seek(0) && file.write(zip) == zip.size();
+}
 
 // Packed files of a few hundred kilobytes that unpack to far more, or hold more strings than any
 // sheet has cells, are refused quickly and in little memory, with a message saying why.
@@ -174,27 +224,38 @@ TEST(XlsxReader, refuses_packed_bombs_quickly_with_a_clear_message)
     QTemporaryDir dir;
     const QString path = dir.filePath(u"bomba.xlsx"_s);
     const QByteArray emptySheet = "<worksheet><sheetData/></worksheet>";
+    const QByteArray blanks =
+        "<worksheet><sheetData>" + QByteArray(200 * 1024 * 1024, ' ') + "</sheetData></worksheet>";
     struct Bomb
     {
         const char *what;
-        QByteArray sheet;
+        const QByteArray &sheet;
         QByteArray strings;
+        bool understated = false;
     };
     const Bomb bombs[] = {
-        {"a sheet of 200 MB of blanks",
-         "<worksheet><sheetData>" + QByteArray(200 * 1024 * 1024, ' ') + "</sheetData></worksheet>",
-         {}},
+        {"a sheet of 200 MB of blanks", blanks, {}},
         {"a million and a half empty shared strings", emptySheet,
          "<sst>" + QByteArray("<si/>").repeated(1'500'000) + "</sst>"},
+        {"a sheet of 200 MB of blanks that says it holds a kilobyte", blanks, {}, true},
     };
     for (const Bomb &bomb : bombs) {
         SCOPED_TRACE(bomb.what);
         ASSERT_TRUE(writeSheetPackage(path, bomb.sheet, bomb.strings));
+        if (bomb.understated) {
+            ASSERT_TRUE(understatePartSize(path, "xl/worksheets/sheet1.xml", 1024));
+        }
+        const bool peakReset = resetPeakMemory();
+        const qint64 heldBefore = processKilobytes("VmRSS");
         // The work the refusal takes, counted in processor time: the wall clock of a busy
         // machine would measure the other programs too.
         const double cpuBefore = cpuSecondsUsed();
         const auto read = readFirstWorksheet(path);
         EXPECT_LT(cpuSecondsUsed() - cpuBefore, bombSecondsLimit);
+        if (peakReset && heldBefore > 0) {
+            EXPECT_LT(processKilobytes("VmHWM") - heldBefore, bombPeakKilobytes)
+                << "kilobytes at peak";
+        }
         ASSERT_FALSE(read.ok());
         EXPECT_TRUE(read.failure().userText.startsWith(u"Datoteka je prevelika za uvoz"_s))
             << read.failure().userText.toStdString();

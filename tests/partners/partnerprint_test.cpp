@@ -29,8 +29,11 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QUrl>
 
 #include <functional>
 
@@ -459,6 +462,28 @@ TEST_P(PartnerPrintFormTest, the_save_writes_the_report_as_rtf_when_that_entry_i
     // The letters outside ASCII go as Unicode ("Š" is U+0160), which the reader here shows
     // by their code-page byte.
     EXPECT_TRUE(rtf.contains("\\u352")) << rtf.toStdString();
+
+    // The office suite, where it is installed, opens the file and converts it to PDF holding
+    // the title and the row.
+    const QString office = QStandardPaths::findExecutable(u"soffice"_s);
+    if (office.isEmpty())
+        return;
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QProcess convert;
+    convert.start(
+        office,
+        {u"-env:UserInstallation="_s + QUrl::fromLocalFile(work.filePath(u"profile"_s)).toString(),
+         u"--headless"_s, u"--convert-to"_s, u"pdf"_s, u"--outdir"_s, work.path(), chosen});
+    ASSERT_TRUE(convert.waitForFinished(180000)) << "soffice did not finish";
+    const QString pdf = work.filePath(u"partneri.pdf"_s);
+    ASSERT_TRUE(QFile::exists(pdf)) << convert.readAllStandardError().toStdString();
+    QProcess pdfText;
+    pdfText.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    ASSERT_TRUE(pdfText.waitForFinished(30000));
+    const QString converted = QString::fromUtf8(pdfText.readAllStandardOutput());
+    EXPECT_TRUE(converted.contains(u"Partneri"_s)) << converted.toStdString();
+    EXPECT_TRUE(converted.contains(u"Škola O'Brien"_s)) << converted.toStdString();
 }
 
 TEST_P(PartnerPrintFormTest, a_return_from_another_window_shows_the_criteria_again)

@@ -108,7 +108,8 @@ TEST_P(PartnerToolFormsTest, an_existing_new_code_asks_for_the_merge_first)
               (QStringList{u"P1||"_s, u"P9||"_s}));
 }
 
-TEST_P(PartnerToolFormsTest, a_blank_line_refuses_the_file_and_a_too_long_code_is_passed_over)
+TEST_P(PartnerToolFormsTest,
+       a_blank_line_refuses_the_file_a_too_long_code_is_passed_over_and_a_short_line_stops_the_run)
 {
     make({"TABLE103", "TABLE131"});
     partner(u"P1"_s);
@@ -142,6 +143,19 @@ TEST_P(PartnerToolFormsTest, a_blank_line_refuses_the_file_and_a_too_long_code_i
     runButton->click();
     EXPECT_EQ(rows(u"SELECT PART_SIF FROM PART ORDER BY PART_SIF"_s),
               (QStringList{u"P1"_s, u"P3"_s}));
+
+    // A line of one field is left out of the list, but the run stops there with the error:
+    // the pair before it stays changed, the one after is not run.
+    type(&form, u"tdbt_tabela_ascii_file"_s,
+         writeFile(u"short.txt"_s, "POLJE1\tPOLJE2\r\nP1\tP5\r\nP9\r\nP3\tP6\r\n"));
+    load->click();
+    ASSERT_EQ(lines->topLevelItemCount(), 3);
+    ASSERT_TRUE(runButton->isEnabled());
+    services().answer({ResultYes});
+    runButton->click();
+    EXPECT_EQ(prompts().last(), u"Red 3 datoteke nema stare i nove šifre partnera!"_s);
+    EXPECT_EQ(rows(u"SELECT PART_SIF FROM PART ORDER BY PART_SIF"_s),
+              (QStringList{u"P3"_s, u"P5"_s}));
 }
 
 TEST_P(PartnerToolFormsTest, a_file_run_counts_the_failed_pair_and_runs_the_next)

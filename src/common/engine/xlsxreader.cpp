@@ -50,12 +50,15 @@ struct ZipCloser
 };
 using ZipArchive = std::unique_ptr<zip_t, ZipCloser>;
 
-// One part of the package read as a stream, never more than its declared size.
+// One part of the package read as a stream, never more than its declared size: the unpacker
+// does not hold a part to the size the package states, and the cap on the whole workbook
+// counts those sizes, so a part that unpacks to more is a broken file.
 class XlsxPartDevice : public QIODevice
 {
 public:
-    explicit XlsxPartDevice(zip_file_t *file)
+    XlsxPartDevice(zip_file_t *file, zip_uint64_t declared)
         : m_file(file)
+        , m_left(declared)
     {
         open(QIODevice::ReadOnly);
     }
@@ -65,22 +68,37 @@ public:
     bool isSequential() const override { return true; }
     bool atEnd() const override { return m_end && QIODevice::bytesAvailable() == 0; }
     bool failed() const { return m_failed; }
+    // Whether the part unpacked to more than its declared size.
+    bool overran() const { return m_overran; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        const zip_int64_t read = zip_fread(m_file, data, zip_uint64_t(maxSize));
-        if (read < 0)
+        if (m_failed)
+            return -1;
+        if (maxSize <= 0)
+            return 0;
+        // One byte past the declared size is enough to tell the part runs on.
+        const zip_uint64_t wanted = std::min(zip_uint64_t(maxSize), m_left + 1);
+        const zip_int64_t read = zip_fread(m_file, data, wanted);
+        if (read < 0 || zip_uint64_t(read) > m_left) {
+            m_overran = read >= 0;
             m_failed = true;
-        if (read <= 0)
             m_end = true;
-        return read < 0 ? -1 : read;
+            return -1;
+        }
+        m_left -= zip_uint64_t(read);
+        if (read == 0)
+            m_end = true;
+        return read;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
     zip_file_t *m_file;
+    zip_uint64_t m_left;
     bool m_failed = false;
+    bool m_overran = false;
     bool m_end = false;
 };
 
@@ -88,10 +106,22 @@ private:
 std::unique_ptr<XlsxPartDevice> openXlsxPart(zip_t *archive, const QString &name)
 {
     const QByteArray entry = name.toUtf8();
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(archive, entry.constData(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return nullptr;
     zip_file_t *file = zip_fopen(archive, entry.constData(), 0);
     if (!file)
         return nullptr;
-    return std::make_unique<XlsxPartDevice>(file);
+    return std::make_unique<XlsxPartDevice>(file, stat.size);
+}
+
+// Why a part could not be read to its end: it unpacked to more than it declared (a workbook
+// larger than its package says), or the package is broken.
+core::Failure partFailure(const XlsxPartDevice &part, const QString &name)
+{
+    return part.overran() ? xlsxTooLarge(name + u" unpacks to more than its declared size"_s)
+                          : xlsxFailure(name + u" unreadable"_s);
 }
 
 // The named part of the package whole (the small workbook parts), or nullopt when it is
@@ -380,10 +410,10 @@ core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook)
     if (const std::unique_ptr<XlsxPartDevice> strings =
             openXlsxPart(archive.get(), u"xl/sharedStrings.xml"_s)) {
         core::Result<QStringList> read = readSharedStrings(*strings);
+        if (strings->failed())
+            return partFailure(*strings, u"xl/sharedStrings.xml"_s);
         if (!read)
             return read.failure();
-        if (strings->failed())
-            return xlsxFailure(u"xl/sharedStrings.xml unreadable"_s);
         shared = std::move(read.value());
     }
     const std::unique_ptr<XlsxPartDevice> sheetPart =
@@ -391,10 +421,10 @@ core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook)
     if (!sheetPart)
         return xlsxFailure(part.value().path + u" missing"_s);
     core::Result<QList<QStringList>> rows = readXlsxRows(*sheetPart, shared);
+    if (sheetPart->failed())
+        return partFailure(*sheetPart, part.value().path);
     if (!rows)
         return rows.failure();
-    if (sheetPart->failed())
-        return xlsxFailure(part.value().path + u" unreadable"_s);
 
     XlsxSheet sheet;
     sheet.name = part.value().name;

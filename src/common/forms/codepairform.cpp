@@ -309,9 +309,16 @@ void CodePairForm::runFile()
         report(pairs.failure(), u"RunCodeFile"_s);
     } else {
         int failed = 0;
+        bool stopped = false;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         for (const CodePair &pair : pairs.value()) {
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (!pair.stop.isEmpty()) {
+                QApplication::restoreOverrideCursor();
+                report(core::Failure{pair.stop, path->text()}, u"Form_Init"_s);
+                stopped = true;
+                break;
+            }
             const core::Result<bool> runs = pairRuns(*db, pair);
             if (!runs) {
                 logFailure(runs.failure(), u"RunCodeFile"_s);
@@ -325,13 +332,15 @@ void CodePairForm::runFile()
             if (!changeTypedPair(true))
                 ++failed;
         }
-        QApplication::restoreOverrideCursor();
-        // A pair that could not change is counted, never reported as done.
-        core::app().MessageService->MsgBox(
-            failed == 0 ? u"Import podataka uspješno završen!"_s
-                        : u"Import podataka završen s greškama!\r\nBroj neuspjelih: "_s +
-                              QString::number(failed),
-            failed == 0 ? CodeInformation : CodeExclamation, core::programTitle());
+        if (!stopped) {
+            QApplication::restoreOverrideCursor();
+            // A pair that could not change is counted, never reported as done.
+            core::app().MessageService->MsgBox(
+                failed == 0 ? u"Import podataka uspješno završen!"_s
+                            : u"Import podataka završen s greškama!\r\nBroj neuspjelih: "_s +
+                                  QString::number(failed),
+                failed == 0 ? CodeInformation : CodeExclamation, core::programTitle());
+        }
     }
     close->setEnabled(true);
     path->clear();

@@ -47,6 +47,9 @@ struct CodePair
 {
     QString oldCode;
     QString newCode;
+    // Set on a line the run cannot take: the run stops there with this error, and the pairs
+    // before it stay changed.
+    QString stop{};
 };
 
 using CodePairProgress = std::function<void(int step, const QString &table)>;
@@ -78,7 +81,7 @@ protected:
     // only shown, any other is reported.
     virtual core::Result<QList<CodePairLine>>
     readLines(core::SyLibClsDataBase &db, const QString &path, const QString &separator) = 0;
-    // The pairs a file run takes, in the file's order.
+    // The pairs a file run takes, in the file's order; a pair with a `stop` ends the run.
     virtual core::Result<QList<CodePair>> filePairs(core::SyLibClsDataBase &db, const QString &path,
                                                     const QString &separator) = 0;
     // Whether a pair of the file runs (its old code is held); a failed look-up counts as a

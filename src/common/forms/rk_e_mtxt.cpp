@@ -2,6 +2,7 @@
 
 #include "formbuilder.h"
 #include "formlayout.h"
+#include "textinput.h"
 
 #include <core/engine/appservices.h>
 #include <core/forms/formplacement.h>
@@ -25,12 +26,11 @@ QString editorCaption(int maximum)
     return u"Unos teksta ("_s + QString::number(maximum) + u')';
 }
 
-// The caller's maximum length as the caption shows it (a line edit's own default is 32767).
+// The caller's maximum length as the caption shows it (a line edit's own default is 32767): a
+// bound input takes its field's width, which its rule holds rather than its maximum length.
 int maximumOf(const QLineEdit *control)
 {
-    if (!control)
-        return 0;
-    return control->maxLength();
+    return storedLengthOf(control);
 }
 
 } // namespace

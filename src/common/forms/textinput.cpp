@@ -7,6 +7,7 @@
 
 #include <QValidator>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -42,6 +43,7 @@ public:
 
     QString takeRefusal() const { return std::exchange(m_refusal, QString()); }
     void setWidth(int width) { m_width = width; }
+    int width() const { return m_width; }
 
 private:
     mutable QString m_refusal;
@@ -75,16 +77,35 @@ void refuseLineBreaksAndNul(QLineEdit *input)
     });
 }
 
+namespace {
+
+SingleLineRule *singleLineRuleOf(const QLineEdit *input)
+{
+    for (QObject *child : input->children())
+        if (auto *rule = dynamic_cast<SingleLineRule *>(child); rule && rule == input->validator())
+            return rule;
+    return nullptr;
+}
+
+} // namespace
+
+int storedLengthOf(const QLineEdit *input)
+{
+    if (!input)
+        return 0;
+    if (const SingleLineRule *rule = singleLineRuleOf(input); rule && rule->width() > 0)
+        return std::min(rule->width(), input->maxLength());
+    return input->maxLength();
+}
+
 void capStoredLength(QLineEdit *input, int width)
 {
     if (!input->validator())
         refuseLineBreaksAndNul(input);
-    for (QObject *child : input->children())
-        if (auto *rule = dynamic_cast<SingleLineRule *>(child);
-            rule && rule == input->validator()) {
-            rule->setWidth(width);
-            return;
-        }
+    if (SingleLineRule *rule = singleLineRuleOf(input)) {
+        rule->setWidth(width);
+        return;
+    }
     input->setMaxLength(width);
 }
 

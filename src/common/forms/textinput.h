@@ -18,6 +18,9 @@ void refuseLineBreaksAndNul(QLineEdit *input);
 // the program sets is kept and checked by the save. An input with a validator of its own takes
 // `width` as its maximum length.
 void capStoredLength(QLineEdit *input, int width);
+// The most characters `input` takes: the width `capStoredLength` gave it, else its maximum
+// length (0 for none).
+int storedLengthOf(const QLineEdit *input);
 
 // The masked text input of the forms: a one-line text with an optional input mask
 // (QLineEdit's mask syntax) that refuses NUL and line breaks. Keeps a selection made on

@@ -317,9 +317,18 @@ core::Result<QList<PartnerCodeLine>> partnerCodeFilePairs(const QString &path,
     if (!lines)
         return lines.failure();
     QList<PartnerCodeLine> pairs;
-    for (const QStringList &line : partnerCodeFileFields(lines.value(), separator)) {
-        if (line.size() < 2 || isPartnerCodeHeader(line) || line.at(1).isEmpty() ||
-            partnerCodeTooLong(line.at(1)))
+    const QList<QStringList> fields = partnerCodeFileFields(lines.value(), separator);
+    for (qsizetype at = 0; at < fields.size(); ++at) {
+        const QStringList &line = fields.at(at);
+        if (line.size() < 2) {
+            PartnerCodeLine stop;
+            stop.control = u"Red "_s + QString::number(at + 1) +
+                           u" datoteke nema stare i nove šifre partnera!"_s;
+            stop.stops = true;
+            pairs.append(stop);
+            break;
+        }
+        if (isPartnerCodeHeader(line) || line.at(1).isEmpty() || partnerCodeTooLong(line.at(1)))
             continue;
         pairs.append({line.at(0), line.at(1), line.at(0), QString(), false});
     }

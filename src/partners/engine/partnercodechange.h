@@ -70,6 +70,7 @@ struct PartnerCodeLine
     QString shown{};   // the stored code when found, else the code of the file
     QString control{}; // the "Kontrola" texts; none for the header line
     bool header = false;
+    bool stops = false; // a line the run cannot take: `control` says why, the run ends there
 };
 
 // Reads a file of code changes (Windows-1250, lines split by core::SplitQuoted): the lines of
@@ -82,7 +83,8 @@ readPartnerCodeFile(core::SyLibClsDataBase &db, const QString &path, const QStri
 
 // The pairs a file run takes, in file order: every line of two fields or more (the first two
 // count), without the header line "POLJE1"/"POLJE2" and lines with an empty new code or one
-// wider than the code column.
+// wider than the code column. A line of fewer than two fields, a blank one among them, ends
+// the list with a line that `stops`.
 core::Result<QList<PartnerCodeLine>> partnerCodeFilePairs(const QString &path,
                                                           const QString &separator);
 
