@@ -219,7 +219,9 @@ TEST(ModuleLayouts, one_column_lists_hide_or_keep_their_second_design_column)
     EXPECT_TRUE(filler.field.isEmpty());
     EXPECT_EQ(filler.width, 6000);
     // The processing activities carry their AUTOID in a column of no width.
-    const PickerColumn &autoId = settingsPlan(u"GDPRAOOP"_s).columns.at(0);
+    const PickerGridPlan activities = settingsPlan(u"GDPRAOOP"_s);
+    ASSERT_FALSE(activities.columns.isEmpty());
+    const PickerColumn &autoId = activities.columns.at(0);
     EXPECT_EQ(autoId.field, u"AUTOID"_s);
     EXPECT_EQ(autoId.width, 0);
     EXPECT_FALSE(autoId.visible);
