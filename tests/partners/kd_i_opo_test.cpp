@@ -209,6 +209,32 @@ TEST_P(ReminderWindowTest, profile_47_starts_on_the_slip_with_its_model_referenc
     EXPECT_EQ(description->text(), u"Kupci u zemlji"_s);
 }
 
+TEST_P(ReminderWindowTest, profile_47_pays_into_its_own_account_once_it_is_stored)
+{
+    payer();
+    twoInvoices();
+    make({"TABLE005"});
+    core::app().settings.DcfgKor = 47;
+    core::app().settings.ScfgNzpbarcode = 1;
+    const auto recipientOf = [&] {
+        partners::kd_i_opo form(single(u"P001"_s));
+        form.show();
+        QApplication::setActiveWindow(&form);
+        accept(form);
+        EXPECT_FALSE(form.criteriaShown());
+        const auto codes =
+            elementsOf(form.document().pages().back(), report::ReportElementKind::Barcode);
+        if (codes.size() != 1u)
+            return QByteArray("no barcode");
+        return codes.front()->data.split('\n').value(9);
+    };
+    EXPECT_EQ(recipientOf(), "HR1210010051863000160") << "the company's IBAN while none is stored";
+    run(u"INSERT INTO SCFG (SCFG_SIFRA, SCFG_VALUE) VALUES (?, ?)"_s,
+        {partners::Profile47IbanKey, u"HR65 2402 0061 1000 0000 1"_s});
+    EXPECT_EQ(recipientOf(), "HR6524020061100000001");
+    core::app().settings.DcfgKor = 0;
+}
+
 TEST_P(ReminderWindowTest, checks_stop_the_run_and_an_automatic_run_writes_the_pdf)
 {
     payer();

@@ -20,6 +20,7 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
+#include <core/engine/sqlstatement.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclsmsg.h>
@@ -148,6 +149,21 @@ QString textOf(const QPlainTextEdit *input)
 bool profile47()
 {
     return core::AppServices::exists() && core::app().settings.DcfgKor == 47;
+}
+
+// Customer profile 47 pays into an account of its own, kept as a company setting; until one is
+// stored the slip names the company's IBAN.
+QString profile47RecipientIban(core::SyLibClsDataBase &db, const QString &companyIban)
+{
+    core::SqlStatement read(db.Connection());
+    read.prepare(u"SELECT SCFG_VALUE FROM SCFG WHERE SCFG_SIFRA = ?"_s);
+    read.addBindValue(Profile47IbanKey);
+    if (read.exec() && read.next()) {
+        const QString iban = read.value(0).toString().remove(u' ');
+        if (!iban.isEmpty())
+            return iban;
+    }
+    return companyIban;
 }
 
 } // namespace
@@ -455,7 +471,8 @@ void kd_i_opo::BuildList()
         look.companyFax = company->CompanyFax;
         look.companyMail = company->CompanyMail;
         look.companyIban = company->CompanyIban;
-        look.recipientIban = company->CompanyIban;
+        look.recipientIban =
+            profile47() ? profile47RecipientIban(*db, company->CompanyIban) : company->CompanyIban;
     }
     m_stop = false;
     m_running = true;

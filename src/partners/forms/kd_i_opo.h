@@ -20,6 +20,9 @@ class NumberInput;
 
 namespace zorvu::partners {
 
+// The company setting (an `SCFG` key) holding customer profile 47's own recipient IBAN.
+inline const QString Profile47IbanKey = QStringLiteral("NZPIBANPROFIL47");
+
 // "Opomene - ispis": payment reminders for a partner, a range or every partner, on one or
 // every account kept by partner, of the items due by a day and overdue by a number of days;
 // a subject title of seven, the header, body and authorised person kept per company in
