@@ -2,7 +2,7 @@
 
 #include <partners/engine/partnertradeprint.h>
 #include <partners/forms/kd_p_osp.h>
-#include <partners/forms/mp_e_part91.h>
+#include <partners/forms/partnerstatewindow.h>
 #include <partners/forms/partnerentries.h>
 #include <partners/forms/partnerregister.h>
 

@@ -8,7 +8,7 @@
 #include "kd_p_osp.h"
 #include "mp_e_dsif1.h"
 #include "mp_e_dxls1.h"
-#include "mp_e_part91.h"
+#include "partnerstatewindow.h"
 #include "partnernotedialog.h"
 #include "mp_i_par.h"
 #include "partnercodechangeform.h"

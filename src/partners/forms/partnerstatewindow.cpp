@@ -1,7 +1,7 @@
-#include "mp_e_part91.h"
+#include "partnerstatewindow.h"
 
-#include "mp_i_part913.h"
-#include "mp_i_part914.h"
+#include "partnerpurchaseprint.h"
+#include "partnersalesprint.h"
 #include "partnernotedialog.h"
 
 #include <ledger/engine/sy_ufin.h>

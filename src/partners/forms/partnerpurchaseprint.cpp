@@ -1,4 +1,4 @@
-#include "mp_i_part913.h"
+#include "partnerpurchaseprint.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "mp_i_part914.h"
+#include "partnersalesprint.h"
 
 using namespace Qt::Literals::StringLiterals;
 
