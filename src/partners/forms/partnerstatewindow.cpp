@@ -23,6 +23,7 @@
 #include <core/engine/appservices.h>
 #include <core/engine/entryregistry.h>
 #include <core/engine/recordset.h>
+#include <core/engine/recordsetfilter.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclsmsg.h>
@@ -455,10 +456,12 @@ void mp_e_part91::buildBalancesAndOpenItems()
 void mp_e_part91::fillAccounts()
 {
     cbox_konto->clear();
-    for (int row = 0; row < m_t901->viewRowCount(); ++row)
-        cbox_konto->addItem(
-            m_t901->valueAt(row, m_t901->fieldIndex(u"T901_KON"_s)).toString().leftJustified(8) +
-            u" - "_s + m_t901->valueAt(row, m_t901->fieldIndex(u"T901_NKON"_s)).toString());
+    for (int row = 0; row < m_t901->viewRowCount(); ++row) {
+        const QString account = m_t901->valueAt(row, m_t901->fieldIndex(u"T901_KON"_s)).toString();
+        cbox_konto->addItem(account.leftJustified(8) + u" - "_s +
+                                m_t901->valueAt(row, m_t901->fieldIndex(u"T901_NKON"_s)).toString(),
+                            account.trimmed());
+    }
     if (cbox_konto->count() > 0) {
         cbox_konto->setCurrentIndex(0);
         accountChosen(0);
@@ -469,8 +472,8 @@ void mp_e_part91::accountChosen(int index)
 {
     if (index < 0 || !m_t902->isOpen())
         return;
-    const QString account = cbox_konto->itemText(index).left(8).trimmed();
-    (void)m_t902->setFilter(u"T902_KON = '"_s + account + u"'"_s);
+    const QString account = cbox_konto->itemData(index).toString();
+    (void)m_t902->setFilter(u"T902_KON = "_s + core::filterTextLiteral(account));
     m_grids[OpenItemsTab]->refresh();
 }
 
