@@ -812,14 +812,15 @@ int main(int argc, char **argv)
         ledgerSizes = {4000, 400, 10, 100, 20, 20};
         rounds = 3;
     }
-    // ZORVU_BENCH_PARTS: a comma-separated choice of registers, writes, opening, partners,
-    // cash, items; every part when unset.
+    // ZORVU_BENCH_PARTS: a comma-separated choice of registers, first (the registers' first
+    // openings alone), writes, opening, partners, cash, items; every part when unset.
     const QStringList parts =
         qEnvironmentVariable("ZORVU_BENCH_PARTS").split(u',', Qt::SkipEmptyParts);
     const auto part = [&parts](const QString &name) {
         return parts.isEmpty() || parts.contains(name);
     };
-    const bool registers = part(u"registers"_s) || part(u"writes"_s) || part(u"opening"_s);
+    const bool registers =
+        part(u"registers"_s) || part(u"first"_s) || part(u"writes"_s) || part(u"opening"_s);
     const bool ledger = part(u"partners"_s) || part(u"cash"_s) || part(u"items"_s);
     if (qEnvironmentVariableIntValue("ZORVU_BENCH_MILLION") == 1)
         sizes.million = quick ? 20000 : 1000000;
@@ -854,6 +855,12 @@ int main(int argc, char **argv)
             measureFilter(e);
             measureWholeRead(e);
             measureWholeMemory(e);
+        } else if (part(u"first"_s)) {
+            // The registers' first openings alone, as a profile of them wants.
+            measureFirstOpening(e, SmallYear, sizes.small);
+            measureFirstOpening(e, LargeYear, sizes.large);
+            if (sizes.million > 0)
+                measureFirstOpening(e, MillionYear, sizes.million);
         }
         if (part(u"writes"_s)) {
             measureInserts(e, fields);

@@ -109,6 +109,16 @@ void PackedRows::addDouble(double value)
     putSlot(nextSlot(Kind::Double), value);
 }
 
+void PackedRows::addFloat(float value)
+{
+    putSlot(nextSlot(Kind::Float), value);
+}
+
+void PackedRows::addBool(bool value)
+{
+    putSlot(nextSlot(Kind::Bool), value);
+}
+
 void PackedRows::addMoney(Money value)
 {
     putSlot(nextSlot(Kind::Money), value.raw());
@@ -144,11 +154,9 @@ void PackedRows::add(const QVariant &value)
         case QMetaType::Double:
             return addDouble(*static_cast<const double *>(data));
         case QMetaType::Float:
-            putSlot(nextSlot(Kind::Float), *static_cast<const float *>(data));
-            return;
+            return addFloat(*static_cast<const float *>(data));
         case QMetaType::Bool:
-            putSlot(nextSlot(Kind::Bool), *static_cast<const bool *>(data));
-            return;
+            return addBool(*static_cast<const bool *>(data));
         default:
             if (type == moneyType)
                 return addMoney(*static_cast<const Money *>(data));

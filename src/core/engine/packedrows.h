@@ -35,6 +35,8 @@ public:
     void addInt(int value);
     void addLongLong(qlonglong value);
     void addDouble(double value);
+    void addFloat(float value);
+    void addBool(bool value);
     void addMoney(Money value);
     void addUtf8(QByteArrayView text); // valid UTF-8 only
     const std::byte *finish();

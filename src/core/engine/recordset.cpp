@@ -575,6 +575,23 @@ void bindAll(QSqlQuery &q, const QVariantList &params, int from = 0)
         q.bindValue(from + i, params.at(i));
 }
 
+// Prepares the statement that describes `statement`'s columns with their tables, no row read.
+bool prepareDescription(QSqlQuery &q, const QString &statement,
+                        const std::optional<OneTableSelect> &select, const QVariantList &params)
+{
+    // A statement on one table is described by its own columns on its own table: its
+    // condition and order, which values bound to it belong to, change no column, and the
+    // engine need not take the statement in as a table of its own first.
+    if (select) {
+        return q.prepare(u"SELECT "_s + select->columns + u" FROM "_s + select->from +
+                         u" WHERE 1 = 0"_s);
+    }
+    if (!q.prepare(u"SELECT * FROM "_s + statementAsTable(statement) + u" WHERE 1 = 0"_s))
+        return false;
+    bindAll(q, params);
+    return true;
+}
+
 } // namespace
 
 void Recordset::takeFields(QList<RecordsetField> fields)
@@ -628,20 +645,22 @@ bool Recordset::describeStatement(QList<RecordsetField> *fields, bool stampLater
         // Described anew under the stamp just taken: the table's columns are read again too.
         kept.forgetTable(select->table.toUpper());
     }
-    // No row is read: the statement's columns with their tables, as a table in FROM.
+    // No row is read: the statement's columns with their tables.
     QSqlQuery q(d->db);
-    if (!q.prepare(u"SELECT * FROM "_s + statementAsTable(d->statement) + u" WHERE 1 = 0"_s))
+    if (!prepareDescription(q, d->statement, select, d->params))
         return false;
-    bindAll(q, d->params);
     if (!q.exec() || !q.isSelect())
         return false;
     const QSqlRecord record = q.record();
     *fields = d->dialect->describeResult(d->db, record);
     d->uniqueKeys =
         select ? d->dialect->uniqueColumnSets(d->db, select->table) : std::vector<QStringList>();
-    kept.keepStatement(d->statement,
-                       {select ? select->table.toUpper() : QString(), stamp, *fields, d->uniqueKeys,
-                        resultShape(record, d->dialect->queriesWhileReading())});
+    // The shape tells a streamed result's description (describeWholeRead); a result that names
+    // its tables is described by them every time.
+    kept.keepStatement(
+        d->statement,
+        {select ? select->table.toUpper() : QString(), stamp, *fields, d->uniqueKeys,
+         d->dialect->queriesWhileReading() ? QByteArray() : resultShape(record, false)});
     return true;
 }
 
@@ -1364,14 +1383,13 @@ void Recordset::describeBeforeReading()
     if (d->dialect->queriesWhileReading() || kept.statement(d->statement))
         return;
     QSqlQuery q(d->db);
-    if (!q.prepare(u"SELECT * FROM "_s + statementAsTable(d->statement) + u" WHERE 1 = 0"_s))
+    const auto select = oneTableSelect(d->statement);
+    if (!prepareDescription(q, d->statement, select, d->params))
         return;
-    bindAll(q, d->params);
     if (!q.exec() || !q.isSelect())
         return;
     const QSqlRecord record = q.record();
     q.finish();
-    const auto select = oneTableSelect(d->statement);
     kept.keepStatement(d->statement, {select ? select->table.toUpper() : QString(),
                                       QString(),
                                       d->dialect->describeResult(d->db, record),

@@ -5,6 +5,7 @@
 #include "sqldialect_p.h"
 #include "sqliterows.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QVariant>
@@ -26,15 +27,22 @@ TableFieldDef catalogueColumn(const QString &name, const QString &declaredType, 
 {
     static const QRegularExpression declared(
         u"^\\s*([A-Za-z ]*?)\\s*(?:\\(\\s*(\\d+)\\s*\\))?\\s*$"_s);
+    // A wide table declares few distinct types: each is read once a thread.
+    thread_local QHash<QString, std::pair<int, int>> readTypes;
+    auto known = readTypes.constFind(declaredType);
+    if (known == readTypes.constEnd()) {
+        const auto m = declared.match(declaredType);
+        const QString typeName = m.captured(1).toUpper();
+        int type = 0;
+        for (const auto &e : kTypeMap)
+            if (typeName == QLatin1String(e.fileName))
+                type = e.code;
+        known = readTypes.insert(declaredType, {type, m.captured(2).toInt()});
+    }
     TableFieldDef column;
     column.name = name.toUpper();
-    const auto m = declared.match(declaredType);
-    const QString typeName = m.captured(1).toUpper();
-    column.size = m.captured(2).toInt();
-    column.type = 0;
-    for (const auto &e : kTypeMap)
-        if (typeName == QLatin1String(e.fileName))
-            column.type = e.code;
+    column.type = known->first;
+    column.size = known->second;
     column.attributes = notNull ? FieldAttr::Required : FieldAttr::Nullable;
     return column;
 }

@@ -118,21 +118,30 @@ public:
         case SQLITE_NULL:
             into.addNull();
             return true;
-        case SQLITE_INTEGER:
+        case SQLITE_INTEGER: {
+            const qlonglong n = sqlite3_column_int64(m_statement, column);
+            if (type == FieldType::Boolean) {
+                into.addBool(n != 0);
+                return true;
+            }
+            if (type == FieldType::Single)
+                return packSingle(double(n), into);
             if (type != FieldType::Integer && type != FieldType::SmallInt)
                 return false;
-            if (const qlonglong n = sqlite3_column_int64(m_statement, column);
-                n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
                 into.addInt(int(n));
             else
                 into.addLongLong(n);
             return true;
+        }
         case SQLITE_FLOAT: {
             const double x = sqlite3_column_double(m_statement, column);
             if (type == FieldType::Double) {
                 into.addDouble(x);
                 return true;
             }
+            if (type == FieldType::Single)
+                return packSingle(x, into);
             if (type != FieldType::Currency)
                 return false;
             // A stored number beyond the amounts' range reads as no value.
@@ -161,6 +170,16 @@ public:
     QSqlError error() const override { return m_error; }
 
 private:
+    // A stored value a float cannot hold (another tool wrote it) reads as no value.
+    static bool packSingle(double x, PackedRows &into)
+    {
+        if (!(std::abs(x) <= double(std::numeric_limits<float>::max())))
+            into.addNull();
+        else
+            into.addFloat(float(x));
+        return true;
+    }
+
     sqlite3_stmt *m_statement;
     bool m_onFirstRow;
     bool m_done = false;
