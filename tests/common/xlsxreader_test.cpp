@@ -10,6 +10,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <ctime>
 #include <tuple>
 
@@ -18,6 +19,7 @@ using zorvu::common::readFirstWorksheet;
 using zorvu::common::readFirstWorksheetFromBytes;
 using zorvu::common::XlsxSheet;
 using zorvu::test::WorkbookSheet;
+using zorvu::test::writeSheetPackage;
 using zorvu::test::writeWorkbook;
 
 namespace {
@@ -40,39 +42,6 @@ XlsxSheet readBack(bool inlineStrings)
     const auto sheet = readFirstWorksheet(path);
     EXPECT_TRUE(sheet.ok()) << (sheet.ok() ? "" : sheet.failure().detail.toStdString());
     return sheet.ok() ? sheet.value() : XlsxSheet{};
-}
-
-// A package of the least parts a workbook needs, with `sheet` as its one worksheet.
-bool writeSheetPackage(const QString &path, const QByteArray &sheet,
-                       const QByteArray &sharedStrings = QByteArray())
-{
-    static const QByteArray workbook =
-        "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-        "relationships\"><sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
-        "</workbook>";
-    static const QByteArray relations = "<Relationships><Relationship Id=\"rId1\" "
-                                        "Target=\"worksheets/sheet1.xml\"/></Relationships>";
-    int error = 0;
-    zip_t *archive =
-        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        return false;
-    std::vector<std::pair<const char *, const QByteArray *>> parts{
-        {"xl/workbook.xml", &workbook},
-        {"xl/_rels/workbook.xml.rels", &relations},
-        {"xl/worksheets/sheet1.xml", &sheet}};
-    if (!sharedStrings.isEmpty())
-        parts.emplace_back("xl/sharedStrings.xml", &sharedStrings);
-    for (const auto &[name, bytes] : parts) {
-        zip_source_t *source =
-            zip_source_buffer(archive, bytes->constData(), zip_uint64_t(bytes->size()), 0);
-        if (!source || zip_file_add(archive, name, source, 0) < 0) {
-            zip_source_free(source);
-            zip_discard(archive);
-            return false;
-        }
-    }
-    return zip_close(archive) == 0;
 }
 
 class XlsxStrings : public ::testing::TestWithParam<bool>
@@ -259,6 +228,43 @@ TEST(XlsxReader, refuses_packed_bombs_quickly_with_a_clear_message)
         ASSERT_FALSE(read.ok());
         EXPECT_TRUE(read.failure().userText.startsWith(u"Datoteka je prevelika za uvoz"_s))
             << read.failure().userText.toStdString();
+    }
+}
+
+// The progress climbs to the whole read and never back; a progress that answers false stops
+// the read there with its own message, in either part.
+TEST(XlsxReader, reports_its_progress_and_stops_when_the_progress_says_so)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"velika.xlsx"_s);
+    ASSERT_TRUE(zorvu::test::writeLargeWorkbook(path, 20'000, 6, 30'000));
+    QList<int> told;
+    const auto whole = readFirstWorksheet(path, [&told](int permille) {
+        told << permille;
+        return true;
+    });
+    ASSERT_TRUE(whole.ok());
+    EXPECT_EQ(whole.value().rows.size(), 20'000);
+    ASSERT_GT(told.size(), 10);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.last(), 1000);
+
+    // Stopped in the shared strings (read first) and in the sheet.
+    for (const int stopAt : {1, 500}) {
+        SCOPED_TRACE(stopAt);
+        QList<int> seen;
+        const auto stopped = readFirstWorksheet(path, [&seen, stopAt](int permille) {
+            seen << permille;
+            return permille < stopAt;
+        });
+        ASSERT_FALSE(stopped.ok());
+        EXPECT_EQ(stopped.failure().userText, u"Učitavanje datoteke je prekinuto!"_s);
+        ASSERT_FALSE(seen.isEmpty());
+        // Asked no further once it answered false.
+        EXPECT_GE(seen.last(), stopAt);
+        EXPECT_LT(seen.last(), 1000);
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [stopAt](int p) { return p >= stopAt; }),
+                  1);
     }
 }
 

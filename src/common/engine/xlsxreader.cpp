@@ -15,6 +15,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::common {
 
+const QString xlsxReadStoppedText = u"Učitavanje datoteke je prekinuto!"_s;
+
 namespace {
 
 // A workbook whose parts unpack to more than this is refused before anything is unpacked: a
@@ -44,6 +46,38 @@ core::Failure xlsxTooLarge(const QString &detail)
                          detail};
 }
 
+// How much of the parts read as streams has been unpacked, told to the caller's progress.
+class XlsxReadWatch
+{
+public:
+    explicit XlsxReadWatch(const XlsxReadProgress *progress)
+        : m_progress(progress && *progress ? progress : nullptr)
+    {}
+    void addToTotal(zip_uint64_t bytes) { m_total += bytes; }
+    // False once the caller has stopped the read.
+    bool advance(zip_uint64_t bytes)
+    {
+        m_done += bytes;
+        if (!m_progress || m_stopped)
+            return !m_stopped;
+        const zip_uint64_t total = std::max<zip_uint64_t>(m_total, 1);
+        m_stopped = !(*m_progress)(int(std::min<zip_uint64_t>(m_done, total) * 1000 / total));
+        return !m_stopped;
+    }
+    bool stopped() const { return m_stopped; }
+
+private:
+    const XlsxReadProgress *m_progress;
+    zip_uint64_t m_total = 0;
+    zip_uint64_t m_done = 0;
+    bool m_stopped = false;
+};
+
+core::Failure xlsxStopped()
+{
+    return core::Failure{xlsxReadStoppedText, u"read stopped"_s, 0, 64};
+}
+
 struct ZipCloser
 {
     void operator()(zip_t *archive) const { zip_discard(archive); }
@@ -56,9 +90,10 @@ using ZipArchive = std::unique_ptr<zip_t, ZipCloser>;
 class XlsxPartDevice : public QIODevice
 {
 public:
-    XlsxPartDevice(zip_file_t *file, zip_uint64_t declared)
+    XlsxPartDevice(zip_file_t *file, zip_uint64_t declared, XlsxReadWatch *watch)
         : m_file(file)
         , m_left(declared)
+        , m_watch(watch)
     {
         open(QIODevice::ReadOnly);
     }
@@ -70,6 +105,8 @@ public:
     bool failed() const { return m_failed; }
     // Whether the part unpacked to more than its declared size.
     bool overran() const { return m_overran; }
+    // Whether the caller stopped the read.
+    bool stopped() const { return m_watch && m_watch->stopped(); }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
@@ -90,6 +127,11 @@ protected:
         m_left -= zip_uint64_t(read);
         if (read == 0)
             m_end = true;
+        if (m_watch && !m_watch->advance(zip_uint64_t(read))) {
+            m_failed = true;
+            m_end = true;
+            return -1;
+        }
         return read;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
@@ -97,13 +139,16 @@ protected:
 private:
     zip_file_t *m_file;
     zip_uint64_t m_left;
+    XlsxReadWatch *m_watch;
     bool m_failed = false;
     bool m_overran = false;
     bool m_end = false;
 };
 
-// The named part of the package as a stream, or nullptr when it is missing or unreadable.
-std::unique_ptr<XlsxPartDevice> openXlsxPart(zip_t *archive, const QString &name)
+// The named part of the package as a stream, or nullptr when it is missing or unreadable;
+// with a `watch`, its unpacked bytes count towards the read's progress.
+std::unique_ptr<XlsxPartDevice> openXlsxPart(zip_t *archive, const QString &name,
+                                             XlsxReadWatch *watch = nullptr)
 {
     const QByteArray entry = name.toUtf8();
     zip_stat_t stat;
@@ -113,13 +158,17 @@ std::unique_ptr<XlsxPartDevice> openXlsxPart(zip_t *archive, const QString &name
     zip_file_t *file = zip_fopen(archive, entry.constData(), 0);
     if (!file)
         return nullptr;
-    return std::make_unique<XlsxPartDevice>(file, stat.size);
+    if (watch)
+        watch->addToTotal(stat.size);
+    return std::make_unique<XlsxPartDevice>(file, stat.size, watch);
 }
 
-// Why a part could not be read to its end: it unpacked to more than it declared (a workbook
-// larger than its package says), or the package is broken.
+// Why a part could not be read to its end: the caller stopped the read, it unpacked to more
+// than it declared (a workbook larger than its package says), or the package is broken.
 core::Failure partFailure(const XlsxPartDevice &part, const QString &name)
 {
+    if (part.stopped())
+        return xlsxStopped();
     return part.overran() ? xlsxTooLarge(name + u" unpacks to more than its declared size"_s)
                           : xlsxFailure(name + u" unreadable"_s);
 }
@@ -382,7 +431,9 @@ core::Result<SheetPart> firstSheetPart(zip_t *archive)
 
 } // namespace
 
-core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook)
+namespace {
+
+core::Result<XlsxSheet> readWorksheet(const QByteArray &workbook, const XlsxReadProgress *progress)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -406,9 +457,16 @@ core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook)
     const core::Result<SheetPart> part = firstSheetPart(archive.get());
     if (!part)
         return part.failure();
+    XlsxReadWatch watch(progress);
+    // Both streamed parts are opened before either is read, so the progress knows its whole.
+    const std::unique_ptr<XlsxPartDevice> strings =
+        openXlsxPart(archive.get(), u"xl/sharedStrings.xml"_s, &watch);
+    const std::unique_ptr<XlsxPartDevice> sheetPart =
+        openXlsxPart(archive.get(), part.value().path, &watch);
+    if (!sheetPart)
+        return xlsxFailure(part.value().path + u" missing"_s);
     QStringList shared;
-    if (const std::unique_ptr<XlsxPartDevice> strings =
-            openXlsxPart(archive.get(), u"xl/sharedStrings.xml"_s)) {
+    if (strings) {
         core::Result<QStringList> read = readSharedStrings(*strings);
         if (strings->failed())
             return partFailure(*strings, u"xl/sharedStrings.xml"_s);
@@ -416,10 +474,6 @@ core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook)
             return read.failure();
         shared = std::move(read.value());
     }
-    const std::unique_ptr<XlsxPartDevice> sheetPart =
-        openXlsxPart(archive.get(), part.value().path);
-    if (!sheetPart)
-        return xlsxFailure(part.value().path + u" missing"_s);
     core::Result<QList<QStringList>> rows = readXlsxRows(*sheetPart, shared);
     if (sheetPart->failed())
         return partFailure(*sheetPart, part.value().path);
@@ -441,14 +495,26 @@ core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook)
     return sheet;
 }
 
-core::Result<XlsxSheet> readFirstWorksheet(const QString &path)
+} // namespace
+
+core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook)
+{
+    return readWorksheet(workbook, nullptr);
+}
+
+core::Result<XlsxSheet> readFirstWorksheet(const QString &path, const XlsxReadProgress &progress)
 {
     QFile file(path);
     if (!file.exists())
         return core::Failure{u"Datoteka nije pronađena!"_s, path};
     if (!file.open(QIODevice::ReadOnly))
         return xlsxFailure(path + u": "_s + file.errorString());
-    return readFirstWorksheetFromBytes(file.readAll());
+    return readWorksheet(file.readAll(), &progress);
+}
+
+core::Result<XlsxSheet> readFirstWorksheet(const QString &path)
+{
+    return readFirstWorksheet(path, XlsxReadProgress());
 }
 
 } // namespace zorvu::common
