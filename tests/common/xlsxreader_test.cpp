@@ -268,4 +268,92 @@ TEST(XlsxReader, reports_its_progress_and_stops_when_the_progress_says_so)
     }
 }
 
+// Numbers keep the text a spreadsheet program shows for them, whether the stored text is
+// already that text or not; texts come through entities, character references, CDATA, rich
+// runs and namespace prefixes as written, the phonetic hints left out.
+TEST(XlsxReader, reads_stored_numbers_and_texts_as_the_sheet_shows_them)
+{
+    const std::pair<const char *, QString> numbers[] = {
+        {"0", u"0"_s},
+        {"-0", u"0"_s},
+        {"007", u"7"_s},
+        {"1.50", u"1.5"_s},
+        {"0.1", u"0.1"_s},
+        {"-0.5", u"-0.5"_s},
+        {"1E-7", u"0.0000001"_s},
+        {"1.5e3", u"1500"_s},
+        {" 12 ", u"12"_s},
+        {"0.000012345678901234", u"0.000012345678901234"_s},
+        {"123456789012345", u"123456789012345"_s},
+        {"0.30000000000000004", u"0.30000000000000004"_s},
+        {"12345678901234567890", u"12345678901234567000"_s},
+        {"2.", u"2"_s},
+        {"abc", u"abc"_s},
+    };
+    QByteArray cells;
+    for (const auto &[stored, shown] : numbers)
+        cells += "<c><v>" + QByteArray(stored) + "</v></c>";
+    const QByteArray sheet =
+        "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<x:sheetData><x:row r=\"1\">" +
+        cells +
+        "</x:row><x:row r=\"2\"><x:c t=\"s\"><x:v>1</x:v></x:c>"
+        "<x:c t=\"str\"><x:v>A &amp; B &#x10D;</x:v></x:c>"
+        "<x:c t=\"inlineStr\"><x:is><x:t><![CDATA[<1>]]></x:t></x:is></x:c>"
+        "<x:c t=\"b\"><x:v> 1 </x:v></x:c><x:c r=\"Q2\" t=\"s\"><x:v>0</x:v></x:c>"
+        "</x:row></x:sheetData></x:worksheet>";
+    const QByteArray strings = "<sst><si><t>Kupci</t></si><si><r><t>Dobav</t></r><r><t "
+                               "xml:space=\"preserve\">ljači </t></r><rPh><t>x</t></rPh>"
+                               "</si></sst>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"brojevi.xlsx"_s);
+    ASSERT_TRUE(writeSheetPackage(path, sheet, strings));
+    const auto read = readFirstWorksheet(path);
+    ASSERT_TRUE(read.ok()) << read.failure().detail.toStdString();
+    const XlsxSheet &got = read.value();
+    ASSERT_EQ(got.columnCount, 17);
+    for (int i = 0; i < int(std::size(numbers)); ++i)
+        EXPECT_EQ(got.headings.at(i), numbers[i].second) << numbers[i].first;
+    ASSERT_EQ(got.rows.size(), 1);
+    EXPECT_EQ(got.rows[0].mid(0, 4),
+              (QStringList{u"Dobavljači "_s, u"A & B č"_s, u"<1>"_s, u"1"_s}));
+    EXPECT_EQ(got.rows[0].at(16), u"Kupci"_s);
+
+    // A document type is no part of a workbook (and would bring its entities): refused.
+    ASSERT_TRUE(writeSheetPackage(path, "<!DOCTYPE w [<!ENTITY a \"aaaa\">]><worksheet>"
+                                        "<sheetData><row><c t=\"str\"><v>&a;</v></c></row>"
+                                        "</sheetData></worksheet>"));
+    const auto typed = readFirstWorksheet(path);
+    ASSERT_FALSE(typed.ok());
+    EXPECT_EQ(typed.failure().userText, u"Datoteka nije ispravna XLSX datoteka!"_s);
+}
+
+// A register as large as the caps let through reads in under two seconds of processor time:
+// 1.3 million cells in some 28 MB of sheet, and a million shared strings.
+TEST(XlsxReader, reads_the_largest_register_the_caps_let_through_quickly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"velika.xlsx"_s);
+    ASSERT_TRUE(zorvu::test::writeLargeWorkbook(path, 100'000, 13, 1000));
+    double cpuBefore = cpuSecondsUsed();
+    const auto cells = readFirstWorksheet(path);
+    EXPECT_LT(cpuSecondsUsed() - cpuBefore, bombSecondsLimit);
+    ASSERT_TRUE(cells.ok()) << cells.failure().detail.toStdString();
+    ASSERT_EQ(cells.value().rows.size(), 100'000);
+    EXPECT_EQ(cells.value().rows.last(),
+              (QStringList{u"Naziv 13"_s, u"2"_s, u"2.25"_s, u"Naziv 16"_s, u"5"_s, u"5.25"_s,
+                           u"Naziv 19"_s, u"8"_s, u"8.25"_s, u"Naziv 22"_s, u"11"_s, u"1.25"_s,
+                           u"Naziv 25"_s}));
+
+    QByteArray strings = "<sst>";
+    for (int i = 0; i < 999'000; ++i)
+        strings += "<si><t>Partner " + QByteArray::number(i) + "</t></si>";
+    strings += "</sst>";
+    ASSERT_TRUE(writeSheetPackage(path, "<worksheet><sheetData/></worksheet>", strings));
+    cpuBefore = cpuSecondsUsed();
+    const auto texts = readFirstWorksheet(path);
+    EXPECT_LT(cpuSecondsUsed() - cpuBefore, bombSecondsLimit);
+    EXPECT_TRUE(texts.ok());
+}
+
 } // namespace

@@ -79,18 +79,17 @@ std::optional<XlsxSheet> WorkbookRead::read(const QString &path, const QString &
     m_stop->setFocus();
 
     QThread *worker = QThread::create([shared, path] {
-        shared->result = readFirstWorksheet(path, [&permille = shared->permille,
-                                                   &stop = shared->stop](int done) {
-            permille.store(done, std::memory_order_relaxed);
-            return !stop.load(std::memory_order_relaxed);
-        });
+        shared->result = readFirstWorksheet(
+            path, [&permille = shared->permille, &stop = shared->stop](int done) {
+                permille.store(done, std::memory_order_relaxed);
+                return !stop.load(std::memory_order_relaxed);
+            });
     });
     QEventLoop waiting;
     connect(worker, &QThread::finished, &waiting, &QEventLoop::quit);
     QTimer ticker;
-    connect(&ticker, &QTimer::timeout, this, [this, &shared] {
-        m_bar->setValue(shared->permille.load(std::memory_order_relaxed));
-    });
+    connect(&ticker, &QTimer::timeout, this,
+            [this, &shared] { m_bar->setValue(shared->permille.load(std::memory_order_relaxed)); });
     ticker.start(50);
     worker->start();
     waiting.exec();
