@@ -95,6 +95,18 @@ TEST(XlsxReader, refuses_a_workbook_whose_sheet_part_is_missing_or_broken)
     QByteArray bytes = file.readAll();
     // Truncating the package leaves no central directory.
     EXPECT_FALSE(readFirstWorksheetFromBytes(bytes.left(bytes.size() / 2)).ok());
+
+    // A sheet that is no well-formed XML, or declares a document type (no part of a workbook,
+    // and it would bring its entities), is refused.
+    for (const QByteArray &sheet :
+         {QByteArray("<worksheet><sheetData><row><c><v>1</c></row></sheetData></worksheet>"),
+          QByteArray("<!DOCTYPE w [<!ENTITY a \"aaaa\">]><worksheet><sheetData><row>"
+                     "<c t=\"str\"><v>&a;</v></c></row></sheetData></worksheet>")}) {
+        ASSERT_TRUE(writeSheetPackage(path, sheet));
+        const auto read = readFirstWorksheet(path);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.failure().userText, u"Datoteka nije ispravna XLSX datoteka!"_s);
+    }
 }
 
 TEST(XlsxReader, refuses_a_sheet_whose_far_cells_would_make_it_too_large)
@@ -318,14 +330,6 @@ TEST(XlsxReader, reads_stored_numbers_and_texts_as_the_sheet_shows_them)
     EXPECT_EQ(got.rows[0].mid(0, 4),
               (QStringList{u"Dobavljači "_s, u"A & B č"_s, u"<1>"_s, u"1"_s}));
     EXPECT_EQ(got.rows[0].at(16), u"Kupci"_s);
-
-    // A document type is no part of a workbook (and would bring its entities): refused.
-    ASSERT_TRUE(writeSheetPackage(path, "<!DOCTYPE w [<!ENTITY a \"aaaa\">]><worksheet>"
-                                        "<sheetData><row><c t=\"str\"><v>&a;</v></c></row>"
-                                        "</sheetData></worksheet>"));
-    const auto typed = readFirstWorksheet(path);
-    ASSERT_FALSE(typed.ok());
-    EXPECT_EQ(typed.failure().userText, u"Datoteka nije ispravna XLSX datoteka!"_s);
 }
 
 // A register as large as the caps let through reads in under two seconds of processor time:

@@ -26,7 +26,8 @@ struct XlsxSheet
 // Shared and inline strings are read as written (rich-text runs joined), numbers as their
 // shortest decimal text without exponent ("1200", "0.3"), truth values as "1" and "0", a
 // formula by its stored result. Fails with "Datoteka nije ispravna XLSX datoteka!" for a
-// file that is not such a workbook, and with "Datoteka nije pronađena!" for a missing one.
+// file that is not such a workbook (a part declaring a document type included), and with
+// "Datoteka nije pronađena!" for a missing one.
 core::Result<XlsxSheet> readFirstWorksheet(const QString &path);
 core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook);
 
