@@ -332,8 +332,16 @@ TEST(XlsxReader, reads_stored_numbers_and_texts_as_the_sheet_shows_them)
     EXPECT_EQ(got.rows[0].at(16), u"Kupci"_s);
 }
 
-// A register as large as the caps let through reads in under two seconds of processor time:
-// 1.3 million cells in some 28 MB of sheet, and a million shared strings.
+// A register as large as the caps let through, 1.3 million cells in some 28 MB of sheet or a
+// million shared strings, reads in about a second of processor time on an idle machine. The
+// limit leaves room for a machine busy with other work, and still refuses the six seconds and
+// more of a reader that allocates per token.
+#ifdef __SANITIZE_ADDRESS__
+constexpr double largeReadSecondsLimit = 10.0;
+#else
+constexpr double largeReadSecondsLimit = 4.0;
+#endif
+
 TEST(XlsxReader, reads_the_largest_register_the_caps_let_through_quickly)
 {
     QTemporaryDir dir;
@@ -341,7 +349,7 @@ TEST(XlsxReader, reads_the_largest_register_the_caps_let_through_quickly)
     ASSERT_TRUE(zorvu::test::writeLargeWorkbook(path, 100'000, 13, 1000));
     double cpuBefore = cpuSecondsUsed();
     const auto cells = readFirstWorksheet(path);
-    EXPECT_LT(cpuSecondsUsed() - cpuBefore, bombSecondsLimit);
+    EXPECT_LT(cpuSecondsUsed() - cpuBefore, largeReadSecondsLimit);
     ASSERT_TRUE(cells.ok()) << cells.failure().detail.toStdString();
     ASSERT_EQ(cells.value().rows.size(), 100'000);
     EXPECT_EQ(cells.value().rows.last(),
@@ -356,7 +364,7 @@ TEST(XlsxReader, reads_the_largest_register_the_caps_let_through_quickly)
     ASSERT_TRUE(writeSheetPackage(path, "<worksheet><sheetData/></worksheet>", strings));
     cpuBefore = cpuSecondsUsed();
     const auto texts = readFirstWorksheet(path);
-    EXPECT_LT(cpuSecondsUsed() - cpuBefore, bombSecondsLimit);
+    EXPECT_LT(cpuSecondsUsed() - cpuBefore, largeReadSecondsLimit);
     EXPECT_TRUE(texts.ok());
 }
 

@@ -389,7 +389,13 @@ TEST_P(PartnerToolFormsTest, a_large_workbook_is_read_with_progress_and_a_stop_i
     partners.show();
     const std::pair<const char *, std::function<void()>> stops[] = {
         {"Prekid", [&] { partners.findChild<QPushButton *>(u"cmdb_proc_prekid"_s)->click(); }},
-        {"Esc", [&] { QTest::keyClick(&partners, Qt::Key_Escape); }},
+        // Esc where the read puts the focus: on "&Prekid".
+        {"Esc",
+         [&] {
+             QWidget *focused = partners.focusWidget();
+             EXPECT_EQ(focused, partners.findChild<QPushButton *>(u"cmdb_proc_prekid"_s));
+             QTest::keyClick(focused, Qt::Key_Escape);
+         }},
         {"close box", [&] { partners.close(); }},
     };
     for (const auto &[how, stop] : stops) {
