@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <exception>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -79,11 +80,16 @@ std::optional<XlsxSheet> WorkbookRead::read(const QString &path, const QString &
     m_stop->setFocus();
 
     QThread *worker = QThread::create([shared, path] {
-        shared->result = readFirstWorksheet(
-            path, [&permille = shared->permille, &stop = shared->stop](int done) {
-                permille.store(done, std::memory_order_relaxed);
-                return !stop.load(std::memory_order_relaxed);
-            });
+        // An exception would end the program from a worker thread: it is the read's failure.
+        try {
+            shared->result = readFirstWorksheet(
+                path, [&permille = shared->permille, &stop = shared->stop](int done) {
+                    permille.store(done, std::memory_order_relaxed);
+                    return !stop.load(std::memory_order_relaxed);
+                });
+        } catch (const std::exception &e) {
+            shared->result = core::unexpectedFailure(QString::fromUtf8(e.what()));
+        }
     });
     QEventLoop waiting;
     connect(worker, &QThread::finished, &waiting, &QEventLoop::quit);
