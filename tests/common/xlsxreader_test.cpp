@@ -10,6 +10,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <ctime>
 #include <tuple>
 
@@ -18,6 +19,7 @@ using zorvu::common::readFirstWorksheet;
 using zorvu::common::readFirstWorksheetFromBytes;
 using zorvu::common::XlsxSheet;
 using zorvu::test::WorkbookSheet;
+using zorvu::test::writeSheetPackage;
 using zorvu::test::writeWorkbook;
 
 namespace {
@@ -40,39 +42,6 @@ XlsxSheet readBack(bool inlineStrings)
     const auto sheet = readFirstWorksheet(path);
     EXPECT_TRUE(sheet.ok()) << (sheet.ok() ? "" : sheet.failure().detail.toStdString());
     return sheet.ok() ? sheet.value() : XlsxSheet{};
-}
-
-// A package of the least parts a workbook needs, with `sheet` as its one worksheet.
-bool writeSheetPackage(const QString &path, const QByteArray &sheet,
-                       const QByteArray &sharedStrings = QByteArray())
-{
-    static const QByteArray workbook =
-        "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-        "relationships\"><sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
-        "</workbook>";
-    static const QByteArray relations = "<Relationships><Relationship Id=\"rId1\" "
-                                        "Target=\"worksheets/sheet1.xml\"/></Relationships>";
-    int error = 0;
-    zip_t *archive =
-        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        return false;
-    std::vector<std::pair<const char *, const QByteArray *>> parts{
-        {"xl/workbook.xml", &workbook},
-        {"xl/_rels/workbook.xml.rels", &relations},
-        {"xl/worksheets/sheet1.xml", &sheet}};
-    if (!sharedStrings.isEmpty())
-        parts.emplace_back("xl/sharedStrings.xml", &sharedStrings);
-    for (const auto &[name, bytes] : parts) {
-        zip_source_t *source =
-            zip_source_buffer(archive, bytes->constData(), zip_uint64_t(bytes->size()), 0);
-        if (!source || zip_file_add(archive, name, source, 0) < 0) {
-            zip_source_free(source);
-            zip_discard(archive);
-            return false;
-        }
-    }
-    return zip_close(archive) == 0;
 }
 
 class XlsxStrings : public ::testing::TestWithParam<bool>
@@ -126,6 +95,18 @@ TEST(XlsxReader, refuses_a_workbook_whose_sheet_part_is_missing_or_broken)
     QByteArray bytes = file.readAll();
     // Truncating the package leaves no central directory.
     EXPECT_FALSE(readFirstWorksheetFromBytes(bytes.left(bytes.size() / 2)).ok());
+
+    // A sheet that is no well-formed XML, or declares a document type (no part of a workbook,
+    // and it would bring its entities), is refused.
+    for (const QByteArray &sheet :
+         {QByteArray("<worksheet><sheetData><row><c><v>1</c></row></sheetData></worksheet>"),
+          QByteArray("<!DOCTYPE w [<!ENTITY a \"aaaa\">]><worksheet><sheetData><row>"
+                     "<c t=\"str\"><v>&a;</v></c></row></sheetData></worksheet>")}) {
+        ASSERT_TRUE(writeSheetPackage(path, sheet));
+        const auto read = readFirstWorksheet(path);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.failure().userText, u"Datoteka nije ispravna XLSX datoteka!"_s);
+    }
 }
 
 TEST(XlsxReader, refuses_a_sheet_whose_far_cells_would_make_it_too_large)
@@ -260,6 +241,131 @@ TEST(XlsxReader, refuses_packed_bombs_quickly_with_a_clear_message)
         EXPECT_TRUE(read.failure().userText.startsWith(u"Datoteka je prevelika za uvoz"_s))
             << read.failure().userText.toStdString();
     }
+}
+
+// The progress climbs to the whole read and never back; a progress that answers false stops
+// the read there with its own message, in either part.
+TEST(XlsxReader, reports_its_progress_and_stops_when_the_progress_says_so)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"velika.xlsx"_s);
+    ASSERT_TRUE(zorvu::test::writeLargeWorkbook(path, 20'000, 6, 30'000));
+    QList<int> told;
+    const auto whole = readFirstWorksheet(path, [&told](int permille) {
+        told << permille;
+        return true;
+    });
+    ASSERT_TRUE(whole.ok());
+    EXPECT_EQ(whole.value().rows.size(), 20'000);
+    ASSERT_GT(told.size(), 10);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.last(), 1000);
+
+    // Stopped in the shared strings (read first) and in the sheet.
+    for (const int stopAt : {1, 500}) {
+        SCOPED_TRACE(stopAt);
+        QList<int> seen;
+        const auto stopped = readFirstWorksheet(path, [&seen, stopAt](int permille) {
+            seen << permille;
+            return permille < stopAt;
+        });
+        ASSERT_FALSE(stopped.ok());
+        EXPECT_EQ(stopped.failure().userText, u"Učitavanje datoteke je prekinuto!"_s);
+        ASSERT_FALSE(seen.isEmpty());
+        // Asked no further once it answered false.
+        EXPECT_GE(seen.last(), stopAt);
+        EXPECT_LT(seen.last(), 1000);
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [stopAt](int p) { return p >= stopAt; }),
+                  1);
+    }
+}
+
+// Numbers keep the text a spreadsheet program shows for them, whether the stored text is
+// already that text or not; texts come through entities, character references, CDATA, rich
+// runs and namespace prefixes as written, the phonetic hints left out.
+TEST(XlsxReader, reads_stored_numbers_and_texts_as_the_sheet_shows_them)
+{
+    const std::pair<const char *, QString> numbers[] = {
+        {"0", u"0"_s},
+        {"-0", u"0"_s},
+        {"007", u"7"_s},
+        {"1.50", u"1.5"_s},
+        {"0.1", u"0.1"_s},
+        {"-0.5", u"-0.5"_s},
+        {"1E-7", u"0.0000001"_s},
+        {"1.5e3", u"1500"_s},
+        {" 12 ", u"12"_s},
+        {"0.000012345678901234", u"0.000012345678901234"_s},
+        {"123456789012345", u"123456789012345"_s},
+        {"0.30000000000000004", u"0.30000000000000004"_s},
+        {"12345678901234567890", u"12345678901234567000"_s},
+        {"2.", u"2"_s},
+        {"abc", u"abc"_s},
+    };
+    QByteArray cells;
+    for (const auto &[stored, shown] : numbers)
+        cells += "<c><v>" + QByteArray(stored) + "</v></c>";
+    const QByteArray sheet =
+        "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<x:sheetData><x:row r=\"1\">" +
+        cells +
+        "</x:row><x:row r=\"2\"><x:c t=\"s\"><x:v>1</x:v></x:c>"
+        "<x:c t=\"str\"><x:v>A &amp; B &#x10D;</x:v></x:c>"
+        "<x:c t=\"inlineStr\"><x:is><x:t><![CDATA[<1>]]></x:t></x:is></x:c>"
+        "<x:c t=\"b\"><x:v> 1 </x:v></x:c><x:c r=\"Q2\" t=\"s\"><x:v>0</x:v></x:c>"
+        "</x:row></x:sheetData></x:worksheet>";
+    const QByteArray strings = "<sst><si><t>Kupci</t></si><si><r><t>Dobav</t></r><r><t "
+                               "xml:space=\"preserve\">ljači </t></r><rPh><t>x</t></rPh>"
+                               "</si></sst>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"brojevi.xlsx"_s);
+    ASSERT_TRUE(writeSheetPackage(path, sheet, strings));
+    const auto read = readFirstWorksheet(path);
+    ASSERT_TRUE(read.ok()) << read.failure().detail.toStdString();
+    const XlsxSheet &got = read.value();
+    ASSERT_EQ(got.columnCount, 17);
+    for (int i = 0; i < int(std::size(numbers)); ++i)
+        EXPECT_EQ(got.headings.at(i), numbers[i].second) << numbers[i].first;
+    ASSERT_EQ(got.rows.size(), 1);
+    EXPECT_EQ(got.rows[0].mid(0, 4),
+              (QStringList{u"Dobavljači "_s, u"A & B č"_s, u"<1>"_s, u"1"_s}));
+    EXPECT_EQ(got.rows[0].at(16), u"Kupci"_s);
+}
+
+// A register as large as the caps let through, 1.3 million cells in some 28 MB of sheet or a
+// million shared strings, reads in about a second of processor time on an idle machine. The
+// limit leaves room for a machine busy with other work, and still refuses the six seconds and
+// more of a reader that allocates per token.
+#ifdef __SANITIZE_ADDRESS__
+constexpr double largeReadSecondsLimit = 10.0;
+#else
+constexpr double largeReadSecondsLimit = 4.0;
+#endif
+
+TEST(XlsxReader, reads_the_largest_register_the_caps_let_through_quickly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"velika.xlsx"_s);
+    ASSERT_TRUE(zorvu::test::writeLargeWorkbook(path, 100'000, 13, 1000));
+    double cpuBefore = cpuSecondsUsed();
+    const auto cells = readFirstWorksheet(path);
+    EXPECT_LT(cpuSecondsUsed() - cpuBefore, largeReadSecondsLimit);
+    ASSERT_TRUE(cells.ok()) << cells.failure().detail.toStdString();
+    ASSERT_EQ(cells.value().rows.size(), 100'000);
+    EXPECT_EQ(cells.value().rows.last(),
+              (QStringList{u"Naziv 13"_s, u"2"_s, u"2.25"_s, u"Naziv 16"_s, u"5"_s, u"5.25"_s,
+                           u"Naziv 19"_s, u"8"_s, u"8.25"_s, u"Naziv 22"_s, u"11"_s, u"1.25"_s,
+                           u"Naziv 25"_s}));
+
+    QByteArray strings = "<sst>";
+    for (int i = 0; i < 999'000; ++i)
+        strings += "<si><t>Partner " + QByteArray::number(i) + "</t></si>";
+    strings += "</sst>";
+    ASSERT_TRUE(writeSheetPackage(path, "<worksheet><sheetData/></worksheet>", strings));
+    cpuBefore = cpuSecondsUsed();
+    const auto texts = readFirstWorksheet(path);
+    EXPECT_LT(cpuSecondsUsed() - cpuBefore, largeReadSecondsLimit);
+    EXPECT_TRUE(texts.ok());
 }
 
 } // namespace

@@ -350,7 +350,8 @@ TEST_P(ChartFormsTest, a_book_without_its_kind_is_book_one_unless_the_company_ke
     }
 }
 
-TEST_P(ChartFormsTest, the_import_asks_needs_both_rights_and_is_not_closed_while_it_runs)
+TEST_P(ChartFormsTest,
+       the_import_asks_needs_both_rights_is_not_closed_while_it_runs_and_a_stop_keeps_the_chart)
 {
     account(u"9999"_s);
     QTemporaryDir dir;
@@ -385,14 +386,51 @@ TEST_P(ChartFormsTest, the_import_asks_needs_both_rights_and_is_not_closed_while
 
     user.SessionUserType = 0;
     load();
+    // The workbook is read again by the import: a large one put in its place and its read
+    // stopped by "&Prekid" once the progress shows deletes and writes nothing.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(test::writeLargeWorkbook(path, 60'000, 13, 1000));
+    services().answer({ResultYes});
+    int ticks = 0;
+    QTimer reading;
+    QObject::connect(&reading, &QTimer::timeout, &form, [&] {
+        auto *bar = form.findChild<QProgressBar *>(u"ProgressBar1"_s);
+        if (!form.reading() || !bar->isVisible() || ++ticks < 3 || bar->value() == 0)
+            return;
+        EXPECT_FALSE(form.findChild<QPushButton *>(u"cmdb_zatvori"_s)->isEnabled());
+        form.findChild<QPushButton *>(u"cmdb_proc_prekid"_s)->click();
+    });
+    reading.start(5);
+    form.import();
+    reading.stop();
+    EXPECT_GE(ticks, 3);
+    EXPECT_EQ(prompts().last(), u"Učitavanje datoteke je prekinuto!"_s);
+    EXPECT_EQ(rows(u"SELECT FKON_SIF FROM FKON"_s), QStringList{u"9999"_s});
+    EXPECT_TRUE(form.findChild<QPushButton *>(u"cmdb_import"_s)->isEnabled());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.busy());
+
+    ASSERT_TRUE(test::writeWorkbook(
+        path,
+        {{u"RRIF"_s, {{u"Račun"_s, u"Naziv"_s}, {1200.0, u"Kupci"_s}, {u"1 2 0"_s, u"X"_s}}}}));
+    load();
+    // Esc while the chart is written leaves the window open; the workbook's read is over by
+    // then (Esc during the read would stop it).
     services().answer({ResultYes});
     bool stayedOpen = false;
-    QTimer::singleShot(0, &form, [&] {
-        EXPECT_TRUE(form.busy());
+    bool pressed = false;
+    QTimer writing;
+    QObject::connect(&writing, &QTimer::timeout, &form, [&] {
+        if (pressed || !form.busy() || form.reading())
+            return;
+        pressed = true;
         QTest::keyClick(&form, Qt::Key_Escape);
         stayedOpen = form.isVisible();
     });
+    writing.start(0);
     form.import();
+    writing.stop();
+    EXPECT_TRUE(pressed);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(prompts().last(), u"Uvoz podataka uspješno završen!"_s);
     EXPECT_EQ(rows(u"SELECT FKON_SIF FROM FKON ORDER BY FKON_SIF"_s),

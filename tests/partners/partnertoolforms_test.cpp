@@ -10,9 +10,14 @@
 #include <QComboBox>
 
 #include <QFile>
+#include <QWidget>
+
+#include <functional>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace zorvu;
@@ -42,6 +47,15 @@ protected:
         ASSERT_TRUE(list.open(db(), u"SELECT * FROM PART ORDER BY PART_SIF"_s, {},
                               core::LockType::Optimistic));
         list.moveFirst();
+    }
+
+    // The intermediary's list of one recipient, partner OIB 12345678903 at a@firma.hr.
+    static bool writeRecipientBook(const QString &path)
+    {
+        return test::writeWorkbook(
+            path, {{u"List1"_s,
+                    {{u"Rb"_s, u"OIB"_s, u"Naziv"_s, u"Mail"_s, u"Status"_s},
+                     {1.0, u"12345678903"_s, u"Prvi"_s, u"a@firma.hr"_s, u"aktivan"_s}}}});
     }
 
     static void type(QWidget *form, const QString &name, const QString &text)
@@ -293,10 +307,7 @@ TEST_P(PartnerToolFormsTest, recipients_are_listed_and_imported_only_with_the_wr
     partner(u"A"_s);
     run(u"UPDATE PART SET PART_OIB = '12345678903'"_s);
     const QString book = services().programFolder() + u"/eracun.xlsx"_s;
-    ASSERT_TRUE(test::writeWorkbook(
-        book, {{u"List1"_s,
-                {{u"Rb"_s, u"OIB"_s, u"Naziv"_s, u"Mail"_s, u"Status"_s},
-                 {1.0, u"12345678903"_s, u"Prvi"_s, u"a@firma.hr"_s, u"aktivan"_s}}}}));
+    ASSERT_TRUE(writeRecipientBook(book));
     mp_e_part73 form;
     form.show();
     auto *importButton = form.findChild<QPushButton *>(u"cmdb_import"_s);
@@ -323,6 +334,113 @@ TEST_P(PartnerToolFormsTest, recipients_are_listed_and_imported_only_with_the_wr
     EXPECT_EQ(rows(u"SELECT PART_ERACUN, PART_ERACUNEMAIL FROM PART"_s),
               QStringList{u"1|a@firma.hr"_s});
     EXPECT_TRUE(form.findChild<QLineEdit *>(u"tdbt_file"_s)->text().isEmpty());
+}
+
+// How a read of a large workbook went that `stop` ended once the progress had moved.
+struct StoppedRead
+{
+    int ticksWhileReading = 0; // a timer's, so the message loop ran during the read
+    bool progressShown = false;
+    bool othersDisabled = false; // no second load, import or closing while it read
+};
+
+// Clicks `start` on `form` and, while the workbook is read, runs `stop` once the progress bar
+// has moved.
+StoppedRead stopRead(QWidget &form, QPushButton *start, const std::function<void()> &stop)
+{
+    StoppedRead seen;
+    auto *bar = form.findChild<QProgressBar *>(u"pbar_proc"_s);
+    auto *prekid = form.findChild<QPushButton *>(u"cmdb_proc_prekid"_s);
+    bool stopped = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &form, [&] {
+        if (stopped || !bar->isVisible())
+            return;
+        ++seen.ticksWhileReading;
+        if (bar->value() == 0 || seen.ticksWhileReading < 3)
+            return;
+        seen.progressShown = prekid->isVisible() && prekid->isEnabled();
+        seen.othersDisabled = true;
+        for (const char16_t *name : {u"cmdb_file_ucitaj", u"cmdb_import", u"cmdb_zatvori",
+                                     u"tdbt_file", u"cmdb_file_browse"})
+            seen.othersDisabled =
+                seen.othersDisabled &&
+                !form.findChild<QWidget *>(QString::fromUtf16(name))->isEnabledTo(&form);
+        stopped = true;
+        stop();
+    });
+    timer.start(5);
+    start->click();
+    return seen;
+}
+
+TEST_P(PartnerToolFormsTest, a_large_workbook_is_read_with_progress_and_a_stop_imports_nothing)
+{
+    make({"TABLE188", "TABLE103", "TABLE131"});
+    run(u"INSERT INTO DXLS (DXLS_TABLENAME, DXLS_XLSCOLUMN, DXLS_FIELDNAME, DXLS_FIELDTYPE, "
+        "DXLS_FIELDSIZE) VALUES ('PART', 0, 'PART_SIF', 202, 10)"_s);
+    partner(u"A"_s);
+    run(u"UPDATE PART SET PART_OIB = '12345678903'"_s);
+    const QString large = services().programFolder() + u"/velika.xlsx"_s;
+    ASSERT_TRUE(test::writeLargeWorkbook(large, 60'000, 13, 1000));
+    const QString stoppedText = u"Učitavanje datoteke je prekinuto!"_s;
+
+    mp_e_part74 partners;
+    partners.show();
+    const std::pair<const char *, std::function<void()>> stops[] = {
+        {"Prekid", [&] { partners.findChild<QPushButton *>(u"cmdb_proc_prekid"_s)->click(); }},
+        // Esc where the read puts the focus: on "&Prekid".
+        {"Esc",
+         [&] {
+             QWidget *focused = partners.focusWidget();
+             EXPECT_EQ(focused, partners.findChild<QPushButton *>(u"cmdb_proc_prekid"_s));
+             QTest::keyClick(focused, Qt::Key_Escape);
+         }},
+        {"close box", [&] { partners.close(); }},
+    };
+    for (const auto &[how, stop] : stops) {
+        SCOPED_TRACE(how);
+        type(&partners, u"tdbt_file"_s, large);
+        const StoppedRead seen =
+            stopRead(partners, partners.findChild<QPushButton *>(u"cmdb_file_ucitaj"_s), stop);
+        EXPECT_GE(seen.ticksWhileReading, 3);
+        EXPECT_TRUE(seen.progressShown);
+        EXPECT_TRUE(seen.othersDisabled);
+        EXPECT_EQ(prompts().last(), stoppedText);
+        // The window stays as it was: open, no preview, the file kept, the load ready again.
+        EXPECT_TRUE(partners.isVisible());
+        EXPECT_EQ(partners.findChild<QLineEdit *>(u"tdbt_file"_s)->text(), large);
+        EXPECT_FALSE(partners.findChild<QPushButton *>(u"cmdb_import"_s)->isEnabled());
+        EXPECT_TRUE(partners.findChild<QPushButton *>(u"cmdb_file_ucitaj"_s)->isEnabled());
+        EXPECT_TRUE(partners.findChild<QPushButton *>(u"cmdb_zatvori"_s)->isEnabled());
+        EXPECT_FALSE(partners.findChild<QProgressBar *>(u"pbar_proc"_s)->isVisible());
+        EXPECT_FALSE(partners.findChild<QPushButton *>(u"cmdb_proc_prekid"_s)->isVisible());
+    }
+    EXPECT_EQ(rows(u"SELECT PART_SIF FROM PART"_s), QStringList{u"A"_s});
+
+    // The recipients' import reads the file again: a list loaded from a small workbook, the
+    // large one put in its place, and the import stopped while it reads writes nothing.
+    const QString book = services().programFolder() + u"/eracun.xlsx"_s;
+    ASSERT_TRUE(writeRecipientBook(book));
+    mp_e_part73 recipients;
+    recipients.show();
+    type(&recipients, u"tdbt_file"_s, book);
+    recipients.findChild<QPushButton *>(u"cmdb_file_ucitaj"_s)->click();
+    ASSERT_EQ(recipients.findChild<QTreeWidget *>(u"lview_file"_s)->topLevelItemCount(), 1);
+    ASSERT_TRUE(QFile::remove(book));
+    ASSERT_TRUE(QFile::copy(large, book));
+    services().answer({ResultYes});
+    const StoppedRead seen =
+        stopRead(recipients, recipients.findChild<QPushButton *>(u"cmdb_import"_s),
+                 [&] { QTest::keyClick(&recipients, Qt::Key_Escape); });
+    EXPECT_TRUE(seen.progressShown);
+    EXPECT_EQ(prompts().last(), stoppedText);
+    EXPECT_TRUE(recipients.isVisible());
+    EXPECT_EQ(recipients.findChild<QTreeWidget *>(u"lview_file"_s)->topLevelItemCount(), 1);
+    EXPECT_TRUE(recipients.findChild<QPushButton *>(u"cmdb_import"_s)->isEnabled());
+    EXPECT_TRUE(recipients.findChild<QPushButton *>(u"cmdb_zatvori"_s)->isEnabled());
+    EXPECT_EQ(recipients.findChild<QLineEdit *>(u"tdbt_file"_s)->text(), book);
+    EXPECT_EQ(rows(u"SELECT PART_ERACUNEMAIL FROM PART"_s), QStringList{QString()});
 }
 
 ZORVU_ENGINE_TESTS(PartnerToolFormsTest);

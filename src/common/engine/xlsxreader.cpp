@@ -5,15 +5,19 @@
 #include <QLocale>
 #include <QXmlStreamReader>
 
+#include <libxml/parser.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace zorvu::common {
+
+const QString xlsxReadStoppedText = u"Učitavanje datoteke je prekinuto!"_s;
 
 namespace {
 
@@ -44,6 +48,38 @@ core::Failure xlsxTooLarge(const QString &detail)
                          detail};
 }
 
+// How much of the parts read as streams has been unpacked, told to the caller's progress.
+class XlsxReadWatch
+{
+public:
+    explicit XlsxReadWatch(const XlsxReadProgress *progress)
+        : m_progress(progress && *progress ? progress : nullptr)
+    {}
+    void addToTotal(zip_uint64_t bytes) { m_total += bytes; }
+    // False once the caller has stopped the read.
+    bool advance(zip_uint64_t bytes)
+    {
+        m_done += bytes;
+        if (!m_progress || m_stopped)
+            return !m_stopped;
+        const zip_uint64_t total = std::max<zip_uint64_t>(m_total, 1);
+        m_stopped = !(*m_progress)(int(std::min<zip_uint64_t>(m_done, total) * 1000 / total));
+        return !m_stopped;
+    }
+    bool stopped() const { return m_stopped; }
+
+private:
+    const XlsxReadProgress *m_progress;
+    zip_uint64_t m_total = 0;
+    zip_uint64_t m_done = 0;
+    bool m_stopped = false;
+};
+
+core::Failure xlsxStopped()
+{
+    return core::Failure{xlsxReadStoppedText, u"read stopped"_s, 0, 64};
+}
+
 struct ZipCloser
 {
     void operator()(zip_t *archive) const { zip_discard(archive); }
@@ -56,9 +92,10 @@ using ZipArchive = std::unique_ptr<zip_t, ZipCloser>;
 class XlsxPartDevice : public QIODevice
 {
 public:
-    XlsxPartDevice(zip_file_t *file, zip_uint64_t declared)
+    XlsxPartDevice(zip_file_t *file, zip_uint64_t declared, XlsxReadWatch *watch)
         : m_file(file)
         , m_left(declared)
+        , m_watch(watch)
     {
         open(QIODevice::ReadOnly);
     }
@@ -70,6 +107,8 @@ public:
     bool failed() const { return m_failed; }
     // Whether the part unpacked to more than its declared size.
     bool overran() const { return m_overran; }
+    // Whether the caller stopped the read.
+    bool stopped() const { return m_watch && m_watch->stopped(); }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
@@ -90,6 +129,11 @@ protected:
         m_left -= zip_uint64_t(read);
         if (read == 0)
             m_end = true;
+        if (m_watch && !m_watch->advance(zip_uint64_t(read))) {
+            m_failed = true;
+            m_end = true;
+            return -1;
+        }
         return read;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
@@ -97,13 +141,16 @@ protected:
 private:
     zip_file_t *m_file;
     zip_uint64_t m_left;
+    XlsxReadWatch *m_watch;
     bool m_failed = false;
     bool m_overran = false;
     bool m_end = false;
 };
 
-// The named part of the package as a stream, or nullptr when it is missing or unreadable.
-std::unique_ptr<XlsxPartDevice> openXlsxPart(zip_t *archive, const QString &name)
+// The named part of the package as a stream, or nullptr when it is missing or unreadable;
+// with a `watch`, its unpacked bytes count towards the read's progress.
+std::unique_ptr<XlsxPartDevice> openXlsxPart(zip_t *archive, const QString &name,
+                                             XlsxReadWatch *watch = nullptr)
 {
     const QByteArray entry = name.toUtf8();
     zip_stat_t stat;
@@ -113,13 +160,17 @@ std::unique_ptr<XlsxPartDevice> openXlsxPart(zip_t *archive, const QString &name
     zip_file_t *file = zip_fopen(archive, entry.constData(), 0);
     if (!file)
         return nullptr;
-    return std::make_unique<XlsxPartDevice>(file, stat.size);
+    if (watch)
+        watch->addToTotal(stat.size);
+    return std::make_unique<XlsxPartDevice>(file, stat.size, watch);
 }
 
-// Why a part could not be read to its end: it unpacked to more than it declared (a workbook
-// larger than its package says), or the package is broken.
+// Why a part could not be read to its end: the caller stopped the read, it unpacked to more
+// than it declared (a workbook larger than its package says), or the package is broken.
 core::Failure partFailure(const XlsxPartDevice &part, const QString &name)
 {
+    if (part.stopped())
+        return xlsxStopped();
     return part.overran() ? xlsxTooLarge(name + u" unpacks to more than its declared size"_s)
                           : xlsxFailure(name + u" unreadable"_s);
 }
@@ -172,56 +223,194 @@ QString xlsxPartPath(const QString &base, const QString &target)
     return parts.join(u'/');
 }
 
-// The text of a string item (<si> or <is>): its <t> and the <t> of its runs, leaving out the
-// phonetic hints. The reader stands on the item's start element and ends on its end element.
-QString readXlsxStringItem(QXmlStreamReader &xml)
+// The two large parts, the shared strings and the sheet, are parsed by libxml2's SAX parser fed
+// in chunks: it tokenizes several times faster than QXmlStreamReader, and the handlers below
+// keep the texts as UTF-8 until a cell's value is known, so a cell costs one string.
+
+bool saxNameIs(const xmlChar *name, const char *expected)
 {
-    QString text;
-    const QString item = xml.name().toString();
-    int phonetic = 0;
-    while (xml.readNext() != QXmlStreamReader::Invalid) {
-        if (xml.isEndElement() && xml.name() == item && phonetic == 0)
-            break;
-        if (xml.isStartElement()) {
-            if (xml.name() == u"rPh"_s)
-                ++phonetic;
-            else if (xml.name() == u"t"_s && phonetic == 0)
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        } else if (xml.isEndElement() && xml.name() == u"rPh"_s) {
-            --phonetic;
-        }
-    }
-    return text;
+    return xmlStrEqual(name, reinterpret_cast<const xmlChar *>(expected)) != 0;
 }
+
+// The value of the unprefixed attribute `name` among SAX2's quintuples (local name, prefix,
+// URI, value, end of value); nullopt when the element has none.
+std::optional<QByteArray> saxAttribute(int count, const xmlChar **attributes, const char *name)
+{
+    for (int i = 0; i < count; ++i) {
+        const xmlChar **attribute = attributes + 5 * i;
+        if (!attribute[1] && saxNameIs(attribute[0], name))
+            return QByteArray(reinterpret_cast<const char *>(attribute[3]),
+                              attribute[4] - attribute[3]);
+    }
+    return std::nullopt;
+}
+
+// What both parts' handlers share: the element depth, and the first failure, which stops the
+// parser.
+struct XlsxSaxState
+{
+    xmlParserCtxtPtr parser = nullptr;
+    int depth = 0;
+    std::optional<core::Failure> failure{};
+
+    void fail(core::Failure why)
+    {
+        if (!failure)
+            failure = std::move(why);
+        xmlStopParser(parser);
+    }
+};
+
+// The text of a string item (<si> or <is>): its <t> and the <t> of its runs, leaving out the
+// phonetic hints (<rPh>); whatever a <t> holds counts, nested elements' text too.
+struct XlsxItemText
+{
+    int itemDepth = 0; // 0 while outside an item
+    int textDepth = 0;
+    int phoneticDepth = 0;
+    QByteArray text{};
+
+    void begin(int depth)
+    {
+        itemDepth = depth;
+        textDepth = 0;
+        phoneticDepth = 0;
+        text.clear();
+    }
+    void start(const xmlChar *name, int depth)
+    {
+        if (textDepth || phoneticDepth)
+            return;
+        if (saxNameIs(name, "rPh"))
+            phoneticDepth = depth;
+        else if (saxNameIs(name, "t"))
+            textDepth = depth;
+    }
+    // False once the item itself has ended.
+    bool end(int depth)
+    {
+        if (depth == itemDepth) {
+            itemDepth = 0;
+            return false;
+        }
+        if (depth == textDepth)
+            textDepth = 0;
+        else if (depth == phoneticDepth)
+            phoneticDepth = 0;
+        return true;
+    }
+    void characters(const xmlChar *chars, int length)
+    {
+        if (textDepth)
+            text.append(reinterpret_cast<const char *>(chars), length);
+    }
+};
+
+// The handlers' own state from the parser's context, which is always the XlsxSaxState.
+template <typename Sax> Sax *saxOf(void *context)
+{
+    return static_cast<Sax *>(static_cast<XlsxSaxState *>(context));
+}
+
+// Feeds `part` to a SAX parser with `handler` and `state` (whose parser it sets) in chunks,
+// until the part ends, fails or a handler stops the parser. An XML error is a broken file
+// named by `name`; a part that fails to read is left to the caller (partFailure).
+void runXlsxSax(QIODevice &part, xmlSAXHandler &handler, XlsxSaxState &state, const QString &name)
+{
+    static std::once_flag init;
+    std::call_once(init, [] { xmlInitParser(); });
+    handler.initialized = XML_SAX2_MAGIC;
+    // A document type in a workbook part is no workbook; refusing it also keeps its entities
+    // (and their expansion) out.
+    handler.internalSubset = [](void *ctx, const xmlChar *, const xmlChar *, const xmlChar *) {
+        saxOf<XlsxSaxState>(ctx)->fail(xlsxFailure(u"document type declared"_s));
+    };
+    // Errors are collected from the context, never printed.
+    handler.serror = [](void *, xmlErrorPtr) {};
+    handler.warning = nullptr;
+    handler.error = nullptr;
+    handler.fatalError = nullptr;
+    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(
+        xmlCreatePushParserCtxt(&handler, static_cast<void *>(&state), nullptr, 0, nullptr),
+        xmlFreeParserCtxt);
+    if (!parser) {
+        state.failure = xlsxFailure(name + u": no parser"_s);
+        return;
+    }
+    xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    state.parser = parser.get();
+    QByteArray chunk(256 * 1024, Qt::Uninitialized);
+    bool ended = false;
+    while (!state.failure) {
+        const qint64 read = part.read(chunk.data(), chunk.size());
+        if (read < 0)
+            return;
+        ended = read == 0;
+        if (xmlParseChunk(parser.get(), chunk.constData(), int(read), ended ? 1 : 0) != 0 || ended)
+            break;
+    }
+    if (state.failure)
+        return;
+    if (!parser->wellFormed || !ended) {
+        const xmlError *error = xmlCtxtGetLastError(parser.get());
+        state.failure =
+            xlsxFailure(name + u": "_s +
+                        (error && error->message ? QString::fromUtf8(error->message).trimmed()
+                                                 : u"not well-formed"_s));
+    }
+}
+
+struct SharedStringsSax : XlsxSaxState
+{
+    XlsxItemText item{};
+    QStringList strings{};
+};
 
 core::Result<QStringList> readSharedStrings(QIODevice &part)
 {
-    QStringList strings;
-    QXmlStreamReader xml(&part);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si"_s) {
+    SharedStringsSax sax;
+    xmlSAXHandler handler{};
+    handler.startElementNs = [](void *ctx, const xmlChar *name, const xmlChar *, const xmlChar *,
+                                int, const xmlChar **, int, int, const xmlChar **) {
+        auto *sax = saxOf<SharedStringsSax>(ctx);
+        const int depth = ++sax->depth;
+        if (sax->item.itemDepth) {
+            sax->item.start(name, depth);
+        } else if (saxNameIs(name, "si")) {
             // No sheet can use more strings than it has cells.
-            if (strings.size() >= kMaxXlsxSharedStrings)
-                return xlsxTooLarge(u"sharedStrings.xml: more than "_s +
-                                    QString::number(kMaxXlsxSharedStrings) + u" strings"_s);
-            strings << readXlsxStringItem(xml);
+            if (sax->strings.size() >= kMaxXlsxSharedStrings)
+                return sax->fail(xlsxTooLarge(u"sharedStrings.xml: more than "_s +
+                                              QString::number(kMaxXlsxSharedStrings) +
+                                              u" strings"_s));
+            sax->item.begin(depth);
         }
-    }
-    if (xml.hasError())
-        return xlsxFailure(u"sharedStrings.xml: "_s + xml.errorString());
-    return strings;
+    };
+    handler.endElementNs = [](void *ctx, const xmlChar *, const xmlChar *, const xmlChar *) {
+        auto *sax = saxOf<SharedStringsSax>(ctx);
+        if (sax->item.itemDepth && !sax->item.end(sax->depth))
+            sax->strings << QString::fromUtf8(sax->item.text);
+        --sax->depth;
+    };
+    handler.characters = [](void *ctx, const xmlChar *chars, int length) {
+        saxOf<SharedStringsSax>(ctx)->item.characters(chars, length);
+    };
+    handler.ignorableWhitespace = handler.characters;
+    handler.cdataBlock = handler.characters;
+    runXlsxSax(part, handler, sax, u"sharedStrings.xml"_s);
+    if (sax.failure)
+        return *sax.failure;
+    return std::move(sax.strings);
 }
 
 // The zero-based column of a cell reference ("B12" -> 1); -1 when there is none.
-int xlsxColumnOf(QStringView reference)
+int xlsxColumnOf(const QByteArray &reference)
 {
     int column = 0;
     qsizetype letters = 0;
-    for (const QChar c : reference) {
-        if (c < u'A' || c > u'Z')
+    for (const char c : reference) {
+        if (c < 'A' || c > 'Z')
             break;
-        column = column * 26 + (c.unicode() - u'A' + 1);
+        column = column * 26 + (c - 'A' + 1);
         if (column > kMaxXlsxColumns)
             return -1;
         ++letters;
@@ -229,79 +418,84 @@ int xlsxColumnOf(QStringView reference)
     return letters == 0 ? -1 : column - 1;
 }
 
+// Whether `stored` is a number written as its own shortest decimal text: an optional minus,
+// no leading zeros, no trailing zeros after the point, no exponent and at most 15 significant
+// digits, which a double holds exactly enough to give the same text back.
+bool isShortestDecimal(const QByteArray &stored)
+{
+    const auto digitsFrom = [&stored](qsizetype i) {
+        while (i < stored.size() && stored.at(i) >= '0' && stored.at(i) <= '9')
+            ++i;
+        return i;
+    };
+    const qsizetype intStart = stored.startsWith('-') ? 1 : 0;
+    const qsizetype intEnd = digitsFrom(intStart);
+    if (intEnd == intStart || (stored.at(intStart) == '0' && intEnd - intStart > 1))
+        return false;
+    qsizetype fracStart = intEnd;
+    qsizetype fracEnd = intEnd;
+    if (intEnd < stored.size()) {
+        if (stored.at(intEnd) != '.')
+            return false;
+        fracStart = intEnd + 1;
+        fracEnd = digitsFrom(fracStart);
+        if (fracEnd != stored.size() || fracEnd == fracStart || stored.at(fracEnd - 1) == '0')
+            return false;
+    }
+    const bool zeroInteger = stored.at(intStart) == '0';
+    // "0" is its own text, "-0" is not.
+    if (zeroInteger && fracEnd == fracStart)
+        return intStart == 0;
+    qsizetype firstSignificant = zeroInteger ? fracStart : intStart;
+    while (stored.at(firstSignificant) == '0')
+        ++firstSignificant;
+    const qsizetype significant =
+        fracEnd - firstSignificant - (firstSignificant < intEnd && fracEnd > intEnd ? 1 : 0);
+    return significant <= 15;
+}
+
 // A stored number as its shortest decimal text without exponent; the text itself when it is
 // not a number.
-QString xlsxNumberText(const QString &stored)
+QString xlsxNumberText(const QByteArray &stored)
 {
+    if (isShortestDecimal(stored))
+        return QString::fromLatin1(stored);
     bool ok = false;
     const double value = stored.trimmed().toDouble(&ok);
     if (!ok)
-        return stored;
+        return QString::fromUtf8(stored);
     QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
     return text == u"-0"_s ? u"0"_s : text;
 }
 
-struct XlsxCell
+struct SheetSax : XlsxSaxState
 {
-    int column = -1;
-    QString text{};
-};
-
-// One <c> element, the reader on its start; ends on its end element.
-XlsxCell readXlsxCell(QXmlStreamReader &xml, const QStringList &shared, int nextColumn)
-{
-    XlsxCell cell;
-    const QXmlStreamAttributes attributes = xml.attributes();
-    const QString type = attributes.value(u"t"_s).toString();
-    cell.column =
-        attributes.hasAttribute(u"r"_s) ? xlsxColumnOf(attributes.value(u"r"_s)) : nextColumn;
-    QString value;
-    bool hasValue = false;
-    while (xml.readNextStartElement()) {
-        if (xml.name() == u"v"_s) {
-            value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            hasValue = true;
-        } else if (xml.name() == u"is"_s) {
-            cell.text = readXlsxStringItem(xml);
-        } else {
-            xml.skipCurrentElement();
-        }
-    }
-    if (type == u"inlineStr"_s || !hasValue)
-        return cell;
-    if (type == u"s"_s) {
-        bool ok = false;
-        const int index = value.trimmed().toInt(&ok);
-        cell.text = ok && index >= 0 && index < shared.size() ? shared.at(index) : QString();
-        if (!ok || index < 0 || index >= shared.size())
-            cell.column = -2; // a reference past the shared strings: a broken file
-    } else if (type == u"b"_s) {
-        cell.text = value.trimmed() == u"1"_s ? u"1"_s : u"0"_s;
-    } else if (type == u"str"_s || type == u"e"_s) {
-        cell.text = value;
-    } else {
-        cell.text = xlsxNumberText(value);
-    }
-    return cell;
-}
-
-core::Result<QList<QStringList>> readXlsxRows(QIODevice &part, const QStringList &shared)
-{
-    QList<QStringList> rows;
-    QXmlStreamReader xml(&part);
+    const QStringList *shared = nullptr;
+    QList<QStringList> rows{};
+    QStringList row{};
     int nextRow = 1;
+    int rowNumber = 0;
     qsizetype widest = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement() || xml.name() != u"row"_s)
-            continue;
-        int rowNumber = nextRow;
-        if (xml.attributes().hasAttribute(u"r"_s)) {
+    int rowDepth = 0;
+    int cellDepth = 0;
+    int skipDepth = 0;
+    int valueDepth = 0;
+    // The cell being read.
+    int column = 0;
+    QByteArray type{};
+    QByteArray value{};
+    bool hasValue = false;
+    QString text{};
+    XlsxItemText item{};
+
+    void startRow(int count, const xmlChar **attributes)
+    {
+        rowNumber = nextRow;
+        if (const std::optional<QByteArray> r = saxAttribute(count, attributes, "r")) {
             bool ok = false;
-            rowNumber = xml.attributes().value(u"r"_s).toInt(&ok);
+            rowNumber = r->toInt(&ok);
             if (!ok || rowNumber < nextRow || rowNumber > kMaxXlsxRows)
-                return xlsxFailure(u"sheet: row number "_s +
-                                   xml.attributes().value(u"r"_s).toString());
+                return fail(xlsxFailure(u"sheet: row number "_s + QString::fromUtf8(*r)));
         }
         // The first row read opens the sheet; a gap after it stands as empty rows.
         if (!rows.isEmpty())
@@ -310,28 +504,129 @@ core::Result<QList<QStringList>> readXlsxRows(QIODevice &part, const QStringList
                 ++nextRow;
             }
         nextRow = rowNumber + 1;
-        QStringList row;
-        while (xml.readNextStartElement()) {
-            if (xml.name() != u"c"_s) {
-                xml.skipCurrentElement();
-                continue;
-            }
-            const XlsxCell cell = readXlsxCell(xml, shared, int(row.size()));
-            if (cell.column < 0)
-                return xlsxFailure(u"sheet: cell reference in row "_s + QString::number(rowNumber));
-            widest = std::max(widest, qsizetype(cell.column) + 1);
-            while (row.size() <= cell.column)
-                row.append(QString());
-            row[cell.column] = cell.text;
-        }
-        rows.append(row);
-        if (qint64(widest) * rows.size() > kMaxXlsxCells)
-            return xlsxTooLarge(u"sheet: more than "_s + QString::number(kMaxXlsxCells) +
-                                u" cells"_s);
+        row = QStringList();
+        row.reserve(widest);
+        rowDepth = depth;
     }
-    if (xml.hasError())
-        return xlsxFailure(u"sheet: "_s + xml.errorString());
-    return rows;
+
+    void startCell(int count, const xmlChar **attributes)
+    {
+        cellDepth = depth;
+        type = saxAttribute(count, attributes, "t").value_or(QByteArray());
+        const std::optional<QByteArray> r = saxAttribute(count, attributes, "r");
+        column = r ? xlsxColumnOf(*r) : int(row.size());
+        value.clear();
+        hasValue = false;
+        text.clear();
+    }
+
+    void endCell()
+    {
+        if (column < 0)
+            return fail(
+                xlsxFailure(u"sheet: cell reference in row "_s + QString::number(rowNumber)));
+        if (hasValue && type != "inlineStr") {
+            if (type == "s") {
+                bool ok = false;
+                const int index = value.trimmed().toInt(&ok);
+                // A reference past the shared strings: a broken file.
+                if (!ok || index < 0 || index >= shared->size())
+                    return fail(xlsxFailure(u"sheet: cell reference in row "_s +
+                                            QString::number(rowNumber)));
+                text = shared->at(index);
+            } else if (type == "b") {
+                text = value.trimmed() == "1" ? u"1"_s : u"0"_s;
+            } else if (type == "str" || type == "e") {
+                text = QString::fromUtf8(value);
+            } else {
+                text = xlsxNumberText(value);
+            }
+        }
+        widest = std::max(widest, qsizetype(column) + 1);
+        if (row.size() <= column)
+            row.resize(column + 1);
+        row[column] = std::move(text);
+        text = QString();
+    }
+
+    void endRow()
+    {
+        rows.append(std::move(row));
+        row = QStringList();
+        if (qint64(widest) * rows.size() > kMaxXlsxCells)
+            fail(xlsxTooLarge(u"sheet: more than "_s + QString::number(kMaxXlsxCells) +
+                              u" cells"_s));
+    }
+};
+
+core::Result<QList<QStringList>> readXlsxRows(QIODevice &part, const QStringList &shared)
+{
+    SheetSax sax;
+    sax.shared = &shared;
+    xmlSAXHandler handler{};
+    handler.startElementNs = [](void *ctx, const xmlChar *name, const xmlChar *, const xmlChar *,
+                                int, const xmlChar **, int count, int, const xmlChar **attributes) {
+        auto *sax = saxOf<SheetSax>(ctx);
+        const int depth = ++sax->depth;
+        // Inside a value every element's text counts; inside a skipped element nothing does.
+        if (sax->skipDepth || sax->valueDepth)
+            return;
+        if (sax->item.itemDepth)
+            return sax->item.start(name, depth);
+        if (sax->cellDepth) {
+            if (saxNameIs(name, "v")) {
+                sax->valueDepth = depth;
+                sax->value.clear();
+                sax->hasValue = true;
+            } else if (saxNameIs(name, "is")) {
+                sax->item.begin(depth);
+            } else {
+                sax->skipDepth = depth;
+            }
+        } else if (sax->rowDepth) {
+            if (saxNameIs(name, "c"))
+                sax->startCell(count, attributes);
+            else
+                sax->skipDepth = depth;
+        } else if (saxNameIs(name, "row")) {
+            sax->startRow(count, attributes);
+        }
+    };
+    handler.endElementNs = [](void *ctx, const xmlChar *, const xmlChar *, const xmlChar *) {
+        auto *sax = saxOf<SheetSax>(ctx);
+        const int depth = sax->depth--;
+        if (sax->skipDepth) {
+            if (depth == sax->skipDepth)
+                sax->skipDepth = 0;
+        } else if (sax->valueDepth) {
+            if (depth == sax->valueDepth)
+                sax->valueDepth = 0;
+        } else if (sax->item.itemDepth) {
+            if (!sax->item.end(depth))
+                sax->text = QString::fromUtf8(sax->item.text);
+        } else if (sax->cellDepth) {
+            if (depth == sax->cellDepth) {
+                sax->cellDepth = 0;
+                sax->endCell();
+            }
+        } else if (sax->rowDepth && depth == sax->rowDepth) {
+            sax->rowDepth = 0;
+            sax->endRow();
+        }
+    };
+    handler.characters = [](void *ctx, const xmlChar *chars, int length) {
+        auto *sax = saxOf<SheetSax>(ctx);
+        if (sax->valueDepth)
+            sax->value.append(reinterpret_cast<const char *>(chars), length);
+        else if (sax->item.itemDepth)
+            sax->item.characters(chars, length);
+    };
+    handler.ignorableWhitespace = handler.characters;
+    handler.cdataBlock = handler.characters;
+    runXlsxSax(part, handler, sax, u"sheet"_s);
+    if (sax.failure)
+        return *sax.failure;
+    return std::move(sax.rows);
 }
 
 struct SheetPart
@@ -382,7 +677,9 @@ core::Result<SheetPart> firstSheetPart(zip_t *archive)
 
 } // namespace
 
-core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook)
+namespace {
+
+core::Result<XlsxSheet> readWorksheet(const QByteArray &workbook, const XlsxReadProgress *progress)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -406,9 +703,16 @@ core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook)
     const core::Result<SheetPart> part = firstSheetPart(archive.get());
     if (!part)
         return part.failure();
+    XlsxReadWatch watch(progress);
+    // Both streamed parts are opened before either is read, so the progress knows its whole.
+    const std::unique_ptr<XlsxPartDevice> strings =
+        openXlsxPart(archive.get(), u"xl/sharedStrings.xml"_s, &watch);
+    const std::unique_ptr<XlsxPartDevice> sheetPart =
+        openXlsxPart(archive.get(), part.value().path, &watch);
+    if (!sheetPart)
+        return xlsxFailure(part.value().path + u" missing"_s);
     QStringList shared;
-    if (const std::unique_ptr<XlsxPartDevice> strings =
-            openXlsxPart(archive.get(), u"xl/sharedStrings.xml"_s)) {
+    if (strings) {
         core::Result<QStringList> read = readSharedStrings(*strings);
         if (strings->failed())
             return partFailure(*strings, u"xl/sharedStrings.xml"_s);
@@ -416,10 +720,6 @@ core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook)
             return read.failure();
         shared = std::move(read.value());
     }
-    const std::unique_ptr<XlsxPartDevice> sheetPart =
-        openXlsxPart(archive.get(), part.value().path);
-    if (!sheetPart)
-        return xlsxFailure(part.value().path + u" missing"_s);
     core::Result<QList<QStringList>> rows = readXlsxRows(*sheetPart, shared);
     if (sheetPart->failed())
         return partFailure(*sheetPart, part.value().path);
@@ -432,8 +732,8 @@ core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook)
         sheet.columnCount = std::max(sheet.columnCount, int(row.size()));
     QList<QStringList> &all = rows.value();
     for (QStringList &row : all)
-        while (row.size() < sheet.columnCount)
-            row.append(QString());
+        if (row.size() < sheet.columnCount)
+            row.resize(sheet.columnCount);
     if (!all.isEmpty()) {
         sheet.headings = all.takeFirst();
         sheet.rows = std::move(all);
@@ -441,14 +741,26 @@ core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook)
     return sheet;
 }
 
-core::Result<XlsxSheet> readFirstWorksheet(const QString &path)
+} // namespace
+
+core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook)
+{
+    return readWorksheet(workbook, nullptr);
+}
+
+core::Result<XlsxSheet> readFirstWorksheet(const QString &path, const XlsxReadProgress &progress)
 {
     QFile file(path);
     if (!file.exists())
         return core::Failure{u"Datoteka nije pronađena!"_s, path};
     if (!file.open(QIODevice::ReadOnly))
         return xlsxFailure(path + u": "_s + file.errorString());
-    return readFirstWorksheetFromBytes(file.readAll());
+    return readWorksheet(file.readAll(), &progress);
+}
+
+core::Result<XlsxSheet> readFirstWorksheet(const QString &path)
+{
+    return readFirstWorksheet(path, XlsxReadProgress());
 }
 
 } // namespace zorvu::common

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace zorvu::common {
 
 // The first worksheet of a workbook as texts: the first row read gives the headings, the rows
@@ -24,8 +26,21 @@ struct XlsxSheet
 // Shared and inline strings are read as written (rich-text runs joined), numbers as their
 // shortest decimal text without exponent ("1200", "0.3"), truth values as "1" and "0", a
 // formula by its stored result. Fails with "Datoteka nije ispravna XLSX datoteka!" for a
-// file that is not such a workbook, and with "Datoteka nije pronađena!" for a missing one.
+// file that is not such a workbook (a part declaring a document type included), and with
+// "Datoteka nije pronađena!" for a missing one.
 core::Result<XlsxSheet> readFirstWorksheet(const QString &path);
 core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook);
+
+// Told, on the reading thread, how much of the workbook's shared strings and sheet has been
+// unpacked, in thousandths; answering false stops the read, which then fails with
+// xlsxReadStoppedText. Called every few kilobytes.
+using XlsxReadProgress = std::function<bool(int permille)>;
+
+// "Učitavanje datoteke je prekinuto!": the failure of a read its progress stopped.
+extern const QString xlsxReadStoppedText;
+
+// readFirstWorksheet reporting its progress and stopped by it. It touches nothing shared, so
+// it may run on a worker thread.
+core::Result<XlsxSheet> readFirstWorksheet(const QString &path, const XlsxReadProgress &progress);
 
 } // namespace zorvu::common

@@ -6,6 +6,7 @@
 #include <common/engine/userrights.h>
 #include <common/engine/xlsxreader.h>
 #include <common/forms/formlayout.h>
+#include <common/forms/workbookread.h>
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
@@ -46,6 +47,7 @@ const common::FormLayout &importLayout()
         {.kind = K::Label, .name = u"lbl_rrif_preuzimanje"_s, .caption = u"Link za preuzimanje RRIF-ove XLSX datoteke računskog plana za programere:"_s, .left = 120, .top = 5900, .width = 6600, .height = 285, .parent = u"frame_file"_s},
         {.kind = K::Label, .name = u"label_rrif_preuzimanje_link"_s, .left = 120, .top = 6200, .width = 11000, .height = 285, .parent = u"frame_file"_s},
         {.kind = K::ProgressBar, .name = u"ProgressBar1"_s, .left = 120, .top = 6840, .width = 11360, .height = 255},
+        {.kind = K::Button, .name = u"cmdb_proc_prekid"_s, .caption = u"&Prekid"_s, .left = 6040, .top = 7200, .width = 1300, .height = 450},
         {.kind = K::Button, .name = u"cmdb_import"_s, .caption = u"&Import"_s, .left = 7400, .top = 7200, .width = 1300, .height = 450, .listOrder = 3},
         {.kind = K::Button, .name = u"cmdb_zatvori"_s, .caption = u"&Zatvori"_s, .left = 8760, .top = 7200, .width = 1300, .height = 450},
         {.kind = K::Button, .name = u"cmdb_pomoc"_s, .caption = u"&Pomoć"_s, .left = 10120, .top = 7200, .width = 1300, .height = 450},
@@ -81,6 +83,8 @@ sy_dbimport_rrifkppodxls::sy_dbimport_rrifkppodxls(core::Recordset &list, QWidge
     connect(link, &QLabel::linkActivated, this, [this] { openLink(); });
     control<QProgressBar>(u"ProgressBar1"_s)->setRange(0, 100);
     control<QProgressBar>(u"ProgressBar1"_s)->hide();
+    m_read = new common::WorkbookRead(this, control<QProgressBar>(u"ProgressBar1"_s),
+                                      control<QPushButton>(u"cmdb_proc_prekid"_s));
     control<QPushButton>(u"cmdb_import"_s)->setEnabled(false);
     connect(control<QPushButton>(u"cmdb_file_browse"_s), &QPushButton::clicked, this,
             &sy_dbimport_rrifkppodxls::browse);
@@ -102,8 +106,15 @@ int sy_dbimport_rrifkppodxls::Form_Init(core::Recordset &list, QWidget *parent)
 
 void sy_dbimport_rrifkppodxls::onCancel()
 {
-    if (!m_busy)
+    if (m_read->running())
+        m_read->stop();
+    else if (!m_busy)
         WorkForm::onCancel();
+}
+
+bool sy_dbimport_rrifkppodxls::reading() const
+{
+    return m_read->running();
 }
 
 void sy_dbimport_rrifkppodxls::browse()
@@ -117,10 +128,9 @@ void sy_dbimport_rrifkppodxls::browse()
 
 void sy_dbimport_rrifkppodxls::preview()
 {
-    m_rows->clear();
-    m_rows->setColumnCount(0);
     auto *path = control<QLineEdit>(u"tdbt_file"_s);
     auto *importButton = control<QPushButton>(u"cmdb_import"_s);
+    const bool importEnabled = importButton->isEnabled();
     importButton->setEnabled(false);
     if (path->text().isEmpty()) {
         focusControl(path);
@@ -131,16 +141,22 @@ void sy_dbimport_rrifkppodxls::preview()
         focusControl(path);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const core::Result<common::XlsxSheet> sheet = common::readFirstWorksheet(path->text());
-    QApplication::restoreOverrideCursor();
+    const std::optional<common::XlsxSheet> sheet =
+        m_read->read(path->text(), u"cmdb_file_ucitaj_Click"_s);
+    // A stopped read leaves the list as it was.
+    if (!sheet && m_read->stopped()) {
+        importButton->setEnabled(importEnabled);
+        focusControl(path);
+        return;
+    }
+    m_rows->clear();
+    m_rows->setColumnCount(0);
     if (!sheet) {
-        report(sheet.failure(), u"cmdb_file_ucitaj_Click"_s);
         focusControl(path);
         return;
     }
     m_rows->setHeaderLabels({u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s});
-    for (const PublishedAccount &account : publishedAccounts(sheet.value()))
+    for (const PublishedAccount &account : publishedAccounts(*sheet))
         new QTreeWidgetItem(m_rows, {account.number, account.name});
     importButton->setEnabled(true);
     importButton->setFocus();
@@ -170,31 +186,44 @@ void sy_dbimport_rrifkppodxls::import()
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
     if (!db)
         return;
-    for (QPushButton *button :
-         {control<QPushButton>(u"cmdb_import"_s), control<QPushButton>(u"cmdb_zatvori"_s),
-          control<QPushButton>(u"cmdb_pomoc"_s)})
-        button->setEnabled(false);
+    const auto setButtons = [this](bool enabled) {
+        for (QPushButton *button :
+             {control<QPushButton>(u"cmdb_import"_s), control<QPushButton>(u"cmdb_zatvori"_s),
+              control<QPushButton>(u"cmdb_pomoc"_s)})
+            button->setEnabled(enabled);
+    };
+    setButtons(false);
     m_busy = true;
+    const std::optional<common::XlsxSheet> sheet =
+        m_read->read(path->text(), u"cmdb_import_Click"_s);
+    if (!sheet && m_read->stopped()) {
+        // Nothing was deleted or written: the window is as it was before "&Import".
+        m_busy = false;
+        setButtons(true);
+        focusControl(path);
+        return;
+    }
     auto *bar = control<QProgressBar>(u"ProgressBar1"_s);
-    bar->setValue(0);
-    bar->show();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const core::Result<common::XlsxSheet> sheet = common::readFirstWorksheet(path->text());
-    core::Result<int> added =
-        sheet ? replaceChartOfAccounts(
-                    *db, currentChartTableName(), sheet.value(), core::app().user.SessionUserLogin,
-                    [bar](int percent) {
-                        bar->setValue(percent);
-                        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                    })
-              : core::Result<int>(sheet.failure());
-    QApplication::restoreOverrideCursor();
-    bar->hide();
-    m_list.requery();
+    core::Result<int> added = core::Failure{};
+    if (sheet) {
+        bar->setValue(0);
+        bar->show();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        added = replaceChartOfAccounts(*db, currentChartTableName(), *sheet,
+                                       core::app().user.SessionUserLogin, [bar](int percent) {
+                                           bar->setValue(percent);
+                                           QApplication::processEvents(
+                                               QEventLoop::ExcludeUserInputEvents);
+                                       });
+        QApplication::restoreOverrideCursor();
+        bar->hide();
+        m_list.requery();
+    }
+    // A failed read has been shown by the read.
     if (added)
         core::app().MessageService->MsgBox(u"Uvoz podataka uspješno završen!"_s, 64,
                                            core::programTitle());
-    else
+    else if (sheet)
         report(added.failure(), u"cmdb_import_Click"_s);
     m_busy = false;
     control<QPushButton>(u"cmdb_zatvori"_s)->setEnabled(true);

@@ -7,7 +7,6 @@
 #include <masterdata/forms/registerlist.h>
 
 #include <common/engine/userrights.h>
-#include <common/engine/xlsxreader.h>
 #include <common/forms/datagrid.h>
 
 #include <core/engine/appinfo.h>
@@ -75,15 +74,21 @@ int mp_e_part74::Form_Init(QWidget *parent)
 
 void mp_e_part74::failLoad(const core::Failure &failure)
 {
+    report(failure, u"cmdb_file_ucitaj_Click"_s);
+    clearPreview();
+}
+
+void mp_e_part74::clearPreview()
+{
     m_grid->setRecordset(nullptr);
     m_grid->setColumns({});
-    report(failure, u"cmdb_file_ucitaj_Click"_s);
     control<QPushButton>(u"cmdb_import"_s)->setEnabled(false);
     focusControl(fileInput());
 }
 
 void mp_e_part74::loadPreview()
 {
+    const bool importEnabled = control<QPushButton>(u"cmdb_import"_s)->isEnabled();
     if (!loadStarts())
         return;
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
@@ -92,16 +97,13 @@ void mp_e_part74::loadPreview()
     const auto definitions = readImportDefinitions(*db, u"PART"_s);
     if (!definitions)
         return failLoad(definitions.failure());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const core::Result<common::XlsxSheet> sheet = common::readFirstWorksheet(fileInput()->text());
-    QApplication::restoreOverrideCursor();
+    const std::optional<common::XlsxSheet> sheet = readSheet(u"cmdb_file_ucitaj_Click"_s);
     if (!sheet)
-        return failLoad(sheet.failure());
+        return readStopped() ? readStoppedRestore(importEnabled) : clearPreview();
     m_grid->setRecordset(nullptr);
     delete m_preview;
     m_preview = new core::Recordset(this);
-    if (const core::Status loaded =
-            loadPartnerPreview(*m_preview, definitions.value(), sheet.value());
+    if (const core::Status loaded = loadPartnerPreview(*m_preview, definitions.value(), *sheet);
         !loaded)
         return failLoad(loaded.failure());
     QList<common::DataGridColumn> columns;

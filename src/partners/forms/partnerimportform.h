@@ -31,6 +31,8 @@ public:
 
 private:
     void failLoad(const core::Failure &failure);
+    // No preview, "&Import" disabled, the file input focused.
+    void clearPreview();
 
     core::Recordset *m_preview = nullptr;
     common::DataGrid *m_grid = nullptr;

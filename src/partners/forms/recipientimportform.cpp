@@ -5,7 +5,6 @@
 #include <masterdata/forms/registerlist.h>
 
 #include <common/engine/userrights.h>
-#include <common/engine/xlsxreader.h>
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
@@ -60,23 +59,22 @@ int mp_e_part73::Form_Init(QWidget *parent)
 
 void mp_e_part73::loadList()
 {
+    const bool importEnabled = control<QPushButton>(u"cmdb_import"_s)->isEnabled();
     if (!loadStarts())
         return;
+    const std::optional<common::XlsxSheet> sheet = readSheet(u"Form_Init"_s);
+    if (!sheet && readStopped())
+        return readStoppedRestore(importEnabled);
     m_rows->clear();
     m_rows->setHeaderLabels({u"OIB"_s, u"Naziv"_s, u"Mail"_s, u"Status"_s});
     m_rows->header()->resizeSection(0, core::twipsToPixels(2000));
     for (int column = 1; column < 4; ++column)
         m_rows->header()->resizeSection(column, core::twipsToPixels(3000));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const core::Result<common::XlsxSheet> sheet = common::readFirstWorksheet(fileInput()->text());
-    QApplication::restoreOverrideCursor();
     if (!sheet) {
-        m_rows->clear();
-        report(sheet.failure(), u"Form_Init"_s);
         focusControl(fileInput());
         return;
     }
-    for (const EInvoiceRecipient &row : eInvoiceRecipients(sheet.value()))
+    for (const EInvoiceRecipient &row : eInvoiceRecipients(*sheet))
         new QTreeWidgetItem(m_rows, {row.oib, row.name, row.mail, row.status});
     auto *importButton = control<QPushButton>(u"cmdb_import"_s);
     importButton->setEnabled(true);
@@ -89,18 +87,18 @@ void mp_e_part73::ImportEInvoiceData()
         importStarts(u"datoteka ne postoji!"_s, u"Uvoz podataka u bazu?"_s);
     if (!db)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     // The file is read again: the name may have changed since the list was loaded.
-    const core::Result<common::XlsxSheet> sheet = common::readFirstWorksheet(fileInput()->text());
-    ImportOutcome outcome;
-    if (sheet)
-        outcome = importEInvoiceRecipients(*db, eInvoiceRecipients(sheet.value()));
-    QApplication::restoreOverrideCursor();
+    const std::optional<common::XlsxSheet> sheet = readSheet(u"ImportEInvoiceData"_s);
     if (!sheet) {
-        report(sheet.failure(), u"ImportEInvoiceData"_s);
-        setBusy(false);
+        if (readStopped())
+            readStoppedRestore(true);
+        else
+            setBusy(false);
         return;
     }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ImportOutcome outcome = importEInvoiceRecipients(*db, eInvoiceRecipients(*sheet));
+    QApplication::restoreOverrideCursor();
     importEnds(outcome, u"ImportEInvoiceData"_s);
 }
 

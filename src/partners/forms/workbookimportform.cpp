@@ -3,6 +3,7 @@
 #include <partners/engine/partnerimport.h>
 
 #include <common/engine/userrights.h>
+#include <common/forms/workbookread.h>
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -38,6 +40,8 @@ common::FormLayout WorkbookImportForm::importLayout(int height,
         layout.controls.push_back(std::move(control));
     }
     for (common::LayoutControl button : {
+        common::LayoutControl{.kind = K::ProgressBar, .name = u"pbar_proc"_s, .left = 120, .top = buttonsTop + 100, .width = 5620, .height = 255},
+        common::LayoutControl{.kind = K::Button, .name = u"cmdb_proc_prekid"_s, .caption = u"&Prekid"_s, .left = 5860, .top = buttonsTop, .width = 1300, .height = 450},
         common::LayoutControl{.kind = K::Button, .name = u"cmdb_import"_s, .caption = u"&Import"_s, .left = 7400, .top = buttonsTop, .width = 1300, .height = 450, .listOrder = 3},
         common::LayoutControl{.kind = K::Button, .name = u"cmdb_zatvori"_s, .caption = u"&Zatvori"_s, .left = 8760, .top = buttonsTop, .width = 1300, .height = 450},
         common::LayoutControl{.kind = K::Button, .name = u"cmdb_pomoc"_s, .caption = u"&Pomoć"_s, .left = 10120, .top = buttonsTop, .width = 1300, .height = 450},
@@ -56,6 +60,8 @@ void WorkbookImportForm::buildImportForm(const common::FormLayout &layout, const
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(content);
     control<QPushButton>(u"cmdb_import"_s)->setEnabled(false);
+    m_read = new common::WorkbookRead(this, control<QProgressBar>(u"pbar_proc"_s),
+                                      control<QPushButton>(u"cmdb_proc_prekid"_s));
     connect(control<QPushButton>(u"cmdb_file_browse"_s), &QPushButton::clicked, this,
             &WorkbookImportForm::browse);
     connect(control<QPushButton>(u"cmdb_zatvori"_s), &QPushButton::clicked, this,
@@ -110,6 +116,25 @@ void WorkbookImportForm::importEnds(const ImportOutcome &outcome, const QString 
     setBusy(false);
 }
 
+std::optional<common::XlsxSheet> WorkbookImportForm::readSheet(const QString &procedure)
+{
+    return m_read->read(fileInput()->text(), procedure);
+}
+
+bool WorkbookImportForm::readStopped() const
+{
+    return m_read->stopped();
+}
+
+void WorkbookImportForm::readStoppedRestore(bool importEnabled)
+{
+    m_busy = false;
+    control<QPushButton>(u"cmdb_zatvori"_s)->setEnabled(true);
+    control<QPushButton>(u"cmdb_pomoc"_s)->setEnabled(true);
+    control<QPushButton>(u"cmdb_import"_s)->setEnabled(importEnabled);
+    focusControl(fileInput());
+}
+
 bool WorkbookImportForm::fileExists(const QString &missingText)
 {
     if (QFile::exists(fileInput()->text()))
@@ -134,7 +159,9 @@ void WorkbookImportForm::setBusy(bool busy)
 
 void WorkbookImportForm::onCancel()
 {
-    if (!m_busy)
+    if (m_read->running())
+        m_read->stop();
+    else if (!m_busy)
         WorkForm::onCancel();
 }
 
