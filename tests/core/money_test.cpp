@@ -53,7 +53,12 @@ INSTANTIATE_TEST_SUITE_P(Table, MoneyRounding,
                                            RoundCase{u"-15.125", 2, u"-15.1200", u"-15.1300"},
                                            RoundCase{u"2.5", 0, u"2.0000", u"3.0000"},
                                            RoundCase{u"1.0005", 3, u"1.0000", u"1.0010"},
-                                           RoundCase{u"1.0015", 3, u"1.0020", u"1.0020"}),
+                                           RoundCase{u"1.0015", 3, u"1.0020", u"1.0020"},
+                                           // Already at its places, or within them.
+                                           RoundCase{u"-15.12", 2, u"-15.1200", u"-15.1200"},
+                                           RoundCase{u"7", 0, u"7.0000", u"7.0000"},
+                                           RoundCase{u"1.2345", 4, u"1.2345", u"1.2345"},
+                                           RoundCase{u"-0.0001", 3, u"0.0000", u"0.0000"}),
                          [](const auto &info) {
                              const QString input =
                                  QString::fromUtf16(info.param.input).replace(u'-', u"minus "_s);
@@ -263,6 +268,10 @@ TEST(Money, checked_arithmetic_refuses_results_beyond_the_range)
     EXPECT_FALSE(Money::checkedMul(Money::fromUnits(1000000), 1000000000));
     EXPECT_FALSE(Money::checkedMul(max, -2));
     EXPECT_FALSE(max.roundedHalfEven(0)); // rounds up past the range
+    EXPECT_EQ(max.roundedHalfEven(4), max);
+    const Money wholeMax = Money::fromRaw(Money::MaxRaw / Money::Unit * Money::Unit);
+    EXPECT_EQ(wholeMax.roundedHalfEven(0), wholeMax);
+    EXPECT_EQ((-wholeMax).rounded(2, Rounding::HalfAwayFromZero), -wholeMax);
 
     EXPECT_EQ(Money::checkedAdd(max, -max), Money());
     EXPECT_EQ(Money::checkedSub(money(u"10.05"), money(u"0.10")), money(u"9.95"));

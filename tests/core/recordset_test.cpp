@@ -212,6 +212,10 @@ TEST_P(RecordsetOnEngine, reads_each_row_as_a_whole_read_holds_it_and_stops_when
     run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES ('a', 1.5, '2024-03-01 00:00:00', 7)"_s);
     run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES ('Čep', -2.25, NULL, 8)"_s);
     run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES (NULL, NULL, '2024-12-31 00:00:00', 9)"_s);
+    // Texts and dates repeated from the row before, and again new; a whole amount.
+    run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES ('a', 3, '2024-12-31 00:00:00', 10)"_s);
+    run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES ('a', NULL, '2024-12-31 00:00:00', 11)"_s);
+    run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES ('Čep', 1.5, '2024-03-01 00:00:00', 12)"_s);
     const QString statement = u"SELECT * FROM TTIP WHERE N > ? ORDER BY N"_s;
     Recordset whole;
     ASSERT_TRUE(whole.open(db, statement, {6}));
@@ -231,6 +235,27 @@ TEST_P(RecordsetOnEngine, reads_each_row_as_a_whole_read_holds_it_and_stops_when
             EXPECT_EQ(seen[size_t(row)][size_t(f)], held);
             EXPECT_EQ(seen[size_t(row)][size_t(f)].metaType(), held.metaType());
         }
+    EXPECT_EQ(whole.valueAt(3, 2).value<Money>(), Money::fromUnits(3));
+
+    // Each row as it stands: every kind of value as the whole read's value gives it.
+    int at = 0;
+    ASSERT_TRUE(each.readEach(db, statement, {6}, [&](const ReadRow &row) {
+        EXPECT_EQ(row.columnCount(), whole.fieldCount());
+        for (int f = 0; f < whole.fieldCount(); ++f) {
+            SCOPED_TRACE(whole.field(f).name.toStdString() + " of row " + std::to_string(at));
+            const QVariant held = whole.valueAt(at, f);
+            EXPECT_EQ(row.value(f), held);
+            EXPECT_EQ(row.text(f), held.toString());
+            EXPECT_EQ(row.text(f).isNull(), held.toString().isNull());
+            EXPECT_EQ(row.dateTime(f), held.toDateTime());
+            EXPECT_EQ(row.money(f), held.metaType() == QMetaType::fromType<Money>()
+                                        ? held.value<Money>()
+                                        : Money());
+        }
+        ++at;
+        return true;
+    })) << each.lastError().description.toStdString();
+    EXPECT_EQ(at, whole.recordCount());
 
     // Stopped after the first row: false, and no failure of the statement's.
     int visits = 0;

@@ -4,6 +4,7 @@
 // driver has run the statement: the driver's copy of every value (and, on the file engine, its
 // conversion of every text to UTF-16 and back) is what a long list spends most of its reading on.
 
+#include <QByteArrayView>
 #include <QSqlError>
 #include <QString>
 #include <QVariant>
@@ -32,6 +33,22 @@ public:
     {
         Q_UNUSED(column);
         Q_UNUSED(type);
+        Q_UNUSED(into);
+        return false;
+    }
+    // Sets `into` to the current row's value of `column` where that is a text, as value()
+    // gives it: a text the row before held in the same column as the very same text, made
+    // once. False, `into` untouched, where the column holds no text or one not read so.
+    virtual bool text(int column, QString &into) const
+    {
+        Q_UNUSED(column);
+        Q_UNUSED(into);
+        return false;
+    }
+    // The same text as its UTF-8 bytes, valid until the next row, with no text made.
+    virtual bool utf8(int column, QByteArrayView &into) const
+    {
+        Q_UNUSED(column);
         Q_UNUSED(into);
         return false;
     }

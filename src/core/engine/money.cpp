@@ -508,6 +508,10 @@ std::optional<Money> Money::roundedHalfEven(int places) const
 
 std::optional<Money> Money::rounded(int places, Rounding mode) const
 {
+    // An amount with no digits past `places` is its own rounding, in every mode.
+    static constexpr std::int64_t steps[] = {10000, 1000, 100, 10, 1};
+    if (places >= Scale || (places >= 0 && m_raw % steps[places] == 0))
+        return *this;
     return fromDecimal(toDecimal().rounded(qBound(0, places, Scale), mode));
 }
 

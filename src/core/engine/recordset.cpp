@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace zorvu::core {
 
@@ -143,6 +144,10 @@ QVariant normalize(QVariant v, int type, DateCache *dates)
         }
         // A stored number beyond the amounts' range reads as no value, never wrapped or cut.
         if (v.metaType().id() == QMetaType::LongLong || v.metaType().id() == QMetaType::Int) {
+            // Whole units within the range, as the decimal way below gives them.
+            if (const qlonglong n = v.toLongLong();
+                n >= -(Money::MaxRaw / Money::Unit) && n <= Money::MaxRaw / Money::Unit)
+                return QVariant::fromValue(Money::fromRaw(n * Money::Unit));
             if (const auto m = Money::fromDecimal(Decimal::fromInt(v.toLongLong())))
                 return QVariant::fromValue(*m);
             return QVariant();
@@ -556,8 +561,93 @@ bool Recordset::open(QSqlDatabase db, const QString &statement, const QVariantLi
     return true;
 }
 
+// What a ReadRow reads from: the read's cursor and the set's field types, with what makes a
+// repeated date cheap.
+struct ReadRowSource
+{
+    struct LastDate
+    {
+        bool known = false;
+        std::string bytes;
+        QDateTime value;
+    };
+
+    RowCursor &cursor;
+    const std::vector<int> &types;
+    DateCache dates;
+    // Each column's last date and the bytes it was read from: a column's dates mostly repeat
+    // from one row to the next. The others by their bytes, each made once.
+    std::vector<LastDate> lastDates;
+    QHash<QByteArray, QDateTime> dateOfBytes;
+};
+
+int ReadRow::columnCount() const
+{
+    return int(m_source->types.size());
+}
+
+QVariant ReadRow::value(int column) const
+{
+    return normalize(m_source->cursor.value(column), m_source->types[size_t(column)],
+                     &m_source->dates);
+}
+
+QString ReadRow::text(int column) const
+{
+    // A text field keeps the driver's text as it is (normalize).
+    const int type = m_source->types[size_t(column)];
+    QString text;
+    if ((type == FieldType::Text || type == FieldType::Memo) && m_source->cursor.text(column, text))
+        return text;
+    return value(column).toString();
+}
+
+Money ReadRow::money(int column) const
+{
+    const QVariant v = value(column);
+    return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
+}
+
+QDateTime ReadRow::dateTime(int column) const
+{
+    const int type = m_source->types[size_t(column)];
+    QByteArrayView bytes;
+    if ((type == FieldType::Date || type == FieldType::Timestamp) &&
+        m_source->cursor.utf8(column, bytes)) {
+        // The same bytes make the same date: the text value() makes of them, normalized with
+        // the read's dates.
+        ReadRowSource::LastDate &last = m_source->lastDates[size_t(column)];
+        if (!last.known || QByteArrayView(last.bytes) != bytes) {
+            auto known = m_source->dateOfBytes.constFind(
+                QByteArray::fromRawData(bytes.data(), bytes.size()));
+            if (known == m_source->dateOfBytes.constEnd())
+                known = m_source->dateOfBytes.insert(
+                    bytes.toByteArray(),
+                    normalize(QVariant(QString::fromUtf8(bytes)), type, &m_source->dates)
+                        .toDateTime());
+            last.known = true;
+            last.bytes.assign(bytes.data(), size_t(bytes.size()));
+            last.value = *known;
+        }
+        return last.value;
+    }
+    return value(column).toDateTime();
+}
+
 bool Recordset::readEach(SyLibClsDataBase &db, const QString &statement, const QVariantList &params,
                          const std::function<bool(const RowValues &)> &visit)
+{
+    RowValues values;
+    return readEach(db, statement, params, [&](const ReadRow &row) {
+        values.resize(size_t(row.columnCount()));
+        for (int i = 0; i < row.columnCount(); ++i)
+            values[size_t(i)] = row.value(i);
+        return visit(values);
+    });
+}
+
+bool Recordset::readEach(SyLibClsDataBase &db, const QString &statement, const QVariantList &params,
+                         const std::function<bool(const ReadRow &)> &visit)
 {
     m_visit = &visit;
     m_visited = 0;
@@ -1318,13 +1408,14 @@ bool Recordset::readStatementOnce(bool trustKept)
     const std::vector<int> types = fieldTypes(*d);
     RowCursor cursor(*d->dialect, q);
     if (m_visit) {
-        // Each row's values made once, in the form a packed row unpacks to, and let go.
-        RowValues values(types.size());
+        // Each row's values made where the visitor asks for them, in the form a packed row
+        // unpacks to, and let go.
+        ReadRowSource source{
+            cursor, types, {}, std::vector<ReadRowSource::LastDate>(types.size()), {}};
+        const ReadRow row(source);
         while (cursor.next()) {
-            for (size_t i = 0; i < types.size(); ++i)
-                values[i] = normalize(cursor.value(int(i)), types[i], &dates);
             ++m_visited;
-            if (!(*m_visit)(values)) {
+            if (!(*m_visit)(row)) {
                 m_visitStopped = true;
                 return false;
             }

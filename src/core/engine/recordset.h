@@ -5,6 +5,7 @@
 #include "result.h"
 #include "sqldialect.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -86,6 +87,29 @@ enum class SearchDirection { Forward, Backward };
 struct RecordsetData;
 // The values of a row, one per field.
 using RowValues = std::vector<QVariant>;
+
+struct ReadRowSource;
+// A row that Recordset::readEach hands over as it reads it, valid for that call only. Each value
+// is made when it is asked for: value() as a set read whole holds it; text(), money() and
+// dateTime() as value()'s toString(), amount (0 for no value or one not an amount) and
+// toDateTime() give it, taken where the engine allows straight from its own value (a text
+// repeated from the row before as the very same text) without a value object in between.
+class ReadRow
+{
+public:
+    int columnCount() const;
+    QVariant value(int column) const;
+    QString text(int column) const;
+    Money money(int column) const;
+    QDateTime dateTime(int column) const;
+
+private:
+    friend class Recordset;
+    explicit ReadRow(ReadRowSource &source)
+        : m_source(&source)
+    {}
+    ReadRowSource *m_source;
+};
 
 // A client-side set of rows read once from a statement, or built in memory from declared
 // fields. Values are held as: text QString, numbers int/float/double, currency Money,
@@ -240,6 +264,10 @@ public:
     // read that found its link lost before its first row runs once more, as open() does.
     bool readEach(SyLibClsDataBase &db, const QString &statement, const QVariantList &params,
                   const std::function<bool(const RowValues &)> &visit);
+    // The same, each row handed over as it stands in the read, its values made only where the
+    // visitor asks for them.
+    bool readEach(SyLibClsDataBase &db, const QString &statement, const QVariantList &params,
+                  const std::function<bool(const ReadRow &)> &visit);
     // True while the set reads its rows as they are needed (Fetch::AsNeeded took effect).
     bool readsAsNeeded() const;
     // True while a list read as needed knows its first rows and not yet their number: the view
@@ -494,7 +522,7 @@ private:
     qsizetype m_positionBeforeAdd = -1;
     RecordsetError m_error;
     // While readEach reads: where the rows go, how many went, and whether the visitor stopped.
-    const std::function<bool(const RowValues &)> *m_visit = nullptr;
+    const std::function<bool(const ReadRow &)> *m_visit = nullptr;
     qsizetype m_visited = 0;
     bool m_visitStopped = false;
 };

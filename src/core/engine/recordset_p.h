@@ -348,6 +348,13 @@ public:
     {
         return m_direct ? m_direct->value(column) : m_query->value(column);
     }
+    // The current row's text of `column` as value() holds it, where the engine's client
+    // library gives it straight (DirectRows::text); false, `into` untouched, otherwise.
+    bool text(int column, QString &into) const { return m_direct && m_direct->text(column, into); }
+    bool utf8(int column, QByteArrayView &into) const
+    {
+        return m_direct && m_direct->utf8(column, into);
+    }
     // Adds the current row's value of `column`, for a field of `type`, to `into`.
     void pack(int column, int type, PackedRows &into, DateCache *dates)
     {

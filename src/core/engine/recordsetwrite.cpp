@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -22,8 +23,60 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// Whether `v` is already what convertIn makes of it for `f`, and is kept as it is given.
+bool heldAsGiven(const RecordsetField &f, const QVariant &v)
+{
+    const QMetaType type = v.metaType();
+    if (!type.isValid())
+        return true;
+    if (v.isNull())
+        return false;
+    const int id = type.id();
+    switch (f.type) {
+    case FieldType::Text:
+    case FieldType::Memo: {
+        if (id != QMetaType::QString)
+            return false;
+        // Short texts: looked through here rather than by a call.
+        const QString &given = *static_cast<const QString *>(v.constData());
+        return !given.isNull() &&
+               std::find(given.cbegin(), given.cend(), QChar(u'\0')) == given.cend() &&
+               (f.type == FieldType::Memo ||
+                ((given.isEmpty() || given.back() != u' ') &&
+                 (f.definedSize <= 0 || given.size() <= f.definedSize)));
+    }
+    case FieldType::SmallInt:
+    case FieldType::Integer: {
+        if (id != QMetaType::Int)
+            return false;
+        const int n = *static_cast<const int *>(v.constData());
+        return f.type == FieldType::Integer || (n >= -32768 && n <= 32767);
+    }
+    case FieldType::Single:
+        return id == QMetaType::Float && std::isfinite(*static_cast<const float *>(v.constData()));
+    case FieldType::Double:
+        return id == QMetaType::Double &&
+               std::isfinite(*static_cast<const double *>(v.constData()));
+    case FieldType::Currency:
+        return type == QMetaType::fromType<Money>();
+    case FieldType::Date:
+    case FieldType::Timestamp:
+        return id == QMetaType::QDateTime &&
+               static_cast<const QDateTime *>(v.constData())->isValid();
+    case FieldType::Boolean:
+        return id == QMetaType::Bool;
+    case FieldType::Binary:
+        return id == QMetaType::QByteArray &&
+               !static_cast<const QByteArray *>(v.constData())->isNull();
+    default:
+        return true;
+    }
+}
+
 std::optional<QVariant> convertIn(const RecordsetField &f, const QVariant &v, QString *why)
 {
+    if (heldAsGiven(f, v))
+        return v;
     if (v.isNull())
         return QVariant();
     const int id = v.metaType().id();
@@ -208,6 +261,9 @@ bool Recordset::appendRows(std::vector<RowValues> rows)
         if (row.size() != fields)
             return fail(u"Slog ima %1 vrijednosti, a skup %2 polja."_s.arg(row.size()).arg(fields));
         for (size_t i = 0; i < fields; ++i) {
+            // Most values of rows made in memory are given as the set holds them.
+            if (heldAsGiven(d->fields.at(int(i)), row[i]))
+                continue;
             auto converted = convertIn(d->fields.at(int(i)), row[i], &why);
             if (!converted)
                 return fail(why);

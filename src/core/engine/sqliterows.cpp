@@ -15,7 +15,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zorvu::core {
 
@@ -167,6 +170,35 @@ public:
         }
     }
 
+    bool text(int column, QString &into) const override
+    {
+        const std::optional<std::string_view> bytes = storedText(column);
+        if (!bytes)
+            return false;
+        if (size_t(column) >= m_lastTexts.size())
+            m_lastTexts.resize(size_t(column) + 1);
+        LastText &last = m_lastTexts[size_t(column)];
+        if (!last.known || last.bytes != *bytes) {
+            // Bytes in another code page go the driver's way (value()).
+            if (!QByteArrayView(bytes->data(), qsizetype(bytes->size())).isValidUtf8())
+                return false;
+            last.text = QString::fromUtf8(bytes->data(), qsizetype(bytes->size()));
+            last.bytes.assign(*bytes);
+            last.known = true;
+        }
+        into = last.text;
+        return true;
+    }
+
+    bool utf8(int column, QByteArrayView &into) const override
+    {
+        const std::optional<std::string_view> bytes = storedText(column);
+        if (!bytes || !QByteArrayView(bytes->data(), qsizetype(bytes->size())).isValidUtf8())
+            return false;
+        into = QByteArrayView(bytes->data(), qsizetype(bytes->size()));
+        return true;
+    }
+
     QSqlError error() const override { return m_error; }
 
 private:
@@ -180,7 +212,28 @@ private:
         return true;
     }
 
+    // The bytes of the current row's value of `column` where it is stored as text.
+    std::optional<std::string_view> storedText(int column) const
+    {
+        if (column < 0 || sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
+            return std::nullopt;
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        if (!text)
+            return std::nullopt;
+        return std::string_view(text, size_t(sqlite3_column_bytes(m_statement, column)));
+    }
+
+    // A column's last text and the bytes it was made from: codes and dates repeat from one
+    // row to the next.
+    struct LastText
+    {
+        bool known = false;
+        std::string bytes;
+        QString text;
+    };
+
     sqlite3_stmt *m_statement;
+    mutable std::vector<LastText> m_lastTexts;
     bool m_onFirstRow;
     bool m_done = false;
     QSqlError m_error;

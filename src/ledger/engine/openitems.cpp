@@ -22,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -260,6 +261,35 @@ struct Line
     qint64 id = 0;
 };
 
+// The line fields of a row being read, by LineColumn; a field the row lacks reads as no value.
+struct ReadLineFields
+{
+    const core::ReadRow &row;
+    const std::array<int, LineColumnCount> &at;
+
+    QVariant value(LineColumn c) const { return at[c] < 0 ? QVariant() : row.value(at[c]); }
+    QString text(LineColumn c) const { return at[c] < 0 ? QString() : row.text(at[c]); }
+    QDateTime dateTime(LineColumn c) const { return at[c] < 0 ? QDateTime() : row.dateTime(at[c]); }
+    Money money(LineColumn c) const { return at[c] < 0 ? Money() : row.money(at[c]); }
+};
+
+// The line fields of a set's row, by LineColumn, as ReadLineFields gives them.
+struct HeldLineFields
+{
+    const core::Recordset &rs;
+    int row;
+    const std::array<int, LineColumnCount> &at;
+
+    QVariant value(LineColumn c) const { return rs.valueAt(row, at[c]); }
+    QString text(LineColumn c) const { return value(c).toString(); }
+    QDateTime dateTime(LineColumn c) const { return value(c).toDateTime(); }
+    Money money(LineColumn c) const
+    {
+        const QVariant v = value(c);
+        return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
+    }
+};
+
 // The order of the lines of `ORDER BY FPGP_DAT, AUTOID`.
 bool postedBefore(const Line &a, const Line &b)
 {
@@ -327,34 +357,19 @@ public:
     bool lineAt(const core::Recordset &rs, int row, const std::array<int, LineColumnCount> &at,
                 bool convert, Line &l)
     {
-        return lineOf([&](LineColumn c) { return rs.valueAt(row, at[c]); }, convert, l);
+        return lineOf(HeldLineFields{rs, row, at}, convert, l);
     }
 
-    // A line of a row's `values`, its fields found by `at` (LineColumn order; -1: none).
-    bool lineOfRow(const core::RowValues &values, const std::array<int, LineColumnCount> &at,
-                   bool convert, Line &l)
+    // A line of the fields `f` gives by LineColumn (text, dateTime, money and value as a
+    // ReadRow gives them).
+    template <typename Fields> bool lineOf(const Fields &f, bool convert, Line &l)
     {
-        static const QVariant none;
-        return lineOf(
-            [&](LineColumn c) -> const QVariant & {
-                return at[c] < 0 ? none : values[std::size_t(at[c])];
-            },
-            convert, l);
-    }
-
-    // A line of the values `value` gives by LineColumn.
-    template <typename ValueOf> bool lineOf(const ValueOf &value, bool convert, Line &l)
-    {
-        const auto trimmedText = [&](LineColumn c) { return value(c).toString().trimmed(); };
+        const auto trimmedText = [&](LineColumn c) { return f.text(c).trimmed(); };
         const auto date = [&](LineColumn c) {
-            const QDate d = value(c).toDateTime().date();
+            const QDate d = f.dateTime(c).date();
             return d.isValid() ? d : zeroDate();
         };
-        const QDateTime posted = value(LDat).toDateTime();
-        const auto amount = [&](LineColumn c) {
-            const QVariant &v = value(c);
-            return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
-        };
+        const QDateTime posted = f.dateTime(LDat);
         l.isp = trimmedText(LIsp);
         l.kon = trimmedText(LKon);
         l.ans = trimmedText(LAns);
@@ -363,23 +378,23 @@ public:
         l.kom = trimmedText(LKom);
         l.mjt = trimmedText(LMjt);
         l.dval = trimmedText(LDval);
-        l.txt = value(LTxt).toString();
-        l.pdv = value(LPdv).toString();
-        l.usr = value(LUsr).toString();
-        l.rbr = value(LRbr);
-        l.poz = value(LPoz);
+        l.txt = f.text(LTxt);
+        l.pdv = f.text(LPdv);
+        l.usr = f.text(LUsr);
+        l.rbr = f.value(LRbr);
+        l.poz = f.value(LPoz);
         l.dat = posted.date().isValid() ? posted.date() : zeroDate();
         l.stamp = l.dat.toJulianDay() * MsecsADay +
                   (posted.date().isValid() ? posted.time().msecsSinceStartOfDay() : 0);
         l.dvo = date(LDvo);
         l.val = date(LVal);
-        const QVariant &kind = value(LVpr);
+        const QVariant kind = f.value(LVpr);
         l.kind = kind.isNull() ? -1 : kind.toInt();
-        l.debit = amount(LDug);
-        l.credit = amount(LPot);
-        l.foreignDebit = amount(LDdug);
-        l.foreignCredit = amount(LDpot);
-        const QVariant &rate = value(LDtec);
+        l.debit = f.money(LDug);
+        l.credit = f.money(LPot);
+        l.foreignDebit = f.money(LDdug);
+        l.foreignCredit = f.money(LDpot);
+        const QVariant rate = f.value(LDtec);
         l.rate = rate.isNull() ? 0.0f : rate.toFloat();
         return !convert || (converted(l.debit) && converted(l.credit));
     }
@@ -407,15 +422,15 @@ public:
             return true;
         return readEach(u"SELECT "_s + lineColumns + u" FROM "_s + table + u" WHERE "_s +
                             conditions.join(u" AND "_s) + u" ORDER BY FPGP_DAT, AUTOID"_s,
-                        params, previous && conversion, [&lines](Line &&l, const QVariant &) {
+                        params, previous && conversion, [&lines](Line &&l, const QString &) {
                             lines.push_back(std::move(l));
                             return true;
                         });
     }
 
     // The lines of a statement's rows, each handed to `take` with the stored partner code as
-    // it is read, none held; false with `failure` when the read or `take` failed. A line's
-    // `id` is its AUTOID where the statement reads it.
+    // it is read (no value: empty), none held; false with `failure` when the read or `take` failed.
+    // A line's `id` is its AUTOID where the statement reads it.
     template <typename Take>
     bool readEach(const QString &statement, const QVariantList &params, bool convert,
                   const Take &take)
@@ -424,19 +439,19 @@ public:
         std::array<int, LineColumnCount> at{};
         int idAt = -1;
         bool located = false;
-        const bool read = rs.readEach(m_db, statement, params, [&](const core::RowValues &row) {
+        const bool read = rs.readEach(m_db, statement, params, [&](const core::ReadRow &row) {
             if (!located) {
                 at = lineColumnsOf(rs);
                 idAt = rs.fieldIndex(u"AUTOID"_s);
                 located = true;
             }
+            const ReadLineFields fields{row, at};
             Line l;
-            static const QVariant none;
-            if (!lineOfRow(row, at, convert, l))
+            if (!lineOf(fields, convert, l))
                 return false;
             if (idAt >= 0)
-                l.id = row[std::size_t(idAt)].toLongLong();
-            return take(std::move(l), at[LAns] < 0 ? none : row[std::size_t(at[LAns])]);
+                l.id = row.value(idAt).toLongLong();
+            return take(std::move(l), fields.text(LAns));
         });
         if (!read && !failure)
             return fail(core::recordsetFailure(rs.lastError(), OpenItemsFailureText));
@@ -931,8 +946,8 @@ public:
             const std::size_t first = std::size_t(from);
             const std::size_t end = first + std::size_t(codes.size());
             const bool read = m_calc.readEach(
-                sql, params, previous && m_calc.conversion, [&](Line &&l, const QVariant &stored) {
-                    const std::vector<std::size_t> *owners = ownersOf(stored.toString());
+                sql, params, previous && m_calc.conversion, [&](Line &&l, const QString &stored) {
+                    const std::vector<std::size_t> *owners = ownersOf(stored);
                     if (!owners)
                         return true;
                     std::size_t last = end;
@@ -950,9 +965,22 @@ public:
                 return false;
         }
         // Mostly in order already: the engine reads them by the index, in the order written.
-        for (std::vector<Line> &partnerLines : lines)
-            if (!std::is_sorted(partnerLines.begin(), partnerLines.end(), postedBefore))
-                std::stable_sort(partnerLines.begin(), partnerLines.end(), postedBefore);
+        // The others are put in order by their places, each line then moved once.
+        std::vector<std::size_t> order;
+        for (std::vector<Line> &partnerLines : lines) {
+            if (std::is_sorted(partnerLines.begin(), partnerLines.end(), postedBefore))
+                continue;
+            order.resize(partnerLines.size());
+            std::iota(order.begin(), order.end(), std::size_t(0));
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                return postedBefore(partnerLines[a], partnerLines[b]);
+            });
+            std::vector<Line> sorted;
+            sorted.reserve(partnerLines.size());
+            for (const std::size_t at : order)
+                sorted.push_back(std::move(partnerLines[at]));
+            partnerLines = std::move(sorted);
+        }
         return true;
     }
 
