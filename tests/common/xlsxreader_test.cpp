@@ -207,18 +207,30 @@ TEST(XlsxReader, refuses_packed_bombs_quickly_with_a_clear_message)
     const QByteArray emptySheet = "<worksheet><sheetData/></worksheet>";
     const QByteArray blanks =
         "<worksheet><sheetData>" + QByteArray(200 * 1024 * 1024, ' ') + "</sheetData></worksheet>";
+    // Within the unpacked cap: cells that name no column, all in one row, and rows that hold
+    // no cell at all.
+    const QByteArray wideRow = "<worksheet><sheetData><row>" +
+                               QByteArray("<c/>").repeated(8'000'000) +
+                               "</row></sheetData></worksheet>";
+    const QByteArray emptyRows = "<worksheet><sheetData>" +
+                                 QByteArray("<row/>").repeated(5'000'000) +
+                                 "</sheetData></worksheet>";
     struct Bomb
     {
         const char *what;
         const QByteArray &sheet;
         QByteArray strings;
         bool understated = false;
+        // Past the sheet's last column or row it is no workbook at all.
+        bool broken = false;
     };
     const Bomb bombs[] = {
         {"a sheet of 200 MB of blanks", blanks, {}},
         {"a million and a half empty shared strings", emptySheet,
          "<sst>" + QByteArray("<si/>").repeated(1'500'000) + "</sst>"},
         {"a sheet of 200 MB of blanks that says it holds a kilobyte", blanks, {}, true},
+        {"a row of eight million cells", wideRow, {}, false, true},
+        {"five million empty rows", emptyRows, {}, false, true},
     };
     for (const Bomb &bomb : bombs) {
         SCOPED_TRACE(bomb.what);
@@ -238,7 +250,8 @@ TEST(XlsxReader, refuses_packed_bombs_quickly_with_a_clear_message)
                 << "kilobytes at peak";
         }
         ASSERT_FALSE(read.ok());
-        EXPECT_TRUE(read.failure().userText.startsWith(u"Datoteka je prevelika za uvoz"_s))
+        EXPECT_TRUE(read.failure().userText.startsWith(
+            bomb.broken ? u"Datoteka nije ispravna XLSX"_s : u"Datoteka je prevelika za uvoz"_s))
             << read.failure().userText.toStdString();
     }
 }
