@@ -96,13 +96,27 @@ TEST(XlsxReader, refuses_a_workbook_whose_sheet_part_is_missing_or_broken)
     // Truncating the package leaves no central directory.
     EXPECT_FALSE(readFirstWorksheetFromBytes(bytes.left(bytes.size() / 2)).ok());
 
-    // A sheet that is no well-formed XML, or declares a document type (no part of a workbook,
-    // and it would bring its entities), is refused.
-    for (const QByteArray &sheet :
-         {QByteArray("<worksheet><sheetData><row><c><v>1</c></row></sheetData></worksheet>"),
-          QByteArray("<!DOCTYPE w [<!ENTITY a \"aaaa\">]><worksheet><sheetData><row>"
-                     "<c t=\"str\"><v>&a;</v></c></row></sheetData></worksheet>")}) {
-        ASSERT_TRUE(writeSheetPackage(path, sheet));
+    // A sheet that is no well-formed XML, or any part that declares a document type (no part
+    // of a workbook, and it would bring its entities), is refused.
+    const QByteArray sheetOfA = "<worksheet><sheetData><row><c t=\"s\"><v>0</v></c></row>"
+                                "</sheetData></worksheet>";
+    const QByteArray doctype = "<!DOCTYPE w [<!ENTITY a \"aaaa\">]>";
+    const QByteArray workbookPart =
+        "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships\"><sheets><sheet name=\"&a;\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+        "</workbook>";
+    for (const auto &[sheet, strings, workbook] : {
+             std::tuple{QByteArray("<worksheet><sheetData><row><c><v>1</c></row></sheetData>"
+                                   "</worksheet>"),
+                        QByteArray(), QByteArray()},
+             std::tuple{doctype + "<worksheet><sheetData><row><c t=\"str\"><v>&a;</v></c></row>"
+                                  "</sheetData></worksheet>",
+                        QByteArray(), QByteArray()},
+             std::tuple{sheetOfA, doctype + "<sst><si><t>&a;</t></si></sst>", QByteArray()},
+             std::tuple{sheetOfA, QByteArray("<sst><si><t>a</t></si></sst>"),
+                        doctype + workbookPart},
+         }) {
+        ASSERT_TRUE(writeSheetPackage(path, sheet, strings, workbook));
         const auto read = readFirstWorksheet(path);
         ASSERT_FALSE(read.ok());
         EXPECT_EQ(read.failure().userText, u"Datoteka nije ispravna XLSX datoteka!"_s);
