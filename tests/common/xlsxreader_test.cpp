@@ -96,13 +96,27 @@ TEST(XlsxReader, refuses_a_workbook_whose_sheet_part_is_missing_or_broken)
     // Truncating the package leaves no central directory.
     EXPECT_FALSE(readFirstWorksheetFromBytes(bytes.left(bytes.size() / 2)).ok());
 
-    // A sheet that is no well-formed XML, or declares a document type (no part of a workbook,
-    // and it would bring its entities), is refused.
-    for (const QByteArray &sheet :
-         {QByteArray("<worksheet><sheetData><row><c><v>1</c></row></sheetData></worksheet>"),
-          QByteArray("<!DOCTYPE w [<!ENTITY a \"aaaa\">]><worksheet><sheetData><row>"
-                     "<c t=\"str\"><v>&a;</v></c></row></sheetData></worksheet>")}) {
-        ASSERT_TRUE(writeSheetPackage(path, sheet));
+    // A sheet that is no well-formed XML, or any part that declares a document type (no part
+    // of a workbook, and it would bring its entities), is refused.
+    const QByteArray sheetOfA = "<worksheet><sheetData><row><c t=\"s\"><v>0</v></c></row>"
+                                "</sheetData></worksheet>";
+    const QByteArray doctype = "<!DOCTYPE w [<!ENTITY a \"aaaa\">]>";
+    const QByteArray workbookPart =
+        "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships\"><sheets><sheet name=\"&a;\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+        "</workbook>";
+    for (const auto &[sheet, strings, workbook] : {
+             std::tuple{QByteArray("<worksheet><sheetData><row><c><v>1</c></row></sheetData>"
+                                   "</worksheet>"),
+                        QByteArray(), QByteArray()},
+             std::tuple{doctype + "<worksheet><sheetData><row><c t=\"str\"><v>&a;</v></c></row>"
+                                  "</sheetData></worksheet>",
+                        QByteArray(), QByteArray()},
+             std::tuple{sheetOfA, doctype + "<sst><si><t>&a;</t></si></sst>", QByteArray()},
+             std::tuple{sheetOfA, QByteArray("<sst><si><t>a</t></si></sst>"),
+                        doctype + workbookPart},
+         }) {
+        ASSERT_TRUE(writeSheetPackage(path, sheet, strings, workbook));
         const auto read = readFirstWorksheet(path);
         ASSERT_FALSE(read.ok());
         EXPECT_EQ(read.failure().userText, u"Datoteka nije ispravna XLSX datoteka!"_s);
@@ -207,18 +221,30 @@ TEST(XlsxReader, refuses_packed_bombs_quickly_with_a_clear_message)
     const QByteArray emptySheet = "<worksheet><sheetData/></worksheet>";
     const QByteArray blanks =
         "<worksheet><sheetData>" + QByteArray(200 * 1024 * 1024, ' ') + "</sheetData></worksheet>";
+    // Within the unpacked cap: cells that name no column, all in one row, and rows that hold
+    // no cell at all.
+    const QByteArray wideRow = "<worksheet><sheetData><row>" +
+                               QByteArray("<c/>").repeated(8'000'000) +
+                               "</row></sheetData></worksheet>";
+    const QByteArray emptyRows = "<worksheet><sheetData>" +
+                                 QByteArray("<row/>").repeated(5'000'000) +
+                                 "</sheetData></worksheet>";
     struct Bomb
     {
         const char *what;
         const QByteArray &sheet;
         QByteArray strings;
         bool understated = false;
+        // Past the sheet's last column or row it is no workbook at all.
+        bool broken = false;
     };
     const Bomb bombs[] = {
         {"a sheet of 200 MB of blanks", blanks, {}},
         {"a million and a half empty shared strings", emptySheet,
          "<sst>" + QByteArray("<si/>").repeated(1'500'000) + "</sst>"},
         {"a sheet of 200 MB of blanks that says it holds a kilobyte", blanks, {}, true},
+        {"a row of eight million cells", wideRow, {}, false, true},
+        {"five million empty rows", emptyRows, {}, false, true},
     };
     for (const Bomb &bomb : bombs) {
         SCOPED_TRACE(bomb.what);
@@ -238,7 +264,8 @@ TEST(XlsxReader, refuses_packed_bombs_quickly_with_a_clear_message)
                 << "kilobytes at peak";
         }
         ASSERT_FALSE(read.ok());
-        EXPECT_TRUE(read.failure().userText.startsWith(u"Datoteka je prevelika za uvoz"_s))
+        EXPECT_TRUE(read.failure().userText.startsWith(
+            bomb.broken ? u"Datoteka nije ispravna XLSX"_s : u"Datoteka je prevelika za uvoz"_s))
             << read.failure().userText.toStdString();
     }
 }

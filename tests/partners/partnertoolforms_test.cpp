@@ -136,6 +136,12 @@ TEST_P(PartnerToolFormsTest,
     auto *runButton = form.findChild<QPushButton *>(u"cmdb_tabela_uredu"_s);
     auto *load = form.findChild<QPushButton *>(u"cmdb_tabela_ascii_file_ucitaj"_s);
 
+    // A loaded list goes when the next file has a blank line among its lines.
+    type(&form, u"tdbt_tabela_ascii_file"_s,
+         writeFile(u"good.txt"_s, "POLJE1\tPOLJE2\r\nP2\tP3\r\n"));
+    load->click();
+    ASSERT_EQ(lines->topLevelItemCount(), 2);
+    ASSERT_TRUE(runButton->isEnabled());
     type(&form, u"tdbt_tabela_ascii_file"_s,
          writeFile(u"blank.txt"_s, "POLJE1\tPOLJE2\r\nP2\tP3\r\n\r\nP1\tP4\r\n"));
     load->click();

@@ -57,11 +57,13 @@ inline bool writeWorkbook(const QString &path, const QList<WorkbookSheet> &sheet
 }
 
 // A package of the least parts a workbook needs, with `sheet` as its one worksheet and
-// `sharedStrings` as its shared-string table when given. False when the file could not be made.
+// `sharedStrings` as its shared-string table when given, and `workbookPart` in place of the
+// workbook part naming the sheet when given. False when the file could not be made.
 inline bool writeSheetPackage(const QString &path, const QByteArray &sheet,
-                              const QByteArray &sharedStrings = QByteArray())
+                              const QByteArray &sharedStrings = QByteArray(),
+                              const QByteArray &workbookPart = QByteArray())
 {
-    static const QByteArray workbook =
+    static const QByteArray defaultWorkbook =
         "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
         "relationships\"><sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
         "</workbook>";
@@ -73,7 +75,7 @@ inline bool writeSheetPackage(const QString &path, const QByteArray &sheet,
     if (!archive)
         return false;
     std::vector<std::pair<const char *, const QByteArray *>> parts{
-        {"xl/workbook.xml", &workbook},
+        {"xl/workbook.xml", workbookPart.isEmpty() ? &defaultWorkbook : &workbookPart},
         {"xl/_rels/workbook.xml.rels", &relations},
         {"xl/worksheets/sheet1.xml", &sheet}};
     if (!sharedStrings.isEmpty())

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -317,8 +316,7 @@ template <typename Sax> Sax *saxOf(void *context)
 // named by `name`; a part that fails to read is left to the caller (partFailure).
 void runXlsxSax(QIODevice &part, xmlSAXHandler &handler, XlsxSaxState &state, const QString &name)
 {
-    static std::once_flag init;
-    std::call_once(init, [] { xmlInitParser(); });
+    prepareWorksheetReads();
     handler.initialized = XML_SAX2_MAGIC;
     // A document type in a workbook part is no workbook; refusing it also keeps its entities
     // (and their expansion) out.
@@ -497,6 +495,11 @@ struct SheetSax : XlsxSaxState
             if (!ok || rowNumber < nextRow || rowNumber > kMaxXlsxRows)
                 return fail(xlsxFailure(u"sheet: row number "_s + QString::fromUtf8(*r)));
         }
+        // Rows that name no number count on from the last one, and stop at the sheet's last
+        // row too: millions of empty rows hold no cell the cell cap would count.
+        if (rowNumber > kMaxXlsxRows)
+            return fail(
+                xlsxFailure(u"sheet: more than "_s + QString::number(kMaxXlsxRows) + u" rows"_s));
         // The first row read opens the sheet; a gap after it stands as empty rows.
         if (!rows.isEmpty())
             while (nextRow < rowNumber) {
@@ -515,6 +518,11 @@ struct SheetSax : XlsxSaxState
         type = saxAttribute(count, attributes, "t").value_or(QByteArray());
         const std::optional<QByteArray> r = saxAttribute(count, attributes, "r");
         column = r ? xlsxColumnOf(*r) : int(row.size());
+        // Cells that name no column count on from the last one, and stop at the sheet's last
+        // column too: the cell cap is counted as each row ends, too late for one row of
+        // millions of cells.
+        if (column >= kMaxXlsxColumns)
+            column = -1;
         value.clear();
         hasValue = false;
         text.clear();
@@ -647,6 +655,8 @@ core::Result<SheetPart> firstSheetPart(zip_t *archive)
         QXmlStreamReader xml(*workbook);
         while (!xml.atEnd() && relationId.isEmpty()) {
             xml.readNext();
+            if (xml.isDTD())
+                return xlsxFailure(u"xl/workbook.xml: document type declared"_s);
             if (xml.isStartElement() && xml.name() == u"sheet"_s) {
                 sheet.name = xml.attributes().value(u"name"_s).toString();
                 for (const QXmlStreamAttribute &attribute : xml.attributes())
@@ -666,6 +676,8 @@ core::Result<SheetPart> firstSheetPart(zip_t *archive)
     QXmlStreamReader xml(*relations);
     while (!xml.atEnd()) {
         xml.readNext();
+        if (xml.isDTD())
+            return xlsxFailure(u"xl/_rels/workbook.xml.rels: document type declared"_s);
         if (xml.isStartElement() && xml.name() == u"Relationship"_s &&
             xml.attributes().value(u"Id"_s) == relationId) {
             sheet.path = xlsxPartPath(u"xl"_s, xml.attributes().value(u"Target"_s).toString());
@@ -679,12 +691,11 @@ core::Result<SheetPart> firstSheetPart(zip_t *archive)
 
 namespace {
 
-core::Result<XlsxSheet> readWorksheet(const QByteArray &workbook, const XlsxReadProgress *progress)
+// Reads the workbook `source` holds (taking it over), the whole package or a file read as the
+// unpacker asks for its parts: a file of gigabytes is not loaded to find its directory.
+core::Result<XlsxSheet> readWorksheet(zip_source_t *source, zip_error_t &error,
+                                      const XlsxReadProgress *progress)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source =
-        zip_source_buffer_create(workbook.constData(), zip_uint64_t(workbook.size()), 0, &error);
     if (!source) {
         zip_error_fini(&error);
         return xlsxFailure(u"zip source"_s);
@@ -745,7 +756,11 @@ core::Result<XlsxSheet> readWorksheet(const QByteArray &workbook, const XlsxRead
 
 core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook)
 {
-    return readWorksheet(workbook, nullptr);
+    zip_error_t error;
+    zip_error_init(&error);
+    return readWorksheet(
+        zip_source_buffer_create(workbook.constData(), zip_uint64_t(workbook.size()), 0, &error),
+        error, nullptr);
 }
 
 core::Result<XlsxSheet> readFirstWorksheet(const QString &path, const XlsxReadProgress &progress)
@@ -755,7 +770,19 @@ core::Result<XlsxSheet> readFirstWorksheet(const QString &path, const XlsxReadPr
         return core::Failure{u"Datoteka nije pronađena!"_s, path};
     if (!file.open(QIODevice::ReadOnly))
         return xlsxFailure(path + u": "_s + file.errorString());
-    return readWorksheet(file.readAll(), &progress);
+    file.close();
+    zip_error_t error;
+    zip_error_init(&error);
+    return readWorksheet(
+        // From its start, its whole length (0).
+        zip_source_file_create(QFile::encodeName(path).constData(), 0, 0, &error), error,
+        &progress);
+}
+
+void prepareWorksheetReads()
+{
+    // Once set up, a further call returns at once.
+    xmlInitParser();
 }
 
 core::Result<XlsxSheet> readFirstWorksheet(const QString &path)

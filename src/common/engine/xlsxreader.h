@@ -40,7 +40,12 @@ using XlsxReadProgress = std::function<bool(int permille)>;
 extern const QString xlsxReadStoppedText;
 
 // readFirstWorksheet reporting its progress and stopped by it. It touches nothing shared, so
-// it may run on a worker thread.
+// it may run on a worker thread once prepareWorksheetReads has run on the main thread.
 core::Result<XlsxSheet> readFirstWorksheet(const QString &path, const XlsxReadProgress &progress);
+
+// Sets up the XML parser the reader uses. Its first use sets it up too, but that is not safe
+// beside another thread's use of it (the signing and the schema checks use it on the main
+// thread): the main thread calls this before a worker reads.
+void prepareWorksheetReads();
 
 } // namespace zorvu::common

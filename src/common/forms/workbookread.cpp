@@ -79,6 +79,7 @@ std::optional<XlsxSheet> WorkbookRead::read(const QString &path, const QString &
     m_stop->show();
     m_stop->setFocus();
 
+    prepareWorksheetReads();
     QThread *worker = QThread::create([shared, path] {
         // An exception would end the program from a worker thread: it is the read's failure.
         try {
