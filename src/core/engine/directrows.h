@@ -4,11 +4,13 @@
 // driver has run the statement: the driver's copy of every value (and, on the file engine, its
 // conversion of every text to UTF-16 and back) is what a long list spends most of its reading on.
 
+#include <QByteArrayView>
 #include <QSqlError>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace zorvu::core {
 
@@ -34,6 +36,14 @@ public:
         Q_UNUSED(type);
         Q_UNUSED(into);
         return false;
+    }
+    // The current row's value of `column` as the UTF-8 bytes value() makes its text of, where
+    // the column holds text and the value is not null; valid until the next row. Nullopt
+    // otherwise, or where the bytes are not the text's (value() reading them otherwise).
+    virtual std::optional<QByteArrayView> utf8Text(int column) const
+    {
+        Q_UNUSED(column);
+        return std::nullopt;
     }
     // Valid when a row could not be read: the driver's words and native code, so that the
     // callers tell a lock wait or a lost link as they do for the driver's own errors.
