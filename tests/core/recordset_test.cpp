@@ -1347,12 +1347,16 @@ TEST_P(RecordsetOnEngine, a_sorted_list_read_as_needed_shows_the_rows_a_whole_so
         const QVariant autoId = whole.valueAt(250, whole.fieldIndex(u"AUTOID"_s));
         EXPECT_EQ(list.viewRowOfAutoId(autoId), 250);
     }
-    // Found only part of the way: the rows then found by their AUTOID and by find.
+    // Found only part of the way, sorted before its rows were counted: the rows then found by
+    // their AUTOID and by find.
     Recordset list;
     ASSERT_TRUE(list.open(db, statement, {}, LockType::Optimistic, Fetch::AsNeeded));
+    ASSERT_TRUE(list.countsLater());
     ASSERT_TRUE(whole.setSort(u"NAZ"_s));
     ASSERT_TRUE(list.setSort(u"NAZ"_s));
     EXPECT_EQ(list.valueAt(0, n), whole.valueAt(0, n));
+    EXPECT_FALSE(list.countsLater());
+    EXPECT_EQ(list.recordCount(), 400);
     const QVariant autoId = whole.valueAt(321, whole.fieldIndex(u"AUTOID"_s));
     EXPECT_EQ(list.viewRowOfAutoId(autoId), 321);
     ASSERT_TRUE(whole.moveFirst());
@@ -1360,6 +1364,20 @@ TEST_P(RecordsetOnEngine, a_sorted_list_read_as_needed_shows_the_rows_a_whole_so
     ASSERT_TRUE(whole.find(u"NAZ LIKE 'Ši*'"_s));
     ASSERT_TRUE(list.find(u"NAZ LIKE 'Ši*'"_s));
     EXPECT_EQ(list.absolutePosition(), whole.absolutePosition());
+
+    // Keys far apart, and rows written after the list opened, which are not its rows.
+    run(u"INSERT INTO TSRT (AUTOID, NAZ, N) VALUES (900000000, 'Ćup', 1000), "
+        "(2000000000, 'ab', 1001)"_s);
+    Recordset spread;
+    ASSERT_TRUE(spread.open(db, statement, {}, LockType::Optimistic, Fetch::AsNeeded));
+    Recordset spreadWhole;
+    ASSERT_TRUE(spreadWhole.open(db, statement));
+    run(u"INSERT INTO TSRT (AUTOID, NAZ, N) VALUES (2000000001, 'a', 1002)"_s);
+    ASSERT_TRUE(spreadWhole.setSort(u"NAZ DESC"_s));
+    ASSERT_TRUE(spread.setSort(u"NAZ DESC"_s));
+    ASSERT_EQ(spread.recordCount(), 402);
+    for (int at = 0; at < 402; ++at)
+        ASSERT_EQ(spread.valueAt(at, n), spreadWhole.valueAt(at, n)) << at;
 }
 
 // A set read as needed reads a row when it is first shown: a row far down the list shows
@@ -2431,55 +2449,72 @@ TEST(ViewRows, a_sorted_view_puts_rows_where_a_stable_sort_does_as_places_are_re
         // Letters joined or changed by the character after them.
         u"dz"_s, u"Dzeko"_s, u"DŽ"_s, u"dže"_s, u"lJ"_s, u"lje"_s, u"Nja"_s, u"nz"_s,
         u"c\u030cep"_s, u"\u01c9a"_s, u"l\u01f0"_s, u"-a"_s, u" b"_s, u"Đuro"_s};
+    // Texts a server or a file may hold as bytes that are not all UTF-8 (each read as the text
+    // Qt makes of them), or UTF-8 of characters past two bytes.
+    const QList<QByteArray> bytes = {"\xc1\x81z", "A\x80",    "\xe2\x80\x8bz", "\xf0\x9d\x92\x9cz",
+                                     "d\xc5",     "\xc5\xbe", "n\xcc\x8cj",    "\x80"};
     const int rows = 3000;
+    std::vector<QByteArray> utf8(rows);
     std::vector<QVariant> names(rows);
     for (int r = 0; r < rows; ++r) {
         // Every fifth a word alone, so that many rows tie; now and then no value.
-        const QString word = words.at((r * 7) % words.size());
-        if (r % 37 != 0)
-            names[size_t(r)] = r % 5 == 0 ? word : word + u' ' + QString::number(r % 13);
+        const int pick = (r * 7) % int(words.size() + bytes.size());
+        const QByteArray word =
+            pick < words.size() ? words.at(pick).toUtf8() : bytes.at(pick - words.size());
+        if (r % 37 != 0) {
+            utf8[size_t(r)] = r % 5 == 0 ? word : word + ' ' + QByteArray::number(r % 13);
+            names[size_t(r)] = QString::fromUtf8(utf8[size_t(r)]);
+        }
     }
     const QCollator collator = listCollator();
-    for (const bool descending : {false, true}) {
-        SCOPED_TRACE(descending ? "descending" : "ascending");
-        std::vector<int> expected(rows);
-        std::iota(expected.begin(), expected.end(), 0);
-        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
-            const QVariant &x = names[size_t(a)];
-            const QVariant &y = names[size_t(b)];
-            if (x.isNull() || y.isNull())
-                return descending ? y.isNull() && !x.isNull() : x.isNull() && !y.isNull();
-            const int c = collator.sortKey(x.toString()).compare(collator.sortKey(y.toString()));
-            return descending ? c > 0 : c < 0;
-        });
-        const auto sorted = [&] {
-            auto order = std::make_shared<ViewOrder>(
-                std::vector<ViewOrder::Term>{{FieldType::Text, descending}}, size_t(rows));
-            for (int r = 0; r < rows; ++r)
-                order->set(0, r, names[size_t(r)]);
-            std::vector<int> statementOrder(rows);
-            std::iota(statementOrder.begin(), statementOrder.end(), 0);
-            ViewRows view;
-            view.setOrdered(std::move(statementOrder), order);
-            return view;
-        };
-        ViewRows screen = sorted();
-        for (size_t at = 0; at < 40; ++at)
-            ASSERT_EQ(screen[at], expected[at]) << at;
-        EXPECT_TRUE(screen.ordering()) << "the rows past the screen are not all in order yet";
-        // A row looked up lands at its place, and the places around it follow.
-        EXPECT_EQ(screen.indexOf(expected[1700]), 1700);
-        EXPECT_EQ(screen[1701], expected[1701]);
-        EXPECT_EQ(screen.rows(), expected);
-        EXPECT_FALSE(screen.ordering());
+    // Each text given as a text, or as the UTF-8 bytes a read gives (every second row).
+    for (const bool descending : {false, true})
+        for (const bool asBytes : {false, true}) {
+            SCOPED_TRACE(descending ? "descending" : "ascending");
+            SCOPED_TRACE(asBytes ? "as bytes" : "as texts");
+            std::vector<int> expected(rows);
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                const QVariant &x = names[size_t(a)];
+                const QVariant &y = names[size_t(b)];
+                if (x.isNull() || y.isNull())
+                    return descending ? y.isNull() && !x.isNull() : x.isNull() && !y.isNull();
+                const int c =
+                    collator.sortKey(x.toString()).compare(collator.sortKey(y.toString()));
+                return descending ? c > 0 : c < 0;
+            });
+            const auto sorted = [&] {
+                auto order = std::make_shared<ViewOrder>(
+                    std::vector<ViewOrder::Term>{{FieldType::Text, descending}}, size_t(rows));
+                for (int r = 0; r < rows; ++r) {
+                    if (asBytes && r % 2 == 0 && !names[size_t(r)].isNull())
+                        order->setUtf8(0, r, utf8[size_t(r)]);
+                    else
+                        order->set(0, r, names[size_t(r)]);
+                }
+                std::vector<int> statementOrder(rows);
+                std::iota(statementOrder.begin(), statementOrder.end(), 0);
+                ViewRows view;
+                view.setOrdered(std::move(statementOrder), order);
+                return view;
+            };
+            ViewRows screen = sorted();
+            for (size_t at = 0; at < 40; ++at)
+                ASSERT_EQ(screen[at], expected[at]) << at;
+            EXPECT_TRUE(screen.ordering()) << "the rows past the screen are not all in order yet";
+            // A row looked up lands at its place, and the places around it follow.
+            EXPECT_EQ(screen.indexOf(expected[1700]), 1700);
+            EXPECT_EQ(screen[1701], expected[1701]);
+            EXPECT_EQ(screen.rows(), expected);
+            EXPECT_FALSE(screen.ordering());
 
-        ViewRows scattered = sorted();
-        for (size_t k = 0; k < size_t(rows); ++k) {
-            const size_t at = (k * 1031) % size_t(rows);
-            ASSERT_EQ(scattered[at], expected[at]) << at;
+            ViewRows scattered = sorted();
+            for (size_t k = 0; k < size_t(rows); ++k) {
+                const size_t at = (k * 1031) % size_t(rows);
+                ASSERT_EQ(scattered[at], expected[at]) << at;
+            }
+            EXPECT_FALSE(scattered.ordering());
         }
-        EXPECT_FALSE(scattered.ordering());
-    }
 }
 
 TEST(PackedRows, every_value_unpacks_to_the_very_value_packed)

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace zorvu::core {
 
@@ -45,12 +46,13 @@ public:
         Q_UNUSED(into);
         return false;
     }
-    // The same text as its UTF-8 bytes, valid until the next row, with no text made.
-    virtual bool utf8(int column, QByteArrayView &into) const
+    // The current row's value of `column` as the UTF-8 bytes value() makes its text of, where
+    // the column holds text and the value is not null; valid until the next row. Nullopt
+    // otherwise, or where the bytes are not the text's (value() reading them otherwise).
+    virtual std::optional<QByteArrayView> utf8Text(int column) const
     {
         Q_UNUSED(column);
-        Q_UNUSED(into);
-        return false;
+        return std::nullopt;
     }
     // Valid when a row could not be read: the driver's words and native code, so that the
     // callers tell a lock wait or a lost link as they do for the driver's own errors.

@@ -910,6 +910,15 @@ bool PostgresRows::pack(int column, int type, PackedRows &into) const
     }
 }
 
+std::optional<QByteArrayView> PostgresRows::utf8Text(int column) const
+{
+    if (column < 0 || std::size_t(column) >= m_columns.size() || m_row < 0 || m_row >= m_rows ||
+        m_columns[std::size_t(column)].kind != Kind::Text || PQgetisnull(m_result, m_row, column))
+        return std::nullopt;
+    return QByteArrayView(PQgetvalue(m_result, m_row, column),
+                          PQgetlength(m_result, m_row, column));
+}
+
 QVariant PostgresRows::value(int column) const
 {
     if (column < 0 || std::size_t(column) >= m_columns.size() || m_row < 0 || m_row >= m_rows)

@@ -61,6 +61,7 @@ public:
     bool next() override;
     QVariant value(int column) const override;
     bool pack(int column, int type, PackedRows &into) const override;
+    std::optional<QByteArrayView> utf8Text(int column) const override;
     // A result held whole has no row that can fail to be read; a streamed one may.
     QSqlError error() const override { return m_error; }
 

@@ -611,9 +611,12 @@ Money ReadRow::money(int column) const
 QDateTime ReadRow::dateTime(int column) const
 {
     const int type = m_source->types[size_t(column)];
-    QByteArrayView bytes;
-    if ((type == FieldType::Date || type == FieldType::Timestamp) &&
-        m_source->cursor.utf8(column, bytes)) {
+    const std::optional<QByteArrayView> text =
+        type == FieldType::Date || type == FieldType::Timestamp
+            ? m_source->cursor.utf8Text(column)
+            : std::nullopt;
+    if (text) {
+        const QByteArrayView bytes = *text;
         // The same bytes make the same date: the text value() makes of them, normalized with
         // the read's dates.
         ReadRowSource::LastDate &last = m_source->lastDates[size_t(column)];
@@ -1184,7 +1187,7 @@ bool Recordset::completeKeys() const
     return takeKeys(rows);
 }
 
-bool Recordset::takeKeys(RowCursor &rows) const
+bool Recordset::takeKeys(RowCursor &rows, bool counting) const
 {
     std::vector<qlonglong> keys;
     while (rows.next()) {
@@ -1195,6 +1198,21 @@ bool Recordset::takeKeys(RowCursor &rows) const
     if (rows.error().isValid()) {
         d->pageError = rows.error();
         return false;
+    }
+    if (counting) {
+        // As countSetRows counts them: the rows read before keep their places whatever was
+        // deleted since.
+        if (keys.size() > size_t(std::numeric_limits<int>::max())) {
+            d->pageError =
+                QSqlError(u"Broj slogova nije ispravan."_s, QString(), QSqlError::StatementError);
+            return false;
+        }
+        d->countPending = false;
+        if (keys.size() > d->keys.size()) {
+            d->keys.resize(keys.size());
+            d->rows.resize(keys.size());
+            d->rowsAtOpen = int(keys.size());
+        }
     }
     // The rows whose keys are known keep their places; the others take the keys not known yet
     // in their order. When other users' changes since the set opened leave fewer keys than
@@ -1274,6 +1292,73 @@ std::optional<bool> Recordset::readKeysWithMatches(const QString &where, const Q
     if (read && !*read && !d->pageError.isValid())
         d->pageError = error;
     return read;
+}
+
+bool Recordset::readKeysWithValues(const QList<int> &fields,
+                                   const std::function<bool(RowCursor &)> &take)
+{
+    d->restoreLink();
+    d->pageError = QSqlError();
+    const OneTableSelect &select = *d->oneTable;
+    QStringList columns{select.qualifier + u'.' + d->fields.at(d->autoId).name};
+    for (const int f : fields)
+        columns << select.qualifier + u'.' + d->fields.at(f).name;
+    // Every row in whatever order the engine reads them fastest: the keys give the order.
+    const QString values =
+        u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + select.from +
+        (select.where.isEmpty() ? QString() : u" WHERE ("_s + select.where + u')');
+    const bool keys = !d->keysComplete || d->countPending;
+    const bool counting = d->countPending;
+    // The keys are placed once: read again, the rows whose keys are known keep their places.
+    bool placed = false;
+    const auto placeKeys = [&](RowCursor &rows) {
+        placed = placed || takeKeys(rows, counting);
+        return placed;
+    };
+    // On the server the values' read, the long one, runs on the second connection while the
+    // keys are read on this one.
+    QSqlError error;
+    const std::optional<bool> together =
+        keys ? d->dialect->readTogether(d->db,
+                                        {{keysStatement(), d->params,
+                                          [&](DirectRows &rows) {
+                                              RowCursor cursor(rows);
+                                              return placeKeys(cursor);
+                                          }},
+                                         {values, d->params,
+                                          [&](DirectRows &rows) {
+                                              RowCursor cursor(rows);
+                                              return take(cursor);
+                                          }}},
+                                        &error)
+             : std::nullopt;
+    if (together) {
+        if (!*together)
+            return failStatement(d->pageError.isValid() ? d->pageError : error);
+        return true;
+    }
+    if (keys) {
+        QSqlQuery q(d->db);
+        d->dialect->preparePageRead(q);
+        if (!runRead(q, keysStatement(), d->params, &d->pageError))
+            return failStatement(d->pageError);
+        RowCursor rows(*d->dialect, q);
+        if (!placeKeys(rows))
+            return failStatement(d->pageError);
+    }
+    // A key with a value or two: narrow enough to hold whole, which reads faster than row by
+    // row.
+    QSqlQuery q(d->db);
+    if (fields.size() <= 2)
+        d->dialect->preparePageRead(q);
+    else
+        d->dialect->prepareRead(q);
+    if (!runRead(q, values, d->params, &error))
+        return failStatement(error);
+    RowCursor rows(*d->dialect, q);
+    if (!take(rows))
+        return failStatement(rows.error());
+    return true;
 }
 
 bool Recordset::takeMatchingRows(RowCursor &rows, std::vector<int> *matched, bool *all)

@@ -449,7 +449,16 @@ private:
     bool completeKeys() const;
     // The read of completeKeys, and the keys it takes from that read's rows.
     QString keysStatement() const;
-    bool takeKeys(RowCursor &rows) const;
+    // `counting`: the rows were not counted yet (d->countPending); their number is that of the
+    // keys read.
+    bool takeKeys(RowCursor &rows, bool counting = false) const;
+    // With `take` (the values' visitor), the read of a sort on `fields`, columns of the
+    // statement's own table: the keys not known yet (and the count, where still to come) and
+    // then every row's key and values of `fields`, in no order, at one moment of the database
+    // where the engine can, the server reading the values on the second connection. `take`
+    // is called again with a new reading, whose values replace those before. False with
+    // lastError() when a read failed or `take` refused its rows.
+    bool readKeysWithValues(const QList<int> &fields, const std::function<bool(RowCursor &)> &take);
     // With every key known: the rows of the statement's own table meeting `where` (an SQL
     // condition on its columns; the statement's values and then the condition's in `binds`),
     // read whole and held as pages. `matched` gets their places in order and `all` tells

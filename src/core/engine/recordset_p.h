@@ -291,6 +291,9 @@ public:
 
     // The value of term `term` for set row `row`.
     void set(size_t term, int row, const QVariant &value);
+    // The same for a text given as its UTF-8 bytes (not null), the text made of them only
+    // where a comparison needs it.
+    void setUtf8(size_t term, int row, QByteArrayView text);
     // Negative when set row `a` comes before `b`, positive after; 0 only for the same row.
     int compare(int a, int b) const;
 
@@ -308,6 +311,7 @@ public:
 private:
     int compareTerm(size_t term, int a, int b) const;
     const QCollatorSortKey &keyOf(size_t term, int row) const;
+    const QString &textOf(size_t term, int row) const;
     // The open places around `at`: [from, to).
     std::pair<size_t, size_t> openAround(size_t at) const;
     void markPlaced(size_t from, size_t to);
@@ -351,15 +355,17 @@ public:
     // The current row's text of `column` as value() holds it, where the engine's client
     // library gives it straight (DirectRows::text); false, `into` untouched, otherwise.
     bool text(int column, QString &into) const { return m_direct && m_direct->text(column, into); }
-    bool utf8(int column, QByteArrayView &into) const
-    {
-        return m_direct && m_direct->utf8(column, into);
-    }
     // Adds the current row's value of `column`, for a field of `type`, to `into`.
     void pack(int column, int type, PackedRows &into, DateCache *dates)
     {
         if (!m_direct || !m_direct->pack(column, type, into))
             into.add(normalize(value(column), type, dates));
+    }
+    // The current row's text of `column` as its UTF-8 bytes (DirectRows::utf8Text); nullopt
+    // where only value() reads it.
+    std::optional<QByteArrayView> utf8Text(int column) const
+    {
+        return m_direct ? m_direct->utf8Text(column) : std::nullopt;
     }
     // Why the rows stopped early; invalid after the last row.
     QSqlError error() const { return m_direct ? m_direct->error() : m_query->lastError(); }

@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <numeric>
 #include <optional>
+#include <string>
 
 namespace zorvu::core {
 
@@ -143,45 +145,144 @@ private:
     std::array<quint8, 0x180> m_places{};
 };
 
-// The place in the collation of `text`'s first character, where the text's order among texts
-// that start with another such character depends on it alone: the character one of those places
-// above, not followed by a character that may join it into one letter ("dž", "lj", "nj") or
-// change it (a combining mark, or anything outside plain letters, digits and punctuation);
-// 0 otherwise. Two texts with different places are in the order of their places.
-quint8 leadingPlace(const QString &text)
+// The place in the collation of a text's first character `first`, where the text's order among
+// texts that start with another such character depends on it alone: the character one of those
+// places above, not followed (`next`, the text's second UTF-16 unit, none for a text of one) by
+// a character that may join it into one letter ("dž", "lj", "nj") or change it (a combining
+// mark, or anything outside plain letters, digits and punctuation); 0 otherwise. Two texts with
+// different places are in the order of their places.
+quint8 leadingPlace(char16_t first, std::optional<char16_t> next)
 {
     static const LeadingPlaces places;
-    if (text.isEmpty())
-        return 0;
-    const quint8 place = places.of(text.front());
-    if (place == 0 || text.size() == 1)
+    const quint8 place = places.of(QChar(first));
+    if (place == 0 || !next)
         return place;
-    const char16_t next = text.at(1).unicode();
-    const bool plain = (next < 0x80 && (QChar::isLetterOrNumber(next) ||
-                                        QStringView(u" .,-'&/()\"").contains(QChar(next)))) ||
-                       QStringView(u"čćđšžČĆĐŠŽ").contains(QChar(next));
+    const bool plain = (*next < 0x80 && (QChar::isLetterOrNumber(*next) ||
+                                         QStringView(u" .,-'&/()\"").contains(QChar(*next)))) ||
+                       QStringView(u"čćđšžČĆĐŠŽ").contains(QChar(*next));
     if (!plain)
         return 0;
-    switch (text.front().toLower().unicode()) {
+    switch (QChar(first).toLower().unicode()) {
     case u'd':
-        return QStringView(u"zZžŽ").contains(QChar(next)) ? 0 : place;
+        return QStringView(u"zZžŽ").contains(QChar(*next)) ? 0 : place;
     case u'l':
     case u'n':
-        return next == u'j' || next == u'J' ? 0 : place;
+        return *next == u'j' || *next == u'J' ? 0 : place;
     default:
         return place;
     }
 }
+
+quint8 leadingPlace(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    return leadingPlace(text.front().unicode(), text.size() > 1
+                                                    ? std::optional<char16_t>(text.at(1).unicode())
+                                                    : std::nullopt);
+}
+
+// The character UTF-8 `bytes` start with, from `at` on, moving `at` past it: one of one or two
+// bytes as it is; any other, and a byte that starts no character, as U+FFFD, which like them has
+// no place and is not plain (leadingPlace).
+char16_t nextUtf8Character(QByteArrayView bytes, qsizetype &at)
+{
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(at++);
+    if (lead < 0x80)
+        return lead;
+    if (lead >= 0xc2 && lead <= 0xdf && at < bytes.size() && (byte(at) & 0xc0) == 0x80)
+        return char16_t(((lead & 0x1f) << 6) | (byte(at++) & 0x3f));
+    return u'\ufffd';
+}
+
+// leadingPlace of the text of UTF-8 `bytes`, as of the text made of them.
+quint8 leadingPlaceUtf8(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return 0;
+    qsizetype at = 0;
+    const char16_t first = nextUtf8Character(bytes, at);
+    // A character past U+FFFF takes two units of the text: its first is no character with a
+    // place.
+    return leadingPlace(first, at < bytes.size()
+                                   ? std::optional<char16_t>(nextUtf8Character(bytes, at))
+                                   : std::nullopt);
+}
+
+// The places of a set's rows by their keys, for a read that names its rows by key in an order
+// of its own.
+class KeyPlaces
+{
+public:
+    explicit KeyPlaces(const BlockStore<qlonglong> &keys)
+    {
+        // Keys of a narrow range (as a table's AUTOIDs mostly are), each once, are found by
+        // their offset in it; others in the keys sorted.
+        qlonglong low = std::numeric_limits<qlonglong>::max();
+        qlonglong high = std::numeric_limits<qlonglong>::min();
+        for (size_t r = 0; r < keys.size(); ++r) {
+            if (const qlonglong key = keys.at(r); key != UnknownKey) {
+                low = std::min(low, key);
+                high = std::max(high, key);
+            }
+        }
+        if (low <= high && quint64(high) - quint64(low) < 4 * quint64(keys.size()) + 1024) {
+            m_low = low;
+            m_dense.assign(size_t(quint64(high) - quint64(low)) + 1, -1);
+            bool once = true;
+            for (size_t r = 0; once && r < keys.size(); ++r) {
+                if (const qlonglong key = keys.at(r); key != UnknownKey) {
+                    int &place = m_dense[size_t(quint64(key) - quint64(low))];
+                    once = place < 0;
+                    place = int(r);
+                }
+            }
+            if (once)
+                return;
+            m_dense.clear();
+        }
+        m_sorted.reserve(keys.size());
+        for (size_t r = 0; r < keys.size(); ++r)
+            if (const qlonglong key = keys.at(r); key != UnknownKey)
+                m_sorted.emplace_back(key, int(r));
+        std::sort(m_sorted.begin(), m_sorted.end());
+    }
+    // Calls `visit` with the place of each row of key `key`, in the set's order.
+    template <typename Visit> void visit(qlonglong key, Visit &&visit) const
+    {
+        if (!m_dense.empty()) {
+            const quint64 offset = quint64(key) - quint64(m_low);
+            if (key >= m_low && offset < m_dense.size() && m_dense[size_t(offset)] >= 0)
+                visit(m_dense[size_t(offset)]);
+            return;
+        }
+        for (auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(),
+                                        std::pair<qlonglong, int>(key, -1));
+             it != m_sorted.end() && it->first == key; ++it)
+            visit(it->second);
+    }
+
+private:
+    qlonglong m_low = 0;
+    std::vector<int> m_dense;
+    std::vector<std::pair<qlonglong, int>> m_sorted;
+};
 
 } // namespace
 
 struct ViewOrder::Values
 {
     bool text = false;
-    std::vector<QString> texts;   // a text term's values
-    std::vector<quint8> leading;  // and their first places (leadingPlace)
-    std::vector<QVariant> others; // any other term's
-    std::vector<char> none;       // no value
+    // A text term's values: each a text, or made of its UTF-8 bytes in `utf8` when first
+    // compared (`made` 0 until then), as most of them decide by their first places alone.
+    std::vector<QString> texts;
+    std::vector<char> made;
+    std::string utf8;
+    std::vector<std::pair<size_t, size_t>> spans; // a value's bytes in utf8: start, length
+    std::vector<quint8> leading;                  // the values' first places (leadingPlace)
+    std::vector<QVariant> others;                 // any other term's
+    std::vector<char> none;                       // no value
     // A text's collation key, made where it is compared with an empty text or every open
     // place is put in order.
     std::vector<std::optional<QCollatorSortKey>> keys;
@@ -196,6 +297,8 @@ ViewOrder::ViewOrder(std::vector<Term> terms, size_t setRows)
         values.text = term.type == FieldType::Text || term.type == FieldType::Memo;
         if (values.text) {
             values.texts.resize(setRows);
+            values.made.assign(setRows, 1);
+            values.spans.resize(setRows);
             values.leading.resize(setRows);
         } else {
             values.others.resize(setRows);
@@ -212,10 +315,37 @@ void ViewOrder::set(size_t term, int row, const QVariant &value)
     values.none[size_t(row)] = value.isNull();
     if (values.text) {
         values.texts[size_t(row)] = value.toString();
+        values.made[size_t(row)] = 1;
         values.leading[size_t(row)] = leadingPlace(values.texts[size_t(row)]);
     } else {
         values.others[size_t(row)] = value;
     }
+}
+
+void ViewOrder::setUtf8(size_t term, int row, QByteArrayView text)
+{
+    Values &values = *m_values[term];
+    if (!values.text) {
+        set(term, row, QString::fromUtf8(text));
+        return;
+    }
+    values.none[size_t(row)] = 0;
+    values.spans[size_t(row)] = {values.utf8.size(), size_t(text.size())};
+    values.utf8.append(text.data(), size_t(text.size()));
+    values.made[size_t(row)] = 0;
+    values.leading[size_t(row)] = leadingPlaceUtf8(text);
+}
+
+const QString &ViewOrder::textOf(size_t term, int row) const
+{
+    Values &values = *m_values[term];
+    if (!values.made[size_t(row)]) {
+        const auto [start, length] = values.spans[size_t(row)];
+        values.texts[size_t(row)] =
+            QString::fromUtf8(QByteArrayView(values.utf8.data() + start, qsizetype(length)));
+        values.made[size_t(row)] = 1;
+    }
+    return values.texts[size_t(row)];
 }
 
 const QCollatorSortKey &ViewOrder::keyOf(size_t term, int row) const
@@ -225,7 +355,7 @@ const QCollatorSortKey &ViewOrder::keyOf(size_t term, int row) const
         values.keys.resize(values.texts.size());
     auto &key = values.keys[size_t(row)];
     if (!key)
-        key.emplace(m_collator.sortKey(values.texts[size_t(row)]));
+        key.emplace(m_collator.sortKey(textOf(term, row)));
     return *key;
 }
 
@@ -245,8 +375,8 @@ int ViewOrder::compareTerm(size_t term, int a, int b) const
         if (placeA != 0 && placeB != 0 && placeA != placeB)
             return placeA < placeB ? -1 : 1;
     }
-    const QString &x = values.texts[size_t(a)];
-    const QString &y = values.texts[size_t(b)];
+    const QString &x = textOf(term, a);
+    const QString &y = textOf(term, b);
     // Collating two texts orders them as their keys do; an empty text, which the collator puts
     // before any other, is compared by its key, as a text of characters the collation ignores
     // has the same key.
@@ -513,10 +643,19 @@ bool Recordset::scanKeys(const RecordsetPredicate *predicate, const QList<int> &
 bool Recordset::rebuildPagedView()
 {
     const bool filtered = m_predicate && !m_predicate->isEmpty();
-    // A filter or a sort is of every row: the rows past those read first are counted before.
+    // A sort alone on columns of the statement's own table reads every key with the values
+    // sorted on, the rows counted by their keys.
+    const bool sortAlone =
+        !filtered && !m_sortKeys.empty() && d->oneTable &&
+        std::all_of(m_sortKeys.begin(), m_sortKeys.end(), [this](const auto &key) {
+            const RecordsetField &field = d->fields.at(key.first);
+            return isTableColumn(field, *d->oneTable) && isValidColumnName(field.name);
+        });
+    // Any other filter or sort is of every row: the rows past those read first are counted
+    // before.
     size_t known = 0;
     size_t total = 0;
-    if ((filtered || !m_sortKeys.empty()) && !countSetRows(&known, &total))
+    if ((filtered || !m_sortKeys.empty()) && !sortAlone && !countSetRows(&known, &total))
         return false;
     m_view.clear();
     if (!filtered && m_sortKeys.empty()) {
@@ -562,40 +701,67 @@ bool Recordset::rebuildPagedView()
             }
         }
     }
-    if (!d->keysComplete && !completeKeys())
-        return failStatement(d->pageError);
     QList<int> sortFields;
-    for (const auto &key : m_sortKeys)
-        sortFields << key.first;
-    // The set's rows by their keys, so that each row the database names is found without a
-    // table of its own; its sort values are taken as it comes.
-    std::vector<std::pair<qlonglong, int>> byKey;
-    byKey.reserve(d->rows.size());
-    for (size_t i = 0; i < d->rows.size(); ++i)
-        byKey.emplace_back(d->keys.at(i), int(i));
-    std::sort(byKey.begin(), byKey.end());
     std::vector<ViewOrder::Term> terms;
-    for (const auto &key : m_sortKeys)
+    for (const auto &key : m_sortKeys) {
+        sortFields << key.first;
         terms.push_back({d->fields.at(key.first).type, key.second});
-    const auto order =
-        terms.empty() ? nullptr : std::make_shared<ViewOrder>(std::move(terms), d->rows.size());
-    std::vector<char> kept(d->rows.size(), 0);
-    const bool answered = scanKeys(
-        m_predicate.get(), sortFields,
-        [&](qlonglong key, const std::vector<QVariant> &values) {
-            const auto at =
-                std::lower_bound(byKey.begin(), byKey.end(), std::pair<qlonglong, int>(key, -1));
-            for (auto it = at; it != byKey.end() && it->first == key; ++it) {
-                if (kept[size_t(it->second)])
-                    continue;
-                kept[size_t(it->second)] = 1;
-                for (size_t k = 0; order && k < m_sortKeys.size(); ++k)
-                    order->set(k, it->second, values[sortFields[qsizetype(k)]]);
+    }
+    std::shared_ptr<ViewOrder> order;
+    std::vector<char> kept;
+    if (sortAlone) {
+        // The rows named by the values' read (key, then a value per term), their places by
+        // the keys read with them; read again, the values of the new reading replace them.
+        const auto take = [&](RowCursor &rows) {
+            const KeyPlaces places(d->keys);
+            order = std::make_shared<ViewOrder>(terms, d->rows.size());
+            kept.assign(d->rows.size(), 0);
+            DateCache dates;
+            while (rows.next()) {
+                places.visit(rows.value(0).toLongLong(), [&](int row) {
+                    if (kept[size_t(row)])
+                        return;
+                    kept[size_t(row)] = 1;
+                    for (size_t k = 0; k < terms.size(); ++k) {
+                        const int column = int(k) + 1;
+                        if (const auto text = rows.utf8Text(column);
+                            text &&
+                            (terms[k].type == FieldType::Text || terms[k].type == FieldType::Memo))
+                            order->setUtf8(k, row, *text);
+                        else
+                            order->set(k, row,
+                                       normalize(rows.value(column), terms[k].type, &dates));
+                    }
+                });
             }
-        },
-        false);
-    if (!answered)
-        return false;
+            return !rows.error().isValid();
+        };
+        if (!readKeysWithValues(sortFields, take))
+            return false;
+    } else {
+        if (!d->keysComplete && !completeKeys())
+            return failStatement(d->pageError);
+        // The set's rows by their keys, so that each row the database names is found without
+        // a table of its own; its sort values are taken as it comes.
+        const KeyPlaces places(d->keys);
+        if (!terms.empty())
+            order = std::make_shared<ViewOrder>(terms, d->rows.size());
+        kept.assign(d->rows.size(), 0);
+        const bool answered = scanKeys(
+            m_predicate.get(), sortFields,
+            [&](qlonglong key, const std::vector<QVariant> &values) {
+                places.visit(key, [&](int row) {
+                    if (kept[size_t(row)])
+                        return;
+                    kept[size_t(row)] = 1;
+                    for (size_t k = 0; order && k < m_sortKeys.size(); ++k)
+                        order->set(k, row, values[sortFields[qsizetype(k)]]);
+                });
+            },
+            false);
+        if (!answered)
+            return false;
+    }
     std::vector<int> rows;
     for (size_t i = 0; i < d->rows.size(); ++i)
         if (!std::as_const(d->rows)[i].deleted && kept[i])

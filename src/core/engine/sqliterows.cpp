@@ -190,13 +190,16 @@ public:
         return true;
     }
 
-    bool utf8(int column, QByteArrayView &into) const override
+    std::optional<QByteArrayView> utf8Text(int column) const override
     {
-        const std::optional<std::string_view> bytes = storedText(column);
-        if (!bytes || !QByteArrayView(bytes->data(), qsizetype(bytes->size())).isValidUtf8())
-            return false;
-        into = QByteArrayView(bytes->data(), qsizetype(bytes->size()));
-        return true;
+        if (column < 0 || sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
+            return std::nullopt;
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        const QByteArrayView bytes(text, sqlite3_column_bytes(m_statement, column));
+        // Other bytes are read by SQLite's own conversion (value()).
+        if (!bytes.isValidUtf8())
+            return std::nullopt;
+        return bytes;
     }
 
     QSqlError error() const override { return m_error; }
