@@ -2011,7 +2011,10 @@ TEST_P(RecordsetOnEngine, writes_reuse_one_prepared_statement_per_kind)
     }
     EXPECT_EQ(column(u"SELECT COUNT(*) FROM TNAZ WHERE N > 100"_s), QStringList{u"33"_s});
     if (server()) {
-        EXPECT_EQ(column(u"SELECT COUNT(*) FROM pg_prepared_statements"_s), QStringList{u"2"_s});
+        // The reads the connection keeps prepared aside, one statement a kind of write.
+        EXPECT_EQ(column(u"SELECT COUNT(*) FROM pg_prepared_statements WHERE "
+                         u"statement LIKE '% AS INSERT %' OR statement LIKE '% AS UPDATE %'"_s),
+                  QStringList{u"2"_s});
     }
 }
 
