@@ -15,6 +15,7 @@
 
 #include "benchkit.h"
 #include "ledgerpaths.h"
+#include "startup.h"
 
 #include <common/engine/dataexport.h>
 #include <common/engine/registerlist.h>
@@ -23,6 +24,7 @@
 #include <core/engine/recordset.h>
 #include <core/engine/recordsetmodel.h>
 #include <core/engine/sessiondescriptions.h>
+#include <core/engine/sqlstatement.h>
 #include <core/engine/sy_log.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -601,6 +603,85 @@ int makeTenYearCompany(SyLibClsDataBase &db)
     return db.dialect().tableNames(db.Connection(), &tables, &error) ? int(tables.size()) : -1;
 }
 
+// A look-up repeated row after row (a name by its key), each on a statement object of its own
+// as per-row code makes it, against one QSqlQuery prepared once on the same connection; beside
+// it, a QSqlQuery prepared anew for each look-up, as every look-up was before the connection kept
+// its statements.
+void measureLookups(Engine &e)
+{
+    const int rows = 5000;
+    const int lookUps = 2000;
+    const QString what = thousands(lookUps) + u" look-ups by key, a statement each"_s;
+    SqlStatement ddl(*e.db);
+    ddl.exec(u"DROP TABLE IF EXISTS BLOOK"_s);
+    if (!ddl.exec(u"CREATE TABLE BLOOK (N integer PRIMARY KEY, NAZ varchar(60))"_s))
+        return failed(e, what, ddl.errorText());
+    {
+        TransactionGuard guard(e.db->Connection());
+        QSqlQuery insert(e.db->Connection());
+        insert.prepare(u"INSERT INTO BLOOK (N, NAZ) VALUES (?, ?)"_s);
+        for (int n = 0; n < rows; ++n) {
+            insert.bindValue(0, n);
+            insert.bindValue(1, textOf(60, n, 1));
+            if (!insert.exec())
+                return failed(e, what, insert.lastError().text());
+        }
+        if (!guard.commit())
+            return failed(e, what);
+    }
+    const QString sql = u"SELECT NAZ FROM BLOOK WHERE N = ?"_s;
+    const auto keyOf = [rows](int i) { return (i * 7919) % rows; };
+    const auto program = [&] {
+        int found = 0;
+        for (int i = 0; i < lookUps; ++i) {
+            SqlStatement q(*e.db);
+            if (!q.prepare(sql))
+                return false;
+            q.addBindValue(keyOf(i));
+            if (!q.exec())
+                return false;
+            found += q.next() && !q.value(0).toString().isEmpty();
+        }
+        return found == lookUps;
+    };
+    const auto bare = [&] {
+        QSqlQuery q(e.db->Connection());
+        if (!q.prepare(sql))
+            return false;
+        int found = 0;
+        for (int i = 0; i < lookUps; ++i) {
+            q.bindValue(0, keyOf(i));
+            if (!q.exec())
+                return false;
+            found += q.next() && !q.value(0).toString().isEmpty();
+        }
+        return found == lookUps;
+    };
+    const auto eachPrepared = [&] {
+        int found = 0;
+        for (int i = 0; i < lookUps; ++i) {
+            QSqlQuery q(e.db->Connection());
+            if (!q.prepare(sql))
+                return false;
+            q.bindValue(0, keyOf(i));
+            if (!q.exec())
+                return false;
+            found += q.next() && !q.value(0).toString().isEmpty();
+        }
+        return found == lookUps;
+    };
+    if (const auto t = alternate(program, bare))
+        line(e, what + u", vs one prepared"_s, t->first, t->second, "ms", "prepared once", 1.5);
+    else
+        failed(e, what);
+    if (const auto t = alternate(eachPrepared, bare))
+        note(e, u"the same, a QSqlQuery prepared for each, vs one prepared"_s, t->first, t->second,
+             "ms", "prepared once");
+    else
+        failed(e, u"look-ups prepared each time"_s);
+    ddl.exec(u"DROP TABLE BLOOK"_s);
+}
+
 void measureOpening(Engine &e, const QString &folder)
 {
     AppServices &s = app();
@@ -812,8 +893,9 @@ int main(int argc, char **argv)
         ledgerSizes = {4000, 400, 10, 100, 20, 20};
         rounds = 3;
     }
-    // ZORVU_BENCH_PARTS: a comma-separated choice of registers, first (the registers' first
-    // openings alone), writes, opening, partners, cash, items; every part when unset.
+    // ZORVU_BENCH_PARTS: a comma-separated choice of startup, registers, first (the registers'
+    // first openings alone), writes, opening, lookups, partners, cash, items; every part when
+    // unset.
     const QStringList parts =
         qEnvironmentVariable("ZORVU_BENCH_PARTS").split(u',', Qt::SkipEmptyParts);
     const auto part = [&parts](const QString &name) {
@@ -841,6 +923,12 @@ int main(int argc, char **argv)
     std::printf("rounds: %d after one warm-up, program and bare alternating%s\n", rounds,
                 quick ? " (quick mode: small tables)" : "");
     header();
+    if (part(u"startup"_s))
+        measureStartup();
+    if (!parts.isEmpty() && parts == QStringList{u"startup"_s}) {
+        services.shutDownServices();
+        return 0;
+    }
 
     const auto measureAll = [&](Engine &e) {
         const QList<RecordsetField> fields = orderFields(e);
@@ -875,6 +963,8 @@ int main(int argc, char **argv)
             measureOpenItems(e, ledgerSizes);
         if (part(u"opening"_s))
             measureOpening(e, folder.path());
+        if (part(u"lookups"_s))
+            measureLookups(e);
     };
     const auto make = [&](Engine &e) {
         return (!registers || makeTables(e)) && (!ledger || makeLedgerTables(e, ledgerSizes));

@@ -13,6 +13,9 @@ set(allowed
     # the gate itself
     "src/core/engine/sqlstatement.h"
     "src/core/engine/sqlstatement.cpp"
+    # the prepared statements a connection keeps for the gate and the recordset to run again
+    "src/core/engine/preparedqueries.h"
+    "src/core/engine/preparedqueries.cpp"
     # begins, commits and rolls back transactions; a begin restores a lost link itself
     "src/core/engine/transactionguard.cpp"
     # the recordset keeps one prepared statement per text and its page reads, and restores a

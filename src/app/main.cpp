@@ -34,7 +34,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("zorvu"));
     QApplication::setOrganizationName(QStringLiteral("zorvu"));
     // Each forms library connects its own forms and entries; a new library adds one line.
-    return zorvu::core::sy_mzorvu::Main([](zorvu::core::mainzorvu &window) {
+    // The start-up benchmark's way to time the program to the main window's first paint.
+    const bool exitAtFirstPaint = qEnvironmentVariableIsSet("ZORVU_EXIT_AT_FIRST_PAINT");
+    return zorvu::core::sy_mzorvu::Main([exitAtFirstPaint](zorvu::core::mainzorvu &window) {
+        if (exitAtFirstPaint)
+            window.exitAtFirstPaint();
         zorvu::common::installCommonEntries();
         zorvu::pickers::installPickerEntries();
         zorvu::report::installReportEntries();

@@ -1,6 +1,7 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/listcollator.h>
 #include <core/engine/postgresrows.h>
+#include <core/engine/preparedqueries.h>
 #include <core/engine/recordset.h>
 #include <core/engine/recordset_p.h>
 #include <core/engine/recordsetfilter.h>
@@ -2054,7 +2055,37 @@ TEST_P(RecordsetOnEngine, writes_reuse_one_prepared_statement_per_kind)
     }
     EXPECT_EQ(column(u"SELECT COUNT(*) FROM TNAZ WHERE N > 100"_s), QStringList{u"33"_s});
     if (server()) {
-        EXPECT_EQ(column(u"SELECT COUNT(*) FROM pg_prepared_statements"_s), QStringList{u"2"_s});
+        // The reads the connection keeps prepared aside, one statement a kind of write.
+        EXPECT_EQ(column(u"SELECT COUNT(*) FROM pg_prepared_statements WHERE "
+                         u"statement LIKE '% AS INSERT %' OR statement LIKE '% AS UPDATE %'"_s),
+                  QStringList{u"2"_s});
+    }
+}
+
+// A set opened again and again on one statement (a look-up per row) has the connection prepare
+// its reads once, each opening still reading its own rows.
+TEST_P(RecordsetOnEngine, a_statement_opened_again_is_prepared_once)
+{
+    makeNames();
+    const QStringList expected = {u"dom"_s, u"Džep"_s, u"Alfa"_s};
+    const auto open = [&](int n) {
+        Recordset rs;
+        EXPECT_TRUE(rs.open(db, u"SELECT * FROM TNAZ WHERE N = ?"_s, {n}))
+            << rs.lastError().description.toStdString();
+        return names(rs);
+    };
+    const int first = preparedQueryCount(db.Connection());
+    ASSERT_EQ(open(1), QStringList{expected.at(0)});
+    const int before = preparedQueryCount(db.Connection());
+    EXPECT_GT(before, first);
+    for (int round = 0; round < 4; ++round)
+        for (int n = 1; n <= 3; ++n)
+            ASSERT_EQ(open(n), QStringList{expected.at(n - 1)});
+    EXPECT_EQ(preparedQueryCount(db.Connection()) - before, 0);
+    if (server()) {
+        EXPECT_EQ(column(u"SELECT COUNT(*) FROM pg_prepared_statements WHERE "
+                         u"statement LIKE '% AS SELECT * FROM TNAZ WHERE N = $1%'"_s),
+                  QStringList{u"1"_s});
     }
 }
 

@@ -1,3 +1,4 @@
+#include <core/engine/preparedqueries.h>
 #include <core/engine/result.h>
 #include <core/engine/sqlstatement.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -60,6 +61,71 @@ TEST_P(StatementGate, rows_reuse_one_statement_and_a_refusal_keeps_the_providers
         << failure.detail.toStdString();
     EXPECT_FALSE(failure.linkLost);
     EXPECT_EQ(asSaveFailure(failure).userText, failure.userText);
+}
+
+// A look-up repeated row after row, each time on a statement object of its own as per-row code
+// makes it, is prepared once on the connection: the server holds one prepared statement for it,
+// and each run reads its own values. Two of one text open at once each have their own; a
+// change of the table's structure has the next one prepared anew, reading the new columns.
+TEST_P(StatementGate, a_repeated_look_up_is_prepared_once_per_connection)
+{
+    SqlStatement insert(db());
+    ASSERT_TRUE(insert.prepare(u"INSERT INTO TGATE (N, NAZ) VALUES (?, ?)"_s));
+    for (int n = 1; n <= 30; ++n) {
+        insert.addBindValue(n);
+        insert.addBindValue(u"red %1"_s.arg(n));
+        ASSERT_TRUE(insert.exec()) << insert.errorText().toStdString();
+    }
+    const QString lookUp = u"SELECT NAZ FROM TGATE WHERE N = ?"_s;
+    const auto nameOf = [&](int n) {
+        SqlStatement q(db());
+        EXPECT_TRUE(q.prepare(lookUp));
+        q.addBindValue(n);
+        EXPECT_TRUE(q.exec()) << q.errorText().toStdString();
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    const int before = preparedQueryCount(db().Connection());
+    for (int n = 1; n <= 30; ++n)
+        ASSERT_EQ(nameOf(n), u"red %1"_s.arg(n));
+    EXPECT_EQ(preparedQueryCount(db().Connection()) - before, 1);
+    if (server()) {
+        SqlStatement held(db());
+        ASSERT_TRUE(held.prepare(u"SELECT COUNT(*) FROM pg_prepared_statements "
+                                 u"WHERE statement LIKE ?"_s));
+        held.addBindValue(u"%FROM TGATE WHERE N = %"_s);
+        ASSERT_TRUE(held.exec() && held.next()) << held.errorText().toStdString();
+        EXPECT_EQ(held.value(0).toInt(), 1);
+    }
+
+    // Open together: neither reads the other's row.
+    SqlStatement first(db());
+    SqlStatement second(db());
+    ASSERT_TRUE(first.prepare(lookUp));
+    ASSERT_TRUE(second.prepare(lookUp));
+    first.addBindValue(7);
+    second.addBindValue(8);
+    ASSERT_TRUE(first.exec());
+    ASSERT_TRUE(second.exec());
+    ASSERT_TRUE(first.next());
+    ASSERT_TRUE(second.next());
+    EXPECT_EQ(first.value(0).toString(), u"red 7"_s);
+    EXPECT_EQ(second.value(0).toString(), u"red 8"_s);
+    first.finish();
+    second.finish();
+
+    const QString whole = u"SELECT * FROM TGATE WHERE N = ?"_s;
+    const auto columnsOf = [&] {
+        SqlStatement q(db());
+        EXPECT_TRUE(q.prepare(whole));
+        q.addBindValue(3);
+        EXPECT_TRUE(q.exec()) << q.errorText().toStdString();
+        return q.next() ? q.record().count() : -1;
+    };
+    EXPECT_EQ(columnsOf(), 2);
+    SqlStatement alter(db());
+    ASSERT_TRUE(alter.exec(u"ALTER TABLE TGATE ADD COLUMN OPIS varchar(10)"_s))
+        << alter.errorText().toStdString();
+    EXPECT_EQ(columnsOf(), 3);
 }
 
 ZORVU_ENGINE_TESTS(StatementGate);

@@ -785,8 +785,17 @@ void PostgresRows::setCountingLinkIdle(std::chrono::milliseconds idle)
 
 void PostgresRows::closeCountingLink(QSqlDatabase &db)
 {
-    if (QSqlDriver *driver = db.driver())
-        delete driver->findChild<CountingLink *>(QString(), Qt::FindDirectChildrenOnly);
+    QSqlDriver *driver = db.driver();
+    if (!driver)
+        return;
+    // By its own type: the driver has other children (the session's descriptions and
+    // statements), which findChild would take for it, the link declaring no type of its own.
+    for (QObject *child : driver->children()) {
+        if (auto *link = dynamic_cast<CountingLink *>(child)) {
+            delete link;
+            return;
+        }
+    }
 }
 
 PostgresRows::PostgresRows(const pg_result *result)

@@ -4,6 +4,7 @@
 #include "recordset.h"
 
 #include "recordset_p.h"
+#include "preparedqueries.h"
 #include "recordsetfilter.h"
 #include "sessiondescriptions.h"
 #include "sylibclsdatabase.h"
@@ -737,6 +738,9 @@ bool Recordset::describeStatement(QList<RecordsetField> *fields, bool stampLater
         }
         // Described anew under the stamp just taken: the table's columns are read again too.
         kept.forgetTable(select->table.toUpper());
+        // A statement prepared on the table as it was described before may read it so.
+        if (known)
+            dropPreparedQueries(d->db);
     }
     // No row is read: the statement's columns with their tables.
     QSqlQuery q(d->db);
@@ -812,14 +816,14 @@ QString ownWhere(const OneTableSelect &select)
 }
 
 // Runs a read set up by the dialect; false with `error` when it failed.
-bool runRead(QSqlQuery &q, const QString &sql, const QVariantList &params, QSqlError *error)
+bool runRead(PreparedQuery &q, const QString &sql, const QVariantList &params, QSqlError *error)
 {
     if (q.prepare(sql)) {
-        bindAll(q, params);
-        if (q.exec())
+        bindAll(*q, params);
+        if (q->exec())
             return true;
     }
-    *error = q.lastError();
+    *error = q->lastError();
     return false;
 }
 
@@ -923,11 +927,12 @@ bool Recordset::countKeys()
     if (!together) {
         end.reset();
         // One statement, so that the count and the check are of one moment.
-        QSqlQuery q(d->db);
+        PreparedQuery prepared(d->db);
+        QSqlQuery &q = *prepared;
         d->dialect->prepareRead(q);
-        if (!q.prepare(stamping ? counting + u", "_s + stamp : counting))
-            return failStatement(q.lastError());
-        bindAll(q, binds + stampBinds);
+        if (!prepared.prepare(stamping ? counting + u", "_s + stamp : counting))
+            return failStatement(prepared->lastError());
+        bindAll(*prepared, binds + stampBinds);
         if (!q.exec() || !q.next())
             return failStatement(q.lastError());
         takeCount(q);
@@ -965,10 +970,11 @@ bool Recordset::readFirstRows()
     if (stamping)
         limits += u", "_s + d->dialect->structureStampColumn(d->stampTable, &stampBinds);
     {
-        QSqlQuery q(d->db);
-        d->dialect->prepareRead(q);
-        if (!q.prepare(limits))
-            return failStatement(q.lastError());
+        PreparedQuery prepared(d->db);
+        d->dialect->prepareRead(*prepared);
+        if (!prepared.prepare(limits))
+            return failStatement(prepared->lastError());
+        QSqlQuery &q = *prepared;
         bindAll(q, stampBinds);
         if (!q.exec() || !q.next())
             return failStatement(q.lastError());
@@ -986,10 +992,11 @@ bool Recordset::readFirstRows()
     // An empty table, or a description no longer the table's (read anew by the caller).
     if (d->keyLimit.isNull() || (stamping && !d->stampHeld))
         return true;
-    QSqlQuery q(d->db);
+    PreparedQuery prepared(d->db);
+    QSqlQuery &q = *prepared;
     d->dialect->preparePageRead(q);
     QSqlError error;
-    if (!runRead(q, endRowsStatement(true, FirstEndRows), d->params, &error))
+    if (!runRead(prepared, endRowsStatement(true, FirstEndRows), d->params, &error))
         return failStatement(error);
     EndRows read;
     DateCache dates;
@@ -1049,11 +1056,12 @@ bool Recordset::countSetRows(size_t *known, size_t *total)
     // no row was written since. Otherwise the rows with a key up to it are counted.
     const auto count = [&](const QString &condition, const QVariantList &binds, qlonglong *rows,
                            QVariant *largest) {
-        QSqlQuery q(d->db);
-        d->dialect->prepareRead(q);
-        if (!q.prepare(u"SELECT (SELECT MAX("_s + key + u") FROM "_s + select.table +
-                       u"), (SELECT COUNT(*) FROM "_s + select.from + condition + u')'))
-            return failStatement(q.lastError());
+        PreparedQuery prepared(d->db);
+        d->dialect->prepareRead(*prepared);
+        if (!prepared.prepare(u"SELECT (SELECT MAX("_s + key + u") FROM "_s + select.table +
+                              u"), (SELECT COUNT(*) FROM "_s + select.from + condition + u')'))
+            return failStatement(prepared->lastError());
+        QSqlQuery &q = *prepared;
         bindAll(q, binds);
         if (!q.exec() || !q.next())
             return failStatement(q.lastError());
@@ -1105,9 +1113,10 @@ bool Recordset::readEndPage(int row) const
     // that end shows; a row further in reads the end's whole page.
     const int fromEnd = fromStart ? row : d->rowsAtOpen - 1 - row;
     const int limit = fromEnd < FirstEndRows ? FirstEndRows : PageRows;
-    QSqlQuery q(d->db);
+    PreparedQuery prepared(d->db);
+    QSqlQuery &q = *prepared;
     d->dialect->preparePageRead(q);
-    if (!runRead(q, endRowsStatement(fromStart, limit), d->params, &d->pageError))
+    if (!runRead(prepared, endRowsStatement(fromStart, limit), d->params, &d->pageError))
         return false;
     EndRows read;
     DateCache dates;
@@ -1179,9 +1188,10 @@ QString Recordset::keysStatement() const
 bool Recordset::completeKeys() const
 {
     // A key alone per row: held whole, the result reads straight from the client library.
-    QSqlQuery q(d->db);
+    PreparedQuery prepared(d->db);
+    QSqlQuery &q = *prepared;
     d->dialect->preparePageRead(q);
-    if (!runRead(q, keysStatement(), d->params, &d->pageError))
+    if (!runRead(prepared, keysStatement(), d->params, &d->pageError))
         return false;
     RowCursor rows(*d->dialect, q);
     return takeKeys(rows);
@@ -1258,9 +1268,10 @@ bool Recordset::readMatchingRows(const QString &where, const QVariantList &binds
                                  std::vector<int> *matched, bool *all)
 {
     d->restoreLink();
-    QSqlQuery q(d->db);
+    PreparedQuery prepared(d->db);
+    QSqlQuery &q = *prepared;
     d->dialect->preparePageRead(q);
-    if (!runRead(q, matchingRowsStatement(where), binds, &d->pageError))
+    if (!runRead(prepared, matchingRowsStatement(where), binds, &d->pageError))
         return false;
     RowCursor rows(*d->dialect, q);
     return takeMatchingRows(rows, matched, all);
@@ -1463,6 +1474,7 @@ bool Recordset::readStatementOnce(bool trustKept)
             // The table changed since: described anew, and everything read on the old
             // description read again.
             SessionDescriptions::of(d->db).forgetTable(d->stampTable.toUpper());
+            dropPreparedQueries(d->db);
             d = d->sameStatement(asNeeded);
             clearError();
             return readStatementOnce(false);
@@ -1476,10 +1488,11 @@ bool Recordset::readStatementOnce(bool trustKept)
 
     if (!described)
         describeBeforeReading();
-    QSqlQuery q(d->db);
-    d->dialect->prepareRead(q);
-    if (!q.prepare(d->statement))
-        return failStatement(q.lastError());
+    PreparedQuery prepared(d->db);
+    d->dialect->prepareRead(*prepared);
+    if (!prepared.prepare(d->statement))
+        return failStatement(prepared->lastError());
+    QSqlQuery &q = *prepared;
     bindAll(q, d->params);
     if (!q.exec())
         return failStatement(q.lastError());

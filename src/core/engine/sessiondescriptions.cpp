@@ -1,5 +1,7 @@
 #include "sessiondescriptions.h"
 
+#include "preparedqueries.h"
+
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -102,6 +104,8 @@ void forgetDescriptions(const QSqlDatabase &db)
 {
     if (SessionDescriptions *held = SessionDescriptions::find(db))
         held->forgetAll();
+    // A statement prepared before may read the table as it was.
+    dropPreparedQueries(db);
 }
 
 } // namespace zorvu::core

@@ -73,7 +73,7 @@ SqlStatement::SqlStatement(const QSqlDatabase &db)
 void SqlStatement::setForwardOnly(bool forward)
 {
     m_forwardOnly = forward;
-    m_query.setForwardOnly(forward);
+    m_query->setForwardOnly(forward);
 }
 
 template <typename Step> bool SqlStatement::attempt(Step step)
@@ -93,7 +93,7 @@ template <typename Step> bool SqlStatement::attempt(Step step)
     if (m_sent && !statementOnlyReads(m_sql)) {
         // The server may have written it before the link dropped: the link is restored for
         // the next statement, and this one reported as lost rather than written twice.
-        m_lostLinkText = statementErrorText(m_db, m_query.lastError());
+        m_lostLinkText = statementErrorText(m_db, m_query->lastError());
         m_stale = true;
         reconnectIfLost(m_db);
         return false;
@@ -106,8 +106,8 @@ template <typename Step> bool SqlStatement::attempt(Step step)
 
 bool SqlStatement::prepareQuery()
 {
-    m_query = QSqlQuery(m_db);
-    m_query.setForwardOnly(m_forwardOnly);
+    m_query.release();
+    m_query->setForwardOnly(m_forwardOnly);
     m_linkGeneration = linkGeneration(m_db);
     m_prepared = m_query.prepare(m_sql);
     m_stale = !m_prepared;
@@ -142,25 +142,25 @@ bool SqlStatement::runPrepared()
     if ((m_stale || m_linkGeneration != linkGeneration(m_db)) && !prepareQuery())
         return false;
     for (int i = 0; i < m_binds.size(); ++i)
-        m_query.bindValue(i, m_binds.at(i));
+        m_query->bindValue(i, m_binds.at(i));
     m_sent = true;
-    return m_query.exec();
+    return m_query->exec();
 }
 
 bool SqlStatement::exec()
 {
     m_nextBind = 0;
     if (!m_prepared && !m_stale)
-        return m_query.exec(); // reports the statement that was never prepared
+        return m_query->exec(); // reports the statement that was never prepared
     return attempt([this] { return runPrepared(); });
 }
 
 bool SqlStatement::runText()
 {
-    m_query = QSqlQuery(m_db);
-    m_query.setForwardOnly(m_forwardOnly);
+    m_query.release();
+    m_query->setForwardOnly(m_forwardOnly);
     m_sent = true;
-    return m_query.exec(m_sql);
+    return m_query->exec(m_sql);
 }
 
 bool SqlStatement::exec(const QString &sql)
@@ -182,7 +182,7 @@ QString SqlStatement::errorText() const
 {
     if (!m_lostLinkText.isEmpty())
         return m_lostLinkText;
-    return statementErrorText(m_db, m_query.lastError());
+    return statementErrorText(m_db, m_query->lastError());
 }
 
 Failure SqlStatement::failure(const QString &userText) const

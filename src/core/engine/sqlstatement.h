@@ -1,5 +1,6 @@
 #pragma once
 
+#include "preparedqueries.h"
 #include "result.h"
 
 #include <QSqlDatabase>
@@ -21,7 +22,9 @@ class SyLibClsDataBase;
 // must fail rather than run on its own. A data-changing statement that fails on a lost link is
 // never run again (the server may have committed it before the link dropped): the link is
 // restored and the failure reported as a lost link. On the file engine a link is never lost.
-// Placeholders are positional ("?"); bound values are kept until the next prepare.
+// Placeholders are positional ("?"); bound values are kept until the next prepare. A prepared
+// statement is given back to the connection when the next is prepared or the object goes, and
+// serves the next prepare of the same text (see PreparedQuery).
 class SqlStatement
 {
 public:
@@ -40,18 +43,18 @@ public:
     // Runs a statement text without values.
     bool exec(const QString &sql);
 
-    bool next() { return m_query.next(); }
-    bool first() { return m_query.first(); }
-    bool isActive() const { return m_query.isActive(); }
-    bool isSelect() const { return m_query.isSelect(); }
-    QVariant value(int index) const { return m_query.value(index); }
-    QVariant value(const QString &name) const { return m_query.value(name); }
-    QSqlRecord record() const { return m_query.record(); }
-    int numRowsAffected() const { return m_query.numRowsAffected(); }
-    QVariant lastInsertId() const { return m_query.lastInsertId(); }
-    QSqlError lastError() const { return m_query.lastError(); }
-    QString lastQuery() const { return m_query.lastQuery(); }
-    void finish() { m_query.finish(); }
+    bool next() { return m_query->next(); }
+    bool first() { return m_query->first(); }
+    bool isActive() const { return m_query.query().isActive(); }
+    bool isSelect() const { return m_query.query().isSelect(); }
+    QVariant value(int index) const { return m_query.query().value(index); }
+    QVariant value(const QString &name) const { return m_query.query().value(name); }
+    QSqlRecord record() const { return m_query.query().record(); }
+    int numRowsAffected() const { return m_query.query().numRowsAffected(); }
+    QVariant lastInsertId() const { return m_query.query().lastInsertId(); }
+    QSqlError lastError() const { return m_query.query().lastError(); }
+    QString lastQuery() const { return m_query.query().lastQuery(); }
+    void finish() { m_query->finish(); }
     QSqlDatabase database() const { return m_db; }
 
     // True when the last failure came from a link the server dropped.
@@ -72,7 +75,8 @@ private:
     bool runText();
 
     QSqlDatabase m_db;
-    QSqlQuery m_query;
+    // Prepared statements come from, and go back to, the connection's free ones.
+    PreparedQuery m_query;
     QString m_sql;
     QVariantList m_binds;
     int m_nextBind = 0;

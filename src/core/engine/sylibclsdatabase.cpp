@@ -3,6 +3,7 @@
 #include "appinfo.h"
 #include "appservices.h"
 #include "companylock.h"
+#include "preparedqueries.h"
 #include "sessiondescriptions.h"
 #include "sqldialect.h"
 #include "sqlstatement.h"
@@ -211,6 +212,8 @@ void SyLibClsDataBase::Connection_Close()
     if (m_connection.isValid()) {
         // Closed on purpose: not to be opened again by the next use.
         m_connection.driver()->setProperty(LinkLostProperty, QVariant());
+        // Its statements are freed while the link still stands.
+        dropPreparedQueries(m_connection);
         if (m_connection.isOpen() || connectionLost(m_connection))
             m_connection.close();
     }
@@ -263,6 +266,8 @@ bool reconnectIfLost(QSqlDatabase &db)
     if (!connectionLost(db) || TransactionGuard::depth(db) > 0)
         return db.isOpen();
     QSqlDriver *driver = db.driver();
+    // Prepared on the link that went: none serves the new one.
+    dropPreparedQueries(db);
     db.close();
     const bool open = db.open();
     driver->setProperty(LinkLostProperty, open ? QVariant() : QVariant(true));

@@ -28,6 +28,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <cstdlib>
+
 namespace zorvu::core {
 
 using namespace Qt::Literals::StringLiterals;
@@ -470,13 +472,47 @@ void mainzorvu::MDIForm_Activate()
         m_menuLook = menuLookFor(app().options.OptVlmp);
     applyMenuLook();
     if (!m_companyChoiceDone)
-        mnuFirma_Izbor_Click();
+        queueCompanyChoice();
     ShowMenuPanel();
+}
+
+void mainzorvu::queueCompanyChoice()
+{
+    // Once the window has drawn itself: the choice's dialog then opens over the painted window
+    // instead of the window waiting behind the dialog for its first paint.
+    if (!m_painted) {
+        m_choiceAfterPaint = true;
+        return;
+    }
+    if (m_choiceQueued)
+        return;
+    m_choiceQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_choiceQueued = false;
+            if (!m_companyChoiceDone)
+                mnuFirma_Izbor_Click();
+        },
+        Qt::QueuedConnection);
 }
 
 bool mainzorvu::event(QEvent *event)
 {
     const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Paint && m_exitAtFirstPaint) {
+        m_exitAtFirstPaint = false;
+        // After the rest of this paint reached the screen.
+        QMetaObject::invokeMethod(
+            this, [] { std::_Exit(0); }, Qt::QueuedConnection);
+    }
+    if (event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        if (m_choiceAfterPaint) {
+            m_choiceAfterPaint = false;
+            queueCompanyChoice();
+        }
+    }
     if (event->type() == QEvent::WindowActivate)
         MDIForm_Activate();
     return handled;

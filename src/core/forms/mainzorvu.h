@@ -80,6 +80,9 @@ public:
     // Lays out the status panels for an inner width in twips.
     void resizeStatusPanels(int innerWidthTwips);
     int statusPanelWidthTwips(const QString &key) const;
+    // Ends the process, with nothing closed or saved, once the window has drawn itself the
+    // first time: the start-up benchmark times the program to that moment.
+    void exitAtFirstPaint() { m_exitAtFirstPaint = true; }
 
 protected:
     bool event(QEvent *event) override;
@@ -89,6 +92,8 @@ protected:
 
 private:
     void MDIForm_Activate();
+    // Runs the company choice of the first activation after the window's first paint.
+    void queueCompanyChoice();
     void buildMenus();
     void buildToolbar();
     void updateCommandStates();
@@ -116,6 +121,10 @@ private:
     QHash<QString, int> m_panelWidths;
     bool m_companyChoiceDone = false;
     bool m_shutDown = false;
+    bool m_exitAtFirstPaint = false;
+    bool m_painted = false;
+    bool m_choiceAfterPaint = false;
+    bool m_choiceQueued = false;
     std::function<void()> m_companyChoiceEntry;
 };
 

@@ -8,6 +8,7 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/transactionguard.h>
 
+#include <QHash>
 #include <QSqlError>
 
 #include <deque>
@@ -82,12 +83,16 @@ QString tableProcedureName(const QString &code)
 
 const char *madeName(const QByteArray &name)
 {
+    // Thousands of names are made while the table definitions are built: found by hash, not by
+    // a look through every name made before.
     static std::deque<QByteArray> names;
-    for (const auto &n : names)
-        if (n == name)
-            return n.constData();
+    static QHash<QByteArray, const char *> made;
+    if (const char *kept = made.value(name))
+        return kept;
     names.push_back(name);
-    return names.back().constData();
+    const char *kept = names.back().constData();
+    made.insert(names.back(), kept);
+    return kept;
 }
 
 QString definitionTableName(const TableDefinition &def, const QString &name,
