@@ -1349,9 +1349,10 @@ bool Recordset::readKeysWithValues(const QList<int> &fields,
         return true;
     }
     if (keys) {
-        QSqlQuery q(d->db);
+        PreparedQuery prepared(d->db);
+        QSqlQuery &q = *prepared;
         d->dialect->preparePageRead(q);
-        if (!runRead(q, keysStatement(), d->params, &d->pageError))
+        if (!runRead(prepared, keysStatement(), d->params, &d->pageError))
             return failStatement(d->pageError);
         RowCursor rows(*d->dialect, q);
         if (!placeKeys(rows))
@@ -1359,12 +1360,13 @@ bool Recordset::readKeysWithValues(const QList<int> &fields,
     }
     // A key with a value or two: narrow enough to hold whole, which reads faster than row by
     // row.
-    QSqlQuery q(d->db);
+    PreparedQuery prepared(d->db);
+    QSqlQuery &q = *prepared;
     if (fields.size() <= 2)
         d->dialect->preparePageRead(q);
     else
         d->dialect->prepareRead(q);
-    if (!runRead(q, values, d->params, &error))
+    if (!runRead(prepared, values, d->params, &error))
         return failStatement(error);
     RowCursor rows(*d->dialect, q);
     if (!take(rows))
