@@ -613,9 +613,8 @@ QDateTime ReadRow::dateTime(int column) const
 {
     const int type = m_source->types[size_t(column)];
     const std::optional<QByteArrayView> text =
-        type == FieldType::Date || type == FieldType::Timestamp
-            ? m_source->cursor.utf8Text(column)
-            : std::nullopt;
+        type == FieldType::Date || type == FieldType::Timestamp ? m_source->cursor.utf8Text(column)
+                                                                : std::nullopt;
     if (text) {
         const QByteArrayView bytes = *text;
         // The same bytes make the same date: the text value() makes of them, normalized with
