@@ -51,8 +51,8 @@ endfunction()
 # Compiles the target's sources in groups of up to ten, one compile a group: the Qt and
 # standard headers are read and their templates made once a group instead of once a source,
 # which is most of what a source costs here. cmake/unity-groups.py reads the sources and keeps
-# apart those that could not share a compile (a file-local name in both, or other file-scope
-# using directives). A group is a source of the build folder that includes its members by
+# apart those that could not share a compile (a file-local name defined in both, or a using
+# directive of one that the other does not have). A group is a source of the build folder that includes its members by
 # relative paths, so it reads alike in every clone and the compile cache serves any of them
 # (CMake's own unity sources name their members by absolute paths). The sources are configure
 # dependencies, so a changed source is placed again at the next build.

@@ -10,6 +10,15 @@
 # A forms case that needs the server carries both forms and pg. The sources are read when
 # CMake configures (each is a configure dependency, so a change is seen at the next build);
 # the kinds become GoogleTest filters on suite and test names, one discovery per kind.
+# zorvu_apply_test_flags(<target>)
+# The project's warnings, and the test code itself compiled for debugging (-Og) instead of -O2:
+# it is checks and fixtures whose run time is in the libraries they call, which keep -O2, and
+# it is half of what the build compiles, at less than half the compile time of -O2.
+function(zorvu_apply_test_flags target)
+    zorvu_apply_flags(${target})
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og>)
+endfunction()
+
 function(zorvu_add_test name)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LIBS")
     if(NOT ARG_SOURCES)
@@ -18,7 +27,7 @@ function(zorvu_add_test name)
     set(target test_${name})
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE zorvu_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
-    zorvu_apply_flags(${target})
+    zorvu_apply_test_flags(${target})
     zorvu_use_unity_build(${target})
 
     zorvu_scan_test_sources(forms_suites pg_tests ${ARG_SOURCES})

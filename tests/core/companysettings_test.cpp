@@ -9,6 +9,8 @@
 #include <schema/engine/logintables.h>
 #include <schema/engine/tableregistry.h>
 
+#include <support/testsupport.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -133,7 +135,7 @@ struct ListedSetting
 
 std::vector<ListedSetting> listedSettings()
 {
-    QFile file(QStringLiteral(ZORVU_TEST_DATA "/settings_keys.txt"));
+    QFile file(test::testsSourcePath(QStringLiteral("core/data/settings_keys.txt")));
     std::vector<ListedSetting> list;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return list;

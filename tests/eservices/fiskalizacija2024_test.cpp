@@ -41,7 +41,7 @@ constexpr int DateType = 7;
 
 QString data2024(const QString &relative)
 {
-    return QStringLiteral(ZORVU_SHARED_DATA) + u"/fiskalizacija-2.0-eracun/"_s + relative;
+    return test::sharedDataPath(u"fiskalizacija-2.0-eracun/"_s + relative);
 }
 
 bool sharedData2024()

@@ -63,7 +63,7 @@ void fillInvoice(SyLibFiskalizacija &fis)
 
 QString sharedData(const QString &relative)
 {
-    return QStringLiteral(ZORVU_SHARED_DATA) + u"/fiskalizacija-cis-2012-v1.9/"_s + relative;
+    return test::sharedDataPath(u"fiskalizacija-cis-2012-v1.9/"_s + relative);
 }
 
 TEST(FiscalTexts, write_numbers_with_a_point_and_fixed_places)

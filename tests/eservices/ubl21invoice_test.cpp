@@ -15,6 +15,8 @@
 #include "ublrules.h"
 #include "xmlreadback.h"
 
+#include <support/testsupport.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -268,7 +270,8 @@ protected:
     }
     static QString plainSchema()
     {
-        return QStringLiteral(ZORVU_SHARED_DATA "/ubl-2.1-oasis/xsd/maindoc/UBL-Invoice-2.1.xsd");
+        return test::sharedDataPath(
+            QStringLiteral("ubl-2.1-oasis/xsd/maindoc/UBL-Invoice-2.1.xsd"));
     }
 
     // Writes the document with `settings` (the accounting method 1 when not given) and reads
@@ -1289,8 +1292,9 @@ TEST(Ubl21InvoiceFiles, the_output_path_joins_folder_and_name_with_either_separa
 TEST(Ubl21InvoiceFiles, the_shipped_schema_is_the_oasis_set_with_the_croatian_overlay)
 {
     const QDir shipped(QDir(core::resourcesFolder()).filePath(u"SYSTEM/XSD/UBL21HR"_s));
-    const QDir oasis(QStringLiteral(ZORVU_SHARED_DATA "/ubl-2.1-oasis/xsd"));
-    const QDir overlay(QStringLiteral(ZORVU_SHARED_DATA "/eracun-hr-cius-2025/ubl-overlay/common"));
+    const QDir oasis(test::sharedDataPath(QStringLiteral("ubl-2.1-oasis/xsd")));
+    const QDir overlay(
+        test::sharedDataPath(QStringLiteral("eracun-hr-cius-2025/ubl-overlay/common")));
     if (!oasis.exists() || !overlay.exists())
         GTEST_SKIP() << "the OASIS schemas or the Croatian overlay are not beside the "
                         "repository: "

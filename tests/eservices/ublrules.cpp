@@ -2,6 +2,8 @@
 
 #include <core/engine/textfiles.h>
 
+#include <support/testsupport.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -18,7 +20,7 @@ namespace zorvu::eservices::ublrules {
 
 namespace {
 
-const QString RulesFolder = QStringLiteral(ZORVU_UBL_RULES_XSL);
+const QString RulesFolder = test::testsSourcePath(QStringLiteral("eservices/ublrules"));
 // The published rule sets and samples, kept with the tests so that every clone checks alike.
 const QString ReferenceFolder = RulesFolder + u"/reference"_s;
 const QString SaxonJar = u"/usr/share/java/Saxon-HE.jar"_s;

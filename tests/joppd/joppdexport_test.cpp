@@ -289,7 +289,7 @@ TEST_P(JoppdExportFormsTest, export_writes_validates_and_names_the_file_by_compa
         << prompts().back().toStdString();
     EXPECT_TRUE(prompts().back().contains(u"XML datoteka je ispravna!"_s));
     EXPECT_TRUE(common::sy_util::ValidateXmlFile(
-        file, QStringLiteral(ZORVU_TEST_DATA "/xsd/ObrazacJOPPD-v1-1.xsd")));
+        file, test::testsSourcePath(QStringLiteral("joppd/data/xsd/ObrazacJOPPD-v1-1.xsd"))));
 
     // The copy starts from the written file towards the home folder.
     bool copyOpened = false;

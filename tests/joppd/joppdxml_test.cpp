@@ -9,6 +9,8 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/recordset.h>
 
+#include <support/testsupport.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -100,7 +102,7 @@ std::unique_ptr<Node> parse(const QString &path)
 
 QString schemaCopy()
 {
-    return QStringLiteral(ZORVU_TEST_DATA "/xsd/ObrazacJOPPD-v1-1.xsd");
+    return test::testsSourcePath(QStringLiteral("joppd/data/xsd/ObrazacJOPPD-v1-1.xsd"));
 }
 
 TEST(JoppdXmlFormats, amounts_keep_two_decimals_whatever_the_locale)
@@ -137,7 +139,7 @@ TEST(JoppdXmlFormats, amounts_keep_two_decimals_whatever_the_locale)
 TEST(JoppdXmlFormats, the_shipped_schema_is_the_one_the_tests_validate_against)
 {
     const QDir shipped(QDir(core::resourcesFolder()).filePath(u"SYSTEM/XSD/JOPPD"_s));
-    const QDir copy(QStringLiteral(ZORVU_TEST_DATA "/xsd"));
+    const QDir copy(test::testsSourcePath(QStringLiteral("joppd/data/xsd")));
     const QStringList files = copy.entryList({u"*.xsd"_s}, QDir::Files, QDir::Name);
     EXPECT_EQ(files, shipped.entryList({u"*.xsd"_s}, QDir::Files, QDir::Name));
     for (const QString &name : files) {

@@ -30,6 +30,8 @@
 #include <core/engine/sqldialect.h>
 #include <core/engine/transactionguard.h>
 
+#include <support/testsupport.h>
+
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QMenu>
@@ -55,7 +57,8 @@ using test::ModalDriver;
 
 namespace {
 
-const QString ListFile = QStringLiteral(ZORVU_TEST_DATA "/tecajna_lista_eur_2023-06-12_br113.xml");
+const QString ListFile =
+    test::testsSourcePath(QStringLiteral("masterdata/data/tecajna_lista_eur_2023-06-12_br113.xml"));
 const QString ListPath = u"/tecajn-eur/v3?datum-primjene=2023-06-12&format=xml"_s;
 const QString Failed = u"Preuzimanje tečajne liste nije uspjelo!"_s;
 

@@ -12,6 +12,8 @@
 #include <core/engine/entryregistry.h>
 #include <core/engine/sylibclscompany.h>
 
+#include <support/testsupport.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -173,7 +175,7 @@ TEST_P(ReminderWindowTest, the_slip_form_shows_its_page_and_prints_the_slip)
     const auto codes =
         elementsOf(form.document().pages().back(), report::ReportElementKind::Barcode);
     ASSERT_EQ(codes.size(), 1u);
-    QFile expected(QStringLiteral(ZORVU_TEST_DATA "/hub3-reminder.txt"));
+    QFile expected(test::testsSourcePath(QStringLiteral("partners/data/hub3-reminder.txt")));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
     EXPECT_EQ(codes.front()->data, expected.readAll());
     EXPECT_TRUE(QFile::exists(bitmap));

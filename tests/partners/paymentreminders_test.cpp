@@ -3,6 +3,8 @@
 #include <report/forms/reportfonts.h>
 #include <report/forms/reportrender.h>
 
+#include <support/testsupport.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -226,7 +228,7 @@ TEST_P(ReminderTest, the_slip_stays_below_the_content_and_its_payload_is_the_hub
     report::ReportDocument doc(m_measurer);
     const partners::ReminderOutcome out = remind(doc, slipCriteria());
     ASSERT_EQ(out.payloads.size(), 1u);
-    QFile expected(QStringLiteral(ZORVU_TEST_DATA "/hub3-reminder.txt"));
+    QFile expected(test::testsSourcePath(QStringLiteral("partners/data/hub3-reminder.txt")));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.payloads.front(), expected.readAll());
 

@@ -43,7 +43,7 @@ QStringList goldenColumnLines(const core::TableStruct &columns)
                                                 const core::TableStruct &columns)
 {
     const QString path =
-        QString::fromUtf8(ZORVU_GOLDEN_DIR) + u'/' + name + QStringLiteral(".columns");
+        testsSourcePath(QStringLiteral("schema/golden/") + name + QStringLiteral(".columns"));
     const QStringList actual = goldenColumnLines(columns);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {

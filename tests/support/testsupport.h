@@ -163,6 +163,11 @@ private:
 void typeInto(QLineEdit *input, const QString &text);
 
 QByteArray readFileBytes(const QString &path);
+
+// A file or folder the tests keep beside their sources, by its path under tests/
+// ("partners/data/hub3-reminder.txt"), and one of the shared reference data beside the tree.
+QString testsSourcePath(const QString &relative);
+QString sharedDataPath(const QString &relative);
 // Puts at `path` a file that cannot be opened for reading, yet one a newly written file would
 // replace (a file renamed over it): a socket. It stands for what a lost read right or another
 // user's owner-only file keeps from this program (the tests run as any user, root included).
