@@ -18,6 +18,7 @@ using zorvu::core::OnDemandLibrary;
 
 OnDemandLibrary &libzip()
 {
+    // clang-format off
     static auto *library = new OnDemandLibrary(
         ZORVU_LIBZIP_SONAME, "libzip",
         {"zip_close", "zip_discard", "zip_error_fini", "zip_error_init",
@@ -26,6 +27,7 @@ OnDemandLibrary &libzip()
          "zip_set_file_compression", "zip_source_buffer_create", "zip_source_file",
          "zip_source_file_create", "zip_source_free", "zip_stat", "zip_stat_index",
          "zip_stat_init", "zip_strerror"});
+    // clang-format on
     return *library;
 }
 
@@ -94,7 +96,8 @@ void zip_error_init(zip_error_t *error)
 
 void zip_error_init_with_code(zip_error_t *error, int code)
 {
-    static const auto call = zipCall<decltype(&zip_error_init_with_code)>("zip_error_init_with_code");
+    static const auto call =
+        zipCall<decltype(&zip_error_init_with_code)>("zip_error_init_with_code");
     if (call) {
         call(error, code);
     } else {
@@ -161,14 +164,16 @@ zip_t *zip_open_from_source(zip_source_t *source, int flags, zip_error_t *error)
 int zip_set_file_compression(zip_t *archive, zip_uint64_t index, zip_int32_t method,
                              zip_uint32_t flags)
 {
-    static const auto call = zipCall<decltype(&zip_set_file_compression)>("zip_set_file_compression");
+    static const auto call =
+        zipCall<decltype(&zip_set_file_compression)>("zip_set_file_compression");
     return call ? call(archive, index, method, flags) : -1;
 }
 
 zip_source_t *zip_source_buffer_create(const void *data, zip_uint64_t length, int freeWhenDone,
                                        zip_error_t *error)
 {
-    static const auto call = zipCall<decltype(&zip_source_buffer_create)>("zip_source_buffer_create");
+    static const auto call =
+        zipCall<decltype(&zip_source_buffer_create)>("zip_source_buffer_create");
     if (call)
         return call(data, length, freeWhenDone, error);
     zipFailure(error);

@@ -35,10 +35,10 @@ bool OnDemandLibrary::load()
                 m_handle = handle;
         }
         if (!m_handle)
-            m_userText = u"Biblioteka %1 nije instalirana na ovom računalu ili se ne može "
-                         u"učitati, pa ova radnja nije moguća."_s
-                             .arg(QString::fromLatin1(m_shownName))
-                             .toUtf8();
+            m_userText =
+                u"Biblioteka %1 nije instalirana na ovom računalu ili se ne može "
+                u"učitati, pa ova radnja nije moguća."_s.arg(QString::fromLatin1(m_shownName))
+                    .toUtf8();
     });
     return m_handle != nullptr;
 }

@@ -16,6 +16,7 @@ namespace {
 zorvu::core::OnDemandLibrary &libpq()
 {
     // Never destroyed: a connection may be finished by another static's destructor.
+    // clang-format off
     static auto *library = new zorvu::core::OnDemandLibrary(
         ZORVU_LIBPQ_SONAME, "libpq (PostgreSQL)",
         {"PQclear",           "PQconnectdbParams",   "PQconninfo",         "PQconninfoFree",
@@ -26,6 +27,7 @@ zorvu::core::OnDemandLibrary &libpq()
          "PQpipelineStatus",  "PQpipelineSync",      "PQport",             "PQresultErrorField",
          "PQresultErrorMessage", "PQresultStatus",   "PQsendFlushRequest", "PQsendQueryParams",
          "PQserverVersion",   "PQstatus",            "PQtransactionStatus", "PQuser"});
+    // clang-format on
     return *library;
 }
 
@@ -51,8 +53,7 @@ void PQclear(PGresult *res)
         call(res);
 }
 
-PGconn *PQconnectdbParams(const char *const *keywords, const char *const *values,
-                          int expand_dbname)
+PGconn *PQconnectdbParams(const char *const *keywords, const char *const *values, int expand_dbname)
 {
     static const auto call = pqCall<decltype(&PQconnectdbParams)>("PQconnectdbParams");
     return call ? call(keywords, values, expand_dbname) : nullptr;
@@ -215,8 +216,8 @@ int PQsendQueryParams(PGconn *conn, const char *command, int nParams, const Oid 
                       const int *paramFormats, int resultFormat)
 {
     static const auto call = pqCall<decltype(&PQsendQueryParams)>("PQsendQueryParams");
-    return call ? call(conn, command, nParams, paramTypes, paramValues, paramLengths,
-                       paramFormats, resultFormat)
+    return call ? call(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats,
+                       resultFormat)
                 : 0;
 }
 

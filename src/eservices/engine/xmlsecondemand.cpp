@@ -118,8 +118,7 @@ xmlNodePtr xmlSecTmplKeyInfoAddX509Data(xmlNodePtr keyInfoNode)
     return call ? call(keyInfoNode) : nullptr;
 }
 
-xmlNodePtr xmlSecTmplReferenceAddTransform(xmlNodePtr referenceNode,
-                                           xmlSecTransformId transformId)
+xmlNodePtr xmlSecTmplReferenceAddTransform(xmlNodePtr referenceNode, xmlSecTransformId transformId)
 {
     static const auto call =
         xmlsecCall<decltype(&xmlSecTmplReferenceAddTransform)>("xmlSecTmplReferenceAddTransform");
@@ -168,8 +167,8 @@ xmlNodePtr xmlSecTmplX509DataAddCertificate(xmlNodePtr x509DataNode)
 
 xmlNodePtr xmlSecTmplX509DataAddIssuerSerial(xmlNodePtr x509DataNode)
 {
-    static const auto call =
-        xmlsecCall<decltype(&xmlSecTmplX509DataAddIssuerSerial)>("xmlSecTmplX509DataAddIssuerSerial");
+    static const auto call = xmlsecCall<decltype(&xmlSecTmplX509DataAddIssuerSerial)>(
+        "xmlSecTmplX509DataAddIssuerSerial");
     return call ? call(x509DataNode) : nullptr;
 }
 
@@ -205,12 +204,13 @@ xmlSecTransformId xmlSecTransformExclC14NGetKlass(void)
 
 int xmlSecOpenSSLAppInit(const char *config)
 {
-    static const auto call = xmlsecOpenSslCall<decltype(&xmlSecOpenSSLAppInit)>("xmlSecOpenSSLAppInit");
+    static const auto call =
+        xmlsecOpenSslCall<decltype(&xmlSecOpenSSLAppInit)>("xmlSecOpenSSLAppInit");
     return call ? call(config) : -1;
 }
 
-int xmlSecOpenSSLAppKeyCertLoadMemory(xmlSecKeyPtr key, const xmlSecByte *data,
-                                      xmlSecSize dataSize, xmlSecKeyDataFormat format)
+int xmlSecOpenSSLAppKeyCertLoadMemory(xmlSecKeyPtr key, const xmlSecByte *data, xmlSecSize dataSize,
+                                      xmlSecKeyDataFormat format)
 {
     static const auto call = xmlsecOpenSslCall<decltype(&xmlSecOpenSSLAppKeyCertLoadMemory)>(
         "xmlSecOpenSSLAppKeyCertLoadMemory");
