@@ -22,6 +22,7 @@
 #include <common/forms/commonentries.h>
 
 #include <core/engine/appinfo.h>
+#include <core/engine/entryregistry.h>
 #include <core/forms/mainzorvu.h>
 #include <core/forms/sy_mzorvu.h>
 
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
     return zorvu::core::sy_mzorvu::Main([exitAtFirstPaint](zorvu::core::mainzorvu &window) {
         if (exitAtFirstPaint)
             window.exitAtFirstPaint();
+        const zorvu::core::EntryRegistry::Batch oneUpdate;
         zorvu::common::installCommonEntries();
         zorvu::pickers::installPickerEntries();
         zorvu::report::installReportEntries();

@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 using namespace zorvu::core;
 using namespace Qt::Literals::StringLiterals;
 
@@ -293,6 +296,85 @@ TEST(MainMenu, unbuilt_command_is_disabled_and_names_its_entry_until_registered)
     // Items without a function are not offered either.
     EXPECT_FALSE(action(window, u"mnuPomoc_RepairAccessDatabase"_s)->isEnabled());
     EXPECT_FALSE(action(window, u"Tb32Pomoc"_s)->isEnabled());
+}
+
+// Every menu of the bar with its items in order: name, text, keys, whether shown and offered,
+// and whether a picture is shown.
+QStringList menuTree(QMainWindow &window)
+{
+    QStringList lines;
+    const std::function<void(const QList<QAction *> &, const QString &)> walk =
+        [&](const QList<QAction *> &actions, const QString &indent) {
+            for (const QAction *a : actions) {
+                lines << indent + a->objectName() + u'|' + a->text() + u'|' +
+                             a->shortcut().toString() + u'|' + QString::number(a->isVisible()) +
+                             QString::number(a->isEnabled()) +
+                             QString::number(a->isIconVisibleInMenu()) +
+                             QString::number(!a->icon().isNull());
+                if (a->menu())
+                    walk(a->menu()->actions(), indent + u"  "_s);
+            }
+        };
+    walk(window.menuBar()->actions(), QString());
+    return lines;
+}
+
+TEST(MainMenu, items_made_after_the_first_paint_are_those_made_with_the_window)
+{
+    zorvu::test::TestServices t;
+    const EntryRecorder recorder({u"mp_e_zap0.Form_Init"_s});
+    mainzorvu whole;
+    mainzorvu later(nullptr, mainzorvu::MenuItems::AfterFirstPaint);
+    later.setAttribute(Qt::WA_QuitOnClose, false);
+    // The bar's titles are there to be drawn; the items are not yet.
+    ASSERT_NE(later.findChild<QMenu *>(u"mnuMaticniPodaci"_s), nullptr);
+    EXPECT_EQ(later.findChild<QAction *>(u"mnuMaticniPodaci_Zaposlenici"_s), nullptr);
+    EXPECT_EQ(later.menuBar()->actions().size(), whole.menuBar()->actions().size());
+
+    later.show();
+    QTRY_VERIFY(later.findChild<QAction *>(u"mnuMaticniPodaci_Zaposlenici"_s) != nullptr);
+    whole.applyMenuLook();
+    EXPECT_EQ(menuTree(later), menuTree(whole));
+    EXPECT_GT(menuTree(later).size(), 100);
+    // The items made later call their entries as any other.
+    later.findChild<QAction *>(u"mnuMaticniPodaci_Zaposlenici"_s)->trigger();
+    EXPECT_EQ(recorder.calls, (std::vector<EntryCall>{{u"mp_e_zap0.Form_Init"_s, {}}}));
+}
+
+TEST(MainMenu, entries_registered_in_a_batch_update_the_commands_once_at_its_end)
+{
+    zorvu::test::TestServices t;
+    mainzorvu window;
+    QAction *zaposlenici = action(window, u"mnuMaticniPodaci_Zaposlenici"_s);
+    int updates = 0;
+    const QObject counter; // ends the connection with the test
+    QObject::connect(&EntryRegistry::instance(), &EntryRegistry::entriesChanged, &counter,
+                     [&updates] { ++updates; });
+    std::optional<EntryRecorder> recorder;
+    {
+        const EntryRegistry::Batch batch;
+        recorder.emplace(QStringList{u"mp_e_zap0.Form_Init"_s, u"pn_i_pn_obr1.Form_Init"_s});
+        {
+            const EntryRegistry::Batch inner; // an inner batch ends with the outer one
+        }
+        EXPECT_EQ(updates, 0);
+        EXPECT_FALSE(zaposlenici->isEnabled()); // not yet told
+    }
+    EXPECT_EQ(updates, 1);
+    EXPECT_TRUE(zaposlenici->isEnabled());
+    {
+        const EntryRegistry::Batch batch;
+        recorder.reset();
+    }
+    EXPECT_EQ(updates, 2); // two entries gone, one update
+    EXPECT_FALSE(zaposlenici->isEnabled());
+    {
+        const EntryRegistry::Batch batch;
+    }
+    EXPECT_EQ(updates, 2); // nothing came or went
+    const ScopedEntry entry(u"mp_e_zap0.Form_Init"_s, [](const QVariantList &) {});
+    EXPECT_EQ(updates, 3); // outside a batch, at once
+    EXPECT_TRUE(zaposlenici->isEnabled());
 }
 
 TEST(MainWindow, menus_and_panels_follow_the_open_company)

@@ -64,13 +64,35 @@ void EntryRegistry::registerEntry(const QString &name, Entry entry)
 void EntryRegistry::registerResultEntry(const QString &name, ResultEntry entry)
 {
     m_entries.insert(name, std::move(entry));
-    Q_EMIT entriesChanged();
+    changed();
 }
 
 void EntryRegistry::unregisterEntry(const QString &name)
 {
     if (m_entries.remove(name))
+        changed();
+}
+
+void EntryRegistry::changed()
+{
+    if (m_batches > 0)
+        m_changedInBatch = true;
+    else
         Q_EMIT entriesChanged();
+}
+
+EntryRegistry::Batch::Batch()
+{
+    ++instance().m_batches;
+}
+
+EntryRegistry::Batch::~Batch()
+{
+    EntryRegistry &registry = instance();
+    if (--registry.m_batches == 0 && registry.m_changedInBatch) {
+        registry.m_changedInBatch = false;
+        Q_EMIT registry.entriesChanged();
+    }
 }
 
 bool EntryRegistry::contains(const QString &name) const

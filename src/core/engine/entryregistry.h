@@ -95,13 +95,29 @@ public:
     // registered or the entry gives no answer.
     QVariant callForResult(const EntryCall &call) const;
 
+    // Holds entriesChanged back while it lives and emits it once at its end if an entry came or
+    // went: the start-up registers every form's entry one by one, and the main window would
+    // check every command again after each.
+    class Batch
+    {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+    };
+
 Q_SIGNALS:
-    // Emitted after every registration or removal, so commands can update their state.
+    // Emitted after every registration or removal (outside a batch), so commands can update
+    // their state.
     void entriesChanged();
 
 private:
     EntryRegistry() = default;
+    void changed();
     QHash<QString, ResultEntry> m_entries;
+    int m_batches = 0;
+    bool m_changedInBatch = false;
 };
 
 // Registers an entry for the life of the object and removes it afterwards (tests, and forms

@@ -40,7 +40,7 @@ mainzorvu *s_instance = nullptr;
 constexpr int StatusPanelSpacing = 4;
 } // namespace
 
-mainzorvu::mainzorvu(QWidget *parent)
+mainzorvu::mainzorvu(QWidget *parent, MenuItems items)
     : QMainWindow(parent)
 {
     s_instance = this;
@@ -63,7 +63,10 @@ mainzorvu::mainzorvu(QWidget *parent)
     m_documentOpener = [](const QString &path) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };
-    buildMenus();
+    m_menuItemsPending = items == MenuItems::AfterFirstPaint;
+    buildMenus(true);
+    if (!m_menuItemsPending)
+        buildMenus(false);
     buildToolbar();
     connect(&EntryRegistry::instance(), &EntryRegistry::entriesChanged, this,
             &mainzorvu::updateCommandStates);
@@ -182,9 +185,15 @@ CommandSettings mainzorvu::commandSettings() const
     return settings;
 }
 
-void mainzorvu::buildMenus()
+void mainzorvu::buildMenus(bool barOnly)
 {
     for (const MenuCommand &line : mainMenuCommands()) {
+        // The bar's menus are made first, the rest after them in their order: each item lands
+        // where it would in one pass.
+        const bool barMenu = line.parent.isEmpty() && !line.isSeparator() &&
+                             line.target.action == CommandAction::None;
+        if (barOnly != barMenu)
+            continue;
         QMenu *parent = m_menus.value(line.parent);
         if (line.isSeparator()) {
             if (parent)
@@ -218,6 +227,17 @@ void mainzorvu::buildMenus()
         connect(action, &QAction::triggered, this, [this, target] { runCommand(target); });
         m_commands.push_back({action, target});
     }
+}
+
+void mainzorvu::buildMenuItems()
+{
+    if (!m_menuItemsPending)
+        return;
+    m_menuItemsPending = false;
+    buildMenus(false);
+    // What the company state, the entries and the menu look set on the items made now.
+    RefreshCompanyState();
+    applyMenuLook();
 }
 
 void mainzorvu::buildToolbar()
@@ -473,7 +493,10 @@ void mainzorvu::MDIForm_Activate()
     applyMenuLook();
     if (!m_companyChoiceDone)
         queueCompanyChoice();
-    ShowMenuPanel();
+    // The panel shows only in an open company, whose opening shows it: until then it is not
+    // built, which kept the first activation, and with it the first paint, waiting on its tree.
+    if (m_panel || companyOpen())
+        ShowMenuPanel();
 }
 
 void mainzorvu::queueCompanyChoice()
@@ -508,6 +531,8 @@ bool mainzorvu::event(QEvent *event)
     }
     if (event->type() == QEvent::Paint && !m_painted) {
         m_painted = true;
+        if (m_menuItemsPending)
+            QMetaObject::invokeMethod(this, &mainzorvu::buildMenuItems, Qt::QueuedConnection);
         if (m_choiceAfterPaint) {
             m_choiceAfterPaint = false;
             queueCompanyChoice();

@@ -27,7 +27,12 @@ class mainzorvu : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit mainzorvu(QWidget *parent = nullptr);
+    // When the menus' items are made: with the window, or once it has drawn itself the first
+    // time (the program's start-up: the menu bar's titles are drawn at once, and the some
+    // hundred items with their pictures and keys are made right after, before any key or click
+    // is handled).
+    enum class MenuItems { WithWindow, AfterFirstPaint };
+    explicit mainzorvu(QWidget *parent = nullptr, MenuItems items = MenuItems::WithWindow);
     ~mainzorvu() override;
 
     // The program's main window, or null before it is made.
@@ -94,7 +99,9 @@ private:
     void MDIForm_Activate();
     // Runs the company choice of the first activation after the window's first paint.
     void queueCompanyChoice();
-    void buildMenus();
+    // The menu bar's own menus only, or the rest of the menus and their items after them.
+    void buildMenus(bool barOnly);
+    void buildMenuItems();
     void buildToolbar();
     void updateCommandStates();
     void statusPanelClick(const QString &key);
@@ -123,6 +130,7 @@ private:
     bool m_shutDown = false;
     bool m_exitAtFirstPaint = false;
     bool m_painted = false;
+    bool m_menuItemsPending = false;
     bool m_choiceAfterPaint = false;
     bool m_choiceQueued = false;
     std::function<void()> m_companyChoiceEntry;

@@ -43,7 +43,7 @@ int Main(const std::function<void(mainzorvu &)> &setupWindow)
         services.ScreenWidthPixels = screenGeometry().width();
         services.ScreenHeightPixels = screenGeometry().height();
 
-        mainzorvu window;
+        mainzorvu window(nullptr, mainzorvu::MenuItems::AfterFirstPaint);
         if (setupWindow)
             setupWindow(window);
         // A program built without one of its login steps could open no company, and one

@@ -1,5 +1,7 @@
 #include "cissigner.h"
 
+#include "xmlsecondemand.h"
+
 #include <QCryptographicHash>
 #include <QUuid>
 #include <QXmlStreamReader>
@@ -120,8 +122,14 @@ core::Result<XmlSigningDocument> xmlDocumentToSign(const QByteArray &text,
 {
     if (!certificate.hasPrivateKey())
         return core::Failure{failureText, u"no certificate with a private key is loaded"_s};
-    if (!initialiseXmlSecurity())
+    if (!initialiseXmlSecurity()) {
+        // A missing library is said as such; the user can do something about it.
+        QString detail;
+        const QString missing = xmlSecurityMissingText(&detail);
+        if (!missing.isEmpty())
+            return core::Failure{missing, u"xmlsec could not be loaded: "_s + detail};
         return core::Failure{failureText, u"xmlsec could not be initialised"_s};
+    }
     XmlSigningDocument doc(xmlReadMemory(text.constData(), int(text.size()), "request.xml", nullptr,
                                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
                            xmlFreeDoc);
