@@ -30,7 +30,8 @@ TEST(MissingLibraries, a_workbook_export_without_libxlsxwriter_says_so_and_keeps
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
         earlier.write("earlier");
     }
-    const auto out = sy_util::ExportRecordset(rs, {u"A"_s}, sy_util::ExportFormat::Xls, path, u"T"_s);
+    const auto out =
+        sy_util::ExportRecordset(rs, {u"A"_s}, sy_util::ExportFormat::Xls, path, u"T"_s);
     ASSERT_FALSE(out);
     EXPECT_EQ(out.failure().userText.toStdString(),
               "Biblioteka libxlsxwriter nije instalirana na ovom računalu ili se ne može "
