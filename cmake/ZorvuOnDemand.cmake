@@ -13,6 +13,9 @@ function(zorvu_on_demand_library target definition file)
         message(FATAL_ERROR "zorvu_on_demand_library: no SONAME read from ${file}")
     endif()
     target_compile_definitions(${target} PRIVATE ${definition}="${CMAKE_MATCH_1}")
+    # For the tests that stand a library of the same name but without its functions beside a
+    # program.
+    set_property(GLOBAL PROPERTY ${definition} "${CMAKE_MATCH_1}")
 endfunction()
 
 # The file of the library <name> among a pkg-config module's <link libraries>.

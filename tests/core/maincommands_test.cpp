@@ -341,6 +341,34 @@ TEST(MainMenu, items_made_after_the_first_paint_are_those_made_with_the_window)
     EXPECT_EQ(recorder.calls, (std::vector<EntryCall>{{u"mp_e_zap0.Form_Init"_s, {}}}));
 }
 
+TEST(MainMenu, a_key_or_click_before_the_items_are_made_finds_them_made)
+{
+    zorvu::test::TestServices t;
+    const EntryRecorder recorder({u"mnuFirma_Nova_Click"_s});
+    // Keys and clicks that wait in the queue with the first paint are handled before the items
+    // made after it: the first of them makes the items, and a key reaches its command.
+    mainzorvu later(nullptr, mainzorvu::MenuItems::AfterFirstPaint);
+    later.setAttribute(Qt::WA_QuitOnClose, false);
+    later.show();
+    QApplication::setActiveWindow(&later);
+    ASSERT_EQ(later.findChild<QAction *>(u"mnuFirma_Nova"_s), nullptr);
+    QTest::keyClick(&later, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(recorder.calls, (std::vector<EntryCall>{{u"mnuFirma_Nova_Click"_s, {}}}));
+
+    // A click on a title of the bar opens its menu with its items.
+    mainzorvu clicked(nullptr, mainzorvu::MenuItems::AfterFirstPaint);
+    clicked.setAttribute(Qt::WA_QuitOnClose, false);
+    clicked.show();
+    auto *firma = clicked.findChild<QMenu *>(u"mnuFirma"_s);
+    ASSERT_NE(firma, nullptr);
+    ASSERT_TRUE(firma->actions().isEmpty());
+    QTest::mousePress(clicked.menuBar(), Qt::LeftButton, {},
+                      clicked.menuBar()->actionGeometry(firma->menuAction()).center());
+    EXPECT_NE(clicked.findChild<QAction *>(u"mnuFirma_Nova"_s), nullptr);
+    EXPECT_FALSE(firma->actions().isEmpty());
+    firma->hide();
+}
+
 TEST(MainMenu, entries_registered_in_a_batch_update_the_commands_once_at_its_end)
 {
     zorvu::test::TestServices t;

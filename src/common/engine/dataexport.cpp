@@ -4,6 +4,7 @@
 
 #include "dataexport_p.h"
 #include "sy_json.h"
+#include "workbookondemand.h"
 
 #include <core/engine/recordset.h>
 #include <core/engine/tablelinks.h>
@@ -292,6 +293,12 @@ core::Result<int> ExportRecordset(core::Recordset &recordset, const QStringList 
     const auto failed = [&path](const QString &detail) {
         return core::Failure{u"Datoteku "_s + path + u" nije moguće zapisati!"_s, detail};
     };
+    // A workbook needs libxlsxwriter, loaded at the first one: without it the user is told so,
+    // not that the file cannot be written, and an earlier file at `path` stays.
+    if (format == ExportFormat::Xls) {
+        if (const QString missing = workbookWriterMissingText(); !missing.isEmpty())
+            return core::Failure{missing, u"libxlsxwriter could not be loaded"_s};
+    }
     if (QFile::exists(path)) {
         QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
         if (!QFile::remove(path))

@@ -5,6 +5,8 @@
 // library cannot be loaded a call fails as the library's own fails to open or make a file,
 // and the library's error texts say in Croatian that it is missing.
 
+#include "workbookondemand.h"
+
 #include <core/engine/ondemandlibrary.h>
 
 #include <xlsxwriter.h>
@@ -61,6 +63,15 @@ void zipFailure(zip_error_t *error)
 }
 
 } // namespace
+
+namespace zorvu::common {
+
+QString workbookWriterMissingText()
+{
+    return libxlsxwriter().userText();
+}
+
+} // namespace zorvu::common
 
 extern "C" {
 

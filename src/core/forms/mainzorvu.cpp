@@ -29,6 +29,7 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <utility>
 
 namespace zorvu::core {
 
@@ -38,6 +39,46 @@ namespace {
 mainzorvu *s_instance = nullptr;
 // What the status bar keeps between its panels, in pixels.
 constexpr int StatusPanelSpacing = 4;
+
+// Runs `before` ahead of the first key or click the program handles, wherever it goes: such
+// input may wait in the queue beside the first paint and so come before the work queued by it.
+// A key's shortcut is looked up (ShortcutOverride) before the key itself is delivered.
+class BeforeFirstInput : public QObject
+{
+public:
+    BeforeFirstInput(QObject *parent, std::function<void()> before)
+        : QObject(parent)
+        , m_before(std::move(before))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+        case QEvent::ContextMenu:
+        case QEvent::Wheel:
+            if (m_before) {
+                qApp->removeEventFilter(this);
+                std::exchange(m_before, nullptr)();
+            }
+            break;
+        default:
+            break;
+        }
+        // The input goes on to where it was sent.
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_before;
+};
 } // namespace
 
 mainzorvu::mainzorvu(QWidget *parent, MenuItems items)
@@ -65,7 +106,9 @@ mainzorvu::mainzorvu(QWidget *parent, MenuItems items)
     };
     m_menuItemsPending = items == MenuItems::AfterFirstPaint;
     buildMenus(true);
-    if (!m_menuItemsPending)
+    if (m_menuItemsPending)
+        m_beforeFirstInput = new BeforeFirstInput(this, [this] { buildMenuItems(); });
+    else
         buildMenus(false);
     buildToolbar();
     connect(&EntryRegistry::instance(), &EntryRegistry::entriesChanged, this,
@@ -234,6 +277,11 @@ void mainzorvu::buildMenuItems()
     if (!m_menuItemsPending)
         return;
     m_menuItemsPending = false;
+    if (m_beforeFirstInput) {
+        // Not deleted at once: this may run inside its own filter.
+        qApp->removeEventFilter(m_beforeFirstInput);
+        m_beforeFirstInput->deleteLater();
+    }
     buildMenus(false);
     // What the company state, the entries and the menu look set on the items made now.
     RefreshCompanyState();

@@ -131,6 +131,8 @@ private:
     bool m_exitAtFirstPaint = false;
     bool m_painted = false;
     bool m_menuItemsPending = false;
+    // Makes the pending items ahead of a key or click that comes before the queued making.
+    QPointer<QObject> m_beforeFirstInput;
     bool m_choiceAfterPaint = false;
     bool m_choiceQueued = false;
     std::function<void()> m_companyChoiceEntry;
