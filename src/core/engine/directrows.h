@@ -4,6 +4,8 @@
 // driver has run the statement: the driver's copy of every value (and, on the file engine, its
 // conversion of every text to UTF-16 and back) is what a long list spends most of its reading on.
 
+#include "money.h"
+
 #include <QByteArrayView>
 #include <QSqlError>
 #include <QString>
@@ -50,6 +52,14 @@ public:
     // the column holds text and the value is not null; valid until the next row. Nullopt
     // otherwise, or where the bytes are not the text's (value() reading them otherwise).
     virtual std::optional<QByteArrayView> utf8Text(int column) const
+    {
+        Q_UNUSED(column);
+        return std::nullopt;
+    }
+    // The current row's value of `column` as the amount normalize() makes of value(column)
+    // for a currency field, 0 where that is no value; nullopt where the value is not one of
+    // the plain cases this reads.
+    virtual std::optional<Money> amount(int column) const
     {
         Q_UNUSED(column);
         return std::nullopt;
