@@ -40,8 +40,8 @@ public:
         return false;
     }
     // Sets `into` to the current row's value of `column` where that is a text, as value()
-    // gives it: a text the row before held in the same column as the very same text, made
-    // once. False, `into` untouched, where the column holds no text or one not read so.
+    // gives it: a text one of the rows just before held in the same column as the very same
+    // text, made once. False, `into` untouched, where the column holds no text or one not read so.
     virtual bool text(int column, QString &into) const
     {
         Q_UNUSED(column);

@@ -14,6 +14,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -203,16 +205,25 @@ public:
             return false;
         if (size_t(column) >= m_lastTexts.size())
             m_lastTexts.resize(size_t(column) + 1);
-        LastText &last = m_lastTexts[size_t(column)];
-        if (!last.known || last.bytes != *bytes) {
-            // Bytes in another code page go the driver's way (value()).
-            if (!QByteArrayView(bytes->data(), qsizetype(bytes->size())).isValidUtf8())
-                return false;
-            last.text = QString::fromUtf8(bytes->data(), qsizetype(bytes->size()));
-            last.bytes.assign(*bytes);
-            last.known = true;
+        RecentTexts &recent = m_lastTexts[size_t(column)];
+        // The latest first: most often the row before's.
+        for (size_t i = 0; i < recent.used; ++i) {
+            const RecentTexts::Text &known =
+                recent.texts[(recent.next + RecentTexts::Count - 1 - i) % RecentTexts::Count];
+            if (known.bytes == *bytes) {
+                into = known.text;
+                return true;
+            }
         }
-        into = last.text;
+        // Bytes in another code page go the driver's way (value()).
+        if (!QByteArrayView(bytes->data(), qsizetype(bytes->size())).isValidUtf8())
+            return false;
+        RecentTexts::Text &made = recent.texts[recent.next];
+        made.text = QString::fromUtf8(bytes->data(), qsizetype(bytes->size()));
+        made.bytes.assign(*bytes);
+        recent.next = (recent.next + 1) % RecentTexts::Count;
+        recent.used = std::min(recent.used + 1, RecentTexts::Count);
+        into = made.text;
         return true;
     }
 
@@ -275,17 +286,23 @@ private:
         return std::string_view(text, size_t(sqlite3_column_bytes(m_statement, column)));
     }
 
-    // A column's last text and the bytes it was made from: codes and dates repeat from one
-    // row to the next.
-    struct LastText
+    // A column's last few texts and the bytes each was made from: codes and dates repeat from
+    // one row to the next, or come back a few rows on (a line's kind, account, user).
+    struct RecentTexts
     {
-        bool known = false;
-        std::string bytes;
-        QString text;
+        static constexpr size_t Count = 4;
+        struct Text
+        {
+            std::string bytes;
+            QString text;
+        };
+        std::array<Text, Count> texts;
+        size_t next = 0; // where the next new one goes, over the oldest
+        size_t used = 0;
     };
 
     sqlite3_stmt *m_statement;
-    mutable std::vector<LastText> m_lastTexts;
+    mutable std::vector<RecentTexts> m_lastTexts;
     bool m_onFirstRow;
     bool m_resetAtEnd;
     bool m_done = false;
