@@ -208,15 +208,20 @@ TEST_P(RecordsetOnEngine, reads_fields_with_type_code_size_and_null)
 
 TEST_P(RecordsetOnEngine, reads_each_row_as_a_whole_read_holds_it_and_stops_when_told)
 {
+    const QString boolean = server() ? u"boolean"_s : u"BOOLEAN"_s;
+    const QString dbl = server() ? u"double precision"_s : u"DOUBLE"_s;
     run(u"CREATE TABLE TTIP ("_s + autoId() + u", NAZ "_s + text(20) + u", IZN "_s + currency() +
-        u", DAT "_s + date() + u", N integer)"_s);
-    run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES ('a', 1.5, '2024-03-01 00:00:00', 7)"_s);
-    run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES ('Čep', -2.25, NULL, 8)"_s);
-    run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES (NULL, NULL, '2024-12-31 00:00:00', 9)"_s);
+        u", DAT "_s + date() + u", N integer, S "_s + single() + u", D "_s + dbl + u", B "_s +
+        boolean + u")"_s);
+    const QString insert = u"INSERT INTO TTIP (NAZ, IZN, DAT, N, S, D, B) VALUES "_s;
+    run(insert + u"('a', 1.5, '2024-03-01 00:00:00', 7, 0.5, 2.25, ?)"_s, {true});
+    run(insert + u"('Čep', -2.25, NULL, 8, 3, 3, ?)"_s, {false});
+    run(insert + u"(NULL, NULL, '2024-12-31 00:00:00', 9, NULL, NULL, NULL)"_s);
     // Texts and dates repeated from the row before, and again new; a whole amount.
-    run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES ('a', 3, '2024-12-31 00:00:00', 10)"_s);
-    run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES ('a', NULL, '2024-12-31 00:00:00', 11)"_s);
-    run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES ('Čep', 1.5, '2024-03-01 00:00:00', 12)"_s);
+    run(insert + u"('a', 3, '2024-12-31 00:00:00', 10, -1.25, -7, ?)"_s, {true});
+    run(insert + u"('a', NULL, '2024-12-31 00:00:00', 11, 0, 0, ?)"_s, {false});
+    // A text back from two rows before.
+    run(insert + u"('Čep', 1.5, '2024-03-01 00:00:00', 12, 1e30, 1e300, ?)"_s, {true});
     const QString statement = u"SELECT * FROM TTIP WHERE N > ? ORDER BY N"_s;
     Recordset whole;
     ASSERT_TRUE(whole.open(db, statement, {6}));
@@ -246,6 +251,7 @@ TEST_P(RecordsetOnEngine, reads_each_row_as_a_whole_read_holds_it_and_stops_when
             SCOPED_TRACE(whole.field(f).name.toStdString() + " of row " + std::to_string(at));
             const QVariant held = whole.valueAt(at, f);
             EXPECT_EQ(row.value(f), held);
+            EXPECT_EQ(row.value(f).metaType(), held.metaType());
             EXPECT_EQ(row.text(f), held.toString());
             EXPECT_EQ(row.text(f).isNull(), held.toString().isNull());
             EXPECT_EQ(row.dateTime(f), held.toDateTime());

@@ -56,6 +56,15 @@ public:
         Q_UNUSED(column);
         return std::nullopt;
     }
+    // The current row's value of `column` as normalize() makes of value(column) for a field of
+    // `type`, a number or yes/no, where the value is a number or none; nullopt for the other
+    // cases, which value() reads.
+    virtual std::optional<QVariant> number(int column, int type) const
+    {
+        Q_UNUSED(column);
+        Q_UNUSED(type);
+        return std::nullopt;
+    }
     // The current row's value of `column` as the amount normalize() makes of value(column)
     // for a currency field, 0 where that is no value; nullopt where the value is not one of
     // the plain cases this reads.

@@ -589,6 +589,9 @@ int ReadRow::columnCount() const
 
 QVariant ReadRow::value(int column) const
 {
+    if (std::optional<QVariant> number =
+            m_source->cursor.number(column, m_source->types[size_t(column)]))
+        return *std::move(number);
     return normalize(m_source->cursor.value(column), m_source->types[size_t(column)],
                      &m_source->dates);
 }

@@ -388,6 +388,12 @@ public:
     {
         return m_direct ? m_direct->utf8Text(column) : std::nullopt;
     }
+    // The current row's number of `column` for a field of `type` (DirectRows::number); nullopt
+    // where only value() reads it.
+    std::optional<QVariant> number(int column, int type) const
+    {
+        return m_direct ? m_direct->number(column, type) : std::nullopt;
+    }
     // The current row's amount of `column` (DirectRows::amount); nullopt where only value()
     // reads it.
     std::optional<Money> amount(int column) const

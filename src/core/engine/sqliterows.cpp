@@ -239,6 +239,42 @@ public:
         return bytes;
     }
 
+    std::optional<QVariant> number(int column, int type) const override
+    {
+        const bool whole = type == FieldType::Integer || type == FieldType::SmallInt;
+        if (!whole && type != FieldType::Single && type != FieldType::Double &&
+            type != FieldType::Boolean)
+            return std::nullopt;
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_INTEGER: {
+            const qlonglong n = sqlite3_column_int64(m_statement, column);
+            if (whole) {
+                if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+                    return QVariant(int(n));
+                return QVariant(n);
+            }
+            if (type == FieldType::Boolean)
+                return QVariant(n != 0);
+            if (type == FieldType::Double)
+                return QVariant(double(n));
+            return singleValue(double(n));
+        }
+        case SQLITE_FLOAT: {
+            // A real read into a whole number or yes/no goes the driver's way (value()).
+            const double x = sqlite3_column_double(m_statement, column);
+            if (type == FieldType::Double)
+                return QVariant(x);
+            if (type == FieldType::Single)
+                return singleValue(x);
+            return std::nullopt;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+
     std::optional<Money> amount(int column) const override
     {
         switch (sqlite3_column_type(m_statement, column)) {
@@ -266,6 +302,13 @@ public:
 
 private:
     // A stored value a float cannot hold (another tool wrote it) reads as no value.
+    static QVariant singleValue(double x)
+    {
+        if (!(std::abs(x) <= double(std::numeric_limits<float>::max())))
+            return QVariant();
+        return QVariant(float(x));
+    }
+
     static bool packSingle(double x, PackedRows &into)
     {
         if (!(std::abs(x) <= double(std::numeric_limits<float>::max())))
