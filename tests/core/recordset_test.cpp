@@ -208,15 +208,20 @@ TEST_P(RecordsetOnEngine, reads_fields_with_type_code_size_and_null)
 
 TEST_P(RecordsetOnEngine, reads_each_row_as_a_whole_read_holds_it_and_stops_when_told)
 {
+    const QString boolean = server() ? u"boolean"_s : u"BOOLEAN"_s;
+    const QString dbl = server() ? u"double precision"_s : u"DOUBLE"_s;
     run(u"CREATE TABLE TTIP ("_s + autoId() + u", NAZ "_s + text(20) + u", IZN "_s + currency() +
-        u", DAT "_s + date() + u", N integer)"_s);
-    run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES ('a', 1.5, '2024-03-01 00:00:00', 7)"_s);
-    run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES ('Čep', -2.25, NULL, 8)"_s);
-    run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES (NULL, NULL, '2024-12-31 00:00:00', 9)"_s);
+        u", DAT "_s + date() + u", N integer, S "_s + single() + u", D "_s + dbl + u", B "_s +
+        boolean + u")"_s);
+    const QString insert = u"INSERT INTO TTIP (NAZ, IZN, DAT, N, S, D, B) VALUES "_s;
+    run(insert + u"('a', 1.5, '2024-03-01 00:00:00', 7, 0.5, 2.25, ?)"_s, {true});
+    run(insert + u"('Čep', -2.25, NULL, 8, 3, 3, ?)"_s, {false});
+    run(insert + u"(NULL, NULL, '2024-12-31 00:00:00', 9, NULL, NULL, NULL)"_s);
     // Texts and dates repeated from the row before, and again new; a whole amount.
-    run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES ('a', 3, '2024-12-31 00:00:00', 10)"_s);
-    run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES ('a', NULL, '2024-12-31 00:00:00', 11)"_s);
-    run(u"INSERT INTO TTIP (NAZ, IZN, DAT, N) VALUES ('Čep', 1.5, '2024-03-01 00:00:00', 12)"_s);
+    run(insert + u"('a', 3, '2024-12-31 00:00:00', 10, -1.25, -7, ?)"_s, {true});
+    run(insert + u"('a', NULL, '2024-12-31 00:00:00', 11, 0, 0, ?)"_s, {false});
+    // A text back from two rows before.
+    run(insert + u"('Čep', 1.5, '2024-03-01 00:00:00', 12, 1e30, 1e300, ?)"_s, {true});
     const QString statement = u"SELECT * FROM TTIP WHERE N > ? ORDER BY N"_s;
     Recordset whole;
     ASSERT_TRUE(whole.open(db, statement, {6}));
@@ -246,6 +251,7 @@ TEST_P(RecordsetOnEngine, reads_each_row_as_a_whole_read_holds_it_and_stops_when
             SCOPED_TRACE(whole.field(f).name.toStdString() + " of row " + std::to_string(at));
             const QVariant held = whole.valueAt(at, f);
             EXPECT_EQ(row.value(f), held);
+            EXPECT_EQ(row.value(f).metaType(), held.metaType());
             EXPECT_EQ(row.text(f), held.toString());
             EXPECT_EQ(row.text(f).isNull(), held.toString().isNull());
             EXPECT_EQ(row.dateTime(f), held.toDateTime());
@@ -840,6 +846,123 @@ TEST_P(RecordsetOnEngine, rows_read_straight_from_the_client_library_equal_the_d
                 EXPECT_EQ(got, want);
                 EXPECT_EQ(got.isNull(), want.isNull());
             }
+        }
+}
+
+// A read the file engine runs and a statement it describes without the driver give what the
+// driver gives: every bound kind of value read back as the driver binds it, the rows' values,
+// and each column's name, type, size, null mark and table (a renamed column, a computed one, the
+// row id, a quoted name). The server engine leaves both to its driver.
+TEST_P(RecordsetOnEngine, reads_run_and_described_without_the_driver_equal_the_drivers)
+{
+    run(u"CREATE TABLE TRUN ("_s + autoId() + u", T "_s + text(40) + u" NOT NULL, M "_s + memo() +
+        u", IZN "_s + currency() + u", DAT "_s + date() + u", S "_s + single() +
+        u", \"Q r\" integer)"_s);
+    run(u"INSERT INTO TRUN (T, M, IZN, DAT, S, \"Q r\") VALUES (?, ?, ?, ?, ?, ?)"_s,
+        {u"Čvor"_s, u"m"_s, db.dialect().columnValue(QVariant::fromValue(*Money::parse(u"12"_s))),
+         db.dialect().columnValue(QDateTime(QDate(2024, 2, 29), QTime(13, 45))), 0.5, 7});
+    run(u"INSERT INTO TRUN (T, IZN) VALUES (?, ?)"_s,
+        {u"b"_s, db.dialect().columnValue(QVariant::fromValue(*Money::parse(u"-3.25"_s)))});
+    const QString described = server() ? u"SELECT AUTOID, T, M AS OPIS, IZN, DAT, S, \"Q r\", "
+                                         "S + 1 AS VIS FROM TRUN WHERE 1 = 0"_s
+                                       : u"SELECT AUTOID, T, M AS OPIS, IZN, DAT, S, \"Q r\", "
+                                         "S + 1 AS VIS, rowid FROM TRUN WHERE 1 = 0"_s;
+    const auto unrun = db.dialect().describeUnrun(db.Connection(), described);
+    QSqlQuery q(db.Connection());
+    ASSERT_TRUE(q.exec(described)) << q.lastError().text().toStdString();
+    const QList<RecordsetField> expected = db.dialect().describeResult(db.Connection(), q.record());
+    if (server()) {
+        EXPECT_FALSE(unrun);
+    } else {
+        ASSERT_TRUE(unrun);
+        ASSERT_EQ(unrun->size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(expected.at(i).name.toStdString());
+            const RecordsetField &want = expected.at(i);
+            const RecordsetField &got = unrun->at(i);
+            EXPECT_EQ(got.name, want.name);
+            EXPECT_EQ(got.type, want.type);
+            EXPECT_EQ(got.definedSize, want.definedSize);
+            EXPECT_EQ(got.nullable, want.nullable);
+            EXPECT_EQ(got.baseTable, want.baseTable);
+            EXPECT_EQ(got.baseColumn, want.baseColumn);
+        }
+        EXPECT_FALSE(db.dialect().describeUnrun(db.Connection(), u"SELECT * FROM NEMA"_s));
+    }
+
+    // Each kind of bound value comes back as the driver bound it, and rows as it reads them.
+    const QVariantList binds = {u"Čćžšđ"_s,
+                                QString(),
+                                QVariant(),
+                                42,
+                                qlonglong(1) << 40,
+                                -1.25e-7,
+                                true,
+                                QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7, 250)),
+                                QByteArray("\0x\1", 3),
+                                u"b"_s};
+    const QString reading =
+        u"SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, T, M, IZN, DAT, S FROM TRUN WHERE T <> ? ORDER BY AUTOID"_s;
+    const auto readBack = [&](bool straight, bool *wasStraight) {
+        std::vector<std::vector<QVariant>> out;
+        PreparedQuery prepared(db.Connection());
+        db.dialect().prepareRead(*prepared);
+        EXPECT_TRUE(prepared.prepare(reading)) << prepared->lastError().text().toStdString();
+        QSqlError error;
+        std::unique_ptr<DirectRows> rows =
+            straight ? db.dialect().runPrepared(*prepared, binds, &error) : nullptr;
+        EXPECT_FALSE(error.isValid());
+        *wasStraight = rows != nullptr;
+        if (!rows) {
+            for (int i = 0; i < binds.size(); ++i)
+                prepared->bindValue(i, binds.at(i));
+            EXPECT_TRUE(prepared->exec()) << prepared->lastError().text().toStdString();
+        }
+        const int columns = 14;
+        while (rows ? rows->next() : prepared->next()) {
+            auto &values = out.emplace_back();
+            for (int c = 0; c < columns; ++c)
+                values.push_back(rows ? rows->value(c) : prepared->value(c));
+        }
+        EXPECT_FALSE(rows ? rows->error().isValid() : prepared->lastError().isValid());
+        return out;
+    };
+    bool straight = false;
+    const auto want = readBack(false, &straight);
+    // Twice: the statement the straight read leaves behind serves again, as the driver's does.
+    for (int round = 0; round < 2; ++round) {
+        const auto got = readBack(true, &straight);
+        EXPECT_EQ(straight, !server());
+        ASSERT_EQ(want.size(), size_t(1));
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t c = 0; c < want[0].size(); ++c) {
+            SCOPED_TRACE(testing::Message() << "column " << c);
+            EXPECT_EQ(got[0][c].metaType(), want[0][c].metaType());
+            EXPECT_EQ(got[0][c], want[0][c]);
+            EXPECT_EQ(got[0][c].isNull(), want[0][c].isNull());
+        }
+    }
+    // A count of values not the statement's is left to the driver, which refuses it.
+    PreparedQuery prepared(db.Connection());
+    ASSERT_TRUE(prepared.prepare(reading));
+    QSqlError error;
+    EXPECT_EQ(db.dialect().runPrepared(*prepared, {1}, &error), nullptr);
+    EXPECT_FALSE(error.isValid());
+
+    // A list read as needed, opened at its end, holds what a whole read holds.
+    Recordset whole;
+    ASSERT_TRUE(whole.open(db, u"SELECT * FROM TRUN ORDER BY AUTOID"_s));
+    Recordset list;
+    ASSERT_TRUE(list.open(db, u"SELECT * FROM TRUN ORDER BY AUTOID"_s, {}, LockType::ReadOnly,
+                          Fetch::AsNeededAtEnd));
+    ASSERT_EQ(list.recordCount(), whole.recordCount());
+    ASSERT_EQ(list.fieldCount(), whole.fieldCount());
+    for (int r = 0; r < whole.recordCount(); ++r)
+        for (int c = 0; c < whole.fieldCount(); ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << ", column " << c);
+            EXPECT_EQ(list.field(c).type, whole.field(c).type);
+            EXPECT_EQ(list.valueAt(r, c), whole.valueAt(r, c));
+            EXPECT_EQ(list.valueAt(r, c).metaType(), whole.valueAt(r, c).metaType());
         }
 }
 

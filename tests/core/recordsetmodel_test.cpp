@@ -261,6 +261,50 @@ TEST(RecordsetModelData, each_role_gives_the_cell_as_shown_stored_aligned_or_boo
     EXPECT_FALSE(model.data(model.index(0, 0), Qt::ToolTipRole).isValid());
 }
 
+// A column's cells show their own values whatever the rows above them held: repeated, changed,
+// back again, no value between, and the same bits in a value of another kind.
+TEST(RecordsetModelData, each_cell_shows_its_own_value_as_the_rows_repeat_and_change)
+{
+    const QVariant amount = QVariant::fromValue(*Money::parse(u"1327.5"_s));
+    const QVariant zero = QVariant::fromValue(Money());
+    const QVariant day = QDateTime(QDate(2024, 3, 7), QTime(0, 0));
+    const QVariant later = QDateTime(QDate(2024, 3, 7), QTime(10, 30));
+    const struct
+    {
+        int type;
+        QString format;
+        QVariantList values;
+    } cases[] = {
+        {FieldType::Currency,
+         u"###,###,##0.00;;#;#"_s,
+         {zero, zero, amount, amount, zero, QVariant(), zero, amount}},
+        {FieldType::Currency, QString(), {amount, zero, zero, amount}},
+        {FieldType::Date, QString(), {day, day, later, QVariant(), day}},
+        {FieldType::Double, QString(), {0.0, -0.0, 0.0, 2.5, 2.5, 1e15}},
+        {FieldType::Integer, u"#,##0"_s, {0, 0, 1234, 0, 1234}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type);
+        Recordset rs;
+        fill(rs, u"N"_s, c.type, c.values);
+        RecordsetModel model;
+        model.setRecordset(&rs);
+        model.setColumns({{u"N"_s, u"N"_s, Qt::AlignRight, c.format}});
+        ASSERT_EQ(model.rowCount(), int(c.values.size()));
+        for (int pass = 0; pass < 2; ++pass)
+            for (int row = 0; row < model.rowCount(); ++row)
+                EXPECT_EQ(model.data(model.index(row, 0)).toString(),
+                          formatGridValue(rs.valueAt(row, 0), c.type, c.format))
+                    << "row " << row;
+        // An edited row shows its new value.
+        rs.moveFirst();
+        ASSERT_TRUE(rs.setValue(0, c.values.at(2)));
+        ASSERT_TRUE(rs.update());
+        EXPECT_EQ(model.data(model.index(0, 0)).toString(),
+                  formatGridValue(c.values.at(2), c.type, c.format));
+    }
+}
+
 // The type a column shows its values by follows the set when it is read anew with other
 // fields: a number once a whole number shows its places.
 TEST(RecordsetModelData, a_set_read_anew_shows_its_new_field_types)

@@ -4,6 +4,8 @@
 // driver has run the statement: the driver's copy of every value (and, on the file engine, its
 // conversion of every text to UTF-16 and back) is what a long list spends most of its reading on.
 
+#include "money.h"
+
 #include <QByteArrayView>
 #include <QSqlError>
 #include <QString>
@@ -38,8 +40,8 @@ public:
         return false;
     }
     // Sets `into` to the current row's value of `column` where that is a text, as value()
-    // gives it: a text the row before held in the same column as the very same text, made
-    // once. False, `into` untouched, where the column holds no text or one not read so.
+    // gives it: a text one of the rows just before held in the same column as the very same
+    // text, made once. False, `into` untouched, where the column holds no text or one not read so.
     virtual bool text(int column, QString &into) const
     {
         Q_UNUSED(column);
@@ -50,6 +52,23 @@ public:
     // the column holds text and the value is not null; valid until the next row. Nullopt
     // otherwise, or where the bytes are not the text's (value() reading them otherwise).
     virtual std::optional<QByteArrayView> utf8Text(int column) const
+    {
+        Q_UNUSED(column);
+        return std::nullopt;
+    }
+    // The current row's value of `column` as normalize() makes of value(column) for a field of
+    // `type`, a number or yes/no, where the value is a number or none; nullopt for the other
+    // cases, which value() reads.
+    virtual std::optional<QVariant> number(int column, int type) const
+    {
+        Q_UNUSED(column);
+        Q_UNUSED(type);
+        return std::nullopt;
+    }
+    // The current row's value of `column` as the amount normalize() makes of value(column)
+    // for a currency field, 0 where that is no value; nullopt where the value is not one of
+    // the plain cases this reads.
+    virtual std::optional<Money> amount(int column) const
     {
         Q_UNUSED(column);
         return std::nullopt;

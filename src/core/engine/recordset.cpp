@@ -589,6 +589,9 @@ int ReadRow::columnCount() const
 
 QVariant ReadRow::value(int column) const
 {
+    if (std::optional<QVariant> number =
+            m_source->cursor.number(column, m_source->types[size_t(column)]))
+        return *std::move(number);
     return normalize(m_source->cursor.value(column), m_source->types[size_t(column)],
                      &m_source->dates);
 }
@@ -605,6 +608,9 @@ QString ReadRow::text(int column) const
 
 Money ReadRow::money(int column) const
 {
+    if (m_source->types[size_t(column)] == FieldType::Currency)
+        if (const std::optional<Money> amount = m_source->cursor.amount(column))
+            return *amount;
     const QVariant v = value(column);
     return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
 }
@@ -668,20 +674,25 @@ void bindAll(QSqlQuery &q, const QVariantList &params, int from = 0)
         q.bindValue(from + i, params.at(i));
 }
 
-// Prepares the statement that describes `statement`'s columns with their tables, no row read.
-bool prepareDescription(QSqlQuery &q, const QString &statement,
-                        const std::optional<OneTableSelect> &select, const QVariantList &params)
+// The statement that describes `statement`'s columns with their tables, no row read.
+QString descriptionStatement(const QString &statement, const std::optional<OneTableSelect> &select)
 {
     // A statement on one table is described by its own columns on its own table: its
     // condition and order, which values bound to it belong to, change no column, and the
     // engine need not take the statement in as a table of its own first.
-    if (select) {
-        return q.prepare(u"SELECT "_s + select->columns + u" FROM "_s + select->from +
-                         u" WHERE 1 = 0"_s);
-    }
-    if (!q.prepare(u"SELECT * FROM "_s + statementAsTable(statement) + u" WHERE 1 = 0"_s))
+    if (select)
+        return u"SELECT "_s + select->columns + u" FROM "_s + select->from + u" WHERE 1 = 0"_s;
+    return u"SELECT * FROM "_s + statementAsTable(statement) + u" WHERE 1 = 0"_s;
+}
+
+// Prepares the statement that describes `statement`'s columns (descriptionStatement).
+bool prepareDescription(QSqlQuery &q, const QString &statement,
+                        const std::optional<OneTableSelect> &select, const QVariantList &params)
+{
+    if (!q.prepare(descriptionStatement(statement, select)))
         return false;
-    bindAll(q, params);
+    if (!select)
+        bindAll(q, params);
     return true;
 }
 
@@ -741,22 +752,32 @@ bool Recordset::describeStatement(QList<RecordsetField> *fields, bool stampLater
         if (known)
             dropPreparedQueries(d->db);
     }
-    // No row is read: the statement's columns with their tables.
-    QSqlQuery q(d->db);
-    if (!prepareDescription(q, d->statement, select, d->params))
-        return false;
-    if (!q.exec() || !q.isSelect())
-        return false;
-    const QSqlRecord record = q.record();
-    *fields = d->dialect->describeResult(d->db, record);
+    // No row is read: the statement's columns with their tables, where the engine can tell
+    // them without running the statement.
+    QByteArray shape;
+    const std::optional<QList<RecordsetField>> unrun =
+        d->dialect->queriesWhileReading()
+            ? d->dialect->describeUnrun(d->db, descriptionStatement(d->statement, select))
+            : std::nullopt;
+    if (unrun && !unrun->isEmpty()) {
+        *fields = *unrun;
+    } else {
+        QSqlQuery q(d->db);
+        if (!prepareDescription(q, d->statement, select, d->params))
+            return false;
+        if (!q.exec() || !q.isSelect())
+            return false;
+        const QSqlRecord record = q.record();
+        *fields = d->dialect->describeResult(d->db, record);
+        // The shape tells a streamed result's description (describeWholeRead); a result that
+        // names its tables is described by them every time.
+        if (!d->dialect->queriesWhileReading())
+            shape = resultShape(record, false);
+    }
     d->uniqueKeys =
         select ? d->dialect->uniqueColumnSets(d->db, select->table) : std::vector<QStringList>();
-    // The shape tells a streamed result's description (describeWholeRead); a result that names
-    // its tables is described by them every time.
-    kept.keepStatement(
-        d->statement,
-        {select ? select->table.toUpper() : QString(), stamp, *fields, d->uniqueKeys,
-         d->dialect->queriesWhileReading() ? QByteArray() : resultShape(record, false)});
+    kept.keepStatement(d->statement, {select ? select->table.toUpper() : QString(), stamp, *fields,
+                                      d->uniqueKeys, shape});
     return true;
 }
 
@@ -814,10 +835,20 @@ QString ownWhere(const OneTableSelect &select)
     return select.where.isEmpty() ? QString() : u" WHERE "_s + select.where;
 }
 
-// Runs a read set up by the dialect; false with `error` when it failed.
-bool runRead(PreparedQuery &q, const QString &sql, const QVariantList &params, QSqlError *error)
+// Runs a read set up by the dialect; false with `error` when it failed. Its rows are those of
+// `ran` where the dialect ran it itself, else the query's.
+bool runRead(const SqlDialect &dialect, PreparedQuery &q, const QString &sql,
+             const QVariantList &params, std::unique_ptr<DirectRows> *ran, QSqlError *error)
 {
     if (q.prepare(sql)) {
+        QSqlError failed;
+        *ran = dialect.runPrepared(*q, params, &failed);
+        if (*ran)
+            return true;
+        if (failed.isValid()) {
+            *error = failed;
+            return false;
+        }
         bindAll(*q, params);
         if (q->exec())
             return true;
@@ -992,14 +1023,16 @@ bool Recordset::readFirstRows()
     if (d->keyLimit.isNull() || (stamping && !d->stampHeld))
         return true;
     PreparedQuery prepared(d->db);
+    std::unique_ptr<DirectRows> ran;
     QSqlQuery &q = *prepared;
     d->dialect->preparePageRead(q);
     QSqlError error;
-    if (!runRead(prepared, endRowsStatement(true, FirstEndRows), d->params, &error))
+    if (!runRead(*d->dialect, prepared, endRowsStatement(true, FirstEndRows), d->params, &ran,
+                 &error))
         return failStatement(error);
     EndRows read;
     DateCache dates;
-    RowCursor rows(*d->dialect, q);
+    RowCursor rows(*d->dialect, q, std::move(ran));
     collectEndRows(*d, rows, read, &dates);
     if (rows.error().isValid())
         return failStatement(rows.error());
@@ -1113,13 +1146,15 @@ bool Recordset::readEndPage(int row) const
     const int fromEnd = fromStart ? row : d->rowsAtOpen - 1 - row;
     const int limit = fromEnd < FirstEndRows ? FirstEndRows : PageRows;
     PreparedQuery prepared(d->db);
+    std::unique_ptr<DirectRows> ran;
     QSqlQuery &q = *prepared;
     d->dialect->preparePageRead(q);
-    if (!runRead(prepared, endRowsStatement(fromStart, limit), d->params, &d->pageError))
+    if (!runRead(*d->dialect, prepared, endRowsStatement(fromStart, limit), d->params, &ran,
+                 &d->pageError))
         return false;
     EndRows read;
     DateCache dates;
-    RowCursor rows(*d->dialect, q);
+    RowCursor rows(*d->dialect, q, std::move(ran));
     collectEndRows(*d, rows, read, &dates);
     if (rows.error().isValid()) {
         d->pageError = rows.error();
@@ -1188,11 +1223,12 @@ bool Recordset::completeKeys() const
 {
     // A key alone per row: held whole, the result reads straight from the client library.
     PreparedQuery prepared(d->db);
+    std::unique_ptr<DirectRows> ran;
     QSqlQuery &q = *prepared;
     d->dialect->preparePageRead(q);
-    if (!runRead(prepared, keysStatement(), d->params, &d->pageError))
+    if (!runRead(*d->dialect, prepared, keysStatement(), d->params, &ran, &d->pageError))
         return false;
-    RowCursor rows(*d->dialect, q);
+    RowCursor rows(*d->dialect, q, std::move(ran));
     return takeKeys(rows);
 }
 
@@ -1268,11 +1304,12 @@ bool Recordset::readMatchingRows(const QString &where, const QVariantList &binds
 {
     d->restoreLink();
     PreparedQuery prepared(d->db);
+    std::unique_ptr<DirectRows> ran;
     QSqlQuery &q = *prepared;
     d->dialect->preparePageRead(q);
-    if (!runRead(prepared, matchingRowsStatement(where), binds, &d->pageError))
+    if (!runRead(*d->dialect, prepared, matchingRowsStatement(where), binds, &ran, &d->pageError))
         return false;
-    RowCursor rows(*d->dialect, q);
+    RowCursor rows(*d->dialect, q, std::move(ran));
     return takeMatchingRows(rows, matched, all);
 }
 
@@ -1349,25 +1386,27 @@ bool Recordset::readKeysWithValues(const QList<int> &fields,
     }
     if (keys) {
         PreparedQuery prepared(d->db);
+        std::unique_ptr<DirectRows> ran;
         QSqlQuery &q = *prepared;
         d->dialect->preparePageRead(q);
-        if (!runRead(prepared, keysStatement(), d->params, &d->pageError))
+        if (!runRead(*d->dialect, prepared, keysStatement(), d->params, &ran, &d->pageError))
             return failStatement(d->pageError);
-        RowCursor rows(*d->dialect, q);
+        RowCursor rows(*d->dialect, q, std::move(ran));
         if (!placeKeys(rows))
             return failStatement(d->pageError);
     }
     // A key with a value or two: narrow enough to hold whole, which reads faster than row by
     // row.
     PreparedQuery prepared(d->db);
+    std::unique_ptr<DirectRows> ran;
     QSqlQuery &q = *prepared;
     if (fields.size() <= 2)
         d->dialect->preparePageRead(q);
     else
         d->dialect->prepareRead(q);
-    if (!runRead(prepared, values, d->params, &error))
+    if (!runRead(*d->dialect, prepared, values, d->params, &ran, &error))
         return failStatement(error);
-    RowCursor rows(*d->dialect, q);
+    RowCursor rows(*d->dialect, q, std::move(ran));
     if (!take(rows))
         return failStatement(rows.error());
     return true;

@@ -343,6 +343,13 @@ public:
         , m_owned(dialect.directRows(query))
         , m_direct(m_owned.get())
     {}
+    // The rows of `query`, or those `ran` gives where the dialect ran it itself
+    // (SqlDialect::runPrepared).
+    RowCursor(const SqlDialect &dialect, QSqlQuery &query, std::unique_ptr<DirectRows> ran)
+        : m_query(&query)
+        , m_owned(ran ? std::move(ran) : dialect.directRows(query))
+        , m_direct(m_owned.get())
+    {}
     // Rows the engine's client library gave without the driver (SqlDialect::readTogether).
     explicit RowCursor(DirectRows &rows)
         : m_direct(&rows)
@@ -358,14 +365,40 @@ public:
     // Adds the current row's value of `column`, for a field of `type`, to `into`.
     void pack(int column, int type, PackedRows &into, DateCache *dates)
     {
-        if (!m_direct || !m_direct->pack(column, type, into))
-            into.add(normalize(value(column), type, dates));
+        if (m_direct && m_direct->pack(column, type, into))
+            return;
+        // A date stored as text is read once a text: a list repeats its days.
+        if (m_direct && (type == FieldType::Date || type == FieldType::Timestamp)) {
+            if (const std::optional<QByteArrayView> bytes = m_direct->utf8Text(column)) {
+                auto known =
+                    m_datesOfText.constFind(QByteArray::fromRawData(bytes->data(), bytes->size()));
+                if (known == m_datesOfText.constEnd())
+                    known = m_datesOfText.insert(
+                        bytes->toByteArray(),
+                        normalize(QVariant(QString::fromUtf8(*bytes)), type, dates));
+                into.add(*known);
+                return;
+            }
+        }
+        into.add(normalize(value(column), type, dates));
     }
     // The current row's text of `column` as its UTF-8 bytes (DirectRows::utf8Text); nullopt
     // where only value() reads it.
     std::optional<QByteArrayView> utf8Text(int column) const
     {
         return m_direct ? m_direct->utf8Text(column) : std::nullopt;
+    }
+    // The current row's number of `column` for a field of `type` (DirectRows::number); nullopt
+    // where only value() reads it.
+    std::optional<QVariant> number(int column, int type) const
+    {
+        return m_direct ? m_direct->number(column, type) : std::nullopt;
+    }
+    // The current row's amount of `column` (DirectRows::amount); nullopt where only value()
+    // reads it.
+    std::optional<Money> amount(int column) const
+    {
+        return m_direct ? m_direct->amount(column) : std::nullopt;
     }
     // Why the rows stopped early; invalid after the last row.
     QSqlError error() const { return m_direct ? m_direct->error() : m_query->lastError(); }
@@ -374,6 +407,7 @@ private:
     QSqlQuery *m_query = nullptr;
     std::unique_ptr<DirectRows> m_owned;
     DirectRows *m_direct = nullptr;
+    QHash<QByteArray, QVariant> m_datesOfText; // a date's stored text -> its value
 };
 
 // Rows read from one end of a list (Recordset::endRowsStatement), each its key and its values

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -232,6 +233,36 @@ QString moneyText(Money value)
     return number.toCroatian(number.scale(), false);
 }
 
+// The bits that tell a number or a local date and time from the others of its kind, where
+// its text depends on nothing else; nullopt for any other value.
+std::optional<quint64> shownBits(const QVariant &value)
+{
+    static const int moneyType = QMetaType::fromType<Money>().id();
+    if (value.isNull())
+        return std::nullopt;
+    const void *data = value.constData();
+    switch (value.typeId()) {
+    case QMetaType::Int:
+        return quint64(qint64(*static_cast<const int *>(data)));
+    case QMetaType::LongLong:
+        return quint64(*static_cast<const qlonglong *>(data));
+    case QMetaType::Double:
+        return std::bit_cast<quint64>(*static_cast<const double *>(data));
+    case QMetaType::Float:
+        return quint64(std::bit_cast<quint32>(*static_cast<const float *>(data)));
+    case QMetaType::QDateTime: {
+        const auto *dt = static_cast<const QDateTime *>(data);
+        if (!dt->isValid() || dt->timeSpec() != Qt::LocalTime)
+            return std::nullopt;
+        return quint64(dt->date().toJulianDay() * 86400000 + dt->time().msecsSinceStartOfDay());
+    }
+    default:
+        if (value.typeId() == moneyType)
+            return quint64(static_cast<const Money *>(data)->raw());
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 QString detail::generalGridValue(const QVariant &value, int type, const QString &numberFormat)
@@ -355,6 +386,7 @@ void RecordsetModel::reset()
 
 void RecordsetModel::rebindFields()
 {
+    m_lastShown.clear();
     m_fieldOfColumn.clear();
     m_typeOfColumn.clear();
     if (m_columns.isEmpty()) {
@@ -411,7 +443,18 @@ QVariant RecordsetModel::data(const QModelIndex &index, int role) const
     if ((type == FieldType::Text || type == FieldType::Memo) &&
         value.typeId() == QMetaType::QString && !value.isNull())
         return value;
-    return formatGridValue(value, type, format);
+    const std::optional<quint64> bits = shownBits(value);
+    if (!bits)
+        return formatGridValue(value, type, format);
+    if (size_t(column) >= m_lastShown.size())
+        m_lastShown.resize(size_t(column) + 1);
+    LastShown &last = m_lastShown[size_t(column)];
+    if (last.metaType != value.typeId() || last.bits != *bits) {
+        last.text = formatGridValue(value, type, format);
+        last.bits = *bits;
+        last.metaType = value.typeId();
+    }
+    return last.text;
 }
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const

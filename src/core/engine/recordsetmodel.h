@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 
+#include <vector>
+
 namespace zorvu::core {
 
 // A table model over a recordset for grids. It reads values straight from the recordset's
@@ -55,6 +57,15 @@ private:
     QList<int> m_fieldOfColumn;
     QList<int> m_typeOfColumn; // the field type of each column's field
     QList<QMetaObject::Connection> m_connections;
+    // Each column's last number or date drawn with its text: a grid draws a column's cells one
+    // row after the other, and rows repeat a column's amounts and days (zero above all).
+    struct LastShown
+    {
+        quint64 bits = 0;
+        int metaType = -1; // none yet
+        QString text;
+    };
+    mutable std::vector<LastShown> m_lastShown;
 };
 
 // A value as a grid or a print shows it: numbers with a format such as "#,##0.00" or

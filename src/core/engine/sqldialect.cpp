@@ -195,6 +195,18 @@ std::unique_ptr<DirectRows> SqlDialect::directRows(QSqlQuery &) const
     return nullptr;
 }
 
+std::unique_ptr<DirectRows> SqlDialect::runPrepared(QSqlQuery &, const QVariantList &,
+                                                    QSqlError *) const
+{
+    return nullptr;
+}
+
+std::optional<QList<RecordsetField>> SqlDialect::describeUnrun(QSqlDatabase &,
+                                                               const QString &) const
+{
+    return std::nullopt;
+}
+
 QVariant SqlDialect::bindValue(const QVariant &value) const
 {
     if (value.isNull())

@@ -153,6 +153,19 @@ public:
     // be read so, the caller then reading query.next() as before. The query outlives the rows
     // and is not used while they are read.
     virtual std::unique_ptr<DirectRows> directRows(QSqlQuery &query) const;
+    // Runs the read `query` was prepared with (set up as prepareRead sets it up, not run yet),
+    // `params` bound to its "?" marks, and gives its rows read straight from the engine's client
+    // library, which reads as directRows does; the query is left prepared and is not used
+    // while the rows are. Null with `error` untouched where the engine leaves this to the
+    // driver (the caller then binds and runs the query itself); null with `error` set where
+    // the read could not be run.
+    virtual std::unique_ptr<DirectRows> runPrepared(QSqlQuery &query, const QVariantList &params,
+                                                    QSqlError *error) const;
+    // The fields of `statement`'s result as describeResult gives them for the statement run,
+    // asked of the engine's client library without a run; nullopt where it cannot be asked
+    // so, the caller then running the statement with no row to read.
+    virtual std::optional<QList<RecordsetField>> describeUnrun(QSqlDatabase &db,
+                                                               const QString &statement) const;
     // Runs `reads` at one moment of the database, the server working on all but the first
     // while the first's rows are read here. The second is the long one (a count): where the
     // server takes a second link, it runs on that link beside the first. Each statement's rows

@@ -401,6 +401,15 @@ public:
         return sqliteDirectRows(query);
     }
 
+    std::unique_ptr<DirectRows> runPrepared(QSqlQuery &query, const QVariantList &params,
+                                            QSqlError *error) const override
+    {
+        return sqliteRunPrepared(query, params, error);
+    }
+
+    std::optional<QList<RecordsetField>> describeUnrun(QSqlDatabase &,
+                                                       const QString &statement) const override;
+
     bool queriesWhileReading() const override { return true; }
 
     bool isLockWait(const QSqlError &error) const override
@@ -436,7 +445,12 @@ protected:
     int driverType(const QSqlField &field, int *size) const override
     {
         *size = 0;
-        switch (field.metaType().id()) {
+        return typeOfDriverType(field.metaType().id());
+    }
+
+    static int typeOfDriverType(int metaType)
+    {
+        switch (metaType) {
         case QMetaType::Short:
             return FieldType::SmallInt;
         case QMetaType::Int:
@@ -486,6 +500,54 @@ protected:
 
     QString rowIdentity() const override { return u"rowid"_s; }
 };
+
+// The type the driver gives a column of no row by its declared type (none: no type).
+int driverTypeOfDeclared(const QString &declared)
+{
+    if (declared.isEmpty())
+        return QMetaType::UnknownType;
+    const QString name = declared.toLower();
+    if (name == "integer"_L1 || name == "int"_L1)
+        return QMetaType::Int;
+    if (name == "double"_L1 || name == "float"_L1 || name == "real"_L1 ||
+        name.startsWith("numeric"_L1))
+        return QMetaType::Double;
+    if (name == "blob"_L1)
+        return QMetaType::QByteArray;
+    if (name == "boolean"_L1 || name == "bool"_L1)
+        return QMetaType::Bool;
+    return QMetaType::QString;
+}
+
+std::optional<QList<RecordsetField>> FileDialect::describeUnrun(QSqlDatabase &db,
+                                                                const QString &statement) const
+{
+    // As describeResult reads the driver's description of the statement run without a row.
+    const auto described = sqliteDescribe(db, statement);
+    if (!described)
+        return std::nullopt;
+    QList<RecordsetField> fields;
+    fields.reserve(qsizetype(described->size()));
+    for (const SqliteResultColumn &c : *described) {
+        RecordsetField field;
+        field.name = c.name;
+        field.type = typeOfDriverType(driverTypeOfDeclared(c.declaredType));
+        field.definedSize = 0;
+        if (c.stored) {
+            const TableFieldDef stored =
+                catalogueColumn(c.name, c.stored->declaredType, c.stored->notNull);
+            if (stored.type != 0) {
+                field.type = stored.type;
+                field.definedSize = stored.type == TypeCode::Text ? stored.size : 0;
+            }
+            field.nullable = stored.attributes == FieldAttr::Nullable;
+            field.baseTable = c.table.toUpper();
+            field.baseColumn = stored.name;
+        }
+        fields.append(field);
+    }
+    return fields;
+}
 
 } // namespace
 

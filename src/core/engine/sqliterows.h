@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zorvu::core {
 
@@ -24,5 +25,30 @@ struct SqliteColumn
 };
 std::optional<bool> sqliteColumnOf(const QSqlDatabase &db, const QString &table,
                                    const QString &column, SqliteColumn *found);
+
+// Runs the read `query` was prepared with (prepare() done, exec() not), its "?" marks bound to
+// `params` as the driver binds them, and gives its rows stepped through SQLite itself: the
+// driver neither describes the result nor copies its first row. The statement is the query's,
+// set back to be run again when the rows go, which is before the query is used again. Null with
+// `error` untouched where the driver is to run it (an SQLite of its own, no statement, a value
+// bound in a form of the driver's own, a count of values not the statement's); null with
+// `error` set where a value could not be bound.
+std::unique_ptr<DirectRows> sqliteRunPrepared(QSqlQuery &query, const QVariantList &params,
+                                              QSqlError *error);
+
+// A column of a statement's result as SQLite describes it without running it: its name and
+// table as the driver gives them (quotes taken out), its declared type, and, for a column of a
+// table whose column of that name exists, that column as sqliteColumnOf gives it.
+struct SqliteResultColumn
+{
+    QString name;
+    QString table;
+    QString declaredType;
+    std::optional<SqliteColumn> stored;
+};
+// The columns of `statement` (not run, nothing bound); nullopt where the driver keeps an SQLite
+// of its own, or where SQLite cannot prepare the statement (the driver then tells why).
+std::optional<std::vector<SqliteResultColumn>> sqliteDescribe(const QSqlDatabase &db,
+                                                              const QString &statement);
 
 } // namespace zorvu::core
