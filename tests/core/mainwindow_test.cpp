@@ -10,6 +10,7 @@
 #include <support/testsupport.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -187,6 +188,47 @@ TEST(MainWindow, first_activation_runs_the_company_choice_once)
     QApplication::processEvents();
     EXPECT_EQ(choices, 1);
     EXPECT_TRUE(window.companyChoiceDone());
+}
+
+// The program's start opens the helper database once the main window has drawn itself, before
+// the company choice that follows the first paint.
+TEST(StartUp, helper_database_opens_after_the_first_paint_before_the_company_choice)
+{
+    zorvu::test::TestServices t;
+    t.services().shutDownServices();
+    QFile::remove(t.programFolder() + u"/PELSI.MDB"_s);
+    t.services().startServices(AppServices::HelperDatabase::Later);
+    ASSERT_TRUE(t.services().TempDatabase);
+    EXPECT_FALSE(t.services().TempDatabase->isOpen());
+    EXPECT_FALSE(QFileInfo::exists(t.programFolder() + u"/PELSI.MDB"_s));
+
+    mainzorvu window;
+    int choices = 0;
+    bool openAtChoice = false;
+    window.setCompanyChoiceEntry([&] {
+        ++choices;
+        openAtChoice = t.services().TempDatabase->isOpen();
+    });
+    window.afterFirstPaint([&t] { t.services().openHelperDatabase(); });
+    window.show();
+    window.activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(choices, 1, 2000);
+    EXPECT_TRUE(openAtChoice);
+    EXPECT_TRUE(QFileInfo::exists(t.programFolder() + u"/PELSI.MDB"_s));
+
+    // Once painted, later work runs at the next turn of the event loop.
+    int later = 0;
+    window.afterFirstPaint([&later] { ++later; });
+    EXPECT_EQ(later, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(later, 1, 2000);
+
+    // Opening again, or after the services are shut down, does nothing.
+    t.services().openHelperDatabase();
+    EXPECT_TRUE(t.services().TempDatabase->isOpen());
+    window.afterFirstPaint([&t] { t.services().openHelperDatabase(); });
+    t.services().shutDownServices();
+    QApplication::processEvents();
+    EXPECT_FALSE(t.services().TempDatabase);
 }
 
 TEST(MainWindow, close_request_answered_no_or_escape_keeps_running)

@@ -45,7 +45,7 @@ AppServices::Scope::~Scope()
     s_current = m_previous;
 }
 
-void AppServices::startServices()
+void AppServices::startServices(HelperDatabase open)
 {
     MessageService = std::make_unique<SyLibClsMsg>();
     ErrorLog = std::make_unique<SyLibClsErrorHandler>(programFolder, MessageService.get());
@@ -56,7 +56,8 @@ void AppServices::startServices()
     TempDatabase->DatabaseProvider = u"ACCESS"_s;
     TempDatabase->DatabaseName = u"PELSI.MDB"_s;
     TempDatabase->DatabasePath = programFolder;
-    TempDatabase->Connection_Open();
+    if (open == HelperDatabase::Now)
+        openHelperDatabase();
 
     CompanyDatabase = std::make_unique<SyLibClsDataBase>();
     ImageDatabase = std::make_unique<SyLibClsDataBase>();
@@ -72,6 +73,12 @@ void AppServices::startServices()
     OpenItemsOption = 2;
 
     options = sy_util::LoadOptions(programFolder);
+}
+
+void AppServices::openHelperDatabase()
+{
+    if (TempDatabase && !TempDatabase->isOpen())
+        TempDatabase->Connection_Open();
 }
 
 bool AppServices::reportUnwritableProgramFolder()

@@ -88,11 +88,17 @@ public:
     // The open company's settings, loaded at login (sy_log.h).
     CompanySettings settings;
 
+    // When startServices opens the helper database: at once, or at openHelperDatabase (the
+    // program's start, which opens it once the main window has drawn itself).
+    enum class HelperDatabase { Now, Later };
     // Creates the services in the start-up's order: messages, error log (file made when
     // missing), the empty current company, the helper database PELSI.MDB (opened, result
     // ignored), the closed company, image and digital-register databases; then the user
     // defaults and the options.
-    void startServices();
+    void startServices(HelperDatabase open = HelperDatabase::Now);
+    // Opens the helper database unless it is open or the services are shut down; the result
+    // is ignored as at start.
+    void openHelperDatabase();
     // Closes the helper and company connections and releases the services in the
     // shutdown's order. Safe to call twice.
     void shutDownServices();

@@ -547,6 +547,14 @@ void mainzorvu::MDIForm_Activate()
         ShowMenuPanel();
 }
 
+void mainzorvu::afterFirstPaint(std::function<void()> work)
+{
+    if (m_painted)
+        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+    else
+        m_afterFirstPaint.push_back(std::move(work));
+}
+
 void mainzorvu::queueCompanyChoice()
 {
     // Once the window has drawn itself: the choice's dialog then opens over the painted window
@@ -579,6 +587,8 @@ bool mainzorvu::event(QEvent *event)
     }
     if (event->type() == QEvent::Paint && !m_painted) {
         m_painted = true;
+        for (auto &work : std::exchange(m_afterFirstPaint, {}))
+            QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
         if (m_menuItemsPending)
             QMetaObject::invokeMethod(this, &mainzorvu::buildMenuItems, Qt::QueuedConnection);
         if (m_choiceAfterPaint) {

@@ -88,6 +88,9 @@ public:
     // Ends the process, with nothing closed or saved, once the window has drawn itself the
     // first time: the start-up benchmark times the program to that moment.
     void exitAtFirstPaint() { m_exitAtFirstPaint = true; }
+    // Work the first screen does not show, run once the window has drawn itself the first
+    // time (at once when it has), before the menus' items and the company choice.
+    void afterFirstPaint(std::function<void()> work);
 
 protected:
     bool event(QEvent *event) override;
@@ -136,6 +139,7 @@ private:
     bool m_choiceAfterPaint = false;
     bool m_choiceQueued = false;
     std::function<void()> m_companyChoiceEntry;
+    std::vector<std::function<void()>> m_afterFirstPaint;
 };
 
 } // namespace zorvu::core

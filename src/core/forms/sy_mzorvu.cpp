@@ -32,7 +32,8 @@ int Main(const std::function<void(mainzorvu &)> &setupWindow)
         services.DistributorKind = 1;
         sy_start *splash = sy_start::Form_Init(services.DistributorKind, services.programFolder);
 
-        services.startServices();
+        // Nothing on the first screen reads the helper database: it opens after the first paint.
+        services.startServices(AppServices::HelperDatabase::Later);
         installMessageDialog(*services.MessageService);
         // Said once here; later entries that cannot be written are lost without a word.
         services.reportUnwritableProgramFolder();
@@ -44,6 +45,7 @@ int Main(const std::function<void(mainzorvu &)> &setupWindow)
         services.ScreenHeightPixels = screenGeometry().height();
 
         mainzorvu window(nullptr, mainzorvu::MenuItems::AfterFirstPaint);
+        window.afterFirstPaint([&services] { services.openHelperDatabase(); });
         if (setupWindow)
             setupWindow(window);
         // A program built without one of its login steps could open no company, and one
