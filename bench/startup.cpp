@@ -2,6 +2,15 @@
 
 #include "benchkit.h"
 
+#include <core/engine/appinfo.h>
+#include <core/engine/commandpictures.h>
+#include <core/engine/maincommands.h>
+#include <core/engine/statuspanels.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,7 +27,7 @@ namespace {
 
 // Runs `program` to its end with `home` as its program folder; false (with what it wrote on
 // standard error) unless it ended by itself with 0.
-bool startupRun(const QString &program, const QString &home)
+bool startupRun(const QString &program, const QString &home, const QStringList &arguments = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -27,7 +36,7 @@ bool startupRun(const QString &program, const QString &home)
     env.insert(u"ZORVU_HOME"_s, home);
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    process.start(program, {});
+    process.start(program, arguments);
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
@@ -39,6 +48,41 @@ bool startupRun(const QString &program, const QString &home)
         return false;
     }
     return true;
+}
+
+// The visible work of the program's way to its first paint, for the bare window to do in plain
+// Qt: the program's font and icon theme, its splash, title, menu bar (the bar's menus: their
+// items are made after the paint), toolbar and status panels with the texts they start with.
+bool writeSameWork(const QString &path)
+{
+    QStringList lines;
+    const auto add = [&lines](std::initializer_list<QString> fields) {
+        lines << QStringList(fields).join(u'\t');
+    };
+    add({u"font"_s, u"Liberation Sans"_s, u"8.25"_s});
+    add({u"theme"_s, QString::fromUtf16(core::IconThemeName),
+         QString::fromUtf16(core::IconThemeFolder)});
+    add({u"splash"_s, QDir(core::resourcesFolder()).filePath(u"zorvu-logo.svg"_s),
+         core::programTitle()});
+    add({u"title"_s, core::titleWithVersion()});
+    for (const core::MenuCommand &menu : core::mainMenuCommands()) {
+        if (menu.parent.isEmpty() && !menu.isSeparator() &&
+            menu.target.action == core::CommandAction::None)
+            add({u"menu"_s, menu.caption});
+    }
+    for (const core::ToolbarCommand &button : core::toolbarCommands())
+        add({u"tool"_s, core::commandIconName(button.key), button.text});
+    add({u"statusfont"_s, u"Tahoma"_s, u"10"_s});
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const core::StatusPanelDef &panel : core::statusPanelDefs()) {
+        const QString key = QString::fromUtf16(panel.key);
+        const QString text = key == u"td"_s   ? now.toString(u"dd.MM.yyyy"_s)
+                             : key == u"tv"_s ? now.toString(u"HH:mm"_s)
+                                              : QString();
+        add({u"panel"_s, core::commandIconName(key), text, panel.visible ? u"1"_s : u"0"_s});
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(lines.join(u'\n').toUtf8()) > 0;
 }
 
 } // namespace
@@ -57,6 +101,30 @@ void measureStartup()
              again->second, "ms", "bare QMainWindow", 1.5);
     else
         failed(none, u"start-up to the main window's first paint"_s);
+
+    // A bare window draws no text; the first text of any window sets up the fonts. Beside a
+    // plain-Qt window doing the program's visible work, and that window beside the bare one.
+    const QString description = QDir(bareHome.path()).filePath(u"same-work.txt"_s);
+    if (!writeSameWork(description)) {
+        failed(none, u"start-up vs the same window in plain Qt"_s, u"no description"_s);
+    } else {
+        const auto same =
+            alternate([&] { return startupRun(program, kept.path()); },
+                      [&] { return startupRun(bare, bareHome.path(), {description}); });
+        if (same)
+            line(none, u"the same, vs a plain-Qt window doing the same visible work"_s, same->first,
+                 same->second, "ms", "plain-Qt same window", 1.5);
+        else
+            failed(none, u"start-up vs the same window in plain Qt"_s);
+        const auto floor =
+            alternate([&] { return startupRun(bare, bareHome.path(), {description}); },
+                      [&] { return startupRun(bare, bareHome.path()); });
+        if (floor)
+            note(none, u"the plain-Qt same window itself, vs the bare window"_s, floor->first,
+                 floor->second, "ms", "bare QMainWindow");
+        else
+            failed(none, u"the plain-Qt same window"_s);
+    }
 
     // Each round on an empty folder: the helper database and the settings files made anew.
     std::unique_ptr<QTemporaryDir> fresh;
