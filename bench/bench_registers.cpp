@@ -59,6 +59,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 using namespace zorvu;
@@ -157,33 +158,73 @@ QList<RecordsetField> orderFields(Engine &e)
     return fields;
 }
 
-QString insertInto(int year, const QList<RecordsetField> &fields)
+// An INSERT of `rows` rows of every column in `fields`.
+QString insertInto(int year, const QList<RecordsetField> &fields, int rows = 1)
 {
     QStringList columns;
     for (const RecordsetField &f : fields)
         columns << f.baseColumn;
-    return u"INSERT INTO "_s + table(year) + u" ("_s + columns.join(u',') + u") VALUES ("_s +
-           QStringList(columns.size(), u"?"_s).join(u',') + u')';
+    const QString row = u'(' + QStringList(columns.size(), u"?"_s).join(u',') + u')';
+    return u"INSERT INTO "_s + table(year) + u" ("_s + columns.join(u',') + u") VALUES "_s +
+           QStringList(rows, row).join(u',');
 }
 
-// Orders first..first+count-1 written by one prepared INSERT of every column.
-bool fill(Engine &e, const QList<RecordsetField> &fields, int year, int count, int first = 1)
+// Orders first..first+count-1 written on `db` by a prepared INSERT of every column, `batch` rows
+// a statement.
+bool fillOn(QSqlDatabase db, const SqlDialect &dialect, const QList<RecordsetField> &fields,
+            int year, int count, int first, int batch)
 {
-    QSqlDatabase db = e.db->Connection();
-    QSqlQuery q(db);
     TransactionGuard guard(db);
-    if (!q.prepare(insertInto(year, fields)))
+    QSqlQuery full(db);
+    if (!full.prepare(insertInto(year, fields, std::min(batch, count))))
         return false;
-    for (int n = first; n < first + count; ++n) {
-        for (int i = 0; i < fields.size(); ++i)
-            q.bindValue(i,
-                        e.db->dialect().columnValue(orderValue(fields.at(i), i, n, employees())));
+    for (int n = first; n < first + count;) {
+        const int rows = std::min(batch, first + count - n);
+        QSqlQuery tail(db);
+        if (rows < batch && !tail.prepare(insertInto(year, fields, rows)))
+            return false;
+        QSqlQuery &q = rows < batch ? tail : full;
+        for (int r = 0; r < rows; ++r, ++n)
+            for (int i = 0; i < fields.size(); ++i)
+                q.bindValue(r * int(fields.size()) + i,
+                            dialect.columnValue(orderValue(fields.at(i), i, n, employees())));
         if (!q.exec()) {
             std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
             return false;
         }
     }
     return guard.commit();
+}
+
+// Orders first..first+count-1 of `year`. The server takes 200 rows a statement on four
+// connections at once: it spends milliseconds a row fitting a row of 244 filled columns into
+// its pages, which made a year of a million orders an hour's fill on one.
+bool fill(Engine &e, const QList<RecordsetField> &fields, int year, int count, int first = 1)
+{
+    QSqlDatabase db = e.db->Connection();
+    if (!e.server() || count < 20000)
+        return fillOn(db, e.db->dialect(), fields, year, count, first, e.server() ? 200 : 1);
+    constexpr int parts = 4;
+    std::vector<std::thread> workers;
+    std::vector<char> done(parts, 0);
+    const QString source = db.connectionName();
+    for (int p = 0; p < parts; ++p) {
+        const int from = first + int(qint64(count) * p / parts);
+        const int to = first + int(qint64(count) * (p + 1) / parts);
+        workers.emplace_back([&, p, from, to] {
+            const QString name = source + u"-fill-"_s + QString::number(p);
+            {
+                QSqlDatabase own = QSqlDatabase::cloneDatabase(source, name);
+                done[p] =
+                    own.open() && fillOn(own, e.db->dialect(), fields, year, to - from, from, 200);
+                own.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+    }
+    for (std::thread &w : workers)
+        w.join();
+    return std::all_of(done.begin(), done.end(), [](char d) { return d != 0; });
 }
 
 bool makeTables(Engine &e)
