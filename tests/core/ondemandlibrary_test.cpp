@@ -16,6 +16,9 @@ TEST(OnDemandLibrary, a_library_found_hands_out_the_functions_named_and_no_other
     OnDemandLibrary zlib("libz.so.1", "zlib", {"zlibVersion", "crc32"});
     ASSERT_TRUE(zlib.load()) << zlib.detail().toStdString();
     EXPECT_TRUE(zlib.userText().isEmpty());
+    QString detail = u"kept"_s;
+    EXPECT_TRUE(zlib.missingText(&detail).isEmpty());
+    EXPECT_EQ(detail, u"kept"_s);
     const auto version = zlib.function<VersionCall>("zlibVersion");
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(std::strncmp(version(), "1.", 2), 0) << version();
@@ -45,6 +48,9 @@ TEST(OnDemandLibrary, a_missing_library_or_function_is_said_in_croatian_and_hand
         EXPECT_STREQ(library.userTextUtf8(), library.userText().toUtf8().constData());
         EXPECT_TRUE(library.detail().contains(QString::fromLatin1(c.detail)))
             << library.detail().toStdString();
+        QString detail;
+        EXPECT_EQ(library.missingText(&detail), library.userText());
+        EXPECT_EQ(detail, library.detail());
     }
 }
 

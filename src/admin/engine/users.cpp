@@ -3,6 +3,7 @@
 #include <common/engine/controldigits.h>
 #include <common/engine/registerkey.h>
 
+#include <core/engine/cryptoondemand.h>
 #include <core/engine/sqlstatement.h>
 #include <core/engine/passwords.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -105,6 +106,19 @@ int flag(bool on)
     return on ? 1 : 0;
 }
 
+// The hash of a password to store, or the failure that stores nothing: an empty hash stored
+// would leave the empty password (libcrypto, which hashes, is loaded at its first call).
+core::Result<QString> storedPasswordHash(const QString &password, const QString &userText)
+{
+    const QString hash = core::HashPassword(password);
+    if (!hash.isEmpty())
+        return hash;
+    QString detail;
+    const QString missing = core::cryptoMissingText(&detail);
+    return core::Failure{missing.isEmpty() ? userText : missing,
+                         u"SUSR: no password hash made "_s + detail};
+}
+
 core::Status writeUserRow(core::SyLibClsDataBase &db, core::SqlStatement &q, const UserSave &save)
 {
     const UserInput &u = save.user;
@@ -123,7 +137,10 @@ core::Status writeUserRow(core::SyLibClsDataBase &db, core::SqlStatement &q, con
                               save.sessionLogin.trimmed()};
     const QString password = u.password.trimmed();
     if (save.adding) {
-        QVariantList insert{u.login.trimmed(), core::HashPassword(password)};
+        const core::Result<QString> hash = storedPasswordHash(password, SaveFailed);
+        if (!hash)
+            return hash.failure();
+        QVariantList insert{u.login.trimmed(), hash.value()};
         insert.append(values);
         if (!run(q,
                  u"INSERT INTO SUSR (SUSR_LOG, SUSR_PAS, SUSR_TYP, SUSR_NAZ, SUSR_OIB, SUSR_SBP, "
@@ -148,8 +165,13 @@ core::Status writeUserRow(core::SyLibClsDataBase &db, core::SqlStatement &q, con
     for (qsizetype i = 0; i < fields.size(); ++i)
         if (!row.setValue(fields.at(i), values.at(i)))
             return core::recordsetFailure(row.lastError(), SaveFailed);
-    if (!password.isEmpty() && !row.setValue(u"SUSR_PAS"_s, core::HashPassword(password)))
-        return core::recordsetFailure(row.lastError(), SaveFailed);
+    if (!password.isEmpty()) {
+        const core::Result<QString> hash = storedPasswordHash(password, SaveFailed);
+        if (!hash)
+            return hash.failure();
+        if (!row.setValue(u"SUSR_PAS"_s, hash.value()))
+            return core::recordsetFailure(row.lastError(), SaveFailed);
+    }
     if (!(save.asRead ? row.updateAsRead(save.asRead->row) : row.update())) {
         core::Failure failure = core::recordsetFailure(row.lastError(), SaveFailed);
         if (row.lastError().isOtherUsers())
@@ -233,8 +255,11 @@ core::Status hashPlainPasswords(core::SyLibClsDataBase &db)
     }
     core::SqlStatement update(db);
     for (const auto &[login, password] : plain) {
+        const core::Result<QString> hash = storedPasswordHash(password, ImportFailed);
+        if (!hash)
+            return hash.failure();
         if (!run(update, u"UPDATE SUSR SET SUSR_PAS = ? WHERE SUSR_LOG = ?"_s,
-                 {core::HashPassword(password), login}))
+                 {hash.value(), login}))
             return statementFailure(ImportFailed, update);
     }
     return {};

@@ -1,5 +1,7 @@
 #include "xlsxreader.h"
 
+#include "xml2ondemand.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <QLocale>
@@ -332,7 +334,11 @@ void runXlsxSax(QIODevice &part, xmlSAXHandler &handler, XlsxSaxState &state, co
         xmlCreatePushParserCtxt(&handler, static_cast<void *>(&state), nullptr, 0, nullptr),
         xmlFreeParserCtxt);
     if (!parser) {
-        state.failure = xlsxFailure(name + u": no parser"_s);
+        QString detail;
+        const QString missing = xmlLibraryMissingText(&detail);
+        state.failure = missing.isEmpty()
+                            ? xlsxFailure(name + u": no parser"_s)
+                            : core::Failure{missing, u"libxml2 could not be loaded: "_s + detail};
         return;
     }
     xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);

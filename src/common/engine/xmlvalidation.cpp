@@ -1,5 +1,7 @@
 #include "xmlvalidation.h"
 
+#include "xml2ondemand.h"
+
 #include <core/engine/appservices.h>
 
 #include <QDir>
@@ -365,6 +367,13 @@ XmlValidation validateXml(const QByteArray &document, const QString &xsdPath,
     return result;
 }
 
+QString schemaNotLoadedText(const QString &xsdPath)
+{
+    const QString missing = xmlLibraryMissingText();
+    return missing.isEmpty() ? u"Učitavanje XSD datoteke "_s + xsdPath + u" nije uspjelo!"_s
+                             : missing;
+}
+
 QString describeXmlProblem(const XmlProblem &p, const XmlFieldNamer &namer)
 {
     using K = XmlProblem::Kind;
@@ -419,9 +428,7 @@ bool ValidateXmlFile(const QString &xmlPath, const QString &xsdPath, const XmlFi
     SafeParsing guard(&collector);
     const SchemaPtr schema = loadSchema(xsdPath, collector);
     if (!schema) {
-        show(CrLf + u"Učitavanje XSD datoteke "_s + xsdPath + u" nije uspjelo!"_s + CrLf + Failed +
-                 CrLf + CrLf,
-             48);
+        show(CrLf + schemaNotLoadedText(xsdPath) + CrLf + Failed + CrLf + CrLf, 48);
         return false;
     }
 

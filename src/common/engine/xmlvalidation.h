@@ -67,6 +67,10 @@ XmlValidation validateXml(const QByteArray &document, const QString &xsdPath,
                           const QString &sourceName = QString(),
                           const QString &schemaRoot = QString());
 
+// The text for a schema `validateXml` could not load: that libxml2 is missing where it is, else
+// that the XSD file could not be loaded.
+QString schemaNotLoadedText(const QString &xsdPath);
+
 // An outside document read into a libxml2 tree as safely as the validation reads it: no
 // network, no DTD loading, no entity substitution, nothing fetched from outside. Null, with the
 // parser's first error in `problem` when given, when the text is not well-formed.

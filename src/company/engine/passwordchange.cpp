@@ -7,6 +7,7 @@
 #include <common/engine/userrights.h>
 
 #include <core/engine/appservices.h>
+#include <core/engine/cryptoondemand.h>
 #include <core/engine/passwords.h>
 #include <core/engine/sylibclsdatabase.h>
 
@@ -23,9 +24,13 @@ core::Result<PasswordChange> changeUserPassword(core::SyLibClsDataBase &db, core
         return PasswordChange::Mismatch;
     const QString hash = core::HashPassword(newPassword);
     // No hash could be made: storing the empty text would leave the empty password.
-    if (hash.isEmpty())
-        return core::Failure{u"Promjena lozinke nije uspjela!"_s,
-                             u"SUSR ("_s + user.SessionUserLogin + u"): lozinka nije izračunata"_s};
+    if (hash.isEmpty()) {
+        QString detail;
+        const QString missing = core::cryptoMissingText(&detail);
+        return core::Failure{missing.isEmpty() ? u"Promjena lozinke nije uspjela!"_s : missing,
+                             u"SUSR ("_s + user.SessionUserLogin +
+                                 u"): lozinka nije izračunata "_s + detail};
+    }
     int rows = 0;
     QSqlError error;
     if (!common::sy_util::StoreUserPasswordHash(db, user.SessionUserLogin, hash, &rows, &error))

@@ -1,6 +1,7 @@
 #include "programupdate.h"
 
 #include <core/engine/appinfo.h>
+#include <core/engine/cryptoondemand.h>
 #include <core/engine/inifile.h>
 #include <core/engine/textfiles.h>
 
@@ -309,6 +310,8 @@ bool VerifyFileSignature(const QString &path, const QByteArray &signature,
             *error = why;
         return false;
     };
+    if (const QString missing = core::cryptoMissingText(); !missing.isEmpty())
+        return fail(missing);
     QFile keyFile(publicKeyPath);
     if (!keyFile.open(QIODevice::ReadOnly))
         return fail(u"javni ključ nije pronađen: "_s + publicKeyPath);

@@ -4,6 +4,7 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/cryptoondemand.h>
 #include <core/engine/passwords.h>
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -154,6 +155,11 @@ LoginResult CheckLoginUser(core::SyLibClsDataBase &db, const std::vector<LoginUs
     const QString typedPassword = password.trimmed();
     if (typedLogin.isEmpty())
         return LoginResult::EmptyLogin;
+    // Without libcrypto no password can be checked: said as such, not as a wrong password.
+    if (const QString missing = core::cryptoMissingText(); !missing.isEmpty()) {
+        message(missing);
+        return LoginResult::WrongPassword;
+    }
 
     core::SessionUser &session = core::app().user;
     const QString folder = core::app().programFolder;

@@ -60,6 +60,15 @@ QString OnDemandLibrary::userText()
     return QString::fromUtf8(m_userText);
 }
 
+QString OnDemandLibrary::missingText(QString *detail)
+{
+    if (load())
+        return QString();
+    if (detail)
+        *detail = m_detail;
+    return QString::fromUtf8(m_userText);
+}
+
 QString OnDemandLibrary::detail()
 {
     load();

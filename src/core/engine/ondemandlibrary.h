@@ -36,6 +36,8 @@ public:
     }
     // The Croatian text for the user when the library could not be loaded, else empty.
     QString userText();
+    // The same, and what went wrong into `detail` when given and the library is missing.
+    QString missingText(QString *detail);
     // What went wrong, for the error log: the loader's words or the function not found.
     QString detail();
     // The user text as UTF-8 for the library's own error-text functions; kept to the end of the

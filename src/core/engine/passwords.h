@@ -7,11 +7,13 @@ namespace zorvu::core {
 struct SessionUser;
 
 // Stored user passwords: "pbkdf2-sha256$<iterations>$<salt>$<hash>" with a random 16-byte
-// salt and a 32-byte PBKDF2-HMAC-SHA256 key, both in base64 (90 characters in all).
+// salt and a 32-byte PBKDF2-HMAC-SHA256 key, both in base64 (90 characters in all). Empty when
+// no hash could be made (libcrypto missing, cryptoMissingText): never store it.
 QString HashPassword(const QString &password);
 bool IsPasswordHash(const QString &stored);
 // True when the password matches the stored value: a hash, or a plain value left in an old
-// row (which the caller then re-stores hashed). Compared in constant time either way.
+// row (which the caller then re-stores hashed). Compared in constant time either way; false
+// whenever libcrypto is missing.
 bool VerifyPassword(const QString &password, const QString &stored);
 
 // The built-in administrator's password is an installation setting with the default

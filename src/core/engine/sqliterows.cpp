@@ -3,6 +3,7 @@
 #include "fieldtype.h"
 #include "money.h"
 #include "packedrows.h"
+#include "sqliteondemand.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -31,7 +32,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The driver hands out its statements; they may be stepped here only when the driver runs on
-// the very SQLite library this program links, not on a copy built into the driver.
+// the very SQLite library this program loads, not on a copy built into the driver.
 bool driverSharesLibrary()
 {
     static const bool shared = [] {
@@ -50,8 +51,10 @@ bool driverSharesLibrary()
         void *handle = dlopen(plugin.c_str(), RTLD_LAZY | RTLD_NOLOAD);
         if (!handle)
             return false;
-        // Looked up from the driver, a function resolves to the library it was linked with.
-        const bool same = dlsym(handle, "sqlite3_step") == reinterpret_cast<void *>(&sqlite3_step);
+        // Looked up from the driver, a function resolves to the library it was linked with; the
+        // program's own calls reach the library loaded by SQLite's name (sqliteondemand.cpp).
+        void *step = sqliteLibraryStep();
+        const bool same = step && dlsym(handle, "sqlite3_step") == step;
         dlclose(handle);
         return same;
     }();

@@ -2,6 +2,8 @@
 
 #include "xmlsecondemand.h"
 
+#include <common/engine/xml2ondemand.h>
+
 #include <QCryptographicHash>
 #include <QUuid>
 #include <QXmlStreamReader>
@@ -123,8 +125,11 @@ core::Result<XmlSigningDocument> xmlDocumentToSign(const QByteArray &text,
     if (!certificate.hasPrivateKey())
         return core::Failure{failureText, u"no certificate with a private key is loaded"_s};
     if (!initialiseXmlSecurity()) {
-        // A missing library is said as such; the user can do something about it.
+        // A missing library is said as such; the user can do something about it. xmlsec1 needs
+        // libxml2, so a missing libxml2 is named first.
         QString detail;
+        if (const QString missing = common::xmlLibraryMissingText(&detail); !missing.isEmpty())
+            return core::Failure{missing, u"libxml2 could not be loaded: "_s + detail};
         const QString missing = xmlSecurityMissingText(&detail);
         if (!missing.isEmpty())
             return core::Failure{missing, u"xmlsec could not be loaded: "_s + detail};

@@ -1,5 +1,7 @@
 #include "fiscalcertificate.h"
 
+#include <core/engine/cryptoondemand.h>
+
 #include <QFile>
 #include <QTimeZone>
 
@@ -80,6 +82,9 @@ core::Result<std::shared_ptr<const FiscalCertificate>>
 FiscalCertificate::fromPkcs12File(const QString &path, const QString &password)
 {
     const QString failureText = u"Certifikat se ne može učitati iz datoteke "_s + path + u"."_s;
+    QString missingDetail;
+    if (const QString missing = core::cryptoMissingText(&missingDetail); !missing.isEmpty())
+        return core::Failure{missing, u"libcrypto could not be loaded: "_s + missingDetail};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return core::Failure{failureText, u"cannot read "_s + path + u": "_s + file.errorString()};

@@ -1,5 +1,6 @@
 #include "receivedeinvoice.h"
 
+#include <common/engine/xml2ondemand.h>
 #include <common/engine/xmlvalidation.h>
 #include <core/engine/appservices.h>
 #include <core/engine/money.h>
@@ -530,8 +531,12 @@ core::Result<std::unique_ptr<SyLibEDokument>> readReceivedEInvoice(const QByteAr
 {
     common::sy_util::XmlProblem problem;
     const common::sy_util::XmlDocument xml = common::sy_util::parseXmlSafely(document, &problem);
-    if (!xml)
+    if (!xml) {
+        QString detail;
+        if (const QString missing = common::xmlLibraryMissingText(&detail); !missing.isEmpty())
+            return core::Failure{missing, u"libxml2 could not be loaded: "_s + detail};
         return core::Failure{loadFailureText(path, problem), problem.reason};
+    }
     auto doc = std::make_unique<SyLibEDokument>();
     EmbeddedDocuments embedded;
     // The top-level names are matched exactly, case included.

@@ -1024,7 +1024,7 @@ core::Status writeValidated(const SyLibEDokument &doc, const UblSettings &settin
     const common::sy_util::XmlValidation checked =
         common::sy_util::validateXml(document, xsdPath, QString(), ublSchemaRoot(xsdPath));
     if (!checked.schemaLoaded)
-        return core::Failure{u"Učitavanje XSD datoteke "_s + xsdPath + u" nije uspjelo!"_s,
+        return core::Failure{common::sy_util::schemaNotLoadedText(xsdPath),
                              u"schema not loaded: "_s + xsdPath};
     if (!checked.problems.empty())
         return core::Failure{InvoiceNotValid, ublProblemDetail(checked.problems.front())};

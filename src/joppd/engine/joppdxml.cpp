@@ -458,7 +458,7 @@ QStringList joppdXmlProblems(const QByteArray &document, const QString &xsdPath,
 {
     const common::sy_util::XmlValidation checked = common::sy_util::validateXml(document, xsdPath);
     if (!checked.schemaLoaded)
-        return {u"Učitavanje XSD datoteke "_s + xsdPath + u" nije uspjelo!"_s};
+        return {common::sy_util::schemaNotLoadedText(xsdPath)};
     QStringList lines;
     const auto namer = [year](const common::sy_util::XmlProblem &p) {
         return joppdFieldName(p, year);
