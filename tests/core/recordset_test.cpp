@@ -868,18 +868,19 @@ TEST_P(RecordsetOnEngine, reads_run_and_described_without_the_driver_equal_the_d
                                        : u"SELECT AUTOID, T, M AS OPIS, IZN, DAT, S, \"Q r\", "
                                          "S + 1 AS VIS, rowid FROM TRUN WHERE 1 = 0"_s;
     const auto unrun = db.dialect().describeUnrun(db.Connection(), described);
-    QSqlQuery q(db.Connection());
-    ASSERT_TRUE(q.exec(described)) << q.lastError().text().toStdString();
-    const QList<RecordsetField> expected = db.dialect().describeResult(db.Connection(), q.record());
-    if (server()) {
-        EXPECT_FALSE(unrun);
-    } else {
-        ASSERT_TRUE(unrun);
-        ASSERT_EQ(unrun->size(), expected.size());
+    const auto driverFields = [&](const QString &statement) {
+        QSqlQuery q(db.Connection());
+        EXPECT_TRUE(q.exec(statement)) << q.lastError().text().toStdString();
+        return db.dialect().describeResult(db.Connection(), q.record());
+    };
+    const auto expectSame = [](const std::optional<QList<RecordsetField>> &fields,
+                               const QList<RecordsetField> &expected) {
+        ASSERT_TRUE(fields);
+        ASSERT_EQ(fields->size(), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
             SCOPED_TRACE(expected.at(i).name.toStdString());
             const RecordsetField &want = expected.at(i);
-            const RecordsetField &got = unrun->at(i);
+            const RecordsetField &got = fields->at(i);
             EXPECT_EQ(got.name, want.name);
             EXPECT_EQ(got.type, want.type);
             EXPECT_EQ(got.definedSize, want.definedSize);
@@ -887,7 +888,42 @@ TEST_P(RecordsetOnEngine, reads_run_and_described_without_the_driver_equal_the_d
             EXPECT_EQ(got.baseTable, want.baseTable);
             EXPECT_EQ(got.baseColumn, want.baseColumn);
         }
+    };
+    const QList<RecordsetField> expected = driverFields(described);
+    // Every column of a table (one declared without a type among them), described from the
+    // table's definition alone, whatever case names the table; a view, a table with a
+    // generated column and a missing table are left to their statement.
+    run(u"CREATE TABLE TSTAR ("_s + autoId() + (server() ? u", X "_s + text(20) : u", X"_s) +
+        u", \"Y z\" "_s + text(20) + u" NOT NULL, IZN "_s + currency() + u", DAT "_s + date() +
+        u')');
+    run(u"CREATE VIEW VTRUN AS SELECT T, IZN FROM TRUN"_s);
+    const QList<RecordsetField> star = driverFields(u"SELECT * FROM TSTAR WHERE 1 = 0"_s);
+    if (server()) {
+        EXPECT_FALSE(unrun);
+        EXPECT_FALSE(db.dialect().describeTable(db.Connection(), u"TSTAR"_s));
+    } else {
+        expectSame(unrun, expected);
         EXPECT_FALSE(db.dialect().describeUnrun(db.Connection(), u"SELECT * FROM NEMA"_s));
+        expectSame(db.dialect().describeTable(db.Connection(), u"tStar"_s), star);
+        expectSame(db.dialect().describeTable(db.Connection(), u"TRUN"_s),
+                   driverFields(u"SELECT * FROM TRUN WHERE 1 = 0"_s));
+        run(u"CREATE TABLE TGEN (A integer, B integer GENERATED ALWAYS AS (A + 1))"_s);
+        for (const QString &table : {u"VTRUN"_s, u"TGEN"_s, u"NEMA"_s})
+            EXPECT_FALSE(db.dialect().describeTable(db.Connection(), table)) << table.toStdString();
+    }
+    // A list over every column of the table reads its rows as the driver describes them.
+    run(u"INSERT INTO TSTAR (X, \"Y z\", IZN, DAT) VALUES (?, ?, ?, ?)"_s,
+        {u"x"_s, u"abc"_s, db.dialect().columnValue(QVariant::fromValue(*Money::parse(u"1.5"_s))),
+         db.dialect().columnValue(QDateTime(QDate(2024, 3, 1), QTime(0, 0)))});
+    {
+        Recordset list;
+        ASSERT_TRUE(list.open(db, u"SELECT * FROM TSTAR ORDER BY AUTOID"_s, {},
+                              LockType::Optimistic, Fetch::AsNeededAtEnd));
+        expectSame(list.fields(), star);
+        ASSERT_EQ(list.recordCount(), 1);
+        EXPECT_EQ(list.valueAt(0, 2), QVariant(u"abc"_s));
+        EXPECT_EQ(list.valueAt(0, 3).value<Money>(), *Money::parse(u"1.5"_s));
+        EXPECT_EQ(list.valueAt(0, 4).toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
     }
 
     // Each kind of bound value comes back as the driver bound it, and rows as it reads them.

@@ -755,10 +755,15 @@ bool Recordset::describeStatement(QList<RecordsetField> *fields, bool stampLater
     // No row is read: the statement's columns with their tables, where the engine can tell
     // them without running the statement.
     QByteArray shape;
-    const std::optional<QList<RecordsetField>> unrun =
-        d->dialect->queriesWhileReading()
-            ? d->dialect->describeUnrun(d->db, descriptionStatement(d->statement, select))
-            : std::nullopt;
+    std::optional<QList<RecordsetField>> unrun;
+    if (d->dialect->queriesWhileReading()) {
+        // Every column of one table: the table's definition tells them, and the statement is
+        // compiled only where its rows are read.
+        if (select && select->columns == u"*"_s)
+            unrun = d->dialect->describeTable(d->db, select->table);
+        if (!unrun)
+            unrun = d->dialect->describeUnrun(d->db, descriptionStatement(d->statement, select));
+    }
     if (unrun && !unrun->isEmpty()) {
         *fields = *unrun;
     } else {

@@ -207,6 +207,12 @@ std::optional<QList<RecordsetField>> SqlDialect::describeUnrun(QSqlDatabase &,
     return std::nullopt;
 }
 
+std::optional<QList<RecordsetField>> SqlDialect::describeTable(QSqlDatabase &,
+                                                               const QString &) const
+{
+    return std::nullopt;
+}
+
 QVariant SqlDialect::bindValue(const QVariant &value) const
 {
     if (value.isNull())

@@ -409,6 +409,10 @@ public:
 
     std::optional<QList<RecordsetField>> describeUnrun(QSqlDatabase &,
                                                        const QString &statement) const override;
+    std::optional<QList<RecordsetField>> describeTable(QSqlDatabase &db,
+                                                       const QString &table) const override;
+    static QList<RecordsetField>
+    fieldsOfDescribed(const std::vector<SqliteResultColumn> &described);
 
     bool queriesWhileReading() const override { return true; }
 
@@ -519,16 +523,14 @@ int driverTypeOfDeclared(const QString &declared)
     return QMetaType::QString;
 }
 
-std::optional<QList<RecordsetField>> FileDialect::describeUnrun(QSqlDatabase &db,
-                                                                const QString &statement) const
+// The fields of a result SQLite described, as describeResult reads the driver's description
+// of the statement run without a row.
+QList<RecordsetField>
+FileDialect::fieldsOfDescribed(const std::vector<SqliteResultColumn> &described)
 {
-    // As describeResult reads the driver's description of the statement run without a row.
-    const auto described = sqliteDescribe(db, statement);
-    if (!described)
-        return std::nullopt;
     QList<RecordsetField> fields;
-    fields.reserve(qsizetype(described->size()));
-    for (const SqliteResultColumn &c : *described) {
+    fields.reserve(qsizetype(described.size()));
+    for (const SqliteResultColumn &c : described) {
         RecordsetField field;
         field.name = c.name;
         field.type = typeOfDriverType(driverTypeOfDeclared(c.declaredType));
@@ -547,6 +549,24 @@ std::optional<QList<RecordsetField>> FileDialect::describeUnrun(QSqlDatabase &db
         fields.append(field);
     }
     return fields;
+}
+
+std::optional<QList<RecordsetField>> FileDialect::describeUnrun(QSqlDatabase &db,
+                                                                const QString &statement) const
+{
+    const auto described = sqliteDescribe(db, statement);
+    if (!described)
+        return std::nullopt;
+    return fieldsOfDescribed(*described);
+}
+
+std::optional<QList<RecordsetField>> FileDialect::describeTable(QSqlDatabase &db,
+                                                                const QString &table) const
+{
+    const auto described = sqliteDescribeTable(db, table);
+    if (!described)
+        return std::nullopt;
+    return fieldsOfDescribed(*described);
 }
 
 } // namespace

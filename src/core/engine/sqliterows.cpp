@@ -455,18 +455,20 @@ QByteArray foldedName(const char *name)
     return folded;
 }
 
+QByteArray quotedName(const char *name)
+{
+    return '"' + QByteArray(name ? name : "").replace('"', "\"\"") + '"';
+}
+
 // The columns of a table by their folded names, as pragma table_info gives them; empty where
 // the table could not be read.
 QHash<QByteArray, SqliteColumn> tableColumns(sqlite3 *connection, const char *schema,
                                              const char *table)
 {
     QHash<QByteArray, SqliteColumn> columns;
-    const auto quoted = [](const char *name) {
-        return '"' + QByteArray(name ? name : "").replace('"', "\"\"") + '"';
-    };
     const QByteArray pragma = "PRAGMA " +
-                              (schema && *schema ? quoted(schema) + '.' : QByteArray()) +
-                              "table_info(" + quoted(table) + ')';
+                              (schema && *schema ? quotedName(schema) + '.' : QByteArray()) +
+                              "table_info(" + quotedName(table) + ')';
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(connection, pragma.constData(), int(pragma.size()), &statement,
                            nullptr) != SQLITE_OK) {
@@ -590,6 +592,48 @@ std::optional<std::vector<SqliteResultColumn>> sqliteDescribe(const QSqlDatabase
         }
         columns.push_back(std::move(column));
     }
+    return columns;
+}
+
+std::optional<std::vector<SqliteResultColumn>> sqliteDescribeTable(const QSqlDatabase &db,
+                                                                   const QString &table)
+{
+    sqlite3 *connection = sharedConnection(db);
+    if (!connection)
+        return std::nullopt;
+    const QByteArray name = table.toUtf8();
+    // Asked without a column, SQLite tells whether a table of that name exists; it refuses a
+    // view, whose columns' types and tables come from the statement that makes it.
+    if (sqlite3_table_column_metadata(connection, nullptr, name.constData(), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    // The extended list shows the hidden and generated columns that table_info leaves out.
+    const QByteArray pragma = "PRAGMA table_xinfo(" + quotedName(name.constData()) + ')';
+    sqlite3_stmt *prepared = nullptr;
+    const int result =
+        sqlite3_prepare_v2(connection, pragma.constData(), int(pragma.size()), &prepared, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> held(prepared, &sqlite3_finalize);
+    if (result != SQLITE_OK || !prepared)
+        return std::nullopt;
+    std::vector<SqliteResultColumn> columns;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(prepared)) == SQLITE_ROW) {
+        if (sqlite3_column_int(prepared, 6) != 0)
+            return std::nullopt;
+        const auto *column = reinterpret_cast<const char *>(sqlite3_column_text(prepared, 1));
+        const auto *type = reinterpret_cast<const char *>(sqlite3_column_text(prepared, 2));
+        SqliteResultColumn described;
+        described.name = namedAsDriver(column);
+        described.table = namedAsDriver(name.constData());
+        // SQLite gives a column declared without a type no declared type at all.
+        if (type && *type)
+            described.declaredType = QString::fromUtf8(type);
+        described.stored =
+            SqliteColumn{QString::fromUtf8(type ? type : ""), sqlite3_column_int(prepared, 3) != 0};
+        columns.push_back(std::move(described));
+    }
+    if (step != SQLITE_DONE || columns.empty())
+        return std::nullopt;
     return columns;
 }
 

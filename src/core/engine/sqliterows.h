@@ -50,5 +50,12 @@ struct SqliteResultColumn
 // of its own, or where SQLite cannot prepare the statement (the driver then tells why).
 std::optional<std::vector<SqliteResultColumn>> sqliteDescribe(const QSqlDatabase &db,
                                                               const QString &statement);
+// The columns of "SELECT * FROM `table`" as sqliteDescribe gives them, read from the table's
+// definition in SQLite's schema in memory without preparing that statement (whose every column
+// SQLite would compile); the table named as given. Nullopt where the driver keeps an SQLite of
+// its own, where `table` is no table (a view, none), and where it has a hidden or generated
+// column, which the star does not take as the definition lists it.
+std::optional<std::vector<SqliteResultColumn>> sqliteDescribeTable(const QSqlDatabase &db,
+                                                                   const QString &table);
 
 } // namespace zorvu::core
