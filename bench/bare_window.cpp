@@ -9,10 +9,11 @@
 //   theme <name> <folder>              the icon theme and where it lies
 //   title <text>                       the main window's title
 //   splash <logo file> <text>          the splash
-//   menu <caption>                     a menu of the bar
-//   tool <picture> <text>              a toolbar button; an empty picture and text: a separator
+//   menu <caption> <enabled>           a menu of the bar (0: greyed)
+//   tool <picture> <text> <enabled>    a toolbar button (0: disabled); an empty picture and
+//                                      text: a separator
 //   statusfont <family> <points>       the status bar's font
-//   panel <picture> <text> <visible>   a status panel
+//   panel <picture> <text> <visible> <centred>   a status panel
 
 #include <QApplication>
 #include <QEvent>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPainter>
@@ -149,13 +151,15 @@ int main(int argc, char *argv[])
         } else if (kind == u"title") {
             mainWindow().setWindowTitle(f.value(1));
         } else if (kind == u"menu") {
-            mainWindow().menuBar()->addMenu(f.value(1));
+            QMenu *menu = mainWindow().menuBar()->addMenu(f.value(1));
+            menu->menuAction()->setEnabled(f.value(2) != u"0");
         } else if (kind == u"tool") {
             mainWindow();
             if (f.value(1).isEmpty() && f.value(2).isEmpty())
                 toolbar->addSeparator();
             else
-                toolbar->addAction(QIcon::fromTheme(f.value(1)), f.value(2));
+                toolbar->addAction(QIcon::fromTheme(f.value(1)), f.value(2))
+                    ->setEnabled(f.value(3) != u"0");
         } else if (kind == u"statusfont") {
             QFont font(f.value(1));
             font.setPointSizeF(f.value(2).toDouble());
@@ -166,6 +170,8 @@ int main(int argc, char *argv[])
             auto *panel = new PictureLabel(QIcon::fromTheme(f.value(1)), f.value(2));
             panel->setFrameShape(QFrame::Panel);
             panel->setFrameShadow(QFrame::Sunken);
+            if (f.value(4) == u"1")
+                panel->setAlignment(Qt::AlignCenter);
             panel->setVisible(f.value(3) == u"1");
             mainWindow().statusBar()->addWidget(panel);
         }

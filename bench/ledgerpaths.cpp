@@ -271,7 +271,8 @@ void measurePartnerList(Engine &e, const LedgerSizes &sizes)
     };
     const QString count = thousands(sizes.partners);
 
-    // Opened as the window opens it, its descriptions dropped as in a session just begun.
+    // Opened as the window opens it, its descriptions dropped as in a session just begun: its
+    // first screen, read before the list counts its rows, beside the bare first screen.
     {
         const auto times = alternate(
             [&] {
@@ -279,24 +280,21 @@ void measurePartnerList(Engine &e, const LedgerSizes &sizes)
                 return open(list, all) && firstScreen(list);
             },
             [&] {
-                QSqlQuery q(e.db->Connection());
-                if (!q.exec(u"SELECT COUNT(*) FROM PART"_s) || !q.next() ||
-                    q.value(0).toInt() != sizes.partners)
-                    return false;
                 return bareRead(*e.db, u"SELECT * FROM PART ORDER BY PART_SIF"_s + limit) ==
                        ScreenRows;
             },
             [&] { core::forgetDescriptions(e.db->Connection()); });
-        const QString what = u"first opening in a session, partner list of %1"_s.arg(count);
+        const QString what = u"first screen, first in a session, partners %1"_s.arg(count);
         if (times)
-            line(e, what, times->first, times->second, "ms", "count + LIMIT 40", 2);
+            line(e, what, times->first, times->second, "ms", "LIMIT 40", 2);
         else
             failed(e, what);
     }
     // The same list until its number of rows is known: the count the grid runs after its first
-    // paint, beside the bare count and first screen.
+    // paint, beside the bare count and first screen. The first opening's whole job, as the
+    // travel register's (which counts before its last rows) is measured; `goal` 0: a note.
     const auto untilCounted = [&](const partners::BoundStatement &statement, const QString &what,
-                                  bool forget) {
+                                  bool forget, double goal) {
         const auto times = alternate(
             [&] {
                 Recordset list;
@@ -315,12 +313,14 @@ void measurePartnerList(Engine &e, const LedgerSizes &sizes)
                 if (forget)
                     core::forgetDescriptions(e.db->Connection());
             });
-        if (times)
+        if (times && goal > 0)
+            line(e, what, times->first, times->second, "ms", "count + LIMIT 40", goal);
+        else if (times)
             note(e, what, times->first, times->second, "ms", "count + LIMIT 40");
         else
             failed(e, what);
     };
-    untilCounted(all, u"the same until counted"_s, true);
+    untilCounted(all, u"first opening in a session, partners %1, counted"_s.arg(count), true, 2);
     // The name filter typed into the open list: the list opens anew on its statement.
     {
         const auto times = alternate(
@@ -335,7 +335,7 @@ void measurePartnerList(Engine &e, const LedgerSizes &sizes)
         else
             failed(e, what);
     }
-    untilCounted(filtered, u"the name filter until counted"_s, false);
+    untilCounted(filtered, u"the name filter until counted"_s, false, 0);
     // A click on the name's heading of the open list.
     {
         std::unique_ptr<Recordset> list;

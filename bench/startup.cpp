@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -51,8 +52,9 @@ bool startupRun(const QString &program, const QString &home, const QStringList &
 }
 
 // The visible work of the program's way to its first paint, for the bare window to do in plain
-// Qt: the program's font and icon theme, its splash, title, menu bar (the bar's menus: their
-// items are made after the paint), toolbar and status panels with the texts they start with.
+// Qt: the program's font and icon theme, its splash, title, menu bar (the bar's menus shown with
+// no company open: their items are made after the paint), toolbar and status panels with the
+// texts they start with.
 bool writeSameWork(const QString &path)
 {
     QStringList lines;
@@ -65,21 +67,41 @@ bool writeSameWork(const QString &path)
     add({u"splash"_s, QDir(core::resourcesFolder()).filePath(u"zorvu-logo.svg"_s),
          core::programTitle()});
     add({u"title"_s, core::titleWithVersion()});
+    // The program starts with no company open: the menus that need one are hidden or greyed.
+    const auto companyMenu = [](const QString &name) -> const core::CompanyMenu * {
+        for (const core::CompanyMenu &menu : core::companyMenus())
+            if (menu.name == name)
+                return &menu;
+        return nullptr;
+    };
     for (const core::MenuCommand &menu : core::mainMenuCommands()) {
-        if (menu.parent.isEmpty() && !menu.isSeparator() &&
-            menu.target.action == core::CommandAction::None)
-            add({u"menu"_s, menu.caption});
+        if (!menu.parent.isEmpty() || menu.isSeparator() ||
+            menu.target.action != core::CommandAction::None)
+            continue;
+        const core::CompanyMenu *needsCompany = companyMenu(menu.name);
+        if (needsCompany && !needsCompany->disableOnly)
+            continue;
+        add({u"menu"_s, menu.caption, needsCompany ? u"0"_s : u"1"_s});
     }
+    // A button without a function is shown disabled.
     for (const core::ToolbarCommand &button : core::toolbarCommands())
-        add({u"tool"_s, core::commandIconName(button.key), button.text});
+        add({u"tool"_s, core::commandIconName(button.key), button.text,
+             button.target.action == core::CommandAction::NoFunction ? u"0"_s : u"1"_s});
     add({u"statusfont"_s, u"Tahoma"_s, u"10"_s});
     const QDateTime now = QDateTime::currentDateTime();
+    // The texts the panels show with no company open: the company's empty name, year and
+    // calendar as the panels frame them.
+    const QHash<QString, QString> noCompany = {
+        {u"nf"_s, QString()}, {u"tg"_s, u"][-"_s}, {u"rk"_s, u"-"_s}, {u"us"_s, QString()}};
     for (const core::StatusPanelDef &panel : core::statusPanelDefs()) {
         const QString key = QString::fromUtf16(panel.key);
         const QString text = key == u"td"_s   ? now.toString(u"dd.MM.yyyy"_s)
                              : key == u"tv"_s ? now.toString(u"HH:mm"_s)
-                                              : QString();
-        add({u"panel"_s, core::commandIconName(key), text, panel.visible ? u"1"_s : u"0"_s});
+                             : noCompany.contains(key)
+                                 ? core::statusPanelText(key, noCompany.value(key))
+                                 : QString();
+        add({u"panel"_s, core::commandIconName(key), text, panel.visible ? u"1"_s : u"0"_s,
+             panel.centred ? u"1"_s : u"0"_s});
     }
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(lines.join(u'\n').toUtf8()) > 0;
