@@ -134,8 +134,10 @@ void measureStartup()
             alternate([&] { return startupRun(program, kept.path()); },
                       [&] { return startupRun(bare, bareHome.path(), {description}); });
         if (same)
-            line(none, u"the same, vs a plain-Qt window doing the same visible work"_s, same->first,
-                 same->second, "ms", "plain-Qt same window", 1.5);
+            // The goal stands against the bare window; this line says what of the gap is the
+            // program's own.
+            note(none, u"the same, vs a plain-Qt window doing the same visible work"_s, same->first,
+                 same->second, "ms", "plain-Qt same window");
         else
             failed(none, u"start-up vs the same window in plain Qt"_s);
         const auto floor =
