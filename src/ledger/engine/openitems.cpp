@@ -361,8 +361,9 @@ public:
     }
 
     // A line of the fields `f` gives by LineColumn (text, dateTime, money and value as a
-    // ReadRow gives them).
-    template <typename Fields> bool lineOf(const Fields &f, bool convert, Line &l)
+    // ReadRow gives them); `ans`, when given, is the partner code already read from them.
+    template <typename Fields>
+    bool lineOf(const Fields &f, bool convert, Line &l, const QString *ans = nullptr)
     {
         const auto trimmedText = [&](LineColumn c) { return f.text(c).trimmed(); };
         const auto date = [&](LineColumn c) {
@@ -372,7 +373,7 @@ public:
         const QDateTime posted = f.dateTime(LDat);
         l.isp = trimmedText(LIsp);
         l.kon = trimmedText(LKon);
-        l.ans = trimmedText(LAns);
+        l.ans = ans ? ans->trimmed() : trimmedText(LAns);
         l.rtv = trimmedText(LRtv);
         l.rac = trimmedText(LRac);
         l.kom = trimmedText(LKom);
@@ -420,17 +421,18 @@ public:
         const QString table = u"FPGP"_s + QString::number(year);
         if (previous && !m_db.DatabaseTable_Exist(table))
             return true;
-        return readEach(u"SELECT "_s + lineColumns + u" FROM "_s + table + u" WHERE "_s +
-                            conditions.join(u" AND "_s) + u" ORDER BY FPGP_DAT, AUTOID"_s,
-                        params, previous && conversion, [&lines](Line &&l, const QString &) {
-                            lines.push_back(std::move(l));
-                            return true;
-                        });
+        return readEach(
+            u"SELECT "_s + lineColumns + u" FROM "_s + table + u" WHERE "_s +
+                conditions.join(u" AND "_s) + u" ORDER BY FPGP_DAT, AUTOID"_s,
+            params, previous && conversion,
+            [&lines](const QString &, const auto &build) { return build(lines.emplace_back()); });
     }
 
-    // The lines of a statement's rows, each handed to `take` with the stored partner code as
-    // it is read (no value: empty), none held; false with `failure` when the read or `take` failed.
-    // A line's `id` is its AUTOID where the statement reads it.
+    // The lines of a statement's rows, none held: each row is handed to `take` with the stored
+    // partner code as it is read (no value: empty) and what makes its line, `build(Line &)`,
+    // which fills the line where it is to stay and is false with `failure` when the line is
+    // not sound. False with `failure` when the read or `take` failed. A line's `id` is its
+    // AUTOID where the statement reads it.
     template <typename Take>
     bool readEach(const QString &statement, const QVariantList &params, bool convert,
                   const Take &take)
@@ -446,12 +448,15 @@ public:
                 located = true;
             }
             const ReadLineFields fields{row, at};
-            Line l;
-            if (!lineOf(fields, convert, l))
-                return false;
-            if (idAt >= 0)
-                l.id = row.value(idAt).toLongLong();
-            return take(std::move(l), fields.text(LAns));
+            const QString stored = fields.text(LAns);
+            const auto build = [&](Line &l) {
+                if (!lineOf(fields, convert, l, &stored))
+                    return false;
+                if (idAt >= 0)
+                    l.id = row.value(idAt).toLongLong();
+                return true;
+            };
+            return take(stored, build);
         });
         if (!read && !failure)
             return fail(core::recordsetFailure(rs.lastError(), OpenItemsFailureText));
@@ -751,14 +756,34 @@ public:
         items = std::move(kept);
     }
 
+    // By the first date, then the invoice number without regard to case; rows alike keep their
+    // order. Each row's date and number are taken out of it once, and each row moved once.
     void sortResult()
     {
         const Fost first = m_settings.DcfgFinFostSort == 2 ? Val : Dvo;
-        std::stable_sort(items.begin(), items.end(), [first](const Item &a, const Item &b) {
-            if (a.date(first) != b.date(first))
-                return a.date(first) < b.date(first);
-            return QString::compare(a.text(Rac), b.text(Rac), Qt::CaseInsensitive) < 0;
-        });
+        struct Key
+        {
+            qint64 day;
+            QString rac;
+            std::size_t at;
+        };
+        std::vector<Key> keys;
+        keys.reserve(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i)
+            keys.push_back({items[i].date(first).toJulianDay(), items[i].text(Rac), i});
+        const auto before = [](const Key &a, const Key &b) {
+            if (a.day != b.day)
+                return a.day < b.day;
+            return QString::compare(a.rac, b.rac, Qt::CaseInsensitive) < 0;
+        };
+        if (std::is_sorted(keys.begin(), keys.end(), before))
+            return;
+        std::stable_sort(keys.begin(), keys.end(), before);
+        std::vector<Item> sorted;
+        sorted.reserve(items.size());
+        for (const Key &key : keys)
+            sorted.push_back(std::move(items[key.at]));
+        items = std::move(sorted);
     }
 
     void roundConverted()
@@ -945,22 +970,28 @@ public:
             // place's share of the codes.
             const std::size_t first = std::size_t(from);
             const std::size_t end = first + std::size_t(codes.size());
-            const bool read = m_calc.readEach(
-                sql, params, previous && m_calc.conversion, [&](Line &&l, const QString &stored) {
-                    const std::vector<std::size_t> *owners = ownersOf(stored);
-                    if (!owners)
-                        return true;
-                    std::size_t last = end;
-                    for (const std::size_t owner : *owners)
-                        if (owner >= first && owner < end) {
-                            if (last != end)
-                                lines[last].push_back(l);
-                            last = owner;
-                        }
-                    if (last != end)
-                        lines[last].push_back(std::move(l));
-                    return true;
-                });
+            // A line is made once, in the lines of its first place; a code given twice gets a
+            // copy at its other places. A line no place takes is still made, and must be sound.
+            Line unowned;
+            const bool read =
+                m_calc.readEach(sql, params, previous && m_calc.conversion,
+                                [&](const QString &stored, const auto &build) {
+                                    const std::vector<std::size_t> *owners = ownersOf(stored);
+                                    std::size_t made = end;
+                                    if (owners)
+                                        for (const std::size_t owner : *owners) {
+                                            if (owner < first || owner >= end)
+                                                continue;
+                                            if (made == end) {
+                                                if (!build(lines[owner].emplace_back()))
+                                                    return false;
+                                                made = owner;
+                                            } else {
+                                                lines[owner].push_back(lines[made].back());
+                                            }
+                                        }
+                                    return made != end || build(unowned);
+                                });
             if (!read)
                 return false;
         }
