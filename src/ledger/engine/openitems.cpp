@@ -191,15 +191,50 @@ private:
     core::RowValues m_values;
 };
 
+// The amounts a row sums, by their place in Item::amounts.
+constexpr std::array<Fost, 8> amountFields{Dug, Pot, Ddug, Dpot, Irac, Ipla, Dirac, Dipla};
+
+constexpr int amountSlot(Fost f)
+{
+    for (std::size_t s = 0; s < amountFields.size(); ++s)
+        if (amountFields[s] == f)
+            return int(s);
+    return -1;
+}
+
 struct Item
 {
     ItemValues v;
+    // The amounts set while the rows are merged and netted, held as amounts (a bit of `held`
+    // each) and put into the values once, by `putAmounts`, as the rows are written.
+    std::array<Money, amountFields.size()> amounts{};
+    std::uint8_t held = 0;
 
     Money money(Fost f) const
     {
+        const int s = amountSlot(f);
+        if (s >= 0 && (held >> s & 1u) != 0)
+            return amounts[std::size_t(s)];
         return v[f].metaType() == QMetaType::fromType<Money>() ? v[f].value<Money>() : Money();
     }
-    void setMoney(Fost f, Money m) { v[f] = QVariant::fromValue(m); }
+    void setMoney(Fost f, Money m)
+    {
+        const int s = amountSlot(f);
+        if (s < 0) {
+            v[f] = QVariant::fromValue(m);
+            return;
+        }
+        amounts[std::size_t(s)] = m;
+        held = std::uint8_t(held | 1u << s);
+    }
+    // The held amounts into the values.
+    void putAmounts()
+    {
+        for (std::size_t s = 0; s < amountFields.size(); ++s)
+            if ((held >> s & 1u) != 0)
+                v[amountFields[s]] = QVariant::fromValue(amounts[s]);
+        held = 0;
+    }
     QString text(Fost f) const { return v[f].toString(); }
     int kind() const { return v[Vpr].isNull() ? -1 : v[Vpr].toInt(); }
     QDate date(Fost f) const
@@ -859,6 +894,7 @@ bool writeWorkSet(core::Recordset &workSet, const std::array<int, FostCount> &co
     std::vector<core::RowValues> rows;
     rows.reserve(items.size());
     for (Item &item : items) {
+        item.putAmounts();
         if (fieldsInOrder) {
             rows.push_back(item.v.takeRow());
             continue;
