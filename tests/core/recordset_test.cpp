@@ -900,16 +900,26 @@ TEST_P(RecordsetOnEngine, reads_run_and_described_without_the_driver_equal_the_d
     const QList<RecordsetField> star = driverFields(u"SELECT * FROM TSTAR WHERE 1 = 0"_s);
     if (server()) {
         EXPECT_FALSE(unrun);
-        EXPECT_FALSE(db.dialect().describeTable(db.Connection(), u"TSTAR"_s));
+        EXPECT_FALSE(db.dialect().describeTable(db.Connection(), u"TSTAR"_s, nullptr));
     } else {
         expectSame(unrun, expected);
         EXPECT_FALSE(db.dialect().describeUnrun(db.Connection(), u"SELECT * FROM NEMA"_s));
-        expectSame(db.dialect().describeTable(db.Connection(), u"tStar"_s), star);
-        expectSame(db.dialect().describeTable(db.Connection(), u"TRUN"_s),
+        expectSame(db.dialect().describeTable(db.Connection(), u"tStar"_s, nullptr), star);
+        // The stamp read with the columns is the one read on its own.
+        QString stamp;
+        expectSame(db.dialect().describeTable(db.Connection(), u"tStar"_s, &stamp), star);
+        EXPECT_FALSE(stamp.isEmpty());
+        EXPECT_EQ(stamp, db.dialect().structureStamp(db.Connection(), u"TSTAR"_s));
+        expectSame(db.dialect().describeTable(db.Connection(), u"TRUN"_s, &stamp),
                    driverFields(u"SELECT * FROM TRUN WHERE 1 = 0"_s));
+        EXPECT_EQ(stamp, db.dialect().structureStamp(db.Connection(), u"TRUN"_s));
         run(u"CREATE TABLE TGEN (A integer, B integer GENERATED ALWAYS AS (A + 1))"_s);
-        for (const QString &table : {u"VTRUN"_s, u"TGEN"_s, u"NEMA"_s})
-            EXPECT_FALSE(db.dialect().describeTable(db.Connection(), table)) << table.toStdString();
+        for (const QString &table : {u"VTRUN"_s, u"TGEN"_s, u"NEMA"_s}) {
+            stamp = u"unchanged"_s;
+            EXPECT_FALSE(db.dialect().describeTable(db.Connection(), table, &stamp))
+                << table.toStdString();
+            EXPECT_EQ(stamp, u"unchanged"_s) << table.toStdString();
+        }
     }
     // A list over every column of the table reads its rows as the driver describes them.
     run(u"INSERT INTO TSTAR (X, \"Y z\", IZN, DAT) VALUES (?, ?, ?, ?)"_s,

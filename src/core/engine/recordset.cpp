@@ -728,8 +728,9 @@ bool Recordset::describeStatement(QList<RecordsetField> *fields, bool stampLater
     SessionDescriptions &kept = SessionDescriptions::of(d->db);
     QString stamp;
     const auto select = oneTableSelect(d->statement);
+    const SessionDescriptions::Statement *known = nullptr;
     if (select) {
-        const SessionDescriptions::Statement *known = kept.statement(d->statement);
+        known = kept.statement(d->statement);
         if (known && known->stamp.isEmpty())
             known = nullptr; // described for a whole read: its structure was never stamped
         if (known && stampLater) {
@@ -740,13 +741,22 @@ bool Recordset::describeStatement(QList<RecordsetField> *fields, bool stampLater
             d->uniqueKeys = known->uniqueKeys;
             return true;
         }
+    }
+    // Every column of one table, where the engine reads while it queries: the table's definition
+    // tells them, and the statement is compiled only where its rows are read. Described for the
+    // first time, the table's stamp is read with them.
+    const bool fromTable = select && select->columns == u"*"_s && d->dialect->queriesWhileReading();
+    const bool stampWithTable = fromTable && !known;
+    if (select && !stampWithTable) {
         stamp = d->dialect->structureStamp(d->db, select->table);
         if (known && !stamp.isEmpty() && known->stamp == stamp) {
             *fields = known->fields;
             d->uniqueKeys = known->uniqueKeys;
             return true;
         }
-        // Described anew under the stamp just taken: the table's columns are read again too.
+    }
+    if (select) {
+        // Described anew under the stamp taken: the table's columns are read again too.
         kept.forgetTable(select->table.toUpper());
         // A statement prepared on the table as it was described before may read it so.
         if (known)
@@ -756,14 +766,13 @@ bool Recordset::describeStatement(QList<RecordsetField> *fields, bool stampLater
     // them without running the statement.
     QByteArray shape;
     std::optional<QList<RecordsetField>> unrun;
-    if (d->dialect->queriesWhileReading()) {
-        // Every column of one table: the table's definition tells them, and the statement is
-        // compiled only where its rows are read.
-        if (select && select->columns == u"*"_s)
-            unrun = d->dialect->describeTable(d->db, select->table);
-        if (!unrun)
-            unrun = d->dialect->describeUnrun(d->db, descriptionStatement(d->statement, select));
+    if (fromTable) {
+        unrun = d->dialect->describeTable(d->db, select->table, stampWithTable ? &stamp : nullptr);
+        if (!unrun && stampWithTable)
+            stamp = d->dialect->structureStamp(d->db, select->table);
     }
+    if (!unrun && d->dialect->queriesWhileReading())
+        unrun = d->dialect->describeUnrun(d->db, descriptionStatement(d->statement, select));
     if (unrun && !unrun->isEmpty()) {
         *fields = *unrun;
     } else {

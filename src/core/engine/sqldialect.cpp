@@ -207,8 +207,8 @@ std::optional<QList<RecordsetField>> SqlDialect::describeUnrun(QSqlDatabase &,
     return std::nullopt;
 }
 
-std::optional<QList<RecordsetField>> SqlDialect::describeTable(QSqlDatabase &,
-                                                               const QString &) const
+std::optional<QList<RecordsetField>> SqlDialect::describeTable(QSqlDatabase &, const QString &,
+                                                               QString *) const
 {
     return std::nullopt;
 }

@@ -168,8 +168,10 @@ public:
                                                                const QString &statement) const;
     // The fields of "SELECT * FROM `table`" as describeUnrun gives them, read from the table's
     // own definition without that statement; nullopt where the engine cannot tell them so.
-    virtual std::optional<QList<RecordsetField>> describeTable(QSqlDatabase &db,
-                                                               const QString &table) const;
+    // Where `stamp` is given and the fields are told, it is set to structureStamp(db, table)
+    // as read in the same statement.
+    virtual std::optional<QList<RecordsetField>>
+    describeTable(QSqlDatabase &db, const QString &table, QString *stamp) const;
     // Runs `reads` at one moment of the database, the server working on all but the first
     // while the first's rows are read here. The second is the long one (a count): where the
     // server takes a second link, it runs on that link beside the first. Each statement's rows

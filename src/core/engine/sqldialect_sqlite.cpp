@@ -409,8 +409,8 @@ public:
 
     std::optional<QList<RecordsetField>> describeUnrun(QSqlDatabase &,
                                                        const QString &statement) const override;
-    std::optional<QList<RecordsetField>> describeTable(QSqlDatabase &db,
-                                                       const QString &table) const override;
+    std::optional<QList<RecordsetField>> describeTable(QSqlDatabase &db, const QString &table,
+                                                       QString *stamp) const override;
     static QList<RecordsetField>
     fieldsOfDescribed(const std::vector<SqliteResultColumn> &described);
 
@@ -560,12 +560,19 @@ std::optional<QList<RecordsetField>> FileDialect::describeUnrun(QSqlDatabase &db
     return fieldsOfDescribed(*described);
 }
 
-std::optional<QList<RecordsetField>> FileDialect::describeTable(QSqlDatabase &db,
-                                                                const QString &table) const
+std::optional<QList<RecordsetField>>
+FileDialect::describeTable(QSqlDatabase &db, const QString &table, QString *stamp) const
 {
-    const auto described = sqliteDescribeTable(db, table);
+    // The stamp read beside the columns where its only parameter is the table's name.
+    QVariantList binds;
+    const QString stampColumn = stamp ? structureStampColumn(table, &binds) : QString();
+    const bool together = binds.size() == 1 && binds.front() == QVariant(table);
+    const auto described = together ? sqliteDescribeTable(db, table, stampColumn, stamp)
+                                    : sqliteDescribeTable(db, table);
     if (!described)
         return std::nullopt;
+    if (stamp && !together)
+        *stamp = structureStamp(db, table);
     return fieldsOfDescribed(*described);
 }
 

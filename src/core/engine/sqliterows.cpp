@@ -596,7 +596,9 @@ std::optional<std::vector<SqliteResultColumn>> sqliteDescribe(const QSqlDatabase
 }
 
 std::optional<std::vector<SqliteResultColumn>> sqliteDescribeTable(const QSqlDatabase &db,
-                                                                   const QString &table)
+                                                                   const QString &table,
+                                                                   const QString &stampColumn,
+                                                                   QString *stamp)
 {
     sqlite3 *connection = sharedConnection(db);
     if (!connection)
@@ -607,33 +609,47 @@ std::optional<std::vector<SqliteResultColumn>> sqliteDescribeTable(const QSqlDat
     if (sqlite3_table_column_metadata(connection, nullptr, name.constData(), nullptr, nullptr,
                                       nullptr, nullptr, nullptr, nullptr) != SQLITE_OK)
         return std::nullopt;
-    // The extended list shows the hidden and generated columns that table_info leaves out.
-    const QByteArray pragma = "PRAGMA table_xinfo(" + quotedName(name.constData()) + ')';
+    // The extended list shows the hidden and generated columns that table_info leaves out. The
+    // stamp comes first, so that its one parameter is the first, the table's name.
+    const bool stamping = stamp && !stampColumn.isEmpty();
+    const int first = stamping ? 1 : 0;
+    const QByteArray sql = "SELECT " + (stamping ? stampColumn.toUtf8() + ", " : QByteArray()) +
+                           "name, type, \"notnull\", hidden FROM pragma_table_xinfo(?1)";
     sqlite3_stmt *prepared = nullptr;
     const int result =
-        sqlite3_prepare_v2(connection, pragma.constData(), int(pragma.size()), &prepared, nullptr);
+        sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &prepared, nullptr);
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> held(prepared, &sqlite3_finalize);
-    if (result != SQLITE_OK || !prepared)
+    if (result != SQLITE_OK || !prepared ||
+        sqlite3_bind_text(prepared, 1, name.constData(), int(name.size()), SQLITE_STATIC) !=
+            SQLITE_OK)
         return std::nullopt;
+    const QString tableName = namedAsDriver(name.constData());
+    QString stamped;
     std::vector<SqliteResultColumn> columns;
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(prepared)) == SQLITE_ROW) {
-        if (sqlite3_column_int(prepared, 6) != 0)
+        if (sqlite3_column_int(prepared, first + 3) != 0)
             return std::nullopt;
-        const auto *column = reinterpret_cast<const char *>(sqlite3_column_text(prepared, 1));
-        const auto *type = reinterpret_cast<const char *>(sqlite3_column_text(prepared, 2));
+        const auto *column =
+            reinterpret_cast<const char *>(sqlite3_column_text(prepared, first + 0));
+        const auto *type = reinterpret_cast<const char *>(sqlite3_column_text(prepared, first + 1));
         SqliteResultColumn described;
         described.name = namedAsDriver(column);
-        described.table = namedAsDriver(name.constData());
+        described.table = tableName;
         // SQLite gives a column declared without a type no declared type at all.
         if (type && *type)
             described.declaredType = QString::fromUtf8(type);
-        described.stored =
-            SqliteColumn{QString::fromUtf8(type ? type : ""), sqlite3_column_int(prepared, 3) != 0};
+        described.stored = SqliteColumn{QString::fromUtf8(type ? type : ""),
+                                        sqlite3_column_int(prepared, first + 2) != 0};
+        if (stamping && columns.empty())
+            stamped =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(prepared, 0)));
         columns.push_back(std::move(described));
     }
     if (step != SQLITE_DONE || columns.empty())
         return std::nullopt;
+    if (stamping)
+        *stamp = stamped;
     return columns;
 }
 

@@ -54,8 +54,12 @@ std::optional<std::vector<SqliteResultColumn>> sqliteDescribe(const QSqlDatabase
 // definition in SQLite's schema in memory without preparing that statement (whose every column
 // SQLite would compile); the table named as given. Nullopt where the driver keeps an SQLite of
 // its own, where `table` is no table (a view, none), and where it has a hidden or generated
-// column, which the star does not take as the definition lists it.
+// column, which the star does not take as the definition lists it. Where `stampColumn` (an
+// expression whose one parameter is the table's name, SqlDialect::structureStampColumn) and
+// `stamp` are given, the same statement reads its value into `stamp` as the columns are told.
 std::optional<std::vector<SqliteResultColumn>> sqliteDescribeTable(const QSqlDatabase &db,
-                                                                   const QString &table);
+                                                                   const QString &table,
+                                                                   const QString &stampColumn = {},
+                                                                   QString *stamp = nullptr);
 
 } // namespace zorvu::core
