@@ -1,8 +1,9 @@
 // Every entry of the entry registry opens its form as a user would meet it: each control the
 // form places shows inside its parent and the window, each caption fits at the program's font,
-// each input shows the widest value it holds whole, and Esc closes the form without a message. With
-// ZORVU_GALLERY_DIR set the check also draws every form, page by page, into PNG files there (the
-// gallery).
+// each input shows the widest value it holds whole, and Esc closes the form without a message; the
+// message dialog shows a short, a wrapped and a scrolled text legibly. With ZORVU_GALLERY_DIR set
+// the check also draws every form, page by page, and the message dialog into PNG files there
+// (the gallery).
 
 #include <admin/forms/adminentries.h>
 
@@ -26,6 +27,7 @@
 #include <company/forms/companyentries.h>
 
 #include <report/forms/reportentries.h>
+#include <report/forms/reportpreview.h>
 
 #include <schema/engine/tabledefinition.h>
 #include <schema/engine/tableregistry.h>
@@ -45,9 +47,11 @@
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/sylibclsmsg.h>
 #include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 #include <core/forms/mainzorvu.h>
+#include <core/forms/sylibfrmmsg.h>
 
 #include <support/paramname.h>
 #include <support/testsupport.h>
@@ -65,6 +69,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +78,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -86,6 +92,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -93,6 +100,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -1652,7 +1660,7 @@ TEST_P(FormCheck, shows_every_input_and_caption_and_closes_on_esc)
         u"%1-%2x%3"_s.arg(c.via ? formName : entry).arg(size.width).arg(size.height);
     QStringList problems;
     bool closed = false;
-    const auto check = [&](QWidget *form) {
+    const auto checkNow = [&](QWidget *form) {
         QApplication::setActiveWindow(form);
         FormChecker checker(form, entry, galleryName, QSize(size.width, size.height));
         checker.run();
@@ -1668,6 +1676,18 @@ TEST_P(FormCheck, shows_every_input_and_caption_and_closes_on_esc)
         closed = !open || !open->isVisible();
         if (!closed)
             open->close();
+    };
+    // A print builds its document as its window comes up, and Esc meanwhile stops the building,
+    // not the window: the check, as a user, waits for the finished pages. The window may show
+    // while the building still runs events, so the check waits outside it.
+    std::function<void(QWidget *)> check = [&](QWidget *form) {
+        const QList<report::ReportPreview *> previews = form->findChildren<report::ReportPreview *>();
+        if (std::any_of(previews.begin(), previews.end(),
+                        [](report::ReportPreview *p) { return p->document().isGenerating(); })) {
+            QTimer::singleShot(20, form, [&check, form] { check(form); });
+            return;
+        }
+        checkNow(form);
     };
     constexpr std::chrono::milliseconds deadline(15000);
     if (c.via) {
@@ -1719,6 +1739,105 @@ INSTANTIATE_TEST_SUITE_P(Entries, FormCheck,
                              const FormCase &c = std::get<0>(info.param);
                              return test::caseName(info, c.via ? c.form : c.entry,
                                                    u"%1x%2"_s.arg(size.width).arg(size.height));
+                         });
+
+// A message is read before it is answered: the dialog shows a short text, one too wide for the
+// screen (wrapped) and one too tall for it (scrolled) on a background its text reads against.
+struct MessageLook
+{
+    const char16_t *name;
+    QString prompt;
+};
+
+std::vector<MessageLook> messageLooks()
+{
+    return {
+        {u"short", u"Šifra partnera nije upisana!"_s},
+        {u"wide",
+         u"Vraćanje kopije zamijenit će podatke firme: "_s +
+             QStringList(30, u"svi podaci upisani nakon kopije bit će izgubljeni"_s).join(u"; "_s)},
+        {u"tall", QStringList(120, u"Redak poruke koji se mora moći pročitati"_s).join(u'\n')},
+    };
+}
+
+void PrintTo(const MessageLook &look, std::ostream *out)
+{
+    *out << QString::fromUtf16(look.name).toStdString();
+}
+
+class MessageDialogLook : public ::testing::TestWithParam<MessageLook>
+{};
+
+TEST_P(MessageDialogLook, shows_its_text_legibly_on_its_own_background)
+{
+    const MessageLook &look = GetParam();
+    test::TestServices services;
+    core::applyProgramFont();
+    core::setScreenSize(QSize(1070, 670));
+    core::SyLibClsMsg service;
+    core::installMessageDialog(service);
+    QColor textColour;
+    QColor background;
+    int textPixels = 0;
+    int shownPixels = 0;
+    bool scrolls = false;
+    const test::ModalDriver driver(u"SyLibFrmMsg"_s, [&](QWidget *dialog) {
+        QApplication::processEvents();
+        auto *label = dialog->findChild<QLabel *>(u"lbText"_s);
+        auto *area = dialog->findChild<QScrollArea *>(u"lbTextArea"_s);
+        ASSERT_TRUE(label && area);
+        scrolls = area->verticalScrollBar()->isVisible();
+        textColour = label->palette().color(QPalette::Active, label->foregroundRole());
+        const QImage image = dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = image.devicePixelRatio();
+        // What the user sees of the text: the label within the area's viewport.
+        const QRect viewport(area->viewport()->mapTo(dialog, QPoint(0, 0)),
+                             area->viewport()->size());
+        const QRect shown =
+            QRect(label->mapTo(dialog, QPoint(0, 0)), label->size()).intersected(viewport);
+        std::map<QRgb, int> counts;
+        for (int y = int(shown.top() * ratio); y < int((shown.bottom() + 1) * ratio); ++y)
+            for (int x = int(shown.left() * ratio); x < int((shown.right() + 1) * ratio); ++x)
+                ++counts[image.pixel(x, y) | 0xff000000u];
+        int most = 0;
+        for (const auto &[rgb, count] : counts) {
+            shownPixels += count;
+            if (count > most) {
+                most = count;
+                background = QColor(rgb);
+            }
+        }
+        // Glyph stems are drawn in the text colour itself; anti-aliased edges only come near it.
+        for (const auto &[rgb, count] : counts) {
+            const QColor c(rgb);
+            if (qAbs(c.red() - textColour.red()) + qAbs(c.green() - textColour.green()) +
+                    qAbs(c.blue() - textColour.blue()) <=
+                24)
+                textPixels += count;
+        }
+        if (const QString folder = qEnvironmentVariable("ZORVU_GALLERY_DIR"); !folder.isEmpty()) {
+            QDir().mkpath(folder);
+            image.save(QDir(folder).filePath(u"SyLibFrmMsg-%1.png"_s.arg(look.name)));
+        }
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    service.MsgBox(look.prompt, 48, u"Zorvu"_s);
+    core::setScreenSize({});
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(scrolls, QStringView(look.name) == u"tall");
+    ASSERT_GT(shownPixels, 0);
+    // The background is most of what the text area shows; the text is there in its colour and
+    // reads against it.
+    EXPECT_GT(textPixels, 20) << "no pixel of the text colour " << textColour.name().toStdString()
+                              << " on " << background.name().toStdString();
+    EXPECT_LT(textPixels * 2, shownPixels);
+    EXPECT_GE(common::contrastRatio(background, textColour), common::ReadableContrast)
+        << textColour.name().toStdString() << " on " << background.name().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, MessageDialogLook, ::testing::ValuesIn(messageLooks()),
+                         [](const ::testing::TestParamInfo<MessageLook> &info) {
+                             return QString::fromUtf16(info.param.name).toStdString();
                          });
 
 // The table above names every entry the program registers: a new form joins the check.

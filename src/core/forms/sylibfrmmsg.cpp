@@ -69,13 +69,18 @@ SyLibFrmMsg::SyLibFrmMsg(QWidget *parent)
     m_textArea->setFrameShape(QFrame::NoFrame);
     m_textArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textArea->setWidgetResizable(false);
-    m_textArea->viewport()->setAutoFillBackground(false);
-    m_textArea->setAutoFillBackground(false);
+    // The text stands on the dialog's own background: a viewport or label left unpainted shows
+    // whatever the window system had there, black on most, and the text cannot be read.
+    m_textArea->setBackgroundRole(QPalette::Window);
+    m_textArea->viewport()->setBackgroundRole(QPalette::Window);
+    m_textArea->viewport()->setAutoFillBackground(true);
     m_text = new QLabel;
     m_text->setObjectName(u"lbText"_s);
     m_text->setWordWrap(false);
     m_text->setTextFormat(Qt::PlainText);
-    m_text->setAttribute(Qt::WA_TranslucentBackground);
+    m_text->setBackgroundRole(QPalette::Window);
+    m_text->setForegroundRole(QPalette::WindowText);
+    m_text->setAutoFillBackground(true);
     QFont textFont(u"Tahoma"_s);
     textFont.setPointSizeF(11.25);
     m_text->setFont(textFont);
