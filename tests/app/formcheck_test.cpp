@@ -1681,7 +1681,8 @@ TEST_P(FormCheck, shows_every_input_and_caption_and_closes_on_esc)
     // not the window: the check, as a user, waits for the finished pages. The window may show
     // while the building still runs events, so the check waits outside it.
     std::function<void(QWidget *)> check = [&](QWidget *form) {
-        const QList<report::ReportPreview *> previews = form->findChildren<report::ReportPreview *>();
+        const QList<report::ReportPreview *> previews =
+            form->findChildren<report::ReportPreview *>();
         if (std::any_of(previews.begin(), previews.end(),
                         [](report::ReportPreview *p) { return p->document().isGenerating(); })) {
             QTimer::singleShot(20, form, [&check, form] { check(form); });
@@ -1766,7 +1767,8 @@ void PrintTo(const MessageLook &look, std::ostream *out)
 }
 
 class MessageDialogLook : public ::testing::TestWithParam<MessageLook>
-{};
+{
+};
 
 TEST_P(MessageDialogLook, shows_its_text_legibly_on_its_own_background)
 {
