@@ -78,6 +78,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QSqlError>
@@ -1790,7 +1791,12 @@ TEST_P(MessageDialogLook, shows_its_text_legibly_on_its_own_background)
         ASSERT_TRUE(label && area);
         scrolls = area->verticalScrollBar()->isVisible();
         textColour = label->palette().color(QPalette::Active, label->foregroundRole());
-        const QImage image = dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The window as the screen holds it (offscreen or on an X server), not as the widgets
+        // would paint it afresh.
+        const QImage image = dialog->screen()
+                                 ->grabWindow(dialog->winId())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
         const qreal ratio = image.devicePixelRatio();
         // What the user sees of the text: the label within the area's viewport.
         const QRect viewport(area->viewport()->mapTo(dialog, QPoint(0, 0)),
