@@ -124,7 +124,9 @@ TEST(BackupNames, the_recorded_date_reads_in_its_written_and_older_forms)
         {u"31.01.24", u"31.01.2024"},
         {u"31.01.2024.", u"31.01.2024"},
         {u"2024-01-31", u"31.01.2024"},
-        {u"danas", u"danas"},
+        {u"danas", u""},
+        {u"17 Dec 2026", u""},
+        {u"12/17/2026", u""},
         {u"", u""},
     };
     for (const auto &c : cases)
@@ -271,6 +273,49 @@ TEST_P(BackupRestoreTest, the_toolbar_backup_holds_rows_still_in_the_log_and_is_
         closeIfOpen(w);
     });
     trigger(u"mnuFirma_Baza_Backup"_s);
+}
+
+// A company the wizard has just made was never backed up: no date shows. The date a backup
+// records reads back as it was written once the company is read again.
+TEST_P(BackupRestoreTest, a_new_company_shows_no_last_backup_until_one_is_recorded)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's copy";
+    company::NewCompany d;
+    d.header.CompanyNaz = u"Nova d.o.o."_s;
+    d.header.CompanyOib = u"12345678903"_s;
+    d.basePath = home();
+    d.folder = u"Nova"_s;
+    core::SyLibClsCompany made;
+    const company::CompanyCreateOutcome outcome = company::createNewCompany(
+        d, home(), home(), QDateTime(QDate(2024, 1, 30), QTime(9, 0)), made);
+    ASSERT_TRUE(outcome.ok()) << outcome.userText.toStdString() << outcome.detail.toStdString();
+    const QString folder = home() + u"/Nova"_s;
+    core::SyLibClsCompany &current = *services().services().CurrentCompany;
+    ASSERT_TRUE(current.GetFirma(folder, QString()));
+    EXPECT_EQ(current.CompanyBckDate, QString());
+
+    const auto shownDate = [&](const std::function<void(QWidget *)> &more) {
+        QString shown = u"<none>"_s;
+        const ModalDriver dialog(u"sy_dbbck"_s, [&](QWidget *w) {
+            shown = find<QLabel>(w, u"Label_details_bckdate"_s)->text();
+            more(w);
+            closeIfOpen(w);
+        });
+        trigger(u"mnuFirma_Baza_Backup"_s);
+        EXPECT_TRUE(dialog.done());
+        return shown;
+    };
+    EXPECT_EQ(shownDate([](QWidget *w) {
+                  click(w, u"cmdb_start"_s);
+                  EXPECT_EQ(find<QLabel>(w, u"Label_details_bckdate"_s)->text(), u"31.01.2024"_s);
+              }),
+              QString());
+    EXPECT_EQ(prompts(), QStringList{BackupDoneText});
+
+    ASSERT_TRUE(current.GetFirma(folder, QString()));
+    EXPECT_EQ(current.CompanyBckDate, u"31.01.2024"_s);
+    EXPECT_EQ(shownDate([](QWidget *) {}), u"31.01.2024"_s);
 }
 
 TEST_P(BackupRestoreTest, the_zip_box_packs_the_databases_kept_apart_under_their_own_names)

@@ -2,6 +2,7 @@
 // extraction of business years into a new database, as the menu opens them.
 
 #include <admin/engine/databasecompaction.h>
+#include <admin/engine/databasecopy.h>
 #include <admin/engine/databaserestore.h>
 #include <admin/engine/structurecheck.h>
 #include <admin/engine/tablecheck.h>
@@ -33,6 +34,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,6 +51,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -163,9 +168,53 @@ protected:
             QTest::keyClick(w, Qt::Key_Escape);
     }
 
+    // Runs this test again in a child process with `variables` set, which the child's side
+    // reads to run a step on this company until it is killed there.
+    void runChildUntilKilled(const std::vector<std::pair<const char *, QString>> &variables)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto &[name, value] : variables)
+            env.insert(QString::fromLatin1(name), value);
+        child.setProcessEnvironment(env);
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {u"--gtest_filter="_s + QString::fromLatin1(test->test_suite_name()) + u'.' +
+                     QString::fromLatin1(test->name())});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
+            << "the child was not killed: " << child.readAllStandardOutput().toStdString();
+    }
+
     QString m_folder;
     std::unique_ptr<core::mainzorvu> m_window;
 };
+
+// The child's side of a killed run: a test services frame and the company of the parent, its
+// file database in `folder` or, with `catalog`, its catalog on the test server. Ends the
+// child when the company does not open.
+core::SyLibClsDataBase &openParentCompany(test::TestServices &t, const QString &folder,
+                                          const QString &catalog)
+{
+    core::AppServices &app = t.services();
+    app.CompanyDatabase = std::make_unique<core::SyLibClsDataBase>();
+    core::SyLibClsDataBase &db = *app.CompanyDatabase;
+    if (catalog.isEmpty()) {
+        db.DatabasePath = folder;
+        db.DatabaseName = u"VORAK.MDB"_s;
+    } else if (const std::optional<test::PgServer> pg = test::testPgServer()) {
+        db.DatabaseProvider = u"MSSQL"_s;
+        db.DatabaseDataSource = pg->host + u':' + QString::number(pg->port);
+        db.DatabaseInitCatalog = catalog;
+        db.DatabaseUser = pg->user;
+        db.DatabasePass = pg->password;
+    }
+    if (!db.Connection_Open())
+        ::_exit(4);
+    app.CurrentCompany->CompanyPath = folder;
+    app.CurrentCompany->CompanyGod = u"2024"_s;
+    return db;
+}
 
 // ---- the table check
 
@@ -399,9 +448,33 @@ ZORVU_ENGINE_TESTS(TableCheckTest);
 
 // ---- the compaction
 
+// A compaction killed in a child process as it shows the status `at`.
+constexpr char kKillCompactionAt[] = "ZORVU_TEST_KILL_COMPACTION_AT";
+constexpr char kKillCompactionFolder[] = "ZORVU_TEST_KILL_COMPACTION_FOLDER";
+
+[[noreturn]] void compactUntilKilled()
+{
+    test::TestServices t;
+    core::SyLibClsDataBase &db =
+        openParentCompany(t, qEnvironmentVariable(kKillCompactionFolder), QString());
+    const QString at = qEnvironmentVariable(kKillCompactionAt);
+    compactFileDatabase(db, [&at](const QString &status) {
+        if (status == at)
+            ::raise(SIGKILL);
+    });
+    ::_exit(3);
+}
+
 class CompactionTest : public DatabaseToolsTest
 {
 protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsSet(kKillCompactionAt))
+            compactUntilKilled();
+        DatabaseToolsTest::SetUp();
+    }
+
     // Opens the compaction from the menu; `steps` gets the window.
     void openCompaction(const std::function<void(sy_dbcom *)> &steps)
     {
@@ -539,6 +612,66 @@ TEST_P(CompactionTest, a_failed_rename_leaves_the_database_and_the_company_open)
     EXPECT_EQ(count(company(), u"VELIKA"_s), 1);
 }
 
+// Rows still in the write-ahead log count in the size before: the database's data are there,
+// not yet in its file.
+TEST_P(CompactionTest, the_size_before_counts_the_log_and_the_compacted_file_is_smaller)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's compaction";
+    exec(company(), u"PRAGMA wal_autocheckpoint = 0"_s);
+    fillAndEmpty();
+    // About 2 MB of pages, nearly all in the log alone.
+    ASSERT_GT(QFileInfo(file() + u"-wal"_s).size(), 2000000);
+    ASSERT_LT(QFileInfo(file()).size(), 200000);
+    const auto shown = [](QLabel *label) { return label->text().remove(u'.').toLongLong(); };
+    openCompaction([&](sy_dbcom *w) {
+        const qint64 before = shown(child<QLabel>(w, u"label_prije_size"_s));
+        EXPECT_GT(before, 2000000);
+        EXPECT_EQ(before, QFileInfo(file()).size() + QFileInfo(file() + u"-wal"_s).size());
+        click(w, u"cmdb_start"_s);
+        EXPECT_EQ(prompts(), QStringList{CompactionDoneText});
+        const qint64 after = shown(child<QLabel>(w, u"label_nakon_size"_s));
+        EXPECT_GT(after, 0);
+        EXPECT_LT(after, before / 4);
+    });
+    EXPECT_EQ(count(company(), u"VELIKA"_s), 1);
+}
+
+// A compaction killed once its compacted file is made, and one killed while it wrote its
+// safety copy (its partial copy stands): the next run clears both up, compacts, and leaves
+// only the database with its own files and the safety copy.
+TEST_P(CompactionTest, the_next_run_clears_up_after_an_interrupted_one)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's compaction";
+    fillAndEmpty();
+    company().Connection_Close(); // the compaction needs the file alone
+    runChildUntilKilled({{kKillCompactionAt, u"Kopiranje nove baze u tekuću..."_s},
+                         {kKillCompactionFolder, m_folder}});
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(QFileInfo::exists(target())) << "the kill leaves the compacted file";
+    {
+        QFile partial(backup() + u".part-prekinuto"_s);
+        ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+        partial.write("pola kopije");
+    }
+    ASSERT_TRUE(company().Connection_Open());
+    EXPECT_EQ(count(company(), u"VELIKA"_s), 1);
+
+    openCompaction([&](sy_dbcom *w) {
+        click(w, u"cmdb_start"_s);
+        EXPECT_EQ(prompts(), QStringList{CompactionDoneText});
+    });
+    QStringList left = QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &own : {u"VORAK.MDB"_s, u"VORAK.MDB-wal"_s, u"VORAK.MDB-shm"_s,
+                               QFileInfo(core::CompanyLock::lockFilePath(file())).fileName()})
+        left.removeAll(own);
+    EXPECT_EQ(left, QStringList{u"VORAK.BAK"_s});
+    EXPECT_TRUE(checkDatabaseFile(backup()).ok());
+    EXPECT_EQ(count(company(), u"VELIKA"_s), 1);
+}
+
 TEST(CompactionSizes, group_thousands_the_croatian_way)
 {
     EXPECT_EQ(compactionSizeText(12345678), u"12.345.678"_s);
@@ -550,11 +683,38 @@ ZORVU_ENGINE_TESTS(CompactionTest);
 
 // ---- the extraction of business years
 
+// A run killed in a child process: the step to be killed at, and the company it runs on.
+constexpr char kKillExtractionStep[] = "ZORVU_TEST_KILL_EXTRACTION_AT";
+constexpr char kKillExtractionFolder[] = "ZORVU_TEST_KILL_EXTRACTION_FOLDER";
+constexpr char kKillExtractionCatalog[] = "ZORVU_TEST_KILL_EXTRACTION_CATALOG";
+
+// The child's side: opens the parent's company (its folder, or its catalog on the test server)
+// and extracts 2023 with the drop box, killed when the step comes.
+[[noreturn]] void extractUntilKilled()
+{
+    test::TestServices t;
+    const QString folder = qEnvironmentVariable(kKillExtractionFolder);
+    core::SyLibClsDataBase &db =
+        openParentCompany(t, folder, qEnvironmentVariable(kKillExtractionCatalog));
+    t.services().settings.ScfgFinfkon16 = 2023;
+    const int step = qEnvironmentVariableIntValue(kKillExtractionStep);
+    ExtractionEvents events;
+    events.reached = [step](ExtractionStep reached) {
+        if (int(reached) == step)
+            ::raise(SIGKILL);
+    };
+    RunExtraction(db, folder + u"/VORAK2023.MDB"_s, u"2023"_s, u"2023"_s, true, events);
+    // The step never came: the parent sees an ordinary exit and fails.
+    ::_exit(3);
+}
+
 class YearExtractionTest : public DatabaseToolsTest
 {
 protected:
     void SetUp() override
     {
+        if (qEnvironmentVariableIsSet(kKillExtractionStep))
+            extractUntilKilled();
         DatabaseToolsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -688,6 +848,32 @@ protected:
     {
         return company().DatabaseTable_Exist2(company().Connection(), table);
     }
+
+    static QFileDevice::Permissions othersMayRead()
+    {
+        return QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+               QFileDevice::WriteOther;
+    }
+
+    // The files of the company folder whose names begin with `prefix`.
+    QStringList filesBeginning(const QString &prefix) const
+    {
+        return QDir(m_folder).entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System,
+                                        QDir::Name);
+    }
+
+    // Runs this test again in a child process that extracts 2023 with the drop box and is
+    // killed at `step`.
+    void killExtractionAt(ExtractionStep step)
+    {
+        runChildUntilKilled(
+            {{kKillExtractionStep, QString::number(int(step))},
+             {kKillExtractionFolder, m_folder},
+             {kKillExtractionCatalog, server() ? company().DatabaseInitCatalog : QString()}});
+    }
+
+    // The per-year and per-day tables of 2023 the drop box takes from the company.
+    static QStringList droppedWith2023() { return {u"PNAL2023"_s, u"SFRN2023"_s, u"T230105"_s}; }
 };
 
 TEST_P(YearExtractionTest, one_year_goes_into_a_database_of_its_own_once)
@@ -713,10 +899,8 @@ TEST_P(YearExtractionTest, one_year_goes_into_a_database_of_its_own_once)
     ASSERT_EQ(prompts().size(), 1);
     EXPECT_TRUE(prompts().first().endsWith(u"Nastavak?\r\n"_s));
     ASSERT_TRUE(QFileInfo::exists(file));
-    EXPECT_FALSE(QFileInfo(file).permissions() &
-                 (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                  QFileDevice::WriteOther))
-        << "owner-only";
+    EXPECT_EQ(QFileInfo(file).permissions() & othersMayRead(), 0) << "owner-only";
+    EXPECT_EQ(filesBeginning(u"VORAK2023"_s), QStringList{u"VORAK2023.MDB"_s}) << "no lock file";
     const QStringList tables = contents(file);
     // Seeded rows do not stand beside the copied ones.
     EXPECT_TRUE(tables.contains(u"DZEM:"_s + QString::number(countries)))
@@ -827,9 +1011,9 @@ TEST_P(YearExtractionTest, the_administrator_lock_guards_the_window_and_the_drop
     EXPECT_TRUE(dialog.done());
 }
 
-// "&Prekid" in the middle of a table's copy: the run ends after that table, which stays in the
-// company database; the year database holds what was copied and no year settings.
-TEST_P(YearExtractionTest, prekid_during_a_copy_drops_nothing_of_that_table)
+// "&Prekid" in the middle of a table's copy: the run ends after that table; the company keeps
+// every table and no year file or temporary file stays, so the next run goes through.
+TEST_P(YearExtractionTest, prekid_during_a_copy_keeps_the_company_and_leaves_no_file)
 {
     {
         QSqlQuery q(company().Connection());
@@ -843,6 +1027,7 @@ TEST_P(YearExtractionTest, prekid_during_a_copy_drops_nothing_of_that_table)
     const QString file = target(u"VORAK2023.MDB"_s);
     services().answer({core::ResultYes});
     QTimer watcher;
+    QStringList whileRunning;
     const ModalDriver dialog(
         u"sy_exportyear"_s,
         [&](QWidget *w) {
@@ -857,12 +1042,17 @@ TEST_P(YearExtractionTest, prekid_during_a_copy_drops_nothing_of_that_table)
                     child<QLabel>(w, u"label_proc_table"_s)->text() != u"PNAL2023"_s)
                     return;
                 watcher.stop();
+                whileRunning = filesBeginning(u"VORAK2023"_s);
+                for (const QString &name : std::as_const(whileRunning))
+                    EXPECT_EQ(QFileInfo(target(name)).permissions() & othersMayRead(), 0)
+                        << name.toStdString() << " is owner-only while it is written";
                 child<QPushButton>(w, u"cmdb_proc_prekid"_s)->click();
             });
             watcher.start();
             click(w, u"cmdb_krit_uredu"_s);
             const QStringList log = lines(w, u"lbox_proc"_s);
             EXPECT_FALSE(log.contains(u"Kraj."_s));
+            EXPECT_EQ(log.last(), u"Prekinuto: izdvojena baza podataka nije spremljena."_s);
             EXPECT_FALSE(log.contains(u"PNAL2023 - brisanje tabele"_s));
             EXPECT_EQ(child<QPushButton>(w, u"cmdb_proc_prekid"_s)->text(), u"&Kraj/Zatvori"_s);
             closeIfOpen(w);
@@ -870,11 +1060,89 @@ TEST_P(YearExtractionTest, prekid_during_a_copy_drops_nothing_of_that_table)
         std::chrono::seconds(120));
     trigger(u"mnuFirma_Baza_Query_ExportYear"_s);
     EXPECT_TRUE(dialog.done());
-    EXPECT_TRUE(companyHas(u"PNAL2023"_s));
+    // The file was written under a name of its own, never under the year's.
+    ASSERT_FALSE(whileRunning.isEmpty());
+    for (const QString &name : std::as_const(whileRunning))
+        EXPECT_TRUE(name.startsWith(u"VORAK2023.MDB.part-"_s)) << name.toStdString();
+    EXPECT_EQ(filesBeginning(u"VORAK2023"_s), QStringList());
     EXPECT_EQ(count(company(), u"PNAL2023"_s), 250);
-    EXPECT_TRUE(contents(file).contains(u"PNAL2023:100"_s))
-        << contents(file).join(u' ').toStdString();
-    EXPECT_NE(yearSettings(file).value(0), u"2023"_s);
+    for (const QString &table : droppedWith2023())
+        EXPECT_TRUE(companyHas(table)) << table.toStdString();
+
+    services().messages().shown.clear();
+    services().answer({core::ResultYes});
+    extract(false, u"2023"_s, QString(), true,
+            [&](sy_exportyear *w) { EXPECT_EQ(lines(w, u"lbox_proc"_s).last(), u"Kraj."_s); });
+    EXPECT_TRUE(contents(file).contains(u"PNAL2023:250"_s));
+    EXPECT_FALSE(companyHas(u"PNAL2023"_s));
+    EXPECT_EQ(filesBeginning(u"VORAK2023"_s), QStringList{u"VORAK2023.MDB"_s});
+}
+
+// Killed while the tables are copied: the company has lost nothing and no year file stands;
+// the next run removes the temporary file the killed one left, runs to its end and leaves
+// only the year file.
+TEST_P(YearExtractionTest, killed_while_copying_the_company_is_whole_and_the_next_run_clears_up)
+{
+    const QString file = target(u"VORAK2023.MDB"_s);
+    killExtractionAt(ExtractionStep::TableCopied);
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(QFileInfo::exists(file));
+    const QStringList left = filesBeginning(u"VORAK2023.MDB.part-"_s);
+    EXPECT_FALSE(left.isEmpty()) << "the kill leaves the temporary file";
+    for (const QString &table : droppedWith2023())
+        EXPECT_TRUE(companyHas(table)) << table.toStdString();
+
+    services().answer({core::ResultYes});
+    extract(false, u"2023"_s, QString(), true,
+            [&](sy_exportyear *w) { EXPECT_EQ(lines(w, u"lbox_proc"_s).last(), u"Kraj."_s); });
+    EXPECT_EQ(filesBeginning(u"VORAK2023"_s), QStringList{u"VORAK2023.MDB"_s});
+    const QStringList tables = contents(file);
+    for (const QString &expected : {u"PNAL2023:2"_s, u"SFRN2023:1"_s, u"T230105:1"_s})
+        EXPECT_TRUE(tables.contains(expected)) << expected.toStdString();
+    for (const QString &table : droppedWith2023())
+        EXPECT_FALSE(companyHas(table)) << table.toStdString();
+}
+
+// Killed once the year file stands, before its drop or in the middle of it: every table of the
+// company is still there, and the finished year file holds it too. A run for the same year is
+// then refused while the file stands; once the user has put it aside, the run drops the
+// tables and leaves nothing but its file.
+TEST_P(YearExtractionTest, killed_after_the_file_stands_or_in_the_drop_loses_no_table)
+{
+    const QString file = target(u"VORAK2023.MDB"_s);
+    ASSERT_TRUE(QDir().mkpath(target(u"stari"_s)));
+    for (const ExtractionStep step : {ExtractionStep::FileInPlace, ExtractionStep::TableDropped}) {
+        SCOPED_TRACE(int(step));
+        killExtractionAt(step);
+        if (HasFatalFailure())
+            return;
+        for (const QString &table : droppedWith2023())
+            EXPECT_TRUE(companyHas(table)) << table.toStdString();
+        EXPECT_EQ(filesBeginning(u"VORAK2023"_s), QStringList{u"VORAK2023.MDB"_s});
+        const QStringList tables = contents(file);
+        for (const QString &expected : {u"PNAL2023:2"_s, u"SFRN2023:1"_s, u"T230105:1"_s})
+            EXPECT_TRUE(tables.contains(expected))
+                << expected.toStdString() << " in " << tables.join(u' ').toStdString();
+        EXPECT_EQ(yearSettings(file), (QStringList{u"2023"_s, u"01.01.2023"_s, u"31.12.2023"_s}));
+        EXPECT_TRUE(QFile::rename(file, target(u"stari/"_s) + QString::number(int(step))));
+    }
+
+    ASSERT_TRUE(
+        QFile::copy(target(u"stari/"_s) + QString::number(int(ExtractionStep::FileInPlace)), file));
+    services().answer({core::ResultYes});
+    extract(false, u"2023"_s, QString(), true, [](sy_exportyear *) {});
+    EXPECT_TRUE(prompts().value(0).endsWith(u" postoji!\r\n"_s)) << "the finished file stands";
+    EXPECT_TRUE(companyHas(u"PNAL2023"_s));
+
+    ASSERT_TRUE(QFile::remove(file));
+    services().messages().shown.clear();
+    services().answer({core::ResultYes});
+    extract(false, u"2023"_s, QString(), true,
+            [&](sy_exportyear *w) { EXPECT_EQ(lines(w, u"lbox_proc"_s).last(), u"Kraj."_s); });
+    for (const QString &table : droppedWith2023())
+        EXPECT_FALSE(companyHas(table)) << table.toStdString();
+    EXPECT_EQ(filesBeginning(u"VORAK2023"_s), QStringList{u"VORAK2023.MDB"_s});
 }
 
 ZORVU_ENGINE_TESTS(YearExtractionTest);

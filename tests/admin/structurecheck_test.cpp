@@ -490,6 +490,7 @@ TEST_P(StructureWindowTest, the_menu_run_repairs_the_marked_tables_and_stamps_th
         EXPECT_TRUE(w->findChild<QLabel *>(u"label_brojslogova"_s)->text().startsWith(u"#REC:"_s));
     });
     EXPECT_EQ(prompts().value(0).left(30), u"Ova operacija provjerava i mij"_s);
+    EXPECT_EQ(prompts().size(), 1) << "a clean run says nothing more";
     EXPECT_EQ(count(company(), u"DZEM"_s), 2);
     EXPECT_EQ(valueOf(u"SELECT COUNT(*) FROM DZEM WHERE DZEM_USR = ''"_s).toInt(), 2);
     EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), core::versionText());
@@ -575,6 +576,9 @@ TEST_P(StructureWindowTest, prekid_ends_the_run_after_the_current_table_and_keep
         EXPECT_EQ(w->findChild<QLabel *>(u"label_oldver"_s)->text(),
                   u"Verzija baze podataka: 1.0.0"_s);
     });
+    // The version stays, and the user is told so.
+    EXPECT_EQ(prompts().mid(1), QStringList{u"Provjera tabela je prekinuta.\r\n"
+                                            u"Verzija baze podataka nije promijenjena."_s});
     EXPECT_TRUE(company().DatabaseTable_Exist2(company().Connection(), u"T230101"_s));
     EXPECT_FALSE(company().DatabaseTable_Exist2(company().Connection(), u"T230102"_s));
     EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), u"1.0.0"_s);

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,6 +27,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+
+#include <sys/stat.h>
 
 using namespace zorvu;
 using namespace Qt::Literals::StringLiterals;
@@ -169,7 +172,16 @@ TEST_P(ReminderWindowTest, the_slip_form_shows_its_page_and_prints_the_slip)
     core::app().settings.ScfgNzpbarcodesirina = 3288;
     core::app().settings.ScfgNzpbarcodevisina = 1096;
     const QString bitmap = QDir(core::app().programFolder).filePath(u"BarcodeX_Nzp.bmp"_s);
-    QFile::remove(bitmap);
+    {
+        // The picture of an older run, readable by everyone.
+        QFile old(bitmap);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("stara slika");
+        old.close();
+        ASSERT_TRUE(QFile::setPermissions(bitmap, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadGroup |
+                                                      QFileDevice::ReadOther));
+    }
     accept(form);
     ASSERT_FALSE(form.criteriaShown());
     const auto codes =
@@ -178,7 +190,14 @@ TEST_P(ReminderWindowTest, the_slip_form_shows_its_page_and_prints_the_slip)
     QFile expected(test::testsSourcePath(QStringLiteral("partners/data/hub3-reminder.txt")));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
     EXPECT_EQ(codes.front()->data, expected.readAll());
-    EXPECT_TRUE(QFile::exists(bitmap));
+    // The payer's data in the picture: owner-only, the whole barcode in it.
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(bitmap).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const QImage picture(bitmap, "BMP");
+    EXPECT_EQ(picture.size(), QSize(219, 73));
 
     // Without the barcode setting: the slip's values, no barcode and no picture file.
     QFile::remove(bitmap);

@@ -225,7 +225,9 @@ QString backupDateText(const QString &stored)
             date = date.addYears(100);
         return date.toString(u"dd.MM.yyyy"_s);
     }
-    return stored;
+    // A text of no date form this program writes or reads (a workstation's own date words):
+    // shown as no date rather than as a date the user would have to guess.
+    return QString();
 }
 
 core::Validation validateBackupStart(const QString &target)

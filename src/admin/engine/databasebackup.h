@@ -42,7 +42,7 @@ QString chosenBackupTarget(const QString &chosen, const QString &programFolder,
 QString applyZipExtension(const QString &target, bool zip);
 // The recorded date of the last backup for display, "dd.MM.yyyy": read as written now or in
 // an older short form ("d.M.yyyy", "dd.MM.yy", with or without a final point, "yyyy-MM-dd");
-// a text that is none of these is shown as it stands.
+// a text that is none of these is shown empty.
 QString backupDateText(const QString &stored);
 
 // What "&Start" checks before a backup of the open company: on the file engine that every

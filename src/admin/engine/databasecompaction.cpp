@@ -10,6 +10,7 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclserrorhandler.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -35,6 +36,22 @@ QString baseNameOf(const QString &fileName)
     return point < 0 ? fileName : fileName.left(point);
 }
 
+// Removes what an interrupted compaction (or restore) left: partial safety copies, and the
+// compacted file with SQLite's and the lock's files beside it. Under the exclusive company lock
+// no other compaction or restore of the company is under way.
+bool removeInterruptedCompaction(const QString &target, const QString &safetyCopy)
+{
+    const QFileInfo copy(safetyCopy);
+    const QDir folder = copy.absoluteDir();
+    const QString partials = copy.fileName() + u".part-*"_s;
+    for (const QString &name : folder.entryList({partials}, QDir::Files | QDir::Hidden |
+                                                                QDir::System | QDir::CaseSensitive))
+        QFile::remove(folder.filePath(name));
+    for (const QString &side : {u""_s, u"-wal"_s, u"-shm"_s, u"-journal"_s, u".lock"_s})
+        QFile::remove(target + side);
+    return !QFileInfo::exists(target) && !QFileInfo(target).isSymLink();
+}
+
 // The steps between the closed connection and its reopening, under the exclusive lock. A
 // failure gives its message and leaves `file` as it was.
 QString compactUnderLock(const QString &file, const QString &target,
@@ -46,13 +63,12 @@ QString compactUnderLock(const QString &file, const QString &target,
         return text;
     };
     status(u"Zatvaranje baze podataka..."_s);
+    const bool cleared = removeInterruptedCompaction(target, safetyCopyPath(db));
     status(u"Kreiranje BAK datoteke..."_s);
     if (core::Status saved = writeSafetyCopy(file, safetyCopyPath(db)); !saved)
         return failed(u"Kreiranje BAK datoteke nije uspjelo!"_s, saved.failure().detail);
 
-    for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
-        QFile::remove(target + suffix);
-    if (QFileInfo::exists(target))
+    if (!cleared)
         return failed(u"Brisanje stare destinacijske datoteke nije uspjelo!"_s, target);
 
     status(u"Sažimanje baze u toku..."_s);
@@ -84,6 +100,17 @@ core::Validation validateCompactionOpen(const core::SyLibClsDataBase &db)
     if (!QFileInfo(db.databaseFilePath()).isFile())
         return core::FieldProblem{.message = CompactionNoFileText};
     return std::nullopt;
+}
+
+qint64 databaseSizeWithLog(core::SyLibClsDataBase &db)
+{
+    if (db.isOpen()) {
+        core::SqlStatement checkpoint(db);
+        if (!checkpoint.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s))
+            logCompactionFailure(checkpoint.errorText());
+    }
+    const QString file = db.databaseFilePath();
+    return QFileInfo(file).size() + QFileInfo(file + u"-wal"_s).size();
 }
 
 QString compactionTargetPath(const core::SyLibClsDataBase &db)

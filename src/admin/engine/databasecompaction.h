@@ -26,6 +26,11 @@ core::Validation validateCompactionOpen(const core::SyLibClsDataBase &db);
 // (VORAK.MDB gives VORAKNEW.MDB).
 QString compactionTargetPath(const core::SyLibClsDataBase &db);
 
+// The size in bytes of the open file database `db` as the compaction counts it: what is
+// committed is checkpointed into the file first, and what still stands in its write-ahead log
+// counts too.
+qint64 databaseSizeWithLog(core::SyLibClsDataBase &db);
+
 // What a compaction ended with: the message to show (empty: none) with its style, the
 // compacted file's size, and whether the company is open again (else the caller shows
 // ReopenFailedText; the company then counts as closed).
@@ -44,8 +49,9 @@ using CompactionStatus = std::function<void(const QString &)>;
 // Compacts the open company's file database in place: the exclusive company lock taken without
 // waiting and held until the connection has opened again (another holder: DatabaseHeldOpenText,
 // nothing changed); everything committed checkpointed into the file, the connection closed; the
-// safety copy VORAK.BAK (written whole beside it, then renamed over the old one); an old
-// VORAKNEW.MDB removed; the compacted copy made as VORAKNEW.MDB, checked, flushed and renamed
+// safety copy VORAK.BAK (written whole beside it, then renamed over the old one), after what
+// an interrupted run left (partial safety copies, VORAKNEW.MDB and the files beside it) is
+// removed; the compacted copy made as VORAKNEW.MDB, checked, flushed and renamed
 // over the database file. Any failure leaves the database file as it was.
 CompactionOutcome compactFileDatabase(core::SyLibClsDataBase &db, const CompactionStatus &status);
 

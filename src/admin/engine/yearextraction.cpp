@@ -1,5 +1,6 @@
 #include "yearextraction.h"
 
+#include "databasecopy.h"
 #include "structurecheck.h"
 
 #include <schema/engine/tablecatalogue.h>
@@ -8,6 +9,7 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/companylock.h>
 #include <core/engine/identifiers.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sqldialect.h>
@@ -18,11 +20,17 @@
 #include <core/engine/transactionguard.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -186,6 +194,228 @@ void writeTargetYear(core::SyLibClsDataBase &target, const QString &to)
         logExtractionFailure(write.errorText());
 }
 
+// What SQLite keeps beside a database file.
+const QStringList &yearFileSides()
+{
+    static const QStringList sides{u"-wal"_s, u"-shm"_s, u"-journal"_s};
+    return sides;
+}
+
+// The temporary year files are named by unusedNameBeside with this tag.
+const QString TemporaryYearTag = u"part"_s;
+
+QString temporaryYearPrefix(const QString &targetFile)
+{
+    return QFileInfo(targetFile).fileName() + u'.' + TemporaryYearTag + u'-';
+}
+
+// Removes a temporary year file with SQLite's files and its lock file. The lock file goes while
+// still locked: nothing looks for the lock of a name no run will use again.
+void removeYearFileWithSides(const QString &file)
+{
+    QFile::remove(file);
+    for (const QString &side : yearFileSides())
+        QFile::remove(file + side);
+    QFile::remove(core::CompanyLock::lockFilePath(file));
+}
+
+// Removes a temporary year file an interrupted run left, under the exclusive lock of its lock
+// file: a run that has the file open holds the shared one, and its file stays.
+void removeTemporaryYearFile(const QString &file)
+{
+    if (core::Result<core::CompanyLock> alone =
+            core::CompanyLock::take(file, core::CompanyLock::Mode::Exclusive))
+        removeYearFileWithSides(file);
+}
+
+// Renames `from` to `to` unless `to` exists (a year file another workstation finished
+// meanwhile is never replaced).
+core::Status renameYearFileToFreeName(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0)
+        return {};
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+        // A file system without that rename: a second name, refused when taken, then the
+        // temporary one goes.
+        if (::link(source.constData(), target.constData()) == 0) {
+            ::unlink(source.constData());
+            return {};
+        }
+        error = errno;
+    }
+    return core::Failure{QString(), from + u" -> "_s + to + u": "_s +
+                                        QString::fromLocal8Bit(std::strerror(error))};
+}
+
+// The year file while a run writes it: owner-only from its first byte under a temporary name
+// beside its own, held open with the shared lock of that name so that no other run's clean-up
+// takes it; put in place whole, or removed.
+class TemporaryYearFile
+{
+public:
+    explicit TemporaryYearFile(const QString &targetFile)
+        : m_target(targetFile)
+    {}
+    ~TemporaryYearFile() { discard(); }
+    TemporaryYearFile(const TemporaryYearFile &) = delete;
+    TemporaryYearFile &operator=(const TemporaryYearFile &) = delete;
+
+    core::SyLibClsDataBase &database() { return m_database; }
+
+    bool open()
+    {
+        for (int attempt = 0; attempt < 8 && m_file.isEmpty(); ++attempt) {
+            const QString file = unusedNameBeside(m_target, TemporaryYearTag);
+            core::Result<core::CompanyLock> held =
+                core::CompanyLock::take(file, core::CompanyLock::Mode::Shared);
+            if (!held) {
+                logExtractionFailure(held.failure().detail);
+                return false;
+            }
+            const int fd = ::open(QFile::encodeName(file).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                const int error = errno;
+                QFile::remove(core::CompanyLock::lockFilePath(file));
+                if (error == EEXIST)
+                    continue;
+                logExtractionFailure(file + u": "_s + QString::fromLocal8Bit(std::strerror(error)));
+                return false;
+            }
+            ::close(fd);
+            m_file = file;
+            m_hold = std::move(held.value());
+        }
+        if (m_file.isEmpty())
+            return false;
+        m_database.DatabaseProvider = u"ACCESS"_s;
+        m_database.DatabasePath = QFileInfo(m_file).absolutePath();
+        m_database.DatabaseName = QFileInfo(m_file).fileName();
+        return m_database.Connection_Open() && m_database.isOpen();
+    }
+
+    // Closes the file with its log folded in, checks it, flushes it and gives it its own name.
+    // A failure removes it.
+    core::Status putInPlace()
+    {
+        {
+            core::SqlStatement journal(m_database);
+            if (!journal.exec(u"PRAGMA journal_mode=DELETE"_s))
+                logExtractionFailure(m_file + u": "_s + journal.errorText());
+        }
+        m_database.Connection_Close();
+        core::Status done;
+        if (QFileInfo::exists(m_file + u"-wal"_s))
+            done = core::Failure{QString(), m_file + u": the log was not folded in"_s};
+        if (done)
+            done = checkDatabaseFile(m_file);
+        if (done)
+            done = syncToDisk(m_file);
+        if (done)
+            done = renameYearFileToFreeName(m_file, m_target);
+        if (!done) {
+            discard();
+            return done;
+        }
+        QFile::remove(core::CompanyLock::lockFilePath(m_file));
+        m_hold.release();
+        m_file.clear();
+        if (core::Status flushed = syncToDisk(QFileInfo(m_target).absolutePath()); !flushed)
+            logExtractionFailure(flushed.failure().detail);
+        return {};
+    }
+
+    void discard()
+    {
+        m_database.Connection_Close();
+        if (m_file.isEmpty())
+            return;
+        removeYearFileWithSides(m_file);
+        m_hold.release();
+        m_file.clear();
+    }
+
+private:
+    QString m_target;
+    QString m_file;
+    core::CompanyLock m_hold;
+    core::SyLibClsDataBase m_database;
+};
+
+// A table to drop once the year file stands, with what its copy found.
+struct DropCandidate
+{
+    QString name;
+    qint64 sourceRows = 0;
+    std::optional<qint64> held; // its rows in the year file
+    bool everyColumn = true;
+};
+
+// Drops the candidates from `company` in one transaction, each in a savepoint of its own after
+// its rows are counted again: a table whose count differs, or whose drop fails, stays. Nothing
+// is dropped when the transaction cannot be committed.
+void dropCopiedTables(core::SyLibClsDataBase &company, const std::vector<DropCandidate> &candidates,
+                      const ExtractionEvents &events, ExtractionResult &result)
+{
+    const auto log = [&](const QString &line) {
+        if (events.log)
+            events.log(line);
+    };
+    QStringList dropped;
+    core::TransactionGuard dropping(company.Connection());
+    if (!dropping.isActive()) {
+        logExtractionFailure(company.Connection().lastError().text());
+        for (const DropCandidate &table : candidates) {
+            result.kept << table.name;
+            log(table.name + u" - tabela nije obrisana"_s);
+        }
+        return;
+    }
+    for (const DropCandidate &table : candidates) {
+        const QString &name = table.name;
+        core::TransactionGuard one(company.Connection());
+        // The count and the drop share the transaction, so that no row another workstation
+        // adds in between is dropped uncopied: the server's table is locked first; the file
+        // engine refuses the drop when anything was written since the count.
+        if (company.isServerEngine()) {
+            core::SqlStatement lock(company);
+            if (!lock.exec(u"LOCK TABLE "_s + name + u" IN ACCESS EXCLUSIVE MODE"_s))
+                logExtractionFailure(name + u": "_s + lock.errorText());
+        }
+        const std::optional<qint64> still = rowCount(company, name);
+        if (!one.isActive() || !table.everyColumn || !table.held || !still ||
+            *table.held != *still || *still != table.sourceRows) {
+            result.kept << name;
+            log(name + u" - tabela nije obrisana (nisu preneseni svi podaci)"_s);
+            continue;
+        }
+        log(name + u" - brisanje tabele"_s);
+        core::SqlStatement drop(company);
+        if (!drop.exec(u"DROP TABLE "_s + name) || !one.commit()) {
+            logExtractionFailure(name + u": "_s + drop.errorText());
+            result.kept << name;
+            log(name + u" - tabela nije obrisana"_s);
+            continue;
+        }
+        dropped << name;
+        if (events.reached)
+            events.reached(ExtractionStep::TableDropped);
+    }
+    if (dropped.isEmpty())
+        return;
+    if (!dropping.commit()) {
+        logExtractionFailure(u"the drop of the copied tables was not committed"_s);
+        result.kept << dropped;
+        log(u"Brisanje tabela nije uspjelo: tabele su ostale u osnovnoj bazi."_s);
+        return;
+    }
+    result.dropped = dropped;
+}
+
 } // namespace
 
 ExtractionTable classifyExtractionTable(const QString &name, core::Recordset &catalogue)
@@ -269,14 +499,13 @@ ExtractionResult RunExtraction(core::SyLibClsDataBase &company, const QString &t
     schema::TableRunSettings settings = schema::TableRunSettings::current();
     settings.ScfgChecktableexist = 1;
 
-    if (QFileInfo::exists(targetFile))
+    if (QFileInfo::exists(targetFile) || QFileInfo(targetFile).isSymLink())
         return result;
-    core::SyLibClsDataBase target;
-    target.DatabaseProvider = u"ACCESS"_s;
-    target.DatabasePath = QFileInfo(targetFile).absolutePath();
-    target.DatabaseName = QFileInfo(targetFile).fileName();
-    if (!target.Connection_Open() || !target.isOpen())
+    removeInterruptedExtractions(targetFile);
+    TemporaryYearFile year(targetFile);
+    if (!year.open())
         return result;
+    core::SyLibClsDataBase &target = year.database();
 
     const std::unique_ptr<core::Recordset> catalogue = schema::BuildTableCatalogue(
         2, company, core::FkonSettings{app.CurrentCompany->CompanyGod, app.settings.ScfgFinfkon16});
@@ -289,6 +518,7 @@ ExtractionResult RunExtraction(core::SyLibClsDataBase &company, const QString &t
     if (events.started)
         events.started(int(names.size()));
 
+    std::vector<DropCandidate> toDrop;
     result.end = ExtractionResult::End::Done;
     for (const QString &name : std::as_const(names)) {
         if (events.table)
@@ -325,44 +555,58 @@ ExtractionResult RunExtraction(core::SyLibClsDataBase &company, const QString &t
                 result.copied << name;
             const bool perYear =
                 table.kind == ExtractionKind::PerYear || table.kind == ExtractionKind::PerDay;
-            if (dropCopied && perYear && copied.complete) {
-                // Dropped only when nothing was passed over on the way. The count and the drop
-                // share one transaction, so that no row another workstation adds in between is
-                // dropped uncopied: the server's table is locked first; the file engine refuses
-                // the drop when anything was written since the count.
-                core::TransactionGuard dropping(company.Connection());
-                if (company.isServerEngine()) {
-                    core::SqlStatement lock(company);
-                    if (!lock.exec(u"LOCK TABLE "_s + name + u" IN ACCESS EXCLUSIVE MODE"_s))
-                        logExtractionFailure(name + u": "_s + lock.errorText());
-                }
-                const std::optional<qint64> held = rowCount(target, name);
-                const std::optional<qint64> still = rowCount(company, name);
-                if (dropping.isActive() && copied.everyColumn && held && still && *held == *still &&
-                    *still == copied.sourceRows) {
-                    if (events.log)
-                        events.log(name + u" - brisanje tabele"_s);
-                    core::SqlStatement drop(company);
-                    if (drop.exec(u"DROP TABLE "_s + name) && dropping.commit())
-                        result.dropped << name;
-                    else
-                        logExtractionFailure(name + u": "_s + drop.errorText());
-                } else {
-                    result.kept << name;
-                    if (events.log)
-                        events.log(name + u" - tabela nije obrisana (nisu preneseni svi podaci)"_s);
-                }
-            }
+            // Dropped only when nothing was passed over on the way, and only once the year
+            // file stands.
+            if (dropCopied && perYear && copied.complete)
+                toDrop.push_back({.name = name,
+                                  .sourceRows = copied.sourceRows,
+                                  .held = rowCount(target, name),
+                                  .everyColumn = copied.everyColumn});
+            if (events.reached)
+                events.reached(ExtractionStep::TableCopied);
         }
         if (events.step && !events.step()) {
             result.end = ExtractionResult::End::Interrupted;
             break;
         }
     }
-    if (result.end == ExtractionResult::End::Done)
-        writeTargetYear(target, to);
-    target.Connection_Close();
+    if (result.end != ExtractionResult::End::Done) {
+        // What was copied goes with its file; the company has lost nothing.
+        year.discard();
+        result.copied.clear();
+        return result;
+    }
+    writeTargetYear(target, to);
+    if (core::Status saved = year.putInPlace(); !saved) {
+        logExtractionFailure(saved.failure().detail);
+        result.end = ExtractionResult::End::NotSaved;
+        result.copied.clear();
+        return result;
+    }
+    if (events.reached)
+        events.reached(ExtractionStep::FileInPlace);
+    if (!toDrop.empty())
+        dropCopiedTables(company, toDrop, events, result);
     return result;
+}
+
+void removeInterruptedExtractions(const QString &targetFile)
+{
+    const QDir folder = QFileInfo(targetFile).absoluteDir();
+    const QString prefix = temporaryYearPrefix(targetFile);
+    QStringList files;
+    for (QString name : folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden |
+                                                              QDir::System | QDir::CaseSensitive)) {
+        for (const QString &side : yearFileSides() + QStringList{u".lock"_s})
+            if (name.endsWith(side)) {
+                name.chop(side.size());
+                break;
+            }
+        if (name.startsWith(prefix) && !files.contains(name))
+            files << name;
+    }
+    for (const QString &name : std::as_const(files))
+        removeTemporaryYearFile(folder.filePath(name));
 }
 
 } // namespace zorvu::admin

@@ -18,6 +18,8 @@ inline const QString ExtractionTargetNotOpenedText =
     QStringLiteral("Ekskluzivno otvaranje baze podataka za izdvajanje nije uspjelo!");
 inline const QString ExtractionTableFailedText =
     QStringLiteral("Kreiranje tabele u bazi podataka za izdvajanje nije uspjelo!");
+inline const QString ExtractionNotSavedText =
+    QStringLiteral("Spremanje izdvojene baze podataka nije uspjelo!");
 
 // How the extraction takes a table of the company database.
 enum class ExtractionKind {
@@ -52,6 +54,13 @@ QString extractionFolder();
 core::Validation validateExtractionStart(const QString &from, const QString &to,
                                          const QString &targetPath);
 
+// The points of a run after which ExtractionEvents::reached is told, in their order.
+enum class ExtractionStep {
+    TableCopied,  // a table's rows are in the year file, still under its temporary name
+    FileInPlace,  // the year file checked and under its own name; nothing dropped yet
+    TableDropped, // one table dropped in the drop's transaction, not yet committed
+};
+
 struct ExtractionEvents
 {
     std::function<void(int tables)> started;              // the number of tables in the company
@@ -60,11 +69,13 @@ struct ExtractionEvents
     std::function<void(const QString &line)> rewriteLast; // the last line, rewritten
     // Every 100 copied rows and after each table; false stops the run (after the row).
     std::function<bool()> step;
+    std::function<void(ExtractionStep)> reached = {};
 };
 
 struct ExtractionResult
 {
-    enum class End { TargetNotOpened, DefinitionFailed, Interrupted, Done };
+    // NotSaved: the year file could not be checked or put under its name (nothing dropped).
+    enum class End { TargetNotOpened, DefinitionFailed, Interrupted, NotSaved, Done };
     End end = End::TargetNotOpened;
     QStringList copied;  // the tables copied to their end
     QStringList dropped; // the copied tables dropped from the company database
@@ -72,16 +83,24 @@ struct ExtractionResult
                          // in place
 };
 
-// Copies into the new file database `targetFile` (SQLite, owner-only, made here) every common
-// table of `company` and its per-year and per-day tables of the years `from` to `to`: each
-// table made by its definition (rows it seeds removed), its rows copied by column name in one
-// transaction (a row the target refuses is passed over). With `dropCopied`, a per-year or
-// per-day table whose copy ran to its end, holds as many rows as the source and has a place
-// for each of its columns is then dropped from the company database (counted and dropped in
-// one transaction). At the end the target's DCFG reads the to-year and its
-// first and last day. Table names go into statements only when they are plain table names.
+// Copies into the new file database `targetFile` (SQLite, owner-only from its first byte) every
+// common table of `company` and its per-year and per-day tables of the years `from` to `to`:
+// each table made by its definition (rows it seeds removed), its rows copied by column name in
+// one transaction (a row the target refuses is passed over). The file is written under a
+// temporary name beside `targetFile` (what an interrupted run left there is removed first);
+// only a run that reached its end has it checked, flushed and put in place whole, its year
+// settings (the to-year and its first and last day) written; any other end removes it and
+// leaves the company as it was. With `dropCopied`, once the file stands, the per-year and
+// per-day tables whose copy ran to its end, hold as many rows as the source and have a place
+// for each of their columns are dropped from the company database in one transaction (each
+// counted again there first). Table names go into statements only when they are plain names.
 ExtractionResult RunExtraction(core::SyLibClsDataBase &company, const QString &targetFile,
                                const QString &from, const QString &to, bool dropCopied,
                                const ExtractionEvents &events);
+
+// Removes what interrupted runs left beside the year file `targetFile`: their temporary files
+// with SQLite's and the lock's files beside them. A temporary file that a running extraction
+// still holds open stays.
+void removeInterruptedExtractions(const QString &targetFile);
 
 } // namespace zorvu::admin

@@ -18,7 +18,6 @@
 #include <core/engine/tabledef.h>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -75,7 +74,8 @@ sy_dbcom::sy_dbcom(QWidget *parent)
         control<QLabel>(QString::fromUtf16(sized))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_file = core::app().CompanyDatabase->databaseFilePath();
     control<QLabel>(u"label_baza_naziv"_s)->setText(m_file);
-    control<QLabel>(u"label_prije_size"_s)->setText(compactionSizeText(QFileInfo(m_file).size()));
+    control<QLabel>(u"label_prije_size"_s)
+        ->setText(compactionSizeText(databaseSizeWithLog(*core::app().CompanyDatabase)));
     connect(control<QPushButton>(u"cmdb_start"_s), &QPushButton::clicked, this,
             &sy_dbcom::cmdb_start_Click);
 }

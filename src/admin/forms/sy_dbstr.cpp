@@ -510,11 +510,17 @@ void sy_dbstr::RunStructureCheck()
         say(ReopenFailedText, core::StyleExclamationOk);
     m_running = false;
     setCommandsEnabled(true);
-    if (result.workOpened && result.failedTables > 0)
-        say(u"Struktura nekih tabela nije promijenjena:\r\n"_s +
-                result.failures.mid(0, 10).join(u"\r\n"_s) +
-                u"\r\nVerzija baze podataka nije promijenjena."_s,
-            core::StyleExclamationOk);
+    // An interrupted run or a table left unchanged keeps the database's version, so that the
+    // next login still asks for the update: the user is told why.
+    if (result.workOpened && !result.stamped) {
+        QStringList summary;
+        if (result.interrupted)
+            summary << u"Provjera tabela je prekinuta."_s;
+        if (result.failedTables > 0)
+            summary << u"Struktura nekih tabela nije promijenjena:"_s << result.failures.mid(0, 10);
+        summary << u"Verzija baze podataka nije promijenjena."_s;
+        say(summary.join(u"\r\n"_s), core::StyleExclamationOk);
+    }
 }
 
 } // namespace zorvu::admin

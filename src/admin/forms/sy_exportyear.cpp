@@ -242,6 +242,10 @@ void sy_exportyear::RunExtraction()
         exportYearSay(ExtractionTargetNotOpenedText, core::StyleExclamationOk);
     else if (result.end == End::DefinitionFailed)
         exportYearSay(ExtractionTableFailedText, core::StyleExclamationOk);
+    else if (result.end == End::NotSaved)
+        exportYearSay(ExtractionNotSavedText, core::StyleExclamationOk);
+    else if (result.end == End::Interrupted)
+        addLine(u"Prekinuto: izdvojena baza podataka nije spremljena."_s);
     else if (result.end == End::Done) {
         table->clear();
         addLine(u"Kraj."_s);

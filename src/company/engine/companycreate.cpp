@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -162,7 +161,8 @@ void fillCompany(core::SyLibClsCompany &c, const NewCompany &d, const QString &f
     c.CompanyROd = c.CompanyGodROd;
     c.CompanyGodRDo = QDate(year, 12, 31).toString(u"dd.MM.yyyy"_s);
     c.CompanyRDo = c.CompanyGodRDo;
-    c.CompanyBckDate = QLocale::system().toString(today, QLocale::ShortFormat);
+    // No backup has been made yet: the backup window shows no last date until one is.
+    c.CompanyBckDate.clear();
 }
 
 // Whether the server holds the catalog `name`; nothing, with the server's text in *error,

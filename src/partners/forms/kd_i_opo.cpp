@@ -24,10 +24,12 @@
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclsmsg.h>
+#include <core/engine/textfiles.h>
 #include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -431,8 +433,17 @@ void kd_i_opo::saveSlipBarcode(const QByteArray &payload, double width, double h
                                   u"PDF417"_s))
             return;
     }
+    // The picture carries the payer's name, address, amount and account: owner-only before
+    // its first byte, written whole.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP"))
+            return;
+    }
     const QString folder = core::app().programFolder;
-    (void)picture.save(QDir(folder).filePath(u"BarcodeX_Nzp.bmp"_s), "BMP");
+    (void)core::writeFileAtomically(QDir(folder).filePath(u"BarcodeX_Nzp.bmp"_s), bytes, nullptr,
+                                    core::FileAccess::OwnerOnly);
 }
 
 void kd_i_opo::BuildList()
