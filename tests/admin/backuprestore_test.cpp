@@ -275,9 +275,9 @@ TEST_P(BackupRestoreTest, the_toolbar_backup_holds_rows_still_in_the_log_and_is_
     trigger(u"mnuFirma_Baza_Backup"_s);
 }
 
-// A company the wizard has just made was never backed up: no date shows. The date a backup
-// records reads back as it was written once the company is read again.
-TEST_P(BackupRestoreTest, a_new_company_shows_no_last_backup_until_one_is_recorded)
+// The wizard records its day as the last backup in the form the backup writes, so the backup
+// window shows it as a date; the date a backup records reads back once the company is read again.
+TEST_P(BackupRestoreTest, the_last_backup_date_reads_back_in_the_form_it_was_written)
 {
     if (server())
         GTEST_SKIP() << "the file engine's copy";
@@ -293,7 +293,7 @@ TEST_P(BackupRestoreTest, a_new_company_shows_no_last_backup_until_one_is_record
     const QString folder = home() + u"/Nova"_s;
     core::SyLibClsCompany &current = *services().services().CurrentCompany;
     ASSERT_TRUE(current.GetFirma(folder, QString()));
-    EXPECT_EQ(current.CompanyBckDate, QString());
+    EXPECT_EQ(current.CompanyBckDate, u"30.01.2024"_s);
 
     const auto shownDate = [&](const std::function<void(QWidget *)> &more) {
         QString shown = u"<none>"_s;
@@ -310,7 +310,7 @@ TEST_P(BackupRestoreTest, a_new_company_shows_no_last_backup_until_one_is_record
                   click(w, u"cmdb_start"_s);
                   EXPECT_EQ(find<QLabel>(w, u"Label_details_bckdate"_s)->text(), u"31.01.2024"_s);
               }),
-              QString());
+              u"30.01.2024"_s);
     EXPECT_EQ(prompts(), QStringList{BackupDoneText});
 
     ASSERT_TRUE(current.GetFirma(folder, QString()));

@@ -161,8 +161,8 @@ void fillCompany(core::SyLibClsCompany &c, const NewCompany &d, const QString &f
     c.CompanyROd = c.CompanyGodROd;
     c.CompanyGodRDo = QDate(year, 12, 31).toString(u"dd.MM.yyyy"_s);
     c.CompanyRDo = c.CompanyGodRDo;
-    // No backup has been made yet: the backup window shows no last date until one is.
-    c.CompanyBckDate.clear();
+    // In the one form the backup writes and reads back.
+    c.CompanyBckDate = today.toString(u"dd.MM.yyyy"_s);
 }
 
 // Whether the server holds the catalog `name`; nothing, with the server's text in *error,
