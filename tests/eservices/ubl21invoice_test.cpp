@@ -569,6 +569,46 @@ TEST_P(Ubl21Invoice, line_look_ups_give_unit_category_and_rate)
     EXPECT_EQ(lineCategory(r), (QStringList{u"25"_s, u"25"_s}));
 }
 
+// Two tax groups of one rate (25 % alone, 25 % with the consumption tax) are one breakdown
+// of the tax total and of the fiscal block: a receiver takes one per category and rate.
+TEST_P(Ubl21Invoice, tax_groups_of_one_rate_make_one_breakdown)
+{
+    SyLibEDokument doc;
+    fill(doc);
+    addLine({2, u"R", u"B2", u"Sok", u"KOM", u"28", 28.0f, u"3", u"10.00", u"30.00", u"0", u"0",
+             u"0", u"0", u"30.00", u"8.40", u"0", u"0"});
+    doc.ERacun_racun_pdv_oznaka(EArray(1, {u"25"_s, u"28"_s}));
+    doc.ERacun_racun_pdv_stopa(EArray(1, {u"25"_s, u"25.00"_s}));
+    doc.ERacun_racun_pdv_osnovica(EArray(1, {u"100.00"_s, u"30.00"_s}));
+    doc.ERacun_racun_pdv_iznos(EArray(1, {u"25.00"_s, u"7.50"_s}));
+    doc.ERacun_racun_pdv_eracuntki(EArray(1, {u"S"_s, u"S"_s}));
+    doc.ERacun_racun_pdv_eracunhrtkn(EArray(1, {u"HR:PDV25"_s, u"HR:PDV25"_s}));
+    doc.ERacun_racun_pdv_oosl(EArray(1, {QString(), QString()}));
+    doc.ERacun_racun_pnp_stopa(EArray(1, {u"3"_s}));
+    doc.ERacun_racun_pnp_osnovica(EArray(1, {u"30.00"_s}));
+    doc.ERacun_racun_pnp_iznos(EArray(1, {u"0.90"_s}));
+    doc.ERacun_racun_uk_vbp(money(u"130.00"));
+    doc.ERacun_racun_uk_pdv(money(u"32.50"));
+    doc.ERacun_racun_uk_pnp(money(u"0.90"));
+    doc.ERacun_racun_uk_vsp(money(u"163.40"));
+    UblSettings settings;
+    settings.keepsConsumptionTax = true;
+    const ReadBack r(write(doc, settings));
+    const QString subtotal = u"Invoice/cac:TaxTotal/cac:TaxSubtotal/"_s;
+    EXPECT_EQ(r.texts(subtotal + u"cac:TaxCategory/cbc:ID"_s), (QStringList{u"S"_s, u"E"_s}));
+    EXPECT_EQ(r.texts(subtotal + u"cac:TaxCategory/cbc:Percent"_s),
+              (QStringList{u"25"_s, u"0.00"_s}));
+    EXPECT_EQ(r.texts(subtotal + u"cbc:TaxableAmount"_s), (QStringList{u"130.00"_s, u"0.90"_s}));
+    EXPECT_EQ(r.texts(subtotal + u"cbc:TaxAmount"_s), (QStringList{u"32.50"_s, u"0.00"_s}));
+    EXPECT_EQ(r.count(subtotal + u"cac:TaxCategory/cbc:Name"_s), 1);
+    const QString fiscal = Fiscal + u"/hrextac:HRTaxTotal/hrextac:HRTaxSubtotal/"_s;
+    EXPECT_EQ(r.texts(fiscal + u"hrextac:HRTaxCategory/cbc:Name"_s),
+              (QStringList{u"HR:PDV25"_s, u"HR:PP"_s}));
+    EXPECT_EQ(r.texts(fiscal + u"cbc:TaxableAmount"_s), (QStringList{u"130.00"_s, u"0.90"_s}));
+    EXPECT_EQ(r.texts(Line + u"cac:Item/cac:ClassifiedTaxCategory/cbc:Percent"_s),
+              (QStringList{u"25"_s, u"25"_s}));
+}
+
 // Unlike the amounts, the discounts' factors, the second discount's base and the deposit
 // fee's package count round their halves to the even neighbour.
 TEST_P(Ubl21Invoice, factors_and_the_second_discount_base_round_half_to_even)
