@@ -339,6 +339,14 @@ TEST_P(FiscalForms, premises_go_out_closed_and_only_a_clean_answer_is_logged_in_
     EXPECT_TRUE(failed.request.contains("<tns:OznakaZatvaranja>Z</tns:OznakaZatvaranja>"));
     EXPECT_EQ(premisesRows(), 0);
 
+    // A proxy's page of HTTP 200 is no answer of the service.
+    answer = "<html><body>Prijava";
+    const PremisesSend unread = send(u"POSL2"_s);
+    ASSERT_FALSE(unread.log.isEmpty());
+    EXPECT_EQ(unread.log.last(), u"Greška - Slanje xml zahtjeva nije uspjelo. Odgovor porezne "
+                                 u"uprave nije ispravan XML dokument."_s);
+    EXPECT_EQ(premisesRows(), 0);
+
     answer = PremisesAccepted;
     const QDate today = QDate::currentDate();
     PremisesSend done = send(u"POSLOV12"_s);

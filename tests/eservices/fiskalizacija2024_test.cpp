@@ -6,6 +6,7 @@
 #include <core/engine/money.h>
 #include <core/engine/recordset.h>
 #include <eservices/engine/cis20signer.h>
+#include <eservices/engine/fiscalmessagechecks.h>
 #include <eservices/engine/sylibfiskalizacija.h>
 
 #include <eservices/engine/fiscalmarks.h>
@@ -21,11 +22,10 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -48,6 +48,9 @@ bool sharedData2024()
 {
     return QFile::exists(data2024(u"schema/eFiskalizacijaSchema.xsd"_s));
 }
+
+// The operator who issued the e-invoice: a person, not the issuing company.
+const QString OperatorOib = u"69435151530"_s;
 
 FiskalizacijaContext context2026()
 {
@@ -80,37 +83,71 @@ QVariant money(const char *text)
     return QVariant::fromValue(core::Money::parse(QString::fromLatin1(text)).value());
 }
 
-void fillEInvoice(SyLibFiskalizacija &fis)
+// An e-invoice of two VAT rows and three lines. With `optional`, every optional column the
+// request reads holds a value too: the operator (a person), the invoice referred to, and a
+// reverse-charge row with its reason; its third line is that row's.
+void fillEInvoice(SyLibFiskalizacija &fis, bool optional = false)
 {
-    fis.Fiskalizacija_eRacun_Zag =
-        rowsOf({{u"ZAG_VRSTAERACUNA"_s, TextType},
-                {u"ZAG_BROJDOKUMENTA"_s, TextType},
-                {u"ZAG_DATUMIZDAVANJA"_s, DateType},
-                {u"ZAG_VRSTADOKUMENTA"_s, TextType},
-                {u"ZAG_VALUTAERACUNA"_s, TextType},
-                {u"ZAG_DATUMDOSPIJECAPLACANJA"_s, DateType},
-                {u"ZAG_VRSTAPOSLOVNOGPROCESA"_s, TextType},
-                {u"ZAG_IZDAVATELJ_IME"_s, TextType},
-                {u"ZAG_IZDAVATELJ_OIBPOREZNIBROJ"_s, TextType},
-                {u"ZAG_PRIMATELJ_IME"_s, TextType},
-                {u"ZAG_PRIMATELJ_OIBPOREZNIBROJ"_s, TextType},
-                {u"ZAG_IDENTIFIKATORRACUNAZAPLACANJE"_s, TextType},
-                {u"ZAG_DOKUMENTUKUPANIZNOS_NETO"_s, CurrencyType},
-                {u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSBEZPDV"_s, CurrencyType},
-                {u"ZAG_DOKUMENTUKUPANIZNOS_PDV"_s, CurrencyType},
-                {u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSSPDV"_s, CurrencyType},
-                {u"ZAG_DOKUMENTUKUPANIZNOS_PLACENIIZNOS"_s, CurrencyType},
-                {u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSKOJIDOSPIJEVAZAPLACANJE"_s, CurrencyType}},
-               {{u"I"_s, u"R-1/1/1"_s, QDate(2026, 1, 30), u"380"_s, u"EUR"_s, QDate(2026, 2, 28),
-                 u"P1"_s, u"Tvrtka & sin d.o.o."_s, u"12345678903"_s, u"Kupac d.d."_s,
-                 u"11111111119"_s, u"HR1210010051863000160"_s, money("45.00"), money("45.00"),
-                 money("9.85"), money("54.85"), money("0"), money("54.85")}});
-    fis.Fiskalizacija_eRacun_Pdv = rowsOf({{u"PDV_KATEGORIJAPDV"_s, TextType},
-                                           {u"PDV_OPOREZIVIIZNOS"_s, CurrencyType},
-                                           {u"PDV_IZNOSPOREZA"_s, CurrencyType},
-                                           {u"PDV_STOPA"_s, DoubleType}},
-                                          {{u"S"_s, money("37.00"), money("9.25"), 25.0},
-                                           {u"S"_s, money("8.00"), money("0.40"), 5.0}});
+    QList<std::pair<QString, int>> zag{
+        {u"ZAG_VRSTAERACUNA"_s, TextType},
+        {u"ZAG_BROJDOKUMENTA"_s, TextType},
+        {u"ZAG_DATUMIZDAVANJA"_s, DateType},
+        {u"ZAG_VRSTADOKUMENTA"_s, TextType},
+        {u"ZAG_VALUTAERACUNA"_s, TextType},
+        {u"ZAG_DATUMDOSPIJECAPLACANJA"_s, DateType},
+        {u"ZAG_VRSTAPOSLOVNOGPROCESA"_s, TextType},
+        {u"ZAG_IZDAVATELJ_IME"_s, TextType},
+        {u"ZAG_IZDAVATELJ_OIBPOREZNIBROJ"_s, TextType},
+        {u"ZAG_PRIMATELJ_IME"_s, TextType},
+        {u"ZAG_PRIMATELJ_OIBPOREZNIBROJ"_s, TextType},
+        {u"ZAG_IDENTIFIKATORRACUNAZAPLACANJE"_s, TextType},
+        {u"ZAG_DOKUMENTUKUPANIZNOS_NETO"_s, CurrencyType},
+        {u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSBEZPDV"_s, CurrencyType},
+        {u"ZAG_DOKUMENTUKUPANIZNOS_PDV"_s, CurrencyType},
+        {u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSSPDV"_s, CurrencyType},
+        {u"ZAG_DOKUMENTUKUPANIZNOS_PLACENIIZNOS"_s, CurrencyType},
+        {u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSKOJIDOSPIJEVAZAPLACANJE"_s, CurrencyType}};
+    QVariantList header{u"I"_s,
+                        u"R-1/1/1"_s,
+                        QDate(2026, 1, 30),
+                        u"380"_s,
+                        u"EUR"_s,
+                        QDate(2026, 2, 28),
+                        u"P1"_s,
+                        u"Tvrtka & sin d.o.o."_s,
+                        u"12345678903"_s,
+                        u"Kupac d.d."_s,
+                        u"11111111119"_s,
+                        u"HR1210010051863000160"_s,
+                        money("45.00"),
+                        money("45.00"),
+                        money("9.85"),
+                        money("54.85"),
+                        money("0"),
+                        money("54.85")};
+    QList<std::pair<QString, int>> pdv{{u"PDV_KATEGORIJAPDV"_s, TextType},
+                                       {u"PDV_OPOREZIVIIZNOS"_s, CurrencyType},
+                                       {u"PDV_IZNOSPOREZA"_s, CurrencyType},
+                                       {u"PDV_STOPA"_s, DoubleType}};
+    QList<QVariantList> pdvRows{{u"S"_s, money("37.00"), money("9.25"), 25.0},
+                                {u"S"_s, money("8.00"), money("0.40"), 5.0}};
+    QString lastCategory = u"S"_s;
+    double lastRate = 5.0;
+    if (optional) {
+        zag << std::pair{u"ZAG_PRETHODNIERACUN_BROJDOKUMENTA"_s, TextType}
+            << std::pair{u"ZAG_PRETHODNIERACUN_DATUMIZDAVANJA"_s, DateType}
+            << std::pair{u"ZAG_IZDAVATELJ_OIBOPERATERA"_s, TextType};
+        header << u"R-7/1/1"_s << QDate(2026, 1, 12) << OperatorOib;
+        pdv << std::pair{u"PDV_RAZLOGOSLOBODENJA"_s, TextType}
+            << std::pair{u"PDV_TEKSTRAZLOGAOSLOBODENJA"_s, TextType};
+        pdvRows = {{u"S"_s, money("37.00"), money("9.25"), 25.0, QVariant(), QVariant()},
+                   {u"AE"_s, money("8.00"), money("0"), 0.0, u"VATEX-EU-AE"_s,
+                    u"Prijenos porezne obveze"_s}};
+        lastCategory = u"AE"_s;
+        lastRate = 0.0;
+    }
+    fis.Fiskalizacija_eRacun_Zag = rowsOf(zag, {header});
+    fis.Fiskalizacija_eRacun_Pdv = rowsOf(pdv, pdvRows);
     fis.Fiskalizacija_eRacun_Poz =
         rowsOf({{u"POZ_KOLICINA"_s, DoubleType},
                 {u"POZ_JEDINICAMJERE"_s, TextType},
@@ -122,7 +159,7 @@ void fillEInvoice(SyLibFiskalizacija &fis)
                 {u"POZ_IDENTIFIKATORSHEME"_s, TextType}},
                {{2.0, u"H87"_s, 12.5, u"S"_s, 25.0, u"Kava"_s, u"10.83.11"_s, u"CG"_s},
                 {1.0, u"H87"_s, 12.0, u"S"_s, 25.0, u"Čaj"_s, u"10.83.12"_s, u"CG"_s},
-                {4.0, u"KGM"_s, 2.0, u"S"_s, 5.0, u"Kruh"_s, u"10.71.11"_s, u"CG"_s}});
+                {4.0, u"KGM"_s, 2.0, lastCategory, lastRate, u"Kruh"_s, u"10.71.11"_s, u"CG"_s}});
 }
 
 void fillPayments(SyLibFiskalizacija &fis, int rows)
@@ -151,45 +188,12 @@ QStringList texts2024(const QByteArray &xml, const QString &path)
     return textsAt(elementsOf(xml), path);
 }
 
-// The request element (the first inside soapenv:Body) as a document of its own, with the
-// namespaces it uses declared on it.
-QByteArray requestElementOf(const QByteArray &envelope)
-{
-    QByteArray out;
-    QXmlStreamReader reader(envelope);
-    QXmlStreamWriter writer(&out);
-    int depth = 0;
-    bool inBody = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && !inBody && depth == 0 && reader.name() == u"Body"_s) {
-            inBody = true;
-            continue;
-        }
-        if (!inBody)
-            continue;
-        if (reader.isStartElement()) {
-            ++depth;
-            writer.writeCurrentToken(reader);
-        } else if (reader.isEndElement()) {
-            if (depth == 0)
-                break;
-            writer.writeCurrentToken(reader);
-            if (--depth == 0)
-                break;
-        } else if (depth > 0) {
-            writer.writeCurrentToken(reader);
-        }
-    }
-    return out;
-}
-
 void expectValid(const QByteArray &envelope, const QString &schema)
 {
     if (!sharedData2024())
         return;
     const common::sy_util::XmlValidation validation =
-        common::sy_util::validateXml(requestElementOf(envelope), data2024(schema));
+        common::sy_util::validateXml(fiscalRequestElement(envelope), data2024(schema));
     EXPECT_TRUE(validation.schemaLoaded);
     for (const auto &problem : validation.problems)
         ADD_FAILURE() << problem.reason.toStdString();
@@ -230,7 +234,7 @@ TEST(EFiskalizacija2024, e_invoice_is_laid_out_line_by_line_and_validates_signed
     ASSERT_TRUE(fiscalPki().made);
     SyLibFiskalizacija fis(context2026());
     fillEInvoice(fis);
-    const QByteArray xml = fis.eRacunZahtjevXml();
+    const QByteArray xml = fis.eRacunZahtjevXml().value();
     EXPECT_TRUE(
         xml.startsWith("<?xml version='1.0' encoding='UTF-8' standalone='no'?>\r\n"
                        "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/"
@@ -300,7 +304,7 @@ TEST(EFiskalizacija2024, reports_of_payment_and_supply_validate_and_no_rows_leav
     ASSERT_TRUE(fiscalPki().made);
     SyLibFiskalizacija fis(context2026());
     fillPayments(fis, 3);
-    const QByteArray payments = fis.naplataZahtjevXml();
+    const QByteArray payments = fis.naplataZahtjevXml().value();
     const QString request = u"Envelope/Body/EvidentirajNaplatuZahtjev"_s;
     EXPECT_TRUE(payments.contains("xmlns:eiz=\"http://www.porezna-uprava.gov.hr/fin/2024/types/"
                                   "eIzvjestavanje\""));
@@ -315,7 +319,7 @@ TEST(EFiskalizacija2024, reports_of_payment_and_supply_validate_and_no_rows_leav
     expectValid(signedWithTestCertificate(payments), u"schema/eIzvjestavanjeSchema.xsd"_s);
 
     fillEInvoice(fis);
-    const QByteArray supply = fis.isporukaZahtjevXml();
+    const QByteArray supply = fis.isporukaZahtjevXml().value();
     const QString supplyRequest =
         u"Envelope/Body/EvidentirajIsporukuZaKojuNijeIzdanERacunZahtjev"_s;
     EXPECT_EQ(texts2024(supply, supplyRequest + u"/Zaglavlje/vrstaRacuna"_s), QStringList{u"IR"_s});
@@ -330,11 +334,11 @@ TEST(EFiskalizacija2024, reports_of_payment_and_supply_validate_and_no_rows_leav
     expectValid(signedWithTestCertificate(supply), u"schema/eIzvjestavanjeSchema.xsd"_s);
 
     fillPayments(fis, 0);
-    EXPECT_EQ(children2024(fis.naplataZahtjevXml(), request), QStringList{u"Zaglavlje"_s});
+    EXPECT_EQ(children2024(fis.naplataZahtjevXml().value(), request), QStringList{u"Zaglavlje"_s});
     fis.Fiskalizacija_eIzv_Odbijanje = std::make_shared<core::Recordset>();
-    EXPECT_EQ(
-        children2024(fis.odbijanjeZahtjevXml(), u"Envelope/Body/EvidentirajOdbijanjeZahtjev"_s),
-        QStringList{u"Zaglavlje"_s});
+    EXPECT_EQ(children2024(fis.odbijanjeZahtjevXml().value(),
+                           u"Envelope/Body/EvidentirajOdbijanjeZahtjev"_s),
+              QStringList{u"Zaglavlje"_s});
 }
 
 TEST(EFiskalizacija2024, only_a_signed_request_is_sent_and_only_http_200_counts)
@@ -443,6 +447,309 @@ TEST(EFiskalizacija2024, readers_take_local_names_whatever_the_prefix)
     EXPECT_EQ(SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajIsporukuZaKojuNijeIzdanERacunOdgovor(
                   QString()),
               QStringList(4));
+}
+
+void fillRejections(SyLibFiskalizacija &fis)
+{
+    fis.Fiskalizacija_eIzv_Odbijanje =
+        rowsOf({{u"ODBIJANJE_BROJDOKUMENTA"_s, TextType},
+                {u"ODBIJANJE_DATUMIZDAVANJA"_s, DateType},
+                {u"ODBIJANJE_OIBPOREZNIBROJIZDAVATELJA"_s, TextType},
+                {u"ODBIJANJE_OIBPOREZNIBROJPRIMATELJA"_s, TextType},
+                {u"ODBIJANJE_DATUMODBIJANJA"_s, DateType},
+                {u"ODBIJANJE_VRSTARAZLOGAODBIJANJA"_s, TextType},
+                {u"ODBIJANJE_RAZLOGODBIJANJA"_s, TextType}},
+               {{u"R-9/1/1"_s, QDate(2026, 1, 5), u"12345678903"_s, u"11111111119"_s,
+                 QDate(2026, 1, 9), u"N"_s, u"Roba nije isporučena"_s}});
+}
+
+// Sets `column` in every row of the set that holds it and goes back to its first row, where
+// the header is read.
+void setInEveryRow(core::Recordset &rs, const QString &column, const QVariant &value)
+{
+    ASSERT_GE(rs.fieldIndex(column), 0) << column.toStdString();
+    ASSERT_TRUE(rs.moveFirst());
+    while (!rs.isEOF()) {
+        ASSERT_TRUE(rs.setValue(column, value));
+        ASSERT_TRUE(rs.update());
+        ASSERT_TRUE(rs.moveNext());
+    }
+    ASSERT_TRUE(rs.moveFirst());
+}
+
+// The body of an HTTP request the stand-in server kept.
+QByteArray bodyOf(const QByteArray &httpRequest)
+{
+    return httpRequest.mid(httpRequest.indexOf("\r\n\r\n") + 4);
+}
+
+// The tax administration's stand-in: takes whatever request comes and answers that it was
+// accepted, in the answer element of that request.
+QByteArray acceptingAnswer(const QByteArray &request)
+{
+    QByteArray answerElement;
+    for (const char *name : {"EvidentirajERacun", "EvidentirajIsporukuZaKojuNijeIzdanERacun",
+                             "EvidentirajNaplatu", "EvidentirajOdbijanje"})
+        if (request.contains(QByteArray(name) + "Zahtjev "))
+            answerElement = QByteArray(name) + "Odgovor";
+    return test::LoopbackServer::answer(
+        200,
+        "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<soapenv:Body><o:" +
+            answerElement +
+            " xmlns:o=\"urn:odgovor\"><o:Odgovor>"
+            "<o:idZahtjeva>3ac87da8-8056-40ec-9e68-2a0cfcc086b3</o:idZahtjeva>"
+            "<o:prihvacenZahtjev>true</o:prihvacenZahtjev></o:Odgovor></o:" +
+            answerElement + "></soapenv:Body></soapenv:Envelope>",
+        "text/xml");
+}
+
+enum class Kind2024 { ERacun, Isporuka, Naplata, Odbijanje };
+
+struct Request2024
+{
+    bool (SyLibFiskalizacija::*send)();
+    const char16_t *element; // the request element inside the body
+    const char16_t *schema;  // of the shared reference data
+};
+
+Request2024 request2024(Kind2024 kind)
+{
+    switch (kind) {
+    case Kind2024::ERacun:
+        return {&SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajERacunZahtjev,
+                u"EvidentirajERacunZahtjev", u"schema/eFiskalizacijaSchema.xsd"};
+    case Kind2024::Isporuka:
+        return {
+            &SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajIsporukuZaKojuNijeIzdanERacunZahtjev,
+            u"EvidentirajIsporukuZaKojuNijeIzdanERacunZahtjev", u"schema/eIzvjestavanjeSchema.xsd"};
+    case Kind2024::Naplata:
+        return {&SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajNaplatuZahtjev,
+                u"EvidentirajNaplatuZahtjev", u"schema/eIzvjestavanjeSchema.xsd"};
+    case Kind2024::Odbijanje:
+        break;
+    }
+    return {&SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajOdbijanjeZahtjev,
+            u"EvidentirajOdbijanjeZahtjev", u"schema/eIzvjestavanjeSchema.xsd"};
+}
+
+// A client of the test certificate that talks to `server`, its kind's sets filled with every
+// optional column holding a value.
+std::unique_ptr<SyLibFiskalizacija> client2024(const test::LoopbackServer &server, Kind2024 kind)
+{
+    auto fis = std::make_unique<SyLibFiskalizacija>(context2026());
+    fis->Fiskalizacija_Cis_Url = u"http://127.0.0.1:"_s + QString::number(server.port()) + u"/e"_s;
+    useCertificate2024(*fis);
+    if (kind == Kind2024::Naplata)
+        fillPayments(*fis, 2);
+    else if (kind == Kind2024::Odbijanje)
+        fillRejections(*fis);
+    else
+        fillEInvoice(*fis, true);
+    return fis;
+}
+
+core::Recordset &setOf(SyLibFiskalizacija &fis, const QString &column)
+{
+    if (column.startsWith(u"PDV_"_s))
+        return *fis.Fiskalizacija_eRacun_Pdv;
+    if (column.startsWith(u"POZ_"_s))
+        return *fis.Fiskalizacija_eRacun_Poz;
+    if (column.startsWith(u"NAPLATA_"_s))
+        return *fis.Fiskalizacija_eIzv_Naplata;
+    if (column.startsWith(u"ODBIJANJE_"_s))
+        return *fis.Fiskalizacija_eIzv_Odbijanje;
+    return *fis.Fiskalizacija_eRacun_Zag;
+}
+
+// Every request of 2024 with each optional column Null once, each required one Null or wrong
+// once: what is sent is valid against the published schema and lacks just that element; what
+// is not valid is refused before it is signed, naming the column or the element, and the
+// stand-in server never sees it.
+TEST(EFiskalizacija2024, a_request_goes_out_valid_without_its_null_optional_elements_or_not_at_all)
+{
+    if (!sharedData2024())
+        GTEST_SKIP() << "the shared reference data is not there";
+    ASSERT_TRUE(fiscalPki().made);
+    test::LoopbackServer server(acceptingAnswer);
+    struct Case
+    {
+        Kind2024 kind;
+        const char16_t *column;
+        const char16_t *value;   // nullptr: Null
+        const char16_t *absent;  // below the request element: left out of a request that goes
+        const char16_t *refused; // what a refusal names
+    };
+    const Case cases[] = {
+        {Kind2024::ERacun, u"ZAG_DATUMDOSPIJECAPLACANJA", nullptr, u"ERacun/datumDospijecaPlacanja",
+         nullptr},
+        {Kind2024::ERacun, u"ZAG_IDENTIFIKATORRACUNAZAPLACANJE", nullptr,
+         u"ERacun/PrijenosSredstava", nullptr},
+        {Kind2024::ERacun, u"ZAG_DOKUMENTUKUPANIZNOS_PLACENIIZNOS", nullptr,
+         u"ERacun/DokumentUkupanIznos/placeniIznos", nullptr},
+        {Kind2024::ERacun, u"ZAG_PRETHODNIERACUN_BROJDOKUMENTA", nullptr, u"ERacun/PrethodniERacun",
+         nullptr},
+        {Kind2024::ERacun, u"PDV_STOPA", nullptr, u"ERacun/RaspodjelaPdv/stopa", nullptr},
+        {Kind2024::ERacun, u"PDV_RAZLOGOSLOBODENJA", nullptr,
+         u"ERacun/RaspodjelaPdv/razlogOslobodenja", nullptr},
+        {Kind2024::ERacun, u"PDV_TEKSTRAZLOGAOSLOBODENJA", nullptr,
+         u"ERacun/RaspodjelaPdv/tekstRazlogaOslobodenja", nullptr},
+        {Kind2024::ERacun, u"POZ_ARTIKLSTOPAPDV", nullptr, u"ERacun/StavkaERacuna/artiklStopaPdv",
+         nullptr},
+        {Kind2024::ERacun, u"POZ_IDENTIFIKATORKLASIFIKACIJE", nullptr,
+         u"ERacun/StavkaERacuna/ArtiklIdentifikatorKlasifikacija", nullptr},
+        {Kind2024::ERacun, u"ZAG_IZDAVATELJ_OIBOPERATERA", nullptr, nullptr, nullptr},
+        {Kind2024::ERacun, u"ZAG_BROJDOKUMENTA", nullptr, nullptr,
+         u"podatak ZAG_BROJDOKUMENTA (element »brojDokumenta«)"},
+        {Kind2024::ERacun, u"ZAG_DATUMIZDAVANJA", nullptr, nullptr, u"ZAG_DATUMIZDAVANJA"},
+        {Kind2024::ERacun, u"ZAG_DOKUMENTUKUPANIZNOS_PDV", nullptr, nullptr,
+         u"ZAG_DOKUMENTUKUPANIZNOS_PDV"},
+        {Kind2024::ERacun, u"ZAG_PRETHODNIERACUN_DATUMIZDAVANJA", nullptr, nullptr,
+         u"ZAG_PRETHODNIERACUN_DATUMIZDAVANJA"},
+        {Kind2024::ERacun, u"PDV_KATEGORIJAPDV", nullptr, nullptr, u"PDV_KATEGORIJAPDV u retku 1"},
+        {Kind2024::ERacun, u"POZ_ARTIKLNAZIV", nullptr, nullptr, u"POZ_ARTIKLNAZIV u retku 1"},
+        {Kind2024::ERacun, u"POZ_IDENTIFIKATORSHEME", nullptr, nullptr, u"POZ_IDENTIFIKATORSHEME"},
+        {Kind2024::ERacun, u"ZAG_VRSTADOKUMENTA", u"", nullptr,
+         u"podatak ZAG_VRSTADOKUMENTA (element »vrstaDokumenta«) nije upisan."},
+        {Kind2024::ERacun, u"ZAG_IZDAVATELJ_OIBOPERATERA", u"6943515153", nullptr,
+         u"Element »ERacun/Izdavatelj/oibOperatera«: vrijednost »6943515153« nije ispravna"},
+        {Kind2024::ERacun, u"POZ_JEDINICAMJERE", u"kom", nullptr,
+         u"Element »ERacun/StavkaERacuna/jedinicaMjere«"},
+        {Kind2024::Isporuka, u"ZAG_PRETHODNIERACUN_BROJDOKUMENTA", nullptr, u"Racun/PrethodniRacun",
+         nullptr},
+        {Kind2024::Isporuka, u"PDV_RAZLOGOSLOBODENJA", nullptr,
+         u"Racun/RaspodjelaPdv/razlogOslobodenja", nullptr},
+        {Kind2024::Isporuka, u"POZ_ARTIKLSTOPAPDV", nullptr, u"Racun/StavkaRacuna/artiklStopaPdv",
+         nullptr},
+        {Kind2024::Isporuka, u"ZAG_VRSTAPOSLOVNOGPROCESA", nullptr, nullptr,
+         u"ZAG_VRSTAPOSLOVNOGPROCESA"},
+        {Kind2024::Isporuka, u"ZAG_VALUTAERACUNA", u"KN", nullptr, u"Element »Racun/valutaRacuna«"},
+        {Kind2024::Naplata, u"NAPLATA_DATUMNAPLATE", nullptr, nullptr,
+         u"NAPLATA_DATUMNAPLATE u retku 1"},
+        {Kind2024::Naplata, u"NAPLATA_NAPLACENIIZNOS", nullptr, nullptr, u"NAPLATA_NAPLACENIIZNOS"},
+        {Kind2024::Naplata, u"NAPLATA_NACINPLACANJA", u"G", nullptr,
+         u"Element »Naplata 2/nacinPlacanja«: vrijednost »G« nije ispravna"},
+        {Kind2024::Odbijanje, u"ODBIJANJE_RAZLOGODBIJANJA", nullptr, nullptr,
+         u"ODBIJANJE_RAZLOGODBIJANJA"},
+        {Kind2024::Odbijanje, u"ODBIJANJE_DATUMIZDAVANJA", u"2025-12-31", nullptr,
+         u"Element »Odbijanje/datumIzdavanja«: vrijednost »2025-12-31« je izvan dopuštenog "
+         u"raspona"},
+    };
+
+    // Each kind as filled goes out; what the table leaves out is in it.
+    std::map<Kind2024, QByteArray> whole;
+    for (const Kind2024 kind :
+         {Kind2024::ERacun, Kind2024::Isporuka, Kind2024::Naplata, Kind2024::Odbijanje}) {
+        const auto fis = client2024(server, kind);
+        EXPECT_TRUE(((*fis).*request2024(kind).send)())
+            << fis->Fiskalizacija_Cis_HttpWebRequest_StatusText.toStdString();
+        ASSERT_FALSE(server.requests().isEmpty());
+        whole[kind] = bodyOf(server.requests().last());
+    }
+    EXPECT_EQ(texts2024(whole[Kind2024::ERacun],
+                        u"Envelope/Body/EvidentirajERacunZahtjev/ERacun/Izdavatelj/oibOperatera"_s),
+              QStringList{OperatorOib});
+
+    for (const Case &c : cases) {
+        const QString column = QString::fromUtf16(c.column);
+        const Request2024 request = request2024(c.kind);
+        const QString root = u"Envelope/Body/"_s + QString::fromUtf16(request.element) + u'/';
+        SCOPED_TRACE(column.toStdString() + " = " +
+                     (c.value ? QString::fromUtf16(c.value).toStdString() : "Null"));
+        const auto fis = client2024(server, c.kind);
+        setInEveryRow(setOf(*fis, column), column,
+                      c.value ? QVariant(QString::fromUtf16(c.value)) : QVariant());
+        const int before = int(server.requests().size());
+        const bool sent = ((*fis).*request.send)();
+        const QString said = fis->Fiskalizacija_Cis_HttpWebRequest_StatusText;
+        if (c.refused) {
+            EXPECT_FALSE(sent);
+            EXPECT_EQ(server.requests().size(), before);
+            EXPECT_TRUE(said.startsWith(u"Zahtjev nije poslan: "_s)) << said.toStdString();
+            EXPECT_TRUE(said.contains(QString::fromUtf16(c.refused))) << said.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(sent) << said.toStdString();
+        ASSERT_EQ(server.requests().size(), before + 1);
+        const QByteArray body = bodyOf(server.requests().last());
+        if (c.absent) {
+            const QString path = root + QString::fromUtf16(c.absent);
+            EXPECT_FALSE(texts2024(whole[c.kind], path).isEmpty()) << "never written";
+            EXPECT_TRUE(texts2024(body, path).isEmpty());
+        } else {
+            // Without the operator's column the issuer stands for the operator.
+            EXPECT_EQ(texts2024(body, root + u"ERacun/Izdavatelj/oibOperatera"_s),
+                      QStringList{u"12345678903"_s});
+        }
+    }
+
+    // A report of no rows is no report.
+    const auto empty = client2024(server, Kind2024::Naplata);
+    fillPayments(*empty, 0);
+    const int before = int(server.requests().size());
+    EXPECT_FALSE(empty->Fiskalizacija_Cis_EvidentirajNaplatuZahtjev());
+    EXPECT_EQ(empty->Fiskalizacija_Cis_HttpWebRequest_StatusText,
+              u"Zahtjev nije poslan: podaci nisu ispravni prema XSD šemi.\nElement »Naplata«: "
+              u"podatak nedostaje"_s);
+    EXPECT_EQ(server.requests().size(), before);
+
+    // Whatever reached the server holds to the published schema, its signature included.
+    for (const QByteArray &received : server.requests()) {
+        const QByteArray body = bodyOf(received);
+        const bool einvoice = body.contains("EvidentirajERacunZahtjev ");
+        const auto validation = common::sy_util::validateXml(
+            fiscalRequestElement(body), data2024(einvoice ? u"schema/eFiskalizacijaSchema.xsd"_s
+                                                          : u"schema/eIzvjestavanjeSchema.xsd"_s));
+        EXPECT_TRUE(validation.schemaLoaded);
+        for (const auto &problem : validation.problems)
+            ADD_FAILURE() << problem.reason.toStdString();
+    }
+}
+
+// An answer of HTTP 200 is a verdict only when it is XML that says whether the request was
+// taken: a proxy's page, a cut or an empty answer, or one without its status is a failure.
+TEST(EFiskalizacija2024, a_200_answer_without_a_readable_status_is_a_failure)
+{
+    ASSERT_TRUE(fiscalPki().made);
+    QByteArray answer;
+    test::LoopbackServer server(
+        [&](const QByteArray &) { return test::LoopbackServer::answer(200, answer, "text/xml"); });
+    const QByteArray accepted =
+        "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+        "<eiz:EvidentirajNaplatuOdgovor xmlns:eiz=\"urn:e\"><eiz:Odgovor>"
+        "<eiz:idZahtjeva>3ac87da8-8056-40ec-9e68-2a0cfcc086b3</eiz:idZahtjeva>"
+        "<eiz:prihvacenZahtjev>true</eiz:prihvacenZahtjev></eiz:Odgovor>"
+        "</eiz:EvidentirajNaplatuOdgovor></s:Body></s:Envelope>";
+    const QString notXml = u"Odgovor porezne uprave nije ispravan XML dokument."_s;
+    const QString noStatus = u"Odgovor porezne uprave ne sadrži status zahtjeva."_s;
+    const struct
+    {
+        QByteArray body;
+        QString said; // empty: the answer is read
+    } cases[] = {
+        {accepted, QString()},
+        {"<html>", notXml},
+        {"", notXml},
+        {accepted.left(accepted.indexOf("</eiz:Odgovor>")), notXml},
+        {"<html><body>502 Bad Gateway</body></html>", noStatus},
+        {QByteArray(accepted).replace("prihvacenZahtjev", "prihvacen"), noStatus},
+        {QByteArray(accepted).replace(">true<", "><"), noStatus},
+        {QByteArray(accepted).replace("NaplatuOdgovor", "OdbijanjeOdgovor"), noStatus},
+    };
+    SyLibFiskalizacija fis(context2026());
+    fis.Fiskalizacija_Cis_Url = u"http://127.0.0.1:"_s + QString::number(server.port()) + u"/e"_s;
+    useCertificate2024(fis);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        answer = c.body;
+        fillPayments(fis, 1);
+        EXPECT_EQ(fis.Fiskalizacija_Cis_EvidentirajNaplatuZahtjev(), c.said.isEmpty());
+        EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText, c.said);
+        EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_Status, QString());
+        EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText, QString::fromUtf8(c.body));
+        EXPECT_EQ(fis.lastHttpStatus(), 200);
+    }
+    EXPECT_EQ(server.requests().size(), qsizetype(std::size(cases)));
 }
 
 // The fiscal number's marks read from the units and the document kinds on both engines.

@@ -452,6 +452,89 @@ TEST(FiskalizacijaSigning, nothing_is_sent_without_a_signature)
     EXPECT_EQ(server.connections(), 0);
 }
 
+// A request the schema refuses is neither signed nor sent, and the failing element is named;
+// the premises request, which the schema no longer has, still goes out as it is built.
+TEST(FiskalizacijaSigning, a_request_its_schema_refuses_is_not_sent_and_names_the_element)
+{
+    ASSERT_TRUE(fiscalPki().made);
+    test::LoopbackServer server(invoiceAnswer);
+    SyLibFiskalizacija fis(fixedContext());
+    fis.Fiskalizacija_Cis_Url = u"http://127.0.0.1:"_s + QString::number(server.port()) + u"/f"_s;
+    useTestCertificate(fis);
+    fillInvoice(fis);
+    fis.Fiskalizacija_Racun_OznSlijed = u"X"_s;
+    fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText = u"staro"_s;
+    fis.Fiskalizacija_Racun_Jir = u"stari"_s;
+    EXPECT_FALSE(fis.Fiskalizacija_Cis_RacunZahtjev());
+    EXPECT_TRUE(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText.startsWith(
+        u"Zahtjev nije poslan: podaci nisu ispravni prema XSD šemi.\nElement "
+        u"»Racun/OznSlijed«: vrijednost »X« nije ispravna"_s))
+        << fis.Fiskalizacija_Cis_HttpWebRequest_StatusText.toStdString();
+    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText, QString());
+    EXPECT_EQ(fis.Fiskalizacija_Racun_Jir, u"stari"_s);
+    fillInvoice(fis);
+    fis.Fiskalizacija_Racun_OznPosPr = QString();
+    EXPECT_FALSE(fis.Fiskalizacija_Cis_NapojnicaZahtjev());
+    EXPECT_TRUE(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText.contains(
+        u"Element »Racun/BrRac/OznPosPr«"_s))
+        << fis.Fiskalizacija_Cis_HttpWebRequest_StatusText.toStdString();
+    EXPECT_EQ(server.connections(), 0);
+
+    fillInvoice(fis);
+    EXPECT_TRUE(fis.Fiskalizacija_Cis_RacunZahtjev())
+        << fis.Fiskalizacija_Cis_HttpWebRequest_StatusText.toStdString();
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+// An answer is one only when it is XML whose answer element gives a verdict: a JIR, or the
+// service's errors. A proxy's page, a cut answer, or one without its verdict is a failure.
+TEST(FiskalizacijaSigning, an_answer_without_a_verdict_is_a_failure)
+{
+    ASSERT_TRUE(fiscalPki().made);
+    QByteArray answer;
+    int status = 200;
+    test::LoopbackServer server([&](const QByteArray &) {
+        return test::LoopbackServer::answer(status, answer, "text/xml");
+    });
+    const QByteArray jir =
+        "<tns:RacunOdgovor xmlns:tns=\"http://www.apis-it.hr/fin/2012/types/f73\">"
+        "<tns:Zaglavlje><tns:IdPoruke>x</tns:IdPoruke></tns:Zaglavlje>"
+        "<tns:Jir>2cf55235-9470-4b5c-a539-463f52b109d2</tns:Jir></tns:RacunOdgovor>";
+    const QString notXml = u"Odgovor porezne uprave nije ispravan XML dokument"_s;
+    const QString noStatus = u"Odgovor porezne uprave ne sadrži status zahtjeva"_s;
+    const struct
+    {
+        int status;
+        QByteArray body;
+        QString said; // empty: the answer is read
+    } cases[] = {
+        {200, jir, QString()},
+        {200, "<html>", notXml + u'.'},
+        {500, "<html>", notXml + u" (HTTP 500)."_s},
+        {200, jir.left(jir.indexOf("</tns:Jir>")), notXml + u'.'},
+        {200, "<html/>", noStatus + u'.'},
+        {200, QByteArray(jir).replace("tns:Jir", "tns:Jr"), noStatus + u'.'},
+        {200, QByteArray(jir).replace("apis-it.hr", "example.org"), noStatus + u'.'},
+    };
+    SyLibFiskalizacija fis(fixedContext());
+    fis.Fiskalizacija_Cis_Url = u"http://127.0.0.1:"_s + QString::number(server.port()) + u"/f"_s;
+    useTestCertificate(fis);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        status = c.status;
+        answer = c.body;
+        fillInvoice(fis);
+        fis.Fiskalizacija_Racun_Jir.clear();
+        EXPECT_EQ(fis.Fiskalizacija_Cis_RacunZahtjev(), c.said.isEmpty());
+        EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText, c.said);
+        EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_Status, QString());
+        EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText, QString::fromUtf8(c.body));
+        EXPECT_EQ(fis.Fiskalizacija_Racun_Jir,
+                  c.said.isEmpty() ? u"2cf55235-9470-4b5c-a539-463f52b109d2"_s : QString());
+    }
+    EXPECT_EQ(server.requests().size(), qsizetype(std::size(cases)));
+}
+
 TEST(FiskalizacijaTransport, an_http_error_is_an_answer_and_no_answer_clears_the_texts)
 {
     test::LoopbackServer failing(test::LoopbackServer::answer(500, "<greska/>", "text/xml"));

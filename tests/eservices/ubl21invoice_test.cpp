@@ -1,7 +1,9 @@
 #include <eservices/engine/ubl21invoice.h>
 #include <eservices/engine/ublnamespaces.h>
 
+#include <eservices/engine/fiscalmessagechecks.h>
 #include <eservices/engine/receivedeinvoice.h>
+#include <eservices/engine/sylibfiskalizacija.h>
 
 #include <common/engine/xmlvalidation.h>
 #include <core/engine/appinfo.h>
@@ -78,6 +80,7 @@ protected:
         addGroup(u"E0"_s, 0, 0, u"E"_s, u"HR:E"_s, u"Oslobođeno prema čl. 39."_s);
         addGroup(u"O0"_s, 0, 0, u"O"_s, u"HR:O"_s, u"Neoporezivo prema čl. 2."_s);
         addGroup(u"K0"_s, 0, 0, u"K"_s, u"HR:K"_s, u"Isporuka unutar EU"_s);
+        addGroup(u"AE0"_s, 0, 0, u"AE"_s, u"HR:AE"_s, u"Prijenos porezne obveze"_s);
         addArticle(u"A1"_s, u"3856000000015"_s);
         newLines();
     }
@@ -567,6 +570,145 @@ TEST_P(Ubl21Invoice, line_look_ups_give_unit_category_and_rate)
     settings.keepsConsumptionTax = true;
     r = ReadBack(compose(doc, settings));
     EXPECT_EQ(lineCategory(r), (QStringList{u"25"_s, u"25"_s}));
+}
+
+// Two tax groups of one rate (25 % alone, 25 % with the consumption tax) are one breakdown
+// of the tax total and of the fiscal block: a receiver takes one per category and rate.
+TEST_P(Ubl21Invoice, tax_groups_of_one_rate_make_one_breakdown)
+{
+    SyLibEDokument doc;
+    fill(doc);
+    addLine({2, u"R", u"B2", u"Sok", u"KOM", u"28", 28.0f, u"3", u"10.00", u"30.00", u"0", u"0",
+             u"0", u"0", u"30.00", u"8.40", u"0", u"0"});
+    doc.ERacun_racun_pdv_oznaka(EArray(1, {u"25"_s, u"28"_s}));
+    doc.ERacun_racun_pdv_stopa(EArray(1, {u"25"_s, u"25.00"_s}));
+    doc.ERacun_racun_pdv_osnovica(EArray(1, {u"100.00"_s, u"30.00"_s}));
+    doc.ERacun_racun_pdv_iznos(EArray(1, {u"25.00"_s, u"7.50"_s}));
+    doc.ERacun_racun_pdv_eracuntki(EArray(1, {u"S"_s, u"S"_s}));
+    doc.ERacun_racun_pdv_eracunhrtkn(EArray(1, {u"HR:PDV25"_s, u"HR:PDV25"_s}));
+    doc.ERacun_racun_pdv_oosl(EArray(1, {QString(), QString()}));
+    doc.ERacun_racun_pnp_stopa(EArray(1, {u"3"_s}));
+    doc.ERacun_racun_pnp_osnovica(EArray(1, {u"30.00"_s}));
+    doc.ERacun_racun_pnp_iznos(EArray(1, {u"0.90"_s}));
+    doc.ERacun_racun_uk_vbp(money(u"130.00"));
+    doc.ERacun_racun_uk_pdv(money(u"32.50"));
+    doc.ERacun_racun_uk_pnp(money(u"0.90"));
+    doc.ERacun_racun_uk_vsp(money(u"163.40"));
+    UblSettings settings;
+    settings.keepsConsumptionTax = true;
+    const ReadBack r(write(doc, settings));
+    const QString subtotal = u"Invoice/cac:TaxTotal/cac:TaxSubtotal/"_s;
+    EXPECT_EQ(r.texts(subtotal + u"cac:TaxCategory/cbc:ID"_s), (QStringList{u"S"_s, u"E"_s}));
+    EXPECT_EQ(r.texts(subtotal + u"cac:TaxCategory/cbc:Percent"_s),
+              (QStringList{u"25"_s, u"0.00"_s}));
+    EXPECT_EQ(r.texts(subtotal + u"cbc:TaxableAmount"_s), (QStringList{u"130.00"_s, u"0.90"_s}));
+    EXPECT_EQ(r.texts(subtotal + u"cbc:TaxAmount"_s), (QStringList{u"32.50"_s, u"0.00"_s}));
+    EXPECT_EQ(r.count(subtotal + u"cac:TaxCategory/cbc:Name"_s), 1);
+    const QString fiscal = Fiscal + u"/hrextac:HRTaxTotal/hrextac:HRTaxSubtotal/"_s;
+    EXPECT_EQ(r.texts(fiscal + u"hrextac:HRTaxCategory/cbc:Name"_s),
+              (QStringList{u"HR:PDV25"_s, u"HR:PP"_s}));
+    EXPECT_EQ(r.texts(fiscal + u"cbc:TaxableAmount"_s), (QStringList{u"130.00"_s, u"0.90"_s}));
+    EXPECT_EQ(r.texts(Line + u"cac:Item/cac:ClassifiedTaxCategory/cbc:Percent"_s),
+              (QStringList{u"25"_s, u"25"_s}));
+}
+
+// An in-memory set of one row, each column typed by its value (text, date, money, number).
+std::shared_ptr<core::Recordset> oneRow(const QList<std::pair<QString, QVariant>> &row)
+{
+    auto rs = std::make_shared<core::Recordset>();
+    for (const auto &[name, value] : row) {
+        const int type = value.typeId() == QMetaType::QString                               ? 202
+                         : value.typeId() == QMetaType::QDate                               ? 7
+                         : value.canConvert<Money>() && value.typeId() != QMetaType::Double ? 6
+                                                                                            : 5;
+        EXPECT_TRUE(rs->appendField(name, type, type == 202 ? 200 : 0)) << name.toStdString();
+    }
+    EXPECT_TRUE(rs->openInMemory());
+    EXPECT_TRUE(rs->addNew());
+    for (const auto &[name, value] : row)
+        EXPECT_TRUE(rs->setValue(name, value)) << name.toStdString();
+    EXPECT_TRUE(rs->update());
+    return rs;
+}
+
+// The e-fiscalization request of an e-invoice names what the e-invoice names: its operator
+// (HR-BT-5) whenever the operator is a person, the reason of the reverse charge, and, for a
+// credit note, the invoice it corrects.
+TEST_P(Ubl21Invoice, the_2024_requests_of_an_ae_invoice_and_its_credit_note_name_what_it_names)
+{
+    SyLibEDokument doc;
+    fill(doc);
+    moveToGroup(doc, u"AE0"_s, u"AE"_s, u"Prijenos porezne obveze"_s);
+    doc.ERacun_racun_oiboper(u"69435151530"_s);
+    const ReadBack einvoice(write(doc));
+    const QString hrBt5 =
+        einvoice.text(u"Invoice/cac:AccountingSupplierParty/cac:SellerContact/cbc:ID"_s);
+    ASSERT_EQ(hrBt5, u"69435151530"_s);
+
+    const auto request = [&](const QString &type, bool correction) {
+        FiskalizacijaContext context;
+        context.clock = [] { return QDateTime(QDate(2026, 1, 31), QTime(10, 0)); };
+        SyLibFiskalizacija fis(context);
+        QList<std::pair<QString, QVariant>> header{
+            {u"ZAG_VRSTAERACUNA"_s, u"I"_s},
+            {u"ZAG_BROJDOKUMENTA"_s, correction ? u"1-P1-2"_s : doc.ERacun_racun_broj()},
+            {u"ZAG_DATUMIZDAVANJA"_s, QDate::fromString(doc.ERacun_racun_datum(), Qt::ISODate)},
+            {u"ZAG_VRSTADOKUMENTA"_s, type},
+            {u"ZAG_VALUTAERACUNA"_s, doc.ERacun_racun_val()},
+            {u"ZAG_VRSTAPOSLOVNOGPROCESA"_s, doc.ERacun_racun_profileid()},
+            {u"ZAG_IZDAVATELJ_IME"_s, doc.ERacun_dobavljac_naziv()},
+            {u"ZAG_IZDAVATELJ_OIBPOREZNIBROJ"_s, doc.ERacun_dobavljac_oib()},
+            {u"ZAG_IZDAVATELJ_OIBOPERATERA"_s, doc.ERacun_racun_oiboper()},
+            {u"ZAG_PRIMATELJ_IME"_s, doc.ERacun_kupac_naziv()},
+            {u"ZAG_PRIMATELJ_OIBPOREZNIBROJ"_s, doc.ERacun_kupac_oib()},
+            {u"ZAG_DOKUMENTUKUPANIZNOS_NETO"_s, QVariant::fromValue(doc.ERacun_racun_uk_vbp())},
+            {u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSBEZPDV"_s,
+             QVariant::fromValue(doc.ERacun_racun_uk_vbp())},
+            {u"ZAG_DOKUMENTUKUPANIZNOS_PDV"_s, QVariant::fromValue(doc.ERacun_racun_uk_pdv())},
+            {u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSSPDV"_s,
+             QVariant::fromValue(doc.ERacun_racun_uk_vsp())},
+            {u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSKOJIDOSPIJEVAZAPLACANJE"_s,
+             QVariant::fromValue(doc.ERacun_racun_uk_vsp())}};
+        if (correction)
+            header << std::pair{u"ZAG_PRETHODNIERACUN_BROJDOKUMENTA"_s,
+                                QVariant(doc.ERacun_racun_broj())}
+                   << std::pair{u"ZAG_PRETHODNIERACUN_DATUMIZDAVANJA"_s,
+                                QVariant(QDate::fromString(doc.ERacun_racun_datum(), Qt::ISODate))};
+        fis.Fiskalizacija_eRacun_Zag = oneRow(header);
+        fis.Fiskalizacija_eRacun_Pdv =
+            oneRow({{u"PDV_KATEGORIJAPDV"_s, doc.ERacun_racun_pdv_eracuntki().at(1)},
+                    {u"PDV_OPOREZIVIIZNOS"_s, QVariant::fromValue(money(u"100.00"))},
+                    {u"PDV_IZNOSPOREZA"_s, QVariant::fromValue(money(u"0.00"))},
+                    {u"PDV_STOPA"_s, 0.0},
+                    {u"PDV_RAZLOGOSLOBODENJA"_s, u"VATEX-EU-AE"_s},
+                    {u"PDV_TEKSTRAZLOGAOSLOBODENJA"_s, doc.ERacun_racun_pdv_oosl().at(1)}});
+        fis.Fiskalizacija_eRacun_Poz = oneRow({{u"POZ_KOLICINA"_s, 1.0},
+                                               {u"POZ_JEDINICAMJERE"_s, u"H87"_s},
+                                               {u"POZ_ARTIKLNETOCIJENA"_s, 100.0},
+                                               {u"POZ_ARTIKLKATEGORIJAPDV"_s, u"AE"_s},
+                                               {u"POZ_ARTIKLNAZIV"_s, u"Proizvod"_s}});
+        const core::Result<QByteArray> xml = fis.eRacunZahtjevXml();
+        EXPECT_TRUE(xml) << xml.failure().userText.toStdString();
+        const core::Status valid =
+            checkFiscalRequest(xml ? xml.value() : QByteArray(), EFiskalizacijaSchemaFile);
+        EXPECT_TRUE(valid) << valid.failure().userText.toStdString();
+        return ReadBack(xml ? xml.value() : QByteArray());
+    };
+    const QString eracun = u"soapenv:Envelope/soapenv:Body/fis:EvidentirajERacunZahtjev/"
+                           u"fis:ERacun/"_s;
+    for (const bool correction : {false, true}) {
+        SCOPED_TRACE(correction ? "credit note" : "invoice");
+        const ReadBack r = request(correction ? u"381"_s : u"380"_s, correction);
+        EXPECT_EQ(r.texts(eracun + u"fis:Izdavatelj/fis:oibOperatera"_s), QStringList{hrBt5});
+        EXPECT_EQ(r.texts(eracun + u"fis:RaspodjelaPdv/fis:razlogOslobodenja"_s),
+                  QStringList{u"VATEX-EU-AE"_s});
+        EXPECT_EQ(r.texts(eracun + u"fis:RaspodjelaPdv/fis:tekstRazlogaOslobodenja"_s),
+                  QStringList{u"Prijenos porezne obveze"_s});
+        EXPECT_EQ(r.texts(eracun + u"fis:PrethodniERacun/fis:brojDokumenta"_s),
+                  correction ? QStringList{u"1-P1-1"_s} : QStringList());
+        EXPECT_EQ(r.texts(eracun + u"fis:PrethodniERacun/fis:datumIzdavanja"_s),
+                  correction ? QStringList{u"2026-01-15"_s} : QStringList());
+    }
 }
 
 // Unlike the amounts, the discounts' factors, the second discount's base and the deposit

@@ -114,9 +114,9 @@ void setPremisesProperties(SyLibFiskalizacija &client, const PremisesRecord &rec
     client.Fiskalizacija_PoslovniProstor_SpecNamj = record.specNamj;
 }
 
-bool premisesSendSucceeded(const SyLibFiskalizacija &client)
+bool premisesSendSucceeded(const SyLibFiskalizacija &client, bool answered)
 {
-    return client.lastHttpStatus() == 200 &&
+    return answered && client.lastHttpStatus() == 200 &&
            !client.Fiskalizacija_Cis_HttpWebRequest_ResponseText.isEmpty() &&
            client.Fiskalizacija_Cis_HttpWebRequest_Status.isEmpty();
 }

@@ -78,8 +78,9 @@ core::Validation validatePremisesRequest(const PremisesRecord &record,
 // Copies the record into the client's eleven premises properties.
 void setPremisesProperties(SyLibFiskalizacija &client, const PremisesRecord &record);
 
-// Whether the premises request succeeded: HTTP 200, an answer, and no error code in it.
-bool premisesSendSucceeded(const SyLibFiskalizacija &client);
+// Whether the premises request succeeded: the request went out and its answer was read
+// (`answered`, what the request returned), HTTP 200, and no error code in the answer.
+bool premisesSendSucceeded(const SyLibFiskalizacija &client, bool answered);
 // What the service said of a failed request: its error message, else the HTTP status of an
 // answer that was not 200; empty when no answer came.
 QString premisesSendMessage(const SyLibFiskalizacija &client);

@@ -1,6 +1,7 @@
 // The messages of the 2012 fiscalization service: business premises, invoice, tip, change of
 // payment method and the echoes, and the readers of their answers.
 #include "cissigner.h"
+#include "fiscalmessagechecks.h"
 #include "sylibfiskalizacija.h"
 
 #include <QXmlStreamReader>
@@ -119,6 +120,17 @@ QString firstFiscalText(const QString &answer, const QString &local)
         }
     }
     return reader.hasError() ? QString() : found;
+}
+
+// What an answer to each signed request carries as its verdict when it names no error: the
+// invoice's JIR, the premises' header, the message of a tip or of a changed payment method.
+QString verdictElement2012(const QString &request)
+{
+    if (request == u"Racun"_s)
+        return u"Jir"_s;
+    if (request == u"PoslovniProstor"_s)
+        return u"Zaglavlje"_s;
+    return u"PorukaOdgovora"_s;
 }
 
 } // namespace
@@ -257,10 +269,21 @@ QByteArray SyLibFiskalizacija::echoZahtjev2Xml(const QString &text) const
     return envelope.toUtf8();
 }
 
-bool SyLibFiskalizacija::sendSigned(const QByteArray &request, const QString &name, bool invoice)
+bool SyLibFiskalizacija::sendSigned(const QByteArray &request, const QString &name, bool invoice,
+                                    const QString &schemaFile)
 {
     m_httpStatus = 0;
     saveCopy(name + u"Zahtjev"_s, QString::fromUtf8(request));
+    // A request the service's schema refuses is neither signed nor sent; what is wrong is said
+    // in words. The premises request has no schema any longer and goes out as it is built.
+    if (!schemaFile.isEmpty()) {
+        if (const core::Status checked = checkFiscalRequest(request, schemaFile); !checked) {
+            Fiskalizacija_Cis_HttpWebRequest_ResponseText.clear();
+            Fiskalizacija_Cis_HttpWebRequest_Status.clear();
+            Fiskalizacija_Cis_HttpWebRequest_StatusText = checked.failure().userText;
+            return false;
+        }
+    }
     CisSigner signer(m_context.http);
     signer.CisUrl = Fiskalizacija_Cis_Url;
     const core::Result<QString> answer =
@@ -275,16 +298,26 @@ bool SyLibFiskalizacija::sendSigned(const QByteArray &request, const QString &na
     Fiskalizacija_Cis_HttpWebRequest_ResponseText = text;
     if (!answer)
         return false;
+    // An answer is one only when it is XML and its answer element gives a verdict: a JIR or a
+    // message of the service, or its errors.
+    const FiscalAnswer state =
+        readFiscalAnswer(text, QString::fromUtf16(FiscalNamespace2012), answerName,
+                         {verdictElement2012(name), u"Greske"_s});
+    if (state != FiscalAnswer::Readable) {
+        Fiskalizacija_Cis_HttpWebRequest_Status.clear();
+        Fiskalizacija_Cis_HttpWebRequest_StatusText = fiscalAnswerProblemText(state, m_httpStatus);
+        return false;
+    }
     if (invoice)
         Fiskalizacija_Racun_Jir = CisSigner::DohvatiJir(text);
     Fiskalizacija_Cis_HttpWebRequest_Status = CisSigner::DohvatiSifruGreske(text, answerName);
     Fiskalizacija_Cis_HttpWebRequest_StatusText = CisSigner::DohvatiPorukuGreske(text, answerName);
-    return !text.isEmpty();
+    return true;
 }
 
 bool SyLibFiskalizacija::Fiskalizacija_Cis_PoslovniProstorZahtjev()
 {
-    return sendSigned(poslovniProstorZahtjevXml(), u"PoslovniProstor"_s, false);
+    return sendSigned(poslovniProstorZahtjevXml(), u"PoslovniProstor"_s, false, QString());
 }
 
 bool SyLibFiskalizacija::Fiskalizacija_Cis_RacunZahtjev()
@@ -296,17 +329,18 @@ bool SyLibFiskalizacija::Fiskalizacija_Cis_RacunZahtjev()
         return false;
     }
     Fiskalizacija_Racun_ZastKod = code;
-    return sendSigned(racunZahtjevXml(), u"Racun"_s, true);
+    return sendSigned(racunZahtjevXml(), u"Racun"_s, true, FiscalSchema2012File);
 }
 
 bool SyLibFiskalizacija::Fiskalizacija_Cis_NapojnicaZahtjev()
 {
-    return sendSigned(napojnicaZahtjevXml(), u"Napojnica"_s, false);
+    return sendSigned(napojnicaZahtjevXml(), u"Napojnica"_s, false, FiscalSchema2012File);
 }
 
 bool SyLibFiskalizacija::Fiskalizacija_Cis_PromijeniNacPlacZahtjev()
 {
-    return sendSigned(promijeniNacPlacZahtjevXml(), u"PromijeniNacPlac"_s, false);
+    return sendSigned(promijeniNacPlacZahtjevXml(), u"PromijeniNacPlac"_s, false,
+                      FiscalSchema2012File);
 }
 
 bool SyLibFiskalizacija::Fiskalizacija_Cis_EchoZahtjev(const QString &text)

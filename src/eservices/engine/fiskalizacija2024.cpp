@@ -2,6 +2,7 @@
 // e-invoice, the payment and the rejection, and the readers of their answers.
 #include "cis20signer.h"
 #include "cissigner.h"
+#include "fiscalmessagechecks.h"
 #include "fiscaltransport.h"
 #include "sylibfiskalizacija.h"
 
@@ -51,52 +52,104 @@ public:
         m_writer.writeTextElement(m_ns, name, value);
     }
 
-    // A cell of the current row: left out when the recordset lacks the column.
-    void cell(const QString &name, const core::Recordset &rs, const QString &column)
-    {
-        if (rs.fieldIndex(column) >= 0)
-            text(name, rs.value(column).isNull() ? QString() : rs.value(column).toString());
-    }
-    void dateCell(const QString &name, const core::Recordset &rs, const QString &column)
+    // A cell of the current row, by what its element needs: left out when the recordset lacks
+    // the column; a Null (or empty text, or no date) in an optional column leaves it out too,
+    // in a required one it refuses the request, the first such field named.
+    enum class Need { Required, Optional };
+    enum class Value { Text, Date, Amount, Rate, Quantity, UnitPrice };
+    void cell(const QString &name, const core::Recordset &rs, const QString &column,
+              Need need = Need::Required, Value kind = Value::Text)
     {
         if (rs.fieldIndex(column) < 0)
             return;
+        if (!isSet(rs, column)) {
+            if (need == Need::Required && m_unset.isEmpty())
+                m_unset = u"podatak "_s + column +
+                          (m_row > 0 ? u" u retku "_s + QString::number(m_row) : QString()) +
+                          u" (element »"_s + name + u"«) nije upisan."_s;
+            return;
+        }
         const QVariant value = rs.value(column);
-        text(name, value.isNull() ? QString() : value.toDate().toString(u"yyyy-MM-dd"_s));
+        switch (kind) {
+        case Value::Text:
+            text(name, value.toString());
+            break;
+        case Value::Date:
+            text(name, value.toDate().toString(u"yyyy-MM-dd"_s));
+            break;
+        case Value::Amount:
+            text(name, fiscalAmountText(fiscalNumber(value)));
+            break;
+        case Value::Rate:
+            text(name, fiscalRateText(fiscalNumber(value)));
+            break;
+        case Value::Quantity:
+            text(name, fiscalQuantityText(fiscalNumber(value)));
+            break;
+        case Value::UnitPrice:
+            text(name, fiscalUnitPriceText(fiscalNumber(value)));
+            break;
+        }
     }
-    void numberCell(const QString &name, const core::Recordset &rs, const QString &column,
-                    QString (*format)(const core::Decimal &))
+    void dateCell(const QString &name, const core::Recordset &rs, const QString &column,
+                  Need need = Need::Required)
     {
-        if (rs.fieldIndex(column) >= 0)
-            text(name, format(fiscalNumber(rs.value(column))));
+        cell(name, rs, column, need, Value::Date);
     }
 
-    QByteArray finish()
+    // Whether the column holds a value to write: not Null, not an empty text, a valid date.
+    static bool isSet(const core::Recordset &rs, const QString &column)
     {
+        if (rs.fieldIndex(column) < 0)
+            return false;
+        const QVariant value = rs.value(column);
+        if (value.isNull())
+            return false;
+        if (value.typeId() == QMetaType::QString)
+            return !value.toString().isEmpty();
+        if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+            return value.toDate().isValid();
+        return true;
+    }
+
+    // The row (from 1) of a walked recordset the cells come from; 0 for the header's.
+    void setRow(int row) { m_row = row; }
+
+    // The request's text; refused when a required field had no value.
+    core::Result<QByteArray> finish()
+    {
+        if (!m_unset.isEmpty())
+            return core::Failure{u"Zahtjev nije poslan: "_s + m_unset, u"unset: "_s + m_unset};
         m_writer.writeEndDocument();
         QString body = m_text.trimmed();
         body.replace(u"\r\n"_s, u"\n"_s);
         body.replace(u'\n', u"\r\n"_s);
-        return "<?xml version='1.0' encoding='UTF-8' standalone='no'?>\r\n" + body.toUtf8() +
-               "\r\n";
+        return QByteArray("<?xml version='1.0' encoding='UTF-8' standalone='no'?>\r\n" +
+                          body.toUtf8() + "\r\n");
     }
 
 private:
     QString m_ns;
     QString m_text;
     QXmlStreamWriter m_writer;
+    int m_row = 0;
+    QString m_unset;
 };
 
-// Every row of a recordset that reports one or more, first to last; it is left at its end.
-template <typename Write> void forEachRow(core::Recordset &rs, Write write)
+// Every row of a recordset that reports one or more, first to last, the writer told which row
+// its cells come from; the recordset is left at its end.
+template <typename Write> void forEachRow(Request2024Writer &w, core::Recordset &rs, Write write)
 {
     if (!rs.isOpen() || rs.recordCount() < 1 || !rs.moveFirst())
         return;
+    int row = 0;
     while (!rs.isEOF()) {
+        w.setRow(++row);
         write();
         if (!rs.moveNext())
             break;
     }
+    w.setRow(0);
 }
 
 QString eFiskalizacijaNs()
@@ -109,75 +162,110 @@ QString eIzvjestavanjeNs()
     return QString::fromUtf16(EIzvjestavanjeNamespace);
 }
 
-// The invoice body shared by the e-invoice and the supply without one: `supply` picks the
-// supply's element names and leaves out what that request has not.
-void writeInvoiceBody(Request2024Writer &w, core::Recordset &zag, core::Recordset &pdv,
-                      core::Recordset &poz, bool supply)
+// The operator's OIB: the header's own column, else the client's operator, else the issuer's
+// number (the request then names the issuer as its own operator).
+void writeOperator(Request2024Writer &w, const core::Recordset &zag, const QString &clientOperator)
 {
+    using Need = Request2024Writer::Need;
+    if (Request2024Writer::isSet(zag, u"ZAG_IZDAVATELJ_OIBOPERATERA"_s))
+        w.cell(u"oibOperatera"_s, zag, u"ZAG_IZDAVATELJ_OIBOPERATERA"_s);
+    else if (!clientOperator.trimmed().isEmpty())
+        w.text(u"oibOperatera"_s, clientOperator.trimmed());
+    else
+        w.cell(u"oibOperatera"_s, zag, u"ZAG_IZDAVATELJ_OIBPOREZNIBROJ"_s, Need::Required);
+}
+
+// The invoice body shared by the e-invoice and the supply without one: `supply` picks the
+// supply's element names and leaves out what that request has not. A group the schema allows to
+// be left out is written only when its first column holds a value.
+void writeInvoiceBody(Request2024Writer &w, core::Recordset &zag, core::Recordset &pdv,
+                      core::Recordset &poz, bool supply, const QString &clientOperator)
+{
+    using Need = Request2024Writer::Need;
+    using Value = Request2024Writer::Value;
     w.open(supply ? u"Racun"_s : u"ERacun"_s);
     w.cell(u"brojDokumenta"_s, zag, u"ZAG_BROJDOKUMENTA"_s);
     w.dateCell(u"datumIzdavanja"_s, zag, u"ZAG_DATUMIZDAVANJA"_s);
     w.cell(u"vrstaDokumenta"_s, zag, u"ZAG_VRSTADOKUMENTA"_s);
     w.cell(supply ? u"valutaRacuna"_s : u"valutaERacuna"_s, zag, u"ZAG_VALUTAERACUNA"_s);
     if (!supply)
-        w.dateCell(u"datumDospijecaPlacanja"_s, zag, u"ZAG_DATUMDOSPIJECAPLACANJA"_s);
+        w.dateCell(u"datumDospijecaPlacanja"_s, zag, u"ZAG_DATUMDOSPIJECAPLACANJA"_s,
+                   Need::Optional);
     w.cell(u"vrstaPoslovnogProcesa"_s, zag, u"ZAG_VRSTAPOSLOVNOGPROCESA"_s);
+    // The invoice a credit note (or a correction) refers to.
+    if (Request2024Writer::isSet(zag, u"ZAG_PRETHODNIERACUN_BROJDOKUMENTA"_s)) {
+        w.open(supply ? u"PrethodniRacun"_s : u"PrethodniERacun"_s);
+        w.cell(u"brojDokumenta"_s, zag, u"ZAG_PRETHODNIERACUN_BROJDOKUMENTA"_s);
+        w.dateCell(u"datumIzdavanja"_s, zag, u"ZAG_PRETHODNIERACUN_DATUMIZDAVANJA"_s);
+        w.close();
+    }
     w.open(u"Izdavatelj"_s);
     w.cell(u"ime"_s, zag, u"ZAG_IZDAVATELJ_IME"_s);
     w.cell(u"oibPorezniBroj"_s, zag, u"ZAG_IZDAVATELJ_OIBPOREZNIBROJ"_s);
-    // The schemas require the operator's OIB in both requests; it is the issuer's own.
-    w.cell(u"oibOperatera"_s, zag, u"ZAG_IZDAVATELJ_OIBPOREZNIBROJ"_s);
+    // Both schemas require the operator's OIB.
+    writeOperator(w, zag, clientOperator);
     w.close();
     w.open(u"Primatelj"_s);
     w.cell(u"ime"_s, zag, u"ZAG_PRIMATELJ_IME"_s);
     w.cell(u"oibPorezniBroj"_s, zag, u"ZAG_PRIMATELJ_OIBPOREZNIBROJ"_s);
     w.close();
-    if (!supply) {
+    // A cash invoice has no account to pay to.
+    if (!supply && Request2024Writer::isSet(zag, u"ZAG_IDENTIFIKATORRACUNAZAPLACANJE"_s)) {
         w.open(u"PrijenosSredstava"_s);
         w.cell(u"identifikatorRacunaZaPlacanje"_s, zag, u"ZAG_IDENTIFIKATORRACUNAZAPLACANJE"_s);
         w.close();
     }
     w.open(u"DokumentUkupanIznos"_s);
-    w.numberCell(u"neto"_s, zag, u"ZAG_DOKUMENTUKUPANIZNOS_NETO"_s, fiscalAmountText);
-    w.numberCell(u"iznosBezPdv"_s, zag, u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSBEZPDV"_s, fiscalAmountText);
-    w.numberCell(u"pdv"_s, zag, u"ZAG_DOKUMENTUKUPANIZNOS_PDV"_s, fiscalAmountText);
-    w.numberCell(u"iznosSPdv"_s, zag, u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSSPDV"_s, fiscalAmountText);
+    w.cell(u"neto"_s, zag, u"ZAG_DOKUMENTUKUPANIZNOS_NETO"_s, Need::Required, Value::Amount);
+    w.cell(u"iznosBezPdv"_s, zag, u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSBEZPDV"_s, Need::Required,
+           Value::Amount);
+    w.cell(u"pdv"_s, zag, u"ZAG_DOKUMENTUKUPANIZNOS_PDV"_s, Need::Required, Value::Amount);
+    w.cell(u"iznosSPdv"_s, zag, u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSSPDV"_s, Need::Required,
+           Value::Amount);
     if (!supply)
-        w.numberCell(u"placeniIznos"_s, zag, u"ZAG_DOKUMENTUKUPANIZNOS_PLACENIIZNOS"_s,
-                     fiscalAmountText);
-    w.numberCell(u"iznosKojiDospijevaZaPlacanje"_s, zag,
-                 u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSKOJIDOSPIJEVAZAPLACANJE"_s, fiscalAmountText);
+        w.cell(u"placeniIznos"_s, zag, u"ZAG_DOKUMENTUKUPANIZNOS_PLACENIIZNOS"_s, Need::Optional,
+               Value::Amount);
+    w.cell(u"iznosKojiDospijevaZaPlacanje"_s, zag,
+           u"ZAG_DOKUMENTUKUPANIZNOS_IZNOSKOJIDOSPIJEVAZAPLACANJE"_s, Need::Required,
+           Value::Amount);
     w.close();
-    forEachRow(pdv, [&] {
+    forEachRow(w, pdv, [&] {
         w.open(u"RaspodjelaPdv"_s);
         w.cell(u"kategorijaPdv"_s, pdv, u"PDV_KATEGORIJAPDV"_s);
-        w.numberCell(u"oporeziviIznos"_s, pdv, u"PDV_OPOREZIVIIZNOS"_s, fiscalAmountText);
-        w.numberCell(u"iznosPoreza"_s, pdv, u"PDV_IZNOSPOREZA"_s, fiscalAmountText);
-        w.numberCell(u"stopa"_s, pdv, u"PDV_STOPA"_s, fiscalRateText);
+        w.cell(u"oporeziviIznos"_s, pdv, u"PDV_OPOREZIVIIZNOS"_s, Need::Required, Value::Amount);
+        w.cell(u"iznosPoreza"_s, pdv, u"PDV_IZNOSPOREZA"_s, Need::Required, Value::Amount);
+        w.cell(u"stopa"_s, pdv, u"PDV_STOPA"_s, Need::Optional, Value::Rate);
+        // An exempt or reverse-charge row says why.
+        w.cell(u"razlogOslobodenja"_s, pdv, u"PDV_RAZLOGOSLOBODENJA"_s, Need::Optional);
+        w.cell(u"tekstRazlogaOslobodenja"_s, pdv, u"PDV_TEKSTRAZLOGAOSLOBODENJA"_s, Need::Optional);
         w.close();
     });
-    forEachRow(poz, [&] {
+    forEachRow(w, poz, [&] {
         w.open(supply ? u"StavkaRacuna"_s : u"StavkaERacuna"_s);
-        w.numberCell(u"kolicina"_s, poz, u"POZ_KOLICINA"_s, fiscalQuantityText);
+        w.cell(u"kolicina"_s, poz, u"POZ_KOLICINA"_s, Need::Required, Value::Quantity);
         w.cell(u"jedinicaMjere"_s, poz, u"POZ_JEDINICAMJERE"_s);
         // The line's net amount: quantity times net price, to the cent.
-        if (poz.fieldIndex(u"POZ_KOLICINA"_s) >= 0 &&
-            poz.fieldIndex(u"POZ_ARTIKLNETOCIJENA"_s) >= 0)
+        if (Request2024Writer::isSet(poz, u"POZ_KOLICINA"_s) &&
+            Request2024Writer::isSet(poz, u"POZ_ARTIKLNETOCIJENA"_s))
             w.text(u"neto"_s, fiscalAmountText(fiscalNumber(poz.value(u"POZ_KOLICINA"_s)) *
                                                fiscalNumber(poz.value(u"POZ_ARTIKLNETOCIJENA"_s))));
-        w.numberCell(u"artiklNetoCijena"_s, poz, u"POZ_ARTIKLNETOCIJENA"_s, fiscalUnitPriceText);
+        w.cell(u"artiklNetoCijena"_s, poz, u"POZ_ARTIKLNETOCIJENA"_s, Need::Required,
+               Value::UnitPrice);
         if (!supply) {
             w.text(u"artiklOsnovnaKolicina"_s, u"1.000"_s);
-            w.cell(u"artiklJedinicaMjereZaOsnovnuKolicinu"_s, poz, u"POZ_JEDINICAMJERE"_s);
+            w.cell(u"artiklJedinicaMjereZaOsnovnuKolicinu"_s, poz, u"POZ_JEDINICAMJERE"_s,
+                   Need::Optional);
         }
         w.cell(u"artiklKategorijaPdv"_s, poz, u"POZ_ARTIKLKATEGORIJAPDV"_s);
-        w.numberCell(u"artiklStopaPdv"_s, poz, u"POZ_ARTIKLSTOPAPDV"_s, fiscalRateText);
+        w.cell(u"artiklStopaPdv"_s, poz, u"POZ_ARTIKLSTOPAPDV"_s, Need::Optional, Value::Rate);
         w.cell(u"artiklNaziv"_s, poz, u"POZ_ARTIKLNAZIV"_s);
-        w.open(u"ArtiklIdentifikatorKlasifikacija"_s);
-        w.cell(u"identifikatorKlasifikacije"_s, poz, u"POZ_IDENTIFIKATORKLASIFIKACIJE"_s);
-        w.cell(u"identifikatorSheme"_s, poz, u"POZ_IDENTIFIKATORSHEME"_s);
-        w.text(u"verzijaSheme"_s, u"1"_s);
-        w.close();
+        if (Request2024Writer::isSet(poz, u"POZ_IDENTIFIKATORKLASIFIKACIJE"_s)) {
+            w.open(u"ArtiklIdentifikatorKlasifikacija"_s);
+            w.cell(u"identifikatorKlasifikacije"_s, poz, u"POZ_IDENTIFIKATORKLASIFIKACIJE"_s);
+            w.cell(u"identifikatorSheme"_s, poz, u"POZ_IDENTIFIKATORSHEME"_s);
+            w.text(u"verzijaSheme"_s, u"1"_s);
+            w.close();
+        }
         w.close();
     });
     w.text(u"indikatorKopije"_s, u"false"_s);
@@ -221,10 +309,12 @@ QStringList answerTexts2024(const QString &answer, const QString &answerElement,
 
 const QStringList AnswerElements2024{u"datumVrijemeSlanja"_s, u"idZahtjeva"_s,
                                      u"prihvacenZahtjev"_s, u"greska"_s};
+// The texts of an XML Schema boolean.
+const QStringList BooleanTexts{u"true"_s, u"false"_s, u"1"_s, u"0"_s};
 
 } // namespace
 
-QByteArray SyLibFiskalizacija::eRacunZahtjevXml()
+core::Result<QByteArray> SyLibFiskalizacija::eRacunZahtjevXml()
 {
     Fiskalizacija_Sys_Uuid = CisSigner::GenerirajUuid();
     Request2024Writer w(eFiskalizacijaNs(), u"fis"_s, u"EvidentirajERacunZahtjev"_s,
@@ -234,11 +324,11 @@ QByteArray SyLibFiskalizacija::eRacunZahtjevXml()
     w.cell(u"vrstaERacuna"_s, *Fiskalizacija_eRacun_Zag, u"ZAG_VRSTAERACUNA"_s);
     w.close();
     writeInvoiceBody(w, *Fiskalizacija_eRacun_Zag, *Fiskalizacija_eRacun_Pdv,
-                     *Fiskalizacija_eRacun_Poz, false);
+                     *Fiskalizacija_eRacun_Poz, false, Fiskalizacija_Racun_OibOper);
     return w.finish();
 }
 
-QByteArray SyLibFiskalizacija::isporukaZahtjevXml()
+core::Result<QByteArray> SyLibFiskalizacija::isporukaZahtjevXml()
 {
     Fiskalizacija_Sys_Uuid = CisSigner::GenerirajUuid();
     Request2024Writer w(eIzvjestavanjeNs(), u"eiz"_s,
@@ -249,11 +339,11 @@ QByteArray SyLibFiskalizacija::isporukaZahtjevXml()
     w.text(u"vrstaRacuna"_s, u"IR"_s);
     w.close();
     writeInvoiceBody(w, *Fiskalizacija_eRacun_Zag, *Fiskalizacija_eRacun_Pdv,
-                     *Fiskalizacija_eRacun_Poz, true);
+                     *Fiskalizacija_eRacun_Poz, true, Fiskalizacija_Racun_OibOper);
     return w.finish();
 }
 
-QByteArray SyLibFiskalizacija::naplataZahtjevXml()
+core::Result<QByteArray> SyLibFiskalizacija::naplataZahtjevXml()
 {
     static const ReportColumn columns[] = {
         {u"brojDokumenta", u"NAPLATA_BROJDOKUMENTA", ReportValue::Text},
@@ -268,7 +358,7 @@ QByteArray SyLibFiskalizacija::naplataZahtjevXml()
                      columns);
 }
 
-QByteArray SyLibFiskalizacija::odbijanjeZahtjevXml()
+core::Result<QByteArray> SyLibFiskalizacija::odbijanjeZahtjevXml()
 {
     static const ReportColumn columns[] = {
         {u"brojDokumenta", u"ODBIJANJE_BROJDOKUMENTA", ReportValue::Text},
@@ -283,44 +373,48 @@ QByteArray SyLibFiskalizacija::odbijanjeZahtjevXml()
                      *Fiskalizacija_eIzv_Odbijanje, columns);
 }
 
-QByteArray SyLibFiskalizacija::reportXml(const QString &root, const QString &group,
-                                         core::Recordset &rows,
-                                         std::span<const ReportColumn> columns)
+core::Result<QByteArray> SyLibFiskalizacija::reportXml(const QString &root, const QString &group,
+                                                       core::Recordset &rows,
+                                                       std::span<const ReportColumn> columns)
 {
     Fiskalizacija_Sys_Uuid = CisSigner::GenerirajUuid();
     Request2024Writer w(eIzvjestavanjeNs(), u"eiz"_s, root, Fiskalizacija_Sys_Uuid);
     w.open(u"Zaglavlje"_s);
     w.text(u"datumVrijemeSlanja"_s, messageTime2024(m_context.clock()));
     w.close();
-    forEachRow(rows, [&] {
+    // Every element of a report row is required.
+    forEachRow(w, rows, [&] {
         w.open(group);
-        for (const ReportColumn &column : columns) {
-            const QString element = QString::fromUtf16(column.element);
-            const QString name = QString::fromUtf16(column.column);
-            switch (column.value) {
-            case ReportValue::Text:
-                w.cell(element, rows, name);
-                break;
-            case ReportValue::Date:
-                w.dateCell(element, rows, name);
-                break;
-            case ReportValue::Amount:
-                w.numberCell(element, rows, name, fiscalAmountText);
-                break;
-            }
-        }
+        for (const ReportColumn &column : columns)
+            w.cell(QString::fromUtf16(column.element), rows, QString::fromUtf16(column.column),
+                   Request2024Writer::Need::Required,
+                   column.value == ReportValue::Date     ? Request2024Writer::Value::Date
+                   : column.value == ReportValue::Amount ? Request2024Writer::Value::Amount
+                                                         : Request2024Writer::Value::Text);
         w.close();
     });
     return w.finish();
 }
 
-bool SyLibFiskalizacija::sendSigned2024(const QByteArray &request, const QString &requestName)
+bool SyLibFiskalizacija::sendSigned2024(const core::Result<QByteArray> &built,
+                                        const QString &requestName, const QString &schemaFile)
 {
     Fiskalizacija_Cis_HttpWebRequest_ResponseText.clear();
     Fiskalizacija_Cis_HttpWebRequest_Status.clear();
     Fiskalizacija_Cis_HttpWebRequest_StatusText.clear();
     m_httpStatus = 0;
+    // A request short of a required value, or one its schema refuses, is neither signed nor
+    // sent: the tax administration would refuse it, and what is wrong is said here in words.
+    if (!built) {
+        Fiskalizacija_Cis_HttpWebRequest_StatusText = built.failure().userText;
+        return false;
+    }
+    const QByteArray &request = built.value();
     saveCopy(requestName, QString::fromUtf8(request));
+    if (const core::Status checked = checkFiscalRequest(request, schemaFile); !checked) {
+        Fiskalizacija_Cis_HttpWebRequest_StatusText = checked.failure().userText;
+        return false;
+    }
     // Whatever the store setting says, the 2024 requests are signed with the PFX file; an
     // unsigned request is never sent.
     const core::Result<QByteArray> signedRequest =
@@ -344,32 +438,44 @@ bool SyLibFiskalizacija::sendSigned2024(const QByteArray &request, const QString
         Fiskalizacija_Cis_HttpWebRequest_StatusText = answer.statusText.trimmed();
         return false;
     }
+    // Only an answer that says whether the request was taken is one: a proxy's page or a cut
+    // answer says nothing of the sort.
+    const FiscalAnswer state =
+        readFiscalAnswer(answer.body, QString(), answerName, {u"prihvacenZahtjev"_s}, BooleanTexts);
+    if (state != FiscalAnswer::Readable) {
+        Fiskalizacija_Cis_HttpWebRequest_StatusText = fiscalAnswerProblemText(state, answer.status);
+        return false;
+    }
     // The service's error, when it names one: code and description inside "greska".
     const QStringList error = answerTexts2024(answer.body, answerName, {u"sifra"_s, u"opis"_s});
     Fiskalizacija_Cis_HttpWebRequest_Status = error[0].trimmed();
     Fiskalizacija_Cis_HttpWebRequest_StatusText = error[1].trimmed();
-    return !answer.body.isEmpty();
+    return true;
 }
 
 bool SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajERacunZahtjev()
 {
-    return sendSigned2024(eRacunZahtjevXml(), u"EvidentirajERacunZahtjev"_s);
+    return sendSigned2024(eRacunZahtjevXml(), u"EvidentirajERacunZahtjev"_s,
+                          EFiskalizacijaSchemaFile);
 }
 
 bool SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajIsporukuZaKojuNijeIzdanERacunZahtjev()
 {
     return sendSigned2024(isporukaZahtjevXml(),
-                          u"EvidentirajIsporukuZaKojuNijeIzdanERacunZahtjev"_s);
+                          u"EvidentirajIsporukuZaKojuNijeIzdanERacunZahtjev"_s,
+                          EIzvjestavanjeSchemaFile);
 }
 
 bool SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajNaplatuZahtjev()
 {
-    return sendSigned2024(naplataZahtjevXml(), u"EvidentirajNaplatuZahtjev"_s);
+    return sendSigned2024(naplataZahtjevXml(), u"EvidentirajNaplatuZahtjev"_s,
+                          EIzvjestavanjeSchemaFile);
 }
 
 bool SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajOdbijanjeZahtjev()
 {
-    return sendSigned2024(odbijanjeZahtjevXml(), u"EvidentirajOdbijanjeZahtjev"_s);
+    return sendSigned2024(odbijanjeZahtjevXml(), u"EvidentirajOdbijanjeZahtjev"_s,
+                          EIzvjestavanjeSchemaFile);
 }
 
 QStringList SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajERacunOdgovor(const QString &answer)

@@ -5,6 +5,7 @@
 
 #include <common/engine/httpclient.h>
 #include <core/engine/money.h>
+#include <core/engine/result.h>
 
 #include <QByteArray>
 #include <QDate>
@@ -172,8 +173,12 @@ public:
     // The text passed through UTF-8 and back.
     static QString Fiskalizacija_Utf8(const QString &text);
 
-    // The 2012 messages. Each builds its request, signs it and sends it; false when the
-    // request could not be signed (nothing is sent) or no answer came.
+    // The 2012 messages. Each builds its request, checks it against the shipped schema (the
+    // premises request, which the current schema no longer has, excepted), signs it and sends
+    // it. False when it could not be signed (nothing is sent) or no answer came; false too, with
+    // StatusText saying why in Croatian, when the schema refuses it (nothing is signed or sent;
+    // each failing element is named) or when the answer is not XML or gives no verdict (no
+    // answer element with a JIR, a message or errors).
     bool Fiskalizacija_Cis_PoslovniProstorZahtjev();
     bool Fiskalizacija_Cis_RacunZahtjev();
     bool Fiskalizacija_Cis_NapojnicaZahtjev();
@@ -193,11 +198,20 @@ public:
     QByteArray echoZahtjev2Xml(const QString &text) const;
 
     // The e-fiscalization and e-reporting requests of 2024, from the five recordsets above.
-    // Each builds its envelope, signs it with the PFX file of the certificate properties and
-    // posts it (no SOAPAction). True only with HTTP 200 and an answer; false when signing
-    // failed (nothing is sent), no answer came, or the status was not 200 (Status and
-    // StatusText then hold the HTTP status and its reason). With 200, Status and StatusText
-    // hold the code and description of the service's error, "" when it names none.
+    // Each builds its envelope, checks its request against the shipped schema, signs it with
+    // the PFX file of the certificate properties and posts it (no SOAPAction). True only with
+    // HTTP 200 and an answer that says whether the request was taken. False, with StatusText
+    // saying why in Croatian, when a required column is Null or the schema refuses the request
+    // (neither signed nor sent; the column or element is named) or when the answer is not XML or
+    // has no status; false as well when signing failed (nothing is sent), no answer came, or the
+    // status was not 200 (Status and StatusText then hold the HTTP status and its reason). With
+    // a readable answer, Status and StatusText hold the code and description of the service's
+    // error, "" when it names none.
+    // Optional columns: `PDV_RAZLOGOSLOBODENJA` and `PDV_TEKSTRAZLOGAOSLOBODENJA` (the exemption
+    // reason and its text of a VAT row), `ZAG_PRETHODNIERACUN_BROJDOKUMENTA` with
+    // `ZAG_PRETHODNIERACUN_DATUMIZDAVANJA` (the invoice a credit note refers to) and
+    // `ZAG_IZDAVATELJ_OIBOPERATERA` (the operator's OIB; without it Fiskalizacija_Racun_OibOper,
+    // else the issuer's number).
     bool Fiskalizacija_Cis_EvidentirajERacunZahtjev();
     bool Fiskalizacija_Cis_EvidentirajIsporukuZaKojuNijeIzdanERacunZahtjev();
     bool Fiskalizacija_Cis_EvidentirajNaplatuZahtjev();
@@ -213,11 +227,13 @@ public:
     Fiskalizacija_Cis_EvidentirajIsporukuZaKojuNijeIzdanERacunOdgovor(const QString &answer);
     static QStringList Fiskalizacija_Cis_EvidentirajOdbijanjeOdgovor(const QString &answer);
 
-    // The 2024 envelopes as they are signed; each takes a fresh identifier.
-    QByteArray eRacunZahtjevXml();
-    QByteArray isporukaZahtjevXml();
-    QByteArray naplataZahtjevXml();
-    QByteArray odbijanjeZahtjevXml();
+    // The 2024 envelopes as they are signed; each takes a fresh identifier. A Null (or empty
+    // text) in an optional column leaves its element out; one in a required column refuses the
+    // request, naming the first such column (and its row).
+    core::Result<QByteArray> eRacunZahtjevXml();
+    core::Result<QByteArray> isporukaZahtjevXml();
+    core::Result<QByteArray> naplataZahtjevXml();
+    core::Result<QByteArray> odbijanjeZahtjevXml();
 
 private:
     // A column of an e-reporting row: its element, its column and how its value is written.
@@ -228,12 +244,15 @@ private:
         const char16_t *column;
         ReportValue value;
     };
-    QByteArray reportXml(const QString &root, const QString &group, core::Recordset &rows,
-                         std::span<const ReportColumn> columns);
-    bool sendSigned2024(const QByteArray &request, const QString &requestName);
+    core::Result<QByteArray> reportXml(const QString &root, const QString &group,
+                                       core::Recordset &rows,
+                                       std::span<const ReportColumn> columns);
+    bool sendSigned2024(const core::Result<QByteArray> &built, const QString &requestName,
+                        const QString &schemaFile);
     enum class RacunKind { Racun, Napojnica, PromijeniNacPlac };
     QByteArray racunRequestXml(RacunKind kind);
-    bool sendSigned(const QByteArray &request, const QString &name, bool invoice);
+    bool sendSigned(const QByteArray &request, const QString &name, bool invoice,
+                    const QString &schemaFile);
     void saveCopy(const QString &name, const QString &text) const;
     // The six inputs of the protective code, in their order.
     QStringList zastitniKodUlazi() const;

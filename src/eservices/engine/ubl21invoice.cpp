@@ -581,9 +581,10 @@ void InvoiceWriter::charges()
     }
 }
 
-// The VAT breakdown, then the deposit fee and the consumption tax: the fiscal extension marks
-// the two charges as out of scope ("O", scheme "LOC"); the tax total holds every exempt amount
-// in one exempt breakdown ("E", "VAT"), as a receiver takes exactly one.
+// The VAT breakdown, one per category and rate, then the deposit fee and the consumption tax:
+// the fiscal extension marks the two charges as out of scope ("O", scheme "LOC"); the tax total
+// holds every exempt amount in one exempt breakdown ("E", "VAT"), as a receiver takes exactly
+// one.
 void InvoiceWriter::taxSubtotals(bool extension)
 {
     const QString subtotal = extension ? u"hrextac:HRTaxSubtotal"_s : u"cac:TaxSubtotal"_s;
@@ -612,17 +613,21 @@ void InvoiceWriter::taxSubtotals(bool extension)
         close();
         close();
     };
-    if (!extension) {
-        for (const UblTaxBreakdown &b : ublTaxBreakdowns(d)) {
-            if (b.element >= 0) {
-                vatElement(b.element);
-                continue;
-            }
+    // Tax groups of one category and rate make one breakdown: their amounts added up, their
+    // category, name and rate the first one's.
+    const auto sumOf = [&](const UblTaxBreakdown &b) {
+        open(subtotal);
+        amount(u"cbc:TaxableAmount"_s, signed_(breakdownTaxableAmount(d, b)));
+        amount(u"cbc:TaxAmount"_s, signed_(breakdownTaxAmount(d, b)));
+        open(category);
+        if (b.element >= 0) {
+            textElement(u"cbc:ID"_s, codes, b.element);
+            textElement(u"cbc:Name"_s, d.ERacun_racun_pdv_eracunhrtkn(), b.element);
+            textElement(u"cbc:Percent"_s, rates, b.element);
+            if (isExemptCategory(codes.at(b.element).toString()))
+                text(u"cbc:TaxExemptionReason"_s, breakdownReason(d, b));
+        } else {
             const int first = b.exemptElements.empty() ? -1 : b.exemptElements.front();
-            open(subtotal);
-            amount(u"cbc:TaxableAmount"_s, signed_(exemptTaxableAmount(d, b)));
-            amount(u"cbc:TaxAmount"_s, signed_(exemptTaxAmount(d, b)));
-            open(category);
             text(u"cbc:ID"_s, u"E"_s);
             if (first >= 0) {
                 textElement(u"cbc:Name"_s, d.ERacun_racun_pdv_eracunhrtkn(), first);
@@ -630,15 +635,20 @@ void InvoiceWriter::taxSubtotals(bool extension)
             } else {
                 text(u"cbc:Percent"_s, u"0.00"_s);
             }
-            text(u"cbc:TaxExemptionReason"_s, exemptReason(d, b));
-            schemeId(u"VAT"_s);
-            close();
-            close();
+            text(u"cbc:TaxExemptionReason"_s, breakdownReason(d, b));
         }
-        return;
+        schemeId(u"VAT"_s);
+        close();
+        close();
+    };
+    for (const UblTaxBreakdown &b : extension ? ublVatBreakdowns(d) : ublTaxBreakdowns(d)) {
+        if (b.asStored())
+            vatElement(b.element);
+        else
+            sumOf(b);
     }
-    for (int i = rates.lowerBound(); i <= rates.upperBound(); ++i)
-        vatElement(i);
+    if (!extension)
+        return;
     const auto charge = [&](const QString &name, auto &&taxable) {
         open(subtotal);
         taxable();

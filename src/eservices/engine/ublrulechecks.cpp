@@ -277,21 +277,9 @@ private:
     {
         return b.exemptElements.empty() ? -1 : b.exemptElements.front();
     }
-    Decimal base(const UblTaxBreakdown &b) const
-    {
-        return written(b.element < 0 ? exemptTaxableAmount(d, b)
-                                     : element(d.ERacun_racun_pdv_osnovica(), b.element));
-    }
-    Decimal tax(const UblTaxBreakdown &b) const
-    {
-        return written(b.element < 0 ? exemptTaxAmount(d, b)
-                                     : element(d.ERacun_racun_pdv_iznos(), b.element));
-    }
-    QString reason(const UblTaxBreakdown &b) const
-    {
-        return b.element < 0 ? exemptReason(d, b)
-                             : d.ERacun_racun_pdv_oosl().at(b.element).toString();
-    }
+    Decimal base(const UblTaxBreakdown &b) const { return written(breakdownTaxableAmount(d, b)); }
+    Decimal tax(const UblTaxBreakdown &b) const { return written(breakdownTaxAmount(d, b)); }
+    QString reason(const UblTaxBreakdown &b) const { return breakdownReason(d, b); }
     // The document-level charges of a category: the deposit fee and the consumption tax.
     Decimal charges(const QString &code) const
     {
@@ -565,7 +553,7 @@ void Checker::check(const UblRule &rule)
                                        ? d.ERacun_racun_pdv_osnovica()
                                        : d.ERacun_racun_pdv_iznos();
             for (const UblTaxBreakdown &b : m_breakdowns)
-                if (b.element >= 0)
+                if (b.asStored())
                     tooMany(amounts, b.element, breakdownName(b));
         } else if (!d.ERacun_racun_uk_pnp().isZero()) {
             // Only the first consumption-tax element feeds the charge.
@@ -793,22 +781,42 @@ QString creditNoteTypeCode(const QString &modelType)
     return isCreditNoteTypeCode(modelType) ? modelType : u"381"_s;
 }
 
+std::vector<UblTaxBreakdown> ublVatBreakdowns(const SyLibEDokument &doc)
+{
+    std::vector<UblTaxBreakdown> out;
+    const EArray rates = doc.ERacun_racun_pdv_stopa();
+    const EArray codes = doc.ERacun_racun_pdv_eracuntki();
+    const auto code = [&](int i) { return codes.at(i).toString().trimmed(); };
+    for (int i = rates.lowerBound(); i <= rates.upperBound(); ++i) {
+        const auto same = std::ranges::find_if(out, [&](const UblTaxBreakdown &b) {
+            return code(b.element) == code(i) && element(rates, b.element) == element(rates, i);
+        });
+        if (same == out.end())
+            out.push_back({i, {}, {}, false, {}});
+        else
+            same->sameRate.push_back(i);
+    }
+    return out;
+}
+
 std::vector<UblTaxBreakdown> ublTaxBreakdowns(const SyLibEDokument &doc)
 {
     std::vector<UblTaxBreakdown> out;
     UblTaxBreakdown exempt;
     int exemptAt = -1;
-    const EArray rates = doc.ERacun_racun_pdv_stopa();
     const EArray codes = doc.ERacun_racun_pdv_eracuntki();
-    for (int i = rates.lowerBound(); i <= rates.upperBound(); ++i) {
-        if (codes.at(i).toString().trimmed() == u"E"_s) {
+    for (const UblTaxBreakdown &b : ublVatBreakdowns(doc)) {
+        if (codes.at(b.element).toString().trimmed() == u"E"_s) {
             if (exemptAt < 0)
                 exemptAt = int(out.size());
-            exempt.exemptElements.push_back(i);
+            exempt.exemptElements.push_back(b.element);
+            exempt.exemptElements.insert(exempt.exemptElements.end(), b.sameRate.begin(),
+                                         b.sameRate.end());
         } else {
-            out.push_back({i, {}, false, {}});
+            out.push_back(b);
         }
     }
+    std::ranges::sort(exempt.exemptElements);
     exempt.depositFee = !doc.ERacun_racun_uk_vpn().isZero();
     const EArray consumption = doc.ERacun_racun_pnp_stopa();
     for (int i = consumption.lowerBound(); i <= consumption.upperBound(); ++i)
@@ -819,10 +827,24 @@ std::vector<UblTaxBreakdown> ublTaxBreakdowns(const SyLibEDokument &doc)
     return out;
 }
 
-Decimal exemptTaxableAmount(const SyLibEDokument &doc, const UblTaxBreakdown &b)
+namespace {
+
+// The breakdown's VAT elements, first to last.
+std::vector<int> vatElementsOf(const UblTaxBreakdown &b)
+{
+    std::vector<int> elements = b.exemptElements;
+    if (b.element >= 0)
+        elements.push_back(b.element);
+    elements.insert(elements.end(), b.sameRate.begin(), b.sameRate.end());
+    return elements;
+}
+
+} // namespace
+
+Decimal breakdownTaxableAmount(const SyLibEDokument &doc, const UblTaxBreakdown &b)
 {
     Decimal sum;
-    for (int i : b.exemptElements)
+    for (int i : vatElementsOf(b))
         sum = sum + element(doc.ERacun_racun_pdv_osnovica(), i);
     if (b.depositFee)
         sum = sum + doc.ERacun_racun_uk_vpn().toDecimal();
@@ -831,19 +853,21 @@ Decimal exemptTaxableAmount(const SyLibEDokument &doc, const UblTaxBreakdown &b)
     return sum;
 }
 
-Decimal exemptTaxAmount(const SyLibEDokument &doc, const UblTaxBreakdown &b)
+Decimal breakdownTaxAmount(const SyLibEDokument &doc, const UblTaxBreakdown &b)
 {
     Decimal sum;
-    for (int i : b.exemptElements)
+    for (int i : vatElementsOf(b))
         sum = sum + element(doc.ERacun_racun_pdv_iznos(), i);
     return sum;
 }
 
-QString exemptReason(const SyLibEDokument &doc, const UblTaxBreakdown &b)
+QString breakdownReason(const SyLibEDokument &doc, const UblTaxBreakdown &b)
 {
-    QStringList reasons;
     const EArray texts = doc.ERacun_racun_pdv_oosl();
-    for (int i : b.exemptElements) {
+    if (b.asStored())
+        return texts.at(b.element).toString();
+    QStringList reasons;
+    for (int i : vatElementsOf(b)) {
         const QString reason = texts.at(i).toString().trimmed();
         if (!reason.isEmpty() && !reasons.contains(reason))
             reasons << reason;

@@ -22,24 +22,33 @@ bool isCreditNoteTypeCode(const QString &code);
 // it, otherwise 381 (a credit note), so the model's invoice default 380 never reaches one.
 QString creditNoteTypeCode(const QString &modelType);
 
-// One breakdown of the tax total as the writers write it: a VAT breakdown element as it is
-// stored, or the one exempt breakdown that holds every exempt amount (the exempt VAT
-// elements, the deposit fee and the consumption tax), as a receiver allows only one.
+// One breakdown of the tax total as the writers write it: the VAT elements of one category and
+// rate (a lone element as it is stored, several of them, from tax groups of one rate, added
+// up), or the one exempt breakdown that holds every exempt amount (the exempt VAT elements, the
+// deposit fee and the consumption tax), as a receiver allows only one.
 struct UblTaxBreakdown
 {
-    int element = -1;                // the VAT element written as stored; -1 for the exempt one
+    int element = -1;                // the first VAT element of its category and rate; -1 for
+                                     // the exempt one
+    std::vector<int> sameRate;       // the further VAT elements of that category and rate
     std::vector<int> exemptElements; // the exempt one: its VAT elements
     bool depositFee = false;         // the exempt one: with the deposit fee
     std::vector<int> consumptionTax; // the exempt one: its consumption-tax elements
+    // A lone VAT element, written as it is stored.
+    bool asStored() const { return element >= 0 && sameRate.empty(); }
 };
-// The breakdowns in their order: the VAT elements, the exempt one in the place of the first
-// exempt element, or after the VAT elements when only charges are exempt.
+// The tax total's breakdowns in their order: one per category and rate in the place of its
+// first element, the exempt one in the place of the first exempt element, or after the others
+// when only charges are exempt.
 std::vector<UblTaxBreakdown> ublTaxBreakdowns(const SyLibEDokument &doc);
-// The exempt breakdown's taxable amount, tax amount and reason (its elements' distinct reasons
-// and the charges' marks, joined by blanks).
-core::Decimal exemptTaxableAmount(const SyLibEDokument &doc, const UblTaxBreakdown &b);
-core::Decimal exemptTaxAmount(const SyLibEDokument &doc, const UblTaxBreakdown &b);
-QString exemptReason(const SyLibEDokument &doc, const UblTaxBreakdown &b);
+// The VAT elements by category and rate alone, exempt ones too, as the fiscal block lists them.
+std::vector<UblTaxBreakdown> ublVatBreakdowns(const SyLibEDokument &doc);
+// A breakdown's taxable amount and tax amount (its elements' sum, with the exempt one's
+// charges), and its exemption reason: a lone element's as stored, else its elements' distinct
+// reasons and the charges' marks, joined by blanks.
+core::Decimal breakdownTaxableAmount(const SyLibEDokument &doc, const UblTaxBreakdown &b);
+core::Decimal breakdownTaxAmount(const SyLibEDokument &doc, const UblTaxBreakdown &b);
+QString breakdownReason(const SyLibEDokument &doc, const UblTaxBreakdown &b);
 
 // What the writer put into one line of a document, for the checks over its lines.
 struct UblLineFacts

@@ -291,9 +291,9 @@ void sy_cispurh_trg::send()
     AddProgressLine(u"Priprema podataka o poslovnom prostoru..."_s, 1);
     setPremisesProperties(*m_client, record);
     AddProgressLine(u"Slanje xml zahtjeva o poslovnom prostoru..."_s, 1);
-    (void)m_client->Fiskalizacija_Cis_PoslovniProstorZahtjev();
+    const bool answered = m_client->Fiskalizacija_Cis_PoslovniProstorZahtjev();
     const QDateTime sentAt = QDateTime::currentDateTime();
-    if (premisesSendSucceeded(*m_client)) {
+    if (premisesSendSucceeded(*m_client, answered)) {
         AddProgressLine(u"Slanje xml zahtjeva uspješno završeno."_s, 1);
         AddProgressLine(u"Kraj."_s, 1);
         if (core::SyLibClsDataBase *db = premisesDatabase())
