@@ -6,6 +6,10 @@
 #include <admin/forms/sy_firma.h>
 #include <admin/forms/sy_firma_addrac0.h>
 
+#include <pickers/forms/sy_brsif.h>
+
+#include <common/forms/datagrid.h>
+
 #include <joppd/engine/joppdforms.h>
 
 #include <common/engine/controldigits.h>
@@ -17,6 +21,8 @@
 #include <support/testsupport.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -483,6 +489,85 @@ TEST_P(CompanyDataForm, keys_cancel_or_save_and_a_hidden_account_comes_back_to_b
     QTest::keyClick(form.get(), Qt::Key_F2, Qt::ShiftModifier);
     EXPECT_FALSE(form->isVisible()) << prompts().join(u"; "_s).toStdString();
     EXPECT_EQ(dcfg(u"DCFG_FIRMA_RAC"_s), u"1001005-1863000160"_s);
+}
+
+// Down and Up in the two VAT lists move along the controls as Enter does and leave the choice.
+TEST_P(CompanyDataForm, down_and_up_in_the_vat_lists_move_along_the_controls)
+{
+    auto form = open();
+    auto *method = test::child<QComboBox>(form.get(), u"cbox_dcfg_firma_orac"_s);
+    auto *period = test::child<QComboBox>(form.get(), u"cbox_dcfg_firma_pdv"_s);
+    method->setFocus();
+    const std::pair<Qt::Key, const char16_t *> steps[] = {
+        {Qt::Key_Down, u"cbox_dcfg_firma_pdv"}, {Qt::Key_Down, u"tdbt_scfg_sifra_firmasudregsud"},
+        {Qt::Key_Up, u"cbox_dcfg_firma_pdv"},   {Qt::Key_Up, u"cbox_dcfg_firma_orac"},
+        {Qt::Key_Up, u"tdbt_dcfg_firma_pdvid"},
+    };
+    for (const auto &[key, name] : steps) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf16(name));
+        EXPECT_EQ(method->currentIndex(), 1);
+        EXPECT_EQ(period->currentIndex(), 2);
+    }
+}
+
+// A new company has no banks table: the company data makes it, so the extra account's bank
+// field lists the banks; a list opened without it says it cannot be read instead of nothing.
+TEST_P(CompanyDataForm, the_bank_picker_of_an_extra_account_opens_in_a_new_company)
+{
+    exec(db(), u"DROP TABLE DBAN"_s);
+    // A new company checks its tables, as the workstation's default has it.
+    services().services().settings.ScfgChecktableexist = 1;
+    installAdminEntries();
+    // The account editor's bank field, F4: the picker opens with the banks, or it does not.
+    const auto pickBank = [&](bool opens) -> test::ModalDriver::Action {
+        return [&, opens](QWidget *e) {
+            auto *bank = test::child<QLineEdit>(e, u"tdbt_dzrn_ban"_s);
+            bank->setFocus();
+            int listed = 0;
+            test::ModalDriver picker(u"sy_brsif"_s, [&](QWidget *p) {
+                auto *grid = static_cast<pickers::sy_brsif *>(p)->grid();
+                listed = grid->view()->model()->rowCount();
+                QTest::keyClick(grid->view(), Qt::Key_Return);
+            });
+            QTest::keyClick(bank, Qt::Key_F4);
+            EXPECT_EQ(picker.stop(), opens);
+            if (opens) {
+                EXPECT_GT(listed, 0) << "the banks the table is made with";
+                EXPECT_FALSE(bank->text().isEmpty());
+            }
+            test::click(e, u"cmdb_odustani"_s);
+        };
+    };
+    // Straight to the accounts, past the company data: no banks table to read.
+    {
+        const test::ModalDriver list(u"sy_firma_addrac0"_s, [&](QWidget *w) {
+            const test::ModalDriver editor(u"sy_firma_addrac1"_s, pickBank(false));
+            test::click(w, u"cmdb_sta_add"_s);
+            EXPECT_TRUE(editor.done());
+            test::click(w, u"cmdb_odustani"_s);
+        });
+        sy_firma_addrac0::Form_Init(companyAccountOwner());
+        ASSERT_TRUE(list.done());
+    }
+    EXPECT_EQ(prompts(), QStringList{u"Popis za odabir nije moguće pročitati."_s});
+    services().messages().shown.clear();
+
+    // From the company data, as the user comes.
+    const test::ModalDriver firma(u"sy_firma"_s, [&](QWidget *f) {
+        const test::ModalDriver list(u"sy_firma_addrac0"_s, [&](QWidget *w) {
+            const test::ModalDriver editor(u"sy_firma_addrac1"_s, pickBank(true));
+            test::click(w, u"cmdb_sta_add"_s);
+            EXPECT_TRUE(editor.done());
+            test::click(w, u"cmdb_odustani"_s);
+        });
+        test::click(f, u"cmdb_firma_addrac"_s);
+        EXPECT_TRUE(list.done());
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    core::EntryRegistry::instance().call({u"sy_firma.Form_Init"_s, {}});
+    ASSERT_TRUE(firma.done());
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(u"; "_s).toStdString();
 }
 
 TEST_P(CompanyDataForm, another_installation_country_keeps_no_croatian_identifiers)

@@ -18,6 +18,7 @@
 #include <support/testsupport.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -362,6 +363,37 @@ TEST_P(DocumentKindSettingsForm, enter_walks_the_tabs_inputs_to_ok_and_f4_picks_
     EXPECT_EQ(unit->text(), u"01"_s);
     ASSERT_TRUE(confirm(*form));
     EXPECT_EQ(dobr(u"DOBR_DEFUJED, DOBR_DEFJED"_s, u"PRE"_s), QStringList{u"01|"_s});
+}
+
+// Down and Up move along the kind's lists as along its other inputs, leaving each choice as
+// it was; the list's own drop-down still chooses.
+TEST_P(DocumentKindSettingsForm, down_and_up_walk_past_the_lists_without_changing_their_choice)
+{
+    auto form = open(u"IOS"_s);
+    auto *mail = child<QComboBox>(form.get(), u"cbox_ios_chkzt"_s);
+    auto *language = child<QComboBox>(form.get(), u"cbox_ios_chkir"_s);
+    mail->setFocus();
+    const std::pair<Qt::Key, QComboBox *> steps[] = {
+        {Qt::Key_Down, language}, {Qt::Key_Up, mail}, {Qt::Key_Up, nullptr}};
+    for (const auto &[key, next] : steps) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        if (next)
+            EXPECT_EQ(QApplication::focusWidget(), next);
+        else
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), u"cmdb_uredu"_s)
+                << "Up from the first wraps to the last";
+        EXPECT_EQ(mail->currentIndex(), 0);
+        EXPECT_EQ(language->currentIndex(), 0);
+    }
+    // Alt+Down opens the list, whose own arrows choose.
+    mail->setFocus();
+    QTest::keyClick(mail, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(test::waitUntil([&] { return mail->view()->isVisible(); }));
+    QTest::keyClick(mail->view(), Qt::Key_Down);
+    QTest::keyClick(mail->view(), Qt::Key_Return);
+    EXPECT_EQ(mail->currentIndex(), 1);
+    ASSERT_TRUE(confirm(*form));
+    EXPECT_EQ(dobr(u"DOBR_CHKZT, DOBR_CHKIR"_s, u"IOS"_s), QStringList{u"1|0"_s});
 }
 
 ZORVU_ENGINE_TESTS(DocumentKindSettingsForm);

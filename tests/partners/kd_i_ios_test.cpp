@@ -279,6 +279,36 @@ TEST_P(IosWindowTest, an_automatic_run_writes_the_pdf_without_a_window)
     EXPECT_FALSE(QFile::exists(none));
 }
 
+// The ledger lost a column the open-items calculation reads: the automatic run writes no file
+// and tells its caller, the error log saying why; the window says it once and stays on the
+// criteria, printing no statement with empty totals.
+TEST_P(IosWindowTest, a_failed_calculation_stops_the_run_and_an_automatic_run_fails)
+{
+    addressed(u"P001"_s, u"Prvi d.o.o."_s, u"HR"_s);
+    post({.partner = u"P001"_s, .invoice = u"R-1"_s, .debit = "100.00"});
+    partners::installPartnerEntries();
+    exec(db(), u"ALTER TABLE FPGP2024 DROP COLUMN FPGP_DTEC"_s);
+    const QString pdf = QDir(services().programFolder()).filePath(u"ios.pdf"_s);
+    test::ModalDriver never(u"kd_i_ios"_s, [](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+    const QVariant answer = core::EntryRegistry::instance().callForResult(
+        {u"kd_i_ios.Form_Init"_s, {u"P001"_s, u"1200"_s, asOf(), true, pdf}});
+    EXPECT_FALSE(answer.toBool());
+    EXPECT_FALSE(never.stop()) << "no window";
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(prompts().isEmpty());
+    const QString log = QString::fromLatin1(
+        test::readFileBytes(QDir(services().programFolder()).filePath(u"ERRORLOG.TXT"_s)));
+    EXPECT_TRUE(log.contains(u"IOS, partner P001, konto 1200"_s)) << log.toStdString();
+
+    partners::kd_i_ios form(single(u"P001"_s));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    accept(form);
+    EXPECT_TRUE(form.criteriaShown());
+    EXPECT_EQ(prompts(), QStringList{u"Izračun otvorenih stavki nije uspio."_s});
+    EXPECT_FALSE(tool(form, u"tbpdf"_s)->isEnabled());
+}
+
 ZORVU_ENGINE_TESTS(IosWindowTest);
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -284,6 +285,54 @@ TEST_P(ReminderWindowTest, checks_stop_the_run_and_an_automatic_run_writes_the_p
         {u"kd_i_opo.Form_Init"_s, {0, u"P001"_s, u"1201"_s, asOf(), true, none}});
     EXPECT_FALSE(empty.toBool());
     EXPECT_FALSE(QFile::exists(none));
+}
+
+// The automatic run of a slip reminder, as a profile-47 company makes it: the PDF's amount in
+// the slip's format, on the order and on the receipt, is the balance of the due items.
+TEST_P(ReminderWindowTest, the_slip_amount_in_the_pdf_is_the_balance_after_an_equals_sign)
+{
+    payer();
+    twoInvoices();
+    post({.partner = u"P001"_s,
+          .invoice = u"R-17"_s,
+          .postingKind = 3,
+          .credit = "100.00",
+          .date = QDate(2024, 3, 1)});
+    core::app().settings.DcfgKor = 47;
+    partners::installPartnerEntries();
+    const QString pdf = QDir(core::app().programFolder).filePath(u"nalog.pdf"_s);
+    const QVariant answer = core::EntryRegistry::instance().callForResult(
+        {u"kd_i_opo.Form_Init"_s, {0, u"P001"_s, u"1200"_s, asOf(), true, pdf}});
+    core::app().settings.DcfgKor = 0;
+    EXPECT_TRUE(answer.toBool());
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_EQ(shown.count(u"=1.134,56"_s), 2) << shown.toStdString();
+}
+
+// The reminders' run meets a ledger the calculation cannot read as the statements' does.
+TEST_P(ReminderWindowTest, a_failed_calculation_stops_the_run_and_an_automatic_run_fails)
+{
+    payer();
+    twoInvoices();
+    partners::installPartnerEntries();
+    exec(db(), u"ALTER TABLE FPGP2024 DROP COLUMN FPGP_DTEC"_s);
+    const QString pdf = QDir(core::app().programFolder).filePath(u"opomena.pdf"_s);
+    const QVariant answer = core::EntryRegistry::instance().callForResult(
+        {u"kd_i_opo.Form_Init"_s, {0, u"P001"_s, u"1200"_s, asOf(), true, pdf}});
+    EXPECT_FALSE(answer.toBool());
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(prompts().isEmpty());
+
+    partners::kd_i_opo form(single(u"P001"_s));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    accept(form);
+    EXPECT_TRUE(form.criteriaShown());
+    EXPECT_EQ(prompts(), QStringList{u"Izračun otvorenih stavki nije uspio."_s});
 }
 
 ZORVU_ENGINE_TESTS(ReminderWindowTest);

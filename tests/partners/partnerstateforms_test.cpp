@@ -17,6 +17,8 @@
 #include <core/engine/entryregistry.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclsmsg.h>
+#include <core/engine/twips.h>
+#include <core/forms/formplacement.h>
 
 #include <support/paramname.h>
 #include <support/testsupport.h>
@@ -202,6 +204,97 @@ TEST_P(PartnerStateFormsTest, turnover_tabs_load_their_checked_years_and_box_ten
     click(&form, u"cmdb_krit_avans_uredu"_s);
     EXPECT_FALSE(form.grid(5)->filterBar());
     EXPECT_TRUE(common::findToolAction(bar, u"tbfilter_off"_s));
+}
+
+// A company that keeps no delivery notes or auxiliary documents has no such year tables: their
+// tabs list nothing, every time they are shown, and say nothing.
+TEST_P(PartnerStateFormsTest, tabs_of_documents_the_company_never_kept_show_empty_lists)
+{
+    for (const QString &table : {u"POTP2024"_s, u"ZOTP2024"_s, u"PPIS2024"_s})
+        exec(db(), u"DROP TABLE "_s + table);
+    const std::unique_ptr<core::Recordset> list = partnerList();
+    partners::installPartnerEntries();
+    bool shown = false;
+    const test::ModalDriver state(u"mp_e_part91"_s, [&](QWidget *s) {
+        auto &form = *static_cast<partners::mp_e_part91 *>(s);
+        auto *tabs = child<QTabWidget>(s, u"TabOne1"_s);
+        for (const int tab : {3, 4, 3}) {
+            tabs->setCurrentIndex(tab);
+            const auto kind =
+                tab == 3 ? partners::mp_e_part91::Sales : partners::mp_e_part91::Auxiliary;
+            EXPECT_TRUE(form.turnover(kind).isOpen()) << tab;
+            EXPECT_EQ(form.turnover(kind).recordCount(), 0) << tab;
+            EXPECT_EQ(form.grid(tab)->recordset(), &form.turnover(kind)) << tab;
+        }
+        click(s, u"cmdb_krit_pro_uredu"_s);
+        EXPECT_EQ(form.turnover(partners::mp_e_part91::Sales).recordCount(), 0);
+        shown = true;
+        QTest::keyClick(s, Qt::Key_Escape);
+    });
+    partners::mp_e_part91::Form_Init(*list);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(u'\n').toStdString();
+}
+
+// A ledger the open-items calculation cannot read (a column it reads is gone) while the
+// balances still can: the balances show, and the failure is said once, not once an account
+// nor again on each activation.
+TEST_P(PartnerStateFormsTest, a_failed_open_items_calculation_is_said_once)
+{
+    post({.partner = u"P001"_s, .invoice = u"R-1"_s, .debit = "100.00"});
+    post({.partner = u"P001"_s, .invoice = u"R-9"_s, .debit = "25.00", .account = u"1201"_s});
+    exec(db(), u"ALTER TABLE FPGP2024 DROP COLUMN FPGP_DTEC"_s);
+    const std::unique_ptr<core::Recordset> list = partnerList();
+    bool shown = false;
+    const test::ModalDriver state(u"mp_e_part91"_s, [&](QWidget *s) {
+        auto &form = *static_cast<partners::mp_e_part91 *>(s);
+        EXPECT_EQ(dump(form.balances(), {u"T901_KON"_s, u"T901_SDUG"_s}),
+                  (QStringList{u"1200|100.00"_s, u"1201|25.00"_s}));
+        EXPECT_EQ(form.openItems().recordCount(), 0);
+        auto *tabs = child<QTabWidget>(s, u"TabOne1"_s);
+        tabs->setCurrentIndex(1);
+        tabs->setCurrentIndex(0);
+        shown = true;
+        QTest::keyClick(s, Qt::Key_Escape);
+    });
+    partners::mp_e_part91::Form_Init(*list);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(prompts(), QStringList{u"Izračun otvorenih stavki nije uspio."_s});
+}
+
+// Opened from the partner register, which fills the screen, the window covers the register's
+// side buttons whole: no strip of them shows at its right edge.
+TEST_P(PartnerStateFormsTest, the_window_covers_the_registers_side_buttons)
+{
+    for (const QSize size : {QSize(1070, 670), QSize(1600, 1000)}) {
+        core::setScreenSize(size);
+        core::app().MainWindowHeight = core::pixelsToTwips(size.height() - 60);
+        partners::installPartnerEntries();
+        int covered = 0;
+        const test::ModalDriver list(u"mp_e_part0"_s, [&](QWidget *w) {
+            auto &partners = *static_cast<partners::mp_e_part0 *>(w);
+            ASSERT_TRUE(test::waitUntil([&] { return partners.list().recordCount() == 1; }));
+            const test::ModalDriver state(u"mp_e_part91"_s, [&](QWidget *s) {
+                const QRect window = s->frameGeometry();
+                for (QPushButton *button : w->findChildren<QPushButton *>()) {
+                    if (!button->isVisible())
+                        continue;
+                    const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+                    EXPECT_TRUE(window.contains(place))
+                        << size.width() << " " << button->objectName().toStdString() << " at "
+                        << place.x() << ".." << place.right() << ", window to " << window.right();
+                    ++covered;
+                }
+                QTest::keyClick(s, Qt::Key_Escape);
+            });
+            QTest::keyClick(partners.grid()->view(), Qt::Key_F3);
+            EXPECT_TRUE(state.done());
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        EXPECT_TRUE(core::EntryRegistry::instance().call({u"mp_e_part0.Form_Init"_s, {}}));
+        EXPECT_GT(covered, 0) << size.width();
+    }
+    core::setScreenSize({});
 }
 
 TEST_P(PartnerStateFormsTest, notes_delete_only_after_yes_and_nothing_on_an_empty_list)

@@ -123,7 +123,7 @@ TEST_P(PartnerToolFormsTest, an_existing_new_code_asks_for_the_merge_first)
 }
 
 TEST_P(PartnerToolFormsTest,
-       a_blank_line_refuses_the_file_a_too_long_code_is_passed_over_and_a_short_line_stops_the_run)
+       a_blank_line_refuses_the_file_a_too_long_code_fails_and_a_short_line_stops_the_run)
 {
     make({"TABLE103", "TABLE131"});
     partner(u"P1"_s);
@@ -151,7 +151,7 @@ TEST_P(PartnerToolFormsTest,
     EXPECT_EQ(prompts().last(), u"Datoteka sadrži prazan red (red 3)!"_s);
 
     // The final line break is no blank line; a new code wider than the code is listed as an
-    // error and never cut to another code.
+    // error, never cut to another code, and the run counts it as failed.
     type(&form, u"tdbt_tabela_ascii_file"_s,
          writeFile(u"long.txt"_s, "POLJE1\tPOLJE2\r\nP1\tABCDEFGHIJKL\r\nP2\tP3\r\n"));
     load->click();
@@ -163,6 +163,11 @@ TEST_P(PartnerToolFormsTest,
     runButton->click();
     EXPECT_EQ(rows(u"SELECT PART_SIF FROM PART ORDER BY PART_SIF"_s),
               (QStringList{u"P1"_s, u"P3"_s}));
+    EXPECT_EQ(prompts().last(), u"Import podataka završen s greškama!\r\nBroj neuspjelih: 1"_s);
+    EXPECT_TRUE(
+        QString::fromLatin1(test::readFileBytes(services().programFolder() + u"/ERRORLOG.TXT"_s))
+            .contains(u"ABCDEFGHIJKL"_s))
+        << "the refused pair is logged";
 
     // A line of one field is left out of the list, but the run stops there with the error:
     // the pair before it stays changed, the one after is not run.

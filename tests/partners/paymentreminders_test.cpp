@@ -247,7 +247,7 @@ TEST_P(ReminderTest, the_slip_stays_below_the_content_and_its_payload_is_the_hub
         boxes << box.text;
     EXPECT_TRUE(boxes.contains(u"Košarka Žuti d.o.o.\r\nIlica 1\r\n10000 Zagreb"_s));
     EXPECT_TRUE(boxes.contains(u"HR01 33392005961-R-17"_s));
-    EXPECT_TRUE(boxes.contains(u"1.234,56"_s));
+    EXPECT_EQ(boxes.count(u"=1.234,56"_s), 2) << "the order and the receipt";
 }
 
 TEST_P(ReminderTest, many_items_break_pages_above_the_slip)
@@ -290,7 +290,7 @@ TEST_P(ReminderTest, barcode_setting_off_prints_the_values_without_a_barcode)
     QStringList boxes;
     for (const report::ReportTextBoxRecord &box : doc.textBoxes())
         boxes << box.text;
-    EXPECT_TRUE(boxes.contains(u"1.234,56"_s));
+    EXPECT_TRUE(boxes.contains(u"=1.234,56"_s));
     EXPECT_TRUE(boxes.contains(u"HRK"_s));
     EXPECT_EQ(boxes.count(u"HR99"_s), 2) << "the order's model and the receipt's alone";
 }
@@ -380,6 +380,46 @@ TEST_P(ReminderTest, the_printed_slip_barcode_decodes_to_the_payload)
     ASSERT_TRUE(details.waitForFinished(60000));
     const QString report = QString::fromUtf8(details.readAllStandardOutput());
     EXPECT_TRUE(report.contains(QRegularExpression(u"EC Level:\\s*4"_s))) << report.toStdString();
+}
+
+// A ledger the calculation cannot read (a column it reads is gone) ends the statement and the
+// reminder runs alike: the calculation's own text naming nothing, the detail naming the run,
+// partner and account, and nothing logged or shown by the engine, so the window says it once.
+TEST_P(ReminderTest, a_failed_calculation_ends_the_statement_and_the_reminder_with_its_text)
+{
+    payer();
+    twoInvoices();
+    const auto iosSelection =
+        partners::selectIosPartnersAndAccounts(db(), iosCriteria(), settings(), 0);
+    const auto reminderSelection =
+        partners::SelectPartners(db(), reminderCriteria(), settings(), 0);
+    ASSERT_TRUE(iosSelection.ok() && reminderSelection.ok());
+    ASSERT_EQ(iosSelection.value().partners.size(), 1u);
+    ASSERT_EQ(reminderSelection.value().partners.size(), 1u);
+    exec(db(), u"ALTER TABLE FPGP2024 DROP COLUMN FPGP_DTEC"_s);
+
+    report::ReportDocument ios(m_measurer);
+    const auto statements = partners::BuildStatements(ios, db(), iosCriteria(),
+                                                      iosSelection.value(), settings(), 0, look());
+    report::ReportDocument reminders(m_measurer);
+    const auto reminded =
+        partners::BuildList(reminders, db(), reminderCriteria(), reminderSelection.value(),
+                            settings(), 0, reminderLook());
+    const struct
+    {
+        const char *run;
+        core::Failure failure;
+    } cases[] = {
+        {"IOS, partner P001, konto 1200: ", statements ? core::Failure{} : statements.failure()},
+        {"Opomena, partner P001, konto 1200: ", reminded ? core::Failure{} : reminded.failure()}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.failure.userText, u"Izračun otvorenih stavki nije uspio."_s) << c.run;
+        EXPECT_TRUE(c.failure.detail.startsWith(QString::fromUtf8(c.run)))
+            << c.failure.detail.toStdString();
+    }
+    const QString log = QDir(services().programFolder()).filePath(u"ERRORLOG.TXT"_s);
+    EXPECT_EQ(test::readFileBytes(log), QByteArray()) << "the engine logs nothing";
+    EXPECT_TRUE(services().messages().prompts().isEmpty());
 }
 
 ZORVU_ENGINE_TESTS(ReminderTest);

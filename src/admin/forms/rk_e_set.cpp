@@ -7,6 +7,7 @@
 
 #include <common/engine/userrights.h>
 #include <common/forms/formlayout.h>
+#include <common/forms/sy_ctrla.h>
 
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -108,6 +109,8 @@ rk_e_set::rk_e_set(const QString &kindCode, QWidget *parent)
     }};
     // clang-format on
     buildLayout(layout);
+    // Down and Up move along the kind's inputs in its lists too, as Enter does.
+    controlList()->setArrowsLeaveComboBoxes(true);
     m_tabs = buildOptionPages(this, u"TabOne1"_s, documentKindPages(), documentKindControls(), {});
     m_tabs->lower();
     wireOkCancel(control<QPushButton>(u"cmdb_uredu"_s), control<QPushButton>(u"cmdb_odustani"_s));

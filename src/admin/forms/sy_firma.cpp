@@ -10,6 +10,7 @@
 #include <common/engine/controldigits.h>
 #include <common/engine/userrights.h>
 #include <common/forms/formlayout.h>
+#include <common/forms/sy_ctrla.h>
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
@@ -313,11 +314,14 @@ bool ensureCompanyTables()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     core::SyLibClsDataBase *db = common::sy_util::OpenCompanyDatabase();
+    // The banks (TABLE115) are the list the extra accounts' bank field picks from: a new
+    // company has none until a form makes it.
     const bool ok = db && schema::TablesByCode(*db, {{u"TABLE005"_s, QString()},
                                                      {u"TABLE132"_s, QString()},
                                                      {u"TABLE165"_s, QString()},
                                                      {u"TABLE167"_s, QString()},
-                                                     {u"TABLE214"_s, QString()}});
+                                                     {u"TABLE214"_s, QString()},
+                                                     {u"TABLE115"_s, QString()}});
     QGuiApplication::restoreOverrideCursor();
     return ok;
 }
@@ -340,6 +344,8 @@ sy_firma::sy_firma(QWidget *parent)
                parent)
 {
     buildLayout(firmaLayout());
+    // Down and Up in the two VAT lists move along the controls as in the fields around them.
+    controlList()->setArrowsLeaveComboBoxes(true);
     wireOkCancel(control<QPushButton>(u"cmdb_uredu"_s), control<QPushButton>(u"cmdb_odustani"_s));
     m_tabs = control<QTabWidget>(u"TabOne1"_s);
     control(u"cmdb_sudreg_api"_s)

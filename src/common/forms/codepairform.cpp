@@ -319,6 +319,12 @@ void CodePairForm::runFile()
                 stopped = true;
                 break;
             }
+            if (!pair.refused.isEmpty()) {
+                logFailure(core::Failure{pair.refused, pair.oldCode + u" -> "_s + pair.newCode},
+                           u"RunCodeFile"_s);
+                ++failed;
+                continue;
+            }
             const core::Result<bool> runs = pairRuns(*db, pair);
             if (!runs) {
                 logFailure(runs.failure(), u"RunCodeFile"_s);

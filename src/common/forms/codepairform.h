@@ -50,6 +50,9 @@ struct CodePair
     // Set on a line the run cannot take: the run stops there with this error, and the pairs
     // before it stay changed.
     QString stop{};
+    // Set on a pair that can never change (a new code wider than the code field): it is not
+    // run, its reason is logged and it counts as failed.
+    QString refused{};
 };
 
 using CodePairProgress = std::function<void(int step, const QString &table)>;

@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kEnter = 13;
 constexpr int kEscape = 27;
+constexpr int kUp = 38;
+constexpr int kDown = 40;
 constexpr int kF10 = 121;
 
 struct KeyPair
@@ -290,8 +292,11 @@ bool sy_ctrli::handleKey(QKeyEvent *event)
         int keyCode = code;
         int keyShift = shift;
         if (m_kind == ControlKind::ListBox || m_kind == ControlKind::ComboBox) {
-            // Every other key stays with the list, so the arrows move inside it.
-            if (code == kEnter && shift == 0)
+            // Every other key stays with the list, so the arrows move inside it, unless the
+            // form moves along its controls on them.
+            const bool arrow = (code == kDown || code == kUp) && shift == 0 &&
+                               m_kind == ControlKind::ComboBox && m_owner->arrowsLeaveComboBoxes();
+            if ((code == kEnter && shift == 0) || arrow)
                 m_owner->RaiseKeyDown(control, keyCode, keyShift);
         } else if (m_kind == ControlKind::TextInput && code == kEscape) {
             int f10 = kF10;

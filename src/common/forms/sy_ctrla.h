@@ -23,8 +23,9 @@ int qtKeyOf(int keyCode);
 int shiftStateOf(Qt::KeyboardModifiers modifiers);
 
 // The event sink of one listed control: watches the control's events and hands them to its
-// list by the control's kind (list and combo boxes pass only Enter on as a key-down, a
-// masked text input reports Esc as F10, command buttons have no focus colouring).
+// list by the control's kind (list and combo boxes pass only Enter on as a key-down, combo
+// boxes Down and Up too on a list that lets arrows leave them, a masked text input reports Esc
+// as F10, command buttons have no focus colouring).
 class sy_ctrli : public QObject
 {
     Q_OBJECT
@@ -83,6 +84,13 @@ public:
     QString ControlName(int index) const;
     QString ControlName(QWidget *control) const;
 
+    // Whether Down and Up (without Shift, Ctrl or Alt) in a listed combo box are its key-down
+    // as in any other control, so a form that moves along the list on them leaves the box
+    // with its choice unchanged. Off by default: the arrows then stay with the box and change
+    // its choice; F4, Alt+Down, the mouse and typed letters choose in either case.
+    void setArrowsLeaveComboBoxes(bool leave) { m_arrowsLeaveComboBoxes = leave; }
+    bool arrowsLeaveComboBoxes() const { return m_arrowsLeaveComboBoxes; }
+
 Q_SIGNALS:
     void Change(QWidget *control);
     void Click(QWidget *control);
@@ -123,6 +131,7 @@ private:
         QMetaObject::Connection destroyedConnection;
     };
     std::vector<Entry> m_entries;
+    bool m_arrowsLeaveComboBoxes = false;
 };
 
 } // namespace zorvu::common

@@ -1112,17 +1112,17 @@ core::Failure workSetFailure(const core::Recordset &workSet)
 
 namespace sy_ufin {
 
-bool OtvoreneStavke1(core::Recordset &workSet, const QString &partner, const QString &account,
-                     const QDate &toDate, const QString &invoice, const QString &commercialist,
-                     std::int16_t itemMode, std::int16_t kindMode, std::int16_t openingBalanceMode,
-                     const QString &docKind, float docNumber, core::Recordset *docLines,
-                     core::SyLibClsDataBase &db, const OpenItemsSettings &settings)
+core::Status calculateOpenItems(core::Recordset &workSet, const QString &partner,
+                                const QString &account, const QDate &toDate, const QString &invoice,
+                                const QString &commercialist, std::int16_t itemMode,
+                                std::int16_t kindMode, std::int16_t openingBalanceMode,
+                                const QString &docKind, float docNumber, core::Recordset *docLines,
+                                core::SyLibClsDataBase &db, const OpenItemsSettings &settings)
 {
     Calculation calc(db, settings);
-    const auto failed = [&](const core::Failure &failure) {
-        logLedgerFailure(u"OtvoreneStavke1"_s, failure);
+    const auto failed = [&](const core::Failure &failure) -> core::Status {
         clearWorkSet(workSet);
-        return false;
+        return failure;
     };
 
     std::array<int, FostCount> columns{};
@@ -1161,7 +1161,21 @@ bool OtvoreneStavke1(core::Recordset &workSet, const QString &partner, const QSt
         return failed(*calc.failure);
     if (!writeWorkSet(workSet, columns, std::move(calc.items)))
         return failed(workSetFailure(workSet));
-    return true;
+    return core::Status::success();
+}
+
+bool OtvoreneStavke1(core::Recordset &workSet, const QString &partner, const QString &account,
+                     const QDate &toDate, const QString &invoice, const QString &commercialist,
+                     std::int16_t itemMode, std::int16_t kindMode, std::int16_t openingBalanceMode,
+                     const QString &docKind, float docNumber, core::Recordset *docLines,
+                     core::SyLibClsDataBase &db, const OpenItemsSettings &settings)
+{
+    const core::Status done = calculateOpenItems(
+        workSet, partner, account, toDate, invoice, commercialist, itemMode, kindMode,
+        openingBalanceMode, docKind, docNumber, docLines, db, settings);
+    if (!done)
+        logLedgerFailure(u"OtvoreneStavke1"_s, done.failure());
+    return done.ok();
 }
 
 bool OtvoreneStavkePartnera(core::Recordset &workSet, const QStringList &partners,

@@ -60,6 +60,16 @@ namespace zorvu::ledger::sy_ufin {
                                    float docNumber, core::Recordset *docLines,
                                    core::SyLibClsDataBase &db, const OpenItemsSettings &settings);
 
+// OtvoreneStavke1 for a caller that reports a failure itself, once for a whole run: the
+// failure (its Croatian text and the technical detail) is handed back, neither logged nor
+// shown; the work set is emptied.
+[[nodiscard]] core::Status
+calculateOpenItems(core::Recordset &workSet, const QString &partner, const QString &account,
+                   const QDate &toDate, const QString &invoice, const QString &commercialist,
+                   std::int16_t itemMode, std::int16_t kindMode, std::int16_t openingBalanceMode,
+                   const QString &docKind, float docNumber, core::Recordset *docLines,
+                   core::SyLibClsDataBase &db, const OpenItemsSettings &settings);
+
 // The open items of each of `partners` (codes) on `account` up to `toDate`, as OtvoreneStavke1
 // gives them for each one alone with no invoice, commercialist or edited document, the
 // partners' rows one after another in the order given; the work set's rows are replaced.

@@ -6,6 +6,7 @@
 #include <schema/engine/tableregistry.h>
 
 #include <common/engine/userrights.h>
+#include <common/forms/reportfailure.h>
 #include <common/forms/workform.h>
 
 #include <core/engine/fieldtype.h>
@@ -21,6 +22,8 @@
 #include <algorithm>
 
 namespace zorvu::masterdata {
+
+const QString PickListUnreadable = QStringLiteral("Popis za odabir nije moguće pročitati.");
 
 void addDropDownButton(QLineEdit *input, std::function<void()> open, bool focusFirst)
 {
@@ -73,9 +76,14 @@ void pickCode(QLineEdit *input, const QString &listCode, const QString &statemen
     if (!db)
         return;
     core::Recordset rs;
-    // A list that cannot be read offers nothing to pick from; the input stays as it is.
-    if (!rs.open(*db, statement, {}, core::LockType::Optimistic, core::Fetch::AsNeeded))
+    // A list that cannot be read offers nothing to pick from: the user is told so, and the
+    // input stays as it is.
+    if (!rs.open(*db, statement, {}, core::LockType::Optimistic, core::Fetch::AsNeeded)) {
+        common::reportRecordsetFailure(rs.lastError(), PickListUnreadable,
+                                       QStringLiteral("LookUpSif ") + listCode,
+                                       input->window()->objectName());
         return;
+    }
     pickFrom(input, listCode, rs, keyField, addEdit);
 }
 

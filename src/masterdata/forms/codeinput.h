@@ -31,9 +31,13 @@ void attachCodeInput(common::WorkForm &form, QLineEdit *input, std::function<voi
 // longest text).
 void holdKeysOf(QLineEdit *input, const QString &keyField);
 
+// What the user is told when a picker's list cannot be read.
+extern const QString PickListUnreadable;
+
 // Opens the code-list picker for `input` over a recordset of `statement` on the company
 // database, placed just below the input; a pick writes `keyField` into the input. The picker
-// offers its add and edit commands unless `addEdit` is false.
+// offers its add and edit commands unless `addEdit` is false. A list that cannot be read
+// opens no picker: the failure is logged and PickListUnreadable shown.
 void pickCode(QLineEdit *input, const QString &listCode, const QString &statement,
               const QString &keyField, bool addEdit = true);
 // The same over a list the caller opened and keeps (the picker only borrows it).

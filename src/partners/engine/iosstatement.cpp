@@ -7,7 +7,6 @@
 #include "statementitems.h"
 
 #include <ledger/engine/printtable.h>
-#include <ledger/engine/sy_tmprs.h>
 
 #include <report/engine/reportdocument.h>
 
@@ -18,8 +17,6 @@
 #include <core/engine/tabledef.h>
 #include <core/engine/textfiles.h>
 #include <core/engine/transactionguard.h>
-
-#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -702,16 +699,14 @@ core::Result<IosOutcome> BuildStatements(report::ReportDocument &doc, core::SyLi
         bool partnerPrinted = false;
         for (const QString &account : selection.accounts) {
             run.account = account;
-            std::vector<StatementItem> items;
-            if (const std::unique_ptr<core::Recordset> set = ledger::sy_tmprs::TmpRs901();
-                set && set->openInMemory()) {
-                // A failed calculation is logged and shown by it, and leaves the set empty.
-                (void)ledger::sy_ufin::OtvoreneStavke1(
-                    *set, partner.code, account, c.asOf, QString(), QString(),
-                    std::int16_t(c.dueOnly ? 2 : 1), 1, std::int16_t(openingOption), QString(), 0,
-                    nullptr, db, settings);
-                items = readStatementItems(*set, c.foreign);
+            core::Result<std::vector<StatementItem>> read =
+                statementItemsOf(db, settings, partner.code, account, c.asOf, c.dueOnly ? 2 : 1,
+                                 openingOption, c.foreign, u"IOS"_s);
+            if (!read) {
+                failure = read.failure();
+                break;
             }
+            const std::vector<StatementItem> items = std::move(read.value());
             StatementSums sums;
             QString currency;
             if (!items.empty()) {

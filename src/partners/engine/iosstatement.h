@@ -194,7 +194,9 @@ QString ReplaceLetters(const QString &text, bool replace);
 // date (ledger::sy_ufin::OtvoreneStavke1; due items only when asked; with foreign amounts the
 // items without one left out), each statement on pages of its own with its head, items,
 // totals and "SALDO", stamp, signature and remarks blocks, and after a partner's statements
-// its confirmation page when asked. Fails, the document ended, when a sum does not fit.
+// its confirmation page when asked. Fails, the document ended, when a sum does not fit or a
+// partner's open items cannot be calculated (the calculation's own text; nothing logged or
+// shown).
 core::Result<IosOutcome> BuildStatements(report::ReportDocument &doc, core::SyLibClsDataBase &db,
                                          const IosCriteria &criteria, const IosSelection &selection,
                                          const ledger::OpenItemsSettings &settings,

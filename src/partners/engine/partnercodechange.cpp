@@ -328,9 +328,13 @@ core::Result<QList<PartnerCodeLine>> partnerCodeFilePairs(const QString &path,
             pairs.append(stop);
             break;
         }
-        if (isPartnerCodeHeader(line) || line.at(1).isEmpty() || partnerCodeTooLong(line.at(1)))
+        if (isPartnerCodeHeader(line) || line.at(1).isEmpty())
             continue;
-        pairs.append({line.at(0), line.at(1), line.at(0), QString(), false});
+        PartnerCodeLine pair{line.at(0), line.at(1), line.at(0), QString(), false};
+        // Never run, lest it be cut to another partner's code; the run counts it as failed.
+        if (partnerCodeTooLong(pair.newCode))
+            pair.control = PartnerCodeTooLong;
+        pairs.append(pair);
     }
     return pairs;
 }

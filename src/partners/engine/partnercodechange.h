@@ -82,9 +82,10 @@ core::Result<QList<PartnerCodeLine>>
 readPartnerCodeFile(core::SyLibClsDataBase &db, const QString &path, const QString &separator);
 
 // The pairs a file run takes, in file order: every line of two fields or more (the first two
-// count), without the header line "POLJE1"/"POLJE2" and lines with an empty new code or one
-// wider than the code column. A line of fewer than two fields, a blank one among them, ends
-// the list with a line that `stops`.
+// count), without the header line "POLJE1"/"POLJE2" and lines with an empty new code. A new
+// code wider than the code column gives a pair whose `control` says so: it is never run and
+// counts as failed. A line of fewer than two fields, a blank one among them, ends the list
+// with a line that `stops`.
 core::Result<QList<PartnerCodeLine>> partnerCodeFilePairs(const QString &path,
                                                           const QString &separator);
 

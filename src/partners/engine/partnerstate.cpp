@@ -312,10 +312,11 @@ core::Status BuildBalances(core::SyLibClsDataBase &db, const QString &partner, i
     return {};
 }
 
-bool BuildOpenItems(core::SyLibClsDataBase &db, core::Recordset &balances, int openItemsOption,
-                    const ledger::OpenItemsSettings &settings, core::Recordset &set)
+core::Status BuildOpenItems(core::SyLibClsDataBase &db, core::Recordset &balances,
+                            int openItemsOption, const ledger::OpenItemsSettings &settings,
+                            core::Recordset &set)
 {
-    bool allRead = true;
+    std::optional<core::Failure> firstFailure;
     const QDate today = settings.today();
     for (int row = 0; row < balances.viewRowCount(); ++row) {
         const QString partner =
@@ -324,11 +325,18 @@ bool BuildOpenItems(core::SyLibClsDataBase &db, core::Recordset &balances, int o
             balances.valueAt(row, balances.fieldIndex(u"T901_KON"_s)).toString();
         const std::unique_ptr<core::Recordset> items = ledger::sy_tmprs::TmpRs901();
         if (!items || !items->openInMemory())
-            return false;
-        if (!ledger::sy_ufin::OtvoreneStavke1(*items, partner, account, today, QString(), QString(),
-                                              1, 1, std::int16_t(openItemsOption), QString(), 0,
-                                              nullptr, db, settings)) {
-            allRead = false;
+            return stateWriteFailure(items ? *items : set);
+        // A failed account adds nothing; the others still show, and the first failure is the
+        // one the window reports.
+        if (const core::Status done = ledger::sy_ufin::calculateOpenItems(
+                *items, partner, account, today, QString(), QString(), 1, 1,
+                std::int16_t(openItemsOption), QString(), 0, nullptr, db, settings);
+            !done) {
+            if (!firstFailure) {
+                firstFailure = done.failure();
+                firstFailure->detail = u"BuildOpenItems "_s + partner + u' ' + account + u": "_s +
+                                       firstFailure->detail;
+            }
             continue;
         }
         core::Money debit;
@@ -338,7 +346,7 @@ bool BuildOpenItems(core::SyLibClsDataBase &db, core::Recordset &balances, int o
             const core::Money d = items->money(u"FOST_DUG"_s);
             const core::Money p = items->money(u"FOST_POT"_s);
             if (!addTo(debit, d) || !addTo(credit, p))
-                return false;
+                return core::amountTooLarge(u"BuildOpenItems "_s + account);
             if (!addStateRow(set, {{u"T902_PAR"_s, items->text(u"FOST_ANS"_s)},
                                    {u"T902_KON"_s, items->text(u"FOST_KON"_s)},
                                    {u"T902_RAC"_s, items->text(u"FOST_RAC"_s)},
@@ -347,7 +355,7 @@ bool BuildOpenItems(core::SyLibClsDataBase &db, core::Recordset &balances, int o
                                    {u"T902_DUG"_s, moneyValue(d)},
                                    {u"T902_POT"_s, moneyValue(p)},
                                    {u"T902_PRE"_s, items->value(u"FOST_PRE"_s)}}))
-                return false;
+                return stateWriteFailure(set);
             ++count;
         }
         if (count > 0 && !addStateRow(set, {{u"T902_PAR"_s, partner},
@@ -356,18 +364,19 @@ bool BuildOpenItems(core::SyLibClsDataBase &db, core::Recordset &balances, int o
                                             {u"T902_DUG"_s, moneyValue(debit)},
                                             {u"T902_POT"_s, moneyValue(credit)},
                                             {u"T902_PRE"_s, 0}}))
-            return false;
+            return stateWriteFailure(set);
     }
     set.moveFirst();
-    return allRead;
+    if (firstFailure)
+        return *firstFailure;
+    return {};
 }
 
 // --- Trade turnover ------------------------------------------------------------------------
 
 namespace {
 
-// The years of the checked boxes, oldest first, whose `table` exists (the working year's is
-// taken as it stands).
+// The years of the checked boxes, oldest first, whose `table` exists.
 std::vector<int> checkedYears(core::SyLibClsDataBase &db, const QString &table,
                               const YearBoxes &years, int workingYear)
 {
@@ -376,7 +385,9 @@ std::vector<int> checkedYears(core::SyLibClsDataBase &db, const QString &table,
         if (!years[std::size_t(n)])
             continue;
         const int year = workingYear - n;
-        if (n > 0 && !db.DatabaseTable_Exist(table + QString::number(year)))
+        // The working year's table too: a company that keeps no such documents has none, and
+        // its list is as empty as an earlier year's.
+        if (!db.DatabaseTable_Exist(table + QString::number(year)))
             continue;
         found.push_back(year);
     }
@@ -521,7 +532,13 @@ core::Status LoadSales(core::SyLibClsDataBase &db, const QString &partner, const
     const QString headers = u"ZOTP"_s + QString::number(settings.year);
     QHash<QString, bool> invoiced;
     core::Recordset header;
+    // Without the year's header table no note has a header, so none is invoiced.
+    std::optional<bool> headersKept;
     const auto notInvoiced = [&](const core::Recordset &line) -> std::optional<bool> {
+        if (!headersKept)
+            headersKept = db.DatabaseTable_Exist(headers);
+        if (!*headersKept)
+            return true;
         const QVariantList key = {core::boundKey(line.text(u"POTP_JED"_s), 4),
                                   core::boundKey(line.text(u"POTP_ISP"_s), 3),
                                   line.value(u"POTP_RBR"_s)};

@@ -48,20 +48,21 @@ core::Status BuildBalances(core::SyLibClsDataBase &db, const QString &partner, i
 
 // T902: for every row of `balances`, in its order, the open items of its partner on its
 // account as of today (all items, every kind), each a row, then the row "UKUPNO:" with the
-// sums when the account has any. `set` must be open and empty; left on its first row. A failed
-// calculation is logged and shown by it; the account then adds nothing and false is returned
-// after the last account.
-bool BuildOpenItems(core::SyLibClsDataBase &db, core::Recordset &balances, int openItemsOption,
-                    const ledger::OpenItemsSettings &settings, core::Recordset &set);
+// sums when the account has any. `set` must be open and empty; left on its first row. An
+// account whose calculation fails adds nothing and the others go on; the first such failure
+// (the calculation's Croatian text, neither logged nor shown) is returned after the last.
+core::Status BuildOpenItems(core::SyLibClsDataBase &db, core::Recordset &balances,
+                            int openItemsOption, const ledger::OpenItemsSettings &settings,
+                            core::Recordset &set);
 
 // --- Trade turnover over ten years ---------------------------------------------------------
 
 // Year box k (0 to 9) stands for the working year less k; box 9 checked means every year.
 using YearBoxes = std::array<bool, 10>;
 
-// Each loader reads the checked years oldest first (a year before the working year whose table
-// is missing is skipped; the working year's is read as it stands), fills `set` (open, empty)
-// and sorts it. Every value is bound. Fails with a Croatian text when a table cannot be read.
+// Each loader reads the checked years oldest first (a year whose table is missing, the working
+// year's included, is skipped), fills `set` (open, empty) and sorts it. Every value is bound.
+// Fails with a Croatian text when a table cannot be read.
 
 // PNAB lines; customer profile 2 (`settings.DcfgKor`) keeps only the kind "PR ". Sorted by
 // article, then date.

@@ -8,7 +8,6 @@
 #include "statementitems.h"
 
 #include <ledger/engine/printtable.h>
-#include <ledger/engine/sy_tmprs.h>
 
 #include <report/engine/reportdocument.h>
 
@@ -18,8 +17,6 @@
 #include <core/engine/recordset.h>
 #include <core/engine/recordsetmodel.h>
 #include <core/engine/sylibclsdatabase.h>
-
-#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -52,11 +49,12 @@ using printtext::foreignAmount;
 using printtext::longDate;
 using printtext::rightTrimmed;
 
-// "=###,###,###,##0.00" of the slip: a zero amount prints as 0,00.
+// "=###,###,###,##0.00" of the slip: the sign of equality stands before the grouped amount,
+// as the bank forms print it ("=1.134,56"); a zero amount prints as =0,00.
 QString slipAmount(core::Money m)
 {
-    return core::formatGridValue(QVariant::fromValue(m), core::FieldType::Currency,
-                                 u"###,###,###,##0.00"_s);
+    return u'=' + core::formatGridValue(QVariant::fromValue(m), core::FieldType::Currency,
+                                        u"###,###,###,##0.00"_s);
 }
 
 QString ltrim(const QString &s)
@@ -69,9 +67,9 @@ QString ltrim(const QString &s)
 
 // The due items of a reminder: the invoices not yet the chosen number of days overdue wait;
 // payments and items without a due date stay.
-std::vector<StatementItem> reminderItems(core::Recordset &set, const ReminderCriteria &c)
+std::vector<StatementItem> reminderItems(std::vector<StatementItem> items,
+                                         const ReminderCriteria &c)
 {
-    std::vector<StatementItem> items = readStatementItems(set, c.foreign);
     if (c.days > 0)
         std::erase_if(items, [&c](const StatementItem &item) {
             return !item.isPayment() && printtext::isSet(item.due) &&
@@ -698,15 +696,14 @@ BuildList(report::ReportDocument &doc, core::SyLibClsDataBase &db, const Reminde
         if (hooks.partnerStarts)
             hooks.partnerStarts(i + 1, n);
         for (const QString &account : selection.accounts) {
-            std::vector<StatementItem> items;
-            if (const std::unique_ptr<core::Recordset> set = ledger::sy_tmprs::TmpRs901();
-                set && set->openInMemory()) {
-                // A failed calculation is logged and shown by it, and leaves the set empty.
-                (void)ledger::sy_ufin::OtvoreneStavke1(
-                    *set, partner.code, account, c.asOf, QString(), QString(), 2, 1,
-                    std::int16_t(openingOption), QString(), 0, nullptr, db, settings);
-                items = reminderItems(*set, c);
+            core::Result<std::vector<StatementItem>> read =
+                statementItemsOf(db, settings, partner.code, account, c.asOf, 2, openingOption,
+                                 c.foreign, u"Opomena"_s);
+            if (!read) {
+                failure = read.failure();
+                break;
             }
+            const std::vector<StatementItem> items = reminderItems(std::move(read.value()), c);
             if (items.empty())
                 continue;
             run.partner = &partner;

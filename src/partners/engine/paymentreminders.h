@@ -225,7 +225,8 @@ struct ReminderOutcome
 // date (ledger::sy_ufin::OtvoreneStavke1, item mode 2; with foreign amounts the items without
 // one left out; with days the invoices due fewer days before the date left out), one reminder
 // each with its head, items, totals, closing sentence and texts and, with the slip form, the
-// slip below the content. Fails, the document ended, when a sum does not fit.
+// slip below the content. Fails, the document ended, when a sum does not fit or a partner's
+// open items cannot be calculated (the calculation's own text; nothing logged or shown).
 core::Result<ReminderOutcome>
 BuildList(report::ReportDocument &doc, core::SyLibClsDataBase &db, const ReminderCriteria &criteria,
           const ReminderSelection &selection, const ledger::OpenItemsSettings &settings,

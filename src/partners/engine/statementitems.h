@@ -1,6 +1,7 @@
 #pragma once
 
 #include <core/engine/money.h>
+#include <core/engine/result.h>
 
 #include <QDate>
 #include <QString>
@@ -10,6 +11,11 @@
 
 namespace zorvu::core {
 class Recordset;
+class SyLibClsDataBase;
+} // namespace zorvu::core
+
+namespace zorvu::ledger {
+struct OpenItemsSettings;
 }
 
 // The open items a partner's statement or reminder prints, as the open-items work set holds
@@ -35,6 +41,15 @@ struct StatementItem
 
 // The work set's items in its order; with `foreign` those without a foreign amount left out.
 std::vector<StatementItem> readStatementItems(core::Recordset &set, bool foreign);
+
+// The open items of `partner` on `account` up to `asOf` (every kind; `itemMode` 2 only the
+// due ones), read as readStatementItems reads them. A calculation that fails fails here with
+// its own Croatian text, unlogged and unshown, the detail naming `run`, partner and account:
+// the run that asked reports it once.
+core::Result<std::vector<StatementItem>>
+statementItemsOf(core::SyLibClsDataBase &db, const ledger::OpenItemsSettings &settings,
+                 const QString &partner, const QString &account, const QDate &asOf, int itemMode,
+                 int openingOption, bool foreign, const QString &run);
 
 struct StatementSums
 {

@@ -83,7 +83,8 @@ mp_e_part92::filePairs(core::SyLibClsDataBase &, const QString &path, const QStr
         return lines.failure();
     QList<common::CodePair> pairs;
     for (const PartnerCodeLine &line : lines.value())
-        pairs.append({line.oldCode, line.newCode, line.stops ? line.control : QString()});
+        pairs.append({line.oldCode, line.newCode, line.stops ? line.control : QString(),
+                      line.stops ? QString() : line.control});
     return pairs;
 }
 

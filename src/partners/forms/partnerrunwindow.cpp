@@ -167,15 +167,16 @@ void PartnerRunWindow::ShowCriteria()
 {
     if (m_running)
         return;
-    setDocumentState(false);
     ProgressBar1->hide();
     label_progressbar->hide();
-    // The document is given up: an empty one takes its place.
+    // The document is given up: an empty one takes its place. Its ending enables the toolbar,
+    // so "Pohrani" and "Tisak" are switched off after it.
     report::ReportDocument &doc = document();
     if (doc.pageCount() > 0) {
         doc.startDoc();
         doc.endDoc();
     }
+    setDocumentState(false);
     showCriteria();
     control<QTabWidget>(u"tabone_vsp"_s)->setCurrentIndex(0);
     if (tdbt_krit_par_od->isEnabled())

@@ -450,7 +450,9 @@ void mp_e_part91::buildBalancesAndOpenItems()
     if (!report(BuildBalances(*db, partner, app.OpenItemsOption, settings, *m_t901),
                 u"Form_Init"_s))
         return;
-    (void)BuildOpenItems(*db, *m_t901, app.OpenItemsOption, settings, *m_t902);
+    // Shown once, however many accounts it kept from the list.
+    (void)report(BuildOpenItems(*db, *m_t901, app.OpenItemsOption, settings, *m_t902),
+                 u"Form_Init"_s);
 }
 
 void mp_e_part91::fillAccounts()
@@ -483,10 +485,13 @@ void mp_e_part91::onActivate()
     if (!m_placed) {
         m_placed = true;
         core::sy_util::PlaceFormRight(this);
-        const int wide = int(core::screenGeometry(this).width() * 0.9);
+        const QRect screen = core::screenGeometry(this);
+        const int wide = int(screen.width() * 0.9);
         if (wide > frameGeometry().width()) {
             resize(wide - (frameGeometry().width() - width()), height());
-            core::sy_util::PlaceFormRight(this);
+            // Flush with the screen's right edge: the register it opens over fills the
+            // screen, and the usual margin would leave a strip of its side buttons showing.
+            move(screen.x() + screen.width() - frameGeometry().width(), 0);
         }
     }
     setFocus();
