@@ -16,6 +16,8 @@
 
 #include <core/engine/entryregistry.h>
 #include <core/engine/recordset.h>
+#include <core/engine/twips.h>
+#include <core/forms/formplacement.h>
 
 #include <support/paramname.h>
 #include <support/testsupport.h>
@@ -553,9 +555,15 @@ TEST_P(CompanyDataForm, the_bank_picker_of_an_extra_account_opens_in_a_new_compa
     EXPECT_EQ(prompts(), QStringList{u"Popis za odabir nije moguće pročitati."_s});
     services().messages().shown.clear();
 
-    // From the company data, as the user comes.
+    // From the company data, as the user comes; the list stands at the screen's top right.
+    core::setScreenSize(QSize(1600, 1000));
     const test::ModalDriver firma(u"sy_firma"_s, [&](QWidget *f) {
         const test::ModalDriver list(u"sy_firma_addrac0"_s, [&](QWidget *w) {
+            const QRect screen = core::availableScreenGeometry(w);
+            EXPECT_EQ(w->frameGeometry().top(), 0);
+            EXPECT_NEAR(w->frameGeometry().right(), screen.right() - core::twipsToPixels(240), 1)
+                << "screen " << screen.width() << ", window " << w->frameGeometry().x() << '+'
+                << w->frameGeometry().width();
             const test::ModalDriver editor(u"sy_firma_addrac1"_s, pickBank(true));
             test::click(w, u"cmdb_sta_add"_s);
             EXPECT_TRUE(editor.done());
@@ -566,6 +574,7 @@ TEST_P(CompanyDataForm, the_bank_picker_of_an_extra_account_opens_in_a_new_compa
         QTest::keyClick(f, Qt::Key_Escape);
     });
     core::EntryRegistry::instance().call({u"sy_firma.Form_Init"_s, {}});
+    core::setScreenSize({});
     ASSERT_TRUE(firma.done());
     EXPECT_TRUE(prompts().isEmpty()) << prompts().join(u"; "_s).toStdString();
 }

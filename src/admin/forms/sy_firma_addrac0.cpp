@@ -28,6 +28,8 @@ common::RegisterSpec accountListSpec()
         .widthTwips = 10800,
         .heightTwips = 5400,
         .toolbar = {},
+        .placement = common::FormPlacement::TopRight,
+        .fitsMainWindow = false,
     };
 }
 

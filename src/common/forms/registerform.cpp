@@ -78,7 +78,7 @@ QStringList defaultRegisterToolbar()
 RegisterForm::RegisterForm(const RegisterSpec &spec, core::Recordset &list, QWidget *parent)
     : WorkForm({.name = spec.name,
                 .caption = spec.caption,
-                .placement = FormPlacement::CenterTop,
+                .placement = spec.placement,
                 .widthTwips = spec.widthTwips,
                 .heightTwips = spec.heightTwips,
                 .helpContext = spec.helpContext},
@@ -256,7 +256,7 @@ void RegisterForm::resizeEvent(QResizeEvent *event)
 
 void RegisterForm::onActivate()
 {
-    if (!m_placed && core::AppServices::exists()) {
+    if (!m_placed && m_register.fitsMainWindow && core::AppServices::exists()) {
         m_placed = true;
         const core::AppServices &app = core::app();
         // As tall as the main window, less a margin unless the register asks for the full

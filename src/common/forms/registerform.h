@@ -67,6 +67,10 @@ struct RegisterSpec
     QString deleteQuestion = QStringLiteral("Jeste li sigurni da želite obrisati ovu stavku?");
     bool fullMainWindowHeight = false; // as tall as the main window, without the usual margin
     int helpContext = 0;               // the help topic of Shift+F1; 0: none
+    FormPlacement placement = FormPlacement::CenterTop;
+    // The list grows to the main window's height and the workstation's list width as it first
+    // shows; a list of its own fixed size and place keeps them.
+    bool fitsMainWindow = true;
     // How the filter row matches at opening (GridFilterMode): the workstation's choice unless
     // the register keeps its own.
     int filterMode = GridFilterMode::Workstation;

@@ -498,6 +498,9 @@ void WorkForm::setUpOnce()
     case FormPlacement::CenterTop:
         core::sy_util::CenterFormTop(this);
         break;
+    case FormPlacement::TopRight:
+        core::sy_util::PlaceFormRight(this);
+        break;
     case FormPlacement::None:
         break;
     }

@@ -26,7 +26,7 @@ struct FormLayout;
 class sy_ctrla;
 
 // Where a form goes on the screen when it is first shown.
-enum class FormPlacement { None, Center, CenterTop };
+enum class FormPlacement { None, Center, CenterTop, TopRight };
 
 // What a work form is: its name (objectName), caption, look and window size.
 struct WorkFormSpec

@@ -99,10 +99,9 @@ QByteArray fiscalRequestElement(const QByteArray &request)
             }
             const QXmlStreamNamespaceDeclarations own = reader.namespaceDeclarations();
             for (const QXmlStreamNamespaceDeclaration &declaration : std::as_const(inherited)) {
-                const bool redeclared =
-                    std::any_of(own.begin(), own.end(), [&](const auto &mine) {
-                        return mine.prefix() == declaration.prefix();
-                    });
+                const bool redeclared = std::any_of(own.begin(), own.end(), [&](const auto &mine) {
+                    return mine.prefix() == declaration.prefix();
+                });
                 if (redeclared)
                     continue;
                 if (declaration.prefix().isEmpty())
@@ -165,8 +164,8 @@ FiscalAnswer readFiscalAnswer(const QString &answer, const QString &ns,
             if (depthInside > 0) {
                 ++depthInside;
                 if (!status && statusElements.contains(reader.name().toString())) {
-                    const QString text = reader.readElementText(
-                        QXmlStreamReader::IncludeChildElements).trimmed();
+                    const QString text =
+                        reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
                     --depthInside;
                     status = statusValues.isEmpty() || statusValues.contains(text);
                 }
@@ -187,9 +186,9 @@ FiscalAnswer readFiscalAnswer(const QString &answer, const QString &ns,
 
 QString fiscalAnswerProblemText(FiscalAnswer state, int httpStatus)
 {
-    const QString http =
-        httpStatus != 200 && httpStatus != 0 ? u" (HTTP "_s + QString::number(httpStatus) + u')'
-                                             : QString();
+    const QString http = httpStatus != 200 && httpStatus != 0
+                             ? u" (HTTP "_s + QString::number(httpStatus) + u')'
+                             : QString();
     switch (state) {
     case FiscalAnswer::Readable:
         return {};
