@@ -27,6 +27,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 using namespace zorvu;
@@ -288,6 +291,10 @@ TEST(RtfReader, pictures_read_at_their_size_and_others_keep_their_place)
         if (c.pixels.isEmpty()) {
             EXPECT_TRUE(picture.hasProperty(RtfPictureSourceProperty)) << c.name;
             EXPECT_EQ(drawn.size(), QSize(20, 10)) << c.name;
+            // A thin grey frame on nothing.
+            for (const QPoint corner : {QPoint(0, 0), QPoint(19, 9), QPoint(10, 0), QPoint(0, 5)})
+                EXPECT_EQ(drawn.pixelColor(corner), QColor(192, 192, 192)) << c.name;
+            EXPECT_EQ(drawn.pixelColor(10, 5).alpha(), 0) << c.name;
         } else {
             EXPECT_EQ(drawn.size(), c.pixels) << c.name;
             EXPECT_EQ(drawn.pixelColor(0, 0), QColor(250, 0, 0)) << c.name;
@@ -345,6 +352,179 @@ TEST(RtfReader, damaged_texts_read_what_they_can_and_lay_out)
     ASSERT_TRUE(RtfReader::read(nested, &document));
     EXPECT_LT(peakMemoryKb() - before, 100'000);
     EXPECT_EQ(document.toPlainText(), u"xy"_s);
+}
+
+// Stored texts a user can fill at will: every picture group empty, and one paragraph of
+// format runs alternating bold and plain.
+QString emptyPictures(int count)
+{
+    QString rtf = u"{\\rtf1 "_s;
+    for (int i = 0; i < count; ++i)
+        rtf += u"{\\pict\\picwgoal31680\\pichgoal31680}"_s;
+    return rtf + u"}"_s;
+}
+
+QString alternatingRuns(int runs)
+{
+    QString rtf = u"{\\rtf1 "_s;
+    for (int i = 0; i < runs; ++i)
+        rtf += i % 2 ? u"\\b0 y"_s : u"\\b x"_s;
+    return rtf + u"}"_s;
+}
+
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Reads the text and ends the process: 0 when the reading took under a second of processor
+// time and under 100 MB more of memory at its peak, 1 (saying what it took) otherwise. Run as
+// a child process of its own, so what other tests took before is not in its peak.
+[[noreturn]] void readWithinBounds(const QString &rtf)
+{
+    const long before = peakMemoryKb();
+    const double start = cpuSeconds();
+    {
+        QTextDocument document;
+        RtfReader::read(rtf, &document);
+    }
+    const double seconds = cpuSeconds() - start;
+    const long grownKb = peakMemoryKb() - before;
+    if (seconds < 1.0 && grownKb < 100'000)
+        std::_Exit(0);
+    std::fprintf(stderr, "%.2f s, %ld KB\n", seconds, grownKb);
+    std::_Exit(1);
+}
+
+// The places and bytes of a document's pictures: each distinct picture counted once.
+struct PictureCost
+{
+    std::vector<QTextImageFormat> places;
+    qsizetype bytes = 0;
+};
+
+PictureCost pictureCostOf(const QTextDocument &document)
+{
+    PictureCost cost;
+    std::vector<qint64> seen;
+    for (const TextRun &run : runsOf(document)) {
+        if (!run.format.isImageFormat())
+            continue;
+        for (qsizetype i = 0; i < run.text.size(); ++i)
+            cost.places.push_back(run.format.toImageFormat());
+        const QImage image = pictureOf(document, run.format.toImageFormat());
+        if (std::find(seen.cbegin(), seen.cend(), image.cacheKey()) != seen.cend())
+            continue;
+        seen.push_back(image.cacheKey());
+        cost.bytes += image.sizeInBytes();
+    }
+    return cost;
+}
+
+TEST(RtfReader, pictures_without_data_cost_nothing_and_pictures_together_a_budget)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString empty = emptyPictures(200);
+    EXPECT_EXIT(readWithinBounds(empty), testing::ExitedWithCode(0), "");
+
+    // Each keeps its place, at its size, and goes back as it came.
+    QTextDocument document;
+    ASSERT_TRUE(RtfReader::read(empty, &document));
+    EXPECT_EQ(document.toPlainText(), QString(200, QChar(0xfffc)));
+    const PictureCost cost = pictureCostOf(document);
+    ASSERT_EQ(cost.places.size(), 200u);
+    EXPECT_LT(cost.bytes, 4096);
+    for (const QTextImageFormat &place : cost.places) {
+        EXPECT_EQ(QSizeF(place.width(), place.height()), QSizeF(2112, 2112));
+        EXPECT_EQ(place.property(RtfPictureSourceProperty).toString(),
+                  u"{\\pict\\picwgoal31680\\pichgoal31680}"_s);
+    }
+
+    // Six pictures of 17 MB each drawn: the first three fit the 64 MB of a text, the others
+    // keep their place and their bytes for the writer, drawn as nothing.
+    QImage large(2100, 2100, QImage::Format_RGB32);
+    large.fill(QColor(10, 120, 200));
+    const QString group = u"{\\pict\\pngblip\\picw2100\\pich2100 "_s + hexOf(pngOf(large)) + u"}"_s;
+    QString six = u"{\\rtf1 "_s;
+    for (int i = 0; i < 6; ++i)
+        six += group;
+    six += u"}"_s;
+    QTextDocument pictures;
+    ASSERT_TRUE(RtfReader::read(six, &pictures));
+    const PictureCost budget = pictureCostOf(pictures);
+    ASSERT_EQ(budget.places.size(), 6u);
+    EXPECT_LE(budget.bytes, 64 * 1024 * 1024);
+    for (size_t i = 0; i < budget.places.size(); ++i) {
+        const QTextImageFormat &place = budget.places[i];
+        EXPECT_EQ(QSizeF(place.width(), place.height()), QSizeF(2100, 2100)) << i;
+        const QImage drawn = pictureOf(pictures, place);
+        if (i < 3) {
+            EXPECT_EQ(drawn.size(), QSize(2100, 2100)) << i;
+            EXPECT_EQ(drawn.pixelColor(1, 1), QColor(10, 120, 200)) << i;
+        } else {
+            EXPECT_LE(drawn.sizeInBytes(), 64) << i;
+            EXPECT_EQ(qAlpha(drawn.pixel(0, 0)), 0) << i;
+            EXPECT_TRUE(place.property(RtfPictureSourceProperty).toString() == group) << i;
+        }
+    }
+    EXPECT_EQ(RtfWriter::write(pictures).count(group), 3);
+
+    // Pictures the program cannot draw count as their boxes once shown, 17 MB each at the
+    // largest size: three fit, the others keep their place as nothing.
+    QString boxes = u"{\\rtf1 "_s;
+    for (int i = 0; i < 10; ++i)
+        boxes += u"{\\pict\\emfblip\\picwgoal31680\\pichgoal31680 0102}"_s;
+    boxes += u"}"_s;
+    QTextDocument undrawn;
+    ASSERT_TRUE(RtfReader::read(boxes, &undrawn));
+    const PictureCost boxCost = pictureCostOf(undrawn);
+    ASSERT_EQ(boxCost.places.size(), 10u);
+    int boxesShown = 0;
+    for (const QTextImageFormat &place : boxCost.places) {
+        EXPECT_EQ(QSizeF(place.width(), place.height()), QSizeF(2112, 2112));
+        EXPECT_TRUE(place.hasProperty(RtfPictureSourceProperty));
+        const QImage drawn = pictureOf(undrawn, place);
+        if (drawn.size() == QSize(2112, 2112))
+            ++boxesShown;
+        else
+            EXPECT_EQ(qAlpha(drawn.pixel(0, 0)), 0);
+    }
+    EXPECT_EQ(boxesShown, 3);
+}
+
+TEST(RtfReader, format_runs_read_in_time_linear_in_their_number)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(readWithinBounds(alternatingRuns(40'000)), testing::ExitedWithCode(0), "");
+
+    // A tenfold text takes about ten times as long: a reader that grows with the square of
+    // the runs takes a hundred times (the best of three readings each, against stray load).
+    const auto fastest = [](const QString &rtf) {
+        double best = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            QTextDocument document;
+            const double start = cpuSeconds();
+            RtfReader::read(rtf, &document);
+            best = std::min(best, cpuSeconds() - start);
+        }
+        return best;
+    };
+    const QString large = alternatingRuns(100'000);
+    const double small = fastest(alternatingRuns(10'000));
+    const double seconds = fastest(large);
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(seconds, 30 * small + 0.05) << small << " s for a tenth";
+
+    QTextDocument document;
+    ASSERT_TRUE(RtfReader::read(large, &document));
+    const std::vector<TextRun> runs = runsOf(document);
+    ASSERT_EQ(runs.size(), 100'000u);
+    for (size_t i : {size_t(0), size_t(1), size_t(50'001), size_t(99'999)}) {
+        EXPECT_EQ(runs[i].text, i % 2 ? u"y"_s : u"x"_s) << i;
+        EXPECT_EQ(runs[i].format.font().bold(), i % 2 == 0) << i;
+    }
 }
 
 // "Čakovec" bold at 14 points, a tab and a PNG picture of 40 x 20 shown at 30 x 15.

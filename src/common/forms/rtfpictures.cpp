@@ -1,6 +1,7 @@
 #include "rtfpictures.h"
 
-#include <QPainter>
+#include <QBuffer>
+#include <QImageReader>
 #include <QtEndian>
 
 #include <optional>
@@ -44,38 +45,33 @@ qsizetype dibOffsetOfRecord(quint16 function)
     }
 }
 
-QImage bitmapOfMetafile(const QByteArray &wmf)
+// A picture file's pixels, read only when what they take fits in the budget; its header
+// tells their number and format before any is read.
+RtfPicture readWithinBudget(const QByteArray &file, const char *format, qsizetype *budget)
 {
-    qsizetype at = 0;
-    if (readU32(wmf, 0) == PlaceableKey)
-        at = PlaceableHeaderSize;
-    const auto headerWords = readU16(wmf, at + 2);
-    if (!headerWords || *headerWords < 9)
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    const QSize size = reader.size();
+    if (size.isEmpty())
         return {};
-    at += qsizetype(*headerWords) * 2;
-    QByteArray dib;
-    int bitmaps = 0;
-    while (true) {
-        const auto words = readU32(wmf, at);
-        const auto function = readU16(wmf, at + 4);
-        if (!words || !function || *words < 3 || *function == 0)
-            break;
-        const qsizetype size = qsizetype(*words) * 2;
-        if (size > wmf.size() - at)
-            return {};
-        const qsizetype offset = dibOffsetOfRecord(*function);
-        if (offset > 0 && size > offset) {
-            ++bitmaps;
-            dib = wmf.mid(at + offset, size - offset);
-        }
-        at += size;
-    }
-    return bitmaps == 1 ? imageOfDib(dib) : QImage();
+    // A header that names no pixel format counts at the widest one pictures are read into.
+    const QImage::Format pixelFormat = reader.imageFormat();
+    const int bits = pixelFormat == QImage::Format_Invalid
+                         ? 64
+                         : QImage::toPixelFormat(pixelFormat).bitsPerPixel();
+    if (double(size.width()) * size.height() * bits / 8 > double(*budget))
+        return {QImage(), true, size};
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    *budget -= qMin(*budget, image.sizeInBytes());
+    return {image, false, image.size()};
 }
 
-} // namespace
-
-QImage imageOfDib(const QByteArray &dib)
+// The picture a DIB's bytes (BITMAPINFOHEADER or BITMAPCOREHEADER, palette, pixels) make.
+RtfPicture pictureOfDib(const QByteArray &dib, qsizetype *budget)
 {
     const auto headerSize = readU32(dib, 0);
     if (!headerSize || *headerSize < 12 || *headerSize > quint32(dib.size()))
@@ -101,20 +97,51 @@ QImage imageOfDib(const QByteArray &dib)
     qToLittleEndian<quint32>(pixels, word);
     file.append(word, 4);
     file.append(dib);
-    return QImage::fromData(file, "BMP");
+    return readWithinBudget(file, "BMP", budget);
 }
 
-RtfPicture decodeRtfPicture(RtfPictureKind kind, const QByteArray &data)
+RtfPicture bitmapOfMetafile(const QByteArray &wmf, qsizetype *budget)
+{
+    qsizetype at = 0;
+    if (readU32(wmf, 0) == PlaceableKey)
+        at = PlaceableHeaderSize;
+    const auto headerWords = readU16(wmf, at + 2);
+    if (!headerWords || *headerWords < 9)
+        return {};
+    at += qsizetype(*headerWords) * 2;
+    QByteArray dib;
+    int bitmaps = 0;
+    while (true) {
+        const auto words = readU32(wmf, at);
+        const auto function = readU16(wmf, at + 4);
+        if (!words || !function || *words < 3 || *function == 0)
+            break;
+        const qsizetype size = qsizetype(*words) * 2;
+        if (size > wmf.size() - at)
+            return {};
+        const qsizetype offset = dibOffsetOfRecord(*function);
+        if (offset > 0 && size > offset) {
+            ++bitmaps;
+            dib = wmf.mid(at + offset, size - offset);
+        }
+        at += size;
+    }
+    return bitmaps == 1 ? pictureOfDib(dib, budget) : RtfPicture();
+}
+
+} // namespace
+
+RtfPicture decodeRtfPicture(RtfPictureKind kind, const QByteArray &data, qsizetype *budget)
 {
     switch (kind) {
     case RtfPictureKind::Png:
-        return {QImage::fromData(data, "PNG")};
+        return readWithinBudget(data, "PNG", budget);
     case RtfPictureKind::Jpeg:
-        return {QImage::fromData(data, "JPEG")};
+        return readWithinBudget(data, "JPEG", budget);
     case RtfPictureKind::Dib:
-        return {imageOfDib(data)};
+        return pictureOfDib(data, budget);
     case RtfPictureKind::Metafile:
-        return {bitmapOfMetafile(data)};
+        return bitmapOfMetafile(data, budget);
     case RtfPictureKind::OtherMetafile:
     case RtfPictureKind::Other:
         break;
@@ -126,11 +153,20 @@ QImage emptyPictureBox(int width, int height)
 {
     // A size from a damaged text draws no giant box.
     constexpr int Largest = 4000;
-    QImage box(qBound(1, width, Largest), qBound(1, height, Largest), QImage::Format_ARGB32);
-    box.fill(Qt::transparent);
-    QPainter painter(&box);
-    painter.setPen(QColor(192, 192, 192));
-    painter.drawRect(0, 0, box.width() - 1, box.height() - 1);
+    // Two colours at a bit a pixel: a box as large as a page is half a megabyte.
+    QImage box(qBound(1, width, Largest), qBound(1, height, Largest), QImage::Format_MonoLSB);
+    box.setColorTable({qRgba(0, 0, 0, 0), qRgb(192, 192, 192)});
+    box.fill(0);
+    const int right = box.width() - 1;
+    const int bottom = box.height() - 1;
+    for (int x = 0; x <= right; ++x) {
+        box.setPixel(x, 0, 1);
+        box.setPixel(x, bottom, 1);
+    }
+    for (int y = 0; y <= bottom; ++y) {
+        box.setPixel(0, y, 1);
+        box.setPixel(right, y, 1);
+    }
     return box;
 }
 

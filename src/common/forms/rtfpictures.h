@@ -15,18 +15,24 @@ enum class RtfPictureKind {
     OtherMetafile, // \emfblip, \pmmetafile
 };
 
+// What the drawn pictures of one text may take together, in bytes. A few kilobytes of a
+// compressed picture can unpack into hundreds of megabytes, and a stored text may hold any
+// number of them: a picture beyond what is left is not drawn.
+inline constexpr qsizetype RtfPictureBudget = 64 * 1024 * 1024;
+
 struct RtfPicture
 {
-    QImage image; // null when the picture cannot be drawn
+    QImage image;              // null when the picture cannot be drawn or is not drawn
+    bool beyondBudget = false; // not drawn: it would take more than was left
+    QSize size;                // its pixels: the drawn picture's, or as its header gives them
 };
 
 // The picture of an RTF picture group's bytes: PNG and JPEG as they are, a DIB given its file
 // header, a Windows metafile (with or without its placeable header) by the one bitmap it
 // draws (a pasted picture); any other metafile, or a metafile of anything else, gives none.
-RtfPicture decodeRtfPicture(RtfPictureKind kind, const QByteArray &data);
-
-// The picture a DIB's bytes (BITMAPINFOHEADER or BITMAPCOREHEADER, palette, pixels) make.
-QImage imageOfDib(const QByteArray &dib);
+// Its pixels are counted from its header before it is drawn: it is drawn only when they fit
+// in `budget`, which is then lessened by what it takes.
+RtfPicture decodeRtfPicture(RtfPictureKind kind, const QByteArray &data, qsizetype *budget);
 
 // The empty box that keeps a picture's place where it cannot be drawn: `width` x `height`
 // pixels, a thin grey frame on nothing.

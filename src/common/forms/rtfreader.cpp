@@ -18,6 +18,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -34,6 +35,8 @@ constexpr double RtfLargestPictureTwips = 22 * 1440;
 // Texts written by programs nest groups a few dozen deep at most. Deeper groups are read in
 // the state of the deepest one kept, so a damaged text of nothing but "{" costs no memory.
 constexpr size_t RtfDeepestGroup = 1000;
+// Character formats kept for reuse (formatNow()).
+constexpr size_t RtfFormatsKept = 16;
 
 // The code page of a font's character set; 0 where the document's own code page stands.
 int codePageOfCharset(int charset)
@@ -87,6 +90,8 @@ struct CharState
     bool underline = false;
     bool strike = false;
     int colour = 0;
+
+    bool operator==(const CharState &) const = default;
 };
 
 struct ParaState
@@ -135,7 +140,7 @@ struct PictureData
 };
 
 // Words that open a destination the program does not show.
-bool isSkippedDestination(const QString &word)
+bool isSkippedDestination(QStringView word)
 {
     static const QStringList words = {
         u"stylesheet"_s,
@@ -199,21 +204,26 @@ bool isSkippedDestination(const QString &word)
 }
 
 // Words after \* that the reader knows and reads.
-bool isKnownStarred(const QString &word)
+bool isKnownStarred(QStringView word)
 {
     return word == u"shppict"_s;
 }
 
-QChar specialCharacter(const QString &word)
+QChar specialCharacter(QStringView word)
 {
-    static const QHash<QString, char16_t> specials = {
-        {u"emdash"_s, 0x2014},    {u"endash"_s, 0x2013},  {u"bullet"_s, 0x2022},
-        {u"lquote"_s, 0x2018},    {u"rquote"_s, 0x2019},  {u"ldblquote"_s, 0x201C},
-        {u"rdblquote"_s, 0x201D}, {u"emspace"_s, 0x2003}, {u"enspace"_s, 0x2002},
-        {u"qmspace"_s, 0x2005},   {u"line"_s, 0x2028},    {u"tab"_s, u'\t'},
+    static constexpr struct
+    {
+        const char16_t *word;
+        char16_t character;
+    } specials[] = {
+        {u"emdash", 0x2014},  {u"endash", 0x2013},    {u"bullet", 0x2022},    {u"lquote", 0x2018},
+        {u"rquote", 0x2019},  {u"ldblquote", 0x201C}, {u"rdblquote", 0x201D}, {u"emspace", 0x2003},
+        {u"enspace", 0x2002}, {u"qmspace", 0x2005},   {u"line", 0x2028},      {u"tab", u'\t'},
     };
-    const auto found = specials.constFind(word);
-    return found == specials.cend() ? QChar() : QChar(*found);
+    for (const auto &special : specials)
+        if (word == QStringView(special.word))
+            return QChar(special.character);
+    return {};
 }
 
 class RtfParser
@@ -228,6 +238,9 @@ public:
 
     void run()
     {
+        // The whole text is one edit: outside an edit the cursor lays its paragraph out again
+        // after each insertion, which in a paragraph of many runs grows with their square.
+        m_cursor.beginEditBlock();
         m_groups.push_back(Group{});
         while (m_pos < m_text.size()) {
             const QChar c = m_text.at(m_pos);
@@ -266,6 +279,7 @@ public:
         }
         flushBytes();
         finish();
+        m_cursor.endEditBlock();
     }
 
 private:
@@ -332,7 +346,7 @@ private:
                 break;
             case u'\r':
             case u'\n':
-                word(u"par"_s, false, 0);
+                word(u"par", false, 0);
                 break;
             default:
                 break;
@@ -342,7 +356,7 @@ private:
         const qsizetype begin = m_pos;
         while (m_pos < m_text.size() && isAsciiLetter(m_text.at(m_pos)) && m_pos - begin < 32)
             ++m_pos;
-        const QString name = m_text.mid(begin, m_pos - begin);
+        const QStringView name = QStringView(m_text).mid(begin, m_pos - begin);
         bool hasParameter = false;
         int parameter = 0;
         const qsizetype digits = m_pos;
@@ -354,9 +368,10 @@ private:
             ++m_pos;
         if (m_pos > firstDigit) {
             hasParameter = true;
-            parameter = int(qBound(qint64(-2147483647),
-                                   qint64(m_text.mid(digits, m_pos - digits).toLongLong()),
-                                   qint64(2147483647)));
+            parameter =
+                int(qBound(qint64(-2147483647),
+                           qint64(QStringView(m_text).mid(digits, m_pos - digits).toLongLong()),
+                           qint64(2147483647)));
         } else {
             m_pos = digits;
         }
@@ -375,7 +390,7 @@ private:
         return true;
     }
 
-    void word(const QString &name, bool hasParameter, int parameter)
+    void word(QStringView name, bool hasParameter, int parameter)
     {
         Group &g = group();
         if (g.starred) {
@@ -429,18 +444,18 @@ private:
         } else if (name == u"colortbl"_s) {
             g.destination = Destination::ColourTable;
             m_colours.clear();
+            tablesChanged();
             m_colour = QColor(0, 0, 0);
             m_colourDefined = false;
         } else if (name == u"pict"_s) {
             g.destination = Destination::Picture;
             m_picture = PictureData{};
-        } else if (isSkippedDestination(name)) {
-            g.destination = Destination::Skip;
         } else if (name == u"ansicpg"_s) {
             if (parameter > 0)
                 m_codePage = parameter;
         } else if (name == u"deff"_s) {
             m_defaultFont = parameter;
+            tablesChanged();
         } else if (name == u"uc"_s) {
             g.skipAfterUnicode = qMax(0, parameter);
         } else if (name == u"u"_s) {
@@ -497,12 +512,15 @@ private:
                 g.chars.halfPoints = parameter;
         } else if (name == u"cf"_s) {
             g.chars.colour = parameter;
+        } else if (isSkippedDestination(name)) {
+            // Looked up after the words of the text, which are nearly all of a long one.
+            g.destination = Destination::Skip;
         } else if (const QChar special = specialCharacter(name); !special.isNull()) {
             character(special, true);
         }
     }
 
-    void pictureWord(const QString &name, int parameter)
+    void pictureWord(QStringView name, int parameter)
     {
         if (name == u"pngblip"_s)
             m_picture.kind = RtfPictureKind::Png;
@@ -597,6 +615,7 @@ private:
         case Destination::ColourTable:
             if (c == u';') {
                 m_colours.push_back({m_colour, m_colourDefined});
+                tablesChanged();
                 m_colour = QColor(0, 0, 0);
                 m_colourDefined = false;
             }
@@ -612,15 +631,17 @@ private:
             m_cellTab = false;
             appendText(u"\t"_s);
         }
-        appendText(QString(c));
+        appendText(QStringView(&c, 1));
     }
 
     void storeFontName()
     {
         const QString name = m_fontName.trimmed();
         m_fontName.clear();
-        if (!name.isEmpty())
+        if (!name.isEmpty()) {
             m_fonts[m_fontNumber].name = name;
+            tablesChanged();
+        }
     }
 
     QTextCharFormat currentFormat() const
@@ -655,9 +676,26 @@ private:
         return format;
     }
 
-    void appendText(const QString &text)
+    // The format of the characters read now. A format is costly to make, and a text goes back
+    // and forth among a few states: the formats of the last states met are kept until the
+    // font or colour table changes.
+    const QTextCharFormat &formatNow()
     {
-        const QTextCharFormat format = currentFormat();
+        const CharState &state = group().chars;
+        for (const auto &[known, format] : m_formats)
+            if (known == state)
+                return format;
+        if (m_formats.size() >= RtfFormatsKept)
+            m_formats.clear();
+        m_formats.emplace_back(state, currentFormat());
+        return m_formats.back().second;
+    }
+
+    void tablesChanged() { m_formats.clear(); }
+
+    void appendText(QStringView text)
+    {
+        const QTextCharFormat &format = formatNow();
         if (!m_run.isEmpty() && format != m_runFormat)
             flushRun();
         m_runFormat = format;
@@ -670,7 +708,7 @@ private:
         if (m_run.isEmpty())
             return;
         m_cursor.insertText(m_run, m_runFormat);
-        m_run.clear();
+        m_run.truncate(0); // keeps its room for the next run
     }
 
     void closeBlock()
@@ -705,9 +743,12 @@ private:
 
     void insertPicture(const QString &source)
     {
-        const RtfPicture picture = decodeRtfPicture(
-            m_picture.kind,
-            m_picture.binary.isEmpty() ? QByteArray::fromHex(m_picture.hex) : m_picture.binary);
+        const QByteArray data =
+            m_picture.binary.isEmpty() ? QByteArray::fromHex(m_picture.hex) : m_picture.binary;
+        // A group without bytes has nothing to draw, however large it says it is.
+        const RtfPicture picture = data.isEmpty()
+                                       ? RtfPicture{}
+                                       : decodeRtfPicture(m_picture.kind, data, &m_pictureBudget);
         const bool metafile = m_picture.kind == RtfPictureKind::Metafile ||
                               m_picture.kind == RtfPictureKind::OtherMetafile;
         const auto extent = [&](int goal, int size, int pixels, int scale) {
@@ -722,9 +763,9 @@ private:
                    RtfTwipsPerPixel;
         };
         const double width =
-            extent(m_picture.goalWidth, m_picture.width, picture.image.width(), m_picture.scaleX);
-        const double height = extent(m_picture.goalHeight, m_picture.height, picture.image.height(),
-                                     m_picture.scaleY);
+            extent(m_picture.goalWidth, m_picture.width, picture.size.width(), m_picture.scaleX);
+        const double height =
+            extent(m_picture.goalHeight, m_picture.height, picture.size.height(), m_picture.scaleY);
         const QString name = u"rtfpict:%1"_s.arg(++m_pictures);
         QTextImageFormat format;
         format.setName(name);
@@ -732,7 +773,11 @@ private:
         format.setHeight(height);
         QImage image = picture.image;
         if (image.isNull()) {
-            image = emptyPictureBox(qRound(width), qRound(height));
+            // A picture the program cannot draw keeps its place as an empty box; one without
+            // bytes, or beyond what the text's pictures may take, keeps it as nothing.
+            image = data.isEmpty() || picture.beyondBudget
+                        ? nothingShown()
+                        : emptyBox(qRound(width), qRound(height));
             // Kept for the writer only as the plain ASCII it writes: raw \bin bytes or stray
             // letters in the group leave the box to be written as a picture of its own.
             if (std::all_of(source.cbegin(), source.cend(),
@@ -747,6 +792,28 @@ private:
         flushRun();
         m_cursor.insertImage(format);
         m_blockHasContent = true;
+    }
+
+    // The picture of a place shown as nothing: one transparent pixel, shared by all of them.
+    const QImage &nothingShown()
+    {
+        if (m_nothing.isNull()) {
+            m_nothing = QImage(1, 1, QImage::Format_ARGB32);
+            m_nothing.fill(Qt::transparent);
+        }
+        return m_nothing;
+    }
+
+    // A box counts in the budget as what it takes once shown (each picture of a document is
+    // shown from a copy of its own, four bytes a pixel); a box beyond it is shown as nothing.
+    QImage emptyBox(int width, int height)
+    {
+        const QImage box = emptyPictureBox(width, height);
+        const qsizetype shown = qsizetype(box.width()) * box.height() * 4;
+        if (shown > m_pictureBudget)
+            return nothingShown();
+        m_pictureBudget -= shown;
+        return box;
     }
 
     void finish()
@@ -777,11 +844,14 @@ private:
     bool m_colourDefined = false;
     PictureData m_picture;
     int m_pictures = 0;
+    qsizetype m_pictureBudget = RtfPictureBudget; // bytes the text's drawn pictures may still take
+    QImage m_nothing;
     int m_skip = 0;
     QByteArray m_pendingBytes;
     int m_pendingCodePage = RtfDefaultCodePage;
     QString m_run;
     QTextCharFormat m_runFormat;
+    std::vector<std::pair<CharState, QTextCharFormat>> m_formats; // formatNow()'s
     bool m_blockHasContent = false;
     bool m_blockFromPar = false;
     bool m_pageBreakBefore = false;

@@ -19,11 +19,14 @@ inline constexpr int RtfPictureSourceProperty = QTextFormat::UserProperty + 0x52
 // the font and colour tables, paragraphs, line breaks and tabs, alignment, indents and
 // spacing, bold, italic, underline, strike-through, font, size and colour, and pictures
 // (\pngblip, \jpegblip, \dibitmap, a \wmetafile that draws one bitmap, also inside
-// \object ... \result). Any other picture keeps its place as an empty box of its size;
-// {\* ...} groups, other destinations and unknown words are passed over. A damaged text reads
-// as far as it goes: a group left open ends with the text, a picture is laid out no larger
-// than 22 inches a side, and groups nested more than a thousand deep are read as the
-// thousandth.
+// \object ... \result). Any other picture keeps its place as an empty box of its size. The
+// pictures of a text take at most RtfPictureBudget drawn (an empty box counted as it is shown);
+// a picture beyond that, or one without bytes, keeps its place, and its group for the writer,
+// but shows nothing. {\* ...} groups, other destinations and unknown words are passed over.
+// Reading takes time linear in the text's length, however many runs a paragraph has. A
+// damaged text reads as far as it goes: a group left open ends with the text, a picture is
+// laid out no larger than 22 inches a side, and groups nested more than a thousand deep are
+// read as the thousandth.
 class RtfReader
 {
 public:

@@ -5,6 +5,7 @@
 #include <core/engine/textfiles.h>
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QTextBlock>
@@ -119,13 +120,28 @@ private:
                     picture(charFormat.toImageFormat());
                 continue;
             }
-            m_body += u'{' + characterWords(charFormat) + u' ' + escaped(fragment.text()) + u'}';
+            // Appended piece by piece: a long text has many fragments.
+            m_body += u'{';
+            m_body += fragmentWords(fragment.charFormatIndex(), charFormat);
+            m_body += u' ';
+            appendEscaped(m_body, fragment.text());
+            m_body += u'}';
         }
         // An empty paragraph keeps the font that gives it its height.
         if (!anyText) {
             m_body += u"\\plain"_s + characterWords(block.charFormat());
             m_outerCharacterWords = true;
         }
+    }
+
+    // The words of a fragment's format, made once for each format of the document: a long
+    // text has few formats and many fragments.
+    const QString &fragmentWords(int formatIndex, const QTextCharFormat &format)
+    {
+        auto found = m_wordsOfFormat.find(formatIndex);
+        if (found == m_wordsOfFormat.end())
+            found = m_wordsOfFormat.insert(formatIndex, characterWords(format));
+        return *found;
     }
 
     QString characterWords(const QTextCharFormat &format)
@@ -286,6 +302,12 @@ private:
     {
         QString out;
         out.reserve(text.size());
+        appendEscaped(out, text);
+        return out;
+    }
+
+    static void appendEscaped(QString &out, QStringView text)
+    {
         for (const QChar c : text) {
             const char16_t u = c.unicode();
             switch (u) {
@@ -333,7 +355,6 @@ private:
                 out +=
                     u"\\'"_s + QString::number(uchar(fallback.at(0)), 16).rightJustified(2, u'0');
         }
-        return out;
     }
 
     const QTextDocument &m_document;
@@ -341,6 +362,7 @@ private:
     QStringList m_fonts;
     QList<QRgb> m_colours;
     QString m_body;
+    QHash<int, QString> m_wordsOfFormat; // fragmentWords()
     int m_paragraphs = 0;
     bool m_outerCharacterWords = false;
 };
