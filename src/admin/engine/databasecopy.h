@@ -89,7 +89,8 @@ enum class MaintenanceStep {
     RestoreCopyWritten, // the restore's source copied beside the company file (the copy)
     SafetyCopyWritten,  // the safety copy written, not yet renamed (its partial)
     CatalogRestored,    // the fresh catalog of a server restore filled (its name)
-    CatalogSetAside,    // in the swap's transaction, the target renamed aside (the fresh one)
+    CatalogSetAside,    // in the swap's transaction, an existing target renamed aside, the
+                        // fresh catalog not yet renamed (the fresh one)
 };
 using MaintenanceStepHook = std::function<void(MaintenanceStep, const QString &)>;
 // Sets the hook (none: nothing is called); for tests that stop a run at a chosen point.
