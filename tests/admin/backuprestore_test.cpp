@@ -19,16 +19,22 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 
 #include <zip.h>
+
+#include <sys/stat.h>
+
+#include <csignal>
 
 using namespace zorvu;
 using namespace zorvu::admin;
@@ -53,11 +59,7 @@ template <typename W = QLineEdit> W *find(QWidget *form, const QString &name)
 
 void typeInto(QWidget *form, const QString &name, const QString &text)
 {
-    auto *edit = find(form, name);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    test::typeInto(find(form, name), text);
 }
 
 void click(QWidget *form, const QString &name)
@@ -69,6 +71,49 @@ void closeIfOpen(QWidget *w)
 {
     if (w->isVisible())
         QTest::keyClick(w, Qt::Key_Escape);
+}
+
+// The permission bits of a file or folder (0600: the owner's alone); -1 when it is missing.
+int modeOf(const QString &path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// The process's umask for the object's life: a file made without a mode of its own is then
+// readable by every user, as on most systems.
+class OpenUmask
+{
+public:
+    OpenUmask()
+        : m_previous(::umask(022))
+    {}
+    ~OpenUmask() { ::umask(m_previous); }
+    OpenUmask(const OpenUmask &) = delete;
+    OpenUmask &operator=(const OpenUmask &) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+// What a backup or a restore leaves only while it runs: partial files, libzip's files beside
+// one, hidden work folders.
+bool isRunLeftover(const QString &name)
+{
+    static const QRegularExpression pattern(
+        u"\\.(bck|zip|restore|part)-[0-9a-z]+|^\\.zorvu-backup-"_s);
+    return pattern.match(name).hasMatch();
+}
+
+// The run leftovers in `folder`, with their permission bits ("name 600").
+QStringList leftoversIn(const QString &folder)
+{
+    QStringList found;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden |
+                                                      QDir::System | QDir::NoDotAndDotDot))
+        if (isRunLeftover(name))
+            found << name + u' ' + QString::number(modeOf(folder + u'/' + name), 8);
+    return found;
 }
 
 QStringList archiveNames(const QString &archive)
@@ -134,14 +179,73 @@ TEST(BackupNames, the_recorded_date_reads_in_its_written_and_older_forms)
             << QString::fromUtf16(c.stored).toStdString();
 }
 
+// A backup or a restore that a test runs in a child process (this program again, the same
+// test) and kills at a chosen step, as a crash or a power cut would stop it.
+constexpr char KillRunVariable[] = "ZORVU_TEST_KILL_RUN";         // "<run> <step>", step -1: none
+constexpr char KillCompanyVariable[] = "ZORVU_TEST_KILL_COMPANY"; // company folder, or catalog
+constexpr char KillPathVariable[] = "ZORVU_TEST_KILL_PATH"; // backup target, or restore source
+constexpr char KillHomeVariable[] = "ZORVU_TEST_KILL_HOME"; // the program folder
+
+enum class KilledRun { Backup, Zip, Restore };
+
+[[noreturn]] void runUntilKilled()
+{
+    test::TestServices t;
+    core::AppServices &app = t.services();
+    app.programFolder = qEnvironmentVariable(KillHomeVariable);
+    const QStringList run = qEnvironmentVariable(KillRunVariable).split(u' ');
+    const auto kind = KilledRun(run.value(0).toInt());
+    const int step = run.value(1).toInt();
+    const QString company = qEnvironmentVariable(KillCompanyVariable);
+    const QString path = qEnvironmentVariable(KillPathVariable);
+    app.CompanyDatabase = std::make_unique<core::SyLibClsDataBase>();
+    core::SyLibClsDataBase &db = *app.CompanyDatabase;
+    const bool server = !company.startsWith(u'/');
+    if (server) {
+        const std::optional<test::PgServer> pg = test::testPgServer();
+        if (!pg)
+            ::_exit(4);
+        db.DatabaseProvider = u"MSSQL"_s;
+        db.DatabaseDataSource = pg->host + u':' + QString::number(pg->port);
+        db.DatabaseInitCatalog = company;
+        db.DatabaseUser = pg->user;
+        db.DatabasePass = pg->password;
+        setServerToolFolder(qEnvironmentVariable("ZORVU_TEST_PG_BIN"));
+    } else {
+        db.DatabasePath = company;
+        db.DatabaseName = u"VORAK.MDB"_s;
+    }
+    if (!db.Connection_Open())
+        ::_exit(5);
+    setMaintenanceStepHook([step](MaintenanceStep reached, const QString &) {
+        if (int(reached) == step)
+            ::raise(SIGKILL);
+    });
+    t.answer({core::ResultYes});
+    if (kind == KilledRun::Restore) {
+        if (server)
+            restoreServerDatabase(path, company, Opened, [](const QString &) {});
+        else
+            restoreFileDatabase(path, [](const QString &) {});
+    } else {
+        const bool zip = kind == KilledRun::Zip;
+        (void)(server ? backupServerDatabase(path, zip) : backupFileDatabase(path, zip));
+    }
+    // The step never came: the parent sees an ordinary exit and fails.
+    ::_exit(3);
+}
+
 // The open company "Abc" of working year 2024: on the file engine the file Abc/VORAK.MDB of
-// the program folder, on the server a second connection to the test's catalog; a table BCKT of
-// two rows; the backup clock at 31.01.2024 14:22:33 and the main window with the entries.
+// the program folder, on the server a second connection to the test's catalog; the company's
+// own tables, its settings row naming it, a table BCKT of two rows; the backup clock at
+// 31.01.2024 14:22:33 and the main window with the entries.
 class BackupRestoreTest : public test::EngineTest
 {
 protected:
     void SetUp() override
     {
+        if (qEnvironmentVariableIsSet(KillRunVariable))
+            runUntilKilled();
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -150,6 +254,7 @@ protected:
         QDir().mkpath(m_companyPath);
         app.CompanyDatabase = std::make_unique<core::SyLibClsDataBase>();
         if (server()) {
+            m_catalog = db().DatabaseInitCatalog.toLower();
             ASSERT_TRUE(openSecondConnection(company()));
             setServerToolFolder(qEnvironmentVariable("ZORVU_TEST_PG_BIN"));
         } else {
@@ -162,6 +267,11 @@ protected:
         c.CompanyNaz = u"Abc d.o.o."_s;
         c.CompanyGod = u"2024"_s;
         ASSERT_TRUE(c.WriteFirma(m_companyPath));
+        exec(company(), u"CREATE TABLE SUSR (SUSR_LOG VARCHAR(20))"_s);
+        exec(company(), u"CREATE TABLE SCFG (SCFG_SIFRA VARCHAR(20), SCFG_VALUE VARCHAR(250))"_s);
+        exec(company(), u"CREATE TABLE DCFG (DCFG_SIF VARCHAR(10), DCFG_FIRMA_NAZ VARCHAR(80), "
+                        u"DCFG_FIRMA_OIB VARCHAR(40))"_s);
+        exec(company(), u"INSERT INTO DCFG VALUES ('1', 'Abc d.o.o.', '12345678903')"_s);
         exec(company(), u"CREATE TABLE BCKT (A INTEGER, B VARCHAR(20))"_s);
         exec(company(), u"INSERT INTO BCKT VALUES (1, 'jedan'), (2, 'dva')"_s);
         setBackupClock([] { return Opened; });
@@ -174,12 +284,70 @@ protected:
     {
         setBackupClock({});
         setServerToolFolder(QString());
+        setMaintenanceStepHook({});
         m_window.reset();
         if (core::AppServices::exists() && core::app().CompanyDatabase)
             core::app().CompanyDatabase->Connection_Close();
         if (m_makesCatalogs)
             dropCopies();
+        dropDerivedCatalogs();
         EngineTest::TearDown();
+    }
+
+    // A catalog name of this test's own: the test's catalog followed by `suffix`.
+    QString derived(const QString &suffix) { return m_catalog + suffix; }
+
+    // The catalogs named after the test's catalog (derived, and what restores made of them).
+    void dropDerivedCatalogs()
+    {
+        if (m_catalog.isEmpty())
+            return;
+        QStringList names;
+        QSqlQuery list(admin().Connection());
+        list.prepare(u"SELECT datname FROM pg_database WHERE starts_with(datname, ?)"_s);
+        list.addBindValue(derived(u"_"_s));
+        if (list.exec())
+            while (list.next())
+                names << list.value(0).toString();
+        for (const QString &name : std::as_const(names)) {
+            QSqlQuery q(admin().Connection());
+            q.exec(u"ALTER DATABASE \""_s + name + u"\" IS_TEMPLATE false"_s);
+            q.exec(u"DROP DATABASE IF EXISTS \""_s + name + u"\" WITH (FORCE)"_s);
+        }
+    }
+
+    // Runs `run` in a child process that is killed at `step` (-1: the test kills it itself,
+    // once `whileRunning` holds); true when it was killed.
+    bool killedAt(KilledRun run, int step, const QString &path, const QString &companyAt,
+                  const std::function<bool()> &whileRunning = {})
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(KillRunVariable),
+                   QString::number(int(run)) + u' ' + QString::number(step));
+        env.insert(QString::fromLatin1(KillCompanyVariable), companyAt);
+        env.insert(QString::fromLatin1(KillPathVariable), path);
+        env.insert(QString::fromLatin1(KillHomeVariable), home());
+        child.setProcessEnvironment(env);
+        const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {u"--gtest_filter="_s + QString::fromLatin1(info->test_suite_name()) + u'.' +
+                     QString::fromLatin1(info->name())});
+        if (!child.waitForStarted())
+            return false;
+        if (whileRunning) {
+            const bool reached = test::waitUntil(whileRunning, std::chrono::seconds(60));
+            child.kill();
+            if (!reached)
+                ADD_FAILURE() << "the child never reached the awaited point";
+        }
+        if (!child.waitForFinished(120000))
+            return false;
+        const bool killed = child.exitStatus() == QProcess::CrashExit;
+        if (!killed)
+            ADD_FAILURE() << "the child was not killed (exit " << child.exitCode()
+                          << "): " << child.readAllStandardOutput().toStdString();
+        return killed;
     }
 
     core::SyLibClsDataBase &company() { return *services().services().CompanyDatabase; }
@@ -228,6 +396,7 @@ protected:
     }
 
     QString m_companyPath;
+    QString m_catalog; // server engine: the test's own catalog
     bool m_makesCatalogs = false;
     std::unique_ptr<core::mainzorvu> m_window;
 };
@@ -498,17 +667,25 @@ TEST_P(BackupRestoreTest, a_server_backup_restores_into_a_fresh_catalog_that_tak
     EXPECT_EQ(prompts(), QStringList());
     EXPECT_EQ(count(company(), u"BCKT"_s), 2);
 
-    // A file that is no dump: the tool's own words, nothing left behind.
+    // A file that is no dump is refused before anything is made.
     QFile text(home() + u"/nije.BAK"_s);
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("nije kopija\n");
+    text.close();
+    restore(u"acme_copy"_s, text.fileName());
+    EXPECT_EQ(prompts(), QStringList{NotADumpSourceText});
+    EXPECT_EQ(catalogs(u"acme\\_copy\\_new\\_%"_s), QStringList());
+
+    // One that only begins like a dump: the tool's own words, nothing left behind.
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("PGDMP nije kopija\n");
     text.close();
     restore(u"acme_copy"_s, text.fileName());
     ASSERT_EQ(prompts().size(), 1);
     EXPECT_FALSE(prompts().constFirst().isEmpty());
     // Shown without a title of its own, as the tool's words always were.
     EXPECT_EQ(services().messages().shown.back().title, core::executableName());
-    EXPECT_EQ(catalogs(u"%\\_new\\_%"_s), QStringList());
+    EXPECT_EQ(catalogs(u"acme\\_copy\\_new\\_%"_s), QStringList());
     EXPECT_EQ(company().DatabaseInitCatalog, u"acme_copy"_s);
     EXPECT_EQ(count(company(), u"BCKT"_s), 2);
 }
@@ -541,11 +718,32 @@ TEST_P(BackupRestoreTest, the_file_restore_keeps_others_out_and_puts_a_checked_c
     EXPECT_TRUE(prompts().constFirst().endsWith(u" nema administratorska prava!"_s));
     app.user.SessionUserType = 0;
 
-    const QString notADatabase = home() + u"/tekst.MDB"_s;
+    // A copy of the company whose table BCKT has a page of noise: it reads as the company's,
+    // and only the whole check of the copy finds it.
+    const QString damaged = home() + u"/ostecena.MDB"_s;
+    ASSERT_TRUE(QFile::copy(source, damaged));
     {
-        QFile text(notADatabase);
-        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-        text.write(QByteArray(8192, 'x'));
+        int page = 0;
+        int pageSize = 0;
+        {
+            const QString name = u"pages"_s;
+            {
+                QSqlDatabase pages = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+                pages.setDatabaseName(damaged);
+                ASSERT_TRUE(pages.open());
+                QSqlQuery q(pages);
+                ASSERT_TRUE(q.exec(u"SELECT rootpage FROM sqlite_master WHERE name = 'BCKT'"_s) &&
+                            q.next());
+                page = q.value(0).toInt();
+                ASSERT_TRUE(q.exec(u"PRAGMA page_size"_s) && q.next());
+                pageSize = q.value(0).toInt();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(qint64(page - 1) * pageSize));
+        file.write(QByteArray(pageSize, 'x'));
     }
     // A safety copy of an earlier restore, kept read-only.
     const QByteArray earlierCopy("stara kopija");
@@ -590,16 +788,17 @@ TEST_P(BackupRestoreTest, the_file_restore_keeps_others_out_and_puts_a_checked_c
         EXPECT_TRUE(checkpointedBytes() == before);
         EXPECT_TRUE(test::readFileBytes(safetyCopyPath(company())) == earlierCopy);
 
-        // A source that is no database: the old one stays whole.
+        // A source whose pages are damaged: the old one stays whole.
         services().messages().shown.clear();
-        typeInto(w, u"tdbt_old_file"_s, notADatabase);
+        typeInto(w, u"tdbt_old_file"_s, damaged);
         services().answer({core::ResultYes});
         click(w, u"cmdb_start"_s);
         EXPECT_EQ(prompts().back(), RestoreCopyFailedText);
         EXPECT_TRUE(checkpointedBytes() == before);
-        // The source is checked before the safety copy is made.
+        // The copy is checked before the safety copy is made.
         EXPECT_TRUE(test::readFileBytes(safetyCopyPath(company())) == earlierCopy);
         EXPECT_EQ(count(company(), u"BCKT"_s), 5);
+        EXPECT_EQ(leftoversIn(m_companyPath), QStringList());
 
         // Yes: the safety copy is the old file, the company works on the source's rows.
         services().messages().shown.clear();
@@ -651,6 +850,427 @@ TEST_P(BackupRestoreTest, the_restore_asks_for_its_source_first)
     EXPECT_EQ(prompts(), (QStringList{u"Izvorna datoteka ne postoji!"_s,
                                       u"Putanja izvorne datoteke nije definirana!"_s}));
     EXPECT_TRUE(company().isOpen());
+}
+
+TEST_P(BackupRestoreTest,
+       copies_dumps_archives_and_the_safety_copy_are_the_owners_alone_from_the_start)
+{
+    const OpenUmask umask;
+    // Each file a step reports, and at the archive's step every run file beside it (libzip's
+    // own temporary file among them), with its permission bits as they are at that moment.
+    std::vector<std::pair<MaintenanceStep, int>> seen;
+    std::vector<MaintenanceStep> reached;
+    setMaintenanceStepHook([&](MaintenanceStep step, const QString &path) {
+        reached.push_back(step);
+        if (step != MaintenanceStep::ArchiveWriting) {
+            seen.emplace_back(step, modeOf(path));
+            return;
+        }
+        const QDir folder = QFileInfo(path).absoluteDir();
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+            if (isRunLeftover(name))
+                seen.emplace_back(step, modeOf(folder.filePath(name)));
+    });
+    const QString plain = backupFolder() + (server() ? u"/A.BAK"_s : u"/A.MDB"_s);
+    const QString zipped = plain + u".ZIP"_s;
+    if (server()) {
+        ASSERT_TRUE(backupServerDatabase(plain, false).ok());
+        ASSERT_TRUE(backupServerDatabase(zipped, true).ok());
+    } else {
+        ASSERT_TRUE(backupFileDatabase(plain, false).ok());
+        ASSERT_TRUE(backupFileDatabase(zipped, true).ok());
+        services().answer({core::ResultYes});
+        EXPECT_EQ(restoreFileDatabase(plain, [](const QString &) {}), RestoreEnd::Restored);
+        EXPECT_EQ(prompts().back(), RestoreCopyDoneText);
+    }
+    setMaintenanceStepHook({});
+
+    using S = MaintenanceStep;
+    const std::vector<S> steps =
+        server() ? std::vector<S>{S::DumpWritten, S::DumpWritten, S::ArchiveWriting}
+                 : std::vector<S>{S::CopyWritten, S::CopyWritten, S::ArchiveWriting,
+                                  S::RestoreCopyWritten, S::SafetyCopyWritten};
+    for (const auto &[step, mode] : seen) {
+        EXPECT_EQ(mode, 0600) << int(step);
+    }
+    EXPECT_EQ(reached, steps);
+    // The archive's partial and libzip's file beside it.
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                            [](const auto &s) { return s.first == S::ArchiveWriting; }),
+              2);
+
+    // What stays is owner-only too, with nothing beside it: no lock, no log, no partial.
+    EXPECT_EQ(QDir(backupFolder())
+                  .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QFileInfo(plain).fileName(), QFileInfo(zipped).fileName()}));
+    EXPECT_EQ(modeOf(plain), 0600);
+    EXPECT_EQ(modeOf(zipped), 0600);
+    if (!server()) {
+        EXPECT_EQ(modeOf(safetyCopyPath(company())), 0600);
+        EXPECT_EQ(modeOf(company().databaseFilePath()), 0600);
+        EXPECT_FALSE(QFileInfo::exists(safetyCopyPath(company()) + u".lock"_s));
+        EXPECT_EQ(leftoversIn(m_companyPath), QStringList());
+    }
+}
+
+// The tool's processes that work on `catalog`, by their command lines.
+QStringList toolProcessesOn(const QString &catalog)
+{
+    QStringList found;
+    const QByteArray argument = "--dbname=" + catalog.toUtf8();
+    for (const QString &pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        QFile cmdline(u"/proc/"_s + pid + u"/cmdline"_s);
+        if (pid.toInt() > 0 && cmdline.open(QIODevice::ReadOnly) &&
+            cmdline.readAll().split('\0').contains(argument))
+            found << pid;
+    }
+    return found;
+}
+
+TEST_P(BackupRestoreTest, a_killed_server_backup_takes_its_dump_along_and_leaves_nothing_readable)
+{
+    if (!server())
+        GTEST_SKIP() << "the server's dump";
+    const OpenUmask umask;
+    const QString catalog = db().DatabaseInitCatalog.toLower();
+    // Another session holds the table, so the dump waits while the program is killed.
+    core::SyLibClsDataBase holder;
+    ASSERT_TRUE(test::openLike(holder, db()));
+    QSqlQuery hold(holder.Connection());
+    ASSERT_TRUE(hold.exec(u"BEGIN"_s));
+    ASSERT_TRUE(hold.exec(u"LOCK TABLE bckt IN ACCESS EXCLUSIVE MODE"_s));
+    const auto dumpWaits = [&] {
+        QSqlQuery q(admin().Connection());
+        q.prepare(u"SELECT 1 FROM pg_stat_activity WHERE datname = ? AND "
+                  u"application_name = 'pg_dump' AND wait_event_type = 'Lock'"_s);
+        q.addBindValue(catalog);
+        return q.exec() && q.next() && !toolProcessesOn(catalog).isEmpty();
+    };
+    ASSERT_TRUE(killedAt(KilledRun::Backup, -1, backupFolder() + u"/D.BAK"_s, catalog, dumpWaits));
+
+    EXPECT_TRUE(test::waitUntil([&] { return toolProcessesOn(catalog).isEmpty(); }))
+        << "pg_dump outlived the program: " << toolProcessesOn(catalog).join(u' ').toStdString();
+    const QStringList left = leftoversIn(backupFolder());
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left.constFirst().startsWith(u"D.BAK.bck-"_s)) << left.constFirst().toStdString();
+    EXPECT_TRUE(left.constFirst().endsWith(u" 600"_s)) << left.constFirst().toStdString();
+    EXPECT_TRUE(hold.exec(u"ROLLBACK"_s));
+
+    // The next backup clears what the killed one left.
+    ASSERT_TRUE(backupServerDatabase(backupFolder() + u"/E.BAK"_s, false).ok());
+    EXPECT_EQ(leftoversIn(backupFolder()), QStringList());
+    EXPECT_GT(QFileInfo(backupFolder() + u"/E.BAK"_s).size(), 0);
+}
+
+TEST_P(BackupRestoreTest, an_interrupted_run_is_cleared_by_the_next_which_succeeds)
+{
+    using S = MaintenanceStep;
+    struct Case
+    {
+        KilledRun run;
+        S step;
+    };
+    const std::vector<Case> cases =
+        server() ? std::vector<Case>{{KilledRun::Backup, S::DumpWritten},
+                                     {KilledRun::Zip, S::DumpWritten},
+                                     {KilledRun::Zip, S::ArchiveWriting},
+                                     {KilledRun::Restore, S::CatalogRestored},
+                                     {KilledRun::Restore, S::CatalogSetAside}}
+                 : std::vector<Case>{{KilledRun::Backup, S::CopyWritten},
+                                     {KilledRun::Zip, S::CopyWritten},
+                                     {KilledRun::Zip, S::ArchiveWriting},
+                                     {KilledRun::Restore, S::RestoreCopyWritten},
+                                     {KilledRun::Restore, S::SafetyCopyWritten}};
+    const QString source = home() + (server() ? u"/izvor.BAK"_s : u"/izvor.MDB"_s);
+    ASSERT_TRUE(
+        (server() ? backupServerDatabase(source, false) : backupFileDatabase(source, false)).ok());
+    const QString target = derived(u"_cp"_s);
+    const auto spares = [&] {
+        return catalogs(QString(target).replace(u'_', u"\\_"_s) + u"\\_new\\_%"_s);
+    };
+    exec(company(), u"INSERT INTO BCKT VALUES (3, 'tri')"_s);
+
+    int n = 0;
+    for (const Case &c : cases) {
+        ++n;
+        SCOPED_TRACE("run " + std::to_string(int(c.run)) + ", step " + std::to_string(int(c.step)));
+        const bool restore = c.run == KilledRun::Restore;
+        if (server() && restore && n == 4) {
+            // The company works on a catalog of its own, which the restores replace.
+            ASSERT_EQ(restoreServerDatabase(source, target, Opened, [](const QString &) {}),
+                      RestoreEnd::Restored);
+        }
+        const QString file = backupFolder() + u"/K"_s + QString::number(n) +
+                             (server() ? u".BAK"_s : u".MDB"_s) +
+                             (c.run == KilledRun::Zip ? u".ZIP"_s : QString());
+        // The child has the company to itself, as a restore needs.
+        company().Connection_Close();
+        const QString companyAt = !server() ? m_companyPath
+                                  : restore ? target
+                                            : db().DatabaseInitCatalog.toLower();
+        ASSERT_TRUE(killedAt(c.run, int(c.step), restore ? source : file, companyAt));
+
+        // What it left, if anything, is the owner's alone.
+        const QStringList left = leftoversIn(backupFolder()) + leftoversIn(m_companyPath);
+        for (const QString &entry : left) {
+            EXPECT_TRUE(entry.endsWith(u" 600"_s) || entry.endsWith(u" 700"_s))
+                << entry.toStdString();
+        }
+        if (server() && restore) {
+            EXPECT_EQ(spares().size(), 1);
+            // Cut off anywhere, the company's catalog is there under its name.
+            EXPECT_EQ(catalogs(QString(target).replace(u'_', u"\\_"_s)), QStringList{target});
+            // The killed run's own setting aside went with it.
+            EXPECT_FALSE(catalogs(QString(target).replace(u'_', u"\\_"_s) + u"\\_bak\\_%"_s)
+                             .contains(target + u"_bak_20240131142233"_s));
+        } else {
+            EXPECT_FALSE(left.isEmpty());
+        }
+
+        // The next run of its kind.
+        ASSERT_TRUE(company().Connection_Open());
+        services().messages().shown.clear();
+        if (restore) {
+            services().answer({core::ResultYes});
+            const RestoreEnd end = server()
+                                       ? restoreServerDatabase(source, target, Opened.addSecs(n),
+                                                               [](const QString &) {})
+                                       : restoreFileDatabase(source, [](const QString &) {});
+            EXPECT_EQ(end, RestoreEnd::Restored) << prompts().join(u'|').toStdString();
+            EXPECT_EQ(count(company(), u"BCKT"_s), 2);
+        } else {
+            const bool zip = c.run == KilledRun::Zip;
+            const core::Status made =
+                server() ? backupServerDatabase(file, zip) : backupFileDatabase(file, zip);
+            EXPECT_TRUE(made.ok()) << made.failure().detail.toStdString();
+            if (zip) {
+                EXPECT_EQ(archiveNames(file).size(), 1);
+            } else if (!server()) {
+                EXPECT_TRUE(checkDatabaseFile(file).ok());
+            }
+            EXPECT_EQ(count(company(), u"BCKT"_s), 3);
+        }
+        EXPECT_EQ(leftoversIn(backupFolder()), QStringList());
+        EXPECT_EQ(leftoversIn(m_companyPath), QStringList());
+        if (server()) {
+            EXPECT_EQ(spares(), QStringList());
+        }
+    }
+}
+
+TEST_P(BackupRestoreTest, a_server_restore_whose_second_rename_fails_keeps_the_catalog_name)
+{
+    if (!server())
+        GTEST_SKIP() << "the server's catalogs";
+    const QString dump = home() + u"/izvor.BAK"_s;
+    ASSERT_TRUE(backupServerDatabase(dump, false).ok());
+    const QString target = derived(u"_cp"_s);
+    const QString pattern = QString(target).replace(u'_', u"\\_"_s);
+    ASSERT_EQ(restoreServerDatabase(dump, target, Opened, [](const QString &) {}),
+              RestoreEnd::Restored);
+    exec(company(), u"INSERT INTO BCKT VALUES (3, 'tri')"_s);
+
+    // Between the two renames, a session comes onto the fresh catalog: it cannot be renamed.
+    std::unique_ptr<core::SyLibClsDataBase> visitor;
+    setMaintenanceStepHook([&](MaintenanceStep step, const QString &fresh) {
+        if (step != MaintenanceStep::CatalogSetAside)
+            return;
+        visitor = serverObject(fresh);
+        EXPECT_TRUE(visitor->Connection_Open());
+    });
+    EXPECT_EQ(restoreServerDatabase(dump, target, Opened.addSecs(1), [](const QString &) {}),
+              RestoreEnd::Stopped);
+    setMaintenanceStepHook({});
+    ASSERT_NE(visitor, nullptr);
+    EXPECT_EQ(prompts().size(), 1);
+    EXPECT_EQ(catalogs(pattern), QStringList{target});
+    EXPECT_EQ(catalogs(pattern + u"\\_bak\\_%"_s), QStringList());
+    EXPECT_EQ(company().DatabaseInitCatalog, target);
+    ASSERT_TRUE(company().isOpen());
+    EXPECT_EQ(count(company(), u"BCKT"_s), 3);
+
+    // Once the session is gone, the next restore clears the fresh catalog that was left.
+    visitor.reset();
+    services().messages().shown.clear();
+    EXPECT_EQ(restoreServerDatabase(dump, target, Opened.addSecs(2), [](const QString &) {}),
+              RestoreEnd::Restored);
+    EXPECT_EQ(prompts(), QStringList());
+    EXPECT_EQ(catalogs(pattern + u"\\_new\\_%"_s), QStringList());
+    EXPECT_EQ(catalogs(pattern + u"\\_bak\\_%"_s), QStringList{target + u"_bak_20240131142235"_s});
+    EXPECT_EQ(count(company(), u"BCKT"_s), 2);
+}
+
+TEST_P(BackupRestoreTest, server_targets_the_server_keeps_are_refused_and_its_template_stays_clean)
+{
+    if (!server())
+        GTEST_SKIP() << "the server's catalogs";
+    const QString dump = home() + u"/izvor.BAK"_s;
+    ASSERT_TRUE(backupServerDatabase(dump, false).ok());
+    // A catalog this server holds as a template.
+    const QString kept = derived(u"_tp"_s);
+    exec(admin(), u"CREATE DATABASE "_s + kept);
+    exec(admin(), u"ALTER DATABASE "_s + kept + u" IS_TEMPLATE true"_s);
+    const QString longest = (derived(u"_"_s) + QString(63, u'd')).left(63);
+
+    const QString original = company().DatabaseInitCatalog;
+    const struct
+    {
+        QString target;
+        bool restored;
+    } cases[] = {
+        {u"template0"_s, false},
+        {u"template1"_s, false},
+        {u"TEMPLATE1"_s, false},
+        {u"postgres"_s, false},
+        {kept, false},
+        {longest, true},
+        // The company's own catalog by now.
+        {longest, true},
+    };
+    for (const auto &c : cases) {
+        const QString label = c.target;
+        services().messages().shown.clear();
+        const QString before = company().DatabaseInitCatalog;
+        const ModalDriver dialog(u"sy_dbret"_s, [&](QWidget *w) {
+            typeInto(w, u"tdbt_old_file"_s, dump);
+            typeInto(w, u"tdbt_new_file"_s, c.target);
+            click(w, u"cmdb_start"_s);
+            closeIfOpen(w);
+        });
+        trigger(u"mnuFirma_Baza_Restore"_s);
+        EXPECT_TRUE(dialog.done()) << label.toStdString();
+        if (c.restored) {
+            EXPECT_EQ(prompts(), QStringList()) << label.toStdString();
+            EXPECT_EQ(company().DatabaseInitCatalog, c.target);
+            ASSERT_TRUE(company().isOpen());
+            EXPECT_EQ(count(company(), u"BCKT"_s), 2);
+            setBackupClock([] { return Opened.addSecs(1); });
+        } else {
+            EXPECT_EQ(prompts(), QStringList{company::catalogNameRefusal()}) << label.toStdString();
+            EXPECT_EQ(company().DatabaseInitCatalog, before);
+            EXPECT_EQ(catalogs(QString(c.target.toLower()).replace(u'_', u"\\_"_s) + u"\\_%"_s),
+                      QStringList());
+        }
+    }
+    EXPECT_NE(company().DatabaseInitCatalog, original);
+    exec(admin(), u"ALTER DATABASE "_s + kept + u" IS_TEMPLATE false"_s);
+
+    // A new catalog from the server's default template holds nothing of a company.
+    const QString probe = derived(u"_probe"_s);
+    exec(admin(), u"CREATE DATABASE "_s + probe);
+    const std::unique_ptr<core::SyLibClsDataBase> probed = serverObject(probe);
+    ASSERT_TRUE(probed->Connection_Open());
+    QSqlQuery tables(probed->Connection());
+    ASSERT_TRUE(tables.exec(u"SELECT COUNT(*) FROM information_schema.tables "
+                            u"WHERE table_schema = 'public'"_s) &&
+                tables.next());
+    EXPECT_EQ(tables.value(0).toInt(), 0);
+}
+
+TEST_P(BackupRestoreTest, the_restore_refuses_a_wrong_source_before_its_question_and_writes_nothing)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's restore";
+    // Another company's database, a database of one table, the program's own archive of this
+    // company and a huge file of nothing (sparse: it takes no room).
+    // A folder name a file link would have to encode.
+    const QString sources = home() + u"/izvori č #1?"_s;
+    ASSERT_TRUE(QDir().mkpath(sources));
+    const auto makeDatabase = [](const QString &file, const QStringList &statements) {
+        const QString name = u"izvor"_s;
+        {
+            QSqlDatabase made = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+            made.setDatabaseName(file);
+            ASSERT_TRUE(made.open());
+            for (const QString &statement : statements) {
+                QSqlQuery q(made);
+                ASSERT_TRUE(q.exec(statement)) << statement.toStdString();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    const QString other = sources + u"/DRUGA.MDB"_s;
+    makeDatabase(other, {u"CREATE TABLE SUSR (SUSR_LOG VARCHAR(20))"_s,
+                         u"CREATE TABLE SCFG (SCFG_SIFRA VARCHAR(20), SCFG_VALUE VARCHAR(250))"_s,
+                         u"CREATE TABLE DCFG (DCFG_SIF VARCHAR(10), DCFG_FIRMA_NAZ VARCHAR(80), "
+                         u"DCFG_FIRMA_OIB VARCHAR(40))"_s,
+                         u"INSERT INTO DCFG VALUES ('1', 'Druga firma d.o.o.', '98765432106')"_s});
+    const QString oneTable = sources + u"/JEDNA.MDB"_s;
+    makeDatabase(oneTable, {u"CREATE TABLE BCKT (A INTEGER)"_s});
+    const QString archive = sources + u"/ABC.MDB.ZIP"_s;
+    ASSERT_TRUE(backupFileDatabase(archive, true).ok());
+    const QString huge = sources + u"/VELIKA.MDB"_s;
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(10) << 30));
+    }
+
+    const QString file = company().databaseFilePath();
+    exec(company(), u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+    const QByteArray companyBytes = test::readFileBytes(file);
+    const auto namesIn = [](const QString &folder) {
+        QStringList names;
+        for (const QFileInfo &f : QDir(folder).entryInfoList(
+                 QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+            names << f.fileName() + u' ' + QString::number(f.size());
+        return names;
+    };
+    const QStringList sourcesBefore = namesIn(sources);
+    const QStringList companyBefore = QDir(m_companyPath).entryList(QDir::Files | QDir::Hidden);
+
+    const QString question = otherCompanyQuestion({u"Druga firma d.o.o."_s, u"98765432106"_s},
+                                                  {u"Abc d.o.o."_s, u"12345678903"_s});
+    EXPECT_TRUE(question.contains(u"Druga firma d.o.o., OIB 98765432106"_s));
+    EXPECT_TRUE(question.contains(u"Abc d.o.o., OIB 12345678903"_s));
+    const struct
+    {
+        QString source;
+        std::vector<int> answers;
+        QStringList prompts;
+    } cases[] = {
+        {oneTable, {}, {NotACompanySourceText}},
+        {archive, {}, {ArchiveSourceText}},
+        {huge, {}, {NotADatabaseSourceText}},
+        // Another company's: asked, and No is the default.
+        {other, {}, {question}},
+        // Taken for this one, the restore goes on to its own question.
+        {other,
+         {core::ResultYes, core::ResultNo},
+         {question, u"Ova operacija kopira bazu podataka preko postojeće baze podataka.\r\n"
+                    u"Prije izvođenja ove operacije obvezno napravite arhivu postojeće baze "
+                    u"podataka (backup)!\r\nNastavak kopiranja?\r\n"_s}},
+    };
+    const ModalDriver dialog(u"sy_dbret"_s, [&](QWidget *w) {
+        QApplication::setActiveWindow(w);
+        for (const auto &c : cases) {
+            const std::string label = QFileInfo(c.source).fileName().toStdString();
+            services().messages().shown.clear();
+            for (const int answer : c.answers)
+                services().messages().answers.push_back(answer);
+            typeInto(w, u"tdbt_old_file"_s, c.source);
+            QElapsedTimer took;
+            took.start();
+            click(w, u"cmdb_start"_s);
+            EXPECT_LT(took.elapsed(), 3000) << label;
+            EXPECT_EQ(prompts(), c.prompts) << label;
+            EXPECT_TRUE(services().messages().answers.empty()) << label;
+            if (c.answers.empty() && c.prompts.size() == 1 && c.prompts.constFirst() != question) {
+                EXPECT_EQ(QApplication::focusWidget(), find(w, u"tdbt_old_file"_s)) << label;
+            }
+        }
+        closeIfOpen(w);
+    });
+    trigger(u"mnuFirma_Baza_Restore"_s);
+    EXPECT_TRUE(dialog.done());
+
+    EXPECT_EQ(namesIn(sources), sourcesBefore);
+    EXPECT_EQ(QDir(m_companyPath).entryList(QDir::Files | QDir::Hidden), companyBefore);
+    EXPECT_FALSE(QFileInfo::exists(safetyCopyPath(company())));
+    ASSERT_TRUE(company().isOpen());
+    exec(company(), u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+    EXPECT_TRUE(test::readFileBytes(file) == companyBytes);
+    EXPECT_EQ(count(company(), u"BCKT"_s), 2);
 }
 
 ZORVU_ENGINE_TESTS(BackupRestoreTest);

@@ -181,7 +181,7 @@ TEST(CompanyCreateRules, catalog_names_are_plain_identifiers)
     for (const QString &good : {u"firma1"_s, u"_f"_s, u"POD12345678903"_s, QString(63, u'a')})
         EXPECT_TRUE(zorvu::core::isValidCatalogName(good)) << good.toStdString();
     for (const QString &bad : {u""_s, u"1firma"_s, u"a b"_s, u"a\"; DROP DATABASE x; --"_s,
-                               u"čvor"_s, u"a-b"_s, QString(64, u'a')})
+                               u"čvor"_s, u"a-b"_s, QString(64, u'a'), u"template1"_s})
         EXPECT_FALSE(zorvu::core::isValidCatalogName(bad)) << bad.toStdString();
 }
 
@@ -447,6 +447,49 @@ TEST(CompanyCreateEngine, a_value_the_company_files_cannot_hold_is_refused_befor
     }
 }
 
+// On a server of the test's own, since template1 is changed: every catalog made meanwhile on
+// the shared server would copy it.
+TEST(CompanyCreateEngine, a_new_catalog_takes_nothing_from_template1_and_reserved_names_are_refused)
+{
+    if (!zorvu::test::OwnPgServer::available()) {
+        if (qEnvironmentVariableIsSet("ZORVU_TEST_PG_REQUIRED"))
+            FAIL() << "the test script gives no server programs";
+        GTEST_SKIP() << "no PostgreSQL server programs";
+    }
+    zorvu::test::OwnPgServer own;
+    ASSERT_EQ(own.start(), QString());
+    ZORVU_REQUIRE_PG(pg);
+    zorvu::test::TestServices t;
+    const QString server = pg->host + u':' + QString::number(pg->port);
+    {
+        // What an administrator or a wrong restore put into the server's default template.
+        SyLibClsDataBase template1;
+        configureAdmin(template1, *pg);
+        template1.DatabaseInitCatalog = u"template1"_s;
+        ASSERT_TRUE(template1.Connection_Open());
+        QSqlQuery q(template1.Connection());
+        ASSERT_TRUE(q.exec(u"CREATE TABLE susr (susr_log VARCHAR(20))"_s));
+        template1.Connection_Close();
+    }
+    for (const QString &reserved : {u"template0"_s, u"template1"_s, u"POSTGRES"_s}) {
+        const CompanyCreateOutcome refused =
+            createServerCatalog(server, reserved, pg->user, pg->password);
+        EXPECT_EQ(refused.kind, CompanyCreateOutcome::Kind::Refused) << reserved.toStdString();
+        EXPECT_EQ(refused.userText, catalogNameRefusal());
+    }
+    ASSERT_TRUE(createServerCatalog(server, u"nova_firma"_s, pg->user, pg->password).ok());
+    SyLibClsDataBase made;
+    configureAdmin(made, *pg);
+    made.DatabaseInitCatalog = u"nova_firma"_s;
+    ASSERT_TRUE(made.Connection_Open());
+    QSqlQuery tables(made.Connection());
+    ASSERT_TRUE(tables.exec(u"SELECT COUNT(*) FROM information_schema.tables "
+                            u"WHERE table_schema = 'public'"_s) &&
+                tables.next());
+    EXPECT_EQ(tables.value(0).toInt(), 0);
+    made.Connection_Close();
+}
+
 TEST(CompanyCreateEngine, two_creations_of_one_catalog_at_once_make_it_once_and_refuse_the_other)
 {
     ZORVU_REQUIRE_PG(pg);
@@ -475,7 +518,8 @@ TEST(CompanyCreateEngine, two_creations_of_one_catalog_at_once_make_it_once_and_
         QSqlQuery q(watcher.Connection());
         q.prepare(u"SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
                   u"AND query = :statement"_s);
-        q.bindValue(u":statement"_s, u"CREATE DATABASE \""_s + catalog + u'"');
+        q.bindValue(u":statement"_s,
+                    u"CREATE DATABASE \""_s + catalog + u"\" TEMPLATE template0"_s);
         waiting = q.exec() && q.next() ? q.value(0).toInt() : 0;
         if (waiting < 2)
             QThread::msleep(25);

@@ -60,6 +60,12 @@ TEST(Identifiers, names_that_may_go_into_a_statement)
         {QString(), false, false, false},
         {u"Š"_s, false, false, false},
         {QString(64, u'a'), false, true, false},
+        {QString(63, u'a'), false, true, true},
+        // The server's own catalogs, in any case, are no target for a company.
+        {u"template0"_s, false, true, false},
+        {u"TEMPLATE1"_s, true, true, false},
+        {u"Postgres"_s, false, true, false},
+        {u"postgres1"_s, false, true, true},
         // A name read back with a line feed after it names another object.
         {u"SUSR1\n"_s, false, false, false},
     };

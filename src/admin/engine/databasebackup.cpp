@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -95,8 +94,25 @@ std::vector<Source> companySources(bool withDerived)
     return sources;
 }
 
-// A checked consistent copy of one file database, under the new name `copy`.
-core::Status copyChecked(Source &source, const QString &copy)
+// The partial files and work folders of backups, in the folders a backup to `target` writes.
+void removeInterruptedBackups(const QString &target)
+{
+    for (const QString &folder :
+         {QFileInfo(target).absolutePath(), programBackupFolder(core::app().programFolder)})
+        removeLeftovers(folder, {u"bck"_s, u"zip"_s}, true);
+}
+
+// A partial file for a copy of `beside`.
+core::Result<PartialFile> partialFor(const QString &beside)
+{
+    core::Result<PartialFile> partial = PartialFile::create(beside, u"bck"_s);
+    if (!partial)
+        return backupFailure(partial.failure().detail);
+    return partial;
+}
+
+// A checked consistent copy of one file database, into the partial file `copy`.
+core::Status copyChecked(Source &source, const PartialFile &copy)
 {
     if (!source.db->isOpen()) {
         if (!source.own) {
@@ -109,43 +125,37 @@ core::Status copyChecked(Source &source, const QString &copy)
         if (!core::openDatabase(*source.db, &error))
             return backupFailure(source.path + u": "_s + error);
     }
-    core::Status copied = copyOpenDatabase(*source.db, copy);
+    core::Status copied = copyOpenDatabase(*source.db, copy.path());
     if (copied)
-        copied = checkDatabaseFile(copy);
-    if (!copied) {
-        QFile::remove(copy);
+        copied = checkDatabaseFile(copy.path());
+    if (!copied)
         return backupFailure(copied.failure().detail);
-    }
+    reachMaintenanceStep(MaintenanceStep::CopyWritten, copy.path());
     return {};
 }
 
-// The dump of one catalog as the new file `dump`, there and not empty.
-core::Status dumpCatalog(const Source &source, const QString &dump)
+// The dump of one catalog into the partial file `dump`, not empty.
+core::Status dumpCatalog(const Source &source, const PartialFile &dump)
 {
-    if (!core::isValidCatalogName(source.catalog))
+    // The name goes to the tool as a whole argument; the pattern keeps it a plain name.
+    if (!core::isCatalogIdentifier(source.catalog))
         return backupFailure(u"invalid catalog name "_s + source.catalog);
-    const core::Status dumped = runServerTool(
-        u"pg_dump"_s, *source.db,
-        {u"--format=custom"_s, u"--file="_s + dump, u"--dbname="_s + source.catalog.toLower()});
-    if (!dumped) {
-        QFile::remove(dump);
+    const core::Status dumped = runServerTool(u"pg_dump"_s, *source.db,
+                                              {u"--format=custom"_s, u"--file="_s + dump.path(),
+                                               u"--dbname="_s + source.catalog.toLower()});
+    if (!dumped)
         return backupFailure(dumped.failure().detail);
-    }
-    if (QFileInfo(dump).size() <= 0) {
-        QFile::remove(dump);
-        return backupFailure(dump + u": no dump written"_s);
-    }
-    QFile::setPermissions(dump, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (QFileInfo(dump.path()).size() <= 0)
+        return backupFailure(dump.path() + u": no dump written"_s);
+    reachMaintenanceStep(MaintenanceStep::DumpWritten, dump.path());
     return {};
 }
 
-// Moves a finished copy into place, or takes it away.
-core::Status putInPlace(const QString &copy, const QString &target)
+// Moves a finished copy into place; a failed one is taken away.
+core::Status putInPlace(PartialFile &copy, const QString &target)
 {
-    if (core::Status moved = replaceFile(copy, target); !moved) {
-        QFile::remove(copy);
+    if (core::Status moved = copy.putInPlace(target); !moved)
         return backupFailure(moved.failure().detail);
-    }
     return {};
 }
 
@@ -258,21 +268,28 @@ core::Status backupFileDatabase(const QString &target, bool zip)
                 return backupFailure(target + u": the database itself"_s);
     if (core::Status folder = targetFolderExists(target); !folder)
         return folder;
+    removeInterruptedBackups(target);
     if (!zip) {
-        const QString copy = unusedNameBeside(target, u"bck"_s);
-        if (core::Status copied = copyChecked(sources.front(), copy); !copied)
+        core::Result<PartialFile> copy = partialFor(target);
+        if (!copy)
+            return copy.failure();
+        if (core::Status copied = copyChecked(sources.front(), copy.value()); !copied)
             return copied;
-        return putInPlace(copy, target);
+        return putInPlace(copy.value(), target);
     }
-    QTemporaryDir work(QFileInfo(target).absolutePath() + u"/.zorvu-backup-XXXXXX"_s);
+    const WorkFolder work(target);
     if (!work.isValid())
         return backupFailure(work.errorString());
+    std::vector<PartialFile> copies;
     std::vector<ArchiveEntry> entries;
     for (Source &source : sources) {
-        const QString copy = work.filePath(source.name);
-        if (core::Status copied = copyChecked(source, copy); !copied)
+        core::Result<PartialFile> copy = partialFor(work.path() + u'/' + source.name);
+        if (!copy)
+            return copy.failure();
+        if (core::Status copied = copyChecked(source, copy.value()); !copied)
             return copied;
-        entries.push_back({copy, source.name});
+        entries.push_back({copy.value().path(), source.name});
+        copies.push_back(std::move(copy.value()));
     }
     return packCopies(target, entries);
 }
@@ -284,22 +301,30 @@ core::Status backupServerDatabase(const QString &target, bool zip)
         return problemFailure(*problem);
     if (core::Status folder = targetFolderExists(target); !folder)
         return folder;
+    removeInterruptedBackups(target);
     std::vector<Source> sources = companySources(zip);
     if (!zip) {
-        const QString dump = unusedNameBeside(target, u"bck"_s);
-        if (core::Status dumped = dumpCatalog(sources.front(), dump); !dumped)
+        core::Result<PartialFile> dump = partialFor(target);
+        if (!dump)
+            return dump.failure();
+        if (core::Status dumped = dumpCatalog(sources.front(), dump.value()); !dumped)
             return dumped;
-        return putInPlace(dump, target);
+        return putInPlace(dump.value(), target);
     }
-    QTemporaryDir work(programBackupFolder(core::app().programFolder) + u"/.dump-XXXXXX"_s);
+    const WorkFolder work(programBackupFolder(core::app().programFolder) + u"/dump"_s);
     if (!work.isValid())
         return backupFailure(work.errorString());
+    std::vector<PartialFile> dumps;
     std::vector<ArchiveEntry> entries;
     for (const Source &source : sources) {
         const QString name = source.catalog + u".BAK"_s;
-        if (core::Status dumped = dumpCatalog(source, work.filePath(name)); !dumped)
+        core::Result<PartialFile> dump = partialFor(work.path() + u'/' + name);
+        if (!dump)
+            return dump.failure();
+        if (core::Status dumped = dumpCatalog(source, dump.value()); !dumped)
             return dumped;
-        entries.push_back({work.filePath(name), name});
+        entries.push_back({dump.value().path(), name});
+        dumps.push_back(std::move(dump.value()));
     }
     return packCopies(target, entries);
 }

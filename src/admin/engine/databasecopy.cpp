@@ -12,20 +12,27 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QUuid>
 
 #include <zip.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace zorvu::admin {
 
@@ -39,22 +46,70 @@ QString &toolFolder()
     return folder;
 }
 
+MaintenanceStepHook &stepHook()
+{
+    static MaintenanceStepHook hook;
+    return hook;
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Takes the exclusive flock of an open file or folder without waiting.
+bool lockAlone(int fd)
+{
+    int locked = -1;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    return locked == 0;
+}
+
+// Whether `path` still names the file or folder open as `fd`: a clearing of leftovers that
+// came between its creation and its lock would have removed it.
+bool namesDescriptor(const QString &path, int fd)
+{
+    struct stat named = {};
+    struct stat open = {};
+    return ::lstat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 core::Failure fileFailure(const QString &detail)
 {
     return core::Failure{QString(), detail};
 }
 
-// A read-only SQLite connection of its own to a file, removed when it goes.
+// A SQLite connection of its own to a file, removed when it goes: read-write, read-only, or
+// read-only to a file taken as unchanging (SQLite neither locks it nor reads or makes a log
+// beside it).
+enum class FileAccess { ReadWrite, ReadOnly, InPlace };
 class FileConnection
 {
 public:
-    FileConnection(const QString &file, bool readOnly)
+    FileConnection(const QString &file, FileAccess access)
         : m_name(u"zorvu-check-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(readOnly ? u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"_s
-                                      : u"QSQLITE_BUSY_TIMEOUT=0"_s);
+        switch (access) {
+        case FileAccess::ReadWrite:
+            db.setDatabaseName(file);
+            db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=0"_s);
+            break;
+        case FileAccess::ReadOnly:
+            db.setDatabaseName(file);
+            db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"_s);
+            break;
+        case FileAccess::InPlace:
+            db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath())
+                                   .toString(QUrl::FullyEncoded) +
+                               u"?immutable=1"_s);
+            db.setConnectOptions(
+                u"QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0"_s);
+            break;
+        }
         m_open = db.open();
         m_error = db.lastError().text();
     }
@@ -92,6 +147,161 @@ QString unusedNameBeside(const QString &file, const QString &tag)
     }
 }
 
+core::Result<PartialFile> PartialFile::create(const QString &beside, const QString &tag)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = unusedNameBeside(beside, tag);
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return fileFailure(path + u": "_s + systemError(errno));
+        }
+        // Exactly owner-only whatever the umask left, before anything is written.
+        if (::fchmod(fd, 0600) != 0 || !lockAlone(fd)) {
+            const int error = errno;
+            ::close(fd);
+            ::unlink(QFile::encodeName(path).constData());
+            return fileFailure(path + u": "_s + systemError(error));
+        }
+        if (!namesDescriptor(path, fd)) {
+            ::close(fd);
+            continue;
+        }
+        return PartialFile(path, fd);
+    }
+    return fileFailure(beside + u": no partial file could be made"_s);
+}
+
+PartialFile::PartialFile(QString path, int fd)
+    : m_path(std::move(path))
+    , m_fd(fd)
+{}
+
+PartialFile::PartialFile(PartialFile &&other) noexcept
+    : m_path(std::exchange(other.m_path, QString()))
+    , m_fd(std::exchange(other.m_fd, -1))
+{}
+
+PartialFile &PartialFile::operator=(PartialFile &&other) noexcept
+{
+    if (this != &other) {
+        discard();
+        m_path = std::exchange(other.m_path, QString());
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+PartialFile::~PartialFile()
+{
+    discard();
+}
+
+void PartialFile::discard()
+{
+    if (!m_path.isEmpty())
+        ::unlink(QFile::encodeName(m_path).constData());
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_path.clear();
+    m_fd = -1;
+}
+
+core::Status PartialFile::putInPlace(const QString &target)
+{
+    if (core::Status moved = replaceFile(m_path, target); !moved) {
+        discard();
+        return moved;
+    }
+    release();
+    return {};
+}
+
+void PartialFile::release()
+{
+    m_path.clear();
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+}
+
+WorkFolder::WorkFolder(const QString &beside)
+    : m_dir(QFileInfo(beside).absolutePath() + u"/.zorvu-backup-XXXXXX"_s)
+{
+    if (!m_dir.isValid())
+        return;
+    const int fd = ::open(QFile::encodeName(m_dir.path()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && lockAlone(fd) && namesDescriptor(m_dir.path(), fd))
+        m_fd = fd;
+    else if (fd >= 0)
+        ::close(fd);
+}
+
+QString WorkFolder::errorString() const
+{
+    return m_dir.isValid() ? m_dir.path() + u": not held"_s : m_dir.errorString();
+}
+
+WorkFolder::~WorkFolder()
+{
+    // The folder goes first (QTemporaryDir), while it is still held.
+    m_dir.remove();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void removeLeftovers(const QString &folder, const QStringList &tags, bool workFolders)
+{
+    // `<name>.<tag>-<random>`, and libzip's temporary file beside such a partial
+    // (`<partial>.XXXXXX`, in newer versions with ".part" after it).
+    const QRegularExpression partial(QRegularExpression::anchoredPattern(
+        u"(.+\\.(?:"_s + tags.join(u'|') + u")-[0-9a-z]+)(?:\\.[0-9A-Za-z]{6}(?:\\.part)?)?"_s));
+    const QRegularExpression work(
+        QRegularExpression::anchoredPattern(u"\\.zorvu-backup-[0-9A-Za-z]{6}"_s));
+    const QDir dir(folder);
+    if (!dir.exists())
+        return;
+    const auto heldElsewhere = [&](const QString &name, bool isFolder) {
+        const int fd =
+            ::open(QFile::encodeName(dir.filePath(name)).constData(),
+                   O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (isFolder ? O_DIRECTORY : 0));
+        if (fd < 0)
+            return errno != ENOENT;
+        const bool free = lockAlone(fd);
+        ::close(fd);
+        return !free;
+    };
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden |
+                                                    QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (workFolders && work.match(name).hasMatch() && !heldElsewhere(name, true))
+                QDir(entry.absoluteFilePath()).removeRecursively();
+            continue;
+        }
+        const QRegularExpressionMatch m = partial.match(name);
+        if (!m.hasMatch())
+            continue;
+        // A partial goes once no run holds it; libzip's file beside it goes with it.
+        if (!heldElsewhere(m.captured(1), false))
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
+
+void setMaintenanceStepHook(MaintenanceStepHook hook)
+{
+    stepHook() = std::move(hook);
+}
+
+void reachMaintenanceStep(MaintenanceStep step, const QString &what)
+{
+    if (stepHook())
+        stepHook()(step, what);
+}
+
 core::Status replaceFile(const QString &from, const QString &to)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
@@ -100,11 +310,64 @@ core::Status replaceFile(const QString &from, const QString &to)
     return {};
 }
 
+FileKind fileKind(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return FileKind::Unreadable;
+    const QByteArray head = f.read(16);
+    if (head == QByteArray("SQLite format 3\0", 16))
+        return FileKind::Database;
+    if (head.startsWith("PGDMP"))
+        return FileKind::ServerDump;
+    for (const QByteArray &archive :
+         {QByteArray("PK\x03\x04"), QByteArray("PK\x05\x06"), QByteArray("PK\x07\x08"),
+          QByteArray("7z\xBC\xAF\x27\x1C"), QByteArray("\x1F\x8B")})
+        if (head.startsWith(archive))
+            return FileKind::Archive;
+    return FileKind::Other;
+}
+
+bool sameCompany(const CompanyIdentity &a, const CompanyIdentity &b)
+{
+    return a.name.simplified().compare(b.name.simplified(), Qt::CaseInsensitive) == 0 &&
+           a.oib == b.oib;
+}
+
+CompanyIdentity companyIdentity(const QSqlDatabase &db)
+{
+    CompanyIdentity identity;
+    core::SqlStatement q(db);
+    // A database without the row, or without the columns, names no company.
+    if (q.exec(u"SELECT DCFG_FIRMA_NAZ, DCFG_FIRMA_OIB FROM DCFG"_s) && q.next()) {
+        identity.name = q.value(0).toString().trimmed();
+        identity.oib = q.value(1).toString().trimmed();
+    }
+    return identity;
+}
+
+core::Result<DatabaseFileContents> readDatabaseFile(const QString &file)
+{
+    const FileConnection source(file, FileAccess::InPlace);
+    if (!source.open())
+        return fileFailure(file + u": "_s + source.error());
+    DatabaseFileContents contents;
+    {
+        core::SqlStatement tables(source.db());
+        if (!tables.exec(u"SELECT name FROM sqlite_master WHERE type = 'table'"_s))
+            return fileFailure(file + u": "_s + tables.errorText());
+        while (tables.next())
+            contents.tables << tables.value(0).toString().toUpper();
+    }
+    contents.company = companyIdentity(source.db());
+    return contents;
+}
+
 core::Status checkDatabaseFile(const QString &file)
 {
     if (!QFileInfo(file).isFile())
         return fileFailure(file + u": no file"_s);
-    const FileConnection check(file, true);
+    const FileConnection check(file, FileAccess::ReadOnly);
     if (!check.open())
         return fileFailure(file + u": "_s + check.error());
     core::SqlStatement integrity(check.db());
@@ -126,7 +389,7 @@ core::Status checkDatabaseFile(const QString &file)
 
 core::Status checkNoWriter(const QString &file)
 {
-    const FileConnection check(file, false);
+    const FileConnection check(file, FileAccess::ReadWrite);
     if (!check.open())
         return fileFailure(file + u": "_s + check.error());
     core::SqlStatement begin(check.db());
@@ -146,29 +409,56 @@ core::Status copyOpenDatabase(core::SyLibClsDataBase &db, const QString &copy)
     vacuum.addBindValue(copy);
     if (!vacuum.exec())
         return fileFailure(db.databaseFilePath() + u" -> "_s + copy + u": "_s + vacuum.errorText());
-    vacuum.finish();
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return {};
+}
+
+core::Status copyFileInto(const QString &from, const PartialFile &to)
+{
+    const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (source < 0)
+        return fileFailure(from + u": "_s + systemError(errno));
+    std::unique_ptr<char[]> buffer(new char[1 << 20]);
+    for (;;) {
+        const ssize_t got = ::read(source, buffer.get(), 1 << 20);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(source);
+            return fileFailure(from + u": "_s + systemError(error));
+        }
+        if (got == 0)
+            break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(to.descriptor(), buffer.get() + done, size_t(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0) {
+                const int error = errno;
+                ::close(source);
+                return fileFailure(to.path() + u": "_s + systemError(error));
+            }
+            done += put;
+        }
+    }
+    ::close(source);
+    if (::fsync(to.descriptor()) != 0)
+        return fileFailure(to.path() + u": fsync: "_s + systemError(errno));
     return {};
 }
 
 core::Status writeSafetyCopy(const QString &file, const QString &safetyCopy)
 {
-    const QString partial = unusedNameBeside(safetyCopy, u"part"_s);
-    // Owner-only, and on the disk under its name before the caller touches the file it keeps:
-    // a crash after that must find it whole.
-    core::Status saved = QFile::copy(file, partial)
-                             ? core::Status()
-                             : core::Status(fileFailure(file + u" -> "_s + partial));
-    if (saved && !QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        saved = fileFailure(partial + u": permissions not set"_s);
-    if (saved)
-        saved = syncToDisk(partial);
-    if (saved)
-        saved = replaceFile(partial, safetyCopy);
-    if (!saved) {
-        QFile::remove(partial);
-        return saved;
-    }
+    // On the disk under its name before the caller touches the file it keeps: a crash after
+    // that must find it whole.
+    core::Result<PartialFile> partial = PartialFile::create(safetyCopy, u"part"_s);
+    if (!partial)
+        return partial.failure();
+    if (core::Status copied = copyFileInto(file, partial.value()); !copied)
+        return copied;
+    reachMaintenanceStep(MaintenanceStep::SafetyCopyWritten, partial.value().path());
+    if (core::Status moved = partial.value().putInPlace(safetyCopy); !moved)
+        return moved;
     return syncToDisk(QFileInfo(safetyCopy).absolutePath());
 }
 
@@ -189,7 +479,7 @@ core::Status putDatabaseInPlace(const QString &copy, const QString &file)
 core::Status compactDatabaseFile(const QString &file, const QString &copy)
 {
     {
-        const FileConnection source(file, false);
+        const FileConnection source(file, FileAccess::ReadWrite);
         if (!source.open())
             return fileFailure(file + u": "_s + source.error());
         core::SqlStatement vacuum(source.db());
@@ -218,9 +508,14 @@ core::Status syncToDisk(const QString &path)
 
 core::Status writeArchive(const QString &archive, const std::vector<ArchiveEntry> &entries)
 {
-    const QString partial = unusedNameBeside(archive, u"zip"_s);
+    core::Result<PartialFile> made = PartialFile::create(archive, u"zip"_s);
+    if (!made)
+        return made.failure();
+    PartialFile &partial = made.value();
     int error = 0;
-    zip_t *zip = zip_open(QFile::encodeName(partial).constData(), ZIP_CREATE | ZIP_EXCL, &error);
+    // Over the empty partial: libzip writes its own temporary file with the partial's mode.
+    zip_t *zip =
+        zip_open(QFile::encodeName(partial.path()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!zip) {
         zip_error_t e;
         zip_error_init_with_code(&e, error);
@@ -231,7 +526,6 @@ core::Status writeArchive(const QString &archive, const std::vector<ArchiveEntry
     const auto fail = [&](const QString &what) {
         const QString text = what + u": "_s + QString::fromUtf8(zip_strerror(zip));
         zip_discard(zip);
-        QFile::remove(partial);
         return fileFailure(archive + u": "_s + text);
     };
     for (const ArchiveEntry &entry : entries) {
@@ -247,14 +541,20 @@ core::Status writeArchive(const QString &archive, const std::vector<ArchiveEntry
         }
         zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
     }
+    // libzip writes everything while it closes: the step is reached with its first progress.
+    bool writing = false;
+    const auto progress = [](zip_t *, double, void *state) {
+        auto *reached = static_cast<std::pair<bool *, const QString *> *>(state);
+        if (!*reached->first) {
+            *reached->first = true;
+            reachMaintenanceStep(MaintenanceStep::ArchiveWriting, *reached->second);
+        }
+    };
+    std::pair<bool *, const QString *> state{&writing, &partial.path()};
+    zip_register_progress_callback_with_state(zip, 0.0, progress, nullptr, &state);
     if (zip_close(zip) != 0)
         return fail(u"close"_s);
-    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (core::Status moved = replaceFile(partial, archive); !moved) {
-        QFile::remove(partial);
-        return moved;
-    }
-    return {};
+    return partial.putInPlace(archive);
 }
 
 void setServerToolFolder(const QString &folder)
@@ -307,6 +607,15 @@ core::Status runServerTool(const QString &tool, const core::SyLibClsDataBase &db
     environment.insert(u"PGCONNECT_TIMEOUT"_s, u"15"_s);
     QProcess process;
     process.setProcessEnvironment(environment);
+    // What the tool writes (a dump of every secret of the company) is the owner's alone, and
+    // the tool does not go on without this program: a killed program takes it along.
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::umask(077);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
     process.setProgram(program);
     process.setArguments(all);
     process.setProcessChannelMode(QProcess::SeparateChannels);

@@ -4,8 +4,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include <functional>
 #include <vector>
+
+class QSqlDatabase;
 
 namespace zorvu::core {
 class SyLibClsDataBase;
@@ -18,8 +22,113 @@ namespace zorvu::admin {
 
 // A name in the folder of `file` that no file has yet: the file's name, `tag` and a random part.
 QString unusedNameBeside(const QString &file, const QString &tag);
+
+// A file being written before it takes its final name: `<name>.<tag>-<random>` beside it, made
+// owner-only (0600) before a byte is written, and held while this object lives (an exclusive
+// flock), so that the clearing of interrupted runs (removeLeftovers) passes it by. Removed when
+// the object goes, unless it was put in place.
+class PartialFile
+{
+public:
+    [[nodiscard]] static core::Result<PartialFile> create(const QString &beside,
+                                                          const QString &tag);
+    PartialFile(PartialFile &&other) noexcept;
+    PartialFile &operator=(PartialFile &&other) noexcept;
+    PartialFile(const PartialFile &) = delete;
+    PartialFile &operator=(const PartialFile &) = delete;
+    ~PartialFile();
+
+    const QString &path() const { return m_path; }
+    int descriptor() const { return m_fd; }
+    // Renames it over `target` (one file system); on failure it is removed and the failure
+    // names both.
+    [[nodiscard]] core::Status putInPlace(const QString &target);
+    // Lets the file go without removing it, once another step has moved it.
+    void release();
+
+private:
+    PartialFile(QString path, int fd);
+    void discard();
+
+    QString m_path;
+    int m_fd = -1;
+};
+
+// The hidden work folder of a backup beside its target, `.zorvu-backup-<random>` (owner-only),
+// held like a PartialFile while this object lives and removed with everything in it when it
+// goes.
+class WorkFolder
+{
+public:
+    explicit WorkFolder(const QString &beside);
+    WorkFolder(const WorkFolder &) = delete;
+    WorkFolder &operator=(const WorkFolder &) = delete;
+    ~WorkFolder();
+
+    bool isValid() const { return m_fd >= 0; }
+    QString errorString() const;
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    int m_fd = -1;
+};
+
+// Clears in `folder` what interrupted runs left: the partial files of the given tags (with
+// what libzip wrote beside one) and, with `workFolders`, the backup's hidden work folders;
+// whatever a running backup or restore still holds stays. Nothing else is touched.
+void removeLeftovers(const QString &folder, const QStringList &tags, bool workFolders);
+
+// The points of a backup or a restore at which the step hook is called, in their order, with
+// the file or catalog concerned. A run cut off at any of them leaves only what the next run of
+// its kind clears.
+enum class MaintenanceStep {
+    CopyWritten,        // a database copy written and checked, not yet in place (the copy)
+    ArchiveWriting,     // the archive's partial being written (the partial)
+    DumpWritten,        // a server dump written, not yet in place (the dump)
+    RestoreCopyWritten, // the restore's source copied beside the company file (the copy)
+    SafetyCopyWritten,  // the safety copy written, not yet renamed (its partial)
+    CatalogRestored,    // the fresh catalog of a server restore filled (its name)
+    CatalogSetAside,    // in the swap's transaction, an existing target renamed aside, the
+                        // fresh catalog not yet renamed (the fresh one)
+};
+using MaintenanceStepHook = std::function<void(MaintenanceStep, const QString &)>;
+// Sets the hook (none: nothing is called); for tests that stop a run at a chosen point.
+void setMaintenanceStepHook(MaintenanceStepHook hook);
+void reachMaintenanceStep(MaintenanceStep step, const QString &what);
 // Renames `from` over `to` in one step (both on one file system); the failure names both.
 [[nodiscard]] core::Status replaceFile(const QString &from, const QString &to);
+// What a file is by its first bytes (a 10 GB file costs no more than a small one).
+enum class FileKind {
+    Database,   // a SQLite database
+    ServerDump, // a dump of the server's pg_dump in its own format
+    Archive,    // a ZIP, 7-Zip or gzip archive
+    Other,
+    Unreadable,
+};
+FileKind fileKind(const QString &file);
+
+// The company a database names in its settings row (DCFG_FIRMA_NAZ, DCFG_FIRMA_OIB of DCFG),
+// trimmed; both empty when it names none.
+struct CompanyIdentity
+{
+    QString name;
+    QString oib;
+};
+// One company: the names alike but for letter case and spacing, and the same OIB.
+bool sameCompany(const CompanyIdentity &a, const CompanyIdentity &b);
+CompanyIdentity companyIdentity(const QSqlDatabase &db);
+
+// What a SQLite database file holds, read in place without a byte written in its folder (opened
+// read-only as unchanging: no lock, no log read or made): its tables' names in upper case, and
+// the company it names. The failure carries the reason as detail.
+struct DatabaseFileContents
+{
+    QStringList tables;
+    CompanyIdentity company;
+};
+[[nodiscard]] core::Result<DatabaseFileContents> readDatabaseFile(const QString &file);
+
 // Whether `file` is a whole SQLite database holding at least one table: opened read-only,
 // "PRAGMA integrity_check" answers "ok". The failure carries the reason as detail.
 [[nodiscard]] core::Status checkDatabaseFile(const QString &file);
@@ -27,14 +136,16 @@ QString unusedNameBeside(const QString &file, const QString &tag);
 // of its own begins an exclusive transaction without waiting (and rolls it back). The failure
 // carries the reason as detail.
 [[nodiscard]] core::Status checkNoWriter(const QString &file);
-// A consistent copy of the open file database `db` as the new file `copy` (VACUUM INTO, the
-// name bound): it holds every committed row, also those still in the write-ahead log, while
-// other connections go on writing. The copy is owner-only.
+// A consistent copy of the open file database `db` into the empty file `copy` (a PartialFile,
+// whose owner-only mode it keeps; VACUUM INTO, the name bound): it holds every committed row,
+// also those still in the write-ahead log, while other connections go on writing.
 [[nodiscard]] core::Status copyOpenDatabase(core::SyLibClsDataBase &db, const QString &copy);
+// Copies the bytes of the file `from` into the partial file `to`, and flushes them to the disk.
+[[nodiscard]] core::Status copyFileInto(const QString &from, const PartialFile &to);
 
-// The safety copy of the file database `file` at `safetyCopy`: written whole under a name of
-// its own beside it, flushed to the disk, then renamed over an older one (the folder flushed
-// too); owner-only.
+// The safety copy of the file database `file` at `safetyCopy`: written whole to a partial file
+// beside it (owner-only from the start), flushed to the disk, then renamed over an older one
+// (the folder flushed too).
 [[nodiscard]] core::Status writeSafetyCopy(const QString &file, const QString &safetyCopy);
 // Puts the checked database `copy` in place of the closed file database `file`: the old file's
 // log and shared-memory files removed (they would be read into the new one), then the rename.
@@ -53,8 +164,9 @@ struct ArchiveEntry
     QString file;
     QString name;
 };
-// Writes the archive `archive` of `entries` (deflated), to a name of its own beside it first
-// and renamed over `archive` once libzip has closed it whole.
+// Writes the archive `archive` of `entries` (deflated), to an owner-only partial file beside it
+// first (libzip's own temporary file takes its mode) and renamed over `archive` once libzip
+// has closed it whole.
 [[nodiscard]] core::Status writeArchive(const QString &archive,
                                         const std::vector<ArchiveEntry> &entries);
 
@@ -66,9 +178,10 @@ QString serverToolPath(const QString &tool);
 void setServerToolFolder(const QString &folder);
 // Runs a server client program with the server, port and login of `db` before `arguments`,
 // its password only in the program's own environment, never prompting; the window stays
-// painted meanwhile, without taking input. Succeeds when the program ended by itself with code
-// 0; the failure's text is the program's own error text (or why it did not start), its detail
-// the program and its messages.
+// painted meanwhile, without taking input. The program creates its files owner-only (umask
+// 077) and is killed when this process ends, however it ends. Succeeds when the program ended by
+// itself with code 0; the failure's text is the program's own error text (or why it did not start),
+// its detail the program and its messages.
 [[nodiscard]] core::Status runServerTool(const QString &tool, const core::SyLibClsDataBase &db,
                                          const QStringList &arguments);
 

@@ -15,13 +15,17 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/sylibclsmsg.h>
+#include <core/engine/transactionguard.h>
 
-#include <QFile>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
 #include <QThread>
 
 #include <chrono>
+#include <optional>
 
 namespace zorvu::admin {
 
@@ -66,11 +70,50 @@ bool startAcceptable(const QString &source, const QString &target)
     return true;
 }
 
-// Opens the company database again; one that does not open leaves the company closed.
+// Why the source `source` is not restored on the engine asked for, read in place; nothing
+// when it may be.
+std::optional<QString> sourceRefusal(const QString &source, bool server)
+{
+    const FileKind kind = fileKind(source);
+    if (kind == FileKind::Archive)
+        return ArchiveSourceText;
+    if (server)
+        return kind == FileKind::ServerDump ? std::nullopt
+                                            : std::optional<QString>(NotADumpSourceText);
+    if (kind != FileKind::Database)
+        return NotADatabaseSourceText;
+    const core::Result<DatabaseFileContents> contents = readDatabaseFile(source);
+    if (!contents)
+        return NotADatabaseSourceText;
+    for (const QString &table : {u"SUSR"_s, u"SCFG"_s, u"DCFG"_s})
+        if (!contents.value().tables.contains(table))
+            return NotACompanySourceText;
+    return std::nullopt;
+}
+
+// Whether the source may go on: it names the open company, or the user said Yes to replacing
+// the company with another one.
+bool sourceOfThisCompanyOrConfirmed(const QString &source, core::SyLibClsDataBase &db)
+{
+    const core::Result<DatabaseFileContents> contents = readDatabaseFile(source);
+    const CompanyIdentity theirs = contents ? contents.value().company : CompanyIdentity();
+    CompanyIdentity ours;
+    if (db.isOpen()) {
+        ours = companyIdentity(db.Connection());
+    } else if (const core::Result<DatabaseFileContents> open =
+                   readDatabaseFile(db.databaseFilePath())) {
+        ours = open.value().company;
+    }
+    if (sameCompany(theirs, ours))
+        return true;
+    constexpr int DefaultSecond = 256;
+    return say(otherCompanyQuestion(theirs, ours), YesNo + Exclamation + DefaultSecond) ==
+           core::ResultYes;
+}
 
 // Puts the checked copy of `source` in place of the company file `file` under the exclusive
-// lock: the copy and its check first, then the safety copy, then the rename. Failures say
-// why and leave `file` as it was.
+// lock: what an interrupted restore left beside it removed, the copy and its check first, then
+// the safety copy, then the rename. Failures say why and leave `file` as it was.
 bool swapInFile(const QString &source, const QString &file, const QString &safetyCopy,
                 const RestoreProgress &progress, QString *failureText)
 {
@@ -79,24 +122,29 @@ bool swapInFile(const QString &source, const QString &file, const QString &safet
         log(detail, u"RestoreFileDatabase"_s);
         return false;
     };
+    removeLeftovers(QFileInfo(file).absolutePath(), {u"restore"_s, u"part"_s}, false);
+    if (QFileInfo(safetyCopy).absolutePath() != QFileInfo(file).absolutePath())
+        removeLeftovers(QFileInfo(safetyCopy).absolutePath(), {u"part"_s}, false);
+
     progress(u"Kopiranje baze podataka u toku..."_s);
-    const QString copy = unusedNameBeside(file, u"restore"_s);
-    if (!QFile::copy(source, copy))
-        return failed(RestoreCopyFailedText, source + u" -> "_s + copy);
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (core::Status checked = checkDatabaseFile(copy); !checked) {
-        QFile::remove(copy);
+    core::Result<PartialFile> copy = PartialFile::create(file, u"restore"_s);
+    if (!copy)
+        return failed(RestoreCopyFailedText, copy.failure().detail);
+    if (core::Status copied = copyFileInto(source, copy.value()); !copied)
+        return failed(RestoreCopyFailedText, copied.failure().detail);
+    if (core::Status checked = checkDatabaseFile(copy.value().path()); !checked)
         return failed(RestoreCopyFailedText, checked.failure().detail);
-    }
+    reachMaintenanceStep(MaintenanceStep::RestoreCopyWritten, copy.value().path());
 
     progress(u"Kreiranje BAK datoteke u toku..."_s);
-    if (core::Status safe = writeSafetyCopy(file, safetyCopy); !safe) {
-        QFile::remove(copy);
+    if (core::Status safe = writeSafetyCopy(file, safetyCopy); !safe)
         return failed(u"Kreiranje BAK datoteke nije uspjelo!"_s, safe.failure().detail);
-    }
 
     progress(u"Kopiranje baze podataka u toku..."_s);
-    if (core::Status moved = putDatabaseInPlace(copy, file); !moved)
+    // Renamed in place, or removed on failure: either way the partial file is gone.
+    const core::Status moved = putDatabaseInPlace(copy.value().path(), file);
+    copy.value().release();
+    if (!moved)
         return failed(RestoreCopyFailedText, moved.failure().detail);
     return true;
 }
@@ -117,6 +165,54 @@ core::Result<int> sessionsLeft(core::SyLibClsDataBase &admin, const QString &cat
         if (!others || others.value() == 0 || patience.hasExpired())
             return others;
         QThread::msleep(50);
+    }
+}
+
+bool runOn(core::SyLibClsDataBase &db, const QString &statement, QString *error);
+
+// Whether the server keeps `catalog` for itself: a template, or a catalog nobody may connect
+// to (a missing one is not kept).
+core::Result<bool> serverKeepsCatalog(core::SyLibClsDataBase &admin, const QString &catalog)
+{
+    core::SqlStatement q(admin);
+    if (!q.prepare(u"SELECT datistemplate OR NOT datallowconn FROM pg_database "
+                   u"WHERE datname = ?"_s))
+        return q.failure(u"Provjera baze podataka na serveru nije uspjela!"_s);
+    q.addBindValue(catalog);
+    if (!q.exec())
+        return q.failure(u"Provjera baze podataka na serveru nije uspjela!"_s);
+    return q.next() && q.value(0).toBool();
+}
+
+// Drops the fresh catalogs (<name>_new_<yyyyMMddhhmmss>) that interrupted restores into one of
+// `names` left. One another restore is still filling has its session and stays.
+void dropSpareCatalogs(core::SyLibClsDataBase &admin, const QStringList &names,
+                       const QString &procedure)
+{
+    QStringList spares;
+    {
+        core::SqlStatement list(admin);
+        if (!list.exec(u"SELECT datname FROM pg_database"_s)) {
+            log(list.errorText(), procedure);
+            return;
+        }
+        while (list.next()) {
+            const QString catalog = list.value(0).toString();
+            for (const QString &name : names) {
+                const QString stem = catalogWith(name, u"_new_00000000000000"_s).chopped(14);
+                const QRegularExpression spare(QRegularExpression::anchoredPattern(
+                    QRegularExpression::escape(stem) + u"[0-9]{14}"_s));
+                if (!name.isEmpty() && spare.match(catalog).hasMatch() &&
+                    core::isValidCatalogName(catalog) && !spares.contains(catalog))
+                    spares << catalog;
+            }
+        }
+    }
+    for (const QString &catalog : std::as_const(spares)) {
+        QString error;
+        // The name passed the identifier pattern above and goes in quoted.
+        if (!runOn(admin, u"DROP DATABASE \""_s + catalog + u'"', &error))
+            log(error, procedure);
     }
 }
 
@@ -145,7 +241,20 @@ core::Validation validateRestoreStart(const QString &source, const QString &targ
     } else if (!core::isValidCatalogName(target.trimmed())) {
         return core::FieldProblem{u"tdbt_new_file"_s, company::catalogNameRefusal()};
     }
+    if (const std::optional<QString> refused = sourceRefusal(source, db.isServerEngine()))
+        return core::FieldProblem{sourceField, *refused};
     return std::nullopt;
+}
+
+QString otherCompanyQuestion(const CompanyIdentity &source, const CompanyIdentity &open)
+{
+    const auto named = [](const CompanyIdentity &company) {
+        const QString name = company.name.isEmpty() ? u"(bez naziva)"_s : company.name;
+        return company.oib.isEmpty() ? name : name + u", OIB "_s + company.oib;
+    };
+    return u"Izvorna datoteka je baza podataka druge firme!\r\n"_s + u"Izvorna datoteka: "_s +
+           named(source) + u"\r\n"_s + u"Otvorena firma: "_s + named(open) + u"\r\n"_s +
+           u"Nastavak vraćanja kopije druge firme preko otvorene firme?"_s;
 }
 
 QString safetyCopyPath(const core::SyLibClsDataBase &db)
@@ -162,6 +271,8 @@ RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &pro
         return RestoreEnd::Stopped;
     core::SyLibClsDataBase &db = *core::app().CompanyDatabase;
     const QString file = db.databaseFilePath();
+    if (!sourceOfThisCompanyOrConfirmed(source, db))
+        return RestoreEnd::Stopped;
 
     // Everything committed goes into the file itself before it is closed, so that the safety
     // copy is the whole database.
@@ -236,6 +347,26 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
     };
 
     progress(u"Vraćanje kopije baze podataka u toku..."_s);
+    core::SyLibClsDataBase admin;
+    company::configureMaintenance(admin, db.DatabaseDataSource, db.DatabaseUser, db.DatabasePass);
+    QString error;
+    if (!core::openDatabase(admin, &error)) {
+        progress(QString());
+        log(error, procedure);
+        say(error, 0, QString());
+        return RestoreEnd::Stopped;
+    }
+    // A catalog this server keeps as a template, or closed to connections, is its own.
+    if (const core::Result<bool> reserved = serverKeepsCatalog(admin, name);
+        !reserved || reserved.value()) {
+        progress(QString());
+        if (!reserved)
+            log(reserved.failure().detail, procedure);
+        say(reserved ? company::catalogNameRefusal() : reserved.failure().userText, Exclamation);
+        return RestoreEnd::Stopped;
+    }
+    dropSpareCatalogs(admin, {name, former.toLower()}, procedure);
+
     const company::CompanyCreateOutcome made = company::createServerCatalog(
         db.DatabaseDataSource, fresh, db.DatabaseUser, db.DatabasePass);
     if (made.kind != company::CompanyCreateOutcome::Kind::Created) {
@@ -251,12 +382,8 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
                                                  u"--exit-on-error"_s, u"--no-owner"_s, dump});
     if (!restored)
         return fail(restored.failure().userText, restored.failure().detail);
+    reachMaintenanceStep(MaintenanceStep::CatalogRestored, fresh);
 
-    core::SyLibClsDataBase admin;
-    company::configureMaintenance(admin, db.DatabaseDataSource, db.DatabaseUser, db.DatabasePass);
-    QString error;
-    if (!core::openDatabase(admin, &error))
-        return fail(error, error);
     // The company's own sessions on its catalog go first: a renamed catalog has none.
     if (db.isOpen())
         core::PostgresRows::closeCountingLink(db.Connection());
@@ -281,19 +408,31 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
             return fail(others.failure().detail, others.failure().detail);
         if (others.value() > 0)
             return fail(DatabaseHeldOpenText, QString());
-        // Renames take no bound names: both passed the catalog-name check and go in quoted.
-        if (!runOn(admin, u"ALTER DATABASE \""_s + name + u"\" RENAME TO \""_s + kept + u'"',
-                   &error))
-            return fail(error, error);
     }
-    if (!runOn(admin, u"ALTER DATABASE \""_s + fresh + u"\" RENAME TO \""_s + name + u'"',
-               &error)) {
-        QString back;
+    {
+        // Both renames or neither: a crash between them leaves the target's name on the
+        // former catalog, one after the commit on the fresh one. Renames take no bound names:
+        // both passed the catalog-name check and go in quoted.
+        core::TransactionGuard swap(admin.Connection());
+        if (!swap.isActive())
+            return fail(admin.Connection().lastError().text(),
+                        admin.Connection().lastError().text());
         if (replacing &&
-            !runOn(admin, u"ALTER DATABASE \""_s + kept + u"\" RENAME TO \""_s + name + u'"',
-                   &back))
-            log(back, procedure);
-        return fail(error, error);
+            !runOn(admin, u"ALTER DATABASE \""_s + name + u"\" RENAME TO \""_s + kept + u'"',
+                   &error)) {
+            swap.rollback();
+            return fail(error, error);
+        }
+        reachMaintenanceStep(MaintenanceStep::CatalogSetAside, fresh);
+        if (!runOn(admin, u"ALTER DATABASE \""_s + fresh + u"\" RENAME TO \""_s + name + u'"',
+                   &error)) {
+            swap.rollback();
+            return fail(error, error);
+        }
+        if (!swap.commit()) {
+            error = admin.Connection().lastError().text();
+            return fail(error, error);
+        }
     }
     admin.Connection_Close();
     progress(QString());

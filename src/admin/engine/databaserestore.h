@@ -1,5 +1,7 @@
 #pragma once
 
+#include "databasecopy.h"
+
 #include <core/engine/fieldproblem.h>
 
 #include <QDateTime>
@@ -25,6 +27,16 @@ inline const QString DatabaseHeldOpenText =
                    "koje nije moguće napraviti jer je netko drugi već drži otvorenom.\r\n"
                    "Zatvorite bazu na drugim mjestima i ponovite operaciju!");
 inline const QString ReopenFailedText = QStringLiteral("Ponovno otvaranje baze nije uspjelo!");
+// Why a source is not restored, said before anything is asked or copied.
+inline const QString ArchiveSourceText =
+    QStringLiteral("Arhive se ne vraćaju: raspakirajte kopiju pa odaberite datoteku baze.");
+inline const QString NotADatabaseSourceText =
+    QStringLiteral("Izvorna datoteka nije baza podataka!");
+inline const QString NotACompanySourceText =
+    QStringLiteral("Izvorna datoteka nije baza podataka firme: nema tablica korisnika i postavki "
+                   "firme (SUSR, SCFG, DCFG)!");
+inline const QString NotADumpSourceText =
+    QStringLiteral("Izvorna datoteka nije sigurnosna kopija baze podataka sa servera!");
 
 // Opens the company database again after a maintenance step closed it (every maintenance
 // tool ends so). One that does not open is logged under `procedure` and `module`, and leaves
@@ -47,26 +59,39 @@ QString safetyCopyPath(const core::SyLibClsDataBase &db);
 // What "&Start" checks before a restore of the open company: a source is given ("Putanja
 // izvorne datoteke nije definirana!") and is a file ("Izvorna datoteka ne postoji!"), both at
 // the source input `tdbt_old_file`; on the file engine the company's database file exists ("Ne
-// postoji datoteka baze!"); on the server engine the target catalog `target` is a valid name
-// (at the target input `tdbt_new_file`).
+// postoji datoteka baze!"); on the server engine the target catalog `target` is a valid name,
+// none the server keeps for itself (at the target input `tdbt_new_file`). Then the source, read
+// in place (its first bytes, on the file engine its list of tables), at the source input: no
+// archive (ArchiveSourceText); on the file engine a database (NotADatabaseSourceText) with the
+// company's own tables SUSR, SCFG and DCFG (NotACompanySourceText); on the server engine a
+// dump (NotADumpSourceText).
 core::Validation validateRestoreStart(const QString &source, const QString &target);
 
-// The file engine's restore of `source` over the company file: the company lock taken alone
+// The question before a source of another company (its name or OIB in DCFG differs from the
+// open company's) replaces the open one: both named, No the default.
+QString otherCompanyQuestion(const CompanyIdentity &source, const CompanyIdentity &open);
+
+// The file engine's restore of `source` over the company file: what validateRestoreStart
+// refuses is said and nothing runs; a source of another company is asked about first
+// (otherCompanyQuestion) and anything but Yes stops there. Then the company lock taken alone
 // without waiting (another holder gives the first three-line message), the file database
-// itself free of other writers (else the second one), the question; then the source copied
-// beside the database and checked, the safety copy of the old file, and the checked copy
-// renamed in place. The lock is held until the company's connection has opened again; a
-// connection that does not open marks the company closed. What validateRestoreStart refuses
-// is said and nothing runs; any failure after the question leaves the old database whole and
-// says RestoreCopyFailedText.
+// itself free of other writers (else the second one), the question; then what an interrupted
+// restore left beside the company file removed, the source copied beside the database and
+// checked, the safety copy of the old file, and the checked copy renamed in place. The lock is
+// held until the company's connection has opened again; a connection that does not open marks
+// the company closed. Any failure after the question leaves the old database whole and says
+// RestoreCopyFailedText.
 RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &progress);
 
 // The server engine's restore of the dump `source` into the catalog `target` (what
-// validateRestoreStart refuses is said and nothing runs): pg_restore into a fresh catalog in
-// one transaction; then, with no other session on the target, an existing target is renamed
-// <target>_bak_<yyyyMMddhhmmss> (at `now`) and the fresh catalog takes its name, and the
-// company works on it. A failure shows the tool's or the server's text and leaves the company
-// on its former catalog.
+// validateRestoreStart refuses is said and nothing runs, and so is a target the server holds
+// as a template or closed to connections): the fresh catalogs interrupted restores left for
+// the target or the company's catalog dropped, pg_restore into a fresh catalog
+// <target>_new_<yyyyMMddhhmmss> (at `now`) in one transaction; then, with no other session on
+// the target, in one transaction an existing target is renamed <target>_bak_<yyyyMMddhhmmss>
+// and the fresh catalog takes its name, so the target's name always names a whole catalog, and
+// the company works on it. A failure shows the tool's or the server's text and leaves the
+// company on its former catalog.
 RestoreEnd restoreServerDatabase(const QString &source, const QString &target, const QDateTime &now,
                                  const RestoreProgress &progress);
 

@@ -26,7 +26,7 @@ OnDemandLibrary &libzip()
         {"zip_close", "zip_discard", "zip_error_fini", "zip_error_init",
          "zip_error_init_with_code", "zip_error_strerror", "zip_fclose", "zip_file_add",
          "zip_fopen", "zip_fread", "zip_get_num_entries", "zip_open", "zip_open_from_source",
-         "zip_set_file_compression", "zip_source_buffer_create", "zip_source_file",
+         "zip_register_progress_callback_with_state", "zip_set_file_compression", "zip_source_buffer_create", "zip_source_file",
          "zip_source_file_create", "zip_source_free", "zip_stat", "zip_stat_index",
          "zip_stat_init", "zip_strerror"});
     // clang-format on
@@ -170,6 +170,15 @@ zip_t *zip_open_from_source(zip_source_t *source, int flags, zip_error_t *error)
         return call(source, flags, error);
     zipFailure(error);
     return nullptr;
+}
+
+int zip_register_progress_callback_with_state(zip_t *archive, double precision,
+                                              zip_progress_callback callback,
+                                              void (*freeState)(void *), void *state)
+{
+    static const auto call = zipCall<decltype(&zip_register_progress_callback_with_state)>(
+        "zip_register_progress_callback_with_state");
+    return call ? call(archive, precision, callback, freeState, state) : -1;
 }
 
 int zip_set_file_compression(zip_t *archive, zip_uint64_t index, zip_int32_t method,

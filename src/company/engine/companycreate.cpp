@@ -252,7 +252,8 @@ QString catalogNameRefusal()
 {
     return u"Naziv baze podataka (Init Catalog) nije dobro upisan!\r\n"
            u"Dozvoljena su slova bez dijakritičkih znakova, brojke i znak _; prvi "
-           u"znak mora biti slovo ili _, a naziv smije imati najviše 63 znaka."_s;
+           u"znak mora biti slovo ili _, a naziv smije imati najviše 63 znaka. Nazivi "
+           u"template0, template1 i postgres pripadaju serveru."_s;
 }
 
 const std::vector<CompanyText> &newCompanyHeaderTexts()
@@ -435,9 +436,10 @@ CompanyCreateOutcome createServerCatalog(const QString &server, const QString &c
         result = outcome(Kind::Refused, exists);
     } else {
         // CREATE DATABASE takes no bound name; the name passed the identifier pattern above
-        // and goes in quoted.
+        // and goes in quoted. The catalog is made from the server's pristine template: what
+        // anyone added to template1 stays out of a company.
         QSqlQuery create(admin.Connection());
-        const bool made = create.exec(u"CREATE DATABASE \""_s + name + u'"');
+        const bool made = create.exec(u"CREATE DATABASE \""_s + name + u"\" TEMPLATE template0"_s);
         // Another creation of the same name between the check and this one: the server then
         // reports a taken key rather than an existing catalog, and the catalog stands once.
         const bool madeByAnother = !made && (create.lastError().nativeErrorCode() == u"42P04"_s ||

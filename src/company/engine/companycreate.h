@@ -134,8 +134,9 @@ using CompanyCreateStepHook = std::function<void(CompanyCreateStep)>;
 // Creates the catalog `catalog` (kept in lower case, as the connection opens it) on the
 // PostgreSQL server `server` through its maintenance catalog "postgres" with the given login.
 // A `mark` that is not empty becomes the catalog's comment at once, so that a creation cut off
-// later knows the catalog as its own. Refused for an unsafe name or an existing catalog;
-// Failed when the server cannot be reached or refuses the creation.
+// later knows the catalog as its own. The catalog is a copy of the server's pristine template
+// (template0). Refused for an unsafe name, one the server keeps for itself, or an existing
+// catalog; Failed when the server cannot be reached or refuses the creation.
 CompanyCreateOutcome createServerCatalog(const QString &server, const QString &catalog,
                                          const QString &userName, const QString &password,
                                          const QString &mark = QString(),

@@ -52,11 +52,24 @@ bool isValidIndexName(const QString &name)
     return isValidColumnName(name);
 }
 
-bool isValidCatalogName(const QString &name)
+bool isCatalogIdentifier(const QString &name)
 {
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(u"[A-Za-z_][A-Za-z0-9_]{0,62}"_s));
     return pattern.match(name).hasMatch();
+}
+
+bool isReservedCatalogName(const QString &name)
+{
+    for (const QString &reserved : {u"template0"_s, u"template1"_s, u"postgres"_s})
+        if (name.compare(reserved, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool isValidCatalogName(const QString &name)
+{
+    return isCatalogIdentifier(name) && !isReservedCatalogName(name);
 }
 
 QString perYearTableName(const QString &base, int year)

@@ -25,8 +25,15 @@ bool isValidTableName(const QString &name);
 // column, and the server reports index names in lower case).
 bool isValidColumnName(const QString &name);
 bool isValidIndexName(const QString &name);
-// A server catalog the program creates: a letter or "_" first, then letters, digits and "_",
-// 63 characters at most (the server's identifier length).
+// A server catalog name as it may go into a statement or a tool's arguments: a letter or "_"
+// first, then letters, digits and "_", 63 characters at most (the server's identifier length).
+bool isCatalogIdentifier(const QString &name);
+// The catalogs the server keeps for itself, in any letter case: its templates "template0" and
+// "template1" and its maintenance catalog "postgres". A company written into one of them would
+// break the server (every new catalog copies template1).
+bool isReservedCatalogName(const QString &name);
+// A catalog the program creates, restores into or drops: an identifier the server does not
+// reserve.
 bool isValidCatalogName(const QString &name);
 
 // `base` followed by `year` ("PNAL2024"); empty when the year is no working year or the
