@@ -466,18 +466,19 @@ TEST(FiskalizacijaSigning, a_request_its_schema_refuses_is_not_sent_and_names_th
     fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText = u"staro"_s;
     fis.Fiskalizacija_Racun_Jir = u"stari"_s;
     EXPECT_FALSE(fis.Fiskalizacija_Cis_RacunZahtjev());
-    EXPECT_TRUE(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText.startsWith(
-        u"Zahtjev nije poslan: podaci nisu ispravni prema XSD šemi.\nElement "
-        u"»Racun/OznSlijed«: vrijednost »X« nije ispravna"_s))
-        << fis.Fiskalizacija_Cis_HttpWebRequest_StatusText.toStdString();
+    // In Croatian alone: the schema checker's English stays out of what the user reads.
+    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText,
+              u"Zahtjev nije poslan: podaci nisu ispravni prema XSD šemi.\nElement "
+              u"»Racun/OznSlijed«: vrijednost »X« nije ispravna"_s);
     EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText, QString());
     EXPECT_EQ(fis.Fiskalizacija_Racun_Jir, u"stari"_s);
     fillInvoice(fis);
     fis.Fiskalizacija_Racun_OznPosPr = QString();
     EXPECT_FALSE(fis.Fiskalizacija_Cis_NapojnicaZahtjev());
-    EXPECT_TRUE(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText.contains(
-        u"Element »Racun/BrRac/OznPosPr«"_s))
-        << fis.Fiskalizacija_Cis_HttpWebRequest_StatusText.toStdString();
+    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText,
+              u"Zahtjev nije poslan: podaci nisu ispravni prema XSD šemi.\nElement "
+              u"»Racun/BrRac/OznPosPr«: podatak nije upisan\nElement "
+              u"»Racun/Napojnica/nacinPlacanjaNapojnice«: podatak nije upisan"_s);
     EXPECT_EQ(server.connections(), 0);
 
     fillInvoice(fis);
@@ -514,6 +515,8 @@ TEST(FiskalizacijaSigning, an_answer_without_a_verdict_is_a_failure)
         {200, jir.left(jir.indexOf("</tns:Jir>")), notXml + u'.'},
         {200, "<html/>", noStatus + u'.'},
         {200, QByteArray(jir).replace("tns:Jir", "tns:Jr"), noStatus + u'.'},
+        {200, QByteArray(jir).replace("2cf55235-9470-4b5c-a539-463f52b109d2", " "),
+         noStatus + u'.'},
         {200, QByteArray(jir).replace("apis-it.hr", "example.org"), noStatus + u'.'},
     };
     SyLibFiskalizacija fis(fixedContext());
