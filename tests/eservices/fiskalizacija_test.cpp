@@ -527,7 +527,8 @@ TEST(FiskalizacijaSigning, an_answer_without_a_verdict_is_a_failure)
         status = c.status;
         answer = c.body;
         fillInvoice(fis);
-        fis.Fiskalizacija_Racun_Jir.clear();
+        // The JIR of the invoice before: an answer without a verdict gives this one none.
+        fis.Fiskalizacija_Racun_Jir = u"11111111-2222-3333-4444-555555555555"_s;
         EXPECT_EQ(fis.Fiskalizacija_Cis_RacunZahtjev(), c.said.isEmpty());
         EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText, c.said);
         EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_Status, QString());
