@@ -452,8 +452,9 @@ TEST(FiskalizacijaSigning, nothing_is_sent_without_a_signature)
     EXPECT_EQ(server.connections(), 0);
 }
 
-// A request the schema refuses is neither signed nor sent, and the failing element is named;
-// the premises request, which the schema no longer has, still goes out as it is built.
+// A request the schema refuses is neither signed nor sent, and the failing element is named.
+// (The premises request, which the schema no longer has, goes out as it is built: see
+// premises_go_out_signed_and_no_copy_is_kept_while_saving_is_off.)
 TEST(FiskalizacijaSigning, a_request_its_schema_refuses_is_not_sent_and_names_the_element)
 {
     ASSERT_TRUE(fiscalPki().made);
