@@ -3,6 +3,7 @@
 #include "../common/loopbackserver.h"
 
 #include <common/engine/xmlvalidation.h>
+#include <core/engine/appinfo.h>
 #include <core/engine/money.h>
 #include <core/engine/recordset.h>
 #include <eservices/engine/cis20signer.h>
@@ -18,6 +19,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -510,7 +513,6 @@ struct Request2024
 {
     bool (SyLibFiskalizacija::*send)();
     const char16_t *element; // the request element inside the body
-    const char16_t *schema;  // of the shared reference data
 };
 
 Request2024 request2024(Kind2024 kind)
@@ -518,19 +520,19 @@ Request2024 request2024(Kind2024 kind)
     switch (kind) {
     case Kind2024::ERacun:
         return {&SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajERacunZahtjev,
-                u"EvidentirajERacunZahtjev", u"schema/eFiskalizacijaSchema.xsd"};
+                u"EvidentirajERacunZahtjev"};
     case Kind2024::Isporuka:
         return {
             &SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajIsporukuZaKojuNijeIzdanERacunZahtjev,
-            u"EvidentirajIsporukuZaKojuNijeIzdanERacunZahtjev", u"schema/eIzvjestavanjeSchema.xsd"};
+            u"EvidentirajIsporukuZaKojuNijeIzdanERacunZahtjev"};
     case Kind2024::Naplata:
         return {&SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajNaplatuZahtjev,
-                u"EvidentirajNaplatuZahtjev", u"schema/eIzvjestavanjeSchema.xsd"};
+                u"EvidentirajNaplatuZahtjev"};
     case Kind2024::Odbijanje:
         break;
     }
     return {&SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajOdbijanjeZahtjev,
-            u"EvidentirajOdbijanjeZahtjev", u"schema/eIzvjestavanjeSchema.xsd"};
+            u"EvidentirajOdbijanjeZahtjev"};
 }
 
 // A client of the test certificate that talks to `server`, its kind's sets filled with every
@@ -562,14 +564,32 @@ core::Recordset &setOf(SyLibFiskalizacija &fis, const QString &column)
     return *fis.Fiskalizacija_eRacun_Zag;
 }
 
+// The shipped schema a request of 2024 is checked against, by its request element.
+QString shippedSchema2024(const QByteArray &request)
+{
+    return QDir(core::resourcesFolder())
+        .filePath(request.contains("EvidentirajERacunZahtjev ") ? EFiskalizacijaSchemaFile
+                                                                : EIzvjestavanjeSchemaFile);
+}
+
+// A refusal as the user reads it: its first line, then one line per element, each in Croatian
+// alone (the schema checker's English quotes, braces and brackets stay out).
+void expectCroatianRefusal(const QString &said)
+{
+    const QStringList lines = said.split(u'\n');
+    static const QRegularExpression element(u"^Element »[^«]+«: [^'{}\\[\\]]+$"_s);
+    if (!lines.first().startsWith(u"Zahtjev nije poslan: podaci nisu ispravni"_s))
+        return;
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(element.match(lines[i]).hasMatch()) << lines[i].toStdString();
+}
+
 // Every request of 2024 with each optional column Null once, each required one Null or wrong
-// once: what is sent is valid against the published schema and lacks just that element; what
-// is not valid is refused before it is signed, naming the column or the element, and the
+// once: what is sent is valid against the shipped schema and lacks just that element; what is
+// not valid is refused before it is signed, naming the column or the element, and the
 // stand-in server never sees it.
 TEST(EFiskalizacija2024, a_request_goes_out_valid_without_its_null_optional_elements_or_not_at_all)
 {
-    if (!sharedData2024())
-        GTEST_SKIP() << "the shared reference data is not there";
     ASSERT_TRUE(fiscalPki().made);
     test::LoopbackServer server(acceptingAnswer);
     struct Case
@@ -667,6 +687,7 @@ TEST(EFiskalizacija2024, a_request_goes_out_valid_without_its_null_optional_elem
             EXPECT_EQ(server.requests().size(), before);
             EXPECT_TRUE(said.startsWith(u"Zahtjev nije poslan: "_s)) << said.toStdString();
             EXPECT_TRUE(said.contains(QString::fromUtf16(c.refused))) << said.toStdString();
+            expectCroatianRefusal(said);
             continue;
         }
         EXPECT_TRUE(sent) << said.toStdString();
@@ -683,6 +704,21 @@ TEST(EFiskalizacija2024, a_request_goes_out_valid_without_its_null_optional_elem
         }
     }
 
+    // Without the header's operator the client's operator stands, trimmed; without either,
+    // the issuer.
+    const auto operatorOf = [&](const QString &clientOperator) {
+        const auto fis = client2024(server, Kind2024::ERacun);
+        setInEveryRow(*fis->Fiskalizacija_eRacun_Zag, u"ZAG_IZDAVATELJ_OIBOPERATERA"_s, QVariant());
+        fis->Fiskalizacija_Racun_OibOper = clientOperator;
+        EXPECT_TRUE(fis->Fiskalizacija_Cis_EvidentirajERacunZahtjev())
+            << fis->Fiskalizacija_Cis_HttpWebRequest_StatusText.toStdString();
+        return texts2024(
+            bodyOf(server.requests().last()),
+            u"Envelope/Body/EvidentirajERacunZahtjev/ERacun/Izdavatelj/oibOperatera"_s);
+    };
+    EXPECT_EQ(operatorOf(u" 98765432106 "_s), QStringList{u"98765432106"_s});
+    EXPECT_EQ(operatorOf(u"  "_s), QStringList{u"12345678903"_s});
+
     // A report of no rows is no report.
     const auto empty = client2024(server, Kind2024::Naplata);
     fillPayments(*empty, 0);
@@ -691,19 +727,72 @@ TEST(EFiskalizacija2024, a_request_goes_out_valid_without_its_null_optional_elem
     EXPECT_EQ(empty->Fiskalizacija_Cis_HttpWebRequest_StatusText,
               u"Zahtjev nije poslan: podaci nisu ispravni prema XSD šemi.\nElement »Naplata«: "
               u"podatak nedostaje"_s);
+    // An e-invoice of no VAT rows: what stands where the rows belong is named, and what the
+    // schema wanted there.
+    const auto noVat = client2024(server, Kind2024::ERacun);
+    noVat->Fiskalizacija_eRacun_Pdv = std::make_shared<core::Recordset>();
+    EXPECT_FALSE(noVat->Fiskalizacija_Cis_EvidentirajERacunZahtjev());
+    EXPECT_EQ(noVat->Fiskalizacija_Cis_HttpWebRequest_StatusText,
+              u"Zahtjev nije poslan: podaci nisu ispravni prema XSD šemi.\nElement "
+              u"»ERacun/StavkaERacuna«: podatak nije na predviđenom mjestu (očekuje se "
+              u"»RaspodjelaPdv«)"_s);
     EXPECT_EQ(server.requests().size(), before);
 
-    // Whatever reached the server holds to the published schema, its signature included.
+    // Whatever reached the server holds to the shipped schema, its signature included.
     for (const QByteArray &received : server.requests()) {
         const QByteArray body = bodyOf(received);
-        const bool einvoice = body.contains("EvidentirajERacunZahtjev ");
-        const auto validation = common::sy_util::validateXml(
-            fiscalRequestElement(body), data2024(einvoice ? u"schema/eFiskalizacijaSchema.xsd"_s
-                                                          : u"schema/eIzvjestavanjeSchema.xsd"_s));
+        const auto validation =
+            common::sy_util::validateXml(fiscalRequestElement(body), shippedSchema2024(body));
         EXPECT_TRUE(validation.schemaLoaded);
         for (const auto &problem : validation.problems)
             ADD_FAILURE() << problem.reason.toStdString();
     }
+}
+
+// The schemas the requests are checked against at run time are the tax administration's own,
+// unchanged: those of 2024 and, beside them, that of the cash-receipt service of 2012.
+TEST(EFiskalizacija2024, the_shipped_schemas_are_the_published_ones)
+{
+    const QDir shipped(QDir(core::resourcesFolder()).filePath(u"SYSTEM/XSD/FISKALIZACIJA"_s));
+    const QDir published2024(data2024(u"schema"_s));
+    const QDir published2012(test::sharedDataPath(u"fiskalizacija-cis-2012-v1.9/schema"_s));
+    if (!published2024.exists() || !published2012.exists())
+        GTEST_SKIP() << "the published schemas are not beside the repository";
+    QStringList names;
+    for (const QDir &published : {published2024, published2012}) {
+        for (const QString &name : published.entryList({u"*.xsd"_s}, QDir::Files)) {
+            SCOPED_TRACE(published.filePath(name).toStdString());
+            QFile a(published.filePath(name)), b(shipped.filePath(name));
+            ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            EXPECT_EQ(a.readAll(), b.readAll());
+            if (!names.contains(name))
+                names << name;
+        }
+    }
+    QStringList present = shipped.entryList({u"*.xsd"_s}, QDir::Files);
+    present.sort();
+    names.sort();
+    EXPECT_EQ(present, names);
+    EXPECT_TRUE(names.contains(QFileInfo(EFiskalizacijaSchemaFile).fileName()));
+    EXPECT_TRUE(names.contains(QFileInfo(EIzvjestavanjeSchemaFile).fileName()));
+    EXPECT_TRUE(names.contains(QFileInfo(FiscalSchema2012File).fileName()));
+}
+
+// The schemas are read from the resources folder the program runs with: where that holds
+// none, no request goes out unchecked.
+TEST(EFiskalizacija2024, without_its_schema_a_request_is_not_sent)
+{
+    ASSERT_TRUE(fiscalPki().made);
+    test::LoopbackServer server(acceptingAnswer);
+    QTemporaryDir resources;
+    ASSERT_TRUE(resources.isValid());
+    const test::ResourcesOverride elsewhere(resources.path());
+    const auto fis = client2024(server, Kind2024::Naplata);
+    EXPECT_FALSE(fis->Fiskalizacija_Cis_EvidentirajNaplatuZahtjev());
+    EXPECT_EQ(fis->Fiskalizacija_Cis_HttpWebRequest_StatusText,
+              u"Učitavanje XSD datoteke "_s +
+                  QDir(resources.path()).filePath(EIzvjestavanjeSchemaFile) + u" nije uspjelo!"_s);
+    EXPECT_EQ(server.connections(), 0);
 }
 
 // An answer of HTTP 200 is a verdict only when it is XML that says whether the request was

@@ -452,8 +452,9 @@ TEST(FiskalizacijaSigning, nothing_is_sent_without_a_signature)
     EXPECT_EQ(server.connections(), 0);
 }
 
-// A request the schema refuses is neither signed nor sent, and the failing element is named;
-// the premises request, which the schema no longer has, still goes out as it is built.
+// A request the schema refuses is neither signed nor sent, and the failing element is named.
+// (The premises request, which the schema no longer has, goes out as it is built: see
+// premises_go_out_signed_and_no_copy_is_kept_while_saving_is_off.)
 TEST(FiskalizacijaSigning, a_request_its_schema_refuses_is_not_sent_and_names_the_element)
 {
     ASSERT_TRUE(fiscalPki().made);
@@ -466,18 +467,19 @@ TEST(FiskalizacijaSigning, a_request_its_schema_refuses_is_not_sent_and_names_th
     fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText = u"staro"_s;
     fis.Fiskalizacija_Racun_Jir = u"stari"_s;
     EXPECT_FALSE(fis.Fiskalizacija_Cis_RacunZahtjev());
-    EXPECT_TRUE(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText.startsWith(
-        u"Zahtjev nije poslan: podaci nisu ispravni prema XSD šemi.\nElement "
-        u"»Racun/OznSlijed«: vrijednost »X« nije ispravna"_s))
-        << fis.Fiskalizacija_Cis_HttpWebRequest_StatusText.toStdString();
+    // In Croatian alone: the schema checker's English stays out of what the user reads.
+    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText,
+              u"Zahtjev nije poslan: podaci nisu ispravni prema XSD šemi.\nElement "
+              u"»Racun/OznSlijed«: vrijednost »X« nije ispravna"_s);
     EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText, QString());
     EXPECT_EQ(fis.Fiskalizacija_Racun_Jir, u"stari"_s);
     fillInvoice(fis);
     fis.Fiskalizacija_Racun_OznPosPr = QString();
     EXPECT_FALSE(fis.Fiskalizacija_Cis_NapojnicaZahtjev());
-    EXPECT_TRUE(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText.contains(
-        u"Element »Racun/BrRac/OznPosPr«"_s))
-        << fis.Fiskalizacija_Cis_HttpWebRequest_StatusText.toStdString();
+    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText,
+              u"Zahtjev nije poslan: podaci nisu ispravni prema XSD šemi.\nElement "
+              u"»Racun/BrRac/OznPosPr«: podatak nije upisan\nElement "
+              u"»Racun/Napojnica/nacinPlacanjaNapojnice«: podatak nije upisan"_s);
     EXPECT_EQ(server.connections(), 0);
 
     fillInvoice(fis);
@@ -514,6 +516,8 @@ TEST(FiskalizacijaSigning, an_answer_without_a_verdict_is_a_failure)
         {200, jir.left(jir.indexOf("</tns:Jir>")), notXml + u'.'},
         {200, "<html/>", noStatus + u'.'},
         {200, QByteArray(jir).replace("tns:Jir", "tns:Jr"), noStatus + u'.'},
+        {200, QByteArray(jir).replace("2cf55235-9470-4b5c-a539-463f52b109d2", " "),
+         noStatus + u'.'},
         {200, QByteArray(jir).replace("apis-it.hr", "example.org"), noStatus + u'.'},
     };
     SyLibFiskalizacija fis(fixedContext());
@@ -524,7 +528,8 @@ TEST(FiskalizacijaSigning, an_answer_without_a_verdict_is_a_failure)
         status = c.status;
         answer = c.body;
         fillInvoice(fis);
-        fis.Fiskalizacija_Racun_Jir.clear();
+        // The JIR of the invoice before: an answer without a verdict gives this one none.
+        fis.Fiskalizacija_Racun_Jir = u"11111111-2222-3333-4444-555555555555"_s;
         EXPECT_EQ(fis.Fiskalizacija_Cis_RacunZahtjev(), c.said.isEmpty());
         EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText, c.said);
         EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_Status, QString());

@@ -1271,6 +1271,47 @@ TEST_P(Ubl21CreditNote, a_breakdown_held_as_amounts_is_signed_as_well)
               u"98.00"_s);
 }
 
+// A refund of tax groups of one rate (25 % alone and 25 % with the consumption tax) has one
+// breakdown of that rate, turned by the sign like any other, in the fiscal block too.
+TEST_P(Ubl21CreditNote, tax_groups_of_one_rate_make_one_breakdown_turned_by_the_sign)
+{
+    setKindType(1);
+    newLines();
+    SyLibEDokument doc;
+    fillRefund(doc);
+    addLine({4, u"R", u"B2", u"Sok", u"KOM", u"28", 28.0f, u"-3", u"10.00", u"-30.00", u"0", u"0",
+             u"0", u"0", u"-30.00", u"-7.50", u"0", u"0"});
+    doc.ERacun_racun_pdv_oznaka(EArray(1, {u"25"_s, u"28"_s}));
+    doc.ERacun_racun_pdv_stopa(EArray(1, {u"25"_s, u"25.00"_s}));
+    doc.ERacun_racun_pdv_osnovica(EArray(1, {u"-98.00"_s, u"-30.00"_s}));
+    doc.ERacun_racun_pdv_iznos(EArray(1, {u"-24.50"_s, u"-7.50"_s}));
+    doc.ERacun_racun_pdv_eracuntki(EArray(1, {u"S"_s, u"S"_s}));
+    doc.ERacun_racun_pdv_eracunhrtkn(EArray(1, {u"HR:PDV25"_s, u"HR:PDV25"_s}));
+    doc.ERacun_racun_pdv_oosl(EArray(1, {QString(), QString()}));
+    doc.ERacun_racun_pnp_osnovica(EArray(0, {u"-30.00"_s}));
+    doc.ERacun_racun_pnp_iznos(EArray(0, {u"-0.90"_s}));
+    doc.ERacun_racun_uk_vbp(money(u"-128.00"));
+    doc.ERacun_racun_uk_pdv(money(u"-32.00"));
+    doc.ERacun_racun_uk_pnp(money(u"-0.90"));
+    doc.ERacun_racun_uk_vsp(money(u"-161.40"));
+    UblSettings settings;
+    settings.accountingMethod = 0; // with the fiscal block
+    settings.keepsConsumptionTax = true;
+    const ReadBack r(writeCredit(doc, settings));
+    ASSERT_TRUE(r.wellFormed());
+    const QString subtotal = u"CreditNote/cac:TaxTotal/cac:TaxSubtotal/"_s;
+    EXPECT_EQ(r.texts(subtotal + u"cac:TaxCategory/cbc:ID"_s), (QStringList{u"S"_s, u"E"_s}));
+    EXPECT_EQ(r.texts(subtotal + u"cbc:TaxableAmount"_s), (QStringList{u"128.00"_s, u"1.40"_s}));
+    EXPECT_EQ(r.texts(subtotal + u"cbc:TaxAmount"_s), (QStringList{u"32.00"_s, u"0.00"_s}));
+    const QString fiscal = u"CreditNote/ext:UBLExtensions/ext:UBLExtension/ext:ExtensionContent/"
+                           "hrextac:HRFISK20Data/hrextac:HRTaxTotal/hrextac:HRTaxSubtotal/"_s;
+    EXPECT_EQ(r.texts(fiscal + u"hrextac:HRTaxCategory/cbc:Name"_s),
+              (QStringList{u"HR:PDV25"_s, u"HR:POVNAK"_s, u"HR:PP"_s}));
+    EXPECT_EQ(r.texts(fiscal + u"cbc:TaxableAmount"_s),
+              (QStringList{u"128.00"_s, u"0.50"_s, u"0.90"_s}));
+    EXPECT_EQ(r.texts(fiscal + u"cbc:TaxAmount"_s).value(0), u"32.00"_s);
+}
+
 TEST_P(Ubl21CreditNote, the_header_differs_from_the_invoice_and_validates)
 {
     const QString plain = creditSchema(plainSchema());

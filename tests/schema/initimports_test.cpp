@@ -6,6 +6,7 @@
 #include <core/engine/textfiles.h>
 
 #include <support/enginefixture.h>
+#include <support/testsupport.h>
 
 #include <QDate>
 #include <QDir>
@@ -22,32 +23,7 @@ using zorvu::core::FkonSettings;
 
 namespace {
 
-// Points the resources folder at a temporary one (or, with an empty path, lets it fall back
-// to the shipped files) for the object's life.
-class ResourcesOverride
-{
-public:
-    explicit ResourcesOverride(const QString &path)
-        : m_had(qEnvironmentVariableIsSet("ZORVU_RESOURCES"))
-        , m_previous(qgetenv("ZORVU_RESOURCES"))
-    {
-        if (path.isEmpty())
-            qunsetenv("ZORVU_RESOURCES");
-        else
-            qputenv("ZORVU_RESOURCES", path.toUtf8());
-    }
-    ~ResourcesOverride()
-    {
-        if (m_had)
-            qputenv("ZORVU_RESOURCES", m_previous);
-        else
-            qunsetenv("ZORVU_RESOURCES");
-    }
-
-private:
-    bool m_had;
-    QByteArray m_previous;
-};
+using zorvu::test::ResourcesOverride;
 
 class InitImportTest : public zorvu::test::EngineTest
 {

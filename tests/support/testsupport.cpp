@@ -40,6 +40,24 @@ TempHome::~TempHome()
         qunsetenv("ZORVU_HOME");
 }
 
+ResourcesOverride::ResourcesOverride(const QString &path)
+    : m_had(qEnvironmentVariableIsSet("ZORVU_RESOURCES"))
+    , m_previous(qgetenv("ZORVU_RESOURCES"))
+{
+    if (path.isEmpty())
+        qunsetenv("ZORVU_RESOURCES");
+    else
+        qputenv("ZORVU_RESOURCES", path.toUtf8());
+}
+
+ResourcesOverride::~ResourcesOverride()
+{
+    if (m_had)
+        qputenv("ZORVU_RESOURCES", m_previous);
+    else
+        qunsetenv("ZORVU_RESOURCES");
+}
+
 TestServices::TestServices()
     : m_services(std::make_unique<core::AppServices>(m_home.path()))
     , m_script(std::make_shared<core::MessageScript>())

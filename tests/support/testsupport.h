@@ -40,6 +40,21 @@ private:
     bool m_hadPrevious;
 };
 
+// Points the resources folder at another one (or, with an empty path, lets it fall back to the
+// shipped files) for the object's life.
+class ResourcesOverride
+{
+public:
+    explicit ResourcesOverride(const QString &path);
+    ~ResourcesOverride();
+    ResourcesOverride(const ResourcesOverride &) = delete;
+    ResourcesOverride &operator=(const ResourcesOverride &) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_previous;
+};
+
 // Process services for a test, installed for the object's life, with scripted messages and
 // the table links the program installs at start-up (the ones before come back afterwards).
 class TestServices

@@ -54,6 +54,23 @@ void nameWhatTheSignatureFollows(common::sy_util::XmlProblem &problem)
     problem.reason.clear();
 }
 
+// The elements the schema expected where an unexpected one stands, in Croatian: what is most
+// likely missing before it (" (očekuje se »RaspodjelaPdv«)"); empty when the schema named none.
+QString expectedInstead(const common::sy_util::XmlProblem &problem)
+{
+    if (problem.kind != common::sy_util::XmlProblem::Kind::Unexpected)
+        return {};
+    static const QRegularExpression list(u"Expected is (?:one of )?\\( ([^)]*) \\)"_s);
+    static const QRegularExpression namespaceUri(u"\\{[^}]*\\}"_s);
+    QStringList names;
+    for (QString name : list.match(problem.reason).captured(1).split(u", "_s, Qt::SkipEmptyParts)) {
+        name.remove(namespaceUri);
+        if (!name.isEmpty() && !names.contains(name))
+            names << u'»' + name + u'«';
+    }
+    return names.isEmpty() ? QString() : u" (očekuje se "_s + names.join(u" ili "_s) + u')';
+}
+
 // The element as the request's reader knows it: its path below the request element, a repeated
 // group with its place ("StavkaERacuna 2").
 QString fiscalElementName(const common::sy_util::XmlProblem &problem)
@@ -145,7 +162,10 @@ core::Status checkFiscalRequest(const QByteArray &request, const QString &schema
     for (common::sy_util::XmlProblem problem : checked.problems) {
         details << problem.pathText() + u": "_s + problem.reason;
         nameWhatTheSignatureFollows(problem);
-        lines << common::sy_util::describeXmlProblem(problem, fiscalElementName);
+        // The checker's own English text goes to the detail only: the user reads Croatian.
+        const QString expected = expectedInstead(problem);
+        problem.reason.clear();
+        lines << common::sy_util::describeXmlProblem(problem, fiscalElementName) + expected;
     }
     return core::Failure{lines.join(u'\n'), u"request not valid: "_s + details.join(u"; "_s)};
 }
@@ -167,7 +187,9 @@ FiscalAnswer readFiscalAnswer(const QString &answer, const QString &ns,
                     const QString text =
                         reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
                     --depthInside;
-                    status = statusValues.isEmpty() || statusValues.contains(text);
+                    // An empty verdict (a JIR or a status without its text) is none.
+                    status =
+                        !text.isEmpty() && (statusValues.isEmpty() || statusValues.contains(text));
                 }
             } else if (!answered && reader.name() == answerElement &&
                        (ns.isEmpty() || reader.namespaceUri() == ns)) {

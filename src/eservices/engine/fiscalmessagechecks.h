@@ -22,8 +22,9 @@ inline const QString EIzvjestavanjeSchemaFile =
 // `schemaFile` (relative to the resources folder): the request element itself, the root of a
 // 2012 request or the first element inside the body of a SOAP envelope. The signature that the
 // signing adds is the one thing the request may still lack. Fails with a Croatian text whose
-// first line says the request was not sent and whose further lines name each failing element,
-// or with the text that the schema could not be loaded.
+// first line says the request was not sent and whose further lines name each failing element
+// (the schema checker's English in the failure's detail only), or with the text that the
+// schema could not be loaded.
 core::Status checkFiscalRequest(const QByteArray &request, const QString &schemaFile);
 
 // The request element of a SOAP envelope (the first element inside its body) as a document of
@@ -40,8 +41,8 @@ enum class FiscalAnswer {
 
 // The answer's state: its answer element is the first element of local name `answerElement`
 // (in namespace `ns` when that is not empty); it has a status when, inside it, one of
-// `statusElements` stands (by local name) whose text is one of `statusValues` (any text when
-// that list is empty).
+// `statusElements` stands (by local name) whose text is one of `statusValues` (any text but an
+// empty one when that list is empty).
 FiscalAnswer readFiscalAnswer(const QString &answer, const QString &ns,
                               const QString &answerElement, const QStringList &statusElements,
                               const QStringList &statusValues = {});

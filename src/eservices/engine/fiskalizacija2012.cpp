@@ -304,6 +304,9 @@ bool SyLibFiskalizacija::sendSigned(const QByteArray &request, const QString &na
         readFiscalAnswer(text, QString::fromUtf16(FiscalNamespace2012), answerName,
                          {verdictElement2012(name), u"Greske"_s});
     if (state != FiscalAnswer::Readable) {
+        // The invoice went out and got no JIR: the one an earlier invoice left is not its own.
+        if (invoice)
+            Fiskalizacija_Racun_Jir.clear();
         Fiskalizacija_Cis_HttpWebRequest_Status.clear();
         Fiskalizacija_Cis_HttpWebRequest_StatusText = fiscalAnswerProblemText(state, m_httpStatus);
         return false;

@@ -178,7 +178,7 @@ public:
     // it. False when it could not be signed (nothing is sent) or no answer came; false too, with
     // StatusText saying why in Croatian, when the schema refuses it (nothing is signed or sent;
     // each failing element is named) or when the answer is not XML or gives no verdict (no
-    // answer element with a JIR, a message or errors).
+    // answer element with a JIR, a message or errors; the invoice's JIR is then empty).
     bool Fiskalizacija_Cis_PoslovniProstorZahtjev();
     bool Fiskalizacija_Cis_RacunZahtjev();
     bool Fiskalizacija_Cis_NapojnicaZahtjev();
