@@ -151,11 +151,13 @@ TEST_P(PartnerToolFormsTest,
     EXPECT_EQ(prompts().last(), u"Datoteka sadrži prazan red (red 3)!"_s);
 
     // The final line break is no blank line; a new code wider than the code is listed as an
-    // error, never cut to another code, and the run counts it as failed.
+    // error, never cut to another code, and the run counts it as failed; a pair of an unknown
+    // old code is passed over, also with a new code too wide.
     type(&form, u"tdbt_tabela_ascii_file"_s,
-         writeFile(u"long.txt"_s, "POLJE1\tPOLJE2\r\nP1\tABCDEFGHIJKL\r\nP2\tP3\r\n"));
+         writeFile(u"long.txt"_s,
+                   "POLJE1\tPOLJE2\r\nP1\tABCDEFGHIJKL\r\nP2\tP3\r\nQ7\tMNOPQRSTUVWX\r\n"));
     load->click();
-    ASSERT_EQ(lines->topLevelItemCount(), 3);
+    ASSERT_EQ(lines->topLevelItemCount(), 4);
     EXPECT_EQ(lines->topLevelItem(1)->text(2),
               u"GREŠKA - nova šifra partnera duža je od 10 znakova"_s);
     ASSERT_TRUE(runButton->isEnabled());

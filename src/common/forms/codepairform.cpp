@@ -319,12 +319,6 @@ void CodePairForm::runFile()
                 stopped = true;
                 break;
             }
-            if (!pair.refused.isEmpty()) {
-                logFailure(core::Failure{pair.refused, pair.oldCode + u" -> "_s + pair.newCode},
-                           u"RunCodeFile"_s);
-                ++failed;
-                continue;
-            }
             const core::Result<bool> runs = pairRuns(*db, pair);
             if (!runs) {
                 logFailure(runs.failure(), u"RunCodeFile"_s);
@@ -333,6 +327,14 @@ void CodePairForm::runFile()
             }
             if (!runs.value())
                 continue;
+            // Refused only where it would have run: a pair of an unknown old code is passed
+            // over, whatever its new code.
+            if (!pair.refused.isEmpty()) {
+                logFailure(core::Failure{pair.refused, pair.oldCode + u" -> "_s + pair.newCode},
+                           u"RunCodeFile"_s);
+                ++failed;
+                continue;
+            }
             control<QLineEdit>(u"tdbt_krit_oldsif"_s)->setText(pair.oldCode);
             control<QLineEdit>(u"tdbt_krit_newsif"_s)->setText(pair.newCode);
             if (!changeTypedPair(true))
