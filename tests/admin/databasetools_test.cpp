@@ -52,6 +52,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <unistd.h>
 
@@ -591,15 +593,23 @@ TEST_P(CompactionTest, a_failed_rename_leaves_the_database_and_the_company_open)
     const QByteArray before = checkpointedBytes();
     QStringList statuses;
     bool othersKeptOut = true;
+    // Whatever mode new files would get, the compacted copy is the owner's alone.
+    const mode_t umaskBefore = ::umask(022);
+    QFileDevice::Permissions compactedMode;
     const CompactionOutcome outcome = compactFileDatabase(company(), [&](const QString &text) {
         statuses << text;
         if (!text.isEmpty() &&
             core::CompanyLock::take(file(), core::CompanyLock::Mode::Shared).ok())
             othersKeptOut = false;
         // Injected: the compacted file is gone when its rename comes.
-        if (text == u"Kopiranje nove baze u tekuću..."_s)
+        if (text == u"Kopiranje nove baze u tekuću..."_s) {
+            compactedMode = QFile::permissions(target());
             QFile::remove(target());
+        }
     });
+    ::umask(umaskBefore);
+    EXPECT_EQ(compactedMode, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                 QFileDevice::ReadUser | QFileDevice::WriteUser);
     EXPECT_FALSE(outcome.compacted);
     EXPECT_EQ(outcome.message, CompactionFailedText);
     EXPECT_TRUE(outcome.reopened);

@@ -478,6 +478,13 @@ core::Status putDatabaseInPlace(const QString &copy, const QString &file)
 
 core::Status compactDatabaseFile(const QString &file, const QString &copy)
 {
+    // The copy is the owner's alone from its first byte: SQLite writes into an empty file made
+    // here rather than one it makes with the process's default mode.
+    const int made =
+        ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (made < 0)
+        return fileFailure(copy + u": "_s + systemError(errno));
+    ::close(made);
     {
         const FileConnection source(file, FileAccess::ReadWrite);
         if (!source.open())
@@ -489,7 +496,6 @@ core::Status compactDatabaseFile(const QString &file, const QString &copy)
         if (!vacuum.exec())
             return fileFailure(file + u" -> "_s + copy + u": "_s + vacuum.errorText());
     }
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return syncToDisk(copy);
 }
 
