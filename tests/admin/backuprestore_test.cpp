@@ -913,6 +913,39 @@ TEST_P(BackupRestoreTest,
     }
 }
 
+// SQLite's journal and log files beside a copy: a copy is checked without one made beside it,
+// and those a copy killed midway left go with the next run, like the copy itself.
+TEST_P(BackupRestoreTest, the_sqlite_files_beside_a_copy_never_stay_behind)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's copies";
+    const auto leave = [](const QString &file) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    };
+    // A backup killed while SQLite wrote its copy, and a restore killed while it checked its.
+    ASSERT_TRUE(QDir().mkpath(backupFolder()));
+    for (const QString &name :
+         {u"K.MDB.bck-1a2b"_s, u"K.MDB.bck-1a2b-journal"_s, u"K.MDB.bck-3c4d-journal"_s})
+        leave(backupFolder() + u'/' + name);
+    for (const QString &name : {u"VORAK.MDB.restore-5e6f-wal"_s, u"VORAK.MDB.restore-5e6f-shm"_s})
+        leave(m_companyPath + u'/' + name);
+    ASSERT_TRUE(backupFileDatabase(backupFolder() + u"/K.MDB"_s, false).ok());
+    EXPECT_EQ(leftoversIn(backupFolder()), QStringList());
+
+    // A plain copy of the company file, which keeps its write-ahead-log mode.
+    exec(company(), u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+    const QString copy = home() + u"/kopija.MDB"_s;
+    ASSERT_TRUE(QFile::copy(company().databaseFilePath(), copy));
+    exec(company(), u"INSERT INTO BCKT VALUES (3, 'tri')"_s);
+    services().answer({core::ResultYes});
+    EXPECT_EQ(restoreFileDatabase(copy, [](const QString &) {}), RestoreEnd::Restored);
+    EXPECT_EQ(prompts().back(), RestoreCopyDoneText);
+    EXPECT_EQ(count(company(), u"BCKT"_s), 2);
+    EXPECT_EQ(leftoversIn(m_companyPath), QStringList());
+}
+
 // The tool's processes that work on `catalog`, by their command lines.
 QStringList toolProcessesOn(const QString &catalog)
 {

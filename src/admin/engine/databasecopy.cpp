@@ -82,10 +82,10 @@ core::Failure fileFailure(const QString &detail)
     return core::Failure{QString(), detail};
 }
 
-// A SQLite connection of its own to a file, removed when it goes: read-write, read-only, or
-// read-only to a file taken as unchanging (SQLite neither locks it nor reads or makes a log
-// beside it).
-enum class FileAccess { ReadWrite, ReadOnly, InPlace };
+// A SQLite connection of its own to a file, removed when it goes: read-write, or read-only to
+// a file taken as unchanging (SQLite neither locks it nor reads or makes a log beside it; a
+// read-only connection to a file in write-ahead-log mode would leave its log files behind).
+enum class FileAccess { ReadWrite, InPlace };
 class FileConnection
 {
 public:
@@ -97,10 +97,6 @@ public:
         case FileAccess::ReadWrite:
             db.setDatabaseName(file);
             db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=0"_s);
-            break;
-        case FileAccess::ReadOnly:
-            db.setDatabaseName(file);
-            db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"_s);
             break;
         case FileAccess::InPlace:
             db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath())
@@ -254,10 +250,12 @@ WorkFolder::~WorkFolder()
 
 void removeLeftovers(const QString &folder, const QStringList &tags, bool workFolders)
 {
-    // `<name>.<tag>-<random>`, and libzip's temporary file beside such a partial
-    // (`<partial>.XXXXXX`, in newer versions with ".part" after it).
+    // `<name>.<tag>-<random>`, libzip's temporary file beside such a partial
+    // (`<partial>.XXXXXX`, in newer versions with ".part" after it), and SQLite's journal and
+    // log files of one (a copy killed while SQLite wrote or read it).
     const QRegularExpression partial(QRegularExpression::anchoredPattern(
-        u"(.+\\.(?:"_s + tags.join(u'|') + u")-[0-9a-z]+)(?:\\.[0-9A-Za-z]{6}(?:\\.part)?)?"_s));
+        u"(.+\\.(?:"_s + tags.join(u'|') +
+        u")-[0-9a-z]+)(?:\\.[0-9A-Za-z]{6}(?:\\.part)?|-journal|-wal|-shm)?"_s));
     const QRegularExpression work(
         QRegularExpression::anchoredPattern(u"\\.zorvu-backup-[0-9A-Za-z]{6}"_s));
     const QDir dir(folder);
@@ -367,7 +365,8 @@ core::Status checkDatabaseFile(const QString &file)
 {
     if (!QFileInfo(file).isFile())
         return fileFailure(file + u": no file"_s);
-    const FileConnection check(file, FileAccess::ReadOnly);
+    // The copy is the checker's alone and whole in its file: read in place, nothing beside it.
+    const FileConnection check(file, FileAccess::InPlace);
     if (!check.open())
         return fileFailure(file + u": "_s + check.error());
     core::SqlStatement integrity(check.db());

@@ -75,8 +75,8 @@ private:
 };
 
 // Clears in `folder` what interrupted runs left: the partial files of the given tags (with
-// what libzip wrote beside one) and, with `workFolders`, the backup's hidden work folders;
-// whatever a running backup or restore still holds stays. Nothing else is touched.
+// what libzip and SQLite wrote beside one) and, with `workFolders`, the backup's hidden work
+// folders; whatever a running backup or restore still holds stays. Nothing else is touched.
 void removeLeftovers(const QString &folder, const QStringList &tags, bool workFolders);
 
 // The points of a backup or a restore at which the step hook is called, in their order, with
@@ -129,8 +129,8 @@ struct DatabaseFileContents
 };
 [[nodiscard]] core::Result<DatabaseFileContents> readDatabaseFile(const QString &file);
 
-// Whether `file` is a whole SQLite database holding at least one table: opened read-only,
-// "PRAGMA integrity_check" answers "ok". The failure carries the reason as detail.
+// Whether `file` is a whole SQLite database holding at least one table: read in place (nothing
+// made beside it), "PRAGMA integrity_check" answers "ok". The failure carries the reason as detail.
 [[nodiscard]] core::Status checkDatabaseFile(const QString &file);
 // Whether no other connection writes to the file database `file` at this moment: a connection
 // of its own begins an exclusive transaction without waiting (and rolls it back). The failure
