@@ -366,15 +366,32 @@ TEST(EFiskalizacija2024, only_a_signed_request_is_sent_and_only_http_200_counts)
     fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText = u"staro"_s;
     EXPECT_FALSE(fis.Fiskalizacija_Cis_EvidentirajNaplatuZahtjev());
     EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText, QString());
+    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText,
+              u"Certifikat se ne može učitati iz datoteke "_s +
+                  fis.Fiskalizacija_Cert_Apl_Filename + u"."_s);
     EXPECT_EQ(server.connections(), 0);
 
+    // Answers of another status than 200: failures, said in Croatian whatever the server's own
+    // words for its status are.
     useCertificate2024(fis);
-    status = 500;
-    answer = "<greska/>";
-    EXPECT_FALSE(fis.Fiskalizacija_Cis_EvidentirajNaplatuZahtjev());
-    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_Status, u"500"_s);
-    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText, u"<greska/>"_s);
-    ASSERT_EQ(server.requests().size(), 1);
+    const struct
+    {
+        int status;
+        QByteArray body;
+        QString said;
+    } refused[] = {
+        {500, "<greska/>", u"Odgovor porezne uprave ne sadrži status zahtjeva (HTTP 500)."_s},
+        {503, "<html>", u"Odgovor porezne uprave nije ispravan XML dokument (HTTP 503)."_s},
+    };
+    for (const auto &c : refused) {
+        status = c.status;
+        answer = c.body;
+        EXPECT_FALSE(fis.Fiskalizacija_Cis_EvidentirajNaplatuZahtjev());
+        EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_Status, QString::number(c.status));
+        EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText, c.said);
+        EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText, QString::fromUtf8(c.body));
+    }
+    ASSERT_EQ(server.requests().size(), qsizetype(std::size(refused)));
     const QByteArray sent = server.requests().first();
     EXPECT_TRUE(sent.startsWith("POST /e HTTP/1.1"));
     EXPECT_TRUE(sent.contains("Content-Type: text/xml"));

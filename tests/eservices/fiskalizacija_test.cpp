@@ -538,6 +538,21 @@ TEST(FiskalizacijaSigning, an_answer_without_a_verdict_is_a_failure)
                   c.said.isEmpty() ? u"2cf55235-9470-4b5c-a539-463f52b109d2"_s : QString());
     }
     EXPECT_EQ(server.requests().size(), qsizetype(std::size(cases)));
+
+    // No answer at all: why, in Croatian, and nothing said of the answer before.
+    int closedPort = 0;
+    {
+        test::LoopbackServer gone(test::LoopbackServer::answer(200, ""));
+        closedPort = gone.port();
+    }
+    fis.Fiskalizacija_Cis_Url = u"http://127.0.0.1:"_s + QString::number(closedPort) + u"/f"_s;
+    fillInvoice(fis);
+    EXPECT_FALSE(fis.Fiskalizacija_Cis_RacunZahtjev());
+    EXPECT_TRUE(
+        fis.Fiskalizacija_Cis_HttpWebRequest_StatusText.startsWith(u"Spajanje na servis "_s))
+        << fis.Fiskalizacija_Cis_HttpWebRequest_StatusText.toStdString();
+    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_Status, QString());
+    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText, QString());
 }
 
 TEST(FiskalizacijaTransport, an_http_error_is_an_answer_and_no_answer_clears_the_texts)

@@ -296,8 +296,12 @@ bool SyLibFiskalizacija::sendSigned(const QByteArray &request, const QString &na
     saveCopy(name + u"Odgovor"_s, text);
     const QString answerName = name + u"Odgovor"_s;
     Fiskalizacija_Cis_HttpWebRequest_ResponseText = text;
-    if (!answer)
+    if (!answer) {
+        // Why there is no answer, rather than what an earlier answer said.
+        Fiskalizacija_Cis_HttpWebRequest_Status.clear();
+        Fiskalizacija_Cis_HttpWebRequest_StatusText = answer.failure().userText;
         return false;
+    }
     // An answer is one only when it is XML and its answer element gives a verdict: a JIR or a
     // message of the service, or its errors.
     const FiscalAnswer state =

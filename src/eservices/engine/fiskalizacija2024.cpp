@@ -420,34 +420,49 @@ bool SyLibFiskalizacija::sendSigned2024(const core::Result<QByteArray> &built,
     const core::Result<QByteArray> signedRequest =
         Cis20Signer::Fiskalizacija20PotpisiXmlDokumentCertifikatDatoteka(
             request, Fiskalizacija_Cert_Apl_Filename, Fiskalizacija_Cert_Apl_Filekey);
-    if (!signedRequest)
+    if (!signedRequest) {
+        Fiskalizacija_Cis_HttpWebRequest_StatusText = signedRequest.failure().userText;
         return false;
+    }
     saveCopy(requestName + u"Sign"_s, QString::fromUtf8(signedRequest.value()));
     const core::Result<SoapExchange> exchange =
         PostSoapMessage(Fiskalizacija_Cis_Url, signedRequest.value(), QString(), m_context.http);
-    if (!exchange)
+    if (!exchange) {
+        Fiskalizacija_Cis_HttpWebRequest_StatusText = exchange.failure().userText;
         return false;
+    }
     const SoapExchange &answer = exchange.value();
     m_httpStatus = answer.status;
     QString answerName = requestName;
     answerName.replace(u"Zahtjev"_s, u"Odgovor"_s);
     saveCopy(answerName, answer.body);
     Fiskalizacija_Cis_HttpWebRequest_ResponseText = answer.body;
-    if (answer.status != 200) {
-        Fiskalizacija_Cis_HttpWebRequest_Status = QString::number(answer.status);
-        Fiskalizacija_Cis_HttpWebRequest_StatusText = answer.statusText.trimmed();
-        return false;
-    }
     // Only an answer that says whether the request was taken is one: a proxy's page or a cut
     // answer says nothing of the sort.
     const FiscalAnswer state =
         readFiscalAnswer(answer.body, QString(), answerName, {u"prihvacenZahtjev"_s}, BooleanTexts);
+    // The service's error, when it names one: code and description inside "greska".
+    const QStringList error =
+        state == FiscalAnswer::Readable
+            ? answerTexts2024(answer.body, answerName, {u"sifra"_s, u"opis"_s})
+            : QStringList(2);
+    if (answer.status != 200) {
+        // Only an answer of 200 counts; the reason is said in the service's words or in ours,
+        // never in the server's own words for its status.
+        Fiskalizacija_Cis_HttpWebRequest_Status = QString::number(answer.status);
+        const QString described = error[1].trimmed();
+        Fiskalizacija_Cis_HttpWebRequest_StatusText =
+            !described.isEmpty()
+                ? described
+                : fiscalAnswerProblemText(state == FiscalAnswer::Readable ? FiscalAnswer::NoStatus
+                                                                          : state,
+                                          answer.status);
+        return false;
+    }
     if (state != FiscalAnswer::Readable) {
         Fiskalizacija_Cis_HttpWebRequest_StatusText = fiscalAnswerProblemText(state, answer.status);
         return false;
     }
-    // The service's error, when it names one: code and description inside "greska".
-    const QStringList error = answerTexts2024(answer.body, answerName, {u"sifra"_s, u"opis"_s});
     Fiskalizacija_Cis_HttpWebRequest_Status = error[0].trimmed();
     Fiskalizacija_Cis_HttpWebRequest_StatusText = error[1].trimmed();
     return true;
