@@ -372,6 +372,19 @@ QString alternatingRuns(int runs)
     return rtf + u"}"_s;
 }
 
+// A font table of `fonts` fonts, each then used by one run: a text of many formats alike but
+// for their font.
+QString runsInTheirOwnFonts(int fonts)
+{
+    QString rtf = u"{\\rtf1{\\fonttbl"_s;
+    for (int i = 0; i < fonts; ++i)
+        rtf += u"{\\f%1 Font%1;}"_s.arg(i);
+    rtf += u"}"_s;
+    for (int i = 0; i < fonts; ++i)
+        rtf += u"\\f%1 x"_s.arg(i);
+    return rtf + u"}"_s;
+}
+
 double cpuSeconds()
 {
     timespec now{};
@@ -525,6 +538,31 @@ TEST(RtfReader, format_runs_read_in_time_linear_in_their_number)
         EXPECT_EQ(runs[i].text, i % 2 ? u"y"_s : u"x"_s) << i;
         EXPECT_EQ(runs[i].format.font().bold(), i % 2 == 0) << i;
     }
+}
+
+// Formats that differ in their font alone: as many as the text has runs, each found among the
+// document's formats in constant time, and each font written once into the table.
+TEST(RtfReader, runs_of_as_many_fonts_read_and_write_in_linear_time)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString rtf = runsInTheirOwnFonts(30'000);
+    EXPECT_EXIT(readWithinBounds(rtf), testing::ExitedWithCode(0), "");
+
+    QTextDocument document;
+    ASSERT_TRUE(RtfReader::read(rtf, &document));
+    const std::vector<TextRun> runs = runsOf(document);
+    ASSERT_EQ(runs.size(), 30'000u);
+    for (size_t i : {size_t(0), size_t(17'000), size_t(29'999)})
+        EXPECT_EQ(runs[i].format.fontFamilies().toStringList(), QStringList{u"Font%1"_s.arg(i)})
+            << i;
+    const double start = cpuSeconds();
+    const QString written = RtfWriter::write(document);
+    EXPECT_LT(cpuSeconds() - start, 1.0);
+    EXPECT_EQ(written.count(u"Font29999;"_s), 1);
+    QTextDocument again;
+    ASSERT_TRUE(RtfReader::read(written, &again));
+    EXPECT_EQ(runsOf(again).back().format.fontFamilies().toStringList(),
+              QStringList{u"Font29999"_s});
 }
 
 // "Čakovec" bold at 14 points, a tab and a PNG picture of 40 x 20 shown at 30 x 15.

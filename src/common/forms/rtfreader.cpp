@@ -649,8 +649,10 @@ private:
         const CharState &s = m_groups.back().chars;
         QTextCharFormat format;
         const auto font = m_fonts.constFind(s.font >= 0 ? s.font : m_defaultFont);
-        if (font != m_fonts.cend() && !font->name.isEmpty())
+        if (font != m_fonts.cend() && !font->name.isEmpty()) {
             format.setFontFamilies(QStringList{font->name});
+            format.setProperty(RtfFontNameProperty, font->name);
+        }
         format.setFontPointSize(s.halfPoints / 2.0);
         format.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
         format.setFontItalic(s.italic);

@@ -13,6 +13,11 @@ namespace zorvu::common {
 // text edited elsewhere keeps the picture. A group that is not plain ASCII (raw \bin bytes) is
 // not kept: its empty box is written as a picture of its own.
 inline constexpr int RtfPictureSourceProperty = QTextFormat::UserProperty + 0x52;
+// The character property that holds a run's font name once more, as text: a document finds
+// its formats by a hash that counts a list of font names by its type alone, so that without
+// it formats that differ in their font alone are told apart one by one, and a text of many
+// fonts reads in time that grows with their square.
+inline constexpr int RtfFontNameProperty = QTextFormat::UserProperty + 0x53;
 
 // Reads the subset of RTF that the program's stored texts use into a QTextDocument: the code
 // page (\ansicpgN, 1250 when none is given, or a font's \fcharsetN) of \'hh, \uN with \ucN,
@@ -23,10 +28,10 @@ inline constexpr int RtfPictureSourceProperty = QTextFormat::UserProperty + 0x52
 // pictures of a text take at most RtfPictureBudget drawn (an empty box counted as it is shown);
 // a picture beyond that, or one without bytes, keeps its place, and its group for the writer,
 // but shows nothing. {\* ...} groups, other destinations and unknown words are passed over.
-// Reading takes time linear in the text's length, however many runs a paragraph has. A
-// damaged text reads as far as it goes: a group left open ends with the text, a picture is
-// laid out no larger than 22 inches a side, and groups nested more than a thousand deep are
-// read as the thousandth.
+// Reading takes time linear in the text's length, however many runs a paragraph has and
+// however many fonts they use. A damaged text reads as far as it goes: a group left open ends
+// with the text, a picture is laid out no larger than 22 inches a side, and groups nested more
+// than a thousand deep are read as the thousandth.
 class RtfReader
 {
 public:

@@ -39,7 +39,7 @@ public:
         : m_document(document)
         , m_default(document.defaultFont())
     {
-        m_fonts.append(m_default.family());
+        fontIndex(m_default.family());
     }
 
     QString write()
@@ -286,17 +286,26 @@ private:
         }
     }
 
-    // The place of `value` in a table of the header, added at its end the first time.
-    template <typename T> static int tableIndex(QList<T> &table, const T &value)
+    // The place of `value` in a table of the header, added at its end the first time; found
+    // through `places`, so that a text of many fonts or colours takes no longer per entry.
+    template <typename T>
+    static int tableIndex(QList<T> &table, QHash<T, int> &places, const T &value)
     {
-        if (!table.contains(value))
-            table.append(value);
-        return int(table.indexOf(value));
+        const auto found = places.constFind(value);
+        if (found != places.cend())
+            return *found;
+        const int place = int(table.size());
+        places.insert(value, place);
+        table.append(value);
+        return place;
     }
 
-    int fontIndex(const QString &family) { return tableIndex(m_fonts, family); }
+    int fontIndex(const QString &family) { return tableIndex(m_fonts, m_fontPlaces, family); }
     // Entry 0 of the colour table is the automatic colour.
-    int colourIndex(const QColor &colour) { return tableIndex(m_colours, colour.rgb()) + 1; }
+    int colourIndex(const QColor &colour)
+    {
+        return tableIndex(m_colours, m_colourPlaces, colour.rgb()) + 1;
+    }
 
     static QString escaped(const QString &text)
     {
@@ -360,7 +369,9 @@ private:
     const QTextDocument &m_document;
     QFont m_default;
     QStringList m_fonts;
+    QHash<QString, int> m_fontPlaces; // tableIndex()
     QList<QRgb> m_colours;
+    QHash<QRgb, int> m_colourPlaces;
     QString m_body;
     QHash<int, QString> m_wordsOfFormat; // fragmentWords()
     int m_paragraphs = 0;
