@@ -676,18 +676,86 @@ TEST_P(BackupRestoreTest, a_server_backup_restores_into_a_fresh_catalog_that_tak
     EXPECT_EQ(prompts(), QStringList{NotADumpSourceText});
     EXPECT_EQ(catalogs(u"acme\\_copy\\_new\\_%"_s), QStringList());
 
-    // One that only begins like a dump: the tool's own words, nothing left behind.
+    // One that only begins like a dump: the tool cannot read it, nothing is made.
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("PGDMP nije kopija\n");
     text.close();
     restore(u"acme_copy"_s, text.fileName());
-    ASSERT_EQ(prompts().size(), 1);
-    EXPECT_FALSE(prompts().constFirst().isEmpty());
-    // Shown without a title of its own, as the tool's words always were.
-    EXPECT_EQ(services().messages().shown.back().title, core::executableName());
+    EXPECT_EQ(prompts(), QStringList{NotADumpSourceText});
     EXPECT_EQ(catalogs(u"acme\\_copy\\_new\\_%"_s), QStringList());
     EXPECT_EQ(company().DatabaseInitCatalog, u"acme_copy"_s);
     EXPECT_EQ(count(company(), u"BCKT"_s), 2);
+}
+
+// On the server too the source is read before anything is made: a dump of a database that is
+// no company's (the image database's, out of the program's own archive) is refused, and one of
+// another company is asked about, No the default.
+TEST_P(BackupRestoreTest, the_server_restore_reads_its_dump_before_anything_is_made)
+{
+    if (!server())
+        GTEST_SKIP() << "the server's dumps";
+    const auto dumpOf = [&](const QString &suffix, const QStringList &statements) {
+        const QString catalog = derived(suffix);
+        exec(admin(), u"CREATE DATABASE "_s + catalog);
+        const std::unique_ptr<core::SyLibClsDataBase> made = serverObject(catalog);
+        EXPECT_TRUE(made->Connection_Open());
+        for (const QString &statement : statements)
+            exec(*made, statement);
+        const QString file = home() + u'/' + catalog + u".BAK"_s;
+        EXPECT_TRUE(
+            runServerTool(u"pg_dump"_s, *made,
+                          {u"--format=custom"_s, u"--file="_s + file, u"--dbname="_s + catalog})
+                .ok());
+        made->Connection_Close();
+        return file;
+    };
+    const QString image = dumpOf(u"_dimg"_s, {u"CREATE TABLE DIMG (DIMG_SIF VARCHAR(40))"_s});
+    const QString other = dumpOf(
+        u"_druga"_s, {u"CREATE TABLE SUSR (SUSR_LOG VARCHAR(20))"_s,
+                      u"CREATE TABLE SCFG (SCFG_SIFRA VARCHAR(20), SCFG_VALUE VARCHAR(250))"_s,
+                      u"CREATE TABLE DCFG (DCFG_SIF VARCHAR(10), DCFG_FIRMA_NAZ VARCHAR(80), "
+                      u"DCFG_FIRMA_OIB VARCHAR(40))"_s,
+                      u"INSERT INTO DCFG VALUES ('1', E'Druga\\tfirma d.o.o.', '98765432106')"_s});
+    const QString question = otherCompanyQuestion({u"Druga\tfirma d.o.o."_s, u"98765432106"_s},
+                                                  {u"Abc d.o.o."_s, u"12345678903"_s});
+    const QString target = derived(u"_cp"_s);
+    const QString made = QString(target).replace(u'_', u"\\_"_s) + u"%"_s;
+    const QString original = company().DatabaseInitCatalog;
+    const struct
+    {
+        QString source;
+        std::vector<int> answers;
+        QStringList prompts;
+        bool restored;
+    } cases[] = {
+        {image, {}, {NotACompanySourceText}, false},
+        {other, {}, {question}, false},
+        {other, {core::ResultYes}, {question}, true},
+    };
+    for (const auto &c : cases) {
+        services().messages().shown.clear();
+        for (const int answer : c.answers)
+            services().messages().answers.push_back(answer);
+        const ModalDriver dialog(u"sy_dbret"_s, [&](QWidget *w) {
+            typeInto(w, u"tdbt_old_file"_s, c.source);
+            typeInto(w, u"tdbt_new_file"_s, target);
+            click(w, u"cmdb_start"_s);
+            closeIfOpen(w);
+        });
+        trigger(u"mnuFirma_Baza_Restore"_s);
+        EXPECT_TRUE(dialog.done());
+        EXPECT_EQ(prompts(), c.prompts);
+        EXPECT_TRUE(services().messages().answers.empty());
+        if (!c.restored) {
+            EXPECT_EQ(catalogs(made), QStringList());
+            EXPECT_EQ(company().DatabaseInitCatalog, original);
+            EXPECT_EQ(count(company(), u"BCKT"_s), 2);
+        }
+    }
+    EXPECT_EQ(catalogs(made), QStringList{target});
+    EXPECT_EQ(company().DatabaseInitCatalog, target);
+    ASSERT_TRUE(company().isOpen());
+    EXPECT_EQ(companyIdentity(company().Connection()).oib, u"98765432106"_s);
 }
 
 TEST_P(BackupRestoreTest, the_file_restore_keeps_others_out_and_puts_a_checked_copy_in_place)

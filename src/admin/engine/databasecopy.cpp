@@ -588,15 +588,29 @@ QString serverToolPath(const QString &tool)
     return QString();
 }
 
-core::Status runServerTool(const QString &tool, const core::SyLibClsDataBase &db,
-                           const QStringList &arguments)
+namespace {
+
+// How a run of a server client program went: its status, whether the program ended by itself
+// (it was found and started), and what it wrote to its standard output when that is kept.
+struct ServerToolRun
 {
+    core::Status status;
+    bool ended = false;
+    QByteArray output;
+};
+
+ServerToolRun runServerToolKeeping(const QString &tool, const core::SyLibClsDataBase &db,
+                                   const QStringList &arguments, bool keepOutput)
+{
+    ServerToolRun run;
     const QString program = serverToolPath(tool);
-    if (program.isEmpty())
-        return core::Failure{u"Program "_s + tool +
-                                 u" nije pronađen. Instalirajte klijentske "
-                                 "programe PostgreSQL servera."_s,
-                             tool + u": not found"_s};
+    if (program.isEmpty()) {
+        run.status = core::Failure{u"Program "_s + tool +
+                                       u" nije pronađen. Instalirajte klijentske "
+                                       "programe PostgreSQL servera."_s,
+                                   tool + u": not found"_s};
+        return run;
+    }
     const core::ServerAddress address = core::serverAddress(db.DatabaseDataSource);
     QStringList all{u"--host="_s + address.host};
     if (address.port > 0)
@@ -624,25 +638,127 @@ core::Status runServerTool(const QString &tool, const core::SyLibClsDataBase &db
     process.setProgram(program);
     process.setArguments(all);
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    if (!keepOutput)
+        process.setStandardOutputFile(QProcess::nullDevice());
     // Nothing to read: a tool never waits for input that will not come.
     process.setStandardInputFile(QProcess::nullDevice());
     process.start();
     const QString shown = program + u' ' + all.join(u' ');
-    if (!process.waitForStarted())
-        return core::Failure{u"Program "_s + tool + u" nije moguće pokrenuti!"_s,
-                             shown + u": "_s + process.errorString()};
+    if (!process.waitForStarted()) {
+        run.status = core::Failure{u"Program "_s + tool + u" nije moguće pokrenuti!"_s,
+                                   shown + u": "_s + process.errorString()};
+        return run;
+    }
     while (!process.waitForFinished(100))
         if (process.state() == QProcess::NotRunning)
             break;
         else
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    run.ended = true;
+    if (keepOutput)
+        run.output = process.readAllStandardOutput();
     const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return core::Failure{
+        run.status = core::Failure{
             said.isEmpty() ? u"Program "_s + tool + u" nije uspješno završio!"_s : said,
             shown + u": exit "_s + QString::number(process.exitCode()) + u"\r\n"_s + said,
             process.exitCode()};
-    return {};
+    return run;
+}
+
+// One field of a row of COPY's text form: "\N" is null (empty here), a backslash escapes the
+// character after it.
+QString copyTextField(const QByteArray &field)
+{
+    if (field == "\\N")
+        return QString();
+    QByteArray text;
+    text.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        char c = field.at(i);
+        if (c == '\\' && i + 1 < field.size()) {
+            c = field.at(++i);
+            c = c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+        }
+        text += c;
+    }
+    return QString::fromUtf8(text);
+}
+
+// The company the first row of a settings table names, as pg_restore writes the table's rows
+// out ("COPY <table> (<columns>) FROM stdin;", then a row a line, fields parted by tabs).
+CompanyIdentity companyOfCopyRows(const QByteArray &script)
+{
+    CompanyIdentity identity;
+    static const QRegularExpression copy(u"^COPY \\S+ \\(([^)]*)\\) FROM stdin;$"_s);
+    const QList<QByteArray> lines = script.split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QRegularExpressionMatch m = copy.match(QString::fromUtf8(lines.at(i)));
+        if (!m.hasMatch())
+            continue;
+        QStringList columns = m.captured(1).split(u", "_s);
+        for (QString &column : columns)
+            column = column.remove(u'"').toUpper();
+        const QByteArray &row = lines.at(i + 1);
+        if (row == "\\.")
+            break;
+        const QList<QByteArray> fields = row.split('\t');
+        const auto field = [&](const QString &name) {
+            const qsizetype at = columns.indexOf(name);
+            return at >= 0 && at < fields.size() ? copyTextField(fields.at(at)).trimmed()
+                                                 : QString();
+        };
+        identity.name = field(u"DCFG_FIRMA_NAZ"_s);
+        identity.oib = field(u"DCFG_FIRMA_OIB"_s);
+        break;
+    }
+    return identity;
+}
+
+} // namespace
+
+core::Status runServerTool(const QString &tool, const core::SyLibClsDataBase &db,
+                           const QStringList &arguments)
+{
+    return runServerToolKeeping(tool, db, arguments, false).status;
+}
+
+core::Result<DatabaseFileContents> readServerDump(const QString &dump,
+                                                  const core::SyLibClsDataBase &db)
+{
+    // Given with its whole path, a dump whose name begins with "-" stays a file name.
+    const QString path = QFileInfo(dump).absoluteFilePath();
+    const auto failed = [](const ServerToolRun &run) -> core::Failure {
+        if (run.ended)
+            return fileFailure(run.status.failure().detail);
+        return run.status.failure();
+    };
+    // The list of what the dump holds is read from its head alone.
+    const ServerToolRun listed =
+        runServerToolKeeping(u"pg_restore"_s, db, {u"--list"_s, path}, true);
+    if (!listed.status)
+        return failed(listed);
+    DatabaseFileContents contents;
+    QString settingsTable;
+    static const QRegularExpression table(u"^\\d+; \\d+ \\d+ TABLE \\S+ (\\S+)(?: |$)"_s,
+                                          QRegularExpression::MultilineOption);
+    for (QRegularExpressionMatchIterator it = table.globalMatch(QString::fromUtf8(listed.output));
+         it.hasNext();) {
+        const QString name = it.next().captured(1);
+        const QString plain = QString(name).remove(u'"').toUpper();
+        contents.tables << plain;
+        if (plain == u"DCFG"_s)
+            settingsTable = QString(name).remove(u'"');
+    }
+    if (settingsTable.isEmpty())
+        return contents;
+    const ServerToolRun rows = runServerToolKeeping(
+        u"pg_restore"_s, db, {u"--data-only"_s, u"--table="_s + settingsTable, u"--file=-"_s, path},
+        true);
+    if (!rows.status)
+        return failed(rows);
+    contents.company = companyOfCopyRows(rows.output);
+    return contents;
 }
 
 } // namespace zorvu::admin

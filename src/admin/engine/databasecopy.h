@@ -184,5 +184,11 @@ void setServerToolFolder(const QString &folder);
 // its detail the program and its messages.
 [[nodiscard]] core::Status runServerTool(const QString &tool, const core::SyLibClsDataBase &db,
                                          const QStringList &arguments);
+// What a dump of pg_dump in its own format holds, read without restoring it: pg_restore lists
+// its contents (from the dump's head) and writes out the rows of its settings table DCFG. Its
+// tables' names in upper case, and the company it names. A file the tool cannot read fails with
+// an empty text and the tool's words as detail; a tool that cannot be run, as runServerTool.
+[[nodiscard]] core::Result<DatabaseFileContents> readServerDump(const QString &dump,
+                                                                const core::SyLibClsDataBase &db);
 
 } // namespace zorvu::admin

@@ -70,21 +70,31 @@ bool startAcceptable(const QString &source, const QString &target)
     return true;
 }
 
-// Why the source `source` is not restored on the engine asked for, read in place; nothing
-// when it may be.
-std::optional<QString> sourceRefusal(const QString &source, bool server)
+// What the source holds, read in place: a file database's tables, or a dump's by the server's
+// tool.
+core::Result<DatabaseFileContents> sourceContents(const QString &source,
+                                                  const core::SyLibClsDataBase &db)
 {
+    return db.isServerEngine() ? readServerDump(source, db) : readDatabaseFile(source);
+}
+
+// Why the source `source` is not restored on the engine of `db`, read in place; nothing when
+// it may be.
+std::optional<QString> sourceRefusal(const QString &source, const core::SyLibClsDataBase &db)
+{
+    const bool server = db.isServerEngine();
     const FileKind kind = fileKind(source);
     if (kind == FileKind::Archive)
         return ArchiveSourceText;
-    if (server)
-        return kind == FileKind::ServerDump ? std::nullopt
-                                            : std::optional<QString>(NotADumpSourceText);
-    if (kind != FileKind::Database)
-        return NotADatabaseSourceText;
-    const core::Result<DatabaseFileContents> contents = readDatabaseFile(source);
-    if (!contents)
-        return NotADatabaseSourceText;
+    if (kind != (server ? FileKind::ServerDump : FileKind::Database))
+        return server ? NotADumpSourceText : NotADatabaseSourceText;
+    const core::Result<DatabaseFileContents> contents = sourceContents(source, db);
+    if (!contents) {
+        // A server tool that cannot be run says so; a file it cannot read is no dump.
+        if (!contents.failure().userText.isEmpty())
+            return contents.failure().userText;
+        return server ? NotADumpSourceText : NotADatabaseSourceText;
+    }
     for (const QString &table : {u"SUSR"_s, u"SCFG"_s, u"DCFG"_s})
         if (!contents.value().tables.contains(table))
             return NotACompanySourceText;
@@ -95,14 +105,14 @@ std::optional<QString> sourceRefusal(const QString &source, bool server)
 // the company with another one.
 bool sourceOfThisCompanyOrConfirmed(const QString &source, core::SyLibClsDataBase &db)
 {
-    const core::Result<DatabaseFileContents> contents = readDatabaseFile(source);
+    const core::Result<DatabaseFileContents> contents = sourceContents(source, db);
     const CompanyIdentity theirs = contents ? contents.value().company : CompanyIdentity();
     CompanyIdentity ours;
     if (db.isOpen()) {
         ours = companyIdentity(db.Connection());
-    } else if (const core::Result<DatabaseFileContents> open =
-                   readDatabaseFile(db.databaseFilePath())) {
-        ours = open.value().company;
+    } else if (!db.isServerEngine()) {
+        if (const core::Result<DatabaseFileContents> open = readDatabaseFile(db.databaseFilePath()))
+            ours = open.value().company;
     }
     if (sameCompany(theirs, ours))
         return true;
@@ -241,7 +251,7 @@ core::Validation validateRestoreStart(const QString &source, const QString &targ
     } else if (!core::isValidCatalogName(target.trimmed())) {
         return core::FieldProblem{u"tdbt_new_file"_s, company::catalogNameRefusal()};
     }
-    if (const std::optional<QString> refused = sourceRefusal(source, db.isServerEngine()))
+    if (const std::optional<QString> refused = sourceRefusal(source, db))
         return core::FieldProblem{sourceField, *refused};
     return std::nullopt;
 }
@@ -321,6 +331,8 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
         return RestoreEnd::Stopped;
     const QString typed = target.trimmed();
     core::SyLibClsDataBase &db = *core::app().CompanyDatabase;
+    if (!sourceOfThisCompanyOrConfirmed(source, db))
+        return RestoreEnd::Stopped;
     const QString name = typed.toLower();
     const QString former = db.DatabaseInitCatalog;
     const QString stamp = now.toString(u"yyyyMMddhhmmss"_s);

@@ -62,13 +62,13 @@ QString safetyCopyPath(const core::SyLibClsDataBase &db);
 // postoji datoteka baze!"); on the server engine the target catalog `target` is a valid name,
 // none the server keeps for itself (at the target input `tdbt_new_file`). Then the source, read
 // in place (its first bytes, on the file engine its list of tables), at the source input: no
-// archive (ArchiveSourceText); on the file engine a database (NotADatabaseSourceText) with the
-// company's own tables SUSR, SCFG and DCFG (NotACompanySourceText); on the server engine a
-// dump (NotADumpSourceText).
+// archive (ArchiveSourceText); a database on the file engine (NotADatabaseSourceText), a dump
+// that pg_restore reads on the server engine (NotADumpSourceText); with the company's own
+// tables SUSR, SCFG and DCFG (NotACompanySourceText).
 core::Validation validateRestoreStart(const QString &source, const QString &target);
 
 // The question before a source of another company (its name or OIB in DCFG differs from the
-// open company's) replaces the open one: both named, No the default.
+// open company's) replaces the open one, on either engine: both named, No the default.
 QString otherCompanyQuestion(const CompanyIdentity &source, const CompanyIdentity &open);
 
 // The file engine's restore of `source` over the company file: what validateRestoreStart
@@ -85,7 +85,8 @@ RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &pro
 
 // The server engine's restore of the dump `source` into the catalog `target` (what
 // validateRestoreStart refuses is said and nothing runs, and so is a target the server holds
-// as a template or closed to connections): the fresh catalogs interrupted restores left for
+// as a template or closed to connections; a dump of another company is asked about first, as
+// on the file engine): the fresh catalogs interrupted restores left for
 // the target or the company's catalog dropped, pg_restore into a fresh catalog
 // <target>_new_<yyyyMMddhhmmss> (at `now`) in one transaction; then, with no other session on
 // the target, in one transaction an existing target is renamed <target>_bak_<yyyyMMddhhmmss>
