@@ -413,11 +413,11 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
     }
     const QString kept = catalogWith(name, u"_bak_"_s + stamp);
     if (const core::Result<int> restoring = sessionsLeft(admin, fresh); !restoring)
-        return fail(restoring.failure().detail, restoring.failure().detail);
+        return fail(restoring.failure().userText, restoring.failure().detail);
     if (replacing) {
         const core::Result<int> others = sessionsLeft(admin, name);
         if (!others)
-            return fail(others.failure().detail, others.failure().detail);
+            return fail(others.failure().userText, others.failure().detail);
         if (others.value() > 0)
             return fail(DatabaseHeldOpenText, QString());
     }
