@@ -666,8 +666,8 @@ ServerToolRun runServerToolKeeping(const QString &tool, const core::SyLibClsData
     return run;
 }
 
-// One field of a row of COPY's text form: "\N" is null (empty here), a backslash escapes the
-// character after it.
+// One field of a row of COPY's text form: "\N" is null (empty here); a backslash before t, n,
+// r, b, f or v is that control character, before any other character that character.
 QString copyTextField(const QByteArray &field)
 {
     if (field == "\\N")
@@ -678,7 +678,13 @@ QString copyTextField(const QByteArray &field)
         char c = field.at(i);
         if (c == '\\' && i + 1 < field.size()) {
             c = field.at(++i);
-            c = c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+            for (const auto &[word, control] :
+                 {std::pair{'t', '\t'}, std::pair{'n', '\n'}, std::pair{'r', '\r'},
+                  std::pair{'b', '\b'}, std::pair{'f', '\f'}, std::pair{'v', '\v'}})
+                if (c == word) {
+                    c = control;
+                    break;
+                }
         }
         text += c;
     }
