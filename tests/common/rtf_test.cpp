@@ -385,6 +385,14 @@ QString runsInTheirOwnFonts(int fonts)
     return rtf + u"}"_s;
 }
 
+// The sanitizers make each instruction several times slower and each allocation larger: the
+// plain build's bounds, scaled.
+#ifdef __SANITIZE_ADDRESS__
+constexpr double BoundScale = 6;
+#else
+constexpr double BoundScale = 1;
+#endif
+
 double cpuSeconds()
 {
     timespec now{};
@@ -405,7 +413,7 @@ double cpuSeconds()
     }
     const double seconds = cpuSeconds() - start;
     const long grownKb = peakMemoryKb() - before;
-    if (seconds < 1.0 && grownKb < 100'000)
+    if (seconds < 1.0 * BoundScale && grownKb < long(100'000 * BoundScale))
         std::_Exit(0);
     std::fprintf(stderr, "%.2f s, %ld KB\n", seconds, grownKb);
     std::_Exit(1);
@@ -527,7 +535,7 @@ TEST(RtfReader, format_runs_read_in_time_linear_in_their_number)
     const QString large = alternatingRuns(100'000);
     const double small = fastest(alternatingRuns(10'000));
     const double seconds = fastest(large);
-    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(seconds, 1.0 * BoundScale);
     EXPECT_LT(seconds, 30 * small + 0.05) << small << " s for a tenth";
 
     QTextDocument document;
@@ -557,7 +565,7 @@ TEST(RtfReader, runs_of_as_many_fonts_read_and_write_in_linear_time)
             << i;
     const double start = cpuSeconds();
     const QString written = RtfWriter::write(document);
-    EXPECT_LT(cpuSeconds() - start, 1.0);
+    EXPECT_LT(cpuSeconds() - start, 1.0 * BoundScale);
     EXPECT_EQ(written.count(u"Font29999;"_s), 1);
     QTextDocument again;
     ASSERT_TRUE(RtfReader::read(written, &again));
