@@ -652,6 +652,9 @@ TEST(EFiskalizacija2024, a_request_goes_out_valid_without_its_null_optional_elem
          u"Element »ERacun/Izdavatelj/oibOperatera«: vrijednost »6943515153« nije ispravna"},
         {Kind2024::ERacun, u"POZ_JEDINICAMJERE", u"kom", nullptr,
          u"Element »ERacun/StavkaERacuna/jedinicaMjere«"},
+        {Kind2024::ERacun, u"POZ_IDENTIFIKATORKLASIFIKACIJE", u"10.83.11.999", nullptr,
+         u"Element »ERacun/StavkaERacuna/ArtiklIdentifikatorKlasifikacija/"
+         u"identifikatorKlasifikacije«: »10.83.11.999« je predugo (najviše 10 znakova)"},
         {Kind2024::Isporuka, u"ZAG_PRETHODNIERACUN_BROJDOKUMENTA", nullptr, u"Racun/PrethodniRacun",
          nullptr},
         {Kind2024::Isporuka, u"PDV_RAZLOGOSLOBODENJA", nullptr,

@@ -163,9 +163,12 @@ core::Status checkFiscalRequest(const QByteArray &request, const QString &schema
         details << problem.pathText() + u": "_s + problem.reason;
         nameWhatTheSignatureFollows(problem);
         // The checker's own English text goes to the detail only: the user reads Croatian.
-        const QString expected = expectedInstead(problem);
-        problem.reason.clear();
-        lines << common::sy_util::describeXmlProblem(problem, fiscalElementName) + expected;
+        // The description still reads a length's limit out of it, then adds it in brackets.
+        QString line = common::sy_util::describeXmlProblem(problem, fiscalElementName);
+        if (const QString english = u" ["_s + problem.reason + u']';
+            !problem.reason.isEmpty() && line.endsWith(english))
+            line.chop(english.size());
+        lines << line + expectedInstead(problem);
     }
     return core::Failure{lines.join(u'\n'), u"request not valid: "_s + details.join(u"; "_s)};
 }
