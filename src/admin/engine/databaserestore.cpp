@@ -132,9 +132,8 @@ bool swapInFile(const QString &source, const QString &file, const QString &safet
         log(detail, u"RestoreFileDatabase"_s);
         return false;
     };
+    // The safety copy's partials are beside the company file too (safetyCopyPath).
     removeLeftovers(QFileInfo(file).absolutePath(), {u"restore"_s, u"part"_s}, false);
-    if (QFileInfo(safetyCopy).absolutePath() != QFileInfo(file).absolutePath())
-        removeLeftovers(QFileInfo(safetyCopy).absolutePath(), {u"part"_s}, false);
 
     progress(u"Kopiranje baze podataka u toku..."_s);
     core::Result<PartialFile> copy = PartialFile::create(file, u"restore"_s);
