@@ -220,6 +220,15 @@ core::Result<bool> serverKeepsCatalog(core::SyLibClsDataBase &admin, const QStri
 void dropSpareCatalogs(core::SyLibClsDataBase &admin, const QStringList &names,
                        const QString &procedure)
 {
+    QStringList stems;
+    for (const QString &name : names)
+        if (!name.isEmpty())
+            stems << QRegularExpression::escape(
+                catalogWith(name, u"_new_00000000000000"_s).chopped(14));
+    if (stems.isEmpty())
+        return;
+    const QRegularExpression spare(
+        QRegularExpression::anchoredPattern(u"(?:"_s + stems.join(u'|') + u")[0-9]{14}"_s));
     QStringList spares;
     {
         core::SqlStatement list(admin);
@@ -229,14 +238,8 @@ void dropSpareCatalogs(core::SyLibClsDataBase &admin, const QStringList &names,
         }
         while (list.next()) {
             const QString catalog = list.value(0).toString();
-            for (const QString &name : names) {
-                const QString stem = catalogWith(name, u"_new_00000000000000"_s).chopped(14);
-                const QRegularExpression spare(QRegularExpression::anchoredPattern(
-                    QRegularExpression::escape(stem) + u"[0-9]{14}"_s));
-                if (!name.isEmpty() && spare.match(catalog).hasMatch() &&
-                    core::isValidCatalogName(catalog) && !spares.contains(catalog))
-                    spares << catalog;
-            }
+            if (spare.match(catalog).hasMatch() && core::isValidCatalogName(catalog))
+                spares << catalog;
         }
     }
     for (const QString &catalog : std::as_const(spares)) {
