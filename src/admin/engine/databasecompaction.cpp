@@ -10,7 +10,6 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclserrorhandler.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -36,17 +35,12 @@ QString baseNameOf(const QString &fileName)
     return point < 0 ? fileName : fileName.left(point);
 }
 
-// Removes what an interrupted compaction (or restore) left: partial safety copies, and the
-// compacted file with SQLite's and the lock's files beside it. Under the exclusive company lock
-// no other compaction or restore of the company is under way.
+// Removes what an interrupted compaction (or restore) left: partial safety copies, cleared as
+// the restore clears them, and the compacted file with SQLite's and the lock's files beside it.
+// Under the exclusive company lock no other compaction or restore of the company is under way.
 bool removeInterruptedCompaction(const QString &target, const QString &safetyCopy)
 {
-    const QFileInfo copy(safetyCopy);
-    const QDir folder = copy.absoluteDir();
-    const QString partials = copy.fileName() + u".part-*"_s;
-    for (const QString &name : folder.entryList({partials}, QDir::Files | QDir::Hidden |
-                                                                QDir::System | QDir::CaseSensitive))
-        QFile::remove(folder.filePath(name));
+    removeLeftovers(QFileInfo(safetyCopy).absolutePath(), {u"part"_s}, false);
     for (const QString &side : {u""_s, u"-wal"_s, u"-shm"_s, u"-journal"_s, u".lock"_s})
         QFile::remove(target + side);
     return !QFileInfo::exists(target) && !QFileInfo(target).isSymLink();

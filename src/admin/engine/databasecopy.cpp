@@ -251,11 +251,12 @@ WorkFolder::~WorkFolder()
 void removeLeftovers(const QString &folder, const QStringList &tags, bool workFolders)
 {
     // `<name>.<tag>-<random>`, libzip's temporary file beside such a partial
-    // (`<partial>.XXXXXX`, in newer versions with ".part" after it), and SQLite's journal and
-    // log files of one (a copy killed while SQLite wrote or read it).
+    // (`<partial>.XXXXXX`, in newer versions with ".part" after it), SQLite's journal and log
+    // files of one (a copy killed while SQLite wrote or read it), and the lock file of a
+    // connection to one (a year file killed while it was written).
     const QRegularExpression partial(QRegularExpression::anchoredPattern(
         u"(.+\\.(?:"_s + tags.join(u'|') +
-        u")-[0-9a-z]+)(?:\\.[0-9A-Za-z]{6}(?:\\.part)?|-journal|-wal|-shm)?"_s));
+        u")-[0-9a-z]+)(?:\\.[0-9A-Za-z]{6}(?:\\.part)?|-journal|-wal|-shm|\\.lock)?"_s));
     const QRegularExpression work(
         QRegularExpression::anchoredPattern(u"\\.zorvu-backup-[0-9A-Za-z]{6}"_s));
     const QDir dir(folder);

@@ -75,8 +75,9 @@ private:
 };
 
 // Clears in `folder` what interrupted runs left: the partial files of the given tags (with
-// what libzip and SQLite wrote beside one) and, with `workFolders`, the backup's hidden work
-// folders; whatever a running backup or restore still holds stays. Nothing else is touched.
+// what libzip, SQLite and a connection's lock file put beside one) and, with `workFolders`, the
+// backup's hidden work folders; whatever a running run still holds stays. Nothing else is
+// touched.
 void removeLeftovers(const QString &folder, const QStringList &tags, bool workFolders);
 
 // The points of a backup or a restore at which the step hook is called, in their order, with

@@ -60,16 +60,6 @@ void log(const QString &detail, const QString &procedure)
                                   false);
 }
 
-// Says what validateRestoreStart refuses; false when it refused.
-bool startAcceptable(const QString &source, const QString &target)
-{
-    if (const core::Validation problem = validateRestoreStart(source, target)) {
-        say(problem->message, problem->style);
-        return false;
-    }
-    return true;
-}
-
 // What the source holds, read in place: a file database's tables, or a dump's by the server's
 // tool.
 core::Result<DatabaseFileContents> sourceContents(const QString &source,
@@ -79,8 +69,9 @@ core::Result<DatabaseFileContents> sourceContents(const QString &source,
 }
 
 // Why the source `source` is not restored on the engine of `db`, read in place; nothing when
-// it may be.
-std::optional<QString> sourceRefusal(const QString &source, const core::SyLibClsDataBase &db)
+// it may be, and then the company it names in *named when asked for.
+std::optional<QString> sourceRefusal(const QString &source, const core::SyLibClsDataBase &db,
+                                     CompanyIdentity *named)
 {
     const bool server = db.isServerEngine();
     const FileKind kind = fileKind(source);
@@ -98,15 +89,46 @@ std::optional<QString> sourceRefusal(const QString &source, const core::SyLibCls
     for (const QString &table : {u"SUSR"_s, u"SCFG"_s, u"DCFG"_s})
         if (!contents.value().tables.contains(table))
             return NotACompanySourceText;
+    if (named)
+        *named = contents.value().company;
     return std::nullopt;
 }
 
-// Whether the source may go on: it names the open company, or the user said Yes to replacing
-// the company with another one.
-bool sourceOfThisCompanyOrConfirmed(const QString &source, core::SyLibClsDataBase &db)
+// validateRestoreStart, with the company an accepted source names in *named when asked for.
+core::Validation startProblem(const QString &source, const QString &target, CompanyIdentity *named)
 {
-    const core::Result<DatabaseFileContents> contents = sourceContents(source, db);
-    const CompanyIdentity theirs = contents ? contents.value().company : CompanyIdentity();
+    const QString sourceField = u"tdbt_old_file"_s;
+    if (source.trimmed().isEmpty())
+        return core::FieldProblem{sourceField, u"Putanja izvorne datoteke nije definirana!"_s};
+    if (!QFileInfo(source).isFile())
+        return core::FieldProblem{sourceField, u"Izvorna datoteka ne postoji!"_s};
+    const core::SyLibClsDataBase &db = *core::app().CompanyDatabase;
+    if (!db.isServerEngine()) {
+        if (!QFileInfo::exists(db.databaseFilePath()))
+            return core::FieldProblem{.message = u"Ne postoji datoteka baze!"_s};
+    } else if (!core::isValidCatalogName(target.trimmed())) {
+        return core::FieldProblem{u"tdbt_new_file"_s, company::catalogNameRefusal()};
+    }
+    if (const std::optional<QString> refused = sourceRefusal(source, db, named))
+        return core::FieldProblem{sourceField, *refused};
+    return std::nullopt;
+}
+
+// Says what validateRestoreStart refuses; false when it refused. An accepted source was read
+// once, here: the company it names goes to *named.
+bool startAcceptable(const QString &source, const QString &target, CompanyIdentity *named)
+{
+    if (const core::Validation problem = startProblem(source, target, named)) {
+        say(problem->message, problem->style);
+        return false;
+    }
+    return true;
+}
+
+// Whether the source naming the company `theirs` may go on: it names the open company, or the
+// user said Yes to replacing the company with another one.
+bool sourceOfThisCompanyOrConfirmed(const CompanyIdentity &theirs, core::SyLibClsDataBase &db)
+{
     CompanyIdentity ours;
     if (db.isOpen()) {
         ours = companyIdentity(db.Connection());
@@ -132,9 +154,8 @@ bool swapInFile(const QString &source, const QString &file, const QString &safet
         log(detail, u"RestoreFileDatabase"_s);
         return false;
     };
+    // The safety copy's partials are beside the company file too (safetyCopyPath).
     removeLeftovers(QFileInfo(file).absolutePath(), {u"restore"_s, u"part"_s}, false);
-    if (QFileInfo(safetyCopy).absolutePath() != QFileInfo(file).absolutePath())
-        removeLeftovers(QFileInfo(safetyCopy).absolutePath(), {u"part"_s}, false);
 
     progress(u"Kopiranje baze podataka u toku..."_s);
     core::Result<PartialFile> copy = PartialFile::create(file, u"restore"_s);
@@ -199,6 +220,15 @@ core::Result<bool> serverKeepsCatalog(core::SyLibClsDataBase &admin, const QStri
 void dropSpareCatalogs(core::SyLibClsDataBase &admin, const QStringList &names,
                        const QString &procedure)
 {
+    QStringList stems;
+    for (const QString &name : names)
+        if (!name.isEmpty())
+            stems << QRegularExpression::escape(
+                catalogWith(name, u"_new_00000000000000"_s).chopped(14));
+    if (stems.isEmpty())
+        return;
+    const QRegularExpression spare(
+        QRegularExpression::anchoredPattern(u"(?:"_s + stems.join(u'|') + u")[0-9]{14}"_s));
     QStringList spares;
     {
         core::SqlStatement list(admin);
@@ -208,14 +238,8 @@ void dropSpareCatalogs(core::SyLibClsDataBase &admin, const QStringList &names,
         }
         while (list.next()) {
             const QString catalog = list.value(0).toString();
-            for (const QString &name : names) {
-                const QString stem = catalogWith(name, u"_new_00000000000000"_s).chopped(14);
-                const QRegularExpression spare(QRegularExpression::anchoredPattern(
-                    QRegularExpression::escape(stem) + u"[0-9]{14}"_s));
-                if (!name.isEmpty() && spare.match(catalog).hasMatch() &&
-                    core::isValidCatalogName(catalog) && !spares.contains(catalog))
-                    spares << catalog;
-            }
+            if (spare.match(catalog).hasMatch() && core::isValidCatalogName(catalog))
+                spares << catalog;
         }
     }
     for (const QString &catalog : std::as_const(spares)) {
@@ -239,21 +263,7 @@ bool runOn(core::SyLibClsDataBase &db, const QString &statement, QString *error)
 
 core::Validation validateRestoreStart(const QString &source, const QString &target)
 {
-    const QString sourceField = u"tdbt_old_file"_s;
-    if (source.trimmed().isEmpty())
-        return core::FieldProblem{sourceField, u"Putanja izvorne datoteke nije definirana!"_s};
-    if (!QFileInfo(source).isFile())
-        return core::FieldProblem{sourceField, u"Izvorna datoteka ne postoji!"_s};
-    const core::SyLibClsDataBase &db = *core::app().CompanyDatabase;
-    if (!db.isServerEngine()) {
-        if (!QFileInfo::exists(db.databaseFilePath()))
-            return core::FieldProblem{.message = u"Ne postoji datoteka baze!"_s};
-    } else if (!core::isValidCatalogName(target.trimmed())) {
-        return core::FieldProblem{u"tdbt_new_file"_s, company::catalogNameRefusal()};
-    }
-    if (const std::optional<QString> refused = sourceRefusal(source, db))
-        return core::FieldProblem{sourceField, *refused};
-    return std::nullopt;
+    return startProblem(source, target, nullptr);
 }
 
 QString otherCompanyQuestion(const CompanyIdentity &source, const CompanyIdentity &open)
@@ -277,11 +287,12 @@ QString safetyCopyPath(const core::SyLibClsDataBase &db)
 
 RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &progress)
 {
-    if (!startAcceptable(source, QString()))
+    CompanyIdentity named;
+    if (!startAcceptable(source, QString(), &named))
         return RestoreEnd::Stopped;
     core::SyLibClsDataBase &db = *core::app().CompanyDatabase;
     const QString file = db.databaseFilePath();
-    if (!sourceOfThisCompanyOrConfirmed(source, db))
+    if (!sourceOfThisCompanyOrConfirmed(named, db))
         return RestoreEnd::Stopped;
 
     // Everything committed goes into the file itself before it is closed, so that the safety
@@ -327,11 +338,12 @@ RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &pro
 RestoreEnd restoreServerDatabase(const QString &source, const QString &target, const QDateTime &now,
                                  const RestoreProgress &progress)
 {
-    if (!startAcceptable(source, target))
+    CompanyIdentity named;
+    if (!startAcceptable(source, target, &named))
         return RestoreEnd::Stopped;
     const QString typed = target.trimmed();
     core::SyLibClsDataBase &db = *core::app().CompanyDatabase;
-    if (!sourceOfThisCompanyOrConfirmed(source, db))
+    if (!sourceOfThisCompanyOrConfirmed(named, db))
         return RestoreEnd::Stopped;
     const QString name = typed.toLower();
     const QString former = db.DatabaseInitCatalog;

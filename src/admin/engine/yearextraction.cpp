@@ -194,38 +194,16 @@ void writeTargetYear(core::SyLibClsDataBase &target, const QString &to)
         logExtractionFailure(write.errorText());
 }
 
-// What SQLite keeps beside a database file.
-const QStringList &yearFileSides()
-{
-    static const QStringList sides{u"-wal"_s, u"-shm"_s, u"-journal"_s};
-    return sides;
-}
-
-// The temporary year files are named by unusedNameBeside with this tag.
+// The temporary year files are partial files of this tag beside the year's own name.
 const QString TemporaryYearTag = u"part"_s;
 
-QString temporaryYearPrefix(const QString &targetFile)
+// Removes what the connection to a temporary year file left beside it: SQLite's files and the
+// lock file it opened with (nothing looks for the lock of a name no run will use again).
+void removeYearFileSides(const QString &file)
 {
-    return QFileInfo(targetFile).fileName() + u'.' + TemporaryYearTag + u'-';
-}
-
-// Removes a temporary year file with SQLite's files and its lock file. The lock file goes while
-// still locked: nothing looks for the lock of a name no run will use again.
-void removeYearFileWithSides(const QString &file)
-{
-    QFile::remove(file);
-    for (const QString &side : yearFileSides())
+    for (const QString &side : {u"-wal"_s, u"-shm"_s, u"-journal"_s})
         QFile::remove(file + side);
     QFile::remove(core::CompanyLock::lockFilePath(file));
-}
-
-// Removes a temporary year file an interrupted run left, under the exclusive lock of its lock
-// file: a run that has the file open holds the shared one, and its file stays.
-void removeTemporaryYearFile(const QString &file)
-{
-    if (core::Result<core::CompanyLock> alone =
-            core::CompanyLock::take(file, core::CompanyLock::Mode::Exclusive))
-        removeYearFileWithSides(file);
 }
 
 // Renames `from` to `to` unless `to` exists (a year file another workstation finished
@@ -251,9 +229,8 @@ core::Status renameYearFileToFreeName(const QString &from, const QString &to)
                                         QString::fromLocal8Bit(std::strerror(error))};
 }
 
-// The year file while a run writes it: owner-only from its first byte under a temporary name
-// beside its own, held open with the shared lock of that name so that no other run's clean-up
-// takes it; put in place whole, or removed.
+// The year file while a run writes it: a partial file beside its own name (owner-only from its
+// first byte, and held so that no other run's clean-up takes it); put in place whole, or removed.
 class TemporaryYearFile
 {
 public:
@@ -268,33 +245,15 @@ public:
 
     bool open()
     {
-        for (int attempt = 0; attempt < 8 && m_file.isEmpty(); ++attempt) {
-            const QString file = unusedNameBeside(m_target, TemporaryYearTag);
-            core::Result<core::CompanyLock> held =
-                core::CompanyLock::take(file, core::CompanyLock::Mode::Shared);
-            if (!held) {
-                logExtractionFailure(held.failure().detail);
-                return false;
-            }
-            const int fd = ::open(QFile::encodeName(file).constData(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd < 0) {
-                const int error = errno;
-                QFile::remove(core::CompanyLock::lockFilePath(file));
-                if (error == EEXIST)
-                    continue;
-                logExtractionFailure(file + u": "_s + QString::fromLocal8Bit(std::strerror(error)));
-                return false;
-            }
-            ::close(fd);
-            m_file = file;
-            m_hold = std::move(held.value());
-        }
-        if (m_file.isEmpty())
+        core::Result<PartialFile> made = PartialFile::create(m_target, TemporaryYearTag);
+        if (!made) {
+            logExtractionFailure(made.failure().detail);
             return false;
+        }
+        m_file.emplace(std::move(made.value()));
         m_database.DatabaseProvider = u"ACCESS"_s;
-        m_database.DatabasePath = QFileInfo(m_file).absolutePath();
-        m_database.DatabaseName = QFileInfo(m_file).fileName();
+        m_database.DatabasePath = QFileInfo(m_file->path()).absolutePath();
+        m_database.DatabaseName = QFileInfo(m_file->path()).fileName();
         return m_database.Connection_Open() && m_database.isOpen();
     }
 
@@ -302,28 +261,29 @@ public:
     // A failure removes it.
     core::Status putInPlace()
     {
+        const QString file = m_file->path();
         {
             core::SqlStatement journal(m_database);
             if (!journal.exec(u"PRAGMA journal_mode=DELETE"_s))
-                logExtractionFailure(m_file + u": "_s + journal.errorText());
+                logExtractionFailure(file + u": "_s + journal.errorText());
         }
         m_database.Connection_Close();
         core::Status done;
-        if (QFileInfo::exists(m_file + u"-wal"_s))
-            done = core::Failure{QString(), m_file + u": the log was not folded in"_s};
+        if (QFileInfo::exists(file + u"-wal"_s))
+            done = core::Failure{QString(), file + u": the log was not folded in"_s};
         if (done)
-            done = checkDatabaseFile(m_file);
+            done = checkDatabaseFile(file);
         if (done)
-            done = syncToDisk(m_file);
+            done = syncToDisk(file);
         if (done)
-            done = renameYearFileToFreeName(m_file, m_target);
+            done = renameYearFileToFreeName(file, m_target);
         if (!done) {
             discard();
             return done;
         }
-        QFile::remove(core::CompanyLock::lockFilePath(m_file));
-        m_hold.release();
-        m_file.clear();
+        QFile::remove(core::CompanyLock::lockFilePath(file));
+        m_file->release();
+        m_file.reset();
         if (core::Status flushed = syncToDisk(QFileInfo(m_target).absolutePath()); !flushed)
             logExtractionFailure(flushed.failure().detail);
         return {};
@@ -331,18 +291,18 @@ public:
 
     void discard()
     {
+        // The connection goes before the partial file's own descriptor: closing that one would
+        // take SQLite's locks on the file along.
         m_database.Connection_Close();
-        if (m_file.isEmpty())
+        if (!m_file)
             return;
-        removeYearFileWithSides(m_file);
-        m_hold.release();
-        m_file.clear();
+        removeYearFileSides(m_file->path());
+        m_file.reset();
     }
 
 private:
     QString m_target;
-    QString m_file;
-    core::CompanyLock m_hold;
+    std::optional<PartialFile> m_file;
     core::SyLibClsDataBase m_database;
 };
 
@@ -501,7 +461,7 @@ ExtractionResult RunExtraction(core::SyLibClsDataBase &company, const QString &t
 
     if (QFileInfo::exists(targetFile) || QFileInfo(targetFile).isSymLink())
         return result;
-    removeInterruptedExtractions(targetFile);
+    removeLeftovers(QFileInfo(targetFile).absolutePath(), {TemporaryYearTag}, false);
     TemporaryYearFile year(targetFile);
     if (!year.open())
         return result;
@@ -588,25 +548,6 @@ ExtractionResult RunExtraction(core::SyLibClsDataBase &company, const QString &t
     if (!toDrop.empty())
         dropCopiedTables(company, toDrop, events, result);
     return result;
-}
-
-void removeInterruptedExtractions(const QString &targetFile)
-{
-    const QDir folder = QFileInfo(targetFile).absoluteDir();
-    const QString prefix = temporaryYearPrefix(targetFile);
-    QStringList files;
-    for (QString name : folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden |
-                                                              QDir::System | QDir::CaseSensitive)) {
-        for (const QString &side : yearFileSides() + QStringList{u".lock"_s})
-            if (name.endsWith(side)) {
-                name.chop(side.size());
-                break;
-            }
-        if (name.startsWith(prefix) && !files.contains(name))
-            files << name;
-    }
-    for (const QString &name : std::as_const(files))
-        removeTemporaryYearFile(folder.filePath(name));
 }
 
 } // namespace zorvu::admin

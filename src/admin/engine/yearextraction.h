@@ -98,9 +98,4 @@ ExtractionResult RunExtraction(core::SyLibClsDataBase &company, const QString &t
                                const QString &from, const QString &to, bool dropCopied,
                                const ExtractionEvents &events);
 
-// Removes what interrupted runs left beside the year file `targetFile`: their temporary files
-// with SQLite's and the lock's files beside them. A temporary file that a running extraction
-// still holds open stays.
-void removeInterruptedExtractions(const QString &targetFile);
-
 } // namespace zorvu::admin
