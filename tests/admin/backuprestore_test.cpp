@@ -1,6 +1,8 @@
 #include <admin/engine/databasebackup.h>
+#include <admin/engine/databasecompaction.h>
 #include <admin/engine/databasecopy.h>
 #include <admin/engine/databaserestore.h>
+#include <admin/engine/yearextraction.h>
 #include <admin/forms/adminentries.h>
 
 #include <company/engine/companycreate.h>
@@ -18,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -26,7 +29,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -96,13 +98,11 @@ private:
     mode_t m_previous;
 };
 
-// What a backup or a restore leaves only while it runs: partial files, libzip's files beside
-// one, hidden work folders.
+// What a run leaves only while it runs, all of it named with the program's mark: partial
+// files, libzip's and SQLite's files beside one, hidden work folders.
 bool isRunLeftover(const QString &name)
 {
-    static const QRegularExpression pattern(
-        u"\\.(bck|zip|restore|part)-[0-9a-z]+|^\\.zorvu-backup-"_s);
-    return pattern.match(name).hasMatch();
+    return name.contains(u".zorvu-"_s);
 }
 
 // The run leftovers in `folder`, with their permission bits ("name 600").
@@ -179,14 +179,17 @@ TEST(BackupNames, the_recorded_date_reads_in_its_written_and_older_forms)
             << QString::fromUtf16(c.stored).toStdString();
 }
 
-// A backup or a restore that a test runs in a child process (this program again, the same
-// test) and kills at a chosen step, as a crash or a power cut would stop it.
+// A backup, a restore, a compaction or a year extraction that a test runs in a child process
+// (this program again, the same test) and kills at a chosen step, as a crash or a power cut
+// would stop it.
 constexpr char KillRunVariable[] = "ZORVU_TEST_KILL_RUN";         // "<run> <step>", step -1: none
 constexpr char KillCompanyVariable[] = "ZORVU_TEST_KILL_COMPANY"; // company folder, or catalog
-constexpr char KillPathVariable[] = "ZORVU_TEST_KILL_PATH"; // backup target, or restore source
+// Backup target, restore source, or the year file of an extraction of 2023.
+constexpr char KillPathVariable[] = "ZORVU_TEST_KILL_PATH";
 constexpr char KillHomeVariable[] = "ZORVU_TEST_KILL_HOME"; // the program folder
 
-enum class KilledRun { Backup, Zip, Restore };
+// The step of a run is a MaintenanceStep, of an extraction an ExtractionStep.
+enum class KilledRun { Backup, Zip, Restore, Compaction, Extraction };
 
 [[noreturn]] void runUntilKilled()
 {
@@ -217,12 +220,24 @@ enum class KilledRun { Backup, Zip, Restore };
     }
     if (!db.Connection_Open())
         ::_exit(5);
+    if (kind == KilledRun::Extraction) {
+        app.CurrentCompany->CompanyGod = u"2024"_s;
+        ExtractionEvents events;
+        events.reached = [step](ExtractionStep reached) {
+            if (int(reached) == step)
+                ::raise(SIGKILL);
+        };
+        RunExtraction(db, path, u"2023"_s, u"2023"_s, false, events);
+        ::_exit(3);
+    }
     setMaintenanceStepHook([step](MaintenanceStep reached, const QString &) {
         if (int(reached) == step)
             ::raise(SIGKILL);
     });
     t.answer({core::ResultYes});
-    if (kind == KilledRun::Restore) {
+    if (kind == KilledRun::Compaction) {
+        compactFileDatabase(db, [](const QString &) {});
+    } else if (kind == KilledRun::Restore) {
         if (server)
             restoreServerDatabase(path, company, Opened, [](const QString &) {});
         else
@@ -995,9 +1010,11 @@ TEST_P(BackupRestoreTest, the_sqlite_files_beside_a_copy_never_stay_behind)
     // A backup killed while SQLite wrote its copy, and a restore killed while it checked its.
     ASSERT_TRUE(QDir().mkpath(backupFolder()));
     for (const QString &name :
-         {u"K.MDB.bck-1a2b"_s, u"K.MDB.bck-1a2b-journal"_s, u"K.MDB.bck-3c4d-journal"_s})
+         {u"K.MDB.zorvu-bck-0123456789abcdef"_s, u"K.MDB.zorvu-bck-0123456789abcdef-journal"_s,
+          u"K.MDB.zorvu-bck-fedcba9876543210-journal"_s})
         leave(backupFolder() + u'/' + name);
-    for (const QString &name : {u"VORAK.MDB.restore-5e6f-wal"_s, u"VORAK.MDB.restore-5e6f-shm"_s})
+    for (const QString &name : {u"VORAK.MDB.zorvu-restore-00000000005e6f00-wal"_s,
+                                u"VORAK.MDB.zorvu-restore-00000000005e6f00-shm"_s})
         leave(m_companyPath + u'/' + name);
     ASSERT_TRUE(backupFileDatabase(backupFolder() + u"/K.MDB"_s, false).ok());
     EXPECT_EQ(leftoversIn(backupFolder()), QStringList());
@@ -1053,7 +1070,8 @@ TEST_P(BackupRestoreTest, a_killed_server_backup_takes_its_dump_along_and_leaves
         << "pg_dump outlived the program: " << toolProcessesOn(catalog).join(u' ').toStdString();
     const QStringList left = leftoversIn(backupFolder());
     ASSERT_EQ(left.size(), 1);
-    EXPECT_TRUE(left.constFirst().startsWith(u"D.BAK.bck-"_s)) << left.constFirst().toStdString();
+    EXPECT_TRUE(left.constFirst().startsWith(u"D.BAK.zorvu-bck-"_s))
+        << left.constFirst().toStdString();
     EXPECT_TRUE(left.constFirst().endsWith(u" 600"_s)) << left.constFirst().toStdString();
     EXPECT_TRUE(hold.exec(u"ROLLBACK"_s));
 
@@ -1155,6 +1173,157 @@ TEST_P(BackupRestoreTest, an_interrupted_run_is_cleared_by_the_next_which_succee
         EXPECT_EQ(leftoversIn(m_companyPath), QStringList());
         if (server()) {
             EXPECT_EQ(spares(), QStringList());
+        }
+    }
+}
+
+// A user's own files whose names look like a run's partial files without its mark, each holding
+// its name.
+const QStringList UsersLookalikes = {u"Fotografije.zip-stare"_s, u"Arhiva 2023.zip-2"_s,
+                                     u"Ljeto.zip-kopija"_s,      u"ugovor.bck-1"_s,
+                                     u"Diplomski.docx.part-2"_s, u"Ponuda.pdf.part-a1"_s};
+
+// Each kind of run killed part-way, then run again from its own window: what the killed run
+// left goes, and the user's files beside the backups and the company database, named like
+// partials, stay; on the server so does a catalog of the user's named like a restore's spare.
+TEST_P(BackupRestoreTest, the_next_run_clears_a_killed_ones_files_and_never_a_users)
+{
+    const QStringList folders{backupFolder(), m_companyPath};
+    ASSERT_TRUE(QDir().mkpath(backupFolder()));
+    for (const QString &folder : folders)
+        for (const QString &name : UsersLookalikes) {
+            QFile f(folder + u'/' + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(name.toUtf8());
+        }
+    const auto usersFiles = [&] {
+        QStringList found;
+        for (const QString &folder : folders)
+            for (const QString &name : UsersLookalikes) {
+                QFile f(folder + u'/' + name);
+                found << (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
+                                                      : u"<nema>"_s);
+            }
+        return found;
+    };
+    QStringList expected;
+    for (int i = 0; i < 2; ++i)
+        expected << UsersLookalikes;
+    ASSERT_EQ(usersFiles(), expected);
+
+    const QString source = home() + (server() ? u"/izvor.BAK"_s : u"/izvor.MDB"_s);
+    ASSERT_TRUE(
+        (server() ? backupServerDatabase(source, false) : backupFileDatabase(source, false)).ok());
+    // The killed restore's spare catalog is named after the company's catalog, into which it
+    // restores; the next restore goes into another catalog.
+    const QString target = derived(u"_cp"_s);
+    const QString spares = QString(m_catalog).replace(u'_', u"\\_"_s) + u"\\_new\\_%"_s;
+    const QString usersCatalog = derived(u"_new_20240101000000"_s);
+    if (server())
+        exec(admin(), u"CREATE DATABASE "_s + usersCatalog);
+    const QString yearFile =
+        QDir(extractionFolder())
+            .filePath(extractionTargetName(company().DatabaseName, u"2023"_s, u"2023"_s, false));
+
+    using S = MaintenanceStep;
+    struct Case
+    {
+        const char *label;
+        KilledRun run;
+        int step;
+        QString path;
+        std::function<void()> start; // the next run, from its window
+    };
+    std::vector<Case> cases;
+    cases.push_back({"backup", KilledRun::Zip, int(S::ArchiveWriting),
+                     backupFolder() + (server() ? u"/K.BAK.ZIP"_s : u"/K.MDB.ZIP"_s), [&] {
+                         const ModalDriver dialog(u"sy_dbbck"_s, [&](QWidget *w) {
+                             click(w, u"cmdb_start"_s);
+                             closeIfOpen(w);
+                         });
+                         trigger(u"mnuFirma_Baza_Backup"_s);
+                         EXPECT_TRUE(dialog.done());
+                         EXPECT_EQ(prompts(), QStringList{BackupDoneText});
+                     }});
+    if (!server())
+        cases.push_back(
+            {"compaction", KilledRun::Compaction, int(S::SafetyCopyWritten), QString(), [&] {
+                 const ModalDriver dialog(
+                     u"sy_dbcom"_s,
+                     [&](QWidget *w) {
+                         click(w, u"cmdb_start"_s);
+                         closeIfOpen(w);
+                     },
+                     std::chrono::seconds(60));
+                 trigger(u"mnuFirma_Baza_Compact"_s);
+                 EXPECT_TRUE(dialog.done());
+                 EXPECT_EQ(prompts(), QStringList{CompactionDoneText});
+             }});
+    cases.push_back(
+        {"year extraction", KilledRun::Extraction, int(ExtractionStep::TableCopied), yearFile, [&] {
+             services().answer({core::ResultYes});
+             const ModalDriver dialog(
+                 u"sy_exportyear"_s,
+                 [&](QWidget *w) {
+                     find<QComboBox>(w, u"cbox_krit_god_od"_s)->setCurrentText(u"2023"_s);
+                     click(w, u"cmdb_krit_uredu"_s);
+                     closeIfOpen(w);
+                 },
+                 std::chrono::seconds(120));
+             trigger(u"mnuFirma_Baza_Query_ExportYear"_s);
+             EXPECT_TRUE(dialog.done());
+             EXPECT_TRUE(checkDatabaseFile(yearFile).ok());
+         }});
+    cases.push_back({"restore", KilledRun::Restore,
+                     int(server() ? S::CatalogRestored : S::SafetyCopyWritten), source, [&] {
+                         services().answer({core::ResultYes});
+                         const ModalDriver dialog(u"sy_dbret"_s, [&](QWidget *w) {
+                             typeInto(w, u"tdbt_old_file"_s, source);
+                             if (server())
+                                 typeInto(w, u"tdbt_new_file"_s, target);
+                             click(w, u"cmdb_start"_s);
+                             closeIfOpen(w);
+                         });
+                         trigger(u"mnuFirma_Baza_Restore"_s);
+                         EXPECT_TRUE(dialog.done());
+                         if (server()) {
+                             EXPECT_EQ(prompts(), QStringList());
+                             EXPECT_EQ(company().DatabaseInitCatalog, target);
+                             // In place, the catalog is the company's: no later restore takes
+                             // it for a spare one, whatever its name.
+                             QSqlQuery mark(admin().Connection());
+                             mark.prepare(u"SELECT shobj_description(oid, 'pg_database') "
+                                          u"FROM pg_database WHERE datname = ?"_s);
+                             mark.addBindValue(target);
+                             ASSERT_TRUE(mark.exec() && mark.next());
+                             EXPECT_TRUE(mark.value(0).isNull())
+                                 << mark.value(0).toString().toStdString();
+                         } else {
+                             EXPECT_EQ(prompts().value(prompts().size() - 1), RestoreCopyDoneText);
+                         }
+                     }});
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        // The child has the company to itself, as a restore and a compaction need.
+        const QString companyAt =
+            server() ? company().DatabaseInitCatalog.toLower() : m_companyPath;
+        company().Connection_Close();
+        ASSERT_TRUE(killedAt(c.run, c.step, c.path, companyAt));
+        ASSERT_TRUE(company().Connection_Open());
+        if (server() && c.run == KilledRun::Restore) {
+            EXPECT_EQ(catalogs(spares).size(), 2);
+        } else {
+            EXPECT_FALSE((leftoversIn(backupFolder()) + leftoversIn(m_companyPath)).isEmpty());
+        }
+
+        services().messages().shown.clear();
+        c.start();
+        EXPECT_EQ(leftoversIn(backupFolder()), QStringList());
+        EXPECT_EQ(leftoversIn(m_companyPath), QStringList());
+        EXPECT_EQ(usersFiles(), expected);
+        if (server()) {
+            EXPECT_EQ(catalogs(spares), QStringList{usersCatalog});
         }
     }
 }

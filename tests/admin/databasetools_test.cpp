@@ -662,7 +662,7 @@ TEST_P(CompactionTest, the_next_run_clears_up_after_an_interrupted_one)
         return;
     EXPECT_TRUE(QFileInfo::exists(target())) << "the kill leaves the compacted file";
     {
-        QFile partial(backup() + u".part-prekinuto"_s);
+        QFile partial(backup() + u".zorvu-part-0123456789abcdef"_s);
         ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
         partial.write("pola kopije");
     }
@@ -1073,7 +1073,7 @@ TEST_P(YearExtractionTest, prekid_during_a_copy_keeps_the_company_and_leaves_no_
     // The file was written under a name of its own, never under the year's.
     ASSERT_FALSE(whileRunning.isEmpty());
     for (const QString &name : std::as_const(whileRunning))
-        EXPECT_TRUE(name.startsWith(u"VORAK2023.MDB.part-"_s)) << name.toStdString();
+        EXPECT_TRUE(name.startsWith(u"VORAK2023.MDB.zorvu-part-"_s)) << name.toStdString();
     EXPECT_EQ(filesBeginning(u"VORAK2023"_s), QStringList());
     EXPECT_EQ(count(company(), u"PNAL2023"_s), 250);
     for (const QString &table : droppedWith2023())
@@ -1098,7 +1098,7 @@ TEST_P(YearExtractionTest, killed_while_copying_the_company_is_whole_and_the_nex
     if (HasFatalFailure())
         return;
     EXPECT_FALSE(QFileInfo::exists(file));
-    const QStringList left = filesBeginning(u"VORAK2023.MDB.part-"_s);
+    const QStringList left = filesBeginning(u"VORAK2023.MDB.zorvu-part-"_s);
     EXPECT_FALSE(left.isEmpty()) << "the kill leaves the temporary file";
     for (const QString &table : droppedWith2023())
         EXPECT_TRUE(companyHas(table)) << table.toStdString();

@@ -46,6 +46,12 @@ QString &toolFolder()
     return folder;
 }
 
+// What sets the names of a run's own files apart from any a user gives: a mark no user picks
+// and a random part of a fixed length and alphabet. Only names of exactly this form are ever
+// cleared as a run's leftovers; a user's "Arhiva.zip-2" or "ugovor.bck-1" is never one.
+const QString RunNameMark = u".zorvu-"_s;
+constexpr int RunNameRandomLength = 16; // lower-case hexadecimal digits
+
 MaintenanceStepHook &stepHook()
 {
     static MaintenanceStepHook hook;
@@ -136,8 +142,10 @@ QString unusedNameBeside(const QString &file, const QString &tag)
 {
     const QFileInfo info(file);
     for (;;) {
-        const QString candidate = info.absolutePath() + u'/' + info.fileName() + u'.' + tag + u'-' +
-                                  QString::number(QRandomGenerator::global()->generate64(), 36);
+        const QString random = QString::number(QRandomGenerator::global()->generate64(), 16)
+                                   .rightJustified(RunNameRandomLength, u'0');
+        const QString candidate =
+            info.absolutePath() + u'/' + info.fileName() + RunNameMark + tag + u'-' + random;
         if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
             return candidate;
     }
@@ -223,7 +231,7 @@ void PartialFile::release()
 }
 
 WorkFolder::WorkFolder(const QString &beside)
-    : m_dir(QFileInfo(beside).absolutePath() + u"/.zorvu-backup-XXXXXX"_s)
+    : m_dir(QFileInfo(beside).absolutePath() + u'/' + RunNameMark + u"backup-XXXXXX"_s)
 {
     if (!m_dir.isValid())
         return;
@@ -250,15 +258,18 @@ WorkFolder::~WorkFolder()
 
 void removeLeftovers(const QString &folder, const QStringList &tags, bool workFolders)
 {
-    // `<name>.<tag>-<random>`, libzip's temporary file beside such a partial
-    // (`<partial>.XXXXXX`, in newer versions with ".part" after it), SQLite's journal and log
-    // files of one (a copy killed while SQLite wrote or read it), and the lock file of a
-    // connection to one (a year file killed while it was written).
+    // `<name>.zorvu-<tag>-<random>` (unusedNameBeside), libzip's temporary file beside such a
+    // partial (`<partial>.XXXXXX`, in newer versions with ".part" after it), SQLite's journal
+    // and log files of one (a copy killed while SQLite wrote or read it), and the lock file of
+    // a connection to one (a year file killed while it was written).
+    QStringList marked;
+    for (const QString &tag : tags)
+        marked << QRegularExpression::escape(RunNameMark + tag);
     const QRegularExpression partial(QRegularExpression::anchoredPattern(
-        u"(.+\\.(?:"_s + tags.join(u'|') +
-        u")-[0-9a-z]+)(?:\\.[0-9A-Za-z]{6}(?:\\.part)?|-journal|-wal|-shm|\\.lock)?"_s));
-    const QRegularExpression work(
-        QRegularExpression::anchoredPattern(u"\\.zorvu-backup-[0-9A-Za-z]{6}"_s));
+        u"(.+(?:"_s + marked.join(u'|') + u")-[0-9a-f]{"_s + QString::number(RunNameRandomLength) +
+        u"})(?:\\.[0-9A-Za-z]{6}(?:\\.part)?|-journal|-wal|-shm|\\.lock)?"_s));
+    const QRegularExpression work(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(RunNameMark) + u"backup-[0-9A-Za-z]{6}"_s));
     const QDir dir(folder);
     if (!dir.exists())
         return;

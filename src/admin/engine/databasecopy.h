@@ -20,11 +20,13 @@ namespace zorvu::admin {
 // The file steps the backup and the restore share: a copy is always made under a name of its
 // own, checked, and only then renamed into place, so a failure leaves the old file whole.
 
-// A name in the folder of `file` that no file has yet: the file's name, `tag` and a random part.
+// A name in the folder of `file` that no file has yet, `<name>.zorvu-<tag>-<random>`: the
+// file's name, a mark no user picks, `tag` and 16 random hexadecimal digits, so that the
+// clearing of interrupted runs never takes a user's file for one of the program's.
 QString unusedNameBeside(const QString &file, const QString &tag);
 
-// A file being written before it takes its final name: `<name>.<tag>-<random>` beside it, made
-// owner-only (0600) before a byte is written, and held while this object lives (an exclusive
+// A file being written before it takes its final name: `<name>.zorvu-<tag>-<random>` beside it,
+// made owner-only (0600) before a byte is written, and held while this object lives (an exclusive
 // flock), so that the clearing of interrupted runs (removeLeftovers) passes it by. Removed when
 // the object goes, unless it was put in place.
 class PartialFile
@@ -74,10 +76,11 @@ private:
     int m_fd = -1;
 };
 
-// Clears in `folder` what interrupted runs left: the partial files of the given tags (with
-// what libzip, SQLite and a connection's lock file put beside one) and, with `workFolders`, the
-// backup's hidden work folders; whatever a running run still holds stays. Nothing else is
-// touched.
+// Clears in `folder` what interrupted runs left: the partial files of the given tags, only of
+// the exact form unusedNameBeside gives (with what libzip, SQLite and a connection's lock file
+// put beside one) and, with `workFolders`, the backup's hidden work folders; whatever a running
+// run still holds stays. Nothing else is touched: a user's file named like one of the program's
+// without its mark ("Arhiva.zip-2", "Ponuda.pdf.part-a1") stays whatever its name.
 void removeLeftovers(const QString &folder, const QStringList &tags, bool workFolders);
 
 // The points of a backup or a restore at which the step hook is called, in their order, with

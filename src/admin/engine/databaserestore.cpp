@@ -44,6 +44,11 @@ const QString QuestionText =
     u"(backup)!\r\n"
     u"Nastavak kopiranja?\r\n"_s;
 
+// The comment of a fresh catalog while its restore has not put it in place: the clearing of
+// interrupted restores drops only catalogs that carry it. Taken off as the catalog takes the
+// target's name.
+const QString SpareCatalogMark = u"Zorvu: vraćanje kopije nije završeno."_s;
+
 constexpr int Exclamation = 48;
 constexpr int Information = 64;
 constexpr int YesNo = 4;
@@ -215,8 +220,9 @@ core::Result<bool> serverKeepsCatalog(core::SyLibClsDataBase &admin, const QStri
     return q.next() && q.value(0).toBool();
 }
 
-// Drops the fresh catalogs (<name>_new_<yyyyMMddhhmmss>) that interrupted restores into one of
-// `names` left. One another restore is still filling has its session and stays.
+// Drops the fresh catalogs that interrupted restores into one of `names` left: named
+// <name>_new_<yyyyMMddhhmmss> and carrying the restore's mark, which a catalog of that name the
+// user made never has. One another restore is still filling has its session and stays.
 void dropSpareCatalogs(core::SyLibClsDataBase &admin, const QStringList &names,
                        const QString &procedure)
 {
@@ -232,7 +238,13 @@ void dropSpareCatalogs(core::SyLibClsDataBase &admin, const QStringList &names,
     QStringList spares;
     {
         core::SqlStatement list(admin);
-        if (!list.exec(u"SELECT datname FROM pg_database"_s)) {
+        if (!list.prepare(u"SELECT datname FROM pg_database "
+                          u"WHERE shobj_description(oid, 'pg_database') = ?"_s)) {
+            log(list.errorText(), procedure);
+            return;
+        }
+        list.addBindValue(SpareCatalogMark);
+        if (!list.exec()) {
             log(list.errorText(), procedure);
             return;
         }
@@ -392,7 +404,7 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
     dropSpareCatalogs(admin, {name, former.toLower()}, procedure);
 
     const company::CompanyCreateOutcome made = company::createServerCatalog(
-        db.DatabaseDataSource, fresh, db.DatabaseUser, db.DatabasePass);
+        db.DatabaseDataSource, fresh, db.DatabaseUser, db.DatabasePass, SpareCatalogMark);
     if (made.kind != company::CompanyCreateOutcome::Kind::Created) {
         progress(QString());
         log(made.detail, procedure);
@@ -435,8 +447,9 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
     }
     {
         // Both renames or neither: a crash between them leaves the target's name on the
-        // former catalog, one after the commit on the fresh one. Renames take no bound names:
-        // both passed the catalog-name check and go in quoted.
+        // former catalog, one after the commit on the fresh one, and the fresh one loses its
+        // mark with its spare name. Renames take no bound names: both passed the catalog-name
+        // check and go in quoted.
         core::TransactionGuard swap(admin.Connection());
         if (!swap.isActive())
             return fail(admin.Connection().lastError().text(),
@@ -448,7 +461,8 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
             return fail(error, error);
         }
         reachMaintenanceStep(MaintenanceStep::CatalogSetAside, fresh);
-        if (!runOn(admin, u"ALTER DATABASE \""_s + fresh + u"\" RENAME TO \""_s + name + u'"',
+        if (!runOn(admin, u"COMMENT ON DATABASE \""_s + fresh + u"\" IS NULL"_s, &error) ||
+            !runOn(admin, u"ALTER DATABASE \""_s + fresh + u"\" RENAME TO \""_s + name + u'"',
                    &error)) {
             swap.rollback();
             return fail(error, error);

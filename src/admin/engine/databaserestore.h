@@ -87,12 +87,13 @@ RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &pro
 // validateRestoreStart refuses is said and nothing runs, and so is a target the server holds
 // as a template or closed to connections; a dump of another company is asked about first, as
 // on the file engine): the fresh catalogs interrupted restores left for
-// the target or the company's catalog dropped, pg_restore into a fresh catalog
-// <target>_new_<yyyyMMddhhmmss> (at `now`) in one transaction; then, with no other session on
-// the target, in one transaction an existing target is renamed <target>_bak_<yyyyMMddhhmmss>
-// and the fresh catalog takes its name, so the target's name always names a whole catalog, and
-// the company works on it. A failure shows the tool's or the server's text and leaves the
-// company on its former catalog.
+// the target or the company's catalog dropped (only those carrying a restore's mark as their
+// comment: a user's catalog of such a name stays), pg_restore into a fresh catalog
+// <target>_new_<yyyyMMddhhmmss> (at `now`, marked so) in one transaction; then, with no other
+// session on the target, in one transaction an existing target is renamed
+// <target>_bak_<yyyyMMddhhmmss> and the fresh catalog loses its mark and takes its name, so the
+// target's name always names a whole catalog, and the company works on it. A failure shows the
+// tool's or the server's text and leaves the company on its former catalog.
 RestoreEnd restoreServerDatabase(const QString &source, const QString &target, const QDateTime &now,
                                  const RestoreProgress &progress);
 
