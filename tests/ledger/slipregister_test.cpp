@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -474,6 +475,42 @@ TEST_P(SlipRegisterTest, the_invoice_look_up_offers_the_partners_open_items_and_
         EXPECT_EQ(pick(w, QString()), 4);
         EXPECT_EQ(w->findChild<common::NumberInput *>(u"tdbn_pfbl_izn"_s)->text(), u"50,00"_s);
     });
+}
+
+// The ledger lost a column the open-items calculation reads: the invoice look-up says so once,
+// in Croatian, and offers no empty picker as if the partner had nothing open.
+TEST_P(SlipRegisterTest, a_failed_invoice_look_up_is_said_once_and_offers_nothing)
+{
+    masterData();
+    make({"TABLE101", "TABLE202", "TABLE204"});
+    run(u"INSERT INTO FPGP2024 (FPGP_ISP, FPGP_RBR, FPGP_POZ, FPGP_DAT, FPGP_VPR, FPGP_KON, "
+        u"FPGP_ANS, FPGP_RAC, FPGP_DUG, FPGP_POT) "
+        u"VALUES ('IRA', 10, 1, ?, 2, '1200', '1', 'R-1', 1000, 0)"_s,
+        {QDate(2024, 1, 10)});
+    exec(db(), u"ALTER TABLE FPGP2024 DROP COLUMN FPGP_DTEC"_s);
+
+    ledger::fb_e_fbl0 form;
+    form.show();
+    inEditor(form, &ledger::fb_e_fbl0::Isprava_Add, [&](QWidget *w) {
+        type(w, u"tdbt_pfbl_kon"_s, u"1200"_s);
+        type(w, u"tdbt_pfbl_ans"_s, u"1"_s);
+        const int before = int(prompts().size());
+        test::ModalDriver picker(u"sy_brtra"_s,
+                                 [](QWidget *p) { static_cast<QDialog *>(p)->reject(); });
+        auto *input = w->findChild<QLineEdit *>(u"tdbt_pfbl_rac"_s);
+        QApplication::setActiveWindow(w);
+        input->setFocus();
+        QTest::keyClick(input, Qt::Key_Return);
+        EXPECT_FALSE(picker.stop()) << "no picker";
+        EXPECT_EQ(prompts().mid(before), QStringList{u"Izračun otvorenih stavki nije uspio."_s});
+        const core::Recordset *items = static_cast<ledger::fb_e_fbl1 *>(w)->openItems();
+        EXPECT_TRUE(!items || items->recordCount() == 0);
+        EXPECT_TRUE(input->text().isEmpty());
+    });
+    const QString log = QString::fromLatin1(
+        test::readFileBytes(QDir(services().programFolder()).filePath(u"ERRORLOG.TXT"_s)));
+    EXPECT_TRUE(log.contains(u"LookUpOpenInvoices, partner 1, konto 1200: "_s))
+        << log.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SlipRegisterTest,

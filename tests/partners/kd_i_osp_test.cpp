@@ -118,6 +118,36 @@ TEST_P(OpenItemsPrintTest, the_entry_opens_as_its_callers_call_it_and_ok_fills_t
     EXPECT_TRUE(checked);
 }
 
+// The ledger lost a column the open-items calculation reads: the run says so once, in Croatian,
+// and goes back to its criteria instead of showing a finished list without items; the error
+// log keeps the reason.
+TEST_P(OpenItemsPrintTest, a_failed_calculation_is_said_once_and_the_print_stays_on_its_criteria)
+{
+    threePartners();
+    partners::installPartnerEntries();
+    exec(db(), u"ALTER TABLE FPGP2024 DROP COLUMN FPGP_DTEC"_s);
+    bool checked = false;
+    const test::ModalDriver driver(u"kd_i_osp"_s, [&](QWidget *w) {
+        auto &form = *static_cast<partners::kd_i_osp *>(w);
+        ok(&form);
+        EXPECT_EQ(prompts(), QStringList{u"Izračun otvorenih stavki nije uspio."_s});
+        EXPECT_TRUE(form.criteriaShown());
+        EXPECT_FALSE(form.preview()->isVisible());
+        EXPECT_TRUE(tablesStarting(form.document(), u"Broj stavki:"_s).empty());
+        EXPECT_FALSE(tool(form, u"tbpdf"_s)->isEnabled());
+        EXPECT_FALSE(tool(form, u"tbprint"_s)->isEnabled());
+        checked = true;
+        tool(form, u"tbclose"_s)->trigger();
+    });
+    EXPECT_TRUE(core::EntryRegistry::instance().call(
+        {u"kd_i_osp.Form_Init"_s, {QString(), QString(), asOf(), 1, 1}}));
+    EXPECT_TRUE(checked);
+    const QString log = QString::fromLatin1(
+        test::readFileBytes(QDir(services().programFolder()).filePath(u"ERRORLOG.TXT"_s)));
+    EXPECT_TRUE(log.contains(u"kd_i_osp, partneri P001..P003, konto 1200: "_s))
+        << log.toStdString();
+}
+
 TEST_P(OpenItemsPrintTest, the_previous_year_counts_only_without_an_opening_balance)
 {
     partner(u"P001"_s, u"Prošla godina d.o.o."_s);

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -390,6 +391,41 @@ TEST_P(PartnerStateFormsTest, the_open_items_screen_shows_at_once_in_mode_one_an
     click(&form, u"cmdb_uredu"_s);
     EXPECT_EQ(form.footerText(u"FOST_DUG"_s), u"100,00\n60,00"_s);
     EXPECT_EQ(form.footerText(u"FOST_POT"_s), u"40,00\n0,00"_s);
+}
+
+// The ledger lost a column the open-items calculation reads: the screen the partner register
+// opens says so once, in Croatian, and stays on its criteria with no rows and no totals.
+TEST_P(PartnerStateFormsTest, a_failed_open_items_screen_is_said_once_and_lists_nothing)
+{
+    post({.partner = u"P001"_s, .invoice = u"R-1"_s, .debit = "100.00"});
+    exec(db(), u"ALTER TABLE FPGP2024 DROP COLUMN FPGP_DTEC"_s);
+    partners::installPartnerEntries();
+    bool shown = false;
+    const test::ModalDriver screen(u"kd_p_osp"_s, [&](QWidget *w) {
+        auto &form = *static_cast<partners::kd_p_osp *>(w);
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(test::waitUntil([&] { return !prompts().isEmpty(); }));
+        EXPECT_EQ(prompts(), QStringList{u"Izračun otvorenih stavki nije uspio."_s});
+        EXPECT_EQ(child<QPushButton>(w, u"cmdb_uredu"_s)->text(), u"&Prikaži"_s);
+        EXPECT_TRUE(child<QLineEdit>(w, u"tdbt_krit_par"_s)->isEnabled());
+        ASSERT_TRUE(form.items());
+        EXPECT_EQ(form.items()->recordCount(), 0);
+        EXPECT_EQ(form.findChild<common::DataGrid *>(u"TDBGrid1"_s)->recordset(), form.items());
+        EXPECT_EQ(form.footerText(u"FOST_DUG"_s), QString());
+        EXPECT_EQ(form.footerText(u"FOST_POT"_s), QString());
+        // Asked again, it says it again, once.
+        click(w, u"cmdb_uredu"_s);
+        EXPECT_EQ(prompts().size(), 2);
+        EXPECT_EQ(form.items()->recordCount(), 0);
+        shown = true;
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(
+        core::EntryRegistry::instance().call({u"kd_p_osp.Form_Init"_s, {1, u"P001"_s, u"1200"_s}}));
+    EXPECT_TRUE(shown);
+    const QString log = QString::fromLatin1(
+        test::readFileBytes(QDir(services().programFolder()).filePath(u"ERRORLOG.TXT"_s)));
+    EXPECT_TRUE(log.contains(u"kd_p_osp, partner P001, konto 1200: "_s)) << log.toStdString();
 }
 
 TEST_P(PartnerStateFormsTest, the_purchases_tab_prints_its_lines_with_a_small_footer)

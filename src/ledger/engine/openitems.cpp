@@ -1,5 +1,6 @@
 #include "openitems.h"
 
+#include "sy_tmprs.h"
 #include "sy_ufin.h"
 
 #include <common/engine/eurochangeover.h>
@@ -1178,19 +1179,22 @@ bool OtvoreneStavke1(core::Recordset &workSet, const QString &partner, const QSt
     return done.ok();
 }
 
-bool OtvoreneStavkePartnera(core::Recordset &workSet, const QStringList &partners,
-                            const QString &account, const QDate &toDate, std::int16_t itemMode,
-                            std::int16_t kindMode, std::int16_t openingBalanceMode,
-                            core::SyLibClsDataBase &db, const OpenItemsSettings &settings,
-                            std::vector<int> *partnerRows)
+namespace {
+
+// OtvoreneStavkePartnera with its failure handed back, neither logged nor shown.
+core::Status calculatePartnersOpenItems(core::Recordset &workSet, const QStringList &partners,
+                                        const QString &account, const QDate &toDate,
+                                        std::int16_t itemMode, std::int16_t kindMode,
+                                        std::int16_t openingBalanceMode, core::SyLibClsDataBase &db,
+                                        const OpenItemsSettings &settings,
+                                        std::vector<int> *partnerRows)
 {
     if (partnerRows)
         partnerRows->clear();
     Calculation run(db, settings);
-    const auto failed = [&](const core::Failure &failure) {
-        logLedgerFailure(u"OtvoreneStavkePartnera"_s, failure);
+    const auto failed = [&](const core::Failure &failure) -> core::Status {
         clearWorkSet(workSet);
-        return false;
+        return failure;
     };
     std::array<int, FostCount> columns{};
     if (!workSetColumns(workSet, columns))
@@ -1238,7 +1242,73 @@ bool OtvoreneStavkePartnera(core::Recordset &workSet, const QStringList &partner
             partnerRows->clear();
         return failed(workSetFailure(workSet));
     }
-    return true;
+    return core::Status::success();
+}
+
+// A new open-items work set into `set`, or the failure of a run that cannot have one.
+core::Status newOpenItemsWorkSet(std::unique_ptr<core::Recordset> &set)
+{
+    set = sy_tmprs::TmpRs901();
+    if (set && set->openInMemory())
+        return core::Status::success();
+    set.reset();
+    return core::Failure{OpenItemsFailureText, u"the open-items work set cannot be made"_s};
+}
+
+// The failure with its detail led by `where`, so the error log names the run that failed.
+core::Status openItemsFailureOf(const core::Status &done, const QString &where)
+{
+    if (done)
+        return done;
+    core::Failure failure = done.failure();
+    failure.detail = where + u": "_s + failure.detail;
+    return failure;
+}
+
+} // namespace
+
+bool OtvoreneStavkePartnera(core::Recordset &workSet, const QStringList &partners,
+                            const QString &account, const QDate &toDate, std::int16_t itemMode,
+                            std::int16_t kindMode, std::int16_t openingBalanceMode,
+                            core::SyLibClsDataBase &db, const OpenItemsSettings &settings,
+                            std::vector<int> *partnerRows)
+{
+    const core::Status done =
+        calculatePartnersOpenItems(workSet, partners, account, toDate, itemMode, kindMode,
+                                   openingBalanceMode, db, settings, partnerRows);
+    if (!done)
+        logLedgerFailure(u"OtvoreneStavkePartnera"_s, done.failure());
+    return done.ok();
+}
+
+core::Status openItemsInto(std::unique_ptr<core::Recordset> &set, core::SyLibClsDataBase &db,
+                           const OpenItemsSettings &settings, const QString &partner,
+                           const OpenItemsAsked &asked, const QString &run)
+{
+    const QString where = run + u", partner "_s + partner + u", konto "_s + asked.account;
+    if (const core::Status made = newOpenItemsWorkSet(set); !made)
+        return openItemsFailureOf(made, where);
+    return openItemsFailureOf(calculateOpenItems(*set, partner, asked.account, asked.toDate,
+                                                 QString(), QString(), asked.itemMode,
+                                                 asked.kindMode, asked.openingBalanceMode,
+                                                 QString(), 0, nullptr, db, settings),
+                              where);
+}
+
+core::Status partnersOpenItemsInto(std::unique_ptr<core::Recordset> &set,
+                                   core::SyLibClsDataBase &db, const OpenItemsSettings &settings,
+                                   const QStringList &partners, const OpenItemsAsked &asked,
+                                   const QString &run, std::vector<int> *partnerRows)
+{
+    const QString where = run + u", partneri "_s + partners.value(0) + u".."_s +
+                          partners.value(partners.size() - 1) + u", konto "_s + asked.account;
+    if (const core::Status made = newOpenItemsWorkSet(set); !made)
+        return openItemsFailureOf(made, where);
+    return openItemsFailureOf(calculatePartnersOpenItems(*set, partners, asked.account,
+                                                         asked.toDate, asked.itemMode,
+                                                         asked.kindMode, asked.openingBalanceMode,
+                                                         db, settings, partnerRows),
+                              where);
 }
 
 } // namespace sy_ufin

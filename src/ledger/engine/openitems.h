@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zorvu::core {
@@ -84,6 +85,35 @@ calculateOpenItems(core::Recordset &workSet, const QString &partner, const QStri
                                           core::SyLibClsDataBase &db,
                                           const OpenItemsSettings &settings,
                                           std::vector<int> *partnerRows = nullptr);
+
+// What a window or a run asks of the calculation on one account: no invoice, commercialist or
+// edited document.
+struct OpenItemsAsked
+{
+    QString account{};
+    QDate toDate{};
+    std::int16_t itemMode = 1;           // 1 open items, 2 due items
+    std::int16_t kindMode = 1;           // 2 leaves the payments without an invoice out
+    std::int16_t openingBalanceMode = 2; // OpenItemsOption
+};
+
+// `set` becomes a new open-items work set (sy_tmprs::TmpRs901, opened) holding the items of
+// `partner` as calculateOpenItems gives them. A failure leaves the set empty (none when it
+// cannot be made) and is returned with the calculation's Croatian text, its detail led by
+// `run`, the partner and the account; neither logged nor shown: the caller says it once.
+[[nodiscard]] core::Status openItemsInto(std::unique_ptr<core::Recordset> &set,
+                                         core::SyLibClsDataBase &db,
+                                         const OpenItemsSettings &settings, const QString &partner,
+                                         const OpenItemsAsked &asked, const QString &run);
+
+// The same for each of `partners` as OtvoreneStavkePartnera gives them, with `partnerRows`;
+// the detail names the first and the last partner.
+[[nodiscard]] core::Status partnersOpenItemsInto(std::unique_ptr<core::Recordset> &set,
+                                                 core::SyLibClsDataBase &db,
+                                                 const OpenItemsSettings &settings,
+                                                 const QStringList &partners,
+                                                 const OpenItemsAsked &asked, const QString &run,
+                                                 std::vector<int> *partnerRows = nullptr);
 
 // Whether the year counts as having an opening balance for `openingBalanceMode`.
 bool YearHasOpeningBalance(core::SyLibClsDataBase &db, int year, int openingBalanceMode);

@@ -6,7 +6,6 @@
 #include <ledger/engine/cashslipentry.h>
 #include <ledger/engine/chartofaccounts.h>
 #include <ledger/engine/openitems.h>
-#include <ledger/engine/sy_tmprs.h>
 #include <ledger/engine/sy_ufin.h>
 
 #include <masterdata/forms/codeinput.h>
@@ -315,17 +314,19 @@ void fb_e_fbl1::LookUpOpenInvoices()
     if (!toDate.isValid())
         toDate = zeroDate();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_openItems = sy_tmprs::TmpRs901();
-    if (!m_openItems || !m_openItems->openInMemory()) {
+    const core::Status done =
+        sy_ufin::openItemsInto(m_openItems, *db, OpenItemsSettings::current(),
+                               control<QLineEdit>(u"tdbt_pfbl_ans"_s)->text(),
+                               {.account = control<QLineEdit>(u"tdbt_pfbl_kon"_s)->text(),
+                                .toDate = toDate,
+                                .openingBalanceMode = std::int16_t(core::app().OpenItemsOption)},
+                               u"LookUpOpenInvoices"_s);
+    if (!done) {
+        // Said once, and no picker: an empty one would offer no invoices as if none were open.
         QApplication::restoreOverrideCursor();
+        report(done, u"LookUpOpenInvoices"_s);
         return;
     }
-    // A failure is reported by the calculation and leaves the set empty.
-    (void)sy_ufin::OtvoreneStavke1(*m_openItems, control<QLineEdit>(u"tdbt_pfbl_ans"_s)->text(),
-                                   control<QLineEdit>(u"tdbt_pfbl_kon"_s)->text(), toDate,
-                                   QString(), QString(), 1, 1,
-                                   std::int16_t(core::app().OpenItemsOption), QString(), 0, nullptr,
-                                   *db, OpenItemsSettings::current());
     const pickers::FieldMap map{
         {u"tdbt_pfbl_rac"_s, u"FOST_RAC"_s},
         {u"cbox_pfbl_za"_s, u"FOST_TXT"_s},

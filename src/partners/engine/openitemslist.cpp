@@ -5,7 +5,6 @@
 
 #include <ledger/engine/chartofaccounts.h>
 #include <ledger/engine/printtable.h>
-#include <ledger/engine/sy_tmprs.h>
 
 #include <codelists/engine/codechecks.h>
 
@@ -717,23 +716,33 @@ buildOpenItemsList(report::ReportDocument &doc, core::SyLibClsDataBase &db,
             codes << selection.partners[std::size_t(p)].code;
         for (std::size_t a = 0; a < selection.accounts.size(); ++a) {
             std::vector<int> partnerRows;
-            if (const std::unique_ptr<core::Recordset> set = ledger::sy_tmprs::TmpRs901();
-                set && set->openInMemory()) {
-                // A failed calculation is logged and shown by it, and leaves the set empty.
-                (void)ledger::sy_ufin::OtvoreneStavkePartnera(
-                    *set, codes, selection.accounts[a].code, c.asOf, std::int16_t(c.openDueMode),
-                    std::int16_t(c.itemKind), std::int16_t(openingOption), db, settings,
-                    &partnerRows);
-                computed[a] = readItems(*set, c, partnerRows);
+            std::unique_ptr<core::Recordset> set;
+            // A failed calculation ends the run: a list without its items would pass for one
+            // with none open.
+            if (const core::Status done = ledger::sy_ufin::partnersOpenItemsInto(
+                    set, db, settings, codes,
+                    {.account = selection.accounts[a].code,
+                     .toDate = c.asOf,
+                     .itemMode = std::int16_t(c.openDueMode),
+                     .kindMode = std::int16_t(c.itemKind),
+                     .openingBalanceMode = std::int16_t(openingOption)},
+                    u"kd_i_osp"_s, &partnerRows);
+                !done) {
+                failure = done.failure();
+                return;
             }
+            computed[a] = readItems(*set, c, partnerRows);
         }
     };
     for (int i = 0; i < n && !failure && !doc.isAborted(); ++i) {
         const ListPartner &partner = selection.partners[std::size_t(i)];
         if (hooks.partnerStarts)
             hooks.partnerStarts(i + 1, n);
-        if (i == 0 || i - first >= PartnersTogether)
+        if (i == 0 || i - first >= PartnersTogether) {
             compute(i);
+            if (failure)
+                break;
+        }
         OpenItemsTotals partnerTotals;
         bool headed = false;
         bool identityExported = false;

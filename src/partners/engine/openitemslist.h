@@ -172,10 +172,11 @@ QString openItemsListTitle(int itemKind, int openDueMode, int customerProfile);
 
 // Runs the list into `doc` (start to end): the page set-up of the criteria (landscape for both
 // amounts), each partner's open items on each account of the selection up to the as-of date
-// (ledger::sy_ufin::OtvoreneStavke1, which logs and shows its own failures: the run goes on
-// with what it gave), the invoice-period, document-kind and due-by filters, the partner and
-// account headers, the item rows and the subtotals, and the list totals ("SVEUKUPNO") even
-// after a stop. Fails, after ending the document, only when a sum does not fit an amount.
+// (ledger::sy_ufin::partnersOpenItemsInto), the invoice-period, document-kind and due-by
+// filters, the partner and account headers, the item rows and the subtotals, and the list
+// totals ("SVEUKUPNO") even after a stop. Fails, after ending the document, when a sum does not
+// fit an amount or the open items cannot be calculated (the calculation's own text; nothing
+// logged or shown).
 core::Result<OpenItemsListOutcome>
 buildOpenItemsList(report::ReportDocument &doc, core::SyLibClsDataBase &db,
                    const OpenItemsListCriteria &criteria, const OpenItemsListSelection &selection,

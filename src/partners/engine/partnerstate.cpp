@@ -3,8 +3,6 @@
 #include "balancesplit.h"
 #include "printtexts.h"
 
-#include <ledger/engine/sy_tmprs.h>
-
 #include <common/engine/recordhelpers.h>
 
 #include <core/engine/fieldtype.h>
@@ -323,20 +321,18 @@ core::Status BuildOpenItems(core::SyLibClsDataBase &db, core::Recordset &balance
             balances.valueAt(row, balances.fieldIndex(u"T901_PAR"_s)).toString();
         const QString account =
             balances.valueAt(row, balances.fieldIndex(u"T901_KON"_s)).toString();
-        const std::unique_ptr<core::Recordset> items = ledger::sy_tmprs::TmpRs901();
-        if (!items || !items->openInMemory())
-            return stateWriteFailure(items ? *items : set);
         // A failed account adds nothing; the others still show, and the first failure is the
         // one the window reports.
-        if (const core::Status done = ledger::sy_ufin::calculateOpenItems(
-                *items, partner, account, today, QString(), QString(), 1, 1,
-                std::int16_t(openItemsOption), QString(), 0, nullptr, db, settings);
+        std::unique_ptr<core::Recordset> items;
+        if (const core::Status done = ledger::sy_ufin::openItemsInto(
+                items, db, settings, partner,
+                {.account = account,
+                 .toDate = today,
+                 .openingBalanceMode = std::int16_t(openItemsOption)},
+                u"BuildOpenItems"_s);
             !done) {
-            if (!firstFailure) {
+            if (!firstFailure)
                 firstFailure = done.failure();
-                firstFailure->detail = u"BuildOpenItems "_s + partner + u' ' + account + u": "_s +
-                                       firstFailure->detail;
-            }
             continue;
         }
         core::Money debit;
@@ -647,30 +643,38 @@ OpenItemsScreen ShowOpenItems(core::SyLibClsDataBase &db, const OpenItemsScreenQ
                               int openItemsOption, const ledger::OpenItemsSettings &settings)
 {
     OpenItemsScreen shown;
-    shown.items = ledger::sy_tmprs::TmpRs901();
-    if (!shown.items || !shown.items->openInMemory()) {
-        shown.items.reset();
+    if (const core::Status done =
+            ledger::sy_ufin::openItemsInto(shown.items, db, settings, q.partner,
+                                           {.account = q.account,
+                                            .toDate = q.asOf,
+                                            .itemMode = std::int16_t(q.dueOnly ? 2 : 1),
+                                            .kindMode = std::int16_t(q.invoicesOnly ? 2 : 1),
+                                            .openingBalanceMode = std::int16_t(openItemsOption)},
+                                           u"kd_p_osp"_s);
+        !done) {
+        shown.failure = done.failure();
         return shown;
     }
     core::Recordset &items = *shown.items;
-    (void)ledger::sy_ufin::OtvoreneStavke1(
-        items, q.partner, q.account, q.asOf, QString(), QString(), q.dueOnly ? 2 : 1,
-        q.invoicesOnly ? 2 : 1, std::int16_t(openItemsOption), QString(), 0, nullptr, db, settings);
     core::Money debit;
     core::Money credit;
     for (bool more = items.moveFirst(); more && !items.isEOF(); more = items.moveNext())
         if (!addTo(debit, items.money(u"FOST_DUG"_s)) ||
             !addTo(credit, items.money(u"FOST_POT"_s))) {
             items.moveFirst();
+            shown.failure = core::amountTooLarge(u"ShowItems footers"_s);
             return shown;
         }
     items.moveFirst();
     const std::optional<BalanceSides> sides =
         SplitBalance(debit, credit, BalanceRule::OpenItemsScreen);
-    if (sides)
-        shown.footers = OpenItemsScreenFooters{
-            printtext::balance(debit) + u'\n' + printtext::balance(sides->debit),
-            printtext::balance(credit) + u'\n' + printtext::balance(sides->credit)};
+    if (!sides) {
+        shown.failure = core::amountTooLarge(u"ShowItems footers"_s);
+        return shown;
+    }
+    shown.footers = OpenItemsScreenFooters{
+        printtext::balance(debit) + u'\n' + printtext::balance(sides->debit),
+        printtext::balance(credit) + u'\n' + printtext::balance(sides->credit)};
     return shown;
 }
 

@@ -116,11 +116,13 @@ struct OpenItemsScreen
 {
     std::unique_ptr<core::Recordset> items{}; // a TmpRs901 set, on its first row
     std::optional<OpenItemsScreenFooters> footers{};
+    std::optional<core::Failure> failure{}; // then no footers
 };
 
 // The open items of the query in a new set, with the footers (all "###,###,##0.00"; the debit
-// side takes the balance when |debit| >= |credit|). A failed calculation is logged and shown by
-// it and leaves the set empty; a sum too large gives no footers. No set when it cannot be made.
+// side takes the balance when |debit| >= |credit|). A failed calculation leaves the set empty
+// (none when it cannot be made) and a sum too large keeps its rows; either gives no footers but
+// the failure, neither logged nor shown.
 OpenItemsScreen ShowOpenItems(core::SyLibClsDataBase &db, const OpenItemsScreenQuery &query,
                               int openItemsOption, const ledger::OpenItemsSettings &settings);
 

@@ -1,7 +1,6 @@
 #include "statementitems.h"
 
 #include <ledger/engine/openitems.h>
-#include <ledger/engine/sy_tmprs.h>
 
 #include <core/engine/recordset.h>
 
@@ -39,19 +38,16 @@ statementItemsOf(core::SyLibClsDataBase &db, const ledger::OpenItemsSettings &se
                  const QString &partner, const QString &account, const QDate &asOf, int itemMode,
                  int openingOption, bool foreign, const QString &run)
 {
-    const QString where = run + u", partner "_s + partner + u", konto "_s + account + u": "_s;
-    const std::unique_ptr<core::Recordset> set = ledger::sy_tmprs::TmpRs901();
-    if (!set || !set->openInMemory())
-        return core::Failure{u"Izračun otvorenih stavki nije uspio."_s,
-                             where + u"the open-items work set cannot be made"_s};
-    const core::Status done = ledger::sy_ufin::calculateOpenItems(
-        *set, partner, account, asOf, QString(), QString(), std::int16_t(itemMode), 1,
-        std::int16_t(openingOption), QString(), 0, nullptr, db, settings);
-    if (!done) {
-        core::Failure failure = done.failure();
-        failure.detail = where + failure.detail;
-        return failure;
-    }
+    std::unique_ptr<core::Recordset> set;
+    if (const core::Status done =
+            ledger::sy_ufin::openItemsInto(set, db, settings, partner,
+                                           {.account = account,
+                                            .toDate = asOf,
+                                            .itemMode = std::int16_t(itemMode),
+                                            .openingBalanceMode = std::int16_t(openingOption)},
+                                           run);
+        !done)
+        return done.failure();
     return readStatementItems(*set, foreign);
 }
 

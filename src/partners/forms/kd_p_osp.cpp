@@ -331,12 +331,13 @@ void kd_p_osp::ShowItems()
         shown = ShowOpenItems(*db, query, core::app().OpenItemsOption,
                               ledger::OpenItemsSettings::current());
     }
-    if (!shown.items)
-        return;
-    TDBGrid1->setRecordset(shown.items.get());
-    m_items = std::move(shown.items);
-    if (!shown.footers) {
-        report(core::amountTooLarge(u"ShowItems footers"_s), u"cmdb_uredu_Click"_s);
+    if (shown.items) {
+        TDBGrid1->setRecordset(shown.items.get());
+        m_items = std::move(shown.items);
+    }
+    // Said once; the window stays on its criteria, with no totals of a list it did not finish.
+    if (shown.failure) {
+        report(*shown.failure, u"cmdb_uredu_Click"_s);
         return;
     }
     control<QLabel>(u"footer_FOST_DUG"_s)->setText(shown.footers->debit);
