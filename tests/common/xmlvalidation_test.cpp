@@ -236,4 +236,35 @@ TEST(XmlValidation, every_problem_is_found_once_with_its_path_value_and_row)
     EXPECT_TRUE(prompt.endsWith(Failed + u"\r\n"_s));
 }
 
+// A value is quoted whole up to 60 characters, a longer one cut there with "…" and never
+// inside a character beyond the basic plane.
+TEST(XmlValidation, a_long_value_is_quoted_in_part)
+{
+    using Kind = common::sy_util::XmlProblem::Kind;
+    const QString a60(60, u'a');
+    const QString emoji = u"😀"_s;
+    const struct
+    {
+        Kind kind;
+        QString value;
+        QString said;
+    } cases[] = {
+        {Kind::Invalid, a60, u"Element »X«: vrijednost »"_s + a60 + u"« nije ispravna"_s},
+        {Kind::Invalid, a60 + u'b', u"Element »X«: vrijednost »"_s + a60 + u"…« nije ispravna"_s},
+        {Kind::TooLong, QString(59, u'a') + emoji + u'b',
+         u"Element »X«: »"_s + QString(59, u'a') + u"…« je predugo"_s},
+        {Kind::TooShort, QString(58, u'a') + emoji + u'b',
+         u"Element »X«: »"_s + QString(58, u'a') + emoji + u"…« je prekratko"_s},
+        {Kind::OutOfRange, QString(5'000'000, u'9'),
+         u"Element »X«: vrijednost »"_s + QString(60, u'9') + u"…« je izvan dopuštenog raspona"_s},
+    };
+    for (const auto &c : cases) {
+        common::sy_util::XmlProblem problem;
+        problem.kind = c.kind;
+        problem.path = {{u"X"_s, 1}};
+        problem.value = c.value;
+        EXPECT_EQ(common::sy_util::describeXmlProblem(problem), c.said);
+    }
+}
+
 } // namespace

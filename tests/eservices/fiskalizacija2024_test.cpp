@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -64,13 +65,14 @@ FiskalizacijaContext context2026()
     return context;
 }
 
-// An in-memory set of the named columns (name, type) holding `rows`.
+// An in-memory set of the named columns (name, type) holding `rows`; its texts as wide as
+// `textWidth` (0: without a limit).
 std::shared_ptr<core::Recordset> rowsOf(const QList<std::pair<QString, int>> &columns,
-                                        const QList<QVariantList> &rows)
+                                        const QList<QVariantList> &rows, int textWidth = 100)
 {
     auto rs = std::make_shared<core::Recordset>();
     for (const auto &[name, type] : columns)
-        EXPECT_TRUE(rs->appendField(name, type, type == TextType ? 100 : 0));
+        EXPECT_TRUE(rs->appendField(name, type, type == TextType ? textWidth : 0));
     EXPECT_TRUE(rs->openInMemory());
     for (const QVariantList &row : rows) {
         EXPECT_TRUE(rs->addNew());
@@ -165,20 +167,39 @@ void fillEInvoice(SyLibFiskalizacija &fis, bool optional = false)
                 {4.0, u"KGM"_s, 2.0, lastCategory, lastRate, u"Kruh"_s, u"10.71.11"_s, u"CG"_s}});
 }
 
-void fillPayments(SyLibFiskalizacija &fis, int rows)
+// A report of `rows` records of the named columns, each made by `record` from its place (from 1).
+std::shared_ptr<core::Recordset> reportRows(const QList<std::pair<QString, int>> &columns, int rows,
+                                            const std::function<QVariantList(int)> &record,
+                                            int textWidth = 100)
 {
     QList<QVariantList> list;
     for (int i = 1; i <= rows; ++i)
-        list.append({u"R-%1"_s.arg(i), QDate(2026, 1, i), u"12345678903"_s, u"11111111119"_s,
-                     QDate(2026, 1, 20 + i), money("100.50"), u"T"_s});
-    fis.Fiskalizacija_eIzv_Naplata = rowsOf({{u"NAPLATA_BROJDOKUMENTA"_s, TextType},
-                                             {u"NAPLATA_DATUMIZDAVANJA"_s, DateType},
-                                             {u"NAPLATA_OIBPOREZNIBROJIZDAVATELJA"_s, TextType},
-                                             {u"NAPLATA_OIBPOREZNIBROJPRIMATELJA"_s, TextType},
-                                             {u"NAPLATA_DATUMNAPLATE"_s, DateType},
-                                             {u"NAPLATA_NAPLACENIIZNOS"_s, CurrencyType},
-                                             {u"NAPLATA_NACINPLACANJA"_s, TextType}},
-                                            list);
+        list.append(record(i));
+    return rowsOf(columns, list, textWidth);
+}
+
+// `rows` payments of invoices "R-1", "R-2", …, or of the one given `number` alone.
+void fillPayments(SyLibFiskalizacija &fis, int rows, const QString &number = QString())
+{
+    fis.Fiskalizacija_eIzv_Naplata = reportRows(
+        {{u"NAPLATA_BROJDOKUMENTA"_s, TextType},
+         {u"NAPLATA_DATUMIZDAVANJA"_s, DateType},
+         {u"NAPLATA_OIBPOREZNIBROJIZDAVATELJA"_s, TextType},
+         {u"NAPLATA_OIBPOREZNIBROJPRIMATELJA"_s, TextType},
+         {u"NAPLATA_DATUMNAPLATE"_s, DateType},
+         {u"NAPLATA_NAPLACENIIZNOS"_s, CurrencyType},
+         {u"NAPLATA_NACINPLACANJA"_s, TextType}},
+        rows,
+        [&](int i) {
+            return QVariantList{number.isEmpty() ? u"R-%1"_s.arg(i) : number,
+                                QDate(2026, 1, 1).addDays(i - 1),
+                                u"12345678903"_s,
+                                u"11111111119"_s,
+                                QDate(2026, 1, 21).addDays(i - 1),
+                                money("100.50"),
+                                u"T"_s};
+        },
+        number.isEmpty() ? 100 : 0);
 }
 
 QStringList children2024(const QByteArray &xml, const QString &path)
@@ -405,10 +426,11 @@ TEST(EFiskalizacija2024, only_a_signed_request_is_sent_and_only_http_200_counts)
         u"primjeri/Primjeri_poruka_eIzvjestavanja/Neuspjesan_Odgovor_EvidentirajNaplatu.xml"_s));
     ASSERT_TRUE(failed.open(QIODevice::ReadOnly));
     answer = failed.readAll();
-    EXPECT_TRUE(fis.Fiskalizacija_Cis_EvidentirajNaplatuZahtjev());
+    // The service refused the report: a failure, with its error and the record it concerns.
+    EXPECT_FALSE(fis.Fiskalizacija_Cis_EvidentirajNaplatuZahtjev());
     EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_Status, u"S009"_s);
     EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText,
-              u"Ne postoji evidentirana fiskalizacija eRačuna."_s);
+              u"Zahtjev nije prihvaćen. Zapis 1: Ne postoji evidentirana fiskalizacija eRačuna."_s);
     const QStringList copies = QDir(company.filePath(u"TMP"_s)).entryList({u"*.xml"_s});
     for (const char *name : {"EvidentirajNaplatuZahtjev2026", "EvidentirajNaplatuZahtjevSign2026",
                              "EvidentirajNaplatuOdgovor2026"})
@@ -469,18 +491,21 @@ TEST(EFiskalizacija2024, readers_take_local_names_whatever_the_prefix)
               QStringList(4));
 }
 
-void fillRejections(SyLibFiskalizacija &fis)
+void fillRejections(SyLibFiskalizacija &fis, int rows = 1)
 {
-    fis.Fiskalizacija_eIzv_Odbijanje =
-        rowsOf({{u"ODBIJANJE_BROJDOKUMENTA"_s, TextType},
-                {u"ODBIJANJE_DATUMIZDAVANJA"_s, DateType},
-                {u"ODBIJANJE_OIBPOREZNIBROJIZDAVATELJA"_s, TextType},
-                {u"ODBIJANJE_OIBPOREZNIBROJPRIMATELJA"_s, TextType},
-                {u"ODBIJANJE_DATUMODBIJANJA"_s, DateType},
-                {u"ODBIJANJE_VRSTARAZLOGAODBIJANJA"_s, TextType},
-                {u"ODBIJANJE_RAZLOGODBIJANJA"_s, TextType}},
-               {{u"R-9/1/1"_s, QDate(2026, 1, 5), u"12345678903"_s, u"11111111119"_s,
-                 QDate(2026, 1, 9), u"N"_s, u"Roba nije isporučena"_s}});
+    fis.Fiskalizacija_eIzv_Odbijanje = reportRows(
+        {{u"ODBIJANJE_BROJDOKUMENTA"_s, TextType},
+         {u"ODBIJANJE_DATUMIZDAVANJA"_s, DateType},
+         {u"ODBIJANJE_OIBPOREZNIBROJIZDAVATELJA"_s, TextType},
+         {u"ODBIJANJE_OIBPOREZNIBROJPRIMATELJA"_s, TextType},
+         {u"ODBIJANJE_DATUMODBIJANJA"_s, DateType},
+         {u"ODBIJANJE_VRSTARAZLOGAODBIJANJA"_s, TextType},
+         {u"ODBIJANJE_RAZLOGODBIJANJA"_s, TextType}},
+        rows, [](int i) {
+            return QVariantList{u"R-9/1/%1"_s.arg(i),     QDate(2026, 1, 5), u"12345678903"_s,
+                                u"11111111119"_s,         QDate(2026, 1, 9), u"N"_s,
+                                u"Roba nije isporučena"_s};
+        });
 }
 
 // Sets `column` in every row of the set that holds it and goes back to its first row, where
@@ -627,10 +652,12 @@ TEST(EFiskalizacija2024, a_request_goes_out_valid_without_its_null_optional_elem
         {Kind2024::ERacun, u"ZAG_PRETHODNIERACUN_BROJDOKUMENTA", nullptr, u"ERacun/PrethodniERacun",
          nullptr},
         {Kind2024::ERacun, u"PDV_STOPA", nullptr, u"ERacun/RaspodjelaPdv/stopa", nullptr},
-        {Kind2024::ERacun, u"PDV_RAZLOGOSLOBODENJA", nullptr,
-         u"ERacun/RaspodjelaPdv/razlogOslobodenja", nullptr},
-        {Kind2024::ERacun, u"PDV_TEKSTRAZLOGAOSLOBODENJA", nullptr,
-         u"ERacun/RaspodjelaPdv/tekstRazlogaOslobodenja", nullptr},
+        // The reverse-charge row needs both (the rules of the reason: see
+        // exemption_reasons_follow_the_category_or_the_request_is_not_signed).
+        {Kind2024::ERacun, u"PDV_RAZLOGOSLOBODENJA", nullptr, nullptr,
+         u"podatak PDV_RAZLOGOSLOBODENJA u retku 2 (element »razlogOslobodenja«) nije upisan"},
+        {Kind2024::ERacun, u"PDV_TEKSTRAZLOGAOSLOBODENJA", nullptr, nullptr,
+         u"podatak PDV_TEKSTRAZLOGAOSLOBODENJA u retku 2"},
         {Kind2024::ERacun, u"POZ_ARTIKLSTOPAPDV", nullptr, u"ERacun/StavkaERacuna/artiklStopaPdv",
          nullptr},
         {Kind2024::ERacun, u"POZ_IDENTIFIKATORKLASIFIKACIJE", nullptr,
@@ -657,8 +684,8 @@ TEST(EFiskalizacija2024, a_request_goes_out_valid_without_its_null_optional_elem
          u"identifikatorKlasifikacije«: »10.83.11.999« je predugo (najviše 10 znakova)"},
         {Kind2024::Isporuka, u"ZAG_PRETHODNIERACUN_BROJDOKUMENTA", nullptr, u"Racun/PrethodniRacun",
          nullptr},
-        {Kind2024::Isporuka, u"PDV_RAZLOGOSLOBODENJA", nullptr,
-         u"Racun/RaspodjelaPdv/razlogOslobodenja", nullptr},
+        {Kind2024::Isporuka, u"PDV_RAZLOGOSLOBODENJA", nullptr, nullptr,
+         u"PDV_RAZLOGOSLOBODENJA u retku 2"},
         {Kind2024::Isporuka, u"POZ_ARTIKLSTOPAPDV", nullptr, u"Racun/StavkaRacuna/artiklStopaPdv",
          nullptr},
         {Kind2024::Isporuka, u"ZAG_VRSTAPOSLOVNOGPROCESA", nullptr, nullptr,
@@ -816,8 +843,9 @@ TEST(EFiskalizacija2024, without_its_schema_a_request_is_not_sent)
 }
 
 // An answer of HTTP 200 is a verdict only when it is XML that says whether the request was
-// taken: a proxy's page, a cut or an empty answer, or one without its status is a failure.
-TEST(EFiskalizacija2024, a_200_answer_without_a_readable_status_is_a_failure)
+// taken: a proxy's page, a cut or an empty answer, or one without its status is a failure, and
+// so is one that does not take the request, whether or not it names an error.
+TEST(EFiskalizacija2024, a_200_answer_is_a_success_only_when_it_takes_the_request)
 {
     ASSERT_TRUE(fiscalPki().made);
     QByteArray answer;
@@ -831,12 +859,18 @@ TEST(EFiskalizacija2024, a_200_answer_without_a_readable_status_is_a_failure)
         "</eiz:EvidentirajNaplatuOdgovor></s:Body></s:Envelope>";
     const QString notXml = u"Odgovor porezne uprave nije ispravan XML dokument."_s;
     const QString noStatus = u"Odgovor porezne uprave ne sadrži status zahtjeva."_s;
+    const QByteArray refused = QByteArray(accepted).replace(">true<", ">false<");
+    const QByteArray error = "<eiz:greska><eiz:sifra>S006</eiz:sifra>"
+                             "<eiz:redniBrojZapisa>1</eiz:redniBrojZapisa>"
+                             "<eiz:opis>Neispravan OIB primatelja.</eiz:opis></eiz:greska>";
     const struct
     {
         QByteArray body;
-        QString said; // empty: the answer is read
+        QString said; // empty: the answer is read and the request was taken
+        QString code = QString();
     } cases[] = {
         {accepted, QString()},
+        {QByteArray(accepted).replace(">true<", ">1<"), QString()},
         {"<html>", notXml},
         {"", notXml},
         {accepted.left(accepted.indexOf("</eiz:Odgovor>")), notXml},
@@ -844,6 +878,10 @@ TEST(EFiskalizacija2024, a_200_answer_without_a_readable_status_is_a_failure)
         {QByteArray(accepted).replace("prihvacenZahtjev", "prihvacen"), noStatus},
         {QByteArray(accepted).replace(">true<", "><"), noStatus},
         {QByteArray(accepted).replace("NaplatuOdgovor", "OdbijanjeOdgovor"), noStatus},
+        {refused, u"Zahtjev nije prihvaćen."_s},
+        {QByteArray(accepted).replace(">true<", ">0<"), u"Zahtjev nije prihvaćen."_s},
+        {QByteArray(refused).replace("</eiz:Odgovor>", error + "</eiz:Odgovor>"),
+         u"Zahtjev nije prihvaćen. Zapis 1: Neispravan OIB primatelja."_s, u"S006"_s},
     };
     SyLibFiskalizacija fis(context2026());
     fis.Fiskalizacija_Cis_Url = u"http://127.0.0.1:"_s + QString::number(server.port()) + u"/e"_s;
@@ -854,11 +892,149 @@ TEST(EFiskalizacija2024, a_200_answer_without_a_readable_status_is_a_failure)
         fillPayments(fis, 1);
         EXPECT_EQ(fis.Fiskalizacija_Cis_EvidentirajNaplatuZahtjev(), c.said.isEmpty());
         EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText, c.said);
-        EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_Status, QString());
+        EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_Status, c.code);
         EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText, QString::fromUtf8(c.body));
         EXPECT_EQ(fis.lastHttpStatus(), 200);
     }
     EXPECT_EQ(server.requests().size(), qsizetype(std::size(cases)));
+}
+
+// Sets `column` in one row (from 1) of the set and goes back to its first row.
+void setInRow(core::Recordset &rs, int row, const QString &column, const QVariant &value)
+{
+    ASSERT_TRUE(rs.moveFirst());
+    for (int i = 1; i < row; ++i)
+        ASSERT_TRUE(rs.moveNext());
+    ASSERT_TRUE(rs.setValue(column, value));
+    ASSERT_TRUE(rs.update());
+    ASSERT_TRUE(rs.moveFirst());
+}
+
+// The exemption reason of a VAT row follows its category as the schemas' notes say, which the
+// schemas cannot check: a reverse-charge row gives code and text, each needs the other, a
+// standard-rate row gives neither. A row that breaks this is refused before anything is signed
+// (the key's password is wrong here, so signing would say so) and the server sees nothing.
+TEST(EFiskalizacija2024, exemption_reasons_follow_the_category_or_the_request_is_not_signed)
+{
+    ASSERT_TRUE(fiscalPki().made);
+    test::LoopbackServer server(acceptingAnswer);
+    const QString code = u"PDV_RAZLOGOSLOBODENJA"_s;
+    const QString text = u"PDV_TEKSTRAZLOGAOSLOBODENJA"_s;
+    const QString codeField =
+        u"podatak PDV_RAZLOGOSLOBODENJA u retku %1 (element »razlogOslobodenja«)"_s;
+    const QString textField =
+        u"podatak PDV_TEKSTRAZLOGAOSLOBODENJA u retku %1 (element »tekstRazlogaOslobodenja«)"_s;
+    const QString forAE = u" nije upisan, a obavezan je uz kategoriju PDV-a AE."_s;
+    const QString onS = u" ne smije biti upisan uz kategoriju PDV-a S (standardna stopa)."_s;
+    // Row 1 is a standard-rate row, row 2 a reverse-charge one with its reason, as filled.
+    struct Case
+    {
+        int row;
+        const char16_t *category;
+        const char16_t *code; // nullptr: Null
+        const char16_t *text;
+        QString refused; // empty: it goes out
+    };
+    const Case cases[] = {
+        {2, u"AE", nullptr, nullptr, codeField.arg(2) + forAE},
+        {2, u"AE", u"VATEX-EU-AE", nullptr, textField.arg(2) + forAE},
+        {2, u"AE", nullptr, u"Prijenos porezne obveze", codeField.arg(2) + forAE},
+        {2, u"E", u"VATEX-EU-132", nullptr,
+         textField.arg(2) + u" nije upisan, a obavezan je uz šifru razloga oslobođenja."_s},
+        {2, u"E", nullptr, u"Oslobođeno po čl. 40.",
+         codeField.arg(2) + u" nije upisan, a obavezan je uz tekst razloga oslobođenja."_s},
+        {1, u"S", u"VATEX-EU-AE", u"Prijenos porezne obveze", codeField.arg(1) + onS},
+        {1, u"S", nullptr, u"Prijenos porezne obveze", textField.arg(1) + onS},
+        {2, u"E", nullptr, nullptr, QString()},
+        {2, u"E", u"VATEX-EU-132", u"Oslobođeno po čl. 40.", QString()},
+        {2, u"AE", u"VATEX-EU-AE", u"Prijenos porezne obveze", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.category).toStdString() + " in row " +
+                     std::to_string(c.row));
+        const auto fis = client2024(server, Kind2024::ERacun);
+        core::Recordset &pdv = *fis->Fiskalizacija_eRacun_Pdv;
+        setInRow(pdv, c.row, u"PDV_KATEGORIJAPDV"_s, QString::fromUtf16(c.category));
+        setInRow(pdv, c.row, code, c.code ? QVariant(QString::fromUtf16(c.code)) : QVariant());
+        setInRow(pdv, c.row, text, c.text ? QVariant(QString::fromUtf16(c.text)) : QVariant());
+        const int before = int(server.requests().size());
+        if (!c.refused.isEmpty())
+            fis->Fiskalizacija_Cert_Apl_Filekey = u"kriva"_s;
+        const bool sent = fis->Fiskalizacija_Cis_EvidentirajERacunZahtjev();
+        const QString said = fis->Fiskalizacija_Cis_HttpWebRequest_StatusText;
+        if (!c.refused.isEmpty()) {
+            EXPECT_FALSE(sent);
+            EXPECT_EQ(said, u"Zahtjev nije poslan: "_s + c.refused);
+            EXPECT_EQ(server.requests().size(), before);
+            continue;
+        }
+        EXPECT_TRUE(sent) << said.toStdString();
+        ASSERT_EQ(server.requests().size(), before + 1);
+        // A reason left out leaves its element out.
+        const QString row = u"Envelope/Body/EvidentirajERacunZahtjev/ERacun/RaspodjelaPdv/"_s;
+        const QByteArray body = bodyOf(server.requests().last());
+        EXPECT_EQ(texts2024(body, row + u"razlogOslobodenja"_s).size(), c.code ? 1 : 0);
+        EXPECT_EQ(texts2024(body, row + u"tekstRazlogaOslobodenja"_s).size(), c.text ? 1 : 0);
+    }
+    // The supply without an e-invoice keeps the same rules.
+    const auto supply = client2024(server, Kind2024::Isporuka);
+    setInRow(*supply->Fiskalizacija_eRacun_Pdv, 1, text, u"Prijenos porezne obveze"_s);
+    const int before = int(server.requests().size());
+    EXPECT_FALSE(supply->Fiskalizacija_Cis_EvidentirajIsporukuZaKojuNijeIzdanERacunZahtjev());
+    EXPECT_EQ(supply->Fiskalizacija_Cis_HttpWebRequest_StatusText,
+              u"Zahtjev nije poslan: "_s + textField.arg(1) + onS);
+    EXPECT_EQ(server.requests().size(), before);
+}
+
+// A report of payments or rejections takes at most 100 records a request: more are refused
+// before anything is built, saying so and what to do, rather than as the schema's refusal of
+// the record after the last one it allows.
+TEST(EFiskalizacija2024, a_report_of_more_than_100_records_is_refused_naming_the_limit)
+{
+    ASSERT_TRUE(fiscalPki().made);
+    test::LoopbackServer server(acceptingAnswer);
+    SyLibFiskalizacija fis(context2026());
+    fis.Fiskalizacija_Cis_Url = u"http://127.0.0.1:"_s + QString::number(server.port()) + u"/e"_s;
+    useCertificate2024(fis);
+    const QString tooMany = u"Zahtjev nije poslan: jedan zahtjev smije sadržavati najviše 100 "
+                            u"zapisa, a ovdje ih je 101. Podijelite zapise u više zahtjeva."_s;
+
+    fillPayments(fis, 101);
+    fis.Fiskalizacija_Sys_Uuid = u"prije"_s;
+    EXPECT_FALSE(fis.Fiskalizacija_Cis_EvidentirajNaplatuZahtjev());
+    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText, tooMany);
+    EXPECT_EQ(fis.Fiskalizacija_Sys_Uuid, u"prije"_s) << "built all the same";
+
+    fillRejections(fis, 101);
+    EXPECT_FALSE(fis.Fiskalizacija_Cis_EvidentirajOdbijanjeZahtjev());
+    EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText, tooMany);
+    EXPECT_EQ(server.connections(), 0);
+
+    // A hundred go out in one request.
+    fillPayments(fis, 100);
+    EXPECT_TRUE(fis.Fiskalizacija_Cis_EvidentirajNaplatuZahtjev())
+        << fis.Fiskalizacija_Cis_HttpWebRequest_StatusText.toStdString();
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(children2024(bodyOf(server.requests().first()),
+                           u"Envelope/Body/EvidentirajNaplatuZahtjev"_s)
+                  .count(u"Naplata"_s),
+              100);
+}
+
+// A refusal quotes a value in part: a value of megabytes makes a message of a line.
+TEST(EFiskalizacija2024, a_refusal_quotes_a_long_value_in_part)
+{
+    ASSERT_TRUE(fiscalPki().made);
+    test::LoopbackServer server(acceptingAnswer);
+    const auto fis = client2024(server, Kind2024::Naplata);
+    fillPayments(*fis, 1, QString(52'000'000, u'7'));
+    EXPECT_FALSE(fis->Fiskalizacija_Cis_EvidentirajNaplatuZahtjev());
+    const QString said = fis->Fiskalizacija_Cis_HttpWebRequest_StatusText;
+    EXPECT_LT(said.size(), 1000);
+    EXPECT_EQ(said.left(1000), u"Zahtjev nije poslan: podaci nisu ispravni prema XSD šemi.\n"
+                               u"Element »Naplata/brojDokumenta«: »"_s +
+                                   QString(60, u'7') + u"…« je predugo (najviše 100 znakova)"_s);
+    EXPECT_EQ(server.connections(), 0);
 }
 
 // The fiscal number's marks read from the units and the document kinds on both engines.

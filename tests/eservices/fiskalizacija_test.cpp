@@ -442,7 +442,6 @@ TEST(FiskalizacijaSigning, nothing_is_sent_without_a_signature)
         EXPECT_FALSE((fis.*request)());
         EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText, QString());
     }
-    EXPECT_EQ(fis.Fiskalizacija_Racun_Jir, u"stari"_s);
     // A request whose root is not the signed one.
     const auto certificate =
         FiscalCertificate::fromPkcs12File(fiscalPki().path(u"app.p12"_s), FiscalPassword);
@@ -450,6 +449,55 @@ TEST(FiskalizacijaSigning, nothing_is_sent_without_a_signature)
     EXPECT_FALSE(CisSigner().posaljiPotpisano("<a Id='x'/>", *certificate.value()));
     EXPECT_FALSE(CisSigner().posaljiPotpisano("<a Id='signXmlId'>&</a>", *certificate.value()));
     EXPECT_EQ(server.connections(), 0);
+}
+
+// An invoice whose certificate cannot be read is not sent: it says why as the other requests
+// do, and what the invoice before it was told, its JIR among it, is gone.
+TEST(FiskalizacijaSigning, an_invoice_without_its_certificate_says_why_and_keeps_no_earlier_jir)
+{
+    ASSERT_TRUE(fiscalPki().made);
+    test::LoopbackServer server(invoiceAnswer);
+    const QString missing = QDir(fiscalPki().folder.path()).filePath(u"nema/app.p12"_s);
+    const struct
+    {
+        std::int16_t store;
+        QString file;
+        QString key;
+        QString said;
+    } cases[] = {
+        {1, missing, FiscalPassword,
+         u"Certifikat se ne može učitati iz datoteke "_s + missing + u'.'},
+        {1, fiscalPki().path(u"app.p12"_s), u"kriva"_s,
+         u"Certifikat se ne može učitati iz datoteke "_s + fiscalPki().path(u"app.p12"_s) + u'.'},
+        {0, QString(), QString(),
+         u"Certifikat iz osobnog spremišta nije dostupan; odaberite certifikat iz datoteke."_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said.toStdString());
+        SyLibFiskalizacija fis(fixedContext());
+        fis.Fiskalizacija_Cis_Url =
+            u"http://127.0.0.1:"_s + QString::number(server.port()) + u"/f"_s;
+        useTestCertificate(fis);
+        fillInvoice(fis);
+        ASSERT_TRUE(fis.Fiskalizacija_Cis_RacunZahtjev());
+        ASSERT_FALSE(fis.Fiskalizacija_Racun_Jir.isEmpty());
+        const qsizetype sent = server.requests().size();
+        // What a refused earlier invoice would have left beside it.
+        fis.Fiskalizacija_Cis_HttpWebRequest_Status = u"s006"_s;
+        fis.Fiskalizacija_Cis_HttpWebRequest_StatusText = u"Greška u certifikatu"_s;
+
+        fis.Fiskalizacija_Cert_Apl_Store = c.store;
+        fis.Fiskalizacija_Cert_Apl_Filename = c.file;
+        fis.Fiskalizacija_Cert_Apl_Filekey = c.key;
+        fis.Fiskalizacija_Racun_BrOznRac = 16;
+        EXPECT_FALSE(fis.Fiskalizacija_Cis_RacunZahtjev());
+        EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_StatusText, c.said);
+        EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_Status, QString());
+        EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText, QString());
+        EXPECT_EQ(fis.Fiskalizacija_Racun_Jir, QString());
+        EXPECT_EQ(fis.lastHttpStatus(), 0);
+        EXPECT_EQ(server.requests().size(), sent);
+    }
 }
 
 // A request the schema refuses is neither signed nor sent, and the failing element is named.

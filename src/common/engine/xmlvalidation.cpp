@@ -335,6 +335,18 @@ QString quoted(const QString &value)
     return u"»"_s + value + u"«"_s;
 }
 
+// A value as a message quotes it: whole up to 60 characters, else its first 60 and "…", so a
+// value of megabytes never makes a message of megabytes.
+QString quotedValue(const QString &value)
+{
+    constexpr qsizetype MostQuoted = 60;
+    if (value.size() <= MostQuoted)
+        return quoted(value);
+    // A character beyond the basic plane is kept whole or left out, never halved.
+    const qsizetype cut = value.at(MostQuoted - 1).isHighSurrogate() ? MostQuoted - 1 : MostQuoted;
+    return quoted(value.left(cut) + u'…');
+}
+
 } // namespace
 
 QString XmlProblem::pathText() const
@@ -398,22 +410,23 @@ QString describeXmlProblem(const XmlProblem &p, const XmlFieldNamer &namer)
     case K::TooShort: {
         static const QRegularExpression minimum(u"minimum length of '(\\d+)'"_s);
         const QString least = minimum.match(p.reason).captured(1);
-        text = field + u": "_s + quoted(p.value) + u" je prekratko"_s +
+        text = field + u": "_s + quotedValue(p.value) + u" je prekratko"_s +
                (least.isEmpty() ? QString() : u" (najmanje "_s + characters(least) + u')');
         break;
     }
     case K::TooLong: {
         static const QRegularExpression maximum(u"maximum length of '(\\d+)'"_s);
         const QString most = maximum.match(p.reason).captured(1);
-        text = field + u": "_s + quoted(p.value) + u" je predugo"_s +
+        text = field + u": "_s + quotedValue(p.value) + u" je predugo"_s +
                (most.isEmpty() ? QString() : u" (najviše "_s + characters(most) + u')');
         break;
     }
     case K::OutOfRange:
-        text = field + u": vrijednost "_s + quoted(p.value) + u" je izvan dopuštenog raspona"_s;
+        text =
+            field + u": vrijednost "_s + quotedValue(p.value) + u" je izvan dopuštenog raspona"_s;
         break;
     case K::Invalid:
-        text = field + u": vrijednost "_s + quoted(p.value) + u" nije ispravna"_s;
+        text = field + u": vrijednost "_s + quotedValue(p.value) + u" nije ispravna"_s;
         break;
     case K::Other:
         text = field + u": podatak nije u skladu s XSD šemom"_s;

@@ -82,7 +82,8 @@ XmlDocument parseXmlSafely(const QByteArray &document, XmlProblem *problem = nul
 using XmlFieldNamer = std::function<QString(const XmlProblem &)>;
 
 // The problem in Croatian on one line: the field, what is wrong, then libxml2's English text
-// in brackets as detail. Without a namer the element's own name stands for the field.
+// in brackets as detail. Without a namer the element's own name stands for the field. A value
+// is quoted up to 60 characters, a longer one cut there with "…".
 QString describeXmlProblem(const XmlProblem &problem, const XmlFieldNamer &namer = {});
 
 // Validates an XML file against an XSD and shows the outcome through the message service

@@ -329,13 +329,18 @@ bool SyLibFiskalizacija::Fiskalizacija_Cis_PoslovniProstorZahtjev()
 
 bool SyLibFiskalizacija::Fiskalizacija_Cis_RacunZahtjev()
 {
-    const QString code = Fiskalizacija_ZastitniKodIzracunaj();
-    if (code.isEmpty()) {
-        // Never sent, so no answer: an earlier request's answer must not look like this one's.
+    const core::Result<QString> code = zastitniKod();
+    if (!code) {
+        // Never sent, so no answer: what an earlier invoice was told and the JIR it got must
+        // not pass for this one's; why is said as the other requests say it.
+        m_httpStatus = 0;
+        Fiskalizacija_Racun_Jir.clear();
         Fiskalizacija_Cis_HttpWebRequest_ResponseText.clear();
+        Fiskalizacija_Cis_HttpWebRequest_Status.clear();
+        Fiskalizacija_Cis_HttpWebRequest_StatusText = code.failure().userText;
         return false;
     }
-    Fiskalizacija_Racun_ZastKod = code;
+    Fiskalizacija_Racun_ZastKod = code.value();
     return sendSigned(racunZahtjevXml(), u"Racun"_s, true, FiscalSchema2012File);
 }
 

@@ -63,10 +63,8 @@ public:
         if (rs.fieldIndex(column) < 0)
             return;
         if (!isSet(rs, column)) {
-            if (need == Need::Required && m_unset.isEmpty())
-                m_unset = u"podatak "_s + column +
-                          (m_row > 0 ? u" u retku "_s + QString::number(m_row) : QString()) +
-                          u" (element »"_s + name + u"«) nije upisan."_s;
+            if (need == Need::Required)
+                refuse(field(name, column) + u" nije upisan."_s);
             return;
         }
         const QVariant value = rs.value(column);
@@ -115,11 +113,26 @@ public:
     // The row (from 1) of a walked recordset the cells come from; 0 for the header's.
     void setRow(int row) { m_row = row; }
 
-    // The request's text; refused when a required field had no value.
+    // A field as a refusal names it: its column, its row when it is one of a list, its element.
+    QString field(const QString &name, const QString &column) const
+    {
+        return u"podatak "_s + column +
+               (m_row > 0 ? u" u retku "_s + QString::number(m_row) : QString()) +
+               u" (element »"_s + name + u"«)"_s;
+    }
+    // Refuses the request for what `problem` says; the first problem is the one told.
+    void refuse(const QString &problem)
+    {
+        if (m_refusal.isEmpty())
+            m_refusal = problem;
+    }
+
+    // The request's text; refused when a required field had no value or a rule was broken.
     core::Result<QByteArray> finish()
     {
-        if (!m_unset.isEmpty())
-            return core::Failure{u"Zahtjev nije poslan: "_s + m_unset, u"unset: "_s + m_unset};
+        if (!m_refusal.isEmpty())
+            return core::Failure{u"Zahtjev nije poslan: "_s + m_refusal,
+                                 u"refused: "_s + m_refusal};
         m_writer.writeEndDocument();
         QString body = m_text.trimmed();
         body.replace(u"\r\n"_s, u"\n"_s);
@@ -133,7 +146,7 @@ private:
     QString m_text;
     QXmlStreamWriter m_writer;
     int m_row = 0;
-    QString m_unset;
+    QString m_refusal;
 };
 
 // Every row of a recordset that reports one or more, first to last, the writer told which row
@@ -150,6 +163,40 @@ template <typename Write> void forEachRow(Request2024Writer &w, core::Recordset 
             break;
     }
     w.setRow(0);
+}
+
+// The exemption reason of a VAT row by the rules the schemas' notes give and cannot express
+// themselves (with EN 16931): a reverse-charge row ("AE") names its reason by code and by text,
+// either of the two needs the other, and a standard-rate row ("S") gives no reason at all.
+void checkExemptionReason(Request2024Writer &w, const core::Recordset &pdv)
+{
+    static const QString codeColumn = u"PDV_RAZLOGOSLOBODENJA"_s;
+    static const QString textColumn = u"PDV_TEKSTRAZLOGAOSLOBODENJA"_s;
+    const QString codeField = w.field(u"razlogOslobodenja"_s, codeColumn);
+    const QString textField = w.field(u"tekstRazlogaOslobodenja"_s, textColumn);
+    const bool code = Request2024Writer::isSet(pdv, codeColumn);
+    const bool text = Request2024Writer::isSet(pdv, textColumn);
+    const QString category = Request2024Writer::isSet(pdv, u"PDV_KATEGORIJAPDV"_s)
+                                 ? pdv.value(u"PDV_KATEGORIJAPDV"_s).toString().trimmed()
+                                 : QString();
+    if (category == u"S"_s) {
+        const QString standard =
+            u" ne smije biti upisan uz kategoriju PDV-a S (standardna stopa)."_s;
+        if (code)
+            w.refuse(codeField + standard);
+        if (text)
+            w.refuse(textField + standard);
+        return;
+    }
+    const bool reverseCharge = category == u"AE"_s;
+    const auto missing = [&](const QString &field, const QString &besides) {
+        w.refuse(field + u" nije upisan, a obavezan je uz "_s +
+                 (reverseCharge ? u"kategoriju PDV-a AE"_s : besides) + u'.');
+    };
+    if (!code && (reverseCharge || text))
+        missing(codeField, u"tekst razloga oslobođenja"_s);
+    if (!text && (reverseCharge || code))
+        missing(textField, u"šifru razloga oslobođenja"_s);
 }
 
 QString eFiskalizacijaNs()
@@ -238,6 +285,7 @@ void writeInvoiceBody(Request2024Writer &w, core::Recordset &zag, core::Recordse
         // An exempt or reverse-charge row says why.
         w.cell(u"razlogOslobodenja"_s, pdv, u"PDV_RAZLOGOSLOBODENJA"_s, Need::Optional);
         w.cell(u"tekstRazlogaOslobodenja"_s, pdv, u"PDV_TEKSTRAZLOGAOSLOBODENJA"_s, Need::Optional);
+        checkExemptionReason(w, pdv);
         w.close();
     });
     forEachRow(w, poz, [&] {
@@ -306,6 +354,21 @@ QStringList answerTexts2024(const QString &answer, const QString &answerElement,
         return QStringList(names.size());
     return texts;
 }
+
+// A refused request in Croatian, with the service's error when it gave one: its description
+// (else its code) and the record of the request it concerns.
+QString notAcceptedText(const QString &code, const QString &description, const QString &record)
+{
+    const QString said = description.trimmed().isEmpty() ? code.trimmed() : description.trimmed();
+    if (said.isEmpty())
+        return u"Zahtjev nije prihvaćen."_s;
+    const QString where = record.trimmed();
+    return u"Zahtjev nije prihvaćen. "_s +
+           (where.isEmpty() ? QString() : u"Zapis "_s + where + u": "_s) + said;
+}
+
+// The most records (payments, rejections) one e-reporting request may carry, as its schema has it.
+constexpr int MaxRecordsPerReport = 100;
 
 const QStringList AnswerElements2024{u"datumVrijemeSlanja"_s, u"idZahtjeva"_s,
                                      u"prihvacenZahtjev"_s, u"greska"_s};
@@ -377,6 +440,17 @@ core::Result<QByteArray> SyLibFiskalizacija::reportXml(const QString &root, cons
                                                        core::Recordset &rows,
                                                        std::span<const ReportColumn> columns)
 {
+    // The service takes at most so many records a request; more are refused before anything
+    // is built, in words that say what to do, rather than by the schema naming what it expected
+    // after the last record it allows.
+    if (rows.isOpen() && rows.recordCount() > MaxRecordsPerReport) {
+        const QString count = QString::number(rows.recordCount());
+        return core::Failure{u"Zahtjev nije poslan: jedan zahtjev smije sadržavati najviše "_s +
+                                 QString::number(MaxRecordsPerReport) +
+                                 u" zapisa, a ovdje ih je "_s + count +
+                                 u". Podijelite zapise u više zahtjeva."_s,
+                             u"too many records for one request: "_s + count};
+    }
     Fiskalizacija_Sys_Uuid = CisSigner::GenerirajUuid();
     Request2024Writer w(eIzvjestavanjeNs(), u"eiz"_s, root, Fiskalizacija_Sys_Uuid);
     w.open(u"Zaglavlje"_s);
@@ -441,11 +515,13 @@ bool SyLibFiskalizacija::sendSigned2024(const core::Result<QByteArray> &built,
     // answer says nothing of the sort.
     const FiscalAnswer state =
         readFiscalAnswer(answer.body, QString(), answerName, {u"prihvacenZahtjev"_s}, BooleanTexts);
-    // The service's error, when it names one: code and description inside "greska".
+    // The verdict, and the service's error when it names one: code, the record it concerns
+    // and description inside "greska".
     const QStringList error =
         state == FiscalAnswer::Readable
-            ? answerTexts2024(answer.body, answerName, {u"sifra"_s, u"opis"_s})
-            : QStringList(2);
+            ? answerTexts2024(answer.body, answerName,
+                              {u"sifra"_s, u"opis"_s, u"redniBrojZapisa"_s, u"prihvacenZahtjev"_s})
+            : QStringList(4);
     if (answer.status != 200) {
         // Only an answer of 200 counts; the reason is said in the service's words or in ours,
         // never in the server's own words for its status.
@@ -464,8 +540,14 @@ bool SyLibFiskalizacija::sendSigned2024(const core::Result<QByteArray> &built,
         return false;
     }
     Fiskalizacija_Cis_HttpWebRequest_Status = error[0].trimmed();
-    Fiskalizacija_Cis_HttpWebRequest_StatusText = error[1].trimmed();
-    return true;
+    const QString accepted = error[3].trimmed();
+    if (accepted == u"true"_s || accepted == u"1"_s) {
+        Fiskalizacija_Cis_HttpWebRequest_StatusText = error[1].trimmed();
+        return true;
+    }
+    // Refused, whether or not the service said why.
+    Fiskalizacija_Cis_HttpWebRequest_StatusText = notAcceptedText(error[0], error[1], error[2]);
+    return false;
 }
 
 bool SyLibFiskalizacija::Fiskalizacija_Cis_EvidentirajERacunZahtjev()

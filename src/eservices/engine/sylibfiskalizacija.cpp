@@ -206,16 +206,20 @@ QString SyLibFiskalizacija::zastitniKodUlaz() const
 
 QString SyLibFiskalizacija::Fiskalizacija_ZastitniKodIzracunaj()
 {
+    const core::Result<QString> code = zastitniKod();
+    return code ? code.value() : QString();
+}
+
+core::Result<QString> SyLibFiskalizacija::zastitniKod() const
+{
     const CisSigner signer(m_context.http);
     const QStringList in = zastitniKodUlazi();
-    const core::Result<QString> code =
-        Fiskalizacija_Cert_Apl_Store == 1
-            ? signer.ZastitniKodIzracunCertifikatDatoteka(Fiskalizacija_Cert_Apl_Filename,
-                                                          Fiskalizacija_Cert_Apl_Filekey, in[0],
-                                                          in[1], in[2], in[3], in[4], in[5])
-            : signer.ZastitniKodIzracun(Fiskalizacija_Cert_Apl_Subject, in[0], in[1], in[2], in[3],
-                                        in[4], in[5]);
-    return code ? code.value() : QString();
+    return Fiskalizacija_Cert_Apl_Store == 1
+               ? signer.ZastitniKodIzracunCertifikatDatoteka(Fiskalizacija_Cert_Apl_Filename,
+                                                             Fiskalizacija_Cert_Apl_Filekey, in[0],
+                                                             in[1], in[2], in[3], in[4], in[5])
+               : signer.ZastitniKodIzracun(Fiskalizacija_Cert_Apl_Subject, in[0], in[1], in[2],
+                                           in[3], in[4], in[5]);
 }
 
 bool SyLibFiskalizacija::Fiskalizacija_DigitalSignature(const QByteArray &)

@@ -178,7 +178,9 @@ public:
     // it. False when it could not be signed (nothing is sent) or no answer came; false too, with
     // StatusText saying why in Croatian, when the schema refuses it (nothing is signed or sent;
     // each failing element is named) or when the answer is not XML or gives no verdict (no
-    // answer element with a JIR, a message or errors; the invoice's JIR is then empty).
+    // answer element with a JIR, a message or errors; the invoice's JIR is then empty). An
+    // invoice whose certificate gives no protective code is not sent either: StatusText says
+    // why, and the JIR and status an earlier invoice left are cleared.
     bool Fiskalizacija_Cis_PoslovniProstorZahtjev();
     bool Fiskalizacija_Cis_RacunZahtjev();
     bool Fiskalizacija_Cis_NapojnicaZahtjev();
@@ -206,9 +208,14 @@ public:
     // has no status; false as well when signing failed (nothing is sent), no answer came, or the
     // status was not 200 (Status and StatusText then hold the HTTP status and its reason). With
     // a readable answer, Status and StatusText hold the code and description of the service's
-    // error, "" when it names none.
+    // error, "" when it names none; an answer that does not accept the request is a failure,
+    // StatusText "Zahtjev nije prihvaćen." followed by the error's record and description when
+    // it names one. A payment or rejection report of more than 100 rows is refused before it
+    // is built.
     // Optional columns: `PDV_RAZLOGOSLOBODENJA` and `PDV_TEKSTRAZLOGAOSLOBODENJA` (the exemption
-    // reason and its text of a VAT row), `ZAG_PRETHODNIERACUN_BROJDOKUMENTA` with
+    // reason and its text of a VAT row: both required on a reverse-charge row "AE", each
+    // requiring the other, neither allowed on a standard-rate row "S"; a row that breaks this
+    // refuses the request, naming its row and column), `ZAG_PRETHODNIERACUN_BROJDOKUMENTA` with
     // `ZAG_PRETHODNIERACUN_DATUMIZDAVANJA` (the invoice a credit note refers to) and
     // `ZAG_IZDAVATELJ_OIBOPERATERA` (the operator's OIB; without it Fiskalizacija_Racun_OibOper,
     // else the issuer's number).
@@ -256,6 +263,8 @@ private:
     void saveCopy(const QString &name, const QString &text) const;
     // The six inputs of the protective code, in their order.
     QStringList zastitniKodUlazi() const;
+    // The protective code, or why the certificate could not give it.
+    core::Result<QString> zastitniKod() const;
 
     FiskalizacijaContext m_context;
     int m_httpStatus = 0;
