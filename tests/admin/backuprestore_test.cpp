@@ -34,9 +34,11 @@
 
 #include <zip.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstring>
 
 using namespace zorvu;
 using namespace zorvu::admin;
@@ -191,16 +193,13 @@ constexpr char KillHomeVariable[] = "ZORVU_TEST_KILL_HOME"; // the program folde
 // The step of a run is a MaintenanceStep, of an extraction an ExtractionStep.
 enum class KilledRun { Backup, Zip, Restore, Compaction, Extraction };
 
-[[noreturn]] void runUntilKilled()
+// In a child process, opens the company its parent names (KillCompanyVariable) with the
+// parent's program folder (KillHomeVariable); ends the process when it does not open. Whether
+// it is a server's.
+bool openParentsCompany(core::AppServices &app)
 {
-    test::TestServices t;
-    core::AppServices &app = t.services();
     app.programFolder = qEnvironmentVariable(KillHomeVariable);
-    const QStringList run = qEnvironmentVariable(KillRunVariable).split(u' ');
-    const auto kind = KilledRun(run.value(0).toInt());
-    const int step = run.value(1).toInt();
     const QString company = qEnvironmentVariable(KillCompanyVariable);
-    const QString path = qEnvironmentVariable(KillPathVariable);
     app.CompanyDatabase = std::make_unique<core::SyLibClsDataBase>();
     core::SyLibClsDataBase &db = *app.CompanyDatabase;
     const bool server = !company.startsWith(u'/');
@@ -220,8 +219,21 @@ enum class KilledRun { Backup, Zip, Restore, Compaction, Extraction };
     }
     if (!db.Connection_Open())
         ::_exit(5);
+    return server;
+}
+
+[[noreturn]] void runUntilKilled()
+{
+    test::TestServices t;
+    const bool server = openParentsCompany(t.services());
+    core::SyLibClsDataBase &db = *t.services().CompanyDatabase;
+    const QStringList run = qEnvironmentVariable(KillRunVariable).split(u' ');
+    const auto kind = KilledRun(run.value(0).toInt());
+    const int step = run.value(1).toInt();
+    const QString company = qEnvironmentVariable(KillCompanyVariable);
+    const QString path = qEnvironmentVariable(KillPathVariable);
     if (kind == KilledRun::Extraction) {
-        app.CurrentCompany->CompanyGod = u"2024"_s;
+        t.services().CurrentCompany->CompanyGod = u"2024"_s;
         ExtractionEvents events;
         events.reached = [step](ExtractionStep reached) {
             if (int(reached) == step)
@@ -250,6 +262,85 @@ enum class KilledRun { Backup, Zip, Restore, Compaction, Extraction };
     ::_exit(3);
 }
 
+// A restore through the form in a child process (this program again, the same test), so that
+// its time and its peak memory are its own: the source named by BoundedSourceVariable typed,
+// the target left as the form proposes it, "&Start" clicked once. It writes BoundedMark, the
+// milliseconds the click took and the kilobytes its peak memory grew by, then a line with the
+// messages it showed, each ended by a record separator.
+constexpr char BoundedSourceVariable[] = "ZORVU_TEST_BOUNDED_SOURCE";
+// Where its figures begin, after what the test framework writes.
+constexpr char BoundedMark[] = "\x1d"
+                               "bounded ";
+
+long peakMemoryKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+[[noreturn]] void restoreOnce()
+{
+    test::TestServices t;
+    openParentsCompany(t.services());
+    installAdminEntries();
+    const QString source = qEnvironmentVariable(BoundedSourceVariable);
+    qint64 took = -1;
+    long grownKb = -1;
+    const ModalDriver dialog(u"sy_dbret"_s, [&](QWidget *w) {
+        typeInto(w, u"tdbt_old_file"_s, source);
+        const long before = peakMemoryKb();
+        QElapsedTimer clock;
+        clock.start();
+        click(w, u"cmdb_start"_s);
+        took = clock.elapsed();
+        grownKb = peakMemoryKb() - before;
+        closeIfOpen(w);
+    });
+    core::EntryRegistry::instance().call({u"sy_dbret.Form_Init"_s, {}});
+    QByteArray out = BoundedMark + QByteArray::number(took) + ' ' +
+                     QByteArray::number(qlonglong(grownKb)) + '\n';
+    for (const QString &prompt : t.messages().prompts())
+        out += prompt.toUtf8() + '\x1e';
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    std::fflush(stdout);
+    std::_Exit(dialog.done() ? 0 : 6);
+}
+
+// The statements that make a company's tables of users and of settings keys, and its settings
+// table (the columns the restore reads).
+const QStringList UsersAndKeysTables{
+    u"CREATE TABLE SUSR (SUSR_LOG VARCHAR(20))"_s,
+    u"CREATE TABLE SCFG (SCFG_SIFRA VARCHAR(20), SCFG_VALUE VARCHAR(250))"_s};
+const QString SettingsTable = u"CREATE TABLE DCFG (DCFG_SIF VARCHAR(10), DCFG_FIRMA_NAZ "
+                              u"VARCHAR(80), DCFG_FIRMA_OIB VARCHAR(40))"_s;
+
+// The files and folders in `folder` with their sizes ("name size").
+QStringList namesAndSizesIn(const QString &folder)
+{
+    QStringList names;
+    for (const QFileInfo &f : QDir(folder).entryInfoList(
+             QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+        names << f.fileName() + u' ' + QString::number(f.size());
+    return names;
+}
+
+// A SQLite database file made of `statements`.
+void makeSqliteDatabase(const QString &file, const QStringList &statements)
+{
+    const QString name = u"izvor"_s;
+    {
+        QSqlDatabase made = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        made.setDatabaseName(file);
+        ASSERT_TRUE(made.open());
+        for (const QString &statement : statements) {
+            QSqlQuery q(made);
+            ASSERT_TRUE(q.exec(statement)) << statement.toStdString();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 // The open company "Abc" of working year 2024: on the file engine the file Abc/VORAK.MDB of
 // the program folder, on the server a second connection to the test's catalog; the company's
 // own tables, its settings row naming it, a table BCKT of two rows; the backup clock at
@@ -261,6 +352,8 @@ protected:
     {
         if (qEnvironmentVariableIsSet(KillRunVariable))
             runUntilKilled();
+        if (qEnvironmentVariableIsSet(BoundedSourceVariable))
+            restoreOnce();
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -282,10 +375,8 @@ protected:
         c.CompanyNaz = u"Abc d.o.o."_s;
         c.CompanyGod = u"2024"_s;
         ASSERT_TRUE(c.WriteFirma(m_companyPath));
-        exec(company(), u"CREATE TABLE SUSR (SUSR_LOG VARCHAR(20))"_s);
-        exec(company(), u"CREATE TABLE SCFG (SCFG_SIFRA VARCHAR(20), SCFG_VALUE VARCHAR(250))"_s);
-        exec(company(), u"CREATE TABLE DCFG (DCFG_SIF VARCHAR(10), DCFG_FIRMA_NAZ VARCHAR(80), "
-                        u"DCFG_FIRMA_OIB VARCHAR(40))"_s);
+        for (const QString &statement : UsersAndKeysTables + QStringList{SettingsTable})
+            exec(company(), statement);
         exec(company(), u"INSERT INTO DCFG VALUES ('1', 'Abc d.o.o.', '12345678903')"_s);
         exec(company(), u"CREATE TABLE BCKT (A INTEGER, B VARCHAR(20))"_s);
         exec(company(), u"INSERT INTO BCKT VALUES (1, 'jedan'), (2, 'dva')"_s);
@@ -312,6 +403,32 @@ protected:
     // A catalog name of this test's own: the test's catalog followed by `suffix`.
     QString derived(const QString &suffix) { return m_catalog + suffix; }
 
+    // A new catalog of this test's own (derived) made of `statements`; its name.
+    QString makeCatalog(const QString &suffix, const QStringList &statements)
+    {
+        const QString catalog = derived(suffix);
+        exec(admin(), u"CREATE DATABASE "_s + catalog);
+        const std::unique_ptr<core::SyLibClsDataBase> made = serverObject(catalog);
+        EXPECT_TRUE(made->Connection_Open());
+        for (const QString &statement : statements)
+            exec(*made, statement);
+        made->Connection_Close();
+        return catalog;
+    }
+
+    // The dump of such a catalog in the program folder, named after it; its path.
+    QString dumpOf(const QString &suffix, const QStringList &statements)
+    {
+        const QString catalog = makeCatalog(suffix, statements);
+        const std::unique_ptr<core::SyLibClsDataBase> made = serverObject(catalog);
+        const QString file = home() + u'/' + catalog + u".BAK"_s;
+        EXPECT_TRUE(
+            runServerTool(u"pg_dump"_s, *made,
+                          {u"--format=custom"_s, u"--file="_s + file, u"--dbname="_s + catalog})
+                .ok());
+        return file;
+    }
+
     // The catalogs named after the test's catalog (derived, and what restores made of them).
     void dropDerivedCatalogs()
     {
@@ -337,18 +454,10 @@ protected:
                   const std::function<bool()> &whileRunning = {})
     {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(KillRunVariable),
-                   QString::number(int(run)) + u' ' + QString::number(step));
-        env.insert(QString::fromLatin1(KillCompanyVariable), companyAt);
-        env.insert(QString::fromLatin1(KillPathVariable), path);
-        env.insert(QString::fromLatin1(KillHomeVariable), home());
-        child.setProcessEnvironment(env);
-        const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        child.start(QCoreApplication::applicationFilePath(),
-                    {u"--gtest_filter="_s + QString::fromLatin1(info->test_suite_name()) + u'.' +
-                     QString::fromLatin1(info->name())});
-        if (!child.waitForStarted())
+        if (!startThisTest(
+                child, companyAt,
+                {{KillRunVariable, QString::number(int(run)) + u' ' + QString::number(step)},
+                 {KillPathVariable, path}}))
             return false;
         if (whileRunning) {
             const bool reached = test::waitUntil(whileRunning, std::chrono::seconds(60));
@@ -363,6 +472,62 @@ protected:
             ADD_FAILURE() << "the child was not killed (exit " << child.exitCode()
                           << "): " << child.readAllStandardOutput().toStdString();
         return killed;
+    }
+
+    // Starts this test again in `child`, on the company at `companyAt` (its folder, or its
+    // catalog) and this program folder, with the variables `more`.
+    bool startThisTest(QProcess &child, const QString &companyAt,
+                       const std::vector<std::pair<const char *, QString>> &more)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(KillCompanyVariable), companyAt);
+        env.insert(QString::fromLatin1(KillHomeVariable), home());
+        for (const auto &[name, value] : more)
+            env.insert(QString::fromLatin1(name), value);
+        child.setProcessEnvironment(env);
+        const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {u"--gtest_filter="_s + QString::fromLatin1(info->test_suite_name()) + u'.' +
+                     QString::fromLatin1(info->name())});
+        return child.waitForStarted();
+    }
+
+    // What restoreOnce did with `source` in a child process on the open company; a child still
+    // reading after half a minute is killed and gives nothing.
+    struct BoundedRestore
+    {
+        qint64 milliseconds = -1;
+        long grownKb = -1;
+        QStringList prompts;
+    };
+    BoundedRestore restoreInChild(const QString &source)
+    {
+        BoundedRestore done;
+        QProcess child;
+        if (!startThisTest(child, server() ? m_catalog : m_companyPath,
+                           {{BoundedSourceVariable, source}}))
+            return done;
+        if (!child.waitForFinished(30000)) {
+            child.kill();
+            child.waitForFinished();
+            return done;
+        }
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        const QByteArray all = child.readAllStandardOutput();
+        const qsizetype mark = all.indexOf(BoundedMark);
+        if (mark < 0)
+            return done;
+        const QByteArray out = all.mid(mark + qsizetype(std::strlen(BoundedMark)));
+        const qsizetype end = out.indexOf('\n');
+        const QList<QByteArray> figures = out.left(end).split(' ');
+        if (end < 0 || figures.size() != 2)
+            return done;
+        done.milliseconds = figures.at(0).toLongLong();
+        done.grownKb = figures.at(1).toLong();
+        for (const QByteArray &prompt : out.mid(end + 1).split('\x1e'))
+            if (!prompt.isEmpty())
+                done.prompts << QString::fromUtf8(prompt);
+        return done;
     }
 
     core::SyLibClsDataBase &company() { return *services().services().CompanyDatabase; }
@@ -709,28 +874,12 @@ TEST_P(BackupRestoreTest, the_server_restore_reads_its_dump_before_anything_is_m
 {
     if (!server())
         GTEST_SKIP() << "the server's dumps";
-    const auto dumpOf = [&](const QString &suffix, const QStringList &statements) {
-        const QString catalog = derived(suffix);
-        exec(admin(), u"CREATE DATABASE "_s + catalog);
-        const std::unique_ptr<core::SyLibClsDataBase> made = serverObject(catalog);
-        EXPECT_TRUE(made->Connection_Open());
-        for (const QString &statement : statements)
-            exec(*made, statement);
-        const QString file = home() + u'/' + catalog + u".BAK"_s;
-        EXPECT_TRUE(
-            runServerTool(u"pg_dump"_s, *made,
-                          {u"--format=custom"_s, u"--file="_s + file, u"--dbname="_s + catalog})
-                .ok());
-        made->Connection_Close();
-        return file;
-    };
     const QString image = dumpOf(u"_dimg"_s, {u"CREATE TABLE DIMG (DIMG_SIF VARCHAR(40))"_s});
     const QString other = dumpOf(
-        u"_druga"_s, {u"CREATE TABLE SUSR (SUSR_LOG VARCHAR(20))"_s,
-                      u"CREATE TABLE SCFG (SCFG_SIFRA VARCHAR(20), SCFG_VALUE VARCHAR(250))"_s,
-                      u"CREATE TABLE DCFG (DCFG_SIF VARCHAR(10), DCFG_FIRMA_NAZ VARCHAR(80), "
-                      u"DCFG_FIRMA_OIB VARCHAR(40))"_s,
-                      u"INSERT INTO DCFG VALUES ('1', E'Druga\\tfirma d.o.o.', '98765432106')"_s});
+        u"_druga"_s,
+        UsersAndKeysTables + QStringList{SettingsTable,
+                                         u"INSERT INTO DCFG VALUES ('1', E'Druga\\tfirma d.o.o.', "
+                                         u"'98765432106')"_s});
     const QString question = otherCompanyQuestion({u"Druga\tfirma d.o.o."_s, u"98765432106"_s},
                                                   {u"Abc d.o.o."_s, u"12345678903"_s});
     const QString target = derived(u"_cp"_s);
@@ -770,7 +919,7 @@ TEST_P(BackupRestoreTest, the_server_restore_reads_its_dump_before_anything_is_m
     EXPECT_EQ(catalogs(made), QStringList{target});
     EXPECT_EQ(company().DatabaseInitCatalog, target);
     ASSERT_TRUE(company().isOpen());
-    EXPECT_EQ(companyIdentity(company().Connection()).oib, u"98765432106"_s);
+    EXPECT_EQ(companyIdentity(company().Connection()).value().oib, u"98765432106"_s);
 }
 
 TEST_P(BackupRestoreTest, the_file_restore_keeps_others_out_and_puts_a_checked_copy_in_place)
@@ -1446,27 +1595,21 @@ TEST_P(BackupRestoreTest, the_restore_refuses_a_wrong_source_before_its_question
     // A folder name a file link would have to encode.
     const QString sources = home() + u"/izvori č #1?"_s;
     ASSERT_TRUE(QDir().mkpath(sources));
-    const auto makeDatabase = [](const QString &file, const QStringList &statements) {
-        const QString name = u"izvor"_s;
-        {
-            QSqlDatabase made = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-            made.setDatabaseName(file);
-            ASSERT_TRUE(made.open());
-            for (const QString &statement : statements) {
-                QSqlQuery q(made);
-                ASSERT_TRUE(q.exec(statement)) << statement.toStdString();
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
-    };
     const QString other = sources + u"/DRUGA.MDB"_s;
-    makeDatabase(other, {u"CREATE TABLE SUSR (SUSR_LOG VARCHAR(20))"_s,
-                         u"CREATE TABLE SCFG (SCFG_SIFRA VARCHAR(20), SCFG_VALUE VARCHAR(250))"_s,
-                         u"CREATE TABLE DCFG (DCFG_SIF VARCHAR(10), DCFG_FIRMA_NAZ VARCHAR(80), "
-                         u"DCFG_FIRMA_OIB VARCHAR(40))"_s,
-                         u"INSERT INTO DCFG VALUES ('1', 'Druga firma d.o.o.', '98765432106')"_s});
+    makeSqliteDatabase(other, UsersAndKeysTables + QStringList{SettingsTable,
+                                                               u"INSERT INTO DCFG VALUES ('1', "
+                                                               u"'Druga firma d.o.o.', "
+                                                               u"'98765432106')"_s});
+    // Another company's whose name is longer than its field: the question shows the field.
+    const QString longName = sources + u"/DUGA.MDB"_s;
+    makeSqliteDatabase(longName,
+                       UsersAndKeysTables +
+                           QStringList{u"CREATE TABLE DCFG (DCFG_SIF VARCHAR(10), DCFG_FIRMA_NAZ "
+                                       u"TEXT, DCFG_FIRMA_OIB TEXT)"_s,
+                                       u"INSERT INTO DCFG VALUES ('1', '"_s + QString(100, u'Ž') +
+                                           u"', '"_s + QString(60, u'9') + u"')"_s});
     const QString oneTable = sources + u"/JEDNA.MDB"_s;
-    makeDatabase(oneTable, {u"CREATE TABLE BCKT (A INTEGER)"_s});
+    makeSqliteDatabase(oneTable, {u"CREATE TABLE BCKT (A INTEGER)"_s});
     const QString archive = sources + u"/ABC.MDB.ZIP"_s;
     ASSERT_TRUE(backupFileDatabase(archive, true).ok());
     const QString huge = sources + u"/VELIKA.MDB"_s;
@@ -1479,20 +1622,15 @@ TEST_P(BackupRestoreTest, the_restore_refuses_a_wrong_source_before_its_question
     const QString file = company().databaseFilePath();
     exec(company(), u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
     const QByteArray companyBytes = test::readFileBytes(file);
-    const auto namesIn = [](const QString &folder) {
-        QStringList names;
-        for (const QFileInfo &f : QDir(folder).entryInfoList(
-                 QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
-            names << f.fileName() + u' ' + QString::number(f.size());
-        return names;
-    };
-    const QStringList sourcesBefore = namesIn(sources);
+    const QStringList sourcesBefore = namesAndSizesIn(sources);
     const QStringList companyBefore = QDir(m_companyPath).entryList(QDir::Files | QDir::Hidden);
 
     const QString question = otherCompanyQuestion({u"Druga firma d.o.o."_s, u"98765432106"_s},
                                                   {u"Abc d.o.o."_s, u"12345678903"_s});
     EXPECT_TRUE(question.contains(u"Druga firma d.o.o., OIB 98765432106"_s));
     EXPECT_TRUE(question.contains(u"Abc d.o.o., OIB 12345678903"_s));
+    const QString cutQuestion = otherCompanyQuestion({QString(80, u'Ž'), QString(40, u'9')},
+                                                     {u"Abc d.o.o."_s, u"12345678903"_s});
     const struct
     {
         QString source;
@@ -1504,6 +1642,7 @@ TEST_P(BackupRestoreTest, the_restore_refuses_a_wrong_source_before_its_question
         {huge, {}, {NotADatabaseSourceText}},
         // Another company's: asked, and No is the default.
         {other, {}, {question}},
+        {longName, {}, {cutQuestion}},
         // Taken for this one, the restore goes on to its own question.
         {other,
          {core::ResultYes, core::ResultNo},
@@ -1525,7 +1664,8 @@ TEST_P(BackupRestoreTest, the_restore_refuses_a_wrong_source_before_its_question
             EXPECT_LT(took.elapsed(), 3000) << label;
             EXPECT_EQ(prompts(), c.prompts) << label;
             EXPECT_TRUE(services().messages().answers.empty()) << label;
-            if (c.answers.empty() && c.prompts.size() == 1 && c.prompts.constFirst() != question) {
+            if (c.answers.empty() && c.prompts.size() == 1 && c.prompts.constFirst() != question &&
+                c.prompts.constFirst() != cutQuestion) {
                 EXPECT_EQ(QApplication::focusWidget(), find(w, u"tdbt_old_file"_s)) << label;
             }
         }
@@ -1534,13 +1674,169 @@ TEST_P(BackupRestoreTest, the_restore_refuses_a_wrong_source_before_its_question
     trigger(u"mnuFirma_Baza_Restore"_s);
     EXPECT_TRUE(dialog.done());
 
-    EXPECT_EQ(namesIn(sources), sourcesBefore);
+    EXPECT_EQ(namesAndSizesIn(sources), sourcesBefore);
     EXPECT_EQ(QDir(m_companyPath).entryList(QDir::Files | QDir::Hidden), companyBefore);
     EXPECT_FALSE(QFileInfo::exists(safetyCopyPath(company())));
     ASSERT_TRUE(company().isOpen());
     exec(company(), u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
     EXPECT_TRUE(test::readFileBytes(file) == companyBytes);
     EXPECT_EQ(count(company(), u"BCKT"_s), 2);
+}
+
+// The sanitizers make each instruction several times slower and each allocation larger: the
+// plain build's bounds, scaled.
+#ifdef __SANITIZE_ADDRESS__
+constexpr double BoundScale = 6;
+#else
+constexpr double BoundScale = 1;
+#endif
+
+// Sources made to cost without end when their company is read: a 16 KB file whose company name
+// is a generated column of 900 M characters, one whose DCFG is a view over an endless query, a
+// server dump whose DCFG holds 5 M rows. Each is refused or read within 3 s and 100 MB, through
+// the form in a child process whose time and memory are its own, and nothing is written.
+TEST_P(BackupRestoreTest, sources_made_to_cost_without_end_are_refused_or_read_within_bounds)
+{
+    const QString sources = home() + u"/izvori"_s;
+    ASSERT_TRUE(QDir().mkpath(sources));
+    struct Case
+    {
+        QString source;
+        QStringList prompts;
+    };
+    std::vector<Case> cases;
+    if (!server()) {
+        // The name column written into the schema after the row: an insert would compute it.
+        const QString generated = sources + u"/GENERIRANA.MDB"_s;
+        makeSqliteDatabase(
+            generated,
+            UsersAndKeysTables +
+                QStringList{u"CREATE TABLE DCFG (DCFG_SIF VARCHAR(10), DCFG_FIRMA_OIB "
+                            u"VARCHAR(40))"_s,
+                            u"INSERT INTO DCFG VALUES ('1', '98765432106')"_s,
+                            u"PRAGMA writable_schema = ON"_s,
+                            u"UPDATE sqlite_master SET sql = 'CREATE TABLE DCFG (DCFG_SIF "
+                            u"VARCHAR(10), DCFG_FIRMA_NAZ TEXT GENERATED ALWAYS AS "
+                            u"(printf(''%.*c'', 900000000, ''x'')) VIRTUAL, DCFG_FIRMA_OIB "
+                            u"VARCHAR(40))' WHERE name = 'DCFG'"_s});
+        EXPECT_LE(QFileInfo(generated).size(), 16 * 1024);
+        const QString view = sources + u"/POGLED.MDB"_s;
+        makeSqliteDatabase(view, UsersAndKeysTables +
+                                     QStringList{u"CREATE VIEW DCFG AS WITH RECURSIVE r(n) AS "
+                                                 u"(SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                                                 u"SELECT '1' AS DCFG_SIF, 'x' AS DCFG_FIRMA_NAZ, "
+                                                 u"'1' AS DCFG_FIRMA_OIB FROM r WHERE n < 0"_s});
+        cases = {{generated, {CompanyRowUnreadableText}}, {view, {NotACompanySourceText}}};
+    } else {
+        // Rows alike compress to a few megabytes; the name is longer than its field.
+        const QString dump =
+            dumpOf(u"_redovi"_s,
+                   UsersAndKeysTables +
+                       QStringList{u"CREATE TABLE DCFG (DCFG_SIF VARCHAR(10), DCFG_FIRMA_NAZ TEXT, "
+                                   u"DCFG_FIRMA_OIB TEXT)"_s,
+                                   u"INSERT INTO DCFG SELECT '1', repeat('Druga firma ', 10), "
+                                   u"'98765432106' FROM generate_series(1, 5000000)"_s});
+        EXPECT_LT(QFileInfo(dump).size(), 8 << 20);
+        cases = {{dump,
+                  {otherCompanyQuestion({QString(u"Druga firma "_s).repeated(10).left(80).trimmed(),
+                                         u"98765432106"_s},
+                                        {u"Abc d.o.o."_s, u"12345678903"_s})}}};
+    }
+
+    const QStringList sourcesBefore = namesAndSizesIn(sources);
+    const QStringList homeBefore = namesAndSizesIn(home());
+    const QStringList companyBefore = namesAndSizesIn(m_companyPath);
+    const QString escaped = QString(m_catalog).replace(u'_', u"\\_"_s);
+    for (const Case &c : cases) {
+        const std::string label = QFileInfo(c.source).fileName().toStdString();
+        const BoundedRestore run = restoreInChild(c.source);
+        EXPECT_GE(run.milliseconds, 0) << label << ": no answer within half a minute";
+        EXPECT_LT(run.milliseconds, 3000 * BoundScale) << label;
+        EXPECT_GE(run.grownKb, 0) << label;
+        EXPECT_LT(run.grownKb, long(100'000 * BoundScale)) << label;
+        EXPECT_EQ(run.prompts, c.prompts) << label;
+    }
+    EXPECT_EQ(namesAndSizesIn(sources), sourcesBefore);
+    EXPECT_EQ(namesAndSizesIn(home()), homeBefore);
+    EXPECT_EQ(namesAndSizesIn(m_companyPath), companyBefore);
+    if (server()) {
+        EXPECT_EQ(catalogs(escaped + u"\\_%"_s), QStringList{derived(u"_redovi"_s)});
+    }
+    EXPECT_EQ(count(company(), u"BCKT"_s), 2);
+}
+
+// A server restore typed onto the catalog of another company, or of none, asks first, naming
+// both: No, the default, leaves both catalogs as they were; Yes restores, the other company's
+// catalog kept aside.
+TEST_P(BackupRestoreTest, a_server_restore_onto_another_companys_catalog_asks_first)
+{
+    if (!server())
+        GTEST_SKIP() << "the server's catalogs";
+    const QString dump = home() + u"/izvor.BAK"_s;
+    ASSERT_TRUE(backupServerDatabase(dump, false).ok());
+    const QString other = makeCatalog(
+        u"_druga"_s,
+        UsersAndKeysTables +
+            QStringList{SettingsTable,
+                        u"INSERT INTO DCFG VALUES ('1', 'Druga firma d.o.o.', '98765432106')"_s,
+                        u"CREATE TABLE BCKT (A INTEGER, B VARCHAR(20))"_s,
+                        u"INSERT INTO BCKT VALUES (7, 'druga')"_s});
+    const QString bare = makeCatalog(u"_prazna"_s, {});
+    const CompanyIdentity ours{u"Abc d.o.o."_s, u"12345678903"_s};
+    const CompanyIdentity theirs{u"Druga firma d.o.o."_s, u"98765432106"_s};
+    // What a catalog holds: the company it names and its rows of BCKT.
+    const auto holds = [&](const QString &catalog) {
+        const std::unique_ptr<core::SyLibClsDataBase> read = serverObject(catalog);
+        EXPECT_TRUE(read->Connection_Open());
+        const core::Result<CompanyIdentity> named = companyIdentity(read->Connection());
+        const QString held =
+            (named ? named.value().name : u"?"_s) + u' ' + QString::number(count(*read, u"BCKT"_s));
+        read->Connection_Close();
+        return held;
+    };
+    const QString original = company().DatabaseInitCatalog;
+    const QString escaped = QString(m_catalog).replace(u'_', u"\\_"_s);
+    const struct
+    {
+        QString target;
+        std::vector<int> answers;
+        QString question;
+        bool restored;
+    } cases[] = {
+        {other, {}, otherCatalogQuestion(other, theirs, ours), false},
+        {bare, {core::ResultNo}, otherCatalogQuestion(bare, {}, ours), false},
+        {other, {core::ResultYes}, otherCatalogQuestion(other, theirs, ours), true},
+    };
+    EXPECT_TRUE(cases[0].question.contains(u"Druga firma d.o.o., OIB 98765432106"_s));
+    EXPECT_TRUE(cases[0].question.contains(u"Abc d.o.o., OIB 12345678903"_s));
+    for (const auto &c : cases) {
+        const std::string label = c.target.toStdString();
+        services().messages().shown.clear();
+        for (const int answer : c.answers)
+            services().messages().answers.push_back(answer);
+        const ModalDriver dialog(u"sy_dbret"_s, [&](QWidget *w) {
+            typeInto(w, u"tdbt_old_file"_s, dump);
+            typeInto(w, u"tdbt_new_file"_s, c.target);
+            click(w, u"cmdb_start"_s);
+            closeIfOpen(w);
+        });
+        trigger(u"mnuFirma_Baza_Restore"_s);
+        EXPECT_TRUE(dialog.done()) << label;
+        EXPECT_EQ(prompts(), QStringList{c.question}) << label;
+        EXPECT_TRUE(services().messages().answers.empty()) << label;
+        if (c.restored)
+            break;
+        EXPECT_EQ(catalogs(escaped + u"\\_%"_s), (QStringList{other, bare})) << label;
+        EXPECT_EQ(holds(other), u"Druga firma d.o.o. 1"_s) << label;
+        EXPECT_EQ(company().DatabaseInitCatalog, original) << label;
+        EXPECT_EQ(holds(original), u"Abc d.o.o. 2"_s) << label;
+    }
+    EXPECT_EQ(company().DatabaseInitCatalog, other);
+    ASSERT_TRUE(company().isOpen());
+    EXPECT_EQ(holds(other), u"Abc d.o.o. 2"_s);
+    const QStringList kept = catalogs(QString(other).replace(u'_', u"\\_"_s) + u"\\_bak\\_%"_s);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(holds(kept.constFirst()), u"Druga firma d.o.o. 1"_s);
 }
 
 ZORVU_ENGINE_TESTS(BackupRestoreTest);

@@ -1,10 +1,13 @@
 #include <core/engine/sqldialect.h>
+#include <core/engine/sqliterows.h>
+#include <core/engine/sqlstatement.h>
 #include <core/engine/sylibclsdatabase.h>
 
 #include <support/enginefixture.h>
 #include <support/testsupport.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QRegularExpression>
@@ -20,6 +23,41 @@ using namespace zorvu::core;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// A connection reading a file nobody vouches for: a value past the length bound is refused as
+// it is made, a statement without end stops at the deadline, and once the bounds go the same
+// connection runs freely again.
+TEST(SqliteBounds, statements_stop_at_the_length_and_the_deadline_and_run_freely_after)
+{
+    const QString name = u"bounded"_s;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(u":memory:"_s);
+        ASSERT_TRUE(db.open());
+        const auto length = [&](const QString &sql) {
+            SqlStatement q(db);
+            return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+        };
+        const QString twoMegabytes = u"SELECT length(hex(zeroblob(1000000)))"_s;
+        {
+            const SqliteBounds bounds(db, 1 << 20, QDeadlineTimer(400));
+            ASSERT_TRUE(bounds.bounding());
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_EQ(length(u"SELECT length(hex(zeroblob(1000)))"_s), 2000);
+            EXPECT_EQ(length(twoMegabytes), -1);
+            EXPECT_EQ(length(u"SELECT length(zeroblob(900000000))"_s), -1);
+            EXPECT_EQ(length(u"SELECT length(replace(hex(zeroblob(400000)), '0', 'xyz'))"_s), -1);
+            EXPECT_LT(clock.elapsed(), 300);
+            SqlStatement endless(db);
+            EXPECT_FALSE(endless.exec(u"WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+                                      u"FROM r) SELECT n FROM r WHERE n < 0"_s));
+            EXPECT_LT(clock.elapsed(), 2000);
+        }
+        EXPECT_EQ(length(twoMegabytes), 2000000);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
 
 TEST(DatabaseConnection, file_engine_creates_a_missing_company_folder_owner_only)
 {

@@ -1,11 +1,15 @@
 #include "databasecopy.h"
 
+#include "companydata.h"
+
 #include <core/engine/companylock.h>
+#include <core/engine/sqliterows.h>
 #include <core/engine/sqlstatement.h>
 #include <core/engine/sylibclsdatabase.h>
 
 #include <QCollator>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,10 +32,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace zorvu::admin {
@@ -87,6 +95,11 @@ core::Failure fileFailure(const QString &detail)
 {
     return core::Failure{QString(), detail};
 }
+
+// What reading a source nobody vouches for may cost: a settings row holds no value near a
+// megabyte, and a company's tables and its row are read in milliseconds.
+constexpr int SourceValueBytes = 1 << 20;
+constexpr std::chrono::milliseconds SourceReadingTime(1500);
 
 // A SQLite connection of its own to a file, removed when it goes: read-write, or read-only to
 // a file taken as unchanging (SQLite neither locks it nor reads or makes a log beside it; a
@@ -344,16 +357,31 @@ bool sameCompany(const CompanyIdentity &a, const CompanyIdentity &b)
            a.oib == b.oib;
 }
 
-CompanyIdentity companyIdentity(const QSqlDatabase &db)
+core::Result<CompanyIdentity> companyIdentity(const QSqlDatabase &db)
 {
-    CompanyIdentity identity;
+    const auto cut = [](const QString &column) {
+        return u"SUBSTR("_s + column + u", 1, "_s + QString::number(companyColumnWidth(column)) +
+               u')';
+    };
     core::SqlStatement q(db);
-    // A database without the row, or without the columns, names no company.
-    if (q.exec(u"SELECT DCFG_FIRMA_NAZ, DCFG_FIRMA_OIB FROM DCFG"_s) && q.next()) {
+    q.setForwardOnly(true);
+    // A database without the table, or without the columns, names no company.
+    if (!q.prepare(u"SELECT "_s + cut(u"DCFG_FIRMA_NAZ"_s) + u", "_s + cut(u"DCFG_FIRMA_OIB"_s) +
+                   u" FROM DCFG LIMIT 1"_s))
+        return CompanyIdentity{};
+    CompanyIdentity identity;
+    if (q.exec() && q.next()) {
         identity.name = q.value(0).toString().trimmed();
         identity.oib = q.value(1).toString().trimmed();
     }
+    if (q.lastError().isValid())
+        return core::Failure{CompanyRowUnreadableText, q.errorText()};
     return identity;
+}
+
+bool holdsCompanyTables(const QStringList &tables)
+{
+    return tables.contains(u"SUSR"_s) && tables.contains(u"SCFG"_s) && tables.contains(u"DCFG"_s);
 }
 
 core::Result<DatabaseFileContents> readDatabaseFile(const QString &file)
@@ -361,15 +389,38 @@ core::Result<DatabaseFileContents> readDatabaseFile(const QString &file)
     const FileConnection source(file, FileAccess::InPlace);
     if (!source.open())
         return fileFailure(file + u": "_s + source.error());
+    const core::SqliteBounds bounds(source.db(), SourceValueBytes,
+                                    QDeadlineTimer(SourceReadingTime));
     DatabaseFileContents contents;
     {
+        // Tables with rows of their own alone (a root page): the rows of a view, or of a
+        // virtual table, are computed as they are read.
         core::SqlStatement tables(source.db());
-        if (!tables.exec(u"SELECT name FROM sqlite_master WHERE type = 'table'"_s))
+        if (!tables.exec(u"SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage > 0"_s))
             return fileFailure(file + u": "_s + tables.errorText());
         while (tables.next())
             contents.tables << tables.value(0).toString().toUpper();
+        if (tables.lastError().isValid())
+            return fileFailure(file + u": "_s + tables.errorText());
     }
-    contents.company = companyIdentity(source.db());
+    if (!holdsCompanyTables(contents.tables))
+        return contents;
+    {
+        // Values stored in the row alone, too: a generated column is computed as it is read,
+        // and one function call may take seconds on its own, which no bound stops midway.
+        core::SqlStatement generated(source.db());
+        if (!generated.exec(u"SELECT COUNT(*) FROM pragma_table_xinfo('DCFG') WHERE hidden <> 0 "
+                            u"AND upper(name) IN ('DCFG_FIRMA_NAZ', 'DCFG_FIRMA_OIB')"_s) ||
+            !generated.next())
+            return core::Failure{CompanyRowUnreadableText, file + u": "_s + generated.errorText()};
+        if (generated.value(0).toInt() > 0)
+            return core::Failure{CompanyRowUnreadableText,
+                                 file + u": the company's name or OIB is a generated column"_s};
+    }
+    const core::Result<CompanyIdentity> company = companyIdentity(source.db());
+    if (!company)
+        return core::Failure{company.failure().userText, file + u": "_s + company.failure().detail};
+    contents.company = company.value();
     return contents;
 }
 
@@ -602,17 +653,25 @@ QString serverToolPath(const QString &tool)
 
 namespace {
 
-// How a run of a server client program went: its status, whether the program ended by itself
-// (it was found and started), and what it wrote to its standard output when that is kept.
+// How a run of a server client program went: its status, and whether the program ended by
+// itself (it was found and started) or was stopped once its output had given what was wanted.
 struct ServerToolRun
 {
     core::Status status;
     bool ended = false;
-    QByteArray output;
 };
 
-ServerToolRun runServerToolKeeping(const QString &tool, const core::SyLibClsDataBase &db,
-                                   const QStringList &arguments, bool keepOutput)
+// What a reading makes of a program's standard output, a piece at a time as it comes: false
+// once it has what it wants, which stops the program.
+using ToolOutput = std::function<bool(const QByteArray &)>;
+
+// The most of a program's error text kept: a program may write without end.
+constexpr qsizetype ToolMessageBytes = 64 * 1024;
+
+// Runs the program as runServerTool does, its standard output given to `read` (none: thrown
+// away) as it comes, a pipe's fill at a time, so that no more of it is ever held.
+ServerToolRun runServerToolReading(const QString &tool, const core::SyLibClsDataBase &db,
+                                   const QStringList &arguments, const ToolOutput &read)
 {
     ServerToolRun run;
     const QString program = serverToolPath(tool);
@@ -650,7 +709,7 @@ ServerToolRun runServerToolKeeping(const QString &tool, const core::SyLibClsData
     process.setProgram(program);
     process.setArguments(all);
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    if (!keepOutput)
+    if (!read)
         process.setStandardOutputFile(QProcess::nullDevice());
     // Nothing to read: a tool never waits for input that will not come.
     process.setStandardInputFile(QProcess::nullDevice());
@@ -661,15 +720,34 @@ ServerToolRun runServerToolKeeping(const QString &tool, const core::SyLibClsData
                                    shown + u": "_s + process.errorString()};
         return run;
     }
-    while (!process.waitForFinished(100))
-        if (process.state() == QProcess::NotRunning)
-            break;
+    QByteArray message;
+    bool enough = false;
+    const auto take = [&] {
+        const QByteArray more = process.readAllStandardError();
+        message += more.first(std::min(more.size(), ToolMessageBytes - message.size()));
+        if (read && !enough) {
+            const QByteArray piece = process.readAllStandardOutput();
+            enough = !piece.isEmpty() && !read(piece);
+        }
+    };
+    for (;;) {
+        if (read)
+            process.waitForReadyRead(100);
         else
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            process.waitForFinished(100);
+        take();
+        if (enough || process.state() == QProcess::NotRunning)
+            break;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     run.ended = true;
-    if (keepOutput)
-        run.output = process.readAllStandardOutput();
-    const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (enough) {
+        // The rest of what it would write is not wanted.
+        process.kill();
+        process.waitForFinished(-1);
+        return run;
+    }
+    const QString said = QString::fromLocal8Bit(message).trimmed();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         run.status = core::Failure{
             said.isEmpty() ? u"Program "_s + tool + u" nije uspješno završio!"_s : said,
@@ -703,42 +781,81 @@ QString copyTextField(const QByteArray &field)
     return QString::fromUtf8(text);
 }
 
-// The company the first row of a settings table names, as pg_restore writes the table's rows
-// out ("COPY <table> (<columns>) FROM stdin;", then a row a line, fields parted by tabs).
-CompanyIdentity companyOfCopyRows(const QByteArray &script)
+// The whole lines of a program's output as it comes, keeping only the unfinished last one: each
+// goes (without its end) to `line`, which says false once it has what it wants. Past
+// `totalBytes` of output, or `lineBytes` of one line, the reading stops too, cut.
+class OutputLines
 {
-    CompanyIdentity identity;
-    static const QRegularExpression copy(u"^COPY \\S+ \\(([^)]*)\\) FROM stdin;$"_s);
-    const QList<QByteArray> lines = script.split('\n');
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        const QRegularExpressionMatch m = copy.match(QString::fromUtf8(lines.at(i)));
-        if (!m.hasMatch())
-            continue;
-        QStringList columns = m.captured(1).split(u", "_s);
-        for (QString &column : columns)
-            column = column.remove(u'"').toUpper();
-        const QByteArray &row = lines.at(i + 1);
-        if (row == "\\.")
-            break;
-        const QList<QByteArray> fields = row.split('\t');
-        const auto field = [&](const QString &name) {
-            const qsizetype at = columns.indexOf(name);
-            return at >= 0 && at < fields.size() ? copyTextField(fields.at(at)).trimmed()
-                                                 : QString();
-        };
-        identity.name = field(u"DCFG_FIRMA_NAZ"_s);
-        identity.oib = field(u"DCFG_FIRMA_OIB"_s);
-        break;
+public:
+    OutputLines(qsizetype lineBytes, qsizetype totalBytes,
+                std::function<bool(const QByteArray &)> line)
+        : m_lineBytes(lineBytes)
+        , m_totalBytes(totalBytes)
+        , m_line(std::move(line))
+    {}
+
+    // A ToolOutput.
+    bool take(const QByteArray &piece)
+    {
+        m_taken += piece.size();
+        m_pending += piece;
+        qsizetype start = 0;
+        for (qsizetype end = 0; (end = m_pending.indexOf('\n', start)) >= 0; start = end + 1)
+            if (!m_line(m_pending.sliced(start, end - start)))
+                return false;
+        m_pending.remove(0, start);
+        m_cut = m_taken > m_totalBytes || m_pending.size() > m_lineBytes;
+        return !m_cut;
     }
-    return identity;
+    bool cut() const { return m_cut; }
+
+private:
+    qsizetype m_lineBytes;
+    qsizetype m_totalBytes;
+    std::function<bool(const QByteArray &)> m_line;
+    QByteArray m_pending;
+    qsizetype m_taken = 0;
+    bool m_cut = false;
+};
+
+// The columns of the line with which pg_restore begins a table's rows ("COPY <table>
+// (<columns>) FROM stdin;"), in upper case; none for any other line.
+QStringList copyColumns(const QByteArray &line)
+{
+    static const QRegularExpression copy(u"^COPY \\S+ \\(([^)]*)\\) FROM stdin;$"_s);
+    const QRegularExpressionMatch m = copy.match(QString::fromUtf8(line));
+    if (!m.hasMatch())
+        return {};
+    QStringList columns = m.captured(1).split(u", "_s);
+    for (QString &column : columns)
+        column = column.remove(u'"').toUpper();
+    return columns;
 }
+
+// The company a row of a settings table names, in COPY's text form (fields parted by tabs),
+// each value cut to its field's width.
+CompanyIdentity companyOfCopyRow(const QStringList &columns, const QByteArray &row)
+{
+    const QList<QByteArray> fields = row.split('\t');
+    const auto field = [&](const QString &name) {
+        const qsizetype at = columns.indexOf(name);
+        return at >= 0 && at < fields.size()
+                   ? copyTextField(fields.at(at)).left(companyColumnWidth(name)).trimmed()
+                   : QString();
+    };
+    return CompanyIdentity{field(u"DCFG_FIRMA_NAZ"_s), field(u"DCFG_FIRMA_OIB"_s)};
+}
+
+// How much of pg_restore's output for the settings table is read for its first row: the
+// statements before it and a row of every setting take a few kilobytes.
+constexpr qsizetype SettingsRowsBytes = 64 * 1024;
 
 } // namespace
 
 core::Status runServerTool(const QString &tool, const core::SyLibClsDataBase &db,
                            const QStringList &arguments)
 {
-    return runServerToolKeeping(tool, db, arguments, false).status;
+    return runServerToolReading(tool, db, arguments, {}).status;
 }
 
 core::Result<DatabaseFileContents> readServerDump(const QString &dump,
@@ -751,31 +868,56 @@ core::Result<DatabaseFileContents> readServerDump(const QString &dump,
             return fileFailure(run.status.failure().detail);
         return run.status.failure();
     };
-    // The list of what the dump holds is read from its head alone.
-    const ServerToolRun listed =
-        runServerToolKeeping(u"pg_restore"_s, db, {u"--list"_s, path}, true);
-    if (!listed.status)
-        return failed(listed);
+    // The list of what the dump holds is read from its head alone, a line at a time.
     DatabaseFileContents contents;
     QString settingsTable;
-    static const QRegularExpression table(u"^\\d+; \\d+ \\d+ TABLE \\S+ (\\S+)(?: |$)"_s,
-                                          QRegularExpression::MultilineOption);
-    for (QRegularExpressionMatchIterator it = table.globalMatch(QString::fromUtf8(listed.output));
-         it.hasNext();) {
-        const QString name = it.next().captured(1);
-        const QString plain = QString(name).remove(u'"').toUpper();
-        contents.tables << plain;
-        if (plain == u"DCFG"_s)
-            settingsTable = QString(name).remove(u'"');
-    }
-    if (settingsTable.isEmpty())
+    static const QRegularExpression table(u"^\\d+; \\d+ \\d+ TABLE \\S+ (\\S+)(?: |$)"_s);
+    // Only a line is bounded: a company has many tables.
+    OutputLines list(SettingsRowsBytes, std::numeric_limits<qsizetype>::max(),
+                     [&](const QByteArray &line) {
+                         const QRegularExpressionMatch m = table.match(QString::fromUtf8(line));
+                         if (!m.hasMatch())
+                             return true;
+                         const QString plain = m.captured(1).remove(u'"').toUpper();
+                         contents.tables << plain;
+                         if (plain == u"DCFG"_s)
+                             settingsTable = m.captured(1).remove(u'"');
+                         return true;
+                     });
+    const ServerToolRun listed =
+        runServerToolReading(u"pg_restore"_s, db, {u"--list"_s, path},
+                             [&](const QByteArray &piece) { return list.take(piece); });
+    if (!listed.status)
+        return failed(listed);
+    if (list.cut())
+        return fileFailure(path + u": a line of the list beyond "_s +
+                           QString::number(SettingsRowsBytes) + u" bytes"_s);
+    if (!holdsCompanyTables(contents.tables))
         return contents;
-    const ServerToolRun rows = runServerToolKeeping(
+
+    // The first row alone, however many the table holds.
+    std::optional<QStringList> columns;
+    bool rowRead = false;
+    OutputLines rowsOut(SettingsRowsBytes, SettingsRowsBytes, [&](const QByteArray &line) {
+        if (!columns) {
+            if (QStringList named = copyColumns(line); !named.isEmpty())
+                columns = std::move(named);
+            return true;
+        }
+        if (line != "\\.")
+            contents.company = companyOfCopyRow(*columns, line);
+        rowRead = true;
+        return false;
+    });
+    const ServerToolRun rows = runServerToolReading(
         u"pg_restore"_s, db, {u"--data-only"_s, u"--table="_s + settingsTable, u"--file=-"_s, path},
-        true);
+        [&](const QByteArray &piece) { return rowsOut.take(piece); });
     if (!rows.status)
         return failed(rows);
-    contents.company = companyOfCopyRows(rows.output);
+    if (!rowRead && rowsOut.cut())
+        return core::Failure{CompanyRowUnreadableText, path + u": no settings row within "_s +
+                                                           QString::number(SettingsRowsBytes) +
+                                                           u" bytes"_s};
     return contents;
 }
 

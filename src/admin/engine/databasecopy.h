@@ -113,7 +113,7 @@ enum class FileKind {
 FileKind fileKind(const QString &file);
 
 // The company a database names in its settings row (DCFG_FIRMA_NAZ, DCFG_FIRMA_OIB of DCFG),
-// trimmed; both empty when it names none.
+// each cut to its field's width and trimmed; both empty when it names none.
 struct CompanyIdentity
 {
     QString name;
@@ -121,16 +121,32 @@ struct CompanyIdentity
 };
 // One company: the names alike but for letter case and spacing, and the same OIB.
 bool sameCompany(const CompanyIdentity &a, const CompanyIdentity &b);
-CompanyIdentity companyIdentity(const QSqlDatabase &db);
+// Why a source is refused whose settings row cannot be read within the bounds of a source's
+// reading (a value too long, a reading without end).
+inline const QString CompanyRowUnreadableText =
+    QStringLiteral("Podatke firme iz izvorne datoteke (tablica DCFG) nije moguće pročitati!");
+// The company the first settings row of `db` names, cut to the fields' widths where it is read
+// (a longer value never reaches the program); none when there is no such table or column. A
+// row that cannot be read fails with CompanyRowUnreadableText, the engine's words as detail.
+[[nodiscard]] core::Result<CompanyIdentity> companyIdentity(const QSqlDatabase &db);
 
-// What a SQLite database file holds, read in place without a byte written in its folder (opened
-// read-only as unchanging: no lock, no log read or made): its tables' names in upper case, and
-// the company it names. The failure carries the reason as detail.
+// What a copy of a company's database holds: its tables' names in upper case, and, only when
+// they are those of a company (holdsCompanyTables), the company its settings row names.
 struct DatabaseFileContents
 {
     QStringList tables;
     CompanyIdentity company;
 };
+// Whether `tables` (in upper case) hold a company's users, settings and settings row (SUSR,
+// SCFG, DCFG), as tables: its settings row is read from no other.
+bool holdsCompanyTables(const QStringList &tables);
+// A SQLite database file read in place without a byte written in its folder (opened read-only
+// as unchanging: no lock, no log read or made), and bounded as a file nobody vouches for: only
+// tables with rows of their own count (no view, no virtual table), only values stored in the
+// settings row are read (no generated column), no value longer than a megabyte and the whole
+// reading within a second and a half, so that a file made to compute without end or to make a
+// value of gigabytes when read stops there. The failure carries the reason as detail; a
+// settings row not read so fails with CompanyRowUnreadableText.
 [[nodiscard]] core::Result<DatabaseFileContents> readDatabaseFile(const QString &file);
 
 // Whether `file` is a whole SQLite database holding at least one table: read in place (nothing
@@ -189,9 +205,12 @@ void setServerToolFolder(const QString &folder);
 [[nodiscard]] core::Status runServerTool(const QString &tool, const core::SyLibClsDataBase &db,
                                          const QStringList &arguments);
 // What a dump of pg_dump in its own format holds, read without restoring it: pg_restore lists
-// its contents (from the dump's head) and writes out the rows of its settings table DCFG. Its
-// tables' names in upper case, and the company it names. A file the tool cannot read fails with
-// an empty text and the tool's words as detail; a tool that cannot be run, as runServerTool.
+// its contents (from the dump's head) and writes out the rows of its settings table DCFG, each
+// read as it comes: the list a line at a time, and the rows only up to the first, the tool
+// stopped there or after a few kilobytes, however many rows the table holds. A file the tool
+// cannot read fails with an empty text and the tool's words as detail; one whose first settings
+// row does not come within those kilobytes with CompanyRowUnreadableText; a tool that cannot be
+// run, as runServerTool.
 [[nodiscard]] core::Result<DatabaseFileContents> readServerDump(const QString &dump,
                                                                 const core::SyLibClsDataBase &db);
 

@@ -91,9 +91,8 @@ std::optional<QString> sourceRefusal(const QString &source, const core::SyLibCls
             return contents.failure().userText;
         return server ? NotADumpSourceText : NotADatabaseSourceText;
     }
-    for (const QString &table : {u"SUSR"_s, u"SCFG"_s, u"DCFG"_s})
-        if (!contents.value().tables.contains(table))
-            return NotACompanySourceText;
+    if (!holdsCompanyTables(contents.value().tables))
+        return NotACompanySourceText;
     if (named)
         *named = contents.value().company;
     return std::nullopt;
@@ -130,22 +129,29 @@ bool startAcceptable(const QString &source, const QString &target, CompanyIdenti
     return true;
 }
 
-// Whether the source naming the company `theirs` may go on: it names the open company, or the
-// user said Yes to replacing the company with another one.
-bool sourceOfThisCompanyOrConfirmed(const CompanyIdentity &theirs, core::SyLibClsDataBase &db)
+// The company the open database names: read on its connection, or from its file while that is
+// closed; none when it cannot be read.
+CompanyIdentity openCompany(core::SyLibClsDataBase &db)
 {
-    CompanyIdentity ours;
     if (db.isOpen()) {
-        ours = companyIdentity(db.Connection());
+        if (const core::Result<CompanyIdentity> named = companyIdentity(db.Connection()))
+            return named.value();
     } else if (!db.isServerEngine()) {
         if (const core::Result<DatabaseFileContents> open = readDatabaseFile(db.databaseFilePath()))
-            ours = open.value().company;
+            return open.value().company;
     }
+    return {};
+}
+
+// Whether a restore may go on with a database naming the company `theirs` where the open
+// company `ours` works: the same company, or the user said Yes to `question`, No the default.
+bool sameCompanyOrConfirmed(const CompanyIdentity &theirs, const CompanyIdentity &ours,
+                            const QString &question)
+{
     if (sameCompany(theirs, ours))
         return true;
     constexpr int DefaultSecond = 256;
-    return say(otherCompanyQuestion(theirs, ours), YesNo + Exclamation + DefaultSecond) ==
-           core::ResultYes;
+    return say(question, YesNo + Exclamation + DefaultSecond) == core::ResultYes;
 }
 
 // Puts the checked copy of `source` in place of the company file `file` under the exclusive
@@ -220,6 +226,49 @@ core::Result<bool> serverKeepsCatalog(core::SyLibClsDataBase &admin, const QStri
     return q.next() && q.value(0).toBool();
 }
 
+// Whether the server holds the catalog `catalog`. The failure's detail is the server's words.
+core::Result<bool> catalogExists(core::SyLibClsDataBase &admin, const QString &catalog)
+{
+    core::SqlStatement exists(admin);
+    if (!exists.prepare(u"SELECT 1 FROM pg_database WHERE datname = ?"_s))
+        return exists.failure(u"Provjera baze podataka na serveru nije uspjela!"_s);
+    exists.addBindValue(catalog);
+    if (!exists.exec())
+        return exists.failure(u"Provjera baze podataka na serveru nije uspjela!"_s);
+    return exists.next();
+}
+
+// The company the existing catalog `catalog` of the server of `db` names, read with the
+// company's login within a few seconds (its settings table may be a view); nullopt when there
+// is no such catalog. One that cannot be opened or read names none (logged).
+core::Result<std::optional<CompanyIdentity>> catalogCompany(core::SyLibClsDataBase &admin,
+                                                            const core::SyLibClsDataBase &db,
+                                                            const QString &catalog,
+                                                            const QString &procedure)
+{
+    const core::Result<bool> exists = catalogExists(admin, catalog);
+    if (!exists)
+        return exists.failure();
+    if (!exists.value())
+        return std::optional<CompanyIdentity>();
+    core::SyLibClsDataBase other;
+    company::configureMaintenance(other, db.DatabaseDataSource, db.DatabaseUser, db.DatabasePass);
+    other.DatabaseInitCatalog = catalog;
+    QString error;
+    if (!core::openDatabase(other, &error)) {
+        log(error, procedure);
+        return std::optional<CompanyIdentity>(CompanyIdentity{});
+    }
+    core::SqlStatement bound(other);
+    if (!bound.exec(u"SET statement_timeout = 3000"_s))
+        log(bound.errorText(), procedure);
+    const core::Result<CompanyIdentity> named = companyIdentity(other.Connection());
+    if (!named)
+        log(named.failure().detail, procedure);
+    other.Connection_Close();
+    return std::optional<CompanyIdentity>(named ? named.value() : CompanyIdentity{});
+}
+
 // Drops the fresh catalogs that interrupted restores into one of `names` left: named
 // <name>_new_<yyyyMMddhhmmss> and carrying the restore's mark, which a catalog of that name the
 // user made never has. One another restore is still filling has its session and stays.
@@ -278,15 +327,30 @@ core::Validation validateRestoreStart(const QString &source, const QString &targ
     return startProblem(source, target, nullptr);
 }
 
+namespace {
+
+// A company as a question names it: its name (or that it has none) and its OIB.
+QString companyNamed(const CompanyIdentity &company)
+{
+    const QString name = company.name.isEmpty() ? u"(bez naziva)"_s : company.name;
+    return company.oib.isEmpty() ? name : name + u", OIB "_s + company.oib;
+}
+
+} // namespace
+
 QString otherCompanyQuestion(const CompanyIdentity &source, const CompanyIdentity &open)
 {
-    const auto named = [](const CompanyIdentity &company) {
-        const QString name = company.name.isEmpty() ? u"(bez naziva)"_s : company.name;
-        return company.oib.isEmpty() ? name : name + u", OIB "_s + company.oib;
-    };
     return u"Izvorna datoteka je baza podataka druge firme!\r\n"_s + u"Izvorna datoteka: "_s +
-           named(source) + u"\r\n"_s + u"Otvorena firma: "_s + named(open) + u"\r\n"_s +
-           u"Nastavak vraćanja kopije druge firme preko otvorene firme?"_s;
+           companyNamed(source) + u"\r\n"_s + u"Otvorena firma: "_s + companyNamed(open) +
+           u"\r\n"_s + u"Nastavak vraćanja kopije druge firme preko otvorene firme?"_s;
+}
+
+QString otherCatalogQuestion(const QString &catalog, const CompanyIdentity &target,
+                             const CompanyIdentity &open)
+{
+    return u"Odredišna baza podataka je baza druge firme!\r\n"_s + u"Odredišna baza "_s + catalog +
+           u": "_s + companyNamed(target) + u"\r\n"_s + u"Otvorena firma: "_s + companyNamed(open) +
+           u"\r\n"_s + u"Nastavak vraćanja kopije preko baze podataka druge firme?"_s;
 }
 
 QString safetyCopyPath(const core::SyLibClsDataBase &db)
@@ -304,7 +368,8 @@ RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &pro
         return RestoreEnd::Stopped;
     core::SyLibClsDataBase &db = *core::app().CompanyDatabase;
     const QString file = db.databaseFilePath();
-    if (!sourceOfThisCompanyOrConfirmed(named, db))
+    const CompanyIdentity ours = openCompany(db);
+    if (!sameCompanyOrConfirmed(named, ours, otherCompanyQuestion(named, ours)))
         return RestoreEnd::Stopped;
 
     // Everything committed goes into the file itself before it is closed, so that the safety
@@ -355,7 +420,8 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
         return RestoreEnd::Stopped;
     const QString typed = target.trimmed();
     core::SyLibClsDataBase &db = *core::app().CompanyDatabase;
-    if (!sourceOfThisCompanyOrConfirmed(named, db))
+    const CompanyIdentity ours = openCompany(db);
+    if (!sameCompanyOrConfirmed(named, ours, otherCompanyQuestion(named, ours)))
         return RestoreEnd::Stopped;
     const QString name = typed.toLower();
     const QString former = db.DatabaseInitCatalog;
@@ -401,6 +467,24 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
         say(reserved ? company::catalogNameRefusal() : reserved.failure().userText, Exclamation);
         return RestoreEnd::Stopped;
     }
+    // A catalog another company works on, typed as the target, would give that company this
+    // one's data: asked about as another company's source is.
+    if (name != former.toLower()) {
+        const core::Result<std::optional<CompanyIdentity>> there =
+            catalogCompany(admin, db, name, procedure);
+        if (!there) {
+            progress(QString());
+            log(there.failure().detail, procedure);
+            say(there.failure().userText, Exclamation);
+            return RestoreEnd::Stopped;
+        }
+        if (there.value() &&
+            !sameCompanyOrConfirmed(*there.value(), ours,
+                                    otherCatalogQuestion(name, *there.value(), ours))) {
+            progress(QString());
+            return RestoreEnd::Stopped;
+        }
+    }
     dropSpareCatalogs(admin, {name, former.toLower()}, procedure);
 
     const company::CompanyCreateOutcome made = company::createServerCatalog(
@@ -425,16 +509,10 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
         core::PostgresRows::closeCountingLink(db.Connection());
     db.Connection_Close();
 
-    bool replacing = false;
-    {
-        core::SqlStatement exists(admin);
-        if (!exists.prepare(u"SELECT 1 FROM pg_database WHERE datname = ?"_s))
-            return fail(exists.errorText(), exists.errorText());
-        exists.addBindValue(name);
-        if (!exists.exec())
-            return fail(exists.errorText(), exists.errorText());
-        replacing = exists.next();
-    }
+    const core::Result<bool> existing = catalogExists(admin, name);
+    if (!existing)
+        return fail(existing.failure().detail, existing.failure().detail);
+    const bool replacing = existing.value();
     const QString kept = catalogWith(name, u"_bak_"_s + stamp);
     if (const core::Result<int> restoring = sessionsLeft(admin, fresh); !restoring)
         return fail(restoring.failure().userText, restoring.failure().detail);

@@ -70,6 +70,10 @@ core::Validation validateRestoreStart(const QString &source, const QString &targ
 // The question before a source of another company (its name or OIB in DCFG differs from the
 // open company's) replaces the open one, on either engine: both named, No the default.
 QString otherCompanyQuestion(const CompanyIdentity &source, const CompanyIdentity &open);
+// The question before a server restore replaces the existing catalog `catalog` whose settings
+// row names another company (`target`) than the open one (`open`): both named, No the default.
+QString otherCatalogQuestion(const QString &catalog, const CompanyIdentity &target,
+                             const CompanyIdentity &open);
 
 // The file engine's restore of `source` over the company file: what validateRestoreStart
 // refuses is said and nothing runs; a source of another company is asked about first
@@ -86,11 +90,12 @@ RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &pro
 // The server engine's restore of the dump `source` into the catalog `target` (what
 // validateRestoreStart refuses is said and nothing runs, and so is a target the server holds
 // as a template or closed to connections; a dump of another company is asked about first, as
-// on the file engine): the fresh catalogs interrupted restores left for
-// the target or the company's catalog dropped (only those carrying a restore's mark as their
-// comment: a user's catalog of such a name stays), pg_restore into a fresh catalog
-// <target>_new_<yyyyMMddhhmmss> (at `now`, marked so) in one transaction; then, with no other
-// session on the target, in one transaction an existing target is renamed
+// on the file engine, and so is an existing target other than the company's own catalog whose
+// settings row names another company, otherCatalogQuestion): the fresh catalogs interrupted
+// restores left for the target or the company's catalog dropped (only those carrying a
+// restore's mark as their comment: a user's catalog of such a name stays), pg_restore into a
+// fresh catalog <target>_new_<yyyyMMddhhmmss> (at `now`, marked so) in one transaction; then,
+// with no other session on the target, in one transaction an existing target is renamed
 // <target>_bak_<yyyyMMddhhmmss> and the fresh catalog loses its mark and takes its name, so the
 // target's name always names a whole catalog, and the company works on it. A failure shows the
 // tool's or the server's text and leaves the company on its former catalog.

@@ -28,8 +28,9 @@ zorvu::core::OnDemandLibrary &libsqlite()
          "sqlite3_column_decltype", "sqlite3_column_double", "sqlite3_column_int",
          "sqlite3_column_int64", "sqlite3_column_name", "sqlite3_column_table_name",
          "sqlite3_column_text", "sqlite3_column_text16", "sqlite3_column_type", "sqlite3_db_handle",
-         "sqlite3_errmsg", "sqlite3_extended_errcode", "sqlite3_finalize", "sqlite3_prepare_v2",
-         "sqlite3_reset", "sqlite3_step", "sqlite3_stmt_busy", "sqlite3_table_column_metadata"});
+         "sqlite3_errmsg", "sqlite3_extended_errcode", "sqlite3_finalize", "sqlite3_limit",
+         "sqlite3_prepare_v2", "sqlite3_progress_handler", "sqlite3_reset", "sqlite3_step",
+         "sqlite3_stmt_busy", "sqlite3_table_column_metadata"});
     // clang-format on
     return *library;
 }
@@ -217,11 +218,26 @@ int sqlite3_finalize(sqlite3_stmt *statement)
     return call ? call(statement) : SQLITE_OK;
 }
 
+int sqlite3_limit(sqlite3 *connection, int id, int value)
+{
+    static const auto call = sqliteCall<decltype(&sqlite3_limit)>("sqlite3_limit");
+    return call ? call(connection, id, value) : -1;
+}
+
 int sqlite3_prepare_v2(sqlite3 *connection, const char *sql, int bytes, sqlite3_stmt **statement,
                        const char **tail)
 {
     static const auto call = sqliteCall<decltype(&sqlite3_prepare_v2)>("sqlite3_prepare_v2");
     return call ? call(connection, sql, bytes, statement, tail) : SQLITE_MISUSE;
+}
+
+void sqlite3_progress_handler(sqlite3 *connection, int instructions, int (*handler)(void *),
+                              void *state)
+{
+    static const auto call =
+        sqliteCall<decltype(&sqlite3_progress_handler)>("sqlite3_progress_handler");
+    if (call)
+        call(connection, instructions, handler, state);
 }
 
 int sqlite3_reset(sqlite3_stmt *statement)

@@ -653,4 +653,28 @@ std::optional<std::vector<SqliteResultColumn>> sqliteDescribeTable(const QSqlDat
     return columns;
 }
 
+SqliteBounds::SqliteBounds(const QSqlDatabase &db, int maxBytes, QDeadlineTimer deadline)
+    : m_connection(sharedConnection(db))
+    , m_deadline(deadline)
+{
+    if (!m_connection)
+        return;
+    m_formerLength = sqlite3_limit(m_connection, SQLITE_LIMIT_LENGTH, maxBytes);
+    // Looked at every thousand steps of a statement: a clock read costs nothing beside them.
+    sqlite3_progress_handler(m_connection, 1000, &SqliteBounds::pastDeadline, this);
+}
+
+SqliteBounds::~SqliteBounds()
+{
+    if (!m_connection)
+        return;
+    sqlite3_progress_handler(m_connection, 0, nullptr, nullptr);
+    sqlite3_limit(m_connection, SQLITE_LIMIT_LENGTH, m_formerLength);
+}
+
+int SqliteBounds::pastDeadline(void *bounds)
+{
+    return static_cast<const SqliteBounds *>(bounds)->m_deadline.hasExpired() ? 1 : 0;
+}
+
 } // namespace zorvu::core

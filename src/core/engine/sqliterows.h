@@ -2,11 +2,14 @@
 
 #include "directrows.h"
 
+#include <QDeadlineTimer>
 #include <QSqlQuery>
 
 #include <memory>
 #include <optional>
 #include <vector>
+
+struct sqlite3;
 
 namespace zorvu::core {
 
@@ -61,5 +64,27 @@ std::optional<std::vector<SqliteResultColumn>> sqliteDescribeTable(const QSqlDat
                                                                    const QString &table,
                                                                    const QString &stampColumn = {},
                                                                    QString *stamp = nullptr);
+
+// While it lives, bounds what the statements on the SQLite connection `db` may cost, for reading
+// a file nobody vouches for: no text, blob or row longer than `maxBytes` (a statement that
+// would make one fails as too big), and none going on past `deadline` (it fails as
+// interrupted). Bounds nothing where the driver keeps an SQLite of its own (bounding() false).
+class SqliteBounds
+{
+public:
+    SqliteBounds(const QSqlDatabase &db, int maxBytes, QDeadlineTimer deadline);
+    ~SqliteBounds();
+    SqliteBounds(const SqliteBounds &) = delete;
+    SqliteBounds &operator=(const SqliteBounds &) = delete;
+
+    bool bounding() const { return m_connection != nullptr; }
+
+private:
+    static int pastDeadline(void *bounds);
+
+    sqlite3 *m_connection = nullptr;
+    QDeadlineTimer m_deadline;
+    int m_formerLength = 0;
+};
 
 } // namespace zorvu::core
