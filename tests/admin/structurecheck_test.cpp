@@ -8,6 +8,7 @@
 
 #include <company/engine/companylistprint.h>
 #include <company/forms/sylibfrmcompanyprint.h>
+#include <report/engine/reportdocument.h>
 #include <report/forms/reportpreview.h>
 #include <report/forms/reportroutes.h>
 
@@ -15,6 +16,8 @@
 #include <common/forms/datagrid.h>
 #include <core/engine/appinfo.h>
 #include <core/engine/sylibclsmsg.h>
+#include <core/engine/twips.h>
+#include <core/forms/formplacement.h>
 #include <core/forms/mainzorvu.h>
 
 #include <support/testsupport.h>
@@ -752,6 +755,29 @@ TEST_P(StructureWindowTest, the_print_lists_every_row_sorted_whatever_the_filter
     const QString path = QDir(services().programFolder()).filePath(u"TEMP/REPORT.xlsx"_s);
     ASSERT_TRUE(WriteTableListWorkbook(path, lines).ok());
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// The print asks to be maximized; where no window manager does so, it stands at its normal size.
+TEST_P(StructureWindowTest, the_print_from_the_window_is_whole_without_a_window_manager)
+{
+    services().services().MainWindowHeight = core::pixelsToTwips(core::screenGeometry().height());
+    QString shown = u"not opened"_s;
+    openFromMenu(
+        [&](sy_dbstr *w) {
+            const test::ModalDriver print(u"sy_dbstr_print"_s, [&](QWidget *p) {
+                auto *form = qobject_cast<company::syLibFrmCompanyPrint *>(p);
+                ASSERT_NE(form, nullptr);
+                EXPECT_TRUE(test::waitUntil([form] {
+                    return form->isMaximized() && !form->preview()->document().isGenerating();
+                }));
+                shown = test::notWholeWithoutWindowManager(form);
+                QTest::keyClick(form, Qt::Key_Escape);
+            });
+            press(w, u"cmdb_print"_s);
+            EXPECT_TRUE(print.done());
+        },
+        false);
+    EXPECT_EQ(shown, QString());
 }
 
 ZORVU_ENGINE_TESTS(StructureWindowTest);

@@ -1,16 +1,20 @@
 #include <company/engine/companylistprint.h>
 #include <company/forms/sylibfrmcompanyprint.h>
+#include <company/forms/sylibfrmcompanyrecent.h>
 
 #include <report/engine/reportdocument.h>
 #include <report/forms/reportpreview.h>
 #include <report/forms/reportroutes.h>
 
 #include <core/engine/inifile.h>
+#include <core/engine/twips.h>
 #include <core/engine/workstationoptions.h>
+#include <core/forms/formplacement.h>
 
 #include <support/testsupport.h>
 
 #include <QAction>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -266,6 +270,24 @@ TEST_F(PrintForm, alt_click_draws_the_reading_line_and_the_next_click_removes_it
                   c.shown ? u"REDLINETRUE"_s : u"REDLINEFALSE"_s);
     }
     EXPECT_EQ(line->y(), view->mapTo(&form, QPoint(50, 120)).y());
+}
+
+// The print asks to be maximized; where no window manager does so, it stands at its normal size.
+TEST_F(PrintForm, opened_from_the_company_list_it_is_whole_without_a_window_manager)
+{
+    const QRect screen = zorvu::core::screenGeometry();
+    services.services().MainWindowHeight = zorvu::core::pixelsToTwips(screen.height());
+    QString shown = u"not opened"_s;
+    const zorvu::test::ModalDriver print(u"syLibFrmCompanyPrint"_s, [&](QWidget *w) {
+        EXPECT_TRUE(zorvu::test::waitUntil([w] { return w->isMaximized(); }));
+        shown = zorvu::test::notWholeWithoutWindowManager(w);
+        static_cast<QDialog *>(w)->reject();
+    });
+    SyLibFrmCompanyRecent dialog(services.programFolder());
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton *>(u"cmdb_ispis"_s), Qt::LeftButton);
+    EXPECT_TRUE(print.done());
+    EXPECT_EQ(shown, QString());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <common/engine/shellexec.h>
 
 #include <core/engine/appinfo.h>
+#include <core/engine/textfiles.h>
 
 #include <support/testsupport.h>
 
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -274,6 +276,47 @@ TEST_F(Update, update_window_shows_the_check_and_enables_the_button)
     window.show();
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
+}
+
+// A port of this computer nobody listens on.
+int closedPort()
+{
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost));
+    return probe.serverPort();
+}
+
+TEST_F(Update, unreachable_server_is_told_in_croatian_and_libcurls_words_go_to_the_log)
+{
+    zorvu::test::TestServices services;
+    const int port = closedPort();
+    const struct
+    {
+        QString url;
+        QString logged; // libcurl's words
+    } cases[] = {
+        {u"http://127.0.0.1:%1"_s.arg(port), u"127.0.0.1 port %1"_s.arg(port)},
+        {u"https://zorvu-update.invalid"_s, u"Could not resolve host: zorvu-update.invalid"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        auto u = std::make_unique<ProgramUpdate>(UpdateServerSettings{c.url, User, Password},
+                                                 programDir.path(), exe, Installed, publicKey);
+        sy_update window(std::move(u));
+        auto *label = window.findChild<QLabel *>(u"label_update_msg"_s);
+        ASSERT_TRUE(label);
+        window.show();
+        // Its activation runs the check.
+        EXPECT_TRUE(zorvu::test::waitUntil(
+            [label] { return label->text().startsWith(u"Greška"_s); }, std::chrono::seconds(30)));
+        EXPECT_EQ(label->text(), u"Greška kod otvaranje konekcije: Poslužitelj nije dostupan."_s);
+        EXPECT_TRUE(services.messages().shown.empty());
+        const QString log = zorvu::core::fromWindows1250(
+            zorvu::test::readFileBytes(services.services().ErrorLog->LogFile()));
+        EXPECT_TRUE(log.contains(c.logged)) << log.toStdString();
+        EXPECT_FALSE(log.contains(Password)) << "the login stays out of the log";
+        window.close();
+    }
 }
 
 TEST(AboutWindow, shows_title_versions_and_reports_a_failed_link)

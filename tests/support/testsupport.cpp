@@ -2,6 +2,8 @@
 
 #include <schema/engine/logintables.h>
 
+#include <core/forms/formplacement.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -348,6 +350,22 @@ QByteArray readFileBytes(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return f.readAll();
+}
+
+QString notWholeWithoutWindowManager(const QWidget *window)
+{
+    const QRect screen = core::screenGeometry(window);
+    const QRect normal = window->normalGeometry();
+    if (normal.width() * 2 >= screen.width() && normal.height() * 2 >= screen.height() &&
+        screen.contains(normal))
+        return QString();
+    return u"%1 stands at %2,%3 %4x%5 on a %6x%7 screen"_s.arg(window->objectName())
+        .arg(normal.x())
+        .arg(normal.y())
+        .arg(normal.width())
+        .arg(normal.height())
+        .arg(screen.width())
+        .arg(screen.height());
 }
 
 } // namespace zorvu::test

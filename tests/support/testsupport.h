@@ -179,6 +179,11 @@ void typeInto(QLineEdit *input, const QString &text);
 
 QByteArray readFileBytes(const QString &path);
 
+// Where no window manager maximizes a window that asks to be, it stays at its normal geometry.
+// Empty when that geometry lies on the window's screen and takes at least half of it each way,
+// else what is wrong with it.
+QString notWholeWithoutWindowManager(const QWidget *window);
+
 // A file or folder the tests keep beside their sources, by its path under tests/
 // ("partners/data/hub3-reminder.txt"), and one of the shared reference data beside the tree.
 QString testsSourcePath(const QString &relative);

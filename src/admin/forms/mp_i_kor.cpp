@@ -10,7 +10,6 @@
 
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclsdatabase.h>
-#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <QAction>
@@ -34,8 +33,7 @@ mp_i_kor::mp_i_kor(std::vector<UserListLine> lines, QWidget *parent)
 {
     // A print without criteria: "Opcije" has nothing to go back to.
     toolButton(3)->setEnabled(false);
-    resize(core::screenGeometry(this).width() * 7 / 10,
-           std::max(400, core::twipsToPixels(core::app().MainWindowHeight - 120)));
+    core::sy_util::SizePrintWindow(this);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

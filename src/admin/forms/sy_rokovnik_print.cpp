@@ -9,9 +9,7 @@
 #include <common/forms/formbuilder.h>
 #include <common/forms/formlayout.h>
 
-#include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
-#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <QApplication>
@@ -86,8 +84,7 @@ sy_rokovnik_print::sy_rokovnik_print(const QDate &date, const core::Recordset &w
     m_wholeWeek->setChecked(true);
     attachCriteria(control(u"tabone_vsp"_s), control<QPushButton>(u"cmdb_uredu"_s),
                    control<QPushButton>(u"cmdb_odustani"_s));
-    resize(core::screenGeometry(this).width() * 7 / 10,
-           std::max(400, core::twipsToPixels(core::app().MainWindowHeight - 120)));
+    core::sy_util::SizePrintWindow(this);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

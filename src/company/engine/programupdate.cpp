@@ -1,6 +1,9 @@
 #include "programupdate.h"
 
+#include <common/engine/transferfailure.h>
+
 #include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
 #include <core/engine/cryptoondemand.h>
 #include <core/engine/inifile.h>
 #include <core/engine/textfiles.h>
@@ -31,6 +34,9 @@ const QString DefaultUrl = u"https://update.tervok.hr"_s;
 const QString DefaultUser = u"tervok"_s;
 const QString DefaultPassword = u"hwp5807!tqmrLe#"_s;
 
+// A transfer that failed for a reason without words of its own.
+const QString TransferFailed = u"Veza s poslužiteljem nije uspjela."_s;
+
 constexpr qint64 SmallFileLimit = 64 * 1024;
 constexpr qint64 ProgramFileLimit = qint64(1) << 30;
 
@@ -40,6 +46,15 @@ bool replaceProgramFile(const QString &from, const QString &to)
     std::filesystem::rename(QFile::encodeName(from).toStdString(),
                             QFile::encodeName(to).toStdString(), ec);
     return !ec;
+}
+
+// The technical words of a failure (libcurl's, the system's) go to the error log; the update
+// window shows a Croatian text in their place.
+void logUpdateFailure(int number, const QString &detail, const QString &procedure)
+{
+    if (core::AppServices::exists() && core::app().ErrorLog)
+        core::app().ErrorLog->Log(number, detail, core::executableName(), u"sy_update"_s, procedure,
+                                  u"sy_update"_s, false);
 }
 
 bool isLoopbackHost(const QString &host)
@@ -87,12 +102,14 @@ size_t writeBlock(char *data, size_t size, size_t count, void *user)
     return size_t(n);
 }
 
-// One server of the update: each request is its own transfer with the same login.
+// One server of the update: each request is its own transfer with the same login. A failure
+// is logged under `procedure`.
 class UpdateSession
 {
 public:
-    explicit UpdateSession(const UpdateServerSettings &settings)
+    UpdateSession(const UpdateServerSettings &settings, QString procedure)
         : m_settings(settings)
+        , m_procedure(std::move(procedure))
     {}
 
     // Checks the address and that the server answers the login.
@@ -138,7 +155,8 @@ public:
         const QString temp = target.absoluteDir().filePath(u"."_s + target.fileName() + u".part"_s);
         QFile file(temp);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            *error = file.errorString();
+            logUpdateFailure(0, temp + u": "_s + file.errorString(), m_procedure);
+            *error = u"datoteku nije moguće zapisati: "_s + localPath;
             return false;
         }
         Sink sink;
@@ -182,7 +200,8 @@ private:
         std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
                                                                  curl_easy_cleanup);
         if (!curl) {
-            *error = u"curl_easy_init"_s;
+            logUpdateFailure(0, u"curl_easy_init failed"_s, m_procedure);
+            *error = TransferFailed;
             return false;
         }
         QString base = m_settings.url;
@@ -215,15 +234,23 @@ private:
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, status);
         if (result == CURLE_OK)
             return true;
-        if (sink->failed && sink->written > sink->limit)
+        if (sink->failed && sink->written > sink->limit) {
             *error = u"datoteka je veća od dopuštenog"_s;
-        else
-            *error = QString::fromLocal8Bit(errorBuffer[0] ? errorBuffer.data()
-                                                           : curl_easy_strerror(result));
+            return false;
+        }
+        const QString words = QString::fromLocal8Bit(errorBuffer[0] ? errorBuffer.data()
+                                                                    : curl_easy_strerror(result));
+        logUpdateFailure(int(result),
+                         words + u" ("_s + QUrl::fromEncoded(url).toString(QUrl::RemoveUserInfo) +
+                             u')',
+                         m_procedure);
+        const QString text = common::transferFailureText(result);
+        *error = text.isEmpty() ? TransferFailed : text;
         return false;
     }
 
     UpdateServerSettings m_settings;
+    QString m_procedure;
 };
 
 } // namespace
@@ -323,8 +350,10 @@ bool VerifyFileSignature(const QString &path, const QByteArray &signature,
     if (!key)
         return fail(u"javni ključ nije ispravan"_s);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
+    if (!file.open(QIODevice::ReadOnly)) {
+        logUpdateFailure(0, path + u": "_s + file.errorString(), u"VerifyFileSignature"_s);
+        return fail(u"datoteku nije moguće pročitati: "_s + path);
+    }
     const QByteArray data = file.readAll();
     if (signature.isEmpty())
         return fail(u"potpis je prazan"_s);
@@ -368,7 +397,7 @@ std::optional<bool> ProgramUpdate::checkVersion()
     say(u"Otvaranje konekcije u toku..."_s);
     QFile::remove(local);
 
-    UpdateSession session(m_settings);
+    UpdateSession session(m_settings, u"Form_Activate"_s);
     QString error;
     if (!session.open(&error)) {
         say(u"Greška kod otvaranje konekcije: "_s + error);
@@ -411,7 +440,7 @@ std::optional<bool> ProgramUpdate::checkVersion()
 bool ProgramUpdate::update()
 {
     say(u"Otvaranje konekcije u toku..."_s);
-    UpdateSession session(m_settings);
+    UpdateSession session(m_settings, u"cmdb_update_Click"_s);
     QString error;
     if (!session.open(&error)) {
         say(u"Greška kod otvaranje konekcije: "_s + error);

@@ -47,7 +47,8 @@ bool VerifyFileSignature(const QString &path, const QByteArray &signature,
 
 // The two operations of the update window: the version check and the update. Every step
 // reports its text through `onMessage` (the window's message label). Transfers run through
-// libcurl and block until they end.
+// libcurl and block until they end; a failed one says why in Croatian, and libcurl's own words
+// go to the error log.
 class ProgramUpdate
 {
 public:

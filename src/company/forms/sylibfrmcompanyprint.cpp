@@ -9,6 +9,7 @@
 #include <common/forms/reportfailure.h>
 
 #include <core/engine/appservices.h>
+#include <core/forms/formplacement.h>
 
 #include <QAction>
 #include <QEvent>
@@ -115,6 +116,7 @@ syLibFrmCompanyPrint::syLibFrmCompanyPrint(const QString &name, const QString &c
     for (QWidget *w : m_preview->previewWidget()->findChildren<QWidget *>())
         w->installEventFilter(presses);
 
+    core::sy_util::SizePrintWindow(this);
     setWindowState(windowState() | Qt::WindowMaximized);
     setBuildingState(false);
 }

@@ -2,6 +2,7 @@
 
 #include "mainzorvu.h"
 
+#include <core/engine/appservices.h>
 #include <core/engine/twips.h>
 
 #include <QApplication>
@@ -161,6 +162,15 @@ void SizeForm(QWidget *form, int widthTwips, int heightTwips, bool exact)
         form->setWindowState(form->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
         form->resize(form->width(), h);
     }
+}
+
+void SizePrintWindow(QWidget *form, int widthPercent, int heightLessTwips)
+{
+    if (!form)
+        return;
+    const int mainHeight = AppServices::exists() ? app().MainWindowHeight : 0;
+    form->resize(screenGeometry(form).width() * widthPercent / 100,
+                 std::max(400, twipsToPixels(mainHeight - heightLessTwips)));
 }
 
 void ShowMdiToolbar(int flag)

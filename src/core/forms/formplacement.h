@@ -49,6 +49,10 @@ void CenterFormBottom(QWidget *form);
 // exact: normal state and exactly this size. Otherwise the minimum-size rule: a dimension
 // smaller than asked is widened (restoring the normal state); one large enough is left.
 void SizeForm(QWidget *form, int widthTwips, int heightTwips, bool exact);
+// The normal size of a print window: `widthPercent` of the screen's width by the main
+// window's height less `heightLessTwips`, never under 400 pixels high. A print window takes
+// it before it asks to be maximized, so it stands whole where no window manager maximizes it.
+void SizePrintWindow(QWidget *form, int widthPercent = 70, int heightLessTwips = 120);
 // 1 shows the main window's toolbar; any other value hides it.
 void ShowMdiToolbar(int flag);
 // Writes a status panel of the main window; see statusPanelText for the texts.

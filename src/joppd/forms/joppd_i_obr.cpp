@@ -14,7 +14,6 @@
 
 #include <core/engine/appservices.h>
 #include <core/engine/entryregistry.h>
-#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <QApplication>
@@ -70,8 +69,7 @@ joppd_i_obr::joppd_i_obr(const QString &ident, int mode, QWidget *parent)
     attachCriteria(control(u"tabone_vsp"_s), control<QPushButton>(u"cmdb_uredu"_s),
                    control<QPushButton>(u"cmdb_odustani"_s));
 
-    resize(core::screenGeometry().width() * 8 / 10,
-           std::max(400, core::twipsToPixels(core::app().MainWindowHeight)));
+    core::sy_util::SizePrintWindow(this, 80, 0);
     core::sy_util::PlaceFormRight(this);
     setWindowState(windowState() | Qt::WindowMaximized);
 

@@ -5,7 +5,6 @@
 #include <report/forms/reportroutes.h>
 
 #include <core/engine/appservices.h>
-#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <QAction>
@@ -22,8 +21,7 @@ CashDeskPrintWindow::CashDeskPrintWindow(const common::WorkFormSpec &spec,
     , m_reportCode(reportCode)
 {
     const core::AppServices &app = core::app();
-    resize(core::screenGeometry(this).width() * 7 / 10,
-           std::max(400, core::twipsToPixels(app.MainWindowHeight - 120)));
+    core::sy_util::SizePrintWindow(this);
     core::sy_util::PlaceFormRight(this);
     setWindowState(windowState() | Qt::WindowMaximized);
 

@@ -23,7 +23,6 @@
 
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclsdatabase.h>
-#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <QAction>
@@ -106,8 +105,7 @@ gk_i_akk::gk_i_akk(const QString &year, const QString &account, const QString &c
     paintCriteriaHeaders(
         {u"lbl_krit_filter"_s, u"lbl_krit_tip"_s, u"lbl_krit_od"_s, u"lbl_krit_do"_s},
         app.UiColor1);
-    resize(core::screenGeometry(this).width() * 7 / 10,
-           std::max(400, core::twipsToPixels(app.MainWindowHeight - 120)));
+    core::sy_util::SizePrintWindow(this);
     setWindowState(windowState() | Qt::WindowMaximized);
 
     // The preview's toolbar by the keys of this print: the PDF by the workstation's route and

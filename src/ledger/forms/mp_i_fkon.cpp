@@ -11,7 +11,6 @@
 #include <common/forms/formlayout.h>
 
 #include <core/engine/appservices.h>
-#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <QApplication>
@@ -75,8 +74,7 @@ mp_i_fkon::mp_i_fkon(QWidget *parent)
     paintCriteriaHeaders(
         {u"lbl_krit_filter"_s, u"lbl_krit_tip"_s, u"lbl_krit_od"_s, u"lbl_krit_do"_s},
         core::AppServices::exists() ? core::app().UiColor1 : 0);
-    resize(core::screenGeometry(this).width() * 7 / 10,
-           std::max(400, core::twipsToPixels(core::app().MainWindowHeight - 120)));
+    core::sy_util::SizePrintWindow(this);
     setWindowState(windowState() | Qt::WindowMaximized);
     connect(cbox_fkon_tip, &QComboBox::currentIndexChanged, this, [this](int index) {
         const bool range = index == 0;

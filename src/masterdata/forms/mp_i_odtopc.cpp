@@ -12,6 +12,7 @@
 #include <core/engine/appservices.h>
 #include <core/engine/money.h>
 #include <core/engine/recordset.h>
+#include <core/forms/formplacement.h>
 
 #include <QAction>
 #include <QApplication>
@@ -100,7 +101,10 @@ void buildMunicipalityPrint(report::ReportDocument &doc, const core::Recordset &
 }
 
 mp_i_odtopc::mp_i_odtopc(core::Recordset &rows, QWidget *parent)
-    : WorkForm({.name = u"mp_i_odtopc"_s, .caption = u"Općine"_s}, parent)
+    : WorkForm({.name = u"mp_i_odtopc"_s,
+                .caption = u"Općine"_s,
+                .placement = common::FormPlacement::TopRight},
+               parent)
     , m_rows(rows)
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -130,6 +134,7 @@ mp_i_odtopc::mp_i_odtopc(core::Recordset &rows, QWidget *parent)
             buildDocument();
         }
     });
+    core::sy_util::SizePrintWindow(this);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

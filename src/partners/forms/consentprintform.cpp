@@ -13,7 +13,6 @@
 
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclscompany.h>
-#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <QCheckBox>
@@ -78,9 +77,7 @@ gdpr_part_privola::gdpr_part_privola(QWidget *parent)
     tdbt_krit_svrha->setText(u"evidencije kupaca"_s);
     attachCriteria(control(u"tabone_vsp"_s), control<QPushButton>(u"cmdb_uredu"_s),
                    control<QPushButton>(u"cmdb_odustani"_s));
-    const bool services = core::AppServices::exists();
-    resize(core::screenGeometry(this).width() * 7 / 10,
-           std::max(400, core::twipsToPixels((services ? core::app().MainWindowHeight : 0) - 120)));
+    core::sy_util::SizePrintWindow(this);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -24,7 +24,6 @@
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
-#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <QAction>
@@ -137,8 +136,7 @@ kd_i_akp::kd_i_akp(const QString &year, const QString &partner, const QString &a
     paintCriteriaHeaders(
         {u"lbl_krit_filter"_s, u"lbl_krit_tip"_s, u"lbl_krit_od"_s, u"lbl_krit_do"_s},
         app.UiColor1);
-    resize(core::screenGeometry(this).width() * 7 / 10,
-           std::max(400, core::twipsToPixels(app.MainWindowHeight - 120)));
+    core::sy_util::SizePrintWindow(this);
     setWindowState(windowState() | Qt::WindowMaximized);
     setGeneratingLook(u"Kreiranje liste u toku! Pritisnite tipku ESC za prekid..."_s, false);
     // Esc while the card is built stops it after the current line, then closes the window.

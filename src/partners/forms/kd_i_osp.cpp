@@ -27,7 +27,6 @@
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
-#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <QAction>
@@ -174,8 +173,7 @@ kd_i_osp::kd_i_osp(const QString &partner, const QString &account, const QDate &
         app.UiColor1);
     ProgressBar1->hide();
     label_progressbar->hide();
-    resize(core::screenGeometry(this).width() * 7 / 10,
-           std::max(400, core::twipsToPixels(app.MainWindowHeight - 120)));
+    core::sy_util::SizePrintWindow(this);
     setWindowState(windowState() | Qt::WindowMaximized);
     setGeneratingLook(u"Kreiranje liste u toku! Pritisnite tipku ESC za prekid..."_s, true);
     // Esc while the list is built asks it to stop after the current partner.

@@ -19,7 +19,6 @@
 
 #include <core/engine/appservices.h>
 #include <core/engine/appinfo.h>
-#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <QAction>
@@ -114,8 +113,7 @@ mp_i_par::mp_i_par(QWidget *parent)
     paintCriteriaHeaders(
         {u"lbl_krit_filter"_s, u"lbl_krit_tip"_s, u"lbl_krit_od"_s, u"lbl_krit_do"_s},
         services ? core::app().UiColor1 : 0);
-    resize(core::screenGeometry(this).width() * 7 / 10,
-           std::max(400, core::twipsToPixels((services ? core::app().MainWindowHeight : 0) - 120)));
+    core::sy_util::SizePrintWindow(this);
     setWindowState(windowState() | Qt::WindowMaximized);
 
     // The list's toolbar: the PDF by the workstation's route and the workbook copy beside it.

@@ -17,7 +17,6 @@
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/sylibclsmsg.h>
-#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <QAction>
@@ -82,8 +81,7 @@ void PartnerRunWindow::setUpRunCriteria(const QString &partner, const QString &a
         app.UiColor1);
     ProgressBar1->hide();
     label_progressbar->hide();
-    resize(core::screenGeometry(this).width() * 7 / 10,
-           std::max(400, core::twipsToPixels(app.MainWindowHeight - 120)));
+    core::sy_util::SizePrintWindow(this);
     if (!m_autoPdf)
         setWindowState(windowState() | Qt::WindowMaximized);
     setGeneratingLook(u"Kreiranje liste u toku! Pritisnite tipku ESC za prekid..."_s, false);

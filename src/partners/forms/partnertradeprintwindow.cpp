@@ -10,6 +10,7 @@
 #include <core/engine/appservices.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sylibclsmsg.h>
+#include <core/forms/formplacement.h>
 
 #include <QAction>
 #include <QApplication>
@@ -22,9 +23,10 @@ namespace zorvu::partners {
 PartnerTradePrintWindow::PartnerTradePrintWindow(const QString &name, TradePrintKind kind,
                                                  core::Recordset &partners, core::Recordset &lines,
                                                  QWidget *parent)
-    : PrintWindow(
-          {.name = name, .caption = u"Prodaja - ispis"_s, .placement = common::FormPlacement::None},
-          u"IZV200161"_s, parent)
+    : PrintWindow({.name = name,
+                   .caption = u"Prodaja - ispis"_s,
+                   .placement = common::FormPlacement::TopRight},
+                  u"IZV200161"_s, parent)
     , m_kind(kind)
     , m_partners(partners)
     , m_lines(lines)
@@ -34,6 +36,7 @@ PartnerTradePrintWindow::PartnerTradePrintWindow(const QString &name, TradePrint
     // These prints keep their page header at the size of the text; only the footer is small.
     connect(&document(), &report::ReportDocument::beforeHeaderFooter, this,
             [this] { document().setHeaderFontSize(10); });
+    core::sy_util::SizePrintWindow(this);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -21,12 +21,13 @@ namespace zorvu::partners {
 sy_vies_validation_print::sy_vies_validation_print(const ViesPrintTexts &texts, QWidget *parent)
     : PrintWindow({.name = u"sy_vies_validation_print"_s,
                    .caption = u"VIES provjera - ispis"_s,
-                   .placement = common::FormPlacement::None},
+                   .placement = common::FormPlacement::TopRight},
                   u"IZV200164"_s, parent)
     , m_texts(texts)
 {
     // A print without criteria: there is nothing to go back to.
     toolButton(3)->setEnabled(false);
+    core::sy_util::SizePrintWindow(this);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

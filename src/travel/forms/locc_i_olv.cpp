@@ -16,9 +16,7 @@
 #include <common/forms/numberinput.h>
 #include <common/forms/reportfailure.h>
 
-#include <core/engine/appservices.h>
 #include <core/engine/sylibclsdatabase.h>
-#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <QApplication>
@@ -96,8 +94,7 @@ locc_i_olv::locc_i_olv(QWidget *parent)
     cbox_krit_ispis = control<QComboBox>(u"cbox_krit_ispis"_s);
     attachCriteria(control(u"tabone_vsp"_s), control<QPushButton>(u"cmdb_uredu"_s),
                    control<QPushButton>(u"cmdb_odustani"_s));
-    resize(core::screenGeometry(this).width() * 8 / 10,
-           std::max(400, core::twipsToPixels(core::app().MainWindowHeight)));
+    core::sy_util::SizePrintWindow(this, 80, 0);
     setWindowState(windowState() | Qt::WindowMaximized);
 
     connect(cbox_zap_tip, &QComboBox::currentIndexChanged, this, [this](int index) {

@@ -151,8 +151,7 @@ pn_i_pn_obr::pn_i_pn_obr(OrderLayout layout, const OrderPrintArguments &argument
 
     // Width 80 % of the screen, the main window's height, at the top right; maximized
     // unless the document only goes to a file.
-    resize(core::screenGeometry(this).width() * 8 / 10,
-           std::max(400, core::twipsToPixels(core::app().MainWindowHeight)));
+    core::sy_util::SizePrintWindow(this, 80, 0);
     core::sy_util::PlaceFormRight(this);
     if (!arguments.pvar_pdf)
         setWindowState(windowState() | Qt::WindowMaximized);

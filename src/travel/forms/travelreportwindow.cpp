@@ -23,7 +23,6 @@
 #include <core/engine/appservices.h>
 #include <core/engine/entryregistry.h>
 #include <core/engine/sylibclscompany.h>
-#include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
 #include <QAction>
@@ -185,9 +184,7 @@ void TravelReportWindow::buildCriteria(const std::vector<common::LayoutControl> 
     tdbd_krit_raz_do->setDate(QDate(m_year, 12, 31));
 
     // Width 80 % of the screen, the main window's height, centred at the top; maximized.
-    const int mainHeight = core::AppServices::exists() ? core::app().MainWindowHeight : 0;
-    resize(core::screenGeometry(this).width() * 8 / 10,
-           std::max(400, core::twipsToPixels(mainHeight)));
+    core::sy_util::SizePrintWindow(this, 80, 0);
     core::sy_util::CenterFormTop(this);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
