@@ -296,7 +296,8 @@ TEST_F(Update, unreachable_server_is_told_in_croatian_and_libcurls_words_go_to_t
         QString logged; // libcurl's words
     } cases[] = {
         {u"http://127.0.0.1:%1"_s.arg(port), u"127.0.0.1 port %1"_s.arg(port)},
-        {u"https://zorvu-update.invalid"_s, u"Could not resolve host: zorvu-update.invalid"_s},
+        // Where no name server answers, the look-up runs out of time instead.
+        {u"https://zorvu-update.invalid"_s, u"zorvu-update.invalid"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.url.toStdString());
@@ -309,7 +310,10 @@ TEST_F(Update, unreachable_server_is_told_in_croatian_and_libcurls_words_go_to_t
         // Its activation runs the check.
         EXPECT_TRUE(zorvu::test::waitUntil(
             [label] { return label->text().startsWith(u"Greška"_s); }, std::chrono::seconds(30)));
-        EXPECT_EQ(label->text(), u"Greška kod otvaranje konekcije: Poslužitelj nije dostupan."_s);
+        const QString prefix = u"Greška kod otvaranje konekcije: "_s;
+        EXPECT_TRUE(label->text() == prefix + u"Poslužitelj nije dostupan."_s ||
+                    label->text() == prefix + u"Poslužitelj nije odgovorio na vrijeme."_s)
+            << label->text().toStdString();
         EXPECT_TRUE(services.messages().shown.empty());
         const QString log = zorvu::core::fromWindows1250(
             zorvu::test::readFileBytes(services.services().ErrorLog->LogFile()));
