@@ -267,4 +267,36 @@ TEST(XmlValidation, a_long_value_is_quoted_in_part)
     }
 }
 
+// The schema checker's own text quotes a value it refuses by pattern or by type whole (up to
+// the 64 000 bytes it formats): the detail in brackets cuts it as the message does, and a
+// description that leaves the detail out keeps the length limit it reads from it.
+TEST(XmlValidation, the_checkers_text_quotes_a_long_value_in_part_too)
+{
+    test::TestServices services;
+    const QString digits = QString(20'000, u'1');
+    QByteArray doc = joppdDocument();
+    doc.replace("<OIB>12345678903</OIB>", "<OIB>" + digits.toUtf8() + "</OIB>");
+    doc.replace("<Naziv>Primjer d.o.o.</Naziv>", "<Naziv>" + QByteArray(20'000, 'N') + "</Naziv>");
+    const auto checked = common::sy_util::validateXml(doc, joppdSchema());
+    ASSERT_EQ(checked.problems.size(), 2u);
+    const auto &name = checked.problems[0];
+    const auto &oib = checked.problems[1];
+    ASSERT_TRUE(oib.reason.contains(digits)) << "the checker no longer quotes the value whole";
+
+    const QString said = common::sy_util::describeXmlProblem(oib);
+    EXPECT_LT(said.size(), 1000);
+    EXPECT_TRUE(said.startsWith(u"Element »OIB«: vrijednost »"_s + QString(60, u'1') +
+                                u"…« nije ispravna ["_s))
+        << said.left(300).toStdString();
+    EXPECT_TRUE(said.contains(u"'"_s + QString(60, u'1') + u"…'"_s)) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(u']'));
+
+    using Reason = common::sy_util::XmlProblemReason;
+    EXPECT_EQ(common::sy_util::describeXmlProblem(oib, {}, Reason::LeftOut),
+              u"Element »OIB«: vrijednost »"_s + QString(60, u'1') + u"…« nije ispravna"_s);
+    EXPECT_EQ(common::sy_util::describeXmlProblem(name, {}, Reason::LeftOut),
+              u"Element »Naziv«: »"_s + QString(60, u'N') +
+                  u"…« je predugo (najviše 128 znakova)"_s);
+}
+
 } // namespace

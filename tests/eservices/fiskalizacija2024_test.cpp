@@ -1034,6 +1034,17 @@ TEST(EFiskalizacija2024, a_refusal_quotes_a_long_value_in_part)
     EXPECT_EQ(said.left(1000), u"Zahtjev nije poslan: podaci nisu ispravni prema XSD šemi.\n"
                                u"Element »Naplata/brojDokumenta«: »"_s +
                                    QString(60, u'7') + u"…« je predugo (najviše 100 znakova)"_s);
+
+    // A value the checker's own text quotes whole (a pattern's refusal): cut alike, and that
+    // English text still stays out of the message.
+    fillPayments(*fis, 1, u"R-1"_s);
+    setInRow(*fis->Fiskalizacija_eIzv_Naplata, 1, u"NAPLATA_OIBPOREZNIBROJPRIMATELJA"_s,
+             QString(5'000, u'1'));
+    EXPECT_FALSE(fis->Fiskalizacija_Cis_EvidentirajNaplatuZahtjev());
+    EXPECT_EQ(fis->Fiskalizacija_Cis_HttpWebRequest_StatusText,
+              u"Zahtjev nije poslan: podaci nisu ispravni prema XSD šemi.\n"
+              u"Element »Naplata/oibPorezniBrojPrimatelja«: vrijednost »"_s +
+                  QString(60, u'1') + u"…« nije ispravna"_s);
     EXPECT_EQ(server.connections(), 0);
 }
 

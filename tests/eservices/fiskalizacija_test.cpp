@@ -481,6 +481,7 @@ TEST(FiskalizacijaSigning, an_invoice_without_its_certificate_says_why_and_keeps
         fillInvoice(fis);
         ASSERT_TRUE(fis.Fiskalizacija_Cis_RacunZahtjev());
         ASSERT_FALSE(fis.Fiskalizacija_Racun_Jir.isEmpty());
+        ASSERT_FALSE(fis.Fiskalizacija_Racun_ZastKod.isEmpty());
         const qsizetype sent = server.requests().size();
         // What a refused earlier invoice would have left beside it.
         fis.Fiskalizacija_Cis_HttpWebRequest_Status = u"s006"_s;
@@ -495,6 +496,8 @@ TEST(FiskalizacijaSigning, an_invoice_without_its_certificate_says_why_and_keeps
         EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_Status, QString());
         EXPECT_EQ(fis.Fiskalizacija_Cis_HttpWebRequest_ResponseText, QString());
         EXPECT_EQ(fis.Fiskalizacija_Racun_Jir, QString());
+        // A tip or payment change sent after it must not carry the earlier invoice's code.
+        EXPECT_EQ(fis.Fiskalizacija_Racun_ZastKod, QString());
         EXPECT_EQ(fis.lastHttpStatus(), 0);
         EXPECT_EQ(server.requests().size(), sent);
     }

@@ -401,15 +401,25 @@ TEST_P(JoppdExportFormsTest, a_file_the_schema_refuses_is_not_written_and_its_ro
         QByteArray xml = readAll(xmlFile());
         ASSERT_TRUE(xml.contains("<P3>01333</P3>"));
         xml.replace("<P3>01333</P3>", "<P3></P3>");
+        // A long value is quoted in part, also where the schema checker's own text quotes it.
+        const qsizetype oib = xml.indexOf("<P4>", xml.indexOf("<P3></P3>")) + 4;
+        ASSERT_GT(oib, 4);
+        xml.replace(oib, xml.indexOf("</P4>", oib) - oib, QByteArray(5'000, '1'));
         QFile spoilt(xmlFile());
         ASSERT_TRUE(spoilt.open(QIODevice::WriteOnly) && spoilt.write(xml) == xml.size());
         spoilt.close();
         click(&form, u"cmdb_file_validate"_s);
-        EXPECT_TRUE(prompts().back().contains(
+        const QString said = prompts().back();
+        EXPECT_TRUE(said.contains(
             u"Reason:Stranica B, redak 1 (Ivo Horvat) – 3. Šifra općine/grada rada: podatak "
             "nije upisan ["_s))
-            << prompts().back().toStdString();
-        EXPECT_TRUE(prompts().back().contains(u"VALIDACIJA DATOTEKE NIJE USPJELA!"_s));
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(u"\r\nStranica B, redak 1 (Ivo Horvat) – 4. OIB "
+                                  u"stjecatelja/osiguranika: vrijednost »"_s +
+                                  QString(60, u'1') + u"…« nije ispravna ["_s))
+            << said.left(2000).toStdString();
+        EXPECT_FALSE(said.contains(QString(61, u'1'))) << said.left(2000).toStdString();
+        EXPECT_TRUE(said.contains(u"VALIDACIJA DATOTEKE NIJE USPJELA!"_s));
     }
 
     // The file already there stays as it was: a refused run replaces nothing.

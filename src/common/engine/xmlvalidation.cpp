@@ -337,14 +337,30 @@ QString quoted(const QString &value)
 
 // A value as a message quotes it: whole up to 60 characters, else its first 60 and "…", so a
 // value of megabytes never makes a message of megabytes.
-QString quotedValue(const QString &value)
+QString valueInPart(const QString &value)
 {
     constexpr qsizetype MostQuoted = 60;
     if (value.size() <= MostQuoted)
-        return quoted(value);
+        return value;
     // A character beyond the basic plane is kept whole or left out, never halved.
     const qsizetype cut = value.at(MostQuoted - 1).isHighSurrogate() ? MostQuoted - 1 : MostQuoted;
-    return quoted(value.left(cut) + u'…');
+    return value.left(cut) + u'…';
+}
+
+QString quotedValue(const QString &value)
+{
+    return quoted(valueInPart(value));
+}
+
+// libxml2's text quotes a value it refuses by pattern, enumeration or type whole (up to the
+// 64 000 bytes it formats), as given or with its blanks collapsed: cut there as well.
+QString reasonWithValueInPart(const XmlProblem &p)
+{
+    QString reason = p.reason;
+    for (const QString &value : {p.value, p.value.simplified()})
+        if (const QString part = valueInPart(value); part != value)
+            reason.replace(u'\'' + value + u'\'', u'\'' + part + u'\'');
+    return reason;
 }
 
 } // namespace
@@ -386,7 +402,7 @@ QString schemaNotLoadedText(const QString &xsdPath)
                              : missing;
 }
 
-QString describeXmlProblem(const XmlProblem &p, const XmlFieldNamer &namer)
+QString describeXmlProblem(const XmlProblem &p, const XmlFieldNamer &namer, XmlProblemReason reason)
 {
     using K = XmlProblem::Kind;
     QString field = namer ? namer(p) : QString();
@@ -432,7 +448,9 @@ QString describeXmlProblem(const XmlProblem &p, const XmlFieldNamer &namer)
         text = field + u": podatak nije u skladu s XSD šemom"_s;
         break;
     }
-    return p.reason.isEmpty() ? text : text + u" ["_s + p.reason + u']';
+    if (reason == XmlProblemReason::LeftOut || p.reason.isEmpty())
+        return text;
+    return text + u" ["_s + reasonWithValueInPart(p) + u']';
 }
 
 bool ValidateXmlFile(const QString &xmlPath, const QString &xsdPath, const XmlFieldNamer &namer)
@@ -467,8 +485,8 @@ bool ValidateXmlFile(const QString &xmlPath, const QString &xsdPath, const XmlFi
     }
     const XmlProblem &first = problems->front();
     QString text = CrLf + u"ErrorCode:"_s + QString::number(first.code) + CrLf + u"Reason:"_s +
-                   (namer ? describeXmlProblem(first, namer) : first.reason) + CrLf +
-                   u"FilePos:"_s + QString::number(first.filePos) + CrLf + u"Linija:"_s +
+                   (namer ? describeXmlProblem(first, namer) : reasonWithValueInPart(first)) +
+                   CrLf + u"FilePos:"_s + QString::number(first.filePos) + CrLf + u"Linija:"_s +
                    QString::number(first.line) + CrLf + u"Kolona:"_s +
                    QString::number(first.column) + CrLf;
     if (namer)

@@ -81,10 +81,15 @@ XmlDocument parseXmlSafely(const QByteArray &document, XmlProblem *problem = nul
 // općine/grada rada").
 using XmlFieldNamer = std::function<QString(const XmlProblem &)>;
 
+// Whether a problem's description ends with libxml2's English text in brackets.
+enum class XmlProblemReason { InBrackets, LeftOut };
+
 // The problem in Croatian on one line: the field, what is wrong, then libxml2's English text
-// in brackets as detail. Without a namer the element's own name stands for the field. A value
-// is quoted up to 60 characters, a longer one cut there with "…".
-QString describeXmlProblem(const XmlProblem &problem, const XmlFieldNamer &namer = {});
+// in brackets as detail unless it is left out. Without a namer the element's own name stands
+// for the field. A value is quoted up to 60 characters, a longer one cut there with "…", in
+// the detail too.
+QString describeXmlProblem(const XmlProblem &problem, const XmlFieldNamer &namer = {},
+                           XmlProblemReason reason = XmlProblemReason::InBrackets);
 
 // Validates an XML file against an XSD and shows the outcome through the message service
 // (information on success, exclamation with the first error's line and column otherwise).

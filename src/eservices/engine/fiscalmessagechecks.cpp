@@ -163,12 +163,10 @@ core::Status checkFiscalRequest(const QByteArray &request, const QString &schema
         details << problem.pathText() + u": "_s + problem.reason;
         nameWhatTheSignatureFollows(problem);
         // The checker's own English text goes to the detail only: the user reads Croatian.
-        // The description still reads a length's limit out of it, then adds it in brackets.
-        QString line = common::sy_util::describeXmlProblem(problem, fiscalElementName);
-        if (const QString english = u" ["_s + problem.reason + u']';
-            !problem.reason.isEmpty() && line.endsWith(english))
-            line.chop(english.size());
-        lines << line + expectedInstead(problem);
+        // The description still reads a length's limit out of it.
+        lines << common::sy_util::describeXmlProblem(problem, fiscalElementName,
+                                                     common::sy_util::XmlProblemReason::LeftOut) +
+                     expectedInstead(problem);
     }
     return core::Failure{lines.join(u'\n'), u"request not valid: "_s + details.join(u"; "_s)};
 }

@@ -331,9 +331,11 @@ bool SyLibFiskalizacija::Fiskalizacija_Cis_RacunZahtjev()
 {
     const core::Result<QString> code = zastitniKod();
     if (!code) {
-        // Never sent, so no answer: what an earlier invoice was told and the JIR it got must
-        // not pass for this one's; why is said as the other requests say it.
+        // Never sent, so no answer: what an earlier invoice was told, the JIR it got and its
+        // protective code must not pass for this one's; why is said as the other requests say
+        // it.
         m_httpStatus = 0;
+        Fiskalizacija_Racun_ZastKod.clear();
         Fiskalizacija_Racun_Jir.clear();
         Fiskalizacija_Cis_HttpWebRequest_ResponseText.clear();
         Fiskalizacija_Cis_HttpWebRequest_Status.clear();

@@ -180,7 +180,7 @@ public:
     // each failing element is named) or when the answer is not XML or gives no verdict (no
     // answer element with a JIR, a message or errors; the invoice's JIR is then empty). An
     // invoice whose certificate gives no protective code is not sent either: StatusText says
-    // why, and the JIR and status an earlier invoice left are cleared.
+    // why, and the protective code, JIR and status an earlier invoice left are cleared.
     bool Fiskalizacija_Cis_PoslovniProstorZahtjev();
     bool Fiskalizacija_Cis_RacunZahtjev();
     bool Fiskalizacija_Cis_NapojnicaZahtjev();
