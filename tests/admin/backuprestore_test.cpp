@@ -34,8 +34,10 @@
 
 #include <zip.h>
 
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
@@ -323,6 +325,29 @@ QStringList namesAndSizesIn(const QString &folder)
              QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
         names << f.fileName() + u' ' + QString::number(f.size());
     return names;
+}
+
+// How many times `file` is opened, by this program or another, while `run` runs.
+int openingsOf(const QString &file, const std::function<void()> &run)
+{
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    // Each opening is followed by its closing: events alike in a row would count as one.
+    EXPECT_GE(inotify_add_watch(watch, QFile::encodeName(file).constData(),
+                                IN_OPEN | IN_CLOSE_NOWRITE | IN_CLOSE_WRITE),
+              0);
+    run();
+    int openings = 0;
+    alignas(inotify_event) char events[64 * 1024];
+    for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;)
+        for (ssize_t at = 0; at < got;) {
+            inotify_event event{};
+            std::memcpy(&event, events + at, sizeof event);
+            openings += (event.mask & IN_OPEN) != 0 ? 1 : 0;
+            at += ssize_t(sizeof(inotify_event) + event.len);
+        }
+    ::close(watch);
+    return openings;
 }
 
 // A SQLite database file made of `statements`.
@@ -1762,6 +1787,43 @@ TEST_P(BackupRestoreTest, sources_made_to_cost_without_end_are_refused_or_read_w
     if (server()) {
         EXPECT_EQ(catalogs(escaped + u"\\_%"_s), QStringList{derived(u"_redovi"_s)});
     }
+    EXPECT_EQ(count(company(), u"BCKT"_s), 2);
+}
+
+// The restore's click reads its source as often as one check of its start does: a source made
+// to cost what a bounded reading allows costs it once, not once for the form and again for the
+// restore.
+TEST_P(BackupRestoreTest, the_restore_reads_its_source_once)
+{
+    const QStringList statements =
+        UsersAndKeysTables +
+        QStringList{SettingsTable,
+                    u"INSERT INTO DCFG VALUES ('1', 'Druga firma d.o.o.', '98765432106')"_s};
+    QString source = home() + u"/DRUGA.MDB"_s;
+    if (server())
+        source = dumpOf(u"_druga"_s, statements);
+    else
+        makeSqliteDatabase(source, statements);
+    const QString target = server() ? derived(u"_cp"_s) : QString();
+    const int oneCheck =
+        openingsOf(source, [&] { EXPECT_FALSE(validateRestoreStart(source, target)); });
+    EXPECT_GT(oneCheck, 0);
+
+    int clicked = -1;
+    const ModalDriver dialog(u"sy_dbret"_s, [&](QWidget *w) {
+        typeInto(w, u"tdbt_old_file"_s, source);
+        if (server())
+            typeInto(w, u"tdbt_new_file"_s, target);
+        clicked = openingsOf(source, [&] { click(w, u"cmdb_start"_s); });
+        closeIfOpen(w);
+    });
+    trigger(u"mnuFirma_Baza_Restore"_s);
+    EXPECT_TRUE(dialog.done());
+    EXPECT_EQ(clicked, oneCheck);
+    // Another company's source: asked about, and No, the default, ends it.
+    EXPECT_EQ(prompts(),
+              QStringList{otherCompanyQuestion({u"Druga firma d.o.o."_s, u"98765432106"_s},
+                                               {u"Abc d.o.o."_s, u"12345678903"_s})});
     EXPECT_EQ(count(company(), u"BCKT"_s), 2);
 }
 
