@@ -1751,7 +1751,22 @@ TEST_P(BackupRestoreTest, sources_made_to_cost_without_end_are_refused_or_read_w
                                                  u"(SELECT 1 UNION ALL SELECT n + 1 FROM r) "
                                                  u"SELECT '1' AS DCFG_SIF, 'x' AS DCFG_FIRMA_NAZ, "
                                                  u"'1' AS DCFG_FIRMA_OIB FROM r WHERE n < 0"_s});
-        cases = {{generated, {CompanyRowUnreadableText}}, {view, {NotACompanySourceText}}};
+        // A table list SQLite takes seconds to load: a hundred thousand entries of one table
+        // written into the schema, which SQLite reads whole before any statement.
+        const QString tables = sources + u"/TABLICE.MDB"_s;
+        makeSqliteDatabase(
+            tables,
+            UsersAndKeysTables +
+                QStringList{SettingsTable, u"CREATE TABLE T (X INTEGER)"_s,
+                            u"PRAGMA writable_schema = ON"_s,
+                            u"INSERT INTO sqlite_master SELECT 'table', 't' || n, 't' || n, "
+                            u"(SELECT rootpage FROM sqlite_master WHERE name = 'T'), "
+                            u"'CREATE TABLE t' || n || ' (x)' FROM (WITH RECURSIVE r(n) AS "
+                            u"(SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 100000) "
+                            u"SELECT n FROM r)"_s});
+        cases = {{generated, {CompanyRowUnreadableText}},
+                 {view, {NotACompanySourceText}},
+                 {tables, {NotADatabaseSourceText}}};
     } else {
         // Rows alike compress to a few megabytes; the name is longer than its field.
         const QString dump =
@@ -1827,9 +1842,9 @@ TEST_P(BackupRestoreTest, the_restore_reads_its_source_once)
     EXPECT_EQ(count(company(), u"BCKT"_s), 2);
 }
 
-// A server restore typed onto the catalog of another company, or of none, asks first, naming
-// both: No, the default, leaves both catalogs as they were; Yes restores, the other company's
-// catalog kept aside.
+// A server restore typed onto the catalog of another company (in any letter case), or of none,
+// asks first, naming both: No, the default, leaves both catalogs as they were; Yes restores, the
+// other company's catalog kept aside.
 TEST_P(BackupRestoreTest, a_server_restore_onto_another_companys_catalog_asks_first)
 {
     if (!server())
@@ -1866,6 +1881,8 @@ TEST_P(BackupRestoreTest, a_server_restore_onto_another_companys_catalog_asks_fi
         bool restored;
     } cases[] = {
         {other, {}, otherCatalogQuestion(other, theirs, ours), false},
+        // Typed in capitals, the name is the same catalog's.
+        {other.toUpper(), {}, otherCatalogQuestion(other, theirs, ours), false},
         {bare, {core::ResultNo}, otherCatalogQuestion(bare, {}, ours), false},
         {other, {core::ResultYes}, otherCatalogQuestion(other, theirs, ours), true},
     };
