@@ -34,8 +34,10 @@
 
 #include <zip.h>
 
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
@@ -323,6 +325,29 @@ QStringList namesAndSizesIn(const QString &folder)
              QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
         names << f.fileName() + u' ' + QString::number(f.size());
     return names;
+}
+
+// How many times `file` is opened, by this program or another, while `run` runs.
+int openingsOf(const QString &file, const std::function<void()> &run)
+{
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    // Each opening is followed by its closing: events alike in a row would count as one.
+    EXPECT_GE(inotify_add_watch(watch, QFile::encodeName(file).constData(),
+                                IN_OPEN | IN_CLOSE_NOWRITE | IN_CLOSE_WRITE),
+              0);
+    run();
+    int openings = 0;
+    alignas(inotify_event) char events[64 * 1024];
+    for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;)
+        for (ssize_t at = 0; at < got;) {
+            inotify_event event{};
+            std::memcpy(&event, events + at, sizeof event);
+            openings += (event.mask & IN_OPEN) != 0 ? 1 : 0;
+            at += ssize_t(sizeof(inotify_event) + event.len);
+        }
+    ::close(watch);
+    return openings;
 }
 
 // A SQLite database file made of `statements`.
@@ -1726,7 +1751,22 @@ TEST_P(BackupRestoreTest, sources_made_to_cost_without_end_are_refused_or_read_w
                                                  u"(SELECT 1 UNION ALL SELECT n + 1 FROM r) "
                                                  u"SELECT '1' AS DCFG_SIF, 'x' AS DCFG_FIRMA_NAZ, "
                                                  u"'1' AS DCFG_FIRMA_OIB FROM r WHERE n < 0"_s});
-        cases = {{generated, {CompanyRowUnreadableText}}, {view, {NotACompanySourceText}}};
+        // A table list SQLite takes seconds to load: a hundred thousand entries of one table
+        // written into the schema, which SQLite reads whole before any statement.
+        const QString tables = sources + u"/TABLICE.MDB"_s;
+        makeSqliteDatabase(
+            tables,
+            UsersAndKeysTables +
+                QStringList{SettingsTable, u"CREATE TABLE T (X INTEGER)"_s,
+                            u"PRAGMA writable_schema = ON"_s,
+                            u"INSERT INTO sqlite_master SELECT 'table', 't' || n, 't' || n, "
+                            u"(SELECT rootpage FROM sqlite_master WHERE name = 'T'), "
+                            u"'CREATE TABLE t' || n || ' (x)' FROM (WITH RECURSIVE r(n) AS "
+                            u"(SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 100000) "
+                            u"SELECT n FROM r)"_s});
+        cases = {{generated, {CompanyRowUnreadableText}},
+                 {view, {NotACompanySourceText}},
+                 {tables, {NotADatabaseSourceText}}};
     } else {
         // Rows alike compress to a few megabytes; the name is longer than its field.
         const QString dump =
@@ -1765,9 +1805,46 @@ TEST_P(BackupRestoreTest, sources_made_to_cost_without_end_are_refused_or_read_w
     EXPECT_EQ(count(company(), u"BCKT"_s), 2);
 }
 
-// A server restore typed onto the catalog of another company, or of none, asks first, naming
-// both: No, the default, leaves both catalogs as they were; Yes restores, the other company's
-// catalog kept aside.
+// The restore's click reads its source as often as one check of its start does: a source made
+// to cost what a bounded reading allows costs it once, not once for the form and again for the
+// restore.
+TEST_P(BackupRestoreTest, the_restore_reads_its_source_once)
+{
+    const QStringList statements =
+        UsersAndKeysTables +
+        QStringList{SettingsTable,
+                    u"INSERT INTO DCFG VALUES ('1', 'Druga firma d.o.o.', '98765432106')"_s};
+    QString source = home() + u"/DRUGA.MDB"_s;
+    if (server())
+        source = dumpOf(u"_druga"_s, statements);
+    else
+        makeSqliteDatabase(source, statements);
+    const QString target = server() ? derived(u"_cp"_s) : QString();
+    const int oneCheck =
+        openingsOf(source, [&] { EXPECT_FALSE(validateRestoreStart(source, target)); });
+    EXPECT_GT(oneCheck, 0);
+
+    int clicked = -1;
+    const ModalDriver dialog(u"sy_dbret"_s, [&](QWidget *w) {
+        typeInto(w, u"tdbt_old_file"_s, source);
+        if (server())
+            typeInto(w, u"tdbt_new_file"_s, target);
+        clicked = openingsOf(source, [&] { click(w, u"cmdb_start"_s); });
+        closeIfOpen(w);
+    });
+    trigger(u"mnuFirma_Baza_Restore"_s);
+    EXPECT_TRUE(dialog.done());
+    EXPECT_EQ(clicked, oneCheck);
+    // Another company's source: asked about, and No, the default, ends it.
+    EXPECT_EQ(prompts(),
+              QStringList{otherCompanyQuestion({u"Druga firma d.o.o."_s, u"98765432106"_s},
+                                               {u"Abc d.o.o."_s, u"12345678903"_s})});
+    EXPECT_EQ(count(company(), u"BCKT"_s), 2);
+}
+
+// A server restore typed onto the catalog of another company (in any letter case), or of none,
+// asks first, naming both: No, the default, leaves both catalogs as they were; Yes restores, the
+// other company's catalog kept aside.
 TEST_P(BackupRestoreTest, a_server_restore_onto_another_companys_catalog_asks_first)
 {
     if (!server())
@@ -1804,6 +1881,8 @@ TEST_P(BackupRestoreTest, a_server_restore_onto_another_companys_catalog_asks_fi
         bool restored;
     } cases[] = {
         {other, {}, otherCatalogQuestion(other, theirs, ours), false},
+        // Typed in capitals, the name is the same catalog's.
+        {other.toUpper(), {}, otherCatalogQuestion(other, theirs, ours), false},
         {bare, {core::ResultNo}, otherCatalogQuestion(bare, {}, ours), false},
         {other, {core::ResultYes}, otherCatalogQuestion(other, theirs, ours), true},
     };

@@ -118,12 +118,16 @@ core::Validation startProblem(const QString &source, const QString &target, Comp
     return std::nullopt;
 }
 
-// Says what validateRestoreStart refuses; false when it refused. An accepted source was read
-// once, here: the company it names goes to *named.
-bool startAcceptable(const QString &source, const QString &target, CompanyIdentity *named)
+// Says what validateRestoreStart refuses, through `refused` when given; false when it refused.
+// An accepted source was read once, here: the company it names goes to *named.
+bool startAcceptable(const QString &source, const QString &target, CompanyIdentity *named,
+                     const RestoreRefusal &refused)
 {
     if (const core::Validation problem = startProblem(source, target, named)) {
-        say(problem->message, problem->style);
+        if (refused)
+            refused(*problem);
+        else
+            say(problem->message, problem->style);
         return false;
     }
     return true;
@@ -361,10 +365,11 @@ QString safetyCopyPath(const core::SyLibClsDataBase &db)
     return QFileInfo(db.databaseFilePath()).absolutePath() + u'/' + bak;
 }
 
-RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &progress)
+RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &progress,
+                               const RestoreRefusal &refused)
 {
     CompanyIdentity named;
-    if (!startAcceptable(source, QString(), &named))
+    if (!startAcceptable(source, QString(), &named, refused))
         return RestoreEnd::Stopped;
     core::SyLibClsDataBase &db = *core::app().CompanyDatabase;
     const QString file = db.databaseFilePath();
@@ -413,10 +418,10 @@ RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &pro
 }
 
 RestoreEnd restoreServerDatabase(const QString &source, const QString &target, const QDateTime &now,
-                                 const RestoreProgress &progress)
+                                 const RestoreProgress &progress, const RestoreRefusal &refused)
 {
     CompanyIdentity named;
-    if (!startAcceptable(source, target, &named))
+    if (!startAcceptable(source, target, &named, refused))
         return RestoreEnd::Stopped;
     const QString typed = target.trimmed();
     core::SyLibClsDataBase &db = *core::app().CompanyDatabase;

@@ -51,6 +51,9 @@ enum class RestoreEnd {
 };
 
 using RestoreProgress = std::function<void(const QString &)>;
+// How a restore says why it does not start (what validateRestoreStart refuses): none, through
+// the message service; a form gives its own, which also takes the user to the input at fault.
+using RestoreRefusal = std::function<void(const core::FieldProblem &)>;
 
 // The safety copy of a file database: its name up to and including the first point, then
 // "BAK", in its folder (VORAK.MDB gives VORAK.BAK).
@@ -76,30 +79,33 @@ QString otherCatalogQuestion(const QString &catalog, const CompanyIdentity &targ
                              const CompanyIdentity &open);
 
 // The file engine's restore of `source` over the company file: what validateRestoreStart
-// refuses is said and nothing runs; a source of another company is asked about first
-// (otherCompanyQuestion) and anything but Yes stops there. Then the company lock taken alone
-// without waiting (another holder gives the first three-line message), the file database
-// itself free of other writers (else the second one), the question; then what an interrupted
-// restore left beside the company file removed, the source copied beside the database and
-// checked, the safety copy of the old file, and the checked copy renamed in place. The lock is
-// held until the company's connection has opened again; a connection that does not open marks
-// the company closed. Any failure after the question leaves the old database whole and says
-// RestoreCopyFailedText.
-RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &progress);
+// refuses is said (`refused`) and nothing runs, the source read once for both; a source of
+// another company is asked about first (otherCompanyQuestion) and anything but Yes stops there.
+// Then the company lock taken alone without waiting (another holder gives the first three-line
+// message), the file database itself free of other writers (else the second one), the question;
+// then what an interrupted restore left beside the company file removed, the source copied
+// beside the database and checked, the safety copy of the old file, and the checked copy
+// renamed in place. The lock is held until the company's connection has opened again; a
+// connection that does not open marks the company closed. Any failure after the question leaves
+// the old database whole and says RestoreCopyFailedText.
+RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &progress,
+                               const RestoreRefusal &refused = {});
 
 // The server engine's restore of the dump `source` into the catalog `target` (what
-// validateRestoreStart refuses is said and nothing runs, and so is a target the server holds
-// as a template or closed to connections; a dump of another company is asked about first, as
-// on the file engine, and so is an existing target other than the company's own catalog whose
-// settings row names another company, otherCatalogQuestion): the fresh catalogs interrupted
-// restores left for the target or the company's catalog dropped (only those carrying a
-// restore's mark as their comment: a user's catalog of such a name stays), pg_restore into a
-// fresh catalog <target>_new_<yyyyMMddhhmmss> (at `now`, marked so) in one transaction; then,
-// with no other session on the target, in one transaction an existing target is renamed
-// <target>_bak_<yyyyMMddhhmmss> and the fresh catalog loses its mark and takes its name, so the
-// target's name always names a whole catalog, and the company works on it. A failure shows the
-// tool's or the server's text and leaves the company on its former catalog.
+// validateRestoreStart refuses is said (`refused`) and nothing runs, the source read once for
+// both, and so is a target the server holds as a template or closed to connections; a dump of
+// another company is asked about first, as on the file engine, and so is an existing target
+// other than the company's own catalog whose settings row names another company,
+// otherCatalogQuestion): the fresh catalogs interrupted restores left for the target or the
+// company's catalog dropped (only those carrying a restore's mark as their comment: a user's
+// catalog of such a name stays), pg_restore into a fresh catalog <target>_new_<yyyyMMddhhmmss>
+// (at `now`, marked so) in one transaction; then, with no other session on the target, in one
+// transaction an existing target is renamed <target>_bak_<yyyyMMddhhmmss> and the fresh catalog
+// loses its mark and takes its name, so the target's name always names a whole catalog, and the
+// company works on it. A failure shows the tool's or the server's text and leaves the company
+// on its former catalog.
 RestoreEnd restoreServerDatabase(const QString &source, const QString &target, const QDateTime &now,
-                                 const RestoreProgress &progress);
+                                 const RestoreProgress &progress,
+                                 const RestoreRefusal &refused = {});
 
 } // namespace zorvu::admin

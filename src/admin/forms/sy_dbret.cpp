@@ -112,12 +112,8 @@ void sy_dbret::showProgress(const QString &text)
 
 void sy_dbret::start()
 {
-    if (const core::Validation problem =
-            validateRestoreStart(control<QLineEdit>(u"tdbt_old_file"_s)->text(),
-                                 control<QLineEdit>(u"tdbt_new_file"_s)->text())) {
-        showProblem(*problem);
-        return;
-    }
+    // The restore checks its start itself, reading the source once: a source nobody vouches
+    // for costs what one bounded reading costs, never twice that.
     if (core::app().CompanyDatabase->isServerEngine())
         RestoreServerDatabase();
     else
@@ -128,8 +124,10 @@ void sy_dbret::RestoreFileDatabase()
 {
     auto *startButton = control<QPushButton>(u"cmdb_start"_s);
     startButton->setEnabled(false);
-    restoreFileDatabase(control<QLineEdit>(u"tdbt_old_file"_s)->text(),
-                        [this](const QString &text) { showProgress(text); });
+    restoreFileDatabase(
+        control<QLineEdit>(u"tdbt_old_file"_s)->text(),
+        [this](const QString &text) { showProgress(text); },
+        [this](const core::FieldProblem &problem) { showProblem(problem); });
     showProgress(QString());
     startButton->setEnabled(true);
 }
@@ -138,9 +136,11 @@ void sy_dbret::RestoreServerDatabase()
 {
     auto *startButton = control<QPushButton>(u"cmdb_start"_s);
     startButton->setEnabled(false);
-    restoreServerDatabase(control<QLineEdit>(u"tdbt_old_file"_s)->text(),
-                          control<QLineEdit>(u"tdbt_new_file"_s)->text(), backupClockNow(),
-                          [this](const QString &text) { showProgress(text); });
+    restoreServerDatabase(
+        control<QLineEdit>(u"tdbt_old_file"_s)->text(),
+        control<QLineEdit>(u"tdbt_new_file"_s)->text(), backupClockNow(),
+        [this](const QString &text) { showProgress(text); },
+        [this](const core::FieldProblem &problem) { showProblem(problem); });
     showProgress(QString());
     startButton->setEnabled(true);
 }
