@@ -1267,6 +1267,7 @@ TEST_P(BackupRestoreTest, an_interrupted_run_is_cleared_by_the_next_which_succee
         server() ? std::vector<Case>{{KilledRun::Backup, S::DumpWritten},
                                      {KilledRun::Zip, S::DumpWritten},
                                      {KilledRun::Zip, S::ArchiveWriting},
+                                     {KilledRun::Restore, S::CatalogStarted},
                                      {KilledRun::Restore, S::CatalogRestored},
                                      {KilledRun::Restore, S::CatalogSetAside}}
                  : std::vector<Case>{{KilledRun::Backup, S::CopyWritten},
@@ -1278,8 +1279,10 @@ TEST_P(BackupRestoreTest, an_interrupted_run_is_cleared_by_the_next_which_succee
     ASSERT_TRUE(
         (server() ? backupServerDatabase(source, false) : backupFileDatabase(source, false)).ok());
     const QString target = derived(u"_cp"_s);
+    // Cut off before its mark, a restore's catalog still has its starting name.
     const auto spares = [&] {
-        return catalogs(QString(target).replace(u'_', u"\\_"_s) + u"\\_new\\_%"_s);
+        const QString stem = QString(target).replace(u'_', u"\\_"_s);
+        return catalogs(stem + u"\\_new\\_%"_s) + catalogs(stem + u"\\_zorvu\\_%"_s);
     };
     exec(company(), u"INSERT INTO BCKT VALUES (3, 'tri')"_s);
 

@@ -92,6 +92,8 @@ enum class MaintenanceStep {
     DumpWritten,        // a server dump written, not yet in place (the dump)
     RestoreCopyWritten, // the restore's source copied beside the company file (the copy)
     SafetyCopyWritten,  // the safety copy written, not yet renamed (its partial)
+    CatalogStarted,     // a server restore's fresh catalog made under its starting name, not
+                        // yet marked (that name)
     CatalogRestored,    // the fresh catalog of a server restore filled (its name)
     CatalogSetAside,    // in the swap's transaction, an existing target renamed aside, the
                         // fresh catalog not yet renamed (the fresh one)

@@ -20,6 +20,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QThread>
@@ -48,6 +49,11 @@ const QString QuestionText =
 // interrupted restores drops only catalogs that carry it. Taken off as the catalog takes the
 // target's name.
 const QString SpareCatalogMark = u"Zorvu: vraćanje kopije nije završeno."_s;
+// A fresh catalog is made under a name no user picks, <name>_zorvu_<16 hexadecimal digits>,
+// and takes its spare name only once it carries the mark: a restore cut off between making the
+// catalog and marking it leaves a name the next one knows as its own.
+const QString StartingCatalogMark = u"_zorvu_"_s;
+constexpr int StartingCatalogRandomLength = 16;
 
 constexpr int Exclamation = 48;
 constexpr int Information = 64;
@@ -201,6 +207,15 @@ QString catalogWith(const QString &catalog, const QString &suffix)
     return catalog.left(63 - suffix.size()) + suffix;
 }
 
+// <catalog>_zorvu_<random>, cut to the server's 63 characters; with no `random`, the part before
+// it, as every such name of `catalog` begins.
+QString startingCatalog(const QString &catalog, const QString &random)
+{
+    return catalogWith(catalog, StartingCatalogMark + QString(StartingCatalogRandomLength, u'0'))
+               .chopped(StartingCatalogRandomLength) +
+           random;
+}
+
 // The sessions on `catalog` other than those of `admin`, waited for a moment: the server ends
 // a session a little after its program has closed it (the company's own, pg_restore's).
 core::Result<int> sessionsLeft(core::SyLibClsDataBase &admin, const QString &catalog)
@@ -275,24 +290,31 @@ core::Result<std::optional<CompanyIdentity>> catalogCompany(core::SyLibClsDataBa
 
 // Drops the fresh catalogs that interrupted restores into one of `names` left: named
 // <name>_new_<yyyyMMddhhmmss> and carrying the restore's mark, which a catalog of that name the
-// user made never has. One another restore is still filling has its session and stays.
+// user made never has, or still under their starting name <name>_zorvu_<random>. One another
+// restore is still filling has its session and stays.
 void dropSpareCatalogs(core::SyLibClsDataBase &admin, const QStringList &names,
                        const QString &procedure)
 {
     QStringList stems;
+    QStringList startingStems;
     for (const QString &name : names)
-        if (!name.isEmpty())
+        if (!name.isEmpty()) {
             stems << QRegularExpression::escape(
                 catalogWith(name, u"_new_00000000000000"_s).chopped(14));
+            startingStems << QRegularExpression::escape(startingCatalog(name, QString()));
+        }
     if (stems.isEmpty())
         return;
     const QRegularExpression spare(
         QRegularExpression::anchoredPattern(u"(?:"_s + stems.join(u'|') + u")[0-9]{14}"_s));
+    const QRegularExpression starting(
+        QRegularExpression::anchoredPattern(u"(?:"_s + startingStems.join(u'|') + u")[0-9a-f]{"_s +
+                                            QString::number(StartingCatalogRandomLength) + u'}'));
     QStringList spares;
     {
         core::SqlStatement list(admin);
-        if (!list.prepare(u"SELECT datname FROM pg_database "
-                          u"WHERE shobj_description(oid, 'pg_database') = ?"_s)) {
+        if (!list.prepare(u"SELECT datname, shobj_description(oid, 'pg_database') = ? "
+                          u"FROM pg_database"_s)) {
             log(list.errorText(), procedure);
             return;
         }
@@ -303,7 +325,10 @@ void dropSpareCatalogs(core::SyLibClsDataBase &admin, const QStringList &names,
         }
         while (list.next()) {
             const QString catalog = list.value(0).toString();
-            if (spare.match(catalog).hasMatch() && core::isValidCatalogName(catalog))
+            const bool marked = list.value(1).toBool();
+            if (((marked && spare.match(catalog).hasMatch()) ||
+                 starting.match(catalog).hasMatch()) &&
+                core::isValidCatalogName(catalog))
                 spares << catalog;
         }
     }
@@ -434,10 +459,13 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
     const QString fresh = catalogWith(name, u"_new_"_s + stamp);
     const QString procedure = u"RestoreServerDatabase"_s;
 
+    // The catalog this run made, under the name it has at the time: a failure drops it.
+    QString made;
+
     // A failure shows the tool's or the server's own words, as the server restore always has.
     const auto fail = [&](const QString &text, const QString &detail) {
         QString error;
-        if (!company::dropServerCatalog(db.DatabaseDataSource, fresh, db.DatabaseUser,
+        if (!company::dropServerCatalog(db.DatabaseDataSource, made, db.DatabaseUser,
                                         db.DatabasePass, &error))
             log(error, procedure);
         progress(QString());
@@ -492,14 +520,37 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
     }
     dropSpareCatalogs(admin, {name, former.toLower()}, procedure);
 
-    const company::CompanyCreateOutcome made = company::createServerCatalog(
-        db.DatabaseDataSource, fresh, db.DatabaseUser, db.DatabasePass, SpareCatalogMark);
-    if (made.kind != company::CompanyCreateOutcome::Kind::Created) {
+    if (const core::Result<bool> taken = catalogExists(admin, fresh); !taken || taken.value()) {
         progress(QString());
-        log(made.detail, procedure);
-        say(made.userText, Exclamation);
+        if (!taken)
+            log(taken.failure().detail, procedure);
+        say(taken ? company::catalogExistsText(fresh, db.DatabaseDataSource)
+                  : taken.failure().userText,
+            Exclamation);
         return RestoreEnd::Stopped;
     }
+    const QString starting =
+        startingCatalog(name, QString::number(QRandomGenerator::global()->generate64(), 16)
+                                  .rightJustified(StartingCatalogRandomLength, u'0'));
+    const company::CompanyCreateOutcome created = company::createServerCatalog(
+        db.DatabaseDataSource, starting, db.DatabaseUser, db.DatabasePass, SpareCatalogMark,
+        [&](company::CompanyCreateStep step) {
+            if (step == company::CompanyCreateStep::CatalogStarted)
+                reachMaintenanceStep(MaintenanceStep::CatalogStarted, starting);
+        });
+    if (created.kind != company::CompanyCreateOutcome::Kind::Created) {
+        progress(QString());
+        log(created.detail, procedure);
+        say(created.userText, Exclamation);
+        return RestoreEnd::Stopped;
+    }
+    made = starting;
+    // Marked, the catalog takes its spare name. The names passed the catalog-name check and go
+    // in quoted.
+    if (!runOn(admin, u"ALTER DATABASE \""_s + starting + u"\" RENAME TO \""_s + fresh + u'"',
+               &error))
+        return fail(error, error);
+    made = fresh;
     // Given with its whole path, a source whose name begins with "-" stays a file name.
     const QString dump = QFileInfo(source).absoluteFilePath();
     const core::Status restored = runServerTool(u"pg_restore"_s, db,

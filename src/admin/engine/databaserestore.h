@@ -97,9 +97,10 @@ RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &pro
 // another company is asked about first, as on the file engine, and so is an existing target
 // other than the company's own catalog whose settings row names another company,
 // otherCatalogQuestion): the fresh catalogs interrupted restores left for the target or the
-// company's catalog dropped (only those carrying a restore's mark as their comment: a user's
-// catalog of such a name stays), pg_restore into a fresh catalog <target>_new_<yyyyMMddhhmmss>
-// (at `now`, marked so) in one transaction; then, with no other session on the target, in one
+// company's catalog dropped (only those carrying a restore's mark as their comment, or still
+// under a starting name no user picks: a user's catalog of such a name stays), pg_restore into
+// a fresh catalog <target>_new_<yyyyMMddhhmmss> (at `now`; made as <target>_zorvu_<random> and
+// renamed once marked) in one transaction; then, with no other session on the target, in one
 // transaction an existing target is renamed <target>_bak_<yyyyMMddhhmmss> and the fresh catalog
 // loses its mark and takes its name, so the target's name always names a whole catalog, and the
 // company works on it. A failure shows the tool's or the server's text and leaves the company

@@ -180,12 +180,6 @@ std::optional<bool> catalogFound(core::SyLibClsDataBase &admin, const QString &n
     return find.next();
 }
 
-QString catalogExistsText(const QString &name, const QString &server)
-{
-    return u"Baza podataka "_s + name + u" već postoji na serveru "_s + server +
-           u"! Firma nije kreirana."_s;
-}
-
 CompanyCreateOutcome serverUnreachable(const core::SyLibClsDataBase &admin, const QString &server,
                                        const QString &error)
 {
@@ -236,6 +230,12 @@ std::optional<bool> catalogHoldsTables(const NewCompany &data, const QString &na
 }
 
 } // namespace
+
+QString catalogExistsText(const QString &name, const QString &server)
+{
+    return u"Baza podataka "_s + name + u" već postoji na serveru "_s + server +
+           u"! Firma nije kreirana."_s;
+}
 
 // The server's maintenance catalog "postgres", where catalogs are made and dropped.
 void configureMaintenance(core::SyLibClsDataBase &admin, const QString &server,

@@ -145,6 +145,8 @@ CompanyCreateOutcome createServerCatalog(const QString &server, const QString &c
 // dropped and renamed, with the given login.
 void configureMaintenance(core::SyLibClsDataBase &admin, const QString &server,
                           const QString &userName, const QString &password);
+// That the catalog `name` already stands on the server `server`, for the user.
+QString catalogExistsText(const QString &name, const QString &server);
 // Why a typed catalog name is refused (core::isValidCatalogName), for the user.
 QString catalogNameRefusal();
 // Drops the catalog `catalog` (in lower case) from the server again, through the maintenance
