@@ -11,6 +11,7 @@
 #include <core/engine/companylock.h>
 #include <core/engine/companyopening.h>
 #include <core/engine/entryregistry.h>
+#include <core/engine/identifiers.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/forms/mainzorvu.h>
 
@@ -1314,6 +1315,10 @@ TEST_P(BackupRestoreTest, an_interrupted_run_is_cleared_by_the_next_which_succee
         }
         if (server() && restore) {
             EXPECT_EQ(spares().size(), 1);
+            if (c.step == S::CatalogStarted) {
+                EXPECT_TRUE(core::isRunCatalogName(spares().value(0)))
+                    << spares().value(0).toStdString();
+            }
             // Cut off anywhere, the company's catalog is there under its name.
             EXPECT_EQ(catalogs(QString(target).replace(u'_', u"\\_"_s)), QStringList{target});
             // The killed run's own setting aside went with it.
@@ -1396,8 +1401,13 @@ TEST_P(BackupRestoreTest, the_next_run_clears_a_killed_ones_files_and_never_a_us
     const QString target = derived(u"_cp"_s);
     const QString spares = QString(m_catalog).replace(u'_', u"\\_"_s) + u"\\_new\\_%"_s;
     const QString usersCatalog = derived(u"_new_20240101000000"_s);
+    // Named almost as a restore names its catalog before marking it.
+    const QStringList usersNearMisses{derived(u"_zorvu_0123456789abcdef0"_s),
+                                      derived(u"_zorvu_kopija"_s)};
+    const QString nearMisses = QString(m_catalog).replace(u'_', u"\\_"_s) + u"\\_zorvu\\_%"_s;
     if (server())
-        exec(admin(), u"CREATE DATABASE "_s + usersCatalog);
+        for (const QString &catalog : QStringList{usersCatalog} + usersNearMisses)
+            exec(admin(), u"CREATE DATABASE "_s + catalog);
     const QString yearFile =
         QDir(extractionFolder())
             .filePath(extractionTargetName(company().DatabaseName, u"2023"_s, u"2023"_s, false));
@@ -1501,6 +1511,7 @@ TEST_P(BackupRestoreTest, the_next_run_clears_a_killed_ones_files_and_never_a_us
         EXPECT_EQ(usersFiles(), expected);
         if (server()) {
             EXPECT_EQ(catalogs(spares), QStringList{usersCatalog});
+            EXPECT_EQ(catalogs(nearMisses), usersNearMisses);
         }
     }
 }
@@ -1547,6 +1558,37 @@ TEST_P(BackupRestoreTest, a_server_restore_whose_second_rename_fails_keeps_the_c
     EXPECT_EQ(count(company(), u"BCKT"_s), 2);
 }
 
+// A catalog taken under the spare name while the restore made its own: the restore stops and
+// drops the catalog it made, never the other.
+TEST_P(BackupRestoreTest, a_server_restore_whose_spare_name_is_taken_meanwhile_drops_only_its_own)
+{
+    if (!server())
+        GTEST_SKIP() << "the server's catalogs";
+    const QString dump = home() + u"/izvor.BAK"_s;
+    ASSERT_TRUE(backupServerDatabase(dump, false).ok());
+    const QString target = derived(u"_cp"_s);
+    const QString taken = target + u"_new_"_s + Opened.toString(u"yyyyMMddhhmmss"_s);
+    QString started;
+    setMaintenanceStepHook([&](MaintenanceStep step, const QString &catalog) {
+        if (step != MaintenanceStep::CatalogStarted)
+            return;
+        started = catalog;
+        exec(admin(), u"CREATE DATABASE "_s + taken);
+    });
+    const QString before = company().DatabaseInitCatalog;
+    const int rows = count(company(), u"BCKT"_s);
+    EXPECT_EQ(restoreServerDatabase(dump, target, Opened, [](const QString &) {}),
+              RestoreEnd::Stopped);
+    setMaintenanceStepHook({});
+    EXPECT_EQ(prompts().size(), 1);
+    EXPECT_TRUE(core::isRunCatalogName(started)) << started.toStdString();
+    const QString pattern = QString(target).replace(u'_', u"\\_"_s);
+    EXPECT_EQ(catalogs(pattern + u"%"_s), QStringList{taken});
+    EXPECT_EQ(company().DatabaseInitCatalog, before);
+    ASSERT_TRUE(company().isOpen());
+    EXPECT_EQ(count(company(), u"BCKT"_s), rows);
+}
+
 TEST_P(BackupRestoreTest, server_targets_the_server_keeps_are_refused_and_its_template_stays_clean)
 {
     if (!server())
@@ -1570,6 +1612,8 @@ TEST_P(BackupRestoreTest, server_targets_the_server_keeps_are_refused_and_its_te
         {u"TEMPLATE1"_s, false},
         {u"postgres"_s, false},
         {kept, false},
+        // The form of the catalogs a restore makes for a moment, which the next one drops.
+        {derived(u"_zorvu_0123456789ABCDEF"_s), false},
         {longest, true},
         // The company's own catalog by now.
         {longest, true},

@@ -391,16 +391,22 @@ TEST(CompanyCreateEngine, refusals_make_nothing)
     SyLibClsCompany company;
     EXPECT_EQ(createNewCompany(escape, base, base, QDateTime::currentDateTime(), company).kind,
               CompanyCreateOutcome::Kind::Refused);
-    // A catalog name that cannot be an identifier is refused before the server is asked.
-    NewCompany server = fileCompany(base, u"srv"_s);
-    server.provider = u"MSSQL"_s;
-    server.server = u"127.0.0.1:1"_s;
-    server.catalog = u"x\"; DROP DATABASE postgres; --"_s;
-    EXPECT_EQ(createNewCompany(server, base, base, QDateTime::currentDateTime(), company).kind,
-              CompanyCreateOutcome::Kind::Refused);
-    EXPECT_FALSE(QFileInfo::exists(base + u"/srv"_s));
-    EXPECT_FALSE(QFileInfo::exists(base + u"/Details.stf"_s));
-    EXPECT_TRUE(listIn(base).empty());
+    // A catalog name that cannot be an identifier, or has the form of the program's passing
+    // catalogs that interrupted runs leave, is refused before the server is asked.
+    for (const QString &catalog :
+         {u"x\"; DROP DATABASE postgres; --"_s, u"firma_zorvu_0123456789ABCDEF"_s}) {
+        NewCompany server = fileCompany(base, u"srv"_s);
+        server.provider = u"MSSQL"_s;
+        server.server = u"127.0.0.1:1"_s;
+        server.catalog = catalog;
+        const CompanyCreateOutcome refused =
+            createNewCompany(server, base, base, QDateTime::currentDateTime(), company);
+        EXPECT_EQ(refused.kind, CompanyCreateOutcome::Kind::Refused) << catalog.toStdString();
+        EXPECT_EQ(refused.userText, catalogNameRefusal()) << catalog.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(base + u"/srv"_s));
+        EXPECT_FALSE(QFileInfo::exists(base + u"/Details.stf"_s));
+        EXPECT_TRUE(listIn(base).empty());
+    }
 }
 
 TEST(CompanyCreateEngine, a_value_the_company_files_cannot_hold_is_refused_before_anything_is_made)

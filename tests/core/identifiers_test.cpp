@@ -77,6 +77,18 @@ TEST(Identifiers, names_that_may_go_into_a_statement)
     }
 }
 
+TEST(Identifiers, the_form_of_the_programs_passing_catalogs_is_exact)
+{
+    for (const QString &name : {u"firma_zorvu_0123456789abcdef"_s, u"F_ZORVU_0123456789ABCDEF"_s,
+                                u"_zorvu_ffffffffffffffff"_s})
+        EXPECT_TRUE(isRunCatalogName(name)) << name.toStdString();
+    for (const QString &name :
+         {u"firma_zorvu_0123456789abcde"_s, u"firma_zorvu_0123456789abcdef0"_s,
+          u"firma_zorvu_kopija"_s, u"firma_zorvu_0123456789abcdeg"_s, u"firma_new_20240101000000"_s,
+          u"firmazorvu_0123456789abcdef"_s})
+        EXPECT_FALSE(isRunCatalogName(name)) << name.toStdString();
+}
+
 TEST(GetFkonSuffix, names_the_chart_from_the_settings_year_on)
 {
     struct Case

@@ -46,8 +46,8 @@ const QString QuestionText =
     u"Nastavak kopiranja?\r\n"_s;
 
 // The comment of a fresh catalog while its restore has not put it in place: the clearing of
-// interrupted restores drops only catalogs that carry it. Taken off as the catalog takes the
-// target's name.
+// interrupted restores drops a spare-named catalog only when it carries it (and catalogs still
+// under their starting name, below). Taken off as the catalog takes the target's name.
 const QString SpareCatalogMark = u"Zorvu: vraćanje kopije nije završeno."_s;
 // A fresh catalog is made under a name no user picks, <name>_zorvu_<16 hexadecimal digits>,
 // and takes its spare name only once it carries the mark: a restore cut off between making the
@@ -116,7 +116,8 @@ core::Validation startProblem(const QString &source, const QString &target, Comp
     if (!db.isServerEngine()) {
         if (!QFileInfo::exists(db.databaseFilePath()))
             return core::FieldProblem{.message = u"Ne postoji datoteka baze!"_s};
-    } else if (!core::isValidCatalogName(target.trimmed())) {
+    } else if (!core::isValidCatalogName(target.trimmed()) ||
+               core::isRunCatalogName(target.trimmed())) {
         return core::FieldProblem{u"tdbt_new_file"_s, company::catalogNameRefusal()};
     }
     if (const std::optional<QString> refused = sourceRefusal(source, db, named))
@@ -545,8 +546,8 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
         return RestoreEnd::Stopped;
     }
     made = starting;
-    // Marked, the catalog takes its spare name. The names passed the catalog-name check and go
-    // in quoted.
+    // Marked, the catalog takes its spare name. Both names are a checked name with a suffix of
+    // "_", letters and digits, and go in quoted.
     if (!runOn(admin, u"ALTER DATABASE \""_s + starting + u"\" RENAME TO \""_s + fresh + u'"',
                &error))
         return fail(error, error);
@@ -582,8 +583,8 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
     {
         // Both renames or neither: a crash between them leaves the target's name on the
         // former catalog, one after the commit on the fresh one, and the fresh one loses its
-        // mark with its spare name. Renames take no bound names: both passed the catalog-name
-        // check and go in quoted.
+        // mark with its spare name. Renames take no bound names: each is a checked name, or one
+        // with a suffix of "_" and digits, and goes in quoted.
         core::TransactionGuard swap(admin.Connection());
         if (!swap.isActive())
             return fail(admin.Connection().lastError().text(),

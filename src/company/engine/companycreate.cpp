@@ -253,7 +253,8 @@ QString catalogNameRefusal()
     return u"Naziv baze podataka (Init Catalog) nije dobro upisan!\r\n"
            u"Dozvoljena su slova bez dijakritičkih znakova, brojke i znak _; prvi "
            u"znak mora biti slovo ili _, a naziv smije imati najviše 63 znaka. Nazivi "
-           u"template0, template1 i postgres pripadaju serveru."_s;
+           u"template0, template1 i postgres pripadaju serveru, a nazivi koji završavaju sa "
+           u"_zorvu_ i 16 heksadecimalnih znamenki programu."_s;
 }
 
 const std::vector<CompanyText> &newCompanyHeaderTexts()
@@ -509,7 +510,7 @@ namespace {
 CompanyCreateOutcome clearUnfinishedCatalog(const NewCompany &data, const QString &folderPath,
                                             bool unfinished)
 {
-    if (!core::isValidCatalogName(data.catalog))
+    if (!core::isValidCatalogName(data.catalog) || core::isRunCatalogName(data.catalog))
         return outcome(Kind::Refused, catalogNameRefusal());
     const QString name = data.catalog.toLower();
     core::SyLibClsDataBase admin;

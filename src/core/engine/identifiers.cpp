@@ -72,6 +72,14 @@ bool isValidCatalogName(const QString &name)
     return isCatalogIdentifier(name) && !isReservedCatalogName(name);
 }
 
+bool isRunCatalogName(const QString &name)
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(u".*_zorvu_[0-9a-f]{16}"_s),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(name).hasMatch();
+}
+
 QString perYearTableName(const QString &base, int year)
 {
     if (!isWorkingYear(year))

@@ -35,6 +35,10 @@ bool isReservedCatalogName(const QString &name);
 // A catalog the program creates, restores into or drops: an identifier the server does not
 // reserve.
 bool isValidCatalogName(const QString &name);
+// The form the program gives the catalogs its runs make for a moment, in any letter case:
+// <name>_zorvu_<16 hexadecimal digits>. The clearing of interrupted runs drops catalogs of
+// that form, so no company's catalog may take it.
+bool isRunCatalogName(const QString &name);
 
 // `base` followed by `year` ("PNAL2024"); empty when the year is no working year or the
 // result is no valid table name.
