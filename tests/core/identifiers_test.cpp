@@ -87,6 +87,13 @@ TEST(Identifiers, the_form_of_the_programs_passing_catalogs_is_exact)
           u"firma_zorvu_kopija"_s, u"firma_zorvu_0123456789abcdeg"_s, u"firma_new_20240101000000"_s,
           u"firmazorvu_0123456789abcdef"_s})
         EXPECT_FALSE(isRunCatalogName(name)) << name.toStdString();
+    // A run's own catalog has that form and stays within the server's length, whatever the name.
+    for (const QString &catalog : {u"firma"_s, QString(63, u'a')}) {
+        const QString made = runCatalogStem(catalog) + newRunTag();
+        EXPECT_TRUE(isRunCatalogName(made) && isValidCatalogName(made)) << made.toStdString();
+        EXPECT_FALSE(isCompanyCatalogName(made)) << made.toStdString();
+        EXPECT_TRUE(made.startsWith(catalog.left(40))) << made.toStdString();
+    }
 }
 
 TEST(GetFkonSuffix, names_the_chart_from_the_settings_year_on)

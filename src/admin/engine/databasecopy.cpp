@@ -3,6 +3,7 @@
 #include "companydata.h"
 
 #include <core/engine/companylock.h>
+#include <core/engine/identifiers.h>
 #include <core/engine/sqliterows.h>
 #include <core/engine/sqlstatement.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QStandardPaths>
@@ -58,7 +58,7 @@ QString &toolFolder()
 // and a random part of a fixed length and alphabet. Only names of exactly this form are ever
 // cleared as a run's leftovers; a user's "Arhiva.zip-2" or "ugovor.bck-1" is never one.
 const QString RunNameMark = u".zorvu-"_s;
-constexpr int RunNameRandomLength = 16; // lower-case hexadecimal digits
+constexpr int RunNameRandomLength = core::RunTagLength; // lower-case hexadecimal digits
 
 MaintenanceStepHook &stepHook()
 {
@@ -155,8 +155,7 @@ QString unusedNameBeside(const QString &file, const QString &tag)
 {
     const QFileInfo info(file);
     for (;;) {
-        const QString random = QString::number(QRandomGenerator::global()->generate64(), 16)
-                                   .rightJustified(RunNameRandomLength, u'0');
+        const QString random = core::newRunTag();
         const QString candidate =
             info.absolutePath() + u'/' + info.fileName() + RunNameMark + tag + u'-' + random;
         if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())

@@ -20,7 +20,6 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QThread>
@@ -49,11 +48,9 @@ const QString QuestionText =
 // interrupted restores drops a spare-named catalog only when it carries it (and catalogs still
 // under their starting name, below). Taken off as the catalog takes the target's name.
 const QString SpareCatalogMark = u"Zorvu: vraćanje kopije nije završeno."_s;
-// A fresh catalog is made under a name no user picks, <name>_zorvu_<16 hexadecimal digits>,
-// and takes its spare name only once it carries the mark: a restore cut off between making the
-// catalog and marking it leaves a name the next one knows as its own.
-const QString StartingCatalogMark = u"_zorvu_"_s;
-constexpr int StartingCatalogRandomLength = 16;
+// A fresh catalog is made under a run's name no user picks (core::runCatalogStem) and takes
+// its spare name only once it carries the mark: a restore cut off between making the catalog
+// and marking it leaves a name the next one knows as its own.
 
 constexpr int Exclamation = 48;
 constexpr int Information = 64;
@@ -116,8 +113,7 @@ core::Validation startProblem(const QString &source, const QString &target, Comp
     if (!db.isServerEngine()) {
         if (!QFileInfo::exists(db.databaseFilePath()))
             return core::FieldProblem{.message = u"Ne postoji datoteka baze!"_s};
-    } else if (!core::isValidCatalogName(target.trimmed()) ||
-               core::isRunCatalogName(target.trimmed())) {
+    } else if (!core::isCompanyCatalogName(target.trimmed())) {
         return core::FieldProblem{u"tdbt_new_file"_s, company::catalogNameRefusal()};
     }
     if (const std::optional<QString> refused = sourceRefusal(source, db, named))
@@ -208,15 +204,6 @@ QString catalogWith(const QString &catalog, const QString &suffix)
     return catalog.left(63 - suffix.size()) + suffix;
 }
 
-// <catalog>_zorvu_<random>, cut to the server's 63 characters; with no `random`, the part before
-// it, as every such name of `catalog` begins.
-QString startingCatalog(const QString &catalog, const QString &random)
-{
-    return catalogWith(catalog, StartingCatalogMark + QString(StartingCatalogRandomLength, u'0'))
-               .chopped(StartingCatalogRandomLength) +
-           random;
-}
-
 // The sessions on `catalog` other than those of `admin`, waited for a moment: the server ends
 // a session a little after its program has closed it (the company's own, pg_restore's).
 core::Result<int> sessionsLeft(core::SyLibClsDataBase &admin, const QString &catalog)
@@ -302,15 +289,16 @@ void dropSpareCatalogs(core::SyLibClsDataBase &admin, const QStringList &names,
         if (!name.isEmpty()) {
             stems << QRegularExpression::escape(
                 catalogWith(name, u"_new_00000000000000"_s).chopped(14));
-            startingStems << QRegularExpression::escape(startingCatalog(name, QString()));
+            startingStems << core::runCatalogStem(name);
         }
     if (stems.isEmpty())
         return;
     const QRegularExpression spare(
         QRegularExpression::anchoredPattern(u"(?:"_s + stems.join(u'|') + u")[0-9]{14}"_s));
-    const QRegularExpression starting(
-        QRegularExpression::anchoredPattern(u"(?:"_s + startingStems.join(u'|') + u")[0-9a-f]{"_s +
-                                            QString::number(StartingCatalogRandomLength) + u'}'));
+    const auto starting = [&](const QString &catalog) {
+        return core::isRunCatalogName(catalog) &&
+               startingStems.contains(catalog.chopped(core::RunTagLength));
+    };
     QStringList spares;
     {
         core::SqlStatement list(admin);
@@ -327,8 +315,7 @@ void dropSpareCatalogs(core::SyLibClsDataBase &admin, const QStringList &names,
         while (list.next()) {
             const QString catalog = list.value(0).toString();
             const bool marked = list.value(1).toBool();
-            if (((marked && spare.match(catalog).hasMatch()) ||
-                 starting.match(catalog).hasMatch()) &&
+            if (((marked && spare.match(catalog).hasMatch()) || starting(catalog)) &&
                 core::isValidCatalogName(catalog))
                 spares << catalog;
         }
@@ -530,9 +517,7 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
             Exclamation);
         return RestoreEnd::Stopped;
     }
-    const QString starting =
-        startingCatalog(name, QString::number(QRandomGenerator::global()->generate64(), 16)
-                                  .rightJustified(StartingCatalogRandomLength, u'0'));
+    const QString starting = core::runCatalogStem(name) + core::newRunTag();
     const company::CompanyCreateOutcome created = company::createServerCatalog(
         db.DatabaseDataSource, starting, db.DatabaseUser, db.DatabasePass, SpareCatalogMark,
         [&](company::CompanyCreateStep step) {

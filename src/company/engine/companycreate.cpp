@@ -510,7 +510,7 @@ namespace {
 CompanyCreateOutcome clearUnfinishedCatalog(const NewCompany &data, const QString &folderPath,
                                             bool unfinished)
 {
-    if (!core::isValidCatalogName(data.catalog) || core::isRunCatalogName(data.catalog))
+    if (!core::isCompanyCatalogName(data.catalog))
         return outcome(Kind::Refused, catalogNameRefusal());
     const QString name = data.catalog.toLower();
     core::SyLibClsDataBase admin;

@@ -1,5 +1,6 @@
 #include "identifiers.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -72,12 +73,30 @@ bool isValidCatalogName(const QString &name)
     return isCatalogIdentifier(name) && !isReservedCatalogName(name);
 }
 
+QString newRunTag()
+{
+    return QString::number(QRandomGenerator::global()->generate64(), 16)
+        .rightJustified(RunTagLength, u'0');
+}
+
+QString runCatalogStem(const QString &catalog)
+{
+    const QString mark = u"_zorvu_"_s;
+    return catalog.left(63 - RunTagLength - mark.size()) + mark;
+}
+
 bool isRunCatalogName(const QString &name)
 {
     static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(u".*_zorvu_[0-9a-f]{16}"_s),
+        QRegularExpression::anchoredPattern(u".*_zorvu_[0-9a-f]{"_s +
+                                            QString::number(RunTagLength) + u'}'),
         QRegularExpression::CaseInsensitiveOption);
     return pattern.match(name).hasMatch();
+}
+
+bool isCompanyCatalogName(const QString &name)
+{
+    return isValidCatalogName(name) && !isRunCatalogName(name);
 }
 
 QString perYearTableName(const QString &base, int year)

@@ -35,10 +35,20 @@ bool isReservedCatalogName(const QString &name);
 // A catalog the program creates, restores into or drops: an identifier the server does not
 // reserve.
 bool isValidCatalogName(const QString &name);
-// The form the program gives the catalogs its runs make for a moment, in any letter case:
-// <name>_zorvu_<16 hexadecimal digits>. The clearing of interrupted runs drops catalogs of
-// that form, so no company's catalog may take it.
+
+// The random part that sets the names of a run's own files and catalogs apart from a user's:
+// RunTagLength lower-case hexadecimal digits, fresh on every call.
+constexpr int RunTagLength = 16;
+QString newRunTag();
+// The catalogs a run makes for a moment are named <catalog>_zorvu_<run tag>, the catalog's name
+// cut so that the whole stays within the server's 63 characters; this is that name without its
+// tag.
+QString runCatalogStem(const QString &catalog);
+// Whether `name` has that form, in any letter case. The clearing of interrupted runs drops
+// catalogs of that form, so no company's catalog may take it.
 bool isRunCatalogName(const QString &name);
+// A catalog a company may be made on or restored into: a valid one not of a run's form.
+bool isCompanyCatalogName(const QString &name);
 
 // `base` followed by `year` ("PNAL2024"); empty when the year is no working year or the
 // result is no valid table name.
