@@ -652,10 +652,10 @@ TEST(EFiskalizacija2024, a_request_goes_out_valid_without_its_null_optional_elem
         {Kind2024::ERacun, u"ZAG_PRETHODNIERACUN_BROJDOKUMENTA", nullptr, u"ERacun/PrethodniERacun",
          nullptr},
         {Kind2024::ERacun, u"PDV_STOPA", nullptr, u"ERacun/RaspodjelaPdv/stopa", nullptr},
-        // The reverse-charge row needs both (the rules of the reason: see
+        // The reverse-charge row needs its text, not its code (the rules of the reason: see
         // exemption_reasons_follow_the_category_or_the_request_is_not_signed).
-        {Kind2024::ERacun, u"PDV_RAZLOGOSLOBODENJA", nullptr, nullptr,
-         u"podatak PDV_RAZLOGOSLOBODENJA u retku 2 (element »razlogOslobodenja«) nije upisan"},
+        {Kind2024::ERacun, u"PDV_RAZLOGOSLOBODENJA", nullptr,
+         u"ERacun/RaspodjelaPdv/razlogOslobodenja", nullptr},
         {Kind2024::ERacun, u"PDV_TEKSTRAZLOGAOSLOBODENJA", nullptr, nullptr,
          u"podatak PDV_TEKSTRAZLOGAOSLOBODENJA u retku 2"},
         {Kind2024::ERacun, u"POZ_ARTIKLSTOPAPDV", nullptr, u"ERacun/StavkaERacuna/artiklStopaPdv",
@@ -684,8 +684,8 @@ TEST(EFiskalizacija2024, a_request_goes_out_valid_without_its_null_optional_elem
          u"identifikatorKlasifikacije«: »10.83.11.999« je predugo (najviše 10 znakova)"},
         {Kind2024::Isporuka, u"ZAG_PRETHODNIERACUN_BROJDOKUMENTA", nullptr, u"Racun/PrethodniRacun",
          nullptr},
-        {Kind2024::Isporuka, u"PDV_RAZLOGOSLOBODENJA", nullptr, nullptr,
-         u"PDV_RAZLOGOSLOBODENJA u retku 2"},
+        {Kind2024::Isporuka, u"PDV_TEKSTRAZLOGAOSLOBODENJA", nullptr, nullptr,
+         u"PDV_TEKSTRAZLOGAOSLOBODENJA u retku 2"},
         {Kind2024::Isporuka, u"POZ_ARTIKLSTOPAPDV", nullptr, u"Racun/StavkaRacuna/artiklStopaPdv",
          nullptr},
         {Kind2024::Isporuka, u"ZAG_VRSTAPOSLOVNOGPROCESA", nullptr, nullptr,
@@ -911,9 +911,11 @@ void setInRow(core::Recordset &rs, int row, const QString &column, const QVarian
 }
 
 // The exemption reason of a VAT row follows its category as the schemas' notes say, which the
-// schemas cannot check: a reverse-charge row gives code and text, each needs the other, a
-// standard-rate row gives neither. A row that breaks this is refused before anything is signed
-// (the key's password is wrong here, so signing would say so) and the server sees nothing.
+// schemas cannot check: a reverse-charge row gives its text, a code needs its text, a text
+// alone does (the tax administration's samples of a reverse charge and of a refundable fee
+// carry only it), a standard-rate row gives neither. A row that breaks this is refused before
+// anything is signed (the key's password is wrong here, so signing would say so) and the
+// server sees nothing; the rest are signed, checked against the schema and sent.
 TEST(EFiskalizacija2024, exemption_reasons_follow_the_category_or_the_request_is_not_signed)
 {
     ASSERT_TRUE(fiscalPki().made);
@@ -936,15 +938,16 @@ TEST(EFiskalizacija2024, exemption_reasons_follow_the_category_or_the_request_is
         QString refused; // empty: it goes out
     };
     const Case cases[] = {
-        {2, u"AE", nullptr, nullptr, codeField.arg(2) + forAE},
+        {2, u"AE", nullptr, nullptr, textField.arg(2) + forAE},
         {2, u"AE", u"VATEX-EU-AE", nullptr, textField.arg(2) + forAE},
-        {2, u"AE", nullptr, u"Prijenos porezne obveze", codeField.arg(2) + forAE},
         {2, u"E", u"VATEX-EU-132", nullptr,
          textField.arg(2) + u" nije upisan, a obavezan je uz šifru razloga oslobođenja."_s},
-        {2, u"E", nullptr, u"Oslobođeno po čl. 40.",
-         codeField.arg(2) + u" nije upisan, a obavezan je uz tekst razloga oslobođenja."_s},
         {1, u"S", u"VATEX-EU-AE", u"Prijenos porezne obveze", codeField.arg(1) + onS},
         {1, u"S", nullptr, u"Prijenos porezne obveze", textField.arg(1) + onS},
+        // Shaped like the samples "Prijenos_porezne_obveze" and "NEOP_Povratna_Naknada_Stavka"
+        // / "NEOP_PP_Trosak": a text without its code.
+        {2, u"AE", nullptr, u"Prijenos porezne obveze po članku...", QString()},
+        {2, u"E", nullptr, u"#HR:POVNAK#", QString()},
         {2, u"E", nullptr, nullptr, QString()},
         {2, u"E", u"VATEX-EU-132", u"Oslobođeno po čl. 40.", QString()},
         {2, u"AE", u"VATEX-EU-AE", u"Prijenos porezne obveze", QString()},
@@ -974,7 +977,8 @@ TEST(EFiskalizacija2024, exemption_reasons_follow_the_category_or_the_request_is
         const QString row = u"Envelope/Body/EvidentirajERacunZahtjev/ERacun/RaspodjelaPdv/"_s;
         const QByteArray body = bodyOf(server.requests().last());
         EXPECT_EQ(texts2024(body, row + u"razlogOslobodenja"_s).size(), c.code ? 1 : 0);
-        EXPECT_EQ(texts2024(body, row + u"tekstRazlogaOslobodenja"_s).size(), c.text ? 1 : 0);
+        EXPECT_EQ(texts2024(body, row + u"tekstRazlogaOslobodenja"_s),
+                  c.text ? QStringList{QString::fromUtf16(c.text)} : QStringList());
     }
     // The supply without an e-invoice keeps the same rules.
     const auto supply = client2024(server, Kind2024::Isporuka);

@@ -166,8 +166,9 @@ template <typename Write> void forEachRow(Request2024Writer &w, core::Recordset 
 }
 
 // The exemption reason of a VAT row by the rules the schemas' notes give and cannot express
-// themselves (with EN 16931): a reverse-charge row ("AE") names its reason by code and by text,
-// either of the two needs the other, and a standard-rate row ("S") gives no reason at all.
+// themselves (with EN 16931): a reverse-charge row ("AE") gives its reason's text, a code
+// needs its text, a text alone does (as the tax administration's own samples carry it), and a
+// standard-rate row ("S") gives no reason at all.
 void checkExemptionReason(Request2024Writer &w, const core::Recordset &pdv)
 {
     static const QString codeColumn = u"PDV_RAZLOGOSLOBODENJA"_s;
@@ -189,14 +190,10 @@ void checkExemptionReason(Request2024Writer &w, const core::Recordset &pdv)
         return;
     }
     const bool reverseCharge = category == u"AE"_s;
-    const auto missing = [&](const QString &field, const QString &besides) {
-        w.refuse(field + u" nije upisan, a obavezan je uz "_s +
-                 (reverseCharge ? u"kategoriju PDV-a AE"_s : besides) + u'.');
-    };
-    if (!code && (reverseCharge || text))
-        missing(codeField, u"tekst razloga oslobođenja"_s);
     if (!text && (reverseCharge || code))
-        missing(textField, u"šifru razloga oslobođenja"_s);
+        w.refuse(textField + u" nije upisan, a obavezan je uz "_s +
+                 (reverseCharge ? u"kategoriju PDV-a AE"_s : u"šifru razloga oslobođenja"_s) +
+                 u'.');
 }
 
 QString eFiskalizacijaNs()
