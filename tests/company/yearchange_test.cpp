@@ -1,6 +1,8 @@
 #include <company/engine/yearchange.h>
 #include <company/forms/sy_godina.h>
 
+#include <schema/engine/logintables.h>
+#include <schema/engine/tablecatalogue.h>
 #include <schema/engine/tableregistry.h>
 
 #include <common/engine/userrights.h>
@@ -9,7 +11,9 @@
 
 #include <core/engine/appservices.h>
 #include <core/engine/entryregistry.h>
+#include <core/engine/identifiers.h>
 #include <core/engine/inifile.h>
+#include <core/engine/recordset.h>
 #include <core/engine/sy_log.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -21,6 +25,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -28,6 +33,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <unistd.h>
 
 using namespace zorvu::core;
 using namespace zorvu::common;
@@ -64,6 +73,49 @@ TEST(BusinessYearCheck, takes_only_four_digit_years_and_whole_year_ranges)
     EXPECT_EQ(fault(u"2024"_s, from, QDate()), u"FGOD_GODRDO"_s);
 }
 
+// A year change run in a child process (this test again) that kills itself at its n-th
+// progress report: the company's database and header folder come from the parent.
+constexpr char kKillAtVariable[] = "ZORVU_TEST_YEAR_KILL_AT";
+constexpr char kKillDatabaseVariable[] = "ZORVU_TEST_YEAR_DATABASE";
+constexpr char kKillFolderVariable[] = "ZORVU_TEST_YEAR_FOLDER";
+
+[[noreturn]] void changeYearUntilKilled(zorvu::test::Engine engine)
+{
+    zorvu::test::TestServices t;
+    AppServices &s = t.services();
+    s.CompanyDatabase = std::make_unique<SyLibClsDataBase>();
+    SyLibClsDataBase &d = *s.CompanyDatabase;
+    const QStringList where = qEnvironmentVariable(kKillDatabaseVariable).split(u'\n');
+    if (engine == zorvu::test::Engine::Server) {
+        const std::optional<zorvu::test::PgServer> pg = zorvu::test::testPgServer();
+        if (!pg)
+            ::_exit(4);
+        d.DatabaseProvider = u"MSSQL"_s;
+        d.DatabaseDataSource = pg->host + u':' + QString::number(pg->port);
+        d.DatabaseInitCatalog = where.value(0);
+        d.DatabaseUser = pg->user;
+        d.DatabasePass = pg->password;
+    } else {
+        d.DatabasePath = where.value(0);
+        d.DatabaseName = where.value(1);
+    }
+    if (!d.Connection_Open())
+        ::_exit(5);
+    SyLibClsCompany &firma = *s.CurrentCompany;
+    if (!firma.GetFirma(qEnvironmentVariable(kKillFolderVariable), u"Test d.o.o."_s))
+        ::_exit(6);
+    s.settings.ScfgChecktableexist = 0;
+    const int killAt = qEnvironmentVariableIntValue(kKillAtVariable);
+    int reports = 0;
+    (void)applyYearChange(d, s.settings, firma, 2024, QDate(2024, 1, 1), QDate(2024, 12, 31), true,
+                          [&](int) {
+                              if (++reports == killAt)
+                                  ::raise(SIGKILL);
+                          });
+    // The report never came: the parent sees an ordinary exit and fails.
+    ::_exit(3);
+}
+
 // An open company in 2023 (header file, DCFG row remembering 2023, FGOD2023 and PDVN2023),
 // with a main window for the status panel.
 class YearChangeTest : public zorvu::test::EngineTest
@@ -71,6 +123,8 @@ class YearChangeTest : public zorvu::test::EngineTest
 protected:
     void SetUp() override
     {
+        if (qEnvironmentVariableIsSet(kKillAtVariable))
+            changeYearUntilKilled(GetParam());
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -137,6 +191,99 @@ protected:
                                                   QDir(m_folder.path()).filePath(u"Details.stf"_s));
     }
 
+    // Opens the company again as the program does: its header file, its database, the table
+    // steps and the settings load of the login (the login dialog itself answered).
+    bool openAgain()
+    {
+        SyLibClsDataBase &d = *app().CompanyDatabase;
+        d.Connection_Close();
+        if (!app().CurrentCompany->GetFirma(m_folder.path(), u"Test d.o.o."_s) ||
+            !d.Connection_Open())
+            return false;
+        const sy_log::LoginHooks previous = sy_log::setLoginHooks({
+            .ensureBaseTables = ensureLoginTables,
+            .ensureWorkTables = ensureWorkTables,
+            .login = [](SyLibClsDataBase &, const CompanySettings &) { return true; },
+            .busyPointer = [](bool) {},
+        });
+        const bool opened = sy_log::sy_login_susr(-1);
+        sy_log::setLoginHooks(previous);
+        if (!opened)
+            ADD_FAILURE() << zorvu::test::readFileBytes(app().ErrorLog->LogFile()).toStdString();
+        return opened;
+    }
+
+    // Each table of the catalogue for `year`, in its order: its rows, or -1 where it is missing.
+    std::vector<int> yearTables(int year)
+    {
+        std::vector<int> rows;
+        const std::unique_ptr<Recordset> catalogue =
+            BuildTableCatalogue(1, db(), FkonSettings{QString::number(year), 0});
+        for (bool more = catalogue && catalogue->moveFirst() && !catalogue->isEOF(); more;
+             more = catalogue->moveNext() && !catalogue->isEOF()) {
+            // The pattern of the daily point-of-sale tables names no table of its own.
+            if (catalogue->text(u"TMP_SIFTAB"_s) == u"TABLE245"_s)
+                continue;
+            const QString name = catalogue->text(u"TMP_NAZTAB"_s);
+            rows.push_back(db().DatabaseTable_Exist2(db().Connection(), name) ? count(db(), name)
+                                                                              : -1);
+        }
+        return rows;
+    }
+
+    // Takes from the company the means to make the new year's tables: on the server the
+    // company works under a login without the right to create tables; on SQLite another
+    // connection holds the write lock, or, where the settings load must still write, a view
+    // stands under the name of one of 2024's tables. Undone by unblock().
+    enum class Block { Lock, TakenName };
+    void blockTableCreation(Block block = Block::Lock)
+    {
+        if (!server() && block == Block::TakenName) {
+            exec(u"CREATE VIEW PNAL2024 AS SELECT 1 AS X"_s);
+            m_viewBlocks = true;
+            return;
+        }
+        if (!server()) {
+            ASSERT_TRUE(openSecondConnection(m_holder));
+            QSqlQuery q(m_holder.Connection());
+            ASSERT_TRUE(q.exec(u"BEGIN IMMEDIATE"_s)) << q.lastError().text().toStdString();
+            return;
+        }
+        m_role = u"zt_nocreate_"_s + QString::number(::getpid());
+        EngineTest::exec(admin(), u"DROP ROLE IF EXISTS "_s + m_role);
+        EngineTest::exec(admin(), u"CREATE ROLE "_s + m_role + u" LOGIN"_s);
+        for (const QString &grant :
+             {u"GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO "_s,
+              u"GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO "_s,
+              u"REVOKE CREATE ON SCHEMA public FROM "_s})
+            exec(grant + m_role);
+        SyLibClsDataBase &d = *app().CompanyDatabase;
+        d.Connection_Close();
+        d.DatabaseUser = m_role;
+        ASSERT_TRUE(d.Connection_Open());
+    }
+
+    void unblock()
+    {
+        if (m_viewBlocks) {
+            exec(u"DROP VIEW PNAL2024"_s);
+            m_viewBlocks = false;
+            return;
+        }
+        if (!server()) {
+            QSqlQuery q(m_holder.Connection());
+            q.exec(u"ROLLBACK"_s);
+            m_holder.Connection_Close();
+            return;
+        }
+        SyLibClsDataBase &d = *app().CompanyDatabase;
+        d.Connection_Close();
+        d.DatabaseUser = db().DatabaseUser;
+        ASSERT_TRUE(d.Connection_Open());
+        exec(u"DROP OWNED BY "_s + m_role);
+        EngineTest::exec(admin(), u"DROP ROLE "_s + m_role);
+    }
+
     template <typename T> static T *child(QWidget &w, const QString &name)
     {
         T *c = w.findChild<T *>(name);
@@ -159,6 +306,9 @@ protected:
 
     QTemporaryDir m_folder;
     std::unique_ptr<mainzorvu> m_window;
+    SyLibClsDataBase m_holder;
+    QString m_role;
+    bool m_viewBlocks = false;
 };
 
 TEST_P(YearChangeTest, opens_on_the_remembered_year_and_refreshes_the_range_while_typing)
@@ -364,6 +514,125 @@ TEST_P(YearChangeTest, a_year_that_cannot_be_remembered_is_still_taken_and_the_u
     EXPECT_EQ(services().messages().prompts(), QStringList{u"Poslovna godina nije zapamćena!"_s});
     const QByteArray log = zorvu::test::readFileBytes(app().ErrorLog->LogFile());
     EXPECT_TRUE(log.contains("'Details.stf'")) << log.toStdString();
+}
+
+TEST_P(YearChangeTest, a_change_killed_while_it_makes_the_tables_leaves_one_whole_year)
+{
+    app().options.OptTableExist = 0;
+    std::random_device seed;
+    std::mt19937 random(seed());
+    const int tables = int(yearTables(2024).size());
+    ASSERT_GT(tables, 100);
+    // The first table's report, and a random one of the rest.
+    const int points[] = {1, std::uniform_int_distribution<int>(2, tables - 1)(random)};
+    for (const int killAt : points) {
+        SCOPED_TRACE(killAt);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kKillAtVariable), QString::number(killAt));
+        env.insert(QString::fromLatin1(kKillDatabaseVariable),
+                   server() ? db().DatabaseInitCatalog
+                            : db().DatabasePath + u'\n' + db().DatabaseName);
+        env.insert(QString::fromLatin1(kKillFolderVariable), m_folder.path());
+        child.setProcessEnvironment(env);
+        const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {u"--gtest_filter="_s + QString::fromLatin1(info->test_suite_name()) + u'.' +
+                     QString::fromLatin1(info->name())});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
+            << "exit " << child.exitCode() << ": " << child.readAllStandardOutput().toStdString();
+
+        // The next opening finds a year whose tables stand, stored alike in all three places.
+        ASSERT_TRUE(openAgain()) << services().messages().prompts().join(u'|').toStdString();
+        EXPECT_TRUE(services().messages().prompts().isEmpty())
+            << services().messages().prompts().join(u'|').toStdString();
+        const QString year = app().CurrentCompany->CompanyGod;
+        EXPECT_TRUE(year == u"2023"_s || year == u"2024"_s) << year.toStdString();
+        EXPECT_EQ(app().settings.ScfgChecktableexist, 0);
+        EXPECT_TRUE(yearTablesExist(db(), year.toInt()));
+        EXPECT_EQ(row(u"SELECT DCFG_FIRMA_GOD FROM DCFG"_s), QStringList{year});
+        EXPECT_EQ(stored(u"Godina"_s), year);
+        const std::vector<int> current = yearTables(year.toInt());
+        EXPECT_EQ(std::count(current.begin(), current.end(), -1), 0);
+    }
+
+    // Run again, the change ends as one never cut off: the same tables with the same rows as
+    // a year changed to at one go.
+    const YearChangeResult again =
+        applyYearChange(*app().CompanyDatabase, app().settings, *app().CurrentCompany, 2024,
+                        QDate(2024, 1, 1), QDate(2024, 12, 31), true);
+    EXPECT_FALSE(again.tablesMissing);
+    EXPECT_TRUE(again.failures.isEmpty()) << again.failures.join(u'|').toStdString();
+    const YearChangeResult whole =
+        applyYearChange(*app().CompanyDatabase, app().settings, *app().CurrentCompany, 2025,
+                        QDate(2025, 1, 1), QDate(2025, 12, 31), false);
+    EXPECT_TRUE(whole.tablesWalked);
+    EXPECT_EQ(yearTables(2024), yearTables(2025));
+    ASSERT_TRUE(openAgain());
+    EXPECT_EQ(app().CurrentCompany->CompanyGod, u"2024"_s);
+}
+
+TEST_P(YearChangeTest, tables_that_cannot_be_made_leave_the_year_as_it_was_and_say_so_once)
+{
+    app().settings.ScfgChecktableexist = 0;
+    const QByteArray header = headerFile();
+    blockTableCreation();
+    if (HasFatalFailure())
+        return;
+    sy_godina dialog;
+    dialog.show();
+    typeYear(dialog, u"2024"_s);
+    child<QCheckBox>(dialog, u"chkb_krit_save"_s)->setChecked(true);
+    services().messages().shown.clear();
+    click(dialog, u"cmdb_uredu"_s);
+
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(services().messages().prompts(), QStringList{yearTablesFailedText(2024)});
+    EXPECT_EQ(app().CurrentCompany->CompanyGod, u"2023"_s);
+    EXPECT_EQ(headerFile(), header);
+    EXPECT_EQ(row(u"SELECT DCFG_FIRMA_GOD FROM DCFG"_s), QStringList{u"2023"_s});
+    EXPECT_FALSE(yearTablesExist(db(), 2024));
+    EXPECT_FALSE(db().DatabaseTable_Exist2(db().Connection(), u"PNAL2024"_s));
+    const QByteArray log = zorvu::test::readFileBytes(app().ErrorLog->LogFile());
+    EXPECT_TRUE(log.contains("ApplyYearChange")) << log.toStdString();
+
+    // Once the database is free again, the same OK takes the year with its tables.
+    unblock();
+    services().messages().shown.clear();
+    click(dialog, u"cmdb_uredu"_s);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(services().messages().prompts().isEmpty());
+    EXPECT_EQ(app().CurrentCompany->CompanyGod, u"2024"_s);
+    EXPECT_TRUE(yearTablesExist(db(), 2024));
+}
+
+TEST_P(YearChangeTest, an_opening_makes_the_missing_tables_of_its_year_or_says_what_is_missing)
+{
+    // A year stored without its tables, as an earlier program's cut-off change left it.
+    app().options.OptTableExist = 0;
+    ensureLoginTables(db(), 1);
+    ASSERT_TRUE(TableByCode(db(), u"TABLE004"_s, QString(), TableRunSettings{}));
+    exec(u"UPDATE DCFG SET DCFG_FIRMA_GOD = '2024'"_s);
+    blockTableCreation(Block::TakenName);
+    if (HasFatalFailure())
+        return;
+    services().messages().shown.clear();
+    ASSERT_TRUE(openAgain());
+    EXPECT_EQ(app().CurrentCompany->CompanyGod, u"2024"_s);
+    EXPECT_EQ(services().messages().prompts(), QStringList{openYearTablesMissingText(2024)});
+    EXPECT_FALSE(yearTablesExist(db(), 2024));
+    // The forms make their own tables for the rest of the session.
+    EXPECT_EQ(app().settings.ScfgChecktableexist, 1);
+
+    unblock();
+    services().messages().shown.clear();
+    ASSERT_TRUE(openAgain());
+    EXPECT_TRUE(services().messages().prompts().isEmpty())
+        << services().messages().prompts().join(u'|').toStdString();
+    EXPECT_EQ(app().settings.ScfgChecktableexist, 0);
+    const std::vector<int> tables = yearTables(2024);
+    EXPECT_EQ(std::count(tables.begin(), tables.end(), -1), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, YearChangeTest,

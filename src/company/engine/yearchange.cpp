@@ -2,6 +2,7 @@
 
 #include "businessyear.h"
 
+#include <schema/engine/tablecatalogue.h>
 #include <schema/engine/tableregistry.h>
 
 #include <core/engine/companysettings.h>
@@ -76,6 +77,13 @@ core::Validation validateYearChange(const QString &yearText, const QDate &from, 
     return std::nullopt;
 }
 
+QString yearTablesFailedText(int year)
+{
+    return u"Tablice poslovne godine "_s + QString::number(year) +
+           u" nije moguće kreirati!\r\nPoslovna godina nije promijenjena. Ponovite promjenu kad "
+           u"baza podataka bude dostupna."_s;
+}
+
 YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettings &settings,
                                  core::SyLibClsCompany &company, int year, const QDate &from,
                                  const QDate &to, bool remember,
@@ -87,6 +95,24 @@ YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettin
         result.failures << u"Neispravna godina: "_s + QString::number(year);
         return result;
     }
+
+    // A year never used while table checking is off gets all its tables first, and is taken
+    // only once they stand: no form would make them later, and a change cut off while they
+    // are made must leave the company in the year it had.
+    if (settings.ScfgChecktableexist == 0 && !schema::yearTablesExist(db, year)) {
+        schema::TableRunSettings run = schema::TableRunSettings::current();
+        run.ScfgFinfkon16 = settings.ScfgFinfkon16;
+        result.tablesWalked = true;
+        result.walk = schema::makeYearTables(db, year, run, [&](int done, int count) {
+            if (progress && count > 0)
+                progress(static_cast<int>(std::lround(done * 100.0 / count)));
+        });
+        if (!result.walk.allUsable) {
+            result.tablesMissing = true;
+            return result;
+        }
+    }
+
     company.CompanyGod = QString::number(year);
     company.CompanyGodROd = from.toString(kDateFormat);
     company.CompanyGodRDo = to.toString(kDateFormat);
@@ -120,23 +146,6 @@ YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettin
             u.addBindValue(company.CompanyGodRDo);
             if (!u.exec())
                 result.failures << table + u": "_s + u.lastError().text();
-        }
-    }
-
-    // A year never used while table checking is off gets all its tables now: no form
-    // would make them later.
-    if (settings.ScfgChecktableexist == 0 &&
-        !db.DatabaseTable_Exist2(db.Connection(), core::perYearTableName(u"ZDOK"_s, year))) {
-        const core::FkonSettings fkon{company.CompanyGod, settings.ScfgFinfkon16};
-        std::unique_ptr<core::Recordset> catalogue = schema::BuildTableCatalogue(1, db, fkon);
-        if (catalogue) {
-            schema::TableRunSettings run = schema::TableRunSettings::current();
-            run.CompanyGod = year;
-            result.tablesWalked = true;
-            result.walk = schema::WalkTableCatalogue(db, *catalogue, run, [&](int done, int count) {
-                if (progress && count > 0)
-                    progress(static_cast<int>(std::lround(done * 100.0 / count)));
-            });
         }
     }
     return result;

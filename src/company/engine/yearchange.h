@@ -43,17 +43,22 @@ core::Validation validateYearChange(const QString &yearText, const QDate &from, 
 // What a change did besides switching the year in memory.
 struct YearChangeResult
 {
-    QStringList failures;      // the stores that failed ("Details.stf", "DCFG: …", "FGOD…")
-    bool tablesWalked = false; // the new year's tables were made from the catalogue
+    QStringList failures;       // the stores that failed ("Details.stf", "DCFG: …", "FGOD…")
+    bool tablesWalked = false;  // the new year's tables were made from the catalogue
+    bool tablesMissing = false; // they could not be made: nothing was changed
     schema::CatalogueWalkResult walk;
 };
+
+// Why a change was not taken when the new year's tables could not be made.
+QString yearTablesFailedText(int year);
 
 // Makes `year` with [from, to] the open company's business year: the VAT method of the
 // year's PDVN row, the home currency and the JOPPD form version follow it. With `remember`
 // the header file, the DCFG row and the year's FGOD row store it. When table checking is
 // off and the year's ZDOK table is missing, every table of the catalogue is made for the
-// new year; `progress` gets the percentage after each table. A year outside 1901..2998
-// changes nothing and gives a failure.
+// new year first, all or none; `progress` gets the percentage after each table. Tables that
+// cannot be made leave the company as it was, in memory and stored (tablesMissing). A year
+// outside 1901..2998 changes nothing and gives a failure.
 [[nodiscard]] YearChangeResult
 applyYearChange(core::SyLibClsDataBase &db, core::CompanySettings &settings,
                 core::SyLibClsCompany &company, int year, const QDate &from, const QDate &to,

@@ -179,6 +179,13 @@ void sy_godina::ApplyYearChange()
                             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                         });
     setEnabled(true);
+    if (result.tablesMissing) {
+        // Nothing was switched: the dialog stays for another try or a cancel.
+        ProgressBar1->hide();
+        report(core::Failure{yearTablesFailedText(year), result.walk.failureDetail()},
+               u"ApplyYearChange"_s);
+        return;
+    }
     // The year is switched in memory even when remembering it failed; the user is told so.
     if (!result.failures.isEmpty())
         report(core::Failure{u"Poslovna godina nije zapamćena!"_s, result.failures.join(u"; "_s)},

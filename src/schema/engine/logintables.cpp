@@ -1,9 +1,15 @@
 #include "logintables.h"
 
 #include "structureupgrade.h"
+#include "tablecatalogue.h"
 #include "tableregistry.h"
 
+#include <core/engine/appinfo.h>
+#include <core/engine/appservices.h>
+#include <core/engine/identifiers.h>
 #include <core/engine/sqldialect.h>
+#include <core/engine/sylibclserrorhandler.h>
+#include <core/engine/sylibclsmsg.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/tablelinks.h>
 
@@ -53,6 +59,41 @@ void ensureWorkTables(core::SyLibClsDataBase &db, int checkTableExist)
                     [layouts](const auto &table) { return table.name == layouts->baseName; });
     if (!present || settings.OptTableStructure != 0)
         TableByCode(db, u"TABLE004"_s, QString(), settings);
+    ensureOpenYearTables(db);
+}
+
+void ensureOpenYearTables(core::SyLibClsDataBase &db)
+{
+    // With table checking off no form makes its tables: a year left without them (a year
+    // change cut off by an earlier program, a new company) gets them all now, as the year
+    // change makes them. Failing that, the forms make their own for this session.
+    const TableRunSettings session = TableRunSettings::current();
+    const int year = session.CompanyGod;
+    if (session.ScfgChecktableexist != 0 || !core::isWorkingYear(year) || yearTablesExist(db, year))
+        return;
+    const CatalogueWalkResult made = makeYearTables(db, year, session);
+    if (made.allUsable)
+        return;
+    if (!core::AppServices::exists())
+        return;
+    core::AppServices &app = core::app();
+    app.settings.ScfgChecktableexist = 1;
+    if (app.ErrorLog)
+        app.ErrorLog->Log(-1,
+                          u"Tablice poslovne godine "_s + QString::number(year) +
+                              u" nisu kreirane: "_s + made.failureDetail(),
+                          core::programTitle(), QString(), u"ensureOpenYearTables"_s, u"sy_table"_s,
+                          false);
+    if (app.MessageService)
+        app.MessageService->MsgBox(openYearTablesMissingText(year), 48, core::programTitle());
+}
+
+QString openYearTablesMissingText(int year)
+{
+    return u"Tablice poslovne godine "_s + QString::number(year) +
+           u" ne postoje, a nije ih moguće kreirati!\r\nSvaki obrazac kreira tablice koje "
+           u"koristi pri otvaranju. Zatvorite bazu podataka na drugim mjestima i ponovno "
+           u"otvorite firmu da se kreiraju sve tablice godine."_s;
 }
 
 void installTableLinks()

@@ -203,7 +203,8 @@ std::unique_ptr<core::Recordset> BuildTableCatalogue(int mode, core::SyLibClsDat
 
 CatalogueWalkResult WalkTableCatalogue(core::SyLibClsDataBase &db, core::Recordset &catalogue,
                                        TableRunSettings settings,
-                                       const std::function<void(int done, int count)> &progress)
+                                       const std::function<void(int done, int count)> &progress,
+                                       WalkFailure onFailure)
 {
     // The walk must have its tables whatever the company's check says; the forced value
     // lives in this copy only, so the caller's setting is back as it was afterwards.
@@ -226,17 +227,61 @@ CatalogueWalkResult WalkTableCatalogue(core::SyLibClsDataBase &db, core::Records
             if (!result.unregisteredCodes.contains(code))
                 result.unregisteredCodes << code;
             result.allUsable = false;
+            if (onFailure == WalkFailure::StopAndUndo)
+                break;
             continue;
         }
         if (!TableByCode(db, code, name, settings)) {
             result.failedTables << name;
             result.allUsable = false;
+            // Every later table would wait for the same lock or fail in the same aborted
+            // transaction.
+            if (onFailure == WalkFailure::StopAndUndo)
+                break;
         }
     }
-    if (!transaction.commit())
+    if (!result.allUsable && onFailure == WalkFailure::StopAndUndo) {
+        transaction.rollback();
+    } else if (!transaction.commit()) {
         result.allUsable = false;
+        result.error = db.Connection().lastError().text();
+    }
     catalogue.moveFirst();
     return result;
+}
+
+QString CatalogueWalkResult::failureDetail() const
+{
+    QStringList detail = failedTables + unregisteredCodes;
+    if (!error.isEmpty())
+        detail << error;
+    return detail.join(u"; "_s);
+}
+
+bool yearTablesExist(core::SyLibClsDataBase &db, int year)
+{
+    return core::isWorkingYear(year) &&
+           db.DatabaseTable_Exist2(db.Connection(), core::perYearTableName(u"ZDOK"_s, year));
+}
+
+CatalogueWalkResult makeYearTables(core::SyLibClsDataBase &db, int year, TableRunSettings settings,
+                                   const std::function<void(int done, int count)> &progress)
+{
+    CatalogueWalkResult result;
+    if (!core::isWorkingYear(year)) {
+        result.allUsable = false;
+        result.error = u"no working year: "_s + QString::number(year);
+        return result;
+    }
+    settings.CompanyGod = year;
+    const core::FkonSettings fkon{QString::number(year), settings.ScfgFinfkon16};
+    const std::unique_ptr<core::Recordset> catalogue = BuildTableCatalogue(1, db, fkon);
+    if (!catalogue) {
+        result.allUsable = false;
+        result.error = u"the table catalogue could not be built"_s;
+        return result;
+    }
+    return WalkTableCatalogue(db, *catalogue, settings, progress, WalkFailure::StopAndUndo);
 }
 
 } // namespace zorvu::schema

@@ -49,16 +49,35 @@ struct CatalogueWalkResult
     bool allUsable = true;         // every run definition gave true
     QStringList unregisteredCodes; // codes whose definition the program does not have yet
     QStringList failedTables;      // tables whose definition gave false
+    QString error;                 // the database's words where the commit failed
+
+    // What failed, for the error log.
+    QString failureDetail() const;
 };
+
+// What a walk does when a definition fails: goes on with the rest and keeps what was made, or
+// stops there and keeps nothing (the tables of a year stand whole or not at all).
+enum class WalkFailure { GoOn, StopAndUndo };
 
 // Runs every catalogue row through TableByCode in catalogue order with the existence check
 // forced on for the walk (the caller's settings stay as they are). The row "TABLE245" names
 // only the pattern of the daily point-of-sale tables and is skipped. A code without a
 // registered definition is reported in the result, once, and never counts as made.
-// `progress` hears after each row how many rows of how many are done.
+// `progress` hears after each row how many rows of how many are done. The walk is one
+// transaction.
 CatalogueWalkResult
 WalkTableCatalogue(core::SyLibClsDataBase &db, core::Recordset &catalogue,
                    TableRunSettings settings = TableRunSettings::current(),
-                   const std::function<void(int done, int count)> &progress = {});
+                   const std::function<void(int done, int count)> &progress = {},
+                   WalkFailure onFailure = WalkFailure::GoOn);
+
+// Whether the tables of `year` stand: its marker table ZDOK<year> exists.
+bool yearTablesExist(core::SyLibClsDataBase &db, int year);
+// Makes every table of the catalogue (mode 1) named for `year` that is missing, in one
+// transaction and all or none: at the first definition that fails the walk stops and nothing
+// of it stays (allUsable false, the table in failedTables, or the commit's words in error).
+// Runs with the existence check on and the other switches of `settings`.
+CatalogueWalkResult makeYearTables(core::SyLibClsDataBase &db, int year, TableRunSettings settings,
+                                   const std::function<void(int done, int count)> &progress = {});
 
 } // namespace zorvu::schema
