@@ -487,6 +487,54 @@ TEST_P(YearChangeTest, a_new_year_gets_its_tables_only_while_table_checking_is_o
     EXPECT_EQ(row(u"SELECT PDVN_ORAC FROM PDVN2026"_s), QStringList{u"1"_s});
 }
 
+// The tables a change makes are seeded for the year taken, as the dialog takes it: the VAT
+// return's periods follow the year and the range on the second tab, never the year left.
+TEST_P(YearChangeTest, a_new_years_tables_are_seeded_for_that_year_and_its_range)
+{
+    app().settings.ScfgChecktableexist = 0;
+    struct Case
+    {
+        int year;
+        QDate from, to;
+        QStringList firstPeriod, wholeYear;
+    };
+    const Case cases[] = {
+        {2024,
+         QDate(2024, 1, 1),
+         QDate(2024, 12, 31),
+         {u"2024-01-01"_s, u"2024-01-31"_s},
+         {u"2024-01-01"_s, u"2024-12-31"_s}},
+        {2025,
+         QDate(2025, 2, 1),
+         QDate(2026, 1, 31),
+         {u"2025-02-01"_s, u"2025-02-28"_s},
+         {u"2025-02-01"_s, u"2026-01-31"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.year);
+        sy_godina dialog;
+        dialog.show();
+        typeYear(dialog, QString::number(c.year));
+        child<DateInput>(dialog, u"tdbd_fgod_godrod"_s)->setDate(c.from);
+        child<DateInput>(dialog, u"tdbd_fgod_godrdo"_s)->setDate(c.to);
+        click(dialog, u"cmdb_uredu"_s);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(app().CurrentCompany->CompanyGod, QString::number(c.year));
+        const QString table = u"PDVO"_s + QString::number(c.year);
+        const auto period = [&](const QString &number) {
+            QSqlQuery q(db().Connection());
+            q.prepare(u"SELECT PDVO_OD, PDVO_DO FROM "_s + table + u" WHERE PDVO_RBR = ?"_s);
+            q.addBindValue(number);
+            if (!q.exec() || !q.next())
+                return QStringList();
+            return QStringList{q.value(0).toDate().toString(Qt::ISODate),
+                               q.value(1).toDate().toString(Qt::ISODate)};
+        };
+        EXPECT_EQ(period(u"01"_s), c.firstPeriod);
+        EXPECT_EQ(period(u"KO"_s), c.wholeYear);
+    }
+}
+
 TEST_P(YearChangeTest, the_entry_opens_the_dialog_after_making_sure_of_the_tables)
 {
     exec(u"DROP TABLE FGOD2023"_s);
@@ -590,6 +638,7 @@ TEST_P(YearChangeTest, tables_that_cannot_be_made_leave_the_year_as_it_was_and_s
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(services().messages().prompts(), QStringList{yearTablesFailedText(2024)});
     EXPECT_EQ(app().CurrentCompany->CompanyGod, u"2023"_s);
+    EXPECT_EQ(app().settings.JoppdFormVersion, 1); // the year's settings are back as well
     EXPECT_EQ(headerFile(), header);
     EXPECT_EQ(row(u"SELECT DCFG_FIRMA_GOD FROM DCFG"_s), QStringList{u"2023"_s});
     EXPECT_FALSE(yearTablesExist(db(), 2024));

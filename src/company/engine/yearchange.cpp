@@ -96,23 +96,16 @@ YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettin
         return result;
     }
 
-    // A year never used while table checking is off gets all its tables first, and is taken
-    // only once they stand: no form would make them later, and a change cut off while they
-    // are made must leave the company in the year it had.
-    if (settings.ScfgChecktableexist == 0 && !schema::yearTablesExist(db, year)) {
-        schema::TableRunSettings run = schema::TableRunSettings::current();
-        run.ScfgFinfkon16 = settings.ScfgFinfkon16;
-        result.tablesWalked = true;
-        result.walk = schema::makeYearTables(db, year, run, [&](int done, int count) {
-            if (progress && count > 0)
-                progress(static_cast<int>(std::lround(done * 100.0 / count)));
-        });
-        if (!result.walk.allUsable) {
-            result.tablesMissing = true;
-            return result;
-        }
-    }
-
+    // The change is taken in memory first: the tables made below seed their first rows from
+    // the open company's year, range and settings (the VAT return's periods, the year's
+    // range), which must be the new year's.
+    struct Kept
+    {
+        QString god, from, to, orac, currency;
+        std::int16_t joppd;
+    };
+    const Kept kept{company.CompanyGod,  company.CompanyGodROd, company.CompanyGodRDo,
+                    company.CompanyOrac, settings.DcfgVal,      settings.JoppdFormVersion};
     company.CompanyGod = QString::number(year);
     company.CompanyGodROd = from.toString(kDateFormat);
     company.CompanyGodRDo = to.toString(kDateFormat);
@@ -129,6 +122,29 @@ YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettin
     }
     settings.DcfgVal = homeCurrencyForYear(year, settings.DcfgDrz, settings.DcfgVal);
     settings.JoppdFormVersion = static_cast<std::int16_t>(joppdFormVersionForYear(year));
+
+    // A year never used while table checking is off gets all its tables before anything is
+    // stored: no form would make them later, and a change cut off or refused while they are
+    // made must leave the company in the year it had, in memory and stored.
+    if (settings.ScfgChecktableexist == 0 && !schema::yearTablesExist(db, year)) {
+        schema::TableRunSettings run = schema::TableRunSettings::current();
+        run.ScfgFinfkon16 = settings.ScfgFinfkon16;
+        result.tablesWalked = true;
+        result.walk = schema::makeYearTables(db, year, run, [&](int done, int count) {
+            if (progress && count > 0)
+                progress(static_cast<int>(std::lround(done * 100.0 / count)));
+        });
+        if (!result.walk.allUsable) {
+            company.CompanyGod = kept.god;
+            company.CompanyGodROd = kept.from;
+            company.CompanyGodRDo = kept.to;
+            company.CompanyOrac = kept.orac;
+            settings.DcfgVal = kept.currency;
+            settings.JoppdFormVersion = kept.joppd;
+            result.tablesMissing = true;
+            return result;
+        }
+    }
 
     if (remember) {
         if (!company.WriteFirmaGodina(company.CompanyPath))

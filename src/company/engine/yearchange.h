@@ -56,9 +56,10 @@ QString yearTablesFailedText(int year);
 // year's PDVN row, the home currency and the JOPPD form version follow it. With `remember`
 // the header file, the DCFG row and the year's FGOD row store it. When table checking is
 // off and the year's ZDOK table is missing, every table of the catalogue is made for the
-// new year first, all or none; `progress` gets the percentage after each table. Tables that
-// cannot be made leave the company as it was, in memory and stored (tablesMissing). A year
-// outside 1901..2998 changes nothing and gives a failure.
+// new year, all or none, after the year is switched in memory (the tables' first rows are
+// the new year's) and before anything is stored; `progress` gets the percentage after each
+// table. Tables that cannot be made leave the company as it was, in memory and stored
+// (tablesMissing). A year outside 1901..2998 changes nothing and gives a failure.
 [[nodiscard]] YearChangeResult
 applyYearChange(core::SyLibClsDataBase &db, core::CompanySettings &settings,
                 core::SyLibClsCompany &company, int year, const QDate &from, const QDate &to,
