@@ -14,6 +14,7 @@
 #include <core/engine/identifiers.h>
 #include <core/engine/inifile.h>
 #include <core/engine/recordset.h>
+#include <core/engine/sqldialect.h>
 #include <core/engine/sy_log.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -213,6 +215,19 @@ protected:
         return opened;
     }
 
+    // The database's tables, in upper case and sorted.
+    QStringList tableNames()
+    {
+        QStringList names;
+        QSqlError error;
+        EXPECT_TRUE(db().dialect().tableNames(db().Connection(), &names, &error))
+            << error.text().toStdString();
+        for (QString &name : names)
+            name = name.toUpper();
+        names.sort();
+        return names;
+    }
+
     // Each table of the catalogue for `year`, in its order: its rows, or -1 where it is missing.
     std::vector<int> yearTables(int year)
     {
@@ -233,13 +248,14 @@ protected:
 
     // Takes from the company the means to make the new year's tables: on the server the
     // company works under a login without the right to create tables; on SQLite another
-    // connection holds the write lock, or, where the settings load must still write, a view
-    // stands under the name of one of 2024's tables. Undone by unblock().
+    // connection holds the write lock. Or, on both, a view stands under the name of one of
+    // 2024's tables, one whose definition tells its own failure (where the settings load
+    // must still write). Undone by unblock().
     enum class Block { Lock, TakenName };
     void blockTableCreation(Block block = Block::Lock)
     {
-        if (!server() && block == Block::TakenName) {
-            exec(u"CREATE VIEW PNAL2024 AS SELECT 1 AS X"_s);
+        if (block == Block::TakenName) {
+            exec(u"CREATE VIEW DREG2024 AS SELECT 1 AS X"_s);
             m_viewBlocks = true;
             return;
         }
@@ -266,7 +282,7 @@ protected:
     void unblock()
     {
         if (m_viewBlocks) {
-            exec(u"DROP VIEW PNAL2024"_s);
+            exec(u"DROP VIEW DREG2024"_s);
             m_viewBlocks = false;
             return;
         }
@@ -575,6 +591,8 @@ TEST_P(YearChangeTest, a_change_killed_while_it_makes_the_tables_leaves_one_whol
     const int points[] = {1, std::uniform_int_distribution<int>(2, tables - 1)(random)};
     for (const int killAt : points) {
         SCOPED_TRACE(killAt);
+        const QStringList tablesBefore = tableNames();
+        const QByteArray headerBefore = headerFile();
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kKillAtVariable), QString::number(killAt));
@@ -590,6 +608,11 @@ TEST_P(YearChangeTest, a_change_killed_while_it_makes_the_tables_leaves_one_whol
         ASSERT_TRUE(child.waitForFinished(120000));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
             << "exit " << child.exitCode() << ": " << child.readAllStandardOutput().toStdString();
+
+        // Killed in its table step, the change has stored nothing and left no table behind.
+        EXPECT_EQ(tableNames(), tablesBefore);
+        EXPECT_EQ(row(u"SELECT DCFG_FIRMA_GOD FROM DCFG"_s), QStringList{u"2023"_s});
+        EXPECT_EQ(headerFile(), headerBefore);
 
         // The next opening finds a year whose tables stand, stored alike in all three places.
         ASSERT_TRUE(openAgain()) << services().messages().prompts().join(u'|').toStdString();
@@ -625,35 +648,77 @@ TEST_P(YearChangeTest, tables_that_cannot_be_made_leave_the_year_as_it_was_and_s
 {
     app().settings.ScfgChecktableexist = 0;
     const QByteArray header = headerFile();
-    blockTableCreation();
-    if (HasFatalFailure())
-        return;
     sy_godina dialog;
     dialog.show();
     typeYear(dialog, u"2024"_s);
     child<QCheckBox>(dialog, u"chkb_krit_save"_s)->setChecked(true);
-    services().messages().shown.clear();
-    click(dialog, u"cmdb_uredu"_s);
+    // One table refused after many were made, then every table: the lock or the missing
+    // right, whose words the error log keeps.
+    const std::pair<Block, const char *> blocks[] = {
+        {Block::TakenName, "DREG2024"},
+        {Block::Lock, server() ? "permission denied" : "database is locked"},
+    };
+    for (const auto &[block, logged] : blocks) {
+        SCOPED_TRACE(logged);
+        blockTableCreation(block);
+        if (HasFatalFailure())
+            return;
+        services().messages().shown.clear();
+        click(dialog, u"cmdb_uredu"_s);
 
-    EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(services().messages().prompts(), QStringList{yearTablesFailedText(2024)});
-    EXPECT_EQ(app().CurrentCompany->CompanyGod, u"2023"_s);
-    EXPECT_EQ(app().settings.JoppdFormVersion, 1); // the year's settings are back as well
-    EXPECT_EQ(headerFile(), header);
-    EXPECT_EQ(row(u"SELECT DCFG_FIRMA_GOD FROM DCFG"_s), QStringList{u"2023"_s});
-    EXPECT_FALSE(yearTablesExist(db(), 2024));
-    EXPECT_FALSE(db().DatabaseTable_Exist2(db().Connection(), u"PNAL2024"_s));
-    const QByteArray log = zorvu::test::readFileBytes(app().ErrorLog->LogFile());
-    EXPECT_TRUE(log.contains("ApplyYearChange")) << log.toStdString();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(services().messages().prompts(), QStringList{yearTablesFailedText(2024)});
+        EXPECT_EQ(app().CurrentCompany->CompanyGod, u"2023"_s);
+        EXPECT_EQ(app().settings.JoppdFormVersion, 1); // the year's settings are back as well
+        EXPECT_EQ(headerFile(), header);
+        EXPECT_EQ(row(u"SELECT DCFG_FIRMA_GOD FROM DCFG"_s), QStringList{u"2023"_s});
+        EXPECT_FALSE(yearTablesExist(db(), 2024));
+        // None of what was made before the refusal stays.
+        EXPECT_FALSE(db().DatabaseTable_Exist2(db().Connection(), u"SFRN2024"_s));
+        EXPECT_FALSE(db().DatabaseTable_Exist2(db().Connection(), u"PNAL2024"_s));
+        const QByteArray log = zorvu::test::readFileBytes(app().ErrorLog->LogFile());
+        EXPECT_TRUE(log.contains("ApplyYearChange")) << log.toStdString();
+        EXPECT_TRUE(log.contains(logged)) << log.toStdString();
+        unblock();
+    }
 
     // Once the database is free again, the same OK takes the year with its tables.
-    unblock();
     services().messages().shown.clear();
     click(dialog, u"cmdb_uredu"_s);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(services().messages().prompts().isEmpty());
     EXPECT_EQ(app().CurrentCompany->CompanyGod, u"2024"_s);
     EXPECT_TRUE(yearTablesExist(db(), 2024));
+}
+
+// Two workstations change to the same new year at once: the other one's tables, made while
+// this one starts, are committed while this one walks. This one is then refused the tables
+// it would make (on SQLite it read the database before they stood), yet the year's tables
+// stand and the year is taken without a message.
+TEST_P(YearChangeTest, a_year_whose_tables_another_workstation_makes_meanwhile_is_taken)
+{
+    app().settings.ScfgChecktableexist = 0;
+    ASSERT_TRUE(openSecondConnection(m_holder));
+    QSqlQuery other(m_holder.Connection());
+    ASSERT_TRUE(other.exec(server() ? u"BEGIN"_s : u"BEGIN IMMEDIATE"_s));
+    ASSERT_TRUE(other.exec(u"CREATE TABLE ZDOK2024 (X INTEGER)"_s));
+    services().messages().shown.clear();
+    int reports = 0;
+    const YearChangeResult result =
+        applyYearChange(db(), app().settings, *app().CurrentCompany, 2024, QDate(2024, 1, 1),
+                        QDate(2024, 12, 31), true, [&](int) {
+                            if (++reports == 2) {
+                                EXPECT_TRUE(other.exec(u"COMMIT"_s))
+                                    << other.lastError().text().toStdString();
+                            }
+                        });
+    m_holder.Connection_Close();
+    EXPECT_TRUE(result.tablesWalked);
+    EXPECT_FALSE(result.tablesMissing) << result.walk.failureDetail().toStdString();
+    EXPECT_EQ(app().CurrentCompany->CompanyGod, u"2024"_s);
+    EXPECT_EQ(row(u"SELECT DCFG_FIRMA_GOD FROM DCFG"_s), QStringList{u"2024"_s});
+    EXPECT_TRUE(services().messages().prompts().isEmpty())
+        << services().messages().prompts().join(u'|').toStdString();
 }
 
 TEST_P(YearChangeTest, an_opening_makes_the_missing_tables_of_its_year_or_says_what_is_missing)
@@ -671,10 +736,13 @@ TEST_P(YearChangeTest, an_opening_makes_the_missing_tables_of_its_year_or_says_w
     EXPECT_EQ(app().CurrentCompany->CompanyGod, u"2024"_s);
     EXPECT_EQ(services().messages().prompts(), QStringList{openYearTablesMissingText(2024)});
     EXPECT_FALSE(yearTablesExist(db(), 2024));
-    // The forms make their own tables for the rest of the session.
+    // The forms make their own tables for the rest of the session: a per-year definition
+    // run as a form runs it makes its table.
     EXPECT_EQ(app().settings.ScfgChecktableexist, 1);
-
     unblock();
+    EXPECT_TRUE(TableByCode(db(), u"TABLE220"_s, QString()));
+    EXPECT_TRUE(db().DatabaseTable_Exist2(db().Connection(), u"PNAL2024"_s));
+
     services().messages().shown.clear();
     ASSERT_TRUE(openAgain());
     EXPECT_TRUE(services().messages().prompts().isEmpty())

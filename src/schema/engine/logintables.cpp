@@ -91,8 +91,9 @@ void ensureOpenYearTables(core::SyLibClsDataBase &db)
 QString openYearTablesMissingText(int year)
 {
     return u"Tablice poslovne godine "_s + QString::number(year) +
-           u" ne postoje, a nije ih moguće kreirati!\r\nSvaki obrazac kreira tablice koje "
-           u"koristi pri otvaranju. Zatvorite bazu podataka na drugim mjestima i ponovno "
+           u" ne postoje, a nije ih moguće kreirati!\r\nDok je firma otvorena, svaki obrazac "
+           u"pri otvaranju kreira tablice koje koristi. Zatvorite firmu na drugim radnim "
+           u"mjestima i provjerite smije li korisnik baze podataka kreirati tablice, pa ponovno "
            u"otvorite firmu da se kreiraju sve tablice godine."_s;
 }
 

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSqlError>
 
 namespace zorvu::schema {
 
@@ -209,10 +210,28 @@ CatalogueWalkResult WalkTableCatalogue(core::SyLibClsDataBase &db, core::Records
     // The walk must have its tables whatever the company's check says; the forced value
     // lives in this copy only, so the caller's setting is back as it was afterwards.
     settings.ScfgChecktableexist = 1;
+    const bool allOrNone = onFailure == WalkFailure::StopAndUndo;
+    // A walk that keeps nothing of a failure tells its caller, who tells the user once.
+    settings.quiet = settings.quiet || allOrNone;
 
     CatalogueWalkResult result;
     const auto &registry = TableRegistry::instance();
     core::TransactionGuard transaction(db.Connection());
+    if (allOrNone && !transaction.isActive()) {
+        // Without its transaction the walk could not take back what it made.
+        result.allUsable = false;
+        result.error = db.Connection().lastError().text();
+        return result;
+    }
+    // The database's first words on a table that fails, for the error log; an existence
+    // check's "missing" is no failure.
+    static const int missingTable = core::missingTableError(QString()).nativeErrorCode().toInt();
+    QString heard;
+    const QMetaObject::Connection listening = QObject::connect(
+        &db, &core::SyLibClsDataBase::Error, [&heard](int number, const QString &text) {
+            if (number != missingTable && heard.isEmpty())
+                heard = text;
+        });
     const int count = catalogue.recordCount();
     int done = 0;
     for (bool more = catalogue.moveFirst() && !catalogue.isEOF(); more;
@@ -227,20 +246,24 @@ CatalogueWalkResult WalkTableCatalogue(core::SyLibClsDataBase &db, core::Records
             if (!result.unregisteredCodes.contains(code))
                 result.unregisteredCodes << code;
             result.allUsable = false;
-            if (onFailure == WalkFailure::StopAndUndo)
+            if (allOrNone)
                 break;
             continue;
         }
+        heard.clear();
         if (!TableByCode(db, code, name, settings)) {
             result.failedTables << name;
             result.allUsable = false;
+            if (result.error.isEmpty())
+                result.error = heard;
             // Every later table would wait for the same lock or fail in the same aborted
             // transaction.
-            if (onFailure == WalkFailure::StopAndUndo)
+            if (allOrNone)
                 break;
         }
     }
-    if (!result.allUsable && onFailure == WalkFailure::StopAndUndo) {
+    QObject::disconnect(listening);
+    if (!result.allUsable && allOrNone) {
         transaction.rollback();
     } else if (!transaction.commit()) {
         result.allUsable = false;
@@ -281,7 +304,14 @@ CatalogueWalkResult makeYearTables(core::SyLibClsDataBase &db, int year, TableRu
         result.error = u"the table catalogue could not be built"_s;
         return result;
     }
-    return WalkTableCatalogue(db, *catalogue, settings, progress, WalkFailure::StopAndUndo);
+    const CatalogueWalkResult walked =
+        WalkTableCatalogue(db, *catalogue, settings, progress, WalkFailure::StopAndUndo);
+    // Another workstation that made the same year's tables at the same moment leaves this
+    // walk refused (it waited for their lock, or read the database before they stood): the
+    // tables stand all the same.
+    if (!walked.allUsable && yearTablesExist(db, year))
+        return {};
+    return walked;
 }
 
 } // namespace zorvu::schema

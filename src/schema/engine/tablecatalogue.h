@@ -49,7 +49,8 @@ struct CatalogueWalkResult
     bool allUsable = true;         // every run definition gave true
     QStringList unregisteredCodes; // codes whose definition the program does not have yet
     QStringList failedTables;      // tables whose definition gave false
-    QString error;                 // the database's words where the commit failed
+    QString error;                 // the database's words: on the first table that failed,
+                                   // or where the walk could not begin or commit
 
     // What failed, for the error log.
     QString failureDetail() const;
@@ -64,7 +65,8 @@ enum class WalkFailure { GoOn, StopAndUndo };
 // only the pattern of the daily point-of-sale tables and is skipped. A code without a
 // registered definition is reported in the result, once, and never counts as made.
 // `progress` hears after each row how many rows of how many are done. The walk is one
-// transaction.
+// transaction; with StopAndUndo it does not begin without it, and its definitions show no
+// message of their own (`quiet`).
 CatalogueWalkResult
 WalkTableCatalogue(core::SyLibClsDataBase &db, core::Recordset &catalogue,
                    TableRunSettings settings = TableRunSettings::current(),
@@ -75,8 +77,10 @@ WalkTableCatalogue(core::SyLibClsDataBase &db, core::Recordset &catalogue,
 bool yearTablesExist(core::SyLibClsDataBase &db, int year);
 // Makes every table of the catalogue (mode 1) named for `year` that is missing, in one
 // transaction and all or none: at the first definition that fails the walk stops and nothing
-// of it stays (allUsable false, the table in failedTables, or the commit's words in error).
-// Runs with the existence check on and the other switches of `settings`.
+// of it stays (allUsable false, the table in failedTables, the database's words in error).
+// The definitions show no message of their own: the caller tells the user. A walk refused
+// while another connection made the year's tables (its marker stands afterwards) counts as
+// done. Runs with the existence check on and the other switches of `settings`.
 CatalogueWalkResult makeYearTables(core::SyLibClsDataBase &db, int year, TableRunSettings settings,
                                    const std::function<void(int done, int count)> &progress = {});
 

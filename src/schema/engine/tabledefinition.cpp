@@ -200,7 +200,7 @@ bool runTableDefinition(const TableDefinition &def, SyLibClsDataBase &db, const 
     case TableCreation::CheckedAgain: // every failed creation is checked again above
         break;
     case TableCreation::WithMessage:
-        if (!result)
+        if (!result && !settings.quiet)
             notice(u"Nije uspjelo kreiranje tabele!"_s, 48);
         break;
     case TableCreation::SeededAfterCheck:
@@ -217,7 +217,7 @@ bool runTableDefinition(const TableDefinition &def, SyLibClsDataBase &db, const 
     if (!transaction.commit() && result)
         return logError(def, {db.Connection().lastError().nativeErrorCode().toInt(),
                               db.Connection().lastError().text(), def.procedure});
-    if (madeElsewhere && !creationError.isEmpty())
+    if (madeElsewhere && !creationError.isEmpty() && !settings.quiet)
         notice(creationError, 64);
     return result;
 }

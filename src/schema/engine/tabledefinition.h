@@ -26,6 +26,8 @@ struct TableRunSettings
     int ScfgVorakdreg = 0;       // 1: the digital registry has a database of its own
     int ScfgFinfkon16 = 0;       // year from which the chart of accounts carries it in its name
     int CompanyGod = 0;          // working year, 1901..2998, for per-year table names
+    bool quiet = false;          // true: a definition shows no message of its own; the
+                                 // caller tells the user what came of the whole run
 
     // The running process's values: the workstation options (Table_Exist stands in for
     // the company's CHECKTABLEEXIST until the settings load replaces it) and the open
