@@ -80,8 +80,9 @@ core::Validation validateYearChange(const QString &yearText, const QDate &from, 
 QString yearTablesFailedText(int year)
 {
     return u"Tablice poslovne godine "_s + QString::number(year) +
-           u" nije moguće kreirati!\r\nPoslovna godina nije promijenjena. Ponovite promjenu kad "
-           u"baza podataka bude dostupna."_s;
+           u" nije moguće kreirati!\r\nPoslovna godina nije promijenjena. Zatvorite firmu na "
+           u"drugim radnim mjestima i provjerite smije li korisnik baze podataka kreirati "
+           u"tablice, pa ponovite promjenu."_s;
 }
 
 YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettings &settings,
