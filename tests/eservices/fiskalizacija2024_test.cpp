@@ -684,6 +684,8 @@ TEST(EFiskalizacija2024, a_request_goes_out_valid_without_its_null_optional_elem
          u"identifikatorKlasifikacije«: »10.83.11.999« je predugo (najviše 10 znakova)"},
         {Kind2024::Isporuka, u"ZAG_PRETHODNIERACUN_BROJDOKUMENTA", nullptr, u"Racun/PrethodniRacun",
          nullptr},
+        {Kind2024::Isporuka, u"PDV_RAZLOGOSLOBODENJA", nullptr,
+         u"Racun/RaspodjelaPdv/razlogOslobodenja", nullptr},
         {Kind2024::Isporuka, u"PDV_TEKSTRAZLOGAOSLOBODENJA", nullptr, nullptr,
          u"PDV_TEKSTRAZLOGAOSLOBODENJA u retku 2"},
         {Kind2024::Isporuka, u"POZ_ARTIKLSTOPAPDV", nullptr, u"Racun/StavkaRacuna/artiklStopaPdv",
