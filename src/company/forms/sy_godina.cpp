@@ -11,12 +11,10 @@
 #include <common/forms/reportfailure.h>
 #include <common/forms/textinput.h>
 
-#include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
 #include <core/engine/entryregistry.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
-#include <core/engine/sylibclserrorhandler.h>
 #include <core/forms/formplacement.h>
 
 #include <QApplication>
@@ -190,10 +188,6 @@ void sy_godina::ApplyYearChange()
     if (!result.failures.isEmpty())
         report(core::Failure{u"Poslovna godina nije zapamćena!"_s, result.failures.join(u"; "_s)},
                u"ApplyYearChange"_s);
-    if (!result.walk.failedTables.isEmpty())
-        app.ErrorLog->Log(0, u"Tablice nisu kreirane: "_s + result.walk.failedTables.join(u", "_s),
-                          core::programTitle(), u"sy_godina"_s, u"ApplyYearChange"_s,
-                          u"sy_godina"_s, false);
     const core::SyLibClsCompany &company = *app.CurrentCompany;
     core::sy_util::SetStatusPanel(u"tg"_s, company.CompanyGod + u"]["_s + company.CompanyGodROd +
                                                u'-' + company.CompanyGodRDo);
