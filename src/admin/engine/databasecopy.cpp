@@ -97,9 +97,12 @@ core::Failure fileFailure(const QString &detail)
 }
 
 // What reading a source nobody vouches for may cost: a settings row holds no value near a
-// megabyte, and a company's tables and its row are read in milliseconds.
+// megabyte, and a company's tables and its row are read in a tenth of the processor time
+// allowed (ten years of a company's tables in a few tens of milliseconds). The clock's limit is
+// there for a machine so busy that the reading would keep the user waiting anyway.
 constexpr int SourceValueBytes = 1 << 20;
-constexpr std::chrono::milliseconds SourceReadingTime(1500);
+constexpr std::chrono::milliseconds SourceProcessorTime(1500);
+constexpr std::chrono::milliseconds SourceReadingTime(2500);
 
 // A SQLite connection of its own to a file, removed when it goes: read-write, or read-only to
 // a file taken as unchanging (SQLite neither locks it nor reads or makes a log beside it; a
@@ -388,39 +391,203 @@ core::Result<DatabaseFileContents> readDatabaseFile(const QString &file)
     const FileConnection source(file, FileAccess::InPlace);
     if (!source.open())
         return fileFailure(file + u": "_s + source.error());
-    const core::SqliteBounds bounds(source.db(), SourceValueBytes,
+    const core::SqliteBounds bounds(source.db(), SourceValueBytes, SourceProcessorTime,
                                     QDeadlineTimer(SourceReadingTime));
+    // A statement stopped by a bound says so; any other failure is the file's.
+    const auto failed = [&](const core::SqlStatement &q, const QString &otherwise) {
+        const QString detail = file + u": "_s + q.errorText();
+        if (bounds.timeReached())
+            return core::Failure{SourceTimeText, detail};
+        if (bounds.stopped(q.lastError()))
+            return core::Failure{SourceValueTooLongText, detail};
+        return core::Failure{otherwise, detail};
+    };
     DatabaseFileContents contents;
     {
         // Tables with rows of their own alone (a root page): the rows of a view, or of a
         // virtual table, are computed as they are read.
         core::SqlStatement tables(source.db());
         if (!tables.exec(u"SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage > 0"_s))
-            return fileFailure(file + u": "_s + tables.errorText());
+            return failed(tables, QString());
         while (tables.next())
             contents.tables << tables.value(0).toString().toUpper();
         if (tables.lastError().isValid())
-            return fileFailure(file + u": "_s + tables.errorText());
+            return failed(tables, QString());
+    }
+    {
+        // The program makes neither a generated column, computed as it is read (one function
+        // call may take seconds on its own, which no bound stops midway), nor a trigger, run
+        // as the program writes a row: a file holding either anywhere is no company's. The
+        // columns are told from the schema SQLite holds, none computed.
+        core::SqlStatement computed(source.db());
+        if (!computed.exec(
+                u"SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'), "
+                u"(SELECT COUNT(*) FROM sqlite_master AS t, pragma_table_xinfo(t.name) "
+                u"AS c WHERE t.type = 'table' AND t.rootpage > 0 AND c.hidden IN (2, 3))"_s) ||
+            !computed.next())
+            return failed(computed, QString());
+        const int triggers = computed.value(0).toInt();
+        const int generated = computed.value(1).toInt();
+        if (triggers > 0 || generated > 0)
+            return core::Failure{SourceComputedText,
+                                 file + u": "_s + QString::number(triggers) + u" triggers, "_s +
+                                     QString::number(generated) + u" generated columns"_s};
     }
     if (!holdsCompanyTables(contents.tables))
         return contents;
-    {
-        // Values stored in the row alone, too: a generated column is computed as it is read,
-        // and one function call may take seconds on its own, which no bound stops midway.
-        core::SqlStatement generated(source.db());
-        if (!generated.exec(u"SELECT COUNT(*) FROM pragma_table_xinfo('DCFG') WHERE hidden <> 0 "
-                            u"AND upper(name) IN ('DCFG_FIRMA_NAZ', 'DCFG_FIRMA_OIB')"_s) ||
-            !generated.next())
-            return core::Failure{CompanyRowUnreadableText, file + u": "_s + generated.errorText()};
-        if (generated.value(0).toInt() > 0)
-            return core::Failure{CompanyRowUnreadableText,
-                                 file + u": the company's name or OIB is a generated column"_s};
-    }
     const core::Result<CompanyIdentity> company = companyIdentity(source.db());
-    if (!company)
-        return core::Failure{company.failure().userText, file + u": "_s + company.failure().detail};
+    if (!company) {
+        const QString detail = file + u": "_s + company.failure().detail;
+        return core::Failure{bounds.timeReached() ? SourceTimeText : company.failure().userText,
+                             detail};
+    }
     contents.company = company.value();
     return contents;
+}
+
+QString writeAheadLogOf(const QString &file)
+{
+    const QString log = file + u"-wal"_s;
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(log).constData(), &st) != 0)
+        return QString();
+    return S_ISREG(st.st_mode) && st.st_size == 0 ? QString() : log;
+}
+
+QString unreadableLogText(const QString &log)
+{
+    return u"Dnevnik izmjena izvorne datoteke nije moguće pročitati:\r\n"_s + log;
+}
+
+namespace {
+
+// Copies what the open file `from` holds, from its start, into the open file `to`; the error
+// number of a failure (0: none).
+int copyDescriptor(int from, int to)
+{
+    std::unique_ptr<char[]> buffer(new char[1 << 20]);
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(from, buffer.get(), 1 << 20, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(to, buffer.get() + done, size_t(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0)
+                return errno;
+            done += put;
+        }
+        at += got;
+    }
+}
+
+// The head of a write-ahead log: its mark (the checksums' byte order in its last bit) and the
+// one format SQLite writes.
+constexpr quint32 LogMark = 0x377f0682;
+constexpr quint32 LogFormat = 3007000;
+
+quint32 bigEndian32(const unsigned char *bytes)
+{
+    return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 |
+           quint32(bytes[3]);
+}
+
+// Closes a file descriptor when it goes.
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+core::Result<PartialFile> foldedDatabaseCopy(const QString &file, const QString &beside,
+                                             const QString &tag)
+{
+    const QString log = file + u"-wal"_s;
+    const auto unreadable = [&](const QString &why) {
+        return core::Failure{unreadableLogText(log), log + u": "_s + why};
+    };
+    // The log is opened once: what is looked at is what is copied. Not waiting on one that is
+    // no file (a pipe would keep the reading waiting for a writer).
+    const Descriptor logFile{
+        ::open(QFile::encodeName(log).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (logFile.fd < 0)
+        return unreadable(systemError(errno));
+    struct stat logStat = {};
+    if (::fstat(logFile.fd, &logStat) != 0)
+        return unreadable(systemError(errno));
+    if (!S_ISREG(logStat.st_mode))
+        return unreadable(u"not a file"_s);
+    unsigned char head[32] = {};
+    const ssize_t got = ::pread(logFile.fd, head, sizeof head, 0);
+    if (got < 0)
+        return unreadable(systemError(errno));
+    if (got < ssize_t(sizeof head) || (bigEndian32(head) & ~1u) != LogMark ||
+        bigEndian32(head + 4) != LogFormat)
+        return unreadable(u"no write-ahead log by its head"_s);
+
+    core::Result<PartialFile> made = PartialFile::create(beside, tag);
+    if (!made)
+        return made.failure();
+    PartialFile &copy = made.value();
+    const QString copyLog = copy.path() + u"-wal"_s;
+    // SQLite's files beside the copy go with it, whatever happens.
+    struct Sides
+    {
+        QString path;
+        ~Sides()
+        {
+            for (const QString &side : {u"-wal"_s, u"-shm"_s})
+                ::unlink(QFile::encodeName(path + side).constData());
+        }
+    } sides{copy.path()};
+    if (core::Status copied = copyFileInto(file, copy); !copied)
+        return copied.failure();
+    struct stat mainStat = {};
+    if (::fstat(copy.descriptor(), &mainStat) != 0)
+        return fileFailure(copy.path() + u": "_s + systemError(errno));
+    {
+        const Descriptor logCopy{::open(QFile::encodeName(copyLog).constData(),
+                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                        0600)};
+        if (logCopy.fd < 0 || ::fchmod(logCopy.fd, 0600) != 0)
+            return fileFailure(copyLog + u": "_s + systemError(errno));
+        if (const int error = copyDescriptor(logFile.fd, logCopy.fd); error != 0)
+            return unreadable(systemError(error));
+    }
+    reachMaintenanceStep(MaintenanceStep::SourceLogCopied, copy.path());
+    {
+        // The schema's version is read from the file's head alone: it opens the log (SQLite
+        // recovers it, once through), and the only connection's closing writes every
+        // committed page into the copy and removes the log.
+        const FileConnection fold(copy.path(), FileAccess::ReadWrite);
+        if (!fold.open())
+            return unreadable(copy.path() + u": "_s + fold.error());
+        core::SqlStatement version(fold.db());
+        if (!version.exec(u"PRAGMA schema_version"_s) || !version.next())
+            return unreadable(copy.path() + u": "_s + version.errorText());
+    }
+    struct stat folded = {};
+    if (::stat(QFile::encodeName(copyLog).constData(), &folded) == 0 && folded.st_size > 0)
+        return unreadable(u"not folded into "_s + copy.path());
+    if (::fstat(copy.descriptor(), &folded) != 0)
+        return fileFailure(copy.path() + u": "_s + systemError(errno));
+    // Each page a sound log adds to the file is a page of the log: a larger file comes of a log
+    // that only claims such a size.
+    if (folded.st_size > mainStat.st_size + logStat.st_size)
+        return unreadable(u"the folded copy would take "_s + QString::number(folded.st_size) +
+                          u" bytes"_s);
+    return made;
 }
 
 core::Status checkDatabaseFile(const QString &file)
@@ -475,34 +642,11 @@ core::Status copyOpenDatabase(core::SyLibClsDataBase &db, const QString &copy)
 
 core::Status copyFileInto(const QString &from, const PartialFile &to)
 {
-    const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (source < 0)
+    const Descriptor source{::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC)};
+    if (source.fd < 0)
         return fileFailure(from + u": "_s + systemError(errno));
-    std::unique_ptr<char[]> buffer(new char[1 << 20]);
-    for (;;) {
-        const ssize_t got = ::read(source, buffer.get(), 1 << 20);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(source);
-            return fileFailure(from + u": "_s + systemError(error));
-        }
-        if (got == 0)
-            break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(to.descriptor(), buffer.get() + done, size_t(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put < 0) {
-                const int error = errno;
-                ::close(source);
-                return fileFailure(to.path() + u": "_s + systemError(error));
-            }
-            done += put;
-        }
-    }
-    ::close(source);
+    if (const int error = copyDescriptor(source.fd, to.descriptor()); error != 0)
+        return fileFailure(from + u" -> "_s + to.path() + u": "_s + systemError(error));
     if (::fsync(to.descriptor()) != 0)
         return fileFailure(to.path() + u": fsync: "_s + systemError(errno));
     return {};
