@@ -1440,6 +1440,88 @@ TEST_P(BackupRestoreTest, a_source_with_a_write_ahead_log_restores_every_committ
     EXPECT_EQ(leftoversIn(m_companyPath), QStringList());
 }
 
+// What SQLite itself reads of the file database `file` (with whatever log lies beside it) in
+// its table T: the rows, their keys and their texts' lengths summed, and its check's verdict.
+QString rowsOfT(const QString &file)
+{
+    const QString name = u"citac"_s;
+    QString rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(u"SELECT COUNT(*), SUM(A), SUM(LENGTH(B)), (SELECT * FROM "
+                       u"pragma_integrity_check) FROM T"_s) &&
+                q.next())
+                rows = QStringList{q.value(0).toString(), q.value(1).toString(),
+                                   q.value(2).toString(), q.value(3).toString()}
+                           .join(u' ');
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+// A log folded into a copy gives what SQLite reads of the file and its log: a log begun again
+// after a checkpoint takes none of the older frames it still holds, a log cut in the middle of
+// a transaction none of that transaction, and a database made smaller in the log is as small.
+TEST_P(BackupRestoreTest, a_folded_log_gives_what_sqlite_reads_of_the_file_and_its_log)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's source";
+    const QString insertRows = u"INSERT INTO T (B) WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
+                               u"SELECT n + 1 FROM r WHERE n < %1) SELECT hex(randomblob(200)) "
+                               u"FROM r"_s;
+    const struct
+    {
+        const char *label;
+        QStringList statements;
+        qint64 cutBytes; // taken off the log's end
+    } shapes[] = {
+        // The rows changed after the checkpoint are in frames of the log's older round too.
+        {"begun again",
+         {insertRows.arg(5000), u"PRAGMA wal_checkpoint(PASSIVE)"_s,
+          u"UPDATE T SET B = 'nova' WHERE A BETWEEN 6000 AND 6100"_s},
+         0},
+        {"cut",
+         {insertRows.arg(50), u"UPDATE T SET B = B || 'x' WHERE A < 20"_s, insertRows.arg(500)},
+         1000},
+        {"made smaller", {u"DELETE FROM T WHERE A > 5"_s, u"VACUUM"_s}, 0},
+    };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.label);
+        const QString folder = home() + u'/' + QString::fromLatin1(shape.label);
+        ASSERT_TRUE(QDir().mkpath(folder + u"/sqlite"_s));
+        const QString live = folder + u"/ZIVA.MDB"_s;
+        const QString source = folder + u"/IZVOR.MDB"_s;
+        makeSqliteDatabase(
+            live, {u"CREATE TABLE T (A INTEGER PRIMARY KEY, B TEXT)"_s, insertRows.arg(3000)});
+        copyWhileWriting(live, source, shape.statements);
+        if (shape.cutBytes > 0) {
+            ASSERT_TRUE(QFile::resize(source + u"-wal"_s,
+                                      QFileInfo(source + u"-wal"_s).size() - shape.cutBytes));
+        }
+        // SQLite's own reading, of a copy of both.
+        const QString read = folder + u"/sqlite/IZVOR.MDB"_s;
+        for (const QString &side : {QString(), u"-wal"_s})
+            ASSERT_TRUE(QFile::copy(source + side, read + side));
+        const QString wanted = rowsOfT(read);
+        ASSERT_TRUE(wanted.endsWith(u" ok"_s)) << wanted.toStdString();
+
+        const QStringList before = filesAsTheyAre(folder);
+        core::Result<PartialFile> folded = foldedDatabaseCopy(source, m_companyPath, u"restore"_s);
+        ASSERT_TRUE(folded.ok()) << folded.failure().detail.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folded.value().path() + u"-wal"_s));
+        EXPECT_EQ(rowsOfT(folded.value().path()), wanted);
+        if (std::strcmp(shape.label, "made smaller") == 0) {
+            EXPECT_LT(QFileInfo(folded.value().path()).size(), QFileInfo(source).size() / 4);
+        }
+        EXPECT_EQ(filesAsTheyAre(folder), before);
+    }
+}
+
 // A company of the program's own tables for ten years (a year's tables of every year, made by
 // the program's definitions, and the tables every year shares) is read whole and asked about
 // every time, on a machine busy with six other programs: what bounds its reading is the
@@ -2084,10 +2166,10 @@ constexpr double BoundScale = 1;
 // Sources made to cost without end when their company is read: a 16 KB file whose company name
 // is a generated column of 900 M characters, one whose DCFG is a view over an endless query, one
 // whose table list takes seconds to load, one with another generated column in DCFG, one with a
-// trigger, the same held only in a write-ahead log beside a sound file, a log that claims a
-// terabyte, a server dump whose DCFG holds 5 M rows. Each is refused (in its own words: a
-// reading stopped by its time says so) or read within 3 s and 100 MB, through the form in a child
-// process whose time and memory are its own, and nothing is written.
+// trigger, one with an index over an expression, the same held only in a write-ahead log beside
+// a sound file, a log that claims four gigabytes, a server dump whose DCFG holds 5 M rows. Each is
+// refused (in its own words: a reading stopped by its time says so) or read within 3 s and 100 MB,
+// through the form in a child process whose time and memory are its own, and nothing is written.
 TEST_P(BackupRestoreTest, sources_made_to_cost_without_end_are_refused_or_read_within_bounds)
 {
     const QString sources = home() + u"/izvori"_s;
@@ -2154,6 +2236,21 @@ TEST_P(BackupRestoreTest, sources_made_to_cost_without_end_are_refused_or_read_w
                                            u"VARCHAR(80))"_s,
                                            u"CREATE TRIGGER PART_NOVI AFTER INSERT ON PART BEGIN "
                                            u"SELECT printf('%.*c', 300000000, 'x'); END"_s});
+        // An index of the partners over an expression of 300 M characters, written into the
+        // schema after its rows: a check of the copy would compute it for each of them.
+        const QString expressionIndex = sources + u"/IZRAZ.MDB"_s;
+        makeSqliteDatabase(
+            expressionIndex,
+            UsersAndKeysTables +
+                QStringList{SettingsTable,
+                            u"INSERT INTO DCFG VALUES ('1', 'Abc d.o.o.', '12345678903')"_s,
+                            u"CREATE TABLE PART (PART_SIF VARCHAR(10), PART_NAZ VARCHAR(80))"_s,
+                            u"INSERT INTO PART WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT "
+                            u"n + 1 FROM r WHERE n < 20) SELECT n, 'partner ' || n FROM r"_s,
+                            u"CREATE INDEX PART_IZRAZ ON PART (printf('%.*c', 2, 'x'))"_s,
+                            u"PRAGMA writable_schema = ON"_s,
+                            u"UPDATE sqlite_master SET sql = 'CREATE INDEX PART_IZRAZ ON PART "
+                            u"(printf(''%.*c'', 300000000, ''x''))' WHERE name = 'PART_IZRAZ'"_s});
         // The same, and the endless table list, only in a write-ahead log beside a sound file:
         // the folded copy is read within the same bounds. And a log whose every frame is sound,
         // claiming a database of four gigabytes.
@@ -2181,10 +2278,15 @@ TEST_P(BackupRestoreTest, sources_made_to_cost_without_end_are_refused_or_read_w
         const QString huge =
             inLog(u"VELIKI-DNEVNIK.MDB"_s, {u"INSERT INTO BCKT VALUES (3, 'tri')"_s});
         claimPagesInLog(huge + u"-wal"_s, 1u << 20);
-        cases = {{generated, {SourceComputedText}}, {view, {NotACompanySourceText}},
-                 {tables, {SourceTimeText}},        {otherColumn, {SourceComputedText}},
-                 {trigger, {SourceComputedText}},   {generatedInLog, {SourceComputedText}},
-                 {tablesInLog, {SourceTimeText}},   {huge, {unreadableLogText(huge + u"-wal"_s)}}};
+        cases = {{generated, {SourceComputedText}},
+                 {view, {NotACompanySourceText}},
+                 {tables, {SourceTimeText}},
+                 {otherColumn, {SourceComputedText}},
+                 {trigger, {SourceComputedText}},
+                 {generatedInLog, {SourceComputedText}},
+                 {tablesInLog, {SourceTimeText}},
+                 {huge, {unreadableLogText(huge + u"-wal"_s)}},
+                 {expressionIndex, {SourceComputedText}}};
     } else {
         // Rows alike compress to a few megabytes; the name is longer than its field.
         const QString dump =

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QStandardPaths>
+#include <QtEndian>
 #include <QUrl>
 #include <QUuid>
 
@@ -417,21 +418,29 @@ core::Result<DatabaseFileContents> readDatabaseFile(const QString &file)
     {
         // The program makes neither a generated column, computed as it is read (one function
         // call may take seconds on its own, which no bound stops midway), nor a trigger, run
-        // as the program writes a row: a file holding either anywhere is no company's. The
-        // columns are told from the schema SQLite holds, none computed.
+        // as the program writes a row, nor an index over an expression or over some rows only,
+        // computed for each row as it is written and as the restore's check of the copy reads
+        // it: a file holding any of them anywhere is no company's. They are told from the
+        // schema SQLite holds, none computed.
         core::SqlStatement computed(source.db());
         if (!computed.exec(
                 u"SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'), "
                 u"(SELECT COUNT(*) FROM sqlite_master AS t, pragma_table_xinfo(t.name) "
-                u"AS c WHERE t.type = 'table' AND t.rootpage > 0 AND c.hidden IN (2, 3))"_s) ||
+                u"AS c WHERE t.type = 'table' AND t.rootpage > 0 AND c.hidden IN (2, 3)), "
+                u"(SELECT COUNT(*) FROM sqlite_master AS t, pragma_index_list(t.name) AS i "
+                u"WHERE t.type = 'table' AND t.rootpage > 0 AND (i.partial OR EXISTS "
+                u"(SELECT 1 FROM pragma_index_xinfo(i.name) AS k WHERE k.cid = -2)))"_s) ||
             !computed.next())
             return failed(computed, QString());
         const int triggers = computed.value(0).toInt();
         const int generated = computed.value(1).toInt();
-        if (triggers > 0 || generated > 0)
+        const int indexes = computed.value(2).toInt();
+        if (triggers > 0 || generated > 0 || indexes > 0)
             return core::Failure{SourceComputedText,
                                  file + u": "_s + QString::number(triggers) + u" triggers, "_s +
-                                     QString::number(generated) + u" generated columns"_s};
+                                     QString::number(generated) + u" generated columns, "_s +
+                                     QString::number(indexes) +
+                                     u" indexes over expressions or some rows"_s};
     }
     if (!holdsCompanyTables(contents.tables))
         return contents;
@@ -486,10 +495,12 @@ int copyDescriptor(int from, int to)
     }
 }
 
-// The head of a write-ahead log: its mark (the checksums' byte order in its last bit) and the
-// one format SQLite writes.
+// The head of a write-ahead log: its mark (the checksums' byte order in its last bit), the one
+// format SQLite writes, and the sizes of the head and of a frame's own head.
 constexpr quint32 LogMark = 0x377f0682;
 constexpr quint32 LogFormat = 3007000;
+constexpr qint64 LogHeadBytes = 32;
+constexpr qint64 FrameHeadBytes = 24;
 
 quint32 bigEndian32(const unsigned char *bytes)
 {
@@ -506,6 +517,75 @@ struct Descriptor
         if (fd >= 0)
             ::close(fd);
     }
+};
+
+// The running checksums of a write-ahead log: each pair of 32-bit words (in the order the log's
+// mark gives) added to the sums so far.
+struct LogSums
+{
+    bool bigEndian = false;
+    quint32 first = 0;
+    quint32 second = 0;
+
+    void add(const unsigned char *bytes, qint64 count)
+    {
+        for (qint64 at = 0; at + 8 <= count; at += 8) {
+            const quint32 a = bigEndian ? qFromBigEndian<quint32>(bytes + at)
+                                        : qFromLittleEndian<quint32>(bytes + at);
+            const quint32 b = bigEndian ? qFromBigEndian<quint32>(bytes + at + 4)
+                                        : qFromLittleEndian<quint32>(bytes + at + 4);
+            first += a + second;
+            second += b + first;
+        }
+    }
+    bool match(const unsigned char *stored) const
+    {
+        return first == bigEndian32(stored) && second == bigEndian32(stored + 4);
+    }
+};
+
+// Reads `count` bytes at `at` of the open file `fd` whole; the error number of a failure (EIO
+// for a file that ends before them).
+int readWhole(int fd, unsigned char *to, qint64 count, off_t at)
+{
+    for (qint64 done = 0; done < count;) {
+        const ssize_t got = ::pread(fd, to + done, size_t(count - done), at + off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return EIO;
+        done += got;
+    }
+    return 0;
+}
+
+// The frames of a write-ahead log, read a megabyte's worth of whole frames at a time.
+class LogFrames
+{
+public:
+    LogFrames(int fd, qint64 pageSize)
+        : m_fd(fd)
+        , m_frameBytes(FrameHeadBytes + pageSize)
+        , m_perRead(std::max<qint64>(1, (qint64(1) << 20) / m_frameBytes))
+        , m_buffer(std::make_unique<unsigned char[]>(size_t(m_perRead * m_frameBytes)))
+    {}
+    qint64 perRead() const { return m_perRead; }
+    // Loads the frames from `first` on (`count` of them, at most perRead()); 0 or an error number.
+    int load(qint64 first, qint64 count)
+    {
+        return readWhole(m_fd, m_buffer.get(), count * m_frameBytes,
+                         off_t(LogHeadBytes + first * m_frameBytes));
+    }
+    // The `i`-th frame loaded: its own head, then its page.
+    const unsigned char *frame(qint64 i) const { return m_buffer.get() + i * m_frameBytes; }
+
+private:
+    int m_fd;
+    qint64 m_frameBytes;
+    qint64 m_perRead;
+    std::unique_ptr<unsigned char[]> m_buffer;
 };
 
 } // namespace
@@ -528,65 +608,137 @@ core::Result<PartialFile> foldedDatabaseCopy(const QString &file, const QString 
         return unreadable(systemError(errno));
     if (!S_ISREG(logStat.st_mode))
         return unreadable(u"not a file"_s);
-    unsigned char head[32] = {};
-    const ssize_t got = ::pread(logFile.fd, head, sizeof head, 0);
-    if (got < 0)
-        return unreadable(systemError(errno));
-    if (got < ssize_t(sizeof head) || (bigEndian32(head) & ~1u) != LogMark ||
-        bigEndian32(head + 4) != LogFormat)
-        return unreadable(u"no write-ahead log by its head"_s);
+    // The head of the log in `fd`, read and checked: its mark, format, page size and sums.
+    unsigned char head[LogHeadBytes] = {};
+    const auto readHead = [&](int fd) -> std::optional<QString> {
+        if (const int error = readWhole(fd, head, LogHeadBytes, 0); error != 0)
+            return error == EIO ? u"no write-ahead log by its head"_s : systemError(error);
+        const quint32 size = bigEndian32(head + 8);
+        LogSums sums{(bigEndian32(head) & 1) != 0};
+        sums.add(head, LogHeadBytes - 8);
+        if ((bigEndian32(head) & ~1u) != LogMark || bigEndian32(head + 4) != LogFormat ||
+            size < 512 || size > 65536 || (size & (size - 1)) != 0 ||
+            !sums.match(head + LogHeadBytes - 8))
+            return u"no write-ahead log by its head"_s;
+        return std::nullopt;
+    };
+    if (const std::optional<QString> why = readHead(logFile.fd))
+        return unreadable(*why);
 
     core::Result<PartialFile> made = PartialFile::create(beside, tag);
     if (!made)
         return made.failure();
     PartialFile &copy = made.value();
     const QString copyLog = copy.path() + u"-wal"_s;
-    // SQLite's files beside the copy go with it, whatever happens.
-    struct Sides
+    // The log's copy goes with the partial, whatever happens.
+    struct Side
     {
         QString path;
-        ~Sides()
-        {
-            for (const QString &side : {u"-wal"_s, u"-shm"_s})
-                ::unlink(QFile::encodeName(path + side).constData());
-        }
-    } sides{copy.path()};
+        ~Side() { ::unlink(QFile::encodeName(path).constData()); }
+    } side{copyLog};
     if (core::Status copied = copyFileInto(file, copy); !copied)
         return copied.failure();
     struct stat mainStat = {};
     if (::fstat(copy.descriptor(), &mainStat) != 0)
         return fileFailure(copy.path() + u": "_s + systemError(errno));
-    {
-        const Descriptor logCopy{::open(QFile::encodeName(copyLog).constData(),
-                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                        0600)};
-        if (logCopy.fd < 0 || ::fchmod(logCopy.fd, 0600) != 0)
-            return fileFailure(copyLog + u": "_s + systemError(errno));
-        if (const int error = copyDescriptor(logFile.fd, logCopy.fd); error != 0)
-            return unreadable(systemError(error));
-    }
+    const Descriptor logCopy{::open(QFile::encodeName(copyLog).constData(),
+                                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
+    if (logCopy.fd < 0 || ::fchmod(logCopy.fd, 0600) != 0)
+        return fileFailure(copyLog + u": "_s + systemError(errno));
+    if (const int error = copyDescriptor(logFile.fd, logCopy.fd); error != 0)
+        return unreadable(systemError(error));
+    struct stat logCopyStat = {};
+    if (::fstat(logCopy.fd, &logCopyStat) != 0)
+        return fileFailure(copyLog + u": "_s + systemError(errno));
     reachMaintenanceStep(MaintenanceStep::SourceLogCopied, copy.path());
-    {
-        // The schema's version is read from the file's head alone: it opens the log (SQLite
-        // recovers it, once through), and the only connection's closing writes every
-        // committed page into the copy and removes the log.
-        const FileConnection fold(copy.path(), FileAccess::ReadWrite);
-        if (!fold.open())
-            return unreadable(copy.path() + u": "_s + fold.error());
-        core::SqlStatement version(fold.db());
-        if (!version.exec(u"PRAGMA schema_version"_s) || !version.next())
-            return unreadable(copy.path() + u": "_s + version.errorText());
+    // What is folded is the copy, read from its own head on: the source's log may have been
+    // begun again meanwhile.
+    if (const std::optional<QString> why = readHead(logCopy.fd))
+        return unreadable(*why);
+    const quint32 pageSize = bigEndian32(head + 8);
+    LogSums sums{(bigEndian32(head) & 1) != 0};
+    sums.add(head, LogHeadBytes - 8);
+
+    // The log is folded in here, not by SQLite: the log is nobody's to vouch for, and a reading
+    // of it costs one pass to find what it commits and one to write each page's last committed
+    // form, a megabyte at a time, whatever its frames hold. Its frames count as SQLite counts
+    // them: in order, each of the log's salt, of a page, and summed on from the one before;
+    // the first that is not ends the log, and only what its last transaction end (a frame
+    // naming the database's size) commits is taken.
+    LogFrames frames(logCopy.fd, pageSize);
+    const qint64 inLog = (logCopyStat.st_size - LogHeadBytes) / (FrameHeadBytes + pageSize);
+    qint64 committed = 0;
+    quint32 databasePages = 0;
+    for (qint64 first = 0; first < inLog;) {
+        const qint64 count = std::min(frames.perRead(), inLog - first);
+        if (const int error = frames.load(first, count); error != 0)
+            return unreadable(systemError(error));
+        qint64 i = 0;
+        for (; i < count; ++i) {
+            const unsigned char *frame = frames.frame(i);
+            if (bigEndian32(frame) == 0 || std::memcmp(frame + 8, head + 16, 8) != 0)
+                break;
+            sums.add(frame, 8);
+            sums.add(frame + FrameHeadBytes, pageSize);
+            if (!sums.match(frame + 16))
+                break;
+            if (const quint32 pages = bigEndian32(frame + 4); pages != 0) {
+                committed = first + i + 1;
+                databasePages = pages;
+            }
+        }
+        if (i < count)
+            break;
+        first += count;
     }
-    struct stat folded = {};
-    if (::stat(QFile::encodeName(copyLog).constData(), &folded) == 0 && folded.st_size > 0)
-        return unreadable(u"not folded into "_s + copy.path());
-    if (::fstat(copy.descriptor(), &folded) != 0)
-        return fileFailure(copy.path() + u": "_s + systemError(errno));
-    // Each page a sound log adds to the file is a page of the log: a larger file comes of a log
-    // that only claims such a size.
-    if (folded.st_size > mainStat.st_size + logStat.st_size)
-        return unreadable(u"the folded copy would take "_s + QString::number(folded.st_size) +
+    if (committed == 0)
+        return made;
+
+    // Each page a sound log adds to the file is a page of the log: a larger database comes of
+    // a log only claiming such a size.
+    const qint64 foldedBytes = qint64(databasePages) * pageSize;
+    if (foldedBytes > qint64(mainStat.st_size) + qint64(logCopyStat.st_size))
+        return unreadable(u"the folded copy would take "_s + QString::number(foldedBytes) +
                           u" bytes"_s);
+    // The log's pages are the file's, as its head gives their size (1 for 65536).
+    unsigned char stored[2] = {};
+    const quint32 filePageSize = readWhole(copy.descriptor(), stored, 2, 16) != 0 ? 0
+                                 : stored[0] == 0 && stored[1] == 1
+                                     ? 65536
+                                     : quint32(stored[0] << 8 | stored[1]);
+    if (filePageSize != pageSize)
+        return unreadable(u"pages of "_s + QString::number(pageSize) + u" bytes, the file's of "_s +
+                          QString::number(filePageSize));
+
+    // From the last committed frame back: each page's first frame met is its last form, and
+    // the pages beyond the database's size are not its.
+    std::vector<bool> written(size_t(databasePages) + 1, false);
+    for (qint64 end = committed; end > 0;) {
+        const qint64 first = std::max<qint64>(0, end - frames.perRead());
+        if (const int error = frames.load(first, end - first); error != 0)
+            return unreadable(systemError(error));
+        for (qint64 i = end - first - 1; i >= 0; --i) {
+            const unsigned char *frame = frames.frame(i);
+            const quint32 page = bigEndian32(frame);
+            if (page == 0 || page > databasePages || written[page])
+                continue;
+            written[page] = true;
+            const unsigned char *bytes = frame + FrameHeadBytes;
+            const off_t at = off_t(page - 1) * off_t(pageSize);
+            for (qint64 done = 0; done < pageSize;) {
+                const ssize_t put =
+                    ::pwrite(copy.descriptor(), bytes + done, size_t(pageSize - done), at + done);
+                if (put < 0 && errno == EINTR)
+                    continue;
+                if (put < 0)
+                    return fileFailure(copy.path() + u": "_s + systemError(errno));
+                done += put;
+            }
+        }
+        end = first;
+    }
+    if (::ftruncate(copy.descriptor(), off_t(foldedBytes)) != 0 || ::fsync(copy.descriptor()) != 0)
+        return fileFailure(copy.path() + u": "_s + systemError(errno));
     return made;
 }
 

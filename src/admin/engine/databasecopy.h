@@ -151,14 +151,16 @@ inline const QString SourceTimeText =
 inline const QString SourceValueTooLongText =
     QStringLiteral("Izvorna datoteka sadrži vrijednost predugu za bazu podataka firme!");
 // Why a source is refused that holds what this program never makes in a company's database: a
-// generated column (computed as it is read) or a trigger (run as a row is written).
+// generated column (computed as it is read), a trigger (run as a row is written) or an index
+// over an expression or over some rows only (computed as a row is written or checked).
 inline const QString SourceComputedText =
     QStringLiteral("Izvorna datoteka nije baza podataka ovog programa: sadrži izračunate "
-                   "stupce ili okidače (triggere)!");
+                   "stupce ili indekse, ili okidače (triggere)!");
 // A SQLite database file read in place without a byte written in its folder (opened read-only
 // as unchanging: no lock, no log read or made), and bounded as a file nobody vouches for: only
 // tables with rows of their own count (no view, no virtual table), a file holding a generated
-// column or a trigger anywhere is refused (SourceComputedText) before any row is read, no value
+// column, a trigger or an index over an expression or some rows anywhere is refused
+// (SourceComputedText) before any row is read, no value
 // longer than a megabyte (SourceValueTooLongText) and the whole reading within a second and a
 // half of this thread's processor time and two and a half of the clock (SourceTimeText), so
 // that a file made to compute without end or to make a value of gigabytes when read stops
@@ -175,13 +177,15 @@ QString writeAheadLogOf(const QString &file);
 QString unreadableLogText(const QString &log);
 // A copy of the SQLite database `file` with its write-ahead log folded in, so that the copy is
 // one whole file holding every committed row: the file and its log copied into a partial file
-// beside `beside` (tag `tag`) and that partial's own log, both owner-only, and the log written
-// into the copy there as SQLite's only connection to it closes (no statement of the file's runs
-// for it, nor is its schema read). The file and its log are only read. A log that cannot be read
-// or is no write-ahead log by its head fails with unreadableLogText before anything is copied,
-// and so does one SQLite does not fold in, or that would make the copy grow beyond what the
-// file and the log hold together (a log only claiming a size); another failure (the copying)
-// has an empty text. The detail tells why.
+// beside `beside` (tag `tag`) and that partial's own log, both owner-only, and the last committed
+// form of each page the log holds written into the copy, as SQLite would write it back. The
+// folding is the program's own, never SQLite's recovery of a log nobody vouches for: it reads
+// the log twice a megabyte at a time and holds a bit a page, however the log's frames are made.
+// The file and its log are only read. A log that cannot be read or is no write-ahead log by its
+// head fails with unreadableLogText before anything is copied, and so does one whose pages are
+// not the file's size, or that would make the copy grow beyond what the file and the log hold
+// together (a log only claiming a size); another failure (the copying) has an empty text. The
+// detail tells why.
 [[nodiscard]] core::Result<PartialFile>
 foldedDatabaseCopy(const QString &file, const QString &beside, const QString &tag);
 
