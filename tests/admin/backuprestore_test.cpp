@@ -1959,7 +1959,8 @@ TEST_P(BackupRestoreTest, a_server_restore_whose_second_rename_fails_keeps_the_c
 }
 
 // A catalog taken under the spare name while the restore made its own: the restore stops and
-// drops the catalog it made, never the other.
+// drops the catalog it made, never the other. Taken before the next restore begins, the name
+// stops that one too. Each says it failed naming the catalog typed, never the spare name.
 TEST_P(BackupRestoreTest, a_server_restore_whose_spare_name_is_taken_meanwhile_drops_only_its_own)
 {
     if (!server())
@@ -1980,13 +1981,20 @@ TEST_P(BackupRestoreTest, a_server_restore_whose_spare_name_is_taken_meanwhile_d
     EXPECT_EQ(restoreServerDatabase(dump, target, Opened, [](const QString &) {}),
               RestoreEnd::Stopped);
     setMaintenanceStepHook({});
-    EXPECT_EQ(prompts().size(), 1);
+    EXPECT_EQ(prompts(), QStringList{serverRestoreFailedText(target)});
     EXPECT_TRUE(core::isRunCatalogName(started)) << started.toStdString();
     const QString pattern = QString(target).replace(u'_', u"\\_"_s);
     EXPECT_EQ(catalogs(pattern + u"%"_s), QStringList{taken});
     EXPECT_EQ(company().DatabaseInitCatalog, before);
     ASSERT_TRUE(company().isOpen());
     EXPECT_EQ(count(company(), u"BCKT"_s), rows);
+
+    services().messages().shown.clear();
+    EXPECT_EQ(restoreServerDatabase(dump, target, Opened, [](const QString &) {}),
+              RestoreEnd::Stopped);
+    EXPECT_EQ(prompts(), QStringList{serverRestoreFailedText(target)});
+    EXPECT_EQ(catalogs(pattern + u"%"_s), QStringList{taken});
+    EXPECT_EQ(company().DatabaseInitCatalog, before);
 }
 
 TEST_P(BackupRestoreTest, server_targets_the_server_keeps_are_refused_and_its_template_stays_clean)
@@ -2539,10 +2547,11 @@ TEST_P(BackupRestoreTest, restores_of_one_catalog_run_one_at_a_time)
     }
 }
 
-// A server restarted while a restore runs (right after the restore made its catalog, and in
-// the swap's transaction): the restore says in one Croatian sentence that it failed, naming the
-// catalog as the user typed it, never a catalog the run made; the server's words go to the error
-// log, and nothing the run made stays.
+// A server restarted while a restore runs (right after the restore made its catalog, once it
+// filled it, and in the swap's transaction): the restore says in one Croatian sentence that it
+// failed, naming the catalog as the user typed it, never a catalog the run made; the server's
+// words go to the error log, and nothing the run made stays. Once filled, the run could go on
+// over a new link, but its locks went with the old session: it ends rather than swap unguarded.
 TEST(ServerRestoreRestart, a_restore_cut_by_a_server_restart_says_so_in_croatian_alone)
 {
     if (!test::OwnPgServer::available()) {
@@ -2596,7 +2605,8 @@ TEST(ServerRestoreRestart, a_restore_cut_by_a_server_restart_says_so_in_croatian
 
     const QString typed = u"Tvrtka_Kopija"_s;
     for (const MaintenanceStep step :
-         {MaintenanceStep::CatalogStarted, MaintenanceStep::CatalogSetAside}) {
+         {MaintenanceStep::CatalogStarted, MaintenanceStep::CatalogRestored,
+          MaintenanceStep::CatalogSetAside}) {
         SCOPED_TRACE("restarted at step " + std::to_string(int(step)));
         t.messages().shown.clear();
         const QByteArray logBefore = test::readFileBytes(app.ErrorLog->LogFile());

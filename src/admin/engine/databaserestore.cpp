@@ -598,6 +598,11 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
     if (const core::Result<bool> held = holdCatalog(admin, name); !held || !held.value())
         return held ? stop(restoreUnderWayText(typed), QString())
                     : stop(held.failure().userText, held.failure().detail);
+    // The locks are the session's that took them: a link to the server restored meanwhile (a
+    // server restarted) holds none, and the run ends rather than go on without them.
+    const int lockedLink = core::linkGeneration(admin.Connection());
+    const auto lockLost = [&] { return core::linkGeneration(admin.Connection()) != lockedLink; };
+    const QString lockLostDetail = name + u": the session holding the restore's locks ended"_s;
     // A catalog this server keeps as a template, or closed to connections, is its own.
     if (const core::Result<bool> reserved = serverKeepsCatalog(admin, name);
         !reserved || reserved.value())
@@ -623,8 +628,9 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
     }
     dropSpareCatalogs(admin, {name, former.toLower()}, procedure);
 
+    // The run's catalog is no name the user typed: its being taken is told in the run's words.
     if (const core::Result<bool> taken = catalogExists(admin, fresh); !taken || taken.value())
-        return taken ? stop(company::catalogExistsText(fresh, db.DatabaseDataSource), QString())
+        return taken ? stop(failedText, fresh + u": exists already"_s)
                      : stop(taken.failure().userText, taken.failure().detail);
     const QString starting = core::runCatalogStem(name) + core::newRunTag();
     // The run's catalogs are its own from before they are made.
@@ -632,6 +638,8 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
         if (const core::Result<bool> held = holdCatalog(admin, own); !held || !held.value())
             return held ? stop(restoreUnderWayText(typed), own + u": held by another session"_s)
                         : stop(held.failure().userText, held.failure().detail);
+    if (lockLost())
+        return stop(failedText, lockLostDetail);
     const company::CompanyCreateOutcome created = company::createServerCatalog(
         db.DatabaseDataSource, starting, db.DatabaseUser, db.DatabasePass, SpareCatalogMark,
         [&](company::CompanyCreateStep step) {
@@ -651,6 +659,8 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
                &error))
         return fail(error, failedText);
     made = fresh;
+    if (lockLost())
+        return fail(lockLostDetail, failedText);
     // Given with its whole path, a source whose name begins with "-" stays a file name.
     const QString dump = QFileInfo(source).absoluteFilePath();
     const core::Status restored = runServerTool(u"pg_restore"_s, db,
@@ -688,6 +698,10 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
         core::TransactionGuard swap(admin.Connection());
         if (!swap.isActive())
             return fail(admin.Connection().lastError().text(), failedText);
+        if (lockLost()) {
+            swap.rollback();
+            return fail(lockLostDetail, failedText);
+        }
         if (replacing &&
             !runOn(admin, u"ALTER DATABASE \""_s + name + u"\" RENAME TO \""_s + kept + u'"',
                    &error)) {

@@ -115,17 +115,18 @@ RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &pro
 // otherCatalogQuestion, or none, noCompanyCatalogQuestion). One restore of a catalog runs at a
 // time on the server: from before its first step to its end a restore holds a lock keyed by its
 // target that every workstation sees, and a second restore of that target is told so
-// (restoreUnderWayText) and changes nothing. Then the fresh catalogs interrupted restores left
-// for the target or the company's catalog dropped (only those carrying a restore's mark as
-// their comment, or still under a starting name no user picks: a user's catalog of such a name
-// stays, and so does one a running restore holds), pg_restore into
-// a fresh catalog <target>_new_<yyyyMMddhhmmss> (at `now`; made as <target>_zorvu_<random> and
-// renamed once marked) in one transaction; then, with no other session on the target, in one
-// transaction an existing target is renamed <target>_bak_<yyyyMMddhhmmss> and the fresh catalog
-// loses its mark and takes its name, so the target's name always names a whole catalog, and the
-// company works on it. A failure says so in the program's own words, naming the catalog as
-// typed (serverRestoreFailedText; the tool's or the server's text goes to the error log), drops
-// what the run made and leaves the company on its former catalog.
+// (restoreUnderWayText) and changes nothing; a restore whose session with the server ended
+// meanwhile (the server restarted), taking its locks along, fails rather than go on without them.
+// Then the fresh catalogs interrupted restores left for the target or the company's catalog dropped
+// (only those carrying a restore's mark as their comment, or still under a starting name no user
+// picks: a user's catalog of such a name stays, and so does one a running restore holds),
+// pg_restore into a fresh catalog <target>_new_<yyyyMMddhhmmss> (at `now`; made as
+// <target>_zorvu_<random> and renamed once marked) in one transaction; then, with no other session
+// on the target, in one transaction an existing target is renamed <target>_bak_<yyyyMMddhhmmss> and
+// the fresh catalog loses its mark and takes its name, so the target's name always names a whole
+// catalog, and the company works on it. A failure says so in the program's own words, naming the
+// catalog as typed (serverRestoreFailedText; the tool's or the server's text goes to the error
+// log), drops what the run made and leaves the company on its former catalog.
 RestoreEnd restoreServerDatabase(const QString &source, const QString &target, const QDateTime &now,
                                  const RestoreProgress &progress,
                                  const RestoreRefusal &refused = {});
