@@ -7,6 +7,8 @@
 
 #include <company/engine/companycreate.h>
 
+#include <schema/engine/tablecatalogue.h>
+
 #include <core/engine/appinfo.h>
 #include <core/engine/companylock.h>
 #include <core/engine/companyopening.h>
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -40,6 +43,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <cstring>
 
@@ -267,10 +271,12 @@ bool openParentsCompany(core::AppServices &app)
 
 // A restore through the form in a child process (this program again, the same test), so that
 // its time and its peak memory are its own: the source named by BoundedSourceVariable typed,
-// the target left as the form proposes it, "&Start" clicked once. It writes BoundedMark, the
+// the target named by BoundedTargetVariable typed (unset: left as the form proposes it),
+// "&Start" clicked once, every question given its default answer. It writes BoundedMark, the
 // milliseconds the click took and the kilobytes its peak memory grew by, then a line with the
 // messages it showed, each ended by a record separator.
 constexpr char BoundedSourceVariable[] = "ZORVU_TEST_BOUNDED_SOURCE";
+constexpr char BoundedTargetVariable[] = "ZORVU_TEST_BOUNDED_TARGET";
 // Where its figures begin, after what the test framework writes.
 constexpr char BoundedMark[] = "\x1d"
                                "bounded ";
@@ -292,6 +298,8 @@ long peakMemoryKb()
     long grownKb = -1;
     const ModalDriver dialog(u"sy_dbret"_s, [&](QWidget *w) {
         typeInto(w, u"tdbt_old_file"_s, source);
+        if (qEnvironmentVariableIsSet(BoundedTargetVariable))
+            typeInto(w, u"tdbt_new_file"_s, qEnvironmentVariable(BoundedTargetVariable));
         const long before = peakMemoryKb();
         QElapsedTimer clock;
         clock.start();
@@ -366,6 +374,82 @@ void makeSqliteDatabase(const QString &file, const QStringList &statements)
     }
     QSqlDatabase::removeDatabase(name);
 }
+
+// A copy `copy` of the SQLite database `live` taken while a connection writes to it, as a
+// company folder copied from a working workstation (or left by a crash) holds it: the file with
+// what was written into it before, and beside it `<copy>-wal`, the log holding what `inLog`
+// committed since, none of it in the file.
+void copyWhileWriting(const QString &live, const QString &copy, const QStringList &inLog)
+{
+    const QString name = u"pisac"_s;
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        writer.setDatabaseName(live);
+        ASSERT_TRUE(writer.open());
+        for (const QString &statement :
+             QStringList{u"PRAGMA journal_mode = WAL"_s, u"PRAGMA wal_checkpoint(TRUNCATE)"_s,
+                         u"PRAGMA wal_autocheckpoint = 0"_s} +
+                 inLog) {
+            QSqlQuery q(writer);
+            ASSERT_TRUE(q.exec(statement)) << statement.toStdString();
+        }
+        ASSERT_GT(QFileInfo(live + u"-wal"_s).size(), 0);
+        for (const QString &side : {QString(), u"-wal"_s})
+            ASSERT_TRUE(QFile::copy(live + side, copy + side)) << (copy + side).toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Sets the size of the database in pages that the last frame of the write-ahead log `log`
+// claims, with the checksums that frame then needs: a log whose every frame is sound, made to
+// make its database as large as it says once folded.
+void claimPagesInLog(const QString &log, quint32 pages)
+{
+    QByteArray bytes = test::readFileBytes(log);
+    ASSERT_GT(bytes.size(), 32);
+    const auto word = [&](qsizetype at, bool bigEndian) {
+        const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData() + at);
+        return bigEndian ? quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | b[3]
+                         : quint32(b[3]) << 24 | quint32(b[2]) << 16 | quint32(b[1]) << 8 | b[0];
+    };
+    const auto put = [&](qsizetype at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char(value >> (24 - 8 * i));
+    };
+    // The mark's last bit tells the order in which the checksums read their words.
+    const bool bigEndianSums = (word(0, true) & 1) != 0;
+    const qsizetype pageSize = word(8, true);
+    const qsizetype frameSize = 24 + pageSize;
+    const qsizetype frames = (bytes.size() - 32) / frameSize;
+    ASSERT_GT(frames, 0);
+    const qsizetype last = 32 + (frames - 1) * frameSize;
+    ASSERT_NE(word(last + 4, true), 0u) << "the last frame ends a transaction";
+    put(last + 4, pages);
+    // Each frame's sums go on from those of the frame before it (the head's, for the first),
+    // over the first half of its own head and its page.
+    const qsizetype before = frames > 1 ? last - frameSize + 16 : 24;
+    quint32 s1 = word(before, true);
+    quint32 s2 = word(before + 4, true);
+    const auto sum = [&](qsizetype from, qsizetype count) {
+        for (qsizetype at = from; at < from + count; at += 8) {
+            s1 += word(at, bigEndianSums) + s2;
+            s2 += word(at + 4, bigEndianSums) + s1;
+        }
+    };
+    sum(last, 8);
+    sum(last + 24, pageSize);
+    put(last + 16, s1);
+    put(last + 20, s2);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The question a file restore asks before it copies.
+const QString CopyQuestionText =
+    u"Ova operacija kopira bazu podataka preko postojeće baze podataka.\r\n"
+    u"Prije izvođenja ove operacije obvezno napravite arhivu postojeće baze podataka "
+    u"(backup)!\r\nNastavak kopiranja?\r\n"_s;
 
 // The open company "Abc" of working year 2024: on the file engine the file Abc/VORAK.MDB of
 // the program folder, on the server a second connection to the test's catalog; the company's
@@ -528,12 +612,33 @@ protected:
     };
     BoundedRestore restoreInChild(const QString &source)
     {
-        BoundedRestore done;
         QProcess child;
-        if (!startThisTest(child, server() ? m_catalog : m_companyPath,
-                           {{BoundedSourceVariable, source}}))
-            return done;
-        if (!child.waitForFinished(30000)) {
+        if (!startRestoreChild(child, source))
+            return {};
+        return finishedRestore(child);
+    }
+
+    // Starts restoreOnce of `source` in `child`, on the company at `companyAt` (empty: the open
+    // one), with the target `target` typed (empty: as the form proposes it).
+    bool startRestoreChild(QProcess &child, const QString &source,
+                           const QString &companyAt = QString(), const QString &target = QString())
+    {
+        std::vector<std::pair<const char *, QString>> more{{BoundedSourceVariable, source}};
+        if (!target.isEmpty())
+            more.emplace_back(BoundedTargetVariable, target);
+        return startThisTest(child,
+                             !companyAt.isEmpty() ? companyAt
+                             : server()           ? m_catalog
+                                                  : m_companyPath,
+                             more);
+    }
+
+    // What the restoreOnce in `child` did, once it ended.
+    BoundedRestore finishedRestore(QProcess &child)
+    {
+        BoundedRestore done;
+        // A child that has ended already is not waited for (nor would it be).
+        if (child.state() != QProcess::NotRunning && !child.waitForFinished(30000)) {
             child.kill();
             child.waitForFinished();
             return done;
@@ -554,6 +659,20 @@ protected:
             if (!prompt.isEmpty())
                 done.prompts << QString::fromUtf8(prompt);
         return done;
+    }
+
+    // What the catalog `catalog` holds: the company it names and its rows of BCKT ("?" for what
+    // cannot be read).
+    QString holds(const QString &catalog)
+    {
+        const std::unique_ptr<core::SyLibClsDataBase> read = serverObject(catalog);
+        if (!read->Connection_Open())
+            return u"?"_s;
+        const core::Result<CompanyIdentity> named = companyIdentity(read->Connection());
+        const QString held =
+            (named ? named.value().name : u"?"_s) + u' ' + QString::number(count(*read, u"BCKT"_s));
+        read->Connection_Close();
+        return held;
     }
 
     core::SyLibClsDataBase &company() { return *services().services().CompanyDatabase; }
@@ -1206,6 +1325,274 @@ TEST_P(BackupRestoreTest, the_sqlite_files_beside_a_copy_never_stay_behind)
     EXPECT_EQ(leftoversIn(m_companyPath), QStringList());
 }
 
+// The bytes and the time of the last change of each file in `folder` ("name bytes mtime"): a
+// file only read keeps both.
+QStringList filesAsTheyAre(const QString &folder)
+{
+    QStringList files;
+    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden |
+                                                             QDir::System | QDir::NoDotAndDotDot,
+                                                         QDir::Name)) {
+        struct stat st = {};
+        ::lstat(QFile::encodeName(f.absoluteFilePath()).constData(), &st);
+        const QByteArray sum = QCryptographicHash::hash(test::readFileBytes(f.absoluteFilePath()),
+                                                        QCryptographicHash::Sha256);
+        files << f.fileName() + u' ' + QString::fromLatin1(sum.toHex()) + u' ' +
+                     QString::number(st.st_mtim.tv_sec) + u'.' +
+                     QString::number(st.st_mtim.tv_nsec);
+    }
+    return files;
+}
+
+// A company folder copied from a workstation that had the company open holds committed rows in
+// the database's write-ahead log: the restore takes them, from a copy of the source with its log
+// folded in, and asks about the company that copy names; the user's files stay as they were,
+// and a log that cannot be read refuses the source before any question.
+TEST_P(BackupRestoreTest, a_source_with_a_write_ahead_log_restores_every_committed_row)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's restore";
+    const QString base = home() + u"/osnova.MDB"_s;
+    ASSERT_TRUE(backupFileDatabase(base, false).ok());
+    const QString folder = home() + u"/s radne stanice"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto restore = [&](const QString &source, std::initializer_list<int> answers) {
+        services().messages().shown.clear();
+        services().answer(answers);
+        const ModalDriver dialog(u"sy_dbret"_s, [&](QWidget *w) {
+            QApplication::setActiveWindow(w);
+            typeInto(w, u"tdbt_old_file"_s, source);
+            click(w, u"cmdb_start"_s);
+            closeIfOpen(w);
+        });
+        trigger(u"mnuFirma_Baza_Restore"_s);
+        EXPECT_TRUE(dialog.done());
+        EXPECT_TRUE(services().messages().answers.empty());
+        return prompts();
+    };
+
+    // Logs that cannot be read: one no program can open, a folder, and bytes that are no log.
+    const QString source = folder + u"/VORAK.MDB"_s;
+    const QString log = source + u"-wal"_s;
+    ASSERT_TRUE(QFile::copy(base, source));
+    const std::vector<std::pair<const char *, std::function<bool()>>> unreadable{
+        {"socket", [&] { return test::makeUnreadableFile(log); }},
+        {"folder", [&] { return QDir().mkdir(log); }},
+        {"no log",
+         [&] {
+             QFile f(log);
+             return f.open(QIODevice::WriteOnly) && f.write(QByteArray(4096, 'x')) == 4096;
+         }},
+    };
+    for (const auto &[label, make] : unreadable) {
+        SCOPED_TRACE(label);
+        ASSERT_TRUE(make());
+        const QStringList sourcesBefore = filesAsTheyAre(folder);
+        EXPECT_EQ(restore(source, {}), QStringList{unreadableLogText(log)});
+        EXPECT_EQ(filesAsTheyAre(folder), sourcesBefore);
+        EXPECT_EQ(leftoversIn(m_companyPath), QStringList());
+        EXPECT_EQ(count(company(), u"BCKT"_s), 2);
+        QFile::remove(log);
+        QDir().rmdir(log);
+    }
+    ASSERT_TRUE(QFile::remove(source));
+
+    // The company copied while a thousand rows were added and one was taken out: all in its log.
+    copyWhileWriting(base, source,
+                     {u"INSERT INTO BCKT WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 "
+                      u"FROM n WHERE i < 1002) SELECT i, 'nova ' || i FROM n"_s,
+                      u"DELETE FROM BCKT WHERE A = 1"_s});
+    const QStringList copied = filesAsTheyAre(folder);
+    ASSERT_EQ(copied.size(), 2);
+    EXPECT_EQ(restore(source, {core::ResultYes}),
+              (QStringList{CopyQuestionText, RestoreCopyDoneText}));
+    ASSERT_TRUE(company().isOpen());
+    EXPECT_EQ(count(company(), u"BCKT"_s), 1001);
+    QSqlQuery gone(company().Connection());
+    ASSERT_TRUE(gone.exec(u"SELECT COUNT(*) FROM BCKT WHERE A = 1"_s) && gone.next());
+    EXPECT_EQ(gone.value(0).toInt(), 0);
+    EXPECT_EQ(filesAsTheyAre(folder), copied);
+    EXPECT_EQ(leftoversIn(m_companyPath), QStringList());
+
+    // Another company whose every table is in the log alone: the file by itself holds none, the
+    // question names the company the log holds, and the restore brings it whole.
+    const QString other = folder + u"/DRUGA.MDB"_s;
+    copyWhileWriting(home() + u"/druga-ziva.MDB"_s, other,
+                     UsersAndKeysTables +
+                         QStringList{SettingsTable,
+                                     u"INSERT INTO DCFG VALUES ('1', 'Druga firma d.o.o.', "
+                                     u"'98765432106')"_s,
+                                     u"CREATE TABLE BCKT (A INTEGER, B VARCHAR(20))"_s,
+                                     u"INSERT INTO BCKT VALUES (7, 'sedam'), (8, 'osam'), "
+                                     u"(9, 'devet')"_s});
+    const core::Result<DatabaseFileContents> fileAlone = readDatabaseFile(other);
+    ASSERT_TRUE(fileAlone.ok());
+    EXPECT_EQ(fileAlone.value().tables, QStringList());
+    const QStringList otherCopied = filesAsTheyAre(folder);
+    const QString question = otherCompanyQuestion({u"Druga firma d.o.o."_s, u"98765432106"_s},
+                                                  {u"Abc d.o.o."_s, u"12345678903"_s});
+    EXPECT_EQ(restore(other, {core::ResultYes, core::ResultYes}),
+              (QStringList{question, CopyQuestionText, RestoreCopyDoneText}));
+    ASSERT_TRUE(company().isOpen());
+    EXPECT_EQ(count(company(), u"BCKT"_s), 3);
+    EXPECT_EQ(companyIdentity(company().Connection()).value().oib, u"98765432106"_s);
+    EXPECT_EQ(filesAsTheyAre(folder), otherCopied);
+    EXPECT_EQ(leftoversIn(m_companyPath), QStringList());
+}
+
+// What SQLite itself reads of the file database `file` (with whatever log lies beside it) in
+// its table T: the rows, their keys and their texts' lengths summed, and its check's verdict.
+QString rowsOfT(const QString &file)
+{
+    const QString name = u"citac"_s;
+    QString rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(u"SELECT COUNT(*), SUM(A), SUM(LENGTH(B)), (SELECT * FROM "
+                       u"pragma_integrity_check) FROM T"_s) &&
+                q.next())
+                rows = QStringList{q.value(0).toString(), q.value(1).toString(),
+                                   q.value(2).toString(), q.value(3).toString()}
+                           .join(u' ');
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+// A log folded into a copy gives what SQLite reads of the file and its log: a log begun again
+// after a checkpoint takes none of the older frames it still holds, a log cut in the middle of
+// a transaction none of that transaction, and a database made smaller in the log is as small.
+TEST_P(BackupRestoreTest, a_folded_log_gives_what_sqlite_reads_of_the_file_and_its_log)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's source";
+    const QString insertRows = u"INSERT INTO T (B) WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
+                               u"SELECT n + 1 FROM r WHERE n < %1) SELECT hex(randomblob(200)) "
+                               u"FROM r"_s;
+    const struct
+    {
+        const char *label;
+        QStringList statements;
+        qint64 cutBytes; // taken off the log's end
+    } shapes[] = {
+        // The rows changed after the checkpoint are in frames of the log's older round too.
+        {"begun again",
+         {insertRows.arg(5000), u"PRAGMA wal_checkpoint(PASSIVE)"_s,
+          u"UPDATE T SET B = 'nova' WHERE A BETWEEN 6000 AND 6100"_s},
+         0},
+        {"cut",
+         {insertRows.arg(50), u"UPDATE T SET B = B || 'x' WHERE A < 20"_s, insertRows.arg(500)},
+         1000},
+        {"made smaller", {u"DELETE FROM T WHERE A > 5"_s, u"VACUUM"_s}, 0},
+    };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.label);
+        const QString folder = home() + u'/' + QString::fromLatin1(shape.label);
+        ASSERT_TRUE(QDir().mkpath(folder + u"/sqlite"_s));
+        const QString live = folder + u"/ZIVA.MDB"_s;
+        const QString source = folder + u"/IZVOR.MDB"_s;
+        makeSqliteDatabase(
+            live, {u"CREATE TABLE T (A INTEGER PRIMARY KEY, B TEXT)"_s, insertRows.arg(3000)});
+        copyWhileWriting(live, source, shape.statements);
+        if (shape.cutBytes > 0) {
+            ASSERT_TRUE(QFile::resize(source + u"-wal"_s,
+                                      QFileInfo(source + u"-wal"_s).size() - shape.cutBytes));
+        }
+        // SQLite's own reading, of a copy of both.
+        const QString read = folder + u"/sqlite/IZVOR.MDB"_s;
+        for (const QString &side : {QString(), u"-wal"_s})
+            ASSERT_TRUE(QFile::copy(source + side, read + side));
+        const QString wanted = rowsOfT(read);
+        ASSERT_TRUE(wanted.endsWith(u" ok"_s)) << wanted.toStdString();
+
+        const QStringList before = filesAsTheyAre(folder);
+        core::Result<PartialFile> folded = foldedDatabaseCopy(source, m_companyPath, u"restore"_s);
+        ASSERT_TRUE(folded.ok()) << folded.failure().detail.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folded.value().path() + u"-wal"_s));
+        EXPECT_EQ(rowsOfT(folded.value().path()), wanted);
+        if (std::strcmp(shape.label, "made smaller") == 0) {
+            EXPECT_LT(QFileInfo(folded.value().path()).size(), QFileInfo(source).size() / 4);
+        }
+        EXPECT_EQ(filesAsTheyAre(folder), before);
+    }
+}
+
+// A company of the program's own tables for ten years (a year's tables of every year, made by
+// the program's definitions, and the tables every year shares) is read whole and asked about
+// every time, on a machine busy with six other programs: what bounds its reading is the
+// processor time the reading itself takes, which the busy machine does not spend.
+TEST_P(BackupRestoreTest, a_company_of_ten_years_is_accepted_on_a_busy_machine)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's source";
+    const QString source = home() + u"/DESET.MDB"_s;
+    {
+        core::SyLibClsDataBase ten;
+        ten.DatabasePath = home();
+        ten.DatabaseName = u"DESET.MDB"_s;
+        ASSERT_TRUE(ten.Connection_Open());
+        for (int year = 2015; year <= 2024; ++year) {
+            schema::TableRunSettings settings;
+            settings.CompanyGod = year;
+            const std::unique_ptr<core::Recordset> catalogue =
+                schema::BuildTableCatalogue(1, ten, core::FkonSettings{QString::number(year), 0});
+            ASSERT_TRUE(catalogue);
+            const schema::CatalogueWalkResult walked =
+                schema::WalkTableCatalogue(ten, *catalogue, settings);
+            ASSERT_TRUE(walked.failedTables.isEmpty()) << year;
+        }
+        exec(ten, u"INSERT INTO DCFG (DCFG_SIF, DCFG_FIRMA_NAZ, DCFG_FIRMA_OIB) "
+                  u"VALUES ('1', 'Abc d.o.o.', '12345678903')"_s);
+        QSqlQuery tables(ten.Connection());
+        ASSERT_TRUE(tables.exec(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"_s) &&
+                    tables.next());
+        EXPECT_GT(tables.value(0).toInt(), 1500);
+        ten.Connection_Close();
+    }
+
+    std::vector<std::unique_ptr<QProcess>> busy;
+    for (int i = 0; i < 6; ++i) {
+        busy.push_back(std::make_unique<QProcess>());
+        busy.back()->start(u"sh"_s, {u"-c"_s, u"while :; do :; done"_s});
+        ASSERT_TRUE(busy.back()->waitForStarted());
+    }
+    qint64 longest = 0;
+    int asked = 0;
+    const ModalDriver dialog(
+        u"sy_dbret"_s,
+        [&](QWidget *w) {
+            for (int run = 0; run < 10; ++run) {
+                services().messages().shown.clear();
+                typeInto(w, u"tdbt_old_file"_s, source);
+                services().answer({core::ResultNo});
+                QElapsedTimer clock;
+                clock.start();
+                click(w, u"cmdb_start"_s);
+                longest = std::max(longest, clock.elapsed());
+                EXPECT_EQ(prompts(), QStringList{CopyQuestionText}) << run;
+                asked += prompts() == QStringList{CopyQuestionText} ? 1 : 0;
+            }
+            closeIfOpen(w);
+        },
+        std::chrono::seconds(60));
+    trigger(u"mnuFirma_Baza_Restore"_s);
+    for (const std::unique_ptr<QProcess> &loop : busy) {
+        loop->kill();
+        loop->waitForFinished();
+    }
+    EXPECT_TRUE(dialog.done());
+    EXPECT_EQ(asked, 10);
+    std::fprintf(stderr,
+                 "ten years of tables, six busy loops: %d of 10 asked, the longest %lld ms\n",
+                 asked, qlonglong(longest));
+    EXPECT_EQ(count(company(), u"BCKT"_s), 2);
+}
+
 // The tool's processes that work on `catalog`, by their command lines.
 QStringList toolProcessesOn(const QString &catalog)
 {
@@ -1274,11 +1661,20 @@ TEST_P(BackupRestoreTest, an_interrupted_run_is_cleared_by_the_next_which_succee
                  : std::vector<Case>{{KilledRun::Backup, S::CopyWritten},
                                      {KilledRun::Zip, S::CopyWritten},
                                      {KilledRun::Zip, S::ArchiveWriting},
+                                     {KilledRun::Restore, S::SourceLogCopied},
                                      {KilledRun::Restore, S::RestoreCopyWritten},
                                      {KilledRun::Restore, S::SafetyCopyWritten}};
     const QString source = home() + (server() ? u"/izvor.BAK"_s : u"/izvor.MDB"_s);
     ASSERT_TRUE(
         (server() ? backupServerDatabase(source, false) : backupFileDatabase(source, false)).ok());
+    // A source with rows in its write-ahead log, copied with its log beside the company file
+    // before it is read.
+    const QString withLog = home() + u"/izvor-dnevnik.MDB"_s;
+    if (!server()) {
+        ASSERT_TRUE(QFile::copy(source, home() + u"/izvor-zivi.MDB"_s));
+        copyWhileWriting(home() + u"/izvor-zivi.MDB"_s, withLog,
+                         {u"INSERT INTO BCKT VALUES (4, 'četiri')"_s});
+    }
     const QString target = derived(u"_cp"_s);
     // Cut off before its mark, a restore's catalog still has its starting name.
     const auto spares = [&] {
@@ -1305,7 +1701,11 @@ TEST_P(BackupRestoreTest, an_interrupted_run_is_cleared_by_the_next_which_succee
         const QString companyAt = !server() ? m_companyPath
                                   : restore ? target
                                             : db().DatabaseInitCatalog.toLower();
-        ASSERT_TRUE(killedAt(c.run, int(c.step), restore ? source : file, companyAt));
+        ASSERT_TRUE(killedAt(c.run, int(c.step),
+                             !restore                       ? file
+                             : c.step == S::SourceLogCopied ? withLog
+                                                            : source,
+                             companyAt));
 
         // What it left, if anything, is the owner's alone.
         const QStringList left = leftoversIn(backupFolder()) + leftoversIn(m_companyPath);
@@ -1559,7 +1959,8 @@ TEST_P(BackupRestoreTest, a_server_restore_whose_second_rename_fails_keeps_the_c
 }
 
 // A catalog taken under the spare name while the restore made its own: the restore stops and
-// drops the catalog it made, never the other.
+// drops the catalog it made, never the other. Taken before the next restore begins, the name
+// stops that one too. Each says it failed naming the catalog typed, never the spare name.
 TEST_P(BackupRestoreTest, a_server_restore_whose_spare_name_is_taken_meanwhile_drops_only_its_own)
 {
     if (!server())
@@ -1580,13 +1981,20 @@ TEST_P(BackupRestoreTest, a_server_restore_whose_spare_name_is_taken_meanwhile_d
     EXPECT_EQ(restoreServerDatabase(dump, target, Opened, [](const QString &) {}),
               RestoreEnd::Stopped);
     setMaintenanceStepHook({});
-    EXPECT_EQ(prompts().size(), 1);
+    EXPECT_EQ(prompts(), QStringList{serverRestoreFailedText(target)});
     EXPECT_TRUE(core::isRunCatalogName(started)) << started.toStdString();
     const QString pattern = QString(target).replace(u'_', u"\\_"_s);
     EXPECT_EQ(catalogs(pattern + u"%"_s), QStringList{taken});
     EXPECT_EQ(company().DatabaseInitCatalog, before);
     ASSERT_TRUE(company().isOpen());
     EXPECT_EQ(count(company(), u"BCKT"_s), rows);
+
+    services().messages().shown.clear();
+    EXPECT_EQ(restoreServerDatabase(dump, target, Opened, [](const QString &) {}),
+              RestoreEnd::Stopped);
+    EXPECT_EQ(prompts(), QStringList{serverRestoreFailedText(target)});
+    EXPECT_EQ(catalogs(pattern + u"%"_s), QStringList{taken});
+    EXPECT_EQ(company().DatabaseInitCatalog, before);
 }
 
 TEST_P(BackupRestoreTest, server_targets_the_server_keeps_are_refused_and_its_template_stays_clean)
@@ -1764,9 +2172,12 @@ constexpr double BoundScale = 1;
 #endif
 
 // Sources made to cost without end when their company is read: a 16 KB file whose company name
-// is a generated column of 900 M characters, one whose DCFG is a view over an endless query, a
-// server dump whose DCFG holds 5 M rows. Each is refused or read within 3 s and 100 MB, through
-// the form in a child process whose time and memory are its own, and nothing is written.
+// is a generated column of 900 M characters, one whose DCFG is a view over an endless query, one
+// whose table list takes seconds to load, one with another generated column in DCFG, one with a
+// trigger, one with an index over an expression, the same held only in a write-ahead log beside
+// a sound file, a log that claims four gigabytes, a server dump whose DCFG holds 5 M rows. Each is
+// refused (in its own words: a reading stopped by its time says so) or read within 3 s and 100 MB,
+// through the form in a child process whose time and memory are its own, and nothing is written.
 TEST_P(BackupRestoreTest, sources_made_to_cost_without_end_are_refused_or_read_within_bounds)
 {
     const QString sources = home() + u"/izvori"_s;
@@ -1811,9 +2222,79 @@ TEST_P(BackupRestoreTest, sources_made_to_cost_without_end_are_refused_or_read_w
                             u"'CREATE TABLE t' || n || ' (x)' FROM (WITH RECURSIVE r(n) AS "
                             u"(SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 100000) "
                             u"SELECT n FROM r)"_s});
-        cases = {{generated, {CompanyRowUnreadableText}},
+        // Another column of the settings row computed as it is read, 300 M characters long, and
+        // a trigger on the partners' table, run as the program would write a partner: the same
+        // company as the open one, so that nothing but what they hold would refuse them.
+        const QString otherColumn = sources + u"/STUPAC.MDB"_s;
+        makeSqliteDatabase(
+            otherColumn,
+            UsersAndKeysTables +
+                QStringList{u"CREATE TABLE DCFG (DCFG_SIF VARCHAR(10), DCFG_FIRMA_NAZ VARCHAR(80), "
+                            u"DCFG_FIRMA_OIB VARCHAR(40), DCFG_NAPOMENA TEXT GENERATED ALWAYS AS "
+                            u"(printf('%.*c', 300000000, 'x')) VIRTUAL)"_s,
+                            u"INSERT INTO DCFG (DCFG_SIF, DCFG_FIRMA_NAZ, DCFG_FIRMA_OIB) "
+                            u"VALUES ('1', 'Abc d.o.o.', '12345678903')"_s});
+        const QString trigger = sources + u"/OKIDAC.MDB"_s;
+        makeSqliteDatabase(trigger,
+                           UsersAndKeysTables +
+                               QStringList{SettingsTable,
+                                           u"INSERT INTO DCFG VALUES ('1', 'Abc d.o.o.', "
+                                           u"'12345678903')"_s,
+                                           u"CREATE TABLE PART (PART_SIF VARCHAR(10), PART_NAZ "
+                                           u"VARCHAR(80))"_s,
+                                           u"CREATE TRIGGER PART_NOVI AFTER INSERT ON PART BEGIN "
+                                           u"SELECT printf('%.*c', 300000000, 'x'); END"_s});
+        // An index of the partners over an expression of 300 M characters, written into the
+        // schema after its rows: a check of the copy would compute it for each of them.
+        const QString expressionIndex = sources + u"/IZRAZ.MDB"_s;
+        makeSqliteDatabase(
+            expressionIndex,
+            UsersAndKeysTables +
+                QStringList{SettingsTable,
+                            u"INSERT INTO DCFG VALUES ('1', 'Abc d.o.o.', '12345678903')"_s,
+                            u"CREATE TABLE PART (PART_SIF VARCHAR(10), PART_NAZ VARCHAR(80))"_s,
+                            u"INSERT INTO PART WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT "
+                            u"n + 1 FROM r WHERE n < 20) SELECT n, 'partner ' || n FROM r"_s,
+                            u"CREATE INDEX PART_IZRAZ ON PART (printf('%.*c', 2, 'x'))"_s,
+                            u"PRAGMA writable_schema = ON"_s,
+                            u"UPDATE sqlite_master SET sql = 'CREATE INDEX PART_IZRAZ ON PART "
+                            u"(printf(''%.*c'', 300000000, ''x''))' WHERE name = 'PART_IZRAZ'"_s});
+        // The same, and the endless table list, only in a write-ahead log beside a sound file:
+        // the folded copy is read within the same bounds. And a log whose every frame is sound,
+        // claiming a database of four gigabytes.
+        const QString sound = home() + u"/zdrava.MDB"_s;
+        ASSERT_TRUE(backupFileDatabase(sound, false).ok());
+        const auto inLog = [&](const QString &name, const QStringList &statements) {
+            const QString live = home() + u'/' + name + u"-ziva"_s;
+            EXPECT_TRUE(QFile::copy(sound, live));
+            copyWhileWriting(live, sources + u'/' + name, statements);
+            return sources + u'/' + name;
+        };
+        const QString generatedInLog =
+            inLog(u"GENERIRANA-DNEVNIK.MDB"_s,
+                  {u"PRAGMA writable_schema = ON"_s,
+                   u"UPDATE sqlite_master SET sql = 'CREATE TABLE DCFG (DCFG_SIF VARCHAR(10), "
+                   u"DCFG_FIRMA_NAZ TEXT GENERATED ALWAYS AS (printf(''%.*c'', 900000000, ''x'')) "
+                   u"VIRTUAL, DCFG_FIRMA_OIB VARCHAR(40))' WHERE name = 'DCFG'"_s});
+        const QString tablesInLog = inLog(
+            u"TABLICE-DNEVNIK.MDB"_s,
+            {u"CREATE TABLE T (X INTEGER)"_s, u"PRAGMA writable_schema = ON"_s,
+             u"INSERT INTO sqlite_master SELECT 'table', 't' || n, 't' || n, (SELECT rootpage "
+             u"FROM sqlite_master WHERE name = 'T'), 'CREATE TABLE t' || n || ' (x)' FROM (WITH "
+             u"RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 100000) "
+             u"SELECT n FROM r)"_s});
+        const QString huge =
+            inLog(u"VELIKI-DNEVNIK.MDB"_s, {u"INSERT INTO BCKT VALUES (3, 'tri')"_s});
+        claimPagesInLog(huge + u"-wal"_s, 1u << 20);
+        cases = {{generated, {SourceComputedText}},
                  {view, {NotACompanySourceText}},
-                 {tables, {NotADatabaseSourceText}}};
+                 {tables, {SourceTimeText}},
+                 {otherColumn, {SourceComputedText}},
+                 {trigger, {SourceComputedText}},
+                 {generatedInLog, {SourceComputedText}},
+                 {tablesInLog, {SourceTimeText}},
+                 {huge, {unreadableLogText(huge + u"-wal"_s)}},
+                 {expressionIndex, {SourceComputedText}}};
     } else {
         // Rows alike compress to a few megabytes; the name is longer than its field.
         const QString dump =
@@ -1842,12 +2323,21 @@ TEST_P(BackupRestoreTest, sources_made_to_cost_without_end_are_refused_or_read_w
         EXPECT_GE(run.grownKb, 0) << label;
         EXPECT_LT(run.grownKb, long(100'000 * BoundScale)) << label;
         EXPECT_EQ(run.prompts, c.prompts) << label;
+        std::fprintf(stderr, "%s: %lld ms, %ld KB\n", label.c_str(), run.milliseconds, run.grownKb);
     }
     EXPECT_EQ(namesAndSizesIn(sources), sourcesBefore);
     EXPECT_EQ(namesAndSizesIn(home()), homeBefore);
     EXPECT_EQ(namesAndSizesIn(m_companyPath), companyBefore);
     if (server()) {
         EXPECT_EQ(catalogs(escaped + u"\\_%"_s), QStringList{derived(u"_redovi"_s)});
+    } else {
+        // A reading its time stopped says so, and the error log has a line on it.
+        const core::Validation stopped = validateRestoreStart(cases[2].source, QString());
+        ASSERT_TRUE(stopped);
+        EXPECT_EQ(stopped->message, SourceTimeText);
+        EXPECT_TRUE(
+            QString::fromUtf8(test::readFileBytes(services().services().ErrorLog->LogFile()))
+                .contains(cases[2].source));
     }
     EXPECT_EQ(count(company(), u"BCKT"_s), 2);
 }
@@ -1890,8 +2380,8 @@ TEST_P(BackupRestoreTest, the_restore_reads_its_source_once)
 }
 
 // A server restore typed onto the catalog of another company (in any letter case), or of none,
-// asks first, naming both: No, the default, leaves both catalogs as they were; Yes restores, the
-// other company's catalog kept aside.
+// asks first, naming both (or saying that the catalog holds no company): No, the default,
+// leaves both catalogs as they were; Yes restores, the other company's catalog kept aside.
 TEST_P(BackupRestoreTest, a_server_restore_onto_another_companys_catalog_asks_first)
 {
     if (!server())
@@ -1908,16 +2398,6 @@ TEST_P(BackupRestoreTest, a_server_restore_onto_another_companys_catalog_asks_fi
     const QString bare = makeCatalog(u"_prazna"_s, {});
     const CompanyIdentity ours{u"Abc d.o.o."_s, u"12345678903"_s};
     const CompanyIdentity theirs{u"Druga firma d.o.o."_s, u"98765432106"_s};
-    // What a catalog holds: the company it names and its rows of BCKT.
-    const auto holds = [&](const QString &catalog) {
-        const std::unique_ptr<core::SyLibClsDataBase> read = serverObject(catalog);
-        EXPECT_TRUE(read->Connection_Open());
-        const core::Result<CompanyIdentity> named = companyIdentity(read->Connection());
-        const QString held =
-            (named ? named.value().name : u"?"_s) + u' ' + QString::number(count(*read, u"BCKT"_s));
-        read->Connection_Close();
-        return held;
-    };
     const QString original = company().DatabaseInitCatalog;
     const QString escaped = QString(m_catalog).replace(u'_', u"\\_"_s);
     const struct
@@ -1930,11 +2410,14 @@ TEST_P(BackupRestoreTest, a_server_restore_onto_another_companys_catalog_asks_fi
         {other, {}, otherCatalogQuestion(other, theirs, ours), false},
         // Typed in capitals, the name is the same catalog's.
         {other.toUpper(), {}, otherCatalogQuestion(other, theirs, ours), false},
-        {bare, {core::ResultNo}, otherCatalogQuestion(bare, {}, ours), false},
+        {bare, {core::ResultNo}, noCompanyCatalogQuestion(bare, ours), false},
         {other, {core::ResultYes}, otherCatalogQuestion(other, theirs, ours), true},
     };
     EXPECT_TRUE(cases[0].question.contains(u"Druga firma d.o.o., OIB 98765432106"_s));
     EXPECT_TRUE(cases[0].question.contains(u"Abc d.o.o., OIB 12345678903"_s));
+    // A catalog of no company is asked about as such, no company named for it.
+    EXPECT_TRUE(cases[2].question.contains(bare + u" postoji, ali ne sadrži podatke firme"_s));
+    EXPECT_FALSE(cases[2].question.contains(u"bez naziva"_s));
     for (const auto &c : cases) {
         const std::string label = c.target.toStdString();
         services().messages().shown.clear();
@@ -1963,6 +2446,194 @@ TEST_P(BackupRestoreTest, a_server_restore_onto_another_companys_catalog_asks_fi
     const QStringList kept = catalogs(QString(other).replace(u'_', u"\\_"_s) + u"\\_bak\\_%"_s);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(holds(kept.constFirst()), u"Druga firma d.o.o. 1"_s);
+}
+
+// One restore of a catalog at a time, whichever workstation starts it. Two started together
+// onto one target: one restores, the other is told so and changes nothing. One held at each of
+// its steps: another restore of its target is told so, and one of another target by a company
+// working on the first target (whose clearing of spare catalogs looks at that target's names)
+// restores without dropping what the held one made; the held one then ends whole.
+TEST_P(BackupRestoreTest, restores_of_one_catalog_run_one_at_a_time)
+{
+    if (!server())
+        GTEST_SKIP() << "the server's catalogs";
+    const QString dump = home() + u"/izvor.BAK"_s;
+    ASSERT_TRUE(backupServerDatabase(dump, false).ok());
+    const QString target = derived(u"_cp"_s);
+    const QString other = derived(u"_cu"_s);
+    const QString ofTarget = QString(target).replace(u'_', u"\\_"_s) + u'%';
+
+    {
+        SCOPED_TRACE("started together");
+        // The server's catalog list held: the restore that has the target waits to make its
+        // catalog while the other one meets its lock.
+        core::SyLibClsDataBase holder;
+        ASSERT_TRUE(test::openLike(holder, admin()));
+        QSqlQuery hold(holder.Connection());
+        ASSERT_TRUE(hold.exec(u"BEGIN"_s));
+        ASSERT_TRUE(hold.exec(u"LOCK TABLE pg_database IN SHARE MODE"_s));
+        std::array<QProcess, 2> children;
+        for (QProcess &child : children)
+            ASSERT_TRUE(startRestoreChild(child, dump, m_catalog, target));
+        const auto waiting = [&] {
+            QSqlQuery q(admin().Connection());
+            return q.exec(u"SELECT 1 FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND "
+                          u"query LIKE 'CREATE DATABASE%'"_s) &&
+                   q.next();
+        };
+        const auto endedOne = [&] {
+            return std::any_of(children.begin(), children.end(),
+                               [](const QProcess &c) { return c.state() == QProcess::NotRunning; });
+        };
+        EXPECT_TRUE(
+            test::waitUntil([&] { return endedOne() && waiting(); }, std::chrono::seconds(60)));
+        const std::size_t first = children[0].state() == QProcess::NotRunning ? 0 : 1;
+        const BoundedRestore told = finishedRestore(children[first]);
+        EXPECT_EQ(catalogs(ofTarget), QStringList{}) << "nothing made while the one waits";
+        ASSERT_TRUE(hold.exec(u"ROLLBACK"_s));
+        const BoundedRestore restored = finishedRestore(children[1 - first]);
+        EXPECT_EQ(told.prompts, QStringList{restoreUnderWayText(target)});
+        EXPECT_EQ(restored.prompts, QStringList());
+        EXPECT_EQ(catalogs(ofTarget), QStringList{target});
+        EXPECT_EQ(holds(target), u"Abc d.o.o. 2"_s);
+    }
+
+    using S = MaintenanceStep;
+    int n = 0;
+    for (const S step : {S::CatalogStarted, S::CatalogRestored, S::CatalogSetAside}) {
+        ++n;
+        SCOPED_TRACE("held at step " + std::to_string(int(step)));
+        // The held restore's data differ from the target's, so that its end shows.
+        exec(company(), u"INSERT INTO BCKT VALUES (9, 'nova')"_s);
+        const QString former = company().DatabaseInitCatalog;
+        bool reached = false;
+        setMaintenanceStepHook([&](MaintenanceStep at, const QString &made) {
+            if (at != step)
+                return;
+            reached = true;
+            const QStringList before = catalogs(ofTarget);
+            EXPECT_TRUE(before.contains(made)) << made.toStdString();
+            const BoundedRestore again = [&] {
+                QProcess child;
+                EXPECT_TRUE(startRestoreChild(child, dump, m_catalog, target));
+                return finishedRestore(child);
+            }();
+            EXPECT_EQ(again.prompts, QStringList{restoreUnderWayText(target)});
+            EXPECT_EQ(catalogs(ofTarget), before);
+            // In the swap's transaction the target is being renamed: no session opens on it.
+            if (step == S::CatalogSetAside)
+                return;
+            const BoundedRestore elsewhere = [&] {
+                QProcess child;
+                EXPECT_TRUE(startRestoreChild(child, dump, target, other));
+                return finishedRestore(child);
+            }();
+            EXPECT_EQ(elsewhere.prompts, QStringList());
+            EXPECT_EQ(holds(other), u"Abc d.o.o. 2"_s);
+            EXPECT_EQ(catalogs(ofTarget), before);
+        });
+        services().messages().shown.clear();
+        EXPECT_EQ(restoreServerDatabase(dump, target, Opened.addSecs(n), [](const QString &) {}),
+                  RestoreEnd::Restored);
+        setMaintenanceStepHook({});
+        EXPECT_TRUE(reached);
+        EXPECT_EQ(prompts(), QStringList());
+        EXPECT_EQ(company().DatabaseInitCatalog, target);
+        ASSERT_TRUE(company().isOpen());
+        EXPECT_EQ(count(company(), u"BCKT"_s), 2) << "from " << former.toStdString();
+        QStringList left = catalogs(ofTarget);
+        left.removeIf([&](const QString &c) { return c.contains(u"_bak_"_s); });
+        EXPECT_EQ(left, QStringList{target});
+    }
+}
+
+// A server restarted while a restore runs (right after the restore made its catalog, once it
+// filled it, and in the swap's transaction): the restore says in one Croatian sentence that it
+// failed, naming the catalog as the user typed it, never a catalog the run made; the server's
+// words go to the error log, and nothing the run made stays. Once filled, the run could go on
+// over a new link, but its locks went with the old session: it ends rather than swap unguarded.
+TEST(ServerRestoreRestart, a_restore_cut_by_a_server_restart_says_so_in_croatian_alone)
+{
+    if (!test::OwnPgServer::available()) {
+        if (qEnvironmentVariableIsSet("ZORVU_TEST_PG_REQUIRED"))
+            FAIL() << "the test script gives no server programs";
+        GTEST_SKIP() << "no PostgreSQL server programs";
+    }
+    test::OwnPgServer own;
+    ASSERT_EQ(own.start(), QString());
+    ZORVU_REQUIRE_PG(pg);
+    test::TestServices t;
+    auto &app = t.services();
+    app.CompanyDatabase = std::make_unique<core::SyLibClsDataBase>();
+    core::SyLibClsDataBase &db = *app.CompanyDatabase;
+    db.DatabaseProvider = u"MSSQL"_s;
+    db.DatabaseDataSource = pg->host + u':' + QString::number(pg->port);
+    db.DatabaseInitCatalog = u"tvrtka"_s;
+    db.DatabaseUser = pg->user;
+    db.DatabasePass = pg->password;
+    ASSERT_TRUE(company::createServerCatalog(db.DatabaseDataSource, db.DatabaseInitCatalog,
+                                             db.DatabaseUser, db.DatabasePass)
+                    .ok());
+    ASSERT_TRUE(db.Connection_Open());
+    for (const QString &statement :
+         UsersAndKeysTables +
+             QStringList{SettingsTable,
+                         u"INSERT INTO DCFG VALUES ('1', 'Abc d.o.o.', '12345678903')"_s}) {
+        QSqlQuery q(db.Connection());
+        ASSERT_TRUE(q.exec(statement)) << statement.toStdString();
+    }
+    setServerToolFolder(qEnvironmentVariable("ZORVU_TEST_PG_BIN"));
+    const QString dump = t.programFolder() + u"/tvrtka.BAK"_s;
+    ASSERT_TRUE(runServerTool(u"pg_dump"_s, db,
+                              {u"--format=custom"_s, u"--file="_s + dump, u"--dbname=tvrtka"_s})
+                    .ok());
+    const auto catalogsNow = [&] {
+        QStringList names;
+        core::SyLibClsDataBase admin;
+        company::configureMaintenance(admin, db.DatabaseDataSource, db.DatabaseUser,
+                                      db.DatabasePass);
+        if (!admin.Connection_Open())
+            return QStringList{u"?"_s};
+        QSqlQuery q(admin.Connection());
+        if (q.exec(u"SELECT datname FROM pg_database WHERE datname LIKE 'tvrtka%' "
+                   u"ORDER BY datname"_s))
+            while (q.next())
+                names << q.value(0).toString();
+        admin.Connection_Close();
+        return names;
+    };
+
+    const QString typed = u"Tvrtka_Kopija"_s;
+    for (const MaintenanceStep step :
+         {MaintenanceStep::CatalogStarted, MaintenanceStep::CatalogRestored,
+          MaintenanceStep::CatalogSetAside}) {
+        SCOPED_TRACE("restarted at step " + std::to_string(int(step)));
+        t.messages().shown.clear();
+        const QByteArray logBefore = test::readFileBytes(app.ErrorLog->LogFile());
+        bool restarted = false;
+        setMaintenanceStepHook([&](MaintenanceStep at, const QString &) {
+            if (at != step)
+                return;
+            EXPECT_EQ(own.stop(), QString());
+            EXPECT_EQ(own.start(), QString());
+            restarted = true;
+        });
+        EXPECT_EQ(restoreServerDatabase(dump, typed, Opened, [](const QString &) {}),
+                  RestoreEnd::Stopped);
+        setMaintenanceStepHook({});
+        EXPECT_TRUE(restarted);
+        EXPECT_EQ(t.messages().prompts(), QStringList{serverRestoreFailedText(typed)});
+        EXPECT_EQ(catalogsNow(), QStringList{u"tvrtka"_s});
+        // The company works on, on its catalog.
+        EXPECT_EQ(db.DatabaseInitCatalog, u"tvrtka"_s);
+        const core::Result<CompanyIdentity> open = companyIdentity(db.Connection());
+        EXPECT_TRUE(open.ok() && open.value().name == u"Abc d.o.o."_s);
+        const QString logged =
+            QString::fromUtf8(test::readFileBytes(app.ErrorLog->LogFile()).mid(logBefore.size()));
+        EXPECT_TRUE(logged.contains(u"RestoreServerDatabase"_s)) << logged.toStdString();
+    }
+    setServerToolFolder(QString());
+    db.Connection_Close();
 }
 
 ZORVU_ENGINE_TESTS(BackupRestoreTest);

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // A connection reading a file nobody vouches for: a value past the length bound is refused as
-// it is made, a statement without end stops at the deadline, and once the bounds go the same
-// connection runs freely again.
-TEST(SqliteBounds, statements_stop_at_the_length_and_the_deadline_and_run_freely_after)
+// it is made, a statement without end stops once the thread has spent its processor time (time
+// the thread spends waiting does not count) or at the clock's outer limit, each stop telling
+// which bound it was, and once the bounds go the same connection runs freely again.
+TEST(SqliteBounds, statements_stop_at_the_length_and_the_time_and_run_freely_after)
 {
     const QString name = u"bounded"_s;
     {
@@ -39,19 +41,41 @@ TEST(SqliteBounds, statements_stop_at_the_length_and_the_deadline_and_run_freely
             return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
         };
         const QString twoMegabytes = u"SELECT length(hex(zeroblob(1000000)))"_s;
+        const QString endless = u"WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+                                u"FROM r) SELECT n FROM r WHERE n < 0"_s;
         {
-            const SqliteBounds bounds(db, 1 << 20, QDeadlineTimer(400));
+            const SqliteBounds bounds(db, 1 << 20, std::chrono::milliseconds(400),
+                                      QDeadlineTimer(std::chrono::seconds(30)));
             ASSERT_TRUE(bounds.bounding());
             QElapsedTimer clock;
             clock.start();
             EXPECT_EQ(length(u"SELECT length(hex(zeroblob(1000)))"_s), 2000);
-            EXPECT_EQ(length(twoMegabytes), -1);
+            SqlStatement tooLong(db);
+            EXPECT_FALSE(tooLong.exec(twoMegabytes));
+            EXPECT_TRUE(bounds.stopped(tooLong.lastError()));
             EXPECT_EQ(length(u"SELECT length(zeroblob(900000000))"_s), -1);
             EXPECT_EQ(length(u"SELECT length(replace(hex(zeroblob(400000)), '0', 'xyz'))"_s), -1);
+            EXPECT_FALSE(bounds.timeReached());
             EXPECT_LT(clock.elapsed(), 300);
-            SqlStatement endless(db);
-            EXPECT_FALSE(endless.exec(u"WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
-                                      u"FROM r) SELECT n FROM r WHERE n < 0"_s));
+            // Waiting spends no processor time: the clock passes the bound, the reading goes on.
+            QThread::msleep(500);
+            EXPECT_EQ(length(u"SELECT count(*) FROM (WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
+                             u"SELECT n + 1 FROM r WHERE n < 10000) SELECT n FROM r)"_s),
+                      10000);
+            SqlStatement stopped(db);
+            EXPECT_FALSE(stopped.exec(endless));
+            EXPECT_TRUE(bounds.timeReached());
+            EXPECT_TRUE(bounds.stopped(stopped.lastError()));
+            EXPECT_LT(clock.elapsed(), 2500);
+        }
+        {
+            // The clock's limit stops what the processor time would let go on.
+            const SqliteBounds bounds(db, 1 << 20, std::chrono::seconds(30), QDeadlineTimer(400));
+            QElapsedTimer clock;
+            clock.start();
+            SqlStatement stopped(db);
+            EXPECT_FALSE(stopped.exec(endless));
+            EXPECT_TRUE(bounds.timeReached());
             EXPECT_LT(clock.elapsed(), 2000);
         }
         EXPECT_EQ(length(twoMegabytes), 2000000);

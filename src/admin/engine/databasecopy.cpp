@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QStandardPaths>
+#include <QtEndian>
 #include <QUrl>
 #include <QUuid>
 
@@ -97,9 +98,12 @@ core::Failure fileFailure(const QString &detail)
 }
 
 // What reading a source nobody vouches for may cost: a settings row holds no value near a
-// megabyte, and a company's tables and its row are read in milliseconds.
+// megabyte, and a company's tables and its row are read in a tenth of the processor time
+// allowed (ten years of a company's tables in a few tens of milliseconds). The clock's limit is
+// there for a machine so busy that the reading would keep the user waiting anyway.
 constexpr int SourceValueBytes = 1 << 20;
-constexpr std::chrono::milliseconds SourceReadingTime(1500);
+constexpr std::chrono::milliseconds SourceProcessorTime(1500);
+constexpr std::chrono::milliseconds SourceReadingTime(2500);
 
 // A SQLite connection of its own to a file, removed when it goes: read-write, or read-only to
 // a file taken as unchanging (SQLite neither locks it nor reads or makes a log beside it; a
@@ -388,39 +392,354 @@ core::Result<DatabaseFileContents> readDatabaseFile(const QString &file)
     const FileConnection source(file, FileAccess::InPlace);
     if (!source.open())
         return fileFailure(file + u": "_s + source.error());
-    const core::SqliteBounds bounds(source.db(), SourceValueBytes,
+    const core::SqliteBounds bounds(source.db(), SourceValueBytes, SourceProcessorTime,
                                     QDeadlineTimer(SourceReadingTime));
+    // A statement stopped by a bound says so; any other failure is the file's.
+    const auto failed = [&](const core::SqlStatement &q, const QString &otherwise) {
+        const QString detail = file + u": "_s + q.errorText();
+        if (bounds.timeReached())
+            return core::Failure{SourceTimeText, detail};
+        if (bounds.stopped(q.lastError()))
+            return core::Failure{SourceValueTooLongText, detail};
+        return core::Failure{otherwise, detail};
+    };
     DatabaseFileContents contents;
     {
         // Tables with rows of their own alone (a root page): the rows of a view, or of a
         // virtual table, are computed as they are read.
         core::SqlStatement tables(source.db());
         if (!tables.exec(u"SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage > 0"_s))
-            return fileFailure(file + u": "_s + tables.errorText());
+            return failed(tables, QString());
         while (tables.next())
             contents.tables << tables.value(0).toString().toUpper();
         if (tables.lastError().isValid())
-            return fileFailure(file + u": "_s + tables.errorText());
+            return failed(tables, QString());
+    }
+    {
+        // The program makes neither a generated column, computed as it is read (one function
+        // call may take seconds on its own, which no bound stops midway), nor a trigger, run
+        // as the program writes a row, nor an index over an expression or over some rows only,
+        // computed for each row as it is written and as the restore's check of the copy reads
+        // it: a file holding any of them anywhere is no company's. They are told from the
+        // schema SQLite holds, none computed.
+        core::SqlStatement computed(source.db());
+        if (!computed.exec(
+                u"SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'), "
+                u"(SELECT COUNT(*) FROM sqlite_master AS t, pragma_table_xinfo(t.name) "
+                u"AS c WHERE t.type = 'table' AND t.rootpage > 0 AND c.hidden IN (2, 3)), "
+                u"(SELECT COUNT(*) FROM sqlite_master AS t, pragma_index_list(t.name) AS i "
+                u"WHERE t.type = 'table' AND t.rootpage > 0 AND (i.partial OR EXISTS "
+                u"(SELECT 1 FROM pragma_index_xinfo(i.name) AS k WHERE k.cid = -2)))"_s) ||
+            !computed.next())
+            return failed(computed, QString());
+        const int triggers = computed.value(0).toInt();
+        const int generated = computed.value(1).toInt();
+        const int indexes = computed.value(2).toInt();
+        if (triggers > 0 || generated > 0 || indexes > 0)
+            return core::Failure{SourceComputedText,
+                                 file + u": "_s + QString::number(triggers) + u" triggers, "_s +
+                                     QString::number(generated) + u" generated columns, "_s +
+                                     QString::number(indexes) +
+                                     u" indexes over expressions or some rows"_s};
     }
     if (!holdsCompanyTables(contents.tables))
         return contents;
-    {
-        // Values stored in the row alone, too: a generated column is computed as it is read,
-        // and one function call may take seconds on its own, which no bound stops midway.
-        core::SqlStatement generated(source.db());
-        if (!generated.exec(u"SELECT COUNT(*) FROM pragma_table_xinfo('DCFG') WHERE hidden <> 0 "
-                            u"AND upper(name) IN ('DCFG_FIRMA_NAZ', 'DCFG_FIRMA_OIB')"_s) ||
-            !generated.next())
-            return core::Failure{CompanyRowUnreadableText, file + u": "_s + generated.errorText()};
-        if (generated.value(0).toInt() > 0)
-            return core::Failure{CompanyRowUnreadableText,
-                                 file + u": the company's name or OIB is a generated column"_s};
-    }
     const core::Result<CompanyIdentity> company = companyIdentity(source.db());
-    if (!company)
-        return core::Failure{company.failure().userText, file + u": "_s + company.failure().detail};
+    if (!company) {
+        const QString detail = file + u": "_s + company.failure().detail;
+        return core::Failure{bounds.timeReached() ? SourceTimeText : company.failure().userText,
+                             detail};
+    }
     contents.company = company.value();
     return contents;
+}
+
+QString writeAheadLogOf(const QString &file)
+{
+    const QString log = file + u"-wal"_s;
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(log).constData(), &st) != 0)
+        return QString();
+    return S_ISREG(st.st_mode) && st.st_size == 0 ? QString() : log;
+}
+
+QString unreadableLogText(const QString &log)
+{
+    return u"Dnevnik izmjena izvorne datoteke nije moguće pročitati:\r\n"_s + log;
+}
+
+namespace {
+
+// Copies what the open file `from` holds, from its start, into the open file `to`; the error
+// number of a failure (0: none).
+int copyDescriptor(int from, int to)
+{
+    std::unique_ptr<char[]> buffer(new char[1 << 20]);
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(from, buffer.get(), 1 << 20, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(to, buffer.get() + done, size_t(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0)
+                return errno;
+            done += put;
+        }
+        at += got;
+    }
+}
+
+// The head of a write-ahead log: its mark (the checksums' byte order in its last bit), the one
+// format SQLite writes, and the sizes of the head and of a frame's own head.
+constexpr quint32 LogMark = 0x377f0682;
+constexpr quint32 LogFormat = 3007000;
+constexpr qint64 LogHeadBytes = 32;
+constexpr qint64 FrameHeadBytes = 24;
+
+quint32 bigEndian32(const unsigned char *bytes)
+{
+    return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 |
+           quint32(bytes[3]);
+}
+
+// Closes a file descriptor when it goes.
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// The running checksums of a write-ahead log: each pair of 32-bit words (in the order the log's
+// mark gives) added to the sums so far.
+struct LogSums
+{
+    bool bigEndian = false;
+    quint32 first = 0;
+    quint32 second = 0;
+
+    void add(const unsigned char *bytes, qint64 count)
+    {
+        for (qint64 at = 0; at + 8 <= count; at += 8) {
+            const quint32 a = bigEndian ? qFromBigEndian<quint32>(bytes + at)
+                                        : qFromLittleEndian<quint32>(bytes + at);
+            const quint32 b = bigEndian ? qFromBigEndian<quint32>(bytes + at + 4)
+                                        : qFromLittleEndian<quint32>(bytes + at + 4);
+            first += a + second;
+            second += b + first;
+        }
+    }
+    bool match(const unsigned char *stored) const
+    {
+        return first == bigEndian32(stored) && second == bigEndian32(stored + 4);
+    }
+};
+
+// Reads `count` bytes at `at` of the open file `fd` whole; the error number of a failure (EIO
+// for a file that ends before them).
+int readWhole(int fd, unsigned char *to, qint64 count, off_t at)
+{
+    for (qint64 done = 0; done < count;) {
+        const ssize_t got = ::pread(fd, to + done, size_t(count - done), at + off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return EIO;
+        done += got;
+    }
+    return 0;
+}
+
+// The frames of a write-ahead log, read a megabyte's worth of whole frames at a time.
+class LogFrames
+{
+public:
+    LogFrames(int fd, qint64 pageSize)
+        : m_fd(fd)
+        , m_frameBytes(FrameHeadBytes + pageSize)
+        , m_perRead(std::max<qint64>(1, (qint64(1) << 20) / m_frameBytes))
+        , m_buffer(std::make_unique<unsigned char[]>(size_t(m_perRead * m_frameBytes)))
+    {}
+    qint64 perRead() const { return m_perRead; }
+    // Loads the frames from `first` on (`count` of them, at most perRead()); 0 or an error number.
+    int load(qint64 first, qint64 count)
+    {
+        return readWhole(m_fd, m_buffer.get(), count * m_frameBytes,
+                         off_t(LogHeadBytes + first * m_frameBytes));
+    }
+    // The `i`-th frame loaded: its own head, then its page.
+    const unsigned char *frame(qint64 i) const { return m_buffer.get() + i * m_frameBytes; }
+
+private:
+    int m_fd;
+    qint64 m_frameBytes;
+    qint64 m_perRead;
+    std::unique_ptr<unsigned char[]> m_buffer;
+};
+
+} // namespace
+
+core::Result<PartialFile> foldedDatabaseCopy(const QString &file, const QString &beside,
+                                             const QString &tag)
+{
+    const QString log = file + u"-wal"_s;
+    const auto unreadable = [&](const QString &why) {
+        return core::Failure{unreadableLogText(log), log + u": "_s + why};
+    };
+    // The log is opened once: what is looked at is what is copied. Not waiting on one that is
+    // no file (a pipe would keep the reading waiting for a writer).
+    const Descriptor logFile{
+        ::open(QFile::encodeName(log).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (logFile.fd < 0)
+        return unreadable(systemError(errno));
+    struct stat logStat = {};
+    if (::fstat(logFile.fd, &logStat) != 0)
+        return unreadable(systemError(errno));
+    if (!S_ISREG(logStat.st_mode))
+        return unreadable(u"not a file"_s);
+    // The head of the log in `fd`, read and checked: its mark, format, page size and sums.
+    unsigned char head[LogHeadBytes] = {};
+    const auto readHead = [&](int fd) -> std::optional<QString> {
+        if (const int error = readWhole(fd, head, LogHeadBytes, 0); error != 0)
+            return error == EIO ? u"no write-ahead log by its head"_s : systemError(error);
+        const quint32 size = bigEndian32(head + 8);
+        LogSums sums{(bigEndian32(head) & 1) != 0};
+        sums.add(head, LogHeadBytes - 8);
+        if ((bigEndian32(head) & ~1u) != LogMark || bigEndian32(head + 4) != LogFormat ||
+            size < 512 || size > 65536 || (size & (size - 1)) != 0 ||
+            !sums.match(head + LogHeadBytes - 8))
+            return u"no write-ahead log by its head"_s;
+        return std::nullopt;
+    };
+    if (const std::optional<QString> why = readHead(logFile.fd))
+        return unreadable(*why);
+
+    core::Result<PartialFile> made = PartialFile::create(beside, tag);
+    if (!made)
+        return made.failure();
+    PartialFile &copy = made.value();
+    const QString copyLog = copy.path() + u"-wal"_s;
+    // The log's copy goes with the partial, whatever happens.
+    struct Side
+    {
+        QString path;
+        ~Side() { ::unlink(QFile::encodeName(path).constData()); }
+    } side{copyLog};
+    if (core::Status copied = copyFileInto(file, copy); !copied)
+        return copied.failure();
+    struct stat mainStat = {};
+    if (::fstat(copy.descriptor(), &mainStat) != 0)
+        return fileFailure(copy.path() + u": "_s + systemError(errno));
+    const Descriptor logCopy{::open(QFile::encodeName(copyLog).constData(),
+                                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
+    if (logCopy.fd < 0 || ::fchmod(logCopy.fd, 0600) != 0)
+        return fileFailure(copyLog + u": "_s + systemError(errno));
+    if (const int error = copyDescriptor(logFile.fd, logCopy.fd); error != 0)
+        return unreadable(systemError(error));
+    struct stat logCopyStat = {};
+    if (::fstat(logCopy.fd, &logCopyStat) != 0)
+        return fileFailure(copyLog + u": "_s + systemError(errno));
+    reachMaintenanceStep(MaintenanceStep::SourceLogCopied, copy.path());
+    // What is folded is the copy, read from its own head on: the source's log may have been
+    // begun again meanwhile.
+    if (const std::optional<QString> why = readHead(logCopy.fd))
+        return unreadable(*why);
+    const quint32 pageSize = bigEndian32(head + 8);
+    LogSums sums{(bigEndian32(head) & 1) != 0};
+    sums.add(head, LogHeadBytes - 8);
+
+    // The log is folded in here, not by SQLite: the log is nobody's to vouch for, and a reading
+    // of it costs one pass to find what it commits and one to write each page's last committed
+    // form, a megabyte at a time, whatever its frames hold. Its frames count as SQLite counts
+    // them: in order, each of the log's salt, of a page, and summed on from the one before;
+    // the first that is not ends the log, and only what its last transaction end (a frame
+    // naming the database's size) commits is taken.
+    LogFrames frames(logCopy.fd, pageSize);
+    const qint64 inLog = (logCopyStat.st_size - LogHeadBytes) / (FrameHeadBytes + pageSize);
+    qint64 committed = 0;
+    quint32 databasePages = 0;
+    for (qint64 first = 0; first < inLog;) {
+        const qint64 count = std::min(frames.perRead(), inLog - first);
+        if (const int error = frames.load(first, count); error != 0)
+            return unreadable(systemError(error));
+        qint64 i = 0;
+        for (; i < count; ++i) {
+            const unsigned char *frame = frames.frame(i);
+            if (bigEndian32(frame) == 0 || std::memcmp(frame + 8, head + 16, 8) != 0)
+                break;
+            sums.add(frame, 8);
+            sums.add(frame + FrameHeadBytes, pageSize);
+            if (!sums.match(frame + 16))
+                break;
+            if (const quint32 pages = bigEndian32(frame + 4); pages != 0) {
+                committed = first + i + 1;
+                databasePages = pages;
+            }
+        }
+        if (i < count)
+            break;
+        first += count;
+    }
+    if (committed == 0)
+        return made;
+
+    // Each page a sound log adds to the file is a page of the log: a larger database comes of
+    // a log only claiming such a size.
+    const qint64 foldedBytes = qint64(databasePages) * pageSize;
+    if (foldedBytes > qint64(mainStat.st_size) + qint64(logCopyStat.st_size))
+        return unreadable(u"the folded copy would take "_s + QString::number(foldedBytes) +
+                          u" bytes"_s);
+    // The log's pages are the file's, as its head gives their size (1 for 65536).
+    unsigned char stored[2] = {};
+    const quint32 filePageSize = readWhole(copy.descriptor(), stored, 2, 16) != 0 ? 0
+                                 : stored[0] == 0 && stored[1] == 1
+                                     ? 65536
+                                     : quint32(stored[0] << 8 | stored[1]);
+    if (filePageSize != pageSize)
+        return unreadable(u"pages of "_s + QString::number(pageSize) + u" bytes, the file's of "_s +
+                          QString::number(filePageSize));
+
+    // From the last committed frame back: each page's first frame met is its last form, and
+    // the pages beyond the database's size are not its.
+    std::vector<bool> written(size_t(databasePages) + 1, false);
+    for (qint64 end = committed; end > 0;) {
+        const qint64 first = std::max<qint64>(0, end - frames.perRead());
+        if (const int error = frames.load(first, end - first); error != 0)
+            return unreadable(systemError(error));
+        for (qint64 i = end - first - 1; i >= 0; --i) {
+            const unsigned char *frame = frames.frame(i);
+            const quint32 page = bigEndian32(frame);
+            if (page == 0 || page > databasePages || written[page])
+                continue;
+            written[page] = true;
+            const unsigned char *bytes = frame + FrameHeadBytes;
+            const off_t at = off_t(page - 1) * off_t(pageSize);
+            for (qint64 done = 0; done < pageSize;) {
+                const ssize_t put =
+                    ::pwrite(copy.descriptor(), bytes + done, size_t(pageSize - done), at + done);
+                if (put < 0 && errno == EINTR)
+                    continue;
+                if (put < 0)
+                    return fileFailure(copy.path() + u": "_s + systemError(errno));
+                done += put;
+            }
+        }
+        end = first;
+    }
+    if (::ftruncate(copy.descriptor(), off_t(foldedBytes)) != 0 || ::fsync(copy.descriptor()) != 0)
+        return fileFailure(copy.path() + u": "_s + systemError(errno));
+    return made;
 }
 
 core::Status checkDatabaseFile(const QString &file)
@@ -475,34 +794,11 @@ core::Status copyOpenDatabase(core::SyLibClsDataBase &db, const QString &copy)
 
 core::Status copyFileInto(const QString &from, const PartialFile &to)
 {
-    const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (source < 0)
+    const Descriptor source{::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC)};
+    if (source.fd < 0)
         return fileFailure(from + u": "_s + systemError(errno));
-    std::unique_ptr<char[]> buffer(new char[1 << 20]);
-    for (;;) {
-        const ssize_t got = ::read(source, buffer.get(), 1 << 20);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(source);
-            return fileFailure(from + u": "_s + systemError(error));
-        }
-        if (got == 0)
-            break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(to.descriptor(), buffer.get() + done, size_t(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put < 0) {
-                const int error = errno;
-                ::close(source);
-                return fileFailure(to.path() + u": "_s + systemError(error));
-            }
-            done += put;
-        }
-    }
-    ::close(source);
+    if (const int error = copyDescriptor(source.fd, to.descriptor()); error != 0)
+        return fileFailure(from + u" -> "_s + to.path() + u": "_s + systemError(error));
     if (::fsync(to.descriptor()) != 0)
         return fileFailure(to.path() + u": fsync: "_s + systemError(errno));
     return {};

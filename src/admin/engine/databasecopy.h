@@ -90,6 +90,8 @@ enum class MaintenanceStep {
     CopyWritten,        // a database copy written and checked, not yet in place (the copy)
     ArchiveWriting,     // the archive's partial being written (the partial)
     DumpWritten,        // a server dump written, not yet in place (the dump)
+    SourceLogCopied,    // a source with a write-ahead log copied with its log beside the
+                        // company file, the log not yet folded in (the copy)
     RestoreCopyWritten, // the restore's source copied beside the company file (the copy)
     SafetyCopyWritten,  // the safety copy written, not yet renamed (its partial)
     CatalogStarted,     // a server restore's fresh catalog made under its starting name, not
@@ -142,14 +144,50 @@ struct DatabaseFileContents
 // Whether `tables` (in upper case) hold a company's users, settings and settings row (SUSR,
 // SCFG, DCFG), as tables: its settings row is read from no other.
 bool holdsCompanyTables(const QStringList &tables);
+// Why a source is refused whose reading was stopped by its time bound.
+inline const QString SourceTimeText =
+    QStringLiteral("Izvorna datoteka se ne može pročitati u zadanom vremenu.");
+// Why a source is refused that holds a value longer than a reading allows.
+inline const QString SourceValueTooLongText =
+    QStringLiteral("Izvorna datoteka sadrži vrijednost predugu za bazu podataka firme!");
+// Why a source is refused that holds what this program never makes in a company's database: a
+// generated column (computed as it is read), a trigger (run as a row is written) or an index
+// over an expression or over some rows only (computed as a row is written or checked).
+inline const QString SourceComputedText =
+    QStringLiteral("Izvorna datoteka nije baza podataka ovog programa: sadrži izračunate "
+                   "stupce ili indekse, ili okidače (triggere)!");
 // A SQLite database file read in place without a byte written in its folder (opened read-only
 // as unchanging: no lock, no log read or made), and bounded as a file nobody vouches for: only
-// tables with rows of their own count (no view, no virtual table), only values stored in the
-// settings row are read (no generated column), no value longer than a megabyte and the whole
-// reading within a second and a half, so that a file made to compute without end or to make a
-// value of gigabytes when read stops there. The failure carries the reason as detail; a
-// settings row not read so fails with CompanyRowUnreadableText.
+// tables with rows of their own count (no view, no virtual table), a file holding a generated
+// column, a trigger or an index over an expression or some rows anywhere is refused
+// (SourceComputedText) before any row is read, no value
+// longer than a megabyte (SourceValueTooLongText) and the whole reading within a second and a
+// half of this thread's processor time and two and a half of the clock (SourceTimeText), so
+// that a file made to compute without end or to make a value of gigabytes when read stops
+// there, while a sound company's reading keeps its room on a busy machine. The failure carries
+// the reason as detail, and its text is empty where the file is no database at all; a settings
+// row not read within the bounds fails with CompanyRowUnreadableText.
 [[nodiscard]] core::Result<DatabaseFileContents> readDatabaseFile(const QString &file);
+
+// The write-ahead log SQLite keeps beside the database file `file` (`<file>-wal`) when there is
+// one that holds anything, or anything else of that name: the committed rows it holds are part
+// of the database. Empty when there is none, or an empty one.
+QString writeAheadLogOf(const QString &file);
+// Why a source is refused whose write-ahead log `log` cannot be read.
+QString unreadableLogText(const QString &log);
+// A copy of the SQLite database `file` with its write-ahead log folded in, so that the copy is
+// one whole file holding every committed row: the file and its log copied into a partial file
+// beside `beside` (tag `tag`) and that partial's own log, both owner-only, and the last committed
+// form of each page the log holds written into the copy, as SQLite would write it back. The
+// folding is the program's own, never SQLite's recovery of a log nobody vouches for: it reads
+// the log twice a megabyte at a time and holds a bit a page, however the log's frames are made.
+// The file and its log are only read. A log that cannot be read or is no write-ahead log by its
+// head fails with unreadableLogText before anything is copied, and so does one whose pages are
+// not the file's size, or that would make the copy grow beyond what the file and the log hold
+// together (a log only claiming a size); another failure (the copying) has an empty text. The
+// detail tells why.
+[[nodiscard]] core::Result<PartialFile>
+foldedDatabaseCopy(const QString &file, const QString &beside, const QString &tag);
 
 // Whether `file` is a whole SQLite database holding at least one table: read in place (nothing
 // made beside it), "PRAGMA integrity_check" answers "ok". The failure carries the reason as detail.

@@ -76,10 +76,27 @@ core::Result<DatabaseFileContents> sourceContents(const QString &source,
     return db.isServerEngine() ? readServerDump(source, db) : readDatabaseFile(source);
 }
 
-// Why the source `source` is not restored on the engine of `db`, read in place; nothing when
-// it may be, and then the company it names in *named when asked for.
+// The procedure a restore on the engine of `db` logs under.
+QString restoreProcedure(const core::SyLibClsDataBase &db)
+{
+    return db.isServerEngine() ? u"RestoreServerDatabase"_s : u"RestoreFileDatabase"_s;
+}
+
+// What a restore reads of its source and, on the file engine, restores: the source itself, or,
+// for a source with a write-ahead log beside it, a copy of it with the log folded in, made
+// beside the company file (a partial, removed with this object unless the restore puts it in
+// place).
+struct RestoreSource
+{
+    std::optional<PartialFile> folded;
+    QString path(const QString &source) const { return folded ? folded->path() : source; }
+};
+
+// Why the source `source` is not restored on the engine of `db`, read in place or, with a
+// write-ahead log, folded (into *taken when asked for, else thrown away); nothing when it may
+// be, and then the company it names in *named when asked for. A reading that failed is logged.
 std::optional<QString> sourceRefusal(const QString &source, const core::SyLibClsDataBase &db,
-                                     CompanyIdentity *named)
+                                     CompanyIdentity *named, RestoreSource *taken)
 {
     const bool server = db.isServerEngine();
     const FileKind kind = fileKind(source);
@@ -87,9 +104,24 @@ std::optional<QString> sourceRefusal(const QString &source, const core::SyLibCls
         return ArchiveSourceText;
     if (kind != (server ? FileKind::ServerDump : FileKind::Database))
         return server ? NotADumpSourceText : NotADatabaseSourceText;
-    const core::Result<DatabaseFileContents> contents = sourceContents(source, db);
+    RestoreSource read;
+    if (!server && !writeAheadLogOf(source).isEmpty()) {
+        // Committed rows still in the log are the source's too: read and restored from a copy
+        // that holds them, the user's files only read.
+        core::Result<PartialFile> folded =
+            foldedDatabaseCopy(source, db.databaseFilePath(), u"restore"_s);
+        if (!folded) {
+            log(folded.failure().detail, restoreProcedure(db));
+            return folded.failure().userText.isEmpty() ? RestoreCopyFailedText
+                                                       : folded.failure().userText;
+        }
+        read.folded.emplace(std::move(folded.value()));
+    }
+    const core::Result<DatabaseFileContents> contents = sourceContents(read.path(source), db);
     if (!contents) {
-        // A server tool that cannot be run says so; a file it cannot read is no dump.
+        log(contents.failure().detail, restoreProcedure(db));
+        // A server tool that cannot be run says so, and a bound reached, or what the program
+        // never makes, does too; a file that cannot be read otherwise is no database or dump.
         if (!contents.failure().userText.isEmpty())
             return contents.failure().userText;
         return server ? NotADumpSourceText : NotADatabaseSourceText;
@@ -98,11 +130,15 @@ std::optional<QString> sourceRefusal(const QString &source, const core::SyLibCls
         return NotACompanySourceText;
     if (named)
         *named = contents.value().company;
+    if (taken)
+        *taken = std::move(read);
     return std::nullopt;
 }
 
-// validateRestoreStart, with the company an accepted source names in *named when asked for.
-core::Validation startProblem(const QString &source, const QString &target, CompanyIdentity *named)
+// validateRestoreStart, with the company an accepted source names in *named and what is to be
+// restored of it in *taken, when asked for.
+core::Validation startProblem(const QString &source, const QString &target, CompanyIdentity *named,
+                              RestoreSource *taken)
 {
     const QString sourceField = u"tdbt_old_file"_s;
     if (source.trimmed().isEmpty())
@@ -116,17 +152,18 @@ core::Validation startProblem(const QString &source, const QString &target, Comp
     } else if (!core::isCompanyCatalogName(target.trimmed())) {
         return core::FieldProblem{u"tdbt_new_file"_s, company::catalogNameRefusal()};
     }
-    if (const std::optional<QString> refused = sourceRefusal(source, db, named))
+    if (const std::optional<QString> refused = sourceRefusal(source, db, named, taken))
         return core::FieldProblem{sourceField, *refused};
     return std::nullopt;
 }
 
 // Says what validateRestoreStart refuses, through `refused` when given; false when it refused.
-// An accepted source was read once, here: the company it names goes to *named.
+// An accepted source was read once, here: the company it names goes to *named, what is to be
+// restored of it to *taken.
 bool startAcceptable(const QString &source, const QString &target, CompanyIdentity *named,
-                     const RestoreRefusal &refused)
+                     RestoreSource *taken, const RestoreRefusal &refused)
 {
-    if (const core::Validation problem = startProblem(source, target, named)) {
+    if (const core::Validation problem = startProblem(source, target, named, taken)) {
         if (refused)
             refused(*problem);
         else
@@ -161,26 +198,31 @@ bool sameCompanyOrConfirmed(const CompanyIdentity &theirs, const CompanyIdentity
     return say(question, YesNo + Exclamation + DefaultSecond) == core::ResultYes;
 }
 
-// Puts the checked copy of `source` in place of the company file `file` under the exclusive
-// lock: what an interrupted restore left beside it removed, the copy and its check first, then
-// the safety copy, then the rename. Failures say why and leave `file` as it was.
-bool swapInFile(const QString &source, const QString &file, const QString &safetyCopy,
-                const RestoreProgress &progress, QString *failureText)
+// Puts the checked copy of `source` (the folded copy `taken` holds, else the source itself)
+// in place of the company file `file` under the exclusive lock: what an interrupted restore left
+// beside it removed, the copy and its check first, then the safety copy, then the rename.
+// Failures say why and leave `file` as it was.
+bool swapInFile(const QString &source, RestoreSource taken, const QString &file,
+                const QString &safetyCopy, const RestoreProgress &progress, QString *failureText)
 {
     const auto failed = [&](const QString &text, const QString &detail) {
         *failureText = text;
         log(detail, u"RestoreFileDatabase"_s);
         return false;
     };
-    // The safety copy's partials are beside the company file too (safetyCopyPath).
+    // The safety copy's partials are beside the company file too (safetyCopyPath); a folded
+    // copy is held, and stays.
     removeLeftovers(QFileInfo(file).absolutePath(), {u"restore"_s, u"part"_s}, false);
 
     progress(u"Kopiranje baze podataka u toku..."_s);
-    core::Result<PartialFile> copy = PartialFile::create(file, u"restore"_s);
+    const bool folded = taken.folded.has_value();
+    core::Result<PartialFile> copy = folded ? core::Result<PartialFile>(std::move(*taken.folded))
+                                            : PartialFile::create(file, u"restore"_s);
     if (!copy)
         return failed(RestoreCopyFailedText, copy.failure().detail);
-    if (core::Status copied = copyFileInto(source, copy.value()); !copied)
-        return failed(RestoreCopyFailedText, copied.failure().detail);
+    if (!folded)
+        if (core::Status copied = copyFileInto(source, copy.value()); !copied)
+            return failed(RestoreCopyFailedText, copied.failure().detail);
     if (core::Status checked = checkDatabaseFile(copy.value().path()); !checked)
         return failed(RestoreCopyFailedText, checked.failure().detail);
     reachMaintenanceStep(MaintenanceStep::RestoreCopyWritten, copy.value().path());
@@ -276,10 +318,46 @@ core::Result<std::optional<CompanyIdentity>> catalogCompany(core::SyLibClsDataBa
     return std::optional<CompanyIdentity>(named ? named.value() : CompanyIdentity{});
 }
 
+// One restore of a catalog at a time, seen from every workstation: a restore holds the
+// server's advisory lock keyed by the name of its target for its whole run, and one keyed by the
+// name of each catalog it makes, from before it is made to the run's end. They are taken on the
+// run's connection to the maintenance catalog (an advisory lock belongs to the catalog it was
+// taken in, and every restore takes them in that one), and go with its session: at the run's
+// end, or with the program however it ends. The first key keeps them apart from any other
+// program's locks on the server.
+constexpr int RestoreLockSpace = 0x7a72;
+
+// Takes the lock of the catalog `catalog` on `admin` without waiting: false while another
+// session holds it.
+core::Result<bool> holdCatalog(core::SyLibClsDataBase &admin, const QString &catalog)
+{
+    core::SqlStatement q(admin);
+    if (!q.prepare(u"SELECT pg_try_advisory_lock("_s + QString::number(RestoreLockSpace) +
+                   u", hashtext(?))"_s))
+        return q.failure(u"Provjera baze podataka na serveru nije uspjela!"_s);
+    q.addBindValue(catalog);
+    if (!q.exec() || !q.next())
+        return q.failure(u"Provjera baze podataka na serveru nije uspjela!"_s);
+    return q.value(0).toBool();
+}
+
+void releaseCatalog(core::SyLibClsDataBase &admin, const QString &catalog, const QString &procedure)
+{
+    core::SqlStatement q(admin);
+    if (!q.prepare(u"SELECT pg_advisory_unlock("_s + QString::number(RestoreLockSpace) +
+                   u", hashtext(?))"_s)) {
+        log(q.errorText(), procedure);
+        return;
+    }
+    q.addBindValue(catalog);
+    if (!q.exec())
+        log(q.errorText(), procedure);
+}
+
 // Drops the fresh catalogs that interrupted restores into one of `names` left: named
 // <name>_new_<yyyyMMddhhmmss> and carrying the restore's mark, which a catalog of that name the
-// user made never has, or still under their starting name <name>_zorvu_<random>. One another
-// restore is still filling has its session and stays.
+// user made never has, or still under their starting name <name>_zorvu_<random>. One a running
+// restore holds (its lock, holdCatalog) is its own and stays, whatever its name.
 void dropSpareCatalogs(core::SyLibClsDataBase &admin, const QStringList &names,
                        const QString &procedure)
 {
@@ -321,10 +399,16 @@ void dropSpareCatalogs(core::SyLibClsDataBase &admin, const QStringList &names,
         }
     }
     for (const QString &catalog : std::as_const(spares)) {
+        const core::Result<bool> held = holdCatalog(admin, catalog);
+        if (!held)
+            log(held.failure().detail, procedure);
+        if (!held || !held.value())
+            continue;
         QString error;
         // The name passed the identifier pattern above and goes in quoted.
         if (!runOn(admin, u"DROP DATABASE \""_s + catalog + u'"', &error))
             log(error, procedure);
+        releaseCatalog(admin, catalog, procedure);
     }
 }
 
@@ -341,7 +425,7 @@ bool runOn(core::SyLibClsDataBase &db, const QString &statement, QString *error)
 
 core::Validation validateRestoreStart(const QString &source, const QString &target)
 {
-    return startProblem(source, target, nullptr);
+    return startProblem(source, target, nullptr, nullptr);
 }
 
 namespace {
@@ -370,6 +454,24 @@ QString otherCatalogQuestion(const QString &catalog, const CompanyIdentity &targ
            u"\r\n"_s + u"Nastavak vraćanja kopije preko baze podataka druge firme?"_s;
 }
 
+QString noCompanyCatalogQuestion(const QString &catalog, const CompanyIdentity &open)
+{
+    return u"Odredišna baza podataka "_s + catalog +
+           u" postoji, ali ne sadrži podatke firme!\r\n"_s + u"Otvorena firma: "_s +
+           companyNamed(open) + u"\r\n"_s + u"Nastavak vraćanja kopije preko te baze podataka?"_s;
+}
+
+QString serverRestoreFailedText(const QString &typed)
+{
+    return u"Vraćanje kopije u bazu podataka "_s + typed + u" nije uspjelo!"_s;
+}
+
+QString restoreUnderWayText(const QString &typed)
+{
+    return u"Vraćanje kopije u bazu podataka "_s + typed + u" već je u toku!\r\n"_s +
+           u"Pričekajte da završi pa ponovite operaciju."_s;
+}
+
 QString safetyCopyPath(const core::SyLibClsDataBase &db)
 {
     const QString name = db.DatabaseName;
@@ -382,7 +484,8 @@ RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &pro
                                const RestoreRefusal &refused)
 {
     CompanyIdentity named;
-    if (!startAcceptable(source, QString(), &named, refused))
+    RestoreSource taken;
+    if (!startAcceptable(source, QString(), &named, &taken, refused))
         return RestoreEnd::Stopped;
     core::SyLibClsDataBase &db = *core::app().CompanyDatabase;
     const QString file = db.databaseFilePath();
@@ -412,7 +515,8 @@ RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &pro
         log(free.failure().detail, u"RestoreFileDatabase"_s);
         message = InUseText;
     } else if (say(QuestionText, YesNo + Information) == core::ResultYes) {
-        restored = swapInFile(source, file, safetyCopyPath(db), progress, &message);
+        restored =
+            swapInFile(source, std::move(taken), file, safetyCopyPath(db), progress, &message);
         if (restored) {
             message = RestoreCopyDoneText;
             style = Information;
@@ -434,7 +538,7 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
                                  const RestoreProgress &progress, const RestoreRefusal &refused)
 {
     CompanyIdentity named;
-    if (!startAcceptable(source, target, &named, refused))
+    if (!startAcceptable(source, target, &named, nullptr, refused))
         return RestoreEnd::Stopped;
     const QString typed = target.trimmed();
     core::SyLibClsDataBase &db = *core::app().CompanyDatabase;
@@ -446,20 +550,34 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
     const QString stamp = now.toString(u"yyyyMMddhhmmss"_s);
     const QString fresh = catalogWith(name, u"_new_"_s + stamp);
     const QString procedure = u"RestoreServerDatabase"_s;
+    // The server's and the tool's words go to the error log: the user reads what failed, by
+    // the catalog name typed, never a catalog the run made for a moment.
+    const QString failedText = serverRestoreFailedText(typed);
+
+    // Says `text` (Exclamation) before anything was made, `detail` to the error log.
+    const auto stop = [&](const QString &text, const QString &detail) {
+        progress(QString());
+        log(detail, procedure);
+        say(text, Exclamation);
+        return RestoreEnd::Stopped;
+    };
 
     // The catalog this run made, under the name it has at the time: a failure drops it.
     QString made;
 
-    // A failure shows the tool's or the server's own words, as the server restore always has.
-    const auto fail = [&](const QString &text, const QString &detail) {
+    // A failure after a catalog was made: it goes, the company works on as before.
+    const auto fail = [&](const QString &detail, const QString &text) {
         QString error;
         if (!company::dropServerCatalog(db.DatabaseDataSource, made, db.DatabaseUser,
                                         db.DatabasePass, &error))
             log(error, procedure);
         progress(QString());
         log(detail, procedure);
-        bool reopened = db.isOpen();
+        // Still open, the company's link may have gone with a server that went away meanwhile:
+        // it is asked, and restored or opened again.
+        bool reopened = db.isOpen() && db.checkLink().ok();
         if (!reopened) {
+            db.Connection_Close();
             db.DatabaseInitCatalog = former;
             reopened = reopenCompany(db, procedure);
         }
@@ -473,77 +591,84 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
     core::SyLibClsDataBase admin;
     company::configureMaintenance(admin, db.DatabaseDataSource, db.DatabaseUser, db.DatabasePass);
     QString error;
-    if (!core::openDatabase(admin, &error)) {
-        progress(QString());
-        log(error, procedure);
-        say(error, 0, QString());
-        return RestoreEnd::Stopped;
-    }
+    if (!core::openDatabase(admin, &error))
+        return stop(failedText, error);
+    // Before any step: another restore of the target, here or on another workstation, has it
+    // and everything it makes to itself until it ends.
+    if (const core::Result<bool> held = holdCatalog(admin, name); !held || !held.value())
+        return held ? stop(restoreUnderWayText(typed), QString())
+                    : stop(held.failure().userText, held.failure().detail);
+    // The locks are the session's that took them: a link to the server restored meanwhile (a
+    // server restarted) holds none, and the run ends rather than go on without them.
+    const int lockedLink = core::linkGeneration(admin.Connection());
+    const auto lockLost = [&] { return core::linkGeneration(admin.Connection()) != lockedLink; };
+    const QString lockLostDetail = name + u": the session holding the restore's locks ended"_s;
     // A catalog this server keeps as a template, or closed to connections, is its own.
     if (const core::Result<bool> reserved = serverKeepsCatalog(admin, name);
-        !reserved || reserved.value()) {
-        progress(QString());
-        if (!reserved)
-            log(reserved.failure().detail, procedure);
-        say(reserved ? company::catalogNameRefusal() : reserved.failure().userText, Exclamation);
-        return RestoreEnd::Stopped;
-    }
+        !reserved || reserved.value())
+        return reserved ? stop(company::catalogNameRefusal(), QString())
+                        : stop(reserved.failure().userText, reserved.failure().detail);
     // A catalog another company works on, typed as the target, would give that company this
-    // one's data: asked about as another company's source is.
+    // one's data: asked about as another company's source is; one that holds no company is
+    // asked about as such.
     if (name != former.toLower()) {
         const core::Result<std::optional<CompanyIdentity>> there =
             catalogCompany(admin, db, name, procedure);
-        if (!there) {
-            progress(QString());
-            log(there.failure().detail, procedure);
-            say(there.failure().userText, Exclamation);
-            return RestoreEnd::Stopped;
-        }
-        if (there.value() &&
-            !sameCompanyOrConfirmed(*there.value(), ours,
-                                    otherCatalogQuestion(name, *there.value(), ours))) {
-            progress(QString());
-            return RestoreEnd::Stopped;
+        if (!there)
+            return stop(there.failure().userText, there.failure().detail);
+        if (const std::optional<CompanyIdentity> &other = there.value()) {
+            const bool noCompany = other->name.isEmpty() && other->oib.isEmpty();
+            if (!sameCompanyOrConfirmed(*other, ours,
+                                        noCompany ? noCompanyCatalogQuestion(name, ours)
+                                                  : otherCatalogQuestion(name, *other, ours))) {
+                progress(QString());
+                return RestoreEnd::Stopped;
+            }
         }
     }
     dropSpareCatalogs(admin, {name, former.toLower()}, procedure);
 
-    if (const core::Result<bool> taken = catalogExists(admin, fresh); !taken || taken.value()) {
-        progress(QString());
-        if (!taken)
-            log(taken.failure().detail, procedure);
-        say(taken ? company::catalogExistsText(fresh, db.DatabaseDataSource)
-                  : taken.failure().userText,
-            Exclamation);
-        return RestoreEnd::Stopped;
-    }
+    // The run's catalog is no name the user typed: its being taken is told in the run's words.
+    if (const core::Result<bool> taken = catalogExists(admin, fresh); !taken || taken.value())
+        return taken ? stop(failedText, fresh + u": exists already"_s)
+                     : stop(taken.failure().userText, taken.failure().detail);
     const QString starting = core::runCatalogStem(name) + core::newRunTag();
+    // The run's catalogs are its own from before they are made.
+    for (const QString &own : {starting, fresh})
+        if (const core::Result<bool> held = holdCatalog(admin, own); !held || !held.value())
+            return held ? stop(restoreUnderWayText(typed), own + u": held by another session"_s)
+                        : stop(held.failure().userText, held.failure().detail);
+    if (lockLost())
+        return stop(failedText, lockLostDetail);
     const company::CompanyCreateOutcome created = company::createServerCatalog(
         db.DatabaseDataSource, starting, db.DatabaseUser, db.DatabasePass, SpareCatalogMark,
         [&](company::CompanyCreateStep step) {
             if (step == company::CompanyCreateStep::CatalogStarted)
                 reachMaintenanceStep(MaintenanceStep::CatalogStarted, starting);
         });
-    if (created.kind != company::CompanyCreateOutcome::Kind::Created) {
-        progress(QString());
-        log(created.detail, procedure);
-        say(created.userText, Exclamation);
-        return RestoreEnd::Stopped;
-    }
+    if (created.kind == company::CompanyCreateOutcome::Kind::Refused)
+        return stop(failedText, created.userText + u"\r\n"_s + created.detail);
+    // A creation that failed once its catalog was made may not have dropped it (the server
+    // gone meanwhile): dropped here, or by the next restore of the target.
     made = starting;
+    if (created.kind != company::CompanyCreateOutcome::Kind::Created)
+        return fail(created.userText + u"\r\n"_s + created.detail, failedText);
     // Marked, the catalog takes its spare name. Both names are a checked name with a suffix of
     // "_", letters and digits, and go in quoted.
     if (!runOn(admin, u"ALTER DATABASE \""_s + starting + u"\" RENAME TO \""_s + fresh + u'"',
                &error))
-        return fail(error, error);
+        return fail(error, failedText);
     made = fresh;
+    if (lockLost())
+        return fail(lockLostDetail, failedText);
     // Given with its whole path, a source whose name begins with "-" stays a file name.
     const QString dump = QFileInfo(source).absoluteFilePath();
     const core::Status restored = runServerTool(u"pg_restore"_s, db,
                                                 {u"--dbname="_s + fresh, u"--single-transaction"_s,
                                                  u"--exit-on-error"_s, u"--no-owner"_s, dump});
     if (!restored)
-        return fail(restored.failure().userText, restored.failure().detail);
+        return fail(restored.failure().userText + u"\r\n"_s + restored.failure().detail,
+                    failedText);
     reachMaintenanceStep(MaintenanceStep::CatalogRestored, fresh);
 
     // The company's own sessions on its catalog go first: a renamed catalog has none.
@@ -553,17 +678,17 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
 
     const core::Result<bool> existing = catalogExists(admin, name);
     if (!existing)
-        return fail(existing.failure().detail, existing.failure().detail);
+        return fail(existing.failure().detail, failedText);
     const bool replacing = existing.value();
     const QString kept = catalogWith(name, u"_bak_"_s + stamp);
     if (const core::Result<int> restoring = sessionsLeft(admin, fresh); !restoring)
-        return fail(restoring.failure().userText, restoring.failure().detail);
+        return fail(restoring.failure().detail, failedText);
     if (replacing) {
         const core::Result<int> others = sessionsLeft(admin, name);
         if (!others)
-            return fail(others.failure().userText, others.failure().detail);
+            return fail(others.failure().detail, failedText);
         if (others.value() > 0)
-            return fail(DatabaseHeldOpenText, QString());
+            return fail(QString(), DatabaseHeldOpenText);
     }
     {
         // Both renames or neither: a crash between them leaves the target's name on the
@@ -572,26 +697,28 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
         // with a suffix of "_" and digits, and goes in quoted.
         core::TransactionGuard swap(admin.Connection());
         if (!swap.isActive())
-            return fail(admin.Connection().lastError().text(),
-                        admin.Connection().lastError().text());
+            return fail(admin.Connection().lastError().text(), failedText);
+        if (lockLost()) {
+            swap.rollback();
+            return fail(lockLostDetail, failedText);
+        }
         if (replacing &&
             !runOn(admin, u"ALTER DATABASE \""_s + name + u"\" RENAME TO \""_s + kept + u'"',
                    &error)) {
             swap.rollback();
-            return fail(error, error);
+            return fail(error, failedText);
         }
         reachMaintenanceStep(MaintenanceStep::CatalogSetAside, fresh);
         if (!runOn(admin, u"COMMENT ON DATABASE \""_s + fresh + u"\" IS NULL"_s, &error) ||
             !runOn(admin, u"ALTER DATABASE \""_s + fresh + u"\" RENAME TO \""_s + name + u'"',
                    &error)) {
             swap.rollback();
-            return fail(error, error);
+            return fail(error, failedText);
         }
-        if (!swap.commit()) {
-            error = admin.Connection().lastError().text();
-            return fail(error, error);
-        }
+        if (!swap.commit())
+            return fail(admin.Connection().lastError().text(), failedText);
     }
+    // The locks go with the session.
     admin.Connection_Close();
     progress(QString());
     db.DatabaseInitCatalog = name;

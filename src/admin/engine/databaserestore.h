@@ -66,8 +66,12 @@ QString safetyCopyPath(const core::SyLibClsDataBase &db);
 // none the server keeps for itself (at the target input `tdbt_new_file`). Then the source, read
 // in place (its first bytes, on the file engine its list of tables), at the source input: no
 // archive (ArchiveSourceText); a database on the file engine (NotADatabaseSourceText), a dump
-// that pg_restore reads on the server engine (NotADumpSourceText); with the company's own
-// tables SUSR, SCFG and DCFG (NotACompanySourceText).
+// that pg_restore reads on the server engine (NotADumpSourceText); read within its bounds, and
+// holding nothing the program never makes (readDatabaseFile's texts); with the company's own
+// tables SUSR, SCFG and DCFG (NotACompanySourceText). A file-engine source with a write-ahead
+// log beside it is read from a copy with the log folded in (foldedDatabaseCopy), made beside
+// the company file and removed again; a log that cannot be read refuses it (unreadableLogText).
+// A reading that failed is logged.
 core::Validation validateRestoreStart(const QString &source, const QString &target);
 
 // The question before a source of another company (its name or OIB in DCFG differs from the
@@ -78,13 +82,25 @@ QString otherCompanyQuestion(const CompanyIdentity &source, const CompanyIdentit
 QString otherCatalogQuestion(const QString &catalog, const CompanyIdentity &target,
                              const CompanyIdentity &open);
 
+// The question before a server restore replaces the existing catalog `catalog`, other than the
+// company's own, that holds no company's settings row (none, an empty one, or none that could
+// be read): said so, the open company named, No the default.
+QString noCompanyCatalogQuestion(const QString &catalog, const CompanyIdentity &open);
+// Why a server restore into the catalog the user typed (`typed`, as typed) stopped after it
+// began; the server's or its tool's own words go to the error log.
+QString serverRestoreFailedText(const QString &typed);
+// Why a server restore into `typed` does not start while another restore into that catalog runs,
+// from this workstation or another.
+QString restoreUnderWayText(const QString &typed);
+
 // The file engine's restore of `source` over the company file: what validateRestoreStart
-// refuses is said (`refused`) and nothing runs, the source read once for both; a source of
-// another company is asked about first (otherCompanyQuestion) and anything but Yes stops there.
-// Then the company lock taken alone without waiting (another holder gives the first three-line
-// message), the file database itself free of other writers (else the second one), the question;
-// then what an interrupted restore left beside the company file removed, the source copied
-// beside the database and checked, the safety copy of the old file, and the checked copy
+// refuses is said (`refused`) and nothing runs, the source read once for both (a source with a
+// write-ahead log folded into a copy once, which is what is then asked about and restored); a
+// source of another company is asked about first (otherCompanyQuestion) and anything but Yes stops
+// there. Then the company lock taken alone without waiting (another holder gives the first
+// three-line message), the file database itself free of other writers (else the second one), the
+// question; then what an interrupted restore left beside the company file removed, the source
+// copied beside the database and checked, the safety copy of the old file, and the checked copy
 // renamed in place. The lock is held until the company's connection has opened again; a
 // connection that does not open marks the company closed. Any failure after the question leaves
 // the old database whole and says RestoreCopyFailedText.
@@ -96,15 +112,21 @@ RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &pro
 // both, and so is a target the server holds as a template or closed to connections; a dump of
 // another company is asked about first, as on the file engine, and so is an existing target
 // other than the company's own catalog whose settings row names another company,
-// otherCatalogQuestion): the fresh catalogs interrupted restores left for the target or the
-// company's catalog dropped (only those carrying a restore's mark as their comment, or still
-// under a starting name no user picks: a user's catalog of such a name stays), pg_restore into
-// a fresh catalog <target>_new_<yyyyMMddhhmmss> (at `now`; made as <target>_zorvu_<random> and
-// renamed once marked) in one transaction; then, with no other session on the target, in one
-// transaction an existing target is renamed <target>_bak_<yyyyMMddhhmmss> and the fresh catalog
-// loses its mark and takes its name, so the target's name always names a whole catalog, and the
-// company works on it. A failure shows the tool's or the server's text and leaves the company
-// on its former catalog.
+// otherCatalogQuestion, or none, noCompanyCatalogQuestion). One restore of a catalog runs at a
+// time on the server: from before its first step to its end a restore holds a lock keyed by its
+// target that every workstation sees, and a second restore of that target is told so
+// (restoreUnderWayText) and changes nothing; a restore whose session with the server ended
+// meanwhile (the server restarted), taking its locks along, fails rather than go on without them.
+// Then the fresh catalogs interrupted restores left for the target or the company's catalog dropped
+// (only those carrying a restore's mark as their comment, or still under a starting name no user
+// picks: a user's catalog of such a name stays, and so does one a running restore holds),
+// pg_restore into a fresh catalog <target>_new_<yyyyMMddhhmmss> (at `now`; made as
+// <target>_zorvu_<random> and renamed once marked) in one transaction; then, with no other session
+// on the target, in one transaction an existing target is renamed <target>_bak_<yyyyMMddhhmmss> and
+// the fresh catalog loses its mark and takes its name, so the target's name always names a whole
+// catalog, and the company works on it. A failure says so in the program's own words, naming the
+// catalog as typed (serverRestoreFailedText; the tool's or the server's text goes to the error
+// log), drops what the run made and leaves the company on its former catalog.
 RestoreEnd restoreServerDatabase(const QString &source, const QString &target, const QDateTime &now,
                                  const RestoreProgress &progress,
                                  const RestoreRefusal &refused = {});

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <dlfcn.h>
+#include <time.h>
 #include <link.h>
 
 #include <algorithm>
@@ -653,14 +654,29 @@ std::optional<std::vector<SqliteResultColumn>> sqliteDescribeTable(const QSqlDat
     return columns;
 }
 
-SqliteBounds::SqliteBounds(const QSqlDatabase &db, int maxBytes, QDeadlineTimer deadline)
+namespace {
+
+// The processor time this thread has spent so far.
+std::chrono::nanoseconds threadProcessorTime()
+{
+    timespec spent{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    return std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec);
+}
+
+} // namespace
+
+SqliteBounds::SqliteBounds(const QSqlDatabase &db, int maxBytes,
+                           std::chrono::milliseconds processorTime, QDeadlineTimer outerLimit)
     : m_connection(sharedConnection(db))
-    , m_deadline(deadline)
+    , m_processorLimit(threadProcessorTime() + processorTime)
+    , m_outerLimit(outerLimit)
 {
     if (!m_connection)
         return;
     m_formerLength = sqlite3_limit(m_connection, SQLITE_LIMIT_LENGTH, maxBytes);
-    // Looked at every thousand steps of a statement: a clock read costs nothing beside them.
+    // Looked at every thousand steps of a statement: reading two clocks costs nothing beside
+    // them.
     sqlite3_progress_handler(m_connection, 1000, &SqliteBounds::pastDeadline, this);
 }
 
@@ -672,9 +688,17 @@ SqliteBounds::~SqliteBounds()
     sqlite3_limit(m_connection, SQLITE_LIMIT_LENGTH, m_formerLength);
 }
 
+bool SqliteBounds::stopped(const QSqlError &error) const
+{
+    return m_timeReached || error.nativeErrorCode() == QString::number(SQLITE_TOOBIG);
+}
+
 int SqliteBounds::pastDeadline(void *bounds)
 {
-    return static_cast<const SqliteBounds *>(bounds)->m_deadline.hasExpired() ? 1 : 0;
+    auto *self = static_cast<SqliteBounds *>(bounds);
+    if (self->m_outerLimit.hasExpired() || threadProcessorTime() > self->m_processorLimit)
+        self->m_timeReached = true;
+    return self->m_timeReached ? 1 : 0;
 }
 
 } // namespace zorvu::core

@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QSqlQuery>
 
+#include <chrono>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,24 +69,35 @@ std::optional<std::vector<SqliteResultColumn>> sqliteDescribeTable(const QSqlDat
 
 // While it lives, bounds what the statements on the SQLite connection `db` may cost, for reading
 // a file nobody vouches for: no text, blob or row longer than `maxBytes` (a statement that
-// would make one fails as too big), and none going on past `deadline` (it fails as
-// interrupted). Bounds nothing where the driver keeps an SQLite of its own (bounding() false).
+// would make one fails as too big), and none going on once this thread has spent
+// `processorTime` of the processor since the bounds began, or past `outerLimit` of the clock (it
+// fails as interrupted). The processor time is what a reading costs whatever else the machine
+// runs: a busy machine slows a sound file's reading without spending its bound. Bounds nothing
+// where the driver keeps an SQLite of its own (bounding() false).
 class SqliteBounds
 {
 public:
-    SqliteBounds(const QSqlDatabase &db, int maxBytes, QDeadlineTimer deadline);
+    SqliteBounds(const QSqlDatabase &db, int maxBytes, std::chrono::milliseconds processorTime,
+                 QDeadlineTimer outerLimit);
     ~SqliteBounds();
     SqliteBounds(const SqliteBounds &) = delete;
     SqliteBounds &operator=(const SqliteBounds &) = delete;
 
     bool bounding() const { return m_connection != nullptr; }
+    // Whether a statement was stopped because its time was up.
+    bool timeReached() const { return m_timeReached; }
+    // Whether the statement that just failed with `error` was stopped by a bound: its time, or
+    // a value longer than allowed.
+    bool stopped(const QSqlError &error) const;
 
 private:
     static int pastDeadline(void *bounds);
 
     sqlite3 *m_connection = nullptr;
-    QDeadlineTimer m_deadline;
+    std::chrono::nanoseconds m_processorLimit{};
+    QDeadlineTimer m_outerLimit;
     int m_formerLength = 0;
+    bool m_timeReached = false;
 };
 
 } // namespace zorvu::core
