@@ -1,8 +1,16 @@
 #include <core/engine/textfiles.h>
 
+#include <support/smalldisk.h>
 #include <support/testsupport.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <vector>
 
 using namespace zorvu::core;
 using namespace Qt::Literals::StringLiterals;
@@ -38,6 +46,99 @@ TEST(LineFiles, failed_write_leaves_the_old_file)
     const QString path = home.file(u"sub/none.txt"_s);
     EXPECT_FALSE(writeLineFile(path, {u"x"_s}));
     EXPECT_FALSE(appendToFile(path, "x"));
+    EXPECT_FALSE(QFileInfo::exists(home.file(u"sub"_s)));
+}
+
+// The disk is full: a file written over an old one leaves the old bytes, a new one appears
+// nowhere, an append takes nothing, and each says which file and that the disk is full.
+// Nothing of a write stays beside the file.
+TEST(WholeFiles, a_full_disk_keeps_the_old_file_byte_for_byte_and_says_so)
+{
+    zorvu::test::TempHome home;
+    zorvu::test::SmallDisk disk(home.file(u"disk"_s));
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    const QString old = disk.folder() + u"/Recents.dat"_s;
+    const QString added = disk.folder() + u"/novi.txt"_s;
+    ASSERT_TRUE(writeFileAtomically(old, "star"));
+    ASSERT_TRUE(disk.fill());
+    const QStringList before = QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden);
+    const auto says = [](const QString &path) {
+        return u"Datoteku "_s + path + u" nije moguće zapisati!\r\n"_s + DiskFullText;
+    };
+
+    const Status over = writeFileAtomically(old, QByteArray(3000, 'x'), FileAccess::OwnerOnly);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.failure().number, ENOSPC);
+    EXPECT_EQ(over.failure().userText, says(old));
+    EXPECT_TRUE(over.failure().detail.startsWith(old + u": "_s))
+        << over.failure().detail.toStdString();
+    EXPECT_EQ(zorvu::test::readFileBytes(old), QByteArray("star"));
+
+    const Status lines = writeLineFile(added, {u"prvi"_s, u"drugi"_s});
+    ASSERT_FALSE(lines);
+    EXPECT_EQ(lines.failure().userText, says(added));
+
+    // A writer fed in pieces, as a stream writer feeds it: the piece the disk refuses fails
+    // the commit, however many pieces follow.
+    {
+        WholeFileWriter streamed(old);
+        ASSERT_TRUE(streamed.begin());
+        {
+            QTextStream out(&streamed);
+            for (int i = 0; i < 200; ++i)
+                out << u"redak "_s << i << u"\r\n"_s;
+        }
+        const Status committed = streamed.commit();
+        ASSERT_FALSE(committed);
+        EXPECT_EQ(committed.failure().userText, says(old));
+    }
+
+    EXPECT_EQ(zorvu::test::readFileBytes(old), QByteArray("star"));
+    EXPECT_FALSE(QFileInfo::exists(added));
+    EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), before);
+
+    // An append (the error log's) that finds no room says so too.
+    const QString log = disk.folder() + u"/ERRORLOG.TXT"_s;
+    const Status appended = appendToFile(log, QByteArray(100, 'y'));
+    ASSERT_FALSE(appended);
+    EXPECT_EQ(appended.failure().number, ENOSPC);
+    EXPECT_EQ(appended.failure().userText, says(log));
+}
+
+// A folder a file cannot go into, whoever runs the program (root too): the failure says so.
+TEST(WholeFiles, a_folder_that_takes_no_file_is_named_with_the_reason)
+{
+    zorvu::test::TempHome home;
+    zorvu::test::SmallDisk readOnly(home.file(u"cd"_s), 64,
+                                    zorvu::test::SmallDisk::Access::ReadOnly);
+    ASSERT_TRUE(writeFileAtomically(home.file(u"plain"_s), "x"));
+    struct Case
+    {
+        QString path;
+        QString reason;
+        int number;
+    };
+    std::vector<Case> cases = {
+        {home.file(u"plain/ispis.pdf"_s), u"Mapa "_s + home.file(u"plain"_s) + u" ne postoji."_s,
+         ENOTDIR},
+        {home.file(u"nema/ispis.pdf"_s), u"Mapa "_s + home.file(u"nema"_s) + u" ne postoji."_s,
+         ENOENT},
+    };
+    if (readOnly.unavailable().isEmpty())
+        cases.push_back({home.file(u"cd/ispis.pdf"_s),
+                         u"U mapu "_s + home.file(u"cd"_s) + u" nije dozvoljeno pisati."_s, EROFS});
+    for (const Case &c : cases) {
+        const Status written = writeFileAtomically(c.path, "%PDF");
+        ASSERT_FALSE(written) << c.path.toStdString();
+        EXPECT_EQ(written.failure().number, c.number) << c.path.toStdString();
+        EXPECT_EQ(written.failure().userText,
+                  u"Datoteku "_s + c.path + u" nije moguće zapisati!\r\n"_s + c.reason);
+        EXPECT_FALSE(QFileInfo::exists(c.path));
+    }
+    if (!readOnly.unavailable().isEmpty())
+        GTEST_SKIP() << "the read-only folder is not checked: "
+                     << readOnly.unavailable().toStdString();
 }
 
 TEST(LineFields, split_with_and_without_quotes)
