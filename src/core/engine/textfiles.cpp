@@ -25,6 +25,17 @@ namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
+// How many bytes a WholeFileWriter gathers before it hands them to the system.
+constexpr qsizetype kGathered = 64 * 1024;
+// How many links a WholeFileWriter follows to the file a path names, as the system does.
+constexpr int kLinkHops = 40;
+
+// The error numbers of a file system that has no way to synchronise a file to its disk.
+bool cannotSynchronise(int errorNumber)
+{
+    return errorNumber == EINVAL || errorNumber == ENOTSUP || errorNumber == ENOSYS;
+}
+
 // The system's words for an error number, for the error log.
 QString systemWords(int errorNumber)
 {
@@ -293,14 +304,21 @@ Status WholeFileWriter::failedNow(const QString &step)
 
 // Not a QSaveFile: Qt 6.4's commit() flushes its buffer and, when that flush finds the disk
 // full, still renames the emptied temporary file over the old one and reports success. Here
-// every write is the system's own and is checked where it happens.
+// every system write is checked where it happens, and a failed one fails the commit.
 Status WholeFileWriter::begin()
 {
     if (m_fd >= 0)
         return failed(EBUSY, u"the file is being written already"_s);
-    // A link is written through, so it keeps pointing at the file it named.
-    const QFileInfo info(m_path);
-    m_target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    // A link is written through, so it keeps pointing at the file it named; so is a chain of
+    // links, every link of it kept, down to the file it ends in (as far as the system itself
+    // follows one).
+    QFileInfo info(m_path);
+    for (int hops = 0; info.isSymLink(); ++hops) {
+        if (hops == kLinkHops)
+            return failed(ELOOP, u"too many links"_s);
+        info.setFile(info.symLinkTarget());
+    }
+    m_target = info.absoluteFilePath();
     struct stat old = {};
     const QByteArray target = QFile::encodeName(m_target);
     const bool replacing = ::stat(target.constData(), &old) == 0;
@@ -335,6 +353,7 @@ Status WholeFileWriter::begin()
             return refused;
         }
     }
+    m_pending.reserve(kGathered);
     (void)QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     return Status::success();
 }
@@ -344,31 +363,54 @@ qint64 WholeFileWriter::readData(char *, qint64)
     return -1;
 }
 
+// A stream writer (the PDF's, the XML's) hands over a few bytes at a time: they are gathered
+// and go to the system a block at a time, so a large file costs a few hundred system calls, not
+// one for every attribute or number.
 qint64 WholeFileWriter::writeData(const char *data, qint64 size)
 {
     if (m_error != 0 || m_fd < 0)
         return -1;
+    if (m_pending.size() + size > kGathered && !putPending())
+        return -1;
+    if (size >= kGathered)
+        return put(data, size) ? size : -1;
+    m_pending.append(data, size);
+    return size;
+}
+
+bool WholeFileWriter::put(const char *data, qint64 size)
+{
     qint64 done = 0;
     while (done < size) {
-        const ssize_t put = ::write(m_fd, data + done, size_t(size - done));
-        if (put < 0 && errno == EINTR)
+        const ssize_t taken = ::write(m_fd, data + done, size_t(size - done));
+        if (taken < 0 && errno == EINTR)
             continue;
-        if (put < 0) {
+        if (taken < 0) {
             (void)failedNow(QString());
-            return -1;
+            return false;
         }
-        done += put;
+        done += taken;
     }
-    return done;
+    return true;
+}
+
+bool WholeFileWriter::putPending()
+{
+    const bool written = m_pending.isEmpty() || put(m_pending.constData(), m_pending.size());
+    m_pending.truncate(0);
+    return written;
 }
 
 Status WholeFileWriter::commit()
 {
     if (m_error == 0 && m_fd < 0)
         (void)failed(EBADF, u"the file was not begun"_s);
+    if (m_error == 0)
+        (void)putPending();
     // A full disk may show only here: a file system that takes the bytes into memory finds no
-    // room for them when it writes them out.
-    if (m_error == 0 && ::fsync(m_fd) != 0)
+    // room for them when it writes them out. One that cannot synchronise a file at all (it
+    // says so: EINVAL, ENOTSUP, ENOSYS) has had every byte written all the same.
+    if (m_error == 0 && ::fsync(m_fd) != 0 && !cannotSynchronise(errno))
         (void)failedNow(u"fsync"_s);
     if (m_error == 0 && ::close(std::exchange(m_fd, -1)) != 0)
         (void)failedNow(u"close"_s);
@@ -396,6 +438,7 @@ Status WholeFileWriter::commit()
 
 void WholeFileWriter::cancel()
 {
+    m_pending.clear();
     if (m_fd >= 0)
         ::close(std::exchange(m_fd, -1));
     if (!m_temp.isEmpty())

@@ -73,14 +73,15 @@ Failure fileWriteFailure(const QString &path, int errorNumber, const QString &wh
 // ---- whole files
 
 // A whole file written through a device (a stream writer, a copy in pieces): the bytes go
-// to a new temporary file beside `path` ("<name>.<six characters>"), written straight to the
-// system without a buffer of the device's own, and commit() gives it the final name only
-// once every write succeeded, the data is on the disk (fsync) and the file is closed without
-// an error. On any failure, and when the object goes without commit(), the temporary file
-// is removed: the file at `path` stays byte for byte as it was, or none appears. The first
-// failed write is kept (its error number too); later writes fail at once. A symbolic link
-// at `path` is written through. An owner-only file is so from its first byte; otherwise a
-// new file takes the process's default rights and a replaced one keeps its own.
+// to a new temporary file beside `path` ("<name>.<six characters>"), gathered into blocks of
+// 64 KiB for the system, and commit() gives it the final name only once every block was
+// written, the data is on the disk (fsync) and the file is closed without an error. On any
+// failure, and when the object goes without commit(), the temporary file is removed: the
+// file at `path` stays byte for byte as it was, or none appears. The first failed system
+// write is kept (its error number too); the write() that met it and every later one fail at
+// once. A symbolic link at `path`, or a chain of them, is written through to the file it
+// ends in, every link kept. An owner-only file is so from its first byte; otherwise a new
+// file takes the process's default rights and a replaced one keeps its own.
 class WholeFileWriter final : public QIODevice
 {
 public:
@@ -111,11 +112,16 @@ private:
     Status failed(int errorNumber, const QString &why);
     // The same for the system call that just failed, `step` naming it in the words.
     Status failedNow(const QString &step);
+    // Hands `size` bytes to the system whole; false, the failure kept, when it refuses.
+    bool put(const char *data, qint64 size);
+    // Hands the gathered bytes to the system and empties the gathering.
+    bool putPending();
 
     QString m_path;   // as the caller named it: the messages name it
     QString m_target; // the file really replaced (a link's target)
     QString m_temp;
     FileAccess m_access;
+    QByteArray m_pending; // gathered, not yet handed to the system
     int m_fd = -1;
     int m_error = 0;
     QString m_why;
