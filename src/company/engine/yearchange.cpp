@@ -105,8 +105,9 @@ YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettin
     settings.JoppdFormVersion = static_cast<std::int16_t>(joppdFormVersionForYear(year));
 
     if (remember) {
-        if (!company.WriteFirmaGodina(company.CompanyPath))
-            result.failures << u"Details.stf"_s;
+        result.header = company.WriteFirmaGodina(company.CompanyPath);
+        if (!result.header)
+            result.failures << result.header.failure().detail;
         QString dbError;
         if (!core::saveWideRowValues(db, settings, company,
                                      {{u"DCFG_FIRMA_GOD"_s, company.CompanyGod}}, &dbError))

@@ -4,6 +4,7 @@
 #include <schema/engine/tabledefinition.h>
 
 #include <core/engine/fieldproblem.h>
+#include <core/engine/result.h>
 
 #include <QDate>
 #include <QString>
@@ -43,7 +44,8 @@ core::Validation validateYearChange(const QString &yearText, const QDate &from, 
 // What a change did besides switching the year in memory.
 struct YearChangeResult
 {
-    QStringList failures;      // the stores that failed ("Details.stf", "DCFG: …", "FGOD…")
+    QStringList failures;      // the stores that failed (the header file's, "DCFG: …", "FGOD…")
+    core::Status header;       // the header file's write: its failure names the file and why
     bool tablesWalked = false; // the new year's tables were made from the catalogue
     schema::CatalogueWalkResult walk;
 };
