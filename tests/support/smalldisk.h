@@ -8,8 +8,11 @@ namespace zorvu::test {
 // can fill it and see what a full disk does to a write (ENOSPC), or mount it read-only (every
 // write EROFS, which no right of the user's changes, root's neither). The mount is made in a
 // mount namespace private to the test's thread (unshare), so nothing of it shows outside the
-// test and nothing outlives it. Where the test may not mount (no CAP_SYS_ADMIN) the disk is
-// not there and `unavailable()` says why: the test skips with that reason.
+// test and nothing outlives it. Only that thread and the threads it starts afterwards see the
+// disk: a thread already running (a pool's worker started earlier) writes into the folder
+// beneath it, so what a test checks on the disk must be written from the test's own thread or
+// one it starts later. Where the test may not mount (no CAP_SYS_ADMIN) the disk is not there
+// and `unavailable()` says why: the test skips with that reason.
 class SmallDisk
 {
 public:

@@ -214,8 +214,9 @@ Status Recordset::save(const QString &path)
     };
     if (!d->open)
         return refused(Failure{u"Skup podataka nije otvoren."_s, path});
+    // A row that cannot be stored or counted: the provider's words go to the log alone.
     if (!finishPendingEdit() || !countIfPending())
-        return Failure{m_error.description, path};
+        return recordsetFailure(m_error, fileNotWrittenText(path, 0));
     WholeFileWriter file(path, FileAccess::OwnerOnly);
     if (Status begun = file.begin(); !begun)
         return refused(begun.failure());
