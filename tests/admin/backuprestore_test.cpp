@@ -15,9 +15,11 @@
 #include <core/engine/entryregistry.h>
 #include <core/engine/identifiers.h>
 #include <core/engine/sylibclscompany.h>
+#include <core/engine/textfiles.h>
 #include <core/forms/mainzorvu.h>
 
 #include <support/enginefixture.h>
+#include <support/smalldisk.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -912,6 +914,42 @@ TEST_P(BackupRestoreTest, a_failed_backup_says_so_and_records_nothing)
     EXPECT_EQ(recorded().CompanyBckDate, QString());
     EXPECT_EQ(recorded().CompanyBckFile, QString());
     EXPECT_EQ(QDir(backupFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The backup is made, but the disk of the company's header file is full: the header keeps its
+// bytes, the company its former record, and the backup says that its record failed and why,
+// not that it ended well.
+TEST_P(BackupRestoreTest, a_backup_whose_record_finds_the_disk_full_says_so_and_keeps_the_header)
+{
+    test::SmallDisk disk(home() + u"/Glava"_s);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    core::SyLibClsCompany &c = *services().services().CurrentCompany;
+    c.CompanyPath = disk.folder();
+    c.CompanyBckDate = u"30.01.2024"_s;
+    c.CompanyBckFile = home() + u"/stara.MDB"_s;
+    ASSERT_TRUE(c.WriteFirma(disk.folder()));
+    const QString header = disk.folder() + u"/Details.stf"_s;
+    const QByteArray before = test::readFileBytes(header);
+    ASSERT_TRUE(disk.fill());
+
+    QString target;
+    const ModalDriver dialog(u"sy_dbbck"_s, [&](QWidget *w) {
+        target = find(w, u"tdbt_bck_file"_s)->text();
+        click(w, u"cmdb_start"_s);
+        EXPECT_EQ(find<QLabel>(w, u"Label_details_bckdate"_s)->text(), u"30.01.2024"_s);
+        EXPECT_EQ(find<QLabel>(w, u"label_details_bckfile"_s)->text(), c.CompanyBckFile);
+        closeIfOpen(w);
+    });
+    trigger(u"mnuFirma_Baza_Backup"_s);
+    EXPECT_TRUE(dialog.done());
+    EXPECT_EQ(prompts(), QStringList{BackupNotRecordedText.arg(target) + u"\r\n"_s +
+                                     core::HeaderNotWrittenText + u"\r\nDatoteku "_s + header +
+                                     u" nije moguće zapisati!\r\n"_s + core::DiskFullText});
+    EXPECT_TRUE(QFileInfo(target).isFile());
+    EXPECT_EQ(test::readFileBytes(header), before);
+    EXPECT_EQ(c.CompanyBckDate, u"30.01.2024"_s);
+    EXPECT_EQ(c.CompanyBckFile, home() + u"/stara.MDB"_s);
 }
 
 TEST_P(BackupRestoreTest, a_server_backup_restores_into_a_fresh_catalog_that_takes_the_name)

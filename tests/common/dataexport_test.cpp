@@ -6,11 +6,13 @@
 #include <core/engine/textfiles.h>
 
 #include <support/enginefixture.h>
+#include <support/smalldisk.h>
 #include <support/testsupport.h>
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -262,6 +264,52 @@ TEST(ExportWizard, a_failed_export_is_reported_and_never_shown_as_a_created_file
     EXPECT_TRUE(form.findChild<QWidget *>(u"frame_create_export_file"_s)->isHidden());
     EXPECT_EQ(fileName->text(), blocked);
     EXPECT_EQ(list2->count(), 2);
+}
+
+// The export's folder is on a full disk: the wizard says so, naming the file, shows no file as
+// created, and leaves no file (empty or partial) under the name, for text and JSON alike.
+TEST(ExportWizard, an_export_to_a_full_disk_says_so_and_leaves_no_file_under_its_name)
+{
+    test::TestServices services;
+    test::SmallDisk disk(QDir(services.programFolder()).filePath(u"usb"_s));
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    // Some 20 KB of rows: more than the earlier export frees when it is removed first.
+    auto rs = std::make_unique<core::Recordset>();
+    rs->appendField(u"A"_s, core::FieldType::Integer);
+    rs->appendField(u"B"_s, core::FieldType::Text, 50);
+    ASSERT_TRUE(rs->openInMemory());
+    for (int i = 0; i < 500; ++i) {
+        ASSERT_TRUE(rs->addNew());
+        ASSERT_TRUE(rs->setValue(u"A"_s, i));
+        ASSERT_TRUE(rs->setValue(u"B"_s, u"Redak izvoza broj %1"_s.arg(i)));
+        ASSERT_TRUE(rs->update());
+    }
+    for (const char *format : {"txt", "json"}) {
+        SCOPED_TRACE(format);
+        const QString file = disk.folder() + u"/PART."_s + QString::fromLatin1(format);
+        ASSERT_TRUE(core::writeFileAtomically(file, "staro"));
+        ASSERT_TRUE(disk.fill());
+        services.messages().shown.clear();
+        sy_dbexport form(u"PART"_s, rs.get());
+        form.findChild<QListWidget *>(u"listbox1"_s)->setCurrentRow(0);
+        form.findChild<QPushButton *>(u"cmdb_send_lb1lb2"_s)->click();
+        form.findChild<QRadioButton *>(u"optb_export_tip_"_s + QString::fromLatin1(format))
+            ->click();
+        form.findChild<QLineEdit *>(u"tdbt_export_filename"_s)->setText(file);
+        services.answer({core::ResultYes});
+        form.findChild<QPushButton *>(u"cmdb_next"_s)->click();
+
+        EXPECT_EQ(services.messages().prompts(),
+                  (QStringList{u"Jeste li sigurni da želite exportirati podatke?"_s,
+                               u"Datoteku "_s + file +
+                                   u" nije moguće zapisati!\r\nNa disku nema dovoljno "
+                                   u"slobodnog mjesta."_s}));
+        EXPECT_EQ(form.findChild<QLabel *>(u"label_create_export_file"_s)->text(), u"Greška!"_s);
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files), QStringList());
+        ASSERT_TRUE(QFile::remove(disk.folder() + u"/.filler"_s));
+    }
 }
 
 // Neither wizard has an OK: Shift+F2 leaves it open, Esc and Shift+F10 close it.

@@ -153,7 +153,10 @@ TEST_F(CopyFileTest, a_failed_copy_is_reported_even_where_a_target_stands)
         QTest::mouseClick(w->findChild<QPushButton *>(u"cmdb_start"_s), Qt::LeftButton);
         EXPECT_FALSE(w->isVisible());
     });
-    EXPECT_EQ(prompts(), QStringList{CopyFailed});
+    // The message names the file that was not written below the copy's own words.
+    ASSERT_EQ(prompts().size(), 1);
+    EXPECT_EQ(prompts().at(0), CopyFailed + u"\r\nDatoteku "_s + folder(u"usb"_s) +
+                                   u"JOPPD.XML nije moguće zapisati!"_s);
     EXPECT_TRUE(QFileInfo(folder(u"usb"_s) + u"JOPPD.XML/sadrzaj"_s).isDir());
     // A missing target folder fails the same way.
     EXPECT_EQ(copyFileReplacing(source(), folder(u"nema"_s) + u"JOPPD.XML"_s, u"JOPPD.XML"_s)
@@ -174,7 +177,8 @@ TEST_F(CopyFileTest, a_copy_failing_at_the_rename_leaves_the_old_target_as_it_wa
             ASSERT_TRUE(writeFile(usb, "zauzeto"));
         });
     ASSERT_FALSE(copied);
-    EXPECT_EQ(copied.failure().userText, CopyFailed);
+    EXPECT_TRUE(copied.failure().userText.startsWith(CopyFailed + u"\r\nDatoteku "_s))
+        << copied.failure().userText.toStdString();
     EXPECT_FALSE(copied.failure().detail.isEmpty());
     EXPECT_EQ(readFile(moved + u"/JOPPD.XML"_s), "<stari/>");
     EXPECT_EQ(readFile(usb), "zauzeto");

@@ -14,6 +14,7 @@
 #include <core/forms/mainzorvu.h>
 
 #include <support/paramname.h>
+#include <support/smalldisk.h>
 #include <support/testsupport.h>
 
 #include <QApplication>
@@ -485,9 +486,12 @@ TEST(CompanyChoiceDialog, a_list_that_cannot_be_written_is_reported_and_not_take
     ASSERT_TRUE(QFile::remove(file));
     ASSERT_TRUE(QDir().mkdir(file));
 
+    // The message names the file that was not written below its own sentence.
+    const QString notSaved =
+        u"Popis firmi nije spremljen!\r\nDatoteku "_s + file + u" nije moguće zapisati!"_s;
     const Status saved = dialog.SaveConnections();
     ASSERT_FALSE(saved.ok());
-    EXPECT_EQ(saved.failure().userText, u"Popis firmi nije spremljen!"_s);
+    EXPECT_EQ(saved.failure().userText, notSaved);
     EXPECT_TRUE(t.messages().shown.empty()); // the caller decides how to report
 
     dialog.PopUpMenu1_ItemClick(u"save_conn"_s);
@@ -495,9 +499,9 @@ TEST(CompanyChoiceDialog, a_list_that_cannot_be_written_is_reported_and_not_take
     dialog.PopUpMenu1_ItemClick(u"del_conn"_s);
     const QStringList prompts = t.messages().prompts();
     ASSERT_EQ(prompts.size(), 3);
-    EXPECT_EQ(prompts[0], u"Popis firmi nije spremljen!"_s);
+    EXPECT_EQ(prompts[0], notSaved);
     EXPECT_TRUE(prompts[1].startsWith(u"Ova operacija briše konekciju"_s));
-    EXPECT_EQ(prompts[2], u"Popis firmi nije spremljen!"_s);
+    EXPECT_EQ(prompts[2], notSaved);
     EXPECT_EQ(t.messages().shown.at(0).buttons, 48);
     EXPECT_EQ(t.messages().shown.at(0).title, programTitle());
     const QByteArray log =
@@ -507,9 +511,35 @@ TEST(CompanyChoiceDialog, a_list_that_cannot_be_written_is_reported_and_not_take
     EXPECT_TRUE(QFileInfo(file).isDir());
 
     // Opening a company by its folder still opens it; only the list does not keep it.
+    // A list file it cannot read it never writes over: it says only that the list is not saved.
     openGamaByFolder(t);
     EXPECT_EQ(t.messages().prompts().size(), 4);
     EXPECT_EQ(t.messages().prompts().back(), u"Popis firmi nije spremljen!"_s);
+}
+
+// The list folder's disk is full: saving the list says so, naming the list file, and the list
+// and its day's copy are as they were (the copy not made at all), never emptied.
+TEST(CompanyChoiceDialog, a_list_saved_on_a_full_disk_keeps_its_bytes_and_says_the_disk_is_full)
+{
+    zorvu::test::TestServices t;
+    zorvu::test::SmallDisk disk(t.programFolder() + u"/popis"_s);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    writeList(disk.folder(), {entry(u"Alfa"_s), entry(u"Beta"_s)});
+    const QString file = disk.folder() + u"/Recents.dat"_s;
+    const QByteArray before = zorvu::test::readFileBytes(file);
+    SyLibFrmCompanyRecent dialog(disk.folder());
+    ASSERT_EQ(dialog.recordset()->recordCount(), 2);
+    ASSERT_TRUE(disk.fill());
+
+    dialog.PopUpMenu1_ItemClick(u"save_conn"_s);
+    EXPECT_EQ(t.messages().prompts(),
+              QStringList{u"Popis firmi nije spremljen!\r\nDatoteku "_s + file +
+                          u" nije moguće zapisati!\r\nNa disku nema dovoljno slobodnog mjesta."_s});
+    EXPECT_EQ(zorvu::test::readFileBytes(file), before);
+    EXPECT_EQ(QDir(disk.folder()).entryList({u"Recents*"_s}, QDir::Files),
+              QStringList{u"Recents.dat"_s});
+    EXPECT_EQ(namesInFile(disk.folder()), (QStringList{u"Alfa"_s, u"Beta"_s}));
 }
 
 TEST(CompanyChoiceDialog, a_list_that_cannot_be_read_is_never_written_over)

@@ -369,8 +369,11 @@ TEST(CompanyCreateEngine, a_failed_list_write_takes_back_what_was_made_and_a_ret
     const CompanyCreateOutcome failed =
         createNewCompany(fileCompany(base, u"acme"_s), list, t.programFolder(), now, company);
     EXPECT_EQ(failed.kind, CompanyCreateOutcome::Kind::Failed);
-    EXPECT_EQ(failed.userText, u"Zapis firme u popis firmi nije uspio!\r\nFirma nije kreirana; ono "
-                               u"što je do tada napravljeno uklonjeno je."_s);
+    // The list file is named with the reason it was not written.
+    EXPECT_EQ(failed.userText, u"Zapis firme u popis firmi nije uspio!\r\nDatoteku "_s + list +
+                                   u"/Recents.dat nije moguće zapisati!\r\nMapa "_s + list +
+                                   u" ne postoji.\r\nFirma nije kreirana; ono što je do tada "
+                                   u"napravljeno uklonjeno je."_s);
     EXPECT_FALSE(QFileInfo::exists(base + u"/acme"_s));
     EXPECT_EQ(zorvu::test::readFileBytes(QDir(base).filePath(u"Details.stf"_s)), baseHeader);
 
@@ -1066,9 +1069,13 @@ TEST(CompanyEditDialog, a_failed_write_is_logged_and_keeps_the_dialog_open)
     child<QPushButton>(&dialog, u"cmdb_uredu"_s)->click();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(field(&dialog, u"tdbt_firma_naz"_s)->text(), u"Naziv"_s);
-    // The user reads the Croatian text alone; the log's own English frame stays in the log.
-    EXPECT_EQ(t.messages().prompts(),
-              QStringList{u"Zapis podataka firme u datoteku Details.stf nije uspio!"_s});
+    // The user reads the Croatian text alone, the file named with the reason; the log's own
+    // English frame stays in the log.
+    EXPECT_EQ(
+        t.messages().prompts(),
+        QStringList{u"Zapis podataka firme u datoteku Details.stf nije uspio!\r\nDatoteku "_s +
+                    folder + u"/Details.stf nije moguće zapisati!\r\nMapa "_s + folder +
+                    u" ne postoji."_s});
     EXPECT_EQ(t.messages().shown.front().buttons, 48);
     const QByteArray log = zorvu::test::readFileBytes(t.services().ErrorLog->LogFile());
     EXPECT_TRUE(log.contains("cmdURedu_Click")) << log.toStdString();

@@ -12,6 +12,7 @@
 #include <core/engine/recordset.h>
 #include <core/engine/sy_log.h>
 #include <core/engine/sylibclscompany.h>
+#include <core/engine/textfiles.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/forms/formplacement.h>
 
@@ -31,6 +32,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace zorvu::core;
 using namespace zorvu::common;
@@ -250,10 +253,13 @@ TEST_P(PostingPeriodTest, a_period_that_cannot_be_remembered_is_still_taken_and_
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(app().CurrentCompany->CompanyRDo, u"31.03.2024"_s);
     EXPECT_EQ(dcfgPeriod(), (QStringList{u"01.01.2024"_s, u"31.03.2024"_s}));
+    // The header file that was not written is named, with why.
+    const QString header = m_folder.path() + u"/nema/Details.stf"_s;
     EXPECT_EQ(services().messages().prompts(),
-              QStringList{u"Razdoblje knjiženja nije zapamćeno!"_s});
+              QStringList{u"Razdoblje knjiženja nije zapamćeno!\r\n"_s + HeaderNotWrittenText +
+                          u"\r\n"_s + fileNotWrittenText(header, ENOENT)});
     const QByteArray log = zorvu::test::readFileBytes(app().ErrorLog->LogFile());
-    EXPECT_TRUE(log.contains("'Details.stf'")) << log.toStdString();
+    EXPECT_TRUE(log.contains(QFile::encodeName(header) + ": ")) << log.toStdString();
 }
 
 // Another workstation remembers its period while the dialog is open: remembering over it is

@@ -17,6 +17,7 @@
 #include <core/engine/sqldialect.h>
 #include <core/engine/sy_log.h>
 #include <core/engine/sylibclscompany.h>
+#include <core/engine/textfiles.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/forms/mainzorvu.h>
 
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <random>
 #include <unistd.h>
@@ -575,9 +577,13 @@ TEST_P(YearChangeTest, a_year_that_cannot_be_remembered_is_still_taken_and_the_u
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(app().CurrentCompany->CompanyGod, u"2024"_s);
     EXPECT_EQ(row(u"SELECT DCFG_FIRMA_GOD FROM DCFG"_s), QStringList{u"2024"_s});
-    EXPECT_EQ(services().messages().prompts(), QStringList{u"Poslovna godina nije zapamćena!"_s});
+    // The header file that was not written is named, with why.
+    const QString header = m_folder.path() + u"/nema/Details.stf"_s;
+    EXPECT_EQ(services().messages().prompts(),
+              QStringList{u"Poslovna godina nije zapamćena!\r\n"_s + HeaderNotWrittenText +
+                          u"\r\n"_s + fileNotWrittenText(header, ENOENT)});
     const QByteArray log = zorvu::test::readFileBytes(app().ErrorLog->LogFile());
-    EXPECT_TRUE(log.contains("'Details.stf'")) << log.toStdString();
+    EXPECT_TRUE(log.contains(QFile::encodeName(header) + ": ")) << log.toStdString();
 }
 
 TEST_P(YearChangeTest, a_change_killed_while_it_makes_the_tables_leaves_one_whole_year)

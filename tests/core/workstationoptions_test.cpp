@@ -14,7 +14,7 @@ namespace {
 
 WorkstationOptions loadWith(const zorvu::test::TempHome &home, const QByteArray &fileText)
 {
-    writeFileAtomically(home.file(u"Options.dat"_s), fileText);
+    EXPECT_TRUE(writeFileAtomically(home.file(u"Options.dat"_s), fileText));
     return sy_util::LoadOptions(home.path());
 }
 

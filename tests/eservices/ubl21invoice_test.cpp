@@ -17,6 +17,7 @@
 #include "ublrules.h"
 #include "xmlreadback.h"
 
+#include <support/smalldisk.h>
 #include <support/testsupport.h>
 
 #include <QDir>
@@ -1087,6 +1088,27 @@ TEST_P(Ubl21Invoice, a_failed_look_up_or_write_is_a_failure_and_leaves_no_file)
     const core::Status failed = writeUbl21Invoice(doc, {}, &db(), overlaidSchema());
     EXPECT_FALSE(failed);
     EXPECT_FALSE(QFile::exists(outputFile()));
+}
+
+// The invoice's folder is on a full disk: the earlier invoice keeps its bytes, and the failure
+// names the file and says that the disk is full.
+TEST_P(Ubl21Invoice, an_invoice_written_to_a_full_disk_keeps_the_earlier_file_and_says_why)
+{
+    test::SmallDisk disk(m_out.filePath(u"usb"_s));
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    SyLibEDokument doc;
+    fill(doc);
+    doc.ERacun_xmlfile_path(disk.folder());
+    const QString file = ublOutputPath(doc.ERacun_xmlfile_path(), doc.ERacun_xmlfile_name());
+    ASSERT_TRUE(core::writeFileAtomically(file, "<Invoice/>"));
+    ASSERT_TRUE(disk.fill());
+
+    const core::Status failed = writeUbl21Invoice(doc, {}, &db(), overlaidSchema());
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.failure().userText, InvoiceWriteFailed + u"\r\nDatoteku "_s + file +
+                                             u" nije moguće zapisati!\r\n"_s + core::DiskFullText);
+    EXPECT_EQ(test::readFileBytes(file), QByteArray("<Invoice/>"));
 }
 
 ZORVU_ENGINE_TESTS(Ubl21Invoice);

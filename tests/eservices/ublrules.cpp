@@ -56,8 +56,8 @@ void keepForRules(const QByteArray &document)
     do
         path = folder.filePath(name + u'-' + QString::number(counter++) + u".xml"_s);
     while (QFileInfo::exists(path));
-    QString error;
-    ASSERT_TRUE(core::writeFileAtomically(path, document, &error)) << error.toStdString();
+    const core::Status written = core::writeFileAtomically(path, document);
+    ASSERT_TRUE(written) << written.failure().detail.toStdString();
 }
 
 RuleRun runRules(const QString &folder)

@@ -14,8 +14,10 @@
 #include <core/engine/appinfo.h>
 #include <core/engine/entryregistry.h>
 #include <core/engine/sylibclscompany.h>
+#include <core/engine/textfiles.h>
 #include <core/engine/twips.h>
 
+#include <support/smalldisk.h>
 #include <support/testsupport.h>
 
 #include <QApplication>
@@ -438,6 +440,37 @@ TEST_P(JoppdExportFormsTest, a_file_the_schema_refuses_is_not_written_and_its_ro
     EXPECT_EQ(readAll(xmlFile()), before);
     EXPECT_FALSE(find<QWidget>(&form, u"cmdb_file_validate"_s)->isEnabled());
     EXPECT_FALSE(find<QWidget>(&form, u"cmdb_file_copy"_s)->isEnabled());
+}
+
+// The folder of the file is on a full disk: the run list and a message name the file and say
+// that the disk is full, the file written before stays byte for byte, and there is nothing to
+// validate, view or copy.
+TEST_P(JoppdExportFormsTest, a_file_written_to_a_full_disk_keeps_the_earlier_one_and_says_why)
+{
+    makeForm();
+    test::SmallDisk disk(services().services().CurrentCompany->CompanyPath + u"/TMP"_s);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    const QByteArray before = "<ObrazacJOPPD/>";
+    {
+        QFile earlier(xmlFile());
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write(before) == before.size());
+    }
+    ASSERT_TRUE(disk.fill());
+
+    joppd_c_xml form(u"240591"_s);
+    form.show();
+    click(&form, u"cmdb_krit_uredu"_s);
+    const QString path = form.fileFolder() + form.fileName();
+    const QString unwritten = u"Datoteku "_s + path + u" nije moguće zapisati!"_s;
+    EXPECT_EQ(runLines(&form), (QStringList{u"Početak kreiranja XML datoteke."_s, XmlWriteFailed,
+                                            unwritten, core::DiskFullText}));
+    EXPECT_EQ(prompts().back(),
+              XmlWriteFailed + u"\r\n"_s + unwritten + u"\r\n"_s + core::DiskFullText);
+    EXPECT_EQ(readAll(xmlFile()), before);
+    EXPECT_FALSE(find<QWidget>(&form, u"cmdb_file_validate"_s)->isEnabled());
+    EXPECT_FALSE(find<QWidget>(&form, u"cmdb_file_copy"_s)->isEnabled());
+    EXPECT_TRUE(find<QWidget>(&form, u"cmdb_proc_prekid"_s)->isEnabled());
 }
 
 ZORVU_ENGINE_TESTS(JoppdExportFormsTest);

@@ -360,8 +360,8 @@ TEST_P(ReminderTest, the_printed_slip_barcode_decodes_to_the_payload)
     ASSERT_EQ(out.payloads.size(), 1u);
     const QDir dir(services().programFolder());
     const QString pdf = dir.filePath(u"opomena.pdf"_s);
-    QString error;
-    ASSERT_TRUE(report::writeReportPdf(doc, pdf, &error)) << error.toStdString();
+    const zorvu::core::Status written = report::writeReportPdf(doc, pdf);
+    ASSERT_TRUE(written) << written.failure().detail.toStdString();
     QProcess raster;
     raster.start(u"pdftoppm"_s,
                  {u"-r"_s, u"300"_s, u"-png"_s, u"-f"_s, QString::number(doc.pageCount()),

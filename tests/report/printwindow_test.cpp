@@ -3,15 +3,21 @@
 #include <report/forms/printwindow.h>
 #include <report/forms/reportfonts.h>
 #include <report/forms/reportpreview.h>
+#include <report/forms/reportroutes.h>
 
 #include <common/forms/sy_cont.h>
 
 #include <core/engine/appservices.h>
+#include <core/engine/textfiles.h>
 #include <core/engine/workstationoptions.h>
 
+#include <support/smalldisk.h>
 #include <support/testsupport.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QMenu>
@@ -251,6 +257,82 @@ TEST(PrintWindow, swaps_panel_and_preview_and_disables_the_toolbar_while_buildin
     w.toolButton(1)->trigger(); // "Zatvori"
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), int(QDialog::Rejected));
+}
+
+// What the PDF viewer was asked to open.
+QStringList g_viewed;
+bool recordViewed(const QString &path)
+{
+    g_viewed << path;
+    return true;
+}
+
+// The print saved through the window's own "Pohrani", as PDF and as RTF, into a folder on a
+// full disk (over an earlier file) and into a read-only one: each time a Croatian message names
+// the file and the reason, the earlier file keeps its bytes, no file appears where none was,
+// and no viewer opens.
+TEST(PrintWindow, a_print_saved_where_it_cannot_be_written_says_so_and_opens_no_viewer)
+{
+    test::TestServices services;
+    services.services().ScreenWidthPixels = 800;
+    const QDir home(services.programFolder());
+    test::SmallDisk full(home.filePath(u"usb"_s));
+    if (!full.unavailable().isEmpty())
+        GTEST_SKIP() << full.unavailable().toStdString();
+    test::SmallDisk readOnly(home.filePath(u"cd"_s), 64, test::SmallDisk::Access::ReadOnly);
+    ASSERT_TRUE(readOnly.unavailable().isEmpty()) << readOnly.unavailable().toStdString();
+    const QString pdfOnFull = full.folder() + u"/ispis.pdf"_s;
+    const QString rtfOnFull = full.folder() + u"/ispis.rtf"_s;
+    ASSERT_TRUE(core::writeFileAtomically(pdfOnFull, "%PDF stari"));
+    ASSERT_TRUE(core::writeFileAtomically(rtfOnFull, "{\\rtf1 stari}"));
+    ASSERT_TRUE(full.fill());
+    g_viewed.clear();
+    setPdfViewerOpener(&recordViewed);
+
+    const QString diskFull = u"Na disku nema dovoljno slobodnog mjesta."_s;
+    const QString noWriting = u"U mapu "_s + readOnly.folder() + u" nije dozvoljeno pisati."_s;
+    const struct
+    {
+        QString file;
+        bool rtf;
+        QString reason;
+        QByteArray before; // empty: no file
+    } cases[] = {
+        {pdfOnFull, false, diskFull, "%PDF stari"},
+        {rtfOnFull, true, diskFull, "{\\rtf1 stari}"},
+        {readOnly.folder() + u"/ispis.pdf"_s, false, noWriting, {}},
+        {readOnly.folder() + u"/ispis.rtf"_s, true, noWriting, {}},
+    };
+    SamplePrint w;
+    w.show();
+    w.ok();
+    ASSERT_EQ(w.document().pageCount(), 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        services.messages().shown.clear();
+        const test::ModalDriver save([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_TRUE(dialog);
+            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+            dialog->selectNameFilter(c.rtf ? u"Rich Text Format (*.rtf)"_s
+                                           : u"Adobe PDF Files (*.pdf)"_s);
+            dialog->selectFile(c.file);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        w.toolButton(2)->trigger(); // "Pohrani"
+        EXPECT_TRUE(save.done());
+        EXPECT_EQ(
+            services.messages().prompts(),
+            QStringList{u"Datoteku "_s + c.file + u" nije moguće zapisati!\r\n"_s + c.reason});
+        if (c.before.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(c.file));
+        else
+            EXPECT_EQ(test::readFileBytes(c.file), c.before);
+    }
+    EXPECT_TRUE(g_viewed.isEmpty());
+    setPdfViewerOpener(nullptr);
+    EXPECT_EQ(QDir(full.folder()).entryList(QDir::Files),
+              (QStringList{u"ispis.pdf"_s, u"ispis.rtf"_s}));
 }
 
 } // namespace

@@ -156,8 +156,8 @@ TEST(ReportBarcode, pdf_with_a_barcode_page_is_written_with_the_bars)
     doc.endDoc();
     QTemporaryDir dir;
     const QString path = dir.filePath(u"opomena.pdf"_s);
-    QString error;
-    ASSERT_TRUE(writeReportPdf(doc, path, &error)) << error.toStdString();
+    const zorvu::core::Status pdf = writeReportPdf(doc, path);
+    ASSERT_TRUE(pdf) << pdf.failure().detail.toStdString();
     ASSERT_TRUE(zorvu::test::readFileBytes(path).startsWith("%PDF"));
 
     if (QStandardPaths::findExecutable(u"pdftoppm"_s).isEmpty())

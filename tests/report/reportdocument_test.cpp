@@ -148,8 +148,8 @@ TEST(ReportDocument, three_page_document_keeps_every_table_row_and_writes_the_pd
 
     QTemporaryDir dir;
     const QString path = dir.filePath(u"knjiga.pdf"_s);
-    QString error;
-    ASSERT_TRUE(writeReportPdf(d.doc, path, &error)) << error.toStdString();
+    const zorvu::core::Status pdf = writeReportPdf(d.doc, path);
+    ASSERT_TRUE(pdf) << pdf.failure().detail.toStdString();
     const QStringList pages = pdfPages(path);
     ASSERT_EQ(pages.size(), 3);
     for (int p = 0; p < 3; ++p) {
@@ -172,8 +172,7 @@ TEST(ReportDocument, aborted_or_unfinished_document_writes_no_pdf)
     Doc d;
     d.doc.startDoc();
     d.doc.paragraph(u"Prva stranica"_s);
-    QString error;
-    EXPECT_FALSE(writeReportPdf(d.doc, path, &error)) << "written while still being built";
+    EXPECT_FALSE(writeReportPdf(d.doc, path)) << "written while still being built";
     d.doc.abort();
     d.doc.newPage();
     d.doc.paragraph(u"Nakon prekida"_s);
@@ -181,7 +180,7 @@ TEST(ReportDocument, aborted_or_unfinished_document_writes_no_pdf)
     EXPECT_TRUE(d.doc.isAborted());
     EXPECT_EQ(d.doc.pageCount(), 1);
     EXPECT_EQ(d.doc.generationState(), int(ReportStateComplete));
-    EXPECT_FALSE(writeReportPdf(d.doc, path, &error));
+    EXPECT_FALSE(writeReportPdf(d.doc, path));
     EXPECT_FALSE(QFile::exists(path));
 
     // An older file of that name stays as it was.
@@ -190,7 +189,7 @@ TEST(ReportDocument, aborted_or_unfinished_document_writes_no_pdf)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("stari");
     }
-    EXPECT_FALSE(writeReportPdf(d.doc, path, &error));
+    EXPECT_FALSE(writeReportPdf(d.doc, path));
     EXPECT_EQ(zorvu::test::readFileBytes(path), QByteArray("stari"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"prekid.pdf"_s});
 
@@ -199,7 +198,8 @@ TEST(ReportDocument, aborted_or_unfinished_document_writes_no_pdf)
     d.doc.paragraph(u"Nova"_s);
     d.doc.endDoc();
     EXPECT_FALSE(d.doc.isAborted());
-    EXPECT_TRUE(writeReportPdf(d.doc, path, &error)) << error.toStdString();
+    const zorvu::core::Status pdf = writeReportPdf(d.doc, path);
+    EXPECT_TRUE(pdf) << pdf.failure().detail.toStdString();
     EXPECT_TRUE(zorvu::test::readFileBytes(path).startsWith("%PDF"));
 }
 

@@ -336,12 +336,12 @@ core::Status recordBackup(const QString &target)
     const QString formerFile = company.CompanyBckFile;
     company.CompanyBckDate = backupClockNow().date().toString(u"dd.MM.yyyy"_s);
     company.CompanyBckFile = target;
-    core::Status written = company.WriteFirmaBackup(company.CompanyPath);
-    if (!written) {
-        company.CompanyBckDate = formerDate;
-        company.CompanyBckFile = formerFile;
-    }
-    return written;
+    const core::Status written = company.WriteFirmaBackup(company.CompanyPath);
+    if (written)
+        return written;
+    company.CompanyBckDate = formerDate;
+    company.CompanyBckFile = formerFile;
+    return core::withCause(BackupNotRecordedText.arg(target), written.failure());
 }
 
 } // namespace zorvu::admin

@@ -18,6 +18,10 @@ inline const QString BackupFailedText =
     QStringLiteral("KREIRANJE SIGURNOSNE KOPIJE NIJE USPJELO!!!");
 inline const QString BackupDoneText =
     QStringLiteral("Kreiranje sigurnosne kopije korektno završeno!");
+// A backup made whose record in Details.stf failed (%1 the backup file); the header file's
+// failure (the file, a full disk) follows on the lines below.
+inline const QString BackupNotRecordedText = QStringLiteral(
+    "Sigurnosna kopija %1 je kreirana, ali zapis o zadnjoj kopiji u podacima firme nije uspio.");
 
 // The time a backup dialog takes its name from (the system clock unless a test set one).
 using BackupClock = std::function<QDateTime()>;
@@ -64,7 +68,8 @@ core::Validation validateBackupStart(const QString &target);
 // fails as validateBackupStart says; other failures as above.
 [[nodiscard]] core::Status backupServerDatabase(const QString &target, bool zip);
 // Records a finished backup: today's date as "dd.MM.yyyy" and `target` as the company's last
-// backup, written to Details.stf; on failure the company keeps its former record.
+// backup, written to Details.stf; on failure the company keeps its former record, the file its
+// bytes, and the failure is BackupNotRecordedText above the header file's own.
 [[nodiscard]] core::Status recordBackup(const QString &target);
 
 } // namespace zorvu::admin

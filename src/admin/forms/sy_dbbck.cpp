@@ -160,12 +160,14 @@ void sy_dbbck::finish(const core::Status &made, const QString &target, const QSt
             report(made, procedure);
         return;
     }
-    // The backup stands even when its record cannot be written: that is said on its own.
-    report(recordBackup(target), procedure);
+    // The backup stands even when its record cannot be written, but it is not done as it
+    // should be: the message says that the record failed, and why, in place of the success.
+    const bool recorded = report(recordBackup(target), procedure);
     const core::SyLibClsCompany &company = *core::app().CurrentCompany;
     control<QLabel>(u"Label_details_bckdate"_s)->setText(backupDateText(company.CompanyBckDate));
     control<QLabel>(u"label_details_bckfile"_s)->setText(company.CompanyBckFile);
-    say(BackupDoneText, 64);
+    if (recorded)
+        say(BackupDoneText, 64);
 }
 
 } // namespace zorvu::admin

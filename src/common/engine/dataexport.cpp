@@ -18,6 +18,8 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
+
 namespace zorvu::common::sy_util {
 
 using namespace Qt::Literals::StringLiterals;
@@ -127,33 +129,27 @@ QList<int> chosenFields(const core::Recordset &rs, const QStringList &chosen,
     return out;
 }
 
-bool writeXml(core::Recordset &rs, const QList<int> &fields, const QString &path, int *rows,
-              QString *error)
+core::Status writeXml(core::Recordset &rs, const QList<int> &fields, const QString &path, int *rows)
 {
+    const auto failed = [&path](const QString &detail) {
+        return core::fileWriteFailure(path, 0, detail);
+    };
     core::Recordset out;
     for (const int i : fields) {
         const auto &f = rs.field(i);
         out.appendField(f.name, f.type, f.definedSize, true);
     }
-    if (!out.openInMemory()) {
-        *error = out.lastError().description;
-        return false;
-    }
+    if (!out.openInMemory())
+        return failed(out.lastError().description);
     for (rs.moveFirst(); !rs.isEOF(); rs.moveNext()) {
         bool copied = out.addNew();
         for (int k = 0; copied && k < fields.size(); ++k)
             copied = out.setValue(k, rs.value(fields[k]));
-        if (!copied || !out.update()) {
-            *error = out.lastError().description;
-            return false;
-        }
+        if (!copied || !out.update())
+            return failed(out.lastError().description);
         ++*rows;
     }
-    if (!out.save(path)) {
-        *error = out.lastError().description;
-        return false;
-    }
-    return true;
+    return out.save(path);
 }
 
 QString sheetName(const QString &exportName)
@@ -165,9 +161,9 @@ QString sheetName(const QString &exportName)
     return name.isEmpty() ? u"Sheet1"_s : name;
 }
 
-bool writeWorkbook(core::Recordset &rs, const QList<int> &chosen, const QString &path,
-                   const QString &exportName, const std::function<void(int)> &progress, int *rows,
-                   QString *error)
+core::Status writeWorkbook(core::Recordset &rs, const QList<int> &chosen, const QString &path,
+                           const QString &exportName, const std::function<void(int)> &progress,
+                           int *rows)
 {
     // Workbook columns follow the field order; AUTOID, yes/no and binary fields are left out.
     QList<int> columns;
@@ -181,10 +177,8 @@ bool writeWorkbook(core::Recordset &rs, const QList<int> &chosen, const QString 
     const QString temp = path + u".tmp-"_s + QUuid::createUuid().toString(QUuid::Id128).left(8);
     const QByteArray tempName = QFile::encodeName(temp);
     lxw_workbook *workbook = workbook_new(tempName.constData());
-    if (!workbook) {
-        *error = u"Datoteku %1 nije moguće kreirati."_s.arg(path);
-        return false;
-    }
+    if (!workbook)
+        return core::fileWriteFailure(path, 0, u"the workbook could not be made at "_s + temp);
     const QByteArray sheet = sheetName(exportName).toUtf8();
     lxw_worksheet *ws = workbook_add_worksheet(workbook, sheet.constData());
     if (!ws)
@@ -216,19 +210,24 @@ bool writeWorkbook(core::Recordset &rs, const QList<int> &chosen, const QString 
         }
         ++*rows;
     }
+    // The library's own words go to the log; a full disk its failed write left in errno is
+    // told the user (any other number may be a step's of its own, which it went past).
+    errno = 0;
     const lxw_error result = workbook_close(workbook);
     if (result != LXW_NO_ERROR) {
+        const int error = errno;
         QFile::remove(temp);
-        *error = QString::fromUtf8(lxw_strerror(result));
-        return false;
+        return core::fileWriteFailure(path, core::isDiskFull(error) ? error : 0,
+                                      QString::fromUtf8(lxw_strerror(result)));
     }
     QFile::remove(path);
     if (!core::restrictToOwner(temp) || !QFile::rename(temp, path)) {
+        const int error = errno;
         QFile::remove(temp);
-        *error = u"Datoteku %1 nije moguće zapisati."_s.arg(path);
-        return false;
+        return core::fileWriteFailure(path, core::isDiskFull(error) ? error : 0,
+                                      u"not renamed from "_s + temp);
     }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -290,9 +289,6 @@ core::Result<int> ExportRecordset(core::Recordset &recordset, const QStringList 
 {
     if (const core::Status source = CheckExportSource(&recordset); !source)
         return source.failure();
-    const auto failed = [&path](const QString &detail) {
-        return core::Failure{u"Datoteku "_s + path + u" nije moguće zapisati!"_s, detail};
-    };
     // A workbook needs libxlsxwriter, loaded at the first one: without it the user is told so,
     // not that the file cannot be written, and an earlier file at `path` stays.
     if (format == ExportFormat::Xls) {
@@ -302,19 +298,18 @@ core::Result<int> ExportRecordset(core::Recordset &recordset, const QStringList 
     if (QFile::exists(path)) {
         QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
         if (!QFile::remove(path))
-            return failed(u"cannot remove the earlier file "_s + path);
+            return core::fileWriteFailure(path, 0, u"cannot remove the earlier file"_s);
     }
     const QList<int> fields = chosenFields(recordset, chosen, allowedSecrets);
     const int count = recordset.recordCount();
     int rows = 0;
-    QString error;
-    bool written = false;
+    core::Status written;
     switch (format) {
     case ExportFormat::Xml:
-        written = writeXml(recordset, fields, path, &rows, &error);
+        written = writeXml(recordset, fields, path, &rows);
         break;
     case ExportFormat::Xls:
-        written = writeWorkbook(recordset, fields, path, exportName, progress, &rows, &error);
+        written = writeWorkbook(recordset, fields, path, exportName, progress, &rows);
         break;
     case ExportFormat::Txt: {
         QString text;
@@ -333,8 +328,8 @@ core::Result<int> ExportRecordset(core::Recordset &recordset, const QStringList 
             text += values.join(u'\t') + u"\r\n"_s;
             ++rows;
         }
-        written = core::writeFileAtomically(path, core::toWindows1250(text), &error,
-                                            core::FileAccess::OwnerOnly);
+        written =
+            core::writeFileAtomically(path, core::toWindows1250(text), core::FileAccess::OwnerOnly);
         break;
     }
     case ExportFormat::Json: {
@@ -355,13 +350,12 @@ core::Result<int> ExportRecordset(core::Recordset &recordset, const QStringList 
             text += rows == count ? u"}\r\n"_s : u"},\r\n"_s;
         }
         text += u"]\r\n"_s;
-        written =
-            core::writeFileAtomically(path, text.toUtf8(), &error, core::FileAccess::OwnerOnly);
+        written = core::writeFileAtomically(path, text.toUtf8(), core::FileAccess::OwnerOnly);
         break;
     }
     }
     if (!written)
-        return failed(error);
+        return written.failure();
     return rows;
 }
 

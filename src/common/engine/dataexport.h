@@ -50,7 +50,9 @@ core::Validation ValidateExportChoice(const QStringList &chosen);
 // fields left out, dates as dd.mm.yyyy text). TXT: Windows-1250, TAB-separated, CR LF, a header
 // when there are rows. JSON: UTF-8 without BOM, one object per row, texts escaped so that every
 // character is kept. `progress` gets 0..100 before each row (not for XML). Fails with "Datoteku
-// <path> nije moguće zapisati!" and the technical detail.
+// <path> nije moguće zapisati!" and the reason the user can act on (a full disk, a folder that
+// cannot be written: core::fileNotWrittenText), no file then standing under the name; the
+// technical detail goes with it.
 core::Result<int> ExportRecordset(core::Recordset &recordset, const QStringList &chosen,
                                   ExportFormat format, const QString &path,
                                   const QString &exportName,

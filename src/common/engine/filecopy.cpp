@@ -1,12 +1,12 @@
 #include "filecopy.h"
 
 #include <core/engine/inifile.h>
+#include <core/engine/textfiles.h>
 #include <core/engine/workstationoptions.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -60,19 +60,16 @@ core::Status copyFileReplacing(const QString &source, const QString &target,
     if (!info.absoluteDir().exists())
         return copyFailure(u"Odredišna mapa ne postoji: "_s + info.absolutePath());
 
-    // The save file writes beside the target and renames over it only once every byte is
-    // down, so a failed copy keeps an old target as it was.
-    QSaveFile output(info.absoluteFilePath());
-    if (!output.open(QIODevice::WriteOnly))
-        return copyFailure(output.fileName() + u": "_s + output.errorString());
-    // The files copied carry personal data: the copy is the owner's alone before its first
-    // byte, whatever rights an old target had.
-    if (!output.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        const core::Failure failed =
-            copyFailure(output.fileName() + u": "_s + output.errorString());
-        output.cancelWriting();
-        return failed;
-    }
+    // The writer writes beside the target and renames over it only once every byte is on the
+    // disk, so a failed copy keeps an old target as it was. The files copied carry personal
+    // data: the copy is the owner's alone before its first byte, whatever rights an old target
+    // had. A failed write says why (a full disk) below the copy's own message.
+    core::WholeFileWriter output(info.absoluteFilePath(), core::FileAccess::OwnerOnly);
+    const auto unwritten = [](const core::Status &written) {
+        return core::withCause(CopyFailed, written.failure());
+    };
+    if (const core::Status begun = output.begin(); !begun)
+        return unwritten(begun);
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly))
         return copyFailure(source + u": "_s + input.errorString());
@@ -81,12 +78,12 @@ core::Status copyFileReplacing(const QString &source, const QString &target,
         if (block.isEmpty() && input.error() != QFileDevice::NoError)
             return copyFailure(source + u": "_s + input.errorString());
         if (output.write(block) != block.size())
-            return copyFailure(output.fileName() + u": "_s + output.errorString());
+            return unwritten(output.commit());
     }
     if (beforeRename)
         beforeRename();
-    if (!output.commit())
-        return copyFailure(output.fileName() + u": "_s + output.errorString());
+    if (const core::Status written = output.commit(); !written)
+        return unwritten(written);
     return {};
 }
 

@@ -27,7 +27,8 @@ QString folderWithSeparator(const QString &folder);
 // target's folder and renamed, so a failure leaves an old target as it was; the copy is
 // owner-only (0600). Refuses a missing source (CopySourceMissing) and a target that names no
 // folder before `targetFileName` (CopyTargetWithoutFolder); any other failure is CopyFailed
-// with the reason as detail.
+// with the reason as detail, a target not written with its own failure (the file named, a
+// full disk) below CopyFailed.
 // `beforeRename`, when given, runs once every byte is written and before the rename.
 [[nodiscard]] core::Status copyFileReplacing(const QString &source, const QString &target,
                                              const QString &targetFileName,

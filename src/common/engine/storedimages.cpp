@@ -2,9 +2,9 @@
 
 #include <core/engine/recordset.h>
 #include <core/engine/tabledef.h>
+#include <core/engine/textfiles.h>
 
 #include <QDir>
-#include <QSaveFile>
 #include <QVariantList>
 
 namespace zorvu::common {
@@ -50,8 +50,7 @@ QString writeStoredImage(core::SyLibClsDataBase &db, const QString &key, int pos
     if (picture.isNull() || !QDir().mkpath(folder))
         return QString();
     const QString path = QDir(folder).filePath(fileName);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(picture.toByteArray()) < 0 || !file.commit())
+    if (!core::writeFileAtomically(path, picture.toByteArray()))
         return QString();
     return path;
 }

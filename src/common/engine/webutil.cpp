@@ -2,9 +2,9 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/textfiles.h>
 
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 #include <QUuid>
 
@@ -34,7 +34,7 @@ void showAndLog(const QString &text, const QString &detail)
 
 struct Transfer
 {
-    QSaveFile *file = nullptr; // null: the answer is kept in `body`
+    core::WholeFileWriter *file = nullptr; // null: the answer is kept in `body`
     QByteArray body;
     qint64 received = 0;
     qint64 limit = 0;
@@ -147,9 +147,9 @@ bool DownloadUrlToFile(const QString &url, const QString &path, const DownloadOp
         return false;
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        showAndLog(u"Datoteku "_s + path + u" nije moguće zapisati!"_s, file.errorString());
+    core::WholeFileWriter file(path);
+    if (const core::Status begun = file.begin(); !begun) {
+        showAndLog(begun.failure().userText, begun.failure().detail);
         return false;
     }
     Transfer transfer;
@@ -159,7 +159,7 @@ bool DownloadUrlToFile(const QString &url, const QString &path, const DownloadOp
     QString detail;
     const CURLcode result = performGet(parsed, options, transfer, true, &status, &detail);
     if (result != CURLE_OK) {
-        file.cancelWriting();
+        const core::Status abandoned = file.abandon(detail);
         if (result == CURLE_FAILED_INIT)
             showAndLog(u"An error occurred calling InternetOpen function"_s, detail);
         else if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
@@ -167,13 +167,13 @@ bool DownloadUrlToFile(const QString &url, const QString &path, const DownloadOp
                            QString::number(options.maxBytes) + u" bajtova!"_s,
                        detail);
         else if (transfer.writeFailed)
-            showAndLog(u"Datoteku "_s + path + u" nije moguće zapisati!"_s, detail);
+            showAndLog(abandoned.failure().userText, abandoned.failure().detail);
         else
             showAndLog(u"An error occurred calling InternetOpenUrl function"_s, detail);
         return false;
     }
-    if (!file.commit()) {
-        showAndLog(u"Datoteku "_s + path + u" nije moguće zapisati!"_s, file.errorString());
+    if (const core::Status written = file.commit(); !written) {
+        showAndLog(written.failure().userText, written.failure().detail);
         return false;
     }
     return true;

@@ -143,8 +143,9 @@ void sy_dbcopyfile::start()
         accept();
         return;
     }
+    // A refused source or target is corrected in the dialog; a copy that failed closes it.
     const core::Failure &failure = copied.failure();
-    if (failure.userText != CopyFailed) {
+    if (failure.userText == CopySourceMissing || failure.userText == CopyTargetWithoutFolder) {
         say(failure.userText, failure.style);
         return;
     }

@@ -65,7 +65,7 @@ bool appendCreationLine(const QString &basePath, const QString &folder, const QD
         bytes += "\r\n";
     bytes += core::toWindows1250(u"kreiran folder\t"_s + folder + u'\t' +
                                  now.toString(u"dd MM yyyy hh:mm:ss"_s) + u"\r\n"_s);
-    return core::appendToFile(file, bytes);
+    return core::appendToFile(file, bytes).ok();
 }
 
 // The catalog's comment while the creation that made it for `folderPath` is unfinished. The
@@ -108,7 +108,8 @@ bool writeCreationMark(const QString &folderPath, const NewCompany &data)
 {
     const QString catalog = data.provider == kServerProvider ? data.catalog.toLower() : QString();
     return core::writeLineFile(QDir(folderPath).filePath(kCreationMark),
-                               {kCreationMarkSignature, catalog});
+                               {kCreationMarkSignature, catalog})
+        .ok();
 }
 
 // Only what a creation itself writes: its mark, the header file, the print forms, the file
@@ -597,9 +598,10 @@ public:
         if (!m_folder.isEmpty() && !QDir(m_folder).removeRecursively())
             left << m_folder;
         if (m_baseHeaderChanged) {
-            const bool restored = m_baseHeaderExisted
-                                      ? core::writeFileAtomically(m_baseHeader, m_baseHeaderBytes)
-                                      : QFile::remove(m_baseHeader);
+            const bool restored =
+                m_baseHeaderExisted
+                    ? core::writeFileAtomically(m_baseHeader, m_baseHeaderBytes).ok()
+                    : QFile::remove(m_baseHeader);
             if (!restored)
                 left << m_baseHeader;
         }
@@ -755,8 +757,9 @@ CompanyCreateOutcome createNewCompany(const NewCompany &data, const QString &lis
     if (const core::Status values = core::checkRecentValues(company); !values)
         return made.undo(outcome(Kind::Failed, unlisted + u"\r\n"_s + values.failure().userText,
                                  values.failure().detail));
-    if (!company.WriteRecentFile(listFolder))
-        return made.undo(outcome(Kind::Failed, unlisted, listFolder));
+    if (const core::Status listed = company.WriteRecentFile(listFolder); !listed)
+        return made.undo(outcome(Kind::Failed, unlisted + u"\r\n"_s + listed.failure().userText,
+                                 listed.failure().detail));
     reached(CompanyCreateStep::ListWritten);
 
     // The marks go last, the catalog's first: a catalog whose comment names a folder without

@@ -63,11 +63,17 @@ core::Status applyPostingPeriod(core::SyLibClsDataBase &db, core::CompanySetting
     } else if (QString dbError; !core::saveWideRowValues(db, settings, company, values, &dbError)) {
         failures << u"DCFG: "_s + dbError;
     }
-    if (!company.WriteFirmaRazdoblje(company.CompanyPath))
-        failures << u"Details.stf"_s;
+    const core::Status header = company.WriteFirmaRazdoblje(company.CompanyPath);
+    if (!header)
+        failures << header.failure().detail;
     if (failures.isEmpty())
         return core::Status::success();
-    return core::Failure{notRemembered, failures.join(u"; "_s)};
+    if (header)
+        return core::Failure{notRemembered, failures.join(u"; "_s)};
+    // The header file that was not written is named below, with why (a full disk).
+    core::Failure failure = core::withCause(notRemembered, header.failure());
+    failure.detail = failures.join(u"; "_s);
+    return failure;
 }
 
 } // namespace zorvu::company

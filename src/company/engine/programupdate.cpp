@@ -77,7 +77,7 @@ bool isLoopbackHost(const QString &host)
 
 struct Sink
 {
-    QFile *file = nullptr;
+    QIODevice *file = nullptr;
     QByteArray *bytes = nullptr;
     qint64 limit = 0;
     qint64 written = 0;
@@ -148,31 +148,33 @@ public:
         return Found::Failed;
     }
 
-    // To a temporary name beside `localPath`, renamed over it when whole.
+    // To a temporary name beside `localPath`, put in place only once whole and on the disk.
     bool download(const QString &remotePath, const QString &localPath, qint64 limit, QString *error)
     {
-        const QFileInfo target(localPath);
-        const QString temp = target.absoluteDir().filePath(u"."_s + target.fileName() + u".part"_s);
-        QFile file(temp);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            logUpdateFailure(0, temp + u": "_s + file.errorString(), m_procedure);
+        core::WholeFileWriter file(localPath);
+        const auto unwritten = [&](const core::Status &written) {
+            logUpdateFailure(written.failure().number, written.failure().detail, m_procedure);
             *error = u"datoteku nije moguće zapisati: "_s + localPath;
+            if (core::isDiskFull(written.failure().number))
+                *error += u" ("_s + core::DiskFullText + u')';
             return false;
-        }
+        };
+        if (const core::Status begun = file.begin(); !begun)
+            return unwritten(begun);
         Sink sink;
         sink.file = &file;
         sink.limit = limit;
         long status = 0;
-        const bool ok =
-            perform(remotePath, false, &sink, &status, error) && status == 200 && file.flush();
-        file.close();
-        if (ok && replaceProgramFile(temp, localPath))
+        if (perform(remotePath, false, &sink, &status, error) && status == 200) {
+            if (const core::Status written = file.commit(); !written)
+                return unwritten(written);
             return true;
-        if (ok)
-            *error = u"datoteku nije moguće zapisati: "_s + localPath;
-        else if (error->isEmpty())
+        }
+        if (sink.failed && sink.written <= sink.limit)
+            return unwritten(file.abandon(u"the download was not written"_s));
+        file.cancel();
+        if (error->isEmpty())
             *error = u"HTTP %1"_s.arg(status);
-        QFile::remove(temp);
         return false;
     }
 
@@ -301,18 +303,9 @@ UpdateServerSettings LoadUpdateSettings(const QString &programFolder)
     if (!QFile::exists(path)) {
         const QStringList lines = {u"["_s + SettingsSection + u']', u"Url="_s + DefaultUrl,
                                    u"User="_s + DefaultUser, u"Password="_s + DefaultPassword};
-        // Made owner-only before the login is written into it.
-        const QString temp = path + u".new"_s;
-        QFile::remove(temp);
-        QFile file(temp);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
-            file.setPermissions(OwnerOnly) &&
-            file.write(core::toWindows1250(lines.join(u"\r\n"_s) + u"\r\n"_s)) > 0 &&
-            file.flush()) {
-            file.close();
-            replaceProgramFile(temp, path);
-        }
-        QFile::remove(temp);
+        // Owner-only before the login is written into it; a folder that cannot take it leaves
+        // the defaults below for this run.
+        (void)core::writeLineFile(path, lines, core::FileAccess::OwnerOnly);
     } else if (QFile::permissions(path) & OthersRights) {
         QFile::setPermissions(path, OwnerOnly);
     }

@@ -148,8 +148,9 @@ YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettin
     }
 
     if (remember) {
-        if (!company.WriteFirmaGodina(company.CompanyPath))
-            result.failures << u"Details.stf"_s;
+        result.header = company.WriteFirmaGodina(company.CompanyPath);
+        if (!result.header)
+            result.failures << result.header.failure().detail;
         QString dbError;
         if (!core::saveWideRowValues(db, settings, company,
                                      {{u"DCFG_FIRMA_GOD"_s, company.CompanyGod}}, &dbError))

@@ -4,6 +4,7 @@
 #include <schema/engine/tabledefinition.h>
 
 #include <core/engine/fieldproblem.h>
+#include <core/engine/result.h>
 
 #include <QDate>
 #include <QString>
@@ -43,8 +44,9 @@ core::Validation validateYearChange(const QString &yearText, const QDate &from, 
 // What a change did besides switching the year in memory.
 struct YearChangeResult
 {
-    QStringList failures;       // the stores that failed ("Details.stf", "DCFG: …", "FGOD…")
-    bool tablesWalked = false;  // the new year's tables were made from the catalogue
+    QStringList failures;      // the stores that failed (the header file's, "DCFG: …", "FGOD…")
+    core::Status header;       // the header file's write: its failure names the file and why
+    bool tablesWalked = false; // the new year's tables were made from the catalogue
     bool tablesMissing = false; // they could not be made: nothing was changed
     schema::CatalogueWalkResult walk;
 };

@@ -101,7 +101,7 @@ void sy_razdoblje::ApplyPeriodChange()
         m_changed();
     // Another workstation's period, a lock or a lost link: the dialog stays open on the
     // user's dates so that they can look again and retry.
-    if (!applied && applied.failure().userText != PeriodNotRememberedText)
+    if (!applied && !applied.failure().userText.startsWith(PeriodNotRememberedText))
         return;
     accept();
 }

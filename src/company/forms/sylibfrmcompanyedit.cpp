@@ -102,7 +102,7 @@ void SyLibFrmCompanyEdit::cmdURedu_Click()
     }
     if (!m_read) {
         report(
-            core::Failure{u"Zapis podataka firme u datoteku Details.stf nije uspio!"_s,
+            core::Failure{core::HeaderNotWrittenText,
                           u"Details.stf u "_s + m_path + u" nije pročitan, pa nije ni zapisan."_s},
             u"cmdURedu_Click"_s);
         return;

@@ -181,7 +181,7 @@ void SyLibFrmCompanyRecentEdit::cmdURedu_Click()
         stored = core::Failure{QString(), m_rs.lastError().description};
     if (!stored) {
         m_rs.cancelUpdate();
-        report(core::Failure{u"Popis firmi nije spremljen!"_s, stored.failure().detail},
+        report(core::Failure{core::RecentListNotSavedText, stored.failure().detail},
                u"cmdURedu_Click"_s);
         return;
     }

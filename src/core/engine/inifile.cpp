@@ -41,7 +41,7 @@ bool IniDocument::load(const QString &path)
     return readLineFile(path, m_lines);
 }
 
-bool IniDocument::save(const QString &path, FileAccess access) const
+Status IniDocument::save(const QString &path, FileAccess access) const
 {
     return writeLineFile(path, m_lines, access);
 }
@@ -140,8 +140,8 @@ Status WriteIniValue(const QString &section, const QString &key, const QString &
         return Failure{u"Postavka nije spremljena."_s, fileName + u" nije pročitan."_s};
     if (Status set = doc.setValue(section, key, value, kind); !set)
         return set;
-    if (!doc.save(fileName, access))
-        return Failure{u"Postavka nije spremljena."_s, fileName + u" nije zapisan."_s};
+    if (Status saved = doc.save(fileName, access); !saved)
+        return withCause(u"Postavka nije spremljena."_s, saved.failure());
     return Status::success();
 }
 

@@ -24,8 +24,9 @@ public:
 
     // False when the file cannot be read; a missing file reads as an empty document.
     bool load(const QString &path);
-    // Written whole to a temporary name and renamed; owner-only when asked (textfiles.h).
-    bool save(const QString &path, FileAccess access = FileAccess::Default) const;
+    // Written whole to a temporary name and renamed; owner-only when asked (textfiles.h). On
+    // failure the old file stays, and the failure names the file and the reason.
+    [[nodiscard]] Status save(const QString &path, FileAccess access = FileAccess::Default) const;
 
     // The value, cut to MaxValueLength characters; empty when the section or key is missing.
     // A multi-line value gives CR LF for each "|".
@@ -54,7 +55,8 @@ namespace sy_util {
 QString ReadIniValue(const QString &section, const QString &key, const QString &fileName);
 // Writes a key into a section, creating the file and the section as needed. Fails, with the
 // old file as it was, when the value is refused (IniDocument::setValue) or the file cannot be
-// read or written ("Postavka nije spremljena."). A file holding a login or password is
+// read or written ("Postavka nije spremljena.", above the written file's own failure when
+// the write failed: withCause). A file holding a login or password is
 // written with `access` owner-only.
 [[nodiscard]] Status WriteIniValue(const QString &section, const QString &key, const QString &value,
                                    const QString &fileName, LineValue kind = LineValue::SingleLine,

@@ -113,7 +113,7 @@ QString BuiltInAdminPasswordHash(const QString &programFolder)
     if (!file.exists()) {
         const QString hash = HashPassword(builtInAdminPasswordDefault());
         // A folder that cannot be written still has the default, for this run.
-        writeFileAtomically(path, hash.toLatin1() + '\n', nullptr, FileAccess::OwnerOnly);
+        (void)writeFileAtomically(path, hash.toLatin1() + '\n', FileAccess::OwnerOnly);
         return hash;
     }
     if (!file.open(QIODevice::ReadOnly))
@@ -122,11 +122,12 @@ QString BuiltInAdminPasswordHash(const QString &programFolder)
     return IsPasswordHash(hash) ? hash : QString();
 }
 
-bool SetBuiltInAdminPassword(const QString &programFolder, const QString &password)
+Status SetBuiltInAdminPassword(const QString &programFolder, const QString &password)
 {
     const QString hash = HashPassword(password);
-    return !hash.isEmpty() &&
-           writeFileAtomically(adminPasswordFile(programFolder), hash.toLatin1() + '\n', nullptr,
+    if (hash.isEmpty())
+        return unexpectedFailure(u"the password could not be hashed"_s);
+    return writeFileAtomically(adminPasswordFile(programFolder), hash.toLatin1() + '\n',
                                FileAccess::OwnerOnly);
 }
 

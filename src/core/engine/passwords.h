@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <QString>
 
 namespace zorvu::core {
@@ -25,8 +27,9 @@ QString adminPasswordFile(const QString &programFolder);
 // The stored hash; a missing file is written with the default's hash first. Empty when the
 // file cannot be read or holds no hash (then no password opens the built-in administrator).
 QString BuiltInAdminPasswordHash(const QString &programFolder);
-// Replaces the setting (file written whole, owner-only). False when it cannot be written.
-bool SetBuiltInAdminPassword(const QString &programFolder, const QString &password);
+// Replaces the setting (file written whole, owner-only); the write's failure (naming the
+// file, a full disk) leaves the old setting as it was.
+[[nodiscard]] Status SetBuiltInAdminPassword(const QString &programFolder, const QString &password);
 // True when `typed` is the built-in password of the customer profile DcfgKor.
 bool IsBuiltInAdminPassword(const QString &programFolder, const QString &typed, int DcfgKor);
 // True when the session is the built-in administrator logged in with the base password (the

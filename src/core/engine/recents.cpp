@@ -127,9 +127,9 @@ Status writeRecentList(SyLibClsCompany &company, const QString &folder)
 {
     if (Status checked = checkRecentValues(company); !checked)
         return checked;
-    if (company.WriteRecentFile(folder))
-        return Status::success();
-    return Failure{u"Popis firmi nije spremljen!"_s, u"Recents.dat nije zapisan u "_s + folder};
+    if (Status written = company.WriteRecentFile(folder); !written)
+        return withCause(RecentListNotSavedText, written.failure());
+    return Status::success();
 }
 
 Status saveRecentList(SyLibClsCompany &company, const Recordset &list, const QString &folder)
@@ -154,7 +154,7 @@ Status appendToRecentList(SyLibClsCompany &company, const QString &folder)
 
 Failure unreadRecentList(const QString &folder)
 {
-    return Failure{u"Popis firmi nije spremljen!"_s,
+    return Failure{RecentListNotSavedText,
                    u"Recents.dat u "_s + folder + u" nije pročitan, pa nije ni zapisan."_s};
 }
 
@@ -267,11 +267,11 @@ bool SyLibClsCompany::AddRecentFile(const QString &)
     return true;
 }
 
-bool SyLibClsCompany::WriteRecentFile(const QString &strPath)
+Status SyLibClsCompany::WriteRecentFile(const QString &strPath)
 {
     // A line break would split the entry and shift every later line of the list.
-    if (!checkRecentValues(*this))
-        return false;
+    if (Status checked = checkRecentValues(*this); !checked)
+        return checked;
     QStringList lines;
     for (qsizetype i = 0; i < CompanyRecentNaz.size(); ++i) {
         lines.append(u"[RECENT"_s + QString::number(i + 1) + u']');
@@ -284,20 +284,22 @@ bool SyLibClsCompany::WriteRecentFile(const QString &strPath)
     // list and its copies hold server logins: owner-only, whatever rights the old file had.
     const QString backupName = recentsBackupName(today());
     const QString backup = findFileCaseBlind(strPath, backupName);
+    // A back-up that cannot be written leaves none under its name, and the list is still
+    // written (its own write fails as well when the disk is full).
     if (QFileInfo::exists(file) && !QFileInfo::exists(backup)) {
         QFile old(file);
         if (old.open(QIODevice::ReadOnly))
-            writeFileAtomically(QDir(strPath).filePath(backupName), old.readAll(), nullptr,
-                                FileAccess::OwnerOnly);
+            (void)writeFileAtomically(QDir(strPath).filePath(backupName), old.readAll(),
+                                      FileAccess::OwnerOnly);
     }
-    if (!writeLineFile(file, lines, FileAccess::OwnerOnly))
-        return false;
+    if (Status written = writeLineFile(file, lines, FileAccess::OwnerOnly); !written)
+        return written;
     // Copies written before the list was kept owner-only hold the same logins.
     const QDir folder(strPath);
     for (const QString &name :
          folder.entryList({u"Recents*.dat"_s}, QDir::Files, QDir::Name | QDir::IgnoreCase))
         restrictToOwner(folder.filePath(name));
-    return true;
+    return Status::success();
 }
 
 QString SyLibClsCompany::Company_Recent_Default(const QString &strPath)

@@ -15,6 +15,10 @@ namespace zorvu::core {
 
 class SyLibClsCompany;
 
+// What a company list that was not written says; a failed write's own text (the file, a full
+// disk) follows on the lines below it.
+inline const QString RecentListNotSavedText = QStringLiteral("Popis firmi nije spremljen!");
+
 // The company list Recents.dat of a list folder (found without regard to case; the
 // exact-case path when there is none yet). Read and written by SyLibClsCompany.
 QString recentsFilePath(const QString &folder);
@@ -36,7 +40,8 @@ CompanyEntry recentEntryAt(const Recordset &list);
 [[nodiscard]] Status checkRecentValues(const SyLibClsCompany &company);
 // Writes the list held by `company` to Recents.dat in `folder` (with the day's back-up).
 // A value the file cannot hold on its line (checkLineValue) is refused with the reason and
-// nothing is written; a list that cannot be written is "Popis firmi nije spremljen!".
+// nothing is written; a list that cannot be written is RecentListNotSavedText above the
+// written file's failure, and the list file stays as it was.
 [[nodiscard]] Status writeRecentList(SyLibClsCompany &company, const QString &folder);
 // Gives `company` every row of the list recordset, whatever its filter, in its sort, and
 // writes it as writeRecentList does.

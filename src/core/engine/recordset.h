@@ -369,8 +369,10 @@ public:
               SearchDirection direction = SearchDirection::Forward, Bookmark start = 0);
 
     // Persistence in the XML rowset format (schema and rows); loading needs no connection and
-    // gives an in-memory set.
-    bool save(const QString &path);
+    // gives an in-memory set. The file is written whole and owner-only (WholeFileWriter): on
+    // failure the old file stays, the failure names the file and its reason, and lastError's
+    // description is its Croatian text.
+    [[nodiscard]] Status save(const QString &path);
     bool openXml(const QString &path);
 
     const RecordsetError &lastError() const { return m_error; }

@@ -4,11 +4,11 @@
 #include "recordset.h"
 
 #include "recordset_p.h"
+#include "textfiles.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -205,17 +205,21 @@ int typeFromXml(const QString &dtType, const QString &dbType, bool isLong)
 
 } // namespace
 
-bool Recordset::save(const QString &path)
+Status Recordset::save(const QString &path)
 {
     clearError();
+    const auto refused = [this](const Failure &failure) {
+        fail(failure.userText);
+        return failure;
+    };
     if (!d->open)
-        return fail(u"Skup podataka nije otvoren."_s);
+        return refused(Failure{u"Skup podataka nije otvoren."_s, path});
+    // A row that cannot be stored or counted: the provider's words go to the log alone.
     if (!finishPendingEdit() || !countIfPending())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return fail(u"Datoteku %1 nije moguće kreirati."_s.arg(path));
+        return recordsetFailure(m_error, fileNotWrittenText(path, 0));
+    WholeFileWriter file(path, FileAccess::OwnerOnly);
+    if (Status begun = file.begin(); !begun)
+        return refused(begun.failure());
 
     // Attribute names: the field's own name when it is an XML name, else a made-up one that no
     // other field uses (field names are unique without regard to case).
@@ -289,20 +293,23 @@ bool Recordset::save(const QString &path)
             if (values[i].isNull())
                 continue;
             const auto text = valueText(values[i], d->fields.at(i).type);
-            if (!text) {
-                file.cancelWriting();
-                return fail(u"Vrijednost polja %1 nije broj koji se može zapisati; datoteka %2 "
-                            u"nije zapisana."_s.arg(d->fields.at(i).name, path));
-            }
+            if (!text)
+                return refused(
+                    Failure{u"Vrijednost polja %1 nije broj koji se može zapisati; "
+                            u"datoteka %2 nije zapisana."_s.arg(d->fields.at(i).name, path),
+                            path});
             xml.writeAttribute(xmlNames.at(i), *text);
         }
     }
     xml.writeEndElement(); // data
     xml.writeEndElement(); // xml
     xml.writeEndDocument();
-    if (xml.hasError() || !file.commit())
-        return fail(u"Datoteku %1 nije moguće zapisati."_s.arg(path));
-    return true;
+    // A failed write of the device is kept by it and fails the commit, which names the cause.
+    if (xml.hasError())
+        return refused(file.abandon(u"the XML writer failed"_s).failure());
+    if (Status written = file.commit(); !written)
+        return refused(written.failure());
+    return Status::success();
 }
 
 bool Recordset::openXml(const QString &path)

@@ -71,6 +71,16 @@ inline Failure unexpectedFailure(const QString &detail)
                    detail};
 }
 
+// A caller's own sentence ("Popis firmi nije spremljen!") above the text of the failure that
+// caused it (a written file's, which names the file and the reason), on the lines below; the
+// detail, number and style stay the cause's.
+inline Failure withCause(const QString &sentence, Failure cause)
+{
+    cause.userText =
+        cause.userText.isEmpty() ? sentence : sentence + QStringLiteral("\r\n") + cause.userText;
+    return cause;
+}
+
 // A save that failed because the link to the server broke: the server rolled its transaction
 // back, so nothing of it was written, and the next try (on a restored link) may succeed. Any
 // other failure is returned as it is.

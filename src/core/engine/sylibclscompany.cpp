@@ -79,13 +79,9 @@ const std::vector<SyLibClsCompany::HeaderKey> &SyLibClsCompany::headerKeys()
 Status SyLibClsCompany::writeKeys(const QString &strPath, const QString &section)
 {
     const QString file = headerFilePath(strPath);
-    const auto unwritten = [&file](const QString &why) {
-        return Failure{u"Zapis podataka firme u datoteku Details.stf nije uspio!"_s,
-                       file + u": "_s + why};
-    };
     IniDocument doc;
     if (!doc.load(file))
-        return unwritten(u"not read"_s);
+        return Failure{HeaderNotWrittenText, file + u": not read"_s};
     for (const HeaderKey &k : headerKeys()) {
         const QString keySection = QString::fromUtf16(k.section);
         if (!section.isEmpty() && section != keySection)
@@ -98,8 +94,9 @@ Status SyLibClsCompany::writeKeys(const QString &strPath, const QString &section
     // A header that holds a server login is for its owner's eyes only.
     const bool holdsLogin = !doc.value(u"FIRMA"_s, u"Firma_UserName"_s).isEmpty() ||
                             !doc.value(u"FIRMA"_s, u"Firma_Password"_s).isEmpty();
-    if (!doc.save(file, holdsLogin ? FileAccess::OwnerOnly : FileAccess::Default))
-        return unwritten(u"not written"_s);
+    if (Status saved = doc.save(file, holdsLogin ? FileAccess::OwnerOnly : FileAccess::Default);
+        !saved)
+        return withCause(HeaderNotWrittenText, saved.failure());
     return Status::success();
 }
 

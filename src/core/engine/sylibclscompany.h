@@ -11,6 +11,11 @@
 
 namespace zorvu::core {
 
+// What a header file write that failed says; the written file's own failure (the file, a full
+// disk) follows on the lines below it.
+inline const QString HeaderNotWrittenText =
+    QStringLiteral("Zapis podataka firme u datoteku Details.stf nije uspio!");
+
 // One company in memory: its identity and address, how its database is reached, its working
 // business year and posting period (all texts, dates as "dd.mm.yyyy"), read from and written
 // to the company folder's header file Details.stf; and, as a second duty, the company list
@@ -77,7 +82,7 @@ public:
     // program does not know; the file is written whole and renamed. Every value is one line:
     // one holding a line break, NUL or a character outside Windows-1250 is refused with the
     // reason, and nothing is written. Fails too when the file cannot be read or written
-    // ("Zapis podataka firme u datoteku Details.stf nije uspio!"); the old file then stays.
+    // (HeaderNotWrittenText, above the written file's own failure); the old file then stays.
     [[nodiscard]] Status WriteFirma(const QString &strPath);
     // The same for the [GODINA], [RAZDOBLJEKNJIZENJA] and [BACKUP] keys only.
     [[nodiscard]] Status WriteFirmaGodina(const QString &strPath);
@@ -101,11 +106,11 @@ public:
     bool AddRecentFile(const QString &strPath);
     // Writes the list to Recents.dat in `strPath` (ten CR LF lines per entry), after keeping
     // the previous file as Recents<yyyymmdd>.dat when no back-up of today exists. The file is
-    // written whole and renamed; it and its back-up are owner-only (0600). False, with nothing
-    // written, when a value holds a line break, NUL or a character outside Windows-1250
-    // (writeRecentList says which); false when the write fails (the previous list file then
-    // stays as it was).
-    [[nodiscard]] bool WriteRecentFile(const QString &strPath);
+    // written whole and renamed; it and its back-up are owner-only (0600). Refused, with
+    // nothing written, when a value holds a line break, NUL or a character outside
+    // Windows-1250 (checkRecentValues); the write's failure (the file, a full disk) when it
+    // fails, the previous list file then as it was.
+    [[nodiscard]] Status WriteRecentFile(const QString &strPath);
     // The name of the first entry of the list in `strPath` whose default mark is "1"; empty
     // when none is.
     QString Company_Recent_Default(const QString &strPath);

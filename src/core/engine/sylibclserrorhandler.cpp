@@ -20,7 +20,7 @@ bool SyLibClsErrorHandler::Create(const QString &vNewLogFile)
 {
     if (!vNewLogFile.isEmpty())
         m_logFile = vNewLogFile;
-    return appendToFile(m_logFile, QByteArray());
+    return appendToFile(m_logFile, QByteArray()).ok();
 }
 
 QString SyLibClsErrorHandler::entryText(int err, const QString &desc, const QString &app,
@@ -44,7 +44,11 @@ bool SyLibClsErrorHandler::Log(int plngErr, const QString &pstrDesc, const QStri
 {
     const QString text = entryText(plngErr, pstrDesc, pstrApp, pstrSource, pstrProc, pstrMod);
     const QString stamp = m_clock().toString(u"dd MM yyyy HH:mm:ss"_s);
-    appendToFile(m_logFile, toWindows1250(stamp + u'\t' + text + u"\r\n"_s));
+    const QString entry = stamp + u'\t' + text + u"\r\n"_s;
+    // An entry the file does not take (a full disk, a folder that cannot be written) goes to
+    // the standard error stream with the reason, rather than nowhere.
+    if (const Status appended = appendToFile(m_logFile, toWindows1250(entry)); !appended)
+        qWarning("%s\n%s", qPrintable(appended.failure().detail), qPrintable(entry));
     if (!pShowUser)
         return true;
     if (!m_messages)

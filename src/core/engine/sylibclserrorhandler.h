@@ -11,7 +11,8 @@ class SyLibClsMsg;
 
 // The error log: appends a dated five-line English entry to ERRORLOG.TXT in the program
 // folder (Windows-1250, CR LF) and shows it when asked. Writing never fails loudly: an entry
-// that cannot be written is lost and the program goes on.
+// the file does not take goes to the standard error stream with the reason, and the program
+// goes on.
 class SyLibClsErrorHandler
 {
 public:

@@ -1,13 +1,21 @@
 #include "textfiles.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <iconv.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zorvu::core {
 
@@ -16,6 +24,23 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// How many bytes a WholeFileWriter gathers before it hands them to the system.
+constexpr qsizetype kGathered = 64 * 1024;
+// How many links a WholeFileWriter follows to the file a path names, as the system does.
+constexpr int kLinkHops = 40;
+
+// The error numbers of a file system that has no way to synchronise a file to its disk.
+bool cannotSynchronise(int errorNumber)
+{
+    return errorNumber == EINVAL || errorNumber == ENOTSUP || errorNumber == ENOSYS;
+}
+
+// The system's words for an error number, for the error log.
+QString systemWords(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
 
 // The upper half of Windows-1250, decoded once through iconv so the tables come from the
 // system's converter rather than from a hand-typed list.
@@ -201,59 +226,269 @@ bool readLineFile(const QString &path, QStringList &lines)
     return true;
 }
 
-bool writeLineFile(const QString &path, const QStringList &lines, FileAccess access)
+Status writeLineFile(const QString &path, const QStringList &lines, FileAccess access)
 {
     QByteArray bytes;
     for (const QString &line : lines) {
         if (line.contains(u'\r') || line.contains(u'\n'))
-            return false;
+            return fileWriteFailure(path, EINVAL, u"a line holds a line break"_s);
         bytes += toWindows1250(line);
         bytes += "\r\n";
     }
-    return writeFileAtomically(path, bytes, nullptr, access);
+    return writeFileAtomically(path, bytes, access);
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error,
-                         FileAccess access)
+bool isDiskFull(int errorNumber)
 {
-    QSaveFile file(path);
-    const auto fail = [&file, error] {
-        if (error)
-            *error = file.errorString();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail();
-    // The temporary file takes the old file's rights; an owner-only one gets its own before
-    // anything is written into it, so the rename never shows the content to anybody else.
-    if (access == FileAccess::OwnerOnly && !file.setPermissions(kOwnerOnly)) {
-        fail();
-        file.cancelWriting();
-        return false;
+    return errorNumber == ENOSPC || errorNumber == EDQUOT;
+}
+
+QString writeReasonText(const QString &path, int errorNumber)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    if (isDiskFull(errorNumber))
+        return DiskFullText;
+    switch (errorNumber) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return u"U mapu "_s + folder + u" nije dozvoljeno pisati."_s;
+    case ENOENT:
+    case ENOTDIR:
+        return u"Mapa "_s + folder + u" ne postoji."_s;
+    default:
+        return QString();
     }
-    if (file.write(bytes) != bytes.size()) {
-        fail(); // before cancelling, which replaces the error text
-        file.cancelWriting();
-        return false;
+}
+
+QString fileNotWrittenText(const QString &path, int errorNumber)
+{
+    const QString text = u"Datoteku "_s + path + u" nije moguće zapisati!"_s;
+    const QString reason = writeReasonText(path, errorNumber);
+    return reason.isEmpty() ? text : text + u"\r\n"_s + reason;
+}
+
+Failure fileWriteFailure(const QString &path, int errorNumber, const QString &why)
+{
+    return Failure{fileNotWrittenText(path, errorNumber),
+                   path + u": "_s + (why.isEmpty() ? systemWords(errorNumber) : why), errorNumber};
+}
+
+WholeFileWriter::WholeFileWriter(const QString &path, FileAccess access)
+    : m_path(path)
+    , m_access(access)
+{}
+
+WholeFileWriter::~WholeFileWriter()
+{
+    cancel();
+}
+
+Status WholeFileWriter::failed(int errorNumber, const QString &why)
+{
+    // The first failure is the cause; what fails after it only follows from it.
+    if (m_error == 0) {
+        m_error = errorNumber;
+        m_why = why;
+        setErrorString(why);
     }
-    if (!file.commit())
-        return fail();
-    if (access == FileAccess::OwnerOnly && !restrictToOwner(path)) {
-        if (error)
-            *error = u"rights not restricted to the owner"_s;
-        return false;
+    return fileWriteFailure(m_path, m_error, m_why);
+}
+
+Status WholeFileWriter::failedNow(const QString &step)
+{
+    const int error = errno;
+    const QString words = systemWords(error);
+    return failed(error, step.isEmpty() ? words : step + u": "_s + words);
+}
+
+// Not a QSaveFile: Qt 6.4's commit() flushes its buffer and, when that flush finds the disk
+// full, still renames the emptied temporary file over the old one and reports success. Here
+// every system write is checked where it happens, and a failed one fails the commit.
+Status WholeFileWriter::begin()
+{
+    if (m_fd >= 0)
+        return failed(EBUSY, u"the file is being written already"_s);
+    // A link is written through, so it keeps pointing at the file it named; so is a chain of
+    // links, every link of it kept, down to the file it ends in (as far as the system itself
+    // follows one).
+    QFileInfo info(m_path);
+    for (int hops = 0; info.isSymLink(); ++hops) {
+        if (hops == kLinkHops)
+            return failed(ELOOP, u"too many links"_s);
+        info.setFile(info.symLinkTarget());
+    }
+    m_target = info.absoluteFilePath();
+    struct stat old = {};
+    const QByteArray target = QFile::encodeName(m_target);
+    const bool replacing = ::stat(target.constData(), &old) == 0;
+    const mode_t mode = m_access == FileAccess::OwnerOnly ? 0600 : 0666;
+    static constexpr char Letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString suffix;
+        for (int i = 0; i < 6; ++i)
+            suffix += QChar(char16_t(Letters[QRandomGenerator::global()->bounded(62)]));
+        const QString temp = m_target + u'.' + suffix;
+        const QByteArray name = QFile::encodeName(temp);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return failedNow(QString());
+        m_fd = fd;
+        m_temp = temp;
+        break;
+    }
+    if (m_fd < 0)
+        return failed(EEXIST, u"no free temporary name"_s);
+    // An owner-only file never shows its content to anybody else; any other file replaced
+    // keeps the rights it had.
+    if (m_access == FileAccess::OwnerOnly || replacing) {
+        const mode_t rights =
+            m_access == FileAccess::OwnerOnly ? mode_t(0600) : mode_t(old.st_mode & 07777);
+        if (::fchmod(m_fd, rights) != 0) {
+            const Status refused = failedNow(u"fchmod"_s);
+            cancel();
+            return refused;
+        }
+    }
+    m_pending.reserve(kGathered);
+    (void)QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return Status::success();
+}
+
+qint64 WholeFileWriter::readData(char *, qint64)
+{
+    return -1;
+}
+
+// A stream writer (the PDF's, the XML's) hands over a few bytes at a time: they are gathered
+// and go to the system a block at a time, so a large file costs a few hundred system calls, not
+// one for every attribute or number.
+qint64 WholeFileWriter::writeData(const char *data, qint64 size)
+{
+    if (m_error != 0 || m_fd < 0)
+        return -1;
+    if (m_pending.size() + size > kGathered && !putPending())
+        return -1;
+    if (size >= kGathered)
+        return put(data, size) ? size : -1;
+    m_pending.append(data, size);
+    return size;
+}
+
+bool WholeFileWriter::put(const char *data, qint64 size)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t taken = ::write(m_fd, data + done, size_t(size - done));
+        if (taken < 0 && errno == EINTR)
+            continue;
+        if (taken < 0) {
+            (void)failedNow(QString());
+            return false;
+        }
+        done += taken;
     }
     return true;
 }
 
-bool appendToFile(const QString &path, const QByteArray &bytes)
+bool WholeFileWriter::putPending()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    const bool written = m_pending.isEmpty() || put(m_pending.constData(), m_pending.size());
+    m_pending.truncate(0);
+    return written;
+}
+
+Status WholeFileWriter::commit()
+{
+    if (m_error == 0 && m_fd < 0)
+        (void)failed(EBADF, u"the file was not begun"_s);
+    if (m_error == 0)
+        (void)putPending();
+    // A full disk may show only here: a file system that takes the bytes into memory finds no
+    // room for them when it writes them out. One that cannot synchronise a file at all (it
+    // says so: EINVAL, ENOTSUP, ENOSYS) has had every byte written all the same.
+    if (m_error == 0 && ::fsync(m_fd) != 0 && !cannotSynchronise(errno))
+        (void)failedNow(u"fsync"_s);
+    if (m_error == 0 && ::close(std::exchange(m_fd, -1)) != 0)
+        (void)failedNow(u"close"_s);
+    const QByteArray from = QFile::encodeName(m_temp);
+    const QByteArray to = QFile::encodeName(m_target);
+    if (m_error == 0 && ::rename(from.constData(), to.constData()) != 0)
+        (void)failedNow(u"rename"_s);
+    if (m_error != 0) {
+        const Failure failure = fileWriteFailure(m_path, m_error, m_why);
+        cancel();
+        return failure;
+    }
+    m_temp.clear();
+    QIODevice::close();
+    // The new name on the disk too; a folder that cannot be synchronised leaves the file
+    // written all the same.
+    const int folder = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return Status::success();
+}
+
+void WholeFileWriter::cancel()
+{
+    m_pending.clear();
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+    if (!m_temp.isEmpty())
+        ::unlink(QFile::encodeName(std::exchange(m_temp, QString())).constData());
+    if (isOpen())
+        QIODevice::close();
+}
+
+Status WholeFileWriter::abandon(const QString &why)
+{
+    const Status status = failed(EIO, why);
+    cancel();
+    return status;
+}
+
+Status writeFileAtomically(const QString &path, const QByteArray &bytes, FileAccess access)
+{
+    WholeFileWriter file(path, access);
+    if (Status begun = file.begin(); !begun)
+        return begun;
+    // A write that fails is kept and fails the commit, which leaves the old file.
+    (void)file.write(bytes);
+    return file.commit();
+}
+
+Status appendToFile(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        return fileWriteFailure(path, error);
+    }
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0) {
+            const int error = errno;
+            ::close(fd);
+            return fileWriteFailure(path, error);
+        }
+        done += put;
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        return fileWriteFailure(path, error, u"close: "_s + systemWords(error));
+    }
+    return Status::success();
 }
 
 QStringList SplitQuoted(const QString &text, const QString &separator)

@@ -3,6 +3,7 @@
 #include "result.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -51,19 +52,94 @@ enum class FileAccess { Default, OwnerOnly };
 
 // Reads a Windows-1250 line file; false when it cannot be read.
 bool readLineFile(const QString &path, QStringList &lines);
-// Writes the lines in Windows-1250, each ended by CR LF, whole to a temporary name and
-// renamed over the target, so a failure leaves the old file as it was. A line holding CR or
-// LF would split: the write is refused and nothing is written.
-bool writeLineFile(const QString &path, const QStringList &lines,
-                   FileAccess access = FileAccess::Default);
-// Writes bytes the same way (temporary name, then rename). On failure the file's error text
-// goes to *error when asked for. An owner-only file is owner-only before its first byte.
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
-                         FileAccess access = FileAccess::Default);
+
+// ---- failed writes, in the words the user reads
+
+// The sentence every message about a write that found the disk full carries (ENOSPC, or
+// EDQUOT for a user's used-up quota).
+inline const QString DiskFullText = QStringLiteral("Na disku nema dovoljno slobodnog mjesta.");
+// True for the system's error numbers of a full disk: ENOSPC and EDQUOT.
+bool isDiskFull(int errorNumber);
+// The reason of a failed write of `path` the user can act on: a full disk (DiskFullText), a
+// folder that cannot be written to, a folder that does not exist; empty for any other reason,
+// whose system words go to the error log.
+QString writeReasonText(const QString &path, int errorNumber);
+// "Datoteku <path> nije moguće zapisati!" and, on a line of its own, writeReasonText.
+QString fileNotWrittenText(const QString &path, int errorNumber);
+// The failure of a write of `path`: fileNotWrittenText for the user, the path and `why` (the
+// system's words for `errorNumber` when empty) for the log, the error number kept as `number`.
+Failure fileWriteFailure(const QString &path, int errorNumber, const QString &why = QString());
+
+// ---- whole files
+
+// A whole file written through a device (a stream writer, a copy in pieces): the bytes go
+// to a new temporary file beside `path` ("<name>.<six characters>"), gathered into blocks of
+// 64 KiB for the system, and commit() gives it the final name only once every block was
+// written, the data is on the disk (fsync) and the file is closed without an error. On any
+// failure, and when the object goes without commit(), the temporary file is removed: the
+// file at `path` stays byte for byte as it was, or none appears. The first failed system
+// write is kept (its error number too); the write() that met it and every later one fail at
+// once. A symbolic link at `path`, or a chain of them, is written through to the file it
+// ends in, every link kept. An owner-only file is so from its first byte; otherwise a new
+// file takes the process's default rights and a replaced one keeps its own.
+class WholeFileWriter final : public QIODevice
+{
+public:
+    explicit WholeFileWriter(const QString &path, FileAccess access = FileAccess::Default);
+    ~WholeFileWriter() override;
+    WholeFileWriter(const WholeFileWriter &) = delete;
+    WholeFileWriter &operator=(const WholeFileWriter &) = delete;
+
+    // Makes the temporary file and opens the device for writing.
+    [[nodiscard]] Status begin();
+    // Puts the written file in place; the failure of the first step that failed otherwise.
+    [[nodiscard]] Status commit();
+    // Removes the temporary file; nothing of this writer stays.
+    void cancel();
+    // Gives the file up (cancel) for a failure of the caller's, `why`; a failed write of the
+    // device's own, when there was one, is the cause given.
+    [[nodiscard]] Status abandon(const QString &why);
+
+    const QString &path() const { return m_path; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    // Keeps the first failure (its error number and words) and gives it as the status.
+    Status failed(int errorNumber, const QString &why);
+    // The same for the system call that just failed, `step` naming it in the words.
+    Status failedNow(const QString &step);
+    // Hands `size` bytes to the system whole; false, the failure kept, when it refuses.
+    bool put(const char *data, qint64 size);
+    // Hands the gathered bytes to the system and empties the gathering.
+    bool putPending();
+
+    QString m_path;   // as the caller named it: the messages name it
+    QString m_target; // the file really replaced (a link's target)
+    QString m_temp;
+    FileAccess m_access;
+    QByteArray m_pending; // gathered, not yet handed to the system
+    int m_fd = -1;
+    int m_error = 0;
+    QString m_why;
+};
+
+// Writes the lines in Windows-1250, each ended by CR LF, as writeFileAtomically does. A line
+// holding CR or LF would split: the write is refused and nothing is written.
+[[nodiscard]] Status writeLineFile(const QString &path, const QStringList &lines,
+                                   FileAccess access = FileAccess::Default);
+// Writes `bytes` as the whole file `path` through a WholeFileWriter: the old file stays as it
+// was on any failure, which names the file and keeps the system's error number.
+[[nodiscard]] Status writeFileAtomically(const QString &path, const QByteArray &bytes,
+                                         FileAccess access = FileAccess::Default);
 // Takes every right but the owner's read and write from an existing file (a back-up copy of
 // an owner-only file); false when the rights cannot be set.
 bool restrictToOwner(const QString &path);
-// Appends bytes; false when the file cannot be opened or written.
-bool appendToFile(const QString &path, const QByteArray &bytes);
+// Appends bytes to `path` (made when missing), written straight to the system; the failure
+// of the open or of a write that did not take every byte, as writeFileAtomically gives it.
+[[nodiscard]] Status appendToFile(const QString &path, const QByteArray &bytes);
 
 } // namespace zorvu::core

@@ -422,8 +422,8 @@ Status WriteOption(const WorkstationOptions &options, const QString &key,
         return unsavedOptions(path, u"not read"_s);
     if (Status set = setOption(doc, options, *decl, programFolder); !set)
         return set;
-    if (!doc.save(path, FileAccess::OwnerOnly))
-        return unsavedOptions(path, u"not written"_s);
+    if (Status saved = doc.save(path, FileAccess::OwnerOnly); !saved)
+        return withCause(u"Postavke nisu spremljene."_s, saved.failure());
     return Status::success();
 }
 
@@ -441,8 +441,8 @@ Status WriteEditorOptions(const WorkstationOptions &options, const QString &prog
         if (Status set = setOption(doc, options, *decl, programFolder); !set)
             return set;
     }
-    if (!doc.save(path, FileAccess::OwnerOnly))
-        return unsavedOptions(path, u"not written"_s);
+    if (Status saved = doc.save(path, FileAccess::OwnerOnly); !saved)
+        return withCause(u"Postavke nisu spremljene."_s, saved.failure());
     return Status::success();
 }
 

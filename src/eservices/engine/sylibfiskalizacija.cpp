@@ -248,7 +248,7 @@ void SyLibFiskalizacija::saveCopy(const QString &name, const QString &text) cons
     const QString file = folder.filePath(
         u"TMP/"_s + name + m_context.clock().toString(u"yyyyMMddHHmmss"_s) + u".xml"_s);
     // A copy that cannot be saved is only a copy lost.
-    (void)core::writeFileAtomically(file, text.toUtf8(), nullptr, core::FileAccess::OwnerOnly);
+    (void)core::writeFileAtomically(file, text.toUtf8(), core::FileAccess::OwnerOnly);
 }
 
 } // namespace zorvu::eservices

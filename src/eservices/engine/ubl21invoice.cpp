@@ -1054,10 +1054,12 @@ bool writeForModel(const SyLibEDokument &doc, const QString &schemaFile, const Q
 core::Status writeModelFile(const SyLibEDokument &doc, const QByteArray &document)
 {
     const QString path = ublOutputPath(doc.ERacun_xmlfile_path(), doc.ERacun_xmlfile_name());
-    QString error;
-    if (doc.ERacun_xmlfile_name().trimmed().isEmpty() ||
-        !core::writeFileAtomically(path, document, &error, core::FileAccess::OwnerOnly))
-        return core::Failure{InvoiceWriteFailed, path + u": "_s + error};
+    if (doc.ERacun_xmlfile_name().trimmed().isEmpty())
+        return core::Failure{InvoiceWriteFailed, path + u": no file name"_s};
+    if (const core::Status written =
+            core::writeFileAtomically(path, document, core::FileAccess::OwnerOnly);
+        !written)
+        return core::withCause(InvoiceWriteFailed, written.failure());
     return {};
 }
 

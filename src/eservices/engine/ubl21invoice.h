@@ -80,7 +80,8 @@ struct UblSettings
                                                 core::SyLibClsDataBase *db, const QString &xsdPath);
 
 // Writes a composed document, whole, to the model's folder and file name; fails without a
-// file name or when the file cannot be written.
+// file name, or when the file cannot be written (InvoiceWriteFailed above the file's own
+// failure: its name and a full disk), an earlier file then as it was.
 [[nodiscard]] core::Status writeModelFile(const SyLibEDokument &doc, const QByteArray &document);
 // The open company's database for the model's own writers; null without one.
 core::SyLibClsDataBase *modelDatabase();

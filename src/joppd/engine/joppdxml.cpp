@@ -597,9 +597,10 @@ core::Result<XmlWriteOutcome> writeJoppdXml(core::SyLibClsDataBase &db, int year
     outcome.problems = joppdXmlProblems(document, xsdPath, year);
     if (!outcome.problems.isEmpty())
         return outcome;
-    QString error;
-    if (!core::writeFileAtomically(path, document, &error, core::FileAccess::OwnerOnly))
-        return core::Failure{XmlWriteFailed, path + u": "_s + error, 0, 48};
+    if (const core::Status written =
+            core::writeFileAtomically(path, document, core::FileAccess::OwnerOnly);
+        !written)
+        return core::withCause(XmlWriteFailed, written.failure());
     outcome.written = true;
     return outcome;
 }

@@ -95,7 +95,9 @@ struct XmlWriteOutcome
 // at `xsdPath`; only a valid document is written to `path`, whole (a temporary file renamed)
 // and owner-only (0600). Not written and without problems when the form is missing or has no
 // page B row while its kind is neither 4 nor 8; not written, with the problems, when the
-// document fails the schema. Fails when a table cannot be read or the file written.
+// document fails the schema. Fails when a table cannot be read (XmlWriteFailed) or the file
+// written (XmlWriteFailed above the file's own failure: its name and a full disk); the file at
+// `path` then stays as it was.
 [[nodiscard]] core::Result<XmlWriteOutcome>
 writeJoppdXml(core::SyLibClsDataBase &db, int year, const QString &ident,
               const XmlCompiler &compiler, const XmlSubmitter &submitter, const QString &path,

@@ -21,6 +21,7 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/tabledef.h>
+#include <core/engine/textfiles.h>
 #include <core/engine/sqlstatement.h>
 
 #include <QDateTime>
@@ -289,6 +290,15 @@ void joppd_c_xml::Xml_Kreiraj()
         app.ErrorLog->Log(0, detail, core::programTitle(), Name, u"Xml_Kreiraj"_s, Name, false);
         addLine(XmlWriteFailed);
     };
+    // A failed run stands in the run list and in a message, a file that was not written named
+    // there with its reason (a full disk).
+    const auto failed = [&](const core::Failure &failure) {
+        app.ErrorLog->Log(failure.number, failure.detail, core::programTitle(), Name,
+                          u"Xml_Kreiraj"_s, Name, false);
+        for (const QString &line : core::splitLines(failure.userText))
+            addLine(line);
+        say(failure.userText, StyleWarning);
+    };
     bool written = false;
     // An earlier file stays until a valid one replaces it in one step: a run whose XML the
     // schema refuses leaves the last good file as it was.
@@ -303,7 +313,7 @@ void joppd_c_xml::Xml_Kreiraj()
             writeJoppdXml(*db, companyYear(), m_ident, compiler, submitter, path, documentId,
                           QDateTime::currentDateTime(), schemaPath());
         if (!done) {
-            fail(done.failure().detail);
+            failed(done.failure());
         } else if (!done.value().problems.isEmpty()) {
             addLine(XmlNotValid);
             for (const QString &problem : done.value().problems)

@@ -442,7 +442,7 @@ void kd_i_opo::saveSlipBarcode(const QByteArray &payload, double width, double h
             return;
     }
     const QString folder = core::app().programFolder;
-    (void)core::writeFileAtomically(QDir(folder).filePath(u"BarcodeX_Nzp.bmp"_s), bytes, nullptr,
+    (void)core::writeFileAtomically(QDir(folder).filePath(u"BarcodeX_Nzp.bmp"_s), bytes,
                                     core::FileAccess::OwnerOnly);
 }
 

@@ -249,14 +249,16 @@ bool PartnerRunWindow::keepGoing()
 
 void PartnerRunWindow::writeAutomaticPdf(bool anything)
 {
-    QString error;
-    if (!anything)
+    if (!anything) {
         logRunFailure({u"Nema slogova koji zadovoljavaju kriterije!"_s,
                        u"automatic PDF: nothing to print"_s});
-    else if (report::writeReportPdf(document(), m_pdfFile, &error))
-        m_written = true;
+        return;
+    }
+    if (const core::Status written = report::writeReportPdf(document(), m_pdfFile); !written)
+        logRunFailure(
+            core::withCause(u"Zapisivanje PDF datoteke nije uspjelo."_s, written.failure()));
     else
-        logRunFailure({u"Zapisivanje PDF datoteke nije uspjelo."_s, error + u": "_s + m_pdfFile});
+        m_written = true;
 }
 
 bool PartnerRunWindow::RunPdf()

@@ -154,8 +154,14 @@ void ReportPreview::onStateChanged(int state)
     if (state == ReportStateComplete) {
         refresh();
         // The RTF copy of the finished report, as the saving of a print offers it.
+        // It is nobody's saved file: a failure goes to the error log alone.
         if (core::AppServices::exists() && !m_document.isAborted() && m_document.pageCount() > 0)
-            writeRtf(QDir(core::app().programFolder).filePath(u"report.rtf"_s));
+            if (const core::Status written =
+                    writeRtf(QDir(core::app().programFolder).filePath(u"report.rtf"_s));
+                !written && core::app().ErrorLog)
+                core::app().ErrorLog->Log(written.failure().number, written.failure().detail,
+                                          core::programTitle(), u"ReportPreview"_s,
+                                          u"onStateChanged"_s, u"reportpreview"_s, false);
     }
 }
 
@@ -281,26 +287,14 @@ bool ReportPreview::pageSetup()
     return true;
 }
 
-bool ReportPreview::writeRtf(const QString &path)
+core::Status ReportPreview::writeRtf(const QString &path)
 {
-    if (writeReportRtf(m_document, path))
-        return true;
-    if (core::AppServices::exists() && core::app().ErrorLog)
-        core::app().ErrorLog->Log(0, u"Zapis RTF datoteke nije uspio: "_s + path,
-                                  core::programTitle(), u"ReportPreview"_s, u"writeRtf"_s,
-                                  u"reportpreview"_s, false);
-    return false;
+    return writeReportRtf(m_document, path);
 }
 
-bool ReportPreview::writePdf(const QString &path)
+core::Status ReportPreview::writePdf(const QString &path)
 {
-    QString error;
-    if (writeReportPdf(m_document, path, &error))
-        return true;
-    if (core::AppServices::exists() && core::app().ErrorLog)
-        core::app().ErrorLog->Log(0, error + u": "_s + path, core::programTitle(),
-                                  u"ReportPreview"_s, u"writePdf"_s, u"reportpreview"_s, false);
-    return false;
+    return writeReportPdf(m_document, path);
 }
 
 } // namespace zorvu::report

@@ -6,6 +6,8 @@
 
 #include <common/forms/sy_cont.h>
 
+#include <core/engine/result.h>
+
 #include <QPrinter>
 #include <QWidget>
 
@@ -45,12 +47,12 @@ public:
     // The page set-up dialog; when confirmed, its paper becomes the document's default paper
     // (the form then builds the document again). True when confirmed.
     bool pageSetup();
-    // Writes the finished document as a PDF (see writeReportPdf); failures go to the error log.
-    bool writePdf(const QString &path);
-    // Writes the finished document as RTF (see reportRtf), owner-only; failures go to the
-    // error log. The preview writes "report.rtf" in the program folder so whenever a document
-    // is finished.
-    bool writeRtf(const QString &path);
+    // Writes the finished document as a PDF (see writeReportPdf); the caller reports a failure.
+    [[nodiscard]] core::Status writePdf(const QString &path);
+    // Writes the finished document as RTF (see writeReportRtf), owner-only; the caller reports
+    // a failure. The preview writes "report.rtf" in the program folder so whenever a document
+    // is finished (a failure of that copy goes to the error log).
+    [[nodiscard]] core::Status writeRtf(const QString &path);
 
     // Shows the current pages again (after the document was built).
     void refresh();

@@ -8,6 +8,7 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/textfiles.h>
 
 #include <QImage>
 #include <QPageLayout>
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -184,23 +184,18 @@ bool paintReportDocument(const ReportDocument &document, QPrinter &printer, bool
     return painter.end();
 }
 
-bool writeReportPdf(const ReportDocument &document, const QString &path, QString *error)
+core::Status writeReportPdf(const ReportDocument &document, const QString &path)
 {
-    auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     if (document.isAborted())
-        return fail(u"the document was aborted"_s);
+        return core::fileWriteFailure(path, 0, u"the document was aborted"_s);
     if (!finished(document))
-        return fail(u"the document is not finished"_s);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    // A report holds business data: readable by its owner only, from the first byte.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return fail(file.errorString());
+        return core::fileWriteFailure(path, 0, u"the document is not finished"_s);
+    // A report holds business data: readable by its owner only, from the first byte. The PDF
+    // writer does not look at its device's writes: the device keeps a failed one, and the
+    // commit gives it.
+    core::WholeFileWriter file(path, core::FileAccess::OwnerOnly);
+    if (core::Status begun = file.begin(); !begun)
+        return begun;
     {
         QPdfWriter writer(&file);
         writer.setResolution(int(TwipsPerInch));
@@ -209,7 +204,7 @@ bool writeReportPdf(const ReportDocument &document, const QString &path, QString
         writer.setPageLayout(layoutOf(pages.front()));
         QPainter painter;
         if (!painter.begin(&writer))
-            return fail(u"the PDF writer could not start"_s);
+            return file.abandon(u"the PDF writer could not start"_s);
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (i > 0) {
                 writer.setPageLayout(layoutOf(pages[i]));
@@ -218,11 +213,9 @@ bool writeReportPdf(const ReportDocument &document, const QString &path, QString
             paintReportPage(painter, pages[i]);
         }
         if (!painter.end())
-            return fail(u"the PDF could not be finished"_s);
+            return file.abandon(u"the PDF could not be finished"_s);
     }
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    return file.commit();
 }
 
 } // namespace zorvu::report

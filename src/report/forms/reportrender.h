@@ -2,6 +2,8 @@
 
 #include <report/engine/reportdocument.h>
 
+#include <core/engine/result.h>
+
 #include <QString>
 
 class QPainter;
@@ -20,9 +22,10 @@ void paintReportPage(QPainter &painter, const ReportPage &page);
 bool paintReportDocument(const ReportDocument &document, QPrinter &printer, bool partial = false,
                          int fromPage = 1, int toPage = 0);
 
-// Writes the finished document as a PDF: to a temporary name, renamed over `path` only when
-// the whole file is written. An aborted, unfinished or empty document writes nothing.
-// On failure `error` gets a technical description.
-bool writeReportPdf(const ReportDocument &document, const QString &path, QString *error = nullptr);
+// Writes the finished document as a PDF, owner-only, through a core::WholeFileWriter: the file
+// at `path` is replaced only once the whole PDF is on the disk, and stays as it was otherwise.
+// An aborted, unfinished or empty document writes nothing. The failure names the file and the
+// reason the user can act on (core::fileNotWrittenText), with the technical words as detail.
+[[nodiscard]] core::Status writeReportPdf(const ReportDocument &document, const QString &path);
 
 } // namespace zorvu::report

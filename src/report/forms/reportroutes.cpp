@@ -2,6 +2,8 @@
 
 #include "reportpreview.h"
 
+#include <common/forms/reportfailure.h>
+
 #include <core/engine/appservices.h>
 
 #include <QAction>
@@ -71,11 +73,12 @@ void saveWithDialog(ReportPreview &preview, const QString &proposed)
     if (chosen.path.isEmpty())
         return;
     // The RTF copy is made from this preview's own document, so it is the report on screen.
-    if (chosen.rtf) {
-        preview.writeRtf(chosen.path);
-        return;
-    }
-    if (preview.writePdf(chosen.path))
+    // A file that was not written is said so, and no viewer opens on what is not there.
+    const core::Status written =
+        chosen.rtf ? preview.writeRtf(chosen.path) : preview.writePdf(chosen.path);
+    if (!written)
+        common::reportFailure(written.failure(), u"SaveReportAs"_s, u"sy_util"_s);
+    else if (!chosen.rtf)
         s_viewer(chosen.path);
 }
 
@@ -126,7 +129,7 @@ bool PrintToCutePdfFile(ReportPreview &preview, const QString &path)
 {
     if (!preview.isVisible())
         return false;
-    return preview.writePdf(path);
+    return preview.writePdf(path).ok();
 }
 
 void ExportPdfByOption(ReportPreview &preview, const QString &reportCode)

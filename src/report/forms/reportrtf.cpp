@@ -136,11 +136,11 @@ QString reportRtf(const ReportDocument &document)
     return common::RtfWriter::write(text);
 }
 
-bool writeReportRtf(const ReportDocument &document, const QString &path)
+core::Status writeReportRtf(const ReportDocument &document, const QString &path)
 {
     if (document.isGenerating() || document.isAborted() || document.pageCount() == 0)
-        return false;
-    return core::writeFileAtomically(path, reportRtf(document).toLatin1(), nullptr,
+        return core::fileWriteFailure(path, 0, u"no finished document"_s);
+    return core::writeFileAtomically(path, reportRtf(document).toLatin1(),
                                      core::FileAccess::OwnerOnly);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/engine/result.h>
+
 #include <QString>
 
 namespace zorvu::report {
@@ -11,8 +13,9 @@ class ReportDocument;
 // break before every page but the first. Plain ASCII text, ready to be written as bytes.
 QString reportRtf(const ReportDocument &document);
 
-// Writes reportRtf whole to `path` (temporary name, then rename), readable by its owner only;
-// false when there is no finished document or the file cannot be written.
-bool writeReportRtf(const ReportDocument &document, const QString &path);
+// Writes reportRtf whole to `path` (core::writeFileAtomically), readable by its owner only;
+// the failure (naming the file and the reason) when there is no finished document or the file
+// cannot be written, the old file then as it was.
+[[nodiscard]] core::Status writeReportRtf(const ReportDocument &document, const QString &path);
 
 } // namespace zorvu::report

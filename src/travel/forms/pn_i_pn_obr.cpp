@@ -313,12 +313,12 @@ bool pn_i_pn_obr::BuildDocument()
     }
     if (!m_arguments.pvar_pdf)
         return true;
-    QString error;
-    if (!report::writeReportPdf(doc, m_arguments.pvar_pdffile, &error)) {
+    if (const core::Status written = report::writeReportPdf(doc, m_arguments.pvar_pdffile);
+        !written) {
         m_failed = true;
-        common::reportFailure(core::Failure{u"Zapisivanje PDF datoteke nije uspjelo."_s,
-                                            error + u": "_s + m_arguments.pvar_pdffile},
-                              u"BuildDocument"_s, moduleName());
+        common::reportFailure(
+            core::withCause(u"Zapisivanje PDF datoteke nije uspjelo."_s, written.failure()),
+            u"BuildDocument"_s, moduleName());
         return false;
     }
     return true;
