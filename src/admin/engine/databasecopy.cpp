@@ -7,6 +7,7 @@
 #include <core/engine/sqliterows.h>
 #include <core/engine/sqlstatement.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/textfiles.h>
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -483,14 +484,8 @@ int copyDescriptor(int from, int to)
             return errno;
         if (got == 0)
             return 0;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(to, buffer.get() + done, size_t(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put < 0)
-                return errno;
-            done += put;
-        }
+        if (const int error = core::writeWhole(to, buffer.get(), got); error != 0)
+            return error;
         at += got;
     }
 }

@@ -566,7 +566,7 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
     QString made;
 
     // A failure after a catalog was made: it goes, the company works on as before.
-    const auto fail = [&](const QString &detail, const QString &text) {
+    const auto fail = [&](const QString &text, const QString &detail) {
         QString error;
         if (!company::dropServerCatalog(db.DatabaseDataSource, made, db.DatabaseUser,
                                         db.DatabasePass, &error))
@@ -652,23 +652,23 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
     // gone meanwhile): dropped here, or by the next restore of the target.
     made = starting;
     if (created.kind != company::CompanyCreateOutcome::Kind::Created)
-        return fail(created.userText + u"\r\n"_s + created.detail, failedText);
+        return fail(failedText, created.userText + u"\r\n"_s + created.detail);
     // Marked, the catalog takes its spare name. Both names are a checked name with a suffix of
     // "_", letters and digits, and go in quoted.
     if (!runOn(admin, u"ALTER DATABASE \""_s + starting + u"\" RENAME TO \""_s + fresh + u'"',
                &error))
-        return fail(error, failedText);
+        return fail(failedText, error);
     made = fresh;
     if (lockLost())
-        return fail(lockLostDetail, failedText);
+        return fail(failedText, lockLostDetail);
     // Given with its whole path, a source whose name begins with "-" stays a file name.
     const QString dump = QFileInfo(source).absoluteFilePath();
     const core::Status restored = runServerTool(u"pg_restore"_s, db,
                                                 {u"--dbname="_s + fresh, u"--single-transaction"_s,
                                                  u"--exit-on-error"_s, u"--no-owner"_s, dump});
     if (!restored)
-        return fail(restored.failure().userText + u"\r\n"_s + restored.failure().detail,
-                    failedText);
+        return fail(failedText,
+                    restored.failure().userText + u"\r\n"_s + restored.failure().detail);
     reachMaintenanceStep(MaintenanceStep::CatalogRestored, fresh);
 
     // The company's own sessions on its catalog go first: a renamed catalog has none.
@@ -678,17 +678,17 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
 
     const core::Result<bool> existing = catalogExists(admin, name);
     if (!existing)
-        return fail(existing.failure().detail, failedText);
+        return fail(failedText, existing.failure().detail);
     const bool replacing = existing.value();
     const QString kept = catalogWith(name, u"_bak_"_s + stamp);
     if (const core::Result<int> restoring = sessionsLeft(admin, fresh); !restoring)
-        return fail(restoring.failure().detail, failedText);
+        return fail(failedText, restoring.failure().detail);
     if (replacing) {
         const core::Result<int> others = sessionsLeft(admin, name);
         if (!others)
-            return fail(others.failure().detail, failedText);
+            return fail(failedText, others.failure().detail);
         if (others.value() > 0)
-            return fail(QString(), DatabaseHeldOpenText);
+            return fail(DatabaseHeldOpenText, QString());
     }
     {
         // Both renames or neither: a crash between them leaves the target's name on the
@@ -697,26 +697,26 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
         // with a suffix of "_" and digits, and goes in quoted.
         core::TransactionGuard swap(admin.Connection());
         if (!swap.isActive())
-            return fail(admin.Connection().lastError().text(), failedText);
+            return fail(failedText, admin.Connection().lastError().text());
         if (lockLost()) {
             swap.rollback();
-            return fail(lockLostDetail, failedText);
+            return fail(failedText, lockLostDetail);
         }
         if (replacing &&
             !runOn(admin, u"ALTER DATABASE \""_s + name + u"\" RENAME TO \""_s + kept + u'"',
                    &error)) {
             swap.rollback();
-            return fail(error, failedText);
+            return fail(failedText, error);
         }
         reachMaintenanceStep(MaintenanceStep::CatalogSetAside, fresh);
         if (!runOn(admin, u"COMMENT ON DATABASE \""_s + fresh + u"\" IS NULL"_s, &error) ||
             !runOn(admin, u"ALTER DATABASE \""_s + fresh + u"\" RENAME TO \""_s + name + u'"',
                    &error)) {
             swap.rollback();
-            return fail(error, failedText);
+            return fail(failedText, error);
         }
         if (!swap.commit())
-            return fail(admin.Connection().lastError().text(), failedText);
+            return fail(failedText, admin.Connection().lastError().text());
     }
     // The locks go with the session.
     admin.Connection_Close();

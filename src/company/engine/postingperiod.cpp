@@ -68,12 +68,8 @@ core::Status applyPostingPeriod(core::SyLibClsDataBase &db, core::CompanySetting
         failures << header.failure().detail;
     if (failures.isEmpty())
         return core::Status::success();
-    if (header)
-        return core::Failure{notRemembered, failures.join(u"; "_s)};
     // The header file that was not written is named below, with why (a full disk).
-    core::Failure failure = core::withCause(notRemembered, header.failure());
-    failure.detail = failures.join(u"; "_s);
-    return failure;
+    return core::notStoredFailure(notRemembered, header, failures.join(u"; "_s));
 }
 
 } // namespace zorvu::company

@@ -77,6 +77,13 @@ core::Validation validateYearChange(const QString &yearText, const QDate &from, 
     return std::nullopt;
 }
 
+core::Status YearChangeResult::remembered() const
+{
+    if (failures.isEmpty())
+        return core::Status::success();
+    return core::notStoredFailure(YearNotRememberedText, header, failures.join(u"; "_s));
+}
+
 QString yearTablesFailedText(int year)
 {
     return u"Tablice poslovne godine "_s + QString::number(year) +

@@ -49,7 +49,14 @@ struct YearChangeResult
     bool tablesWalked = false; // the new year's tables were made from the catalogue
     bool tablesMissing = false; // they could not be made: nothing was changed
     schema::CatalogueWalkResult walk;
+
+    // Success when every store held; else YearNotRememberedText, above the header file's own
+    // failure where that was not written, the failed stores as detail.
+    core::Status remembered() const;
 };
+
+// What a change says whose year was taken but not stored whole.
+inline const QString YearNotRememberedText = QStringLiteral("Poslovna godina nije zapamćena!");
 
 // Why a change was not taken when the new year's tables could not be made.
 QString yearTablesFailedText(int year);

@@ -185,15 +185,7 @@ void sy_godina::ApplyYearChange()
         return;
     }
     // The year is switched in memory even when remembering it failed; the user is told so.
-    // A header file that was not written is named below, with why (a full disk).
-    if (!result.failures.isEmpty()) {
-        const QString notRemembered = u"Poslovna godina nije zapamćena!"_s;
-        core::Failure failure = result.header
-                                    ? core::Failure{notRemembered}
-                                    : core::withCause(notRemembered, result.header.failure());
-        failure.detail = result.failures.join(u"; "_s);
-        report(failure, u"ApplyYearChange"_s);
-    }
+    report(result.remembered(), u"ApplyYearChange"_s);
     const core::SyLibClsCompany &company = *app.CurrentCompany;
     core::sy_util::SetStatusPanel(u"tg"_s, company.CompanyGod + u"]["_s + company.CompanyGodROd +
                                                u'-' + company.CompanyGodRDo);

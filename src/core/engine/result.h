@@ -81,6 +81,16 @@ inline Failure withCause(const QString &sentence, Failure cause)
     return cause;
 }
 
+// A change stored in several places of which some failed: `sentence`, above the failure of
+// `cause` where that is one (a header file not written: its name and a full disk), with
+// `detail` (every store that failed) for the log.
+inline Failure notStoredFailure(const QString &sentence, const Status &cause, const QString &detail)
+{
+    Failure failure = cause ? Failure{sentence} : withCause(sentence, cause.failure());
+    failure.detail = detail;
+    return failure;
+}
+
 // A save that failed because the link to the server broke: the server rolled its transaction
 // back, so nothing of it was written, and the next try (on a restored link) may succeed. Any
 // other failure is returned as it is.

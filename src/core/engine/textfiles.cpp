@@ -378,18 +378,24 @@ qint64 WholeFileWriter::writeData(const char *data, qint64 size)
     return size;
 }
 
-bool WholeFileWriter::put(const char *data, qint64 size)
+int writeWhole(int fd, const char *data, qint64 size)
 {
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t taken = ::write(m_fd, data + done, size_t(size - done));
+    for (qint64 done = 0; done < size;) {
+        const ssize_t taken = ::write(fd, data + done, size_t(size - done));
         if (taken < 0 && errno == EINTR)
             continue;
-        if (taken < 0) {
-            (void)failedNow(QString());
-            return false;
-        }
+        if (taken < 0)
+            return errno;
         done += taken;
+    }
+    return 0;
+}
+
+bool WholeFileWriter::put(const char *data, qint64 size)
+{
+    if (const int error = writeWhole(m_fd, data, size); error != 0) {
+        (void)failed(error, systemWords(error));
+        return false;
     }
     return true;
 }
@@ -472,17 +478,9 @@ Status appendToFile(const QString &path, const QByteArray &bytes)
         const int error = errno;
         return fileWriteFailure(path, error);
     }
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0) {
-            const int error = errno;
-            ::close(fd);
-            return fileWriteFailure(path, error);
-        }
-        done += put;
+    if (const int error = writeWhole(fd, bytes.constData(), bytes.size()); error != 0) {
+        ::close(fd);
+        return fileWriteFailure(path, error);
     }
     if (::close(fd) != 0) {
         const int error = errno;

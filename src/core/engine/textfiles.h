@@ -72,6 +72,10 @@ Failure fileWriteFailure(const QString &path, int errorNumber, const QString &wh
 
 // ---- whole files
 
+// Hands `size` bytes to the open file `fd` whole, a write interrupted by a signal taken up
+// again; 0, or the error number of the write that failed.
+int writeWhole(int fd, const char *data, qint64 size);
+
 // A whole file written through a device (a stream writer, a copy in pieces): the bytes go
 // to a new temporary file beside `path` ("<name>.<six characters>"), gathered into blocks of
 // 64 KiB for the system, and commit() gives it the final name only once every block was

@@ -317,9 +317,11 @@ const OptionDecl *declOfName(const QString &name)
     return nullptr;
 }
 
+const QString OptionsNotSavedText = u"Postavke nisu spremljene."_s;
+
 Failure unsavedOptions(const QString &path, const QString &why)
 {
-    return Failure{u"Postavke nisu spremljene."_s, path + u": "_s + why};
+    return Failure{OptionsNotSavedText, path + u": "_s + why};
 }
 
 } // namespace
@@ -415,7 +417,7 @@ Status WriteOption(const WorkstationOptions &options, const QString &key,
 {
     const OptionDecl *decl = findDecl(key);
     if (!decl)
-        return Failure{u"Postavke nisu spremljene."_s, u"unknown option key "_s + key};
+        return Failure{OptionsNotSavedText, u"unknown option key "_s + key};
     const QString path = optionsFilePath(programFolder);
     IniDocument doc;
     if (!doc.load(path))
@@ -423,7 +425,7 @@ Status WriteOption(const WorkstationOptions &options, const QString &key,
     if (Status set = setOption(doc, options, *decl, programFolder); !set)
         return set;
     if (Status saved = doc.save(path, FileAccess::OwnerOnly); !saved)
-        return withCause(u"Postavke nisu spremljene."_s, saved.failure());
+        return withCause(OptionsNotSavedText, saved.failure());
     return Status::success();
 }
 
@@ -442,7 +444,7 @@ Status WriteEditorOptions(const WorkstationOptions &options, const QString &prog
             return set;
     }
     if (Status saved = doc.save(path, FileAccess::OwnerOnly); !saved)
-        return withCause(u"Postavke nisu spremljene."_s, saved.failure());
+        return withCause(OptionsNotSavedText, saved.failure());
     return Status::success();
 }
 

@@ -255,8 +255,7 @@ void PartnerRunWindow::writeAutomaticPdf(bool anything)
         return;
     }
     if (const core::Status written = report::writeReportPdf(document(), m_pdfFile); !written)
-        logRunFailure(
-            core::withCause(u"Zapisivanje PDF datoteke nije uspjelo."_s, written.failure()));
+        logRunFailure(core::withCause(report::PdfNotWrittenText, written.failure()));
     else
         m_written = true;
 }

@@ -22,6 +22,10 @@ void paintReportPage(QPainter &painter, const ReportPage &page);
 bool paintReportDocument(const ReportDocument &document, QPrinter &printer, bool partial = false,
                          int fromPage = 1, int toPage = 0);
 
+// What a print that was to be saved as a PDF says when its file was not written; the file's
+// own failure (its name, a full disk) follows below it.
+inline const QString PdfNotWrittenText = QStringLiteral("Zapisivanje PDF datoteke nije uspjelo.");
+
 // Writes the finished document as a PDF, owner-only, through a core::WholeFileWriter: the file
 // at `path` is replaced only once the whole PDF is on the disk, and stays as it was otherwise.
 // An aborted, unfinished or empty document writes nothing. The failure names the file and the

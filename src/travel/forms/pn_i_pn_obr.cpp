@@ -316,9 +316,8 @@ bool pn_i_pn_obr::BuildDocument()
     if (const core::Status written = report::writeReportPdf(doc, m_arguments.pvar_pdffile);
         !written) {
         m_failed = true;
-        common::reportFailure(
-            core::withCause(u"Zapisivanje PDF datoteke nije uspjelo."_s, written.failure()),
-            u"BuildDocument"_s, moduleName());
+        common::reportFailure(core::withCause(report::PdfNotWrittenText, written.failure()),
+                              u"BuildDocument"_s, moduleName());
         return false;
     }
     return true;
