@@ -19,6 +19,8 @@ packages=(
     python3-aiosmtpd python3-openpyxl openssl
     # For the tests only: the e-invoice exchanges' rule sets (XSLT 2.0) run by Saxon-HE.
     default-jre-headless libsaxonhe-java
+    # For the tests only: a failing disk and a network folder of their own (FUSE).
+    libfuse3-dev fuse3
     # For the tests only: printed barcodes read back from a raster of the page.
     zxing-cpp-tools
     # For the tests only: a print saved as RTF opened and converted by an office suite.

@@ -14,4 +14,9 @@ QString sharedDataPath(const QString &relative)
     return QString::fromUtf8(ZORVU_SHARED_DATA) + u'/' + relative;
 }
 
+QString faultFileSystemProgram()
+{
+    return QString::fromUtf8(ZORVU_FAULTFS);
+}
+
 } // namespace zorvu::test

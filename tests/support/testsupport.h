@@ -188,6 +188,8 @@ QString notWholeWithoutWindowManager(const QWidget *window);
 // ("partners/data/hub3-reminder.txt"), and one of the shared reference data beside the tree.
 QString testsSourcePath(const QString &relative);
 QString sharedDataPath(const QString &relative);
+// The pass-through file system of FaultDisk (zorvu_faultfs); empty where it was not built.
+QString faultFileSystemProgram();
 // Puts at `path` a file that cannot be opened for reading, yet one a newly written file would
 // replace (a file renamed over it): a socket. It stands for what a lost read right or another
 // user's owner-only file keeps from this program (the tests run as any user, root included).
