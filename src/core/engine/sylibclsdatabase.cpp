@@ -651,6 +651,10 @@ bool SyLibClsDataBase::openFileEngine()
         raiseError(m_connection.lastError());
         return false;
     }
+    // Before anything reads the file: a file left in WAL is readable only once its journal is
+    // chosen.
+    if (!chooseJournal(alone))
+        return false;
     {
         // The pages a list reads again and again (its table's first and last rows, the index
         // it counts by) stay in memory between statements: the default 2 MB holds less than
@@ -660,8 +664,6 @@ bool SyLibClsDataBase::openFileEngine()
         if (!cache.exec(u"PRAGMA cache_size = -32768"_s))
             cache.finish();
     }
-    if (!chooseJournal(alone))
-        return false;
     // A hold handed over by a maintenance step lets the others in again once the file is open.
     if (CompanyLock &hold = lockHoldsOf(this).hold; hold.held() && !hold.shareAgain())
         hold.release();
