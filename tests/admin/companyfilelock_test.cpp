@@ -225,6 +225,16 @@ TEST(CompanyFileLock, a_compaction_on_another_computer_is_refused_while_the_firs
     ASSERT_TRUE(lockTestRun(first, u"INSERT INTO PART (A) VALUES (3)"_s));
     EXPECT_EQ(lockTestValue(first, u"SELECT SUM(A) FROM PART"_s).toInt(), 6);
     EXPECT_EQ(lockTestValue(first, u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+
+    // Once the first has closed, the second computer compacts and keeps the company its own.
+    first.Connection_Close();
+    const CompactionOutcome alone = compactNow(*app.CompanyDatabase);
+    EXPECT_TRUE(alone.compacted) << alone.message.toStdString();
+    ASSERT_TRUE(alone.reopened);
+    EXPECT_EQ(lockTestValue(*app.CompanyDatabase, u"SELECT SUM(A) FROM PART"_s).toInt(), 6);
+    EXPECT_EQ(lockTestValue(*app.CompanyDatabase, u"PRAGMA journal_mode"_s).toString(),
+              u"delete"_s);
+    EXPECT_FALSE(first.Connection_Open()) << "the record is the second one's";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A company file in a network folder: two mounts of one folder stand for two computers that
 // share neither cache nor locks.
 
+#include <core/engine/appservices.h>
 #include <core/engine/companylock.h>
 #include <core/engine/companyopening.h>
 #include <core/engine/sylibclscompany.h>
@@ -132,6 +133,39 @@ TEST_F(NetworkFolder, a_second_computer_is_refused_and_the_first_keeps_every_sav
     EXPECT_EQ(networkValue(second, u"PRAGMA journal_mode"_s).toString(), u"delete"_s);
     second.Connection_Close();
     EXPECT_FALSE(QFileInfo::exists(shared() + u"/VORAK.MDB-wal"_s));
+}
+
+// The company's image database lies beside it: one program's at a time as well.
+TEST_F(NetworkFolder, the_image_database_is_one_program_s_at_a_time_too)
+{
+    SyLibClsCompany list;
+    setCompanyEntries(list, {{u"Abc"_s, onOne(), u"ACCESS"_s, onOne() + u"\\VORAK.MDB"_s, QString(),
+                              QString(), QString(), u"0"_s, u"1"_s}});
+    ASSERT_TRUE(list.WriteRecentFile(m_services.programFolder()));
+    AppServices &app = m_services.services();
+    CompanyOpening::Hooks hooks;
+    hooks.login = [&app] {
+        app.settings.ScfgVorakdimg = 1;
+        return true;
+    };
+    CompanyOpening opening(hooks);
+    ASSERT_TRUE(opening.chooseCompany(true))
+        << m_services.messages().prompts().join(u'|').toStdString();
+    ASSERT_TRUE(app.ImageDatabase->isOpen());
+    EXPECT_EQ(networkValue(*app.ImageDatabase, u"PRAGMA journal_mode"_s).toString(), u"delete"_s);
+    const QString imageRecord = shared() + u"/VORAKDIMG.MDB.inuse"_s;
+    EXPECT_TRUE(QFileInfo::exists(imageRecord));
+
+    SyLibClsDataBase other;
+    pointAtFolder(other, onTwo());
+    other.DatabaseName = u"VORAKDIMG.MDB"_s;
+    EXPECT_FALSE(other.Connection_Open());
+    EXPECT_TRUE(other.openRefusal().contains(QSysInfo::machineHostName()))
+        << other.openRefusal().toStdString();
+    app.ImageDatabase->Connection_Close();
+    app.CompanyDatabase->Connection_Close();
+    EXPECT_FALSE(QFileInfo::exists(imageRecord));
+    EXPECT_FALSE(QFileInfo::exists(record()));
 }
 
 // The child's side: opens the company on the mount, saves one row and ends without a word, as a
