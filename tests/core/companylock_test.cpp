@@ -5,9 +5,13 @@
 #include <support/enginefixture.h>
 #include <support/testsupport.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace zorvu;
 using namespace zorvu::core;
@@ -72,6 +76,42 @@ TEST_F(CompanyLockTest, a_handed_over_lock_keeps_others_out_until_the_database_i
     EXPECT_FALSE(takes(CompanyLock::Mode::Exclusive));
     m_db.Connection_Close();
     EXPECT_TRUE(takes(CompanyLock::Mode::Exclusive)) << "closing lets the hold go";
+}
+
+// A company reached through a link to its file meets the lock of the real file, made with the
+// file's own rights (whatever the umask) so that every user who may open the company may lock
+// it; a lock file an earlier version made owner-only gets them from its owner.
+TEST_F(CompanyLockTest, the_lock_follows_the_real_file_and_takes_its_rights)
+{
+    ASSERT_TRUE(QDir().mkpath(m_db.DatabasePath));
+    {
+        QFile made(file());
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    const auto modeOf = [](const QString &path) {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(file()).constData(), 0660), 0);
+    const QString linked = m_services.programFolder() + u"/Veza/VORAK.MDB"_s;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(linked).path()));
+    ASSERT_TRUE(QFile::link(file(), linked));
+    const mode_t umaskBefore = ::umask(077);
+    SyLibClsDataBase throughLink;
+    throughLink.DatabasePath = QFileInfo(linked).path();
+    throughLink.DatabaseName = u"VORAK.MDB"_s;
+    const bool opened = throughLink.Connection_Open();
+    ::umask(umaskBefore);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(CompanyLock::lockFilePath(linked), CompanyLock::lockFilePath(file()));
+    EXPECT_FALSE(QFileInfo::exists(linked + u".lock"_s));
+    EXPECT_EQ(modeOf(CompanyLock::lockFilePath(file())), 0660u);
+    EXPECT_FALSE(takes(CompanyLock::Mode::Exclusive)) << "the real file's lock is held";
+    throughLink.Connection_Close();
+
+    ASSERT_EQ(::chmod(QFile::encodeName(CompanyLock::lockFilePath(file())).constData(), 0600), 0);
+    ASSERT_TRUE(m_db.Connection_Open());
+    EXPECT_EQ(modeOf(CompanyLock::lockFilePath(file())), 0660u);
 }
 
 TEST(ServerAddress, host_and_port_of_a_data_source)

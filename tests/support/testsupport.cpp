@@ -5,6 +5,7 @@
 #include <core/forms/formplacement.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QPointer>
@@ -350,6 +351,41 @@ QByteArray readFileBytes(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return f.readAll();
+}
+
+void startThisTestAgain(QProcess &child, const std::vector<std::pair<QString, QString>> &variables,
+                        const QStringList &runAs)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : variables)
+        env.insert(name, value);
+    child.setProcessEnvironment(env);
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter = u"--gtest_filter="_s + QString::fromLatin1(test->test_suite_name()) +
+                           u'.' + QString::fromLatin1(test->name());
+    if (runAs.isEmpty())
+        child.start(QCoreApplication::applicationFilePath(), {filter});
+    else
+        child.start(runAs.first(),
+                    runAs.mid(1) + QStringList{QCoreApplication::applicationFilePath(), filter});
+}
+
+QStringList otherUserCommand(QString *why)
+{
+    const QStringList command{u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s,
+                              u"--clear-groups"_s};
+    QProcess probe;
+    probe.start(command.first(), command.mid(1) + QStringList{u"true"_s});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0) {
+        *why = u"this run cannot start a program as another user (setpriv: "_s +
+               (probe.error() == QProcess::FailedToStart
+                    ? u"not installed"_s
+                    : QString::fromLocal8Bit(probe.readAllStandardError()).trimmed()) +
+               u')';
+        return {};
+    }
+    return command;
 }
 
 QString notWholeWithoutWindowManager(const QWidget *window)

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -17,10 +18,14 @@
 #include <ostream>
 #include <source_location>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
 class QLineEdit;
+
+class QProcess;
 
 namespace zorvu::test {
 
@@ -178,6 +183,15 @@ private:
 void typeInto(QLineEdit *input, const QString &text);
 
 QByteArray readFileBytes(const QString &path);
+
+// Starts the running test again in a child process with `variables` set, which the test's
+// child side reads to play another program (a second workstation) on the test's files; through
+// `runAs` (a command that starts a program as another user, such as setpriv) when given.
+void startThisTestAgain(QProcess &child, const std::vector<std::pair<QString, QString>> &variables,
+                        const QStringList &runAs = {});
+// The command that starts a program as an unprivileged user (uid and gid 65534, no groups), or
+// empty with `why` where this test run cannot change user.
+QStringList otherUserCommand(QString *why);
 
 // Where no window manager maximizes a window that asks to be, it stays at its normal geometry.
 // Empty when that geometry lies on the window's screen and takes at least half of it each way,

@@ -2,7 +2,6 @@
 
 #include "appinfo.h"
 #include "appservices.h"
-#include "companylock.h"
 #include "sqldialect.h"
 #include "sy_log.h"
 #include "sylibclserrorhandler.h"
@@ -172,8 +171,8 @@ QString databaseFailureCause(const SyLibClsDataBase &db, const QString &provider
             return u"Folder firme "_s + folder + u" ne postoji i nije ga moguće napraviti."_s;
         if (!QFileInfo::exists(file))
             return u"Datoteku baze podataka "_s + file + u" nije moguće napraviti."_s;
-        if (providerError == CompanyLock::busyText())
-            return providerError;
+        if (!db.openRefusal().isEmpty())
+            return db.openRefusal();
         return u"Datoteku baze podataka "_s + file +
                u" nije moguće otvoriti ili ona nije baza podataka."_s;
     }

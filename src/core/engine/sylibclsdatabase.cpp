@@ -7,6 +7,7 @@
 #include "sessiondescriptions.h"
 #include "sqldialect.h"
 #include "sqlstatement.h"
+#include "sylibclsmsg.h"
 #include "transactionguard.h"
 
 #include <QCoreApplication>
@@ -195,6 +196,7 @@ bool SyLibClsDataBase::Connection_Open()
 {
     Connection_Close();
     m_catalogPrepared = false;
+    m_openRefusal.clear();
     const bool open = isServerEngine() ? openServerEngine() : openFileEngine();
     LockHolds &locks = lockHoldsOf(this);
     locks.handedOver.release();
@@ -579,6 +581,28 @@ QString SyLibClsDataBase::DatabaseTable_NewStructure2024(const TableStruct &xadb
     return compareStructures(xadbOldTableStructure, xadbNewTableStructure);
 }
 
+namespace {
+
+// The shared lock of an opening. A use record of another computer is taken over only when the
+// user says that computer's program no longer works on the file (No is the default).
+Result<CompanyLock> takeOpeningLock(const QString &file)
+{
+    Result<CompanyLock> taken = CompanyLock::take(file, CompanyLock::Mode::Shared);
+    if (taken || taken.failure().number != CompanyLock::BusyNumber || !AppServices::exists() ||
+        !app().MessageService)
+        return taken;
+    const std::optional<CompanyHolder> holder = CompanyLock::holder(file);
+    if (!holder || holder->thisComputer)
+        return taken;
+    constexpr int YesNoQuestionNoFirst = 4 + 32 + 256;
+    if (app().MessageService->MsgBox(CompanyLock::takeOverQuestion(file, *holder),
+                                     YesNoQuestionNoFirst, programTitle()) != ResultYes)
+        return taken;
+    return CompanyLock::takeOver(file, CompanyLock::Mode::Shared, *holder);
+}
+
+} // namespace
+
 bool SyLibClsDataBase::openFileEngine()
 {
     const QString file = databaseFilePath();
@@ -603,15 +627,23 @@ bool SyLibClsDataBase::openFileEngine()
         Q_EMIT Error(-1, u"Datoteka baze podataka ne postoji i nije je moguće kreirati: "_s + file);
         return false;
     }
+    // Nothing of the file is read or written before the lock is taken: a company another
+    // program holds alone, or holds at all on a network folder, is refused with the reason.
     LockHolds &locks = lockHoldsOf(this);
     if (locks.handedOver.held()) {
         locks.hold = std::move(locks.handedOver);
-    } else if (Result<CompanyLock> shared = CompanyLock::take(file, CompanyLock::Mode::Shared)) {
+    } else if (Result<CompanyLock> shared = takeOpeningLock(file)) {
         locks.hold = std::move(shared.value());
-    } else if (shared.failure().number == CompanyLock::BusyNumber) {
-        Q_EMIT Error(-1, CompanyLock::busyText());
+    } else {
+        const Failure &refusal = shared.failure();
+        m_openRefusal = refusal.userText;
+        // The system's words go to the error log with the first error; the user reads the text.
+        Q_EMIT Error(-1, refusal.number == CompanyLock::BusyNumber || refusal.detail.isEmpty()
+                             ? refusal.userText
+                             : refusal.userText + u" ("_s + refusal.detail + u')');
         return false;
     }
+    const bool alone = locks.hold.alone();
     newConnection(u"QSQLITE"_s);
     m_connection.setDatabaseName(file);
     m_connection.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
@@ -619,6 +651,10 @@ bool SyLibClsDataBase::openFileEngine()
         raiseError(m_connection.lastError());
         return false;
     }
+    // Before anything reads the file: a file left in WAL is readable only once its journal is
+    // chosen.
+    if (!chooseJournal(alone))
+        return false;
     {
         // The pages a list reads again and again (its table's first and last rows, the index
         // it counts by) stay in memory between statements: the default 2 MB holds less than
@@ -628,22 +664,20 @@ bool SyLibClsDataBase::openFileEngine()
         if (!cache.exec(u"PRAGMA cache_size = -32768"_s))
             cache.finish();
     }
-    if (!useWriteAheadLog())
-        return false;
     // A hold handed over by a maintenance step lets the others in again once the file is open.
     if (CompanyLock &hold = lockHoldsOf(this).hold; hold.held() && !hold.shareAgain())
         hold.release();
     return true;
 }
 
-bool SyLibClsDataBase::useWriteAheadLog()
+bool SyLibClsDataBase::chooseJournal(bool alone)
 {
-    // WAL lets readers go on while one workstation writes. Where it cannot be had (a file
-    // system without shared memory, another program holding the file) the database works on
-    // with its rollback journal: the open goes on and the error log keeps a warning. Only a
-    // database that cannot even tell its journal mode afterwards is unusable.
+    // WAL lets readers go on while one workstation writes. Its index lives in shared memory,
+    // which computers do not share over a network folder: there, and wherever WAL cannot be had
+    // (a file system that maps no file into shared memory), the rollback journal keeps every
+    // committed row in the file itself. Only a file that stays in WAL there is refused.
     QString refusal;
-    {
+    if (!alone) {
         SqlStatement pragma(m_connection);
         if (!pragma.exec(u"PRAGMA journal_mode=WAL"_s))
             refusal = pragma.lastError().text();
@@ -652,25 +686,51 @@ bool SyLibClsDataBase::useWriteAheadLog()
         else if (const QString mode = pragma.value(0).toString();
                  mode.compare(u"wal"_s, Qt::CaseInsensitive) != 0)
             refusal = u"journal mode stays "_s + mode;
+        if (refusal.isEmpty())
+            return true;
     }
-    if (refusal.isEmpty())
-        return true;
-    SqlStatement check(m_connection);
-    if (!check.exec(u"PRAGMA journal_mode"_s) || !check.next()) {
-        const QSqlError error = check.lastError();
-        check.finish();
+    QSqlError error;
+    const QString mode = useRollbackJournal(&error);
+    if (mode.isEmpty() || mode.compare(u"wal"_s, Qt::CaseInsensitive) == 0) {
         m_connection.close();
-        raiseError(error);
+        if (mode.isEmpty()) {
+            raiseError(error);
+        } else {
+            m_openRefusal = u"Baza podataka "_s + QDir::toNativeSeparators(databaseFilePath()) +
+                            u" ostala je u načinu rada WAL, u kojem je ovdje nije sigurno "
+                            u"koristiti. Zatvorite je u ostalim programima i pokušajte ponovo."_s;
+            Q_EMIT Error(-1, m_openRefusal);
+        }
         return false;
     }
-    if (AppServices::exists() && app().ErrorLog)
+    if (!alone && AppServices::exists() && app().ErrorLog)
         app().ErrorLog->Log(0,
                             u"Warning: WAL journaling not available for "_s + databaseFilePath() +
-                                u" ("_s + refusal + u"); journal mode "_s +
-                                check.value(0).toString(),
+                                u" ("_s + refusal + u"); journal mode "_s + mode,
                             programTitle(), u"SyLibClsDataBase"_s, u"Connection_Open"_s,
                             u"SyLibClsDataBase"_s, false);
     return true;
+}
+
+QString SyLibClsDataBase::useRollbackJournal(QSqlError *error)
+{
+    // A file left in WAL is read in exclusive locking mode, which keeps the log's index in
+    // this connection's own memory; the change of journal then folds the log into the file.
+    // The normal locking mode comes back with the next read. Empty when a step failed.
+    const QString steps[] = {
+        u"PRAGMA locking_mode=EXCLUSIVE"_s,      u"SELECT COUNT(*) FROM sqlite_master"_s,
+        u"PRAGMA journal_mode=DELETE"_s,         u"PRAGMA locking_mode=NORMAL"_s,
+        u"SELECT COUNT(*) FROM sqlite_master"_s, u"PRAGMA journal_mode"_s};
+    QString mode;
+    for (const QString &step : steps) {
+        SqlStatement pragma(m_connection);
+        if (!pragma.exec(step) || !pragma.next()) {
+            *error = pragma.lastError();
+            return QString();
+        }
+        mode = pragma.value(0).toString();
+    }
+    return mode;
 }
 
 ServerAddress serverAddress(const QString &dataSource)

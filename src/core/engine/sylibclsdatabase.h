@@ -48,9 +48,16 @@ public:
     QString databaseFilePath() const;
 
     // Opens the connection from the settings. The file engine creates a missing company
-    // folder (and its parent, one level up at most) and the database file, owner-only.
-    // The server engine never creates a catalog. True when the connection is open.
+    // folder (and its parent, one level up at most) and the database file, owner-only, and
+    // holds the company lock while open (CompanyLock: on a network folder the file is this
+    // program's alone, in the rollback journal; another computer's use record is taken over
+    // only after a question). The server engine never creates a catalog. True when the
+    // connection is open.
     bool Connection_Open();
+    // Why the last Connection_Open of a file database was refused before SQLite had its say,
+    // in Croatian (another program holds the file, its lock or use record cannot be made, the
+    // file stays in WAL on a network folder); empty when it was not refused so.
+    const QString &openRefusal() const { return m_openRefusal; }
     // Closes the connection and removes it: the next open makes a new one for its engine.
     void Connection_Close();
     // True while the connection is in use: open, or open with a link the server dropped, which
@@ -121,11 +128,17 @@ private:
     // Replaces the named connection by a new one of the driver.
     void newConnection(const QString &driver);
     bool openFileEngine();
-    bool useWriteAheadLog();
+    // WAL, or the rollback journal where the file is this program's alone (a network folder)
+    // or WAL cannot be had. False, with the connection closed, when the file is unusable.
+    bool chooseJournal(bool alone);
+    // The journal mode after turning the file to the rollback journal (a log left folded in);
+    // empty, with `error`, when a step failed.
+    QString useRollbackJournal(QSqlError *error);
     bool openServerEngine();
     bool findExactTable(QSqlDatabase &db, const QString &name, bool raise);
 
     QString m_connectionName;
+    QString m_openRefusal;
     bool m_catalogPrepared = false;
     QSqlDatabase m_connection;
 };

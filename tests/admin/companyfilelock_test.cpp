@@ -1,0 +1,241 @@
+// Who else holds a company file, as a compaction sees it: another user account of the machine,
+// a workstation that reached the file through a link, another computer on a network folder.
+
+#include <admin/engine/databasecompaction.h>
+#include <admin/engine/databaserestore.h>
+
+#include <core/engine/appservices.h>
+#include <core/engine/companylock.h>
+#include <core/engine/companyopening.h>
+#include <core/engine/sylibclsdatabase.h>
+
+#include <support/faultdisk.h>
+#include <support/testsupport.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zorvu::admin {
+namespace {
+
+void pointAtFolder(core::SyLibClsDataBase &db, const QString &folder)
+{
+    db.DatabasePath = folder;
+    db.DatabaseName = u"VORAK.MDB"_s;
+}
+
+QVariant lockTestValue(core::SyLibClsDataBase &db, const QString &sql)
+{
+    QSqlQuery q(db.Connection());
+    if (!q.exec(sql) || !q.next())
+        return u"<%1>"_s.arg(q.lastError().text());
+    return q.value(0);
+}
+
+bool lockTestRun(core::SyLibClsDataBase &db, const QString &sql)
+{
+    QSqlQuery q(db.Connection());
+    const bool done = q.exec(sql);
+    EXPECT_TRUE(done) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    return done;
+}
+
+unsigned fileRights(const QString &path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+// The process's company database at `folder`, with the table PART.
+core::SyLibClsDataBase &openLockTestCompany(test::TestServices &t, const QString &folder)
+{
+    core::AppServices &app = t.services();
+    app.CompanyDatabase = std::make_unique<core::SyLibClsDataBase>();
+    pointAtFolder(*app.CompanyDatabase, folder);
+    EXPECT_TRUE(app.CompanyDatabase->Connection_Open());
+    app.CurrentCompany->CompanyPath = folder;
+    app.CurrentCompany->CompanyNaz = u"Abc d.o.o."_s;
+    return *app.CompanyDatabase;
+}
+
+CompactionOutcome compactNow(core::SyLibClsDataBase &db)
+{
+    return compactFileDatabase(db, [](const QString &) {});
+}
+
+// The other user account's side: opens the company of `folder`. Refused, it says why; open,
+// it saves row 100, says so, waits for a line and saves row 101.
+constexpr char kOtherUserCompany[] = "ZORVU_TEST_OTHER_USER_COMPANY";
+
+[[noreturn]] void workAsOtherUser()
+{
+    test::TestServices t;
+    core::SyLibClsDataBase db;
+    pointAtFolder(db, qEnvironmentVariable(kOtherUserCompany));
+    if (!core::openDatabase(db, nullptr)) {
+        std::printf("refused %s\n", db.openRefusal().toUtf8().constData());
+        std::fflush(stdout);
+        ::_exit(0);
+    }
+    QSqlQuery q(db.Connection());
+    const bool first = q.exec(u"INSERT INTO PART (A) VALUES (100)"_s);
+    std::printf("open\n");
+    std::fflush(stdout);
+    char line[16];
+    const bool told = std::fgets(line, sizeof line, stdin) != nullptr;
+    const bool second = q.exec(u"INSERT INTO PART (A) VALUES (101)"_s);
+    db.Connection_Close();
+    ::_exit(first && told && second ? 0 : 5);
+}
+
+TEST(CompanyFileLock, another_user_account_shares_the_lock_or_is_refused_and_no_row_is_lost)
+{
+    if (qEnvironmentVariableIsSet(kOtherUserCompany))
+        workAsOtherUser();
+    QString why;
+    const QStringList asOther = test::otherUserCommand(&why);
+    if (asOther.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    test::TestServices t;
+    // A company folder both accounts may work in, its file readable and writable by all (so are
+    // SQLite's files beside it, made with the file's rights).
+    const QString folder = t.programFolder() + u"/Abc"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(t.programFolder()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    {
+        QFile made(folder + u"/VORAK.MDB"_s);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + u"/VORAK.MDB"_s).constData(), 0666), 0);
+    core::SyLibClsDataBase &company = openLockTestCompany(t, folder);
+    ASSERT_TRUE(lockTestRun(company, u"CREATE TABLE PART (A INTEGER)"_s));
+    ASSERT_TRUE(lockTestRun(company, u"INSERT INTO PART (A) VALUES (1)"_s));
+    const QString lock = core::CompanyLock::lockFilePath(folder + u"/VORAK.MDB"_s);
+    EXPECT_EQ(fileRights(lock), 0666u);
+
+    // A lock file an earlier version made is the first user's alone: the other account is
+    // refused, naming it, and never works on unlocked.
+    company.Connection_Close();
+    ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0600), 0);
+    {
+        QProcess refused;
+        test::startThisTestAgain(refused, {{QString::fromLatin1(kOtherUserCompany), folder}},
+                                 asOther);
+        ASSERT_TRUE(refused.waitForFinished(60000));
+        const QString said = QString::fromUtf8(refused.readAllStandardOutput());
+        EXPECT_EQ(refused.exitCode(), 0) << refused.readAllStandardError().toStdString();
+        EXPECT_TRUE(said.contains(u"\nrefused Datoteku zaključavanja baze podataka "_s + lock +
+                                  u" nije moguće"_s))
+            << said.toStdString();
+    }
+
+    // The owner's next opening gives the lock file the database's rights: the other account
+    // shares the company, and a compaction meanwhile is refused.
+    ASSERT_TRUE(company.Connection_Open());
+    EXPECT_EQ(fileRights(lock), 0666u);
+    QProcess other;
+    test::startThisTestAgain(other, {{QString::fromLatin1(kOtherUserCompany), folder}}, asOther);
+    QByteArray said;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            while (other.canReadLine() && said != "open\n")
+                said = other.readLine(); // past the test framework's own lines
+            return said == "open\n" || other.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(60)));
+    ASSERT_EQ(said, QByteArray("open\n")) << other.readAll().toStdString();
+    const CompactionOutcome outcome = compactNow(company);
+    EXPECT_FALSE(outcome.compacted);
+    EXPECT_EQ(outcome.message, DatabaseHeldOpenText);
+    EXPECT_TRUE(outcome.reopened);
+    other.write("\n");
+    ASSERT_TRUE(other.waitForFinished(60000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    EXPECT_EQ(
+        lockTestValue(company, u"SELECT GROUP_CONCAT(A) FROM (SELECT A FROM PART ORDER BY A)"_s)
+            .toString(),
+        u"1,100,101"_s);
+    EXPECT_EQ(lockTestValue(company, u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+}
+
+TEST(CompanyFileLock, a_company_opened_through_a_link_to_its_file_keeps_a_compaction_out)
+{
+    test::TestServices t;
+    const QString folder = t.programFolder() + u"/Abc"_s;
+    core::SyLibClsDataBase &company = openLockTestCompany(t, folder);
+    ASSERT_TRUE(lockTestRun(company, u"CREATE TABLE PART (A INTEGER)"_s));
+    ASSERT_TRUE(lockTestRun(company, u"INSERT INTO PART (A) VALUES (1)"_s));
+    const QString linked = t.programFolder() + u"/Veza"_s;
+    ASSERT_TRUE(QDir().mkpath(linked));
+    ASSERT_TRUE(QFile::link(folder + u"/VORAK.MDB"_s, linked + u"/VORAK.MDB"_s));
+    core::SyLibClsDataBase workstation;
+    pointAtFolder(workstation, linked);
+    ASSERT_TRUE(workstation.Connection_Open());
+
+    const CompactionOutcome outcome = compactNow(company);
+    EXPECT_FALSE(outcome.compacted);
+    EXPECT_EQ(outcome.message, DatabaseHeldOpenText);
+    EXPECT_FALSE(QFileInfo::exists(folder + u"/VORAK.BAK"_s));
+    ASSERT_TRUE(lockTestRun(workstation, u"INSERT INTO PART (A) VALUES (2)"_s));
+    workstation.Connection_Close();
+    EXPECT_EQ(lockTestValue(company, u"SELECT COUNT(*) FROM PART"_s).toInt(), 2);
+}
+
+// Two mounts of one folder stand for two computers: the second one's compaction finds the
+// first one's use record and leaves the file alone.
+TEST(CompanyFileLock, a_compaction_on_another_computer_is_refused_while_the_first_holds_the_company)
+{
+    test::TestServices t;
+    QTemporaryDir dir;
+    test::FaultDisk one(dir.filePath(u"share"_s), dir.filePath(u"one"_s));
+    if (!one.unavailable().isEmpty())
+        GTEST_SKIP() << one.unavailable().toStdString();
+    test::FaultDisk two(dir.filePath(u"share"_s), dir.filePath(u"two"_s));
+    ASSERT_TRUE(two.unavailable().isEmpty()) << two.unavailable().toStdString();
+    core::SyLibClsDataBase first;
+    pointAtFolder(first, one.folder() + u"/Abc"_s);
+    ASSERT_TRUE(first.Connection_Open());
+    ASSERT_TRUE(lockTestRun(first, u"CREATE TABLE PART (A INTEGER)"_s));
+    ASSERT_TRUE(lockTestRun(first, u"INSERT INTO PART (A) VALUES (1), (2)"_s));
+
+    core::AppServices &app = t.services();
+    app.CompanyDatabase = std::make_unique<core::SyLibClsDataBase>();
+    pointAtFolder(*app.CompanyDatabase, two.folder() + u"/Abc"_s);
+    app.CurrentCompany->CompanyNaz = u"Abc d.o.o."_s;
+    const CompactionOutcome outcome = compactNow(*app.CompanyDatabase);
+    EXPECT_FALSE(outcome.compacted);
+    EXPECT_EQ(outcome.message, DatabaseHeldOpenText);
+    EXPECT_FALSE(outcome.reopened) << "the first computer still holds it";
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"share/Abc/VORAK.BAK"_s)));
+
+    ASSERT_TRUE(lockTestRun(first, u"INSERT INTO PART (A) VALUES (3)"_s));
+    EXPECT_EQ(lockTestValue(first, u"SELECT SUM(A) FROM PART"_s).toInt(), 6);
+    EXPECT_EQ(lockTestValue(first, u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+
+    // Once the first has closed, the second computer compacts and keeps the company its own.
+    first.Connection_Close();
+    const CompactionOutcome alone = compactNow(*app.CompanyDatabase);
+    EXPECT_TRUE(alone.compacted) << alone.message.toStdString();
+    ASSERT_TRUE(alone.reopened);
+    EXPECT_EQ(lockTestValue(*app.CompanyDatabase, u"SELECT SUM(A) FROM PART"_s).toInt(), 6);
+    EXPECT_EQ(lockTestValue(*app.CompanyDatabase, u"PRAGMA journal_mode"_s).toString(),
+              u"delete"_s);
+    EXPECT_FALSE(first.Connection_Open()) << "the record is the second one's";
+}
+
+} // namespace
+} // namespace zorvu::admin

@@ -1,0 +1,317 @@
+// A company file in a network folder: two mounts of one folder stand for two computers that
+// share neither cache nor locks.
+
+#include <core/engine/appservices.h>
+#include <core/engine/companylock.h>
+#include <core/engine/companyopening.h>
+#include <core/engine/sylibclscompany.h>
+#include <core/engine/sylibclsdatabase.h>
+
+#include <support/faultdisk.h>
+#include <support/testsupport.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace zorvu;
+using namespace zorvu::core;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString thisUserName()
+{
+    const passwd *entry = ::getpwuid(::geteuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(::geteuid());
+}
+
+void pointAtFolder(SyLibClsDataBase &db, const QString &folder)
+{
+    db.DatabasePath = folder;
+    db.DatabaseName = u"VORAK.MDB"_s;
+}
+
+QVariant networkValue(SyLibClsDataBase &db, const QString &sql)
+{
+    QSqlQuery q(db.Connection());
+    if (!q.exec(sql) || !q.next())
+        return u"<%1>"_s.arg(q.lastError().text());
+    return q.value(0);
+}
+
+bool networkRun(SyLibClsDataBase &db, const QString &sql)
+{
+    QSqlQuery q(db.Connection());
+    const bool done = q.exec(sql);
+    EXPECT_TRUE(done) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    return done;
+}
+
+// Two computers sharing the folder "share": the mounts `one` and `two`.
+class NetworkFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_one =
+            std::make_unique<test::FaultDisk>(m_dir.filePath(u"share"_s), m_dir.filePath(u"one"_s));
+        if (!m_one->unavailable().isEmpty())
+            GTEST_SKIP() << m_one->unavailable().toStdString();
+        m_two =
+            std::make_unique<test::FaultDisk>(m_dir.filePath(u"share"_s), m_dir.filePath(u"two"_s));
+        ASSERT_TRUE(m_two->unavailable().isEmpty()) << m_two->unavailable().toStdString();
+        ASSERT_TRUE(QDir().mkpath(shared()));
+    }
+
+    QString shared() const { return m_dir.filePath(u"share/Abc"_s); }
+    QString onOne() const { return m_one->folder() + u"/Abc"_s; }
+    QString onTwo() const { return m_two->folder() + u"/Abc"_s; }
+    QString record() const { return shared() + u"/VORAK.MDB.inuse"_s; }
+
+    test::TestServices m_services;
+    QTemporaryDir m_dir;
+    std::unique_ptr<test::FaultDisk> m_one;
+    std::unique_ptr<test::FaultDisk> m_two;
+};
+
+TEST_F(NetworkFolder, a_second_computer_is_refused_and_the_first_keeps_every_save)
+{
+    SyLibClsDataBase first;
+    pointAtFolder(first, onOne());
+    ASSERT_TRUE(first.Connection_Open());
+    EXPECT_EQ(networkValue(first, u"PRAGMA journal_mode"_s).toString(), u"delete"_s);
+    ASSERT_TRUE(QFileInfo::exists(record()));
+    ASSERT_TRUE(networkRun(first, u"CREATE TABLE PART (A INTEGER)"_s));
+
+    // The second computer chooses the company from its list: refused before it reads a byte.
+    SyLibClsCompany list;
+    setCompanyEntries(list, {{u"Abc"_s, onTwo(), u"ACCESS"_s, onTwo() + u"\\VORAK.MDB"_s, QString(),
+                              QString(), QString(), u"0"_s, u"1"_s}});
+    ASSERT_TRUE(list.WriteRecentFile(m_services.programFolder()));
+    int logins = 0;
+    CompanyOpening::Hooks hooks;
+    hooks.login = [&logins] { return ++logins > 0; };
+    for (int save = 1; save <= 40; ++save) {
+        ASSERT_TRUE(networkRun(first, u"INSERT INTO PART (A) VALUES (%1)"_s.arg(save)));
+        if (save % 20 != 0)
+            continue;
+        m_services.messages().shown.clear();
+        CompanyOpening opening(hooks);
+        EXPECT_FALSE(opening.chooseCompany(true));
+        const QStringList said = m_services.messages().prompts();
+        ASSERT_EQ(said.size(), 1);
+        const QStringList lines = said.first().split(u"\r\n"_s);
+        EXPECT_EQ(lines.first(), u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!!"_s);
+        const QString cause = lines.last();
+        EXPECT_TRUE(cause.contains(u"na računalu "_s + QSysInfo::machineHostName() +
+                                   u" (korisnik "_s + thisUserName() + u", od "_s))
+            << cause.toStdString();
+        EXPECT_TRUE(cause.contains(u"na serveru baze podataka"_s)) << cause.toStdString();
+        EXPECT_EQ(logins, 0);
+        EXPECT_FALSE(m_services.services().CompanyDatabase->isOpen());
+    }
+    first.Connection_Close();
+    EXPECT_FALSE(QFileInfo::exists(record())) << "the close takes the record away";
+
+    SyLibClsDataBase second;
+    pointAtFolder(second, onTwo());
+    ASSERT_TRUE(second.Connection_Open());
+    EXPECT_EQ(networkValue(second, u"SELECT COUNT(*) FROM PART"_s).toInt(), 40);
+    EXPECT_EQ(networkValue(second, u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+    EXPECT_EQ(networkValue(second, u"PRAGMA journal_mode"_s).toString(), u"delete"_s);
+    second.Connection_Close();
+    EXPECT_FALSE(QFileInfo::exists(shared() + u"/VORAK.MDB-wal"_s));
+}
+
+// The company's image database lies beside it: one program's at a time as well.
+TEST_F(NetworkFolder, the_image_database_is_one_program_s_at_a_time_too)
+{
+    SyLibClsCompany list;
+    setCompanyEntries(list, {{u"Abc"_s, onOne(), u"ACCESS"_s, onOne() + u"\\VORAK.MDB"_s, QString(),
+                              QString(), QString(), u"0"_s, u"1"_s}});
+    ASSERT_TRUE(list.WriteRecentFile(m_services.programFolder()));
+    AppServices &app = m_services.services();
+    CompanyOpening::Hooks hooks;
+    hooks.login = [&app] {
+        app.settings.ScfgVorakdimg = 1;
+        return true;
+    };
+    CompanyOpening opening(hooks);
+    ASSERT_TRUE(opening.chooseCompany(true))
+        << m_services.messages().prompts().join(u'|').toStdString();
+    ASSERT_TRUE(app.ImageDatabase->isOpen());
+    EXPECT_EQ(networkValue(*app.ImageDatabase, u"PRAGMA journal_mode"_s).toString(), u"delete"_s);
+    const QString imageRecord = shared() + u"/VORAKDIMG.MDB.inuse"_s;
+    EXPECT_TRUE(QFileInfo::exists(imageRecord));
+
+    SyLibClsDataBase other;
+    pointAtFolder(other, onTwo());
+    other.DatabaseName = u"VORAKDIMG.MDB"_s;
+    EXPECT_FALSE(other.Connection_Open());
+    EXPECT_TRUE(other.openRefusal().contains(QSysInfo::machineHostName()))
+        << other.openRefusal().toStdString();
+    app.ImageDatabase->Connection_Close();
+    app.CompanyDatabase->Connection_Close();
+    EXPECT_FALSE(QFileInfo::exists(imageRecord));
+    EXPECT_FALSE(QFileInfo::exists(record()));
+}
+
+// The child's side: opens the company on the mount, saves one row and ends without a word, as a
+// program that crashed or was killed.
+constexpr char kDieHolding[] = "ZORVU_TEST_DIE_HOLDING";
+
+TEST_F(NetworkFolder, a_record_of_a_program_that_ended_on_this_computer_is_taken_over_quietly)
+{
+    if (qEnvironmentVariableIsSet(kDieHolding)) {
+        SyLibClsDataBase held;
+        pointAtFolder(held, qEnvironmentVariable(kDieHolding));
+        if (held.Connection_Open()) {
+            QSqlQuery q(held.Connection());
+            if (q.exec(u"CREATE TABLE PART (A INTEGER)"_s) &&
+                q.exec(u"INSERT INTO PART (A) VALUES (7)"_s))
+                ::raise(SIGKILL);
+        }
+        ::_exit(3);
+    }
+    QProcess child;
+    test::startThisTestAgain(child, {{QString::fromLatin1(kDieHolding), onOne()}});
+    ASSERT_TRUE(child.waitForStarted());
+    const qint64 process = child.processId();
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+    const std::optional<CompanyHolder> left = CompanyLock::holder(onTwo() + u"/VORAK.MDB"_s);
+    ASSERT_TRUE(left);
+    EXPECT_TRUE(left->thisComputer);
+    EXPECT_EQ(left->process, process);
+
+    SyLibClsDataBase db;
+    pointAtFolder(db, onTwo());
+    ASSERT_TRUE(db.Connection_Open()) << db.openRefusal().toStdString();
+    EXPECT_TRUE(m_services.messages().shown.empty());
+    EXPECT_EQ(CompanyLock::holder(onTwo() + u"/VORAK.MDB"_s)->process, ::getpid());
+    EXPECT_EQ(networkValue(db, u"SELECT A FROM PART"_s).toInt(), 7);
+}
+
+TEST_F(NetworkFolder, a_record_of_another_computer_is_taken_over_only_when_the_user_says_so)
+{
+    const QByteArray recorded = "computer=RAČUNALO-2\nmachine=0f0f\nboot=b00t\nuser=ana\n"
+                                "process=4242\nstarted=99\nsince=2024-03-01T08:30:00\n";
+    {
+        QFile file(record());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(recorded);
+    }
+    SyLibClsDataBase db;
+    pointAtFolder(db, onOne());
+    const QString file = onOne() + u"/VORAK.MDB"_s;
+    // Answered No, then left to its default: the record stays and the opening is refused.
+    m_services.answer({ResultNo});
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QString error;
+        EXPECT_FALSE(openDatabase(db, &error));
+        const auto &shown = m_services.messages().shown;
+        ASSERT_EQ(shown.size(), std::size_t(attempt + 1));
+        EXPECT_EQ(shown.back().buttons, 4 + 32 + 256) << "Yes and No, No the default";
+        EXPECT_TRUE(shown.back().prompt.contains(
+            u"na računalu RAČUNALO-2 (korisnik ana, od 01.03.2024. u 08:30)"_s))
+            << shown.back().prompt.toStdString();
+        EXPECT_EQ(databaseFailureCause(db, error),
+                  CompanyLock::heldText(file, *CompanyLock::holder(file)));
+        EXPECT_EQ(test::readFileBytes(record()), recorded);
+    }
+    m_services.answer({ResultYes});
+    ASSERT_TRUE(openDatabase(db, nullptr));
+    const std::optional<CompanyHolder> now = CompanyLock::holder(file);
+    ASSERT_TRUE(now);
+    EXPECT_TRUE(now->thisComputer);
+    EXPECT_EQ(now->process, ::getpid());
+    db.Connection_Close();
+    EXPECT_FALSE(QFileInfo::exists(record()));
+}
+
+// Exclusive, as the maintenance steps take it: another program's record counts as another
+// user, and this program's own hold is left alone by its own exclusive take elsewhere too.
+TEST_F(NetworkFolder, the_exclusive_take_counts_the_record_as_another_user)
+{
+    SyLibClsDataBase first;
+    pointAtFolder(first, onOne());
+    ASSERT_TRUE(first.Connection_Open());
+    Result<CompanyLock> alone =
+        CompanyLock::take(onTwo() + u"/VORAK.MDB"_s, CompanyLock::Mode::Exclusive);
+    ASSERT_FALSE(alone);
+    EXPECT_EQ(alone.failure().number, CompanyLock::BusyNumber);
+    EXPECT_TRUE(alone.failure().userText.contains(QSysInfo::machineHostName()))
+        << alone.failure().userText.toStdString();
+    first.Connection_Close();
+    Result<CompanyLock> free =
+        CompanyLock::take(onTwo() + u"/VORAK.MDB"_s, CompanyLock::Mode::Exclusive);
+    ASSERT_TRUE(free) << free.failure().detail.toStdString();
+    EXPECT_TRUE(free.value().alone());
+    // While a step holds it alone, the other computer does not open it.
+    SyLibClsDataBase other;
+    pointAtFolder(other, onOne());
+    EXPECT_FALSE(other.Connection_Open());
+    free.value().release();
+    EXPECT_FALSE(QFileInfo::exists(record()));
+}
+
+// Where no file maps into shared memory, WAL cannot be had: a company is made and used with the
+// rollback journal, and a file left in WAL elsewhere opens with its log folded in.
+TEST(NoSharedMemory, a_company_is_made_and_opened_and_a_wal_file_is_folded_in)
+{
+    test::TestServices services;
+    QTemporaryDir dir;
+    test::FaultDisk disk(dir.filePath(u"below"_s), dir.filePath(u"mount"_s), {.directIo = true});
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    {
+        SyLibClsDataBase made;
+        pointAtFolder(made, disk.folder() + u"/Nova"_s);
+        ASSERT_TRUE(made.Connection_Open());
+        ASSERT_TRUE(networkRun(made, u"CREATE TABLE PART (A INTEGER)"_s));
+        ASSERT_TRUE(networkRun(made, u"INSERT INTO PART (A) VALUES (1)"_s));
+        made.Connection_Close();
+        ASSERT_TRUE(made.Connection_Open());
+        EXPECT_EQ(networkValue(made, u"SELECT COUNT(*) FROM PART"_s).toInt(), 1);
+        EXPECT_EQ(networkValue(made, u"PRAGMA journal_mode"_s).toString(), u"delete"_s);
+    }
+
+    // A copy of a company taken with its log, rows 2 and 3 in the log alone.
+    const QString local = services.programFolder() + u"/Stara"_s;
+    const QString copied = disk.source() + u"/Stara"_s;
+    {
+        SyLibClsDataBase old;
+        pointAtFolder(old, local);
+        ASSERT_TRUE(old.Connection_Open());
+        ASSERT_TRUE(networkRun(old, u"CREATE TABLE PART (A INTEGER)"_s));
+        ASSERT_TRUE(networkRun(old, u"INSERT INTO PART (A) VALUES (1)"_s));
+        ASSERT_TRUE(networkRun(old, u"PRAGMA wal_checkpoint(TRUNCATE)"_s));
+        ASSERT_TRUE(networkRun(old, u"PRAGMA wal_autocheckpoint = 0"_s));
+        ASSERT_TRUE(networkRun(old, u"INSERT INTO PART (A) VALUES (2), (3)"_s));
+        ASSERT_TRUE(QDir().mkpath(copied));
+        for (const QString &name : {u"/VORAK.MDB"_s, u"/VORAK.MDB-wal"_s})
+            ASSERT_TRUE(QFile::copy(local + name, copied + name));
+    }
+    SyLibClsDataBase db;
+    pointAtFolder(db, disk.folder() + u"/Stara"_s);
+    QString error;
+    ASSERT_TRUE(openDatabase(db, &error)) << error.toStdString();
+    EXPECT_EQ(networkValue(db, u"SELECT SUM(A) FROM PART"_s).toInt(), 6);
+    EXPECT_EQ(networkValue(db, u"PRAGMA journal_mode"_s).toString(), u"delete"_s);
+    EXPECT_FALSE(QFileInfo::exists(copied + u"/VORAK.MDB-wal"_s));
+    EXPECT_EQ(networkValue(db, u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+}
+
+} // namespace
