@@ -81,7 +81,7 @@ QStringList namesInView(Recordset &rs)
 QStringList namesInFile(const QString &folder)
 {
     SyLibClsCompany list;
-    list.ReadRecentFile(folder);
+    EXPECT_TRUE(list.ReadRecentFile(folder));
     return list.CompanyRecentNaz;
 }
 
@@ -212,7 +212,7 @@ TEST(CompanyChoiceDialog, sorted_list_is_saved_in_screen_order_with_both_tabs)
     EXPECT_EQ(namesInFile(t.programFolder()),
               (QStringList{u"Zeta"_s, u"Gama"_s, u"Beta"_s, u"Alfa"_s}));
     SyLibClsCompany saved;
-    saved.ReadRecentFile(t.programFolder());
+    ASSERT_TRUE(saved.ReadRecentFile(t.programFolder()));
     EXPECT_EQ(saved.CompanyRecentArhiva.at(0), u"1"_s);
     EXPECT_EQ(saved.CompanyRecentPassword.at(0), u"tajna"_s);
 }
@@ -363,7 +363,7 @@ TEST(CompanyChoiceDialog, added_entry_is_refused_under_a_taken_name_then_saved_t
     EXPECT_EQ(t.messages().shown.size(), 1u);
     EXPECT_EQ(namesInFile(t.programFolder()), (QStringList{u"Alfa"_s, u"Arhiv"_s, u"Gama"_s}));
     SyLibClsCompany saved;
-    saved.ReadRecentFile(t.programFolder());
+    ASSERT_TRUE(saved.ReadRecentFile(t.programFolder()));
     EXPECT_EQ(companyEntries(saved).back(),
               (CompanyEntry{u"Gama"_s, u"/srv/gama"_s, u"ACCESS"_s, QString(), QString(), QString(),
                             QString(), u"0"_s, QString()}));
@@ -511,10 +511,12 @@ TEST(CompanyChoiceDialog, a_list_that_cannot_be_written_is_reported_and_not_take
     EXPECT_TRUE(QFileInfo(file).isDir());
 
     // Opening a company by its folder still opens it; only the list does not keep it.
-    // A list file it cannot read it never writes over: it says only that the list is not saved.
+    // A list file it cannot read it never writes over: it says that the list is not saved
+    // because its file could not be read.
     openGamaByFolder(t);
     EXPECT_EQ(t.messages().prompts().size(), 4);
-    EXPECT_EQ(t.messages().prompts().back(), u"Popis firmi nije spremljen!"_s);
+    EXPECT_EQ(t.messages().prompts().back(),
+              u"Popis firmi nije spremljen!\r\nDatoteku "_s + file + u" nije moguće pročitati."_s);
 }
 
 // The list folder's disk is full: saving the list says so, naming the list file, and the list
@@ -551,14 +553,16 @@ TEST(CompanyChoiceDialog, a_list_that_cannot_be_read_is_never_written_over)
 
     SyLibFrmCompanyRecent dialog(t.programFolder());
     EXPECT_EQ(dialog.recordset()->recordCount(), 0);
+    const QString notSaved =
+        u"Popis firmi nije spremljen!\r\nDatoteku "_s + file + u" nije moguće pročitati."_s;
     const Status saved = dialog.SaveConnections();
     ASSERT_FALSE(saved.ok());
-    EXPECT_EQ(saved.failure().userText, u"Popis firmi nije spremljen!"_s);
+    EXPECT_EQ(saved.failure().userText, notSaved);
     EXPECT_TRUE(untouched());
 
     // Opening a company by its folder opens it; the unread list is left as it is.
     openGamaByFolder(t);
-    EXPECT_EQ(t.messages().prompts(), QStringList{u"Popis firmi nije spremljen!"_s});
+    EXPECT_EQ(t.messages().prompts(), QStringList{notSaved});
     EXPECT_TRUE(untouched());
 }
 
