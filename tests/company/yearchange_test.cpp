@@ -455,6 +455,36 @@ TEST_P(YearChangeTest, plus_makes_sure_of_each_years_table_with_its_default_rang
     EXPECT_EQ(child<DateInput>(dialog, u"tdbd_fgod_godrdo"_s)->date(), QDate(2025, 12, 31));
 }
 
+// The company file's disk is full: "-" asks for a year whose table cannot be made. The user
+// reads that in Croatian, as a full disk; the database's own words go to the error log.
+TEST_P(YearChangeTest, minus_on_a_full_disk_says_the_disk_is_full)
+{
+    if (server())
+        GTEST_SKIP() << "the company file's own disk";
+    zorvu::test::SmallDisk disk(m_folder.path() + u"/disk"_s, 8192);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+    SyLibClsDataBase &d = *app().CompanyDatabase;
+    d.Connection_Close();
+    ASSERT_TRUE(QFile::copy(db().databaseFilePath(), disk.folder() + u"/VORAK.MDB"_s));
+    d.DatabasePath = disk.folder();
+    ASSERT_TRUE(d.Connection_Open());
+    sy_godina dialog;
+    dialog.show();
+    ASSERT_TRUE(disk.fill());
+    click(dialog, u"cmdb_dcfg_firma_god_minus"_s);
+    EXPECT_EQ(child<TextInput>(dialog, u"tdbt_dcfg_firma_god"_s)->text(), u"2022"_s);
+    EXPECT_EQ(services().messages().prompts(),
+              QStringList{u"Tabelu FGOD2022 nije moguće kreirati!\r\n"_s + DiskFullText});
+    EXPECT_EQ(services().messages().shown.at(0).buttons, 48);
+    // The range shown is the year's default; nothing was made.
+    EXPECT_EQ(child<DateInput>(dialog, u"tdbd_fgod_godrod"_s)->date(), QDate(2022, 1, 1));
+    EXPECT_FALSE(d.DatabaseTable_Exist2(d.Connection(), u"FGOD2022"_s));
+    const QByteArray log = zorvu::test::readFileBytes(app().ErrorLog->LogFile());
+    EXPECT_TRUE(log.contains("Table219")) << log.toStdString();
+}
+
 TEST_P(YearChangeTest, a_user_without_the_write_right_may_switch_but_not_remember)
 {
     zorvu::test::TestUser ana{u"ana"_s, u"Ana Anić"_s};

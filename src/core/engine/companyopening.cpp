@@ -8,6 +8,7 @@
 #include "sylibclserrorhandler.h"
 #include "sylibclscompany.h"
 #include "sylibclsdatabase.h"
+#include "textfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -174,6 +175,11 @@ QString databaseFailureCause(const SyLibClsDataBase &db, const QString &provider
             return u"Datoteku baze podataka "_s + file + u" nije moguće napraviti."_s;
         if (providerError == CompanyLock::busyText())
             return providerError;
+        // SQLite says a full disk in words of its own ("disk I/O error" when the log's shared
+        // memory finds no room): the disk itself tells.
+        if (diskFullAt(file))
+            return u"Datoteku baze podataka "_s + file + u" nije moguće otvoriti.\r\n"_s +
+                   DiskFullText;
         return u"Datoteku baze podataka "_s + file +
                u" nije moguće otvoriti ili ona nije baza podataka."_s;
     }

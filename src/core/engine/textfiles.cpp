@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace zorvu::core {
@@ -301,6 +302,22 @@ Status writeLineFile(const QString &path, const QStringList &lines, FileAccess a
 bool isDiskFull(int errorNumber)
 {
     return errorNumber == ENOSPC || errorNumber == EDQUOT;
+}
+
+bool diskFullAt(const QString &path)
+{
+    // The nearest folder that is there: a file not made yet stands on its folder's disk.
+    QFileInfo info(path);
+    QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    while (!QFileInfo(folder).isDir() && QFileInfo(folder).absolutePath() != folder)
+        folder = QFileInfo(folder).absolutePath();
+    struct statvfs disk = {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
+        return false;
+    if (disk.f_flag & ST_RDONLY)
+        return false;
+    constexpr unsigned long long kRoomForOneWrite = 64 * 1024;
+    return static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kRoomForOneWrite;
 }
 
 QString writeReasonText(const QString &path, int errorNumber)

@@ -72,6 +72,10 @@ Failure fileReadFailure(const QString &path, int errorNumber, const QString &why
 inline const QString DiskFullText = QStringLiteral("Na disku nema dovoljno slobodnog mjesta.");
 // True for the system's error numbers of a full disk: ENOSPC and EDQUOT.
 bool isDiskFull(int errorNumber);
+// True when the writable file system holding `path` (a file, or a folder) has less room left
+// for the user than a database needs for one write (64 KiB): what explains a write that a
+// library (SQLite) reported in words of its own. False when the file system cannot be asked.
+bool diskFullAt(const QString &path);
 // The reason of a failed write of `path` the user can act on: a full disk (DiskFullText), a
 // folder that cannot be written to, a folder that does not exist; empty for any other reason,
 // whose system words go to the error log.
