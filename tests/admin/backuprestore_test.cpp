@@ -19,6 +19,7 @@
 #include <core/forms/mainzorvu.h>
 
 #include <support/enginefixture.h>
+#include <support/faultdisk.h>
 #include <support/smalldisk.h>
 
 #include <QAbstractButton>
@@ -950,6 +951,46 @@ TEST_P(BackupRestoreTest, a_backup_whose_record_finds_the_disk_full_says_so_and_
     EXPECT_EQ(test::readFileBytes(header), before);
     EXPECT_EQ(c.CompanyBckDate, u"30.01.2024"_s);
     EXPECT_EQ(c.CompanyBckFile, home() + u"/stara.MDB"_s);
+}
+
+// The backup is made, but the company's header file cannot be read when its record is
+// written: the other sections would be lost with it, so nothing is written, and the backup
+// says that its record failed because the file could not be read.
+TEST_P(BackupRestoreTest, a_backup_whose_record_cannot_read_the_header_says_so_and_keeps_it)
+{
+    if (server())
+        GTEST_SKIP() << "the header file is the same on both engines";
+    test::FaultDisk disk(home() + u"/GlavaIspod"_s, home() + u"/Glava"_s);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    core::SyLibClsCompany &c = *services().services().CurrentCompany;
+    c.CompanyPath = disk.folder();
+    c.CompanyNaz = u"Glava d.o.o."_s;
+    c.CompanyBckDate = u"30.01.2024"_s;
+    ASSERT_TRUE(c.WriteFirma(disk.folder()));
+    const QString header = disk.folder() + u"/Details.stf"_s;
+    const QString beneath = disk.source() + u"/Details.stf"_s;
+    const QByteArray before = test::readFileBytes(beneath);
+    disk.fail(test::FaultDisk::Op::Read, u"Details.stf"_s, -1, EIO);
+
+    QString target;
+    const ModalDriver dialog(u"sy_dbbck"_s, [&](QWidget *w) {
+        target = find(w, u"tdbt_bck_file"_s)->text();
+        click(w, u"cmdb_start"_s);
+        closeIfOpen(w);
+    });
+    trigger(u"mnuFirma_Baza_Backup"_s);
+    EXPECT_TRUE(dialog.done());
+    EXPECT_GE(disk.failuresGiven(test::FaultDisk::Op::Read), 1);
+    disk.clear();
+    EXPECT_EQ(prompts(), QStringList{BackupNotRecordedText.arg(target) + u"\r\n"_s +
+                                     core::HeaderNotWrittenText + u"\r\nDatoteku "_s + header +
+                                     u" nije moguće pročitati."_s});
+    EXPECT_TRUE(QFileInfo(target).isFile());
+    EXPECT_EQ(test::readFileBytes(beneath), before);
+    EXPECT_EQ(c.CompanyBckDate, u"30.01.2024"_s);
+    EXPECT_TRUE(
+        test::readFileBytes(services().services().ErrorLog->LogFile()).contains("Input/output"));
 }
 
 TEST_P(BackupRestoreTest, a_server_backup_restores_into_a_fresh_catalog_that_takes_the_name)

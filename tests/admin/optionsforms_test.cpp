@@ -12,6 +12,7 @@
 #include <core/engine/inifile.h>
 #include <core/engine/sy_log.h>
 
+#include <support/faultdisk.h>
 #include <support/testsupport.h>
 
 #include <QAbstractButton>
@@ -620,6 +621,40 @@ TEST_F(UserOptionsForm, a_port_the_option_cannot_hold_stops_the_save)
     EXPECT_EQ(form.focusWidget(), port);
     EXPECT_EQ(stored(u"EMAIL"_s, u"Email_Server_Port"_s), QString());
     EXPECT_EQ(options().OptEmailServerPort, 25);
+}
+
+// Options.dat holds keys the editor does not own: a save whose read of the file fails (an
+// error, or a read that ends short) writes nothing from what it got, keeps the file byte for
+// byte and the editor open, and says which file could not be read.
+TEST_F(UserOptionsForm, a_save_whose_read_of_the_file_fails_keeps_it_byte_for_byte)
+{
+    test::FaultDisk disk(services.programFolder() + u"/ispod"_s,
+                         services.programFolder() + u"/program"_s);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    services.services().programFolder = disk.folder();
+    const QString file = disk.folder() + u"/Options.dat"_s;
+    ASSERT_TRUE(core::writeLineFile(
+        file, {u"[OPTIONS]"_s, u"Style=2"_s, u"Pos_Dbla=001"_s, u"CopyFilePath=/kopije"_s}));
+    options() = core::sy_util::LoadOptions(disk.folder());
+    // Compared beneath the mount, which after a short read takes the file for as long as what
+    // it gave, for a while.
+    const QString beneath = disk.source() + u"/Options.dat"_s;
+    const QByteArray before = test::readFileBytes(beneath);
+    for (const int error : {EIO, 0}) {
+        SCOPED_TRACE(error);
+        services.messages().shown.clear();
+        sy_opt form;
+        form.show();
+        disk.fail(test::FaultDisk::Op::Read, u"Options.dat"_s, -1, error);
+        click(&form, u"cmdURedu"_s);
+        EXPECT_GE(disk.failuresGiven(test::FaultDisk::Op::Read), 1);
+        disk.clear();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(prompts(), QStringList{u"Postavke nisu spremljene.\r\nDatoteku "_s + file +
+                                         u" nije moguće pročitati."_s});
+        EXPECT_EQ(test::readFileBytes(beneath), before);
+    }
 }
 
 // The helper named by the workstation option: a missing file is named, a file that cannot be

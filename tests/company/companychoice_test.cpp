@@ -13,6 +13,7 @@
 #include <core/engine/sylibclscompany.h>
 #include <core/forms/mainzorvu.h>
 
+#include <support/faultdisk.h>
 #include <support/paramname.h>
 #include <support/smalldisk.h>
 #include <support/testsupport.h>
@@ -81,7 +82,7 @@ QStringList namesInView(Recordset &rs)
 QStringList namesInFile(const QString &folder)
 {
     SyLibClsCompany list;
-    list.ReadRecentFile(folder);
+    EXPECT_TRUE(list.ReadRecentFile(folder));
     return list.CompanyRecentNaz;
 }
 
@@ -212,7 +213,7 @@ TEST(CompanyChoiceDialog, sorted_list_is_saved_in_screen_order_with_both_tabs)
     EXPECT_EQ(namesInFile(t.programFolder()),
               (QStringList{u"Zeta"_s, u"Gama"_s, u"Beta"_s, u"Alfa"_s}));
     SyLibClsCompany saved;
-    saved.ReadRecentFile(t.programFolder());
+    ASSERT_TRUE(saved.ReadRecentFile(t.programFolder()));
     EXPECT_EQ(saved.CompanyRecentArhiva.at(0), u"1"_s);
     EXPECT_EQ(saved.CompanyRecentPassword.at(0), u"tajna"_s);
 }
@@ -363,7 +364,7 @@ TEST(CompanyChoiceDialog, added_entry_is_refused_under_a_taken_name_then_saved_t
     EXPECT_EQ(t.messages().shown.size(), 1u);
     EXPECT_EQ(namesInFile(t.programFolder()), (QStringList{u"Alfa"_s, u"Arhiv"_s, u"Gama"_s}));
     SyLibClsCompany saved;
-    saved.ReadRecentFile(t.programFolder());
+    ASSERT_TRUE(saved.ReadRecentFile(t.programFolder()));
     EXPECT_EQ(companyEntries(saved).back(),
               (CompanyEntry{u"Gama"_s, u"/srv/gama"_s, u"ACCESS"_s, QString(), QString(), QString(),
                             QString(), u"0"_s, QString()}));
@@ -511,10 +512,12 @@ TEST(CompanyChoiceDialog, a_list_that_cannot_be_written_is_reported_and_not_take
     EXPECT_TRUE(QFileInfo(file).isDir());
 
     // Opening a company by its folder still opens it; only the list does not keep it.
-    // A list file it cannot read it never writes over: it says only that the list is not saved.
+    // A list file it cannot read it never writes over: it says that the list is not saved
+    // because its file could not be read.
     openGamaByFolder(t);
     EXPECT_EQ(t.messages().prompts().size(), 4);
-    EXPECT_EQ(t.messages().prompts().back(), u"Popis firmi nije spremljen!"_s);
+    EXPECT_EQ(t.messages().prompts().back(),
+              u"Popis firmi nije spremljen!\r\nDatoteku "_s + file + u" nije moguće pročitati."_s);
 }
 
 // The list folder's disk is full: saving the list says so, naming the list file, and the list
@@ -551,15 +554,58 @@ TEST(CompanyChoiceDialog, a_list_that_cannot_be_read_is_never_written_over)
 
     SyLibFrmCompanyRecent dialog(t.programFolder());
     EXPECT_EQ(dialog.recordset()->recordCount(), 0);
+    const QString notSaved =
+        u"Popis firmi nije spremljen!\r\nDatoteku "_s + file + u" nije moguće pročitati."_s;
     const Status saved = dialog.SaveConnections();
     ASSERT_FALSE(saved.ok());
-    EXPECT_EQ(saved.failure().userText, u"Popis firmi nije spremljen!"_s);
+    EXPECT_EQ(saved.failure().userText, notSaved);
     EXPECT_TRUE(untouched());
 
     // Opening a company by its folder opens it; the unread list is left as it is.
     openGamaByFolder(t);
-    EXPECT_EQ(t.messages().prompts(), QStringList{u"Popis firmi nije spremljen!"_s});
+    EXPECT_EQ(t.messages().prompts(), QStringList{notSaved});
     EXPECT_TRUE(untouched());
+}
+
+// The list's read fails as the choice opens (an error, or a read that ends short): the dialog
+// says so over its empty grid, and a save from it never writes that empty list over the file.
+TEST(CompanyChoiceDialog, a_list_whose_read_fails_as_the_choice_opens_is_said_and_kept)
+{
+    zorvu::test::TestServices t;
+    zorvu::test::FaultDisk disk(t.programFolder() + u"/ispod"_s, t.programFolder() + u"/popis"_s);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    writeList(disk.folder(), {entry(u"Alfa"_s), entry(u"Beta"_s)});
+    const QString file = disk.folder() + u"/Recents.dat"_s;
+    // The bytes are compared beneath the mount: after a short read the mount itself takes the
+    // file for as long as what it gave, for a while.
+    const QString beneath = disk.source() + u"/Recents.dat"_s;
+    const QByteArray before = zorvu::test::readFileBytes(beneath);
+    const QString unread = u"Datoteku "_s + file + u" nije moguće pročitati."_s;
+    for (const int error : {EIO, 0}) {
+        SCOPED_TRACE(error);
+        t.messages().shown.clear();
+        disk.clear();
+        disk.fail(zorvu::test::FaultDisk::Op::Read, u"Recents.dat"_s, 1, error);
+        const zorvu::test::ModalDriver choice(u"SyLibFrmCompanyRecent"_s, [&](QWidget *w) {
+            auto *dialog = static_cast<SyLibFrmCompanyRecent *>(w);
+            EXPECT_TRUE(zorvu::test::waitUntil([&] { return !t.messages().shown.empty(); }));
+            EXPECT_EQ(dialog->recordset()->recordCount(), 0);
+            dialog->PopUpMenu1_ItemClick(u"save_conn"_s);
+            QTest::keyClick(dialog->grid()->view(), Qt::Key_Escape);
+            expectClosed(w, "Esc leaves the choice");
+        });
+        EXPECT_FALSE(dwCompanyRecent(disk.folder()).has_value());
+        EXPECT_EQ(disk.failuresGiven(zorvu::test::FaultDisk::Op::Read), 1);
+        EXPECT_EQ(t.messages().prompts(),
+                  (QStringList{u"Popis firmi nije pročitan: prikazan je prazan i neće se "
+                               u"spremiti.\r\n"_s +
+                                   unread,
+                               u"Popis firmi nije spremljen!\r\n"_s + unread}));
+        EXPECT_EQ(zorvu::test::readFileBytes(beneath), before);
+        EXPECT_EQ(QDir(disk.source()).entryList({u"Recents*"_s}, QDir::Files),
+                  QStringList{u"Recents.dat"_s});
+    }
 }
 
 TEST(CompanyChoiceDialog, open_by_folder_lists_company_subfolders_and_adds_the_chosen_one)

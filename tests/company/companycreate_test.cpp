@@ -89,7 +89,7 @@ void writeList(const QString &folder, const std::vector<CompanyEntry> &entries)
 std::vector<CompanyEntry> listIn(const QString &folder)
 {
     SyLibClsCompany list;
-    list.ReadRecentFile(folder);
+    EXPECT_TRUE(list.ReadRecentFile(folder));
     return companyEntries(list);
 }
 
@@ -1099,8 +1099,10 @@ TEST(CompanyEditDialog, a_header_file_that_cannot_be_read_is_never_written_over)
     child<QComboBox>(&dialog, u"cbox_pdv"_s)->setCurrentIndex(0);
     child<QPushButton>(&dialog, u"cmdb_uredu"_s)->click();
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(t.messages().prompts(),
-              QStringList{u"Zapis podataka firme u datoteku Details.stf nije uspio!"_s});
+    EXPECT_EQ(
+        t.messages().prompts(),
+        QStringList{u"Zapis podataka firme u datoteku Details.stf nije uspio!\r\nDatoteku "_s +
+                    file + u" nije moguće pročitati."_s});
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_FALSE(QFileInfo(file).isFile());
 }
@@ -1160,7 +1162,8 @@ bool openListedCompany(const QString &folder, const QString &name,
     if (!entry)
         return false;
     AppServices &s = app();
-    s.CurrentCompany->GetFirma(entry->path, entry->naz);
+    if (!s.CurrentCompany->GetFirma(entry->path, entry->naz))
+        return false;
     SyLibClsDataBase &db = *s.CompanyDatabase;
     configureCompanyDatabase(db, *entry, folder);
     db.DatabaseUser = entry->provider == u"MSSQL"_s ? entry->userName : db.DatabaseUser;

@@ -241,8 +241,11 @@ TEST_P(PostingPeriodTest, remembering_decides_whether_header_file_and_dcfg_are_w
     EXPECT_TRUE(services().messages().prompts().isEmpty());
 }
 
-TEST_P(PostingPeriodTest, a_period_that_cannot_be_remembered_is_still_taken_and_the_user_told)
+// The header file cannot be written: the period is taken for this session and stored nowhere,
+// the row keeping the period it had, as the message says.
+TEST_P(PostingPeriodTest, a_period_that_cannot_be_remembered_is_still_taken_and_stored_nowhere)
 {
+    const QStringList storedBefore = dcfgPeriod();
     app().CurrentCompany->CompanyPath = m_folder.path() + u"/nema"_s; // no header file there
     sy_razdoblje dialog;
     dialog.show();
@@ -252,7 +255,8 @@ TEST_P(PostingPeriodTest, a_period_that_cannot_be_remembered_is_still_taken_and_
     QTest::mouseClick(dialog.findChild<QPushButton *>(u"cmdb_uredu"_s), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(app().CurrentCompany->CompanyRDo, u"31.03.2024"_s);
-    EXPECT_EQ(dcfgPeriod(), (QStringList{u"01.01.2024"_s, u"31.03.2024"_s}));
+    EXPECT_EQ(dcfgPeriod(), storedBefore);
+    EXPECT_NE(storedBefore, (QStringList{u"01.01.2024"_s, u"31.03.2024"_s}));
     // The header file that was not written is named, with why.
     const QString header = m_folder.path() + u"/nema/Details.stf"_s;
     EXPECT_EQ(services().messages().prompts(),

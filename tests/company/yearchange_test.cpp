@@ -22,6 +22,7 @@
 #include <core/forms/mainzorvu.h>
 
 #include <support/enginefixture.h>
+#include <support/smalldisk.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -197,11 +198,12 @@ protected:
 
     // Opens the company again as the program does: its header file, its database, the table
     // steps and the settings load of the login (the login dialog itself answered).
-    bool openAgain()
+    bool openAgain(const QString &folder = QString())
     {
         SyLibClsDataBase &d = *app().CompanyDatabase;
         d.Connection_Close();
-        if (!app().CurrentCompany->GetFirma(m_folder.path(), u"Test d.o.o."_s) ||
+        if (!app().CurrentCompany->GetFirma(folder.isEmpty() ? m_folder.path() : folder,
+                                            u"Test d.o.o."_s) ||
             !d.Connection_Open())
             return false;
         const sy_log::LoginHooks previous = sy_log::setLoginHooks({
@@ -453,6 +455,36 @@ TEST_P(YearChangeTest, plus_makes_sure_of_each_years_table_with_its_default_rang
     EXPECT_EQ(child<DateInput>(dialog, u"tdbd_fgod_godrdo"_s)->date(), QDate(2025, 12, 31));
 }
 
+// The company file's disk is full: "-" asks for a year whose table cannot be made. The user
+// reads that in Croatian, as a full disk; the database's own words go to the error log.
+TEST_P(YearChangeTest, minus_on_a_full_disk_says_the_disk_is_full)
+{
+    if (server())
+        GTEST_SKIP() << "the company file's own disk";
+    zorvu::test::SmallDisk disk(m_folder.path() + u"/disk"_s, 8192);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+    SyLibClsDataBase &d = *app().CompanyDatabase;
+    d.Connection_Close();
+    ASSERT_TRUE(QFile::copy(db().databaseFilePath(), disk.folder() + u"/VORAK.MDB"_s));
+    d.DatabasePath = disk.folder();
+    ASSERT_TRUE(d.Connection_Open());
+    sy_godina dialog;
+    dialog.show();
+    ASSERT_TRUE(disk.fill());
+    click(dialog, u"cmdb_dcfg_firma_god_minus"_s);
+    EXPECT_EQ(child<TextInput>(dialog, u"tdbt_dcfg_firma_god"_s)->text(), u"2022"_s);
+    EXPECT_EQ(services().messages().prompts(),
+              QStringList{u"Tabelu FGOD2022 nije moguće kreirati!\r\n"_s + DiskFullText});
+    EXPECT_EQ(services().messages().shown.at(0).buttons, 48);
+    // The range shown is the year's default; nothing was made.
+    EXPECT_EQ(child<DateInput>(dialog, u"tdbd_fgod_godrod"_s)->date(), QDate(2022, 1, 1));
+    EXPECT_FALSE(d.DatabaseTable_Exist2(d.Connection(), u"FGOD2022"_s));
+    const QByteArray log = zorvu::test::readFileBytes(app().ErrorLog->LogFile());
+    EXPECT_TRUE(log.contains("Table219")) << log.toStdString();
+}
+
 TEST_P(YearChangeTest, a_user_without_the_write_right_may_switch_but_not_remember)
 {
     zorvu::test::TestUser ana{u"ana"_s, u"Ana Anić"_s};
@@ -566,24 +598,51 @@ TEST_P(YearChangeTest, the_entry_opens_the_dialog_after_making_sure_of_the_table
     EXPECT_EQ(app().CurrentCompany->CompanyGodROd, u"01.01.2023"_s);
 }
 
-TEST_P(YearChangeTest, a_year_that_cannot_be_remembered_is_still_taken_and_the_user_told)
+// The header file cannot be written (its folder is missing, its disk full): the year is taken
+// for this session, the user reads that it was not remembered and why, and it is stored
+// nowhere, so the next opening takes the year it had, as the message said.
+TEST_P(YearChangeTest, a_year_that_cannot_be_remembered_is_still_taken_and_stored_nowhere)
 {
-    app().CurrentCompany->CompanyPath = m_folder.path() + u"/nema"_s; // no header file there
-    sy_godina dialog;
-    dialog.show();
-    typeYear(dialog, u"2024"_s);
-    child<QCheckBox>(dialog, u"chkb_krit_save"_s)->setChecked(true);
-    click(dialog, u"cmdb_uredu"_s);
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(app().CurrentCompany->CompanyGod, u"2024"_s);
-    EXPECT_EQ(row(u"SELECT DCFG_FIRMA_GOD FROM DCFG"_s), QStringList{u"2024"_s});
-    // The header file that was not written is named, with why.
-    const QString header = m_folder.path() + u"/nema/Details.stf"_s;
-    EXPECT_EQ(services().messages().prompts(),
-              QStringList{u"Poslovna godina nije zapamćena!\r\n"_s + HeaderNotWrittenText +
-                          u"\r\n"_s + fileNotWrittenText(header, ENOENT)});
-    const QByteArray log = zorvu::test::readFileBytes(app().ErrorLog->LogFile());
-    EXPECT_TRUE(log.contains(QFile::encodeName(header) + ": ")) << log.toStdString();
+    const QString missing = m_folder.path() + u"/nema"_s;
+    zorvu::test::SmallDisk disk(m_folder.path() + u"/puno"_s);
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full disk" : "missing folder");
+        if (full && !disk.unavailable().isEmpty())
+            GTEST_SKIP() << disk.unavailable().toStdString();
+        services().messages().shown.clear();
+        SyLibClsCompany &firma = *app().CurrentCompany;
+        const QString folder = full ? disk.folder() : missing;
+        if (full) {
+            firma.CompanyPath = folder;
+            firma.CompanyGod = u"2023"_s;
+            firma.CompanyGodROd = u"01.01.2023"_s;
+            firma.CompanyGodRDo = u"31.12.2023"_s;
+            ASSERT_TRUE(firma.WriteFirma(folder));
+            ASSERT_TRUE(disk.fill());
+        }
+        firma.CompanyPath = folder;
+        const QString header = folder + u"/Details.stf"_s;
+        const QByteArray before = zorvu::test::readFileBytes(header);
+        sy_godina dialog;
+        dialog.show();
+        typeYear(dialog, u"2024"_s);
+        child<QCheckBox>(dialog, u"chkb_krit_save"_s)->setChecked(true);
+        click(dialog, u"cmdb_uredu"_s);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(firma.CompanyGod, u"2024"_s);
+        // The header file that was not written is named, with why.
+        EXPECT_EQ(services().messages().prompts(),
+                  QStringList{u"Poslovna godina nije zapamćena!\r\n"_s + HeaderNotWrittenText +
+                              u"\r\n"_s + fileNotWrittenText(header, full ? ENOSPC : ENOENT)});
+        const QByteArray log = zorvu::test::readFileBytes(app().ErrorLog->LogFile());
+        EXPECT_TRUE(log.contains(QFile::encodeName(header) + ": ")) << log.toStdString();
+        EXPECT_EQ(row(u"SELECT DCFG_FIRMA_GOD FROM DCFG"_s), QStringList{u"2023"_s});
+        EXPECT_EQ(zorvu::test::readFileBytes(header), before);
+        if (full) {
+            ASSERT_TRUE(openAgain(folder));
+            EXPECT_EQ(firma.CompanyGod, u"2023"_s) << "the year the message said was kept";
+        }
+    }
 }
 
 TEST_P(YearChangeTest, a_change_killed_while_it_makes_the_tables_leaves_one_whole_year)

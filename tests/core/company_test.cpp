@@ -354,7 +354,7 @@ TEST(CompanyList, keeps_the_first_list_of_the_day_as_dated_back_up)
     ASSERT_TRUE(c.WriteRecentFile(home.path()));
     EXPECT_EQ(zorvu::test::readFileBytes(home.file(u"Recents20241231.dat"_s)), original);
     SyLibClsCompany r;
-    r.ReadRecentFile(home.path());
+    ASSERT_TRUE(r.ReadRecentFile(home.path()));
     EXPECT_EQ(r.CompanyRecentNaz, QStringList{u"New2"_s});
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files),
               (QStringList{u"Recents.dat"_s, u"Recents20241231.dat"_s}));

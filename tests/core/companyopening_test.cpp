@@ -4,6 +4,8 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/textfiles.h>
 
+#include <support/faultdisk.h>
+#include <support/smalldisk.h>
 #include <support/testsupport.h>
 
 #include <QDir>
@@ -268,6 +270,75 @@ TEST(CompanyOpening, a_company_whose_lock_cannot_be_taken_is_refused_naming_the_
                             u"folderu firme."_s);
     EXPECT_TRUE(errorLog(t).contains(u"Is a directory"_s)) << errorLog(t).toStdString();
     EXPECT_FALSE(t.services().CompanyDatabase->isOpen());
+}
+
+// A header file that is there but cannot be read would open the company without its name,
+// year and period: the company does not open, the user reads which file, and nothing is
+// written to it.
+TEST(CompanyOpening, a_company_whose_header_cannot_be_read_does_not_open)
+{
+    zorvu::test::TestServices t;
+    zorvu::test::FaultDisk disk(t.programFolder() + u"/ispod"_s, t.programFolder() + u"/acme"_s);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    SyLibClsCompany header;
+    ASSERT_TRUE(header.GetFirma(disk.folder(), u"Acme d.o.o."_s));
+    const QByteArray before = zorvu::test::readFileBytes(disk.source() + u"/Details.stf"_s);
+    writeList(t.programFolder(), {fileEntry(u"Acme"_s, disk.folder(), u"1"_s)});
+    disk.fail(zorvu::test::FaultDisk::Op::Read, u"Details.stf"_s, -1, EIO);
+
+    Counters c;
+    CompanyOpening opening(countingHooks(c));
+    EXPECT_FALSE(opening.chooseCompany(true));
+    EXPECT_GE(disk.failuresGiven(zorvu::test::FaultDisk::Op::Read), 1);
+    disk.clear();
+    EXPECT_EQ(t.messages().prompts(),
+              QStringList{u"Firmu Acme nije moguće otvoriti.\r\nDatoteku "_s + disk.folder() +
+                          u"/Details.stf nije moguće pročitati."_s});
+    EXPECT_EQ(t.messages().shown.at(0).buttons, 48);
+    EXPECT_EQ(c.logins, 0);
+    EXPECT_EQ(c.refreshes, 0);
+    EXPECT_TRUE(t.services().CurrentCompany->CompanyNaz.isEmpty());
+    EXPECT_FALSE(t.services().CompanyDatabase->isOpen());
+    EXPECT_FALSE(QFileInfo::exists(disk.source() + u"/VORAK.MDB"_s)) << "no database was opened";
+    EXPECT_EQ(zorvu::test::readFileBytes(disk.source() + u"/Details.stf"_s), before);
+    EXPECT_TRUE(errorLog(t).contains(u"Input/output error"_s)) << errorLog(t).toStdString();
+}
+
+// The company file's disk is full: SQLite cannot even make its log's shared memory and says
+// "disk I/O error". The user reads that the disk is full, not that the file is no database.
+TEST(CompanyOpening, a_company_file_on_a_full_disk_says_the_disk_is_full)
+{
+    zorvu::test::TestServices t;
+    zorvu::test::SmallDisk disk(t.programFolder() + u"/acme"_s, 4096);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    writeList(t.programFolder(), {fileEntry(u"Acme"_s, disk.folder(), u"1"_s)});
+    {
+        Counters c;
+        CompanyOpening opening(countingHooks(c));
+        ASSERT_TRUE(opening.chooseCompany(true));
+        QSqlQuery q(t.services().CompanyDatabase->Connection());
+        ASSERT_TRUE(q.exec(u"CREATE TABLE T1 (A INTEGER)"_s));
+        q.finish();
+        t.services().CurrentCompany->CloseFirma();
+        t.services().CompanyDatabase->Connection_Close();
+    }
+    ASSERT_TRUE(disk.fill());
+    t.messages().shown.clear();
+    Counters c;
+    CompanyOpening opening(countingHooks(c));
+    EXPECT_FALSE(opening.chooseCompany(true));
+    const QString source = disk.folder() + u"\\VORAK.MDB"_s;
+    EXPECT_EQ(t.messages().prompts(),
+              QStringList{u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!!\r\nDatabase: ACCESS\r\n"
+                          u"Data source: "_s +
+                          source + u"\r\nInit catalog: \r\nDatoteku baze podataka "_s +
+                          QDir::cleanPath(disk.folder()) +
+                          u"/VORAK.MDB nije moguće otvoriti.\r\n"_s + DiskFullText});
+    EXPECT_EQ(c.logins, 0);
+    EXPECT_FALSE(t.services().CompanyDatabase->isOpen());
+    EXPECT_TRUE(t.services().CurrentCompany->CompanyNaz.isEmpty());
 }
 
 TEST(CompanyOpening, a_company_folder_that_cannot_be_made_is_named_in_croatian)

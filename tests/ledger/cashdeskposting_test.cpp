@@ -395,6 +395,18 @@ TEST_P(CashDeskPostingTest, adds_the_missing_document_kind_and_keeps_an_existing
     post(request());
     EXPECT_EQ(rows(u"SELECT FISP_SIF,FISP_NAZ,FISP_TIP FROM FISP"_s),
               QStringList{u"BL2|Glavna|3"_s});
+
+    // A kind the database refuses to take is said as a failed write, not as a database that
+    // would not open; nothing of the run is posted.
+    exec(db(), u"DELETE FROM FISP"_s);
+    exec(db(), u"DELETE FROM FZGP2024"_s);
+    refuse(u"FISP"_s, u"INSERT"_s, u"1 = 1"_s);
+    const auto refused = ledger::PostCashDesk(db(), m_settings, request(), {});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.failure().userText, ledger::CashPostingWriteFailedText);
+    EXPECT_TRUE(refused.failure().detail.startsWith(u"FISP: "_s))
+        << refused.failure().detail.toStdString();
+    EXPECT_EQ(count(db(), u"FZGP2024"_s), 0);
 }
 
 TEST_P(CashDeskPostingTest, profile_8_writes_the_slip_description_as_the_line_text)

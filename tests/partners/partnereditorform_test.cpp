@@ -13,8 +13,11 @@
 #include <core/engine/entryregistry.h>
 #include <core/engine/recordset.h>
 
+#include <codelists/engine/codecheck.h>
+
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -327,6 +330,60 @@ TEST_P(PartnerEditorFormTest, a_store_the_database_refuses_writes_nothing_and_ke
     EXPECT_EQ(code.toString(), QString());
     EXPECT_EQ(rowCount(u"SELECT COUNT(*) FROM PART"_s), 0);
     EXPECT_EQ(rowCount(u"SELECT COUNT(*) FROM DZRN"_s), 0) << "the written account is undone";
+}
+
+// The country list's page on the disk is damaged: the country check's statement fails on a
+// table and columns that are there. The save says the database could not be read, never that
+// the country is unknown, and stores nothing; the database's own words go to the error log.
+TEST_P(PartnerEditorFormTest, a_country_check_whose_statement_fails_says_the_database_was_not_read)
+{
+    if (server())
+        GTEST_SKIP() << "a damaged page of the company file";
+    const ModalDriver editor(u"mp_e_part1"_s, [&](QWidget *w) {
+        fill(w, u"tdbt_part_naz"_s, u"Alfa d.o.o."_s);
+        fill(w, u"tdbt_part_drz"_s, u"HR"_s);
+        fill(w, u"tdbt_part_oib"_s, u"12345678903"_s);
+        // Every page in the file itself, then the country list's own pages (its table's and
+        // its indexes') overwritten there.
+        QSqlQuery q(db().Connection());
+        ASSERT_TRUE(q.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s) && q.next());
+        ASSERT_EQ(q.value(0).toInt(), 0) << "the checkpoint ran whole";
+        ASSERT_TRUE(q.exec(u"PRAGMA page_size"_s) && q.next());
+        const qint64 pageSize = q.value(0).toLongLong();
+        ASSERT_TRUE(q.exec(u"SELECT rootpage FROM sqlite_master WHERE tbl_name = 'DZEM' AND "
+                           u"rootpage > 0"_s));
+        QList<qint64> pages;
+        while (q.next())
+            pages << q.value(0).toLongLong();
+        q.finish();
+        ASSERT_FALSE(pages.isEmpty());
+        {
+            QFile file(db().databaseFilePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            for (const qint64 page : std::as_const(pages)) {
+                ASSERT_TRUE(file.seek((page - 1) * pageSize));
+                ASSERT_EQ(file.write(QByteArray(pageSize, '\xff')), pageSize);
+            }
+        }
+        // Another workstation's write makes the editor's connection read its pages anew.
+        core::SyLibClsDataBase other;
+        ASSERT_TRUE(openSecondConnection(other));
+        QSqlQuery write(other.Connection());
+        ASSERT_TRUE(write.exec(u"CREATE TABLE ZZDRUGI (A INTEGER)"_s))
+            << write.lastError().text().toStdString();
+        write.finish();
+        other.Connection_Close();
+
+        save(w);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(prompts(), QStringList{codelists::CodeCheckReadFailedText});
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(call(u"Stavka_Add"_s));
+    EXPECT_TRUE(editor.done());
+    EXPECT_EQ(rowCount(u"SELECT COUNT(*) FROM PART"_s), 0);
+    const QByteArray log = test::readFileBytes(services().services().ErrorLog->LogFile());
+    EXPECT_TRUE(log.contains("malformed")) << log.toStdString();
 }
 
 TEST_P(PartnerEditorFormTest, the_web_button_hands_its_address_with_a_scheme_and_shows_a_failure)

@@ -7,6 +7,8 @@
 #include <core/engine/identifiers.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sqldialect.h>
+#include <core/engine/sylibclsdatabase.h>
+#include <core/engine/sylibclserrorhandler.h>
 
 #include <QtGlobal>
 
@@ -137,6 +139,37 @@ void addKeyCondition(Statement &statement, const CodeCheck &check, const CheckKe
     statement.params << stripped.value;
 }
 
+// A statement that failed: on a table or a column that is not there the check answers as its
+// row says for a read that cannot be run; on a table and columns that are there (or when
+// even the catalogue cannot be read) the database itself failed, which is never taken for a
+// missing code.
+Lookup failedLookUp(core::SyLibClsDataBase &db, const QString &table, const QStringList &columns,
+                    const QString &error)
+{
+    Lookup failed;
+    const core::SqlDialect &dialect = db.dialect();
+    QString reported;
+    QSqlError catalogueError;
+    if (dialect.findTable(db.Connection(), table, &reported, &catalogueError)) {
+        if (reported.isEmpty())
+            return failed;
+        core::TableStruct stored;
+        if (dialect.readColumns(db.Connection(), table, &stored, &catalogueError)) {
+            for (const QString &column : columns) {
+                const bool there =
+                    std::any_of(stored.begin(), stored.end(), [&](const core::TableFieldDef &f) {
+                        return f.name.compare(column, Qt::CaseInsensitive) == 0;
+                    });
+                if (!there)
+                    return failed;
+            }
+        }
+    }
+    failed.databaseUnreadable = true;
+    failed.error = table + u": "_s + error;
+    return failed;
+}
+
 // `unitsOfLogin`: R5's restriction to the business units of that login.
 Lookup lookUp(const CodeCheck &check, const std::array<QVariant, 2> &keys,
               const QStringList &extraColumns, const std::optional<QString> &unitsOfLogin)
@@ -170,15 +203,15 @@ Lookup lookUp(const CodeCheck &check, const std::array<QVariant, 2> &keys,
     for (int i = 0; i < check.keyCount(); ++i)
         addKeyCondition(statement, check, check.keys[i], keys[i], dialect);
     if (statement.cannotMatch)
-        return {LookupOutcome::NotFound, nullptr};
+        return {LookupOutcome::NotFound, nullptr, false, {}};
 
     auto rows = std::make_shared<core::Recordset>();
     if (!rows->open(*db, statement.sql, statement.params))
-        return {};
+        return failedLookUp(*db, table, columns, rows->lastError().description);
     if (rows->recordCount() == 0)
-        return {LookupOutcome::NotFound, nullptr};
+        return {LookupOutcome::NotFound, nullptr, false, {}};
     rows->moveFirst();
-    return {LookupOutcome::Found, rows};
+    return {LookupOutcome::Found, rows, false, {}};
 }
 
 bool refuse(const CodeCheck &check)
@@ -190,8 +223,15 @@ bool refuse(const CodeCheck &check)
 
 } // namespace
 
-bool failedReadAnswer(const CodeCheck &check, const CheckInput &input)
+bool failedReadAnswer(const CodeCheck &check, const CheckInput &input, const Lookup &failed)
 {
+    if (failed.databaseUnreadable) {
+        if (core::AppServices::exists() && core::app().ErrorLog)
+            core::app().ErrorLog->Log(-1, failed.error, core::programTitle(), u"SqlStatement"_s,
+                                      QLatin1StringView(check.name), u"sy_util"_s, false);
+        showCheckMessage(CodeCheckReadFailedText);
+        return false;
+    }
     // Limiting a user to the units given to them is a right: a failed read never grants it.
     if (check.has(R5UserUnits) && input.userUnitsOnly)
         return refuse(check);
@@ -237,11 +277,11 @@ bool scanList(const CodeCheck &check, const CheckInput &input)
     core::Recordset *list = input.list;
     const QString column = QLatin1StringView(check.keys[0].column);
     if (!list || !list->isOpen() || list->fieldIndex(column) < 0)
-        return failedReadAnswer(check, input);
+        return failedReadAnswer(check, input, {});
     if (list->recordCount() == 0)
         return refuse(check);
     if (!list->moveFirst())
-        return failedReadAnswer(check, input);
+        return failedReadAnswer(check, input, {});
     for (; !list->isEOF(); list->moveNext())
         if (list->value(column).toString() == code)
             return true;
@@ -315,7 +355,7 @@ bool runCodeCheck(const CodeCheck &check, const CheckInput &input)
         const CodeCheck *userUnits = findCodeCheck(QLatin1StringView(kUserUnitsCheck));
         const Lookup units = userUnits ? lookUpCodeCheck(*userUnits, {login, {}}) : Lookup{};
         if (units.outcome == LookupOutcome::Failed)
-            return failedReadAnswer(check, input);
+            return failedReadAnswer(check, input, units);
         // A user without units of their own may use every unit.
         if (units.outcome == LookupOutcome::Found)
             unitsOfLogin = login;
@@ -323,7 +363,7 @@ bool runCodeCheck(const CodeCheck &check, const CheckInput &input)
 
     const Lookup found = lookUp(check, input.keys, {}, unitsOfLogin);
     if (found.outcome == LookupOutcome::Failed)
-        return failedReadAnswer(check, input);
+        return failedReadAnswer(check, input, found);
     if (found.outcome == LookupOutcome::NotFound)
         return refuse(check);
     core::Recordset &rows = *found.rows;

@@ -107,7 +107,16 @@ struct Lookup
 {
     LookupOutcome outcome = LookupOutcome::Failed;
     std::shared_ptr<core::Recordset> rows; // Found: positioned on the row
+    // Failed on a table and columns that are there: the database could not be read (a disk
+    // that fails, a file that is damaged, a right the server refuses), not a missing code.
+    // `error` holds the database's words for the error log.
+    bool databaseUnreadable = false;
+    QString error;
 };
+
+// What a check says when its statement failed on the database itself.
+inline const QString CodeCheckReadFailedText =
+    QStringLiteral("Čitanje baze podataka nije uspjelo, pa unos nije provjeren.");
 
 // Runs a check's statement for `keys` (no empty test, no message, no R3) and gives its first
 // row, with `extraColumns` selected after the keys. For the checks that answer beyond the
@@ -115,8 +124,10 @@ struct Lookup
 Lookup lookUpCodeCheck(const CodeCheck &check, const std::array<QVariant, 2> &keys,
                        const QStringList &extraColumns = {});
 // What a check answers when its read failed, by its row (and the flags of `input`), with
-// the message that goes with it.
-bool failedReadAnswer(const CodeCheck &check, const CheckInput &input);
+// the message that goes with it. A look-up that failed on the database itself (`failed`
+// databaseUnreadable) is refused whatever the row says: CodeCheckReadFailedText is shown
+// and the database's words go to the error log.
+bool failedReadAnswer(const CodeCheck &check, const CheckInput &input, const Lookup &failed);
 
 // Shows one message of a check the way every check does: buttons 48, the program's title.
 void showCheckMessage(const QString &text);

@@ -62,7 +62,7 @@ bool columnEquals(const Lookup &found, const QString &column, int value)
 std::optional<bool> answerWithoutRow(const CodeCheck &check, const Lookup &found)
 {
     if (found.outcome == LookupOutcome::Failed)
-        return failedReadAnswer(check, {});
+        return failedReadAnswer(check, {}, found);
     if (found.outcome == LookupOutcome::NotFound) {
         showCheckMessage(check.notFound);
         return false;
@@ -108,7 +108,7 @@ bool CheckLedgerDocumentKindActive(const QString &code)
         // A kind that cannot be read counts as inactive.
         CheckInput asked;
         asked.checkActive = true;
-        return failedReadAnswer(*check, asked);
+        return failedReadAnswer(*check, asked, kind);
     }
     if (kind.outcome == LookupOutcome::Found && columnEquals(kind, u"FISP_AKT"_s, 1)) {
         showCheckMessage(check->inactive);
@@ -124,7 +124,7 @@ bool IsOpeningBalanceDocumentKind(const QString &code)
         return false;
     const Lookup kind = lookUpCodeCheck(*check, {code, {}}, {u"FISP_TIP"_s});
     if (kind.outcome == LookupOutcome::Failed)
-        return failedReadAnswer(*check, {});
+        return failedReadAnswer(*check, {}, kind);
     return kind.outcome == LookupOutcome::Found && columnEquals(kind, u"FISP_TIP"_s, 0);
 }
 
@@ -140,7 +140,7 @@ bool IsReceiptsExpenditureBookAccount(const QString &account)
         return false;
     const Lookup found = lookUpCodeCheck(*check, {account, {}}, {u"FKON_KPI"_s});
     if (found.outcome == LookupOutcome::Failed)
-        return failedReadAnswer(*check, {});
+        return failedReadAnswer(*check, {}, found);
     return found.outcome == LookupOutcome::Found && columnEquals(found, u"FKON_KPI"_s, 1);
 }
 
@@ -164,7 +164,7 @@ bool UserHasNoBusinessUnits()
         return false;
     const Lookup units = lookUpCodeCheck(*check, {core::app().user.SessionUserLogin, {}});
     if (units.outcome == LookupOutcome::Failed)
-        return failedReadAnswer(*check, {});
+        return failedReadAnswer(*check, {}, units);
     return units.outcome == LookupOutcome::NotFound;
 }
 

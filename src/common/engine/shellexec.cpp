@@ -162,7 +162,8 @@ void setPrinterCatalog(std::shared_ptr<PrinterCatalog> catalog)
 ViewerCommands LoadViewerCommands(const QString &programFolder)
 {
     core::IniDocument ini;
-    ini.load(core::optionsFilePath(programFolder));
+    // Options that cannot be read name no viewer: the defaults then serve.
+    (void)ini.load(core::optionsFilePath(programFolder));
     const QString section = u"OPTIONS"_s;
     return {ini.value(section, u"Preglednici_XmlViewer1"_s),
             ini.value(section, u"Preglednici_XmlViewer2"_s),

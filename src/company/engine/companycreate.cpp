@@ -302,7 +302,9 @@ core::Validation validateNewCompanyName(const QString &name, const QString &list
                                   u"Naziv firme nije dobro upisan. Molimo vas pokušajte ponovo?"_s,
                                   StyleRetryCancelExclamation};
     core::SyLibClsCompany list;
-    list.ReadRecentFile(listFolder);
+    // A list that cannot be read holds no name here; the creation fails on it later and takes
+    // back what it made.
+    (void)list.ReadRecentFile(listFolder);
     const std::vector<core::CompanyEntry> entries = core::companyEntries(list);
     const bool taken = std::any_of(entries.begin(), entries.end(), [&](const auto &entry) {
         return entry.naz == trimmed && !isUnfinishedCompanyFolder(entry.path);
@@ -577,15 +579,21 @@ void unmarkCatalog(const NewCompany &data)
 class CreationUndo
 {
 public:
-    // The base folder's header file before the creation's line went into it.
-    void keepBaseHeader(const QString &basePath)
+    // The base folder's header file before the creation's line went into it. A file that
+    // cannot be read whole is not kept, and fails: a part of it must never be put back as the
+    // whole.
+    core::Status keepBaseHeader(const QString &basePath)
     {
         m_baseHeader = core::findFileCaseBlind(basePath, kHeaderFile);
-        QFile f(m_baseHeader);
-        m_baseHeaderExisted = f.exists();
-        if (m_baseHeaderExisted && f.open(QIODevice::ReadOnly))
-            m_baseHeaderBytes = f.readAll();
+        m_baseHeaderExisted = QFileInfo::exists(m_baseHeader);
+        if (m_baseHeaderExisted) {
+            core::Result<QByteArray> bytes = core::readWholeFile(m_baseHeader);
+            if (!bytes)
+                return bytes.failure();
+            m_baseHeaderBytes = std::move(bytes.value());
+        }
         m_baseHeaderChanged = true;
+        return core::Status::success();
     }
     void madeFolder(const QString &path) { m_folder = path; }
     void madeCatalog(const NewCompany &data) { m_catalog = data; }
@@ -714,7 +722,11 @@ CompanyCreateOutcome createNewCompany(const NewCompany &data, const QString &lis
         reached(CompanyCreateStep::CatalogMade);
     }
 
-    made.keepBaseHeader(data.basePath);
+    if (const core::Status kept = made.keepBaseHeader(data.basePath); !kept)
+        return made.undo(outcome(Kind::Failed,
+                                 u"Zapis u datoteku "_s + kHeaderFile + u" nije uspio!\r\n"_s +
+                                     kept.failure().userText,
+                                 kept.failure().detail));
     if (!appendCreationLine(data.basePath, data.folder, now))
         return made.undo(outcome(
             Kind::Failed, u"Zapis u datoteku "_s + kHeaderFile + u" nije uspio!"_s, data.basePath));
@@ -742,9 +754,10 @@ CompanyCreateOutcome createNewCompany(const NewCompany &data, const QString &lis
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     reached(CompanyCreateStep::HeaderWritten);
 
-    if (!company.ReadRecentFile(listFolder))
-        return made.undo(
-            outcome(Kind::Failed, u"Čitanje popisa firmi nije uspjelo!"_s, listFolder));
+    if (const core::Status read = company.ReadRecentFile(listFolder); !read)
+        return made.undo(outcome(
+            Kind::Failed, u"Čitanje popisa firmi nije uspjelo!\r\n"_s + read.failure().userText,
+            read.failure().detail));
     // Entries an unfinished creation of this folder or of this name wrote go: the list would
     // otherwise hold the company twice, or open a folder that was cleared.
     std::vector<core::CompanyEntry> entries = core::companyEntries(company);

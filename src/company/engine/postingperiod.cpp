@@ -1,4 +1,5 @@
 #include "postingperiod.h"
+#include "headerchange.h"
 
 #include <core/engine/companysettings.h>
 #include <core/engine/sy_log.h>
@@ -41,6 +42,8 @@ core::Status applyPostingPeriod(core::SyLibClsDataBase &db, core::CompanySetting
 {
     const QString fromText = from.toString(u"dd.MM.yyyy"_s);
     const QString toText = to.toString(u"dd.MM.yyyy"_s);
+    const QString keptFrom = company.CompanyROd;
+    const QString keptTo = company.CompanyRDo;
     // The period is taken in memory whatever the storing below does (storing the same
     // values cannot change it).
     company.CompanyROd = fromText;
@@ -50,26 +53,42 @@ core::Status applyPostingPeriod(core::SyLibClsDataBase &db, core::CompanySetting
     const QString &notRemembered = PeriodNotRememberedText;
     const QList<QPair<QString, QVariant>> values{{u"DCFG_FIRMA_ROD"_s, fromText},
                                                  {u"DCFG_FIRMA_RDO"_s, toText}};
-    QStringList failures;
-    if (shown && !shown->asRead.isEmpty()) {
-        const core::Status written = core::saveWideRowValuesAsRead(db, settings, company, values,
-                                                                   shown->asRead, notRemembered);
-        // Another workstation's change, a lock or a lost link: nothing is remembered and the
-        // user reads why.
-        if (!written && (written.failure().linkLost || written.failure().userText != notRemembered))
-            return core::asSaveFailure(written.failure());
-        if (!written)
-            failures << u"DCFG: "_s + written.failure().detail;
-    } else if (QString dbError; !core::saveWideRowValues(db, settings, company, values, &dbError)) {
-        failures << u"DCFG: "_s + dbError;
-    }
-    const core::Status header = company.WriteFirmaRazdoblje(company.CompanyPath);
-    if (!header)
-        failures << header.failure().detail;
-    if (failures.isEmpty())
+    const auto writeRows = [&]() -> core::Status {
+        if (shown && !shown->asRead.isEmpty()) {
+            core::Status written = core::saveWideRowValuesAsRead(db, settings, company, values,
+                                                                 shown->asRead, notRemembered);
+            if (!written && written.failure().userText == notRemembered &&
+                !written.failure().linkLost)
+                return core::Failure{QString(), u"DCFG: "_s + written.failure().detail};
+            return written;
+        }
+        if (QString dbError; !core::saveWideRowValues(db, settings, company, values, &dbError))
+            return core::Failure{QString(), u"DCFG: "_s + dbError};
         return core::Status::success();
+    };
+    // Put back as it was when the rows' commit fails after it was written.
+    const auto restoreHeader = [&] {
+        core::SyLibClsCompany before = company;
+        before.CompanyROd = keptFrom;
+        before.CompanyRDo = keptTo;
+        return before.WriteFirmaRazdoblje(company.CompanyPath);
+    };
+    // The row and the header file hold the period together or not at all: the next opening
+    // takes the row's, so a header that cannot be written leaves the row as it was.
+    const HeaderChange stored = storeWithHeader(
+        db, writeRows, [&] { return company.WriteFirmaRazdoblje(company.CompanyPath); },
+        restoreHeader);
+    if (stored.stored())
+        return core::Status::success();
+    // Another workstation's change, a lock or a lost link: nothing is remembered and the user
+    // reads why.
+    if (!stored.rows &&
+        (!stored.rows.failure().userText.isEmpty() || stored.rows.failure().linkLost))
+        return core::asSaveFailure(stored.rows.failure());
     // The header file that was not written is named below, with why (a full disk).
-    return core::notStoredFailure(notRemembered, header, failures.join(u"; "_s));
+    return core::notStoredFailure(notRemembered, stored.header,
+                                  stored.rows ? stored.header.failure().detail
+                                              : stored.rows.failure().detail);
 }
 
 } // namespace zorvu::company

@@ -37,9 +37,10 @@ inline const QString PeriodNotRememberedText =
     QStringLiteral("Razdoblje knjiženja nije zapamćeno!");
 
 // Makes [from, to] the open company's posting period; when `remember` is set, also writes it
-// to the company's header file and the DCFG row. The period in memory is set even when the
-// writing fails; the failure (PeriodNotRememberedText, above the header file's own failure
-// when that was not written) names what failed. With
+// to the DCFG row and the company's header file, both or neither (storeWithHeader): a header
+// file that cannot be written leaves the row as it was. The period in memory is set even when
+// the writing fails; the failure (PeriodNotRememberedText, above the header file's own
+// failure when that was not written) names what failed. With
 // `shown` (the stored period the dialog read), the DCFG row is written only while it still
 // holds it: another workstation's period remembered in between fails with
 // core::RowChangedText, a lock or a lost link with its own text, and nothing is remembered.

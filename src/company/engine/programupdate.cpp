@@ -310,7 +310,8 @@ UpdateServerSettings LoadUpdateSettings(const QString &programFolder)
         QFile::setPermissions(path, OwnerOnly);
     }
     core::IniDocument ini;
-    ini.load(path);
+    // A file that cannot be read leaves the defaults below for this run; it is never written.
+    (void)ini.load(path);
     UpdateServerSettings s;
     s.url =
         ini.contains(SettingsSection, u"Url"_s) ? ini.value(SettingsSection, u"Url"_s) : DefaultUrl;

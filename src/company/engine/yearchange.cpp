@@ -1,6 +1,7 @@
 #include "yearchange.h"
 
 #include "businessyear.h"
+#include "headerchange.h"
 
 #include <schema/engine/tablecatalogue.h>
 #include <schema/engine/tableregistry.h>
@@ -155,23 +156,45 @@ YearChangeResult applyYearChange(core::SyLibClsDataBase &db, core::CompanySettin
     }
 
     if (remember) {
-        result.header = company.WriteFirmaGodina(company.CompanyPath);
-        if (!result.header)
-            result.failures << result.header.failure().detail;
-        QString dbError;
-        if (!core::saveWideRowValues(db, settings, company,
-                                     {{u"DCFG_FIRMA_GOD"_s, company.CompanyGod}}, &dbError))
-            result.failures << u"DCFG: "_s + dbError;
-        // The year's FGOD row takes the range; a year without the table or its row keeps none.
-        const QString table = core::perYearTableName(u"FGOD"_s, year);
-        if (db.DatabaseTable_Exist2(db.Connection(), table)) {
-            core::SqlStatement u(db);
-            u.prepare(u"UPDATE "_s + table + u" SET FGOD_GODROD = ?, FGOD_GODRDO = ?"_s);
-            u.addBindValue(company.CompanyGodROd);
-            u.addBindValue(company.CompanyGodRDo);
-            if (!u.exec())
-                result.failures << table + u": "_s + u.lastError().text();
-        }
+        // The database and the header file hold the year together or not at all: the next
+        // opening takes the database's year, so a header that cannot be written must leave
+        // the database's as it was, and the message then holds for both.
+        const auto writeRows = [&]() -> core::Status {
+            QStringList failed;
+            QString dbError;
+            if (!core::saveWideRowValues(db, settings, company,
+                                         {{u"DCFG_FIRMA_GOD"_s, company.CompanyGod}}, &dbError))
+                failed << u"DCFG: "_s + dbError;
+            // The year's FGOD row takes the range; a year without the table or its row keeps
+            // none.
+            const QString table = core::perYearTableName(u"FGOD"_s, year);
+            if (db.DatabaseTable_Exist2(db.Connection(), table)) {
+                core::SqlStatement u(db);
+                u.prepare(u"UPDATE "_s + table + u" SET FGOD_GODROD = ?, FGOD_GODRDO = ?"_s);
+                u.addBindValue(company.CompanyGodROd);
+                u.addBindValue(company.CompanyGodRDo);
+                if (!u.exec())
+                    failed << table + u": "_s + u.lastError().text();
+            }
+            if (failed.isEmpty())
+                return core::Status::success();
+            return core::Failure{QString(), failed.join(u"; "_s)};
+        };
+        const auto restoreHeader = [&] {
+            core::SyLibClsCompany before = company;
+            before.CompanyGod = kept.god;
+            before.CompanyGodROd = kept.from;
+            before.CompanyGodRDo = kept.to;
+            return before.WriteFirmaGodina(company.CompanyPath);
+        };
+        const HeaderChange stored = storeWithHeader(
+            db, writeRows, [&] { return company.WriteFirmaGodina(company.CompanyPath); },
+            restoreHeader);
+        result.header = stored.header;
+        if (!stored.rows)
+            result.failures << stored.rows.failure().detail;
+        if (!stored.header)
+            result.failures << stored.header.failure().detail;
     }
     return result;
 }

@@ -63,12 +63,13 @@ QString yearTablesFailedText(int year);
 
 // Makes `year` with [from, to] the open company's business year: the VAT method of the
 // year's PDVN row, the home currency and the JOPPD form version follow it. With `remember`
-// the header file, the DCFG row and the year's FGOD row store it. When table checking is
-// off and the year's ZDOK table is missing, every table of the catalogue is made for the
-// new year, all or none, after the year is switched in memory (the tables' first rows are
-// the new year's) and before anything is stored; `progress` gets the percentage after each
-// table. Tables that cannot be made leave the company as it was, in memory and stored
-// (tablesMissing). A year outside 1901..2998 changes nothing and gives a failure.
+// the DCFG row, the year's FGOD row and the header file store it, all or none
+// (storeWithHeader): a header file that cannot be written leaves the rows as they were. When table
+// checking is off and the year's ZDOK table is missing, every table of the catalogue is made for
+// the new year, all or none, after the year is switched in memory (the tables' first rows are the
+// new year's) and before anything is stored; `progress` gets the percentage after each table.
+// Tables that cannot be made leave the company as it was, in memory and stored (tablesMissing). A
+// year outside 1901..2998 changes nothing and gives a failure.
 [[nodiscard]] YearChangeResult
 applyYearChange(core::SyLibClsDataBase &db, core::CompanySettings &settings,
                 core::SyLibClsCompany &company, int year, const QDate &from, const QDate &to,

@@ -2,6 +2,7 @@
 
 #include <common/engine/dataexport.h>
 #include <common/forms/formlayout.h>
+#include <common/forms/reportfailure.h>
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
@@ -63,6 +64,14 @@ void sy_admin::cmdb_uredu_Click()
     if (core::IsBuiltInAdminPassword(core::app().programFolder, password->text(), 0)) {
         AdminLockResult = true;
         accept();
+        return;
+    }
+    // A password file that cannot be read is said so, not taken for a wrong password.
+    if (const core::Result<QString> stored =
+            core::readBuiltInAdminPasswordHash(core::app().programFolder);
+        !stored) {
+        common::reportFailure(stored.failure(), u"cmdb_uredu_Click"_s, objectName());
+        focusControl(password);
         return;
     }
     core::app().MessageService->MsgBox(u"Pogrešna administratorska lozinka!"_s, 48,

@@ -101,10 +101,7 @@ void SyLibFrmCompanyEdit::cmdURedu_Click()
         return;
     }
     if (!m_read) {
-        report(
-            core::Failure{core::HeaderNotWrittenText,
-                          u"Details.stf u "_s + m_path + u" nije pročitan, pa nije ni zapisan."_s},
-            u"cmdURedu_Click"_s);
+        report(core::withCause(core::HeaderNotWrittenText, m_read.failure()), u"cmdURedu_Click"_s);
         return;
     }
     m_company = edited;

@@ -30,7 +30,7 @@ protected:
 private:
     QString m_path;
     core::SyLibClsCompany m_company;
-    bool m_read = false;
+    core::Status m_read;
 
     CompanyHeaderInputs m_header;
     QComboBox *m_orac;

@@ -115,7 +115,9 @@ void SyLibFrmCompanyOpen::cmdURedu_Click()
         core::app().MessageService->MsgBox(u"Folder ne postoji!!!"_s, 0, QString());
         return;
     }
-    m_company.GetFirma(folder, QString());
+    // A header that cannot be read names no company: nothing is added to the list.
+    if (!report(m_company.GetFirma(folder, QString()), u"cmdURedu_Click"_s))
+        return;
     // The chosen company still opens; only the list did not keep it.
     report(core::appendToRecentList(m_company, m_path), u"cmdURedu_Click"_s);
     const std::vector<CompanyEntry> entries = core::companyEntries(m_company);

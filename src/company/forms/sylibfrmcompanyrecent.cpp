@@ -143,11 +143,9 @@ SyLibFrmCompanyRecent::~SyLibFrmCompanyRecent()
 
 void SyLibFrmCompanyRecent::loadList()
 {
+    // A list that cannot be read shows empty, is said so once the dialog shows, and is never
+    // saved over (SaveConnections).
     m_listRead = m_company.ReadRecentFile(m_path);
-    if (!m_listRead && app().ErrorLog)
-        app().ErrorLog->Log(-1, u"Recents.dat u "_s + m_path + u" nije pročitan."_s,
-                            core::programTitle(), QString(), u"ReadRecentFile"_s, objectName(),
-                            false);
     core::Result<std::unique_ptr<core::Recordset>> list =
         core::recentListRecordset(core::companyEntries(m_company));
     if (list) {
@@ -348,6 +346,20 @@ void SyLibFrmCompanyRecent::resizeEvent(QResizeEvent *event)
 void SyLibFrmCompanyRecent::onActivate()
 {
     m_grid->view()->setFocus();
+    if (m_listRead || m_unreadListShown)
+        return;
+    m_unreadListShown = true;
+    // Said over the dialog once it stands, so the user sees which list is meant.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            common::reportFailure(
+                core::withCause(u"Popis firmi nije pročitan: prikazan je prazan i neće se "
+                                u"spremiti."_s,
+                                m_listRead.failure()),
+                u"ReadRecentFile"_s, objectName());
+        },
+        Qt::QueuedConnection);
 }
 
 bool SyLibFrmCompanyRecent::hasCurrentRow() const

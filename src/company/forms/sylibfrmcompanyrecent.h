@@ -88,7 +88,8 @@ private:
     core::SyLibClsCompany m_company;
     std::unique_ptr<core::Recordset> m_rs;
     std::optional<core::CompanyEntry> m_result;
-    bool m_listRead = false;
+    core::Status m_listRead;
+    bool m_unreadListShown = false;
     int m_lastTab = -1;
     QChar m_lastChar;
 

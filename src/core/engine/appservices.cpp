@@ -72,7 +72,13 @@ void AppServices::startServices(HelperDatabase open)
     UiColor5 = rgb(185, 200, 255);
     OpenItemsOption = 2;
 
-    options = sy_util::LoadOptions(programFolder);
+    // Options that cannot be read leave the defaults for this run; the file itself is kept,
+    // as every later write of an option reads it again first and refuses when it cannot.
+    Status optionsRead;
+    options = sy_util::LoadOptions(programFolder, &optionsRead);
+    if (!optionsRead)
+        ErrorLog->Log(-1, optionsRead.failure().userText + u' ' + optionsRead.failure().detail,
+                      programTitle(), u"LoadOptions"_s, u"LoadOptions"_s, u"sy_util"_s, false);
 }
 
 void AppServices::openHelperDatabase()

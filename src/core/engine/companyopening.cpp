@@ -7,6 +7,7 @@
 #include "sylibclserrorhandler.h"
 #include "sylibclscompany.h"
 #include "sylibclsdatabase.h"
+#include "textfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -173,6 +174,11 @@ QString databaseFailureCause(const SyLibClsDataBase &db, const QString &provider
             return u"Datoteku baze podataka "_s + file + u" nije moguće napraviti."_s;
         if (!db.openRefusal().isEmpty())
             return db.openRefusal();
+        // SQLite says a full disk in words of its own ("disk I/O error" when the log's shared
+        // memory finds no room): the disk itself tells.
+        if (diskFullAt(file))
+            return u"Datoteku baze podataka "_s + file + u" nije moguće otvoriti.\r\n"_s +
+                   DiskFullText;
         return u"Datoteku baze podataka "_s + file +
                u" nije moguće otvoriti ili ona nije baza podataka."_s;
     }
@@ -293,7 +299,22 @@ bool CompanyOpening::openEntry(const CompanyEntry &entry)
     if (!s.CurrentCompany || !s.CompanyDatabase || entry.naz.isEmpty())
         return false;
     const QString folder = replaceAppPathPlaceholder(entry.path, s.programFolder);
-    s.CurrentCompany->GetFirma(folder, entry.naz);
+    // A header file that is there but cannot be read would open the company without its name,
+    // year and period, and a later write of one section would keep only that section: no
+    // company opens then. One that is missing is made, as always; a folder that cannot take
+    // it still opens.
+    const bool hadHeader = QFileInfo::exists(findFileCaseBlind(folder, u"Details.stf"_s));
+    if (const Status header = s.CurrentCompany->GetFirma(folder, entry.naz); !header && hadHeader) {
+        if (s.ErrorLog)
+            s.ErrorLog->Log(header.failure().number, header.failure().detail, programTitle(),
+                            u"GetFirma"_s, u"openEntry"_s, u"CompanyOpening"_s, false);
+        s.MessageService->MsgBox(
+            withCause(u"Firmu "_s + entry.naz + u" nije moguće otvoriti."_s, header.failure())
+                .userText,
+            48, programTitle());
+        forgetCompany(false, false);
+        return false;
+    }
     s.CurrentCompany->CompanyPath =
         replaceAppPathPlaceholder(s.CurrentCompany->CompanyPath, s.programFolder);
 

@@ -33,11 +33,11 @@ bool splitKeyLine(const QString &line, QString *key, QString *value)
 
 } // namespace
 
-bool IniDocument::load(const QString &path)
+Status IniDocument::load(const QString &path)
 {
     m_lines.clear();
     if (!QFileInfo::exists(path))
-        return true;
+        return Status::success();
     return readLineFile(path, m_lines);
 }
 
@@ -136,8 +136,9 @@ Status WriteIniValue(const QString &section, const QString &key, const QString &
                      const QString &fileName, LineValue kind, FileAccess access)
 {
     IniDocument doc;
-    if (!doc.load(fileName))
-        return Failure{u"Postavka nije spremljena."_s, fileName + u" nije pročitan."_s};
+    // What a failed read left is never written back over the file.
+    if (Status loaded = doc.load(fileName); !loaded)
+        return withCause(u"Postavka nije spremljena."_s, loaded.failure());
     if (Status set = doc.setValue(section, key, value, kind); !set)
         return set;
     if (Status saved = doc.save(fileName, access); !saved)

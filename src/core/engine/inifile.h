@@ -22,8 +22,9 @@ public:
         : m_lines(lines)
     {}
 
-    // False when the file cannot be read; a missing file reads as an empty document.
-    bool load(const QString &path);
+    // A missing file reads as an empty document; one that cannot be read whole fails
+    // (readWholeFile: the file named, the system's words as detail) and leaves it empty.
+    [[nodiscard]] Status load(const QString &path);
     // Written whole to a temporary name and renamed; owner-only when asked (textfiles.h). On
     // failure the old file stays, and the failure names the file and the reason.
     [[nodiscard]] Status save(const QString &path, FileAccess access = FileAccess::Default) const;
@@ -51,13 +52,13 @@ private:
 
 namespace sy_util {
 
-// Reads a key of a section of an INI file; empty text when anything is missing.
+// Reads a key of a section of an INI file; empty text when anything is missing or the file
+// cannot be read.
 QString ReadIniValue(const QString &section, const QString &key, const QString &fileName);
 // Writes a key into a section, creating the file and the section as needed. Fails, with the
 // old file as it was, when the value is refused (IniDocument::setValue) or the file cannot be
-// read or written ("Postavka nije spremljena.", above the written file's own failure when
-// the write failed: withCause). A file holding a login or password is
-// written with `access` owner-only.
+// read or written ("Postavka nije spremljena.", above the read's or the write's own failure:
+// withCause). A file holding a login or password is written with `access` owner-only.
 [[nodiscard]] Status WriteIniValue(const QString &section, const QString &key, const QString &value,
                                    const QString &fileName, LineValue kind = LineValue::SingleLine,
                                    FileAccess access = FileAccess::Default);

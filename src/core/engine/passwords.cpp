@@ -1,6 +1,8 @@
 #include "passwords.h"
 
+#include "appinfo.h"
 #include "appservices.h"
+#include "sylibclserrorhandler.h"
 #include "textfiles.h"
 
 #include <QByteArray>
@@ -106,20 +108,33 @@ QString adminPasswordFile(const QString &programFolder)
     return programFolder + u"/AdminPassword.dat"_s;
 }
 
-QString BuiltInAdminPasswordHash(const QString &programFolder)
+Result<QString> readBuiltInAdminPasswordHash(const QString &programFolder)
 {
     const QString path = adminPasswordFile(programFolder);
-    QFile file(path);
-    if (!file.exists()) {
+    if (!QFile::exists(path)) {
         const QString hash = HashPassword(builtInAdminPasswordDefault());
         // A folder that cannot be written still has the default, for this run.
         (void)writeFileAtomically(path, hash.toLatin1() + '\n', FileAccess::OwnerOnly);
         return hash;
     }
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QString hash = QString::fromLatin1(file.readLine(256)).trimmed();
+    const Result<QByteArray> bytes = readWholeFile(path);
+    if (!bytes)
+        return bytes.failure();
+    const QString hash =
+        QString::fromLatin1(bytes.value().left(256).split('\n').value(0)).trimmed();
     return IsPasswordHash(hash) ? hash : QString();
+}
+
+QString BuiltInAdminPasswordHash(const QString &programFolder)
+{
+    const Result<QString> hash = readBuiltInAdminPasswordHash(programFolder);
+    if (hash)
+        return hash.value();
+    if (AppServices::exists() && app().ErrorLog)
+        app().ErrorLog->Log(-1, hash.failure().userText + u' ' + hash.failure().detail,
+                            programTitle(), u"BuiltInAdminPasswordHash"_s,
+                            u"BuiltInAdminPasswordHash"_s, u"passwords"_s, false);
+    return QString();
 }
 
 Status SetBuiltInAdminPassword(const QString &programFolder, const QString &password)

@@ -24,8 +24,11 @@ bool VerifyPassword(const QString &password, const QString &stored);
 QString builtInAdminPasswordDefault();
 QString builtInAdminPasswordSuffix(int DcfgKor);
 QString adminPasswordFile(const QString &programFolder);
-// The stored hash; a missing file is written with the default's hash first. Empty when the
-// file cannot be read or holds no hash (then no password opens the built-in administrator).
+// The stored hash; a missing file is written with the default's hash first. Fails when the
+// file cannot be read whole (fileReadFailure, the file named); empty when it holds no hash.
+[[nodiscard]] Result<QString> readBuiltInAdminPasswordHash(const QString &programFolder);
+// The same, empty when the file cannot be read or holds no hash (then no password opens the
+// built-in administrator); a failed read goes to the error log.
 QString BuiltInAdminPasswordHash(const QString &programFolder);
 // Replaces the setting (file written whole, owner-only); the write's failure (naming the
 // file, a full disk) leaves the old setting as it was.

@@ -145,23 +145,25 @@ Status saveRecentList(SyLibClsCompany &company, const Recordset &list, const QSt
 
 Status appendToRecentList(SyLibClsCompany &company, const QString &folder)
 {
-    const bool read = company.ReadRecentFile(folder);
+    const Status read = company.ReadRecentFile(folder);
     company.AddRecentFile(folder);
     if (!read)
-        return unreadRecentList(folder);
+        return withCause(RecentListNotSavedText, read.failure());
     return writeRecentList(company, folder);
 }
 
 Failure unreadRecentList(const QString &folder)
 {
-    return Failure{RecentListNotSavedText,
-                   u"Recents.dat u "_s + folder + u" nije pročitan, pa nije ni zapisan."_s};
+    const QString file = recentsFilePath(folder);
+    return Failure{RecentListNotSavedText + u"\r\n"_s + fileNotReadText(file),
+                   file + u": not read, so not written"_s};
 }
 
 std::optional<CompanyEntry> lastRecentEntryNamed(const QString &folder, const QString &name)
 {
     SyLibClsCompany list;
-    list.ReadRecentFile(folder);
+    // A list that cannot be read names no entry.
+    (void)list.ReadRecentFile(folder);
     const std::vector<CompanyEntry> entries = companyEntries(list);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         if (it->naz == name)
@@ -198,15 +200,15 @@ QString recentsBackupName(const QDate &date)
 // Each entry ends at its COMPANYDEF line or at the next "[RECENTn]" line, so an entry
 // that lacks COMPANYDEF never swallows the one after it. A key matches when the line begins
 // with its exact letters; the character after the key stands for the equals sign.
-bool SyLibClsCompany::ReadRecentFile(const QString &strPath)
+Status SyLibClsCompany::ReadRecentFile(const QString &strPath)
 {
     clearRecentList();
     const QString file = recentsFilePath(strPath);
     if (!QFileInfo::exists(file))
-        return true;
+        return Status::success();
     QStringList lines;
-    if (!readLineFile(file, lines))
-        return false;
+    if (Status read = readLineFile(file, lines); !read)
+        return read;
 
     int position = 0;
     qsizetype i = 0;
@@ -247,7 +249,7 @@ bool SyLibClsCompany::ReadRecentFile(const QString &strPath)
             list[position - 1] = entry[f];
         }
     }
-    return true;
+    return Status::success();
 }
 
 bool SyLibClsCompany::AddRecentFile(const QString &)
@@ -286,10 +288,11 @@ Status SyLibClsCompany::WriteRecentFile(const QString &strPath)
     const QString backup = findFileCaseBlind(strPath, backupName);
     // A back-up that cannot be written leaves none under its name, and the list is still
     // written (its own write fails as well when the disk is full).
+    // A list that cannot be read whole gives no back-up: a part of it would stand as the day's
+    // copy.
     if (QFileInfo::exists(file) && !QFileInfo::exists(backup)) {
-        QFile old(file);
-        if (old.open(QIODevice::ReadOnly))
-            (void)writeFileAtomically(QDir(strPath).filePath(backupName), old.readAll(),
+        if (const Result<QByteArray> old = readWholeFile(file))
+            (void)writeFileAtomically(QDir(strPath).filePath(backupName), old.value(),
                                       FileAccess::OwnerOnly);
     }
     if (Status written = writeLineFile(file, lines, FileAccess::OwnerOnly); !written)
@@ -304,7 +307,8 @@ Status SyLibClsCompany::WriteRecentFile(const QString &strPath)
 
 QString SyLibClsCompany::Company_Recent_Default(const QString &strPath)
 {
-    ReadRecentFile(strPath);
+    // An unread list is an empty one here: no default.
+    (void)ReadRecentFile(strPath);
     for (qsizetype i = 0; i < CompanyRecentNaz.size(); ++i) {
         if (valueAt(CompanyRecentDef, i) == u"1"_s)
             return CompanyRecentNaz[i];
@@ -314,7 +318,7 @@ QString SyLibClsCompany::Company_Recent_Default(const QString &strPath)
 
 bool SyLibClsCompany::Company_Recent_Naz_Found(const QString &strPath, const QString &strNaz)
 {
-    ReadRecentFile(strPath);
+    (void)ReadRecentFile(strPath);
     for (const QString &name : std::as_const(CompanyRecentNaz)) {
         if (!name.isEmpty() && name == strNaz)
             return true;

@@ -80,8 +80,9 @@ Status SyLibClsCompany::writeKeys(const QString &strPath, const QString &section
 {
     const QString file = headerFilePath(strPath);
     IniDocument doc;
-    if (!doc.load(file))
-        return Failure{HeaderNotWrittenText, file + u": not read"_s};
+    // The keys of the other sections come from this read: one that failed writes nothing.
+    if (Status loaded = doc.load(file); !loaded)
+        return withCause(HeaderNotWrittenText, loaded.failure());
     for (const HeaderKey &k : headerKeys()) {
         const QString keySection = QString::fromUtf16(k.section);
         if (!section.isEmpty() && section != keySection)
@@ -130,7 +131,7 @@ Status SyLibClsCompany::checkHeaderValues() const
     return Status::success();
 }
 
-bool SyLibClsCompany::GetFirma(const QString &strPath, const QString &strNaz)
+Status SyLibClsCompany::GetFirma(const QString &strPath, const QString &strNaz)
 {
     const QString file = headerFilePath(strPath);
     if (!QFileInfo::exists(file)) {
@@ -143,21 +144,20 @@ bool SyLibClsCompany::GetFirma(const QString &strPath, const QString &strNaz)
         CompanyROd = first;
         CompanyGodRDo = last;
         CompanyRDo = last;
-        if (!WriteFirma(strPath))
-            return false;
+        if (Status written = WriteFirma(strPath); !written)
+            return written;
     }
-    CompanyPath = strPath;
-
     IniDocument doc;
-    if (!doc.load(headerFilePath(strPath)))
-        return false;
+    if (Status loaded = doc.load(headerFilePath(strPath)); !loaded)
+        return loaded;
+    CompanyPath = strPath;
     for (const HeaderKey &k : headerKeys()) {
         if (k.property == &SyLibClsCompany::CompanyPath)
             continue;
         this->*k.property = doc.value(QString::fromUtf16(k.section), QString::fromUtf16(k.key));
     }
     CompanyRecentNazOpen = strNaz;
-    return true;
+    return Status::success();
 }
 
 bool SyLibClsCompany::CloseFirma()

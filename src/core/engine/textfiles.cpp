@@ -11,10 +11,12 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace zorvu::core {
@@ -217,13 +219,72 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-bool readLineFile(const QString &path, QStringList &lines)
+QString fileNotReadText(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    lines = splitLines(fromWindows1250(file.readAll()));
-    return true;
+    return u"Datoteku "_s + path + u" nije moguće pročitati."_s;
+}
+
+Failure fileReadFailure(const QString &path, int errorNumber, const QString &why)
+{
+    return Failure{fileNotReadText(path),
+                   path + u": "_s + (why.isEmpty() ? systemWords(errorNumber) : why), errorNumber};
+}
+
+// Read by the system's calls, not QFile: QFile::readAll() gives what it got before a failed
+// read as if it were the whole file.
+Result<QByteArray> readWholeFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        return fileReadFailure(path, error);
+    }
+    const auto failed = [&](int error, const QString &why) {
+        ::close(fd);
+        return fileReadFailure(path, error, why);
+    };
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        return failed(error, u"fstat: "_s + systemWords(error));
+    }
+    const qint64 size = info.st_size;
+    if (size < 0 || size > qint64(std::numeric_limits<int>::max()) - 1)
+        return failed(EFBIG, u"the file is too large to be read whole"_s);
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    qint64 done = 0;
+    // Up to the end, past the size at open too: a file written meanwhile is read as it ends.
+    for (;;) {
+        if (done == bytes.size())
+            bytes.resize(done + 64 * 1024);
+        const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            return failed(error, systemWords(error));
+        }
+        if (got == 0)
+            break;
+        done += got;
+        if (done > qint64(std::numeric_limits<int>::max()) - 64 * 1024)
+            return failed(EFBIG, u"the file is too large to be read whole"_s);
+    }
+    if (done < size)
+        return failed(EIO, u"read %1 of its %2 bytes"_s.arg(done).arg(size));
+    ::close(fd);
+    bytes.truncate(done);
+    return bytes;
+}
+
+Status readLineFile(const QString &path, QStringList &lines)
+{
+    Result<QByteArray> bytes = readWholeFile(path);
+    if (!bytes)
+        return bytes.failure();
+    lines = splitLines(fromWindows1250(bytes.value()));
+    return Status::success();
 }
 
 Status writeLineFile(const QString &path, const QStringList &lines, FileAccess access)
@@ -241,6 +302,22 @@ Status writeLineFile(const QString &path, const QStringList &lines, FileAccess a
 bool isDiskFull(int errorNumber)
 {
     return errorNumber == ENOSPC || errorNumber == EDQUOT;
+}
+
+bool diskFullAt(const QString &path)
+{
+    // The nearest folder that is there: a file not made yet stands on its folder's disk.
+    QFileInfo info(path);
+    QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    while (!QFileInfo(folder).isDir() && QFileInfo(folder).absolutePath() != folder)
+        folder = QFileInfo(folder).absolutePath();
+    struct statvfs disk = {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
+        return false;
+    if (disk.f_flag & ST_RDONLY)
+        return false;
+    constexpr unsigned long long kRoomForOneWrite = 64 * 1024;
+    return static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kRoomForOneWrite;
 }
 
 QString writeReasonText(const QString &path, int errorNumber)

@@ -50,8 +50,20 @@ QStringList SplitText(const QString &text, const QString &separator);
 // written so never keeps wider rights it had before.
 enum class FileAccess { Default, OwnerOnly };
 
-// Reads a Windows-1250 line file; false when it cannot be read.
-bool readLineFile(const QString &path, QStringList &lines);
+// ---- whole-file reads, and their failures in the words the user reads
+
+// "Datoteku <path> nije moguće pročitati."
+QString fileNotReadText(const QString &path);
+// The failure of a read of `path`: fileNotReadText for the user, the path and `why` (the
+// system's words for `errorNumber` when empty) for the log, the error number kept.
+Failure fileReadFailure(const QString &path, int errorNumber, const QString &why = QString());
+// Every byte of the file `path`: a failed open, a read the system refuses, or a read that
+// ends before the size the file had when it was opened fails (fileReadFailure), never a part
+// taken for the whole. A missing file fails too (ENOENT): a caller to whom it means "empty"
+// asks first.
+[[nodiscard]] Result<QByteArray> readWholeFile(const QString &path);
+// Reads a Windows-1250 line file whole (readWholeFile); `lines` is set only on success.
+[[nodiscard]] Status readLineFile(const QString &path, QStringList &lines);
 
 // ---- failed writes, in the words the user reads
 
@@ -60,6 +72,10 @@ bool readLineFile(const QString &path, QStringList &lines);
 inline const QString DiskFullText = QStringLiteral("Na disku nema dovoljno slobodnog mjesta.");
 // True for the system's error numbers of a full disk: ENOSPC and EDQUOT.
 bool isDiskFull(int errorNumber);
+// True when the writable file system holding `path` (a file, or a folder) has less room left
+// for the user than a database needs for one write (64 KiB): what explains a write that a
+// library (SQLite) reported in words of its own. False when the file system cannot be asked.
+bool diskFullAt(const QString &path);
 // The reason of a failed write of `path` the user can act on: a full disk (DiskFullText), a
 // folder that cannot be written to, a folder that does not exist; empty for any other reason,
 // whose system words go to the error log.

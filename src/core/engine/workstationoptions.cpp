@@ -381,12 +381,13 @@ QString optionsFilePath(const QString &programFolder)
 
 namespace sy_util {
 
-WorkstationOptions LoadOptions(const QString &programFolder)
+WorkstationOptions LoadOptions(const QString &programFolder, Status *read)
 {
     WorkstationOptions options;
     IniDocument doc;
-    if (!doc.load(optionsFilePath(programFolder)))
-        doc = IniDocument();
+    Status loaded = doc.load(optionsFilePath(programFolder));
+    if (read)
+        *read = std::move(loaded);
     for (const auto &decl : kOptions)
         applyValue(options, decl,
                    doc.value(QString::fromUtf16(decl.section), QString::fromUtf16(decl.key)));
@@ -420,8 +421,9 @@ Status WriteOption(const WorkstationOptions &options, const QString &key,
         return Failure{OptionsNotSavedText, u"unknown option key "_s + key};
     const QString path = optionsFilePath(programFolder);
     IniDocument doc;
-    if (!doc.load(path))
-        return unsavedOptions(path, u"not read"_s);
+    // Every key the file holds comes from this read: one that failed writes nothing.
+    if (Status loaded = doc.load(path); !loaded)
+        return withCause(OptionsNotSavedText, loaded.failure());
     if (Status set = setOption(doc, options, *decl, programFolder); !set)
         return set;
     if (Status saved = doc.save(path, FileAccess::OwnerOnly); !saved)
@@ -433,8 +435,8 @@ Status WriteEditorOptions(const WorkstationOptions &options, const QString &prog
 {
     const QString path = optionsFilePath(programFolder);
     IniDocument doc;
-    if (!doc.load(path))
-        return unsavedOptions(path, u"not read"_s);
+    if (Status loaded = doc.load(path); !loaded)
+        return withCause(OptionsNotSavedText, loaded.failure());
     // Every value is checked before the file is written: a refused one leaves it untouched.
     for (const char16_t *key : kEditorOrder) {
         const OptionDecl *decl = findDecl(QString::fromUtf16(key));

@@ -135,8 +135,9 @@ QString optionsFilePath(const QString &programFolder);
 namespace sy_util {
 
 // Resets every option to its default, reads Options.dat of `programFolder` key by key and
-// applies the load's corrections. A missing or unreadable file gives the defaults.
-WorkstationOptions LoadOptions(const QString &programFolder);
+// applies the load's corrections. A missing or unreadable file gives the defaults; `read`,
+// when given, receives the failed read (the file named) or success.
+WorkstationOptions LoadOptions(const QString &programFolder, Status *read = nullptr);
 
 // The file holds the mail password: both writers below leave it owner-only (0600).
 

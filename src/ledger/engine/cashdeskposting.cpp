@@ -32,16 +32,20 @@ namespace {
 constexpr int Receipt = 1;
 constexpr int PaymentSlip = 2;
 const QString CashPostingModule = u"fb_k_isp"_s;
-const QString CashPostingFailed = u"Otvaranje baze podataka nije uspjelo!"_s;
-
-core::Failure cashPostingFailure(const QString &detail)
-{
-    return core::Failure{CashPostingFailed, detail};
-}
-
 QString recordsetFailure(const QString &step, const core::Recordset &rs)
 {
     return step + u": "_s + rs.lastError().description;
+}
+
+// A statement of the posting that failed, as the user reads it: a read or a write of the
+// database (a lock or a lost link in its own words), the step and the database's words for
+// the error log.
+core::Failure cashPostingFailure(const QString &step, const core::Recordset &rs, bool writing)
+{
+    core::Failure failure = core::recordsetFailure(
+        rs.lastError(), writing ? CashPostingWriteFailedText : CashPostingReadFailedText);
+    failure.detail = recordsetFailure(step, rs);
+    return failure;
 }
 
 QString statementFailure(const QString &step, const core::SqlStatement &statement)
@@ -119,7 +123,7 @@ core::Result<std::map<QDate, CashDay>> readCashDays(core::SyLibClsDataBase &db,
                         u" AND PFBL_DAT >= ? AND PFBL_DAT < ? ORDER BY PFBL_DAT"_s,
                     {core::boundKey(request.desk, CashDeskCodeWidth), request.first,
                      request.last.addDays(1)}))
-        return cashPostingFailure(recordsetFailure(u"PFBL"_s, slips));
+        return cashPostingFailure(u"PFBL"_s, slips, false);
     for (bool more = slips.moveFirst(); more && !slips.isEOF(); more = slips.moveNext()) {
         CashDay &day = days[slips.value(u"PFBL_DAT"_s).toDateTime().date()];
         ++day.slips;
@@ -144,7 +148,7 @@ core::Result<CashDesk> readCashDesk(core::SyLibClsDataBase &db, const QString &t
                    u"SELECT DFBL_SIF,DFBL_KON FROM DFBL WHERE "_s + deskCondition(u"DFBL_SIF"_s) +
                        u" ORDER BY DFBL_SIF"_s,
                    {core::boundKey(typed, CashDeskCodeWidth)}))
-        return cashPostingFailure(recordsetFailure(u"DFBL"_s, desk));
+        return cashPostingFailure(u"DFBL"_s, desk, false);
     if (!desk.moveFirst())
         return CashDesk{typed.trimmed(), QString()};
     return CashDesk{desk.text(u"DFBL_SIF"_s).trimmed(), desk.text(u"DFBL_KON"_s).trimmed()};
@@ -198,14 +202,14 @@ core::Status ensureDocumentKind(core::SyLibClsDataBase &db, const QString &desk,
     core::Recordset kind;
     if (!kind.open(db, u"SELECT * FROM FISP WHERE "_s + deskCondition(u"FISP_SIF"_s),
                    {core::boundKey(desk, CashDeskCodeWidth)}, core::LockType::Optimistic))
-        return cashPostingFailure(recordsetFailure(u"FISP"_s, kind));
+        return cashPostingFailure(u"FISP"_s, kind, false);
     if (kind.moveFirst())
         return {};
     if (!kind.addNew() || !common::sy_util::InitRecordFields(kind) ||
         !kind.setValue(u"FISP_SIF"_s, desk) || !kind.setValue(u"FISP_NAZ"_s, u"BLAGAJNA"_s) ||
         !kind.setValue(u"FISP_TIP"_s, 1) || !kind.setValue(u"FISP_AKT"_s, 0) ||
         !kind.setValue(u"FISP_USR"_s, user) || !kind.update())
-        return cashPostingFailure(recordsetFailure(u"FISP"_s, kind));
+        return cashPostingFailure(u"FISP"_s, kind, true);
     return {};
 }
 

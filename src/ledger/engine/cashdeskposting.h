@@ -47,6 +47,13 @@ struct CashDeskPostingSettings
     static CashDeskPostingSettings current();
 };
 
+// What a posting says when one of its statements failed before the days were posted: the
+// desk, its days or its document kind could not be read, or the document kind not written.
+inline const QString CashPostingReadFailedText =
+    QStringLiteral("Podatke blagajne nije moguće pročitati iz baze podataka!");
+inline const QString CashPostingWriteFailedText =
+    QStringLiteral("Vrstu isprave blagajne nije moguće zapisati u bazu podataka!");
+
 // Control names of the posting form the validator names as the field at fault.
 inline constexpr char16_t CashPostingFirstDate[] = u"tdbd_krit_raz_od";
 inline constexpr char16_t CashPostingLastDate[] = u"tdbd_krit_raz_do";

@@ -6,6 +6,7 @@
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/textfiles.h>
 #include <core/engine/transactionguard.h>
 
 #include <QHash>
@@ -22,18 +23,36 @@ namespace {
 
 const QString kModule = u"sy_table"_s;
 
-bool logError(const TableDefinition &def, const TableError &error)
-{
-    if (core::AppServices::exists() && core::app().ErrorLog)
-        core::app().ErrorLog->Log(error.number, error.description, core::programTitle(),
-                                  error.source, def.procedure, kModule, true);
-    return false;
-}
-
 void notice(const QString &text, int style)
 {
     if (core::AppServices::exists() && core::app().MessageService)
         core::app().MessageService->MsgBox(text, style, core::programTitle());
+}
+
+// A company file whose disk is full: SQLite says so in words of its own, or not at all (a
+// failed statement rolls its transaction back, and what follows fails on that).
+bool fileDiskFull(const SyLibClsDataBase &db)
+{
+    return !db.isServerEngine() && core::diskFullAt(db.databaseFilePath());
+}
+
+QString tableNotMadeText(const QString &table)
+{
+    return u"Tabelu "_s + table + u" nije moguće kreirati!\r\n"_s + core::DiskFullText;
+}
+
+// The error goes to the log; the user reads it there too, unless the disk is full, which is
+// said in Croatian.
+bool logError(const TableDefinition &def, const SyLibClsDataBase &db, const QString &table,
+              const TableError &error)
+{
+    const bool full = !table.isEmpty() && fileDiskFull(db);
+    if (core::AppServices::exists() && core::app().ErrorLog)
+        core::app().ErrorLog->Log(error.number, error.description, core::programTitle(),
+                                  error.source, def.procedure, kModule, !full);
+    if (full)
+        notice(tableNotMadeText(table), 48);
+    return false;
 }
 
 bool gateOpen(const TableDefinition &def, bool force, const TableRunSettings &settings)
@@ -164,7 +183,7 @@ bool runTableDefinition(const TableDefinition &def, SyLibClsDataBase &db, const 
 
     const QString table = definitionTableName(def, name, settings);
     if (table.isEmpty())
-        return logError(def,
+        return logError(def, db, QString(),
                         {5, u"Neispravan naziv tabele: "_s + (name.isEmpty() ? def.baseName : name),
                          def.procedure});
     const QString yearText = name.isEmpty() ? QString::number(settings.CompanyGod) : name.right(4);
@@ -201,7 +220,8 @@ bool runTableDefinition(const TableDefinition &def, SyLibClsDataBase &db, const 
         break;
     case TableCreation::WithMessage:
         if (!result && !settings.quiet)
-            notice(u"Nije uspjelo kreiranje tabele!"_s, 48);
+            notice(fileDiskFull(db) ? tableNotMadeText(table) : u"Nije uspjelo kreiranje tabele!"_s,
+                   48);
         break;
     case TableCreation::SeededAfterCheck:
     case TableCreation::Seeded:
@@ -211,12 +231,13 @@ bool runTableDefinition(const TableDefinition &def, SyLibClsDataBase &db, const 
     if (seed && def.seed) {
         if (const auto error = def.seed(db, table, yearText)) {
             transaction.rollback();
-            return logError(def, *error);
+            return logError(def, db, table, *error);
         }
     }
     if (!transaction.commit() && result)
-        return logError(def, {db.Connection().lastError().nativeErrorCode().toInt(),
-                              db.Connection().lastError().text(), def.procedure});
+        return logError(def, db, table,
+                        {db.Connection().lastError().nativeErrorCode().toInt(),
+                         db.Connection().lastError().text(), def.procedure});
     if (madeElsewhere && !creationError.isEmpty() && !settings.quiet)
         notice(creationError, 64);
     return result;
