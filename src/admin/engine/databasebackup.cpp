@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/statvfs.h>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -53,6 +55,14 @@ int diskFullNumberIn(const QString &said)
         if (said.contains(QString::fromLocal8Bit(std::strerror(number))))
             return number;
     return 0;
+}
+
+// Whether the disk of the folder of `file` has not a block left for this user.
+bool noRoomBeside(const QString &file)
+{
+    struct statvfs disk = {};
+    return ::statvfs(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &disk) == 0 &&
+           disk.f_bavail == 0;
 }
 
 core::Failure problemFailure(const core::FieldProblem &problem)
@@ -171,8 +181,10 @@ core::Status dumpCatalog(const Source &source, const PartialFile &dump)
         cause.number = diskFullNumberIn(cause.userText);
         return backupFailure(cause);
     }
+    // pg_dump ends well having written nothing where its disk had not a block left.
     if (QFileInfo(dump.path()).size() <= 0)
-        return backupFailure(dump.path() + u": no dump written"_s);
+        return backupFailure(core::Failure{QString(), dump.path() + u": no dump written"_s,
+                                           noRoomBeside(dump.path()) ? ENOSPC : 0});
     reachMaintenanceStep(MaintenanceStep::DumpWritten, dump.path());
     return {};
 }

@@ -756,14 +756,15 @@ core::Result<PartialFile> foldedDatabaseCopy(const QString &file, const QString 
         return unreadable(u"not a file"_s);
     // The head: its mark, format, page size and sums.
     unsigned char head[LogHeadBytes] = {};
-    if (const int error = readWhole(logFile.fd, head, LogHeadBytes, 0); error != 0)
-        return unreadable(error == EIO ? u"no write-ahead log by its head"_s : systemError(error));
+    qint64 headRead = 0;
+    if (const int error = readUpTo(logFile.fd, head, LogHeadBytes, 0, &headRead); error != 0)
+        return unreadable(systemError(error));
     const quint32 pageSize = bigEndian32(head + 8);
     LogSums sums{(bigEndian32(head) & 1) != 0};
     sums.add(head, LogHeadBytes - 8);
-    if ((bigEndian32(head) & ~1u) != LogMark || bigEndian32(head + 4) != LogFormat ||
-        pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0 ||
-        !sums.match(head + LogHeadBytes - 8))
+    if (headRead < LogHeadBytes || (bigEndian32(head) & ~1u) != LogMark ||
+        bigEndian32(head + 4) != LogFormat || pageSize < 512 || pageSize > 65536 ||
+        (pageSize & (pageSize - 1)) != 0 || !sums.match(head + LogHeadBytes - 8))
         return unreadable(u"no write-ahead log by its head"_s);
 
     core::Result<PartialFile> made = PartialFile::create(beside, tag);
