@@ -688,10 +688,13 @@ protected:
             child, m_companyPath,
             {{WorkstationFileVariable, file}, {WorkstationRowVariable, QString::number(row)}}));
         QByteArray said;
-        ASSERT_TRUE(test::waitUntil([&] {
-            said += child.readAllStandardOutput();
-            return said.contains(WorkstationSaved) || child.state() == QProcess::NotRunning;
-        }));
+        // A wait on the child, not a pause: a loaded machine starts a program slowly.
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                said += child.readAllStandardOutput();
+                return said.contains(WorkstationSaved) || child.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(60)));
         ASSERT_TRUE(said.contains(WorkstationSaved))
             << "exit " << child.exitCode() << ": " << said.toStdString();
     }

@@ -1046,6 +1046,8 @@ core::Status writeArchive(const QString &archive, const std::vector<ArchiveEntry
         zip_discard(zip);
         return fileFailure(archive + u": "_s + text, number);
     };
+    // libzip opens and closes each entry by its name: they are the backup's own copies, on
+    // which no connection holds a lock (a database's own bytes are copied through SQLite first).
     for (const ArchiveEntry &entry : entries) {
         zip_source_t *source =
             zip_source_file(zip, QFile::encodeName(entry.file).constData(), 0, -1);

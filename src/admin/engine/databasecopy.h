@@ -229,6 +229,7 @@ foldedDatabaseCopy(const QString &file, const QString &beside, const QString &ta
 // also those still in the write-ahead log, while other connections go on writing.
 [[nodiscard]] core::Status copyOpenDatabase(core::SyLibClsDataBase &db, const QString &copy);
 // Copies the bytes of the file `from` into the partial file `to`, and flushes them to the disk.
+// A file this process holds open (openInThisProcess) is not opened: it fails, the detail says so.
 [[nodiscard]] core::Status copyFileInto(const QString &from, const PartialFile &to);
 
 // The safety copy of the file database `file` at `safetyCopy`: written whole to a partial file
@@ -253,8 +254,9 @@ struct ArchiveEntry
     QString name;
 };
 // Writes the archive `archive` of `entries` (deflated), to an owner-only partial file beside it
-// first (libzip's own temporary file takes its mode) and renamed over `archive` once libzip
-// has closed it whole.
+// first (libzip's own temporary file takes its mode), flushed to the disk once libzip has closed
+// it whole and only then renamed over `archive` (PartialFile::putInPlaceDurably). The entries
+// are copies the caller made, which no database connection has open.
 [[nodiscard]] core::Status writeArchive(const QString &archive,
                                         const std::vector<ArchiveEntry> &entries);
 
