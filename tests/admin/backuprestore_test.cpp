@@ -37,6 +37,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <zip.h>
@@ -276,8 +277,9 @@ bool openParentsCompany(core::AppServices &app)
 // its time and its peak memory are its own: the source named by BoundedSourceVariable typed,
 // the target named by BoundedTargetVariable typed (unset: left as the form proposes it),
 // "&Start" clicked once, every question given its default answer. It writes BoundedMark, the
-// milliseconds the click took and the kilobytes its peak memory grew by, then a line with the
-// messages it showed, each ended by a record separator.
+// milliseconds the click took, the milliseconds of processor time it spent and the kilobytes its
+// peak memory grew by, then a line with the messages it showed, each ended by a record
+// separator.
 constexpr char BoundedSourceVariable[] = "ZORVU_TEST_BOUNDED_SOURCE";
 constexpr char BoundedTargetVariable[] = "ZORVU_TEST_BOUNDED_TARGET";
 // Where its figures begin, after what the test framework writes.
@@ -291,6 +293,28 @@ long peakMemoryKb()
     return usage.ru_maxrss;
 }
 
+// The processor time this process and the programs it ran and waited for (a server's tool)
+// have spent so far, their own and the system's for them.
+qint64 processorMs()
+{
+    qint64 spent = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        for (const timeval &t : {usage.ru_utime, usage.ru_stime})
+            spent += qint64(t.tv_sec) * 1000 + t.tv_usec / 1000;
+    }
+    return spent;
+}
+
+// What a test of the restore's bounds allows above the program's own limits, so that a machine
+// loaded many times over fails none: the click's processor time beyond SourceProcessorTime (the
+// rest of the click), its clock beyond SourceReadingTime, and the wait for a child's answer
+// (its start too).
+constexpr std::chrono::milliseconds ProcessorRoom{1000};
+constexpr std::chrono::milliseconds ClockRoom{5000};
+constexpr std::chrono::milliseconds ChildWait = SourceReadingTime + std::chrono::seconds(45);
+
 [[noreturn]] void restoreOnce()
 {
     test::TestServices t;
@@ -298,27 +322,63 @@ long peakMemoryKb()
     installAdminEntries();
     const QString source = qEnvironmentVariable(BoundedSourceVariable);
     qint64 took = -1;
+    qint64 spent = -1;
     long grownKb = -1;
     const ModalDriver dialog(u"sy_dbret"_s, [&](QWidget *w) {
         typeInto(w, u"tdbt_old_file"_s, source);
         if (qEnvironmentVariableIsSet(BoundedTargetVariable))
             typeInto(w, u"tdbt_new_file"_s, qEnvironmentVariable(BoundedTargetVariable));
         const long before = peakMemoryKb();
+        const qint64 processorBefore = processorMs();
         QElapsedTimer clock;
         clock.start();
         click(w, u"cmdb_start"_s);
         took = clock.elapsed();
+        spent = processorMs() - processorBefore;
         grownKb = peakMemoryKb() - before;
         closeIfOpen(w);
     });
     core::EntryRegistry::instance().call({u"sy_dbret.Form_Init"_s, {}});
-    QByteArray out = BoundedMark + QByteArray::number(took) + ' ' +
-                     QByteArray::number(qlonglong(grownKb)) + '\n';
+    QByteArray out = BoundedMark + QByteArray::number(took) + ' ' + QByteArray::number(spent) +
+                     ' ' + QByteArray::number(qlonglong(grownKb)) + '\n';
     for (const QString &prompt : t.messages().prompts())
         out += prompt.toUtf8() + '\x1e';
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     std::fflush(stdout);
     std::_Exit(dialog.done() ? 0 : 6);
+}
+
+// A workstation in a child process (this program again, the same test): it opens the SQLite
+// file named by WorkstationFileVariable as the program opens a database, saves the row of the
+// number WorkstationRowVariable into its table W, writes WorkstationSaved and keeps the file open
+// until a line (or the end) comes on its input; then it closes the file and ends.
+constexpr char WorkstationFileVariable[] = "ZORVU_TEST_WORKSTATION_FILE";
+constexpr char WorkstationRowVariable[] = "ZORVU_TEST_WORKSTATION_ROW";
+constexpr char WorkstationSaved[] = "\x1dsaved\n";
+
+[[noreturn]] void workstationSaves()
+{
+    test::TestServices t;
+    const QFileInfo file(qEnvironmentVariable(WorkstationFileVariable));
+    core::SyLibClsDataBase db;
+    db.DatabasePath = file.absolutePath();
+    db.DatabaseName = file.fileName();
+    if (!db.Connection_Open())
+        std::_Exit(5);
+    {
+        QSqlQuery save(db.Connection());
+        if (!save.prepare(u"INSERT INTO W VALUES (?)"_s))
+            std::_Exit(6);
+        save.addBindValue(qEnvironmentVariableIntValue(WorkstationRowVariable));
+        if (!save.exec())
+            std::_Exit(6);
+    }
+    std::fputs(WorkstationSaved, stdout);
+    std::fflush(stdout);
+    char line[16];
+    (void)!std::fgets(line, sizeof line, stdin);
+    db.Connection_Close();
+    std::_Exit(0);
 }
 
 // The statements that make a company's tables of users and of settings keys, and its settings
@@ -337,6 +397,19 @@ QStringList namesAndSizesIn(const QString &folder)
              QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
         names << f.fileName() + u' ' + QString::number(f.size());
     return names;
+}
+
+// The bytes this process has read and written so far through the system ("rchar", "wchar" of
+// /proc/self/io); -1 when it cannot be told.
+qint64 bytesOfThisProcess(const QByteArray &field)
+{
+    QFile io(u"/proc/self/io"_s);
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().toLongLong();
+    return -1;
 }
 
 // How many times `file` is opened, by this program or another, while `run` runs.
@@ -467,6 +540,8 @@ protected:
             runUntilKilled();
         if (qEnvironmentVariableIsSet(BoundedSourceVariable))
             restoreOnce();
+        if (qEnvironmentVariableIsSet(WorkstationFileVariable))
+            workstationSaves();
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -605,11 +680,41 @@ protected:
         return child.waitForStarted();
     }
 
+    // Starts workstationSaves in `child` on the database file `file` with the row `row`, and
+    // waits until it has saved it.
+    void startWorkstation(QProcess &child, const QString &file, int row)
+    {
+        ASSERT_TRUE(startThisTest(
+            child, m_companyPath,
+            {{WorkstationFileVariable, file}, {WorkstationRowVariable, QString::number(row)}}));
+        QByteArray said;
+        // A wait on the child, not a pause: a loaded machine starts a program slowly.
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                said += child.readAllStandardOutput();
+                return said.contains(WorkstationSaved) || child.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(60)));
+        ASSERT_TRUE(said.contains(WorkstationSaved))
+            << "exit " << child.exitCode() << ": " << said.toStdString();
+    }
+
+    // Lets the workstation in `child` close its file, and waits until it has ended.
+    static void closeWorkstation(QProcess &child)
+    {
+        child.write("\n");
+        child.closeWriteChannel();
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0);
+    }
+
     // What restoreOnce did with `source` in a child process on the open company; a child still
     // reading after half a minute is killed and gives nothing.
     struct BoundedRestore
     {
         qint64 milliseconds = -1;
+        qint64 processorMilliseconds = -1;
         long grownKb = -1;
         QStringList prompts;
     };
@@ -640,8 +745,10 @@ protected:
     BoundedRestore finishedRestore(QProcess &child)
     {
         BoundedRestore done;
-        // A child that has ended already is not waited for (nor would it be).
-        if (child.state() != QProcess::NotRunning && !child.waitForFinished(30000)) {
+        // A child that has ended already is not waited for (nor would it be). The wait leaves
+        // the reading's clock limit its room on a loaded machine, and the child's start too.
+        if (child.state() != QProcess::NotRunning &&
+            !child.waitForFinished(int(ChildWait.count()))) {
             child.kill();
             child.waitForFinished();
             return done;
@@ -654,10 +761,11 @@ protected:
         const QByteArray out = all.mid(mark + qsizetype(std::strlen(BoundedMark)));
         const qsizetype end = out.indexOf('\n');
         const QList<QByteArray> figures = out.left(end).split(' ');
-        if (end < 0 || figures.size() != 2)
+        if (end < 0 || figures.size() != 3)
             return done;
         done.milliseconds = figures.at(0).toLongLong();
-        done.grownKb = figures.at(1).toLong();
+        done.processorMilliseconds = figures.at(1).toLongLong();
+        done.grownKb = figures.at(2).toLong();
         for (const QByteArray &prompt : out.mid(end + 1).split('\x1e'))
             if (!prompt.isEmpty())
                 done.prompts << QString::fromUtf8(prompt);
@@ -679,6 +787,35 @@ protected:
     }
 
     core::SyLibClsDataBase &company() { return *services().services().CompanyDatabase; }
+
+    // A restore through its form as the menu opens it: `source` typed (and the target `target`
+    // where one is given), "&Start" clicked once; the messages it showed.
+    QStringList restoreThroughForm(const QString &source, const QString &target = QString())
+    {
+        services().messages().shown.clear();
+        const ModalDriver dialog(u"sy_dbret"_s, [&](QWidget *w) {
+            typeInto(w, u"tdbt_old_file"_s, source);
+            if (!target.isEmpty())
+                typeInto(w, u"tdbt_new_file"_s, target);
+            click(w, u"cmdb_start"_s);
+            closeIfOpen(w);
+        });
+        trigger(u"mnuFirma_Baza_Restore"_s);
+        EXPECT_TRUE(dialog.done());
+        return prompts();
+    }
+
+    // The image database, kept apart by the settings (VORAKDIMG.MDB beside the company file),
+    // opened as the program opens it.
+    core::SyLibClsDataBase &imageDatabaseKeptApart()
+    {
+        auto &app = services().services();
+        app.settings.ScfgVorakdimg = 1;
+        app.ImageDatabase = std::make_unique<core::SyLibClsDataBase>();
+        core::configureDerivedDatabase(*app.ImageDatabase, company(), u"DIMG"_s);
+        app.ImageDatabase->Connection_Open();
+        return *app.ImageDatabase;
+    }
     QStringList prompts() { return services().messages().prompts(); }
     QString home() { return services().programFolder(); }
     QString backupFolder() { return home() + u"/Backup"_s; }
@@ -819,12 +956,9 @@ TEST_P(BackupRestoreTest, the_zip_box_packs_the_databases_kept_apart_under_their
 {
     if (server())
         GTEST_SKIP() << "the file engine's archive";
-    auto &app = services().services();
-    app.settings.ScfgVorakdimg = 1;
-    app.ImageDatabase = std::make_unique<core::SyLibClsDataBase>();
-    core::configureDerivedDatabase(*app.ImageDatabase, company(), u"DIMG"_s);
-    ASSERT_TRUE(app.ImageDatabase->Connection_Open());
-    exec(*app.ImageDatabase, u"CREATE TABLE DIMG (A INTEGER)"_s);
+    core::SyLibClsDataBase &image = imageDatabaseKeptApart();
+    ASSERT_TRUE(image.isOpen());
+    exec(image, u"CREATE TABLE DIMG (A INTEGER)"_s);
 
     const QString target = backupFolder() + u"/ABC_20240131_142233.MDB.ZIP"_s;
     const ModalDriver dialog(u"sy_dbbck"_s, [&](QWidget *w) {
@@ -991,6 +1125,67 @@ TEST_P(BackupRestoreTest, a_backup_whose_record_cannot_read_the_header_says_so_a
     EXPECT_EQ(c.CompanyBckDate, u"30.01.2024"_s);
     EXPECT_TRUE(
         test::readFileBytes(services().services().ErrorLog->LogFile()).contains("Input/output"));
+}
+
+// A backup is on the disk before it is said done: a copy or an archive whose flush to the disk
+// fails (a disk that fails it as the copy or the archive is finished) is a failed backup, and
+// nothing stays under its name.
+TEST_P(BackupRestoreTest, a_backup_whose_flush_to_the_disk_fails_leaves_nothing_under_its_name)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's copy and archive";
+    test::FaultDisk disk(home() + u"/ispod"_s, home() + u"/usb"_s);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    for (const bool zip : {false, true}) {
+        SCOPED_TRACE(zip ? "archive" : "copy");
+        // The partial file of what is finished last: the copy itself, or the archive.
+        const MaintenanceStep finished =
+            zip ? MaintenanceStep::ArchiveWriting : MaintenanceStep::CopyWritten;
+        setMaintenanceStepHook([&](MaintenanceStep step, const QString &partial) {
+            if (step == finished)
+                disk.fail(test::FaultDisk::Op::Fsync, QFileInfo(partial).fileName(), -1, EIO);
+        });
+        const QString target = disk.folder() + (zip ? u"/ABC.MDB.ZIP"_s : u"/ABC.MDB"_s);
+        services().messages().shown.clear();
+        const ModalDriver dialog(u"sy_dbbck"_s, [&](QWidget *w) {
+            if (zip)
+                click(w, u"chkb_bck_zip"_s);
+            typeInto(w, u"tdbt_bck_file"_s, target);
+            click(w, u"cmdb_start"_s);
+            EXPECT_EQ(find<QLabel>(w, u"Label_details_bckdate"_s)->text(), QString());
+            closeIfOpen(w);
+        });
+        trigger(u"mnuFirma_Baza_Backup"_s);
+        EXPECT_TRUE(dialog.done());
+        EXPECT_EQ(prompts(), QStringList{BackupFailedText});
+        EXPECT_GT(disk.failuresGiven(test::FaultDisk::Op::Fsync), 0);
+        EXPECT_EQ(QDir(disk.folder())
+                      .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        EXPECT_EQ(recorded().CompanyBckFile, QString());
+        disk.clear();
+    }
+}
+
+// A backup into a folder whose disk is full says that the disk is full, and leaves nothing.
+TEST_P(BackupRestoreTest, a_backup_into_a_full_disk_says_the_disk_is_full)
+{
+    test::SmallDisk disk(home() + u"/usb"_s);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    ASSERT_TRUE(disk.fill());
+    const QStringList before = namesAndSizesIn(disk.folder());
+    const ModalDriver dialog(u"sy_dbbck"_s, [&](QWidget *w) {
+        typeInto(w, u"tdbt_bck_file"_s, disk.folder() + (server() ? u"/ABC.BAK"_s : u"/ABC.MDB"_s));
+        click(w, u"cmdb_start"_s);
+        closeIfOpen(w);
+    });
+    trigger(u"mnuFirma_Baza_Backup"_s);
+    EXPECT_TRUE(dialog.done());
+    EXPECT_EQ(prompts(), QStringList{BackupFailedText + u"\r\n"_s + core::DiskFullText});
+    EXPECT_EQ(namesAndSizesIn(disk.folder()), before);
+    EXPECT_EQ(recorded().CompanyBckFile, QString());
 }
 
 TEST_P(BackupRestoreTest, a_server_backup_restores_into_a_fresh_catalog_that_takes_the_name)
@@ -1517,35 +1712,125 @@ TEST_P(BackupRestoreTest, a_source_with_a_write_ahead_log_restores_every_committ
     EXPECT_EQ(companyIdentity(company().Connection()).value().oib, u"98765432106"_s);
     EXPECT_EQ(filesAsTheyAre(folder), otherCopied);
     EXPECT_EQ(leftoversIn(m_companyPath), QStringList());
+
+    // A sound head followed by a gigabyte of nothing (a file never filled: it takes no room).
+    // The log ends where its frames end: nothing after its head is read or copied, and the
+    // source is asked about at once.
+    const QString emptyLog = folder + u"/PRAZNI.MDB"_s;
+    ASSERT_TRUE(backupFileDatabase(emptyLog, false).ok());
+    {
+        QFile log(emptyLog + u"-wal"_s);
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        ASSERT_EQ(log.write(test::readFileBytes(source + u"-wal"_s).left(32)), 32);
+        ASSERT_TRUE(log.resize(32 + (qint64(1) << 30)));
+    }
+    qint64 logCopied = -1;
+    setMaintenanceStepHook([&](MaintenanceStep step, const QString &copy) {
+        if (step == MaintenanceStep::SourceLogCopied)
+            logCopied = QFileInfo(copy + u"-wal"_s).size();
+    });
+    const qint64 readBefore = bytesOfThisProcess("rchar");
+    const qint64 writtenBefore = bytesOfThisProcess("wchar");
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(restore(emptyLog, {core::ResultNo}), QStringList{CopyQuestionText});
+    EXPECT_LT(took.elapsed(), 3000);
+    EXPECT_EQ(logCopied, 32) << "the head alone";
+    // The source's file and the program's own reading and writing: megabytes, no gigabyte.
+    EXPECT_LT(bytesOfThisProcess("rchar") - readBefore, 32 << 20);
+    EXPECT_LT(bytesOfThisProcess("wchar") - writtenBefore, 32 << 20);
+    EXPECT_EQ(leftoversIn(m_companyPath), QStringList());
 }
 
-// What SQLite itself reads of the file database `file` (with whatever log lies beside it) in
-// its table T: the rows, their keys and their texts' lengths summed, and its check's verdict.
-QString rowsOfT(const QString &file)
+// A source the disk fails to read (an error, or a read that gives nothing) is said to be
+// unreadable, naming the file that failed (the database, the dump or the log), never taken for no
+// database; nothing is asked.
+TEST_P(BackupRestoreTest, a_source_the_disk_cannot_read_is_said_so_by_its_name)
+{
+    test::FaultDisk disk(home() + u"/ispod"_s, home() + u"/izvori"_s);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    struct Case
+    {
+        QString source;
+        QString failing; // the file whose reads fail
+        int error;       // 0: a read that gives nothing
+        QString said;
+    };
+    std::vector<Case> cases;
+    if (server()) {
+        const QString dump = disk.folder() + u"/ABC.BAK"_s;
+        ASSERT_TRUE(backupServerDatabase(dump, false).ok());
+        cases = {{dump, u"ABC.BAK"_s, EIO, unreadableSourceText(dump)}};
+    } else {
+        const QString plain = disk.folder() + u"/ABC.MDB"_s;
+        ASSERT_TRUE(backupFileDatabase(plain, false).ok());
+        const QString live = home() + u"/ziva.MDB"_s;
+        ASSERT_TRUE(backupFileDatabase(live, false).ok());
+        const QString withLog = disk.folder() + u"/DNEVNIK.MDB"_s;
+        copyWhileWriting(live, withLog, {u"INSERT INTO BCKT VALUES (3, 'tri')"_s});
+        cases = {{plain, u"ABC.MDB"_s, EIO, unreadableSourceText(plain)},
+                 {plain, u"ABC.MDB"_s, 0, unreadableSourceText(plain)},
+                 {withLog, u"DNEVNIK.MDB-wal"_s, EIO, unreadableLogText(withLog + u"-wal"_s)}};
+    }
+    const QStringList companyBefore = namesAndSizesIn(m_companyPath);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.failing.toStdString() + ' ' + std::to_string(c.error));
+        disk.fail(test::FaultDisk::Op::Read, c.failing, -1, c.error);
+        EXPECT_EQ(restoreThroughForm(c.source, server() ? m_catalog : QString()),
+                  QStringList{c.said});
+        EXPECT_GT(disk.failuresGiven(test::FaultDisk::Op::Read), 0);
+        disk.clear();
+    }
+    if (!server()) {
+        // Read by SQLite itself, the file is unreadable too.
+        disk.fail(test::FaultDisk::Op::Read, u"ABC.MDB"_s, -1, EIO);
+        const core::Result<DatabaseFileContents> read = readDatabaseFile(cases[0].source);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.failure().userText, unreadableSourceText(cases[0].source));
+        disk.clear();
+    }
+    EXPECT_EQ(namesAndSizesIn(m_companyPath), companyBefore);
+    EXPECT_EQ(count(company(), u"BCKT"_s), 2);
+}
+
+// What SQLite itself reads of the file database `file` (with whatever log lies beside it) by
+// `statement`: each row's values parted by blanks, the rows by blanks too.
+QString readBySqlite(const QString &file, const QString &statement)
 {
     const QString name = u"citac"_s;
-    QString rows;
+    QStringList rows;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
         db.setDatabaseName(file);
         if (db.open()) {
             QSqlQuery q(db);
-            if (q.exec(u"SELECT COUNT(*), SUM(A), SUM(LENGTH(B)), (SELECT * FROM "
-                       u"pragma_integrity_check) FROM T"_s) &&
-                q.next())
-                rows = QStringList{q.value(0).toString(), q.value(1).toString(),
-                                   q.value(2).toString(), q.value(3).toString()}
-                           .join(u' ');
+            if (q.exec(statement))
+                while (q.next()) {
+                    QStringList values;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        values << q.value(i).toString();
+                    rows << values.join(u' ');
+                }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    return rows;
+    return rows.join(u' ');
+}
+
+// What SQLite reads of the file database `file` in its table T: the rows, their keys and their
+// texts' lengths summed, and its check's verdict.
+QString rowsOfT(const QString &file)
+{
+    return readBySqlite(file, u"SELECT COUNT(*), SUM(A), SUM(LENGTH(B)), (SELECT * FROM "
+                              u"pragma_integrity_check) FROM T"_s);
 }
 
 // A log folded into a copy gives what SQLite reads of the file and its log: a log begun again
 // after a checkpoint takes none of the older frames it still holds, a log cut in the middle of
-// a transaction none of that transaction, and a database made smaller in the log is as small.
+// a transaction none of that transaction, a log followed by nothing ends with its last frame,
+// and a database made smaller in the log is as small.
 TEST_P(BackupRestoreTest, a_folded_log_gives_what_sqlite_reads_of_the_file_and_its_log)
 {
     if (server())
@@ -1557,17 +1842,24 @@ TEST_P(BackupRestoreTest, a_folded_log_gives_what_sqlite_reads_of_the_file_and_i
     {
         const char *label;
         QStringList statements;
-        qint64 cutBytes; // taken off the log's end
+        qint64 cutBytes;     // taken off the log's end
+        qint64 nothingAfter; // bytes of nothing added after its end
     } shapes[] = {
         // The rows changed after the checkpoint are in frames of the log's older round too.
         {"begun again",
          {insertRows.arg(5000), u"PRAGMA wal_checkpoint(PASSIVE)"_s,
           u"UPDATE T SET B = 'nova' WHERE A BETWEEN 6000 AND 6100"_s},
+         0,
          0},
         {"cut",
          {insertRows.arg(50), u"UPDATE T SET B = B || 'x' WHERE A < 20"_s, insertRows.arg(500)},
-         1000},
-        {"made smaller", {u"DELETE FROM T WHERE A > 5"_s, u"VACUUM"_s}, 0},
+         1000,
+         0},
+        {"followed by nothing",
+         {insertRows.arg(50), u"UPDATE T SET B = B || 'x' WHERE A < 20"_s},
+         0,
+         4 << 20},
+        {"made smaller", {u"DELETE FROM T WHERE A > 5"_s, u"VACUUM"_s}, 0, 0},
     };
     for (const auto &shape : shapes) {
         SCOPED_TRACE(shape.label);
@@ -1578,9 +1870,9 @@ TEST_P(BackupRestoreTest, a_folded_log_gives_what_sqlite_reads_of_the_file_and_i
         makeSqliteDatabase(
             live, {u"CREATE TABLE T (A INTEGER PRIMARY KEY, B TEXT)"_s, insertRows.arg(3000)});
         copyWhileWriting(live, source, shape.statements);
-        if (shape.cutBytes > 0) {
-            ASSERT_TRUE(QFile::resize(source + u"-wal"_s,
-                                      QFileInfo(source + u"-wal"_s).size() - shape.cutBytes));
+        if (shape.cutBytes > 0 || shape.nothingAfter > 0) {
+            ASSERT_TRUE(QFile::resize(source + u"-wal"_s, QFileInfo(source + u"-wal"_s).size() -
+                                                              shape.cutBytes + shape.nothingAfter));
         }
         // SQLite's own reading, of a copy of both.
         const QString read = folder + u"/sqlite/IZVOR.MDB"_s;
@@ -2169,6 +2461,20 @@ TEST_P(BackupRestoreTest, the_restore_refuses_a_wrong_source_before_its_question
                                            u"', '"_s + QString(60, u'9') + u"')"_s});
     const QString oneTable = sources + u"/JEDNA.MDB"_s;
     makeSqliteDatabase(oneTable, {u"CREATE TABLE BCKT (A INTEGER)"_s});
+    // This company's tables with a view in the place of its partners' table, computed without end
+    // as every later reading of the partners would compute it; and with a view of a name no
+    // table of the program's has, which nothing of the program's reads.
+    const QStringList thisCompany =
+        UsersAndKeysTables +
+        QStringList{SettingsTable, u"INSERT INTO DCFG VALUES ('1', 'Abc d.o.o.', '12345678903')"_s};
+    const QString partnersView = sources + u"/POGLED-PART.MDB"_s;
+    makeSqliteDatabase(partnersView,
+                       thisCompany + QStringList{u"CREATE VIEW part AS WITH RECURSIVE r(n) AS "
+                                                 u"(SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                                                 u"SELECT n AS PART_SIF FROM r"_s});
+    const QString ownView = sources + u"/POGLED-MOJ.MDB"_s;
+    makeSqliteDatabase(
+        ownView, thisCompany + QStringList{u"CREATE VIEW MOJ_PREGLED AS SELECT * FROM DCFG"_s});
     const QString archive = sources + u"/ABC.MDB.ZIP"_s;
     ASSERT_TRUE(backupFileDatabase(archive, true).ok());
     const QString huge = sources + u"/VELIKA.MDB"_s;
@@ -2199,6 +2505,8 @@ TEST_P(BackupRestoreTest, the_restore_refuses_a_wrong_source_before_its_question
         {oneTable, {}, {NotACompanySourceText}},
         {archive, {}, {ArchiveSourceText}},
         {huge, {}, {NotADatabaseSourceText}},
+        {partnersView, {}, {sourceViewText(u"PART"_s)}},
+        {ownView, {core::ResultNo}, {CopyQuestionText}},
         // Another company's: asked, and No is the default.
         {other, {}, {question}},
         {longName, {}, {cutQuestion}},
@@ -2255,8 +2563,10 @@ constexpr double BoundScale = 1;
 // whose table list takes seconds to load, one with another generated column in DCFG, one with a
 // trigger, one with an index over an expression, the same held only in a write-ahead log beside
 // a sound file, a log that claims four gigabytes, a server dump whose DCFG holds 5 M rows. Each is
-// refused (in its own words: a reading stopped by its time says so) or read within 3 s and 100 MB,
-// through the form in a child process whose time and memory are its own, and nothing is written.
+// refused (in its own words: a reading stopped by its time says so) or read within the processor
+// time the reading allows itself and 100 MB, through the form in a child process whose time and
+// memory are its own, and nothing is written. The clock is held to the reading's own limit (with
+// room), which a loaded machine may near: what a hostile source costs is its processor time.
 TEST_P(BackupRestoreTest, sources_made_to_cost_without_end_are_refused_or_read_within_bounds)
 {
     const QString sources = home() + u"/izvori"_s;
@@ -2366,7 +2676,7 @@ TEST_P(BackupRestoreTest, sources_made_to_cost_without_end_are_refused_or_read_w
             inLog(u"VELIKI-DNEVNIK.MDB"_s, {u"INSERT INTO BCKT VALUES (3, 'tri')"_s});
         claimPagesInLog(huge + u"-wal"_s, 1u << 20);
         cases = {{generated, {SourceComputedText}},
-                 {view, {NotACompanySourceText}},
+                 {view, {sourceViewText(u"DCFG"_s)}},
                  {tables, {SourceTimeText}},
                  {otherColumn, {SourceComputedText}},
                  {trigger, {SourceComputedText}},
@@ -2397,12 +2707,17 @@ TEST_P(BackupRestoreTest, sources_made_to_cost_without_end_are_refused_or_read_w
     for (const Case &c : cases) {
         const std::string label = QFileInfo(c.source).fileName().toStdString();
         const BoundedRestore run = restoreInChild(c.source);
-        EXPECT_GE(run.milliseconds, 0) << label << ": no answer within half a minute";
-        EXPECT_LT(run.milliseconds, 3000 * BoundScale) << label;
+        EXPECT_GE(run.milliseconds, 0) << label << ": no answer in time";
+        EXPECT_LT(run.processorMilliseconds,
+                  double((SourceProcessorTime + ProcessorRoom).count()) * BoundScale)
+            << label;
+        EXPECT_LT(run.milliseconds, double((SourceReadingTime + ClockRoom).count()) * BoundScale)
+            << label;
         EXPECT_GE(run.grownKb, 0) << label;
         EXPECT_LT(run.grownKb, long(100'000 * BoundScale)) << label;
         EXPECT_EQ(run.prompts, c.prompts) << label;
-        std::fprintf(stderr, "%s: %lld ms, %ld KB\n", label.c_str(), run.milliseconds, run.grownKb);
+        std::fprintf(stderr, "%s: %lld ms, %lld ms of the processor, %ld KB\n", label.c_str(),
+                     run.milliseconds, run.processorMilliseconds, run.grownKb);
     }
     EXPECT_EQ(namesAndSizesIn(sources), sourcesBefore);
     EXPECT_EQ(namesAndSizesIn(home()), homeBefore);
@@ -2456,6 +2771,47 @@ TEST_P(BackupRestoreTest, the_restore_reads_its_source_once)
               QStringList{otherCompanyQuestion({u"Druga firma d.o.o."_s, u"98765432106"_s},
                                                {u"Abc d.o.o."_s, u"12345678903"_s})});
     EXPECT_EQ(count(company(), u"BCKT"_s), 2);
+}
+
+// The databases this program works on (the helper file PELSI.MDB, the image database, the company
+// file itself) given as the restore's source are refused by name, and no descriptor of the
+// restore's own is opened on them: closing it would drop this program's locks on the file.
+// Meanwhile another workstation (the program in a second process) saves a row and closes, this one
+// saves, a third saves and closes: once all have closed, every row of every workstation is there.
+TEST_P(BackupRestoreTest, a_database_the_program_works_on_is_refused_as_source_and_every_row_stays)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's databases";
+    auto &app = services().services();
+    core::SyLibClsDataBase &image = imageDatabaseKeptApart();
+    ASSERT_TRUE(image.isOpen());
+    ASSERT_TRUE(app.TempDatabase->isOpen());
+    const std::pair<const char *, core::SyLibClsDataBase *> databases[] = {
+        {"PELSI.MDB", app.TempDatabase.get()},
+        {"image", &image},
+        {"company", &company()},
+    };
+    for (const auto &[label, db] : databases) {
+        SCOPED_TRACE(label);
+        const QString file = db->databaseFilePath();
+        exec(*db, u"CREATE TABLE W (A INTEGER)"_s);
+        exec(*db, u"INSERT INTO W VALUES (1)"_s);
+        QProcess other;
+        startWorkstation(other, file, 2);
+        if (HasFatalFailure())
+            return;
+
+        EXPECT_EQ(restoreThroughForm(file), QStringList{sourceOpenHereText(file)});
+
+        closeWorkstation(other);
+        exec(*db, u"INSERT INTO W VALUES (3)"_s);
+        QProcess third;
+        startWorkstation(third, file, 4);
+        closeWorkstation(third);
+        db->Connection_Close();
+        EXPECT_EQ(readBySqlite(file, u"SELECT A FROM W ORDER BY A"_s), u"1 2 3 4"_s);
+        ASSERT_TRUE(db->Connection_Open());
+    }
 }
 
 // A server restore typed onto the catalog of another company (in any letter case), or of none,

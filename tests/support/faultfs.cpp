@@ -227,8 +227,7 @@ int fsChmod(const char *path, mode_t mode, fuse_file_info *fi)
 
 int fsChown(const char *path, uid_t uid, gid_t gid, fuse_file_info *fi)
 {
-    const int r = fi ? ::fchown(int(fi->fh), uid, gid)
-                     : ::lchown(real(path).c_str(), uid, gid);
+    const int r = fi ? ::fchown(int(fi->fh), uid, gid) : ::lchown(real(path).c_str(), uid, gid);
     return r == 0 ? 0 : -errno;
 }
 

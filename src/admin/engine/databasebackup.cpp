@@ -7,11 +7,16 @@
 #include <core/engine/identifiers.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/textfiles.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -30,6 +35,34 @@ BackupClock &clock()
 core::Failure backupFailure(const QString &detail)
 {
     return core::Failure{BackupFailedText, detail};
+}
+
+// A backup failed for `cause`: a full disk is said so under the failure's sentence, any other
+// cause goes to the error log alone.
+core::Failure backupFailure(const core::Failure &cause)
+{
+    if (!core::isDiskFull(cause.number))
+        return core::Failure{BackupFailedText, cause.detail, cause.number};
+    return core::withCause(BackupFailedText,
+                           core::Failure{core::DiskFullText, cause.detail, cause.number});
+}
+
+// The error number of a full disk where a server tool's own words tell one: the system's words
+// for it, which the tool takes from the same system and language. 0 for any other.
+int diskFullNumberIn(const QString &said)
+{
+    for (const int number : {ENOSPC, EDQUOT})
+        if (said.contains(QString::fromLocal8Bit(std::strerror(number))))
+            return number;
+    return 0;
+}
+
+// Whether the disk of the folder of `file` has not a block left for this user.
+bool noRoomBeside(const QString &file)
+{
+    struct statvfs disk = {};
+    return ::statvfs(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &disk) == 0 &&
+           disk.f_bavail == 0;
 }
 
 core::Failure problemFailure(const core::FieldProblem &problem)
@@ -107,7 +140,7 @@ core::Result<PartialFile> partialFor(const QString &beside)
 {
     core::Result<PartialFile> partial = PartialFile::create(beside, u"bck"_s);
     if (!partial)
-        return backupFailure(partial.failure().detail);
+        return backupFailure(partial.failure());
     return partial;
 }
 
@@ -129,7 +162,7 @@ core::Status copyChecked(Source &source, const PartialFile &copy)
     if (copied)
         copied = checkDatabaseFile(copy.path());
     if (!copied)
-        return backupFailure(copied.failure().detail);
+        return backupFailure(copied.failure());
     reachMaintenanceStep(MaintenanceStep::CopyWritten, copy.path());
     return {};
 }
@@ -143,26 +176,32 @@ core::Status dumpCatalog(const Source &source, const PartialFile &dump)
     const core::Status dumped = runServerTool(u"pg_dump"_s, *source.db,
                                               {u"--format=custom"_s, u"--file="_s + dump.path(),
                                                u"--dbname="_s + source.catalog.toLower()});
-    if (!dumped)
-        return backupFailure(dumped.failure().detail);
+    if (!dumped) {
+        core::Failure cause = dumped.failure();
+        cause.number = diskFullNumberIn(cause.userText);
+        return backupFailure(cause);
+    }
+    // pg_dump ends well having written nothing where its disk had not a block left.
     if (QFileInfo(dump.path()).size() <= 0)
-        return backupFailure(dump.path() + u": no dump written"_s);
+        return backupFailure(core::Failure{QString(), dump.path() + u": no dump written"_s,
+                                           noRoomBeside(dump.path()) ? ENOSPC : 0});
     reachMaintenanceStep(MaintenanceStep::DumpWritten, dump.path());
     return {};
 }
 
-// Moves a finished copy into place; a failed one is taken away.
+// Moves a finished copy into place, on the disk before it is said done; a failed one is taken
+// away and nothing stays under the target's name.
 core::Status putInPlace(PartialFile &copy, const QString &target)
 {
-    if (core::Status moved = copy.putInPlace(target); !moved)
-        return backupFailure(moved.failure().detail);
+    if (core::Status moved = copy.putInPlaceDurably(target); !moved)
+        return backupFailure(moved.failure());
     return {};
 }
 
 core::Status packCopies(const QString &target, const std::vector<ArchiveEntry> &entries)
 {
     if (core::Status packed = writeArchive(target, entries); !packed)
-        return backupFailure(packed.failure().detail);
+        return backupFailure(packed.failure());
     return {};
 }
 

@@ -2,6 +2,8 @@
 
 #include "companydata.h"
 
+#include <schema/engine/tableregistry.h>
+
 #include <core/engine/companylock.h>
 #include <core/engine/identifiers.h>
 #include <core/engine/sqliterows.h>
@@ -18,7 +20,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <QUrl>
@@ -26,6 +30,7 @@
 
 #include <zip.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
@@ -93,18 +98,73 @@ bool namesDescriptor(const QString &path, int fd)
            named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
-core::Failure fileFailure(const QString &detail)
+core::Failure fileFailure(const QString &detail, int errorNumber = 0)
 {
-    return core::Failure{QString(), detail};
+    return core::Failure{QString(), detail, errorNumber};
+}
+
+// The failure of a system call on `path` that just failed, its error number kept.
+core::Failure systemFailure(const QString &path)
+{
+    const int error = errno;
+    return fileFailure(path + u": "_s + systemError(error), error);
 }
 
 // What reading a source nobody vouches for may cost: a settings row holds no value near a
-// megabyte, and a company's tables and its row are read in a tenth of the processor time
-// allowed (ten years of a company's tables in a few tens of milliseconds). The clock's limit is
-// there for a machine so busy that the reading would keep the user waiting anyway.
+// megabyte, and a company's tables and its row are read in a fraction of the processor time
+// allowed (SourceProcessorTime: ten years of a company's tables in a few hundred milliseconds).
 constexpr int SourceValueBytes = 1 << 20;
-constexpr std::chrono::milliseconds SourceProcessorTime(1500);
-constexpr std::chrono::milliseconds SourceReadingTime(2500);
+
+// SQLite's result codes (their low byte) of a file that could not be read or opened, and of a
+// full disk.
+constexpr int SqliteIoError = 10;
+constexpr int SqliteFull = 13;
+constexpr int SqliteCantOpen = 14;
+
+int sqliteCode(const QSqlError &error)
+{
+    return error.nativeErrorCode().toInt() & 0xff;
+}
+
+// Closes a file descriptor when it goes.
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Reads up to `count` bytes at `at` of the open file `fd`, fewer only where the file ends
+// (their number in *got); the error number of a failure, else 0.
+int readUpTo(int fd, unsigned char *to, qint64 count, off_t at, qint64 *got)
+{
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t read = ::pread(fd, to + done, size_t(count - done), at + off_t(done));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return errno;
+        if (read == 0)
+            break;
+        done += read;
+    }
+    *got = done;
+    return 0;
+}
+
+// Reads `count` bytes at `at` of the open file `fd` whole; the error number of a failure (EIO
+// for a file that ends before them).
+int readWhole(int fd, unsigned char *to, qint64 count, off_t at)
+{
+    qint64 got = 0;
+    if (const int error = readUpTo(fd, to, count, at, &got); error != 0)
+        return error;
+    return got == count ? 0 : EIO;
+}
 
 // A SQLite connection of its own to a file, removed when it goes: read-write, or read-only to
 // a file taken as unchanging (SQLite neither locks it nor reads or makes a log beside it; a
@@ -131,7 +191,7 @@ public:
             break;
         }
         m_open = db.open();
-        m_error = db.lastError().text();
+        m_error = db.lastError();
     }
     ~FileConnection()
     {
@@ -145,14 +205,34 @@ public:
     FileConnection &operator=(const FileConnection &) = delete;
 
     bool open() const { return m_open; }
-    QString error() const { return m_error; }
+    QString error() const { return m_error.text(); }
+    const QSqlError &openError() const { return m_error; }
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
 
 private:
     QString m_name;
     bool m_open = false;
-    QString m_error;
+    QSqlError m_error;
 };
+
+// Whether `name` (in any case) names one of the program's tables: the base name of a table
+// definition, alone or followed by a year.
+bool namesProgramTable(const QString &name)
+{
+    static const QSet<QString> bases = [] {
+        QSet<QString> names;
+        for (const schema::TableDefinition &definition :
+             schema::TableRegistry::instance().definitions())
+            names.insert(definition.baseName.toUpper());
+        return names;
+    }();
+    const QString upper = name.toUpper();
+    if (bases.contains(upper))
+        return true;
+    static const QRegularExpression withYear(u"^(.+)[0-9]{4}$"_s);
+    const QRegularExpressionMatch m = withYear.match(upper);
+    return m.hasMatch() && bases.contains(m.captured(1));
+}
 
 } // namespace
 
@@ -237,6 +317,24 @@ core::Status PartialFile::putInPlace(const QString &target)
         return moved;
     }
     release();
+    return {};
+}
+
+core::Status PartialFile::putInPlaceDurably(const QString &target)
+{
+    // By its path: a writer that made the file anew under that name (libzip does) left the
+    // descriptor held here on the empty file it replaced.
+    if (core::Status synced = syncToDisk(m_path); !synced) {
+        discard();
+        return synced;
+    }
+    if (core::Status moved = putInPlace(target); !moved)
+        return moved;
+    if (core::Status synced = syncToDisk(QFileInfo(target).absolutePath()); !synced) {
+        // Not said done, so not left as if it were.
+        ::unlink(QFile::encodeName(target).constData());
+        return synced;
+    }
     return {};
 }
 
@@ -337,12 +435,51 @@ core::Status replaceFile(const QString &from, const QString &to)
     return {};
 }
 
+bool openInThisProcess(const QString &file)
+{
+    struct stat named = {};
+    if (::stat(QFile::encodeName(file).constData(), &named) != 0)
+        return false;
+    // The process's descriptors by their numbers, each asked what it holds (fstat opens
+    // nothing).
+    DIR *descriptors = ::opendir("/proc/self/fd");
+    if (!descriptors)
+        return false;
+    const int own = ::dirfd(descriptors);
+    bool held = false;
+    while (const dirent *entry = ::readdir(descriptors)) {
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == own)
+            continue;
+        struct stat open = {};
+        if (::fstat(int(fd), &open) == 0 && open.st_dev == named.st_dev &&
+            open.st_ino == named.st_ino) {
+            held = true;
+            break;
+        }
+    }
+    ::closedir(descriptors);
+    return held;
+}
+
 FileKind fileKind(const QString &file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    if (openInThisProcess(file))
+        return FileKind::OpenHere;
+    // Not waiting on one that is no file (a pipe would keep the reading waiting for a writer).
+    const Descriptor f{
+        ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    struct stat st = {};
+    if (f.fd < 0 || ::fstat(f.fd, &st) != 0)
         return FileKind::Unreadable;
-    const QByteArray head = f.read(16);
+    unsigned char bytes[16] = {};
+    qint64 got = 0;
+    // A file of sixteen bytes or more that gives fewer was not read.
+    if (readUpTo(f.fd, bytes, sizeof bytes, 0, &got) != 0 ||
+        (got < qint64(sizeof bytes) && st.st_size >= off_t(sizeof bytes)))
+        return FileKind::Unreadable;
+    const QByteArray head(reinterpret_cast<const char *>(bytes), qsizetype(got));
     if (head == QByteArray("SQLite format 3\0", 16))
         return FileKind::Database;
     if (head.startsWith("PGDMP"))
@@ -353,6 +490,17 @@ FileKind fileKind(const QString &file)
         if (head.startsWith(archive))
             return FileKind::Archive;
     return FileKind::Other;
+}
+
+QString unreadableSourceText(const QString &source)
+{
+    return u"Izvornu datoteku nije moguće pročitati:\r\n"_s + source;
+}
+
+QString sourceViewText(const QString &table)
+{
+    return u"Izvorna datoteka nije baza podataka ovog programa: umjesto tablice "_s + table +
+           u" sadrži pogled (view)!"_s;
 }
 
 bool sameCompany(const CompanyIdentity &a, const CompanyIdentity &b)
@@ -390,9 +538,18 @@ bool holdsCompanyTables(const QStringList &tables)
 
 core::Result<DatabaseFileContents> readDatabaseFile(const QString &file)
 {
+    // A file the system could not read is said so, never as no database.
+    const auto unreadable = [&](const QSqlError &error) {
+        const int code = sqliteCode(error);
+        return code == SqliteIoError || code == SqliteCantOpen;
+    };
     const FileConnection source(file, FileAccess::InPlace);
-    if (!source.open())
-        return fileFailure(file + u": "_s + source.error());
+    if (!source.open()) {
+        const QString detail = file + u": "_s + source.error();
+        if (unreadable(source.openError()))
+            return core::Failure{unreadableSourceText(file), detail, EIO};
+        return fileFailure(detail);
+    }
     const core::SqliteBounds bounds(source.db(), SourceValueBytes, SourceProcessorTime,
                                     QDeadlineTimer(SourceReadingTime));
     // A statement stopped by a bound says so; any other failure is the file's.
@@ -402,6 +559,8 @@ core::Result<DatabaseFileContents> readDatabaseFile(const QString &file)
             return core::Failure{SourceTimeText, detail};
         if (bounds.stopped(q.lastError()))
             return core::Failure{SourceValueTooLongText, detail};
+        if (unreadable(q.lastError()))
+            return core::Failure{unreadableSourceText(file), detail, EIO};
         return core::Failure{otherwise, detail};
     };
     DatabaseFileContents contents;
@@ -442,6 +601,20 @@ core::Result<DatabaseFileContents> readDatabaseFile(const QString &file)
                                      QString::number(generated) + u" generated columns, "_s +
                                      QString::number(indexes) +
                                      u" indexes over expressions or some rows"_s};
+    }
+    {
+        // The program makes no views: one standing where a table of the program's belongs is
+        // computed by every later reading of that table (without end, if so made). One of
+        // another name is read by nothing of the program's and stays.
+        core::SqlStatement views(source.db());
+        if (!views.exec(u"SELECT name FROM sqlite_master WHERE type = 'view'"_s))
+            return failed(views, QString());
+        while (views.next())
+            if (const QString name = views.value(0).toString(); namesProgramTable(name))
+                return core::Failure{sourceViewText(name.toUpper()),
+                                     file + u": a view in the place of the table "_s + name};
+        if (views.lastError().isValid())
+            return failed(views, QString());
     }
     if (!holdsCompanyTables(contents.tables))
         return contents;
@@ -503,17 +676,6 @@ quint32 bigEndian32(const unsigned char *bytes)
            quint32(bytes[3]);
 }
 
-// Closes a file descriptor when it goes.
-struct Descriptor
-{
-    int fd = -1;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 // The running checksums of a write-ahead log: each pair of 32-bit words (in the order the log's
 // mark gives) added to the sums so far.
 struct LogSums
@@ -539,23 +701,6 @@ struct LogSums
     }
 };
 
-// Reads `count` bytes at `at` of the open file `fd` whole; the error number of a failure (EIO
-// for a file that ends before them).
-int readWhole(int fd, unsigned char *to, qint64 count, off_t at)
-{
-    for (qint64 done = 0; done < count;) {
-        const ssize_t got = ::pread(fd, to + done, size_t(count - done), at + off_t(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return EIO;
-        done += got;
-    }
-    return 0;
-}
-
 // The frames of a write-ahead log, read a megabyte's worth of whole frames at a time.
 class LogFrames
 {
@@ -575,6 +720,8 @@ public:
     }
     // The `i`-th frame loaded: its own head, then its page.
     const unsigned char *frame(qint64 i) const { return m_buffer.get() + i * m_frameBytes; }
+    // The place of the `i`-th frame, to be read into.
+    unsigned char *slot(qint64 i) { return m_buffer.get() + i * m_frameBytes; }
 
 private:
     int m_fd;
@@ -592,6 +739,10 @@ core::Result<PartialFile> foldedDatabaseCopy(const QString &file, const QString 
     const auto unreadable = [&](const QString &why) {
         return core::Failure{unreadableLogText(log), log + u": "_s + why};
     };
+    // Closing a descriptor of a log this process holds open would drop the process's locks on
+    // it: such a log is not read here.
+    if (openInThisProcess(log))
+        return fileFailure(log + u": held open by this process"_s);
     // The log is opened once: what is looked at is what is copied. Not waiting on one that is
     // no file (a pipe would keep the reading waiting for a writer).
     const Descriptor logFile{
@@ -603,22 +754,18 @@ core::Result<PartialFile> foldedDatabaseCopy(const QString &file, const QString 
         return unreadable(systemError(errno));
     if (!S_ISREG(logStat.st_mode))
         return unreadable(u"not a file"_s);
-    // The head of the log in `fd`, read and checked: its mark, format, page size and sums.
+    // The head: its mark, format, page size and sums.
     unsigned char head[LogHeadBytes] = {};
-    const auto readHead = [&](int fd) -> std::optional<QString> {
-        if (const int error = readWhole(fd, head, LogHeadBytes, 0); error != 0)
-            return error == EIO ? u"no write-ahead log by its head"_s : systemError(error);
-        const quint32 size = bigEndian32(head + 8);
-        LogSums sums{(bigEndian32(head) & 1) != 0};
-        sums.add(head, LogHeadBytes - 8);
-        if ((bigEndian32(head) & ~1u) != LogMark || bigEndian32(head + 4) != LogFormat ||
-            size < 512 || size > 65536 || (size & (size - 1)) != 0 ||
-            !sums.match(head + LogHeadBytes - 8))
-            return u"no write-ahead log by its head"_s;
-        return std::nullopt;
-    };
-    if (const std::optional<QString> why = readHead(logFile.fd))
-        return unreadable(*why);
+    qint64 headRead = 0;
+    if (const int error = readUpTo(logFile.fd, head, LogHeadBytes, 0, &headRead); error != 0)
+        return unreadable(systemError(error));
+    const quint32 pageSize = bigEndian32(head + 8);
+    LogSums sums{(bigEndian32(head) & 1) != 0};
+    sums.add(head, LogHeadBytes - 8);
+    if (headRead < LogHeadBytes || (bigEndian32(head) & ~1u) != LogMark ||
+        bigEndian32(head + 4) != LogFormat || pageSize < 512 || pageSize > 65536 ||
+        (pageSize & (pageSize - 1)) != 0 || !sums.match(head + LogHeadBytes - 8))
+        return unreadable(u"no write-ahead log by its head"_s);
 
     core::Result<PartialFile> made = PartialFile::create(beside, tag);
     if (!made)
@@ -635,64 +782,69 @@ core::Result<PartialFile> foldedDatabaseCopy(const QString &file, const QString 
         return copied.failure();
     struct stat mainStat = {};
     if (::fstat(copy.descriptor(), &mainStat) != 0)
-        return fileFailure(copy.path() + u": "_s + systemError(errno));
+        return systemFailure(copy.path());
     const Descriptor logCopy{::open(QFile::encodeName(copyLog).constData(),
                                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
     if (logCopy.fd < 0 || ::fchmod(logCopy.fd, 0600) != 0)
-        return fileFailure(copyLog + u": "_s + systemError(errno));
-    if (const int error = copyDescriptor(logFile.fd, logCopy.fd); error != 0)
-        return unreadable(systemError(error));
-    struct stat logCopyStat = {};
-    if (::fstat(logCopy.fd, &logCopyStat) != 0)
-        return fileFailure(copyLog + u": "_s + systemError(errno));
-    reachMaintenanceStep(MaintenanceStep::SourceLogCopied, copy.path());
-    // What is folded is the copy, read from its own head on: the source's log may have been
-    // begun again meanwhile.
-    if (const std::optional<QString> why = readHead(logCopy.fd))
-        return unreadable(*why);
-    const quint32 pageSize = bigEndian32(head + 8);
-    LogSums sums{(bigEndian32(head) & 1) != 0};
-    sums.add(head, LogHeadBytes - 8);
+        return systemFailure(copyLog);
+    if (const int error =
+            core::writeWhole(logCopy.fd, reinterpret_cast<const char *>(head), LogHeadBytes);
+        error != 0)
+        return fileFailure(copyLog + u": "_s + systemError(error), error);
 
-    // The log is folded in here, not by SQLite: the log is nobody's to vouch for, and a reading
-    // of it costs one pass to find what it commits and one to write each page's last committed
-    // form, a megabyte at a time, whatever its frames hold. Its frames count as SQLite counts
-    // them: in order, each of the log's salt, of a page, and summed on from the one before;
-    // the first that is not ends the log, and only what its last transaction end (a frame
-    // naming the database's size) commits is taken.
+    // The log is folded in here, not by SQLite: the log is nobody's to vouch for. Its frames
+    // count as SQLite counts them: in order, each of the log's salt, of a page, and summed on
+    // from the one before; the first that is not ends the log, and only what its last
+    // transaction end (a frame naming the database's size) commits is taken. They are read a
+    // frame at a time, and the sound ones copied into the log's copy a megabyte's worth at a
+    // time: nothing after the end is read or copied, however large the file that holds the log.
+    // What is folded is that copy: the source's log may be begun again meanwhile.
+    const qint64 frameBytes = FrameHeadBytes + pageSize;
+    const qint64 inLog = (qint64(logStat.st_size) - LogHeadBytes) / frameBytes;
     LogFrames frames(logCopy.fd, pageSize);
-    const qint64 inLog = (logCopyStat.st_size - LogHeadBytes) / (FrameHeadBytes + pageSize);
+    qint64 sound = 0;
+    qint64 gathered = 0;
     qint64 committed = 0;
     quint32 databasePages = 0;
-    for (qint64 first = 0; first < inLog;) {
-        const qint64 count = std::min(frames.perRead(), inLog - first);
-        if (const int error = frames.load(first, count); error != 0)
+    const auto putGathered = [&] {
+        const int error = core::writeWhole(
+            logCopy.fd, reinterpret_cast<const char *>(frames.slot(0)), gathered * frameBytes);
+        gathered = 0;
+        return error;
+    };
+    for (; sound < inLog; ++sound) {
+        unsigned char *frame = frames.slot(gathered);
+        qint64 got = 0;
+        if (const int error = readUpTo(logFile.fd, frame, frameBytes,
+                                       off_t(LogHeadBytes + sound * frameBytes), &got);
+            error != 0)
             return unreadable(systemError(error));
-        qint64 i = 0;
-        for (; i < count; ++i) {
-            const unsigned char *frame = frames.frame(i);
-            if (bigEndian32(frame) == 0 || std::memcmp(frame + 8, head + 16, 8) != 0)
-                break;
-            sums.add(frame, 8);
-            sums.add(frame + FrameHeadBytes, pageSize);
-            if (!sums.match(frame + 16))
-                break;
-            if (const quint32 pages = bigEndian32(frame + 4); pages != 0) {
-                committed = first + i + 1;
-                databasePages = pages;
-            }
-        }
-        if (i < count)
+        // A log made shorter meanwhile ends where it ends now.
+        if (got < frameBytes || bigEndian32(frame) == 0 ||
+            std::memcmp(frame + 8, head + 16, 8) != 0)
             break;
-        first += count;
+        sums.add(frame, 8);
+        sums.add(frame + FrameHeadBytes, pageSize);
+        if (!sums.match(frame + 16))
+            break;
+        if (const quint32 pages = bigEndian32(frame + 4); pages != 0) {
+            committed = sound + 1;
+            databasePages = pages;
+        }
+        if (++gathered == frames.perRead())
+            if (const int error = putGathered(); error != 0)
+                return fileFailure(copyLog + u": "_s + systemError(error), error);
     }
+    if (const int error = putGathered(); error != 0)
+        return fileFailure(copyLog + u": "_s + systemError(error), error);
+    reachMaintenanceStep(MaintenanceStep::SourceLogCopied, copy.path());
     if (committed == 0)
         return made;
 
     // Each page a sound log adds to the file is a page of the log: a larger database comes of
     // a log only claiming such a size.
     const qint64 foldedBytes = qint64(databasePages) * pageSize;
-    if (foldedBytes > qint64(mainStat.st_size) + qint64(logCopyStat.st_size))
+    if (foldedBytes > qint64(mainStat.st_size) + LogHeadBytes + sound * frameBytes)
         return unreadable(u"the folded copy would take "_s + QString::number(foldedBytes) +
                           u" bytes"_s);
     // The log's pages are the file's, as its head gives their size (1 for 65536).
@@ -783,19 +935,24 @@ core::Status copyOpenDatabase(core::SyLibClsDataBase &db, const QString &copy)
         return fileFailure(db.databaseFilePath() + u": "_s + vacuum.errorText());
     vacuum.addBindValue(copy);
     if (!vacuum.exec())
-        return fileFailure(db.databaseFilePath() + u" -> "_s + copy + u": "_s + vacuum.errorText());
+        return fileFailure(db.databaseFilePath() + u" -> "_s + copy + u": "_s + vacuum.errorText(),
+                           sqliteCode(vacuum.lastError()) == SqliteFull ? ENOSPC : 0);
     return {};
 }
 
 core::Status copyFileInto(const QString &from, const PartialFile &to)
 {
+    // Closing a descriptor of a file this process holds open would drop the process's locks on
+    // it: such a file is read through SQLite, never here.
+    if (openInThisProcess(from))
+        return fileFailure(from + u": held open by this process"_s);
     const Descriptor source{::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC)};
     if (source.fd < 0)
-        return fileFailure(from + u": "_s + systemError(errno));
+        return systemFailure(from);
     if (const int error = copyDescriptor(source.fd, to.descriptor()); error != 0)
-        return fileFailure(from + u" -> "_s + to.path() + u": "_s + systemError(error));
+        return fileFailure(from + u" -> "_s + to.path() + u": "_s + systemError(error), error);
     if (::fsync(to.descriptor()) != 0)
-        return fileFailure(to.path() + u": fsync: "_s + systemError(errno));
+        return systemFailure(to.path() + u": fsync"_s);
     return {};
 }
 
@@ -853,14 +1010,11 @@ core::Status compactDatabaseFile(const QString &file, const QString &copy)
 
 core::Status syncToDisk(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return fileFailure(path + u": "_s + QString::fromLocal8Bit(std::strerror(errno)));
-    const bool synced = ::fsync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    if (!synced)
-        return fileFailure(path + u": fsync: "_s + QString::fromLocal8Bit(std::strerror(error)));
+    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0)
+        return systemFailure(path);
+    if (::fsync(file.fd) != 0)
+        return systemFailure(path + u": fsync"_s);
     return {};
 }
 
@@ -874,18 +1028,26 @@ core::Status writeArchive(const QString &archive, const std::vector<ArchiveEntry
     // Over the empty partial: libzip writes its own temporary file with the partial's mode.
     zip_t *zip =
         zip_open(QFile::encodeName(partial.path()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    // The system's error number of a failure libzip met in a system call (a full disk).
+    const auto systemNumber = [](const zip_error_t *e) {
+        return e && zip_error_system_type(e) == ZIP_ET_SYS ? zip_error_code_system(e) : 0;
+    };
     if (!zip) {
         zip_error_t e;
         zip_error_init_with_code(&e, error);
         const QString text = QString::fromUtf8(zip_error_strerror(&e));
+        const int number = systemNumber(&e);
         zip_error_fini(&e);
-        return fileFailure(archive + u": "_s + text);
+        return fileFailure(archive + u": "_s + text, number);
     }
     const auto fail = [&](const QString &what) {
         const QString text = what + u": "_s + QString::fromUtf8(zip_strerror(zip));
+        const int number = systemNumber(zip_get_error(zip));
         zip_discard(zip);
-        return fileFailure(archive + u": "_s + text);
+        return fileFailure(archive + u": "_s + text, number);
     };
+    // libzip opens and closes each entry by its name: they are the backup's own copies, on
+    // which no connection holds a lock (a database's own bytes are copied through SQLite first).
     for (const ArchiveEntry &entry : entries) {
         zip_source_t *source =
             zip_source_file(zip, QFile::encodeName(entry.file).constData(), 0, -1);
@@ -912,7 +1074,8 @@ core::Status writeArchive(const QString &archive, const std::vector<ArchiveEntry
     zip_register_progress_callback_with_state(zip, 0.0, progress, nullptr, &state);
     if (zip_close(zip) != 0)
         return fail(u"close"_s);
-    return partial.putInPlace(archive);
+    // Said done only once it is on the disk under its name, as a single copy is.
+    return partial.putInPlaceDurably(archive);
 }
 
 void setServerToolFolder(const QString &folder)

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -45,6 +46,11 @@ public:
     // Renames it over `target` (one file system); on failure it is removed and the failure
     // names both.
     [[nodiscard]] core::Status putInPlace(const QString &target);
+    // The same for a finished file that must outlive a power cut once it is said done: the
+    // bytes under its path flushed to the disk first, then the rename, then the folder's entries
+    // flushed. A failure of any step leaves nothing under `target` (a file already renamed there
+    // is removed again) and the failure keeps the system's error number.
+    [[nodiscard]] core::Status putInPlaceDurably(const QString &target);
     // Lets the file go without removing it, once another step has moved it.
     void release();
 
@@ -106,15 +112,23 @@ void setMaintenanceStepHook(MaintenanceStepHook hook);
 void reachMaintenanceStep(MaintenanceStep step, const QString &what);
 // Renames `from` over `to` in one step (both on one file system); the failure names both.
 [[nodiscard]] core::Status replaceFile(const QString &from, const QString &to);
+// Whether this process holds `file` open through any descriptor of its own (a database
+// connection above all), told by device and inode without opening the file. On Linux the closing
+// of any descriptor of a file drops every POSIX lock the process holds on it, SQLite's among
+// them: a file held so is never read through a descriptor of a reader's own.
+bool openInThisProcess(const QString &file);
 // What a file is by its first bytes (a 10 GB file costs no more than a small one).
 enum class FileKind {
     Database,   // a SQLite database
     ServerDump, // a dump of the server's pg_dump in its own format
     Archive,    // a ZIP, 7-Zip or gzip archive
     Other,
-    Unreadable,
+    Unreadable, // it could not be opened, or its first bytes not read
+    OpenHere,   // this process holds it open (openInThisProcess): not opened at all
 };
 FileKind fileKind(const QString &file);
+// Why a restore source is refused that cannot be read, naming it.
+QString unreadableSourceText(const QString &source);
 
 // The company a database names in its settings row (DCFG_FIRMA_NAZ, DCFG_FIRMA_OIB of DCFG),
 // each cut to its field's width and trimmed; both empty when it names none.
@@ -156,16 +170,28 @@ inline const QString SourceValueTooLongText =
 inline const QString SourceComputedText =
     QStringLiteral("Izvorna datoteka nije baza podataka ovog programa: sadrži izračunate "
                    "stupce ili indekse, ili okidače (triggere)!");
+// Why a source is refused where a view stands in the place of the program's table `table`: the
+// program makes no views, and a view is computed as it is read (without end, if so made), by
+// every later reading of that table.
+QString sourceViewText(const QString &table);
+// What the reading of a source may cost (readDatabaseFile): the processor time of the thread
+// that reads it bounds a file made to cost, whatever else the machine runs; the clock's limit,
+// well above it, is there only for a reading that waits without spending the processor (a disk
+// that answers slowly), and leaves a sound company's reading its room on a machine loaded many
+// times over.
+inline constexpr std::chrono::milliseconds SourceProcessorTime{1500};
+inline constexpr std::chrono::milliseconds SourceReadingTime{15000};
 // A SQLite database file read in place without a byte written in its folder (opened read-only
 // as unchanging: no lock, no log read or made), and bounded as a file nobody vouches for: only
 // tables with rows of their own count (no view, no virtual table), a file holding a generated
 // column, a trigger or an index over an expression or some rows anywhere is refused
-// (SourceComputedText) before any row is read, no value
-// longer than a megabyte (SourceValueTooLongText) and the whole reading within a second and a
-// half of this thread's processor time and two and a half of the clock (SourceTimeText), so
-// that a file made to compute without end or to make a value of gigabytes when read stops
-// there, while a sound company's reading keeps its room on a busy machine. The failure carries
-// the reason as detail, and its text is empty where the file is no database at all; a settings
+// (SourceComputedText), and so is one where a view stands in the place of a table of the
+// program's (sourceViewText), before any row is read; no value longer than a megabyte
+// (SourceValueTooLongText) and the whole reading within SourceProcessorTime of this thread's
+// processor time and SourceReadingTime of the clock (SourceTimeText), so that a file made to
+// compute without end or to make a value of gigabytes when read stops there. The failure
+// carries the reason as detail, and its text is empty where the file is no database at all; a
+// file that cannot be read fails with unreadableSourceText and the error number EIO; a settings
 // row not read within the bounds fails with CompanyRowUnreadableText.
 [[nodiscard]] core::Result<DatabaseFileContents> readDatabaseFile(const QString &file);
 
@@ -176,16 +202,18 @@ QString writeAheadLogOf(const QString &file);
 // Why a source is refused whose write-ahead log `log` cannot be read.
 QString unreadableLogText(const QString &log);
 // A copy of the SQLite database `file` with its write-ahead log folded in, so that the copy is
-// one whole file holding every committed row: the file and its log copied into a partial file
-// beside `beside` (tag `tag`) and that partial's own log, both owner-only, and the last committed
-// form of each page the log holds written into the copy, as SQLite would write it back. The
-// folding is the program's own, never SQLite's recovery of a log nobody vouches for: it reads
-// the log twice a megabyte at a time and holds a bit a page, however the log's frames are made.
-// The file and its log are only read. A log that cannot be read or is no write-ahead log by its
-// head fails with unreadableLogText before anything is copied, and so does one whose pages are
-// not the file's size, or that would make the copy grow beyond what the file and the log hold
-// together (a log only claiming a size); another failure (the copying) has an empty text. The
-// detail tells why.
+// one whole file holding every committed row: the file copied into a partial file beside
+// `beside` (tag `tag`), the log read a frame at a time from its head on, each sound frame copied
+// into that partial's own log (both owner-only) up to the first that is not, where SQLite ends
+// the log too (nothing after it is read or copied, so time and room go by what the log holds,
+// not by its size); then the last committed form of each page those frames hold written into
+// the copy, as SQLite would write it back, read from the log's copy a megabyte at a time with a
+// bit a page. The folding is the program's own, never SQLite's recovery of a log nobody vouches
+// for. The file and its log are only read. A log that cannot be read or is no write-ahead log by
+// its head fails with unreadableLogText before anything is copied, and so does, before the
+// folding, one whose pages are not the file's size, or that would make the copy grow beyond
+// what the file and the log's sound frames hold together (a log only claiming a size); another
+// failure (the copying) has an empty text. The detail tells why.
 [[nodiscard]] core::Result<PartialFile>
 foldedDatabaseCopy(const QString &file, const QString &beside, const QString &tag);
 
@@ -201,6 +229,7 @@ foldedDatabaseCopy(const QString &file, const QString &beside, const QString &ta
 // also those still in the write-ahead log, while other connections go on writing.
 [[nodiscard]] core::Status copyOpenDatabase(core::SyLibClsDataBase &db, const QString &copy);
 // Copies the bytes of the file `from` into the partial file `to`, and flushes them to the disk.
+// A file this process holds open (openInThisProcess) is not opened: it fails, the detail says so.
 [[nodiscard]] core::Status copyFileInto(const QString &from, const PartialFile &to);
 
 // The safety copy of the file database `file` at `safetyCopy`: written whole to a partial file
@@ -225,8 +254,9 @@ struct ArchiveEntry
     QString name;
 };
 // Writes the archive `archive` of `entries` (deflated), to an owner-only partial file beside it
-// first (libzip's own temporary file takes its mode) and renamed over `archive` once libzip
-// has closed it whole.
+// first (libzip's own temporary file takes its mode), flushed to the disk once libzip has closed
+// it whole and only then renamed over `archive` (PartialFile::putInPlaceDurably). The entries
+// are copies the caller made, which no database connection has open.
 [[nodiscard]] core::Status writeArchive(const QString &archive,
                                         const std::vector<ArchiveEntry> &entries);
 

@@ -24,6 +24,7 @@
 #include <QSqlError>
 #include <QThread>
 
+#include <cerrno>
 #include <chrono>
 #include <optional>
 
@@ -99,7 +100,16 @@ std::optional<QString> sourceRefusal(const QString &source, const core::SyLibCls
                                      CompanyIdentity *named, RestoreSource *taken)
 {
     const bool server = db.isServerEngine();
+    // A database this program works on (the company, the image or digital-register database,
+    // PELSI.MDB), or its log, is not opened at all: closing a descriptor of it would drop this
+    // program's locks on it, and the next workstation to close would take its log away.
+    if (!server && openInThisProcess(source + u"-wal"_s))
+        return sourceOpenHereText(source);
     const FileKind kind = fileKind(source);
+    if (kind == FileKind::OpenHere)
+        return sourceOpenHereText(source);
+    if (kind == FileKind::Unreadable)
+        return unreadableSourceText(source);
     if (kind == FileKind::Archive)
         return ArchiveSourceText;
     if (kind != (server ? FileKind::ServerDump : FileKind::Database))
@@ -120,6 +130,9 @@ std::optional<QString> sourceRefusal(const QString &source, const core::SyLibCls
     const core::Result<DatabaseFileContents> contents = sourceContents(read.path(source), db);
     if (!contents) {
         log(contents.failure().detail, restoreProcedure(db));
+        // Said of the user's file, also where its folded copy was what could not be read.
+        if (contents.failure().number == EIO)
+            return unreadableSourceText(source);
         // A server tool that cannot be run says so, and a bound reached, or what the program
         // never makes, does too; a file that cannot be read otherwise is no database or dump.
         if (!contents.failure().userText.isEmpty())
@@ -459,6 +472,13 @@ QString noCompanyCatalogQuestion(const QString &catalog, const CompanyIdentity &
     return u"Odredišna baza podataka "_s + catalog +
            u" postoji, ali ne sadrži podatke firme!\r\n"_s + u"Otvorena firma: "_s +
            companyNamed(open) + u"\r\n"_s + u"Nastavak vraćanja kopije preko te baze podataka?"_s;
+}
+
+QString sourceOpenHereText(const QString &source)
+{
+    return u"Izvorna datoteka "_s + source +
+           u" je baza podataka s kojom program upravo radi!\r\n"_s +
+           u"Odaberite sigurnosnu kopiju baze podataka."_s;
 }
 
 QString serverRestoreFailedText(const QString &typed)

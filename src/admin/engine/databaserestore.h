@@ -37,6 +37,8 @@ inline const QString NotACompanySourceText =
                    "firme (SUSR, SCFG, DCFG)!");
 inline const QString NotADumpSourceText =
     QStringLiteral("Izvorna datoteka nije sigurnosna kopija baze podataka sa servera!");
+// Why a source is refused that is a database this program works on (its log among them).
+QString sourceOpenHereText(const QString &source);
 
 // Opens the company database again after a maintenance step closed it (every maintenance
 // tool ends so). One that does not open is logged under `procedure` and `module`, and leaves
@@ -65,13 +67,14 @@ QString safetyCopyPath(const core::SyLibClsDataBase &db);
 // postoji datoteka baze!"); on the server engine the target catalog `target` is a valid name,
 // none the server keeps for itself (at the target input `tdbt_new_file`). Then the source, read
 // in place (its first bytes, on the file engine its list of tables), at the source input: no
-// archive (ArchiveSourceText); a database on the file engine (NotADatabaseSourceText), a dump
-// that pg_restore reads on the server engine (NotADumpSourceText); read within its bounds, and
-// holding nothing the program never makes (readDatabaseFile's texts); with the company's own
-// tables SUSR, SCFG and DCFG (NotACompanySourceText). A file-engine source with a write-ahead
-// log beside it is read from a copy with the log folded in (foldedDatabaseCopy), made beside
-// the company file and removed again; a log that cannot be read refuses it (unreadableLogText).
-// A reading that failed is logged.
+// file this program holds open, nor on the file engine its log (sourceOpenHereText: not opened
+// at all), no file that cannot be read (unreadableSourceText), no archive (ArchiveSourceText); a
+// database on the file engine (NotADatabaseSourceText), a dump that pg_restore reads on the server
+// engine (NotADumpSourceText); read within its bounds, and holding nothing the program never makes
+// (readDatabaseFile's texts); with the company's own tables SUSR, SCFG and DCFG
+// (NotACompanySourceText). A file-engine source with a write-ahead log beside it is read from a
+// copy with the log folded in (foldedDatabaseCopy), made beside the company file and removed again;
+// a log that cannot be read refuses it (unreadableLogText). A reading that failed is logged.
 core::Validation validateRestoreStart(const QString &source, const QString &target);
 
 // The question before a source of another company (its name or OIB in DCFG differs from the

@@ -23,9 +23,10 @@ OnDemandLibrary &libzip()
     // clang-format off
     static auto *library = new OnDemandLibrary(
         ZORVU_LIBZIP_SONAME, "libzip",
-        {"zip_close", "zip_discard", "zip_error_fini", "zip_error_init",
-         "zip_error_init_with_code", "zip_error_strerror", "zip_fclose", "zip_file_add",
-         "zip_fopen", "zip_fread", "zip_get_num_entries", "zip_open", "zip_open_from_source",
+        {"zip_close", "zip_discard", "zip_error_code_system", "zip_error_fini", "zip_error_init",
+         "zip_error_init_with_code", "zip_error_strerror", "zip_error_system_type", "zip_fclose",
+         "zip_file_add", "zip_fopen", "zip_fread", "zip_get_error", "zip_get_num_entries",
+         "zip_open", "zip_open_from_source",
          "zip_register_progress_callback_with_state", "zip_set_file_compression", "zip_source_buffer_create", "zip_source_file",
          "zip_source_file_create", "zip_source_free", "zip_stat", "zip_stat_index",
          "zip_stat_init", "zip_strerror"});
@@ -88,6 +89,18 @@ void zip_discard(zip_t *archive)
         call(archive);
 }
 
+int zip_error_code_system(const zip_error_t *error)
+{
+    static const auto call = zipCall<decltype(&zip_error_code_system)>("zip_error_code_system");
+    return call ? call(error) : 0;
+}
+
+int zip_error_system_type(const zip_error_t *error)
+{
+    static const auto call = zipCall<decltype(&zip_error_system_type)>("zip_error_system_type");
+    return call ? call(error) : ZIP_ET_NONE;
+}
+
 void zip_error_fini(zip_error_t *error)
 {
     static const auto call = zipCall<decltype(&zip_error_fini)>("zip_error_fini");
@@ -145,6 +158,12 @@ zip_int64_t zip_fread(zip_file_t *file, void *buffer, zip_uint64_t length)
 {
     static const auto call = zipCall<decltype(&zip_fread)>("zip_fread");
     return call ? call(file, buffer, length) : -1;
+}
+
+zip_error_t *zip_get_error(zip_t *archive)
+{
+    static const auto call = zipCall<decltype(&zip_get_error)>("zip_get_error");
+    return call ? call(archive) : nullptr;
 }
 
 zip_int64_t zip_get_num_entries(zip_t *archive, zip_flags_t flags)
