@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVariant>
 
 #include <chrono>
 #include <functional>
@@ -178,6 +179,9 @@ private:
 void typeInto(QLineEdit *input, const QString &text);
 
 QByteArray readFileBytes(const QString &path);
+// The first value `sql` gives on the SQLite database file `file`, opened read-only on a
+// connection of its own; an invalid value when it gives none.
+QVariant valueInDatabaseFile(const QString &file, const QString &sql);
 
 // Where no window manager maximizes a window that asks to be, it stays at its normal geometry.
 // Empty when that geometry lies on the window's screen and takes at least half of it each way,

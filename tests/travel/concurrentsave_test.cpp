@@ -23,8 +23,11 @@
 
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <QThread>
 
 #include <functional>
+#include <future>
+#include <thread>
 #include <utility>
 
 namespace zorvu::travel {
@@ -335,6 +338,19 @@ protected:
         insert(u"DZEM"_s, {{u"DZEM_OZN"_s, u"QR"_s}, {u"DZEM_NAZ"_s, u"Kvazirija"_s}});
         insert(u"DVAL"_s, {{u"DVAL_OZN"_s, u"QQR"_s}, {u"DVAL_NAZ"_s, u"Kvazi lira"_s}});
     }
+
+    // The travel order's row stored, the company's one-transaction switch on, and `list` opened
+    // on the register as its editor reads it.
+    const EditorCase &oneTransactionOrder(core::Recordset &list)
+    {
+        const EditorCase &order = editorCases().front();
+        insert(order.table, order.row);
+        services().services().settings.ScfgTransmod = 1;
+        EXPECT_TRUE(
+            list.open(*core::app().CompanyDatabase, order.list, {}, core::LockType::Optimistic));
+        services().messages().shown.clear();
+        return order;
+    }
 };
 
 // Workstations A and B open the same row; A changes one input and saves; B changes another
@@ -436,19 +452,61 @@ TEST_P(ConcurrentSave, a_save_waiting_on_a_row_another_workstation_holds_says_it
               QStringList{u"Zagreb|Sastanak"_s});
 }
 
+// With the company's one-transaction switch on, a save made while another workstation writes
+// waits for that write to end, as the default save does, and is stored. The other holds its
+// write for two seconds: the wait is what is shown.
+TEST_P(ConcurrentSave, a_one_transaction_save_waits_for_another_workstations_write)
+{
+    if (GetParam() == test::Engine::Server)
+        GTEST_SKIP() << "the server locks rows as they are written, not the whole database";
+    core::Recordset list;
+    const EditorCase &order = oneTransactionOrder(list);
+    ASSERT_TRUE(list.isOpen());
+    const QString file = core::app().CompanyDatabase->databaseFilePath();
+    std::promise<bool> begun;
+    std::thread holder;
+    bool saved = false;
+    order.open(list, [&](QWidget *editor) {
+        typeInto(editor, order.inputB, order.valueB);
+        // Another workstation, on a thread of its own: a write transaction held for 2 s.
+        holder = std::thread([file, &begun] {
+            const QString name = u"holder"_s;
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+                other.setDatabaseName(file);
+                QSqlQuery q(other);
+                const bool writing =
+                    other.open() && q.exec(u"BEGIN IMMEDIATE"_s) &&
+                    q.exec(u"UPDATE DZEM SET DZEM_NAZ = 'Kvazirija B' WHERE DZEM_OZN = 'QR'"_s);
+                begun.set_value(writing);
+                if (writing) {
+                    QThread::sleep(2);
+                    q.exec(u"COMMIT"_s);
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        ASSERT_TRUE(begun.get_future().get()) << "the other workstation's write did not begin";
+        saved = order.save(editor);
+    });
+    if (holder.joinable())
+        holder.join();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(prompts(), QStringList());
+    EXPECT_EQ(rows(order.storedB), QStringList{order.valueB});
+    EXPECT_EQ(rows(u"SELECT DZEM_NAZ FROM DZEM WHERE DZEM_OZN = 'QR'"_s),
+              QStringList{u"Kvazirija B"_s});
+}
+
 // With the company's one-transaction switch on, a save whose BEGIN is refused writes nothing:
 // it does not run its statements one by one outside a transaction and report a failure after.
 TEST_P(ConcurrentSave, a_one_transaction_save_whose_begin_fails_writes_nothing)
 {
     if (GetParam() == test::Engine::Server)
         GTEST_SKIP() << "the server takes a BEGIN inside a transaction as a warning only";
-    const EditorCase &order = editorCases().front();
-    insert(order.table, order.row);
-    services().services().settings.ScfgTransmod = 1;
     core::Recordset list;
-    ASSERT_TRUE(
-        list.open(*core::app().CompanyDatabase, order.list, {}, core::LockType::Optimistic));
-    services().messages().shown.clear();
+    const EditorCase &order = oneTransactionOrder(list);
+    ASSERT_TRUE(list.isOpen());
     QSqlDatabase &conn = core::app().CompanyDatabase->Connection();
     bool ran = false;
     order.open(list, [&](QWidget *editor) {
