@@ -34,16 +34,13 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
 #include <functional>
-#include <future>
 #include <random>
-#include <thread>
 #include <unistd.h>
 
 using namespace zorvu::core;
@@ -730,29 +727,11 @@ TEST_P(YearChangeTest, a_year_whose_tables_another_workstation_makes_meanwhile_i
     } else {
         // The other workstation, on a thread of its own, commits a second after it began:
         // long enough for this one to find the year without tables and begin its walk.
-        const QString file = db().databaseFilePath();
-        std::promise<bool> begun;
-        std::thread other([file, &begun] {
-            const QString name = u"other-workstation"_s;
-            {
-                QSqlDatabase holder = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-                holder.setDatabaseName(file);
-                QSqlQuery q(holder);
-                const bool writing = holder.open() && q.exec(u"BEGIN IMMEDIATE"_s) &&
-                                     q.exec(u"CREATE TABLE ZDOK2024 (X INTEGER)"_s);
-                begun.set_value(writing);
-                if (writing) {
-                    QThread::msleep(1000);
-                    q.exec(u"COMMIT"_s);
-                }
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-        const bool writing = begun.get_future().get();
-        if (writing)
-            result = change({});
-        other.join();
-        ASSERT_TRUE(writing);
+        zorvu::test::WriteOnThread other(db().databaseFilePath(),
+                                         {u"CREATE TABLE ZDOK2024 (X INTEGER)"_s},
+                                         std::chrono::seconds(1));
+        ASSERT_TRUE(other.begun());
+        result = change({});
     }
     EXPECT_TRUE(result.tablesWalked);
     EXPECT_FALSE(result.tablesMissing) << result.walk.failureDetail().toStdString();

@@ -7,17 +7,20 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVariant>
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <source_location>
 #include <string>
+#include <thread>
 
 class QWidget;
 
@@ -182,6 +185,29 @@ QByteArray readFileBytes(const QString &path);
 // The first value `sql` gives on the SQLite database file `file`, opened read-only on a
 // connection of its own; an invalid value when it gives none.
 QVariant valueInDatabaseFile(const QString &file, const QString &sql);
+
+// Another workstation's write to the SQLite database file `file`, on a thread of its own: a
+// transaction that holds the write lock from its start runs `statements` and commits `hold`
+// after it began. begun() waits for the start and tells whether every statement ran; the
+// object's end waits for the commit.
+class WriteOnThread
+{
+public:
+    WriteOnThread(const QString &file, const QStringList &statements,
+                  std::chrono::milliseconds hold);
+    ~WriteOnThread();
+    WriteOnThread(const WriteOnThread &) = delete;
+    WriteOnThread &operator=(const WriteOnThread &) = delete;
+
+    bool begun();
+    // Waits for the commit.
+    void finish();
+
+private:
+    std::promise<bool> m_begun;
+    std::future<bool> m_started;
+    std::thread m_thread;
+};
 
 // Where no window manager maximizes a window that asks to be, it stays at its normal geometry.
 // Empty when that geometry lies on the window's screen and takes at least half of it each way,

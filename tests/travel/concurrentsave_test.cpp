@@ -23,11 +23,9 @@
 
 #include <QDialog>
 #include <QPlainTextEdit>
-#include <QThread>
 
 #include <functional>
-#include <future>
-#include <thread>
+#include <optional>
 #include <utility>
 
 namespace zorvu::travel {
@@ -463,34 +461,19 @@ TEST_P(ConcurrentSave, a_one_transaction_save_waits_for_another_workstations_wri
     const EditorCase &order = oneTransactionOrder(list);
     ASSERT_TRUE(list.isOpen());
     const QString file = core::app().CompanyDatabase->databaseFilePath();
-    std::promise<bool> begun;
-    std::thread holder;
+    std::optional<test::WriteOnThread> other;
     bool saved = false;
     order.open(list, [&](QWidget *editor) {
         typeInto(editor, order.inputB, order.valueB);
         // Another workstation, on a thread of its own: a write transaction held for 2 s.
-        holder = std::thread([file, &begun] {
-            const QString name = u"holder"_s;
-            {
-                QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-                other.setDatabaseName(file);
-                QSqlQuery q(other);
-                const bool writing =
-                    other.open() && q.exec(u"BEGIN IMMEDIATE"_s) &&
-                    q.exec(u"UPDATE DZEM SET DZEM_NAZ = 'Kvazirija B' WHERE DZEM_OZN = 'QR'"_s);
-                begun.set_value(writing);
-                if (writing) {
-                    QThread::sleep(2);
-                    q.exec(u"COMMIT"_s);
-                }
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-        ASSERT_TRUE(begun.get_future().get()) << "the other workstation's write did not begin";
+        other.emplace(
+            file, QStringList{u"UPDATE DZEM SET DZEM_NAZ = 'Kvazirija B' WHERE DZEM_OZN = 'QR'"_s},
+            std::chrono::seconds(2));
+        ASSERT_TRUE(other->begun()) << "the other workstation's write did not begin";
         saved = order.save(editor);
     });
-    if (holder.joinable())
-        holder.join();
+    if (other)
+        other->finish();
     EXPECT_TRUE(saved);
     EXPECT_EQ(prompts(), QStringList());
     EXPECT_EQ(rows(order.storedB), QStringList{order.valueB});
