@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -479,6 +480,44 @@ TEST_P(ConcurrentSave, a_one_transaction_save_waits_for_another_workstations_wri
     EXPECT_EQ(rows(order.storedB), QStringList{order.valueB});
     EXPECT_EQ(rows(u"SELECT DZEM_NAZ FROM DZEM WHERE DZEM_OZN = 'QR'"_s),
               QStringList{u"Kvazirija B"_s});
+}
+
+// A one-transaction save that is refused ends its transaction before it says so: another
+// workstation's write while the message stands goes through at once, it never waits on the user.
+TEST_P(ConcurrentSave, a_refused_one_transaction_save_holds_no_lock_while_it_says_so)
+{
+    if (GetParam() == test::Engine::Server)
+        GTEST_SKIP() << "the server locks rows as they are written, not the whole database";
+    const auto found =
+        std::find_if(editorCases().begin(), editorCases().end(),
+                     [](const EditorCase &c) { return c.name == std::string("municipality"); });
+    ASSERT_NE(found, editorCases().end());
+    const EditorCase &c = *found; // its editor saves in one transaction
+    insert(c.table, c.row);
+    core::Recordset list;
+    ASSERT_TRUE(list.open(*core::app().CompanyDatabase, c.list, {}, core::LockType::Optimistic));
+    core::SyLibClsDataBase other;
+    ASSERT_TRUE(openSecondConnection(other));
+    exec(other, u"PRAGMA busy_timeout = 0"_s);
+    core::SyLibClsMsg &messages = *core::app().MessageService;
+    const std::shared_ptr<core::MessageScript> script = messages.script();
+    QStringList whileShown;
+    c.open(list, [&](QWidget *editor) {
+        exec(db(), c.remove);
+        typeInto(editor, c.inputB, c.valueB);
+        messages.setScript(nullptr);
+        messages.setPresenter([&](const core::MessageRequest &) {
+            QSqlQuery q(other.Connection());
+            whileShown << (q.exec(u"UPDATE DZEM SET DZEM_NAZ = 'Kvazirija B'"_s)
+                               ? u"written"_s
+                               : q.lastError().text());
+            return 1;
+        });
+        EXPECT_FALSE(c.save(editor));
+        messages.setPresenter({});
+        messages.setScript(script);
+    });
+    EXPECT_EQ(whileShown, QStringList{u"written"_s});
 }
 
 // With the company's one-transaction switch on, a save whose BEGIN is refused writes nothing:
