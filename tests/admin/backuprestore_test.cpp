@@ -1461,7 +1461,10 @@ TEST_P(BackupRestoreTest, the_file_restore_keeps_others_out_and_puts_a_checked_c
     });
     trigger(u"mnuFirma_Baza_Restore"_s);
     EXPECT_TRUE(dialog.done());
-    EXPECT_TRUE(test::readFileBytes(safetyCopyPath(company())) == before);
+    // The safety copy is the old database, written by SQLite.
+    EXPECT_EQ(test::valueInDatabaseFile(safetyCopyPath(company()), u"SELECT COUNT(*) FROM BCKT"_s),
+              5);
+    EXPECT_TRUE(checkDatabaseFile(safetyCopyPath(company())).ok());
     EXPECT_EQ(QFileInfo(safetyCopyPath(company())).fileName(), u"VORAK.BAK"_s);
     ASSERT_TRUE(company().isOpen());
     EXPECT_EQ(count(company(), u"BCKT"_s), 2);

@@ -573,7 +573,9 @@ TEST_P(CompactionTest, the_compacted_file_takes_the_name_and_the_old_one_stays_a
         EXPECT_EQ(child<QLabel>(w, u"label_nakon_size"_s)->text(),
                   compactionSizeText(QFileInfo(file()).size()));
     });
-    EXPECT_TRUE(test::readFileBytes(backup()) == before);
+    // The safety copy is the database as it was, written by SQLite.
+    EXPECT_EQ(test::valueInDatabaseFile(backup(), u"SELECT COUNT(*) FROM VELIKA"_s), 1);
+    EXPECT_TRUE(checkDatabaseFile(backup()).ok());
     EXPECT_LT(QFileInfo(file()).size(), before.size() / 4);
     EXPECT_FALSE(QFileInfo::exists(target()));
     ASSERT_TRUE(company().isOpen());
@@ -682,6 +684,67 @@ TEST_P(CompactionTest, the_next_run_clears_up_after_an_interrupted_one)
     EXPECT_EQ(count(company(), u"VELIKA"_s), 1);
 }
 
+// Another program's connection to the company file (the sqlite3 program, idle after one query,
+// or reading inside a transaction, its snapshot older than the administrator's last row) keeps
+// the compaction and the restore out: the company stays as it was, and that program's later
+// row is kept. Once it has gone, the restore's safety copy holds every row committed.
+TEST_P(CompactionTest, another_programs_connection_keeps_compaction_and_restore_out)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's compaction and restore";
+    const QString source = services().programFolder() + u"/izvor.MDB"_s;
+    make(u"TABLE001"_s); // SUSR and SCFG: a copy of the company is a company's source
+    make(u"TABLE005"_s);
+    exec(company(), u"CREATE TABLE T (A INTEGER)"_s);
+    exec(company(), u"INSERT INTO T VALUES (1)"_s);
+    exec(company(), u"VACUUM INTO '"_s + source + u"'"_s);
+    const QString inUse = u"Za izvođenje kopiranja baze podataka potrebno je zatvoriti bazu,\r\n"
+                          u"ali to nije moguće napraviti jer je netko drži otvorenom.\r\n"
+                          u"Zatvorite bazu na drugim mjestima i ponovite operaciju!"_s;
+    struct Holding
+    {
+        const char *name;
+        QByteArray opening; // what the program runs and then waits on its input
+        QByteArray closing;
+    };
+    int row = 1;
+    for (const Holding &holding :
+         {Holding{"idle", "SELECT COUNT(*) FROM T;\n", ""},
+          Holding{"snapshot", "BEGIN;\nSELECT COUNT(*) FROM T;\n", "COMMIT;\n"}}) {
+        SCOPED_TRACE(holding.name);
+        QProcess other;
+        other.start(u"sqlite3"_s, {file()});
+        ASSERT_TRUE(other.waitForStarted());
+        other.write(holding.opening);
+        ASSERT_TRUE(test::waitUntil([&] { return other.canReadLine(); }));
+        other.readAll();
+        exec(company(), u"INSERT INTO T VALUES (%1)"_s.arg(++row));
+
+        services().messages().shown.clear();
+        const CompactionOutcome compaction = compactFileDatabase(company(), [](const QString &) {});
+        EXPECT_FALSE(compaction.compacted);
+        EXPECT_EQ(compaction.message, DatabaseHeldOpenText);
+        EXPECT_EQ(restoreFileDatabase(source, [](const QString &) {}), RestoreEnd::Stopped);
+        EXPECT_EQ(prompts(), QStringList{inUse});
+        EXPECT_FALSE(QFileInfo::exists(backup()));
+        ASSERT_TRUE(company().isOpen());
+        EXPECT_EQ(count(company(), u"T"_s), row);
+
+        other.write(holding.closing + "INSERT INTO T VALUES (" + QByteArray::number(++row) +
+                    ");\n.quit\n");
+        ASSERT_TRUE(other.waitForFinished());
+        EXPECT_EQ(count(company(), u"T"_s), row)
+            << "the other program's row is kept: " << other.readAllStandardError().toStdString();
+    }
+
+    services().messages().shown.clear();
+    services().answer({core::ResultYes});
+    EXPECT_EQ(restoreFileDatabase(source, [](const QString &) {}), RestoreEnd::Restored);
+    EXPECT_EQ(prompts().value(1), RestoreCopyDoneText);
+    EXPECT_EQ(test::valueInDatabaseFile(backup(), u"SELECT MAX(A) FROM T"_s), row);
+    EXPECT_EQ(count(company(), u"T"_s), 1);
+}
+
 TEST(CompactionSizes, group_thousands_the_croatian_way)
 {
     EXPECT_EQ(compactionSizeText(12345678), u"12.345.678"_s);
@@ -728,6 +791,10 @@ protected:
         DatabaseToolsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // A run with the drop needs the company alone: the fixture's own session on the catalog
+        // goes.
+        if (server())
+            db().Connection_Close();
         // The company keeps a chart of accounts of its own from 2023 on: FKON2023.
         services().services().settings.ScfgFinfkon16 = 2023;
         make(u"TABLE107"_s); // DZEM, common
@@ -876,6 +943,9 @@ protected:
     // killed at `step`.
     void killExtractionAt(ExtractionStep step)
     {
+        // The child's run needs the company alone: this process lets it go meanwhile.
+        company().Connection_Close();
+        const auto reopen = qScopeGuard([this] { ASSERT_TRUE(company().Connection_Open()); });
         runChildUntilKilled(
             {{kKillExtractionStep, QString::number(int(step))},
              {kKillExtractionFolder, m_folder},
@@ -1153,6 +1223,85 @@ TEST_P(YearExtractionTest, killed_after_the_file_stands_or_in_the_drop_loses_no_
     for (const QString &table : droppedWith2023())
         EXPECT_FALSE(companyHas(table)) << table.toStdString();
     EXPECT_EQ(filesBeginning(u"VORAK2023"_s), QStringList{u"VORAK2023.MDB"_s});
+}
+
+// A log, shared-memory or journal file left beside the year file's name would be read into the
+// new file: the run is refused, naming it, and leaves it as it is.
+TEST_P(YearExtractionTest, a_file_sqlite_would_read_into_the_year_file_refuses_the_run)
+{
+    const QString file = target(u"VORAK2023.MDB"_s);
+    for (const QString &side : {u"-wal"_s, u"-shm"_s, u"-journal"_s}) {
+        SCOPED_TRACE(side.toStdString());
+        {
+            QFile stale(file + side);
+            ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+            stale.write("stari zapis");
+        }
+        services().messages().shown.clear();
+        extract(false, u"2023"_s, QString(), false, [](sy_exportyear *) {});
+        EXPECT_EQ(prompts(),
+                  QStringList{u"KREIRANJE IZDVOJENE BAZE PODATAKA NIJE MOGUĆE!\r\nDatoteka: "_s +
+                              (file + side).toUpper() + u" postoji!\r\n"_s});
+        EXPECT_EQ(RunExtraction(company(), file, u"2023"_s, u"2023"_s, false, {}).end,
+                  ExtractionResult::End::TargetNotOpened);
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(test::readFileBytes(file + side), QByteArray("stari zapis"));
+        ASSERT_TRUE(QFile::remove(file + side));
+    }
+}
+
+// A run with the drop box while another workstation has the company open: refused before
+// anything is copied or dropped, and what the other saves before and after stays.
+TEST_P(YearExtractionTest, the_drop_is_refused_while_another_workstation_has_the_company_open)
+{
+    core::SyLibClsDataBase other;
+    ASSERT_TRUE(test::openLike(other, company()));
+    exec(other, u"UPDATE PNAL2023 SET PNAL_MJE = 'Rijeka' WHERE PNAL_RBR = 1"_s);
+    services().answer({core::ResultYes});
+    extract(false, u"2023"_s, QString(), true, [&](sy_exportyear *w) {
+        EXPECT_FALSE(lines(w, u"lbox_proc"_s).contains(u"PNAL2023 - prijenos tabele"_s));
+    });
+    EXPECT_EQ(prompts().value(1), DatabaseHeldOpenText);
+    EXPECT_EQ(filesBeginning(u"VORAK2023"_s), QStringList());
+    exec(other, u"UPDATE PNAL2023 SET PNAL_MJE = 'Pula' WHERE PNAL_RBR = 2"_s);
+    ASSERT_TRUE(company().isOpen());
+    for (const QString &table : droppedWith2023())
+        EXPECT_TRUE(companyHas(table)) << table.toStdString();
+    EXPECT_EQ(valueOf(u"SELECT PNAL_MJE FROM PNAL2023 WHERE PNAL_RBR = 1"_s).toString(),
+              u"Rijeka"_s);
+    EXPECT_EQ(valueOf(u"SELECT PNAL_MJE FROM PNAL2023 WHERE PNAL_RBR = 2"_s).toString(), u"Pula"_s);
+}
+
+// A workstation that opens the company while a run with the drop copies it cannot change a
+// table the run drops: its write is refused (told locked), never let in and dropped.
+TEST_P(YearExtractionTest, a_workstation_opening_during_the_drop_run_cannot_write_its_tables)
+{
+    core::SyLibClsDataBase other;
+    QString refused;
+    ExtractionEvents events;
+    events.reached = [&](ExtractionStep step) {
+        if (step != ExtractionStep::FileInPlace || other.isOpen())
+            return;
+        ASSERT_TRUE(test::openLike(other, company()));
+        QSqlQuery q(other.Connection());
+        // A short wait: the run holds the table until its drop's end.
+        ASSERT_TRUE(
+            q.exec(server() ? u"SET lock_timeout = 200"_s : u"PRAGMA busy_timeout = 200"_s));
+        if (q.exec(u"UPDATE PNAL2023 SET PNAL_MJE = 'Rijeka' WHERE PNAL_RBR = 1"_s))
+            refused = u"written"_s;
+        else
+            refused = q.lastError().text();
+    };
+    const QString file = target(u"VORAK2023.MDB"_s);
+    const ExtractionResult result =
+        RunExtraction(company(), file, u"2023"_s, u"2023"_s, true, events);
+    EXPECT_EQ(result.end, ExtractionResult::End::Done);
+    EXPECT_TRUE(other.isOpen());
+    EXPECT_FALSE(refused.isEmpty());
+    EXPECT_NE(refused, u"written"_s);
+    EXPECT_TRUE(result.dropped.contains(u"PNAL2023"_s)) << result.kept.join(u' ').toStdString();
+    EXPECT_FALSE(companyHas(u"PNAL2023"_s));
+    EXPECT_TRUE(contents(file).contains(u"PNAL2023:2"_s));
 }
 
 ZORVU_ENGINE_TESTS(YearExtractionTest);

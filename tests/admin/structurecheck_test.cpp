@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -392,6 +393,31 @@ TEST(StructureVersionGate, compares_three_parts_as_four_digit_texts)
     EXPECT_EQ(dayTableDate(u"T290101"_s), QDate(2029, 1, 1));
     EXPECT_EQ(dayTableDate(u"T300101"_s), QDate(1930, 1, 1));
     EXPECT_EQ(dayTableDate(u"T231301"_s), std::nullopt);
+}
+
+// Two runs of one day in one folder: the second is refused the work database the first has
+// open and leaves it as it is; once the first has closed it, the next run makes it afresh.
+TEST_P(StructureCheckTest, a_run_leaves_alone_the_work_database_another_run_has_open)
+{
+    if (server())
+        GTEST_SKIP() << "the work database is a file on either engine";
+    const QString folder = services().programFolder();
+    const QDate day(2024, 1, 15);
+    core::SyLibClsDataBase first;
+    ASSERT_TRUE(openWorkDatabase(first, folder, day));
+    exec(first, u"CREATE TABLE PRVI (A INTEGER)"_s);
+    exec(first, u"INSERT INTO PRVI VALUES (1)"_s);
+    core::SyLibClsDataBase second;
+    EXPECT_FALSE(openWorkDatabase(second, folder, day));
+    exec(first, u"INSERT INTO PRVI VALUES (2)"_s);
+    EXPECT_EQ(count(first, u"PRVI"_s), 2);
+    first.Connection_Close();
+    EXPECT_EQ(test::valueInDatabaseFile(QDir(folder).filePath(workDatabaseName(day)),
+                                        u"SELECT COUNT(*) FROM PRVI"_s),
+              2);
+    ASSERT_TRUE(openWorkDatabase(second, folder, day));
+    EXPECT_FALSE(second.DatabaseTable_Exist2(second.Connection(), u"PRVI"_s)) << "made afresh";
+    second.Connection_Close();
 }
 
 ZORVU_ENGINE_TESTS(StructureCheckTest);

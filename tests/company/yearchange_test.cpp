@@ -40,6 +40,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <random>
 #include <unistd.h>
 
@@ -757,27 +758,40 @@ TEST_P(YearChangeTest, tables_that_cannot_be_made_leave_the_year_as_it_was_and_s
 }
 
 // Two workstations change to the same new year at once: the other one's tables, made while
-// this one starts, are committed while this one walks. This one is then refused the tables
-// it would make (on SQLite it read the database before they stood), yet the year's tables
+// this one starts, are committed while this one walks. On the server this one is then refused
+// the tables it would make; on SQLite its walk waits for the other's write to end (its
+// transaction takes the write lock as it begins) and finds them. Either way the year's tables
 // stand and the year is taken without a message.
 TEST_P(YearChangeTest, a_year_whose_tables_another_workstation_makes_meanwhile_is_taken)
 {
     app().settings.ScfgChecktableexist = 0;
-    ASSERT_TRUE(openSecondConnection(m_holder));
-    QSqlQuery other(m_holder.Connection());
-    ASSERT_TRUE(other.exec(server() ? u"BEGIN"_s : u"BEGIN IMMEDIATE"_s));
-    ASSERT_TRUE(other.exec(u"CREATE TABLE ZDOK2024 (X INTEGER)"_s));
     services().messages().shown.clear();
-    int reports = 0;
-    const YearChangeResult result =
-        applyYearChange(db(), app().settings, *app().CurrentCompany, 2024, QDate(2024, 1, 1),
-                        QDate(2024, 12, 31), true, [&](int) {
-                            if (++reports == 2) {
-                                EXPECT_TRUE(other.exec(u"COMMIT"_s))
-                                    << other.lastError().text().toStdString();
-                            }
-                        });
-    m_holder.Connection_Close();
+    const auto change = [&](const std::function<void(int)> &progress) {
+        return applyYearChange(db(), app().settings, *app().CurrentCompany, 2024, QDate(2024, 1, 1),
+                               QDate(2024, 12, 31), true, progress);
+    };
+    YearChangeResult result;
+    if (server()) {
+        ASSERT_TRUE(openSecondConnection(m_holder));
+        QSqlQuery other(m_holder.Connection());
+        ASSERT_TRUE(other.exec(u"BEGIN"_s));
+        ASSERT_TRUE(other.exec(u"CREATE TABLE ZDOK2024 (X INTEGER)"_s));
+        int reports = 0;
+        result = change([&](int) {
+            if (++reports == 2) {
+                EXPECT_TRUE(other.exec(u"COMMIT"_s)) << other.lastError().text().toStdString();
+            }
+        });
+        m_holder.Connection_Close();
+    } else {
+        // The other workstation, on a thread of its own, commits a second after it began:
+        // long enough for this one to find the year without tables and begin its walk.
+        zorvu::test::WriteOnThread other(db().databaseFilePath(),
+                                         {u"CREATE TABLE ZDOK2024 (X INTEGER)"_s},
+                                         std::chrono::seconds(1));
+        ASSERT_TRUE(other.begun());
+        result = change({});
+    }
     EXPECT_TRUE(result.tablesWalked);
     EXPECT_FALSE(result.tablesMissing) << result.walk.failureDetail().toStdString();
     EXPECT_EQ(app().CurrentCompany->CompanyGod, u"2024"_s);

@@ -9,7 +9,10 @@
 #include <QDialog>
 #include <QFile>
 #include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QProcess>
+#include <QThread>
 #include <QUuid>
 #include <QLineEdit>
 #include <QTest>
@@ -386,6 +389,67 @@ QStringList otherUserCommand(QString *why)
         return {};
     }
     return command;
+}
+
+QVariant valueInDatabaseFile(const QString &file, const QString &sql)
+{
+    const QString name = u"zorvu-test-file-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                value = q.value(0);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
+}
+
+WriteOnThread::WriteOnThread(const QString &file, const QStringList &statements,
+                             std::chrono::milliseconds hold)
+    : m_started(m_begun.get_future())
+{
+    m_thread = std::thread([this, file, statements, hold] {
+        const QString name =
+            u"zorvu-test-writer-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+            db.setDatabaseName(file);
+            QSqlQuery q(db);
+            bool writing = db.open() && q.exec(u"BEGIN IMMEDIATE"_s);
+            for (const QString &statement : statements)
+                writing = writing && q.exec(statement);
+            m_begun.set_value(writing);
+            if (writing) {
+                QThread::msleep(static_cast<unsigned long>(hold.count()));
+                q.exec(u"COMMIT"_s);
+            }
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+}
+
+WriteOnThread::~WriteOnThread()
+{
+    finish();
+}
+
+bool WriteOnThread::begun()
+{
+    return m_started.valid() ? m_started.get() : false;
+}
+
+void WriteOnThread::finish()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 QString notWholeWithoutWindowManager(const QWidget *window)

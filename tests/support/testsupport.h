@@ -10,14 +10,17 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVariant>
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <source_location>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -183,6 +186,32 @@ private:
 void typeInto(QLineEdit *input, const QString &text);
 
 QByteArray readFileBytes(const QString &path);
+// The first value `sql` gives on the SQLite database file `file`, opened read-only on a
+// connection of its own; an invalid value when it gives none.
+QVariant valueInDatabaseFile(const QString &file, const QString &sql);
+
+// Another workstation's write to the SQLite database file `file`, on a thread of its own: a
+// transaction that holds the write lock from its start runs `statements` and commits `hold`
+// after it began. begun() waits for the start and tells whether every statement ran; the
+// object's end waits for the commit.
+class WriteOnThread
+{
+public:
+    WriteOnThread(const QString &file, const QStringList &statements,
+                  std::chrono::milliseconds hold);
+    ~WriteOnThread();
+    WriteOnThread(const WriteOnThread &) = delete;
+    WriteOnThread &operator=(const WriteOnThread &) = delete;
+
+    bool begun();
+    // Waits for the commit.
+    void finish();
+
+private:
+    std::promise<bool> m_begun;
+    std::future<bool> m_started;
+    std::thread m_thread;
+};
 
 // Starts the running test again in a child process with `variables` set, which the test's
 // child side reads to play another program (a second workstation) on the test's files; through

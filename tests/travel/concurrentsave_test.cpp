@@ -24,7 +24,9 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace zorvu::travel {
@@ -335,6 +337,19 @@ protected:
         insert(u"DZEM"_s, {{u"DZEM_OZN"_s, u"QR"_s}, {u"DZEM_NAZ"_s, u"Kvazirija"_s}});
         insert(u"DVAL"_s, {{u"DVAL_OZN"_s, u"QQR"_s}, {u"DVAL_NAZ"_s, u"Kvazi lira"_s}});
     }
+
+    // The travel order's row stored, the company's one-transaction switch on, and `list` opened
+    // on the register as its editor reads it.
+    const EditorCase &oneTransactionOrder(core::Recordset &list)
+    {
+        const EditorCase &order = editorCases().front();
+        insert(order.table, order.row);
+        services().services().settings.ScfgTransmod = 1;
+        EXPECT_TRUE(
+            list.open(*core::app().CompanyDatabase, order.list, {}, core::LockType::Optimistic));
+        services().messages().shown.clear();
+        return order;
+    }
 };
 
 // Workstations A and B open the same row; A changes one input and saves; B changes another
@@ -436,19 +451,84 @@ TEST_P(ConcurrentSave, a_save_waiting_on_a_row_another_workstation_holds_says_it
               QStringList{u"Zagreb|Sastanak"_s});
 }
 
+// With the company's one-transaction switch on, a save made while another workstation writes
+// waits for that write to end, as the default save does, and is stored. The other holds its
+// write for two seconds: the wait is what is shown.
+TEST_P(ConcurrentSave, a_one_transaction_save_waits_for_another_workstations_write)
+{
+    if (GetParam() == test::Engine::Server)
+        GTEST_SKIP() << "the server locks rows as they are written, not the whole database";
+    core::Recordset list;
+    const EditorCase &order = oneTransactionOrder(list);
+    ASSERT_TRUE(list.isOpen());
+    const QString file = core::app().CompanyDatabase->databaseFilePath();
+    std::optional<test::WriteOnThread> other;
+    bool saved = false;
+    order.open(list, [&](QWidget *editor) {
+        typeInto(editor, order.inputB, order.valueB);
+        // Another workstation, on a thread of its own: a write transaction held for 2 s.
+        other.emplace(
+            file, QStringList{u"UPDATE DZEM SET DZEM_NAZ = 'Kvazirija B' WHERE DZEM_OZN = 'QR'"_s},
+            std::chrono::seconds(2));
+        ASSERT_TRUE(other->begun()) << "the other workstation's write did not begin";
+        saved = order.save(editor);
+    });
+    if (other)
+        other->finish();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(prompts(), QStringList());
+    EXPECT_EQ(rows(order.storedB), QStringList{order.valueB});
+    EXPECT_EQ(rows(u"SELECT DZEM_NAZ FROM DZEM WHERE DZEM_OZN = 'QR'"_s),
+              QStringList{u"Kvazirija B"_s});
+}
+
+// A one-transaction save that is refused ends its transaction before it says so: another
+// workstation's write while the message stands goes through at once, it never waits on the user.
+TEST_P(ConcurrentSave, a_refused_one_transaction_save_holds_no_lock_while_it_says_so)
+{
+    if (GetParam() == test::Engine::Server)
+        GTEST_SKIP() << "the server locks rows as they are written, not the whole database";
+    const auto found =
+        std::find_if(editorCases().begin(), editorCases().end(),
+                     [](const EditorCase &c) { return c.name == std::string("municipality"); });
+    ASSERT_NE(found, editorCases().end());
+    const EditorCase &c = *found; // its editor saves in one transaction
+    insert(c.table, c.row);
+    core::Recordset list;
+    ASSERT_TRUE(list.open(*core::app().CompanyDatabase, c.list, {}, core::LockType::Optimistic));
+    core::SyLibClsDataBase other;
+    ASSERT_TRUE(openSecondConnection(other));
+    exec(other, u"PRAGMA busy_timeout = 0"_s);
+    core::SyLibClsMsg &messages = *core::app().MessageService;
+    const std::shared_ptr<core::MessageScript> script = messages.script();
+    QStringList whileShown;
+    c.open(list, [&](QWidget *editor) {
+        exec(db(), c.remove);
+        typeInto(editor, c.inputB, c.valueB);
+        messages.setScript(nullptr);
+        messages.setPresenter([&](const core::MessageRequest &) {
+            QSqlQuery q(other.Connection());
+            whileShown << (q.exec(u"UPDATE DZEM SET DZEM_NAZ = 'Kvazirija B'"_s)
+                               ? u"written"_s
+                               : q.lastError().text());
+            return 1;
+        });
+        EXPECT_FALSE(c.save(editor));
+        messages.setPresenter({});
+        messages.setScript(script);
+    });
+    EXPECT_EQ(whileShown, QStringList{u"written"_s});
+}
+
 // With the company's one-transaction switch on, a save whose BEGIN is refused writes nothing:
 // it does not run its statements one by one outside a transaction and report a failure after.
 TEST_P(ConcurrentSave, a_one_transaction_save_whose_begin_fails_writes_nothing)
 {
     if (GetParam() == test::Engine::Server)
         GTEST_SKIP() << "the server takes a BEGIN inside a transaction as a warning only";
-    const EditorCase &order = editorCases().front();
-    insert(order.table, order.row);
-    services().services().settings.ScfgTransmod = 1;
     core::Recordset list;
-    ASSERT_TRUE(
-        list.open(*core::app().CompanyDatabase, order.list, {}, core::LockType::Optimistic));
-    services().messages().shown.clear();
+    const EditorCase &order = oneTransactionOrder(list);
+    ASSERT_TRUE(list.isOpen());
     QSqlDatabase &conn = core::app().CompanyDatabase->Connection();
     bool ran = false;
     order.open(list, [&](QWidget *editor) {

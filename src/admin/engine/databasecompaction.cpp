@@ -1,5 +1,6 @@
 #include "databasecompaction.h"
 
+#include "companyalone.h"
 #include "databasecopy.h"
 #include "databaserestore.h"
 
@@ -76,7 +77,6 @@ QString compactUnderLock(const QString &file, const QString &target,
     outcome->compactedSize = QFileInfo(target).size();
 
     status(u"Kopiranje nove baze u tekuću..."_s);
-    // The old file's log was checkpointed into it before it was closed.
     if (core::Status moved = putDatabaseInPlace(target, file); !moved)
         return failed(CompactionFailedText, moved.failure().detail);
     if (core::Status flushed = syncToDisk(QFileInfo(file).absolutePath()); !flushed)
@@ -117,22 +117,13 @@ CompactionOutcome compactFileDatabase(core::SyLibClsDataBase &db, const Compacti
 {
     CompactionOutcome outcome;
     const QString file = db.databaseFilePath();
-    if (db.isOpen()) {
-        core::SqlStatement checkpoint(db);
-        if (!checkpoint.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s))
-            logCompactionFailure(checkpoint.errorText());
-    }
     db.Connection_Close();
 
-    core::Result<core::CompanyLock> lock =
-        core::CompanyLock::take(file, core::CompanyLock::Mode::Exclusive);
+    // Alone, the file holds every committed row by itself: its log is folded in.
+    core::Result<core::CompanyLock> lock = takeCompanyFileAlone(file);
     if (!lock) {
-        if (lock.failure().number != core::CompanyLock::BusyNumber)
-            logCompactionFailure(lock.failure().detail);
-        outcome.message = DatabaseHeldOpenText;
-    } else if (core::Status free = checkNoWriter(file); !free) {
-        logCompactionFailure(free.failure().detail);
-        outcome.message = DatabaseHeldOpenText;
+        logCompactionFailure(lock.failure().detail);
+        outcome.message = lock.failure().userText;
     } else {
         outcome.message = compactUnderLock(file, compactionTargetPath(db), db, status, &outcome);
         if (outcome.compacted)

@@ -46,9 +46,10 @@ struct CompactionOutcome
 // Status texts of the steps as they begin (an empty text clears the status).
 using CompactionStatus = std::function<void(const QString &)>;
 
-// Compacts the open company's file database in place: the exclusive company lock taken without
-// waiting and held until the connection has opened again (another holder: DatabaseHeldOpenText,
-// nothing changed); everything committed checkpointed into the file, the connection closed; the
+// Compacts the open company's file database in place: the connection closed, the file taken
+// alone without waiting (takeCompanyFileAlone: the exclusive company lock, held until the
+// connection has opened again, no other program's connection, everything committed folded into
+// the file; else DatabaseHeldOpenText, nothing changed); the
 // safety copy VORAK.BAK (written whole beside it, then renamed over the old one), after what
 // an interrupted run left (partial safety copies, VORAKNEW.MDB and the files beside it) is
 // removed; the compacted copy made as VORAKNEW.MDB, checked, flushed and renamed

@@ -234,6 +234,22 @@ bool namesProgramTable(const QString &name)
     return m.hasMatch() && bases.contains(m.captured(1));
 }
 
+// VACUUM INTO the empty file `copy` (the name bound) from a connection of its own to the
+// database `file`: a whole, compacted database holding every committed row of `file`.
+core::Status vacuumFileInto(const QString &file, const QString &copy)
+{
+    const FileConnection source(file, FileAccess::ReadWrite);
+    if (!source.open())
+        return fileFailure(file + u": "_s + source.error());
+    core::SqlStatement vacuum(source.db());
+    if (!vacuum.prepare(u"VACUUM INTO ?"_s))
+        return fileFailure(file + u": "_s + vacuum.errorText());
+    vacuum.addBindValue(copy);
+    if (!vacuum.exec())
+        return fileFailure(file + u" -> "_s + copy + u": "_s + vacuum.errorText());
+    return {};
+}
+
 } // namespace
 
 QString unusedNameBeside(const QString &file, const QString &tag)
@@ -914,17 +930,47 @@ core::Status checkDatabaseFile(const QString &file)
     return {};
 }
 
-core::Status checkNoWriter(const QString &file)
+core::Status checkNoOtherConnection(const QString &file)
 {
-    const FileConnection check(file, FileAccess::ReadWrite);
-    if (!check.open())
-        return fileFailure(file + u": "_s + check.error());
-    core::SqlStatement begin(check.db());
-    if (!begin.exec(u"BEGIN EXCLUSIVE"_s))
-        return fileFailure(file + u": "_s + begin.errorText());
-    core::SqlStatement rollback(check.db());
-    if (!rollback.exec(u"ROLLBACK"_s))
-        return fileFailure(file + u": "_s + rollback.errorText());
+    {
+        const FileConnection check(file, FileAccess::ReadWrite);
+        if (!check.open())
+            return fileFailure(file + u": "_s + check.error());
+        // In exclusive locking mode the connection's transaction takes SQLite's exclusive lock
+        // of the file itself, which the shared lock of any other connection rules out: one
+        // reading, and in write-ahead-log mode any open one, idle too, whatever program holds it.
+        core::SqlStatement mode(check.db());
+        if (!mode.exec(u"PRAGMA locking_mode = EXCLUSIVE"_s))
+            return fileFailure(file + u": "_s + mode.errorText());
+        mode.finish();
+        core::SqlStatement begin(check.db());
+        if (!begin.exec(u"BEGIN EXCLUSIVE"_s))
+            return fileFailure(file + u": "_s + begin.errorText());
+        core::SqlStatement rollback(check.db());
+        if (!rollback.exec(u"ROLLBACK"_s))
+            return fileFailure(file + u": "_s + rollback.errorText());
+    }
+    return foldWriteAheadLog(file);
+}
+
+core::Status foldWriteAheadLog(const QString &file)
+{
+    const QString log = file + u"-wal"_s;
+    if (QFileInfo(log).size() > 0) {
+        const FileConnection fold(file, FileAccess::ReadWrite);
+        if (!fold.open())
+            return fileFailure(file + u": "_s + fold.error());
+        core::SqlStatement checkpoint(fold.db());
+        if (!checkpoint.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s) || !checkpoint.next())
+            return fileFailure(file + u": "_s + checkpoint.errorText());
+        // Its first column: whether another connection kept the checkpoint from its end.
+        if (checkpoint.value(0).toInt() != 0)
+            return fileFailure(file + u": the log's checkpoint did not complete"_s);
+    }
+    // The last connection's close removes an emptied log; one that still holds frames is
+    // another's, or could not be folded in.
+    if (QFileInfo(log).size() > 0)
+        return fileFailure(log + u": not folded into the database"_s);
     return {};
 }
 
@@ -959,12 +1005,15 @@ core::Status copyFileInto(const QString &from, const PartialFile &to)
 core::Status writeSafetyCopy(const QString &file, const QString &safetyCopy)
 {
     // On the disk under its name before the caller touches the file it keeps: a crash after
-    // that must find it whole.
+    // that must find it whole. Written by SQLite from the database as a connection reads it,
+    // so that it holds every committed row, also one still in the log.
     core::Result<PartialFile> partial = PartialFile::create(safetyCopy, u"part"_s);
     if (!partial)
         return partial.failure();
-    if (core::Status copied = copyFileInto(file, partial.value()); !copied)
+    if (core::Status copied = vacuumFileInto(file, partial.value().path()); !copied)
         return copied;
+    if (::fsync(partial.value().descriptor()) != 0)
+        return fileFailure(partial.value().path() + u": fsync: "_s + systemError(errno));
     reachMaintenanceStep(MaintenanceStep::SafetyCopyWritten, partial.value().path());
     if (core::Status moved = partial.value().putInPlace(safetyCopy); !moved)
         return moved;
@@ -973,6 +1022,12 @@ core::Status writeSafetyCopy(const QString &file, const QString &safetyCopy)
 
 core::Status putDatabaseInPlace(const QString &copy, const QString &file)
 {
+    // Committed rows still in the old file's log go into the file before the log goes: a log
+    // that cannot be folded in stays, and so does the file.
+    if (core::Status folded = foldWriteAheadLog(file); !folded) {
+        QFile::remove(copy);
+        return folded;
+    }
     for (const QString &side : {file + u"-wal"_s, file + u"-shm"_s})
         if (QFileInfo::exists(side) && !QFile::remove(side)) {
             QFile::remove(copy);
@@ -994,17 +1049,8 @@ core::Status compactDatabaseFile(const QString &file, const QString &copy)
     if (made < 0)
         return fileFailure(copy + u": "_s + systemError(errno));
     ::close(made);
-    {
-        const FileConnection source(file, FileAccess::ReadWrite);
-        if (!source.open())
-            return fileFailure(file + u": "_s + source.error());
-        core::SqlStatement vacuum(source.db());
-        if (!vacuum.prepare(u"VACUUM INTO ?"_s))
-            return fileFailure(file + u": "_s + vacuum.errorText());
-        vacuum.addBindValue(copy);
-        if (!vacuum.exec())
-            return fileFailure(file + u" -> "_s + copy + u": "_s + vacuum.errorText());
-    }
+    if (core::Status vacuumed = vacuumFileInto(file, copy); !vacuumed)
+        return vacuumed;
     return syncToDisk(copy);
 }
 

@@ -220,10 +220,16 @@ foldedDatabaseCopy(const QString &file, const QString &beside, const QString &ta
 // Whether `file` is a whole SQLite database holding at least one table: read in place (nothing
 // made beside it), "PRAGMA integrity_check" answers "ok". The failure carries the reason as detail.
 [[nodiscard]] core::Status checkDatabaseFile(const QString &file);
-// Whether no other connection writes to the file database `file` at this moment: a connection
-// of its own begins an exclusive transaction without waiting (and rolls it back). The failure
-// carries the reason as detail.
-[[nodiscard]] core::Status checkNoWriter(const QString &file);
+// Whether no other connection has the file database `file` open at this moment, of this or any
+// other program, writing, reading or idle (a connection of its own takes SQLite's exclusive lock
+// of the file without waiting, and lets it go), and then everything committed is folded from its
+// write-ahead log into the file (foldWriteAheadLog). The failure carries the reason as detail.
+[[nodiscard]] core::Status checkNoOtherConnection(const QString &file);
+// Folds the committed rows the write-ahead log of the closed file database `file` holds into
+// the file, so that the file holds them by itself and no log with frames stays beside it (a
+// checkpoint that runs to its end). Fails, the log as it was, when a connection of another
+// keeps the checkpoint from its end; the detail tells why.
+[[nodiscard]] core::Status foldWriteAheadLog(const QString &file);
 // A consistent copy of the open file database `db` into the empty file `copy` (a PartialFile,
 // whose owner-only mode it keeps; VACUUM INTO, the name bound): it holds every committed row,
 // also those still in the write-ahead log, while other connections go on writing.
@@ -232,11 +238,13 @@ foldedDatabaseCopy(const QString &file, const QString &beside, const QString &ta
 // A file this process holds open (openInThisProcess) is not opened: it fails, the detail says so.
 [[nodiscard]] core::Status copyFileInto(const QString &from, const PartialFile &to);
 
-// The safety copy of the file database `file` at `safetyCopy`: written whole to a partial file
-// beside it (owner-only from the start), flushed to the disk, then renamed over an older one
-// (the folder flushed too).
+// The safety copy of the file database `file` at `safetyCopy`: written whole by SQLite (VACUUM
+// INTO, so that it holds every committed row, also those still in the write-ahead log) to a
+// partial file beside it (owner-only from the start), flushed to the disk, then renamed over an
+// older one (the folder flushed too).
 [[nodiscard]] core::Status writeSafetyCopy(const QString &file, const QString &safetyCopy);
 // Puts the checked database `copy` in place of the closed file database `file`: the old file's
+// log folded into it first (foldWriteAheadLog: a log with committed rows is never removed), its
 // log and shared-memory files removed (they would be read into the new one), then the rename.
 // On failure `copy` is removed and `file` stays as it was.
 [[nodiscard]] core::Status putDatabaseInPlace(const QString &copy, const QString &file);

@@ -1,5 +1,6 @@
 #include "databaserestore.h"
 
+#include "companyalone.h"
 #include "databasecopy.h"
 
 #include <company/engine/companycreate.h>
@@ -513,27 +514,18 @@ RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &pro
     if (!sameCompanyOrConfirmed(named, ours, otherCompanyQuestion(named, ours)))
         return RestoreEnd::Stopped;
 
-    // Everything committed goes into the file itself before it is closed, so that the safety
-    // copy is the whole database.
-    if (db.isOpen()) {
-        core::SqlStatement checkpoint(db);
-        if (!checkpoint.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s))
-            log(checkpoint.errorText(), u"RestoreFileDatabase"_s);
-    }
     db.Connection_Close();
 
     QString message;
     int style = Exclamation;
     bool restored = false;
-    core::Result<core::CompanyLock> lock =
-        core::CompanyLock::take(file, core::CompanyLock::Mode::Exclusive);
+    // Alone, with everything committed folded into the file, or nothing is done: a log another
+    // connection keeps from its end stops the restore here, before anything is replaced.
+    core::Result<core::CompanyLock> lock = takeCompanyFileAlone(file);
     if (!lock) {
-        if (lock.failure().number != core::CompanyLock::BusyNumber)
-            log(lock.failure().detail, u"RestoreFileDatabase"_s);
-        message = DatabaseHeldOpenText;
-    } else if (core::Status free = checkNoWriter(file); !free) {
-        log(free.failure().detail, u"RestoreFileDatabase"_s);
-        message = InUseText;
+        log(lock.failure().detail, u"RestoreFileDatabase"_s);
+        message =
+            lock.failure().number == OtherConnectionNumber ? InUseText : lock.failure().userText;
     } else if (say(QuestionText, YesNo + Information) == core::ResultYes) {
         restored =
             swapInFile(source, std::move(taken), file, safetyCopyPath(db), progress, &message);

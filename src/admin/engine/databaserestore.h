@@ -100,13 +100,14 @@ QString restoreUnderWayText(const QString &typed);
 // refuses is said (`refused`) and nothing runs, the source read once for both (a source with a
 // write-ahead log folded into a copy once, which is what is then asked about and restored); a
 // source of another company is asked about first (otherCompanyQuestion) and anything but Yes stops
-// there. Then the company lock taken alone without waiting (another holder gives the first
-// three-line message), the file database itself free of other writers (else the second one), the
-// question; then what an interrupted restore left beside the company file removed, the source
-// copied beside the database and checked, the safety copy of the old file, and the checked copy
-// renamed in place. The lock is held until the company's connection has opened again; a
-// connection that does not open marks the company closed. Any failure after the question leaves
-// the old database whole and says RestoreCopyFailedText.
+// there. Then the company file taken alone without waiting (takeCompanyFileAlone: the company
+// lock, whose other holder gives the first three-line message; no other program's connection to
+// the file and everything committed folded into it, else the second one), the question; then what
+// an interrupted restore left beside the company file removed, the source copied beside the
+// database and checked, the safety copy of the old file, and the checked copy renamed in place. The
+// lock is held until the company's connection has opened again; a connection that does not open
+// marks the company closed. Any failure after the question leaves the old database whole and says
+// RestoreCopyFailedText.
 RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &progress,
                                const RestoreRefusal &refused = {});
 

@@ -578,8 +578,16 @@ bool openWorkDatabase(core::SyLibClsDataBase &work, const QString &folder, const
     work.DatabasePath = folder;
     work.DatabaseName = workDatabaseName(day);
     const QString workFile = QDir(folder).filePath(work.DatabaseName);
-    for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s, u".lock"_s})
+    // A run that has the day's file open (another company's kept in the same folder, another
+    // workstation's) holds its lock: its file is left alone, and this run has none. The lock
+    // file stays, so that every run locks the same one.
+    core::Result<core::CompanyLock> own =
+        core::CompanyLock::take(workFile, core::CompanyLock::Mode::Exclusive);
+    if (!own)
+        return false;
+    for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s, u"-journal"_s})
         QFile::remove(workFile + suffix);
+    core::handOverCompanyLock(work, std::move(own.value()));
     return work.Connection_Open() && work.isOpen();
 }
 
@@ -605,33 +613,6 @@ MaintenanceGates::~MaintenanceGates()
     core::AppServices &app = core::app();
     app.settings.ScfgChecktableexist = m_checkTableExist;
     app.options.OptTableStructure = m_tableStructure;
-}
-
-core::Status checkDatabaseAlone(core::SyLibClsDataBase &db)
-{
-    if (db.isServerEngine()) {
-        const core::Result<int> others = core::otherSessionsOnCatalog(db, db.DatabaseInitCatalog);
-        if (!others)
-            return others.failure();
-        if (others.value() > 0)
-            return core::Failure{.userText = DatabaseHeldOpenText};
-        return {};
-    }
-    const QString file = db.databaseFilePath();
-    db.Connection_Close();
-    core::Result<core::CompanyLock> lock =
-        core::CompanyLock::take(file, core::CompanyLock::Mode::Exclusive);
-    if (lock)
-        core::handOverCompanyLock(db, std::move(lock.value()));
-    const bool reopened = reopenCompany(db, u"RunStructureCheck"_s, Module);
-    if (!reopened)
-        return core::Failure{.userText = ReopenFailedText};
-    if (!lock)
-        return core::Failure{.userText = DatabaseHeldOpenText,
-                             .detail = lock.failure().number == core::CompanyLock::BusyNumber
-                                           ? QString()
-                                           : lock.failure().detail};
-    return {};
 }
 
 core::SyLibClsDataBase &catalogueRowDatabase(const QString &code)

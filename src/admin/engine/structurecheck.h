@@ -95,7 +95,8 @@ bool structureCheckAllowed(const QString &programVersion, const QString &databas
 QString workDatabaseName(const QDate &day);
 
 // Makes the day's work database ST<yymmdd>.MDB in `folder` afresh (an earlier one of the day
-// removed first) and opens it as `work`; false when it cannot be opened.
+// removed first) and opens it as `work`; false when it cannot be opened, or while another run
+// has the day's work database open (its file is then left as it is).
 bool openWorkDatabase(core::SyLibClsDataBase &work, const QString &folder, const QDate &day);
 
 // Sets both gates of the table definitions (the existence check and the structure
@@ -140,13 +141,6 @@ StructureRunResult runStructureCheck(core::Recordset &catalogue, const QString &
                                      const QDate &day, const StructureCheckOptions &options,
                                      const QString &programVersion,
                                      const StructureRunProgress &progress);
-
-// Makes sure no other program or workstation has the company database open as a structure
-// run starts, without waiting: the file engine takes the exclusive lock of the file (the
-// connection closed for it and opened again with the lock handed over), the server engine
-// counts the other sessions on the catalog. Refused with DatabaseHeldOpenText; a connection
-// that does not open again fails with ReopenFailedText (the company then counts as closed).
-core::Status checkDatabaseAlone(core::SyLibClsDataBase &db);
 
 // The database a catalogue row lives in: the images or register database for their tables
 // when the company keeps them apart, else the company database.

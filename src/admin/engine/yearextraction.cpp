@@ -1,6 +1,8 @@
 #include "yearextraction.h"
 
+#include "companyalone.h"
 #include "databasecopy.h"
+#include "databaserestore.h"
 #include "structurecheck.h"
 
 #include <schema/engine/tablecatalogue.h>
@@ -197,6 +199,16 @@ void writeTargetYear(core::SyLibClsDataBase &target, const QString &to)
 // The temporary year files are partial files of this tag beside the year's own name.
 const QString TemporaryYearTag = u"part"_s;
 
+// A file beside the year's name that SQLite would read into a database of that name (a log,
+// its shared memory, a journal left by an earlier file of the name); empty when there is none.
+QString staleSideOf(const QString &target)
+{
+    for (const QString &side : {u"-wal"_s, u"-shm"_s, u"-journal"_s})
+        if (QFileInfo::exists(target + side) || QFileInfo(target + side).isSymLink())
+            return target + side;
+    return QString();
+}
+
 // Removes what the connection to a temporary year file left beside it: SQLite's files and the
 // lock file it opened with (nothing looks for the lock of a name no run will use again).
 void removeYearFileSides(const QString &file)
@@ -275,6 +287,8 @@ public:
             done = checkDatabaseFile(file);
         if (done)
             done = syncToDisk(file);
+        if (const QString side = staleSideOf(m_target); done && !side.isEmpty())
+            done = core::Failure{QString(), side + u": would be read into the year file"_s};
         if (done)
             done = renameYearFileToFreeName(file, m_target);
         if (!done) {
@@ -314,6 +328,16 @@ struct DropCandidate
     std::optional<qint64> held; // its rows in the year file
     bool everyColumn = true;
 };
+
+// Tables whose drop was not committed: they stay in the company, and the log says so.
+void keepDropped(const QStringList &dropped, const ExtractionEvents &events,
+                 ExtractionResult &result)
+{
+    logExtractionFailure(u"the drop of the copied tables was not committed"_s);
+    result.kept << dropped;
+    if (events.log)
+        events.log(u"Brisanje tabela nije uspjelo: tabele su ostale u osnovnoj bazi."_s);
+}
 
 // Drops the candidates from `company` in one transaction, each in a savepoint of its own after
 // its rows are counted again: a table whose count differs, or whose drop fails, stays. Nothing
@@ -368,12 +392,23 @@ void dropCopiedTables(core::SyLibClsDataBase &company, const std::vector<DropCan
     if (dropped.isEmpty())
         return;
     if (!dropping.commit()) {
-        logExtractionFailure(u"the drop of the copied tables was not committed"_s);
-        result.kept << dropped;
-        log(u"Brisanje tabela nije uspjelo: tabele su ostale u osnovnoj bazi."_s);
+        keepDropped(dropped, events, result);
         return;
     }
     result.dropped = dropped;
+}
+
+// Locks `table` of the server's company against other writers until the run's transaction ends
+// (reading goes on), in a savepoint of its own; false, logged, when the lock could not be had.
+bool lockAgainstWriters(core::SyLibClsDataBase &company, const QString &table)
+{
+    core::TransactionGuard locking(company.Connection());
+    core::SqlStatement lock(company);
+    if (locking.isActive() && lock.exec(u"LOCK TABLE "_s + table + u" IN SHARE MODE"_s) &&
+        locking.commit())
+        return true;
+    logExtractionFailure(table + u": "_s + lock.errorText());
+    return false;
 }
 
 } // namespace
@@ -442,10 +477,15 @@ core::Validation validateExtractionStart(const QString &from, const QString &to,
 {
     if (to.trimmed() < from.trimmed())
         return core::FieldProblem{u"cbox_krit_god_do"_s, QString()};
+    QString taken;
     if (QFileInfo::exists(targetPath) || QFileInfo(targetPath).isSymLink())
+        taken = targetPath;
+    else
+        taken = staleSideOf(targetPath);
+    if (!taken.isEmpty())
         return core::FieldProblem{
             .message = u"KREIRANJE IZDVOJENE BAZE PODATAKA NIJE MOGUĆE!\r\nDatoteka: "_s +
-                       targetPath.toUpper() + u" postoji!\r\n"_s};
+                       taken.toUpper() + u" postoji!\r\n"_s};
     return std::nullopt;
 }
 
@@ -459,8 +499,31 @@ ExtractionResult RunExtraction(core::SyLibClsDataBase &company, const QString &t
     schema::TableRunSettings settings = schema::TableRunSettings::current();
     settings.ScfgChecktableexist = 1;
 
-    if (QFileInfo::exists(targetFile) || QFileInfo(targetFile).isSymLink())
+    if (QFileInfo::exists(targetFile) || QFileInfo(targetFile).isSymLink() ||
+        !staleSideOf(targetFile).isEmpty())
         return result;
+    // The tables the drop takes are the company's alone from before their rows are read to the
+    // drop's commit: nobody else has it open as the run begins, and the run's transaction keeps
+    // out the writes of any workstation that opens it meanwhile.
+    std::optional<core::TransactionGuard> holding;
+    if (dropCopied) {
+        if (core::Status alone = checkDatabaseAlone(company, u"RunExtraction"_s, ExtractionModule);
+            !alone) {
+            logExtractionFailure(alone.failure().detail);
+            result.end = ExtractionResult::End::NotAlone;
+            result.message = alone.failure().userText;
+            return result;
+        }
+        holding.emplace(company.Connection());
+        if (!holding->isActive()) {
+            const core::Failure refused =
+                core::transactionStepFailure(company.Connection(), DatabaseHeldOpenText);
+            logExtractionFailure(refused.detail);
+            result.end = ExtractionResult::End::NotAlone;
+            result.message = DatabaseHeldOpenText;
+            return result;
+        }
+    }
     removeLeftovers(QFileInfo(targetFile).absolutePath(), {TemporaryYearTag}, false);
     TemporaryYearFile year(targetFile);
     if (!year.open())
@@ -510,14 +573,26 @@ ExtractionResult RunExtraction(core::SyLibClsDataBase &company, const QString &t
             core::SqlStatement clear(target);
             if (!clear.exec(u"DELETE FROM "_s + name))
                 logExtractionFailure(name + u": "_s + clear.errorText());
-            const CopyEnd copied = copyTableRows(company, target, name, events);
-            if (copied.complete)
-                result.copied << name;
             const bool perYear =
                 table.kind == ExtractionKind::PerYear || table.kind == ExtractionKind::PerDay;
+            const bool locked = !holding || !perYear || !company.isServerEngine() ||
+                                lockAgainstWriters(company, name);
+            CopyEnd copied;
+            {
+                // Read in a savepoint of the run's transaction: a read that fails (which ends
+                // the server's whole transaction) leaves the rest of the run its own.
+                std::optional<core::TransactionGuard> reading;
+                if (holding)
+                    reading.emplace(company.Connection());
+                copied = copyTableRows(company, target, name, events);
+                if (reading && !reading->commit())
+                    copied.complete = false;
+            }
+            if (copied.complete)
+                result.copied << name;
             // Dropped only when nothing was passed over on the way, and only once the year
             // file stands.
-            if (dropCopied && perYear && copied.complete)
+            if (dropCopied && perYear && copied.complete && locked)
                 toDrop.push_back({.name = name,
                                   .sourceRows = copied.sourceRows,
                                   .held = rowCount(target, name),
@@ -547,6 +622,10 @@ ExtractionResult RunExtraction(core::SyLibClsDataBase &company, const QString &t
         events.reached(ExtractionStep::FileInPlace);
     if (!toDrop.empty())
         dropCopiedTables(company, toDrop, events, result);
+    if (holding && !holding->commit() && !result.dropped.isEmpty()) {
+        keepDropped(result.dropped, events, result);
+        result.dropped.clear();
+    }
     return result;
 }
 

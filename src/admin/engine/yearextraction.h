@@ -50,7 +50,8 @@ QString extractionTargetName(const QString &databaseName, const QString &from, c
 QString extractionFolder();
 
 // What "&Start" checks: the to-year not before the from-year (a problem without a message at
-// `cbox_krit_god_do`: a beep), and no file at `targetPath` (the message that it exists).
+// `cbox_krit_god_do`: a beep), and no file at `targetPath`, nor a log, shared-memory or journal
+// file SQLite would read into a database of that name (the message that it exists, naming it).
 core::Validation validateExtractionStart(const QString &from, const QString &to,
                                          const QString &targetPath);
 
@@ -75,8 +76,10 @@ struct ExtractionEvents
 struct ExtractionResult
 {
     // NotSaved: the year file could not be checked or put under its name (nothing dropped).
-    enum class End { TargetNotOpened, DefinitionFailed, Interrupted, NotSaved, Done };
+    // NotAlone: a run with the drop found the company open elsewhere; nothing was done.
+    enum class End { TargetNotOpened, DefinitionFailed, Interrupted, NotSaved, NotAlone, Done };
     End end = End::TargetNotOpened;
+    QString message;     // with NotAlone: why, to be shown
     QStringList copied;  // the tables copied to their end
     QStringList dropped; // the copied tables dropped from the company database
     QStringList kept;    // per-year or per-day tables whose copy lost rows or columns: left
@@ -93,7 +96,14 @@ struct ExtractionResult
 // leaves the company as it was. With `dropCopied`, once the file stands, the per-year and
 // per-day tables whose copy ran to its end, hold as many rows as the source and have a place
 // for each of their columns are dropped from the company database in one transaction (each
-// counted again there first). Table names go into statements only when they are plain names.
+// counted again there first). Such a run first makes sure nobody else has the company open
+// (checkDatabaseAlone; else End::NotAlone with its message, nothing done) and holds it in one
+// transaction to the drop's commit, so that no workstation that opens it meanwhile writes to a
+// table the run copies and drops: the file engine takes the write lock as the transaction
+// begins, the server engine locks each per-year table against writers before its rows are
+// read. A target name already taken, or with a log, shared-memory or journal file beside it,
+// ends the run as TargetNotOpened. Table names go into statements only when they are plain
+// names.
 ExtractionResult RunExtraction(core::SyLibClsDataBase &company, const QString &targetFile,
                                const QString &from, const QString &to, bool dropCopied,
                                const ExtractionEvents &events);

@@ -3,6 +3,7 @@
 #include "maintenancewindow.h"
 #include "sy_dbstr_print.h"
 
+#include <admin/engine/companyalone.h>
 #include <admin/engine/databaserestore.h>
 #include <admin/engine/structurecheck.h>
 
@@ -468,7 +469,8 @@ void sy_dbstr::RunStructureCheck()
     core::AppServices &app = core::app();
     core::SyLibClsDataBase &company = *app.CompanyDatabase;
     // The tables change under the run: nobody else may have the database open as it starts.
-    if (const core::Status alone = checkDatabaseAlone(company); !alone) {
+    if (const core::Status alone = checkDatabaseAlone(company, u"RunStructureCheck"_s, Name);
+        !alone) {
         report(alone, u"RunStructureCheck"_s);
         return;
     }

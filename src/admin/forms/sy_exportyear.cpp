@@ -244,6 +244,8 @@ void sy_exportyear::RunExtraction()
         exportYearSay(ExtractionTableFailedText, core::StyleExclamationOk);
     else if (result.end == End::NotSaved)
         exportYearSay(ExtractionNotSavedText, core::StyleExclamationOk);
+    else if (result.end == End::NotAlone)
+        exportYearSay(result.message, core::StyleExclamationOk);
     else if (result.end == End::Interrupted)
         addLine(u"Prekinuto: izdvojena baza podataka nije spremljena."_s);
     else if (result.end == End::Done) {

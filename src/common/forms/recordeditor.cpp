@@ -177,9 +177,14 @@ bool RecordEditor::Pohrani()
     if (adding && keyIsTaken())
         return false;
 
+    // The transaction holds the company's write lock from its start: it ends before any
+    // message, so that no other workstation waits on the user.
+    std::optional<core::TransactionGuard> transaction;
     // A save the lost link broke says so: nothing of it was written, and the next try may
     // succeed on a restored link.
     const auto reportSave = [&](const core::Failure &failure) {
+        if (transaction)
+            transaction->rollback();
         report(core::asSaveFailure(failure), Procedure);
     };
     const auto fail = [&](const core::Failure &failure) {
@@ -189,7 +194,6 @@ bool RecordEditor::Pohrani()
     };
     const QVariant editedAutoId = adding ? QVariant() : list.value(u"AUTOID"_s);
     QSqlDatabase connection = list.database();
-    std::optional<core::TransactionGuard> transaction;
     if (m_editor.oneTransaction) {
         transaction.emplace(connection);
         if (!transaction->isActive())
@@ -199,6 +203,8 @@ bool RecordEditor::Pohrani()
         return fail(core::recordsetFailure(list.lastError(), SaveFailed));
     if (const core::Status stored = binder().store(list); !stored) {
         list.cancelUpdate();
+        if (transaction)
+            transaction->rollback();
         report(stored, Procedure);
         return false;
     }
@@ -217,6 +223,8 @@ bool RecordEditor::Pohrani()
         // The inputs keep what was typed: after a refusal the user can refresh and repeat.
         const core::RecordsetError error = list.lastError();
         list.cancelUpdate();
+        if (transaction)
+            transaction->rollback();
         if (error.kind == core::RecordsetError::Kind::ConnectionLost)
             reportSave(core::recordsetFailure(error, SaveFailed));
         else

@@ -222,9 +222,14 @@ public:
     virtual QString returningClause(const QString &column) const = 0;
     // Appended to a SELECT run inside a transaction whose rows are compared before they are
     // written: holds them until the transaction ends, so no other workstation writes between
-    // the compare and the write. Empty for the file engine: a transaction there that read
-    // before another connection wrote is refused its own write (busy), never let through.
+    // the compare and the write. Empty for the file engine: its transactions take the write
+    // lock of the whole file as they begin (writeTransactionBegin).
     virtual QString rowLockClause() const = 0;
+    // The statement a transaction begins with: the file engine's takes the file's write lock
+    // at once, waiting for another connection's write as a single statement does (a
+    // transaction that read first would be refused its write at once, without waiting); empty
+    // where the driver's own begin serves (the server locks rows as they are written).
+    virtual QString transactionBegin() const = 0;
     // True when `error` ended a statement that waited for a row or table another connection
     // holds: the file engine's busy or locked database, the server's lock time-out.
     virtual bool isLockWait(const QSqlError &error) const = 0;

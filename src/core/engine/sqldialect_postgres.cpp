@@ -482,6 +482,7 @@ public:
     }
 
     QString rowLockClause() const override { return u" FOR UPDATE"_s; }
+    QString transactionBegin() const override { return QString(); }
     QString returningClause(const QString &column) const override
     {
         return u" RETURNING "_s + column;

@@ -426,6 +426,7 @@ public:
 
     QString returningClause(const QString &) const override { return QString(); }
     QString rowLockClause() const override { return QString(); }
+    QString transactionBegin() const override { return u"BEGIN IMMEDIATE"_s; }
 
 protected:
     QString resultName(const QSqlField &field) const override { return field.name(); }

@@ -1,8 +1,10 @@
 #include "transactionguard.h"
 
+#include "sqldialect.h"
 #include "sylibclsdatabase.h"
 
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace zorvu::core {
@@ -18,6 +20,17 @@ QHash<QString, int> &openGuards()
     return guards;
 }
 
+// Begins the transaction as the connection's engine begins one that will write. The statement
+// runs through the connection, so that its failure is the connection's last error, as the
+// driver's own begin leaves it.
+bool beginWriteTransaction(QSqlDatabase &db)
+{
+    const QString statement = SqlDialect::forConnection(db).transactionBegin();
+    if (statement.isEmpty())
+        return db.transaction();
+    return !db.exec(statement).lastError().isValid();
+}
+
 } // namespace
 
 TransactionGuard::TransactionGuard(QSqlDatabase &db)
@@ -31,9 +44,9 @@ TransactionGuard::TransactionGuard(QSqlDatabase &db)
         // Nothing of this transaction has reached the server yet: a link lost since the last
         // statement is restored first, and one that the begin itself finds lost once more.
         reconnectIfLost(m_db);
-        m_active = m_db.isOpen() && m_db.transaction();
+        m_active = m_db.isOpen() && beginWriteTransaction(m_db);
         if (!m_active && connectionLost(m_db) && reconnectIfLost(m_db))
-            m_active = m_db.transaction();
+            m_active = beginWriteTransaction(m_db);
     }
     openGuards()[m_db.connectionName()] = level + 1;
     m_counted = true;

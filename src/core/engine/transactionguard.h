@@ -5,9 +5,11 @@
 
 namespace zorvu::core {
 
-// Runs a block of writes as one unit: begins a transaction on the connection, or a savepoint
-// when a guard of the same connection is already open, and rolls it back when the guard
-// goes out of scope without commit(). Nested guards therefore let one step fail without
+// Runs a block of writes as one unit: begins a transaction on the connection (on the file
+// engine one that holds the write lock from its start, waiting for another connection's write
+// as a single statement does: SqlDialect::transactionBegin), or a savepoint when a guard of the
+// same connection is already open, and rolls it back when the guard goes out of scope without
+// commit(). Nested guards therefore let one step fail without
 // losing the outer work; on the server engine this is also how a failed statement is kept
 // from aborting the whole transaction (a statement that may fail runs in its own guard).
 // Guards of one connection must end in the reverse order of their start (scopes).

@@ -27,16 +27,18 @@ constexpr int StyleQuestionInfo = 68;
 bool confirmAndDeleteRow(core::SyLibClsDataBase &db, core::Recordset &list, common::DataGrid &grid,
                          const QString &question, const QString &module)
 {
-    std::optional<core::TransactionGuard> guard;
-    if (core::app().settings.ScfgTransmod == 1) {
-        QSqlDatabase connection = db.Connection();
-        guard.emplace(connection);
-    }
     const QColor previous = grid.highlightRowColor();
     grid.setHighlightRowColor(QColor(255, 0, 0));
     const int answer =
         core::app().MessageService->MsgBox(question, StyleQuestionInfo, core::programTitle());
     grid.setHighlightRowColor(previous);
+    // Begun after the answer: a transaction holds the company's write lock while it lasts, and
+    // the other workstations would wait on the question.
+    std::optional<core::TransactionGuard> guard;
+    if (answer == core::ResultYes && core::app().settings.ScfgTransmod == 1) {
+        QSqlDatabase connection = db.Connection();
+        guard.emplace(connection);
+    }
     bool failed = false;
     if (answer == core::ResultYes) {
         if (!list.deleteRecord()) {
