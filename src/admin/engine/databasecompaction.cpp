@@ -37,12 +37,14 @@ QString baseNameOf(const QString &fileName)
 }
 
 // Removes what an interrupted compaction (or restore) left: partial safety copies, cleared as
-// the restore clears them, and the compacted file with SQLite's and the lock's files beside it.
+// the restore clears them, and the compacted file with SQLite's, the lock's and the use
+// record's files beside it.
 // Under the exclusive company lock no other compaction or restore of the company is under way.
 bool removeInterruptedCompaction(const QString &target, const QString &safetyCopy)
 {
     removeLeftovers(QFileInfo(safetyCopy).absolutePath(), {u"part"_s}, false);
-    for (const QString &side : {u""_s, u"-wal"_s, u"-shm"_s, u"-journal"_s, u".lock"_s})
+    for (const QString &side :
+         {u""_s, u"-wal"_s, u"-shm"_s, u"-journal"_s, u".lock"_s, u".inuse"_s})
         QFile::remove(target + side);
     return !QFileInfo::exists(target) && !QFileInfo(target).isSymLink();
 }

@@ -209,13 +209,15 @@ QString staleSideOf(const QString &target)
     return QString();
 }
 
-// Removes what the connection to a temporary year file left beside it: SQLite's files and the
-// lock file it opened with (nothing looks for the lock of a name no run will use again).
+// Removes what the connection to a temporary year file left beside it: SQLite's files, the
+// lock file it opened with and, on a network folder, its use record (nothing looks for either
+// beside a name no run will use again).
 void removeYearFileSides(const QString &file)
 {
     for (const QString &side : {u"-wal"_s, u"-shm"_s, u"-journal"_s})
         QFile::remove(file + side);
     QFile::remove(core::CompanyLock::lockFilePath(file));
+    QFile::remove(core::CompanyLock::recordFilePath(file));
 }
 
 // Renames `from` to `to` unless `to` exists (a year file another workstation finished
