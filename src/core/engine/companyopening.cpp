@@ -134,14 +134,23 @@ QString databaseFailureText(const QString &firstLine, const SyLibClsDataBase &db
            db.DatabaseInitCatalog + u"\r\n"_s + cause;
 }
 
-bool openDatabase(SyLibClsDataBase &db, QString *providerError)
+bool openDatabase(SyLibClsDataBase &db, QString *providerError, int *providerCode)
 {
+    const auto nativeCode = [](const QSqlError &error) {
+        bool numbered = false;
+        const int code = error.nativeErrorCode().toInt(&numbered);
+        return numbered ? code : -1;
+    };
     QString first;
-    const auto connection = QObject::connect(&db, &SyLibClsDataBase::Error, &db,
-                                             [&first](int, const QString &description) {
-                                                 if (first.isEmpty())
-                                                     first = description;
-                                             });
+    int firstCode = -1;
+    const auto connection =
+        QObject::connect(&db, &SyLibClsDataBase::Error, &db,
+                         [&first, &firstCode](int number, const QString &description) {
+                             if (first.isEmpty()) {
+                                 first = description;
+                                 firstCode = number;
+                             }
+                         });
     bool open = db.Connection_Open() && db.isOpen();
     QObject::disconnect(connection);
     if (open) {
@@ -150,20 +159,28 @@ bool openDatabase(SyLibClsDataBase &db, QString *providerError)
         QStringList tables;
         QSqlError error;
         if (!db.dialect().tableNames(db.Connection(), &tables, &error)) {
-            if (first.isEmpty())
+            if (first.isEmpty()) {
                 first = error.text();
+                firstCode = nativeCode(error);
+            }
             db.Connection_Close();
             open = false;
         }
     }
-    if (!open && first.isEmpty())
-        first = db.Connection().lastError().text();
+    if (!open && first.isEmpty()) {
+        const QSqlError error = db.Connection().lastError();
+        first = error.text();
+        firstCode = nativeCode(error);
+    }
     if (providerError)
         *providerError = open ? QString() : first;
+    if (providerCode)
+        *providerCode = open ? -1 : firstCode;
     return open;
 }
 
-QString databaseFailureCause(const SyLibClsDataBase &db, const QString &providerError)
+QString databaseFailureCause(const SyLibClsDataBase &db, const QString &providerError,
+                             int providerCode)
 {
     if (!db.isServerEngine()) {
         const QString folder = QDir::cleanPath(QString(db.DatabasePath).replace(u'\\', u'/'));
@@ -174,9 +191,15 @@ QString databaseFailureCause(const SyLibClsDataBase &db, const QString &provider
             return u"Datoteku baze podataka "_s + file + u" nije moguće napraviti."_s;
         if (!db.openRefusal().isEmpty())
             return db.openRefusal();
-        // SQLite says a full disk in words of its own ("disk I/O error" when the log's shared
-        // memory finds no room): the disk itself tells.
-        if (diskFullAt(file))
+        // SQLite says a full disk as one where it meets it in a write; where the log's shared
+        // memory finds no room it says "disk I/O error", and the disk itself tells. Its verdict
+        // that the file is no database, or a damaged one, stands whatever room is left.
+        constexpr int SqliteCorrupt = 11;
+        constexpr int SqliteFull = 13;
+        constexpr int SqliteNotADatabase = 26;
+        const int sqlite = providerCode < 0 ? -1 : providerCode & 0xff;
+        if (sqlite == SqliteFull ||
+            (sqlite != SqliteCorrupt && sqlite != SqliteNotADatabase && diskFullAt(file)))
             return u"Datoteku baze podataka "_s + file + u" nije moguće otvoriti.\r\n"_s +
                    DiskFullText;
         return u"Datoteku baze podataka "_s + file +
@@ -322,10 +345,11 @@ bool CompanyOpening::openEntry(const CompanyEntry &entry)
     configureCompanyDatabase(db, entry, s.programFolder);
     busy(true);
     QString error;
-    const bool open = openDatabase(db, &error);
+    int code = -1;
+    const bool open = openDatabase(db, &error, &code);
     busy(false);
     if (!open) {
-        reportDatabaseFailure(u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!!"_s, db, error);
+        reportDatabaseFailure(u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!!"_s, db, error, code);
         forgetCompany(false, false);
         return false;
     }
@@ -358,15 +382,16 @@ bool CompanyOpening::openDerived(SyLibClsDataBase &derived, const QString &suffi
     configureDerivedDatabase(derived, *app().CompanyDatabase, suffix);
     busy(true);
     QString error;
-    const bool open = openDatabase(derived, &error);
+    int code = -1;
+    const bool open = openDatabase(derived, &error, &code);
     busy(false);
     if (!open)
-        reportDatabaseFailure(firstLine, derived, error);
+        reportDatabaseFailure(firstLine, derived, error, code);
     return open;
 }
 
 void CompanyOpening::reportDatabaseFailure(const QString &firstLine, const SyLibClsDataBase &db,
-                                           const QString &providerError)
+                                           const QString &providerError, int providerCode)
 {
     AppServices &s = app();
     // The user reads the cause in Croatian; the provider's own words go to the error log.
@@ -377,8 +402,8 @@ void CompanyOpening::reportDatabaseFailure(const QString &firstLine, const SyLib
                         programTitle(), u"Connection_Open"_s, u"openEntry"_s, u"CompanyOpening"_s,
                         false);
     s.MessageService->MsgBox(
-        databaseFailureText(firstLine, db, databaseFailureCause(db, providerError)), 48,
-        programTitle());
+        databaseFailureText(firstLine, db, databaseFailureCause(db, providerError, providerCode)),
+        48, programTitle());
 }
 
 bool CompanyOpening::runLogin()
