@@ -134,6 +134,11 @@ QString databaseFailureText(const QString &firstLine, const SyLibClsDataBase &db
            db.DatabaseInitCatalog + u"\r\n"_s + cause;
 }
 
+Failure companyNotOpened(const QString &name, const Failure &cause)
+{
+    return withCause(u"Firmu "_s + name + u" nije moguće otvoriti."_s, cause);
+}
+
 bool openDatabase(SyLibClsDataBase &db, QString *providerError, int *providerCode)
 {
     const auto nativeCode = [](const QSqlError &error) {
@@ -306,8 +311,11 @@ bool CompanyOpening::createCompany()
     if (name.isEmpty())
         return false;
     SyLibClsCompany list;
-    if (!list.ReadRecentFile(folder))
+    // The company is made and listed; a list that cannot be read back is said, not passed over.
+    if (const Status read = list.ReadRecentFile(folder); !read) {
+        reportNotOpened(name, read.failure(), u"ReadRecentFile"_s, u"createCompany"_s);
         return false;
+    }
     // The wizard appends its entry: of several entries of that name the last is the new one.
     const std::vector<CompanyEntry> entries = companyEntries(list);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
@@ -328,13 +336,7 @@ bool CompanyOpening::openEntry(const CompanyEntry &entry)
     // it still opens.
     const bool hadHeader = QFileInfo::exists(findFileCaseBlind(folder, u"Details.stf"_s));
     if (const Status header = s.CurrentCompany->GetFirma(folder, entry.naz); !header && hadHeader) {
-        if (s.ErrorLog)
-            s.ErrorLog->Log(header.failure().number, header.failure().detail, programTitle(),
-                            u"GetFirma"_s, u"openEntry"_s, u"CompanyOpening"_s, false);
-        s.MessageService->MsgBox(
-            withCause(u"Firmu "_s + entry.naz + u" nije moguće otvoriti."_s, header.failure())
-                .userText,
-            48, programTitle());
+        reportNotOpened(entry.naz, header.failure(), u"GetFirma"_s, u"openEntry"_s);
         forgetCompany(false, false);
         return false;
     }
@@ -374,6 +376,16 @@ bool CompanyOpening::openEntry(const CompanyEntry &entry)
     if (m_hooks.refresh)
         m_hooks.refresh();
     return true;
+}
+
+void CompanyOpening::reportNotOpened(const QString &name, const Failure &cause,
+                                     const QString &source, const QString &procedure)
+{
+    AppServices &s = app();
+    if (s.ErrorLog)
+        s.ErrorLog->Log(cause.number, cause.detail, programTitle(), source, procedure,
+                        u"CompanyOpening"_s, false);
+    s.MessageService->MsgBox(companyNotOpened(name, cause).userText, 48, programTitle());
 }
 
 bool CompanyOpening::openDerived(SyLibClsDataBase &derived, const QString &suffix,

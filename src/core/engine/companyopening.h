@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <QString>
 
 #include <functional>
@@ -58,6 +60,10 @@ void configureDerivedDatabase(SyLibClsDataBase &derived, const SyLibClsDataBase 
 // catalog and the cause on separate lines.
 QString databaseFailureText(const QString &firstLine, const SyLibClsDataBase &db,
                             const QString &cause);
+
+// Why the company `name` was not opened: `cause` (a file that could not be read) under
+// "Firmu <name> nije moguće otvoriti.".
+Failure companyNotOpened(const QString &name, const Failure &cause);
 
 // Opens `db` and gives the description of the first error the connection raised while
 // opening (empty when it opened), and in `providerCode`, when asked, that error's number
@@ -125,6 +131,10 @@ private:
     // cause, and logs the provider's error.
     void reportDatabaseFailure(const QString &firstLine, const SyLibClsDataBase &db,
                                const QString &providerError, int providerCode);
+    // Says that the company `name` was not opened because of `cause` (a file that could not be
+    // read), and logs its detail under `source` and `procedure`.
+    void reportNotOpened(const QString &name, const Failure &cause, const QString &source,
+                         const QString &procedure);
     bool runLogin();
     void busy(bool on);
 
