@@ -334,7 +334,8 @@ bool CompanyOpening::openEntry(const CompanyEntry &entry)
     // year and period, and a later write of one section would keep only that section: no
     // company opens then. One that is missing is made, as always; a folder that cannot take
     // it still opens.
-    const bool hadHeader = QFileInfo::exists(findFileCaseBlind(folder, u"Details.stf"_s));
+    const Result<bool> headerThere = fileIsThere(findFileCaseBlind(folder, u"Details.stf"_s));
+    const bool hadHeader = !headerThere || headerThere.value();
     if (const Status header = s.CurrentCompany->GetFirma(folder, entry.naz); !header && hadHeader) {
         reportNotOpened(entry.naz, header.failure(), u"GetFirma"_s, u"openEntry"_s);
         forgetCompany(false, false);

@@ -204,7 +204,10 @@ Status SyLibClsCompany::ReadRecentFile(const QString &strPath)
 {
     clearRecentList();
     const QString file = recentsFilePath(strPath);
-    if (!QFileInfo::exists(file))
+    const Result<bool> there = fileIsThere(file);
+    if (!there)
+        return there.failure();
+    if (!there.value())
         return Status::success();
     QStringList lines;
     if (Status read = readLineFile(file, lines); !read)
