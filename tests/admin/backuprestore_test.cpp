@@ -1785,12 +1785,16 @@ TEST_P(BackupRestoreTest, a_source_the_disk_cannot_read_is_said_so_by_its_name)
         EXPECT_GT(disk.failuresGiven(test::FaultDisk::Op::Read), 0);
         disk.clear();
     }
-    if (!server()) {
-        // Read by SQLite itself, the file is unreadable too.
-        disk.fail(test::FaultDisk::Op::Read, u"ABC.MDB"_s, -1, EIO);
-        const core::Result<DatabaseFileContents> read = readDatabaseFile(cases[0].source);
+    {
+        // Read by SQLite itself, or by the server's tool past its first bytes, the file is
+        // unreadable too.
+        disk.fail(test::FaultDisk::Op::Read, cases[0].failing, -1, EIO);
+        const core::Result<DatabaseFileContents> read =
+            server() ? readServerDump(cases[0].source, company())
+                     : readDatabaseFile(cases[0].source);
         ASSERT_FALSE(read.ok());
         EXPECT_EQ(read.failure().userText, unreadableSourceText(cases[0].source));
+        EXPECT_EQ(read.failure().number, EIO);
         disk.clear();
     }
     EXPECT_EQ(namesAndSizesIn(m_companyPath), companyBefore);

@@ -625,7 +625,8 @@ TEST_F(UserOptionsForm, a_port_the_option_cannot_hold_stops_the_save)
 
 // Options.dat holds keys the editor does not own: a save whose read of the file fails (an
 // error, or a read that ends short) writes nothing from what it got, keeps the file byte for
-// byte and the editor open, and says which file could not be read.
+// byte and the editor open, and says which file could not be read. So does a save of the
+// defaults the editor shows after the start-up could not read the file.
 TEST_F(UserOptionsForm, a_save_whose_read_of_the_file_fails_keeps_it_byte_for_byte)
 {
     test::FaultDisk disk(services.programFolder() + u"/ispod"_s,
@@ -655,6 +656,22 @@ TEST_F(UserOptionsForm, a_save_whose_read_of_the_file_fails_keeps_it_byte_for_by
                                          u" nije moguće pročitati."_s});
         EXPECT_EQ(test::readFileBytes(beneath), before);
     }
+
+    // The start-up's read failed: the editor shows the defaults, and a save, even once the file
+    // reads again, never stores them over what the file holds.
+    services.messages().shown.clear();
+    disk.fail(test::FaultDisk::Op::Read, u"Options.dat"_s, 1, EIO);
+    services.services().loadWorkstationOptions();
+    EXPECT_EQ(disk.failuresGiven(test::FaultDisk::Op::Read), 1);
+    disk.clear();
+    EXPECT_EQ(options().OptStyle, 1) << "the default, not the file's 2";
+    sy_opt form;
+    form.show();
+    click(&form, u"cmdURedu"_s);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(prompts(), QStringList{u"Postavke nisu spremljene.\r\nDatoteku "_s + file +
+                                     u" nije moguće pročitati."_s});
+    EXPECT_EQ(test::readFileBytes(beneath), before);
 }
 
 // The helper named by the workstation option: a missing file is named, a file that cannot be

@@ -5,6 +5,7 @@
 #include <core/engine/appservices.h>
 #include <core/engine/passwords.h>
 
+#include <support/faultdisk.h>
 #include <support/testsupport.h>
 
 #include <QLineEdit>
@@ -66,6 +67,31 @@ TEST_F(AdminLockTest, wrong_password_is_refused_and_the_dialog_stays_until_the_r
     EXPECT_EQ(m_services.messages().prompts(),
               (QStringList{u"Pogrešna administratorska lozinka!"_s,
                            u"Pogrešna administratorska lozinka!"_s}));
+}
+
+// The password file cannot be read: the lock says so, naming the file, and never takes the
+// right password for a wrong one; once the file reads again, the password opens the lock.
+TEST_F(AdminLockTest, a_password_file_that_cannot_be_read_is_said_so)
+{
+    zorvu::test::FaultDisk disk(m_services.programFolder() + u"/ispod"_s,
+                                m_services.programFolder() + u"/program"_s);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    app().programFolder = disk.folder();
+    ASSERT_TRUE(SetBuiltInAdminPassword(disk.folder(), builtInAdminPasswordDefault()));
+    bool stayed = false;
+    const auto answers = onLock([&](QWidget *lock) {
+        disk.fail(zorvu::test::FaultDisk::Op::Read, u"AdminPassword.dat"_s, -1, EIO);
+        typeAndConfirm(lock, builtInAdminPasswordDefault());
+        stayed = lock->isVisible();
+        disk.clear();
+        typeAndConfirm(lock, builtInAdminPasswordDefault());
+    });
+    EXPECT_TRUE(zorvu::common::sy_util::sy_superadmin_login());
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(m_services.messages().prompts(),
+              QStringList{u"Datoteku "_s + adminPasswordFile(disk.folder()) +
+                          u" nije moguće pročitati."_s});
 }
 
 TEST_F(AdminLockTest, enter_in_the_password_input_confirms)

@@ -608,6 +608,50 @@ TEST(CompanyChoiceDialog, a_list_whose_read_fails_as_the_choice_opens_is_said_an
     }
 }
 
+// The wizard made a company and listed it, but the list cannot be read back: the company is
+// not opened, and the user reads which file, from the choice's "&Nova..." and from the menu.
+TEST(CompanyChoiceDialog, a_new_company_whose_list_cannot_be_read_back_is_said_and_not_opened)
+{
+    zorvu::test::TestServices t;
+    zorvu::test::FaultDisk disk(t.programFolder() + u"/ispod"_s, t.programFolder() + u"/popis"_s);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    writeList(disk.folder(), {entry(u"Alfa"_s)});
+    t.services().options.OptCurDir = disk.folder();
+    const auto create = [&](const QString &folder) {
+        writeList(folder, {entry(u"Alfa"_s), entry(u"Nova"_s)});
+        disk.fail(zorvu::test::FaultDisk::Op::Read, u"Recents.dat"_s, -1, EIO);
+        return u"Nova"_s;
+    };
+    const QStringList said{u"Firmu Nova nije moguće otvoriti.\r\nDatoteku "_s + disk.folder() +
+                           u"/Recents.dat nije moguće pročitati."_s};
+    const CompanyCreateEntry before = setCompanyCreateEntry(
+        [&](const QString &folder, SyLibClsCompany &) { return create(folder); });
+    {
+        SyLibFrmCompanyRecent dialog(disk.folder());
+        dialog.show();
+        child<QPushButton>(&dialog, u"cmdb_nova"_s)->click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(dialog.result().has_value());
+        EXPECT_EQ(t.messages().prompts(), said);
+    }
+    disk.clear();
+    t.messages().shown.clear();
+
+    CompanyOpening::Hooks hooks;
+    hooks.createCompany = create;
+    int logins = 0;
+    hooks.login = [&logins] { return ++logins > 0; };
+    CompanyOpening opening(hooks);
+    EXPECT_FALSE(opening.createCompany());
+    EXPECT_GT(disk.failuresGiven(zorvu::test::FaultDisk::Op::Read), 0);
+    disk.clear();
+    EXPECT_EQ(t.messages().prompts(), said);
+    EXPECT_EQ(logins, 0);
+    EXPECT_TRUE(t.services().CurrentCompany->CompanyNaz.isEmpty());
+    setCompanyCreateEntry(before);
+}
+
 TEST(CompanyChoiceDialog, open_by_folder_lists_company_subfolders_and_adds_the_chosen_one)
 {
     zorvu::test::TestServices t;

@@ -1158,7 +1158,8 @@ NewCompany killedCompany(const QString &folder, const QString &catalog,
 bool openListedCompany(const QString &folder, const QString &name,
                        std::function<void(SyLibClsDataBase &, int)> workTables = {})
 {
-    const std::optional<CompanyEntry> entry = lastRecentEntryNamed(folder, name);
+    const auto listed = lastRecentEntryNamed(folder, name);
+    const std::optional<CompanyEntry> entry = listed ? listed.value() : std::nullopt;
     if (!entry)
         return false;
     AppServices &s = app();

@@ -20,6 +20,7 @@
 #include <core/forms/mainzorvu.h>
 
 #include <support/enginefixture.h>
+#include <support/faultdisk.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -253,6 +254,33 @@ TEST_P(LoginTest, built_in_administrator_comes_before_the_users_of_the_table)
         // Only the base password marks the session for the administrator lock.
         EXPECT_EQ(SessionIsBuiltInAdmin(app().user, app().programFolder), c.builtIn && c.kor == 0);
     }
+}
+
+// The built-in administrator's password file cannot be read: the login says so, naming the
+// file, never that there is no user "admin"; once the file reads again, the password opens.
+TEST_P(LoginTest, a_password_file_that_cannot_be_read_is_said_at_the_login)
+{
+    if (server())
+        GTEST_SKIP() << "the program folder's file, the same on both engines";
+    zorvu::test::FaultDisk disk(services().programFolder() + u"/ispod"_s,
+                                services().programFolder() + u"/program"_s);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    app().programFolder = disk.folder();
+    ASSERT_TRUE(SetBuiltInAdminPassword(disk.folder(), builtInAdminPasswordDefault()));
+    addUser(u"ana"_s, u"tajna"_s);
+    auto dialog = openDialog();
+    disk.fail(zorvu::test::FaultDisk::Op::Read, u"AdminPassword.dat"_s, -1, EIO);
+    type(dialog.get(), u"admin"_s, builtInAdminPasswordDefault());
+    ok(dialog.get());
+    EXPECT_FALSE(dialog->LoginDialogResult());
+    disk.clear();
+    EXPECT_EQ(services().messages().prompts(),
+              QStringList{u"Datoteku "_s + adminPasswordFile(disk.folder()) +
+                          u" nije moguće pročitati."_s});
+    ok(dialog.get());
+    EXPECT_TRUE(dialog->LoginDialogResult());
+    EXPECT_EQ(app().user.SessionUserLogin, u"admin"_s);
 }
 
 TEST_P(LoginTest, empty_users_table_enters_as_administrator_but_inactive_users_ask)

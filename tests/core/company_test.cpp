@@ -439,4 +439,56 @@ TEST(OwnerOnlyFiles, files_holding_a_login_or_password_are_written_0600_even_whe
                     .startsWith("[RECENT1]\r\nCOMPANYNAZ=Old"));
 }
 
+// A header, list, options or password file the system cannot even look at (here a link that
+// ends in itself) may well be there: it is never taken for a missing file that is then made
+// anew in its place. Each says which file could not be read, and the link stays as it was.
+TEST(WholeFileReads, a_file_that_cannot_be_looked_at_is_never_taken_for_a_missing_one)
+{
+    zorvu::test::TempHome home;
+    const auto loop = [&](const QString &name) {
+        const QString path = home.file(name);
+        EXPECT_TRUE(QFile::link(name, path));
+        return path;
+    };
+    const auto unread = [](const QString &path) {
+        return u"Datoteku "_s + path + u" nije moguće pročitati."_s;
+    };
+    const auto stillLoop = [&](const QString &name) {
+        const QString path = home.file(name);
+        EXPECT_TRUE(QFileInfo(path).isSymLink()) << name.toStdString();
+        EXPECT_EQ(QFileInfo(path).symLinkTarget(), path) << name.toStdString();
+    };
+
+    const QString header = loop(u"Details.stf"_s);
+    SyLibClsCompany company;
+    const Status got = company.GetFirma(home.path(), u"Acme"_s);
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.failure().userText, unread(header));
+    EXPECT_TRUE(company.CompanyNaz.isEmpty());
+    stillLoop(u"Details.stf"_s);
+
+    const QString list = loop(u"Recents.dat"_s);
+    const Status listed = company.ReadRecentFile(home.path());
+    ASSERT_FALSE(listed);
+    EXPECT_EQ(listed.failure().userText, unread(list));
+    stillLoop(u"Recents.dat"_s);
+
+    const QString options = loop(u"Options.dat"_s);
+    Status optionsRead;
+    (void)sy_util::LoadOptions(home.path(), &optionsRead);
+    ASSERT_FALSE(optionsRead);
+    EXPECT_EQ(optionsRead.failure().userText, unread(options));
+    const Status written =
+        sy_util::WriteIniValue(u"OPTIONS"_s, u"CopyFilePath"_s, u"/x"_s, options);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.failure().userText, u"Postavka nije spremljena.\r\n"_s + unread(options));
+    stillLoop(u"Options.dat"_s);
+
+    const QString password = loop(u"AdminPassword.dat"_s);
+    const Result<QString> hash = readBuiltInAdminPasswordHash(home.path());
+    ASSERT_FALSE(hash);
+    EXPECT_EQ(hash.failure().userText, unread(password));
+    stillLoop(u"AdminPassword.dat"_s);
+}
+
 } // namespace

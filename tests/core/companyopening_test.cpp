@@ -307,13 +307,20 @@ TEST(CompanyOpening, a_company_whose_header_cannot_be_read_does_not_open)
 
 // The company file's disk is full: SQLite cannot even make its log's shared memory and says
 // "disk I/O error". The user reads that the disk is full, not that the file is no database.
+// A file on that disk that is no database is still said to be none: the disk is not blamed.
 TEST(CompanyOpening, a_company_file_on_a_full_disk_says_the_disk_is_full)
 {
     zorvu::test::TestServices t;
     zorvu::test::SmallDisk disk(t.programFolder() + u"/acme"_s, 4096);
     if (!disk.unavailable().isEmpty())
         GTEST_SKIP() << disk.unavailable().toStdString();
-    writeList(t.programFolder(), {fileEntry(u"Acme"_s, disk.folder(), u"1"_s)});
+    const QString junkFolder = disk.folder() + u"/kvar"_s;
+    ASSERT_TRUE(QDir().mkpath(junkFolder));
+    ASSERT_TRUE(writeFileAtomically(junkFolder + u"/VORAK.MDB"_s, QByteArray(8192, 'x')));
+    SyLibClsCompany junkHeader;
+    ASSERT_TRUE(junkHeader.GetFirma(junkFolder, u"Kvar"_s));
+    writeList(t.programFolder(),
+              {fileEntry(u"Acme"_s, disk.folder(), u"1"_s), fileEntry(u"Kvar"_s, junkFolder)});
     {
         Counters c;
         CompanyOpening opening(countingHooks(c));
@@ -339,6 +346,14 @@ TEST(CompanyOpening, a_company_file_on_a_full_disk_says_the_disk_is_full)
     EXPECT_EQ(c.logins, 0);
     EXPECT_FALSE(t.services().CompanyDatabase->isOpen());
     EXPECT_TRUE(t.services().CurrentCompany->CompanyNaz.isEmpty());
+
+    t.messages().shown.clear();
+    EXPECT_FALSE(opening.openEntry(fileEntry(u"Kvar"_s, junkFolder)));
+    const QStringList lines = t.messages().prompts().value(0).split(u"\r\n"_s);
+    ASSERT_EQ(lines.size(), 5) << t.messages().prompts().join(u'|').toStdString();
+    EXPECT_EQ(lines[4], u"Datoteku baze podataka "_s + QDir::cleanPath(junkFolder) +
+                            u"/VORAK.MDB nije moguće otvoriti ili ona nije baza podataka."_s);
+    EXPECT_EQ(c.logins, 0);
 }
 
 TEST(CompanyOpening, a_company_folder_that_cannot_be_made_is_named_in_croatian)

@@ -1362,10 +1362,15 @@ core::Result<DatabaseFileContents> readServerDump(const QString &dump,
 {
     // Given with its whole path, a dump whose name begins with "-" stays a file name.
     const QString path = QFileInfo(dump).absoluteFilePath();
-    const auto failed = [](const ServerToolRun &run) -> core::Failure {
-        if (run.ended)
-            return fileFailure(run.status.failure().detail);
-        return run.status.failure();
+    const auto failed = [&dump](const ServerToolRun &run) -> core::Failure {
+        if (!run.ended)
+            return run.status.failure();
+        // A dump the system failed to read part-way is said so, never taken for no dump: the
+        // tool says it in the system's words, which it takes from the same system and language.
+        const core::Failure &said = run.status.failure();
+        if (said.userText.contains(QString::fromLocal8Bit(std::strerror(EIO))))
+            return core::Failure{unreadableSourceText(dump), said.detail, EIO};
+        return fileFailure(said.detail);
     };
     // The list of what the dump holds is read from its head alone, a line at a time.
     DatabaseFileContents contents;

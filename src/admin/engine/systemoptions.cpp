@@ -378,11 +378,12 @@ core::Status openSeparateDatabase(bool ticked, int storedSetting, core::SyLibCls
         return core::Status::success();
     core::configureDerivedDatabase(derived, company, suffix);
     QString providerError;
-    if (core::openDatabase(derived, &providerError))
+    int providerCode = -1;
+    if (core::openDatabase(derived, &providerError, &providerCode))
         return core::Status::success();
     return core::Failure{
         core::databaseFailureText(firstLine, derived,
-                                  core::databaseFailureCause(derived, providerError)),
+                                  core::databaseFailureCause(derived, providerError, providerCode)),
         providerError, 0, kExclamation};
 }
 

@@ -323,6 +323,13 @@ void sy_opt::onOk()
         refuseNumberBox(this, userOptionControls(), refused);
         return;
     }
+    // The editor shows the defaults when the start-up could not read the file: stored, they
+    // would take the place of every setting it holds.
+    if (!app.optionsRead) {
+        common::reportFailure(core::withCause(core::OptionsNotSavedText, app.optionsRead.failure()),
+                              u"cmdURedu_Click"_s, u"sy_opt"_s);
+        return;
+    }
     const core::Status written = core::sy_util::WriteEditorOptions(edited, app.programFolder);
     if (!written) {
         common::reportFailure(written.failure(), u"cmdURedu_Click"_s, u"sy_opt"_s);

@@ -585,7 +585,11 @@ public:
     core::Status keepBaseHeader(const QString &basePath)
     {
         m_baseHeader = core::findFileCaseBlind(basePath, kHeaderFile);
-        m_baseHeaderExisted = QFileInfo::exists(m_baseHeader);
+        // One that cannot be looked at is not taken for missing (which the undo would remove).
+        const core::Result<bool> there = core::fileIsThere(m_baseHeader);
+        if (!there)
+            return there.failure();
+        m_baseHeaderExisted = there.value();
         if (m_baseHeaderExisted) {
             core::Result<QByteArray> bytes = core::readWholeFile(m_baseHeader);
             if (!bytes)

@@ -171,16 +171,28 @@ LoginResult CheckLoginUser(core::SyLibClsDataBase &db, const std::vector<LoginUs
         return LoginResult::BuiltInAdmin;
     }
 
+    // The built-in administrator's password file that cannot be read is said so where the
+    // login is refused: the typed password may well have been its own.
+    const auto refuse = [&](const QString &text) {
+        if (typedLogin == u"admin"_s) {
+            if (const core::Result<QString> stored = core::readBuiltInAdminPasswordHash(folder);
+                !stored) {
+                message(stored.failure().userText);
+                return;
+            }
+        }
+        message(text);
+    };
     const QString key = core::boundKey(typedLogin, common::sy_util::UserKeyWidth);
     const auto row = std::find_if(users.cbegin(), users.cend(), [&key](const LoginUserRow &r) {
         return r.login.compare(key, Qt::CaseInsensitive) == 0;
     });
     if (row == users.cend()) {
-        message(u"Korisničko ime ne postoji u bazi podataka!"_s);
+        refuse(u"Korisničko ime ne postoji u bazi podataka!"_s);
         return LoginResult::UnknownLogin;
     }
     if (!core::VerifyPassword(typedPassword, row->password)) {
-        message(u"Lozinka ne postoji ili nije točno upisana!"_s);
+        refuse(u"Lozinka ne postoji ili nije točno upisana!"_s);
         return LoginResult::WrongPassword;
     }
     if (row->inactive == 1) {

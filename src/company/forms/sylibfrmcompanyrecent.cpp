@@ -392,8 +392,12 @@ void SyLibFrmCompanyRecent::cmdNova_Click()
     const QString name = companyCreateEntry()(m_path, m_company);
     if (name.isEmpty())
         return;
-    if (const auto entry = core::lastRecentEntryNamed(m_path, name))
-        finishWith(*entry);
+    const auto entry = core::lastRecentEntryNamed(m_path, name);
+    // The company is made and listed; a list that cannot be read back is said, not passed over.
+    if (!entry)
+        report(core::companyNotOpened(name, entry.failure()), u"cmdNova_Click"_s);
+    else if (entry.value())
+        finishWith(*entry.value());
 }
 
 void SyLibFrmCompanyRecent::cmdIstrazi_Click()

@@ -72,11 +72,16 @@ void AppServices::startServices(HelperDatabase open)
     UiColor5 = rgb(185, 200, 255);
     OpenItemsOption = 2;
 
+    loadWorkstationOptions();
+}
+
+void AppServices::loadWorkstationOptions()
+{
     // Options that cannot be read leave the defaults for this run; the file itself is kept,
-    // as every later write of an option reads it again first and refuses when it cannot.
-    Status optionsRead;
+    // as every later write of an option reads it again first and refuses when it cannot, and
+    // the options editor never stores these defaults over it.
     options = sy_util::LoadOptions(programFolder, &optionsRead);
-    if (!optionsRead)
+    if (!optionsRead && ErrorLog)
         ErrorLog->Log(-1, optionsRead.failure().userText + u' ' + optionsRead.failure().detail,
                       programTitle(), u"LoadOptions"_s, u"LoadOptions"_s, u"sy_util"_s, false);
 }

@@ -85,6 +85,9 @@ public:
     int OpenItemsOption = 2;
 
     WorkstationOptions options;
+    // How the start-up's read of Options.dat went: a failure (the file named) while `options`
+    // hold the defaults of a file that could not be read, which are then never written over it.
+    Status optionsRead;
     // The open company's settings, loaded at login (sy_log.h).
     CompanySettings settings;
 
@@ -96,6 +99,9 @@ public:
     // ignored), the closed company, image and digital-register databases; then the user
     // defaults and the options.
     void startServices(HelperDatabase open = HelperDatabase::Now);
+    // Reads Options.dat of the program folder into `options` (sy_util::LoadOptions) and how the
+    // read went into `optionsRead`; a failed read goes to the error log. Part of the start-up.
+    void loadWorkstationOptions();
     // Opens the helper database unless it is open or the services are shut down; the result
     // is ignored as at start.
     void openHelperDatabase();

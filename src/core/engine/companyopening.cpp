@@ -134,14 +134,28 @@ QString databaseFailureText(const QString &firstLine, const SyLibClsDataBase &db
            db.DatabaseInitCatalog + u"\r\n"_s + cause;
 }
 
-bool openDatabase(SyLibClsDataBase &db, QString *providerError)
+Failure companyNotOpened(const QString &name, const Failure &cause)
 {
+    return withCause(u"Firmu "_s + name + u" nije moguće otvoriti."_s, cause);
+}
+
+bool openDatabase(SyLibClsDataBase &db, QString *providerError, int *providerCode)
+{
+    const auto nativeCode = [](const QSqlError &error) {
+        bool numbered = false;
+        const int code = error.nativeErrorCode().toInt(&numbered);
+        return numbered ? code : -1;
+    };
     QString first;
-    const auto connection = QObject::connect(&db, &SyLibClsDataBase::Error, &db,
-                                             [&first](int, const QString &description) {
-                                                 if (first.isEmpty())
-                                                     first = description;
-                                             });
+    int firstCode = -1;
+    const auto connection =
+        QObject::connect(&db, &SyLibClsDataBase::Error, &db,
+                         [&first, &firstCode](int number, const QString &description) {
+                             if (first.isEmpty()) {
+                                 first = description;
+                                 firstCode = number;
+                             }
+                         });
     bool open = db.Connection_Open() && db.isOpen();
     QObject::disconnect(connection);
     if (open) {
@@ -150,20 +164,28 @@ bool openDatabase(SyLibClsDataBase &db, QString *providerError)
         QStringList tables;
         QSqlError error;
         if (!db.dialect().tableNames(db.Connection(), &tables, &error)) {
-            if (first.isEmpty())
+            if (first.isEmpty()) {
                 first = error.text();
+                firstCode = nativeCode(error);
+            }
             db.Connection_Close();
             open = false;
         }
     }
-    if (!open && first.isEmpty())
-        first = db.Connection().lastError().text();
+    if (!open && first.isEmpty()) {
+        const QSqlError error = db.Connection().lastError();
+        first = error.text();
+        firstCode = nativeCode(error);
+    }
     if (providerError)
         *providerError = open ? QString() : first;
+    if (providerCode)
+        *providerCode = open ? -1 : firstCode;
     return open;
 }
 
-QString databaseFailureCause(const SyLibClsDataBase &db, const QString &providerError)
+QString databaseFailureCause(const SyLibClsDataBase &db, const QString &providerError,
+                             int providerCode)
 {
     if (!db.isServerEngine()) {
         const QString folder = QDir::cleanPath(QString(db.DatabasePath).replace(u'\\', u'/'));
@@ -174,9 +196,15 @@ QString databaseFailureCause(const SyLibClsDataBase &db, const QString &provider
             return u"Datoteku baze podataka "_s + file + u" nije moguće napraviti."_s;
         if (!db.openRefusal().isEmpty())
             return db.openRefusal();
-        // SQLite says a full disk in words of its own ("disk I/O error" when the log's shared
-        // memory finds no room): the disk itself tells.
-        if (diskFullAt(file))
+        // SQLite says a full disk as one where it meets it in a write; where the log's shared
+        // memory finds no room it says "disk I/O error", and the disk itself tells. Its verdict
+        // that the file is no database, or a damaged one, stands whatever room is left.
+        constexpr int SqliteCorrupt = 11;
+        constexpr int SqliteFull = 13;
+        constexpr int SqliteNotADatabase = 26;
+        const int sqlite = providerCode < 0 ? -1 : providerCode & 0xff;
+        if (sqlite == SqliteFull ||
+            (sqlite != SqliteCorrupt && sqlite != SqliteNotADatabase && diskFullAt(file)))
             return u"Datoteku baze podataka "_s + file + u" nije moguće otvoriti.\r\n"_s +
                    DiskFullText;
         return u"Datoteku baze podataka "_s + file +
@@ -283,8 +311,11 @@ bool CompanyOpening::createCompany()
     if (name.isEmpty())
         return false;
     SyLibClsCompany list;
-    if (!list.ReadRecentFile(folder))
+    // The company is made and listed; a list that cannot be read back is said, not passed over.
+    if (const Status read = list.ReadRecentFile(folder); !read) {
+        reportNotOpened(name, read.failure(), u"ReadRecentFile"_s, u"createCompany"_s);
         return false;
+    }
     // The wizard appends its entry: of several entries of that name the last is the new one.
     const std::vector<CompanyEntry> entries = companyEntries(list);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
@@ -303,15 +334,10 @@ bool CompanyOpening::openEntry(const CompanyEntry &entry)
     // year and period, and a later write of one section would keep only that section: no
     // company opens then. One that is missing is made, as always; a folder that cannot take
     // it still opens.
-    const bool hadHeader = QFileInfo::exists(findFileCaseBlind(folder, u"Details.stf"_s));
+    const Result<bool> headerThere = fileIsThere(findFileCaseBlind(folder, u"Details.stf"_s));
+    const bool hadHeader = !headerThere || headerThere.value();
     if (const Status header = s.CurrentCompany->GetFirma(folder, entry.naz); !header && hadHeader) {
-        if (s.ErrorLog)
-            s.ErrorLog->Log(header.failure().number, header.failure().detail, programTitle(),
-                            u"GetFirma"_s, u"openEntry"_s, u"CompanyOpening"_s, false);
-        s.MessageService->MsgBox(
-            withCause(u"Firmu "_s + entry.naz + u" nije moguće otvoriti."_s, header.failure())
-                .userText,
-            48, programTitle());
+        reportNotOpened(entry.naz, header.failure(), u"GetFirma"_s, u"openEntry"_s);
         forgetCompany(false, false);
         return false;
     }
@@ -322,10 +348,11 @@ bool CompanyOpening::openEntry(const CompanyEntry &entry)
     configureCompanyDatabase(db, entry, s.programFolder);
     busy(true);
     QString error;
-    const bool open = openDatabase(db, &error);
+    int code = -1;
+    const bool open = openDatabase(db, &error, &code);
     busy(false);
     if (!open) {
-        reportDatabaseFailure(u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!!"_s, db, error);
+        reportDatabaseFailure(u"OTVARANJE BAZE PODATAKA NIJE USPJELO!!!"_s, db, error, code);
         forgetCompany(false, false);
         return false;
     }
@@ -352,21 +379,32 @@ bool CompanyOpening::openEntry(const CompanyEntry &entry)
     return true;
 }
 
+void CompanyOpening::reportNotOpened(const QString &name, const Failure &cause,
+                                     const QString &source, const QString &procedure)
+{
+    AppServices &s = app();
+    if (s.ErrorLog)
+        s.ErrorLog->Log(cause.number, cause.detail, programTitle(), source, procedure,
+                        u"CompanyOpening"_s, false);
+    s.MessageService->MsgBox(companyNotOpened(name, cause).userText, 48, programTitle());
+}
+
 bool CompanyOpening::openDerived(SyLibClsDataBase &derived, const QString &suffix,
                                  const QString &firstLine)
 {
     configureDerivedDatabase(derived, *app().CompanyDatabase, suffix);
     busy(true);
     QString error;
-    const bool open = openDatabase(derived, &error);
+    int code = -1;
+    const bool open = openDatabase(derived, &error, &code);
     busy(false);
     if (!open)
-        reportDatabaseFailure(firstLine, derived, error);
+        reportDatabaseFailure(firstLine, derived, error, code);
     return open;
 }
 
 void CompanyOpening::reportDatabaseFailure(const QString &firstLine, const SyLibClsDataBase &db,
-                                           const QString &providerError)
+                                           const QString &providerError, int providerCode)
 {
     AppServices &s = app();
     // The user reads the cause in Croatian; the provider's own words go to the error log.
@@ -377,8 +415,8 @@ void CompanyOpening::reportDatabaseFailure(const QString &firstLine, const SyLib
                         programTitle(), u"Connection_Open"_s, u"openEntry"_s, u"CompanyOpening"_s,
                         false);
     s.MessageService->MsgBox(
-        databaseFailureText(firstLine, db, databaseFailureCause(db, providerError)), 48,
-        programTitle());
+        databaseFailureText(firstLine, db, databaseFailureCause(db, providerError, providerCode)),
+        48, programTitle());
 }
 
 bool CompanyOpening::runLogin()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <QString>
 
 #include <functional>
@@ -59,15 +61,22 @@ void configureDerivedDatabase(SyLibClsDataBase &derived, const SyLibClsDataBase 
 QString databaseFailureText(const QString &firstLine, const SyLibClsDataBase &db,
                             const QString &cause);
 
+// Why the company `name` was not opened: `cause` (a file that could not be read) under
+// "Firmu <name> nije moguće otvoriti.".
+Failure companyNotOpened(const QString &name, const Failure &cause);
+
 // Opens `db` and gives the description of the first error the connection raised while
-// opening (empty when it opened).
-bool openDatabase(SyLibClsDataBase &db, QString *providerError);
+// opening (empty when it opened), and in `providerCode`, when asked, that error's number
+// (the driver's own; -1 when it gave none).
+bool openDatabase(SyLibClsDataBase &db, QString *providerError, int *providerCode = nullptr);
 
 // Why `db` did not open, in Croatian, for the user: a company folder or file that could not
-// be made, a file that is no database, a server that does not answer, a refused login, a
-// missing catalog. `providerError` (the driver's own, English words) only chooses the text;
-// it belongs in the error log.
-QString databaseFailureCause(const SyLibClsDataBase &db, const QString &providerError);
+// be made, a file that is no database, a full disk, a server that does not answer, a refused
+// login, a missing catalog. `providerError` (the driver's own, English words) and
+// `providerCode` (its number, -1 when unknown) only choose the text; they belong in the error
+// log.
+QString databaseFailureCause(const SyLibClsDataBase &db, const QString &providerError,
+                             int providerCode = -1);
 
 // Opening and closing the company of the process services (app()): the company choice of the
 // first activation and of "&Izbor firme...", the hand-over to the company creation, and the
@@ -121,7 +130,11 @@ private:
     // Shows the opening message of `firstLine` with the database's settings and the Croatian
     // cause, and logs the provider's error.
     void reportDatabaseFailure(const QString &firstLine, const SyLibClsDataBase &db,
-                               const QString &providerError);
+                               const QString &providerError, int providerCode);
+    // Says that the company `name` was not opened because of `cause` (a file that could not be
+    // read), and logs its detail under `source` and `procedure`.
+    void reportNotOpened(const QString &name, const Failure &cause, const QString &source,
+                         const QString &procedure);
     bool runLogin();
     void busy(bool on);
 

@@ -36,7 +36,10 @@ bool splitKeyLine(const QString &line, QString *key, QString *value)
 Status IniDocument::load(const QString &path)
 {
     m_lines.clear();
-    if (!QFileInfo::exists(path))
+    const Result<bool> there = fileIsThere(path);
+    if (!there)
+        return there.failure();
+    if (!there.value())
         return Status::success();
     return readLineFile(path, m_lines);
 }

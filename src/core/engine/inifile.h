@@ -22,8 +22,9 @@ public:
         : m_lines(lines)
     {}
 
-    // A missing file reads as an empty document; one that cannot be read whole fails
-    // (readWholeFile: the file named, the system's words as detail) and leaves it empty.
+    // A missing file reads as an empty document; one that cannot be looked at (fileIsThere)
+    // or read whole (readWholeFile) fails, the file named and the system's words as detail,
+    // and leaves it empty.
     [[nodiscard]] Status load(const QString &path);
     // Written whole to a temporary name and renamed; owner-only when asked (textfiles.h). On
     // failure the old file stays, and the failure names the file and the reason.

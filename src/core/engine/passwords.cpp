@@ -111,7 +111,11 @@ QString adminPasswordFile(const QString &programFolder)
 Result<QString> readBuiltInAdminPasswordHash(const QString &programFolder)
 {
     const QString path = adminPasswordFile(programFolder);
-    if (!QFile::exists(path)) {
+    // Only a file that is surely missing is written with the default.
+    const Result<bool> there = fileIsThere(path);
+    if (!there)
+        return there.failure();
+    if (!there.value()) {
         const QString hash = HashPassword(builtInAdminPasswordDefault());
         // A folder that cannot be written still has the default, for this run.
         (void)writeFileAtomically(path, hash.toLatin1() + '\n', FileAccess::OwnerOnly);

@@ -25,7 +25,8 @@ QString builtInAdminPasswordDefault();
 QString builtInAdminPasswordSuffix(int DcfgKor);
 QString adminPasswordFile(const QString &programFolder);
 // The stored hash; a missing file is written with the default's hash first. Fails when the
-// file cannot be read whole (fileReadFailure, the file named); empty when it holds no hash.
+// file cannot be looked at or read whole (fileIsThere, fileReadFailure, the file named);
+// empty when it holds no hash.
 [[nodiscard]] Result<QString> readBuiltInAdminPasswordHash(const QString &programFolder);
 // The same, empty when the file cannot be read or holds no hash (then no password opens the
 // built-in administrator); a failed read goes to the error log.

@@ -159,16 +159,16 @@ Failure unreadRecentList(const QString &folder)
                    file + u": not read, so not written"_s};
 }
 
-std::optional<CompanyEntry> lastRecentEntryNamed(const QString &folder, const QString &name)
+Result<std::optional<CompanyEntry>> lastRecentEntryNamed(const QString &folder, const QString &name)
 {
     SyLibClsCompany list;
-    // A list that cannot be read names no entry.
-    (void)list.ReadRecentFile(folder);
+    if (Status read = list.ReadRecentFile(folder); !read)
+        return read.failure();
     const std::vector<CompanyEntry> entries = companyEntries(list);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         if (it->naz == name)
-            return *it;
-    return std::nullopt;
+            return std::optional<CompanyEntry>(*it);
+    return std::optional<CompanyEntry>();
 }
 
 Validation validateRecentEntry(const QString &name, const Recordset &list, Recordset::Bookmark self)
@@ -204,7 +204,10 @@ Status SyLibClsCompany::ReadRecentFile(const QString &strPath)
 {
     clearRecentList();
     const QString file = recentsFilePath(strPath);
-    if (!QFileInfo::exists(file))
+    const Result<bool> there = fileIsThere(file);
+    if (!there)
+        return there.failure();
+    if (!there.value())
         return Status::success();
     QStringList lines;
     if (Status read = readLineFile(file, lines); !read)

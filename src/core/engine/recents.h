@@ -55,8 +55,10 @@ CompanyEntry recentEntryAt(const Recordset &list);
 Failure unreadRecentList(const QString &folder);
 
 // The last entry named `name` in the list of `folder` (a new entry is appended, so of several
-// of one name the last is the newest); nothing when none is.
-std::optional<CompanyEntry> lastRecentEntryNamed(const QString &folder, const QString &name);
+// of one name the last is the newest); nothing when none is. Fails when the list cannot be
+// read (the file named).
+[[nodiscard]] Result<std::optional<CompanyEntry>> lastRecentEntryNamed(const QString &folder,
+                                                                       const QString &name);
 
 // The checks of a list entry typed as `name` before it goes into the list recordset: a name
 // (as stored: cut to its field, trailing blanks dropped) that another row already has, in

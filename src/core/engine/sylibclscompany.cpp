@@ -134,7 +134,11 @@ Status SyLibClsCompany::checkHeaderValues() const
 Status SyLibClsCompany::GetFirma(const QString &strPath, const QString &strNaz)
 {
     const QString file = headerFilePath(strPath);
-    if (!QFileInfo::exists(file)) {
+    // Only a header that is surely missing is made anew.
+    const Result<bool> there = fileIsThere(file);
+    if (!there)
+        return there.failure();
+    if (!there.value()) {
         const int year = today().year();
         const QString first = QDate(year, 1, 1).toString(u"dd.MM.yyyy"_s);
         const QString last = QDate(year, 12, 31).toString(u"dd.MM.yyyy"_s);

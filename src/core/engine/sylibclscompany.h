@@ -94,16 +94,16 @@ public:
     // Makes the company of folder `strPath` the content of this object, first creating its
     // header file (name `strNaz`, this year from 1 January to 31 December) when it has none.
     // A missing key empties its property. Fails when the file cannot be created, or when it
-    // exists but cannot be read whole (the file named, fileReadFailure): nothing is written
-    // to it then, and the object keeps what it held.
+    // cannot be looked at or read whole (fileIsThere, the file named, fileReadFailure):
+    // nothing is written to it then, and the object keeps what it held.
     [[nodiscard]] Status GetFirma(const QString &strPath, const QString &strNaz);
     // Forgets the open company: every text but CompanyRecentNazOpen empty (the provider
     // too) and the company list empty.
     bool CloseFirma();
 
     // Replaces the company list by the entries of Recents.dat in `strPath`; a missing file
-    // gives the empty list. Fails only when an existing file cannot be read whole (the file
-    // named, fileReadFailure); the list is empty then.
+    // gives the empty list. Fails only when the file cannot be looked at or read whole
+    // (fileIsThere, the file named, fileReadFailure); the list is empty then.
     [[nodiscard]] Status ReadRecentFile(const QString &strPath);
     // Appends this object's own company, with empty archive and default marks (memory only).
     bool AddRecentFile(const QString &strPath);

@@ -278,6 +278,17 @@ Result<QByteArray> readWholeFile(const QString &path)
     return bytes;
 }
 
+Result<bool> fileIsThere(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+        return true;
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR)
+        return false;
+    return fileReadFailure(path, error);
+}
+
 Status readLineFile(const QString &path, QStringList &lines)
 {
     Result<QByteArray> bytes = readWholeFile(path);

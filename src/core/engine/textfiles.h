@@ -62,6 +62,11 @@ Failure fileReadFailure(const QString &path, int errorNumber, const QString &why
 // taken for the whole. A missing file fails too (ENOENT): a caller to whom it means "empty"
 // asks first.
 [[nodiscard]] Result<QByteArray> readWholeFile(const QString &path);
+// Whether `path` names a file (links followed): false only where the system says nothing is
+// there (ENOENT, ENOTDIR). A path the system cannot look at (an I/O error, a loop of links, a
+// refused right) fails (fileReadFailure): it may well be there, and a caller that would make a
+// missing file anew never writes over it.
+[[nodiscard]] Result<bool> fileIsThere(const QString &path);
 // Reads a Windows-1250 line file whole (readWholeFile); `lines` is set only on success.
 [[nodiscard]] Status readLineFile(const QString &path, QStringList &lines);
 

@@ -317,8 +317,6 @@ const OptionDecl *declOfName(const QString &name)
     return nullptr;
 }
 
-const QString OptionsNotSavedText = u"Postavke nisu spremljene."_s;
-
 Failure unsavedOptions(const QString &path, const QString &why)
 {
     return Failure{OptionsNotSavedText, path + u": "_s + why};

@@ -132,6 +132,9 @@ bool setOptionValue(WorkstationOptions &options, const QString &name, const QVar
 // The path of Options.dat in the program folder (found without regard to case).
 QString optionsFilePath(const QString &programFolder);
 
+// What a write of the options that failed says first.
+inline const QString OptionsNotSavedText = QStringLiteral("Postavke nisu spremljene.");
+
 namespace sy_util {
 
 // Resets every option to its default, reads Options.dat of `programFolder` key by key and
