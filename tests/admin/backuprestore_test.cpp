@@ -1452,12 +1452,16 @@ TEST_P(BackupRestoreTest, the_file_restore_keeps_others_out_and_puts_a_checked_c
         EXPECT_EQ(count(company(), u"BCKT"_s), 5);
         EXPECT_EQ(leftoversIn(m_companyPath), QStringList());
 
-        // Yes: the safety copy is the old file, the company works on the source's rows.
+        // Yes: the safety copy is the old file, the company works on the source's rows, in a
+        // file of the old one's rights (its group may open it, and so take its lock).
         services().messages().shown.clear();
         typeInto(w, u"tdbt_old_file"_s, source);
         services().answer({core::ResultYes});
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
         click(w, u"cmdb_start"_s);
         EXPECT_EQ(prompts().back(), RestoreCopyDoneText);
+        EXPECT_EQ(modeOf(file), 0660);
+        EXPECT_EQ(modeOf(core::CompanyLock::lockFilePath(file)), 0660);
         closeIfOpen(w);
     });
     trigger(u"mnuFirma_Baza_Restore"_s);

@@ -1028,6 +1028,21 @@ core::Status putDatabaseInPlace(const QString &copy, const QString &file)
         QFile::remove(copy);
         return folded;
     }
+    // The copy, the owner's alone while it was written, takes the owner, group and rights of
+    // the file it replaces: every user who could open the company (and take its lock, made with
+    // the file's rights) still can.
+    if (struct stat old = {}; ::stat(QFile::encodeName(file).constData(), &old) == 0) {
+        const QByteArray path = QFile::encodeName(copy);
+        if (::chown(path.constData(), old.st_uid, old.st_gid) != 0 &&
+            ::chown(path.constData(), uid_t(-1), old.st_gid) != 0) {
+            // another user's file, or a group this user is not in: the rights still hold
+        }
+        if (::chmod(path.constData(), old.st_mode & 0777) != 0) {
+            const core::Failure failed = systemFailure(copy);
+            QFile::remove(copy);
+            return failed;
+        }
+    }
     for (const QString &side : {file + u"-wal"_s, file + u"-shm"_s})
         if (QFileInfo::exists(side) && !QFile::remove(side)) {
             QFile::remove(copy);

@@ -244,9 +244,10 @@ foldedDatabaseCopy(const QString &file, const QString &beside, const QString &ta
 // older one (the folder flushed too).
 [[nodiscard]] core::Status writeSafetyCopy(const QString &file, const QString &safetyCopy);
 // Puts the checked database `copy` in place of the closed file database `file`: the old file's
-// log folded into it first (foldWriteAheadLog: a log with committed rows is never removed), its
-// log and shared-memory files removed (they would be read into the new one), then the rename.
-// On failure `copy` is removed and `file` stays as it was.
+// log folded into it first (foldWriteAheadLog: a log with committed rows is never removed), the
+// copy given the old file's owner, group and rights, the old file's log and shared-memory files
+// removed (they would be read into the new one), then the rename. On failure `copy` is removed
+// and `file` stays as it was.
 [[nodiscard]] core::Status putDatabaseInPlace(const QString &copy, const QString &file);
 
 // A compacted copy of the closed file database `file` as the new file `copy` (VACUUM INTO on
