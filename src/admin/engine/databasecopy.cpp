@@ -1022,11 +1022,13 @@ core::Status writeSafetyCopy(const QString &file, const QString &safetyCopy)
 
 core::Status putDatabaseInPlace(const QString &copy, const QString &file)
 {
-    // Committed rows still in the old file's log go into the file before the log goes: a log
-    // that cannot be folded in stays, and so does the file.
-    if (core::Status folded = foldWriteAheadLog(file); !folded) {
+    // Nobody may have come in since the step found the file alone: a program that connected
+    // meanwhile would go on with the old file and its log, and its rows would be lost. Committed
+    // rows still in the old file's log go into the file before the log goes: a log that cannot
+    // be folded in stays, and so does the file.
+    if (core::Status alone = checkNoOtherConnection(file); !alone) {
         QFile::remove(copy);
-        return folded;
+        return core::Failure{QString(), alone.failure().detail, OtherConnectionNumber};
     }
     // The copy, the owner's alone while it was written, takes the owner, group and rights of
     // the file it replaces: every user who could open the company (and take its lock, made with
