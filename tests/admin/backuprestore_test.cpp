@@ -1015,6 +1015,11 @@ TEST_P(BackupRestoreTest, a_database_kept_apart_but_missing_stops_the_plain_copy
 
 TEST_P(BackupRestoreTest, a_failed_backup_says_so_and_records_nothing)
 {
+    core::SyLibClsDataBase &helper = *services().services().TempDatabase;
+    ASSERT_TRUE(helper.isOpen());
+    exec(helper, u"CREATE TABLE W (A INTEGER)"_s);
+    exec(helper, u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+    const QByteArray helperFile = test::readFileBytes(helper.databaseFilePath());
     const ModalDriver dialog(u"sy_dbbck"_s, [&](QWidget *w) {
         QApplication::setActiveWindow(w);
         typeInto(w, u"tdbt_bck_file"_s, QString());
@@ -1031,13 +1036,20 @@ TEST_P(BackupRestoreTest, a_failed_backup_says_so_and_records_nothing)
             typeInto(w, u"tdbt_bck_file"_s, company().databaseFilePath());
             click(w, u"cmdb_start"_s);
         }
+        // So would the connection of any other database the program has open: the helper file
+        // PELSI.MDB on either engine.
+        typeInto(w, u"tdbt_bck_file"_s, helper.databaseFilePath());
+        click(w, u"cmdb_start"_s);
         EXPECT_EQ(find<QLabel>(w, u"Label_details_bckdate"_s)->text(), QString());
         closeIfOpen(w);
     });
     const QByteArray companyFile =
         server() ? QByteArray() : test::readFileBytes(company().databaseFilePath());
     EXPECT_TRUE(core::EntryRegistry::instance().call({u"sy_dbbck.Form_Init"_s, {}}));
-    QStringList failures{BackupFailedText, BackupFailedText};
+    EXPECT_TRUE(test::readFileBytes(helper.databaseFilePath()) == helperFile);
+    exec(helper, u"INSERT INTO W VALUES (1)"_s);
+    EXPECT_EQ(test::valueInDatabaseFile(helper.databaseFilePath(), u"SELECT A FROM W"_s), 1);
+    QStringList failures{BackupFailedText, BackupFailedText, BackupFailedText};
     if (!server()) {
         failures << BackupFailedText;
         EXPECT_TRUE(test::readFileBytes(company().databaseFilePath()) == companyFile);
