@@ -1490,6 +1490,45 @@ TEST_P(BackupRestoreTest, the_file_restore_keeps_others_out_and_puts_a_checked_c
     EXPECT_TRUE(core::CompanyLock::take(file, core::CompanyLock::Mode::Shared).ok());
 }
 
+// A company whose database is damaged (a page of noise in a table) is restored from its backup:
+// the safety copy keeps the damaged file as it was, which SQLite cannot read whole, and the
+// company works on the backup's rows.
+TEST_P(BackupRestoreTest, a_damaged_company_database_is_restored_and_kept_as_the_safety_copy)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's restore";
+    const QString file = company().databaseFilePath();
+    const QString source = home() + u"/izvor.MDB"_s;
+    ASSERT_TRUE(backupFileDatabase(source, false).ok());
+    exec(company(), u"INSERT INTO BCKT VALUES (3, 'tri')"_s);
+    int page = 0;
+    int pageSize = 0;
+    {
+        QSqlQuery q(company().Connection());
+        ASSERT_TRUE(q.exec(u"SELECT rootpage FROM sqlite_master WHERE name = 'BCKT'"_s) &&
+                    q.next());
+        page = q.value(0).toInt();
+        ASSERT_TRUE(q.exec(u"PRAGMA page_size"_s) && q.next());
+        pageSize = q.value(0).toInt();
+    }
+    company().Connection_Close();
+    {
+        QFile damaging(file);
+        ASSERT_TRUE(damaging.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(damaging.seek(qint64(page - 1) * pageSize));
+        damaging.write(QByteArray(pageSize, 'x'));
+    }
+    const QByteArray damaged = test::readFileBytes(file);
+    ASSERT_TRUE(company().Connection_Open());
+
+    services().answer({core::ResultYes});
+    EXPECT_EQ(restoreFileDatabase(source, [](const QString &) {}), RestoreEnd::Restored);
+    EXPECT_EQ(prompts().value(1), RestoreCopyDoneText);
+    EXPECT_TRUE(test::readFileBytes(safetyCopyPath(company())) == damaged);
+    ASSERT_TRUE(company().isOpen());
+    EXPECT_EQ(count(company(), u"BCKT"_s), 2);
+}
+
 TEST_P(BackupRestoreTest, the_restore_asks_for_its_source_first)
 {
     const ModalDriver dialog(u"sy_dbret"_s, [&](QWidget *w) {

@@ -118,8 +118,10 @@ constexpr int SourceValueBytes = 1 << 20;
 // SQLite's result codes (their low byte) of a file that could not be read or opened, and of a
 // full disk.
 constexpr int SqliteIoError = 10;
+constexpr int SqliteCorrupt = 11;
 constexpr int SqliteFull = 13;
 constexpr int SqliteCantOpen = 14;
+constexpr int SqliteNotADatabase = 26;
 
 int sqliteCode(const QSqlError &error)
 {
@@ -235,8 +237,9 @@ bool namesProgramTable(const QString &name)
 }
 
 // VACUUM INTO the empty file `copy` (the name bound) from a connection of its own to the
-// database `file`: a whole, compacted database holding every committed row of `file`.
-core::Status vacuumFileInto(const QString &file, const QString &copy)
+// database `file`: a whole, compacted database holding every committed row of `file`. Where
+// SQLite finds `file` damaged (a page it cannot read as it should be), *damaged says so.
+core::Status vacuumFileInto(const QString &file, const QString &copy, bool *damaged = nullptr)
 {
     const FileConnection source(file, FileAccess::ReadWrite);
     if (!source.open())
@@ -245,8 +248,13 @@ core::Status vacuumFileInto(const QString &file, const QString &copy)
     if (!vacuum.prepare(u"VACUUM INTO ?"_s))
         return fileFailure(file + u": "_s + vacuum.errorText());
     vacuum.addBindValue(copy);
-    if (!vacuum.exec())
+    if (!vacuum.exec()) {
+        if (damaged) {
+            const int code = sqliteCode(vacuum.lastError());
+            *damaged = code == SqliteCorrupt || code == SqliteNotADatabase;
+        }
         return fileFailure(file + u" -> "_s + copy + u": "_s + vacuum.errorText());
+    }
     return {};
 }
 
@@ -1010,8 +1018,18 @@ core::Status writeSafetyCopy(const QString &file, const QString &safetyCopy)
     core::Result<PartialFile> partial = PartialFile::create(safetyCopy, u"part"_s);
     if (!partial)
         return partial.failure();
-    if (core::Status copied = vacuumFileInto(file, partial.value().path()); !copied)
-        return copied;
+    bool damaged = false;
+    if (core::Status copied = vacuumFileInto(file, partial.value().path(), &damaged); !copied) {
+        // A damaged database, which SQLite cannot read whole, is kept as it is: its bytes are the
+        // only form it has, and the one its restore or repair starts from. Taken alone, the file
+        // holds every committed row by itself (its log folded in), unless a log is left.
+        if (!damaged || !writeAheadLogOf(file).isEmpty())
+            return copied;
+        if (::ftruncate(partial.value().descriptor(), 0) != 0)
+            return systemFailure(partial.value().path());
+        if (core::Status raw = copyFileInto(file, partial.value()); !raw)
+            return raw;
+    }
     if (::fsync(partial.value().descriptor()) != 0)
         return fileFailure(partial.value().path() + u": fsync: "_s + systemError(errno));
     reachMaintenanceStep(MaintenanceStep::SafetyCopyWritten, partial.value().path());

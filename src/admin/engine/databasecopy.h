@@ -244,7 +244,9 @@ constexpr int OtherConnectionNumber = -1;
 // The safety copy of the file database `file` at `safetyCopy`: written whole by SQLite (VACUUM
 // INTO, so that it holds every committed row, also those still in the write-ahead log) to a
 // partial file beside it (owner-only from the start), flushed to the disk, then renamed over an
-// older one (the folder flushed too).
+// older one (the folder flushed too). A file SQLite finds damaged is copied as its bytes stand,
+// where no log is left beside it: for a file a step has taken alone (its log folded in), which
+// this program has not open.
 [[nodiscard]] core::Status writeSafetyCopy(const QString &file, const QString &safetyCopy);
 // Puts the checked database `copy` in place of the closed file database `file`: no other
 // connection to the old file and its log folded into it first (checkNoOtherConnection: a log
