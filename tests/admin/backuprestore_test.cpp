@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -1014,6 +1015,11 @@ TEST_P(BackupRestoreTest, a_database_kept_apart_but_missing_stops_the_plain_copy
 
 TEST_P(BackupRestoreTest, a_failed_backup_says_so_and_records_nothing)
 {
+    core::SyLibClsDataBase &helper = *services().services().TempDatabase;
+    ASSERT_TRUE(helper.isOpen());
+    exec(helper, u"CREATE TABLE W (A INTEGER)"_s);
+    exec(helper, u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+    const QByteArray helperFile = test::readFileBytes(helper.databaseFilePath());
     const ModalDriver dialog(u"sy_dbbck"_s, [&](QWidget *w) {
         QApplication::setActiveWindow(w);
         typeInto(w, u"tdbt_bck_file"_s, QString());
@@ -1030,13 +1036,20 @@ TEST_P(BackupRestoreTest, a_failed_backup_says_so_and_records_nothing)
             typeInto(w, u"tdbt_bck_file"_s, company().databaseFilePath());
             click(w, u"cmdb_start"_s);
         }
+        // So would the connection of any other database the program has open: the helper file
+        // PELSI.MDB on either engine.
+        typeInto(w, u"tdbt_bck_file"_s, helper.databaseFilePath());
+        click(w, u"cmdb_start"_s);
         EXPECT_EQ(find<QLabel>(w, u"Label_details_bckdate"_s)->text(), QString());
         closeIfOpen(w);
     });
     const QByteArray companyFile =
         server() ? QByteArray() : test::readFileBytes(company().databaseFilePath());
     EXPECT_TRUE(core::EntryRegistry::instance().call({u"sy_dbbck.Form_Init"_s, {}}));
-    QStringList failures{BackupFailedText, BackupFailedText};
+    EXPECT_TRUE(test::readFileBytes(helper.databaseFilePath()) == helperFile);
+    exec(helper, u"INSERT INTO W VALUES (1)"_s);
+    EXPECT_EQ(test::valueInDatabaseFile(helper.databaseFilePath(), u"SELECT A FROM W"_s), 1);
+    QStringList failures{BackupFailedText, BackupFailedText, BackupFailedText};
     if (!server()) {
         failures << BackupFailedText;
         EXPECT_TRUE(test::readFileBytes(company().databaseFilePath()) == companyFile);
@@ -1451,12 +1464,16 @@ TEST_P(BackupRestoreTest, the_file_restore_keeps_others_out_and_puts_a_checked_c
         EXPECT_EQ(count(company(), u"BCKT"_s), 5);
         EXPECT_EQ(leftoversIn(m_companyPath), QStringList());
 
-        // Yes: the safety copy is the old file, the company works on the source's rows.
+        // Yes: the safety copy is the old file, the company works on the source's rows, in a
+        // file of the old one's rights (its group may open it, and so take its lock).
         services().messages().shown.clear();
         typeInto(w, u"tdbt_old_file"_s, source);
         services().answer({core::ResultYes});
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
         click(w, u"cmdb_start"_s);
         EXPECT_EQ(prompts().back(), RestoreCopyDoneText);
+        EXPECT_EQ(modeOf(file), 0660);
+        EXPECT_EQ(modeOf(core::CompanyLock::lockFilePath(file)), 0660);
         closeIfOpen(w);
     });
     trigger(u"mnuFirma_Baza_Restore"_s);
@@ -1471,6 +1488,45 @@ TEST_P(BackupRestoreTest, the_file_restore_keeps_others_out_and_puts_a_checked_c
     EXPECT_EQ(app.CurrentCompany->CompanyNaz, u"Abc d.o.o."_s);
     // Open again, the company is shared with the others once more.
     EXPECT_TRUE(core::CompanyLock::take(file, core::CompanyLock::Mode::Shared).ok());
+}
+
+// A company whose database is damaged (a page of noise in a table) is restored from its backup:
+// the safety copy keeps the damaged file as it was, which SQLite cannot read whole, and the
+// company works on the backup's rows.
+TEST_P(BackupRestoreTest, a_damaged_company_database_is_restored_and_kept_as_the_safety_copy)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's restore";
+    const QString file = company().databaseFilePath();
+    const QString source = home() + u"/izvor.MDB"_s;
+    ASSERT_TRUE(backupFileDatabase(source, false).ok());
+    exec(company(), u"INSERT INTO BCKT VALUES (3, 'tri')"_s);
+    int page = 0;
+    int pageSize = 0;
+    {
+        QSqlQuery q(company().Connection());
+        ASSERT_TRUE(q.exec(u"SELECT rootpage FROM sqlite_master WHERE name = 'BCKT'"_s) &&
+                    q.next());
+        page = q.value(0).toInt();
+        ASSERT_TRUE(q.exec(u"PRAGMA page_size"_s) && q.next());
+        pageSize = q.value(0).toInt();
+    }
+    company().Connection_Close();
+    {
+        QFile damaging(file);
+        ASSERT_TRUE(damaging.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(damaging.seek(qint64(page - 1) * pageSize));
+        damaging.write(QByteArray(pageSize, 'x'));
+    }
+    const QByteArray damaged = test::readFileBytes(file);
+    ASSERT_TRUE(company().Connection_Open());
+
+    services().answer({core::ResultYes});
+    EXPECT_EQ(restoreFileDatabase(source, [](const QString &) {}), RestoreEnd::Restored);
+    EXPECT_EQ(prompts().value(1), RestoreCopyDoneText);
+    EXPECT_TRUE(test::readFileBytes(safetyCopyPath(company())) == damaged);
+    ASSERT_TRUE(company().isOpen());
+    EXPECT_EQ(count(company(), u"BCKT"_s), 2);
 }
 
 TEST_P(BackupRestoreTest, the_restore_asks_for_its_source_first)
@@ -2819,6 +2875,59 @@ TEST_P(BackupRestoreTest, a_database_the_program_works_on_is_refused_as_source_a
         EXPECT_EQ(readBySqlite(file, u"SELECT A FROM W ORDER BY A"_s), u"1 2 3 4"_s);
         ASSERT_TRUE(db->Connection_Open());
     }
+}
+
+// The locks this process holds on `file` (as the system lists them): SQLite holds some on the
+// shared memory of a database while it is open.
+int locksHeldOn(const QString &file)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return -1;
+    const QByteArray pid = QByteArray::number(::getpid());
+    const QByteArray inode = ':' + QByteArray::number(quint64(st.st_ino));
+    int held = 0;
+    for (const QByteArray &line : test::readFileBytes(u"/proc/locks"_s).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 5 && fields.at(1) != "->" && fields.at(4) == pid &&
+            fields.at(5).endsWith(inode))
+            ++held;
+    }
+    return held;
+}
+
+// The source's chooser lists the program folder, where the helper file PELSI.MDB lies beside
+// its log and shared memory, whose names say nothing of their kind: listing them reads none of
+// them, so the locks this program holds on the shared memory stay (a descriptor of the chooser's
+// own, closed again, would drop them all).
+TEST_P(BackupRestoreTest, the_source_chooser_leaves_the_locks_on_the_files_it_lists)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's databases";
+    core::SyLibClsDataBase &helper = *services().services().TempDatabase;
+    ASSERT_TRUE(helper.isOpen());
+    exec(helper, u"CREATE TABLE W (A INTEGER)"_s);
+    const QString shm = helper.databaseFilePath() + u"-shm"_s;
+    const int held = locksHeldOn(shm);
+    ASSERT_GT(held, 0);
+    const ModalDriver dialog(u"sy_dbret"_s, [&](QWidget *w) {
+        const ModalDriver files(u"cdlg_mdb"_s, [&](QWidget *d) {
+            const auto *listed = d->findChild<QFileSystemModel *>();
+            ASSERT_NE(listed, nullptr);
+            // The folder's entries reach the list together: the helper file's kind shown, its
+            // log and shared memory have been looked at too.
+            EXPECT_TRUE(test::waitUntil(
+                [&] { return !listed->type(listed->index(helper.databaseFilePath())).isEmpty(); }));
+            EXPECT_EQ(locksHeldOn(shm), held);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        click(w, u"cmdb_old_file"_s);
+        EXPECT_TRUE(files.done());
+        closeIfOpen(w);
+    });
+    trigger(u"mnuFirma_Baza_Restore"_s);
+    EXPECT_TRUE(dialog.done());
+    EXPECT_EQ(locksHeldOn(shm), held);
 }
 
 // A server restore typed onto the catalog of another company (in any letter case), or of none,

@@ -170,6 +170,14 @@ TEST(CompanyFileLock, another_user_account_shares_the_lock_or_is_refused_and_no_
             .toString(),
         u"1,100,101"_s);
     EXPECT_EQ(lockTestValue(company, u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+
+    // Once it has closed, the compaction puts in place a file the other account may still open
+    // and lock: the database's rights and the lock file's stay as they were.
+    const CompactionOutcome compacted = compactNow(company);
+    EXPECT_TRUE(compacted.compacted) << compacted.message.toStdString();
+    ASSERT_TRUE(compacted.reopened);
+    EXPECT_EQ(fileRights(folder + u"/VORAK.MDB"_s), 0666u);
+    EXPECT_EQ(fileRights(lock), 0666u);
 }
 
 TEST(CompanyFileLock, a_company_opened_through_a_link_to_its_file_keeps_a_compaction_out)

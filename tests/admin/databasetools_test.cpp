@@ -745,6 +745,60 @@ TEST_P(CompactionTest, another_programs_connection_keeps_compaction_and_restore_
     EXPECT_EQ(count(company(), u"T"_s), 1);
 }
 
+// A program that connects to the company file while a compaction or a restore runs (after the
+// step found it alone, as the safety copy is written) keeps the file from being replaced under
+// it: the step says that somebody holds the database open, the company stays as it was, and
+// that program's later row is kept.
+TEST_P(CompactionTest, a_program_connecting_while_the_step_runs_keeps_the_file_in_place)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's compaction and restore";
+    const QString source = services().programFolder() + u"/izvor.MDB"_s;
+    make(u"TABLE001"_s);
+    make(u"TABLE005"_s);
+    exec(company(), u"CREATE TABLE T (A INTEGER)"_s);
+    exec(company(), u"INSERT INTO T VALUES (1)"_s);
+    exec(company(), u"VACUUM INTO '"_s + source + u"'"_s);
+    QProcess *other = nullptr;
+    setMaintenanceStepHook([&](MaintenanceStep step, const QString &) {
+        if (step != MaintenanceStep::SafetyCopyWritten || other->state() != QProcess::NotRunning)
+            return;
+        other->start(u"sqlite3"_s, {file()});
+        ASSERT_TRUE(other->waitForStarted());
+        other->write("SELECT COUNT(*) FROM T;\n");
+        ASSERT_TRUE(test::waitUntil([&] { return other->canReadLine(); }));
+        other->readAll();
+    });
+    const auto hookGone = qScopeGuard([] { setMaintenanceStepHook({}); });
+    const QString inUse = u"Za izvođenje kopiranja baze podataka potrebno je zatvoriti bazu,\r\n"
+                          u"ali to nije moguće napraviti jer je netko drži otvorenom.\r\n"
+                          u"Zatvorite bazu na drugim mjestima i ponovite operaciju!"_s;
+    int row = 1;
+    for (const bool compaction : {true, false}) {
+        SCOPED_TRACE(compaction ? "compaction" : "restore");
+        QProcess connecting;
+        other = &connecting;
+        services().messages().shown.clear();
+        if (compaction) {
+            const CompactionOutcome outcome =
+                compactFileDatabase(company(), [](const QString &) {});
+            EXPECT_FALSE(outcome.compacted);
+            EXPECT_EQ(outcome.message, DatabaseHeldOpenText);
+        } else {
+            services().answer({core::ResultYes});
+            EXPECT_EQ(restoreFileDatabase(source, [](const QString &) {}), RestoreEnd::Stopped);
+            EXPECT_EQ(prompts().value(1), inUse);
+        }
+        ASSERT_NE(connecting.state(), QProcess::NotRunning);
+        ASSERT_TRUE(company().isOpen());
+        EXPECT_EQ(count(company(), u"T"_s), row);
+        connecting.write("INSERT INTO T VALUES (" + QByteArray::number(++row) + ");\n.quit\n");
+        ASSERT_TRUE(connecting.waitForFinished());
+        EXPECT_EQ(count(company(), u"T"_s), row) << "the other program's row is kept: "
+                                                 << connecting.readAllStandardError().toStdString();
+    }
+}
+
 TEST(CompactionSizes, group_thousands_the_croatian_way)
 {
     EXPECT_EQ(compactionSizeText(12345678), u"12.345.678"_s);

@@ -112,6 +112,26 @@ TEST_F(CompanyLockTest, the_lock_follows_the_real_file_and_takes_its_rights)
     ASSERT_EQ(::chmod(QFile::encodeName(CompanyLock::lockFilePath(file())).constData(), 0600), 0);
     ASSERT_TRUE(m_db.Connection_Open());
     EXPECT_EQ(modeOf(CompanyLock::lockFilePath(file())), 0660u);
+    m_db.Connection_Close();
+
+    // So does one of another group: the group that may open the file may lock it.
+    const auto groupOf = [](const QString &path) {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_gid : gid_t(-1);
+    };
+    const QByteArray lock = QFile::encodeName(CompanyLock::lockFilePath(file()));
+    const gid_t own = groupOf(file());
+    gid_t other = own;
+    for (const gid_t candidate : {gid_t(65534), gid_t(0)})
+        if (candidate != own && ::chown(lock.constData(), uid_t(-1), candidate) == 0) {
+            other = candidate;
+            break;
+        }
+    if (other == own)
+        GTEST_SKIP() << "this user can give the lock file no other group";
+    ASSERT_TRUE(m_db.Connection_Open());
+    EXPECT_EQ(groupOf(CompanyLock::lockFilePath(file())), own);
+    EXPECT_EQ(modeOf(CompanyLock::lockFilePath(file())), 0660u);
 }
 
 TEST(ServerAddress, host_and_port_of_a_data_source)

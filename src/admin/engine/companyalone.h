@@ -1,5 +1,7 @@
 #pragma once
 
+#include "databasecopy.h"
+
 #include <core/engine/companylock.h>
 #include <core/engine/result.h>
 
@@ -10,9 +12,6 @@ class SyLibClsDataBase;
 }
 
 namespace zorvu::admin {
-
-// The number of takeCompanyFileAlone's refusal while a connection has the file open.
-constexpr int OtherConnectionNumber = -1;
 
 // The closed company file `file` taken alone, without waiting, by a maintenance step that
 // rewrites or replaces it (compaction, restore) or changes its tables under it (structure run,

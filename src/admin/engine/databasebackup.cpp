@@ -83,10 +83,15 @@ QString withSeparator(const QString &folder)
 }
 
 // The folder a target is written in must exist: only the program's own backup folder is made.
-core::Status targetFolderExists(const QString &target)
+// A target this program holds open (a database it works on, the helper file PELSI.MDB among
+// them, or a file beside one) is refused: the copy renamed over it would take the place of the
+// file its open connection goes on writing to.
+core::Status acceptableTarget(const QString &target)
 {
     if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
         return backupFailure(target + u": no such folder"_s);
+    if (openInThisProcess(target))
+        return backupFailure(target + u": held open by this program"_s);
     return {};
 }
 
@@ -305,7 +310,7 @@ core::Status backupFileDatabase(const QString &target, bool zip)
         for (const QString &side : {QString(), u"-wal"_s, u"-shm"_s, u".lock"_s})
             if (sameFile(target, source.path + side))
                 return backupFailure(target + u": the database itself"_s);
-    if (core::Status folder = targetFolderExists(target); !folder)
+    if (core::Status folder = acceptableTarget(target); !folder)
         return folder;
     removeInterruptedBackups(target);
     if (!zip) {
@@ -338,7 +343,7 @@ core::Status backupServerDatabase(const QString &target, bool zip)
     QDir().mkpath(programBackupFolder(core::app().programFolder));
     if (const core::Validation problem = validateBackupStart(target))
         return problemFailure(*problem);
-    if (core::Status folder = targetFolderExists(target); !folder)
+    if (core::Status folder = acceptableTarget(target); !folder)
         return folder;
     removeInterruptedBackups(target);
     std::vector<Source> sources = companySources(zip);

@@ -80,7 +80,9 @@ QString compactUnderLock(const QString &file, const QString &target,
 
     status(u"Kopiranje nove baze u tekuću..."_s);
     if (core::Status moved = putDatabaseInPlace(target, file); !moved)
-        return failed(CompactionFailedText, moved.failure().detail);
+        return failed(moved.failure().number == OtherConnectionNumber ? DatabaseHeldOpenText
+                                                                      : CompactionFailedText,
+                      moved.failure().detail);
     if (core::Status flushed = syncToDisk(QFileInfo(file).absolutePath()); !flushed)
         logCompactionFailure(flushed.failure().detail);
     outcome->compacted = true;

@@ -53,7 +53,8 @@ using CompactionStatus = std::function<void(const QString &)>;
 // safety copy VORAK.BAK (written whole beside it, then renamed over the old one), after what
 // an interrupted run left (partial safety copies, VORAKNEW.MDB and the files beside it) is
 // removed; the compacted copy made as VORAKNEW.MDB, checked, flushed and renamed
-// over the database file. Any failure leaves the database file as it was.
+// over the database file, once no other program's connection has come meanwhile (else
+// DatabaseHeldOpenText). Any failure leaves the database file as it was.
 CompactionOutcome compactFileDatabase(core::SyLibClsDataBase &db, const CompactionStatus &status);
 
 } // namespace zorvu::admin

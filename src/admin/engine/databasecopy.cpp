@@ -118,8 +118,10 @@ constexpr int SourceValueBytes = 1 << 20;
 // SQLite's result codes (their low byte) of a file that could not be read or opened, and of a
 // full disk.
 constexpr int SqliteIoError = 10;
+constexpr int SqliteCorrupt = 11;
 constexpr int SqliteFull = 13;
 constexpr int SqliteCantOpen = 14;
+constexpr int SqliteNotADatabase = 26;
 
 int sqliteCode(const QSqlError &error)
 {
@@ -235,8 +237,9 @@ bool namesProgramTable(const QString &name)
 }
 
 // VACUUM INTO the empty file `copy` (the name bound) from a connection of its own to the
-// database `file`: a whole, compacted database holding every committed row of `file`.
-core::Status vacuumFileInto(const QString &file, const QString &copy)
+// database `file`: a whole, compacted database holding every committed row of `file`. Where
+// SQLite finds `file` damaged (a page it cannot read as it should be), *damaged says so.
+core::Status vacuumFileInto(const QString &file, const QString &copy, bool *damaged = nullptr)
 {
     const FileConnection source(file, FileAccess::ReadWrite);
     if (!source.open())
@@ -245,8 +248,13 @@ core::Status vacuumFileInto(const QString &file, const QString &copy)
     if (!vacuum.prepare(u"VACUUM INTO ?"_s))
         return fileFailure(file + u": "_s + vacuum.errorText());
     vacuum.addBindValue(copy);
-    if (!vacuum.exec())
+    if (!vacuum.exec()) {
+        if (damaged) {
+            const int code = sqliteCode(vacuum.lastError());
+            *damaged = code == SqliteCorrupt || code == SqliteNotADatabase;
+        }
         return fileFailure(file + u" -> "_s + copy + u": "_s + vacuum.errorText());
+    }
     return {};
 }
 
@@ -1010,8 +1018,18 @@ core::Status writeSafetyCopy(const QString &file, const QString &safetyCopy)
     core::Result<PartialFile> partial = PartialFile::create(safetyCopy, u"part"_s);
     if (!partial)
         return partial.failure();
-    if (core::Status copied = vacuumFileInto(file, partial.value().path()); !copied)
-        return copied;
+    bool damaged = false;
+    if (core::Status copied = vacuumFileInto(file, partial.value().path(), &damaged); !copied) {
+        // A damaged database, which SQLite cannot read whole, is kept as it is: its bytes are the
+        // only form it has, and the one its restore or repair starts from. Taken alone, the file
+        // holds every committed row by itself (its log folded in), unless a log is left.
+        if (!damaged || !writeAheadLogOf(file).isEmpty())
+            return copied;
+        if (::ftruncate(partial.value().descriptor(), 0) != 0)
+            return systemFailure(partial.value().path());
+        if (core::Status raw = copyFileInto(file, partial.value()); !raw)
+            return raw;
+    }
     if (::fsync(partial.value().descriptor()) != 0)
         return fileFailure(partial.value().path() + u": fsync: "_s + systemError(errno));
     reachMaintenanceStep(MaintenanceStep::SafetyCopyWritten, partial.value().path());
@@ -1022,11 +1040,28 @@ core::Status writeSafetyCopy(const QString &file, const QString &safetyCopy)
 
 core::Status putDatabaseInPlace(const QString &copy, const QString &file)
 {
-    // Committed rows still in the old file's log go into the file before the log goes: a log
-    // that cannot be folded in stays, and so does the file.
-    if (core::Status folded = foldWriteAheadLog(file); !folded) {
+    // Nobody may have come in since the step found the file alone: a program that connected
+    // meanwhile would go on with the old file and its log, and its rows would be lost. Committed
+    // rows still in the old file's log go into the file before the log goes: a log that cannot
+    // be folded in stays, and so does the file.
+    if (core::Status alone = checkNoOtherConnection(file); !alone) {
         QFile::remove(copy);
-        return folded;
+        return core::Failure{QString(), alone.failure().detail, OtherConnectionNumber};
+    }
+    // The copy, the owner's alone while it was written, takes the owner, group and rights of
+    // the file it replaces: every user who could open the company (and take its lock, made with
+    // the file's rights) still can.
+    if (struct stat old = {}; ::stat(QFile::encodeName(file).constData(), &old) == 0) {
+        const QByteArray path = QFile::encodeName(copy);
+        if (::chown(path.constData(), old.st_uid, old.st_gid) != 0 &&
+            ::chown(path.constData(), uid_t(-1), old.st_gid) != 0) {
+            // another user's file, or a group this user is not in: the rights still hold
+        }
+        if (::chmod(path.constData(), old.st_mode & 0777) != 0) {
+            const core::Failure failed = systemFailure(copy);
+            QFile::remove(copy);
+            return failed;
+        }
     }
     for (const QString &side : {file + u"-wal"_s, file + u"-shm"_s})
         if (QFileInfo::exists(side) && !QFile::remove(side)) {

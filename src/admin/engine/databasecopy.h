@@ -225,6 +225,9 @@ foldedDatabaseCopy(const QString &file, const QString &beside, const QString &ta
 // of the file without waiting, and lets it go), and then everything committed is folded from its
 // write-ahead log into the file (foldWriteAheadLog). The failure carries the reason as detail.
 [[nodiscard]] core::Status checkNoOtherConnection(const QString &file);
+// The error number of a step refused because another connection has the file open (or its log
+// could not be folded in): checkNoOtherConnection's refusal, as the steps pass it on.
+constexpr int OtherConnectionNumber = -1;
 // Folds the committed rows the write-ahead log of the closed file database `file` holds into
 // the file, so that the file holds them by itself and no log with frames stays beside it (a
 // checkpoint that runs to its end). Fails, the log as it was, when a connection of another
@@ -241,12 +244,16 @@ foldedDatabaseCopy(const QString &file, const QString &beside, const QString &ta
 // The safety copy of the file database `file` at `safetyCopy`: written whole by SQLite (VACUUM
 // INTO, so that it holds every committed row, also those still in the write-ahead log) to a
 // partial file beside it (owner-only from the start), flushed to the disk, then renamed over an
-// older one (the folder flushed too).
+// older one (the folder flushed too). A file SQLite finds damaged is copied as its bytes stand,
+// where no log is left beside it: for a file a step has taken alone (its log folded in), which
+// this program has not open.
 [[nodiscard]] core::Status writeSafetyCopy(const QString &file, const QString &safetyCopy);
-// Puts the checked database `copy` in place of the closed file database `file`: the old file's
-// log folded into it first (foldWriteAheadLog: a log with committed rows is never removed), its
-// log and shared-memory files removed (they would be read into the new one), then the rename.
-// On failure `copy` is removed and `file` stays as it was.
+// Puts the checked database `copy` in place of the closed file database `file`: no other
+// connection to the old file and its log folded into it first (checkNoOtherConnection: a log
+// with committed rows is never removed; else refused with OtherConnectionNumber), the copy given
+// the old file's owner, group and rights, the old file's log and shared-memory files removed
+// (they would be read into the new one), then the rename. On failure `copy` is removed and
+// `file` stays as it was.
 [[nodiscard]] core::Status putDatabaseInPlace(const QString &copy, const QString &file);
 
 // A compacted copy of the closed file database `file` as the new file `copy` (VACUUM INTO on

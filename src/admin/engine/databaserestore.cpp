@@ -250,7 +250,9 @@ bool swapInFile(const QString &source, RestoreSource taken, const QString &file,
     const core::Status moved = putDatabaseInPlace(copy.value().path(), file);
     copy.value().release();
     if (!moved)
-        return failed(RestoreCopyFailedText, moved.failure().detail);
+        return failed(moved.failure().number == OtherConnectionNumber ? InUseText
+                                                                      : RestoreCopyFailedText,
+                      moved.failure().detail);
     return true;
 }
 

@@ -107,7 +107,8 @@ QString restoreUnderWayText(const QString &typed);
 // database and checked, the safety copy of the old file, and the checked copy renamed in place. The
 // lock is held until the company's connection has opened again; a connection that does not open
 // marks the company closed. Any failure after the question leaves the old database whole and says
-// RestoreCopyFailedText.
+// RestoreCopyFailedText, or the second three-line message where another program connected to the
+// file meanwhile (putDatabaseInPlace).
 RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &progress,
                                const RestoreRefusal &refused = {});
 

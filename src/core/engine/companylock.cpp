@@ -95,8 +95,9 @@ QString recordText(const QString &record)
 }
 
 // The lock file, made with the rights and group of the database file it guards. A lock file
-// this user owns with other rights (made by an earlier version) gets them too. Opened for
-// reading alone where writing is not allowed: flock takes either.
+// this user owns with other rights or another group (made by an earlier version, or before the
+// file's own were changed) gets them too. Opened for reading alone where writing is not
+// allowed: flock takes either.
 int openLockFile(const QString &lockFile, mode_t rights, gid_t group)
 {
     const QByteArray path = QFile::encodeName(lockFile);
@@ -116,8 +117,14 @@ int openLockFile(const QString &lockFile, mode_t rights, gid_t group)
             fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0) {
             struct stat st = {};
-            if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0777) != rights)
-                ::fchmod(fd, rights);
+            if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid()) {
+                if (group != gid_t(-1) && st.st_gid != group &&
+                    ::fchown(fd, uid_t(-1), group) != 0) {
+                    // a group this user is not in: the rights still let the owner's group in
+                }
+                if ((st.st_mode & 0777) != rights)
+                    ::fchmod(fd, rights);
+            }
             return fd;
         }
         if (errno != ENOENT) // removed in between: made again

@@ -1,6 +1,7 @@
 #include "mainzorvu.h"
 
 #include "commandicons.h"
+#include "filedialogicons.h"
 #include "formplacement.h"
 #include "sy_menu_zorvu.h"
 
@@ -87,6 +88,7 @@ mainzorvu::mainzorvu(QWidget *parent, MenuItems items)
     s_instance = this;
     setObjectName(u"mainzorvu"_s);
     installIconTheme();
+    tellFilesByNameInFileDialogs(this);
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(u"mdiArea"_s);
