@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -242,6 +243,26 @@ TEST_F(NetworkFolder, a_record_of_another_computer_is_taken_over_only_when_the_u
     EXPECT_EQ(now->process, ::getpid());
     db.Connection_Close();
     EXPECT_FALSE(QFileInfo::exists(record()));
+}
+
+// Another computer took the company over while this program still had it (its user said this
+// one no longer works): this program's close leaves the new holder's record standing.
+TEST_F(NetworkFolder, the_close_leaves_a_record_that_another_computer_took_over)
+{
+    SyLibClsDataBase first;
+    pointAtFolder(first, onOne());
+    ASSERT_TRUE(first.Connection_Open());
+    {
+        QFile taken(record() + u".new"_s);
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        taken.write(OtherComputerRecord);
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(record() + u".new"_s).constData(),
+                       QFile::encodeName(record()).constData()),
+              0);
+    first.Connection_Close();
+    EXPECT_EQ(test::readFileBytes(record()), QByteArray(OtherComputerRecord));
+    EXPECT_EQ(QDir(shared()).entryList({u"*.old-*"_s}, QDir::Files), QStringList());
 }
 
 // The program's own helper file in a home folder on a network, held by the same user's program
