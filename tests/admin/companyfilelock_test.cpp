@@ -203,9 +203,9 @@ TEST(CompanyFileLock, a_company_opened_through_a_link_to_its_file_keeps_a_compac
     EXPECT_EQ(lockTestValue(company, u"SELECT COUNT(*) FROM PART"_s).toInt(), 2);
 }
 
-// Two mounts of one folder stand for two computers: the second one's compaction finds the
-// first one's use record and leaves the file alone.
-TEST(CompanyFileLock, a_compaction_on_another_computer_is_refused_while_the_first_holds_the_company)
+// Two mounts of one folder stand for two computers: the second one's restore and compaction
+// find the first one's use record and leave the file alone.
+TEST(CompanyFileLock, a_restore_and_a_compaction_on_another_computer_are_refused_while_held)
 {
     test::TestServices t;
     QTemporaryDir dir;
@@ -219,11 +219,20 @@ TEST(CompanyFileLock, a_compaction_on_another_computer_is_refused_while_the_firs
     ASSERT_TRUE(first.Connection_Open());
     ASSERT_TRUE(lockTestRun(first, u"CREATE TABLE PART (A INTEGER)"_s));
     ASSERT_TRUE(lockTestRun(first, u"INSERT INTO PART (A) VALUES (1), (2)"_s));
+    // A company's own tables, and a copy of it to restore.
+    for (const QString &table : {u"SUSR (A INTEGER)"_s, u"SCFG (A INTEGER)"_s,
+                                 u"DCFG (DCFG_FIRMA_NAZ TEXT, DCFG_FIRMA_OIB TEXT)"_s})
+        ASSERT_TRUE(lockTestRun(first, u"CREATE TABLE "_s + table));
+    const QString source = t.programFolder() + u"/izvor.MDB"_s;
+    ASSERT_TRUE(lockTestRun(first, u"VACUUM INTO '"_s + source + u"'"_s));
 
     core::AppServices &app = t.services();
     app.CompanyDatabase = std::make_unique<core::SyLibClsDataBase>();
     pointAtFolder(*app.CompanyDatabase, two.folder() + u"/Abc"_s);
     app.CurrentCompany->CompanyNaz = u"Abc d.o.o."_s;
+    EXPECT_EQ(restoreFileDatabase(source, [](const QString &) {}), RestoreEnd::Stopped);
+    // Nothing asked or copied; the second computer's company cannot open again meanwhile.
+    EXPECT_EQ(t.messages().prompts(), (QStringList{DatabaseHeldOpenText, ReopenFailedText}));
     const CompactionOutcome outcome = compactNow(*app.CompanyDatabase);
     EXPECT_FALSE(outcome.compacted);
     EXPECT_EQ(outcome.message, DatabaseHeldOpenText);

@@ -5,9 +5,11 @@
 #include <core/engine/appservices.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/transactionguard.h>
 
 #include <support/enginefixture.h>
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -102,6 +104,24 @@ TEST_P(PaymentReference, a_failed_statement_counts_as_a_missing_row)
     EXPECT_EQ(FillPayrollPlaceholders(db(), earlier, 1, u"&RS&-&JO&"_s, u"0000012"_s, ok),
               u"&RS&-24060"_s);
     EXPECT_FALSE(ok);
+}
+
+// A reference read while another workstation holds a write (a long posting, say) is read at
+// once, as any other reading is: it never waits for that write to end.
+TEST_P(PaymentReference, a_reference_is_read_while_another_workstation_writes)
+{
+    SyLibClsDataBase other;
+    ASSERT_TRUE(openSecondConnection(other));
+    TransactionGuard writing(other.Connection());
+    ASSERT_TRUE(writing.isActive());
+    exec(other, u"UPDATE DOBR SET DOBR_PNB2 = 2 WHERE DOBR_SIF = 'R1'"_s);
+    QElapsedTimer reading;
+    reading.start();
+    EXPECT_EQ(GetPaymentReferenceParts(db(), u"R1"_s, u"0001"_s, 25, u"P1"_s, u"2024"_s),
+              (Parts{u"01"_s, u"0001"_s, u"25"_s, u"12345678903"_s}));
+    // A wait would last the connection's whole busy time-out (seconds) for each look-up.
+    EXPECT_LT(reading.elapsed(), 1000);
+    writing.rollback();
 }
 
 struct FillCase

@@ -167,6 +167,42 @@ TEST(CompanyOpening, refusals_keep_the_open_company)
     EXPECT_TRUE(t.services().CompanyDatabase->isOpen());
 }
 
+// The image and digital-register databases that are open go with their company, whatever its
+// settings say by then (the system options switched them off), and so do those of a company a
+// failed reopening marked closed.
+TEST(CompanyOpening, the_derived_databases_go_with_their_company)
+{
+    zorvu::test::TestServices t;
+    const CompanyEntry acme = fileEntry(u"Acme"_s, t.programFolder() + u"/acme"_s, u"1"_s);
+    writeList(t.programFolder(), {acme});
+    AppServices &app = t.services();
+    Counters c;
+    CompanyOpening::Hooks hooks = countingHooks(c);
+    hooks.login = [&app] {
+        app.settings.ScfgVorakdimg = 1;
+        app.settings.ScfgVorakdreg = 1;
+        return true;
+    };
+    CompanyOpening opening(hooks);
+    for (const bool markedClosed : {false, true}) {
+        SCOPED_TRACE(markedClosed);
+        ASSERT_TRUE(opening.chooseCompany(true));
+        ASSERT_TRUE(app.ImageDatabase->isOpen());
+        ASSERT_TRUE(app.DigitalRegisterDatabase->isOpen());
+        app.settings.ScfgVorakdimg = 0;
+        app.settings.ScfgVorakdreg = 0;
+        if (markedClosed) {
+            app.CompanyDatabase->Connection_Close();
+            app.CurrentCompany->CompanyNaz.clear();
+        } else {
+            t.answer({1});
+        }
+        EXPECT_FALSE(opening.chooseCompany(false)) << "the dialog is cancelled";
+        EXPECT_FALSE(app.ImageDatabase->isOpen());
+        EXPECT_FALSE(app.DigitalRegisterDatabase->isOpen());
+    }
+}
+
 TEST(CompanyOpening, a_failed_login_leaves_no_company_and_no_refresh)
 {
     zorvu::test::TestServices t;

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -58,6 +59,10 @@ bool networkRun(SyLibClsDataBase &db, const QString &sql)
     EXPECT_TRUE(done) << sql.toStdString() << ": " << q.lastError().text().toStdString();
     return done;
 }
+
+// A use record another computer's program left: its user "ana", since 1 March 2024 at 8:30.
+constexpr char OtherComputerRecord[] = "computer=RAČUNALO-2\nmachine=0f0f\nboot=b00t\nuser=ana\n"
+                                       "process=4242\nstarted=99\nsince=2024-03-01T08:30:00\n";
 
 // Two computers sharing the folder "share": the mounts `one` and `two`.
 class NetworkFolder : public ::testing::Test
@@ -206,8 +211,7 @@ TEST_F(NetworkFolder, a_record_of_a_program_that_ended_on_this_computer_is_taken
 
 TEST_F(NetworkFolder, a_record_of_another_computer_is_taken_over_only_when_the_user_says_so)
 {
-    const QByteArray recorded = "computer=RAČUNALO-2\nmachine=0f0f\nboot=b00t\nuser=ana\n"
-                                "process=4242\nstarted=99\nsince=2024-03-01T08:30:00\n";
+    const QByteArray recorded = OtherComputerRecord;
     {
         QFile file(record());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -241,6 +245,47 @@ TEST_F(NetworkFolder, a_record_of_another_computer_is_taken_over_only_when_the_u
     EXPECT_FALSE(QFileInfo::exists(record()));
 }
 
+// Another computer took the company over while this program still had it (its user said this
+// one no longer works): this program's close leaves the new holder's record standing.
+TEST_F(NetworkFolder, the_close_leaves_a_record_that_another_computer_took_over)
+{
+    SyLibClsDataBase first;
+    pointAtFolder(first, onOne());
+    ASSERT_TRUE(first.Connection_Open());
+    {
+        QFile taken(record() + u".new"_s);
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        taken.write(OtherComputerRecord);
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(record() + u".new"_s).constData(),
+                       QFile::encodeName(record()).constData()),
+              0);
+    first.Connection_Close();
+    EXPECT_EQ(test::readFileBytes(record()), QByteArray(OtherComputerRecord));
+    EXPECT_EQ(QDir(shared()).entryList({u"*.old-*"_s}, QDir::Files), QStringList());
+}
+
+// The program's own helper file in a home folder on a network, held by the same user's program
+// on another computer: no question at start, the file stays that program's.
+TEST_F(NetworkFolder, the_helper_database_asks_nothing_about_another_computer_s_record)
+{
+    const QString helperRecord = shared() + u"/PELSI.MDB.inuse"_s;
+    const QByteArray recorded = OtherComputerRecord;
+    {
+        QFile file(helperRecord);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(recorded);
+    }
+    AppServices &app = m_services.services();
+    app.TempDatabase->Connection_Close();
+    app.TempDatabase->DatabasePath = onOne();
+    m_services.answer({ResultYes});
+    app.openHelperDatabase();
+    EXPECT_TRUE(m_services.messages().shown.empty());
+    EXPECT_FALSE(app.TempDatabase->isOpen());
+    EXPECT_EQ(test::readFileBytes(helperRecord), recorded);
+}
+
 // Exclusive, as the maintenance steps take it: another program's record counts as another
 // user, and this program's own hold is left alone by its own exclusive take elsewhere too.
 TEST_F(NetworkFolder, the_exclusive_take_counts_the_record_as_another_user)
@@ -265,6 +310,32 @@ TEST_F(NetworkFolder, the_exclusive_take_counts_the_record_as_another_user)
     EXPECT_FALSE(other.Connection_Open());
     free.value().release();
     EXPECT_FALSE(QFileInfo::exists(record()));
+}
+
+// On a local folder a record is no one's hold: one left there (the folder copied from a network
+// share) is no question while a maintenance step holds the company alone, which it cannot help.
+TEST(LocalFolder, a_step_holding_the_company_alone_is_no_take_over_question)
+{
+    test::TestServices services;
+    SyLibClsDataBase db;
+    pointAtFolder(db, services.programFolder() + u"/Abc"_s);
+    ASSERT_TRUE(db.Connection_Open());
+    db.Connection_Close();
+    const QString file = db.databaseFilePath();
+    {
+        QFile left(CompanyLock::recordFilePath(file));
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write(OtherComputerRecord);
+    }
+    Result<CompanyLock> alone = CompanyLock::take(file, CompanyLock::Mode::Exclusive);
+    ASSERT_TRUE(alone);
+    services.answer({ResultYes});
+    QString error;
+    EXPECT_FALSE(openDatabase(db, &error));
+    EXPECT_TRUE(services.messages().shown.empty());
+    EXPECT_EQ(databaseFailureCause(db, error), CompanyLock::busyText());
+    alone.value().release();
+    EXPECT_TRUE(openDatabase(db, &error)) << error.toStdString();
 }
 
 // Where no file maps into shared memory, WAL cannot be had: a company is made and used with the

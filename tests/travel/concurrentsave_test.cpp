@@ -338,6 +338,15 @@ protected:
         insert(u"DVAL"_s, {{u"DVAL_OZN"_s, u"QQR"_s}, {u"DVAL_NAZ"_s, u"Kvazi lira"_s}});
     }
 
+    static const EditorCase &editorCase(const char *name)
+    {
+        const auto found =
+            std::find_if(editorCases().begin(), editorCases().end(),
+                         [name](const EditorCase &c) { return c.name == std::string(name); });
+        EXPECT_NE(found, editorCases().end()) << name;
+        return *found;
+    }
+
     // The travel order's row stored, the company's one-transaction switch on, and `list` opened
     // on the register as its editor reads it.
     const EditorCase &oneTransactionOrder(core::Recordset &list)
@@ -488,11 +497,7 @@ TEST_P(ConcurrentSave, a_refused_one_transaction_save_holds_no_lock_while_it_say
 {
     if (GetParam() == test::Engine::Server)
         GTEST_SKIP() << "the server locks rows as they are written, not the whole database";
-    const auto found =
-        std::find_if(editorCases().begin(), editorCases().end(),
-                     [](const EditorCase &c) { return c.name == std::string("municipality"); });
-    ASSERT_NE(found, editorCases().end());
-    const EditorCase &c = *found; // its editor saves in one transaction
+    const EditorCase &c = editorCase("municipality"); // its editor saves in one transaction
     insert(c.table, c.row);
     core::Recordset list;
     ASSERT_TRUE(list.open(*core::app().CompanyDatabase, c.list, {}, core::LockType::Optimistic));
@@ -518,6 +523,44 @@ TEST_P(ConcurrentSave, a_refused_one_transaction_save_holds_no_lock_while_it_say
         messages.setScript(script);
     });
     EXPECT_EQ(whileShown, QStringList{u"written"_s});
+}
+
+// A one-transaction save whose wait for another workstation's write runs out says the record is
+// locked, as the default save does, writes nothing and keeps the editor open: the kit's editor
+// that always saves in one transaction, and the travel order under the company's switch.
+TEST_P(ConcurrentSave, a_one_transaction_save_whose_wait_runs_out_says_it_is_locked)
+{
+    if (GetParam() == test::Engine::Server)
+        GTEST_SKIP() << "the server locks rows as they are written, not the whole database";
+    core::SyLibClsDataBase other;
+    ASSERT_TRUE(openSecondConnection(other));
+    // A short wait, for the test's time: the other workstation holds its write past it.
+    exec(*core::app().CompanyDatabase, u"PRAGMA busy_timeout = 100"_s);
+    services().services().settings.ScfgTransmod = 1;
+    for (const char *name : {"municipality", "travel_order"}) {
+        SCOPED_TRACE(name);
+        const EditorCase &c = editorCase(name);
+        insert(c.table, c.row);
+        const QStringList before = rows(c.storedB);
+        core::Recordset list;
+        ASSERT_TRUE(
+            list.open(*core::app().CompanyDatabase, c.list, {}, core::LockType::Optimistic));
+        services().messages().shown.clear();
+        bool ran = false;
+        c.open(list, [&](QWidget *editor) {
+            core::TransactionGuard holding(other.Connection());
+            exec(other, u"UPDATE DZEM SET DZEM_NAZ = 'Kvazirija B'"_s);
+            typeInto(editor, c.inputB, c.valueB);
+            EXPECT_FALSE(c.save(editor));
+            EXPECT_EQ(prompts(), QStringList{core::RecordLockedText});
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(shownIn(editor, c.inputB), c.valueB);
+            holding.rollback();
+            ran = true;
+        });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(rows(c.storedB), before);
+    }
 }
 
 // With the company's one-transaction switch on, a save whose BEGIN is refused writes nothing:

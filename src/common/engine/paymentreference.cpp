@@ -25,14 +25,18 @@ namespace {
 constexpr int kPartnerCodeWidth = 10;
 constexpr int kPayrollNumberWidth = 7;
 
-// The first row of a statement; nothing when it found none or failed. A failed statement
-// is undone on its own, so it never breaks off a transaction of the caller's.
+// The first row of a statement; nothing when it found none or failed. Inside a transaction of
+// the caller's a failed statement is undone on its own (a savepoint), so it never breaks that
+// transaction off; outside one it reads as it is, without a transaction that would take the
+// write lock and wait for another workstation's write.
 std::optional<QSqlRecord> firstRow(core::SyLibClsDataBase *db, const QString &sql,
                                    const QVariantList &binds)
 {
     if (!db || !db->isOpen())
         return std::nullopt;
-    core::TransactionGuard step(db->Connection());
+    std::optional<core::TransactionGuard> step;
+    if (core::TransactionGuard::depth(db->Connection()) > 0)
+        step.emplace(db->Connection());
     core::SqlStatement q(*db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -43,7 +47,8 @@ std::optional<QSqlRecord> firstRow(core::SyLibClsDataBase *db, const QString &sq
         return std::nullopt;
     const QSqlRecord row = q.record();
     q.finish();
-    static_cast<void>(step.commit());
+    if (step)
+        static_cast<void>(step->commit());
     return row;
 }
 

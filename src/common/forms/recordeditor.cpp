@@ -9,6 +9,7 @@
 #include <common/engine/userrights.h>
 
 #include <core/engine/appservices.h>
+#include <core/engine/sqlstatement.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/transactionguard.h>
 
@@ -196,8 +197,9 @@ bool RecordEditor::Pohrani()
     QSqlDatabase connection = list.database();
     if (m_editor.oneTransaction) {
         transaction.emplace(connection);
+        // A begin whose wait for another workstation's write ran out says the record is locked.
         if (!transaction->isActive())
-            return fail(core::connectionFailure(connection, SaveFailed));
+            return fail(core::transactionStepFailure(connection, SaveFailed));
     }
     if (adding && (!list.addNew() || !sy_util::InitRecordFields(list)))
         return fail(core::recordsetFailure(list.lastError(), SaveFailed));

@@ -56,6 +56,9 @@ void AppServices::startServices(HelperDatabase open)
     TempDatabase->DatabaseProvider = u"ACCESS"_s;
     TempDatabase->DatabaseName = u"PELSI.MDB"_s;
     TempDatabase->DatabasePath = programFolder;
+    // The program's own helper file (in a home folder on a network, another computer of the same
+    // user may hold it): no question at start; it stays closed then.
+    TempDatabase->setAsksToTakeOver(false);
     if (open == HelperDatabase::Now)
         openHelperDatabase();
 

@@ -135,10 +135,16 @@ int openLockFile(const QString &lockFile, mode_t rights, gid_t group)
 
 // ---- the use record
 
-QString readLine(const QString &file)
+// A small file's bytes; none when it cannot be read.
+QByteArray fileBytes(const QString &file)
 {
     QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString readLine(const QString &file)
+{
+    return QString::fromUtf8(fileBytes(file)).trimmed();
 }
 
 // The start of a process in clock ticks after boot (field 22 of its stat): with the boot, it
@@ -269,22 +275,25 @@ bool recordedProgramRuns(const UseRecord &r)
     return started.isEmpty() || r.started.isEmpty() || started == r.started;
 }
 
-// Removes the record when it still reads `expected`, else leaves it standing: it is set aside
-// under a name of this process's own first, so a record another program made meanwhile is
-// never the one removed.
+// Removes the record when it still reads `expected`, else leaves it standing. One that reads
+// otherwise is not touched at all; one that does is set aside under a name of this process's
+// own first, so that a record another program made in between is never the one removed: read
+// again there, it is put back (by a link, or where the file system has none by its name, unless
+// a newer one stands).
 void removeRecordIf(const QString &record, const QByteArray &expected)
 {
+    if (fileBytes(record) != expected)
+        return;
     const QString aside = record + u".old-"_s + QString::number(::getpid()) + u'-' +
                           QString::number(QRandomGenerator::global()->generate(), 16);
     const QByteArray from = QFile::encodeName(record);
     const QByteArray to = QFile::encodeName(aside);
     if (::rename(from.constData(), to.constData()) != 0)
         return;
-    QFile f(aside);
-    const QByteArray found = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    f.close();
-    if (found != expected && ::link(to.constData(), from.constData()) != 0) {
-        // a new record stands already: the one set aside is outdated by it
+    if (fileBytes(aside) != expected && ::link(to.constData(), from.constData()) != 0 &&
+        errno != EEXIST && !QFileInfo::exists(record)) {
+        ::rename(to.constData(), from.constData());
+        return;
     }
     ::unlink(to.constData());
 }

@@ -256,8 +256,13 @@ std::optional<CompanyEntry> CompanyOpening::defaultEntry(const QString &folder)
 bool CompanyOpening::closeOpenCompany()
 {
     AppServices &s = app();
-    if (!s.CurrentCompany || s.CurrentCompany->CompanyNaz.isEmpty())
+    if (!s.CurrentCompany || s.CurrentCompany->CompanyNaz.isEmpty()) {
+        // A company a failed reopening marked closed leaves its image and digital-register
+        // databases open: they go before another company opens (on a network folder each holds
+        // its file for this program alone).
+        forgetDerived(true, true);
         return true;
+    }
     if (m_hooks.onlySystemFormsOpen && !m_hooks.onlySystemFormsOpen()) {
         s.MessageService->MsgBox(
             u"Zatvorite otvorene forme i ponovo pokrenite ovu operaciju!"_s + u"\r\n"_s +
@@ -268,7 +273,9 @@ bool CompanyOpening::closeOpenCompany()
     if (s.MessageService->MsgBox(u"Ova operacija će zatvoriti trenutno otvorenu firmu!"_s, 33,
                                  programTitle()) != 1)
         return false;
-    forgetCompany(s.settings.ScfgVorakdimg == 1, s.settings.ScfgVorakdreg == 1);
+    // The derived databases that are open go with the company, whatever its settings say now:
+    // the system options may have switched them off meanwhile.
+    forgetCompany(true, true);
     if (m_hooks.refresh)
         m_hooks.refresh();
     return true;
@@ -281,6 +288,12 @@ void CompanyOpening::forgetCompany(bool image, bool digitalRegister)
         s.CurrentCompany->CloseFirma();
     if (s.CompanyDatabase)
         s.CompanyDatabase->Connection_Close();
+    forgetDerived(image, digitalRegister);
+}
+
+void CompanyOpening::forgetDerived(bool image, bool digitalRegister)
+{
+    AppServices &s = app();
     if (image && s.ImageDatabase)
         s.ImageDatabase->Connection_Close();
     if (digitalRegister && s.DigitalRegisterDatabase)

@@ -126,6 +126,7 @@ public:
 
 private:
     void forgetCompany(bool image, bool digitalRegister);
+    void forgetDerived(bool image, bool digitalRegister);
     bool openDerived(SyLibClsDataBase &derived, const QString &suffix, const QString &firstLine);
     // Shows the opening message of `firstLine` with the database's settings and the Croatian
     // cause, and logs the provider's error.

@@ -584,11 +584,13 @@ QString SyLibClsDataBase::DatabaseTable_NewStructure2024(const TableStruct &xadb
 namespace {
 
 // The shared lock of an opening. A use record of another computer is taken over only when the
-// user says that computer's program no longer works on the file (No is the default).
-Result<CompanyLock> takeOpeningLock(const QString &file)
+// user says that computer's program no longer works on the file (No is the default), and only
+// where the record is what refused it: a lock another program holds alone is no question.
+Result<CompanyLock> takeOpeningLock(const QString &file, bool mayAsk)
 {
     Result<CompanyLock> taken = CompanyLock::take(file, CompanyLock::Mode::Shared);
-    if (taken || taken.failure().number != CompanyLock::BusyNumber || !AppServices::exists() ||
+    if (taken || taken.failure().number != CompanyLock::BusyNumber ||
+        taken.failure().userText == CompanyLock::busyText() || !mayAsk || !AppServices::exists() ||
         !app().MessageService)
         return taken;
     const std::optional<CompanyHolder> holder = CompanyLock::holder(file);
@@ -632,7 +634,7 @@ bool SyLibClsDataBase::openFileEngine()
     LockHolds &locks = lockHoldsOf(this);
     if (locks.handedOver.held()) {
         locks.hold = std::move(locks.handedOver);
-    } else if (Result<CompanyLock> shared = takeOpeningLock(file)) {
+    } else if (Result<CompanyLock> shared = takeOpeningLock(file, m_asksToTakeOver)) {
         locks.hold = std::move(shared.value());
     } else {
         const Failure &refusal = shared.failure();

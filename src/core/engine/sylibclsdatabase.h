@@ -58,6 +58,9 @@ public:
     // in Croatian (another program holds the file, its lock or use record cannot be made, the
     // file stays in WAL on a network folder); empty when it was not refused so.
     const QString &openRefusal() const { return m_openRefusal; }
+    // Whether an opening refused for another computer's use record asks the user to take the
+    // file over (the company's databases do); one that does not ask is refused.
+    void setAsksToTakeOver(bool asks) { m_asksToTakeOver = asks; }
     // Closes the connection and removes it: the next open makes a new one for its engine.
     void Connection_Close();
     // True while the connection is in use: open, or open with a link the server dropped, which
@@ -139,6 +142,7 @@ private:
 
     QString m_connectionName;
     QString m_openRefusal;
+    bool m_asksToTakeOver = true;
     bool m_catalogPrepared = false;
     QSqlDatabase m_connection;
 };
