@@ -3,6 +3,7 @@
 
 #include <support/enginefixture.h>
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,46 @@ TEST_P(TransactionGuardTest, outer_rollback_undoes_committed_nested_steps)
         EXPECT_FALSE(outer.commit());
     }
     EXPECT_EQ(count(db(), u"STAV"_s), 1);
+}
+
+// Another workstation holds the write lock past the wait: the guard does not begin, and a
+// caller that goes on regardless stores nothing row by row outside a transaction, even once
+// the lock is free again; the connection writes again when the guard ends.
+TEST_P(TransactionGuardTest, a_guard_that_cannot_begin_lets_no_write_through_until_it_ends)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's begin is the one that waits for the write lock";
+    const QString file = db().databaseFilePath();
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"guard-holder"_s);
+        holder.setDatabaseName(file);
+        QSqlDatabase waiter = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"guard-waiter"_s);
+        waiter.setDatabaseName(file);
+        waiter.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=50"_s);
+        ASSERT_TRUE(holder.open() && waiter.open());
+        QSqlQuery holding(holder);
+        ASSERT_TRUE(holding.exec(u"BEGIN IMMEDIATE"_s));
+        {
+            TransactionGuard guard(waiter);
+            EXPECT_FALSE(guard.isActive());
+            ASSERT_TRUE(holding.exec(u"COMMIT"_s));
+            QSqlQuery q(waiter);
+            EXPECT_FALSE(q.exec(u"INSERT INTO STAV (STAV_SIF, STAV_NAZ) VALUES ('2', 'drugi')"_s));
+        }
+        QSqlQuery q(waiter);
+        EXPECT_TRUE(q.exec(u"INSERT INTO STAV (STAV_SIF, STAV_NAZ) VALUES ('3', 'treci')"_s));
+        ASSERT_TRUE(q.exec(u"SELECT STAV_SIF FROM STAV ORDER BY STAV_SIF"_s));
+        QStringList codes;
+        while (q.next())
+            codes << q.value(0).toString();
+        EXPECT_EQ(codes, (QStringList{u"1"_s, u"3"_s}));
+        q.finish();
+        holding.finish();
+        holder.close();
+        waiter.close();
+    }
+    QSqlDatabase::removeDatabase(u"guard-holder"_s);
+    QSqlDatabase::removeDatabase(u"guard-waiter"_s);
 }
 
 ZORVU_ENGINE_TESTS(TransactionGuardTest);

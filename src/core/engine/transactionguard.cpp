@@ -47,6 +47,8 @@ TransactionGuard::TransactionGuard(QSqlDatabase &db)
         m_active = m_db.isOpen() && beginWriteTransaction(m_db);
         if (!m_active && connectionLost(m_db) && reconnectIfLost(m_db))
             m_active = beginWriteTransaction(m_db);
+        if (!m_active && m_db.isOpen())
+            barWrites();
     }
     openGuards()[m_db.connectionName()] = level + 1;
     m_counted = true;
@@ -67,8 +69,26 @@ int TransactionGuard::depth(const QSqlDatabase &db)
     return openGuards().value(db.connectionName());
 }
 
+void TransactionGuard::barWrites()
+{
+    // Only the file engine's begin waits for the write lock, and only a wait that ran out is
+    // barred (a begin refused inside a caller's open transaction leaves that one to write on).
+    // A query of its own leaves the begin's failure as the connection's last error for the
+    // caller to tell.
+    const SqlDialect &dialect = SqlDialect::forConnection(m_db);
+    if (dialect.transactionBegin().isEmpty() || !dialect.isLockWait(m_db.lastError()))
+        return;
+    QSqlQuery q(m_db);
+    m_writesBarred = q.exec(u"PRAGMA query_only = 1"_s);
+}
+
 void TransactionGuard::finish()
 {
+    if (m_writesBarred) {
+        QSqlQuery q(m_db);
+        q.exec(u"PRAGMA query_only = 0"_s);
+        m_writesBarred = false;
+    }
     m_active = false;
     if (!m_counted)
         return;

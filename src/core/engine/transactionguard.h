@@ -12,7 +12,10 @@ namespace zorvu::core {
 // commit(). Nested guards therefore let one step fail without
 // losing the outer work; on the server engine this is also how a failed statement is kept
 // from aborting the whole transaction (a statement that may fail runs in its own guard).
-// Guards of one connection must end in the reverse order of their start (scopes).
+// Guards of one connection must end in the reverse order of their start (scopes). A guard whose
+// transaction could not begin on the file engine (another workstation held the write lock past
+// the wait) lets no write of the connection through until it ends, so that a caller going on
+// regardless fails its writes instead of storing them one by one outside a transaction.
 class TransactionGuard
 {
 public:
@@ -34,12 +37,14 @@ public:
     static int depth(const QSqlDatabase &db);
 
 private:
+    void barWrites();
     void finish();
 
     QSqlDatabase m_db;
     QString m_savepoint;
     bool m_active = false;
     bool m_counted = false;
+    bool m_writesBarred = false;
 };
 
 } // namespace zorvu::core
