@@ -32,6 +32,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <schema/engine/tablecatalogue.h>
@@ -546,6 +547,53 @@ TEST_P(StructureWindowTest, a_run_is_refused_while_another_holds_the_database_op
     EXPECT_FALSE(column(columnsOf(u"DZEM"_s), u"DZEM_USR"_s)) << "nothing is changed";
     EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), u"1.0.0"_s);
     EXPECT_TRUE(company().isOpen());
+}
+
+// A session the server still lists as it ends (a tool just done, a link just closed) is not
+// another user: the run waits the moment it takes to go.
+TEST_P(StructureWindowTest, a_session_ending_as_the_run_begins_does_not_refuse_it)
+{
+    if (!server())
+        GTEST_SKIP() << "a company file has no sessions";
+    const std::optional<test::PgServer> pg = test::testPgServer();
+    ASSERT_TRUE(pg);
+    const QString catalog = company().DatabaseInitCatalog.toLower();
+    makeOldCountries(true);
+    addOldCountry(u"HR"_s, u"1"_s);
+    services().answer({core::ResultYes});
+    openFromMenu([&](sy_dbstr *w) {
+        press(w, u"cmdb_unselect"_s);
+        ASSERT_TRUE(w->catalogue()->find(u"TMP_SIFTAB = 'TABLE107'"_s));
+        (void)w->catalogue()->setValue(u"TMP_SELTAB"_s, 1);
+        ASSERT_TRUE(w->catalogue()->update());
+
+        QProcess ending;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"PGPASSWORD"_s, pg->password);
+        ending.setProcessEnvironment(env);
+        ending.start(u"psql"_s, {u"-h"_s, pg->host, u"-p"_s, QString::number(pg->port), u"-U"_s,
+                                 pg->user, u"-d"_s, catalog, u"-c"_s, u"SELECT pg_sleep(0.5)"_s});
+        ASSERT_TRUE(ending.waitForStarted());
+        bool listed = false;
+        for (int wait = 0; wait < 200 && !listed; ++wait) {
+            listed = valueOf(u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = '"_s +
+                             catalog + u"' AND application_name = 'psql'"_s)
+                         .toInt() > 0;
+            if (!listed)
+                QThread::msleep(10);
+        }
+        ASSERT_TRUE(listed) << "the other session is on the catalog as the run begins";
+        press(w, u"cmdb_change_structure"_s);
+        // Gone by now, its end seen while the run let the window's events in.
+        (void)ending.waitForFinished();
+        EXPECT_EQ(ending.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(ending.exitCode(), 0) << ending.readAllStandardError().toStdString();
+        ASSERT_TRUE(w->catalogue()->find(u"TMP_SIFTAB = 'TABLE107'"_s));
+        EXPECT_EQ(w->catalogue()->value(u"TMP_CHKTAB"_s).toInt(), 1);
+    });
+    EXPECT_EQ(prompts().size(), 1) << prompts().join(u'|').toStdString();
+    EXPECT_TRUE(column(columnsOf(u"DZEM"_s), u"DZEM_USR"_s));
+    EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), core::versionText());
 }
 
 TEST_P(StructureWindowTest, a_newer_database_disables_the_run)

@@ -262,19 +262,6 @@ QString catalogWith(const QString &catalog, const QString &suffix)
     return catalog.left(63 - suffix.size()) + suffix;
 }
 
-// The sessions on `catalog` other than those of `admin`, waited for a moment: the server ends
-// a session a little after its program has closed it (the company's own, pg_restore's).
-core::Result<int> sessionsLeft(core::SyLibClsDataBase &admin, const QString &catalog)
-{
-    const QDeadlineTimer patience(std::chrono::seconds(2));
-    for (;;) {
-        core::Result<int> others = core::otherSessionsOnCatalog(admin, catalog);
-        if (!others || others.value() == 0 || patience.hasExpired())
-            return others;
-        QThread::msleep(50);
-    }
-}
-
 bool runOn(core::SyLibClsDataBase &db, const QString &statement, QString *error);
 
 // Whether the server keeps `catalog` for itself: a template, or a catalog nobody may connect
@@ -695,10 +682,10 @@ RestoreEnd restoreServerDatabase(const QString &source, const QString &target, c
         return fail(failedText, existing.failure().detail);
     const bool replacing = existing.value();
     const QString kept = catalogWith(name, u"_bak_"_s + stamp);
-    if (const core::Result<int> restoring = sessionsLeft(admin, fresh); !restoring)
+    if (const core::Result<int> restoring = core::otherSessionsOnCatalog(admin, fresh); !restoring)
         return fail(failedText, restoring.failure().detail);
     if (replacing) {
-        const core::Result<int> others = sessionsLeft(admin, name);
+        const core::Result<int> others = core::otherSessionsOnCatalog(admin, name);
         if (!others)
             return fail(failedText, others.failure().detail);
         if (others.value() > 0)

@@ -4,6 +4,7 @@
 #include "sqlstatement.h"
 #include "sylibclsdatabase.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -584,15 +585,25 @@ Result<int> otherSessionsOnCatalog(SyLibClsDataBase &db, const QString &catalog)
 {
     QSqlDatabase &connection = db.Connection();
     PostgresRows::closeCountingLink(connection);
-    SqlStatement q(connection);
-    // The catalog opens by its lower-case name (SyLibClsDataBase), so it is listed so.
-    if (!q.prepare(u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ? AND "
-                   "pid <> pg_backend_pid()"_s))
-        return q.failure(u"Provjera korisnika baze podataka nije uspjela!"_s);
-    q.addBindValue(catalog.toLower());
-    if (!q.exec() || !q.next())
-        return q.failure(u"Provjera korisnika baze podataka nije uspjela!"_s);
-    return q.value(0).toInt();
+    // The server ends a session a little after its program has closed it (the counting link
+    // just closed, a tool that has just finished): a session still listed is given a moment
+    // to go before it counts as another user.
+    const QDeadlineTimer patience(std::chrono::seconds(2));
+    for (;;) {
+        SqlStatement q(connection);
+        // The catalog opens by its lower-case name (SyLibClsDataBase), so it is listed so.
+        if (!q.prepare(u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ? AND "
+                       "pid <> pg_backend_pid()"_s))
+            return q.failure(u"Provjera korisnika baze podataka nije uspjela!"_s);
+        q.addBindValue(catalog.toLower());
+        if (!q.exec() || !q.next())
+            return q.failure(u"Provjera korisnika baze podataka nije uspjela!"_s);
+        const int others = q.value(0).toInt();
+        if (others == 0 || patience.hasExpired())
+            return others;
+        q.finish();
+        QThread::msleep(50);
+    }
 }
 
 } // namespace zorvu::core

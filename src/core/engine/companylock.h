@@ -118,8 +118,8 @@ struct ServerAddress
 ServerAddress serverAddress(const QString &dataSource);
 
 // Server engine: the number of sessions on `catalog` besides the ones of `db` (its own link
-// and its counting link beside it, which is closed first); a failure when the server could not
-// be asked.
+// and its counting link beside it, which is closed first), waiting up to two seconds for
+// sessions that are ending; a failure when the server could not be asked.
 Result<int> otherSessionsOnCatalog(SyLibClsDataBase &db, const QString &catalog);
 
 } // namespace zorvu::core
