@@ -2928,6 +2928,8 @@ TEST_P(BackupRestoreTest, the_source_chooser_leaves_the_locks_on_the_files_it_li
     trigger(u"mnuFirma_Baza_Restore"_s);
     EXPECT_TRUE(dialog.done());
     EXPECT_EQ(locksHeldOn(shm), held);
+    // A desktop's own chooser, which reads what it lists, is never used in its place.
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
 }
 
 // A server restore typed onto the catalog of another company (in any letter case), or of none,

@@ -254,5 +254,32 @@ TEST(CompanyFileLock, a_restore_and_a_compaction_on_another_computer_are_refused
     EXPECT_FALSE(first.Connection_Open()) << "the record is the second one's";
 }
 
+// A company file the disk fails to read is said as one that cannot be opened, not as one
+// another workstation holds: closing the others would not help.
+TEST(CompanyFileLock, a_compaction_of_a_file_that_cannot_be_read_says_so)
+{
+    test::TestServices t;
+    QTemporaryDir dir;
+    test::FaultDisk disk(dir.filePath(u"share"_s), dir.filePath(u"mount"_s));
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    core::SyLibClsDataBase &company = openLockTestCompany(t, disk.folder() + u"/Abc"_s);
+    ASSERT_TRUE(lockTestRun(company, u"CREATE TABLE PART (A INTEGER)"_s));
+    ASSERT_TRUE(lockTestRun(company, u"INSERT INTO PART (A) VALUES (1)"_s));
+    const QByteArray before = test::readFileBytes(dir.filePath(u"share/Abc/VORAK.MDB"_s));
+
+    disk.fail(test::FaultDisk::Op::Read, u"Abc/VORAK.MDB"_s, -1, EIO);
+    const CompactionOutcome outcome = compactNow(company);
+    EXPECT_FALSE(outcome.compacted);
+    EXPECT_EQ(outcome.message, u"Datoteku baze podataka "_s + disk.folder() +
+                                   u"/Abc/VORAK.MDB nije moguće otvoriti."_s);
+    EXPECT_GT(disk.failuresGiven(test::FaultDisk::Op::Read), 0);
+    disk.clear();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"share/Abc/VORAK.BAK"_s)));
+    EXPECT_EQ(test::readFileBytes(dir.filePath(u"share/Abc/VORAK.MDB"_s)), before);
+    ASSERT_TRUE(company.isOpen() || company.Connection_Open());
+    EXPECT_EQ(lockTestValue(company, u"SELECT COUNT(*) FROM PART"_s).toInt(), 1);
+}
+
 } // namespace
 } // namespace zorvu::admin

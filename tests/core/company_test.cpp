@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace zorvu::core;
 using namespace Qt::Literals::StringLiterals;
 
@@ -489,6 +491,20 @@ TEST(WholeFileReads, a_file_that_cannot_be_looked_at_is_never_taken_for_a_missin
     ASSERT_FALSE(hash);
     EXPECT_EQ(hash.failure().userText, unread(password));
     stillLoop(u"AdminPassword.dat"_s);
+}
+
+// A pipe under a header's name, in a folder the user browsed to, is said as a file not read:
+// the opening never waits for a writer that will not come.
+TEST(WholeFileReads, a_pipe_under_a_files_name_is_refused_without_waiting)
+{
+    zorvu::test::TempHome home;
+    const QString header = home.file(u"Details.stf"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(header).constData(), 0600), 0);
+    SyLibClsCompany company;
+    const Status got = company.GetFirma(home.path(), u"Acme"_s);
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.failure().userText, u"Datoteku "_s + header + u" nije moguće pročitati."_s);
+    EXPECT_TRUE(company.CompanyNaz.isEmpty());
 }
 
 } // namespace

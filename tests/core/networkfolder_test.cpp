@@ -64,29 +64,38 @@ bool networkRun(SyLibClsDataBase &db, const QString &sql)
 constexpr char OtherComputerRecord[] = "computer=RAČUNALO-2\nmachine=0f0f\nboot=b00t\nuser=ana\n"
                                        "process=4242\nstarted=99\nsince=2024-03-01T08:30:00\n";
 
+// The child's side of a test: opens the company on the mount, saves one row and ends without
+// a word, as a program that crashed or was killed.
+constexpr char kDieHolding[] = "ZORVU_TEST_DIE_HOLDING";
+
 // Two computers sharing the folder "share": the mounts `one` and `two`.
 class NetworkFolder : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        m_one =
-            std::make_unique<test::FaultDisk>(m_dir.filePath(u"share"_s), m_dir.filePath(u"one"_s));
+        // The child that dies holding the company uses its parent's mount: it makes none, and
+        // leaves no folder of its own behind.
+        if (qEnvironmentVariableIsSet(kDieHolding))
+            return;
+        m_dir.emplace();
+        m_one = std::make_unique<test::FaultDisk>(m_dir->filePath(u"share"_s),
+                                                  m_dir->filePath(u"one"_s));
         if (!m_one->unavailable().isEmpty())
             GTEST_SKIP() << m_one->unavailable().toStdString();
-        m_two =
-            std::make_unique<test::FaultDisk>(m_dir.filePath(u"share"_s), m_dir.filePath(u"two"_s));
+        m_two = std::make_unique<test::FaultDisk>(m_dir->filePath(u"share"_s),
+                                                  m_dir->filePath(u"two"_s));
         ASSERT_TRUE(m_two->unavailable().isEmpty()) << m_two->unavailable().toStdString();
         ASSERT_TRUE(QDir().mkpath(shared()));
     }
 
-    QString shared() const { return m_dir.filePath(u"share/Abc"_s); }
+    QString shared() const { return m_dir->filePath(u"share/Abc"_s); }
     QString onOne() const { return m_one->folder() + u"/Abc"_s; }
     QString onTwo() const { return m_two->folder() + u"/Abc"_s; }
     QString record() const { return shared() + u"/VORAK.MDB.inuse"_s; }
 
     test::TestServices m_services;
-    QTemporaryDir m_dir;
+    std::optional<QTemporaryDir> m_dir;
     std::unique_ptr<test::FaultDisk> m_one;
     std::unique_ptr<test::FaultDisk> m_two;
 };
@@ -173,10 +182,6 @@ TEST_F(NetworkFolder, the_image_database_is_one_program_s_at_a_time_too)
     EXPECT_FALSE(QFileInfo::exists(record()));
 }
 
-// The child's side: opens the company on the mount, saves one row and ends without a word, as a
-// program that crashed or was killed.
-constexpr char kDieHolding[] = "ZORVU_TEST_DIE_HOLDING";
-
 TEST_F(NetworkFolder, a_record_of_a_program_that_ended_on_this_computer_is_taken_over_quietly)
 {
     if (qEnvironmentVariableIsSet(kDieHolding)) {
@@ -241,6 +246,27 @@ TEST_F(NetworkFolder, a_record_of_another_computer_is_taken_over_only_when_the_u
     ASSERT_TRUE(now);
     EXPECT_TRUE(now->thisComputer);
     EXPECT_EQ(now->process, ::getpid());
+    db.Connection_Close();
+    EXPECT_FALSE(QFileInfo::exists(record()));
+}
+
+// A record of this computer cut short as the computer stopped (written up to its user) is of
+// a program that has ended since: taken over quietly, the company not kept locked for ever.
+TEST_F(NetworkFolder, a_record_of_this_computer_cut_short_before_its_last_start_is_taken_over)
+{
+    const QByteArray torn = "computer=" + QSysInfo::machineHostName().toUtf8() +
+                            "\nmachine=" + QSysInfo::machineUniqueId() +
+                            "\nboot=an-earlier-start\nuser=iv";
+    {
+        QFile file(record());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(torn);
+    }
+    SyLibClsDataBase db;
+    pointAtFolder(db, onOne());
+    ASSERT_TRUE(db.Connection_Open()) << db.openRefusal().toStdString();
+    EXPECT_TRUE(m_services.messages().shown.empty());
+    EXPECT_EQ(CompanyLock::holder(onOne() + u"/VORAK.MDB"_s)->process, ::getpid());
     db.Connection_Close();
     EXPECT_FALSE(QFileInfo::exists(record()));
 }

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <csignal>
 #include <cstring>
@@ -92,12 +91,16 @@ FaultDisk::FaultDisk(const QString &source, const QString &mountPoint, Options o
         if (m_process->state() == QProcess::NotRunning || deadline.hasExpired()) {
             m_process->kill();
             m_process->waitForFinished(2000);
+            // A mount the killed program made cannot answer even to say it is there.
+            ::umount2(QFile::encodeName(m_mountPoint).constData(), MNT_DETACH);
             m_unavailable = u"a FUSE file system cannot be mounted here: "_s +
                             QString::fromLocal8Bit(m_process->readAll()).trimmed();
             m_process.reset();
             return;
         }
-        QThread::msleep(5);
+        // Waiting on the program, not sleeping: one that ends at once (no right to mount) is
+        // seen ending at once.
+        m_process->waitForFinished(5);
     }
 }
 
@@ -112,8 +115,9 @@ FaultDisk::~FaultDisk()
         m_process->kill();
         m_process->waitForFinished(2000);
     }
-    if (mounted(m_mountPoint))
-        ::umount2(QFile::encodeName(m_mountPoint).constData(), MNT_DETACH);
+    // Whatever statfs says: the mount of a program that was killed answers nothing, and would
+    // stay behind. Where nothing is mounted any more this fails harmlessly.
+    ::umount2(QFile::encodeName(m_mountPoint).constData(), MNT_DETACH);
 }
 
 void FaultDisk::fail(Op op, const QString &name, int count, int errorNumber)

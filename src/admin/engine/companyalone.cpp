@@ -16,15 +16,22 @@ core::Result<core::CompanyLock> takeCompanyFileAlone(const QString &file)
     core::Result<core::CompanyLock> lock =
         core::CompanyLock::take(file, core::CompanyLock::Mode::Exclusive);
     if (!lock) {
+        // Another holder is said as one; a lock file or use record that cannot be made says so
+        // in its own words.
         const core::Failure &refused = lock.failure();
-        return core::Failure{DatabaseHeldOpenText,
-                             refused.number == core::CompanyLock::BusyNumber ? QString()
-                                                                             : refused.detail,
-                             refused.number};
+        if (refused.number != core::CompanyLock::BusyNumber)
+            return refused;
+        return core::Failure{DatabaseHeldOpenText, QString(), refused.number};
     }
     // The lock keeps this program's workstations out; SQLite's own locks show the others.
-    if (core::Status free = checkNoOtherConnection(file); !free)
-        return core::Failure{DatabaseHeldOpenText, free.failure().detail, OtherConnectionNumber};
+    if (core::Status free = checkNoOtherConnection(file); !free) {
+        const core::Failure &failed = free.failure();
+        return core::Failure{failed.number == OtherConnectionNumber
+                                 ? DatabaseHeldOpenText
+                                 : u"Datoteku baze podataka "_s + file +
+                                       u" nije moguće otvoriti."_s,
+                             failed.detail, failed.number};
+    }
     return lock;
 }
 

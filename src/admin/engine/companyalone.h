@@ -21,7 +21,8 @@ namespace zorvu::admin {
 // reading an old snapshot, and everything committed folded from the log into the file
 // (checkNoOtherConnection). Refused with DatabaseHeldOpenText: number CompanyLock::BusyNumber
 // while another holds the lock, OtherConnectionNumber while another connection has the file
-// (or its log could not be folded in), else the system's number; the reason as detail.
+// (or its log could not be folded in). A lock file or use record that cannot be made keeps
+// the lock's own text, a file that cannot be read says so; the reason as detail.
 core::Result<core::CompanyLock> takeCompanyFileAlone(const QString &file);
 
 // Makes sure nobody else has the open company database `db` open as a step that needs it alone

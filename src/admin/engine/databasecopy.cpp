@@ -117,6 +117,8 @@ constexpr int SourceValueBytes = 1 << 20;
 
 // SQLite's result codes (their low byte) of a file that could not be read or opened, and of a
 // full disk.
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
 constexpr int SqliteIoError = 10;
 constexpr int SqliteCorrupt = 11;
 constexpr int SqliteFull = 13;
@@ -399,14 +401,14 @@ void removeLeftovers(const QString &folder, const QStringList &tags, bool workFo
 {
     // `<name>.zorvu-<tag>-<random>` (unusedNameBeside), libzip's temporary file beside such a
     // partial (`<partial>.XXXXXX`, in newer versions with ".part" after it), SQLite's journal
-    // and log files of one (a copy killed while SQLite wrote or read it), and the lock file of
-    // a connection to one (a year file killed while it was written).
+    // and log files of one (a copy killed while SQLite wrote or read it), and the lock file and
+    // use record of a connection to one (a year file killed while it was written).
     QStringList marked;
     for (const QString &tag : tags)
         marked << QRegularExpression::escape(RunNameMark + tag);
     const QRegularExpression partial(QRegularExpression::anchoredPattern(
         u"(.+(?:"_s + marked.join(u'|') + u")-[0-9a-f]{"_s + QString::number(RunNameRandomLength) +
-        u"})(?:\\.[0-9A-Za-z]{6}(?:\\.part)?|-journal|-wal|-shm|\\.lock)?"_s));
+        u"})(?:\\.[0-9A-Za-z]{6}(?:\\.part)?|-journal|-wal|-shm|\\.lock|\\.inuse)?"_s));
     const QRegularExpression work(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(RunNameMark) + u"backup-[0-9A-Za-z]{6}"_s));
     const QDir dir(folder);
@@ -952,8 +954,14 @@ core::Status checkNoOtherConnection(const QString &file)
             return fileFailure(file + u": "_s + mode.errorText());
         mode.finish();
         core::SqlStatement begin(check.db());
-        if (!begin.exec(u"BEGIN EXCLUSIVE"_s))
-            return fileFailure(file + u": "_s + begin.errorText());
+        if (!begin.exec(u"BEGIN EXCLUSIVE"_s)) {
+            // Busy or locked: another connection has the file. Anything else (a file that
+            // cannot be read, a full disk) is said as what it is.
+            const int code = sqliteCode(begin.lastError());
+            return fileFailure(file + u": "_s + begin.errorText(),
+                               code == SqliteBusy || code == SqliteLocked ? OtherConnectionNumber
+                                                                          : 0);
+        }
         core::SqlStatement rollback(check.db());
         if (!rollback.exec(u"ROLLBACK"_s))
             return fileFailure(file + u": "_s + rollback.errorText());
@@ -969,16 +977,21 @@ core::Status foldWriteAheadLog(const QString &file)
         if (!fold.open())
             return fileFailure(file + u": "_s + fold.error());
         core::SqlStatement checkpoint(fold.db());
-        if (!checkpoint.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s) || !checkpoint.next())
-            return fileFailure(file + u": "_s + checkpoint.errorText());
+        if (!checkpoint.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s) || !checkpoint.next()) {
+            const int code = sqliteCode(checkpoint.lastError());
+            return fileFailure(file + u": "_s + checkpoint.errorText(),
+                               code == SqliteBusy || code == SqliteLocked ? OtherConnectionNumber
+                                                                          : 0);
+        }
         // Its first column: whether another connection kept the checkpoint from its end.
         if (checkpoint.value(0).toInt() != 0)
-            return fileFailure(file + u": the log's checkpoint did not complete"_s);
+            return fileFailure(file + u": the log's checkpoint did not complete"_s,
+                               OtherConnectionNumber);
     }
     // The last connection's close removes an emptied log; one that still holds frames is
     // another's, or could not be folded in.
     if (QFileInfo(log).size() > 0)
-        return fileFailure(log + u": not folded into the database"_s);
+        return fileFailure(log + u": not folded into the database"_s, OtherConnectionNumber);
     return {};
 }
 
@@ -1046,7 +1059,7 @@ core::Status putDatabaseInPlace(const QString &copy, const QString &file)
     // be folded in stays, and so does the file.
     if (core::Status alone = checkNoOtherConnection(file); !alone) {
         QFile::remove(copy);
-        return core::Failure{QString(), alone.failure().detail, OtherConnectionNumber};
+        return alone;
     }
     // The copy, the owner's alone while it was written, takes the owner, group and rights of
     // the file it replaces: every user who could open the company (and take its lock, made with

@@ -223,7 +223,9 @@ foldedDatabaseCopy(const QString &file, const QString &beside, const QString &ta
 // Whether no other connection has the file database `file` open at this moment, of this or any
 // other program, writing, reading or idle (a connection of its own takes SQLite's exclusive lock
 // of the file without waiting, and lets it go), and then everything committed is folded from its
-// write-ahead log into the file (foldWriteAheadLog). The failure carries the reason as detail.
+// write-ahead log into the file (foldWriteAheadLog). The failure carries the reason as detail,
+// and OtherConnectionNumber where another connection has the file or keeps its log from being
+// folded in; a file that cannot be read or locked for another reason fails without it.
 [[nodiscard]] core::Status checkNoOtherConnection(const QString &file);
 // The error number of a step refused because another connection has the file open (or its log
 // could not be folded in): checkNoOtherConnection's refusal, as the steps pass it on.
@@ -250,7 +252,7 @@ constexpr int OtherConnectionNumber = -1;
 [[nodiscard]] core::Status writeSafetyCopy(const QString &file, const QString &safetyCopy);
 // Puts the checked database `copy` in place of the closed file database `file`: no other
 // connection to the old file and its log folded into it first (checkNoOtherConnection: a log
-// with committed rows is never removed; else refused with OtherConnectionNumber), the copy given
+// with committed rows is never removed; else refused as it refuses), the copy given
 // the old file's owner, group and rights, the old file's log and shared-memory files removed
 // (they would be read into the new one), then the rename. On failure `copy` is removed and
 // `file` stays as it was.

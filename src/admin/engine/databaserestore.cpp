@@ -18,7 +18,6 @@
 #include <core/engine/sylibclsmsg.h>
 #include <core/engine/transactionguard.h>
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -57,9 +57,18 @@ CompanyCreateOutcome outcome(Kind kind, const QString &userText, const QString &
 bool appendCreationLine(const QString &basePath, const QString &folder, const QDateTime &now)
 {
     const QString file = core::findFileCaseBlind(basePath, kHeaderFile);
+    // Where the file ends decides the line break; a file that is there and cannot be read is
+    // not appended to.
+    const core::Result<bool> there = core::fileIsThere(file);
+    if (!there)
+        return false;
     QByteArray existing;
-    if (QFile f(file); f.open(QIODevice::ReadOnly))
-        existing = f.readAll();
+    if (there.value()) {
+        const core::Result<QByteArray> read = core::readWholeFile(file);
+        if (!read)
+            return false;
+        existing = read.value();
+    }
     QByteArray bytes;
     if (!existing.isEmpty() && !existing.endsWith('\n') && !existing.endsWith('\r'))
         bytes += "\r\n";

@@ -101,7 +101,13 @@ void SyLibFrmCompanyEdit::cmdURedu_Click()
         return;
     }
     if (!m_read) {
-        report(core::withCause(core::HeaderNotWrittenText, m_read.failure()), u"cmdURedu_Click"_s);
+        // A header that could not be made says so already; one that could not be read is
+        // not written over.
+        const core::Failure &failed = m_read.failure();
+        report(failed.userText.startsWith(core::HeaderNotWrittenText)
+                   ? failed
+                   : core::withCause(core::HeaderNotWrittenText, failed),
+               u"cmdURedu_Click"_s);
         return;
     }
     m_company = edited;

@@ -3,6 +3,7 @@
 #include "postgresrows.h"
 #include "sqlstatement.h"
 #include "sylibclsdatabase.h"
+#include "textfiles.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -136,11 +137,15 @@ int openLockFile(const QString &lockFile, mode_t rights, gid_t group)
 
 // ---- the use record
 
-// A small file's bytes; none when it cannot be read.
+// A use record is a few short lines; anyone who may write the folder may write one, so no
+// more than this is ever read of it.
+constexpr qint64 RecordBytesAtMost = 4096;
+
+// A small file's bytes, at most RecordBytesAtMost of them; none when it cannot be read.
 QByteArray fileBytes(const QString &file)
 {
     QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return f.open(QIODevice::ReadOnly) ? f.read(RecordBytesAtMost) : QByteArray();
 }
 
 QString readLine(const QString &file)
@@ -255,7 +260,10 @@ std::optional<UseRecord> readRecord(const QString &record)
         QFile f(record);
         if (!f.open(QIODevice::ReadOnly))
             return std::nullopt;
-        UseRecord r = parseRecord(f.readAll());
+        // One longer than a record can be is never complete: its holder counts as running.
+        const QByteArray bytes = f.read(RecordBytesAtMost + 1);
+        UseRecord r = parseRecord(bytes);
+        r.complete = r.complete && bytes.size() <= RecordBytesAtMost;
         if (r.complete || attempt == 20)
             return r;
         QThread::msleep(10);
@@ -266,10 +274,15 @@ std::optional<UseRecord> readRecord(const QString &record)
 // since its last start by a process that no longer runs (or whose number another took).
 bool recordedProgramRuns(const UseRecord &r)
 {
-    if (!r.holder.thisComputer || !r.complete)
+    if (!r.holder.thisComputer)
         return true;
-    if (r.boot != thisProgram().boot)
+    // A record cut short by the computer's stop, its boot line written whole (a line after it
+    // begun), is of a program that has ended as surely as a whole one.
+    const bool bootWhole = r.complete || !r.holder.user.isEmpty();
+    if (bootWhole && r.boot != thisProgram().boot)
         return false;
+    if (!r.complete)
+        return true;
     if (r.holder.process <= 0 || (::kill(pid_t(r.holder.process), 0) != 0 && errno == ESRCH))
         return false;
     const QString started = processStart(r.holder.process);
@@ -319,20 +332,6 @@ RecordTable &recordTable()
     return *table;
 }
 
-bool writeWhole(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 Status takeRecord(const QString &databaseFile, const QString &record, CompanyLock::Mode mode,
                   mode_t rights, gid_t group, const CompanyHolder *seen)
 {
@@ -357,10 +356,11 @@ Status takeRecord(const QString &databaseFile, const QString &record, CompanyLoc
                 // not in that group: the owner's rights still let the others read who holds it
             }
             ::fchmod(fd, rights);
-            const bool written = writeWhole(fd, content) && ::fsync(fd) == 0;
-            const int error = errno;
+            int error = writeWhole(fd, content.constData(), content.size());
+            if (error == 0 && ::fsync(fd) != 0)
+                error = errno;
             ::close(fd);
-            if (!written) {
+            if (error != 0) {
                 ::unlink(path.constData());
                 return Failure{recordText(record), record + u": "_s + systemWords(error), error};
             }
@@ -552,24 +552,27 @@ Result<CompanyLock> CompanyLock::takeLock(const QString &databaseFile, Mode mode
     return lock;
 }
 
-bool CompanyLock::shareAgain()
+Status CompanyLock::shareAgain(const QString &databaseFile)
 {
+    const QString lockFile = lockFilePath(databaseFile);
     if (!held())
-        return false;
+        return Failure{lockFileText(lockFile), lockFile + u": not held"_s};
     if (m_mode == Mode::Shared)
-        return true;
+        return {};
     if (m_fd >= 0) {
         int locked = -1;
         do
             locked = ::flock(m_fd, LOCK_SH | LOCK_NB);
         while (locked != 0 && errno == EINTR);
-        if (locked != 0)
-            return false;
+        if (locked != 0) {
+            const int error = errno;
+            return Failure{lockFileText(lockFile), lockFile + u": "_s + systemWords(error), error};
+        }
     }
     if (!m_record.isEmpty())
         shareRecord(m_record);
     m_mode = Mode::Shared;
-    return true;
+    return {};
 }
 
 void CompanyLock::release()

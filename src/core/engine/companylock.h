@@ -87,9 +87,10 @@ public:
     // True when the hold is this program's use record: the file lies on a network folder (or
     // one that takes no locks), where only the rollback journal keeps it whole.
     bool alone() const { return !m_record.isEmpty(); }
-    // Turns an exclusive hold into a shared one (the others may open again); false when the
-    // system refused, and the hold stays as it was.
-    bool shareAgain();
+    // Turns the exclusive hold on `databaseFile` into a shared one (the others may open again).
+    // Where the system refuses, the lock may be gone with the refused change: the failure names
+    // the lock file, and the caller lets the hold go and does not go on with the file.
+    Status shareAgain(const QString &databaseFile);
     void release();
 
 private:

@@ -667,8 +667,16 @@ bool SyLibClsDataBase::openFileEngine()
             cache.finish();
     }
     // A hold handed over by a maintenance step lets the others in again once the file is open.
-    if (CompanyLock &hold = lockHoldsOf(this).hold; hold.held() && !hold.shareAgain())
-        hold.release();
+    // A change the system refuses may have dropped the lock: the file is not used unlocked.
+    if (CompanyLock &hold = lockHoldsOf(this).hold; hold.held()) {
+        if (const Status shared = hold.shareAgain(file); !shared) {
+            m_connection.close();
+            hold.release();
+            m_openRefusal = shared.failure().userText;
+            Q_EMIT Error(-1, shared.failure().userText + u" ("_s + shared.failure().detail + u')');
+            return false;
+        }
+    }
     return true;
 }
 

@@ -235,7 +235,9 @@ Failure fileReadFailure(const QString &path, int errorNumber, const QString &why
 Result<QByteArray> readWholeFile(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a pipe or device under a file's name (a folder the user browsed to) is
+    // refused below, never waited on for ever.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
         return fileReadFailure(path, error);
@@ -249,6 +251,8 @@ Result<QByteArray> readWholeFile(const QString &path)
         const int error = errno;
         return failed(error, u"fstat: "_s + systemWords(error));
     }
+    if (!S_ISREG(info.st_mode))
+        return failed(EINVAL, u"not a regular file"_s);
     const qint64 size = info.st_size;
     if (size < 0 || size > qint64(std::numeric_limits<int>::max()) - 1)
         return failed(EFBIG, u"the file is too large to be read whole"_s);

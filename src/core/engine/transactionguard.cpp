@@ -1,5 +1,7 @@
 #include "transactionguard.h"
 
+#include "appinfo.h"
+#include "appservices.h"
 #include "sqldialect.h"
 #include "sylibclsdatabase.h"
 
@@ -86,7 +88,13 @@ void TransactionGuard::finish()
 {
     if (m_writesBarred) {
         QSqlQuery q(m_db);
-        q.exec(u"PRAGMA query_only = 0"_s);
+        // Left barred, the connection would refuse every later write of the session.
+        if (!q.exec(u"PRAGMA query_only = 0"_s) && AppServices::exists() && app().ErrorLog)
+            app().ErrorLog->Log(0,
+                                u"PRAGMA query_only = 0: "_s + q.lastError().text() + u" ("_s +
+                                    m_db.databaseName() + u')',
+                                programTitle(), u"TransactionGuard"_s, u"finish"_s,
+                                u"TransactionGuard"_s, false);
         m_writesBarred = false;
     }
     m_active = false;

@@ -68,6 +68,9 @@ private:
 
 void tellFilesByNameInFileDialogs(QObject *owner)
 {
+    // A desktop's own file chooser, run inside this process, guesses a file's kind from its
+    // first bytes as it lists it; only Qt's dialog takes the icons given here.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     new FileDialogIcons(owner);
 }
 

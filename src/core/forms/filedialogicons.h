@@ -9,7 +9,8 @@ namespace zorvu::core {
 // (a database's "-shm" and "-wal" files among them), through a descriptor it then closes, and
 // on Linux that close drops every lock this process holds on the file: SQLite's locks on the
 // shared memory of a database the program has open go with it, and other workstations take the
-// database for closed. Installed once for the whole program; `owner` keeps it.
+// database for closed. Installed once for the whole program (native file dialogs off); `owner`
+// keeps it.
 void tellFilesByNameInFileDialogs(QObject *owner);
 
 } // namespace zorvu::core
