@@ -1,7 +1,9 @@
 #include <admin/engine/databasebackup.h>
 #include <admin/engine/databasecompaction.h>
 #include <admin/engine/databasecopy.h>
+#include <admin/engine/databasereading.h>
 #include <admin/engine/databaserestore.h>
+#include <admin/engine/servertools.h>
 #include <admin/engine/yearextraction.h>
 #include <admin/forms/adminentries.h>
 

@@ -1,9 +1,12 @@
 #include "databasebackup.h"
 
 #include "databasecopy.h"
+#include "servertools.h"
+#include "ziparchive.h"
 
 #include <core/engine/appservices.h>
 #include <core/engine/companyopening.h>
+#include <core/engine/heldfiles.h>
 #include <core/engine/identifiers.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -90,7 +93,7 @@ core::Status acceptableTarget(const QString &target)
 {
     if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
         return backupFailure(target + u": no such folder"_s);
-    if (openInThisProcess(target))
+    if (core::openInThisProcess(target))
         return backupFailure(target + u": held open by this program"_s);
     return {};
 }

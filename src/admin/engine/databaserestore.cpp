@@ -2,6 +2,7 @@
 
 #include "companyalone.h"
 #include "databasecopy.h"
+#include "servertools.h"
 
 #include <company/engine/companycreate.h>
 
@@ -9,6 +10,7 @@
 #include <core/engine/appservices.h>
 #include <core/engine/companylock.h>
 #include <core/engine/companyopening.h>
+#include <core/engine/heldfiles.h>
 #include <core/engine/identifiers.h>
 #include <core/engine/postgresrows.h>
 #include <core/engine/sqlstatement.h>
@@ -103,7 +105,7 @@ std::optional<QString> sourceRefusal(const QString &source, const core::SyLibCls
     // A database this program works on (the company, the image or digital-register database,
     // PELSI.MDB), or its log, is not opened at all: closing a descriptor of it would drop this
     // program's locks on it, and the next workstation to close would take its log away.
-    if (!server && openInThisProcess(source + u"-wal"_s))
+    if (!server && core::openInThisProcess(source + u"-wal"_s))
         return sourceOpenHereText(source);
     const FileKind kind = fileKind(source);
     if (kind == FileKind::OpenHere)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "databasecopy.h"
+#include "databasereading.h"
 
 #include <core/engine/fieldproblem.h>
 

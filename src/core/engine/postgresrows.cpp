@@ -25,6 +25,8 @@
 
 namespace zorvu::core {
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // How a column's text becomes its value: one kind per type the driver tells apart.
