@@ -3,6 +3,7 @@
 
 #include <admin/engine/databasecompaction.h>
 #include <admin/engine/databaserestore.h>
+#include <admin/engine/partialfiles.h>
 
 #include <core/engine/appservices.h>
 #include <core/engine/companylock.h>
@@ -10,6 +11,7 @@
 #include <core/engine/sylibclsdatabase.h>
 
 #include <support/faultdisk.h>
+#include <support/otherprogram.h>
 #include <support/testsupport.h>
 
 #include <QDir>
@@ -17,14 +19,18 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlError>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -252,6 +258,142 @@ TEST(CompanyFileLock, a_restore_and_a_compaction_on_another_computer_are_refused
     EXPECT_EQ(lockTestValue(*app.CompanyDatabase, u"PRAGMA journal_mode"_s).toString(),
               u"delete"_s);
     EXPECT_FALSE(first.Connection_Open()) << "the record is the second one's";
+}
+
+// The computer that holds the folder opens the company by its local path, a workstation through
+// the share: a restore or a compaction on either side is refused while the other side holds the
+// company, and every row the other saves stays.
+TEST(CompanyFileLock, a_restore_and_a_compaction_on_either_side_of_a_share_are_refused_while_held)
+{
+    test::runOtherProgramIfAsked();
+    test::TestServices t;
+    QTemporaryDir dir;
+    test::FaultDisk mount(dir.filePath(u"share"_s), dir.filePath(u"mount"_s));
+    if (!mount.unavailable().isEmpty())
+        GTEST_SKIP() << mount.unavailable().toStdString();
+    const QString local = dir.filePath(u"share/Abc"_s);
+    const QString remote = mount.folder() + u"/Abc"_s;
+    // The company, and a copy of it to restore.
+    const QString source = t.programFolder() + u"/izvor.MDB"_s;
+    {
+        core::SyLibClsDataBase made;
+        pointAtFolder(made, local);
+        ASSERT_TRUE(made.Connection_Open());
+        for (const QString &table :
+             {u"PART (A INTEGER)"_s, u"SUSR (A INTEGER)"_s, u"SCFG (A INTEGER)"_s,
+              u"DCFG (DCFG_FIRMA_NAZ TEXT, DCFG_FIRMA_OIB TEXT)"_s})
+            ASSERT_TRUE(lockTestRun(made, u"CREATE TABLE "_s + table));
+        ASSERT_TRUE(lockTestRun(made, u"VACUUM INTO '"_s + source + u"'"_s));
+    }
+    core::AppServices &app = t.services();
+    app.CurrentCompany->CompanyNaz = u"Abc d.o.o."_s;
+    struct Sides
+    {
+        const char *what;
+        QString holds;
+        QString steps;
+    };
+    int rows = 0;
+    for (const Sides &sides : {Sides{"a workstation holds it", remote, local},
+                               Sides{"the folder's computer holds it", local, remote}}) {
+        SCOPED_TRACE(sides.what);
+        test::OtherProgram other(sides.holds);
+        ASSERT_EQ(other.next(), u"open"_s);
+        other.send(u"run 50"_s);
+        app.CompanyDatabase = std::make_unique<core::SyLibClsDataBase>();
+        pointAtFolder(*app.CompanyDatabase, sides.steps);
+        t.messages().shown.clear();
+        EXPECT_EQ(restoreFileDatabase(source, [](const QString &) {}), RestoreEnd::Stopped);
+        EXPECT_EQ(t.messages().prompts(), (QStringList{DatabaseHeldOpenText, ReopenFailedText}));
+        const CompactionOutcome outcome = compactNow(*app.CompanyDatabase);
+        EXPECT_FALSE(outcome.compacted);
+        EXPECT_EQ(outcome.message, DatabaseHeldOpenText);
+        EXPECT_FALSE(QFileInfo::exists(local + u"/VORAK.BAK"_s));
+        EXPECT_EQ(other.next(), u"ran 50"_s);
+        EXPECT_EQ(other.ask(u"save 1"_s), u"saved 1"_s);
+        EXPECT_EQ(other.ask(u"close"_s), u"closed"_s);
+        rows += 51;
+        EXPECT_EQ(test::valueInDatabaseFile(local + u"/VORAK.MDB"_s, u"SELECT COUNT(*) FROM PART"_s)
+                      .toInt(),
+                  rows);
+        EXPECT_EQ(test::valueInDatabaseFile(local + u"/VORAK.MDB"_s, u"PRAGMA integrity_check"_s)
+                      .toString(),
+                  u"ok"_s);
+    }
+}
+
+// A workstation that opens the company through the share in the moment a compaction or a
+// restore of the folder's own computer has it closed is seen just before the new file would
+// replace it: the step stops, and the workstation's rows stay.
+TEST(CompanyFileLock, a_workstation_that_came_in_midway_stops_a_step_before_the_file_is_replaced)
+{
+    test::TestServices t;
+    QTemporaryDir dir;
+    test::FaultDisk mount(dir.filePath(u"share"_s), dir.filePath(u"mount"_s));
+    if (!mount.unavailable().isEmpty())
+        GTEST_SKIP() << mount.unavailable().toStdString();
+    const QString local = dir.filePath(u"share/Abc"_s);
+    core::SyLibClsDataBase &company = openLockTestCompany(t, local);
+    for (const QString &table :
+         {u"PART (A INTEGER)"_s, u"SUSR (A INTEGER)"_s, u"SCFG (A INTEGER)"_s,
+          u"DCFG (DCFG_FIRMA_NAZ TEXT, DCFG_FIRMA_OIB TEXT)"_s})
+        ASSERT_TRUE(lockTestRun(company, u"CREATE TABLE "_s + table));
+    const QString source = t.programFolder() + u"/izvor.MDB"_s;
+    ASSERT_TRUE(lockTestRun(company, u"VACUUM INTO '"_s + source + u"'"_s));
+    ASSERT_TRUE(lockTestRun(company, u"INSERT INTO PART (A) VALUES (1)"_s));
+    auto noHook = qScopeGuard([] { setMaintenanceStepHook({}); });
+    struct Step
+    {
+        const char *what;
+        MaintenanceStep midway;
+        std::function<QString()> run; // what the step said it failed for; empty when done
+        QString refusal;
+    };
+    const std::vector<Step> steps{
+        {"compaction", MaintenanceStep::SafetyCopyWritten,
+         [&] {
+             const CompactionOutcome outcome = compactNow(*t.services().CompanyDatabase);
+             return outcome.compacted ? QString() : outcome.message;
+         },
+         DatabaseHeldOpenText},
+        {"restore", MaintenanceStep::RestoreCopyWritten,
+         [&] {
+             // After its question, answered Yes: what it said last of the copy.
+             const QStringList said = t.messages().prompts();
+             return restoreFileDatabase(source, [](const QString &) {}) == RestoreEnd::Restored
+                        ? QString()
+                        : t.messages().prompts().mid(said.size() + 1).value(0);
+         },
+         u"Za izvođenje kopiranja baze podataka potrebno je zatvoriti bazu,\r\nali to nije "
+         u"moguće napraviti jer je netko drži otvorenom.\r\nZatvorite bazu na drugim mjestima i "
+         u"ponovite operaciju!"_s},
+    };
+    int row = 1;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(t.services().CompanyDatabase->isOpen() ||
+                    t.services().CompanyDatabase->Connection_Open());
+        core::SyLibClsDataBase workstation;
+        pointAtFolder(workstation, mount.folder() + u"/Abc"_s);
+        bool cameIn = false;
+        setMaintenanceStepHook([&](MaintenanceStep reached, const QString &) {
+            if (reached != step.midway || cameIn)
+                return;
+            cameIn = workstation.Connection_Open();
+            if (cameIn)
+                lockTestRun(workstation, u"INSERT INTO PART (A) VALUES (%1)"_s.arg(++row));
+        });
+        t.messages().shown.clear();
+        t.answer({core::ResultYes});
+        EXPECT_EQ(step.run(), step.refusal);
+        setMaintenanceStepHook({});
+        ASSERT_TRUE(cameIn) << "the workstation found the company closed midway";
+        ASSERT_TRUE(lockTestRun(workstation, u"INSERT INTO PART (A) VALUES (%1)"_s.arg(++row)));
+        workstation.Connection_Close();
+        EXPECT_EQ(test::valueInDatabaseFile(local + u"/VORAK.MDB"_s, u"SELECT COUNT(*) FROM PART"_s)
+                      .toInt(),
+                  row);
+    }
 }
 
 // A company file the disk fails to read is said as one that cannot be opened, not as one

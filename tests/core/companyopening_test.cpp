@@ -288,8 +288,8 @@ TEST(CompanyOpening, a_damaged_company_file_gives_the_opening_message_with_its_c
     EXPECT_EQ(zorvu::test::readFileBytes(folder + u"/VORAK.MDB"_s), junk) << "left as it was";
 }
 
-// A lock file that cannot be made (a folder stands in its place) never lets the company open
-// unlocked: the user reads which file, the error log the system's words.
+// A lock file that cannot be used (a folder stands in its place) never lets the company open
+// unlocked: the user reads which file, the error log why.
 TEST(CompanyOpening, a_company_whose_lock_cannot_be_taken_is_refused_naming_the_lock_file)
 {
     zorvu::test::TestServices t;
@@ -299,12 +299,11 @@ TEST(CompanyOpening, a_company_whose_lock_cannot_be_taken_is_refused_naming_the_
     Counters c;
     const QStringList lines = failedOpeningLines(t, c);
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[4], u"Datoteku zaključavanja baze podataka "_s +
-                            QFileInfo(folder).canonicalFilePath() +
-                            u"/VORAK.MDB.lock nije moguće napraviti ni zaključati, pa baza "
-                            u"podataka nije otvorena. Provjerite prava pristupa toj datoteci i "
-                            u"folderu firme."_s);
-    EXPECT_TRUE(errorLog(t).contains(u"Is a directory"_s)) << errorLog(t).toStdString();
+    EXPECT_EQ(lines[4], u"Datoteka "_s + QFileInfo(folder).canonicalFilePath() +
+                            u"/VORAK.MDB.lock nije obična datoteka (poveznica, cijev, uređaj ili "
+                            u"datoteka s više imena), pa baza podataka nije otvorena. Uklonite je "
+                            u"iz foldera firme."_s);
+    EXPECT_TRUE(errorLog(t).contains(u"not a plain file"_s)) << errorLog(t).toStdString();
     EXPECT_FALSE(t.services().CompanyDatabase->isOpen());
 }
 

@@ -5,12 +5,16 @@
 #include <core/engine/companylock.h>
 #include <core/engine/companyopening.h>
 #include <core/engine/sylibclscompany.h>
+#include <core/engine/sqlstatement.h>
 #include <core/engine/sylibclsdatabase.h>
 
 #include <support/faultdisk.h>
+#include <support/otherprogram.h>
 #include <support/testsupport.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,12 +22,15 @@
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zorvu;
@@ -75,7 +82,8 @@ protected:
     void SetUp() override
     {
         // The child that dies holding the company uses its parent's mount: it makes none, and
-        // leaves no folder of its own behind.
+        // leaves no folder of its own behind. So does the other program of a test.
+        test::runOtherProgramIfAsked();
         if (qEnvironmentVariableIsSet(kDieHolding))
             return;
         m_dir.emplace();
@@ -147,6 +155,235 @@ TEST_F(NetworkFolder, a_second_computer_is_refused_and_the_first_keeps_every_sav
     EXPECT_EQ(networkValue(second, u"PRAGMA journal_mode"_s).toString(), u"delete"_s);
     second.Connection_Close();
     EXPECT_FALSE(QFileInfo::exists(shared() + u"/VORAK.MDB-wal"_s));
+}
+
+// The computer that holds the folder opens the company by its local path, in WAL: a workstation
+// that reaches it over the network is refused while it works, and none of its saves is lost.
+TEST_F(NetworkFolder, the_folder_s_own_computer_keeps_a_workstation_out_and_every_save)
+{
+    test::OtherProgram local(shared());
+    ASSERT_EQ(local.next(), u"open"_s);
+    local.send(u"run 150"_s);
+    SyLibClsDataBase workstation;
+    pointAtFolder(workstation, onOne());
+    QString error;
+    EXPECT_FALSE(openDatabase(workstation, &error));
+    EXPECT_EQ(databaseFailureCause(workstation, error),
+              CompanyLock::folderComputerText(workstation.databaseFilePath()));
+    EXPECT_TRUE(m_services.messages().shown.empty()) << "a program that runs is no question";
+    EXPECT_FALSE(workstation.isOpen());
+    EXPECT_FALSE(QFileInfo::exists(record()));
+    EXPECT_EQ(local.next(), u"ran 150"_s);
+    EXPECT_EQ(local.ask(u"journal"_s), u"wal"_s) << "the log was not turned off under it";
+    EXPECT_EQ(local.ask(u"close"_s), u"closed"_s);
+
+    ASSERT_TRUE(openDatabase(workstation, &error)) << error.toStdString();
+    EXPECT_EQ(networkValue(workstation, u"SELECT COUNT(*) FROM PART"_s).toInt(), 150);
+    EXPECT_EQ(networkValue(workstation, u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+}
+
+TEST_F(NetworkFolder, a_workstation_holding_the_company_keeps_the_folder_s_own_computer_out)
+{
+    test::OtherProgram workstation(onOne());
+    ASSERT_EQ(workstation.next(), u"open"_s);
+    workstation.send(u"run 100"_s);
+    const QByteArray before = test::readFileBytes(shared() + u"/VORAK.MDB"_s);
+    SyLibClsDataBase local;
+    pointAtFolder(local, shared());
+    QString error;
+    EXPECT_FALSE(openDatabase(local, &error));
+    const QString cause = databaseFailureCause(local, error);
+    EXPECT_TRUE(cause.startsWith(u"Bazu podataka "_s + local.databaseFilePath() +
+                                 u" upravo koristi program na računalu "_s +
+                                 QSysInfo::machineHostName() + u" (korisnik "_s + thisUserName()))
+        << cause.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(shared() + u"/VORAK.MDB-wal"_s));
+    EXPECT_FALSE(QFileInfo::exists(shared() + u"/VORAK.MDB-shm"_s));
+    EXPECT_EQ(workstation.next(), u"ran 100"_s);
+    EXPECT_EQ(workstation.ask(u"journal"_s), u"delete"_s);
+    EXPECT_EQ(workstation.ask(u"close"_s), u"closed"_s);
+    EXPECT_NE(test::readFileBytes(shared() + u"/VORAK.MDB"_s), before);
+
+    ASSERT_TRUE(openDatabase(local, &error)) << error.toStdString();
+    EXPECT_EQ(networkValue(local, u"SELECT COUNT(*) FROM PART"_s).toInt(), 100);
+    EXPECT_EQ(networkValue(local, u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+}
+
+// Killed with saves still in its log, the folder's computer leaves its log beside the file: the
+// workstation cannot tell it from a running program's that shows no life, asks (No the default),
+// and on Yes folds every committed row into the file.
+TEST_F(NetworkFolder, a_log_left_by_the_folder_s_killed_program_is_taken_over_after_a_question)
+{
+    {
+        test::OtherProgram local(shared());
+        ASSERT_EQ(local.next(), u"open"_s);
+        for (int row = 1; row <= 5; ++row)
+            ASSERT_EQ(local.ask(u"save %1"_s.arg(row)), u"saved %1"_s.arg(row));
+        ASSERT_GT(QFileInfo(shared() + u"/VORAK.MDB-wal"_s).size(), 0);
+        ASSERT_TRUE(local.killed());
+    }
+    SyLibClsDataBase workstation;
+    pointAtFolder(workstation, onOne());
+    const QString file = workstation.databaseFilePath();
+    m_services.answer({ResultNo});
+    QString error;
+    EXPECT_FALSE(openDatabase(workstation, &error));
+    const auto &shown = m_services.messages().shown;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.back().buttons, 4 + 32 + 256) << "Yes and No, No the default";
+    CompanyHolder left;
+    left.folderComputer = true;
+    EXPECT_EQ(shown.back().prompt, CompanyLock::takeOverQuestion(file, left));
+    EXPECT_EQ(databaseFailureCause(workstation, error), CompanyLock::folderComputerText(file));
+    EXPECT_FALSE(QFileInfo::exists(record()));
+
+    m_services.answer({ResultYes});
+    ASSERT_TRUE(openDatabase(workstation, &error)) << error.toStdString();
+    EXPECT_EQ(networkValue(workstation, u"SELECT SUM(A) FROM PART"_s).toInt(), 15);
+    EXPECT_EQ(networkValue(workstation, u"PRAGMA journal_mode"_s).toString(), u"delete"_s);
+    EXPECT_EQ(networkValue(workstation, u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+    EXPECT_FALSE(QFileInfo::exists(shared() + u"/VORAK.MDB-wal"_s));
+    EXPECT_FALSE(QFileInfo::exists(shared() + u"/VORAK.MDB-shm"_s));
+    workstation.Connection_Close();
+    // Nothing of the log is left to ask about again.
+    m_services.messages().shown.clear();
+    ASSERT_TRUE(openDatabase(workstation, &error)) << error.toStdString();
+    EXPECT_TRUE(m_services.messages().shown.empty());
+}
+
+// A program of another computer (a host name of its own) writes its record anew while it runs:
+// no question offers to take over its company. Killed, its record goes stale and is asked about.
+TEST_F(NetworkFolder, a_running_holder_of_another_computer_is_no_question_and_a_killed_one_is)
+{
+    QString why;
+    const QStringList elsewhere = test::otherComputerCommand(u"RACUNALO-2"_s, &why);
+    if (elsewhere.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    test::OtherProgram first(onOne(), elsewhere);
+    ASSERT_EQ(first.next(), u"open"_s);
+    ASSERT_EQ(first.ask(u"save 1"_s), u"saved 1"_s);
+
+    SyLibClsDataBase second;
+    pointAtFolder(second, onTwo());
+    QString error;
+    EXPECT_FALSE(openDatabase(second, &error));
+    EXPECT_TRUE(m_services.messages().shown.empty()) << "its program runs";
+    const QString cause = databaseFailureCause(second, error);
+    EXPECT_TRUE(cause.contains(u"na računalu RACUNALO-2 (korisnik "_s + thisUserName()))
+        << cause.toStdString();
+
+    ASSERT_TRUE(first.killed());
+    m_services.answer({ResultYes});
+    ASSERT_TRUE(openDatabase(second, &error)) << error.toStdString();
+    ASSERT_EQ(m_services.messages().shown.size(), 1u);
+    EXPECT_TRUE(m_services.messages().shown.back().prompt.contains(u"RACUNALO-2"_s));
+    EXPECT_EQ(CompanyLock::holder(second.databaseFilePath())->process, ::getpid());
+    EXPECT_EQ(networkValue(second, u"SELECT SUM(A) FROM PART"_s).toInt(), 1);
+}
+
+// Another program took the company over while this one still ran (its user said this one no
+// longer works): this program's next save stores nothing, says who took it, and the company
+// closes; the new holder's record stays.
+TEST_F(NetworkFolder, a_program_whose_company_was_taken_over_stores_nothing_more_and_closes_it)
+{
+    SyLibClsCompany list;
+    setCompanyEntries(list, {{u"Abc"_s, onOne(), u"ACCESS"_s, onOne() + u"\\VORAK.MDB"_s, QString(),
+                              QString(), QString(), u"0"_s, u"1"_s}});
+    ASSERT_TRUE(list.WriteRecentFile(m_services.programFolder()));
+    CompanyOpening::Hooks hooks;
+    hooks.login = [] { return true; };
+    CompanyOpening opening(hooks);
+    ASSERT_TRUE(opening.chooseCompany(true));
+    AppServices &app = m_services.services();
+    SyLibClsDataBase &db = *app.CompanyDatabase;
+    ASSERT_TRUE(networkRun(db, u"CREATE TABLE PART (A INTEGER)"_s));
+    ASSERT_TRUE(networkRun(db, u"INSERT INTO PART (A) VALUES (1)"_s));
+
+    {
+        QFile taken(record() + u".new"_s);
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        taken.write(OtherComputerRecord);
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(record() + u".new"_s).constData(),
+                       QFile::encodeName(record()).constData()),
+              0);
+    SqlStatement save(db);
+    ASSERT_TRUE(save.prepare(u"INSERT INTO PART (A) VALUES (?)"_s));
+    save.addBindValue(2);
+    EXPECT_FALSE(save.exec());
+    const QString said = save.failure(u"Redak nije spremljen."_s).userText;
+    EXPECT_EQ(said, u"Promjena nije spremljena: bazu podataka "_s + db.databaseFilePath() +
+                        u" u međuvremenu je preuzeo program na računalu RAČUNALO-2 (korisnik "
+                        u"ana, od 01.03.2024. u 08:30)."_s);
+    ASSERT_TRUE(test::waitUntil([&db] {
+        QCoreApplication::processEvents();
+        return !db.isOpen();
+    }));
+    ASSERT_FALSE(m_services.messages().shown.empty());
+    EXPECT_EQ(m_services.messages().shown.back().prompt,
+              u"Bazu podataka "_s + onOne() +
+                  u"/VORAK.MDB u međuvremenu je preuzeo program na računalu RAČUNALO-2 (korisnik "
+                  u"ana, od 01.03.2024. u 08:30). Ovaj program u nju više ništa ne sprema, pa se "
+                  u"firma zatvara."_s);
+    EXPECT_TRUE(app.CurrentCompany->CompanyNaz.isEmpty());
+    EXPECT_EQ(test::readFileBytes(record()), QByteArray(OtherComputerRecord));
+    EXPECT_EQ(
+        test::valueInDatabaseFile(shared() + u"/VORAK.MDB"_s, u"SELECT GROUP_CONCAT(A) FROM PART"_s)
+            .toString(),
+        u"1"_s);
+}
+
+// A record its maker never wrote a word of (killed between making and writing it) stops no one
+// once it has stayed so for the few seconds a live opening needs.
+TEST_F(NetworkFolder, an_empty_use_record_is_taken_over_without_a_question)
+{
+    {
+        QFile empty(record());
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    SyLibClsDataBase db;
+    pointAtFolder(db, onOne());
+    QString error;
+    ASSERT_TRUE(openDatabase(db, &error)) << error.toStdString();
+    EXPECT_TRUE(m_services.messages().shown.empty());
+    EXPECT_EQ(CompanyLock::holder(db.databaseFilePath())->process, ::getpid());
+}
+
+// A pipe under the record's name is never waited on, and a link under it never followed: what
+// it leads to stays out of the error log.
+TEST_F(NetworkFolder, a_use_record_that_is_no_plain_file_refuses_the_opening_at_once)
+{
+    const QString secret = m_dir->filePath(u"tajno.txt"_s);
+    {
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("computer=LOZINKA-12345\nsince=2024-03-01T08:30:00\n");
+    }
+    const std::vector<std::function<bool()>> makers{
+        [this] { return ::mkfifo(QFile::encodeName(record()).constData(), 0600) == 0; },
+        [this, secret] { return QFile::link(secret, record()); },
+    };
+    for (const auto &make : makers) {
+        QFile::remove(record());
+        ASSERT_TRUE(make());
+        SyLibClsDataBase db;
+        pointAtFolder(db, onOne());
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        EXPECT_FALSE(openDatabase(db, &error));
+        EXPECT_LT(clock.elapsed(), 3000);
+        const QString cause = databaseFailureCause(db, error);
+        EXPECT_TRUE(cause.contains(QDir::toNativeSeparators(onOne() + u"/VORAK.MDB.inuse"_s)) ||
+                    cause.contains(QDir::toNativeSeparators(record())))
+            << cause.toStdString();
+        EXPECT_TRUE(cause.contains(u"nije obična datoteka"_s)) << cause.toStdString();
+        EXPECT_FALSE(cause.contains(u"LOZINKA"_s));
+        EXPECT_FALSE(test::readFileBytes(m_services.programFolder() + u"/ERRORLOG.TXT"_s)
+                         .contains("LOZINKA"));
+    }
+    EXPECT_EQ(test::readFileBytes(secret),
+              QByteArray("computer=LOZINKA-12345\nsince=2024-03-01T08:30:00\n"));
 }
 
 // The company's image database lies beside it: one program's at a time as well.
@@ -338,9 +575,11 @@ TEST_F(NetworkFolder, the_exclusive_take_counts_the_record_as_another_user)
     EXPECT_FALSE(QFileInfo::exists(record()));
 }
 
-// On a local folder a record is no one's hold: one left there (the folder copied from a network
-// share) is no question while a maintenance step holds the company alone, which it cannot help.
-TEST(LocalFolder, a_step_holding_the_company_alone_is_no_take_over_question)
+// A record another computer left beside a local file (its program works on the company over
+// the share, or the folder was copied from one) keeps the computer that holds the folder out:
+// a step that needs the file alone is refused, an opening asks (No the default). While a step
+// holds the company alone, the opening is refused for that, with no question.
+TEST(LocalFolder, another_computer_s_record_keeps_the_folder_s_own_computer_out)
 {
     test::TestServices services;
     SyLibClsDataBase db;
@@ -348,20 +587,39 @@ TEST(LocalFolder, a_step_holding_the_company_alone_is_no_take_over_question)
     ASSERT_TRUE(db.Connection_Open());
     db.Connection_Close();
     const QString file = db.databaseFilePath();
-    {
-        QFile left(CompanyLock::recordFilePath(file));
-        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
-        left.write(OtherComputerRecord);
-    }
+    const QString record = CompanyLock::recordFilePath(file);
+    const auto leaveRecord = [&record] {
+        QFile left(record);
+        return left.open(QIODevice::WriteOnly) && left.write(OtherComputerRecord) > 0;
+    };
+    ASSERT_TRUE(leaveRecord());
+    const Result<CompanyLock> refused = CompanyLock::take(file, CompanyLock::Mode::Exclusive);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().number, CompanyLock::BusyNumber);
+    EXPECT_EQ(refused.failure().userText, CompanyLock::heldText(file, *CompanyLock::holder(file)));
+
+    services.answer({ResultNo});
+    QString error;
+    EXPECT_FALSE(openDatabase(db, &error));
+    ASSERT_EQ(services.messages().shown.size(), 1u);
+    EXPECT_EQ(services.messages().shown.back().buttons, 4 + 32 + 256);
+    EXPECT_TRUE(services.messages().shown.back().prompt.contains(u"RAČUNALO-2"_s));
+    EXPECT_EQ(databaseFailureCause(db, error),
+              CompanyLock::heldText(file, *CompanyLock::holder(file)));
+    EXPECT_FALSE(QFileInfo::exists(file + u"-wal"_s)) << "nothing of the file was read";
+    services.answer({ResultYes});
+    ASSERT_TRUE(openDatabase(db, &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(record));
+    db.Connection_Close();
+
     Result<CompanyLock> alone = CompanyLock::take(file, CompanyLock::Mode::Exclusive);
     ASSERT_TRUE(alone);
+    ASSERT_TRUE(leaveRecord());
+    services.messages().shown.clear();
     services.answer({ResultYes});
-    QString error;
     EXPECT_FALSE(openDatabase(db, &error));
     EXPECT_TRUE(services.messages().shown.empty());
     EXPECT_EQ(databaseFailureCause(db, error), CompanyLock::busyText());
-    alone.value().release();
-    EXPECT_TRUE(openDatabase(db, &error)) << error.toStdString();
 }
 
 // Where no file maps into shared memory, WAL cannot be had: a company is made and used with the
@@ -409,6 +667,63 @@ TEST(NoSharedMemory, a_company_is_made_and_opened_and_a_wal_file_is_folded_in)
     EXPECT_EQ(networkValue(db, u"PRAGMA journal_mode"_s).toString(), u"delete"_s);
     EXPECT_FALSE(QFileInfo::exists(copied + u"/VORAK.MDB-wal"_s));
     EXPECT_EQ(networkValue(db, u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+}
+
+// A name under which the lock file is no plain file of one link (a link to another file of the
+// user, a file under two names, a pipe) refuses the opening and names it: nothing is made
+// readable to the company's group, and nothing waits.
+TEST(LocalFolder, a_lock_file_that_is_no_plain_file_refuses_the_opening_and_is_named)
+{
+    test::TestServices services;
+    SyLibClsDataBase db;
+    pointAtFolder(db, services.programFolder() + u"/Abc"_s);
+    ASSERT_TRUE(db.Connection_Open());
+    db.Connection_Close();
+    const QString file = db.databaseFilePath();
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+    const QString lock = CompanyLock::lockFilePath(file);
+    const QString privateFile = services.programFolder() + u"/privatno.txt"_s;
+    const auto rightsOf = [](const QString &path) {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    const std::vector<std::pair<const char *, std::function<bool()>>> cases{
+        {"a link to a private file", [&] { return QFile::link(privateFile, lock); }},
+        {"a link to nothing",
+         [&] { return QFile::link(services.programFolder() + u"/nema"_s, lock); }},
+        {"a second name of a private file",
+         [&] {
+             return ::link(QFile::encodeName(privateFile).constData(),
+                           QFile::encodeName(lock).constData()) == 0;
+         }},
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(lock).constData(), 0660) == 0; }},
+    };
+    for (const auto &[what, make] : cases) {
+        SCOPED_TRACE(what);
+        QFile::remove(lock);
+        QFile::remove(privateFile);
+        {
+            QFile made(privateFile);
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+            made.write("moje");
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(privateFile).constData(), 0600), 0);
+        ASSERT_TRUE(make());
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        EXPECT_FALSE(openDatabase(db, &error));
+        EXPECT_LT(clock.elapsed(), 3000);
+        const QString cause = databaseFailureCause(db, error);
+        EXPECT_TRUE(cause.contains(lock)) << cause.toStdString();
+        EXPECT_TRUE(cause.contains(u"nije obična datoteka"_s)) << cause.toStdString();
+        EXPECT_EQ(rightsOf(privateFile), 0600u);
+        EXPECT_EQ(test::readFileBytes(privateFile), QByteArray("moje"));
+    }
+    QFile::remove(lock);
+    QString error;
+    EXPECT_TRUE(openDatabase(db, &error)) << error.toStdString();
+    EXPECT_EQ(rightsOf(lock), 0660u);
 }
 
 } // namespace

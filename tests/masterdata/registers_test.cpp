@@ -1,5 +1,7 @@
 #include "masterdatafixture.h"
 
+#include <support/faultdisk.h>
+
 #include <masterdata/forms/masterdataentries.h>
 #include <masterdata/forms/mp_e_vps0.h>
 #include <masterdata/forms/mp_e_zap0.h>
@@ -11,11 +13,14 @@
 
 #include <common/forms/datagrid.h>
 #include <common/forms/dateinput.h>
+#include <common/forms/inputhelpers.h>
 #include <common/forms/numberinput.h>
 #include <common/forms/sy_ctrla.h>
 
+#include <core/engine/companyopening.h>
 #include <core/engine/entryregistry.h>
 #include <core/engine/recordset.h>
+#include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/textfiles.h>
 
@@ -23,6 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +40,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+
+#include <cstdio>
 
 using namespace zorvu;
 using namespace zorvu::masterdata;
@@ -713,5 +721,92 @@ TEST_P(RegistersTest, the_picker_adds_through_the_owning_editors_as_its_settings
 
 ZORVU_ENGINE_TESTS(RegistersTest);
 ZORVU_ENGINE_TESTS(PostalFileTest);
+
+// The company on a network folder, taken over by another program while the vehicle editor is
+// open (its user said this computer no longer works): the editor's save stores nothing and says
+// who took the company, the editor keeps what was typed, and once the forms are closed the
+// company closes and says why.
+TEST(NetworkFolderRegister, a_save_after_the_company_was_taken_over_stores_nothing_and_closes_it)
+{
+    test::TestServices t;
+    QTemporaryDir dir;
+    test::FaultDisk mount(dir.filePath(u"share"_s), dir.filePath(u"mount"_s));
+    if (!mount.unavailable().isEmpty())
+        GTEST_SKIP() << mount.unavailable().toStdString();
+    core::SyLibClsCompany list;
+    core::setCompanyEntries(list, {{u"Abc"_s, mount.folder() + u"/Abc"_s, u"ACCESS"_s,
+                                    mount.folder() + u"/Abc\\VORAK.MDB"_s, QString(), QString(),
+                                    QString(), u"0"_s, u"1"_s}});
+    ASSERT_TRUE(list.WriteRecentFile(t.programFolder()));
+    core::CompanyOpening::Hooks hooks;
+    hooks.login = [] { return true; };
+    hooks.onlySystemFormsOpen = [] { return common::sy_util::AreOnlySystemFormsOpen(); };
+    core::CompanyOpening opening(hooks);
+    ASSERT_TRUE(opening.chooseCompany(true)) << t.messages().prompts().join(u'|').toStdString();
+    core::AppServices &app = t.services();
+    app.CurrentCompany->CompanyGod = u"2024"_s;
+    app.user.SessionUserLogin = u"ana"_s;
+    const ListMember *member = listMember(u"mp_e_vps0"_s);
+    ASSERT_NE(member, nullptr);
+    schema::TableRunSettings tables;
+    tables.CompanyGod = 2024;
+    for (const char *code : {"TABLE103", "TABLE118"})
+        ASSERT_TRUE(
+            schema::TableByCode(*app.CompanyDatabase, QString::fromLatin1(code), QString(), tables))
+            << code;
+    auto vehicles = std::make_unique<core::Recordset>();
+    const core::Result<bool> listed = common::openRegisterList(*vehicles, member->spec.statement);
+    ASSERT_TRUE(listed) << listed.failure().detail.toStdString();
+    auto form = std::make_unique<mp_e_vps0>(*vehicles, *member);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+
+    const QString record = dir.filePath(u"share/Abc/VORAK.MDB.inuse"_s);
+    const QByteArray taker = "computer=RAČUNALO-2\nmachine=0f0f\nboot=b00t\nuser=ana\n"
+                             "process=4242\nstarted=99\nsince=2024-03-01T08:30:00\n";
+    const QString file = mount.folder() + u"/Abc/VORAK.MDB"_s;
+    {
+        const ModalDriver editor(u"mp_e_vps1"_s, [&](QWidget *w) {
+            QApplication::setActiveWindow(w);
+            typeInto(w, u"tdbt_vps_naz"_s, u"Škoda"_s);
+            {
+                QFile taken(record + u".new"_s);
+                ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+                taken.write(taker);
+            }
+            ASSERT_EQ(::rename(QFile::encodeName(record + u".new"_s).constData(),
+                               QFile::encodeName(record).constData()),
+                      0);
+            save(w);
+            EXPECT_EQ(t.messages().prompts().value(t.messages().prompts().size() - 1),
+                      u"Promjena nije spremljena: bazu podataka "_s + file +
+                          u" u međuvremenu je preuzeo program na računalu RAČUNALO-2 (korisnik "
+                          u"ana, od 01.03.2024. u 08:30)."_s);
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(input(w, u"tdbt_vps_naz"_s)->text(), u"Škoda"_s);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(app.CompanyDatabase->isOpen()) << "not while a form is open over it";
+            cancel(w);
+        });
+        QTest::keyClick(form->grid()->view(), Qt::Key_F9);
+    }
+    form.reset();
+    vehicles.reset();
+    ASSERT_TRUE(test::waitUntil([&app] {
+        QCoreApplication::processEvents();
+        return !app.CompanyDatabase->isOpen();
+    }));
+    EXPECT_EQ(t.messages().prompts().value(t.messages().prompts().size() - 1),
+              u"Bazu podataka "_s + file +
+                  u" u međuvremenu je preuzeo program na računalu RAČUNALO-2 (korisnik ana, od "
+                  u"01.03.2024. u 08:30). Ovaj program u nju više ništa ne sprema, pa se firma "
+                  u"zatvara."_s);
+    EXPECT_TRUE(app.CurrentCompany->CompanyNaz.isEmpty());
+    EXPECT_EQ(test::readFileBytes(record), taker);
+    EXPECT_EQ(test::valueInDatabaseFile(dir.filePath(u"share/Abc/VORAK.MDB"_s),
+                                        u"SELECT COUNT(*) FROM DVPS"_s)
+                  .toInt(),
+              0);
+}
 
 } // namespace

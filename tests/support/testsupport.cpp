@@ -373,22 +373,44 @@ void startThisTestAgain(QProcess &child, const std::vector<std::pair<QString, QS
                     runAs.mid(1) + QStringList{QCoreApplication::applicationFilePath(), filter});
 }
 
-QStringList otherUserCommand(QString *why)
+namespace {
+
+// `command` when it runs `probe` after it and that says `expected` (any output where empty);
+// else empty, with `why` saying what this run cannot do.
+QStringList probedCommand(const QStringList &command, const QString &probe, const QString &expected,
+                          const QString &cannot, QString *why)
 {
-    const QStringList command{u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s,
-                              u"--clear-groups"_s};
-    QProcess probe;
-    probe.start(command.first(), command.mid(1) + QStringList{u"true"_s});
-    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
-        probe.exitCode() != 0) {
-        *why = u"this run cannot start a program as another user (setpriv: "_s +
-               (probe.error() == QProcess::FailedToStart
+    QProcess run;
+    run.start(command.first(), command.mid(1) + QStringList{probe});
+    if (!run.waitForFinished(10000) || run.exitStatus() != QProcess::NormalExit ||
+        run.exitCode() != 0 ||
+        (!expected.isEmpty() &&
+         QString::fromLocal8Bit(run.readAllStandardOutput()).trimmed() != expected)) {
+        *why = u"this run cannot "_s + cannot + u" ("_s + command.first() + u": "_s +
+               (run.error() == QProcess::FailedToStart
                     ? u"not installed"_s
-                    : QString::fromLocal8Bit(probe.readAllStandardError()).trimmed()) +
+                    : QString::fromLocal8Bit(run.readAllStandardError()).trimmed()) +
                u')';
         return {};
     }
     return command;
+}
+
+} // namespace
+
+QStringList otherUserCommand(QString *why)
+{
+    return probedCommand(
+        {u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s}, u"true"_s,
+        QString(), u"start a program as another user"_s, why);
+}
+
+QStringList otherComputerCommand(const QString &computer, QString *why)
+{
+    return probedCommand({u"unshare"_s, u"--uts"_s, u"--"_s, u"sh"_s, u"-c"_s,
+                          u"hostname \"$1\" && shift && exec \"$@\""_s, u"sh"_s, computer},
+                         u"hostname"_s, computer, u"start a program under another host name"_s,
+                         why);
 }
 
 QVariant valueInDatabaseFile(const QString &file, const QString &sql)

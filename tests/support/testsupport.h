@@ -222,6 +222,11 @@ void startThisTestAgain(QProcess &child, const std::vector<std::pair<QString, QS
 // empty with `why` where this test run cannot change user.
 QStringList otherUserCommand(QString *why);
 
+// The command that starts a program as on another computer: in a namespace of its own whose host
+// name is `computer` (the machine identity stays this one's), or empty with `why` where this
+// test run cannot make one.
+QStringList otherComputerCommand(const QString &computer, QString *why);
+
 // Where no window manager maximizes a window that asks to be, it stays at its normal geometry.
 // Empty when that geometry lies on the window's screen and takes at least half of it each way,
 // else what is wrong with it.

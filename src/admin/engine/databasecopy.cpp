@@ -3,6 +3,7 @@
 #include "databasereading.h"
 #include "filesteps_p.h"
 
+#include <core/engine/companylock.h>
 #include <core/engine/heldfiles.h>
 #include <core/engine/sqlstatement.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -94,6 +95,14 @@ core::Status checkDatabaseFile(const QString &file)
 
 core::Status checkNoOtherConnection(const QString &file)
 {
+    // The computer that holds a network folder and a workstation on it pass none of their locks
+    // to each other: the other side's use record or log beside the file says it is there.
+    if (core::Status free = core::CompanyLock::otherKindHolds(file); !free) {
+        const core::Failure &held = free.failure();
+        return fileFailure(held.detail, held.number == core::CompanyLock::BusyNumber
+                                            ? OtherConnectionNumber
+                                            : held.number);
+    }
     {
         const FileConnection check(file, ConnectionAccess::ReadWrite);
         if (!check.open())

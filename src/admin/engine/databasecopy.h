@@ -21,10 +21,12 @@ namespace zorvu::admin {
 [[nodiscard]] core::Status checkDatabaseFile(const QString &file);
 // Whether no other connection has the file database `file` open at this moment, of this or any
 // other program, writing, reading or idle (a connection of its own takes SQLite's exclusive lock
-// of the file without waiting, and lets it go), and then everything committed is folded from its
-// write-ahead log into the file (foldWriteAheadLog). The failure carries the reason as detail,
-// and OtherConnectionNumber where another connection has the file or keeps its log from being
-// folded in; a file that cannot be read or locked for another reason fails without it.
+// of the file without waiting, and lets it go; a program on the other side of a network folder
+// is seen by its use record or log, core::CompanyLock::otherKindHolds), and then everything
+// committed is folded from its write-ahead log into the file (foldWriteAheadLog). The failure
+// carries the reason as detail, and OtherConnectionNumber where another connection has the file or
+// keeps its log from being folded in; a file that cannot be read or locked for another reason fails
+// without it.
 [[nodiscard]] core::Status checkNoOtherConnection(const QString &file);
 // The error number of a step refused because another connection has the file open (or its log
 // could not be folded in): checkNoOtherConnection's refusal, as the steps pass it on.

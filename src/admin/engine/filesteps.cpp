@@ -67,11 +67,10 @@ FileConnection::FileConnection(const QString &file, ConnectionAccess access)
         db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=0"_s);
         break;
     case ConnectionAccess::InPlace:
-        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath())
-                               .toString(QUrl::FullyEncoded) +
-                           u"?immutable=1"_s);
-        db.setConnectOptions(
-            u"QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0"_s);
+        db.setDatabaseName(
+            QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+            u"?immutable=1"_s);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0"_s);
         break;
     }
     m_open = db.open();

@@ -12,7 +12,8 @@ namespace zorvu::core {
 
 class SyLibClsDataBase;
 
-// The program that holds a company file on a network folder, as its use record says.
+// The program that holds a company file, as its use record says; or the program on the
+// computer that holds the company folder, known only by the log it keeps beside the file.
 struct CompanyHolder
 {
     QString computer;
@@ -23,6 +24,9 @@ struct CompanyHolder
     bool thisComputer = false;
     // The record as read: a take-over replaces it only while it still reads so.
     QByteArray recorded;
+    // No record: the computer that holds the folder has the file open in WAL (its "-shm" or
+    // "-wal" stands beside the file), or left it so.
+    bool folderComputer = false;
 };
 
 // Who else has a company database open, for the opening and for the maintenance steps that
@@ -34,15 +38,27 @@ struct CompanyHolder
 // needs the file alone asks for the exclusive lock without waiting, and holds it until its
 // connection has opened the file again (handOverCompanyLock), so no other
 // workstation comes in between. Locks are per open file, so a second connection of the same
-// process counts as another user too.
+// process counts as another user too. The lock file and the use record are opened without
+// following a link and without waiting, and used only as plain files of one link: anything
+// else under their names refuses the take, naming it.
 //
 // A network file system (NFS, SMB, FUSE, 9P, AFS, Ceph, ...), or one that takes no locks,
 // passes neither these locks nor SQLite's own between computers. There a company file is one
 // program's at a time: the take also makes a use record beside the file, "<file>.inuse"
-// (created exclusively, naming the computer, user, process and time), which every other
+// (created exclusively, naming the computer, user, process and time, and written anew every
+// LifeInterval while it is held, so that others see its program run), which every other
 // program's take, shared or exclusive, counts as another user; it goes with the last hold of
-// this program. A record left by a program that no longer runs on this computer is taken
-// over without a word; one of another computer only through takeOver.
+// this program. The computer that holds the folder opens the file by its local path, in WAL,
+// and makes no record: its take reads the record (before and again after its connection is
+// open, confirmLocalUse), and a network take looks for that computer's "-shm"/"-wal" after
+// making its record, so that two takes at the same moment cannot both pass.
+//
+// A record whose program is known to have ended (a process of this computer that no longer
+// runs, one never written whole and unchanged while watched) is taken over without a word. One
+// of another computer that stays unchanged while watched, like a log of the folder's computer
+// that shows no life, may be left by a program that ended: a take given `mayHaveEnded` then
+// fails with MayHaveEndedNumber and names it, and the caller may ask and takeOver. A program
+// whose record another took over finds out at its next commit (stillHolds), which is refused.
 class CompanyLock
 {
 public:
@@ -62,31 +78,66 @@ public:
     // True when the database file's folder lies on a network file system (statfs).
     static bool onNetworkFileSystem(const QString &databaseFile);
 
-    // Takes the lock of `databaseFile` without waiting. A lock another holder's kind rules
-    // out, or a use record of another program, fails with BusyNumber and a Croatian text
-    // (busyText, or heldText naming the holder); a lock file or record that cannot be made or
-    // locked fails with a Croatian text naming it and the system's words as detail.
-    static Result<CompanyLock> take(const QString &databaseFile, Mode mode);
-    // As take, but the use record `seen` (of another computer, which the user said no longer
-    // works on the file) is replaced by this program's, provided it still reads as seen.
+    // Takes the lock of `databaseFile` without waiting (but for the few seconds a holder found
+    // is watched for signs of life). A lock another holder's kind rules out, or another
+    // program's use record or log, fails with BusyNumber and a Croatian text (busyText,
+    // heldText or folderComputerText naming the holder); with `mayHaveEnded` given, a holder
+    // that may have ended fails with MayHaveEndedNumber instead and is described there. A
+    // lock file or record that cannot be made, locked or read fails with a Croatian text
+    // naming it and the system's words as detail.
+    static Result<CompanyLock> take(const QString &databaseFile, Mode mode,
+                                    CompanyHolder *mayHaveEnded = nullptr);
+    // As take, but the holder `seen` (which the user said no longer works on the file) is
+    // taken over: its use record, provided it still reads as seen, or the log of the folder's
+    // computer, which the opening then folds in (leftLogTakenOver).
     static Result<CompanyLock> takeOver(const QString &databaseFile, Mode mode,
                                         const CompanyHolder &seen);
     // The program whose use record stands beside `databaseFile`; none without a record.
     static std::optional<CompanyHolder> holder(const QString &databaseFile);
 
     static constexpr int BusyNumber = 11;
+    static constexpr int MayHaveEndedNumber = 12;
+    // How often a held record is written anew (and a log of the folder's computer touched).
+    static constexpr int LifeIntervalMs = 1000;
     // The text of a shared lock refused while another holds the database alone.
     static QString busyText();
     // The text of an opening refused for the holder of a company file on a network folder.
     static QString heldText(const QString &databaseFile, const CompanyHolder &holder);
-    // The question before another computer's use record is taken over (default No).
+    // The text of an opening refused while the computer that holds the folder has it open.
+    static QString folderComputerText(const QString &databaseFile);
+    // The question before a holder that may have ended is taken over (default No).
     static QString takeOverQuestion(const QString &databaseFile, const CompanyHolder &holder);
+    // What a program whose record `by` took over says of a save refused so, and as it closes
+    // the company.
+    static QString takenOverSaveText(const QString &databaseFile, const CompanyHolder &by);
+    static QString takenOverText(const QString &databaseFile, const CompanyHolder &by);
+
+    // Refuses, as take does, while a program of the other kind holds `databaseFile`: for a
+    // step that holds it through a use record, a log of the folder's computer beside it; else
+    // another program's use record. For a step that needs the file alone, again just before it
+    // replaces or changes it.
+    static Status otherKindHolds(const QString &databaseFile);
+
+    // True while the use record `record` this program holds still reads as it wrote it. Once
+    // it does not (another program took the company over, or it is gone), never again.
+    static bool stillHolds(const QString &record);
+    // The program that took over the use record `record` of this program; none while held.
+    static std::optional<CompanyHolder> takenOverBy(const QString &record);
 
     bool held() const { return m_fd >= 0 || !m_record.isEmpty(); }
     Mode mode() const { return m_mode; }
     // True when the hold is this program's use record: the file lies on a network folder (or
     // one that takes no locks), where only the rollback journal keeps it whole.
     bool alone() const { return !m_record.isEmpty(); }
+    const QString &record() const { return m_record; }
+    // The hold took over a log that the folder's computer left: once the opening has folded
+    // it into the file, removeLeftLog takes away its index file.
+    bool leftLogTakenOver() const { return m_leftLog; }
+    void removeLeftLog();
+    // For a hold on a local folder whose connection has the file open in WAL: its log now
+    // shows its use to the network, and is kept showing life; refused (BusyNumber, heldText)
+    // where a use record of another program appeared meanwhile.
+    Status confirmLocalUse();
     // Turns the exclusive hold on `databaseFile` into a shared one (the others may open again).
     // Where the system refuses, the lock may be gone with the refused change: the failure names
     // the lock file, and the caller lets the hold go and does not go on with the file.
@@ -95,11 +146,15 @@ public:
 
 private:
     static Result<CompanyLock> takeLock(const QString &databaseFile, Mode mode,
-                                        const CompanyHolder *seen);
+                                        const CompanyHolder *seen, CompanyHolder *mayHaveEnded);
 
     int m_fd = -1;
     Mode m_mode = Mode::Shared;
     QString m_record;
+    // The real database file whose log this hold keeps showing life (confirmLocalUse).
+    QString m_signed;
+    QString m_real;
+    bool m_leftLog = false;
 };
 
 // The exclusive lock a maintenance step took on the file database of `db` while it was closed:

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QSqlError>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -387,9 +388,53 @@ bool CompanyOpening::openEntry(const CompanyEntry &entry)
         forgetCompany(image, true);
         return false;
     }
+    watchTakeOver();
     if (m_hooks.refresh)
         m_hooks.refresh();
     return true;
+}
+
+namespace {
+
+// Closes the company once another program took one of its files over, after the refused save
+// has said so: when no form but the system forms is open (a form still open over it keeps
+// what its user typed until the user closes it), then says why.
+void closeTakenOverCompany(const CompanyOpening::Hooks &hooks, const QString &text)
+{
+    if (hooks.onlySystemFormsOpen && !hooks.onlySystemFormsOpen()) {
+        QTimer::singleShot(250, [hooks, text] { closeTakenOverCompany(hooks, text); });
+        return;
+    }
+    AppServices &s = app();
+    const bool open = s.CompanyDatabase && s.CompanyDatabase->isOpen();
+    if (s.CurrentCompany)
+        s.CurrentCompany->CloseFirma();
+    for (SyLibClsDataBase *db :
+         {s.CompanyDatabase.get(), s.ImageDatabase.get(), s.DigitalRegisterDatabase.get()})
+        if (db)
+            db->Connection_Close();
+    if (hooks.refresh)
+        hooks.refresh();
+    if (open && s.MessageService)
+        s.MessageService->MsgBox(text, 48, programTitle());
+}
+
+} // namespace
+
+void CompanyOpening::watchTakeOver()
+{
+    AppServices &s = app();
+    for (SyLibClsDataBase *db :
+         {s.CompanyDatabase.get(), s.ImageDatabase.get(), s.DigitalRegisterDatabase.get()}) {
+        if (!db)
+            continue;
+        QObject::disconnect(db, &SyLibClsDataBase::TakenOver, nullptr, nullptr);
+        QObject::connect(db, &SyLibClsDataBase::TakenOver, db, [db, hooks = m_hooks] {
+            const QString text = takenOverCloseText(db->Connection());
+            if (!text.isEmpty())
+                closeTakenOverCompany(hooks, text);
+        });
+    }
 }
 
 void CompanyOpening::reportNotOpened(const QString &name, const Failure &cause,

@@ -125,6 +125,9 @@ public:
     static std::optional<CompanyEntry> defaultEntry(const QString &folder);
 
 private:
+    // Once another program took over a file of the open company (SyLibClsDataBase::TakenOver),
+    // the company closes as soon as no form but the system forms is open, and says why.
+    void watchTakeOver();
     void forgetCompany(bool image, bool digitalRegister);
     void forgetDerived(bool image, bool digitalRegister);
     bool openDerived(SyLibClsDataBase &derived, const QString &suffix, const QString &firstLine);

@@ -480,6 +480,9 @@ bool Recordset::fail(const QString &description, RecordsetError::Kind kind)
 
 bool Recordset::failStatement(const QSqlError &error)
 {
+    // Refused because another program took the file over: who did is all the user needs.
+    if (const QString takenOver = takenOverSaveText(d->db); !takenOver.isEmpty())
+        return fail(takenOver, RecordsetError::Kind::Locked);
     const RecordsetError::Kind kind = lockWaitEnded(d->db, error) ? RecordsetError::Kind::Locked
                                       : connectionLost(d->db) ? RecordsetError::Kind::ConnectionLost
                                                               : RecordsetError::Kind::Failure;

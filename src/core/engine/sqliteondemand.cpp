@@ -23,7 +23,7 @@ zorvu::core::OnDemandLibrary &libsqlite()
         ZORVU_SQLITE_SONAME, "SQLite",
         {"sqlite3_bind_blob", "sqlite3_bind_double", "sqlite3_bind_int", "sqlite3_bind_int64",
          "sqlite3_bind_null", "sqlite3_bind_parameter_count", "sqlite3_bind_text",
-         "sqlite3_clear_bindings", "sqlite3_column_blob", "sqlite3_column_bytes",
+         "sqlite3_clear_bindings", "sqlite3_column_blob", "sqlite3_commit_hook", "sqlite3_column_bytes",
          "sqlite3_column_bytes16", "sqlite3_column_count", "sqlite3_column_database_name",
          "sqlite3_column_decltype", "sqlite3_column_double", "sqlite3_column_int",
          "sqlite3_column_int64", "sqlite3_column_name", "sqlite3_column_table_name",
@@ -229,6 +229,12 @@ int sqlite3_prepare_v2(sqlite3 *connection, const char *sql, int bytes, sqlite3_
 {
     static const auto call = sqliteCall<decltype(&sqlite3_prepare_v2)>("sqlite3_prepare_v2");
     return call ? call(connection, sql, bytes, statement, tail) : SQLITE_MISUSE;
+}
+
+void *sqlite3_commit_hook(sqlite3 *connection, int (*hook)(void *), void *state)
+{
+    static const auto call = sqliteCall<decltype(&sqlite3_commit_hook)>("sqlite3_commit_hook");
+    return call ? call(connection, hook, state) : nullptr;
 }
 
 void sqlite3_progress_handler(sqlite3 *connection, int instructions, int (*handler)(void *),

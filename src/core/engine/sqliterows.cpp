@@ -488,6 +488,15 @@ QHash<QByteArray, SqliteColumn> tableColumns(sqlite3 *connection, const char *sc
 
 } // namespace
 
+bool setSqliteCommitHook(const QSqlDatabase &db, int (*hook)(void *), void *state)
+{
+    sqlite3 *connection = sharedConnection(db);
+    if (!connection)
+        return false;
+    sqlite3_commit_hook(connection, hook, state);
+    return true;
+}
+
 std::optional<bool> sqliteColumnOf(const QSqlDatabase &db, const QString &table,
                                    const QString &column, SqliteColumn *found)
 {

@@ -20,6 +20,11 @@ namespace zorvu::core {
 // own, whose statements this program's SQLite must not touch.
 std::unique_ptr<DirectRows> sqliteDirectRows(QSqlQuery &query);
 
+// Calls `hook` with `state` before each commit of the open SQLite connection `db`; a hook that
+// returns non-zero turns the commit into a rollback. False where the driver does not run on
+// this program's SQLite library, so no hook can be set.
+bool setSqliteCommitHook(const QSqlDatabase &db, int (*hook)(void *), void *state);
+
 // A column of a table of the SQLite connection `db` as SQLite's own schema in memory holds it,
 // without a statement: its declared type and whether it is NOT NULL. Nullopt where the driver
 // keeps an SQLite of its own; false where there is no such column.

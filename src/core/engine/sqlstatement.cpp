@@ -187,7 +187,10 @@ QString SqlStatement::errorText() const
 
 Failure SqlStatement::failure(const QString &userText) const
 {
-    // A wait for another workstation's lock that ran out says so, whatever the statement was.
+    // A write refused because another program took the file over says who; a wait for another
+    // workstation's lock that ran out says so, whatever the statement was.
+    if (const QString takenOver = takenOverSaveText(m_db); !takenOver.isEmpty())
+        return Failure{takenOver, errorText(), 0, 48, false};
     return Failure{lockWaitEnded(*this) ? RecordLockedText : userText, errorText(), 0, 48,
                    linkLost()};
 }
@@ -195,6 +198,8 @@ Failure SqlStatement::failure(const QString &userText) const
 Failure transactionStepFailure(const QSqlDatabase &db, const QString &userText)
 {
     const QSqlError error = db.lastError();
+    if (const QString takenOver = takenOverSaveText(db); !takenOver.isEmpty())
+        return Failure{takenOver, statementErrorText(db, error), 0, 48, false};
     return Failure{lockWaitEnded(db, error) ? RecordLockedText : userText,
                    statementErrorText(db, error), 0, 48, connectionLost(db)};
 }

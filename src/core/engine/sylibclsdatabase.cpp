@@ -6,6 +6,7 @@
 #include "preparedqueries.h"
 #include "sessiondescriptions.h"
 #include "sqldialect.h"
+#include "sqliterows.h"
 #include "sqlstatement.h"
 #include "sylibclsmsg.h"
 #include "transactionguard.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QRandomGenerator>
@@ -22,7 +24,10 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace zorvu::core {
 
@@ -34,10 +39,14 @@ namespace {
 // by database object. A database object is used on one thread, but objects of other threads
 // share the table: its entries are made and found under a mutex (an entry, once made, stays
 // where it is until its object goes).
+struct TakeOverGuard;
 struct LockHolds
 {
     CompanyLock hold;
     CompanyLock handedOver;
+    // The commit guard of a connection to a file held through a use record; it lives until
+    // the next opening, past the connection's close.
+    std::shared_ptr<TakeOverGuard> guard;
 };
 struct LockHoldsTable
 {
@@ -317,6 +326,8 @@ Status SyLibClsDataBase::checkLink()
 
 Failure connectionFailure(const QSqlDatabase &db, const QString &userText)
 {
+    if (const QString takenOver = takenOverSaveText(db); !takenOver.isEmpty())
+        return Failure{takenOver, statementErrorText(db, db.lastError())};
     return Failure{userText, statementErrorText(db, db.lastError()), 0, 48, connectionLost(db)};
 }
 
@@ -583,27 +594,81 @@ QString SyLibClsDataBase::DatabaseTable_NewStructure2024(const TableStruct &xadb
 
 namespace {
 
-// The shared lock of an opening. A use record of another computer is taken over only when the
-// user says that computer's program no longer works on the file (No is the default), and only
-// where the record is what refused it: a lock another program holds alone is no question.
+// The shared lock of an opening. A holder that may have ended (another computer's use record,
+// or the log of the computer that holds the folder, that showed no life while watched) is taken
+// over only when the user says its program no longer works on the file (No is the default).
 Result<CompanyLock> takeOpeningLock(const QString &file, bool mayAsk)
 {
-    Result<CompanyLock> taken = CompanyLock::take(file, CompanyLock::Mode::Shared);
-    if (taken || taken.failure().number != CompanyLock::BusyNumber ||
-        taken.failure().userText == CompanyLock::busyText() || !mayAsk || !AppServices::exists() ||
-        !app().MessageService)
+    const bool asks = mayAsk && AppServices::exists() && app().MessageService;
+    CompanyHolder stale;
+    Result<CompanyLock> taken =
+        CompanyLock::take(file, CompanyLock::Mode::Shared, asks ? &stale : nullptr);
+    if (taken || taken.failure().number != CompanyLock::MayHaveEndedNumber)
         return taken;
-    const std::optional<CompanyHolder> holder = CompanyLock::holder(file);
-    if (!holder || holder->thisComputer)
-        return taken;
+    Failure refused = taken.failure();
+    refused.number = CompanyLock::BusyNumber;
     constexpr int YesNoQuestionNoFirst = 4 + 32 + 256;
-    if (app().MessageService->MsgBox(CompanyLock::takeOverQuestion(file, *holder),
+    if (app().MessageService->MsgBox(CompanyLock::takeOverQuestion(file, stale),
                                      YesNoQuestionNoFirst, programTitle()) != ResultYes)
-        return taken;
-    return CompanyLock::takeOver(file, CompanyLock::Mode::Shared, *holder);
+        return refused;
+    return CompanyLock::takeOver(file, CompanyLock::Mode::Shared, stale);
+}
+
+// The record a connection's file is held by on a network folder, on its driver (every copy of
+// the connection shares it).
+const char *const HeldRecordProperty = "zorvuHeldRecord";
+
+// Refuses every commit of a connection to a file on a network folder once another program took
+// it over: the two would otherwise write the one file in turn, and each would lose the other's
+// saves. Tells the database object once, after the refused statement.
+struct TakeOverGuard
+{
+    QString record;
+    QPointer<SyLibClsDataBase> db;
+    bool told = false;
+};
+
+int refuseCommitWhenTakenOver(void *state)
+{
+    auto *guard = static_cast<TakeOverGuard *>(state);
+    if (CompanyLock::stillHolds(guard->record))
+        return 0;
+    if (!std::exchange(guard->told, true) && guard->db)
+        QMetaObject::invokeMethod(
+            guard->db.data(),
+            [db = guard->db] {
+                if (db)
+                    Q_EMIT db->TakenOver();
+            },
+            Qt::QueuedConnection);
+    return 1;
 }
 
 } // namespace
+
+namespace {
+
+// The program that took over the file of `db`, held through a use record; none while held.
+std::optional<CompanyHolder> takerOf(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    const QString record = driver ? driver->property(HeldRecordProperty).toString() : QString();
+    return record.isEmpty() ? std::nullopt : CompanyLock::takenOverBy(record);
+}
+
+} // namespace
+
+QString takenOverSaveText(const QSqlDatabase &db)
+{
+    const std::optional<CompanyHolder> by = takerOf(db);
+    return by ? CompanyLock::takenOverSaveText(db.databaseName(), *by) : QString();
+}
+
+QString takenOverCloseText(const QSqlDatabase &db)
+{
+    const std::optional<CompanyHolder> by = takerOf(db);
+    return by ? CompanyLock::takenOverText(db.databaseName(), *by) : QString();
+}
 
 bool SyLibClsDataBase::openFileEngine()
 {
@@ -657,6 +722,37 @@ bool SyLibClsDataBase::openFileEngine()
     // chosen.
     if (!chooseJournal(alone))
         return false;
+    if (alone) {
+        // The log of the folder's computer, taken over, is in the file now: its index goes, so
+        // that the next opening over the network does not take it for that computer's use.
+        locks.hold.removeLeftLog();
+        locks.guard = std::make_shared<TakeOverGuard>(
+            TakeOverGuard{locks.hold.record(), QPointer<SyLibClsDataBase>(this), false});
+        m_connection.driver()->setProperty(HeldRecordProperty, locks.hold.record());
+        if (!setSqliteCommitHook(m_connection, &refuseCommitWhenTakenOver, locks.guard.get()) &&
+            AppServices::exists() && app().ErrorLog)
+            app().ErrorLog->Log(0,
+                                u"Warning: no commit guard for "_s + file +
+                                    u": the SQLite library is not the driver's"_s,
+                                programTitle(), u"SyLibClsDataBase"_s, u"Connection_Open"_s,
+                                u"SyLibClsDataBase"_s, false);
+    } else if (locks.hold.held()) {
+        // Open in WAL, its log beside the file shows the network that the computer holding the
+        // folder uses it; only then is the use record looked for again, so that of a network
+        // opening at the same moment and this one, one sees the other.
+        // A file that cannot be read so opens as before: what reads it next says why.
+        SqlStatement read(m_connection);
+        if (!read.exec(u"SELECT COUNT(*) FROM sqlite_master"_s) || !read.next()) {
+            // nothing to show the network by: the opening goes on all the same
+        }
+        read.finish();
+        if (const Status confirmed = locks.hold.confirmLocalUse(); !confirmed) {
+            m_connection.close();
+            m_openRefusal = confirmed.failure().userText;
+            Q_EMIT Error(-1, confirmed.failure().userText);
+            return false;
+        }
+    }
     {
         // The pages a list reads again and again (its table's first and last rows, the index
         // it counts by) stay in memory between statements: the default 2 MB holds less than

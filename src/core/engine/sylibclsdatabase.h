@@ -51,8 +51,9 @@ public:
     // folder (and its parent, one level up at most) and the database file, owner-only, and
     // holds the company lock while open (CompanyLock: on a network folder the file is this
     // program's alone, in the rollback journal; another computer's use record is taken over
-    // only after a question). The server engine never creates a catalog. True when the
-    // connection is open.
+    // only after a question, and a file the computer that holds its folder has open is refused;
+    // that computer's own opening is refused while another program's use record stands
+    // there). The server engine never creates a catalog. True when the connection is open.
     bool Connection_Open();
     // Why the last Connection_Open of a file database was refused before SQLite had its say,
     // in Croatian (another program holds the file, its lock or use record cannot be made, the
@@ -122,6 +123,10 @@ Q_SIGNALS:
     void Connected();
     void Closed();
     void Error(int ErrNum, const QString &ErrDescription);
+    // A commit was refused because another program took the file over (its use record on a
+    // network folder no longer reads as this program's): nothing more is written to it. Sent
+    // once per opening, after the refused statement has returned.
+    void TakenOver();
 
 protected:
     void raiseError(const QSqlError &error);
@@ -169,6 +174,11 @@ bool reconnectIfLost(QSqlDatabase &db);
 // Croatian sentence saying so comes first; a statement that gave up waiting for a row or table
 // another connection holds gives RecordLockedText alone. Never empty.
 QString statementErrorText(const QSqlDatabase &db, const QSqlError &error);
+
+// What the user reads of a write refused because another program took the file of `db` over,
+// and as the company closes for it; empty while the file is still this program's.
+QString takenOverSaveText(const QSqlDatabase &db);
+QString takenOverCloseText(const QSqlDatabase &db);
 
 // The connection's last failure (a transaction that could not begin or be committed) for the
 // user: `userText`, the provider's words as detail, marked as a lost link when it was one.
