@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -322,10 +323,10 @@ TEST(CompanyFileLock, a_restore_and_a_compaction_on_either_side_of_a_share_are_r
     }
 }
 
-// A workstation that opens the company through the share in the moment a compaction or a
-// restore of the folder's own computer has it closed is seen just before the new file would
-// replace it: the step stops, and the workstation's rows stay.
-TEST(CompanyFileLock, a_workstation_that_came_in_midway_stops_a_step_before_the_file_is_replaced)
+// While a compaction or a restore of the folder's own computer has the company closed, the
+// step's record keeps a workstation out: the workstation's opening midway is refused naming that
+// computer, and the step goes to its end with every row.
+TEST(CompanyFileLock, a_step_of_the_folder_s_computer_keeps_a_workstation_out_midway)
 {
     test::TestServices t;
     QTemporaryDir dir;
@@ -338,61 +339,48 @@ TEST(CompanyFileLock, a_workstation_that_came_in_midway_stops_a_step_before_the_
          {u"PART (A INTEGER)"_s, u"SUSR (A INTEGER)"_s, u"SCFG (A INTEGER)"_s,
           u"DCFG (DCFG_FIRMA_NAZ TEXT, DCFG_FIRMA_OIB TEXT)"_s})
         ASSERT_TRUE(lockTestRun(company, u"CREATE TABLE "_s + table));
+    ASSERT_TRUE(lockTestRun(company, u"INSERT INTO PART (A) VALUES (1)"_s));
     const QString source = t.programFolder() + u"/izvor.MDB"_s;
     ASSERT_TRUE(lockTestRun(company, u"VACUUM INTO '"_s + source + u"'"_s));
-    ASSERT_TRUE(lockTestRun(company, u"INSERT INTO PART (A) VALUES (1)"_s));
     auto noHook = qScopeGuard([] { setMaintenanceStepHook({}); });
     struct Step
     {
         const char *what;
         MaintenanceStep midway;
-        std::function<QString()> run; // what the step said it failed for; empty when done
-        QString refusal;
+        std::function<bool()> run; // true when the step said it was done
     };
     const std::vector<Step> steps{
         {"compaction", MaintenanceStep::SafetyCopyWritten,
-         [&] {
-             const CompactionOutcome outcome = compactNow(*t.services().CompanyDatabase);
-             return outcome.compacted ? QString() : outcome.message;
-         },
-         DatabaseHeldOpenText},
+         [&] { return compactNow(*t.services().CompanyDatabase).compacted; }},
         {"restore", MaintenanceStep::RestoreCopyWritten,
          [&] {
-             // After its question, answered Yes: what it said last of the copy.
-             const QStringList said = t.messages().prompts();
-             return restoreFileDatabase(source, [](const QString &) {}) == RestoreEnd::Restored
-                        ? QString()
-                        : t.messages().prompts().mid(said.size() + 1).value(0);
-         },
-         u"Za izvođenje kopiranja baze podataka potrebno je zatvoriti bazu,\r\nali to nije "
-         u"moguće napraviti jer je netko drži otvorenom.\r\nZatvorite bazu na drugim mjestima i "
-         u"ponovite operaciju!"_s},
+             return restoreFileDatabase(source, [](const QString &) {}) == RestoreEnd::Restored;
+         }},
     };
-    int row = 1;
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
-        ASSERT_TRUE(t.services().CompanyDatabase->isOpen() ||
-                    t.services().CompanyDatabase->Connection_Open());
         core::SyLibClsDataBase workstation;
         pointAtFolder(workstation, mount.folder() + u"/Abc"_s);
-        bool cameIn = false;
+        std::optional<bool> cameIn;
         setMaintenanceStepHook([&](MaintenanceStep reached, const QString &) {
-            if (reached != step.midway || cameIn)
-                return;
-            cameIn = workstation.Connection_Open();
-            if (cameIn)
-                lockTestRun(workstation, u"INSERT INTO PART (A) VALUES (%1)"_s.arg(++row));
+            if (reached == step.midway && !cameIn)
+                cameIn = workstation.Connection_Open();
         });
-        t.messages().shown.clear();
         t.answer({core::ResultYes});
-        EXPECT_EQ(step.run(), step.refusal);
+        EXPECT_TRUE(step.run()) << t.messages().prompts().join(u'|').toStdString();
         setMaintenanceStepHook({});
-        ASSERT_TRUE(cameIn) << "the workstation found the company closed midway";
-        ASSERT_TRUE(lockTestRun(workstation, u"INSERT INTO PART (A) VALUES (%1)"_s.arg(++row)));
-        workstation.Connection_Close();
-        EXPECT_EQ(test::valueInDatabaseFile(local + u"/VORAK.MDB"_s, u"SELECT COUNT(*) FROM PART"_s)
-                      .toInt(),
-                  row);
+        ASSERT_TRUE(cameIn.has_value()) << "the step never came midway";
+        EXPECT_FALSE(*cameIn);
+        EXPECT_TRUE(workstation.openRefusal().contains(u"upravo koristi program na računalu "_s))
+            << workstation.openRefusal().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(local + u"/VORAK.MDB.inuse"_s)) << "the step's record went";
+        ASSERT_TRUE(t.services().CompanyDatabase->isOpen());
+        EXPECT_EQ(
+            lockTestValue(*t.services().CompanyDatabase, u"SELECT SUM(A) FROM PART"_s).toInt(), 1);
+        // Open again on the folder's computer: the workstation is refused by its log now.
+        EXPECT_FALSE(workstation.Connection_Open());
+        EXPECT_EQ(workstation.openRefusal(),
+                  core::CompanyLock::folderComputerText(workstation.databaseFilePath()));
     }
 }
 

@@ -299,10 +299,11 @@ TEST(CompanyOpening, a_company_whose_lock_cannot_be_taken_is_refused_naming_the_
     Counters c;
     const QStringList lines = failedOpeningLines(t, c);
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[4], u"Datoteka "_s + QFileInfo(folder).canonicalFilePath() +
-                            u"/VORAK.MDB.lock nije obična datoteka (poveznica, cijev, uređaj ili "
-                            u"datoteka s više imena), pa baza podataka nije otvorena. Uklonite je "
-                            u"iz foldera firme."_s);
+    EXPECT_EQ(lines[4],
+              u"Datoteka "_s + QFileInfo(folder).canonicalFilePath() +
+                  u"/VORAK.MDB.lock nije obična datoteka (poveznica, mapa, cijev, uređaj ili "
+                  u"datoteka s više imena), pa baza podataka nije otvorena. Uklonite je "
+                  u"iz foldera firme."_s);
     EXPECT_TRUE(errorLog(t).contains(u"not a plain file"_s)) << errorLog(t).toStdString();
     EXPECT_FALSE(t.services().CompanyDatabase->isOpen());
 }

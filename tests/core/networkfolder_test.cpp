@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -251,6 +252,111 @@ TEST_F(NetworkFolder, a_log_left_by_the_folder_s_killed_program_is_taken_over_af
     EXPECT_TRUE(m_services.messages().shown.empty());
 }
 
+// A Yes to the log the folder's computer left holds only while the log stands as it was asked
+// about: that computer's program started again meanwhile is no one's to take over.
+TEST_F(NetworkFolder, a_left_log_is_taken_over_only_as_it_stood_when_asked)
+{
+    {
+        test::OtherProgram local(shared());
+        ASSERT_EQ(local.next(), u"open"_s);
+        ASSERT_EQ(local.ask(u"save 1"_s), u"saved 1"_s);
+        ASSERT_TRUE(local.killed());
+    }
+    const QString file = onOne() + u"/VORAK.MDB"_s;
+    CompanyHolder stale;
+    const Result<CompanyLock> asked = CompanyLock::take(file, CompanyLock::Mode::Shared, &stale);
+    ASSERT_FALSE(asked);
+    ASSERT_EQ(asked.failure().number, CompanyLock::MayHaveEndedNumber);
+    ASSERT_TRUE(stale.folderComputer);
+    test::OtherProgram again(shared());
+    ASSERT_EQ(again.next(), u"open"_s);
+    const Result<CompanyLock> over = CompanyLock::takeOver(file, CompanyLock::Mode::Shared, stale);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.failure().userText, CompanyLock::folderComputerText(file));
+    EXPECT_FALSE(QFileInfo::exists(record()));
+    EXPECT_EQ(again.ask(u"save 2"_s), u"saved 2"_s);
+    EXPECT_EQ(again.ask(u"close"_s), u"closed"_s);
+    EXPECT_EQ(
+        test::valueInDatabaseFile(shared() + u"/VORAK.MDB"_s, u"SELECT SUM(A) FROM PART"_s).toInt(),
+        3);
+}
+
+// The folder's computer gone to sleep with the company open shows no life: a workstation takes
+// it over after its question. Awake again, that computer's program stores nothing more, says who
+// took the company, and its close folds nothing of its old log over the workstation's saves.
+TEST_F(NetworkFolder, the_folder_s_program_whose_company_was_taken_over_stores_nothing_more)
+{
+    test::OtherProgram local(shared());
+    ASSERT_EQ(local.next(), u"open"_s);
+    ASSERT_EQ(local.ask(u"save 1"_s), u"saved 1"_s);
+    local.pause();
+    SyLibClsDataBase workstation;
+    pointAtFolder(workstation, onOne());
+    m_services.answer({ResultYes});
+    QString error;
+    ASSERT_TRUE(openDatabase(workstation, &error)) << error.toStdString();
+    ASSERT_EQ(m_services.messages().shown.size(), 1u);
+    ASSERT_TRUE(networkRun(workstation, u"INSERT INTO PART (A) VALUES (10)"_s));
+    ASSERT_TRUE(networkRun(workstation, u"INSERT INTO PART (A) VALUES (20)"_s));
+    local.resume();
+    const QString refused = local.ask(u"save 2"_s);
+    EXPECT_EQ(refused, u"failed 2 Promjena nije spremljena: bazu podataka "_s + shared() +
+                           u"/VORAK.MDB u međuvremenu je preuzeo program na računalu "_s +
+                           QSysInfo::machineHostName() + u" (korisnik "_s + thisUserName() +
+                           u", od "_s +
+                           CompanyLock::holder(workstation.databaseFilePath())
+                               ->since.toString(u"dd.MM.yyyy. u hh:mm"_s) +
+                           u")."_s);
+    EXPECT_EQ(local.ask(u"close"_s), u"closed"_s);
+    EXPECT_EQ(
+        networkValue(workstation, u"SELECT GROUP_CONCAT(A) FROM (SELECT A FROM PART ORDER BY A)"_s)
+            .toString(),
+        u"1,10,20"_s);
+    EXPECT_EQ(networkValue(workstation, u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+    workstation.Connection_Close();
+    EXPECT_EQ(
+        test::valueInDatabaseFile(shared() + u"/VORAK.MDB"_s,
+                                  u"SELECT GROUP_CONCAT(A) FROM (SELECT A FROM PART ORDER BY A)"_s)
+            .toString(),
+        u"1,10,20"_s);
+}
+
+// A workstation's record that appears just as the folder's computer makes its sign (the two
+// openings at the same moment): the local opening is refused before it has read or written a
+// byte of the file, takes its sign away, and the workstation keeps working in its journal.
+TEST_F(NetworkFolder, a_local_opening_meeting_a_workstation_at_the_same_moment_touches_nothing)
+{
+    SyLibClsDataBase workstation;
+    pointAtFolder(workstation, onOne());
+    ASSERT_TRUE(workstation.Connection_Open());
+    ASSERT_TRUE(networkRun(workstation, u"CREATE TABLE PART (A INTEGER)"_s));
+    const QString file = shared() + u"/VORAK.MDB"_s;
+    // The record is out of sight for the local opening's first look, and back once it has made
+    // its sign.
+    const QString aside = record() + u".aside"_s;
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(record()).constData(), QFile::encodeName(aside).constData()), 0);
+    CompanyLock::setSignMadeHook([&](const QString &) {
+        ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(record()).constData());
+    });
+    auto noHook = qScopeGuard([] { CompanyLock::setSignMadeHook({}); });
+    const QByteArray before = test::readFileBytes(file);
+    SyLibClsDataBase local;
+    pointAtFolder(local, shared());
+    QString error;
+    EXPECT_FALSE(openDatabase(local, &error));
+    EXPECT_TRUE(QFileInfo::exists(record()));
+    EXPECT_TRUE(
+        databaseFailureCause(local, error).contains(u"upravo koristi program na računalu"_s))
+        << databaseFailureCause(local, error).toStdString();
+    EXPECT_EQ(test::readFileBytes(file), before);
+    EXPECT_FALSE(QFileInfo::exists(file + u"-shm"_s));
+    EXPECT_FALSE(QFileInfo::exists(file + u"-wal"_s));
+    ASSERT_TRUE(networkRun(workstation, u"INSERT INTO PART (A) VALUES (1)"_s));
+    EXPECT_EQ(networkValue(workstation, u"PRAGMA journal_mode"_s).toString(), u"delete"_s);
+    EXPECT_FALSE(QFileInfo::exists(file + u"-shm"_s));
+}
+
 // A program of another computer (a host name of its own) writes its record anew while it runs:
 // no question offers to take over its company. Killed, its record goes stale and is asked about.
 TEST_F(NetworkFolder, a_running_holder_of_another_computer_is_no_question_and_a_killed_one_is)
@@ -269,8 +375,7 @@ TEST_F(NetworkFolder, a_running_holder_of_another_computer_is_no_question_and_a_
     EXPECT_FALSE(openDatabase(second, &error));
     EXPECT_TRUE(m_services.messages().shown.empty()) << "its program runs";
     const QString cause = databaseFailureCause(second, error);
-    EXPECT_TRUE(cause.contains(u"na računalu RACUNALO-2 (korisnik "_s + thisUserName()))
-        << cause.toStdString();
+    EXPECT_TRUE(cause.contains(u"na računalu RACUNALO-2 (korisnik "_s)) << cause.toStdString();
 
     ASSERT_TRUE(first.killed());
     m_services.answer({ResultYes});

@@ -37,6 +37,7 @@ OtherProgram::OtherProgram(const QString &folder, const QStringList &runAs)
 OtherProgram::~OtherProgram()
 {
     if (m_child.state() != QProcess::NotRunning) {
+        resume();
         m_child.kill();
         m_child.waitForFinished(10000);
     }
@@ -75,6 +76,16 @@ bool OtherProgram::killed()
 {
     send(u"die"_s);
     return m_child.waitForFinished(60000) && m_child.exitStatus() == QProcess::CrashExit;
+}
+
+void OtherProgram::pause()
+{
+    ::kill(pid_t(m_child.processId()), SIGSTOP);
+}
+
+void OtherProgram::resume()
+{
+    ::kill(pid_t(m_child.processId()), SIGCONT);
 }
 
 void runOtherProgramIfAsked()
@@ -118,8 +129,7 @@ void runOtherProgramIfAsked()
             sayLine(u"ran %1"_s.arg(n));
         } else if (command == u"journal"_s) {
             QSqlQuery q(db.Connection());
-            sayLine(q.exec(u"PRAGMA journal_mode"_s) && q.next() ? q.value(0).toString()
-                                                                  : u"?"_s);
+            sayLine(q.exec(u"PRAGMA journal_mode"_s) && q.next() ? q.value(0).toString() : u"?"_s);
         } else if (command == u"close"_s) {
             db.Connection_Close();
             sayLine(u"closed"_s);

@@ -28,6 +28,9 @@ public:
     void send(const QString &command);
     // Ends it with SIGKILL; true when it died so.
     bool killed();
+    // Stops it where it stands (SIGSTOP), as a computer gone to sleep, and lets it go on.
+    void pause();
+    void resume();
 
 private:
     QProcess m_child;

@@ -276,11 +276,8 @@ public:
     core::Status putInPlace()
     {
         const QString file = m_file->path();
-        {
-            core::SqlStatement journal(m_database);
-            if (!journal.exec(u"PRAGMA journal_mode=DELETE"_s))
-                logExtractionFailure(file + u": "_s + journal.errorText());
-        }
+        if (QString error; !m_database.switchToRollbackJournal(&error))
+            logExtractionFailure(file + u": "_s + error);
         m_database.Connection_Close();
         core::Status done;
         if (QFileInfo::exists(file + u"-wal"_s))

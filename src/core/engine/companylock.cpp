@@ -1,5 +1,6 @@
 #include "companylock.h"
 
+#include "heldfiles.h"
 #include "postgresrows.h"
 #include "sqlstatement.h"
 #include "sylibclsdatabase.h"
@@ -24,12 +25,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace zorvu::core {
 
@@ -96,14 +99,14 @@ QString lockFileText(const QString &lockFile)
 QString recordText(const QString &record)
 {
     return u"Zapis o korištenju baze podataka "_s + record +
-           u" nije moguće napraviti, pa baza podataka u mrežnoj mapi nije otvorena. Provjerite "
-           u"prava pristupa folderu firme."_s;
+           u" nije moguće napraviti, pa baza podataka nije otvorena. Provjerite prava pristupa "
+           u"folderu firme."_s;
 }
 
 QString notPlainFileText(const QString &path)
 {
     return u"Datoteka "_s + QDir::toNativeSeparators(path) +
-           u" nije obična datoteka (poveznica, cijev, uređaj ili datoteka s više imena), pa "
+           u" nije obična datoteka (poveznica, mapa, cijev, uređaj ili datoteka s više imena), pa "
            u"baza podataka nije otvorena. Uklonite je iz foldera firme."_s;
 }
 
@@ -234,6 +237,20 @@ RecordFile readRecordFile(const QByteArray &path)
         r.bytes = bytes;
         return r;
     }
+}
+
+// A record expected to stand (this program's own, or one about to be removed), read to see that
+// it still does: a network folder may miss a file for a moment while it is renamed over (the
+// records are, as they are written anew), so one not found is read again a few times before it
+// counts as gone.
+RecordFile readOwnRecord(const QByteArray &path)
+{
+    RecordFile r = readRecordFile(path);
+    for (int again = 0; again < 10 && r.state == RecordFile::None; ++again) {
+        QThread::msleep(20);
+        r = readRecordFile(path);
+    }
+    return r;
 }
 
 QByteArray recordBytes(const QByteArray &path)
@@ -402,50 +419,51 @@ bool changesWhileWatched(const Sample &sample, const Value &first)
     return false;
 }
 
-// The life of the program of the record `bytes` at `path`: its fields, else whether the record
-// changes while watched (a running program writes it anew every LifeInterval). A record never
-// written whole that stays so is of a program killed as it wrote it.
-Life lifeOfRecord(const QByteArray &path, const QByteArray &bytes)
-{
-    const UseRecord r = parseRecord(bytes);
-    if (const Life known = lifeByFields(r); known != Life::Unknown)
-        return known;
-    if (changesWhileWatched([&path] { return recordBytes(path); }, bytes))
-        return Life::Runs;
-    return r.complete ? Life::Unknown : Life::Ended;
-}
-
 // ---- the log of the computer that holds the folder
 
-// What the share shows of that computer's log beside the real file: the times and sizes of its
-// "-shm" and "-wal" (links not followed); empty while there is no "-shm". A program in WAL
+// What the share shows of that computer's log beside the real file: the identity, time and
+// size of its "-shm" and "-wal" (links not followed), asked of the file server itself rather
+// than of what this computer keeps of them; empty while there is no "-shm". A program in WAL
 // always has its index file; a log without one was copied or folded in alone, and is no one's.
 QByteArray localLogSign(const QString &real)
 {
     QByteArray sign;
     for (const char *side : {"-shm", "-wal"}) {
-        struct stat st = {};
-        if (::lstat((QFile::encodeName(real) + side).constData(), &st) != 0) {
+        struct statx st = {};
+        if (::statx(AT_FDCWD, (QFile::encodeName(real) + side).constData(),
+                    AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_INO | STATX_MTIME | STATX_SIZE,
+                    &st) != 0) {
             if (sign.isEmpty())
                 return sign;
             continue;
         }
-        sign += QByteArray(side) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
-                QByteArray::number(qint64(st.st_mtim.tv_nsec)) + '/' +
-                QByteArray::number(qint64(st.st_size)) + ';';
+        sign += QByteArray(side) + ':' + QByteArray::number(quint64(st.stx_ino)) + '@' +
+                QByteArray::number(qint64(st.stx_mtime.tv_sec)) + '.' +
+                QByteArray::number(qint64(st.stx_mtime.tv_nsec)) + '/' +
+                QByteArray::number(quint64(st.stx_size)) + ';';
     }
     return sign;
+}
+
+// The database file a use record or log index stands beside.
+QString realOfRecord(const QString &record)
+{
+    return record.chopped(int(sizeof ".inuse") - 1);
 }
 
 // ---- the holds of this process, and their keeper
 
 // The records this process holds, by record path: how many holds, how many of them exclusive,
-// and what it last wrote; and the local files whose log it keeps showing life. Never destroyed:
-// holds of process-wide databases may go after the statics, and the keeper runs to the end.
+// and what it wrote. Never destroyed: holds of process-wide databases may go after the
+// statics, and the keeper runs to the end.
 struct RecordHold
 {
     int holders = 0;
     int exclusive = 0;
+    // Made by a take over the network (else by the folder's own computer for a step that has
+    // no connection open meanwhile).
+    bool network = true;
+    // What it last wrote.
     QByteArray content;
     QByteArray since;
     quint64 alive = 0;
@@ -455,15 +473,38 @@ struct RecordHold
     bool lost = false;
     QByteArray lostTo;
 };
+
+// A local file this process has open in WAL: the index file of its log, as the connection
+// opened it, shows the network that this computer uses the file.
+struct SignHold
+{
+    QString real;
+    dev_t device = 0;
+    ino_t inode = 0;
+    // Its index gone or another: a program over the network took the file over (the record
+    // that stood there then).
+    bool lost = false;
+    QByteArray lostTo;
+};
+
 struct HoldTable
 {
+    // The tables; never held across a file's reading or writing.
     std::mutex mutex;
-    std::map<QString, RecordHold> records;
-    std::map<QString, int> signs;
-    bool keeperRuns = false;
-    std::condition_variable wake;
-    // Takes of this process one at a time: they watch for seconds without the table.
+    // A record's refresh against its release, taken before `mutex`.
+    std::mutex refreshing;
+    // Takes of this process one at a time: they watch for seconds without the tables.
     std::mutex takes;
+    std::map<QString, RecordHold> records;
+    // By hold: each connection's own, so that one taken over stays so.
+    std::map<QString, SignHold> signs;
+    quint64 signsMade = 0;
+    bool keeperRuns = false;
+    // The keeper sees the files as the thread that started it does: a thread of this process
+    // that took a hold in a mount namespace of its own has the keeper started anew there.
+    quint64 keeperGeneration = 0;
+    ino_t keeperNamespace = 0;
+    std::condition_variable wake;
 };
 
 HoldTable &holdTable()
@@ -472,70 +513,135 @@ HoldTable &holdTable()
     return *table;
 }
 
-// Writes the record anew with its next count, through a new file renamed over it, so that a
-// reader never meets half a record. Called with the table locked; a record that no longer
-// reads as this program wrote it is marked lost and left as it is.
-void refreshRecord(const QString &record, RecordHold &hold)
+// A record without its count of writes: what stays the same while its program holds the file.
+QByteArray withoutBeat(const QByteArray &bytes)
 {
-    const QByteArray path = QFile::encodeName(record);
-    const RecordFile standing = readRecordFile(path);
-    if (standing.state != RecordFile::Found || standing.bytes != hold.content) {
-        if (standing.state == RecordFile::Unreadable)
-            return; // a network that did not answer this time
-        hold.lost = true;
-        hold.lostTo = standing.bytes;
-        return;
-    }
-    const QByteArray next = recordOfThisProgram(hold.since, hold.alive + 1);
-    const QByteArray fresh = path + ".new-" + QByteArray::number(qint64(::getpid())) + '-' +
-                             QByteArray::number(hold.alive + 1);
-    const int fd = openPlainFile(fresh, O_WRONLY | O_CREAT | O_EXCL, hold.rights);
-    if (fd < 0)
-        return;
-    if (hold.group != gid_t(-1) && ::fchown(fd, uid_t(-1), hold.group) != 0) {
-        // not in that group: the owner's rights still let the others read who holds it
-    }
-    ::fchmod(fd, hold.rights);
-    const int error = writeWhole(fd, next.constData(), next.size());
-    if (::close(fd) != 0 || error != 0 || ::rename(fresh.constData(), path.constData()) != 0) {
-        ::unlink(fresh.constData());
-        return;
-    }
-    hold.alive += 1;
-    hold.content = next;
+    QByteArray kept;
+    for (const QByteArray &line : bytes.split('\n'))
+        if (!line.startsWith("alive="))
+            kept += line + '\n';
+    return kept;
 }
 
-void keepHolds()
+// Whether `bytes` is a record this hold wrote, at any count: a network folder may show a reader
+// one written a few writes ago for a while after it was replaced.
+bool writtenByThisProgram(const RecordHold &hold, const QByteArray &bytes)
 {
-    HoldTable &table = holdTable();
-    std::unique_lock guard(table.mutex);
-    for (;;) {
-        table.wake.wait_for(guard, std::chrono::milliseconds(CompanyLock::LifeIntervalMs));
-        if (table.records.empty() && table.signs.empty()) {
-            table.keeperRuns = false;
+    return !bytes.isEmpty() && withoutBeat(bytes) == withoutBeat(hold.content);
+}
+
+QByteArray randomSuffix()
+{
+    return QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+}
+
+// Writes the record anew with its next count, through a new file of a name no one can guess
+// renamed over it, so that a reader never meets half a record. A record that no longer reads
+// as this program wrote it is marked lost and left as it is. Called with `refreshing` held.
+void refreshRecord(HoldTable &table, const QString &record)
+{
+    QByteArray since;
+    quint64 alive = 0;
+    mode_t rights = 0600;
+    gid_t group = gid_t(-1);
+    {
+        const std::lock_guard guard(table.mutex);
+        const auto found = table.records.find(record);
+        if (found == table.records.end() || found->second.lost)
+            return;
+        since = found->second.since;
+        alive = found->second.alive;
+        rights = found->second.rights;
+        group = found->second.group;
+    }
+    const QByteArray path = QFile::encodeName(record);
+    const RecordFile standing = readOwnRecord(path);
+    if (standing.state == RecordFile::Unreadable)
+        return; // a network that did not answer this time
+    const QByteArray next = recordOfThisProgram(since, alive + 1);
+    {
+        const std::lock_guard guard(table.mutex);
+        RecordHold &hold = table.records[record];
+        if (standing.state != RecordFile::Found || !writtenByThisProgram(hold, standing.bytes)) {
+            hold.lost = true;
+            hold.lostTo = standing.bytes;
             return;
         }
-        for (auto &[record, hold] : table.records)
-            if (!hold.lost)
-                refreshRecord(record, hold);
+    }
+    const QByteArray fresh = path + ".new-" + randomSuffix();
+    bool written = false;
+    if (const int fd = openPlainFile(fresh, O_WRONLY | O_CREAT | O_EXCL, rights); fd >= 0) {
+        if (group != gid_t(-1) && ::fchown(fd, uid_t(-1), group) != 0) {
+            // not in that group: the owner's rights still let the others read who holds it
+        }
+        ::fchmod(fd, rights);
+        const int error = writeWhole(fd, next.constData(), next.size());
+        written =
+            ::close(fd) == 0 && error == 0 && ::rename(fresh.constData(), path.constData()) == 0;
+        if (!written)
+            ::unlink(fresh.constData());
+    }
+    const std::lock_guard guard(table.mutex);
+    RecordHold &hold = table.records[record];
+    if (written) {
+        hold.content = next;
+        hold.alive = alive + 1;
+    }
+}
+
+void keepHolds(quint64 generation)
+{
+    HoldTable &table = holdTable();
+    for (;;) {
+        std::vector<QString> records;
+        std::vector<QString> signs;
+        {
+            std::unique_lock guard(table.mutex);
+            table.wake.wait_for(guard, std::chrono::milliseconds(CompanyLock::LifeIntervalMs));
+            if (generation != table.keeperGeneration)
+                return;
+            if (table.records.empty() && table.signs.empty()) {
+                table.keeperRuns = false;
+                return;
+            }
+            for (const auto &[record, hold] : table.records)
+                if (!hold.lost)
+                    records.push_back(record);
+            for (const auto &[key, sign] : table.signs)
+                if (!sign.lost && std::find(signs.begin(), signs.end(), sign.real) == signs.end())
+                    signs.push_back(sign.real);
+        }
+        for (const QString &record : records) {
+            const std::lock_guard refreshing(table.refreshing);
+            refreshRecord(table, record);
+        }
         // The log's index file, touched by name: a descriptor of it closed here would drop
         // SQLite's locks on it in this process.
-        for (const auto &[real, count] : table.signs)
+        for (const QString &real : signs)
             ::utimensat(AT_FDCWD, (QFile::encodeName(real) + "-shm").constData(), nullptr,
                         AT_SYMLINK_NOFOLLOW);
     }
 }
 
+ino_t mountNamespace()
+{
+    struct stat st = {};
+    return ::stat("/proc/thread-self/ns/mnt", &st) == 0 ? st.st_ino : 0;
+}
+
 // Called with the table locked, after a hold was added.
 void keepRunning(HoldTable &table)
 {
-    if (table.keeperRuns)
+    const ino_t here = mountNamespace();
+    if (table.keeperRuns && here == table.keeperNamespace)
         return;
     table.keeperRuns = true;
-    std::thread(keepHolds).detach();
+    table.keeperNamespace = here;
+    std::thread(keepHolds, ++table.keeperGeneration).detach();
 }
 
-// Removes the record when it still reads `expected`, else leaves it standing. One that reads
+// Removes the record when it still reads `expected` (at any count of its writes), else leaves it
+// standing. One that reads
 // otherwise is not touched at all; one that does is set aside under a name of this process's
 // own first, so that a record another program made in between is never the one removed: read
 // again there, it is put back (by a link, or where the file system has none by its name, unless
@@ -543,15 +649,16 @@ void keepRunning(HoldTable &table)
 void removeRecordIf(const QString &record, const QByteArray &expected)
 {
     const QByteArray from = QFile::encodeName(record);
-    if (const RecordFile standing = readRecordFile(from);
-        standing.state != RecordFile::Found || standing.bytes != expected)
+    const auto expectedHere = [&expected](const QByteArray &bytes) {
+        return !bytes.isEmpty() ? withoutBeat(bytes) == withoutBeat(expected) : expected.isEmpty();
+    };
+    if (const RecordFile standing = readOwnRecord(from);
+        standing.state != RecordFile::Found || !expectedHere(standing.bytes))
         return;
-    const QString aside = record + u".old-"_s + QString::number(::getpid()) + u'-' +
-                          QString::number(QRandomGenerator::global()->generate(), 16);
-    const QByteArray to = QFile::encodeName(aside);
+    const QByteArray to = from + ".old-" + randomSuffix();
     if (::rename(from.constData(), to.constData()) != 0)
         return;
-    if (recordBytes(to) != expected && ::link(to.constData(), from.constData()) != 0 &&
+    if (!expectedHere(recordBytes(to)) && ::link(to.constData(), from.constData()) != 0 &&
         errno != EEXIST && !QFileInfo::exists(record)) {
         ::rename(to.constData(), from.constData());
         return;
@@ -561,6 +668,8 @@ void removeRecordIf(const QString &record, const QByteArray &expected)
 
 QString holderSentence(const CompanyHolder &h)
 {
+    if (h.folderComputer)
+        return u"na računalu na kojem je folder firme"_s;
     const QString computer = h.computer.isEmpty() ? u"(nepoznato)"_s : h.computer;
     const QString user = h.user.isEmpty() ? u"(nepoznat)"_s : h.user;
     QString text = u"na računalu "_s + computer + u" (korisnik "_s + user;
@@ -595,8 +704,9 @@ Failure mayHaveEndedFailure(Failure busy, const CompanyHolder &h, CompanyHolder 
 
 // What a use record of another program found standing at a take means: none when it was taken
 // away (a holder that has ended, or the one `seen` that the user gave up), so the take tries
-// again; else the refusal. A holder that may have ended is asked about by a shared take that
-// can ask (mayHaveEnded), and refuses any other.
+// again; else the refusal. Only a shared take that may ask watches a whole record of another
+// computer for a sign of life (any other take is refused by it whatever it shows); one never
+// written whole is watched by every take, and taken away when it stays so.
 std::optional<Failure> refusalOfStanding(const QString &databaseFile, const QString &record,
                                          const QByteArray &bytes, CompanyLock::Mode mode,
                                          const CompanyHolder *seen, CompanyHolder *mayHaveEnded)
@@ -605,23 +715,31 @@ std::optional<Failure> refusalOfStanding(const QString &databaseFile, const QStr
         removeRecordIf(record, bytes);
         return std::nullopt;
     }
-    const Life life = lifeOfRecord(QFile::encodeName(record), bytes);
+    const UseRecord r = parseRecord(bytes);
+    Life life = lifeByFields(r);
+    const bool mayAsk = mode == CompanyLock::Mode::Shared && mayHaveEnded;
+    if (life == Life::Unknown && (!r.complete || mayAsk)) {
+        const QByteArray path = QFile::encodeName(record);
+        if (changesWhileWatched([&path] { return recordBytes(path); }, bytes))
+            life = Life::Runs;
+        else if (!r.complete)
+            life = Life::Ended;
+    }
     if (life == Life::Ended) {
         removeRecordIf(record, bytes);
         return std::nullopt;
     }
-    const Failure busy = heldFailure(databaseFile, record, parseRecord(bytes).holder);
-    if (life == Life::Unknown && mode == CompanyLock::Mode::Shared)
-        return mayHaveEndedFailure(busy, parseRecord(bytes).holder, mayHaveEnded);
+    const Failure busy = heldFailure(databaseFile, record, r.holder);
+    if (life == Life::Unknown && mayAsk)
+        return mayHaveEndedFailure(busy, r.holder, mayHaveEnded);
     return busy;
 }
 
-// The check of a take on a local folder, before anything of the file is read: a use record
-// beside it names a program that holds it through the network (or one that may have, asked
-// about), unless it is known to have ended or is `seen`, which is then taken away.
+// The check of a shared take on a local folder, before anything of the file is read: a use
+// record beside it names a program that holds it through the network (or one that may have,
+// asked about), unless it is known to have ended or is `seen`, which is then taken away.
 Status checkRecordOfOthers(const QString &databaseFile, const QString &record,
-                           CompanyLock::Mode mode, const CompanyHolder *seen,
-                           CompanyHolder *mayHaveEnded)
+                           const CompanyHolder *seen, CompanyHolder *mayHaveEnded)
 {
     const QByteArray path = QFile::encodeName(record);
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -631,16 +749,42 @@ Status checkRecordOfOthers(const QString &databaseFile, const QString &record,
         if (standing.state != RecordFile::Found)
             return recordFailure(record, standing.error);
         if (std::optional<Failure> refused =
-                refusalOfStanding(databaseFile, record, standing.bytes, mode, seen, mayHaveEnded))
+                refusalOfStanding(databaseFile, record, standing.bytes, CompanyLock::Mode::Shared,
+                                  seen, mayHaveEnded))
             return *refused;
     }
     return Failure{recordText(record), record + u": made anew by others while checked"_s, EEXIST};
 }
 
+// The second look of a local take, once its sign stands: any record of another program but one
+// of this computer's that has ended refuses it (a program over the network took it meanwhile).
+// Records this process holds itself (a step's, handed over) are its own.
+Status checkNoRecordSince(const QString &databaseFile, const QString &record)
+{
+    const RecordFile standing = readRecordFile(QFile::encodeName(record));
+    if (standing.state == RecordFile::None)
+        return {};
+    if (standing.state != RecordFile::Found)
+        return recordFailure(record, standing.error);
+    {
+        HoldTable &table = holdTable();
+        const std::lock_guard guard(table.mutex);
+        if (const auto found = table.records.find(record);
+            found != table.records.end() && writtenByThisProgram(found->second, standing.bytes))
+            return {};
+    }
+    const UseRecord r = parseRecord(standing.bytes);
+    if (r.complete && lifeByFields(r) == Life::Ended) {
+        removeRecordIf(record, standing.bytes);
+        return {};
+    }
+    return heldFailure(databaseFile, record, r.holder);
+}
+
 // Makes this program's use record, or counts one more hold of it. A record standing there is
 // of another program, which refuses the take unless it is known to have ended or is `seen`.
 Status takeRecord(const QString &databaseFile, const QString &record, CompanyLock::Mode mode,
-                  mode_t rights, gid_t group, const CompanyHolder *seen,
+                  bool network, mode_t rights, gid_t group, const CompanyHolder *seen,
                   CompanyHolder *mayHaveEnded)
 {
     const bool exclusive = mode == CompanyLock::Mode::Exclusive;
@@ -677,8 +821,15 @@ Status takeRecord(const QString &databaseFile, const QString &record, CompanyLoc
                 return recordFailure(record, error);
             }
             const std::lock_guard guard(table.mutex);
-            table.records[record] =
-                RecordHold{1, exclusive ? 1 : 0, content, since, 0, rights, group, false, {}};
+            RecordHold &hold = table.records[record];
+            hold = RecordHold{};
+            hold.holders = 1;
+            hold.exclusive = exclusive ? 1 : 0;
+            hold.network = network;
+            hold.content = content;
+            hold.since = since;
+            hold.rights = rights;
+            hold.group = group;
             keepRunning(table);
             return {};
         }
@@ -701,21 +852,25 @@ Status takeRecord(const QString &databaseFile, const QString &record, CompanyLoc
 void releaseRecord(const QString &record, bool exclusive)
 {
     HoldTable &table = holdTable();
-    const std::lock_guard guard(table.mutex);
-    const auto found = table.records.find(record);
-    if (found == table.records.end())
-        return;
-    RecordHold &hold = found->second;
-    --hold.holders;
-    if (exclusive)
-        --hold.exclusive;
-    if (hold.holders > 0)
-        return;
-    const QByteArray content = hold.content;
-    const bool lost = hold.lost;
-    table.records.erase(found);
-    // One another program took over stays its new holder's.
-    if (!lost)
+    const std::lock_guard refreshing(table.refreshing);
+    QByteArray content;
+    {
+        const std::lock_guard guard(table.mutex);
+        const auto found = table.records.find(record);
+        if (found == table.records.end())
+            return;
+        RecordHold &hold = found->second;
+        --hold.holders;
+        if (exclusive)
+            --hold.exclusive;
+        if (hold.holders > 0)
+            return;
+        // One another program took over stays its new holder's.
+        if (!hold.lost)
+            content = hold.content;
+        table.records.erase(found);
+    }
+    if (!content.isEmpty())
         removeRecordIf(record, content);
 }
 
@@ -727,35 +882,117 @@ void shareRecord(const QString &record)
         --found->second.exclusive;
 }
 
-bool holdsRecord(const QString &record)
+// Whether this process holds the record, and made it over the network.
+std::optional<bool> heldRecordIsNetwork(const QString &record)
 {
     HoldTable &table = holdTable();
     const std::lock_guard guard(table.mutex);
-    return table.records.count(record) > 0;
+    const auto found = table.records.find(record);
+    if (found == table.records.end())
+        return std::nullopt;
+    return found->second.network;
+}
+
+// The sign a local shared take makes before it looks for a record again: the index file of the
+// file's log, made empty where there is none (SQLite takes it as its own as the connection
+// opens). `made` tells whether this take made it.
+Status makeLocalSign(const QString &real, mode_t rights, gid_t group, bool *made)
+{
+    const QByteArray index = QFile::encodeName(real) + "-shm";
+    *made = false;
+    const int fd = openPlainFile(index, O_RDWR | O_CREAT | O_EXCL, rights);
+    if (fd >= 0) {
+        if (group != gid_t(-1) && ::fchown(fd, uid_t(-1), group) != 0) {
+            // a group this user is not in: the rights still let the owner's group in
+        }
+        ::fchmod(fd, rights);
+        // Closed at once: no connection of this process has it open yet, so no lock goes.
+        ::close(fd);
+        *made = true;
+        return {};
+    }
+    const int error = errno;
+    struct stat st = {};
+    if (error == EEXIST && ::lstat(index.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        return {};
+    const QString shown = QFile::decodeName(index);
+    if (error == EEXIST || error == EMLINK)
+        return Failure{notPlainFileText(shown), shown + u": not a plain file"_s, EMLINK};
+    return Failure{lockFileText(shown), shown + u": "_s + systemWords(error), error};
+}
+
+// Takes away the index file a refused local take made, unless a connection has taken it as its
+// own meanwhile (SQLite's connections hold a read lock on its byte 128 while open; a lock of the
+// open file description, tried here, never touches this process's own locks).
+void removeUnusedSign(const QString &real)
+{
+    const QByteArray index = QFile::encodeName(real) + "-shm";
+    // A descriptor of it closed here would drop the locks a connection of this process holds on
+    // it: one this process has open is in use.
+    if (openInThisProcess(QFile::decodeName(index)))
+        return;
+    const int fd = openPlainFile(index, O_RDWR);
+    if (fd < 0)
+        return;
+    struct flock unused = {};
+    unused.l_type = F_WRLCK;
+    unused.l_whence = SEEK_SET;
+    unused.l_start = 128;
+    unused.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &unused) == 0)
+        ::unlink(index.constData());
+    ::close(fd);
 }
 
 // The check of a network take after its record is made: the computer that holds the folder
 // has the file open in WAL, or left its log there. One that shows life, or any log for an
-// exclusive take, refuses it; one that stays unchanged while watched may have been left.
+// exclusive take, refuses it; one that stays unchanged while watched may have been left. A log
+// the user gave up (`seen`, still as it was then) has its index taken away here, before the
+// opening folds the log in, so that the folder's program, should it still run, stores nothing
+// more.
 Status checkFolderComputer(const QString &databaseFile, const QString &real, CompanyLock::Mode mode,
-                           const CompanyHolder *seen, CompanyHolder *mayHaveEnded, bool *leftLog)
+                           const CompanyHolder *seen, CompanyHolder *mayHaveEnded)
 {
-    const QByteArray sign = localLogSign(real);
+    QByteArray sign = localLogSign(real);
     if (sign.isEmpty())
         return {};
-    if (seen && seen->folderComputer) {
-        *leftLog = true;
-        return {};
-    }
     const Failure busy{CompanyLock::folderComputerText(databaseFile),
                        real + u": log of the folder's computer: "_s + QString::fromLatin1(sign),
                        CompanyLock::BusyNumber};
-    if (mode == CompanyLock::Mode::Exclusive ||
-        changesWhileWatched([&real] { return localLogSign(real); }, sign))
+    if (seen && seen->folderComputer) {
+        if (sign != seen->recorded)
+            return busy;
+        ::unlink((QFile::encodeName(real) + "-shm").constData());
+        return {};
+    }
+    if (mode == CompanyLock::Mode::Exclusive)
         return busy;
+    const QDeadlineTimer watch(WatchMs);
+    while (!watch.hasExpired()) {
+        QThread::msleep(100);
+        const QByteArray now = localLogSign(real);
+        if (now.isEmpty())
+            return {}; // a take of that computer's that did not go on
+        if (now != sign)
+            return busy;
+    }
     CompanyHolder h;
     h.folderComputer = true;
+    h.recorded = sign;
     return mayHaveEndedFailure(busy, h, mayHaveEnded);
+}
+
+std::function<void(const QString &)> &signMadeHook()
+{
+    static auto *hook = new std::function<void(const QString &)>;
+    return *hook;
+}
+
+QString takerName(const CompanyHolder &by)
+{
+    return by.computer.isEmpty() && by.user.isEmpty() && !by.folderComputer
+               ? u"drugi program"_s
+               : u"program "_s + holderSentence(by);
 }
 
 } // namespace
@@ -771,7 +1008,8 @@ CompanyLock::CompanyLock(CompanyLock &&other) noexcept
     , m_record(std::exchange(other.m_record, QString()))
     , m_signed(std::exchange(other.m_signed, QString()))
     , m_real(std::exchange(other.m_real, QString()))
-    , m_leftLog(std::exchange(other.m_leftLog, false))
+    , m_network(std::exchange(other.m_network, false))
+    , m_madeSign(std::exchange(other.m_madeSign, false))
 {}
 
 CompanyLock &CompanyLock::operator=(CompanyLock &&other) noexcept
@@ -783,7 +1021,8 @@ CompanyLock &CompanyLock::operator=(CompanyLock &&other) noexcept
         m_record = std::exchange(other.m_record, QString());
         m_signed = std::exchange(other.m_signed, QString());
         m_real = std::exchange(other.m_real, QString());
-        m_leftLog = std::exchange(other.m_leftLog, false);
+        m_network = std::exchange(other.m_network, false);
+        m_madeSign = std::exchange(other.m_madeSign, false);
     }
     return *this;
 }
@@ -827,10 +1066,9 @@ QString CompanyLock::heldText(const QString &databaseFile, const CompanyHolder &
 
 QString CompanyLock::folderComputerText(const QString &databaseFile)
 {
-    return u"Bazu podataka "_s + QDir::toNativeSeparators(databaseFile) +
-           u" upravo koristi program na računalu na kojem je folder firme. Bazu podataka u "
-           u"mrežnoj mapi u isto vrijeme može koristiti samo jedan program; za rad više računala "
-           u"u isto vrijeme firma treba biti na serveru baze podataka."_s;
+    CompanyHolder folder;
+    folder.folderComputer = true;
+    return heldText(databaseFile, folder);
 }
 
 QString CompanyLock::takeOverQuestion(const QString &databaseFile, const CompanyHolder &holder)
@@ -847,16 +1085,6 @@ QString CompanyLock::takeOverQuestion(const QString &databaseFile, const Company
            u"spremio, bit će izgubljeno.\r\nPreuzeti bazu podataka?"_s;
 }
 
-namespace {
-
-QString takerName(const CompanyHolder &by)
-{
-    return by.computer.isEmpty() && by.user.isEmpty() ? u"drugi program"_s
-                                                      : u"program "_s + holderSentence(by);
-}
-
-} // namespace
-
 QString CompanyLock::takenOverSaveText(const QString &databaseFile, const CompanyHolder &by)
 {
     return u"Promjena nije spremljena: bazu podataka "_s + QDir::toNativeSeparators(databaseFile) +
@@ -868,6 +1096,16 @@ QString CompanyLock::takenOverText(const QString &databaseFile, const CompanyHol
     return u"Bazu podataka "_s + QDir::toNativeSeparators(databaseFile) +
            u" u međuvremenu je preuzeo "_s + takerName(by) +
            u". Ovaj program u nju više ništa ne sprema, pa se firma zatvara."_s;
+}
+
+QString CompanyLock::loggedText(const CompanyHolder &holder)
+{
+    return loggedHolder(holder.folderComputer ? u"(the folder's computer)"_s : QString(), holder);
+}
+
+void CompanyLock::setSignMadeHook(std::function<void(const QString &real)> hook)
+{
+    signMadeHook() = std::move(hook);
 }
 
 std::optional<CompanyHolder> CompanyLock::holder(const QString &databaseFile)
@@ -917,7 +1155,7 @@ Result<CompanyLock> CompanyLock::takeLock(const QString &databaseFile, Mode mode
         locked = ::flock(lock.m_fd, (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
     while (locked != 0 && errno == EINTR);
     const int error = locked != 0 ? errno : 0;
-    bool alone = onNetworkFileSystem(real);
+    bool network = onNetworkFileSystem(real);
     if (locked != 0) {
         if (error == EWOULDBLOCK)
             return Failure{busyText(), lockFile, BusyNumber};
@@ -925,26 +1163,48 @@ Result<CompanyLock> CompanyLock::takeLock(const QString &databaseFile, Mode mode
             return Failure{lockFileText(lockFile), lockFile + u": "_s + systemWords(error), error};
         // No locks at all: the use record alone keeps the others out.
         ::close(std::exchange(lock.m_fd, -1));
-        alone = true;
+        network = true;
     }
     const std::lock_guard takes(holdTable().takes);
-    if (!alone) {
-        // The computer that holds the folder: nothing of the file is read or written while a
-        // program holds it through the network.
-        if (Status free = checkRecordOfOthers(databaseFile, record, mode, seen, mayHaveEnded);
-            !free)
-            return free.failure();
+    if (!network && mode == Mode::Exclusive) {
+        // A step that needs the file alone has no connection open for a while, so no log shows
+        // the network that this computer uses the file: a record of its own does, until the
+        // step's connection is open again (shareAgain).
+        if (Status recorded =
+                takeRecord(databaseFile, record, mode, false, rights, group, seen, nullptr);
+            !recorded)
+            return recorded.failure();
+        lock.m_record = record;
         return lock;
     }
-    if (Status recorded = takeRecord(databaseFile, record, mode, rights, group, seen, mayHaveEnded);
+    if (!network) {
+        // The computer that holds the folder: nothing of the file is read or written while a
+        // program holds it through the network. Its own sign stands before it looks again, so
+        // that of a network take at the same moment and this one, one sees the other's.
+        if (Status free = checkRecordOfOthers(databaseFile, record, seen, mayHaveEnded); !free)
+            return free.failure();
+        bool made = false;
+        if (Status signed_ = makeLocalSign(real, rights, group, &made); !signed_)
+            return signed_.failure();
+        if (signMadeHook())
+            signMadeHook()(real);
+        if (Status free = checkNoRecordSince(databaseFile, record); !free) {
+            if (made)
+                removeUnusedSign(real);
+            return free.failure();
+        }
+        lock.m_madeSign = made;
+        return lock;
+    }
+    if (Status recorded =
+            takeRecord(databaseFile, record, mode, true, rights, group, seen, mayHaveEnded);
         !recorded)
         return recorded.failure();
     lock.m_record = record;
+    lock.m_network = true;
     // The record stands before the other kind's sign is looked for: of two takes at the same
     // moment, one sees the other's.
-    if (Status free =
-            checkFolderComputer(databaseFile, real, mode, seen, mayHaveEnded, &lock.m_leftLog);
-        !free)
+    if (Status free = checkFolderComputer(databaseFile, real, mode, seen, mayHaveEnded); !free)
         return free.failure(); // the record goes with `lock`
     return lock;
 }
@@ -953,8 +1213,10 @@ Status CompanyLock::otherKindHolds(const QString &databaseFile)
 {
     const QString real = realFilePath(databaseFile);
     const QString record = real + u".inuse"_s;
-    if (holdsRecord(record)) {
-        if (const QByteArray sign = localLogSign(real); !sign.isEmpty())
+    if (const std::optional<bool> network = heldRecordIsNetwork(record)) {
+        // This program's own record: over the network, the folder's computer shows itself by
+        // its log; made by that computer, the record keeps the network out by itself.
+        if (const QByteArray sign = localLogSign(real); *network && !sign.isEmpty())
             return Failure{folderComputerText(databaseFile),
                            real + u": log of the folder's computer: "_s + QString::fromLatin1(sign),
                            BusyNumber};
@@ -974,15 +1236,19 @@ Status CompanyLock::otherKindHolds(const QString &databaseFile)
 bool CompanyLock::stillHolds(const QString &record)
 {
     HoldTable &table = holdTable();
+    {
+        const std::lock_guard guard(table.mutex);
+        const auto found = table.records.find(record);
+        if (found == table.records.end() || found->second.lost)
+            return false;
+    }
+    const RecordFile standing = readOwnRecord(QFile::encodeName(record));
     const std::lock_guard guard(table.mutex);
     const auto found = table.records.find(record);
-    if (found == table.records.end())
+    if (found == table.records.end() || found->second.lost)
         return false;
     RecordHold &hold = found->second;
-    if (hold.lost)
-        return false;
-    const RecordFile standing = readRecordFile(QFile::encodeName(record));
-    if (standing.state == RecordFile::Found && standing.bytes == hold.content)
+    if (standing.state == RecordFile::Found && writtenByThisProgram(hold, standing.bytes))
         return true;
     // Unreadable counts too: a write this program cannot show to be its own is not made.
     if (standing.state != RecordFile::Unreadable) {
@@ -992,51 +1258,105 @@ bool CompanyLock::stillHolds(const QString &record)
     return false;
 }
 
+bool CompanyLock::stillHoldsLocally(const QString &sign)
+{
+    HoldTable &table = holdTable();
+    QString real;
+    dev_t device = 0;
+    ino_t inode = 0;
+    {
+        const std::lock_guard guard(table.mutex);
+        const auto found = table.signs.find(sign);
+        if (found == table.signs.end())
+            return true;
+        if (found->second.lost)
+            return false;
+        real = found->second.real;
+        device = found->second.device;
+        inode = found->second.inode;
+    }
+    struct stat st = {};
+    if (::lstat((QFile::encodeName(real) + "-shm").constData(), &st) == 0 && st.st_dev == device &&
+        st.st_ino == inode)
+        return true;
+    // Its log's index gone or made anew while the connection has it open: a program over the
+    // network took the file over and folded the log in.
+    const RecordFile taker = readRecordFile(QFile::encodeName(real + u".inuse"_s));
+    const std::lock_guard guard(table.mutex);
+    if (const auto found = table.signs.find(sign); found != table.signs.end()) {
+        found->second.lost = true;
+        found->second.lostTo = taker.state == RecordFile::Found ? taker.bytes : QByteArray();
+    }
+    return false;
+}
+
 std::optional<CompanyHolder> CompanyLock::takenOverBy(const QString &record)
 {
     HoldTable &table = holdTable();
+    QByteArray lostTo;
+    {
+        const std::lock_guard guard(table.mutex);
+        const auto found = table.records.find(record);
+        if (found == table.records.end() || !found->second.lost)
+            return std::nullopt;
+        lostTo = found->second.lostTo;
+    }
+    CompanyHolder by = parseRecord(lostTo).holder;
+    // A record taken away, with the log of the folder's computer beside the file now: that
+    // computer took the file.
+    by.folderComputer = lostTo.isEmpty() && !localLogSign(realOfRecord(record)).isEmpty();
+    return by;
+}
+
+std::optional<CompanyHolder> CompanyLock::takenOverLocallyBy(const QString &sign)
+{
+    HoldTable &table = holdTable();
     const std::lock_guard guard(table.mutex);
-    const auto found = table.records.find(record);
-    if (found == table.records.end() || !found->second.lost)
+    const auto found = table.signs.find(sign);
+    if (found == table.signs.end() || !found->second.lost)
         return std::nullopt;
     return parseRecord(found->second.lostTo).holder;
 }
 
-void CompanyLock::removeLeftLog()
+Status CompanyLock::watchLocalUse(bool inWal)
 {
-    if (!m_leftLog || m_real.isEmpty())
-        return;
-    // Folded into the file by now: the index of a log that no longer is.
-    ::unlink((QFile::encodeName(m_real) + "-shm").constData());
-    m_leftLog = false;
-}
-
-Status CompanyLock::confirmLocalUse()
-{
-    if (alone() || m_real.isEmpty() || !m_signed.isEmpty())
+    if (m_network || m_real.isEmpty() || !m_signed.isEmpty())
         return {};
+    struct stat st = {};
+    const bool indexed = ::lstat((QFile::encodeName(m_real) + "-shm").constData(), &st) == 0;
     HoldTable &table = holdTable();
     {
         const std::lock_guard guard(table.mutex);
-        ++table.signs[m_real];
+        m_signed = m_real + u'\n' + QString::number(++table.signsMade);
+        table.signs[m_signed] =
+            SignHold{m_real, indexed ? st.st_dev : 0, indexed ? st.st_ino : 0, false, {}};
         keepRunning(table);
     }
-    m_signed = m_real;
-    const QString record = m_real + u".inuse"_s;
-    const RecordFile standing = readRecordFile(QFile::encodeName(record));
-    if (standing.state == RecordFile::None)
-        return {};
-    Failure refused = standing.state == RecordFile::Found
-                          ? heldFailure(m_real, record, parseRecord(standing.bytes).holder)
-                          : recordFailure(record, standing.error);
-    if (standing.state == RecordFile::Found) {
-        const UseRecord r = parseRecord(standing.bytes);
-        if (r.complete && lifeByFields(r) == Life::Ended) {
-            removeRecordIf(record, standing.bytes);
-            return {};
-        }
-    }
-    return refused;
+    // A connection that did not take the index as its own (in the rollback journal) leaves
+    // none; one in WAL has it open, and SQLite takes it away at the last close.
+    if (std::exchange(m_madeSign, false) && !inWal)
+        ::unlink((QFile::encodeName(m_real) + "-shm").constData());
+    // A network opening that came in between this take's looks and its connection.
+    return checkNoRecordSince(m_real, m_real + u".inuse"_s);
+}
+
+void CompanyLock::forgetLocalUse()
+{
+    if (m_signed.isEmpty())
+        return;
+    HoldTable &table = holdTable();
+    const std::lock_guard guard(table.mutex);
+    table.signs.erase(std::exchange(m_signed, QString()));
+}
+
+bool CompanyLock::lostLocally() const
+{
+    if (m_signed.isEmpty())
+        return false;
+    HoldTable &table = holdTable();
+    const std::lock_guard guard(table.mutex);
+    const auto found = table.signs.find(m_signed);
+    return found != table.signs.end() && found->second.lost;
 }
 
 Status CompanyLock::shareAgain(const QString &databaseFile)
@@ -1056,28 +1376,28 @@ Status CompanyLock::shareAgain(const QString &databaseFile)
             return Failure{lockFileText(lockFile), lockFile + u": "_s + systemWords(error), error};
         }
     }
-    if (!m_record.isEmpty())
+    if (!m_record.isEmpty() && !m_network) {
+        // The connection is open in WAL again: its log shows the network the file is in use.
+        releaseRecord(std::exchange(m_record, QString()), true);
+    } else if (!m_record.isEmpty()) {
         shareRecord(m_record);
+    }
     m_mode = Mode::Shared;
     return {};
 }
 
 void CompanyLock::release()
 {
-    if (!m_signed.isEmpty()) {
-        HoldTable &table = holdTable();
-        const std::lock_guard guard(table.mutex);
-        if (auto found = table.signs.find(m_signed);
-            found != table.signs.end() && --found->second <= 0)
-            table.signs.erase(found);
-        m_signed.clear();
-    }
+    forgetLocalUse();
     if (m_fd >= 0)
         ::close(m_fd); // closing the last descriptor of the open file lets the lock go
     m_fd = -1;
     if (!m_record.isEmpty())
         releaseRecord(std::exchange(m_record, QString()), m_mode == Mode::Exclusive);
-    m_leftLog = false;
+    // A sign made for an opening that did not go on.
+    if (std::exchange(m_madeSign, false))
+        removeUnusedSign(m_real);
+    m_network = false;
 }
 
 Result<int> otherSessionsOnCatalog(SyLibClsDataBase &db, const QString &catalog)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace zorvu::core {
@@ -49,16 +50,19 @@ struct CompanyHolder
 // LifeInterval while it is held, so that others see its program run), which every other
 // program's take, shared or exclusive, counts as another user; it goes with the last hold of
 // this program. The computer that holds the folder opens the file by its local path, in WAL,
-// and makes no record: its take reads the record (before and again after its connection is
-// open, confirmLocalUse), and a network take looks for that computer's "-shm"/"-wal" after
-// making its record, so that two takes at the same moment cannot both pass.
+// and makes no record: its take reads the record, makes the index file of the file's log (the
+// "-shm" SQLite then takes as its own) and only then reads the record again, touching nothing
+// of the file itself before; a network take looks for that "-shm" after making its record, so
+// that of two takes at the same moment one sees the other's. That computer's steps that need
+// the file alone make a record of their own until their connection is open again.
 //
 // A record whose program is known to have ended (a process of this computer that no longer
 // runs, one never written whole and unchanged while watched) is taken over without a word. One
 // of another computer that stays unchanged while watched, like a log of the folder's computer
-// that shows no life, may be left by a program that ended: a take given `mayHaveEnded` then
-// fails with MayHaveEndedNumber and names it, and the caller may ask and takeOver. A program
-// whose record another took over finds out at its next commit (stillHolds), which is refused.
+// that shows no life, may be left by a program that ended: a shared take given `mayHaveEnded`
+// then fails with MayHaveEndedNumber and names it, and the caller may ask and takeOver. A
+// program whose record (or, on the folder's computer, whose log's index) another took over
+// finds out at its next commit (stillHolds, stillHoldsLocally), which is refused.
 class CompanyLock
 {
 public:
@@ -88,8 +92,9 @@ public:
     static Result<CompanyLock> take(const QString &databaseFile, Mode mode,
                                     CompanyHolder *mayHaveEnded = nullptr);
     // As take, but the holder `seen` (which the user said no longer works on the file) is
-    // taken over: its use record, provided it still reads as seen, or the log of the folder's
-    // computer, which the opening then folds in (leftLogTakenOver).
+    // taken over, provided it still stands as seen: its use record, or the log of the folder's
+    // computer, whose index goes at once (that computer's program, should it still run, then
+    // stores nothing more) and whose log the opening folds in.
     static Result<CompanyLock> takeOver(const QString &databaseFile, Mode mode,
                                         const CompanyHolder &seen);
     // The program whose use record stands beside `databaseFile`; none without a record.
@@ -113,9 +118,9 @@ public:
     static QString takenOverText(const QString &databaseFile, const CompanyHolder &by);
 
     // Refuses, as take does, while a program of the other kind holds `databaseFile`: for a
-    // step that holds it through a use record, a log of the folder's computer beside it; else
-    // another program's use record. For a step that needs the file alone, again just before it
-    // replaces or changes it.
+    // step that holds it through a use record made over the network, a log of the folder's
+    // computer beside it; for one of that computer, another program's use record. For a step
+    // that needs the file alone, again just before it replaces or changes it.
     static Status otherKindHolds(const QString &databaseFile);
 
     // True while the use record `record` this program holds still reads as it wrote it. Once
@@ -123,22 +128,37 @@ public:
     static bool stillHolds(const QString &record);
     // The program that took over the use record `record` of this program; none while held.
     static std::optional<CompanyHolder> takenOverBy(const QString &record);
+    // The same for a local hold's sign (watchLocalUse): true while the index file of the log
+    // is the one its connection opened; once it is gone or another, a program over the network
+    // took the file over, and the record it left beside the file names it.
+    static bool stillHoldsLocally(const QString &sign);
+    static std::optional<CompanyHolder> takenOverLocallyBy(const QString &sign);
+    // The holder's own fields for the error log, bounded and printable.
+    static QString loggedText(const CompanyHolder &holder);
+    // Called by a local take once its sign stands, before it looks for a record again, with the
+    // real database file: what two takes at the same moment meet there can be shown (tests).
+    static void setSignMadeHook(std::function<void(const QString &real)> hook);
 
     bool held() const { return m_fd >= 0 || !m_record.isEmpty(); }
     Mode mode() const { return m_mode; }
-    // True when the hold is this program's use record: the file lies on a network folder (or
-    // one that takes no locks), where only the rollback journal keeps it whole.
-    bool alone() const { return !m_record.isEmpty(); }
+    // True when the file lies on a network folder (or one that takes no locks): the hold is
+    // this program's use record, and only the rollback journal keeps the file whole.
+    bool alone() const { return m_network; }
     const QString &record() const { return m_record; }
-    // The hold took over a log that the folder's computer left: once the opening has folded
-    // it into the file, removeLeftLog takes away its index file.
-    bool leftLogTakenOver() const { return m_leftLog; }
-    void removeLeftLog();
-    // For a hold on a local folder whose connection has the file open in WAL: its log now
-    // shows its use to the network, and is kept showing life; refused (BusyNumber, heldText)
-    // where a use record of another program appeared meanwhile.
-    Status confirmLocalUse();
-    // Turns the exclusive hold on `databaseFile` into a shared one (the others may open again).
+    // The sign of a local hold, once watched (watchLocalUse); empty before.
+    const QString &localSign() const { return m_signed; }
+    // For a hold on a local folder whose connection has the file open (`inWal`: in WAL, with
+    // its log's index open): the index is kept showing life (and watched by
+    // stillHoldsLocally); refused (BusyNumber, heldText) where a use record of another program
+    // appeared meanwhile.
+    Status watchLocalUse(bool inWal);
+    // The connection leaves WAL (and its log with its index): its sign is no longer watched.
+    void forgetLocalUse();
+    // The local hold's file was taken over by a program over the network (stillHoldsLocally):
+    // its connection must close without folding its log into the file.
+    bool lostLocally() const;
+    // Turns the exclusive hold on `databaseFile` into a shared one (the others may open again;
+    // the record a local step kept goes, its connection's log showing the network now).
     // Where the system refuses, the lock may be gone with the refused change: the failure names
     // the lock file, and the caller lets the hold go and does not go on with the file.
     Status shareAgain(const QString &databaseFile);
@@ -151,10 +171,12 @@ private:
     int m_fd = -1;
     Mode m_mode = Mode::Shared;
     QString m_record;
-    // The real database file whose log this hold keeps showing life (confirmLocalUse).
+    // The key of this local hold's sign (watchLocalUse).
     QString m_signed;
     QString m_real;
-    bool m_leftLog = false;
+    bool m_network = false;
+    // This take made the index file of the log as its sign, and no connection has it yet.
+    bool m_madeSign = false;
 };
 
 // The exclusive lock a maintenance step took on the file database of `db` while it was closed:

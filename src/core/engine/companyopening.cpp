@@ -415,6 +415,9 @@ void closeTakenOverCompany(const CompanyOpening::Hooks &hooks, const QString &te
             db->Connection_Close();
     if (hooks.refresh)
         hooks.refresh();
+    if (open && s.ErrorLog)
+        s.ErrorLog->Log(0, text, programTitle(), u"CompanyOpening"_s, u"closeTakenOverCompany"_s,
+                        u"CompanyOpening"_s, false);
     if (open && s.MessageService)
         s.MessageService->MsgBox(text, 48, programTitle());
 }

@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdarg>
+
 namespace {
 
 zorvu::core::OnDemandLibrary &libsqlite()
@@ -27,7 +29,8 @@ zorvu::core::OnDemandLibrary &libsqlite()
          "sqlite3_column_bytes16", "sqlite3_column_count", "sqlite3_column_database_name",
          "sqlite3_column_decltype", "sqlite3_column_double", "sqlite3_column_int",
          "sqlite3_column_int64", "sqlite3_column_name", "sqlite3_column_table_name",
-         "sqlite3_column_text", "sqlite3_column_text16", "sqlite3_column_type", "sqlite3_db_handle",
+         "sqlite3_column_text", "sqlite3_column_text16", "sqlite3_column_type", "sqlite3_db_config",
+         "sqlite3_db_handle",
          "sqlite3_errmsg", "sqlite3_extended_errcode", "sqlite3_finalize", "sqlite3_limit",
          "sqlite3_prepare_v2", "sqlite3_progress_handler", "sqlite3_reset", "sqlite3_step",
          "sqlite3_stmt_busy", "sqlite3_table_column_metadata"});
@@ -235,6 +238,19 @@ void *sqlite3_commit_hook(sqlite3 *connection, int (*hook)(void *), void *state)
 {
     static const auto call = sqliteCall<decltype(&sqlite3_commit_hook)>("sqlite3_commit_hook");
     return call ? call(connection, hook, state) : nullptr;
+}
+
+// The program sets only options that take an int and an int* (SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE
+// and its like): those two are handed on.
+int sqlite3_db_config(sqlite3 *connection, int option, ...)
+{
+    static const auto call = sqliteCall<int (*)(sqlite3 *, int, int, int *)>("sqlite3_db_config");
+    va_list values;
+    va_start(values, option);
+    const int value = va_arg(values, int);
+    int *now = va_arg(values, int *);
+    va_end(values);
+    return call ? call(connection, option, value, now) : SQLITE_MISUSE;
 }
 
 void sqlite3_progress_handler(sqlite3 *connection, int instructions, int (*handler)(void *),

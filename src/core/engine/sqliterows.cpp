@@ -497,6 +497,13 @@ bool setSqliteCommitHook(const QSqlDatabase &db, int (*hook)(void *), void *stat
     return true;
 }
 
+bool sqliteNoCheckpointOnClose(const QSqlDatabase &db)
+{
+    sqlite3 *connection = sharedConnection(db);
+    return connection &&
+           sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK;
+}
+
 std::optional<bool> sqliteColumnOf(const QSqlDatabase &db, const QString &table,
                                    const QString &column, SqliteColumn *found)
 {

@@ -24,6 +24,9 @@ std::unique_ptr<DirectRows> sqliteDirectRows(QSqlQuery &query);
 // returns non-zero turns the commit into a rollback. False where the driver does not run on
 // this program's SQLite library, so no hook can be set.
 bool setSqliteCommitHook(const QSqlDatabase &db, int (*hook)(void *), void *state);
+// Makes the close of the SQLite connection `db` leave its write-ahead log as it stands, never
+// folding it into the file. False where it could not be set.
+bool sqliteNoCheckpointOnClose(const QSqlDatabase &db);
 
 // A column of a table of the SQLite connection `db` as SQLite's own schema in memory holds it,
 // without a statement: its declared type and whether it is NOT NULL. Nullopt where the driver

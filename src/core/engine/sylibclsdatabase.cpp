@@ -44,8 +44,7 @@ struct LockHolds
 {
     CompanyLock hold;
     CompanyLock handedOver;
-    // The commit guard of a connection to a file held through a use record; it lives until
-    // the next opening, past the connection's close.
+    // The commit guard of the open connection to the file.
     std::shared_ptr<TakeOverGuard> guard;
 };
 struct LockHoldsTable
@@ -225,12 +224,31 @@ void SyLibClsDataBase::Connection_Close()
         m_connection.driver()->setProperty(LinkLostProperty, QVariant());
         // Its statements are freed while the link still stands.
         dropPreparedQueries(m_connection);
+        // A file another program took over and folded this connection's log into: the log,
+        // which the close would fold in once more, holds nothing that is still this program's.
+        if (lockHoldsOf(this).hold.lostLocally())
+            sqliteNoCheckpointOnClose(m_connection);
         if (m_connection.isOpen() || connectionLost(m_connection))
             m_connection.close();
     }
     removeConnection();
     // After the connection: SQLite's own last-close work on the file is done under the hold.
-    lockHoldsOf(this).hold.release();
+    LockHolds &locks = lockHoldsOf(this);
+    locks.hold.release();
+    locks.guard.reset();
+}
+
+bool SyLibClsDataBase::switchToRollbackJournal(QString *error)
+{
+    // Its log and the log's index go with the change: no longer a sign of this program's use,
+    // nor one another program could take away.
+    lockHoldsOf(this).hold.forgetLocalUse();
+    SqlStatement journal(*this);
+    if (journal.exec(u"PRAGMA journal_mode=DELETE"_s))
+        return true;
+    if (error)
+        *error = journal.errorText();
+    return false;
 }
 
 void SyLibClsDataBase::removeConnection()
@@ -611,36 +629,58 @@ Result<CompanyLock> takeOpeningLock(const QString &file, bool mayAsk)
     if (app().MessageService->MsgBox(CompanyLock::takeOverQuestion(file, stale),
                                      YesNoQuestionNoFirst, programTitle()) != ResultYes)
         return refused;
-    return CompanyLock::takeOver(file, CompanyLock::Mode::Shared, stale);
+    Result<CompanyLock> over = CompanyLock::takeOver(file, CompanyLock::Mode::Shared, stale);
+    if (over && app().ErrorLog)
+        app().ErrorLog->Log(
+            0, u"Company file "_s + file + u" taken over from "_s + CompanyLock::loggedText(stale),
+            programTitle(), u"SyLibClsDataBase"_s, u"Connection_Open"_s, u"SyLibClsDataBase"_s,
+            false);
+    return over;
 }
 
-// The record a connection's file is held by on a network folder, on its driver (every copy of
-// the connection shares it).
-const char *const HeldRecordProperty = "zorvuHeldRecord";
-
-// Refuses every commit of a connection to a file on a network folder once another program took
-// it over: the two would otherwise write the one file in turn, and each would lose the other's
-// saves. Tells the database object once, after the refused statement.
+// Refuses every commit of a connection once another program took its file over: the two would
+// otherwise write the one file in turn, and each would lose the other's saves. Tells the
+// database object once, after the refused statement, when the taker is known.
 struct TakeOverGuard
 {
-    QString record;
+    // The record a connection's file is held by on a network folder, or the sign of its local
+    // hold; and the connection's name.
+    QString key;
+    bool local = false;
+    QString connection;
     QPointer<SyLibClsDataBase> db;
     bool told = false;
 };
 
-int refuseCommitWhenTakenOver(void *state)
+// Tells the database object of `guard` once, after the statement that found the take-over has
+// returned.
+void tellTakenOver(TakeOverGuard &guard)
 {
-    auto *guard = static_cast<TakeOverGuard *>(state);
-    if (CompanyLock::stillHolds(guard->record))
-        return 0;
-    if (!std::exchange(guard->told, true) && guard->db)
+    if (!std::exchange(guard.told, true) && guard.db)
         QMetaObject::invokeMethod(
-            guard->db.data(),
-            [db = guard->db] {
+            guard.db.data(),
+            [db = guard.db] {
                 if (db)
                     Q_EMIT db->TakenOver();
             },
             Qt::QueuedConnection);
+}
+
+std::optional<CompanyHolder> takerOf(const TakeOverGuard &guard)
+{
+    return guard.local ? CompanyLock::takenOverLocallyBy(guard.key)
+                       : CompanyLock::takenOverBy(guard.key);
+}
+
+int refuseCommitWhenTakenOver(void *state)
+{
+    auto *guard = static_cast<TakeOverGuard *>(state);
+    if (guard->local ? CompanyLock::stillHoldsLocally(guard->key)
+                     : CompanyLock::stillHolds(guard->key))
+        return 0;
+    // A record that could not be read this time refuses the commit but is no take-over.
+    if (takerOf(*guard))
+        tellTakenOver(*guard);
     return 1;
 }
 
@@ -648,12 +688,26 @@ int refuseCommitWhenTakenOver(void *state)
 
 namespace {
 
-// The program that took over the file of `db`, held through a use record; none while held.
+// The program that took over the file of `db`; none while it is this program's. A failure
+// that came before the commit (the file changed under the connection) finds it out here, and
+// tells the database object as the commit would.
 std::optional<CompanyHolder> takerOf(const QSqlDatabase &db)
 {
-    const QSqlDriver *driver = db.driver();
-    const QString record = driver ? driver->property(HeldRecordProperty).toString() : QString();
-    return record.isEmpty() ? std::nullopt : CompanyLock::takenOverBy(record);
+    std::shared_ptr<TakeOverGuard> held;
+    {
+        LockHoldsTable &table = lockHoldsTable();
+        const std::lock_guard guard(table.mutex);
+        for (const auto &[object, locks] : table.holds)
+            if (locks.guard && locks.guard->connection == db.connectionName())
+                held = locks.guard;
+    }
+    if (!held || (held->local ? CompanyLock::stillHoldsLocally(held->key)
+                              : CompanyLock::stillHolds(held->key)))
+        return std::nullopt;
+    std::optional<CompanyHolder> by = takerOf(*held);
+    if (by)
+        tellTakenOver(*held);
+    return by;
 }
 
 } // namespace
@@ -722,13 +776,33 @@ bool SyLibClsDataBase::openFileEngine()
     // chosen.
     if (!chooseJournal(alone))
         return false;
-    if (alone) {
-        // The log of the folder's computer, taken over, is in the file now: its index goes, so
-        // that the next opening over the network does not take it for that computer's use.
-        locks.hold.removeLeftLog();
+    if (!alone && locks.hold.held()) {
+        // Open in WAL, the connection keeps the index file of its log open, which shows the
+        // network that the computer holding the folder uses the file; it is kept showing life,
+        // and one more look for a network opening that came in meanwhile is taken. A file that
+        // cannot be read so opens as before: what reads it next says why.
+        SqlStatement read(m_connection);
+        if (!read.exec(u"SELECT COUNT(*) FROM sqlite_master"_s) || !read.next()) {
+            // nothing to show the network by: the opening goes on all the same
+        }
+        read.finish();
+        SqlStatement journal(m_connection);
+        const bool inWal = journal.exec(u"PRAGMA journal_mode"_s) && journal.next() &&
+                           journal.value(0).toString().compare(u"wal"_s, Qt::CaseInsensitive) == 0;
+        journal.finish();
+        if (const Status watched = locks.hold.watchLocalUse(inWal); !watched) {
+            m_connection.close();
+            m_openRefusal = watched.failure().userText;
+            Q_EMIT Error(-1, watched.failure().userText);
+            return false;
+        }
+    }
+    if (locks.hold.held()) {
+        // Every commit first makes sure the file is still this program's: another program may
+        // have taken it over (its user said this one no longer works).
         locks.guard = std::make_shared<TakeOverGuard>(
-            TakeOverGuard{locks.hold.record(), QPointer<SyLibClsDataBase>(this), false});
-        m_connection.driver()->setProperty(HeldRecordProperty, locks.hold.record());
+            TakeOverGuard{alone ? locks.hold.record() : locks.hold.localSign(), !alone,
+                          m_connectionName, QPointer<SyLibClsDataBase>(this), false});
         if (!setSqliteCommitHook(m_connection, &refuseCommitWhenTakenOver, locks.guard.get()) &&
             AppServices::exists() && app().ErrorLog)
             app().ErrorLog->Log(0,
@@ -736,22 +810,6 @@ bool SyLibClsDataBase::openFileEngine()
                                     u": the SQLite library is not the driver's"_s,
                                 programTitle(), u"SyLibClsDataBase"_s, u"Connection_Open"_s,
                                 u"SyLibClsDataBase"_s, false);
-    } else if (locks.hold.held()) {
-        // Open in WAL, its log beside the file shows the network that the computer holding the
-        // folder uses it; only then is the use record looked for again, so that of a network
-        // opening at the same moment and this one, one sees the other.
-        // A file that cannot be read so opens as before: what reads it next says why.
-        SqlStatement read(m_connection);
-        if (!read.exec(u"SELECT COUNT(*) FROM sqlite_master"_s) || !read.next()) {
-            // nothing to show the network by: the opening goes on all the same
-        }
-        read.finish();
-        if (const Status confirmed = locks.hold.confirmLocalUse(); !confirmed) {
-            m_connection.close();
-            m_openRefusal = confirmed.failure().userText;
-            Q_EMIT Error(-1, confirmed.failure().userText);
-            return false;
-        }
     }
     {
         // The pages a list reads again and again (its table's first and last rows, the index

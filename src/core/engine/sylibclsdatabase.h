@@ -62,6 +62,9 @@ public:
     // Whether an opening refused for another computer's use record asks the user to take the
     // file over (the company's databases do); one that does not ask is refused.
     void setAsksToTakeOver(bool asks) { m_asksToTakeOver = asks; }
+    // Turns an open file database to the rollback journal, its log folded in (before the file
+    // is closed and moved elsewhere); false, with the provider's words in `error`, when refused.
+    bool switchToRollbackJournal(QString *error);
     // Closes the connection and removes it: the next open makes a new one for its engine.
     void Connection_Close();
     // True while the connection is in use: open, or open with a link the server dropped, which
@@ -124,8 +127,9 @@ Q_SIGNALS:
     void Closed();
     void Error(int ErrNum, const QString &ErrDescription);
     // A commit was refused because another program took the file over (its use record on a
-    // network folder no longer reads as this program's): nothing more is written to it. Sent
-    // once per opening, after the refused statement has returned.
+    // network folder no longer reads as this program's, or on the computer that holds the
+    // folder the index of its log was taken away): nothing more is written to it. Sent once per
+    // opening, after the refused statement has returned.
     void TakenOver();
 
 protected:
