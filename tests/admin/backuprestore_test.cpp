@@ -1600,8 +1600,8 @@ TEST_P(BackupRestoreTest,
     using S = MaintenanceStep;
     const std::vector<S> steps =
         server() ? std::vector<S>{S::DumpWritten, S::DumpWritten, S::ArchiveWriting}
-                 : std::vector<S>{S::CopyWritten, S::CopyWritten, S::ArchiveWriting,
-                                  S::RestoreCopyWritten, S::SafetyCopyWritten};
+                 : std::vector<S>{S::CopyWritten,        S::CopyWritten,       S::ArchiveWriting,
+                                  S::RestoreCopyWritten, S::SafetyCopyWritten, S::RestoredInPlace};
     for (const auto &[step, mode] : seen) {
         EXPECT_EQ(mode, 0600) << int(step);
     }

@@ -26,9 +26,12 @@
 #include <core/engine/sylibclsmsg.h>
 #include <core/engine/sqldialect.h>
 #include <core/engine/tabledef.h>
+#include <core/engine/textfiles.h>
 #include <core/forms/mainzorvu.h>
 
 #include <support/enginefixture.h>
+#include <support/faultdisk.h>
+#include <support/smalldisk.h>
 #include <support/testsupport.h>
 
 #include <QAction>
@@ -53,6 +56,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <csignal>
 #include <unistd.h>
@@ -63,6 +67,23 @@ namespace zorvu::admin {
 namespace {
 
 using test::ModalDriver;
+
+// Writes a file into `folder` that leaves its disk `bytes` of room; false when it cannot.
+bool leaveRoom(const QString &folder, qint64 bytes)
+{
+    struct statvfs disk = {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
+        return false;
+    const qint64 room = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+    QFile filler(folder + u"/drugo.dat"_s);
+    if (room < bytes || !filler.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block(64 * 1024, 'x');
+    for (qint64 left = room - bytes; left > 0; left -= block.size())
+        if (filler.write(block.constData(), std::min<qint64>(left, block.size())) < 0)
+            return false;
+    return filler.flush();
+}
 
 // A company on either engine, working year 2024, its file database VORAK.MDB in the company
 // folder, with the main window's menu.
@@ -168,6 +189,27 @@ protected:
     {
         if (w->isVisible())
             QTest::keyClick(w, Qt::Key_Escape);
+    }
+
+    // Moves the company file, every committed row folded in, into `folder` and opens it there.
+    void moveCompanyTo(const QString &folder)
+    {
+        exec(company(), u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+        company().Connection_Close();
+        ASSERT_TRUE(QFile::copy(file(), folder + u"/VORAK.MDB"_s));
+        m_folder = folder;
+        company().DatabasePath = folder;
+        services().services().CurrentCompany->CompanyPath = folder;
+        ASSERT_TRUE(company().Connection_Open());
+    }
+    // Puts the folder the maintenance steps make their work database in on `folder`: on the
+    // server the company's folder, else the company file's.
+    void putWorkFolderOn(const QString &folder)
+    {
+        if (server())
+            services().services().CurrentCompany->CompanyPath = folder;
+        else
+            moveCompanyTo(folder);
     }
 
     // Runs this test again in a child process with `variables` set, which the child's side
@@ -388,6 +430,43 @@ TEST_P(TableCheckTest, prekid_stamps_nothing)
     EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), u"1.0.0"_s);
 }
 
+// The work database's disk fills as the check runs: the first table it cannot make there ends
+// the check, said once with the reason.
+TEST_P(TableCheckTest, a_full_disk_ends_the_check_with_one_message)
+{
+    for (const char *code : {"TABLE107", "TABLE220", "TABLE001", "TABLE002", "TABLE003"})
+        make(QString::fromLatin1(code));
+    test::SmallDisk disk(services().programFolder() + u"/mali"_s, 2048);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    ASSERT_NO_FATAL_FAILURE(putWorkFolderOn(disk.folder()));
+    const ModalDriver dialog(
+        u"sy_chkver"_s,
+        [&](QWidget *w) {
+            auto *form = qobject_cast<sy_chkver *>(w);
+            ASSERT_NE(form, nullptr);
+            bool filled = false;
+            QTimer watcher;
+            watcher.setInterval(0);
+            watcher.callOnTimeout([&] {
+                if (!filled && form->running())
+                    filled = disk.fill();
+            });
+            watcher.start();
+            click(w, u"cmdb_krit_uredu"_s);
+            watcher.stop();
+            EXPECT_TRUE(filled);
+            EXPECT_EQ(lines(w, u"lbox_chkver"_s).filter(u"usklađena"_s), QStringList());
+            closeIfOpen(w);
+        },
+        std::chrono::seconds(60));
+    trigger(u"mnuAlati_ProvjeraTabela"_s);
+    EXPECT_TRUE(dialog.done());
+    EXPECT_EQ(prompts(), QStringList{u"Kreiranje tabele u pomoćnoj bazi nije uspjelo!\r\n"_s +
+                                     core::DiskFullText});
+    EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), u"1.0.0"_s);
+}
+
 // A copy the work database cannot read is no agreement: it reads "?".
 TEST_P(TableCheckTest, a_comparison_that_cannot_be_made_counts_as_a_difference)
 {
@@ -499,6 +578,21 @@ protected:
     }
     QString backup() const { return m_folder + u"/VORAK.BAK"_s; }
     QString target() const { return m_folder + u"/VORAKNEW.MDB"_s; }
+    // A company of three rows of T, and a megabyte of others, whose backup `source` (beside the
+    // program) holds the first row of T and the others.
+    void companyWithBackup(const QString &source)
+    {
+        make(u"TABLE001"_s); // SUSR and SCFG: a copy of the company is a company's source
+        make(u"TABLE005"_s);
+        exec(company(), u"CREATE TABLE T (A INTEGER)"_s);
+        exec(company(), u"INSERT INTO T VALUES (1)"_s);
+        exec(company(), u"CREATE TABLE VELIKA (A INTEGER, B VARCHAR(200))"_s);
+        exec(company(),
+             u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+             u"WHERE i < 5000) INSERT INTO VELIKA SELECT i, printf('%0200d', i) FROM n"_s);
+        exec(company(), u"VACUUM INTO '"_s + source + u"'"_s);
+        exec(company(), u"INSERT INTO T VALUES (2), (3)"_s);
+    }
     // 10 001 rows of which 10 000 were deleted again: the file keeps their pages.
     void fillAndEmpty()
     {
@@ -647,6 +741,82 @@ TEST_P(CompactionTest, the_size_before_counts_the_log_and_the_compacted_file_is_
         EXPECT_LT(after, before / 4);
     });
     EXPECT_EQ(count(company(), u"VELIKA"_s), 1);
+}
+
+// A compaction and a restore that meet a full disk say so below their own sentence, as the
+// backup does, and leave the company as it was.
+TEST_P(CompactionTest, a_full_disk_is_named_by_the_compaction_and_the_restore)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's compaction and restore";
+    test::SmallDisk disk(services().programFolder() + u"/mali"_s, 4096);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    const QString source = services().programFolder() + u"/izvor.MDB"_s;
+    ASSERT_NO_FATAL_FAILURE(companyWithBackup(source));
+    ASSERT_NO_FATAL_FAILURE(moveCompanyTo(disk.folder()));
+
+    // Once the safety copy is written, other files leave the disk a quarter of a megabyte: the
+    // compacted copy of more than a megabyte fills it. What the step wrote is taken away again,
+    // and the company opens on the room left.
+    const CompactionOutcome midway = compactFileDatabase(company(), [&](const QString &status) {
+        if (status == u"Sažimanje baze u toku..."_s) {
+            EXPECT_TRUE(leaveRoom(disk.folder(), 256 * 1024));
+        }
+    });
+    EXPECT_FALSE(midway.compacted);
+    EXPECT_EQ(midway.message, CompactionFailedText + u"\r\n"_s + core::DiskFullText);
+    EXPECT_TRUE(midway.reopened);
+
+    // Through the window: the safety copy finds no room.
+    openCompaction([&](sy_dbcom *w) { click(w, u"cmdb_start"_s); });
+    EXPECT_EQ(prompts(),
+              QStringList{u"Kreiranje BAK datoteke nije uspjelo!\r\n"_s + core::DiskFullText});
+
+    services().messages().shown.clear();
+    services().answer({core::ResultYes});
+    EXPECT_EQ(restoreFileDatabase(source, [](const QString &) {}), RestoreEnd::Stopped);
+    EXPECT_EQ(prompts().mid(1),
+              QStringList{RestoreCopyFailedText + u"\r\n"_s + core::DiskFullText});
+
+    ASSERT_TRUE(company().isOpen());
+    EXPECT_EQ(count(company(), u"T"_s), 3);
+    EXPECT_EQ(valueOf(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+}
+
+// The restore's last rename is on the disk before the restore says it is done: where the
+// company folder cannot be synchronised then, the restore is not called done.
+TEST_P(CompactionTest, a_restore_whose_folder_cannot_be_synced_after_its_rename_is_not_done)
+{
+    if (server())
+        GTEST_SKIP() << "the file engine's restore";
+    test::FaultDisk disk(services().programFolder() + u"/ispod"_s,
+                         services().programFolder() + u"/disk"_s);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    const QString source = services().programFolder() + u"/izvor.MDB"_s;
+    ASSERT_NO_FATAL_FAILURE(companyWithBackup(source));
+    ASSERT_TRUE(QDir().mkpath(disk.folder() + u"/Abc"_s));
+    ASSERT_NO_FATAL_FAILURE(moveCompanyTo(disk.folder() + u"/Abc"_s));
+    setMaintenanceStepHook([&](MaintenanceStep step, const QString &) {
+        if (step == MaintenanceStep::RestoredInPlace)
+            disk.fail(test::FaultDisk::Op::Fsync, u"Abc"_s, -1, EIO);
+    });
+    const auto hookGone = qScopeGuard([] { setMaintenanceStepHook({}); });
+    services().answer({core::ResultYes});
+    EXPECT_EQ(restoreFileDatabase(source, [](const QString &) {}), RestoreEnd::Stopped);
+    EXPECT_EQ(prompts().mid(1), QStringList{RestoreCopyFailedText});
+    EXPECT_GT(disk.failuresGiven(test::FaultDisk::Op::Fsync), 0);
+
+    // The same restore with a folder that takes its sync is done.
+    setMaintenanceStepHook({});
+    disk.clear();
+    services().messages().shown.clear();
+    services().answer({core::ResultYes});
+    EXPECT_EQ(restoreFileDatabase(source, [](const QString &) {}), RestoreEnd::Restored);
+    EXPECT_EQ(prompts().mid(1), QStringList{RestoreCopyDoneText});
+    ASSERT_TRUE(company().isOpen());
+    EXPECT_EQ(count(company(), u"T"_s), 1);
 }
 
 // A compaction killed once its compacted file is made, and one killed while it wrote its

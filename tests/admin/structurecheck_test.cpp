@@ -20,6 +20,7 @@
 #include <core/forms/formplacement.h>
 #include <core/forms/mainzorvu.h>
 
+#include <support/smalldisk.h>
 #include <support/testsupport.h>
 
 #include <QAction>
@@ -180,6 +181,7 @@ TEST_P(StructureCheckTest, an_old_table_is_altered_to_its_definition_with_its_ro
               u"Hrvatska"_s);
     EXPECT_TRUE(column(columns, u"DZEM_SIF"_s)) << "a name in other case is the same column";
     EXPECT_EQ(count(company(), u"DZEM"_s), 2);
+    EXPECT_EQ(count(company(), u"PJED"_s), 1);
     EXPECT_EQ(indexesOf(u"DZEM"_s).size(), 1u) << "the lost key index is made again";
 
     // The altered table reads back as the definition makes it: a second check changes nothing.
@@ -244,6 +246,7 @@ TEST_P(StructureCheckTest, a_failed_rebuild_leaves_the_table_rows_and_indexes_as
     EXPECT_FALSE(outcome.message.isEmpty());
     EXPECT_EQ(columnsOf(u"DZEM"_s), before);
     EXPECT_EQ(count(company(), u"DZEM"_s), 2);
+    EXPECT_EQ(count(company(), u"PJED"_s), 1);
     EXPECT_TRUE(indexesOf(u"DZEM"_s).empty());
     QStringList tables;
     QSqlError error;
@@ -366,6 +369,7 @@ TEST_P(StructureCheckTest, a_failed_table_leaves_the_version_and_the_run_goes_on
     EXPECT_EQ(catalogue->value(u"TMP_CHKTAB"_s).toInt(), 0);
     EXPECT_EQ(catalogue->value(u"TMP_STRTAB"_s).toInt(), 0);
     EXPECT_EQ(count(company(), u"DZEM"_s), 2);
+    EXPECT_EQ(count(company(), u"PJED"_s), 1);
     ASSERT_TRUE(catalogue->find(u"TMP_SIFTAB = 'TABLE108'"_s));
     EXPECT_EQ(catalogue->value(u"TMP_CHKTAB"_s).toInt(), 1) << "the run went on";
     EXPECT_EQ(catalogue->value(u"TMP_STRTAB"_s).toInt(), 1);
@@ -522,6 +526,7 @@ TEST_P(StructureWindowTest, the_menu_run_repairs_the_marked_tables_and_stamps_th
     EXPECT_EQ(prompts().value(0).left(30), u"Ova operacija provjerava i mij"_s);
     EXPECT_EQ(prompts().size(), 1) << "a clean run says nothing more";
     EXPECT_EQ(count(company(), u"DZEM"_s), 2);
+    EXPECT_EQ(count(company(), u"PJED"_s), 1);
     EXPECT_EQ(valueOf(u"SELECT COUNT(*) FROM DZEM WHERE DZEM_USR = ''"_s).toInt(), 2);
     EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), core::versionText());
     EXPECT_TRUE(company().isOpen()) << "the company is opened again";
@@ -660,6 +665,76 @@ TEST_P(StructureWindowTest, prekid_ends_the_run_after_the_current_table_and_keep
     EXPECT_FALSE(company().DatabaseTable_Exist2(company().Connection(), u"T230102"_s));
     EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), u"1.0.0"_s);
     EXPECT_TRUE(company().isOpen()) << "the company is opened again";
+}
+
+// The run with its content check on a company whose disk fills midway (the company file's, or on
+// the server the folder of the work database): the first table it cannot make ends the run,
+// said once with the reason; no later table is touched, the tables keep their rows and the
+// database its version.
+TEST_P(StructureWindowTest, a_run_whose_disk_fills_stops_at_the_first_table_and_says_so_once)
+{
+    test::SmallDisk disk(services().programFolder() + u"/mali"_s, 2048);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    makeOldCountries(true);
+    addOldCountry(u"HR"_s, u"1"_s);
+    addOldCountry(u"DE"_s, u"0"_s);
+    make({"TABLE108"});
+    const int dcfgRows = count(company(), u"DCFG"_s);
+    auto &app = services().services();
+    if (server()) {
+        app.CurrentCompany->CompanyPath = disk.folder();
+    } else {
+        exec(company(), u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+        company().Connection_Close();
+        ASSERT_TRUE(QFile::copy(company().databaseFilePath(), disk.folder() + u"/VORAK.MDB"_s));
+        company().DatabasePath = disk.folder();
+        company().DatabaseName = u"VORAK.MDB"_s;
+        ASSERT_TRUE(company().Connection_Open());
+    }
+    services().answer({core::ResultYes});
+    const QStringList marked{u"TABLE003"_s, u"TABLE012"_s, u"TABLE107"_s,
+                             u"TABLE108"_s, u"TABLE110"_s, u"TABLE132"_s};
+    QStringList order; // the marked codes in the catalogue's order
+    openFromMenu([&](sy_dbstr *w) {
+        core::Recordset &rows = *w->catalogue();
+        press(w, u"cmdb_unselect"_s);
+        for (const QString &code : marked) {
+            rows.moveFirst();
+            ASSERT_TRUE(rows.find(u"TMP_SIFTAB = '"_s + code + u"'"_s)) << code.toStdString();
+            (void)rows.setValue(u"TMP_SELTAB"_s, 1);
+            ASSERT_TRUE(rows.update());
+        }
+        w->findChild<QCheckBox *>(u"chkb_check_value"_s)->setChecked(true);
+        // The disk fills as the run comes to the countries' table.
+        bool filled = false;
+        QTimer watcher;
+        watcher.setInterval(0);
+        watcher.callOnTimeout([&] {
+            if (!filled && w->running() && rows.text(u"TMP_SIFTAB"_s) == u"TABLE107"_s)
+                filled = disk.fill();
+        });
+        watcher.start();
+        press(w, u"cmdb_change_structure"_s);
+        watcher.stop();
+        EXPECT_TRUE(filled);
+        const std::unique_ptr<core::Recordset> all = rows.clone();
+        for (bool more = all->moveFirst(); more && !all->isEOF(); more = all->moveNext())
+            if (marked.contains(all->text(u"TMP_SIFTAB"_s)))
+                order << all->text(u"TMP_SIFTAB"_s) + u':' +
+                             QString::number(all->value(u"TMP_CHKTAB"_s).toInt());
+    });
+    // Before the countries every marked table was done; from them on none.
+    EXPECT_EQ(order, (QStringList{u"TABLE003:1"_s, u"TABLE012:1"_s, u"TABLE107:0"_s,
+                                  u"TABLE108:0"_s, u"TABLE110:0"_s, u"TABLE132:0"_s}));
+    EXPECT_EQ(prompts().mid(1), QStringList{schema::tableNotMadeText(u"DZEM"_s) +
+                                            u"\r\nProvjera tabela je prekinuta.\r\n"
+                                            u"Verzija baze podataka nije promijenjena."_s});
+    ASSERT_TRUE(company().isOpen());
+    EXPECT_EQ(count(company(), u"DZEM"_s), 2);
+    EXPECT_EQ(count(company(), u"PJED"_s), 1);
+    EXPECT_EQ(count(company(), u"DCFG"_s), dcfgRows);
+    EXPECT_EQ(valueOf(u"SELECT DCFG_VER FROM DCFG"_s).toString(), u"1.0.0"_s);
 }
 
 // "&Export ->" writes the current row's table through the export wizard, "&Import <-" appends

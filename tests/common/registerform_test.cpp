@@ -12,10 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -582,6 +584,59 @@ TEST_P(RegisterFormEngineTest, the_filter_row_filters_the_list_read_as_needed)
     EXPECT_FALSE(grid->filterBar());
     EXPECT_EQ(r.list.viewRowCount(), 3);
     EXPECT_EQ(r.list.text(u"TART_SIF"_s), u"C03"_s);
+}
+
+// A NUL in a filter box is refused as a save refuses one, however it came there (a paste, or
+// a text the program put in the box that the user then typed on): said in Croatian, and the
+// long list read as needed stays as it was, on either engine (SQLite would take the text up to
+// the NUL and give every row, the server an error in its own words).
+TEST_P(RegisterFormEngineTest, a_filter_value_holding_nul_is_refused_and_the_list_stays)
+{
+    ASSERT_TRUE(db().Connection().transaction());
+    for (int i = 1; i <= 600; ++i) {
+        const bool nut = i % 2 == 0;
+        ASSERT_NO_FATAL_FAILURE(
+            insert((nut ? u"M"_s : u"V"_s) + QString::number(i).rightJustified(4, u'0'),
+                   (nut ? u"Matica "_s : u"Vijak "_s) + QString::number(i)));
+    }
+    ASSERT_TRUE(db().Connection().commit());
+    Shown r;
+    ASSERT_NO_FATAL_FAILURE(showRegister(r));
+    ASSERT_TRUE(r.list.readsAsNeeded());
+    DataGrid *grid = r.form->grid();
+    key(*r.form, Qt::Key_F7, Qt::ShiftModifier);
+    ASSERT_TRUE(grid->filterBar());
+    const int naz = headingSection(*r.form, u"TART_NAZ"_s);
+    QLineEdit *box = grid->filterEditor(naz);
+    QTest::keyClicks(box, u"mat"_s);
+    ASSERT_EQ(r.list.viewRowCount(), 300);
+    const QString nul(QChar(u'\0'));
+
+    services().messages().shown.clear();
+    QGuiApplication::clipboard()->setText(u"ica"_s + nul + u"x"_s);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(services().messages().prompts(), QStringList{NulRefusedText});
+    EXPECT_EQ(box->text(), u"mat"_s);
+    EXPECT_EQ(r.list.viewRowCount(), 300);
+
+    // A text the program put in the box: typed on, or applied by a change in another box.
+    grid->setFilterText(naz, u"mat"_s + nul);
+    for (QLineEdit *typed : {box, grid->filterEditor(headingSection(*r.form, u"TART_SIF"_s))}) {
+        services().messages().shown.clear();
+        typed->setFocus();
+        typed->end(false);
+        QTest::keyClicks(typed, u"i"_s);
+        EXPECT_EQ(services().messages().prompts(), QStringList{NulRefusedText})
+            << typed->objectName().toStdString();
+        EXPECT_EQ(r.list.viewRowCount(), 300);
+        EXPECT_EQ(r.list.valueAt(0, r.list.fieldIndex(u"TART_NAZ"_s)).toString(), u"Matica 2"_s);
+    }
+    EXPECT_TRUE(box->hasFocus()) << "the box that holds it";
+
+    // Whoever asks the list for such a filter is refused alike.
+    EXPECT_FALSE(r.list.setFilter(u"TART_NAZ LIKE '%mat"_s + nul + u"%'"_s));
+    EXPECT_EQ(r.list.lastError().description, NulRefusedText);
+    EXPECT_EQ(r.list.viewRowCount(), 300);
 }
 
 // The register on a server whose session ends under it.

@@ -1,3 +1,4 @@
+#include <company/engine/postingperiod.h>
 #include <company/engine/yearchange.h>
 #include <company/forms/sy_godina.h>
 
@@ -22,6 +23,7 @@
 #include <core/forms/mainzorvu.h>
 
 #include <support/enginefixture.h>
+#include <support/faultdisk.h>
 #include <support/smalldisk.h>
 
 #include <QApplication>
@@ -79,16 +81,17 @@ TEST(BusinessYearCheck, takes_only_four_digit_years_and_whole_year_ranges)
     EXPECT_EQ(fault(u"2024"_s, from, QDate()), u"FGOD_GODRDO"_s);
 }
 
-// A year change run in a child process (this test again) that kills itself at its n-th
-// progress report: the company's database and header folder come from the parent.
+// A change run in a child process (this test again) on the parent's company: its database and
+// header folder come from the parent. Either a year change that kills itself at its n-th
+// progress report, or a year or period change the parent kills while its header write waits.
 constexpr char kKillAtVariable[] = "ZORVU_TEST_YEAR_KILL_AT";
+constexpr char kHeldChangeVariable[] = "ZORVU_TEST_HELD_CHANGE";
 constexpr char kKillDatabaseVariable[] = "ZORVU_TEST_YEAR_DATABASE";
 constexpr char kKillFolderVariable[] = "ZORVU_TEST_YEAR_FOLDER";
 
-[[noreturn]] void changeYearUntilKilled(zorvu::test::Engine engine)
+// The parent's company opened in the child; the child ends when it does not open.
+void openParentsCompany(zorvu::test::Engine engine, AppServices &s)
 {
-    zorvu::test::TestServices t;
-    AppServices &s = t.services();
     s.CompanyDatabase = std::make_unique<SyLibClsDataBase>();
     SyLibClsDataBase &d = *s.CompanyDatabase;
     const QStringList where = qEnvironmentVariable(kKillDatabaseVariable).split(u'\n');
@@ -107,18 +110,40 @@ constexpr char kKillFolderVariable[] = "ZORVU_TEST_YEAR_FOLDER";
     }
     if (!d.Connection_Open())
         ::_exit(5);
-    SyLibClsCompany &firma = *s.CurrentCompany;
-    if (!firma.GetFirma(qEnvironmentVariable(kKillFolderVariable), u"Test d.o.o."_s))
+    if (!s.CurrentCompany->GetFirma(qEnvironmentVariable(kKillFolderVariable), u"Test d.o.o."_s))
         ::_exit(6);
+}
+
+[[noreturn]] void changeYearUntilKilled(zorvu::test::Engine engine)
+{
+    zorvu::test::TestServices t;
+    AppServices &s = t.services();
+    openParentsCompany(engine, s);
     s.settings.ScfgChecktableexist = 0;
     const int killAt = qEnvironmentVariableIntValue(kKillAtVariable);
     int reports = 0;
-    (void)applyYearChange(d, s.settings, firma, 2024, QDate(2024, 1, 1), QDate(2024, 12, 31), true,
-                          [&](int) {
+    (void)applyYearChange(*s.CompanyDatabase, s.settings, *s.CurrentCompany, 2024,
+                          QDate(2024, 1, 1), QDate(2024, 12, 31), true, [&](int) {
                               if (++reports == killAt)
                                   ::raise(SIGKILL);
                           });
     // The report never came: the parent sees an ordinary exit and fails.
+    ::_exit(3);
+}
+
+// The year changed to 2024, or the period to March 2023, both remembered; the parent kills
+// the child before the change ends.
+[[noreturn]] void changeUntilKilledByParent(zorvu::test::Engine engine)
+{
+    zorvu::test::TestServices t;
+    AppServices &s = t.services();
+    openParentsCompany(engine, s);
+    if (qEnvironmentVariable(kHeldChangeVariable) == u"year"_s)
+        (void)applyYearChange(*s.CompanyDatabase, s.settings, *s.CurrentCompany, 2024,
+                              QDate(2024, 1, 1), QDate(2024, 12, 31), true);
+    else
+        (void)applyPostingPeriod(*s.CompanyDatabase, s.settings, *s.CurrentCompany,
+                                 QDate(2023, 3, 1), QDate(2023, 3, 31), true);
     ::_exit(3);
 }
 
@@ -131,6 +156,8 @@ protected:
     {
         if (qEnvironmentVariableIsSet(kKillAtVariable))
             changeYearUntilKilled(GetParam());
+        if (qEnvironmentVariableIsSet(kHeldChangeVariable))
+            changeUntilKilledByParent(GetParam());
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -708,6 +735,77 @@ TEST_P(YearChangeTest, a_change_killed_while_it_makes_the_tables_leaves_one_whol
     EXPECT_EQ(yearTables(2024), yearTables(2025));
     ASSERT_TRUE(openAgain());
     EXPECT_EQ(app().CurrentCompany->CompanyGod, u"2024"_s);
+}
+
+// A change killed after its header file took it and before the database committed it: the
+// header holds the new year or period, the database the old. The next opening follows the
+// database and puts the header right, so that both say the same again.
+TEST_P(YearChangeTest, a_change_killed_between_the_header_and_the_commit_is_mended_at_opening)
+{
+    // The header's folder lies on a disk that holds its sync: the new header is renamed in
+    // place and the child waits there, its rows not committed, when it is killed.
+    zorvu::test::FaultDisk disk(m_folder.path() + u"/beneath"_s, m_folder.path() + u"/disk"_s);
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    const QString folder = disk.folder() + u"/firma"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SyLibClsCompany &firma = *app().CurrentCompany;
+    ASSERT_TRUE(firma.WriteFirma(folder));
+    // Read beneath the mount: the folder stays locked while its sync is held.
+    const QString header = disk.source() + u"/firma/Details.stf"_s;
+    const struct
+    {
+        const char16_t *change, *section, *key, *column;
+        QString before, changed;
+    } cases[] = {
+        {u"year", u"GODINA", u"Godina", u"DCFG_FIRMA_GOD", u"2023"_s, u"2024"_s},
+        {u"period", u"RAZDOBLJEKNJIZENJA", u"RazdobljeOd", u"DCFG_FIRMA_ROD", firma.CompanyROd,
+         u"01.03.2023"_s},
+    };
+    for (const auto &c : cases) {
+        const QString section = QString::fromUtf16(c.section);
+        const QString key = QString::fromUtf16(c.key);
+        SCOPED_TRACE(key.toStdString());
+        const auto stored = [&] {
+            return zorvu::core::sy_util::ReadIniValue(section, key, header);
+        };
+        ASSERT_EQ(stored(), c.before);
+        disk.hold(zorvu::test::FaultDisk::Op::Fsync, u"firma"_s);
+        QProcess child;
+        zorvu::test::startThisTestAgain(
+            child,
+            {{QString::fromLatin1(kHeldChangeVariable), QString::fromUtf16(c.change)},
+             {QString::fromLatin1(kKillDatabaseVariable),
+              server() ? db().DatabaseInitCatalog : db().DatabasePath + u'\n' + db().DatabaseName},
+             {QString::fromLatin1(kKillFolderVariable), folder}});
+        ASSERT_TRUE(zorvu::test::waitUntil(
+            [&] {
+                return disk.failuresGiven(zorvu::test::FaultDisk::Op::Fsync) > 0 ||
+                       child.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(60)));
+        ASSERT_EQ(child.state(), QProcess::Running)
+            << "exit " << child.exitCode() << ": " << child.readAll().toStdString();
+        EXPECT_EQ(stored(), c.changed) << "the header took the change";
+        // Killed while it waits: it ends as the sync returns, before it runs another step.
+        child.kill();
+        disk.clear();
+        ASSERT_TRUE(child.waitForFinished(30000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(row(u"SELECT "_s + QString::fromUtf16(c.column) + u" FROM DCFG"_s),
+                  QStringList{c.before})
+            << "the database never took it";
+
+        ASSERT_TRUE(openAgain(folder));
+        EXPECT_EQ(firma.*(section == u"GODINA"_s ? &SyLibClsCompany::CompanyGod
+                                                 : &SyLibClsCompany::CompanyROd),
+                  c.before);
+        EXPECT_EQ(stored(), c.before) << "the header follows the database again";
+    }
+    EXPECT_EQ(zorvu::core::sy_util::ReadIniValue(u"GODINA"_s, u"GodinaRazdobljeOd"_s, header),
+              u"01.01.2023"_s);
+    EXPECT_TRUE(services().messages().prompts().isEmpty())
+        << services().messages().prompts().join(u'|').toStdString();
 }
 
 TEST_P(YearChangeTest, tables_that_cannot_be_made_leave_the_year_as_it_was_and_say_so_once)

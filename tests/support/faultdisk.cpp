@@ -127,6 +127,12 @@ void FaultDisk::fail(Op op, const QString &name, int count, int errorNumber)
     writeRules();
 }
 
+void FaultDisk::hold(Op op, const QString &name, int count)
+{
+    // The file system's mark of an operation held rather than failed.
+    fail(op, name, count, -1);
+}
+
 void FaultDisk::clear()
 {
     m_rules.clear();

@@ -13,12 +13,13 @@ namespace zorvu::test {
 // A folder of the test's own seen through a pass-through file system (FUSE, the program
 // zorvu_faultfs) mounted on another folder for the object's life. Through the mount every
 // file operation goes to the folder beneath, but for the failures the test asks for: a read,
-// write, fsync, rename... of a named file fails with the error number given (EIO, ENOSPC), or
-// a read comes back short. Two FaultDisks of one folder act as two computers sharing a network
-// folder: each keeps its own cache and its own locks (flock and POSIX locks of one mount are
-// never seen through the other), and the file system type is FUSE's. With `directIo` no file
-// of the mount can be mapped into shared memory. Where mounting is refused (no /dev/fuse, no
-// right to mount) `unavailable()` says why: the test skips with that reason.
+// write, fsync, rename... of a named file fails with the error number given (EIO, ENOSPC), a
+// read comes back short, or the operation waits until the test lets it go. Two FaultDisks of one
+// folder act as two computers sharing a network folder: each keeps its own cache and its own locks
+// (flock and POSIX locks of one mount are never seen through the other), and the file system type
+// is FUSE's. With `directIo` no file of the mount can be mapped into shared memory. Where mounting
+// is refused (no /dev/fuse, no right to mount) `unavailable()` says why: the test skips with that
+// reason.
 class FaultDisk
 {
 public:
@@ -47,6 +48,12 @@ public:
     // with error number 0 comes back short (no bytes). Rules add up; a rule set anew starts
     // every count again.
     void fail(Op op, const QString &name, int count = 1, int errorNumber = EIO);
+    // The next `count` operations `op` on `name` wait, without failing, until clear(); each
+    // counts as given once it waits. An Fsync rule with a
+    // folder's name holds the sync of that folder. The system keeps a folder locked while its
+    // sync or a rename in it waits: the test reaches no other name in it meanwhile, and a
+    // process killed while it waits ends only once it is let go.
+    void hold(Op op, const QString &name, int count = 1);
     // No failure from now on.
     void clear();
     // How many failures were given so far (since the last clear), of `op` or of any kind.

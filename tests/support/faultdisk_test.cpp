@@ -1,4 +1,5 @@
 #include "faultdisk.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -84,6 +87,46 @@ TEST(FaultDisk, fails_the_operations_asked_for_and_passes_the_rest_through)
                        path(disk.folder(), u"c.txt"_s).constData()),
               0);
     EXPECT_EQ(disk.failuresGiven(), 0);
+}
+
+// A folder's sync is named by the folder; a held operation waits, the rest of the mount serving
+// meanwhile, and goes ahead once let go.
+TEST(FaultDisk, fails_a_folders_sync_and_holds_an_operation_until_let_go)
+{
+    QTemporaryDir dir;
+    FaultDisk disk(dir.filePath(u"below"_s), dir.filePath(u"mount"_s));
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    ASSERT_TRUE(QDir().mkpath(disk.folder() + u"/firma"_s));
+    ASSERT_TRUE(writeFile(disk.folder() + u"/firma/a.txt"_s, "hello"));
+    const auto syncFolder = [&] {
+        const int fd =
+            ::open(path(disk.folder(), u"firma"_s).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int r = fd >= 0 && ::fsync(fd) == 0 ? 0 : errno;
+        if (fd >= 0)
+            ::close(fd);
+        return r;
+    };
+    EXPECT_EQ(syncFolder(), 0);
+    disk.fail(FaultDisk::Op::Fsync, u"firma"_s, 1, EIO);
+    EXPECT_EQ(syncFolder(), EIO);
+    EXPECT_EQ(syncFolder(), 0) << "one failure only";
+
+    ASSERT_TRUE(writeFile(disk.folder() + u"/c.txt"_s, "elsewhere"));
+    disk.hold(FaultDisk::Op::Rename, u"b.txt"_s);
+    std::atomic<int> renamed = -2;
+    std::thread mover([&] {
+        renamed = ::rename(path(disk.folder(), u"firma/a.txt"_s).constData(),
+                           path(disk.folder(), u"firma/b.txt"_s).constData());
+    });
+    EXPECT_TRUE(waitUntil([&] { return disk.failuresGiven(FaultDisk::Op::Rename) == 1; }));
+    EXPECT_EQ(renamed, -2) << "held";
+    // Outside the folder the rename keeps locked, the mount serves on.
+    EXPECT_EQ(readOnce(path(disk.folder(), u"c.txt"_s)).second, "elsewhere");
+    disk.clear();
+    mover.join();
+    EXPECT_EQ(renamed, 0);
+    EXPECT_TRUE(QFile::exists(disk.source() + u"/firma/b.txt"_s));
 }
 
 TEST(FaultDisk, two_mounts_of_one_folder_share_no_lock_as_two_computers)

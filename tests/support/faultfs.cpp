@@ -12,23 +12,28 @@
 // error number 0 gives a short read (no bytes) instead. A read rule counts open files, not
 // calls: once a read of an open file failed, every later read of it fails alike, since the
 // kernel reads a page again after a failed read-ahead. Operations: open create read write
-// fsync rename unlink truncate close. A rename matches on either of its names. The rules are
-// read again whenever the file changes, which resets their counts. Each failure given appends
-// "<operation> <path>" to the log file.
+// fsync (of a file, or of a folder by its name) rename unlink truncate close. A rename matches
+// on either of its names. Error number -1 holds the operation instead: it waits while the rule
+// stands and then goes ahead. The rules are read again whenever the file changes, which resets
+// their counts. Each failure given, and each operation held, appends "<operation> <path>" to
+// the log file.
 //
 // No lock operation is served, so the kernel keeps the locks of each mount to itself.
 
 #define FUSE_USE_VERSION 312
 
 #include <fuse.h>
+#include <fuse_lowlevel.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -55,6 +60,8 @@ std::string g_source;
 std::string g_control;
 std::string g_log;
 bool g_directIo = false;
+
+fuse_session *g_session = nullptr; // set before the loop serves an operation
 
 std::mutex g_mutex;
 std::vector<Rule> g_rules;
@@ -109,15 +116,30 @@ bool matches(const std::string &pattern, const char *path)
     return (slash == std::string::npos ? p : p.substr(slash + 1)) == pattern;
 }
 
-// The error an operation is to fail with: 0 when it goes ahead, -1 for a short read.
+bool ruleMatches(const Rule &rule, const char *op, const char *path, const char *otherPath)
+{
+    return rule.op == op &&
+           (matches(rule.name, path) || (otherPath && matches(rule.name, otherPath)));
+}
+
+// Whether a rule that holds `op` on the path still stands; called with the mutex held.
+bool stillHeld(const char *op, const char *path, const char *otherPath)
+{
+    reloadRules();
+    for (const Rule &rule : g_rules)
+        if (rule.error < 0 && ruleMatches(rule, op, path, otherPath))
+            return true;
+    return false;
+}
+
+// The error an operation is to fail with: 0 when it goes ahead, -1 for a short read. An
+// operation held waits here until its rule is gone.
 int injected(const char *op, const char *path, const char *otherPath = nullptr)
 {
-    std::lock_guard<std::mutex> guard(g_mutex);
+    std::unique_lock<std::mutex> guard(g_mutex);
     reloadRules();
     for (Rule &rule : g_rules) {
-        if (rule.op != op || rule.left == 0)
-            continue;
-        if (!matches(rule.name, path) && !(otherPath && matches(rule.name, otherPath)))
+        if (rule.left == 0 || !ruleMatches(rule, op, path, otherPath))
             continue;
         if (rule.left > 0)
             --rule.left;
@@ -126,6 +148,16 @@ int injected(const char *op, const char *path, const char *otherPath = nullptr)
             const std::string line = std::string(op) + ' ' + path + '\n';
             (void)!::write(fd, line.data(), line.size());
             ::close(fd);
+        }
+        if (rule.error < 0) {
+            // Other operations go on meanwhile: the mount serves on several threads. An
+            // unmount lets it go as well, or the file system could not end.
+            do {
+                guard.unlock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                guard.lock();
+            } while (stillHeld(op, path, otherPath) && !fuse_session_exited(g_session));
+            return 0;
         }
         return rule.error == 0 ? -1 : rule.error;
     }
@@ -328,6 +360,19 @@ int fsFsync(const char *path, int dataOnly, fuse_file_info *fi)
     return r == 0 ? 0 : -errno;
 }
 
+int fsFsyncdir(const char *path, int dataOnly, fuse_file_info *)
+{
+    if (const int e = injected("fsync", path ? path : ""))
+        return fail(e);
+    const int fd = ::open(real(path ? path : "/").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -errno;
+    const int r = dataOnly ? ::fdatasync(fd) : ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    return r == 0 ? 0 : -error;
+}
+
 int fsFallocate(const char *path, int mode, off_t offset, off_t length, fuse_file_info *fi)
 {
     if (const int e = injected("write", path ? path : ""))
@@ -381,6 +426,7 @@ int main(int argc, char **argv)
     ops.flush = fsFlush;
     ops.release = fsRelease;
     ops.fsync = fsFsync;
+    ops.fsyncdir = fsFsyncdir;
     ops.fallocate = fsFallocate;
 
     char *args[] = {argv[0], const_cast<char *>("-o"),
@@ -390,6 +436,7 @@ int main(int argc, char **argv)
     if (!fs)
         return 1;
     int status = 1;
+    g_session = fuse_get_session(fs);
     if (fuse_mount(fs, argv[2]) == 0) {
         if (fuse_set_signal_handlers(fuse_get_session(fs)) == 0) {
             fuse_loop_config *loop = fuse_loop_cfg_create();

@@ -44,10 +44,7 @@ core::Failure backupFailure(const QString &detail)
 // cause goes to the error log alone.
 core::Failure backupFailure(const core::Failure &cause)
 {
-    if (!core::isDiskFull(cause.number))
-        return core::Failure{BackupFailedText, cause.detail, cause.number};
-    return core::withCause(BackupFailedText,
-                           core::Failure{core::DiskFullText, cause.detail, cause.number});
+    return core::failureNamingFullDisk(BackupFailedText, cause);
 }
 
 // The error number of a full disk where a server tool's own words tell one: the system's words

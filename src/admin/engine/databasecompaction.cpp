@@ -10,6 +10,7 @@
 #include <core/engine/sqlstatement.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclserrorhandler.h>
+#include <core/engine/textfiles.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,11 +60,16 @@ QString compactUnderLock(const QString &file, const QString &target,
         logCompactionFailure(detail);
         return text;
     };
+    // A full disk is said as the backup says it; any other cause goes to the error log alone.
+    const auto failedFor = [](const QString &text, const core::Failure &cause) {
+        logCompactionFailure(cause.detail);
+        return core::failureNamingFullDisk(text, cause).userText;
+    };
     status(u"Zatvaranje baze podataka..."_s);
     const bool cleared = removeInterruptedCompaction(target, safetyCopyPath(db));
     status(u"Kreiranje BAK datoteke..."_s);
     if (core::Status saved = writeSafetyCopy(file, safetyCopyPath(db)); !saved)
-        return failed(u"Kreiranje BAK datoteke nije uspjelo!"_s, saved.failure().detail);
+        return failedFor(u"Kreiranje BAK datoteke nije uspjelo!"_s, saved.failure());
 
     if (!cleared)
         return failed(u"Brisanje stare destinacijske datoteke nije uspjelo!"_s, target);
@@ -74,7 +80,7 @@ QString compactUnderLock(const QString &file, const QString &target,
         compacted = checkDatabaseFile(target);
     if (!compacted) {
         QFile::remove(target);
-        return failed(CompactionFailedText, compacted.failure().detail);
+        return failedFor(CompactionFailedText, compacted.failure());
     }
     outcome->compactedSize = QFileInfo(target).size();
 

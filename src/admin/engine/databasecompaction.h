@@ -54,7 +54,9 @@ using CompactionStatus = std::function<void(const QString &)>;
 // an interrupted run left (partial safety copies, VORAKNEW.MDB and the files beside it) is
 // removed; the compacted copy made as VORAKNEW.MDB, checked, flushed and renamed
 // over the database file, once no other program's connection has come meanwhile (else
-// DatabaseHeldOpenText). Any failure leaves the database file as it was.
+// DatabaseHeldOpenText). Any failure leaves the database file as it was; a safety copy or a
+// compacted copy that found the disk full says so below its own sentence
+// (failureNamingFullDisk).
 CompactionOutcome compactFileDatabase(core::SyLibClsDataBase &db, const CompactionStatus &status);
 
 } // namespace zorvu::admin

@@ -42,7 +42,10 @@ core::Status vacuumFileInto(const QString &file, const QString &copy, bool *dama
             const int code = sqliteCode(vacuum.lastError());
             *damaged = code == SqliteCorrupt || code == SqliteNotADatabase;
         }
-        return fileFailure(file + u" -> "_s + copy + u": "_s + vacuum.errorText());
+        // SQLite says a disk that filled as the copy grew as an I/O error too.
+        const bool full = sqliteCode(vacuum.lastError()) == SqliteFull || core::diskFullAt(copy);
+        return fileFailure(file + u" -> "_s + copy + u": "_s + vacuum.errorText(),
+                           full ? ENOSPC : 0);
     }
     return {};
 }

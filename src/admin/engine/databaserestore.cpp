@@ -18,6 +18,7 @@
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/sylibclsmsg.h>
+#include <core/engine/textfiles.h>
 #include <core/engine/transactionguard.h>
 
 #include <QFile>
@@ -215,14 +216,15 @@ bool sameCompanyOrConfirmed(const CompanyIdentity &theirs, const CompanyIdentity
 
 // Puts the checked copy of `source` (the folded copy `taken` holds, else the source itself)
 // in place of the company file `file` under the exclusive lock: what an interrupted restore left
-// beside it removed, the copy and its check first, then the safety copy, then the rename.
-// Failures say why and leave `file` as it was.
+// beside it removed, the copy and its check first, then the safety copy, then the rename and the
+// folder's sync. Failures say why and, but for the last, leave `file` as it was.
 bool swapInFile(const QString &source, RestoreSource taken, const QString &file,
                 const QString &safetyCopy, const RestoreProgress &progress, QString *failureText)
 {
-    const auto failed = [&](const QString &text, const QString &detail) {
-        *failureText = text;
-        log(detail, u"RestoreFileDatabase"_s);
+    // A full disk is said as the backup says it; any other cause goes to the error log alone.
+    const auto failed = [&](const QString &text, const core::Failure &cause) {
+        *failureText = core::failureNamingFullDisk(text, cause).userText;
+        log(cause.detail, u"RestoreFileDatabase"_s);
         return false;
     };
     // The safety copy's partials are beside the company file too (safetyCopyPath); a folded
@@ -234,17 +236,17 @@ bool swapInFile(const QString &source, RestoreSource taken, const QString &file,
     core::Result<PartialFile> copy = folded ? core::Result<PartialFile>(std::move(*taken.folded))
                                             : PartialFile::create(file, u"restore"_s);
     if (!copy)
-        return failed(RestoreCopyFailedText, copy.failure().detail);
+        return failed(RestoreCopyFailedText, copy.failure());
     if (!folded)
         if (core::Status copied = copyFileInto(source, copy.value()); !copied)
-            return failed(RestoreCopyFailedText, copied.failure().detail);
+            return failed(RestoreCopyFailedText, copied.failure());
     if (core::Status checked = checkDatabaseFile(copy.value().path()); !checked)
-        return failed(RestoreCopyFailedText, checked.failure().detail);
+        return failed(RestoreCopyFailedText, checked.failure());
     reachMaintenanceStep(MaintenanceStep::RestoreCopyWritten, copy.value().path());
 
     progress(u"Kreiranje BAK datoteke u toku..."_s);
     if (core::Status safe = writeSafetyCopy(file, safetyCopy); !safe)
-        return failed(u"Kreiranje BAK datoteke nije uspjelo!"_s, safe.failure().detail);
+        return failed(u"Kreiranje BAK datoteke nije uspjelo!"_s, safe.failure());
 
     progress(u"Kopiranje baze podataka u toku..."_s);
     // Renamed in place, or removed on failure: either way the partial file is gone.
@@ -253,7 +255,13 @@ bool swapInFile(const QString &source, RestoreSource taken, const QString &file,
     if (!moved)
         return failed(moved.failure().number == OtherConnectionNumber ? InUseText
                                                                       : RestoreCopyFailedText,
-                      moved.failure().detail);
+                      moved.failure());
+    // The new name on the disk before the restore is called done: a power cut after the
+    // message must not bring the old file back. A folder that cannot be synchronised leaves the
+    // restored file in place without that assurance, and the restore is not called done.
+    reachMaintenanceStep(MaintenanceStep::RestoredInPlace, file);
+    if (core::Status synced = syncToDisk(QFileInfo(file).absolutePath()); !synced)
+        return failed(RestoreCopyFailedText, synced.failure());
     return true;
 }
 

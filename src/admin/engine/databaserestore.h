@@ -104,11 +104,14 @@ QString restoreUnderWayText(const QString &typed);
 // lock, whose other holder gives the first three-line message; no other program's connection to
 // the file and everything committed folded into it, else the second one), the question; then what
 // an interrupted restore left beside the company file removed, the source copied beside the
-// database and checked, the safety copy of the old file, and the checked copy renamed in place. The
-// lock is held until the company's connection has opened again; a connection that does not open
-// marks the company closed. Any failure after the question leaves the old database whole and says
-// RestoreCopyFailedText, or the second three-line message where another program connected to the
-// file meanwhile (putDatabaseInPlace).
+// database and checked, the safety copy of the old file, and the checked copy renamed in place,
+// the folder synchronised so that the new name is on the disk before the restore is called done.
+// The lock is held until the company's connection has opened again; a connection that does not
+// open marks the company closed. Any failure after the question leaves the old database whole and
+// says RestoreCopyFailedText ("Kreiranje BAK datoteke nije uspjelo!" for the safety copy), with
+// DiskFullText below it for a full disk, or the second three-line message where another program
+// connected to the file meanwhile (putDatabaseInPlace); only a folder that cannot be synchronised
+// after the rename leaves the restored file in place, and says RestoreCopyFailedText all the same.
 RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &progress,
                                const RestoreRefusal &refused = {});
 

@@ -93,6 +93,8 @@ enum class MaintenanceStep {
                         // company file, the log not yet folded in (the copy)
     RestoreCopyWritten, // the restore's source copied beside the company file (the copy)
     SafetyCopyWritten,  // the safety copy written, not yet renamed (its partial)
+    RestoredInPlace,    // the restored copy renamed over the company file, the folder not yet
+                        // synchronised (the company file)
     CatalogStarted,     // a server restore's fresh catalog made under its starting name, not
                         // yet marked (that name)
     CatalogRestored,    // the fresh catalog of a server restore filled (its name)

@@ -14,6 +14,7 @@
 #include <core/engine/sqlstatement.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclserrorhandler.h>
+#include <core/engine/textfiles.h>
 #include <core/engine/transactionguard.h>
 
 #include <QDir>
@@ -654,7 +655,9 @@ StructureRunResult runStructureCheck(core::Recordset &catalogue, const QString &
     StructureRunResult result;
     core::AppServices &app = core::app();
     const MaintenanceGates gates;
-    const schema::TableRunSettings settings = gates.runSettings();
+    schema::TableRunSettings settings = gates.runSettings();
+    // The run says once what came of it, not a message for every table.
+    settings.quiet = true;
 
     core::SyLibClsDataBase work;
     if (!openWorkDatabase(work, workFolder, day))
@@ -674,15 +677,28 @@ StructureRunResult runStructureCheck(core::Recordset &catalogue, const QString &
     }
 
     core::SyLibClsDataBase &company = *app.CompanyDatabase;
-    const auto record = [&](const TableCheckOutcome &outcome, const QString &table) {
+    // Whether a table that failed found a disk full: the company file's, or the work
+    // database's, where every table is made first.
+    const auto diskFull = [&](const core::SyLibClsDataBase &db) {
+        return (!db.isServerEngine() && core::diskFullAt(db.databaseFilePath())) ||
+               core::diskFullAt(work.databaseFilePath());
+    };
+    // Records the outcome in the catalogue row; false when a full disk ends the run here.
+    const auto record = [&](const TableCheckOutcome &outcome, const QString &table,
+                            const core::SyLibClsDataBase &db) {
         (void)catalogue.setValue(u"TMP_CHKTAB"_s, outcome.checked());
         (void)catalogue.setValue(u"TMP_STRTAB"_s, outcome.changed());
         (void)catalogue.setValue(u"TMP_NAPTAB"_s, outcome.note);
         (void)catalogue.update();
-        if (outcome.result == Result::Failed) {
-            ++result.failedTables;
-            result.failures << table + u": "_s + outcome.message;
+        if (outcome.result != Result::Failed)
+            return true;
+        ++result.failedTables;
+        if (diskFull(db)) {
+            result.diskFullAt = table;
+            return false;
         }
+        result.failures << table + u": "_s + outcome.message;
+        return true;
     };
 
     const int rows = catalogue.recordCount();
@@ -703,12 +719,16 @@ StructureRunResult runStructureCheck(core::Recordset &catalogue, const QString &
             for (int offset = 0; offset < DayTablesPerYear && first.isValid(); ++offset) {
                 const QString table = core::dayTableName(first.addDays(offset));
                 (void)catalogue.setValue(u"TMP_NAZTAB"_s, table);
-                record(CheckTable(company, work, code, table, options, settings), table);
+                if (!record(CheckTable(company, work, code, table, options, settings), table,
+                            company))
+                    break;
                 if (progress && !progress((number - 1) * 100 / std::max(rows, 1))) {
                     stop = true;
                     break;
                 }
             }
+            if (!result.diskFullAt.isEmpty())
+                break;
             continue;
         }
         const QString table = catalogue.text(u"TMP_NAZTAB"_s);
@@ -722,7 +742,8 @@ StructureRunResult runStructureCheck(core::Recordset &catalogue, const QString &
         TableCheckOutcome inCompany = CheckTable(company, work, code, table, options, settings);
         if (ownFailed && inCompany.result != Result::Failed)
             inCompany = outcome;
-        record(inCompany, table);
+        if (!record(inCompany, table, ownFailed ? own : company))
+            break;
     }
     result.interrupted = stop;
     catalogue.moveFirst();

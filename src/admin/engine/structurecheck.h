@@ -125,6 +125,7 @@ struct StructureRunResult
     int failedTables = 0;     // marked tables that ended failed
     bool stamped = false;     // the database now carries the program version
     QStringList failures;     // one line per failed table, its name and why
+    QString diskFullAt;       // the table at which a full disk stopped the run; else empty
 };
 
 // Called before each catalogue row with the percentage done; false stops the run (the
@@ -135,8 +136,11 @@ using StructureRunProgress = std::function<bool(int percent)>;
 // company's databases: the work database ST<yymmdd>.MDB of `day` made afresh in `workFolder`,
 // the gates opened, each marked row checked (the day tables of the working year for
 // "TABLE245"; the image and register tables also in their own databases), its flags and note
-// written. The database is stamped with `programVersion` only when the run ended uninterrupted
-// and every marked row it reached ended done.
+// written. The definitions show no message of their own: a table that fails is in `failures`,
+// and a table that fails on a full disk (the company file's or the work database's) ends the
+// run there (diskFullAt), since every later one would fail alike. The database is stamped with
+// `programVersion` only when the run ended uninterrupted and every marked row it reached ended
+// done.
 StructureRunResult runStructureCheck(core::Recordset &catalogue, const QString &workFolder,
                                      const QDate &day, const StructureCheckOptions &options,
                                      const QString &programVersion,

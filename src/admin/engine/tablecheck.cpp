@@ -12,6 +12,7 @@
 #include <core/engine/sqlstatement.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclserrorhandler.h>
+#include <core/engine/textfiles.h>
 
 #include <vector>
 
@@ -79,7 +80,9 @@ TableCheckResult RunTableCheck(core::SyLibClsDataBase &company, core::Recordset 
 {
     TableCheckResult result;
     const MaintenanceGates gates;
-    const schema::TableRunSettings settings = gates.runSettings();
+    schema::TableRunSettings settings = gates.runSettings();
+    // The check's window says what stopped it.
+    settings.quiet = true;
 
     core::SyLibClsDataBase work;
     if (!openWorkDatabase(work, workFolder, day))
@@ -108,6 +111,7 @@ TableCheckResult RunTableCheck(core::SyLibClsDataBase &company, core::Recordset 
             const QString code = catalogue.text(u"TMP_SIFTAB"_s);
             if (!schema::TableByCode(work, code, table.name, settings)) {
                 result.end = TableCheckResult::End::DefinitionFailed;
+                result.diskFull = core::diskFullAt(work.databaseFilePath());
                 break;
             }
             const QString difference = compareWithWorkCopy(work, table.name, table.columns);

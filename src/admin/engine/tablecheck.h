@@ -53,6 +53,7 @@ struct TableCheckResult
     };
     End end = End::WorkNotOpened;
     int differing = 0;
+    bool diskFull = false; // the definition that failed found the work database's disk full
 };
 
 // Compares every table of `company` that `catalogue` (mode 2) names with a fresh copy made
@@ -60,8 +61,10 @@ struct TableCheckResult
 // with both definition gates opened for its length. The company's catalogue is read once;
 // per-day tables and tables the catalogue does not know are passed over, a name that is no
 // valid table name too. A differing row gets TMP_SELTAB 1 and TMP_NAPTAB its code (every other
-// row 0); a table that cannot be compared gets the code "?". When every table agrees the
-// database is stamped with `programVersion` (StampDatabaseVersion).
+// row 0); a table that cannot be compared gets the code "?". The definitions show no message
+// of their own: the first that fails ends the check (DefinitionFailed, with diskFull where its
+// disk is full). When every table agrees the database is stamped with `programVersion`
+// (StampDatabaseVersion).
 TableCheckResult RunTableCheck(core::SyLibClsDataBase &company, core::Recordset &catalogue,
                                const QString &workFolder, const QDate &day,
                                const QString &programVersion, const TableCheckEvents &events);

@@ -18,6 +18,7 @@
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/sylibclsdatabase.h>
 #include <core/engine/sylibclsmsg.h>
+#include <core/engine/textfiles.h>
 #include <core/engine/twips.h>
 #include <core/forms/formplacement.h>
 
@@ -205,7 +206,8 @@ void sy_chkver::RunTableCheck()
     if (result.end == End::WorkNotOpened)
         chkverSay(u"Ekskluzivno otvaranje pomoćne baze nije uspjelo!"_s);
     else if (result.end == End::DefinitionFailed)
-        chkverSay(u"Kreiranje tabele u pomoćnoj bazi nije uspjelo!"_s);
+        chkverSay(u"Kreiranje tabele u pomoćnoj bazi nije uspjelo!"_s +
+                  (result.diskFull ? u"\r\n"_s + core::DiskFullText : QString()));
     if (result.end == End::InSync || result.end == End::NotInSync) {
         addLine(
             timedLogLine(QTime::currentTime(), u"Provjera tabela baze podataka je završena."_s));

@@ -516,9 +516,12 @@ void sy_dbstr::RunStructureCheck()
     // next login still asks for the update: the user is told why.
     if (result.workOpened && !result.stamped) {
         QStringList summary;
-        if (result.interrupted)
+        // A full disk stopped the run at the table it could not make: said once, here.
+        if (!result.diskFullAt.isEmpty())
+            summary << schema::tableNotMadeText(result.diskFullAt);
+        if (result.interrupted || !result.diskFullAt.isEmpty())
             summary << u"Provjera tabela je prekinuta."_s;
-        if (result.failedTables > 0)
+        if (!result.failures.isEmpty())
             summary << u"Struktura nekih tabela nije promijenjena:"_s << result.failures.mid(0, 10);
         summary << u"Verzija baze podataka nije promijenjena."_s;
         say(summary.join(u"\r\n"_s), core::StyleExclamationOk);

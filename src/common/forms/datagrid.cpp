@@ -466,7 +466,10 @@ void DataGrid::rebuildFilterBar()
         connect(edit, &QLineEdit::textEdited, this, [this, i](const QString &text) {
             if (i < m_columns.size())
                 m_columns[i].filterText = text;
-            Q_EMIT filterChange(i, text);
+            // A text the box's rule refuses (typed on after a NUL the program put there) filters
+            // nothing: the rule has told the user why.
+            if (singleLineTextProblem(text).isEmpty())
+                Q_EMIT filterChange(i, text);
         });
         m_filterEditors << edit;
     }

@@ -7,12 +7,14 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/recordset.h>
 #include <core/engine/recordsetmodel.h>
 #include <core/engine/tablelinks.h>
 #include <core/engine/twips.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QListWidget>
 
 namespace zorvu::common::sy_util {
@@ -80,6 +82,15 @@ void ApplyGridFilter(DataGrid &grid, core::Recordset &recordset, int mode)
 {
     const int column = grid.currentColumn();
     grid.finishFilterEdit();
+    // A NUL is refused as a save refuses one, the list left as it is: its box is shown.
+    for (int i = 0; i < grid.columnCount(); ++i)
+        if (grid.column(i).filterText.contains(QChar(u'\0'))) {
+            if (core::AppServices::exists() && app().MessageService)
+                app().MessageService->MsgBox(core::NulRefusedText, 48, core::programTitle());
+            if (QLineEdit *box = grid.filterEditor(i))
+                box->setFocus();
+            return;
+        }
     if (!recordset.setFilter(BuildGridFilter(grid, recordset, mode))) {
         ShowListError(recordset);
         ClearGridFilter(grid, recordset);

@@ -548,6 +548,13 @@ bool RecordsetPredicate::parse(const QString &text, const QList<RecordsetField> 
     m_root.reset();
     if (text.trimmed().isEmpty())
         return true;
+    // No engine takes a NUL in a literal as written: SQLite ends the text there, the server
+    // refuses the statement in its own words.
+    if (text.contains(QChar(u'\0'))) {
+        if (error)
+            *error = NulRefusedText;
+        return false;
+    }
     Parser parser(text, fields);
     m_root = parser.parseAll(error);
     return m_root != nullptr;

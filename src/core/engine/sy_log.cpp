@@ -478,6 +478,12 @@ bool sy_login_susr(int p_log)
     if (!loadCompanySettings(db, settings, company, services.options.OptTableExist, &error,
                              newCompany ? versionText() : QString()))
         return fail(-1, error, u"SELECT * FROM CERT"_s);
+    // The year and the period just read are the database's: a header file that a change cut
+    // off between its two stores left on others is put right, so that both say the same again.
+    // One that cannot be written now is tried again at the next opening.
+    if (!company.CompanyPath.isEmpty())
+        if (const Status header = company.alignHeaderYearAndPeriod(company.CompanyPath); !header)
+            logQuietly(header.failure().detail, u"alignHeaderYearAndPeriod"_s);
     // The company's own switch decides now; a new company gets every table.
     hooks().ensureWorkTables(db, newCompany ? 1 : settings.ScfgChecktableexist);
 

@@ -74,9 +74,9 @@ const std::vector<SyLibClsCompany::HeaderKey> &SyLibClsCompany::headerKeys()
     return keys;
 }
 
-// Writes the keys of one section, or of every section when `section` is empty, in one
-// pass over the file.
-Status SyLibClsCompany::writeKeys(const QString &strPath, const QString &section)
+// Writes the keys of the sections named, or of every section when none is, in one pass over
+// the file.
+Status SyLibClsCompany::writeKeys(const QString &strPath, const QStringList &sections)
 {
     const QString file = headerFilePath(strPath);
     IniDocument doc;
@@ -85,7 +85,7 @@ Status SyLibClsCompany::writeKeys(const QString &strPath, const QString &section
         return withCause(HeaderNotWrittenText, loaded.failure());
     for (const HeaderKey &k : headerKeys()) {
         const QString keySection = QString::fromUtf16(k.section);
-        if (!section.isEmpty() && section != keySection)
+        if (!sections.isEmpty() && !sections.contains(keySection))
             continue;
         // A value that would split its line refuses the whole write: the file stays as it was.
         if (Status set = doc.setValue(keySection, QString::fromUtf16(k.key), this->*k.property);
@@ -103,22 +103,44 @@ Status SyLibClsCompany::writeKeys(const QString &strPath, const QString &section
 
 Status SyLibClsCompany::WriteFirma(const QString &strPath)
 {
-    return writeKeys(strPath, QString());
+    return writeKeys(strPath, {});
 }
 
 Status SyLibClsCompany::WriteFirmaGodina(const QString &strPath)
 {
-    return writeKeys(strPath, u"GODINA"_s);
+    return writeKeys(strPath, {u"GODINA"_s});
 }
 
 Status SyLibClsCompany::WriteFirmaRazdoblje(const QString &strPath)
 {
-    return writeKeys(strPath, u"RAZDOBLJEKNJIZENJA"_s);
+    return writeKeys(strPath, {u"RAZDOBLJEKNJIZENJA"_s});
 }
 
 Status SyLibClsCompany::WriteFirmaBackup(const QString &strPath)
 {
-    return writeKeys(strPath, u"BACKUP"_s);
+    return writeKeys(strPath, {u"BACKUP"_s});
+}
+
+Status SyLibClsCompany::alignHeaderYearAndPeriod(const QString &strPath)
+{
+    const QString file = headerFilePath(strPath);
+    const Result<bool> there = fileIsThere(file);
+    if (!there)
+        return withCause(HeaderNotWrittenText, there.failure());
+    if (!there.value())
+        return Status::success();
+    IniDocument doc;
+    if (Status loaded = doc.load(file); !loaded)
+        return withCause(HeaderNotWrittenText, loaded.failure());
+    QStringList differing;
+    for (const HeaderKey &k : headerKeys()) {
+        const QString section = QString::fromUtf16(k.section);
+        if ((section == u"GODINA"_s || section == u"RAZDOBLJEKNJIZENJA"_s) &&
+            !differing.contains(section) &&
+            doc.value(section, QString::fromUtf16(k.key)) != this->*k.property)
+            differing << section;
+    }
+    return differing.isEmpty() ? Status::success() : writeKeys(strPath, differing);
 }
 
 Status SyLibClsCompany::checkHeaderValues() const

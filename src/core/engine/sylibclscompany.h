@@ -88,6 +88,12 @@ public:
     [[nodiscard]] Status WriteFirmaGodina(const QString &strPath);
     [[nodiscard]] Status WriteFirmaRazdoblje(const QString &strPath);
     [[nodiscard]] Status WriteFirmaBackup(const QString &strPath);
+    // Puts the [GODINA] and [RAZDOBLJEKNJIZENJA] keys of the header file in `strPath` right
+    // where they differ from this object's values, which the settings load takes from the
+    // database: a year or period change cut off between its two stores leaves the header on
+    // one the database never took. Writes nothing when they agree or the folder holds no header
+    // file; fails as WriteFirma does.
+    [[nodiscard]] Status alignHeaderYearAndPeriod(const QString &strPath);
     // Whether WriteFirma would take every value: the refusal of the first one that cannot be
     // one line of the header file (checkLineValue, labelled with its key). Writes nothing.
     [[nodiscard]] Status checkHeaderValues() const;
@@ -132,7 +138,7 @@ private:
         QString SyLibClsCompany::*property;
     };
     static const std::vector<HeaderKey> &headerKeys();
-    Status writeKeys(const QString &strPath, const QString &section);
+    Status writeKeys(const QString &strPath, const QStringList &sections);
     void clearRecentList();
 
     QString m_arhiva; // Firma_Arhiva: read and written back, never used

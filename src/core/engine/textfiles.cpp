@@ -319,6 +319,13 @@ bool isDiskFull(int errorNumber)
     return errorNumber == ENOSPC || errorNumber == EDQUOT;
 }
 
+Failure failureNamingFullDisk(const QString &sentence, const Failure &cause)
+{
+    if (!isDiskFull(cause.number))
+        return Failure{sentence, cause.detail, cause.number};
+    return withCause(sentence, Failure{DiskFullText, cause.detail, cause.number});
+}
+
 bool diskFullAt(const QString &path)
 {
     // The nearest folder that is there: a file not made yet stands on its folder's disk.

@@ -77,6 +77,10 @@ Failure fileReadFailure(const QString &path, int errorNumber, const QString &why
 inline const QString DiskFullText = QStringLiteral("Na disku nema dovoljno slobodnog mjesta.");
 // True for the system's error numbers of a full disk: ENOSPC and EDQUOT.
 bool isDiskFull(int errorNumber);
+// A step's own sentence for its failure of `cause`: with DiskFullText on the line below where the
+// cause is a full disk (its error number says so), alone for any other cause, whose words go to
+// the error log only; the cause's detail and number are kept.
+Failure failureNamingFullDisk(const QString &sentence, const Failure &cause);
 // True when the writable file system holding `path` (a file, or a folder) has less room left
 // for the user than a database needs for one write (64 KiB): what explains a write that a
 // library (SQLite) reported in words of its own. False when the file system cannot be asked.

@@ -36,21 +36,16 @@ bool fileDiskFull(const SyLibClsDataBase &db)
     return !db.isServerEngine() && core::diskFullAt(db.databaseFilePath());
 }
 
-QString tableNotMadeText(const QString &table)
-{
-    return u"Tabelu "_s + table + u" nije moguće kreirati!\r\n"_s + core::DiskFullText;
-}
-
 // The error goes to the log; the user reads it there too, unless the disk is full, which is
-// said in Croatian.
+// said in Croatian, or the run is `quiet`: its caller tells the user what came of it.
 bool logError(const TableDefinition &def, const SyLibClsDataBase &db, const QString &table,
-              const TableError &error)
+              const TableError &error, bool quiet)
 {
     const bool full = !table.isEmpty() && fileDiskFull(db);
     if (core::AppServices::exists() && core::app().ErrorLog)
         core::app().ErrorLog->Log(error.number, error.description, core::programTitle(),
-                                  error.source, def.procedure, kModule, !full);
-    if (full)
+                                  error.source, def.procedure, kModule, !full && !quiet);
+    if (full && !quiet)
         notice(tableNotMadeText(table), 48);
     return false;
 }
@@ -93,6 +88,11 @@ TableRunSettings TableRunSettings::current()
         settings.CompanyGod =
             core::parseWorkingYear(app.CurrentCompany->CompanyGod.trimmed()).value_or(0);
     return settings;
+}
+
+QString tableNotMadeText(const QString &table)
+{
+    return u"Tabelu "_s + table + u" nije moguće kreirati!\r\n"_s + core::DiskFullText;
 }
 
 QString tableProcedureName(const QString &code)
@@ -185,7 +185,8 @@ bool runTableDefinition(const TableDefinition &def, SyLibClsDataBase &db, const 
     if (table.isEmpty())
         return logError(def, db, QString(),
                         {5, u"Neispravan naziv tabele: "_s + (name.isEmpty() ? def.baseName : name),
-                         def.procedure});
+                         def.procedure},
+                        settings.quiet);
     const QString yearText = name.isEmpty() ? QString::number(settings.CompanyGod) : name.right(4);
 
     // The lists are made only when they are used: an existing table without the structure
@@ -231,13 +232,14 @@ bool runTableDefinition(const TableDefinition &def, SyLibClsDataBase &db, const 
     if (seed && def.seed) {
         if (const auto error = def.seed(db, table, yearText)) {
             transaction.rollback();
-            return logError(def, db, table, *error);
+            return logError(def, db, table, *error, settings.quiet);
         }
     }
     if (!transaction.commit() && result)
         return logError(def, db, table,
                         {db.Connection().lastError().nativeErrorCode().toInt(),
-                         db.Connection().lastError().text(), def.procedure});
+                         db.Connection().lastError().text(), def.procedure},
+                        settings.quiet);
     if (madeElsewhere && !creationError.isEmpty() && !settings.quiet)
         notice(creationError, 64);
     return result;

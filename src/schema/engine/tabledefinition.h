@@ -136,6 +136,10 @@ struct TableDefinition
 // ("TABLE005" -> "Table005").
 QString tableProcedureName(const QString &code);
 
+// What is said of a table that could not be made because its disk is full: "Tabelu <table>
+// nije moguće kreirati!" and core::DiskFullText on the line below.
+QString tableNotMadeText(const QString &table);
+
 // A field name made at run time (a prefix and a suffix), kept for the program's life: the
 // definitions point into it. Equal names share one copy.
 const char *madeName(const QByteArray &name);
