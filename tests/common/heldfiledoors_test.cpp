@@ -1,7 +1,7 @@
 // Every door through which the user names a file, given a database the program has open (by its
-// name, a link to it, its shared memory, the helper database): refused before the file is
-// opened, nothing written, and the locks this program holds on its databases still held, so that
-// another workstation's saved rows stay.
+// name, a link to it, its shared memory, the helper database) or a pipe: refused before the file
+// is opened, nothing written, and the locks this program holds on its databases still held, so
+// that another workstation's saved rows stay.
 
 #include "smtptestserver.h"
 
@@ -41,9 +41,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -406,5 +410,74 @@ TEST_P(OwnFileDoors, the_programs_own_files_are_not_written_over)
 const Door WritingDoors[] = {Doors[0], Doors[1], Doors[2], Doors[3]};
 
 INSTANTIATE_TEST_SUITE_P(Doors, OwnFileDoors, ::testing::ValuesIn(WritingDoors), doorName);
+
+// Opens the pipe for writing once `after` has passed without finish(): a door left waiting on
+// the pipe's opening gets its end and comes back, and the test fails instead of hanging.
+class PipeWatch
+{
+public:
+    PipeWatch(const QString &pipe, std::chrono::milliseconds after)
+        : m_thread([this, name = QFile::encodeName(pipe), after] {
+            std::unique_lock lock(m_mutex);
+            if (m_done.wait_for(lock, after, [this] { return m_finished; }))
+                return;
+            m_fired = true;
+            // Only a reader waiting lets the writing end open without waiting itself.
+            while (!m_finished) {
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    ::close(fd);
+                    return;
+                }
+                m_done.wait_for(lock, std::chrono::milliseconds(50));
+            }
+        })
+    {}
+    ~PipeWatch() { finish(); }
+
+    // The door came back; true when it did so without the watch's help.
+    bool finish()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return !m_fired;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    bool m_fired = false;
+    std::thread m_thread;
+};
+
+class PipeDoors : public HeldFileDoors
+{
+};
+
+// A pipe given where a file is read: refused at once, naming it, never waited on.
+TEST_P(PipeDoors, a_pipe_is_refused_at_once)
+{
+    const QString pipe = elsewhere() + u"/cijev.xml"_s;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    PipeWatch watch(pipe, std::chrono::seconds(5));
+    const QStringList shown = GetParam().use(*this, pipe);
+    EXPECT_TRUE(watch.finish()) << "the door waited on the pipe";
+    const QString said = u"Datoteka "_s + pipe +
+                         u" nije obična datoteka (cijev, uređaj ili mapa) i ne može se "
+                         u"pročitati!"_s;
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString &text) {
+        return text.contains(said);
+    })) << shown.join(u" | "_s).toStdString();
+}
+
+const Door ReadingDoors[] = {Doors[4], Doors[5], Doors[6], Doors[7]};
+
+INSTANTIATE_TEST_SUITE_P(Doors, PipeDoors, ::testing::ValuesIn(ReadingDoors), doorName);
 
 } // namespace

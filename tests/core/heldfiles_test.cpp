@@ -100,6 +100,7 @@ TEST_F(HeldFiles, a_held_database_by_any_name_and_the_programs_own_files_are_tol
                   0);
     }
     ASSERT_TRUE(writeFileAtomically(folder() + u"/IZVOZ.TXT"_s, "x"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home() + u"/cijev"_s).constData(), 0600), 0);
     const int locks = heldLocks();
     ASSERT_GT(locks, 0);
 
@@ -121,6 +122,7 @@ TEST_F(HeldFiles, a_held_database_by_any_name_and_the_programs_own_files_are_tol
         {"log through a linked folder", home() + u"/mapa/VORAK.MDB-wal"_s, true, false, true},
         {"helper database", helper, true, false, true},
         {"a file beside", folder() + u"/IZVOZ.TXT"_s, false, false, false},
+        {"a pipe", home() + u"/cijev"_s, false, false, true},
         {"header", folder() + u"/Details.stf"_s, false, true, false},
         {"header in capitals", folder() + u"/DETAILS.STF"_s, false, true, false},
         {"company list", home() + u"/Recents.dat"_s, false, true, false},

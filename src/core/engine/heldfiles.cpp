@@ -169,7 +169,7 @@ Status checkWriteTarget(const QString &file, WriteTarget named)
     return {};
 }
 
-Status checkReadSource(const QString &file, ReadSource, SourceAdvice advice)
+Status checkReadSource(const QString &file, ReadSource named, SourceAdvice advice)
 {
     struct stat there = {};
     if (!statOf(file, &there))
@@ -180,6 +180,11 @@ Status checkReadSource(const QString &file, ReadSource, SourceAdvice advice)
                                 ? u"!\r\nNapravite sigurnosnu kopiju i koristite nju."_s
                                 : u" i ne može se čitati!"_s),
                        file + u": held open by this process, not opened"_s);
+    if (named == ReadSource::UserNamed && !S_ISREG(there.st_mode))
+        return refusal(u"Datoteka "_s + file +
+                           u" nije obična datoteka (cijev, uređaj ili mapa) i ne može se "
+                           u"pročitati!"_s,
+                       file + u": not a regular file, not opened"_s);
     return {};
 }
 

@@ -43,7 +43,7 @@ enum class WriteTarget {
 // Who named a file about to be read.
 enum class ReadSource {
     UserNamed,    // an import, a copy's source, an attachment, a picture the user chose
-    ProgramNamed, // a file of the program's own choosing
+    ProgramNamed, // a file of the program's own choosing, which says a pipe in its own words
 };
 // What a refusal of a source tells the user to do instead.
 enum class SourceAdvice {
@@ -52,8 +52,9 @@ enum class SourceAdvice {
 };
 // Why `file` is refused as a source before it is opened: one this process holds open
 // (heldByThisProcess: closing a descriptor of the reader's own would drop this process's locks
-// on it); success for any other, and for a name where nothing is (the door says that in its own
-// words). The refusal names the file, in Croatian.
+// on it) and, when the user named it, one that is no regular file (a pipe, a device or a folder,
+// which a reading would wait on or never end); success for any other, and for a name where
+// nothing is (the door says that in its own words). The refusal names the file, in Croatian.
 [[nodiscard]] Status checkReadSource(const QString &file, ReadSource named = ReadSource::UserNamed,
                                      SourceAdvice advice = SourceAdvice::None);
 
