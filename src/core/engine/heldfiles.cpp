@@ -53,14 +53,14 @@ bool heldIdentity(const struct stat &named)
     return held;
 }
 
-bool statOf(const QString &file, struct stat *st)
+bool heldStat(const QString &file, struct stat *st)
 {
     return !file.isEmpty() && ::stat(QFile::encodeName(file).constData(), st) == 0;
 }
 
 // The path `file` ends in: its links followed, also to a name where nothing is, and the folder
 // holding that name made canonical. Empty for a chain of links without end.
-QString realPathOf(const QString &file)
+QString heldRealPath(const QString &file)
 {
     QFileInfo info(QFileInfo(file).absoluteFilePath());
     for (int hops = 0; info.isSymLink(); ++hops) {
@@ -98,7 +98,7 @@ QString heldFileText(const QString &file)
            u" je baza podataka s kojom program upravo radi ili njezina pomoćna datoteka"_s;
 }
 
-Failure refusal(const QString &text, const QString &detail)
+Failure heldRefusal(const QString &text, const QString &detail)
 {
     return Failure{text, detail, RefusedFileNumber, 48};
 }
@@ -108,7 +108,7 @@ Failure refusal(const QString &text, const QString &detail)
 bool openInThisProcess(const QString &file)
 {
     struct stat named = {};
-    return statOf(file, &named) && heldIdentity(named);
+    return heldStat(file, &named) && heldIdentity(named);
 }
 
 bool heldByThisProcess(const QString &file)
@@ -123,7 +123,7 @@ bool heldByThisProcess(const QString &file)
     // SQLite finds the log, shared memory and journal of a database by their names beside it,
     // whether or not they are there now: a file written under such a name would be taken up
     // by the database held open.
-    const QString real = realPathOf(file);
+    const QString real = heldRealPath(file);
     for (const QString &sidecar : HeldSidecars)
         if (real.endsWith(sidecar) && openInThisProcess(real.chopped(sidecar.size())))
             return true;
@@ -134,10 +134,10 @@ bool isProgramOwnFile(const QString &file)
 {
     if (!AppServices::exists())
         return false;
-    const QString real = realPathOf(file);
+    const QString real = heldRealPath(file);
     const QFileInfo realInfo(real);
     struct stat named = {};
-    const bool there = statOf(file, &named);
+    const bool there = heldStat(file, &named);
     for (const auto &[folder, name] : programOwnFiles(app())) {
         // By its name, in any letter case: the program finds these so, and a file made under
         // another case of the name could be the one it reads next.
@@ -148,8 +148,8 @@ bool isProgramOwnFile(const QString &file)
             return true;
         // By another name or a hard link: the same file.
         struct stat own = {};
-        if (there && statOf(findFileCaseBlind(folder, name), &own) && own.st_dev == named.st_dev &&
-            own.st_ino == named.st_ino)
+        if (there && heldStat(findFileCaseBlind(folder, name), &own) &&
+            own.st_dev == named.st_dev && own.st_ino == named.st_ino)
             return true;
     }
     return false;
@@ -158,33 +158,33 @@ bool isProgramOwnFile(const QString &file)
 Status checkWriteTarget(const QString &file, WriteTarget named)
 {
     if (heldByThisProcess(file))
-        return refusal(heldFileText(file) + u" i ne smije se prepisati!\r\nOdaberite drugu "
-                                            u"datoteku."_s,
-                       file + u": held open by this process, not written"_s);
+        return heldRefusal(heldFileText(file) + u" i ne smije se prepisati!\r\nOdaberite drugu "
+                                                u"datoteku."_s,
+                           file + u": held open by this process, not written"_s);
     if (named == WriteTarget::UserNamed && isProgramOwnFile(file))
-        return refusal(u"Datoteka "_s + file +
-                           u" je datoteka programa (podaci firme, popis firmi, postavke ili "
-                           u"lozinka) i ne smije se prepisati!\r\nOdaberite drugu datoteku."_s,
-                       file + u": the program's own file, not written"_s);
+        return heldRefusal(u"Datoteka "_s + file +
+                               u" je datoteka programa (podaci firme, popis firmi, postavke ili "
+                               u"lozinka) i ne smije se prepisati!\r\nOdaberite drugu datoteku."_s,
+                           file + u": the program's own file, not written"_s);
     return {};
 }
 
 Status checkReadSource(const QString &file, ReadSource named, SourceAdvice advice)
 {
     struct stat there = {};
-    if (!statOf(file, &there))
+    if (!heldStat(file, &there))
         return {};
     if (heldByThisProcess(file))
-        return refusal(heldFileText(file) +
-                           (advice == SourceAdvice::UseBackup
-                                ? u"!\r\nNapravite sigurnosnu kopiju i koristite nju."_s
-                                : u" i ne može se čitati!"_s),
-                       file + u": held open by this process, not opened"_s);
+        return heldRefusal(heldFileText(file) +
+                               (advice == SourceAdvice::UseBackup
+                                    ? u"!\r\nNapravite sigurnosnu kopiju i koristite nju."_s
+                                    : u" i ne može se čitati!"_s),
+                           file + u": held open by this process, not opened"_s);
     if (named == ReadSource::UserNamed && !S_ISREG(there.st_mode))
-        return refusal(u"Datoteka "_s + file +
-                           u" nije obična datoteka (cijev, uređaj ili mapa) i ne može se "
-                           u"pročitati!"_s,
-                       file + u": not a regular file, not opened"_s);
+        return heldRefusal(u"Datoteka "_s + file +
+                               u" nije obična datoteka (cijev, uređaj ili mapa) i ne može se "
+                               u"pročitati!"_s,
+                           file + u": not a regular file, not opened"_s);
     return {};
 }
 
