@@ -2879,25 +2879,6 @@ TEST_P(BackupRestoreTest, a_database_the_program_works_on_is_refused_as_source_a
     }
 }
 
-// The locks this process holds on `file` (as the system lists them): SQLite holds some on the
-// shared memory of a database while it is open.
-int locksHeldOn(const QString &file)
-{
-    struct stat st = {};
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
-        return -1;
-    const QByteArray pid = QByteArray::number(::getpid());
-    const QByteArray inode = ':' + QByteArray::number(quint64(st.st_ino));
-    int held = 0;
-    for (const QByteArray &line : test::readFileBytes(u"/proc/locks"_s).split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 5 && fields.at(1) != "->" && fields.at(4) == pid &&
-            fields.at(5).endsWith(inode))
-            ++held;
-    }
-    return held;
-}
-
 // The source's chooser lists the program folder, where the helper file PELSI.MDB lies beside
 // its log and shared memory, whose names say nothing of their kind: listing them reads none of
 // them, so the locks this program holds on the shared memory stay (a descriptor of the chooser's
@@ -2910,7 +2891,7 @@ TEST_P(BackupRestoreTest, the_source_chooser_leaves_the_locks_on_the_files_it_li
     ASSERT_TRUE(helper.isOpen());
     exec(helper, u"CREATE TABLE W (A INTEGER)"_s);
     const QString shm = helper.databaseFilePath() + u"-shm"_s;
-    const int held = locksHeldOn(shm);
+    const int held = test::locksHeldOn(shm);
     ASSERT_GT(held, 0);
     const ModalDriver dialog(u"sy_dbret"_s, [&](QWidget *w) {
         const ModalDriver files(u"cdlg_mdb"_s, [&](QWidget *d) {
@@ -2920,7 +2901,7 @@ TEST_P(BackupRestoreTest, the_source_chooser_leaves_the_locks_on_the_files_it_li
             // log and shared memory have been looked at too.
             EXPECT_TRUE(test::waitUntil(
                 [&] { return !listed->type(listed->index(helper.databaseFilePath())).isEmpty(); }));
-            EXPECT_EQ(locksHeldOn(shm), held);
+            EXPECT_EQ(test::locksHeldOn(shm), held);
             QTest::keyClick(d, Qt::Key_Escape);
         });
         click(w, u"cmdb_old_file"_s);
@@ -2929,7 +2910,7 @@ TEST_P(BackupRestoreTest, the_source_chooser_leaves_the_locks_on_the_files_it_li
     });
     trigger(u"mnuFirma_Baza_Restore"_s);
     EXPECT_TRUE(dialog.done());
-    EXPECT_EQ(locksHeldOn(shm), held);
+    EXPECT_EQ(test::locksHeldOn(shm), held);
     // A desktop's own chooser, which reads what it lists, is never used in its place.
     EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
 }

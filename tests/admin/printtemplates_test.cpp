@@ -203,6 +203,33 @@ TEST_P(PrintTemplateForm, the_letterhead_goes_to_the_image_database_and_a_failur
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM DIMG"_s), QStringList{u"0"_s});
 }
 
+// A database the program works on typed as the letterhead's picture (the helper database, and on
+// the file engine the company's own): the editor never opens it as it is typed, and its save
+// refuses it by name, writes nothing and stays open; the program's locks on it stay.
+TEST_P(PrintTemplateForm, a_database_the_program_works_on_is_no_letterhead_picture)
+{
+    QStringList files{services().services().TempDatabase->databaseFilePath()};
+    if (!server())
+        files << db().databaseFilePath();
+    auto form = open(u"RAC"_s);
+    QWidget *w = form.get();
+    test::child<QCheckBox>(w, u"chkb_dobr_memorandum"_s)->setChecked(true);
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const int locks = test::locksHeldOn(file);
+        ASSERT_GT(locks, 0);
+        test::typeInto(test::child<QLineEdit>(w, u"tdbt_dobr_memopicture"_s), file);
+        EXPECT_EQ(test::locksHeldOn(file), locks);
+        EXPECT_FALSE(save(w));
+        EXPECT_EQ(prompts(), QStringList{u"Datoteka "_s + file +
+                                         u" je baza podataka s kojom program upravo radi ili "
+                                         u"njezina pomoćna datoteka i ne može se čitati!"_s});
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(dobr(u"DOBR_SIF"_s), QStringList());
+        EXPECT_EQ(test::locksHeldOn(file), locks);
+    }
+}
+
 TEST_P(PrintTemplateForm, the_entry_needs_the_picture_table_and_enter_at_the_end_asks_to_save)
 {
     installAdminEntries();

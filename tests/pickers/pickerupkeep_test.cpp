@@ -740,6 +740,8 @@ TEST_P(PickerUpkeepEngine, article_picture_is_written_as_stored)
     EXPECT_EQ(again, path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), second) << "the next picture replaces the file";
+    // The program never writes over a file it holds open, this test's reading included.
+    file.close();
     EXPECT_TRUE(
         zorvu::common::writeStoredImage(company, u"NONE"_s, 0, folder, u"X.TMP"_s).isEmpty());
     EXPECT_FALSE(QFile::exists(QDir(folder).filePath(u"X.TMP"_s)));

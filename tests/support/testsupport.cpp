@@ -24,6 +24,7 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -346,6 +347,24 @@ void typeInto(QLineEdit *input, const QString &text)
         else
             input->insert(QString(c));
     }
+}
+
+int locksHeldOn(const QString &file)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return -1;
+    const QByteArray inode = ':' + QByteArray::number(quint64(st.st_ino));
+    const QByteArray pid = QByteArray::number(::getpid());
+    int held = 0;
+    // "1: POSIX  ADVISORY  READ 1234 08:01:5678 128 128"; a waiter's line has "->" second.
+    for (const QByteArray &line : readFileBytes(u"/proc/locks"_s).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 5 && fields.at(1) != "->" && fields.at(4) == pid &&
+            fields.at(5).endsWith(inode))
+            ++held;
+    }
+    return held;
 }
 
 QByteArray readFileBytes(const QString &path)

@@ -218,6 +218,12 @@ private:
 // `runAs` (a command that starts a program as another user, such as setpriv) when given.
 void startThisTestAgain(QProcess &child, const std::vector<std::pair<QString, QString>> &variables,
                         const QStringList &runAs = {});
+
+// The locks the system lists for this process (/proc/locks) on `file`; -1 when it is not there.
+// SQLite holds some on a database and its shared memory while it is open: a descriptor of the file
+// opened and closed anywhere in the process drops them.
+int locksHeldOn(const QString &file);
+
 // The command that starts a program as an unprivileged user (uid and gid 65534, no groups), or
 // empty with `why` where this test run cannot change user.
 QStringList otherUserCommand(QString *why);

@@ -90,7 +90,7 @@ core::Status acceptableTarget(const QString &target)
 {
     if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
         return backupFailure(target + u": no such folder"_s);
-    if (core::openInThisProcess(target))
+    if (core::heldByThisProcess(target))
         return backupFailure(target + u": held open by this program"_s);
     return {};
 }

@@ -175,7 +175,7 @@ core::Status copyFileInto(const QString &from, const PartialFile &to)
 {
     // Closing a descriptor of a file this process holds open would drop the process's locks on
     // it: such a file is read through SQLite, never here.
-    if (core::openInThisProcess(from))
+    if (core::heldByThisProcess(from))
         return fileFailure(from + u": held open by this process"_s);
     const Descriptor source{::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC)};
     if (source.fd < 0)

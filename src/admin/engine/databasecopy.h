@@ -41,8 +41,8 @@ constexpr int OtherConnectionNumber = -1;
 // also those still in the write-ahead log, while other connections go on writing.
 [[nodiscard]] core::Status copyOpenDatabase(core::SyLibClsDataBase &db, const QString &copy);
 // Copies the bytes of the file `from` into the partial file `to`, and flushes them to the disk.
-// A file this process holds open (core::openInThisProcess) is not opened: it fails, the detail says
-// so.
+// A file this process holds open, or one beside such a file (core::heldByThisProcess), is not
+// opened: it fails, the detail says so.
 [[nodiscard]] core::Status copyFileInto(const QString &from, const PartialFile &to);
 
 // The safety copy of the file database `file` at `safetyCopy`: written whole by SQLite (VACUUM

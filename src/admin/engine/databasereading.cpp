@@ -127,7 +127,7 @@ private:
 
 FileKind fileKind(const QString &file)
 {
-    if (core::openInThisProcess(file))
+    if (core::heldByThisProcess(file))
         return FileKind::OpenHere;
     // Not waiting on one that is no file (a pipe would keep the reading waiting for a writer).
     const Descriptor f{
@@ -313,7 +313,7 @@ core::Result<PartialFile> foldedDatabaseCopy(const QString &file, const QString 
     };
     // Closing a descriptor of a log this process holds open would drop the process's locks on
     // it: such a log is not read here.
-    if (core::openInThisProcess(log))
+    if (core::heldByThisProcess(log))
         return fileFailure(log + u": held open by this process"_s);
     // The log is opened once: what is looked at is what is copied. Not waiting on one that is
     // no file (a pipe would keep the reading waiting for a writer).

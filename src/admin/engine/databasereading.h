@@ -23,7 +23,7 @@ enum class FileKind {
     Archive,    // a ZIP, 7-Zip or gzip archive
     Other,
     Unreadable, // it could not be opened, or its first bytes not read
-    OpenHere,   // this process holds it open (core::openInThisProcess): not opened at all
+    OpenHere,   // this process holds it open (core::heldByThisProcess): not opened at all
 };
 FileKind fileKind(const QString &file);
 // Why a restore source is refused that cannot be read, naming it.

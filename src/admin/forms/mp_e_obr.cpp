@@ -14,10 +14,12 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/heldfiles.h>
 #include <core/engine/sylibclserrorhandler.h>
 #include <core/engine/maincommands.h>
 #include <core/engine/money.h>
 #include <core/engine/sylibclsdatabase.h>
+#include <core/engine/textfiles.h>
 #include <core/forms/formplacement.h>
 
 #include <QApplication>
@@ -57,6 +59,16 @@ constexpr int UserPage = 1;
 constexpr int MemorandumPage = 2;
 constexpr double DefaultPartHeight = 479.952;
 const QString TemplateModule = u"200100"_s;
+
+// The bytes of the letterhead picture file `path`: a database this program works on is not
+// opened (closing a descriptor of it would drop this program's locks on it), nor is a pipe
+// waited on; each is refused naming the file.
+core::Result<QByteArray> readPictureFile(const QString &path)
+{
+    if (core::Status refused = core::checkReadSource(path); !refused)
+        return refused.failure();
+    return core::readWholeFile(path);
+}
 
 constexpr common::ToolButton ObrToolButtons[] = {
     {u"tbok", u"&U redu", QStyle::SP_DialogOkButton},
@@ -547,9 +559,9 @@ void mp_e_obr::picturePathChanged(const QString &path)
         m_shownPicture.clear();
         return;
     }
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        showPictureBytes(file.readAll());
+    // Typed a letter at a time: a file that cannot be shown is passed by without a word.
+    if (const core::Result<QByteArray> bytes = readPictureFile(path))
+        showPictureBytes(bytes.value());
 }
 
 void mp_e_obr::showStoredPicture()
@@ -584,10 +596,16 @@ void mp_e_obr::choosePicture()
         this, u"Otvaranje datoteke"_s, folder, u"Sve datoteke slika (*.jpg, *.bmp, *.gif) (*)"_s);
     if (!chosen.isEmpty()) {
         QImage image;
+        const core::Status readable = core::checkReadSource(chosen);
         if (!QFileInfo::exists(chosen)) {
             app.MessageService->MsgBox(u"Oprostite, ne mogu naći datoteku."_s, 64,
                                        QFileInfo(chosen).fileName());
-        } else if (image.load(chosen)) {
+        } else if (!readable) {
+            app.MessageService->MsgBox(readable.failure().userText, readable.failure().style,
+                                       core::programTitle());
+            path->clear();
+        } else if (const core::Result<QByteArray> bytes = readPictureFile(chosen);
+                   bytes && image.loadFromData(bytes.value())) {
             path->setText(chosen);
         } else {
             if (app.ErrorLog)
@@ -775,10 +793,14 @@ bool mp_e_obr::Pohrani()
         return false;
     const PrintTemplate t = templateOfInputs();
     std::optional<TemplatePicture> picture;
-    if (!t.picturePath.isEmpty()) {
-        QFile file(t.picturePath);
-        if (file.exists() && file.open(QIODevice::ReadOnly))
-            picture = TemplatePicture{t.picturePath, file.readAll()};
+    if (!t.picturePath.isEmpty() && QFile::exists(t.picturePath)) {
+        const core::Result<QByteArray> bytes = readPictureFile(t.picturePath);
+        if (!bytes && bytes.failure().number == core::RefusedFileNumber) {
+            report(core::Status(bytes.failure()), u"Pohrani"_s);
+            return false;
+        }
+        if (bytes)
+            picture = TemplatePicture{t.picturePath, bytes.value()};
     }
     const core::Status saved = saveTemplate(*db, *m_row, t, core::app().user.SessionUserLogin,
                                             *images, picture, QDateTime::currentDateTime());

@@ -6,6 +6,7 @@
 #include "sy_json.h"
 #include "workbookondemand.h"
 
+#include <core/engine/heldfiles.h>
 #include <core/engine/recordset.h>
 #include <core/engine/tablelinks.h>
 #include <core/engine/textfiles.h>
@@ -289,6 +290,10 @@ core::Result<int> ExportRecordset(core::Recordset &recordset, const QStringList 
 {
     if (const core::Status source = CheckExportSource(&recordset); !source)
         return source.failure();
+    // Before anything at `path` is removed: a database this program works on, a file beside
+    // one, or one of the program's own files is never written over.
+    if (const core::Status target = core::checkWriteTarget(path); !target)
+        return target.failure();
     // A workbook needs libxlsxwriter, loaded at the first one: without it the user is told so,
     // not that the file cannot be written, and an earlier file at `path` stays.
     if (format == ExportFormat::Xls) {

@@ -52,7 +52,8 @@ core::Validation ValidateExportChoice(const QStringList &chosen);
 // character is kept. `progress` gets 0..100 before each row (not for XML). Fails with "Datoteku
 // <path> nije moguće zapisati!" and the reason the user can act on (a full disk, a folder that
 // cannot be written: core::fileNotWrittenText), no file then standing under the name; the
-// technical detail goes with it.
+// technical detail goes with it. A database this program works on (or a file beside one) and
+// the program's own files are refused before anything is removed (core::checkWriteTarget).
 core::Result<int> ExportRecordset(core::Recordset &recordset, const QStringList &chosen,
                                   ExportFormat format, const QString &path,
                                   const QString &exportName,
@@ -83,7 +84,8 @@ struct ImportOptions
 // The import needs the open company database: "Baza podataka firme nije otvorena." otherwise.
 core::Status CheckImportDatabase(const core::SyLibClsDataBase *db);
 // The chosen file must exist: "Datoteka nije pronadjena?" (information), naming the file input
-// `tdbt_import_filename`.
+// `tdbt_import_filename`; a file this program holds open or one that is no regular file is
+// refused with core::checkReadSource's words (exclamation).
 core::Validation ValidateImportFile(const QString &file);
 // True when the file reads as an XML rowset.
 bool IsXmlRowsetFile(const QString &file);

@@ -6,6 +6,7 @@
 #include "recordhelpers.h"
 
 #include <core/engine/appservices.h>
+#include <core/engine/heldfiles.h>
 #include <core/engine/recordset.h>
 #include <core/engine/sqldialect.h>
 #include <core/engine/sylibclsdatabase.h>
@@ -74,6 +75,11 @@ core::Status CheckImportDatabase(const core::SyLibClsDataBase *db)
 
 core::Validation ValidateImportFile(const QString &file)
 {
+    // Said as what it is, not as a file not found: a database this program works on, or a
+    // pipe, which the import would never open.
+    if (const core::Status refused = core::checkReadSource(file); !refused)
+        return core::FieldProblem{u"tdbt_import_filename"_s, refused.failure().userText,
+                                  refused.failure().style};
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return core::FieldProblem{u"tdbt_import_filename"_s, u"Datoteka nije pronadjena?"_s,
                                   StyleInformation};

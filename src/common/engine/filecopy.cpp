@@ -1,5 +1,6 @@
 #include "filecopy.h"
 
+#include <core/engine/heldfiles.h>
 #include <core/engine/inifile.h>
 #include <core/engine/textfiles.h>
 #include <core/engine/workstationoptions.h>
@@ -52,10 +53,18 @@ core::Status copyFileReplacing(const QString &source, const QString &target,
                                const QString &targetFileName,
                                const std::function<void()> &beforeRename)
 {
+    // A database this program works on is neither read nor written over here, and no pipe is
+    // waited on: each refused before it is opened, the user told to copy a backup instead.
+    if (core::Status refused = core::checkReadSource(source, core::ReadSource::UserNamed,
+                                                     core::SourceAdvice::UseBackup);
+        !refused)
+        return refused;
     if (!QFileInfo(source).isFile())
         return core::Failure{CopySourceMissing, source, 0, 48};
     if (target.trimmed() == targetFileName.trimmed() || QFileInfo(target).fileName().isEmpty())
         return core::Failure{CopyTargetWithoutFolder, target, 0, 48};
+    if (core::Status refused = core::checkWriteTarget(target); !refused)
+        return refused;
     const QFileInfo info(target);
     if (!info.absoluteDir().exists())
         return copyFailure(u"Odredišna mapa ne postoji: "_s + info.absolutePath());

@@ -28,7 +28,10 @@ QString folderWithSeparator(const QString &folder);
 // owner-only (0600). Refuses a missing source (CopySourceMissing) and a target that names no
 // folder before `targetFileName` (CopyTargetWithoutFolder); any other failure is CopyFailed
 // with the reason as detail, a target not written with its own failure (the file named, a
-// full disk) below CopyFailed.
+// full disk) below CopyFailed. A source or target this program holds open (a database it works
+// on, or a file beside one), a source that is no regular file and a target that is one of the
+// program's own files are refused before either is opened (core::checkReadSource,
+// core::checkWriteTarget; the number core::RefusedFileNumber).
 // `beforeRename`, when given, runs once every byte is written and before the rename.
 [[nodiscard]] core::Status copyFileReplacing(const QString &source, const QString &target,
                                              const QString &targetFileName,

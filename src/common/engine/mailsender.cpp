@@ -3,6 +3,7 @@
 #include "sy_json.h"
 #include "transferfailure.h"
 
+#include <core/engine/heldfiles.h>
 #include <core/engine/workstationoptions.h>
 
 #include <QDir>
@@ -567,6 +568,14 @@ core::Result<QByteArray> BuildMailMessage(const MailMessage &message, bool smtpH
     for (const QString &path : message.attachments) {
         if (path.isEmpty())
             continue;
+        // A database this program works on is not opened (closing a descriptor of it would drop
+        // this program's locks on it, and its file without its log is not the company's data),
+        // nor is a pipe waited on: a backup is what goes by mail.
+        if (core::Status refused = core::checkReadSource(path, core::ReadSource::UserNamed,
+                                                         core::SourceAdvice::UseBackup);
+            !refused)
+            return core::Failure{refused.failure().userText, refused.failure().detail,
+                                 ErrFileNotFound};
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return core::Failure{u"Priložena datoteka se ne može pročitati: "_s + path,

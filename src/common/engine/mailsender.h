@@ -121,7 +121,9 @@ MailButtons mailButtonsAfterSending();
 // "granica-1", a UTF-8 text part, each attachment in base64 lines of 76 under its own file
 // name. With `smtpHeaders` the copy to the sender goes in "Cc:" and the read receipt in
 // "Disposition-Notification-To:" and "Return-Receipt-To:". Fails for an address or subject
-// holding CR or LF and for an attachment that cannot be read.
+// holding CR or LF and for an attachment that cannot be read; an attachment this process holds
+// open (a database it works on, or a file beside one) or one that is no regular file is refused
+// before it is opened (core::checkReadSource), the user told to send a backup instead.
 core::Result<QByteArray> BuildMailMessage(const MailMessage &message, bool smtpHeaders,
                                           const QDateTime &now);
 

@@ -2,6 +2,8 @@
 
 #include "xml2ondemand.h"
 
+#include <core/engine/heldfiles.h>
+
 #include <QFile>
 #include <QIODevice>
 #include <QLocale>
@@ -774,6 +776,11 @@ core::Result<XlsxSheet> readFirstWorksheet(const QString &path, const XlsxReadPr
     QFile file(path);
     if (!file.exists())
         return core::Failure{u"Datoteka nije pronađena!"_s, path};
+    // libzip opens the file by its name, and so would this check's own descriptor: a database
+    // this program works on is not opened at all (closing a descriptor of it would drop this
+    // program's locks on it), nor a pipe, which an open would wait on for ever.
+    if (core::Status refused = core::checkReadSource(path); !refused)
+        return refused.failure();
     if (!file.open(QIODevice::ReadOnly))
         return xlsxFailure(path + u": "_s + file.errorString());
     file.close();

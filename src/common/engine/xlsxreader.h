@@ -27,7 +27,9 @@ struct XlsxSheet
 // shortest decimal text without exponent ("1200", "0.3"), truth values as "1" and "0", a
 // formula by its stored result. Fails with "Datoteka nije ispravna XLSX datoteka!" for a
 // file that is not such a workbook (a part declaring a document type included), and with
-// "Datoteka nije pronađena!" for a missing one.
+// "Datoteka nije pronađena!" for a missing one; a file this process holds open (a database it
+// works on) or one that is no regular file is refused before it is opened
+// (core::checkReadSource).
 core::Result<XlsxSheet> readFirstWorksheet(const QString &path);
 core::Result<XlsxSheet> readFirstWorksheetFromBytes(const QByteArray &workbook);
 

@@ -5,6 +5,7 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/heldfiles.h>
 #include <core/engine/identifiers.h>
 #include <core/engine/recordset.h>
 #include <core/engine/recordsetfilter.h>
@@ -37,6 +38,17 @@ namespace {
 constexpr int CodeQuestion = 68;
 constexpr int CodeInformation = 64;
 constexpr int CodeExclamation = 48;
+
+// Whether the code file `file` is refused before it is read (a database this program works
+// on, a pipe), which is then said.
+bool codeFileRefused(const QString &file)
+{
+    const core::Status refused = core::checkReadSource(file);
+    if (!refused)
+        core::app().MessageService->MsgBox(refused.failure().userText, CodeExclamation,
+                                           core::programTitle());
+    return !refused;
+}
 
 FormLayout codePairLayout(const CodePairSetup &setup)
 {
@@ -255,6 +267,10 @@ void CodePairForm::loadFile()
         focusControl(path);
         return;
     }
+    if (codeFileRefused(path->text())) {
+        focusControl(path);
+        return;
+    }
     core::SyLibClsDataBase *db = sy_util::OpenCompanyDatabase();
     if (!db)
         return;
@@ -287,6 +303,10 @@ void CodePairForm::runFile()
     if (!QFile::exists(path->text())) {
         core::app().MessageService->MsgBox(u"Tekst datoteka ne postoji!"_s, CodeExclamation,
                                            core::programTitle());
+        focusControl(path);
+        return;
+    }
+    if (codeFileRefused(path->text())) {
         focusControl(path);
         return;
     }

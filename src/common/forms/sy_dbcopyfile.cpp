@@ -7,6 +7,7 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/heldfiles.h>
 #include <core/engine/sylibclsmsg.h>
 
 #include <QApplication>
@@ -145,7 +146,8 @@ void sy_dbcopyfile::start()
     }
     // A refused source or target is corrected in the dialog; a copy that failed closes it.
     const core::Failure &failure = copied.failure();
-    if (failure.userText == CopySourceMissing || failure.userText == CopyTargetWithoutFolder) {
+    if (failure.userText == CopySourceMissing || failure.userText == CopyTargetWithoutFolder ||
+        failure.number == core::RefusedFileNumber) {
         say(failure.userText, failure.style);
         return;
     }

@@ -7,6 +7,7 @@
 #include <common/engine/dataexport.h>
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/heldfiles.h>
 #include <core/engine/recordset.h>
 #include <core/engine/textfiles.h>
 #include <core/forms/mainzorvu.h>
@@ -190,6 +191,11 @@ void sy_util::ImportXmlRecords(const QString &proposedFile, core::Recordset &rec
                                                             start, u"XML Files (*.xml)"_s);
         if (chosen.isEmpty() || chosen == proposedFile || chosen == start)
             return;
+        if (const core::Status refused = core::checkReadSource(chosen); !refused) {
+            core::app().MessageService->MsgBox(refused.failure().userText, core::StyleExclamationOk,
+                                               core::programTitle());
+            return;
+        }
         // The table list's import ends with a word on a file it cannot read.
         if (!IsXmlRowsetFile(chosen)) {
             core::app().MessageService->MsgBox(u"Datoteku "_s + chosen +

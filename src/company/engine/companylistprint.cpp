@@ -3,6 +3,7 @@
 #include <report/engine/reportdocument.h>
 
 #include <core/engine/appinfo.h>
+#include <core/engine/heldfiles.h>
 #include <core/engine/inifile.h>
 #include <core/engine/recents.h>
 #include <core/engine/sylibclscompany.h>
@@ -182,6 +183,9 @@ core::Status WriteListWorkFile(const QString &path, const QStringList &columns,
                                const std::vector<ListWorkRow> &rows)
 {
     const QFileInfo target(path);
+    if (core::Status refused = core::checkWriteTarget(path, core::WriteTarget::ProgramNamed);
+        !refused)
+        return core::Failure{QString(), refused.failure().detail};
     if (!QDir().mkpath(target.absolutePath()))
         return core::Failure{QString(), u"the folder cannot be made: "_s + target.absolutePath()};
     const QString temp = temporaryBeside(path);
@@ -245,6 +249,10 @@ QString CompanyListWorkFile(const QString &programFolder)
 
 core::Status CopyCompanyListWorkFile(const QString &programFolder, const QString &target)
 {
+    // The one failure told the user: a target that is a database this program works on (or a
+    // file beside one) or one of the program's own files, which is not written over.
+    if (core::Status refused = core::checkWriteTarget(target); !refused)
+        return refused;
     const QFileInfo workFile(CompanyListWorkFile(programFolder));
     const QString work = core::findFileCaseBlind(workFile.absolutePath(), workFile.fileName());
     const QString temp = temporaryBeside(target);

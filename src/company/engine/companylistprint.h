@@ -85,7 +85,8 @@ QString CompanyListWorkFile(const QString &programFolder);
 
 // Copies the work file (its name matched without regard to case) to `target`, replacing a
 // file of that name only once the copy is whole. A failure carries only a detail for the
-// error log: the copy reports nothing to the user.
+// error log: the copy reports nothing to the user, but for a target refused before anything is
+// written (core::checkWriteTarget: a database this program works on, the program's own files).
 core::Status CopyCompanyListWorkFile(const QString &programFolder, const QString &target);
 
 } // namespace zorvu::company

@@ -373,6 +373,9 @@ public:
     // failure the old file stays, the failure names the file and its reason, and lastError's
     // description is its Croatian text.
     [[nodiscard]] Status save(const QString &path);
+    // A file this process holds open (a database, or a file beside one) or one that is no
+    // regular file is refused before it is opened (checkReadSource), lastError's description
+    // saying why.
     bool openXml(const QString &path);
 
     const RecordsetError &lastError() const { return m_error; }

@@ -3,6 +3,7 @@
 
 #include "recordset.h"
 
+#include "heldfiles.h"
 #include "recordset_p.h"
 #include "textfiles.h"
 
@@ -316,6 +317,10 @@ bool Recordset::openXml(const QString &path)
 {
     clearError();
     close();
+    // Never a descriptor of a database this program works on (closing it would drop this
+    // program's locks on it), nor a wait on a pipe.
+    if (Status refused = checkReadSource(path); !refused)
+        return fail(refused.failure().userText);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(u"Datoteku %1 nije moguće otvoriti."_s.arg(path));

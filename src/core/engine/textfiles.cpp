@@ -1,5 +1,7 @@
 #include "textfiles.h"
 
+#include "heldfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -234,6 +236,10 @@ Failure fileReadFailure(const QString &path, int errorNumber, const QString &why
 // read as if it were the whole file.
 Result<QByteArray> readWholeFile(const QString &path)
 {
+    // A file this process holds open (a database, or a file beside one) is never opened here:
+    // closing the descriptor would drop every lock this process holds on it.
+    if (Status refused = checkReadSource(path, ReadSource::ProgramNamed); !refused)
+        return refused.failure();
     const QByteArray name = QFile::encodeName(path);
     // Without waiting: a pipe or device under a file's name (a folder the user browsed to) is
     // refused below, never waited on for ever.
@@ -418,6 +424,12 @@ Status WholeFileWriter::begin()
         info.setFile(info.symLinkTarget());
     }
     m_target = info.absoluteFilePath();
+    // A file this process holds open (a database, or a file beside one) is never replaced: the
+    // open connection would go on with the old file, and the database's name would hold this.
+    if (Status refused = checkWriteTarget(m_path, WriteTarget::ProgramNamed); !refused) {
+        (void)failed(EBUSY, refused.failure().detail);
+        return refused;
+    }
     struct stat old = {};
     const QByteArray target = QFile::encodeName(m_target);
     const bool replacing = ::stat(target.constData(), &old) == 0;

@@ -60,7 +60,9 @@ Failure fileReadFailure(const QString &path, int errorNumber, const QString &why
 // Every byte of the file `path`: a failed open, a read the system refuses, or a read that
 // ends before the size the file had when it was opened fails (fileReadFailure), never a part
 // taken for the whole. A missing file fails too (ENOENT): a caller to whom it means "empty"
-// asks first.
+// asks first. A file this process holds open (a database, or a file beside one) is refused
+// without being opened (checkReadSource), and so, as a file not read, is one that is no regular
+// file (a pipe is never waited on).
 [[nodiscard]] Result<QByteArray> readWholeFile(const QString &path);
 // Whether `path` names a file (links followed): false only where the system says nothing is
 // there (ENOENT, ENOTDIR). A path the system cannot look at (an I/O error, a loop of links, a
@@ -110,7 +112,9 @@ int writeWhole(int fd, const char *data, qint64 size);
 // write is kept (its error number too); the write() that met it and every later one fail at
 // once. A symbolic link at `path`, or a chain of them, is written through to the file it
 // ends in, every link kept. An owner-only file is so from its first byte; otherwise a new
-// file takes the process's default rights and a replaced one keeps its own.
+// file takes the process's default rights and a replaced one keeps its own. begin() refuses a
+// file this process holds open (a database, or a file beside one: checkWriteTarget), which a
+// rename would take the place of while its connection goes on with the old one.
 class WholeFileWriter final : public QIODevice
 {
 public:

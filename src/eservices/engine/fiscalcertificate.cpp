@@ -1,6 +1,7 @@
 #include "fiscalcertificate.h"
 
 #include <core/engine/cryptoondemand.h>
+#include <core/engine/heldfiles.h>
 
 #include <QFile>
 #include <QTimeZone>
@@ -85,6 +86,8 @@ FiscalCertificate::fromPkcs12File(const QString &path, const QString &password)
     QString missingDetail;
     if (const QString missing = core::cryptoMissingText(&missingDetail); !missing.isEmpty())
         return core::Failure{missing, u"libcrypto could not be loaded: "_s + missingDetail};
+    if (core::Status refused = core::checkReadSource(path); !refused)
+        return core::withCause(failureText, refused.failure());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return core::Failure{failureText, u"cannot read "_s + path + u": "_s + file.errorString()};

@@ -3,6 +3,7 @@
 #include <common/engine/xml2ondemand.h>
 #include <common/engine/xmlvalidation.h>
 #include <core/engine/appservices.h>
+#include <core/engine/heldfiles.h>
 #include <core/engine/money.h>
 #include <core/engine/recordset.h>
 
@@ -581,6 +582,9 @@ core::Result<std::unique_ptr<SyLibEDokument>> readReceivedEInvoice(const QByteAr
 bool sy_util::ReadReceivedEInvoice(const QString &path, std::unique_ptr<SyLibEDokument> &doc)
 {
     core::Result<std::unique_ptr<SyLibEDokument>> read = [&]() -> decltype(read) {
+        // Never a database this program works on, nor a wait on a pipe.
+        if (core::Status refused = core::checkReadSource(path); !refused)
+            return refused.failure();
         QFile file(path);
         common::sy_util::XmlProblem problem;
         problem.code = -1;

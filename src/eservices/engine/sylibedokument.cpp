@@ -2,6 +2,7 @@
 
 #include <common/engine/textconversion.h>
 #include <core/engine/appservices.h>
+#include <core/engine/heldfiles.h>
 #include <core/engine/recordset.h>
 
 #include <QFile>
@@ -67,6 +68,8 @@ void SyLibEDokument::adoptLines(std::unique_ptr<core::Recordset> lines)
 
 QString SyLibEDokument::ERacun_PdfEncodeBase64(const QString &pvar_pdffile)
 {
+    if (!core::checkReadSource(pvar_pdffile))
+        return {};
     QFile file(pvar_pdffile);
     if (!file.open(QIODevice::ReadOnly))
         return {};

@@ -119,7 +119,8 @@ public:
     bool ERacun_EditelERacun_CreateDesadvXml();
 
     // The file's bytes as base64 text (RFC 4648 with padding, one line); "" for a missing,
-    // unreadable or empty file.
+    // unreadable or empty file, and for one this process holds open or that is no regular file
+    // (core::checkReadSource), which is never opened.
     static QString ERacun_PdfEncodeBase64(const QString &pvar_pdffile);
     // The bytes of base64 text; line breaks are ignored. Empty bytes for text that is not
     // base64.

@@ -8,6 +8,7 @@
 
 #include <core/engine/appinfo.h>
 #include <core/engine/appservices.h>
+#include <core/engine/heldfiles.h>
 #include <core/engine/textfiles.h>
 
 #include <QImage>
@@ -186,6 +187,8 @@ bool paintReportDocument(const ReportDocument &document, QPrinter &printer, bool
 
 core::Status writeReportPdf(const ReportDocument &document, const QString &path)
 {
+    if (core::Status target = core::checkWriteTarget(path); !target)
+        return target;
     if (document.isAborted())
         return core::fileWriteFailure(path, 0, u"the document was aborted"_s);
     if (!finished(document))

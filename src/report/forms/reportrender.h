@@ -29,7 +29,9 @@ inline const QString PdfNotWrittenText = QStringLiteral("Zapisivanje PDF datotek
 // Writes the finished document as a PDF, owner-only, through a core::WholeFileWriter: the file
 // at `path` is replaced only once the whole PDF is on the disk, and stays as it was otherwise.
 // An aborted, unfinished or empty document writes nothing. The failure names the file and the
-// reason the user can act on (core::fileNotWrittenText), with the technical words as detail.
+// reason the user can act on (core::fileNotWrittenText), with the technical words as detail. A
+// database this program works on and the program's own files are refused first
+// (core::checkWriteTarget).
 [[nodiscard]] core::Status writeReportPdf(const ReportDocument &document, const QString &path);
 
 } // namespace zorvu::report

@@ -4,6 +4,7 @@
 
 #include <common/forms/rtfwriter.h>
 
+#include <core/engine/heldfiles.h>
 #include <core/engine/textfiles.h>
 
 #include <QTextCursor>
@@ -138,6 +139,8 @@ QString reportRtf(const ReportDocument &document)
 
 core::Status writeReportRtf(const ReportDocument &document, const QString &path)
 {
+    if (core::Status target = core::checkWriteTarget(path); !target)
+        return target;
     if (document.isGenerating() || document.isAborted() || document.pageCount() == 0)
         return core::fileWriteFailure(path, 0, u"no finished document"_s);
     return core::writeFileAtomically(path, reportRtf(document).toLatin1(),

@@ -15,7 +15,8 @@ QString reportRtf(const ReportDocument &document);
 
 // Writes reportRtf whole to `path` (core::writeFileAtomically), readable by its owner only;
 // the failure (naming the file and the reason) when there is no finished document or the file
-// cannot be written, the old file then as it was.
+// cannot be written, the old file then as it was. A database this program works on and the
+// program's own files are refused first (core::checkWriteTarget).
 [[nodiscard]] core::Status writeReportRtf(const ReportDocument &document, const QString &path);
 
 } // namespace zorvu::report
