@@ -103,6 +103,15 @@ std::optional<PgServer> testPgServer();
         GTEST_SKIP() << "no test PostgreSQL server";                                               \
     }
 
+// Skips the test where the test script gives no server programs for a server of the test's own
+// (OwnPgServer), unless it demands a server.
+#define ZORVU_REQUIRE_OWN_PG()                                                                     \
+    if (!::zorvu::test::OwnPgServer::available()) {                                                \
+        if (qEnvironmentVariableIsSet("ZORVU_TEST_PG_REQUIRED"))                                   \
+            FAIL() << "the test script gives no server programs";                                  \
+        GTEST_SKIP() << "no PostgreSQL server programs";                                           \
+    }
+
 // A PostgreSQL server of the test's own, in a new data folder on a free port, for a test that
 // stops and starts it: the shared test server and the tests running beside it never notice.
 // While it lives, testPgServer() names it. Needs what the test script exports

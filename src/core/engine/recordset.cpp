@@ -1495,9 +1495,11 @@ bool Recordset::readStatement()
     if (m_visitStopped || m_visited > 0)
         return false;
     // A link found lost by the read itself is opened again and the read repeated once, as a
-    // statement through SqlStatement is; inside a transaction guard it stays a failure. The
-    // repeat starts afresh: a list read as needed whose count met the lost link stays one.
-    if (TransactionGuard::depth(d->db) > 0 || !connectionLost(d->db) || !reconnectIfLost(d->db))
+    // statement through SqlStatement is; inside a transaction guard, or where the server left
+    // the read unanswered, it stays a failure. The repeat starts afresh: a list read as needed
+    // whose count met the lost link stays one.
+    if (TransactionGuard::depth(d->db) > 0 || !connectionLost(d->db) || linkGivenUp(d->db) ||
+        !reconnectIfLost(d->db))
         return false;
     clearError();
     d = d->sameStatement(asNeeded);

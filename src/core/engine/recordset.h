@@ -516,7 +516,8 @@ private:
     // Runs a write statement (prepared once per text and kept with the rows) with its values
     // bound in order; the executed query, or null with lastError(). A failed prepare, or a
     // read, on a lost link outside a transaction guard runs once more; a write never does.
-    // A statement that failed on a lost link outside a transaction guard.
+    // A statement that failed on a lost link outside a transaction guard, the link not given up
+    // for want of an answer (serverwait.h).
     bool retryable() const;
     QSqlQuery *runWrite(const QString &sql, const QVariantList &binds, bool retry = true);
 

@@ -90,6 +90,13 @@ template <typename Step> bool SqlStatement::attempt(Step step)
         return true;
     if (!outsideTransaction || !connectionLost(m_db))
         return false;
+    if (linkGivenUp(m_db)) {
+        // The server left it unanswered for the whole wait: it is not run again now, which
+        // could keep the user waiting as long once more. The next statement restores the link.
+        m_lostLinkText = statementErrorText(m_db, m_query->lastError());
+        m_stale = true;
+        return false;
+    }
     if (m_sent && !statementOnlyReads(m_sql)) {
         // The server may have written it before the link dropped: the link is restored for
         // the next statement, and this one reported as lost rather than written twice.

@@ -4,6 +4,7 @@
 #include "appservices.h"
 #include "companylock.h"
 #include "preparedqueries.h"
+#include "serverwait.h"
 #include "sessiondescriptions.h"
 #include "sqldialect.h"
 #include "sqliterows.h"
@@ -23,6 +24,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -223,6 +225,7 @@ void SyLibClsDataBase::Connection_Close()
     if (m_connection.isValid()) {
         // Closed on purpose: not to be opened again by the next use.
         m_connection.driver()->setProperty(LinkLostProperty, QVariant());
+        forgetGivenUpAnswer(serverConnection(m_connection));
         // Its statements are freed while the link still stands.
         dropPreparedQueries(m_connection);
         if (m_connection.isOpen() || connectionLost(m_connection))
@@ -279,6 +282,7 @@ bool reconnectIfLost(QSqlDatabase &db)
     QSqlDriver *driver = db.driver();
     // Prepared on the link that went: none serves the new one.
     dropPreparedQueries(db);
+    forgetGivenUpAnswer(serverConnection(db));
     db.close();
     const bool open = db.open();
     driver->setProperty(LinkLostProperty, open ? QVariant() : QVariant(true));
@@ -288,6 +292,11 @@ bool reconnectIfLost(QSqlDatabase &db)
         forgetDescriptions(db);
     }
     return open;
+}
+
+bool linkGivenUp(const QSqlDatabase &db)
+{
+    return answerGivenUp(serverConnection(db));
 }
 
 int linkGeneration(const QSqlDatabase &db)
@@ -309,6 +318,9 @@ QString statementErrorText(const QSqlDatabase &db, const QSqlError &error)
         return provider.isEmpty() ? u"Naredba nad bazom podataka nije izvršena."_s : provider;
     QString text = u"Veza s poslužiteljem baze podataka je prekinuta: naredba nije izvršena, a "
                    "nepotvrđene promjene su poništene."_s;
+    if (linkGivenUp(db))
+        text += u" Poslužitelj nije odgovorio %1 s."_s.arg(
+            std::chrono::duration_cast<std::chrono::seconds>(serverAnswerLimit()).count());
     if (!provider.isEmpty())
         text += u" Poruka poslužitelja: "_s + provider;
     return text;
@@ -868,10 +880,15 @@ bool SyLibClsDataBase::openServerEngine()
     // statement waiting for a row another workstation holds gives up after five seconds, as
     // the file engine's busy wait does, with an error of its own kind. A server that takes the
     // connection and never answers is given up well within eight seconds, with room for the rest
-    // of the opening on a busy workstation.
+    // of the opening on a busy workstation. The server ends a statement after its limit itself;
+    // the program waits for its answer a while longer (serverwait.h). A link whose other end has
+    // gone is found by TCP within about half a minute: while idle by keep-alive probes, while
+    // sending when what it sent stays unacknowledged.
     m_connection.setConnectOptions(
-        u"connect_timeout=%1;options='-c statement_timeout=30000 "
-        u"-c lock_timeout=5000 -c extra_float_digits=3'"_s.arg(ServerAnswerSeconds));
+        u"connect_timeout=%1;keepalives=1;keepalives_idle=15;keepalives_interval=5;"
+        u"keepalives_count=3;tcp_user_timeout=30000;options='-c statement_timeout=%2 "
+        u"-c lock_timeout=5000 -c extra_float_digits=3'"_s.arg(ServerAnswerSeconds)
+            .arg(std::chrono::milliseconds(ServerStatementLimit).count()));
     if (!m_connection.open()) {
         raiseError(m_connection.lastError());
         return false;

@@ -161,6 +161,12 @@ bool connectionLost(const QSqlDatabase &db);
 // next use opens it again (reconnectIfLost).
 void markLinkLost(QSqlDatabase &db);
 
+// True when the link of `db` was given up because the server left a statement unanswered for
+// the program's whole wait (serverwait.h), until the link is opened again. What ran on it is not
+// run again at once on a new link, not even a read: that could keep the user waiting as long
+// once more; the next statement restores the link.
+bool linkGivenUp(const QSqlDatabase &db);
+
 // Counts the times the connection's link was restored: a statement prepared under another
 // count went with an earlier link and is prepared again.
 int linkGeneration(const QSqlDatabase &db);
