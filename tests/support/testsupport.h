@@ -116,10 +116,12 @@ std::optional<PgServer> testPgServer();
 // stops and starts it: the shared test server and the tests running beside it never notice.
 // While it lives, testPgServer() names it. Needs what the test script exports
 // (ZORVU_TEST_PG_BIN, ZORVU_TEST_PG_DIR, ZORVU_TEST_PG_RUN_AS); stopped and removed at the end.
+// `settings` ("max_connections=8") are the server's at every start; with `passwordLogins` every
+// role but the tests' own (ZORVU_TEST_PG_USER) logs in over TCP with its password.
 class OwnPgServer
 {
 public:
-    OwnPgServer();
+    explicit OwnPgServer(QStringList settings = {}, bool passwordLogins = false);
     ~OwnPgServer();
     OwnPgServer(const OwnPgServer &) = delete;
     OwnPgServer &operator=(const OwnPgServer &) = delete;
@@ -138,6 +140,8 @@ private:
     int m_port = 0;
     bool m_made = false;
     QByteArray m_previousPort;
+    QStringList m_settings;
+    bool m_passwordLogins = false;
 };
 
 // Drives the next modal dialog or popup menu, or the shown top-level window with the given

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         ZORVU_REQUIRE_OWN_PG();
-        m_server = std::make_unique<test::OwnPgServer>();
+        m_server = std::make_unique<test::OwnPgServer>(m_serverSettings, m_passwordLogins);
         ASSERT_EQ(m_server->start(), QString());
         TravelRegisterTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
@@ -128,6 +128,9 @@ protected:
             std::chrono::seconds(20));
     }
 
+    // The settings of the test's server, for a fixture that needs others.
+    QStringList m_serverSettings;
+    bool m_passwordLogins = false;
     std::unique_ptr<test::OwnPgServer> m_server;
     std::unique_ptr<pn_e_pn1> m_editor;
 };
@@ -245,6 +248,72 @@ TEST_P(LinkOutage, a_save_whose_write_the_server_leaves_unanswered_stores_nothin
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, LinkOutage, ::testing::Values(test::Engine::Server),
+                         [](const auto &) { return "postgres"; });
+
+// A server of few connections that checks passwords, for the company's own login.
+class LinkRefusals : public LinkOutage
+{
+protected:
+    LinkRefusals()
+    {
+        m_serverSettings = {u"max_connections=12"_s};
+        m_passwordLogins = true;
+    }
+
+    // Ends the company's session, as a restarted server or a dropped network does: the next
+    // save opens a new link.
+    void endCompanySession()
+    {
+        ASSERT_EQ(test::endServerSession(*core::app().CompanyDatabase, admin()), QString());
+    }
+};
+
+// The link of the open company is restored at the save: a server whose connection slots are all
+// taken, and one that no longer takes the login (its password was changed), each says so, and
+// the editor keeps what was typed; once the server takes the link again the save stores.
+TEST_P(LinkRefusals, a_save_says_a_full_server_and_a_refused_login_as_what_they_are)
+{
+    core::SyLibClsDataBase &company = *core::app().CompanyDatabase;
+    const QString server = company.DatabaseDataSource;
+    exec(admin(), u"CREATE ROLE zv_ana LOGIN SUPERUSER PASSWORD 'prva'"_s);
+    company.DatabaseUser = u"zv_ana"_s;
+    company.DatabasePass = u"prva"_s;
+    ASSERT_TRUE(company.Connection_Open());
+    pn_e_pn1 &editor = editOrder();
+
+    type(u"tdbt_pnal_mje"_s, u"Sesvete"_s);
+    endCompanySession();
+    std::vector<std::unique_ptr<core::SyLibClsDataBase>> taken;
+    while (taken.size() < 20) {
+        auto slot = serverObject(u"postgres"_s);
+        if (!slot->Connection_Open())
+            break;
+        taken.push_back(std::move(slot));
+    }
+    ASSERT_LT(taken.size(), 20u) << "the server took every link";
+    services().messages().shown.clear();
+    EXPECT_FALSE(editor.Pohrani());
+    expectKept(u"Server baze podataka "_s + server +
+                   u" nema slobodnih veza: sve su zauzete. Pokušajte ponovo malo kasnije ili "
+                   u"zamolite administratora servera da poveća njihov broj.\r\n"
+                   u"Promjena nije spremljena."_s,
+               u"Sesvete"_s);
+    taken.clear();
+
+    exec(admin(), u"ALTER ROLE zv_ana PASSWORD 'druga'"_s);
+    services().messages().shown.clear();
+    EXPECT_FALSE(editor.Pohrani());
+    expectKept(u"Server baze podataka "_s + server +
+                   u" odbio je prijavu korisnika zv_ana: provjerite korisničko ime i lozinku."
+                   u"\r\nPromjena nije spremljena."_s,
+               u"Sesvete"_s);
+    EXPECT_EQ(storedPlace(), u"Zagreb"_s);
+
+    exec(admin(), u"ALTER ROLE zv_ana PASSWORD 'prva'"_s);
+    expectNextSaveStores(u"Sesvete"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, LinkRefusals, ::testing::Values(test::Engine::Server),
                          [](const auto &) { return "postgres"; });
 
 } // namespace

@@ -486,7 +486,9 @@ bool Recordset::failStatement(const QSqlError &error)
     const RecordsetError::Kind kind = lockWaitEnded(d->db, error) ? RecordsetError::Kind::Locked
                                       : connectionLost(d->db) ? RecordsetError::Kind::ConnectionLost
                                                               : RecordsetError::Kind::Failure;
-    return fail(statementErrorText(d->db, error), kind);
+    fail(statementErrorText(d->db, error), kind);
+    m_error.linkRefusal = linkRefusal(d->db);
+    return false;
 }
 
 Failure recordsetFailure(const RecordsetError &error, const QString &userText)
@@ -495,8 +497,11 @@ Failure recordsetFailure(const RecordsetError &error, const QString &userText)
     case RecordsetError::Kind::Conflict:
     case RecordsetError::Kind::Locked:
         return Failure{error.description, error.description};
-    case RecordsetError::Kind::ConnectionLost:
-        return Failure{userText + u"\r\n"_s + error.description, error.description, 0, 48, true};
+    case RecordsetError::Kind::ConnectionLost: {
+        Failure failure{userText + u"\r\n"_s + error.description, error.description, 0, 48, true};
+        failure.linkRefusal = error.linkRefusal;
+        return failure;
+    }
     case RecordsetError::Kind::Failure:
         break;
     }

@@ -46,6 +46,8 @@ struct RecordsetError
     QString source;
     QString description;
     Kind kind = Kind::Failure;
+    // A lost link the server refused to restore: why, in Croatian (linkRefusal).
+    QString linkRefusal{};
     bool isSet() const { return !description.isEmpty(); }
     bool isConflict() const { return kind == Kind::Conflict; }
     // Refused because of another user's work (a conflict or a lock): the description is all

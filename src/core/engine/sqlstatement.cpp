@@ -198,8 +198,9 @@ Failure SqlStatement::failure(const QString &userText) const
     // workstation's lock that ran out says so, whatever the statement was.
     if (const QString takenOver = takenOverSaveText(m_db); !takenOver.isEmpty())
         return Failure{takenOver, errorText(), 0, 48, false};
-    return Failure{lockWaitEnded(*this) ? RecordLockedText : userText, errorText(), 0, 48,
-                   linkLost()};
+    return withLinkState(
+        Failure{lockWaitEnded(*this) ? RecordLockedText : userText, errorText(), 0, 48, linkLost()},
+        m_db);
 }
 
 Failure transactionStepFailure(const QSqlDatabase &db, const QString &userText)
@@ -207,8 +208,9 @@ Failure transactionStepFailure(const QSqlDatabase &db, const QString &userText)
     const QSqlError error = db.lastError();
     if (const QString takenOver = takenOverSaveText(db); !takenOver.isEmpty())
         return Failure{takenOver, statementErrorText(db, error), 0, 48, false};
-    return Failure{lockWaitEnded(db, error) ? RecordLockedText : userText,
-                   statementErrorText(db, error), 0, 48, connectionLost(db)};
+    return withLinkState(Failure{lockWaitEnded(db, error) ? RecordLockedText : userText,
+                                 statementErrorText(db, error)},
+                         db);
 }
 
 } // namespace zorvu::core

@@ -174,6 +174,14 @@ QString compareStructures(const TableStruct &oldColumns, const TableStruct &newC
 // again at the next use. It sits on the driver, which every copy of the connection shares.
 const char *const LinkLostProperty = "zorvuLinkLost";
 const char *const LinkGenerationProperty = "zorvuLinkGeneration";
+// Why the server refused the last reconnection (linkRefusal), while the link stays lost.
+const char *const LinkRefusalProperty = "zorvuLinkRefusal";
+
+// The server a connection names, as the user reads it.
+QString serverOf(const QSqlDatabase &db)
+{
+    return db.port() > 0 ? db.hostName() + u':' + QString::number(db.port()) : db.hostName();
+}
 
 bool execIgnoringFailure(QSqlDatabase &db, const QString &statement)
 {
@@ -225,6 +233,7 @@ void SyLibClsDataBase::Connection_Close()
     if (m_connection.isValid()) {
         // Closed on purpose: not to be opened again by the next use.
         m_connection.driver()->setProperty(LinkLostProperty, QVariant());
+        m_connection.driver()->setProperty(LinkRefusalProperty, QVariant());
         forgetGivenUpAnswer(serverConnection(m_connection));
         // Its statements are freed while the link still stands.
         dropPreparedQueries(m_connection);
@@ -286,6 +295,11 @@ bool reconnectIfLost(QSqlDatabase &db)
     db.close();
     const bool open = db.open();
     driver->setProperty(LinkLostProperty, open ? QVariant() : QVariant(true));
+    // A server that refuses the link says why; the saves that fail meanwhile say it too.
+    driver->setProperty(
+        LinkRefusalProperty,
+        open ? QVariant()
+             : QVariant(serverRefusal(db.lastError().text(), serverOf(db), db.userName())));
     if (open) {
         driver->setProperty(LinkGenerationProperty, linkGeneration(db) + 1);
         // The tables may have changed while the link was down.
@@ -305,6 +319,38 @@ int linkGeneration(const QSqlDatabase &db)
     return driver ? driver->property(LinkGenerationProperty).toInt() : 0;
 }
 
+QString linkRefusal(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    return driver && connectionLost(db) ? driver->property(LinkRefusalProperty).toString()
+                                        : QString();
+}
+
+Failure withLinkState(Failure failure, const QSqlDatabase &db)
+{
+    failure.linkLost = failure.linkLost || connectionLost(db);
+    failure.linkRefusal = linkRefusal(db);
+    return failure;
+}
+
+QString serverRefusal(const QString &providerError, const QString &server, const QString &user)
+{
+    // The client library's words are matched only to choose the Croatian text.
+    const QString said = providerError.toLower();
+    const auto saying = [&said](std::initializer_list<const char16_t *> parts) {
+        return std::any_of(parts.begin(), parts.end(),
+                           [&said](const char16_t *p) { return said.contains(QStringView(p)); });
+    };
+    if (saying({u"too many clients", u"too many connections", u"remaining connection slots"}))
+        return u"Server baze podataka "_s + server +
+               u" nema slobodnih veza: sve su zauzete. Pokušajte ponovo malo kasnije ili "
+               u"zamolite administratora servera da poveća njihov broj."_s;
+    if (saying({u"authentication failed", u"no password supplied", u"role \"", u"pg_hba.conf"}))
+        return u"Server baze podataka "_s + server + u" odbio je prijavu korisnika "_s + user +
+               u": provjerite korisničko ime i lozinku."_s;
+    return QString();
+}
+
 QString statementErrorText(const QSqlDatabase &db, const QSqlError &error)
 {
     // A statement refused on a closed link carries no text of its own; the connection's last
@@ -321,6 +367,8 @@ QString statementErrorText(const QSqlDatabase &db, const QSqlError &error)
     if (linkGivenUp(db))
         text += u" Poslužitelj nije odgovorio %1 s."_s.arg(
             std::chrono::duration_cast<std::chrono::seconds>(serverAnswerLimit()).count());
+    if (const QString refusal = linkRefusal(db); !refusal.isEmpty())
+        text += u' ' + refusal;
     if (!provider.isEmpty())
         text += u" Poruka poslužitelja: "_s + provider;
     return text;
@@ -340,7 +388,7 @@ Failure connectionFailure(const QSqlDatabase &db, const QString &userText)
 {
     if (const QString takenOver = takenOverSaveText(db); !takenOver.isEmpty())
         return Failure{takenOver, statementErrorText(db, db.lastError())};
-    return Failure{userText, statementErrorText(db, db.lastError()), 0, 48, connectionLost(db)};
+    return withLinkState(Failure{userText, statementErrorText(db, db.lastError())}, db);
 }
 
 void SyLibClsDataBase::raiseError(const QSqlError &error)

@@ -190,4 +190,18 @@ QString takenOverCloseText(const QSqlDatabase &db);
 // user: `userText`, the provider's words as detail, marked as a lost link when it was one.
 Failure connectionFailure(const QSqlDatabase &db, const QString &userText);
 
+// Why the server refused to restore the lost link of `db`, in Croatian, when it had no free
+// connection slot or refused the login (serverRefusal); empty otherwise, and once the link
+// stands again.
+QString linkRefusal(const QSqlDatabase &db);
+
+// `failure` marked as a lost link too when the link of `db` is lost, with why the server refused
+// to restore it (linkRefusal), so that asSaveFailure says either.
+Failure withLinkState(Failure failure, const QSqlDatabase &db);
+
+// A server's refusal of a new link, in Croatian, from the client library's words
+// `providerError`: it has no free connection slot, or it refused the login of `user`; empty for
+// any other failure. `server` is named as the user knows it.
+QString serverRefusal(const QString &providerError, const QString &server, const QString &user);
+
 } // namespace zorvu::core
