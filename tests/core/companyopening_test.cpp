@@ -267,6 +267,68 @@ TEST(CompanyOpening, a_server_that_never_answers_is_reported_within_eight_second
                             u" se ne javlja: provjerite naziv servera i mrežnu vezu."_s);
 }
 
+// A server that answers but takes no more links, or refuses the login, is not one that does not
+// answer: each says what it is. The server is the test's own, of six links, three of them kept
+// for its superusers.
+TEST(CompanyOpening, a_full_server_and_a_refused_login_each_say_what_they_are)
+{
+    ZORVU_REQUIRE_OWN_PG();
+    zorvu::test::OwnPgServer own({u"max_connections=6"_s, u"superuser_reserved_connections=3"_s},
+                                 true);
+    ASSERT_EQ(own.start(), QString());
+    ZORVU_REQUIRE_PG(pg);
+    const QString source = pg->host + u':' + QString::number(pg->port);
+    const auto link = [&](const QString &user, const QString &password) {
+        auto db = std::make_unique<SyLibClsDataBase>();
+        db->DatabaseProvider = u"MSSQL"_s;
+        db->DatabaseDataSource = source;
+        db->DatabaseInitCatalog = u"postgres"_s;
+        db->DatabaseUser = user;
+        db->DatabasePass = password;
+        return db;
+    };
+    std::vector<std::unique_ptr<SyLibClsDataBase>> taken;
+    taken.push_back(link(pg->user, pg->password));
+    ASSERT_TRUE(taken.back()->Connection_Open());
+    QSqlQuery role(taken.back()->Connection());
+    ASSERT_TRUE(role.exec(u"CREATE ROLE zv_ana LOGIN PASSWORD 'prva'"_s));
+
+    const QString refused = u"Server baze podataka "_s + source +
+                            u" odbio je prijavu korisnika zv_ana: provjerite korisničko ime i "
+                            u"lozinku."_s;
+    const QString full = u"Server baze podataka "_s + source +
+                         u" nema slobodnih veza: sve su zauzete. Pokušajte ponovo malo kasnije "
+                         u"ili zamolite administratora servera da poveća njihov broj."_s;
+    struct Case
+    {
+        const char *what;
+        int taken;
+        QString user;
+        QString password;
+        QString cause;
+    };
+    const Case cases[] = {
+        {"a password the server no longer takes", 1, u"zv_ana"_s, u"druga"_s, refused},
+        {"a user left only the superusers' links", 3, u"zv_ana"_s, u"prva"_s, full},
+        {"a superuser left no link at all", 6, pg->user, pg->password, full},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        while (int(taken.size()) < c.taken) {
+            taken.push_back(link(pg->user, pg->password));
+            ASSERT_TRUE(taken.back()->Connection_Open()) << taken.size();
+        }
+        zorvu::test::TestServices t;
+        writeList(t.programFolder(), {{u"Puna"_s, t.programFolder() + u"/puna"_s, u"MSSQL"_s,
+                                       source, u"postgres"_s, c.user, c.password, u"0"_s, u"1"_s}});
+        Counters counters;
+        const QStringList lines = failedOpeningLines(t, counters);
+        ASSERT_EQ(lines.size(), 5);
+        EXPECT_EQ(lines[4], c.cause);
+        EXPECT_TRUE(c.password.isEmpty() || !lines.join(u' ').contains(c.password));
+    }
+}
+
 TEST(CompanyOpening, a_damaged_company_file_gives_the_opening_message_with_its_cause)
 {
     zorvu::test::TestServices t;

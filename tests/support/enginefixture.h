@@ -1,6 +1,7 @@
 #pragma once
 
 #include <core/engine/passwords.h>
+#include <core/engine/serverwait.h>
 #include <core/engine/sylibclsdatabase.h>
 
 #include <support/testsupport.h>
@@ -12,8 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace zorvu::test {
 
@@ -92,6 +99,84 @@ inline QString endServerSession(core::SyLibClsDataBase &db, core::SyLibClsDataBa
     }
     return QStringLiteral("the session did not end");
 }
+
+// Every client session of the server catalog `catalog` stopped (SIGSTOP), as a server that
+// hangs: each keeps its link and says nothing until it is let go (SIGCONT), which the object's
+// end does whatever happened meanwhile, and a thread of its own after `longest` at the latest,
+// so that a wait the program does not end itself fails the test instead of hanging it.
+// `admin` (a session of another catalog) lists them.
+class StoppedServerSessions
+{
+public:
+    StoppedServerSessions(core::SyLibClsDataBase &admin, const QString &catalog,
+                          std::chrono::milliseconds longest = std::chrono::seconds(30))
+    {
+        QSqlQuery q(admin.Connection());
+        q.prepare(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = ? AND "
+                                 "backend_type = 'client backend'"));
+        q.addBindValue(catalog.toLower());
+        if (!q.exec())
+            return;
+        while (q.next())
+            m_pids.push_back(q.value(0).toInt());
+        for (const int pid : m_pids)
+            ::kill(pid, SIGSTOP);
+        m_guard = std::thread([this, longest] {
+            std::unique_lock lock(m_mutex);
+            if (!m_wake.wait_for(lock, longest, [this] { return m_ended; }))
+                resumeLocked();
+        });
+    }
+    ~StoppedServerSessions()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ended = true;
+            resumeLocked();
+        }
+        m_wake.notify_all();
+        if (m_guard.joinable())
+            m_guard.join();
+    }
+    StoppedServerSessions(const StoppedServerSessions &) = delete;
+    StoppedServerSessions &operator=(const StoppedServerSessions &) = delete;
+
+    std::size_t count() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_pids.size();
+    }
+    void resume()
+    {
+        const std::lock_guard lock(m_mutex);
+        resumeLocked();
+    }
+
+private:
+    void resumeLocked()
+    {
+        for (const int pid : m_pids)
+            ::kill(pid, SIGCONT);
+        m_pids.clear();
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_ended = false;
+    std::vector<int> m_pids;
+    std::thread m_guard;
+};
+
+// The program's wait for a silent server (serverwait.h) shortened for the object's life, so
+// that a test of it takes seconds.
+class ShortServerWait
+{
+public:
+    explicit ShortServerWait(std::chrono::milliseconds limit) { core::setServerAnswerLimit(limit); }
+    ~ShortServerWait() { core::setServerAnswerLimit(std::chrono::milliseconds(0)); }
+    ShortServerWait(const ShortServerWait &) = delete;
+    ShortServerWait &operator=(const ShortServerWait &) = delete;
+};
 
 inline std::string engineName(const ::testing::TestParamInfo<Engine> &info)
 {

@@ -124,11 +124,13 @@ int freeLocalPort()
 
 } // namespace
 
-OwnPgServer::OwnPgServer()
+OwnPgServer::OwnPgServer(QStringList settings, bool passwordLogins)
     : m_folder(qEnvironmentVariable("ZORVU_TEST_PG_DIR") + QStringLiteral("/own-") +
                QUuid::createUuid().toString(QUuid::Id128).left(12))
     , m_port(freeLocalPort())
     , m_previousPort(qgetenv("ZORVU_TEST_PG_PORT"))
+    , m_settings(std::move(settings))
+    , m_passwordLogins(passwordLogins)
 {}
 
 OwnPgServer::~OwnPgServer()
@@ -175,10 +177,28 @@ QString OwnPgServer::start()
             !error.isEmpty())
             return error;
     }
-    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
-                                           "-c synchronous_commit=off -c full_page_writes=off")
-                                .arg(m_port)
-                                .arg(m_folder);
+    QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
+                                     "-c synchronous_commit=off -c full_page_writes=off")
+                          .arg(m_port)
+                          .arg(m_folder);
+    for (const QString &setting : std::as_const(m_settings))
+        options += QStringLiteral(" -c ") + setting;
+    if (m_passwordLogins) {
+        // Beside the data folder, which only the server's user may write.
+        const QString rules = m_folder + QStringLiteral("/hba.conf");
+        QFile file(rules);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write("local all all trust\n"
+                       "host all " +
+                       qEnvironmentVariable("ZORVU_TEST_PG_USER").toUtf8() +
+                       " 127.0.0.1/32 trust\n"
+                       "host all all 127.0.0.1/32 scram-sha-256\n") < 0)
+            return QStringLiteral("cannot write ") + rules;
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        options += QStringLiteral(" -c hba_file=") + rules;
+    }
     if (QString error = run(QStringLiteral("pg_ctl"),
                             {QStringLiteral("-D"), data, QStringLiteral("-l"),
                              m_folder + QStringLiteral("/server.log"), QStringLiteral("-w"),

@@ -103,14 +103,25 @@ std::optional<PgServer> testPgServer();
         GTEST_SKIP() << "no test PostgreSQL server";                                               \
     }
 
+// Skips the test where the test script gives no server programs for a server of the test's own
+// (OwnPgServer), unless it demands a server.
+#define ZORVU_REQUIRE_OWN_PG()                                                                     \
+    if (!::zorvu::test::OwnPgServer::available()) {                                                \
+        if (qEnvironmentVariableIsSet("ZORVU_TEST_PG_REQUIRED"))                                   \
+            FAIL() << "the test script gives no server programs";                                  \
+        GTEST_SKIP() << "no PostgreSQL server programs";                                           \
+    }
+
 // A PostgreSQL server of the test's own, in a new data folder on a free port, for a test that
 // stops and starts it: the shared test server and the tests running beside it never notice.
 // While it lives, testPgServer() names it. Needs what the test script exports
 // (ZORVU_TEST_PG_BIN, ZORVU_TEST_PG_DIR, ZORVU_TEST_PG_RUN_AS); stopped and removed at the end.
+// `settings` ("max_connections=8") are the server's at every start; with `passwordLogins` every
+// role but the tests' own (ZORVU_TEST_PG_USER) logs in over TCP with its password.
 class OwnPgServer
 {
 public:
-    OwnPgServer();
+    explicit OwnPgServer(QStringList settings = {}, bool passwordLogins = false);
     ~OwnPgServer();
     OwnPgServer(const OwnPgServer &) = delete;
     OwnPgServer &operator=(const OwnPgServer &) = delete;
@@ -129,6 +140,8 @@ private:
     int m_port = 0;
     bool m_made = false;
     QByteArray m_previousPort;
+    QStringList m_settings;
+    bool m_passwordLogins = false;
 };
 
 // Drives the next modal dialog or popup menu, or the shown top-level window with the given

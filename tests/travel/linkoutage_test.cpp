@@ -12,9 +12,13 @@
 #include <support/testsupport.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 using namespace zorvu;
 using namespace zorvu::travel;
@@ -29,12 +33,8 @@ class LinkOutage : public test::TravelRegisterTest
 protected:
     void SetUp() override
     {
-        if (!test::OwnPgServer::available()) {
-            if (qEnvironmentVariableIsSet("ZORVU_TEST_PG_REQUIRED"))
-                FAIL() << "the test script gives no server programs";
-            GTEST_SKIP() << "no PostgreSQL server programs";
-        }
-        m_server = std::make_unique<test::OwnPgServer>();
+        ZORVU_REQUIRE_OWN_PG();
+        m_server = std::make_unique<test::OwnPgServer>(m_serverSettings, m_passwordLogins);
         ASSERT_EQ(m_server->start(), QString());
         TravelRegisterTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
@@ -89,9 +89,54 @@ protected:
         m_editor->findChild<QLineEdit *>(input)->setText(value);
     }
 
+    // The save refused with `message` alone, the editor still open with `typed` as its place.
+    void expectKept(const QString &message, const QString &typed)
+    {
+        EXPECT_EQ(prompts(), QStringList{message});
+        EXPECT_TRUE(m_editor->isVisible());
+        EXPECT_EQ(text(u"tdbt_pnal_mje"_s), typed);
+    }
+
+    // The next save of the open editor stores `place` without a word and closes the editor.
+    void expectNextSaveStores(const QString &place)
+    {
+        services().messages().shown.clear();
+        EXPECT_TRUE(m_editor->Pohrani()) << prompts().join(u'|').toStdString();
+        EXPECT_FALSE(m_editor->isVisible());
+        EXPECT_EQ(storedPlace(), place);
+    }
+
+    // The server process of the company's own session, for a wait until it has ended.
+    int companySession()
+    {
+        core::SqlStatement q(*core::app().CompanyDatabase);
+        EXPECT_TRUE(q.exec(u"SELECT pg_backend_pid()"_s) && q.next())
+            << q.errorText().toStdString();
+        return q.value(0).toInt();
+    }
+    // Waits until the server process `pid` has ended (it ends a session whose link is gone
+    // once it reads from it, rolling back what it had not committed).
+    bool sessionEnded(int pid)
+    {
+        return test::waitUntil(
+            [&] {
+                QSqlQuery q(admin().Connection());
+                q.prepare(u"SELECT 1 FROM pg_stat_activity WHERE pid = ?"_s);
+                q.addBindValue(pid);
+                return q.exec() && !q.next();
+            },
+            std::chrono::seconds(20));
+    }
+
+    // The settings of the test's server, for a fixture that needs others.
+    QStringList m_serverSettings;
+    bool m_passwordLogins = false;
     std::unique_ptr<test::OwnPgServer> m_server;
     std::unique_ptr<pn_e_pn1> m_editor;
 };
+
+const QString LinkBroken =
+    u"Veza s bazom podataka je prekinuta. Promjena nije spremljena; pokušajte ponovo."_s;
 
 TEST_P(LinkOutage, after_a_server_restart_the_register_an_order_and_its_save_work_at_once)
 {
@@ -136,21 +181,139 @@ TEST_P(LinkOutage, a_save_during_the_outage_writes_nothing_and_the_next_try_save
         stopServer();
         services().messages().shown.clear();
         EXPECT_FALSE(editor.Pohrani());
-        EXPECT_EQ(prompts(), QStringList{u"Veza s bazom podataka je prekinuta. Promjena nije "
-                                         u"spremljena; pokušajte ponovo."_s});
-        EXPECT_TRUE(editor.isVisible());
-        EXPECT_EQ(text(u"tdbt_pnal_mje"_s), place);
+        expectKept(LinkBroken, place);
 
         startServer();
         EXPECT_NE(storedPlace(), place);
-        services().messages().shown.clear();
-        EXPECT_TRUE(editor.Pohrani()) << prompts().join(u'|').toStdString();
-        EXPECT_FALSE(editor.isVisible());
-        EXPECT_EQ(storedPlace(), place);
+        expectNextSaveStores(place);
     }
 }
 
+// Every server process of the company's catalog stops, as a hung server: its links stay up and
+// nothing answers. The save by the editor's OK button gives up within the program's wait
+// (shortened here; its real value is at most a minute, tests/core), says the link broke and
+// keeps what was typed; once the server runs again the same button saves.
+TEST_P(LinkOutage, a_save_the_stopped_server_leaves_unanswered_ends_within_the_wait)
+{
+    constexpr std::chrono::milliseconds Wait{1500};
+    const test::ShortServerWait shorter(Wait);
+    pn_e_pn1 &editor = editOrder();
+    auto *ok = editor.findChild<QPushButton *>(u"cmdb_uredu"_s);
+    ASSERT_NE(ok, nullptr);
+    type(u"tdbt_pnal_mje"_s, u"Sesvete"_s);
+    services().messages().shown.clear();
+    QElapsedTimer waited;
+    {
+        const test::StoppedServerSessions stopped(admin(), db().DatabaseInitCatalog);
+        ASSERT_GE(stopped.count(), 2u) << "the company's session and the test's";
+        waited.start();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_LT(waited.elapsed(), Wait.count() + 5000);
+        expectKept(LinkBroken, u"Sesvete"_s);
+    }
+    EXPECT_EQ(storedPlace(), u"Zagreb"_s);
+    services().messages().shown.clear();
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(prompts(), QStringList());
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(storedPlace(), u"Sesvete"_s);
+}
+
+// The server stops answering in the middle of the save's transaction (its write waits on the
+// server): the save gives up, and when the server finishes the statement and finds the link
+// gone, it rolls the transaction back: nothing of the save is stored.
+TEST_P(LinkOutage, a_save_whose_write_the_server_leaves_unanswered_stores_nothing)
+{
+    constexpr std::chrono::milliseconds Wait{1000};
+    const test::ShortServerWait shorter(Wait);
+    services().services().settings.ScfgTransmod = 1;
+    exec(db(), u"CREATE FUNCTION slow_row() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(3); "
+               u"RETURN NEW; END $$ LANGUAGE plpgsql"_s);
+    exec(db(), u"CREATE TRIGGER slow BEFORE UPDATE ON PNAL2025 FOR EACH ROW "
+               u"EXECUTE FUNCTION slow_row()"_s);
+    pn_e_pn1 &editor = editOrder();
+    const int session = companySession();
+    type(u"tdbt_pnal_mje"_s, u"Sesvete"_s);
+    services().messages().shown.clear();
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(editor.Pohrani());
+    EXPECT_LT(waited.elapsed(), 3000) << "given up before the server answered";
+    expectKept(LinkBroken, u"Sesvete"_s);
+
+    ASSERT_TRUE(sessionEnded(session));
+    EXPECT_EQ(storedPlace(), u"Zagreb"_s);
+    exec(db(), u"DROP TRIGGER slow ON PNAL2025"_s);
+    expectNextSaveStores(u"Sesvete"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Server, LinkOutage, ::testing::Values(test::Engine::Server),
+                         [](const auto &) { return "postgres"; });
+
+// A server of few connections that checks passwords, for the company's own login.
+class LinkRefusals : public LinkOutage
+{
+protected:
+    LinkRefusals()
+    {
+        m_serverSettings = {u"max_connections=12"_s};
+        m_passwordLogins = true;
+    }
+
+    // Ends the company's session, as a restarted server or a dropped network does: the next
+    // save opens a new link.
+    void endCompanySession()
+    {
+        ASSERT_EQ(test::endServerSession(*core::app().CompanyDatabase, admin()), QString());
+    }
+};
+
+// The link of the open company is restored at the save: a server whose connection slots are all
+// taken, and one that no longer takes the login (its password was changed), each says so, and
+// the editor keeps what was typed; once the server takes the link again the save stores.
+TEST_P(LinkRefusals, a_save_says_a_full_server_and_a_refused_login_as_what_they_are)
+{
+    core::SyLibClsDataBase &company = *core::app().CompanyDatabase;
+    const QString server = company.DatabaseDataSource;
+    exec(admin(), u"CREATE ROLE zv_ana LOGIN SUPERUSER PASSWORD 'prva'"_s);
+    company.DatabaseUser = u"zv_ana"_s;
+    company.DatabasePass = u"prva"_s;
+    ASSERT_TRUE(company.Connection_Open());
+    pn_e_pn1 &editor = editOrder();
+
+    type(u"tdbt_pnal_mje"_s, u"Sesvete"_s);
+    endCompanySession();
+    std::vector<std::unique_ptr<core::SyLibClsDataBase>> taken;
+    while (taken.size() < 20) {
+        auto slot = serverObject(u"postgres"_s);
+        if (!slot->Connection_Open())
+            break;
+        taken.push_back(std::move(slot));
+    }
+    ASSERT_LT(taken.size(), 20u) << "the server took every link";
+    services().messages().shown.clear();
+    EXPECT_FALSE(editor.Pohrani());
+    expectKept(u"Server baze podataka "_s + server +
+                   u" nema slobodnih veza: sve su zauzete. Pokušajte ponovo malo kasnije ili "
+                   u"zamolite administratora servera da poveća njihov broj.\r\n"
+                   u"Promjena nije spremljena."_s,
+               u"Sesvete"_s);
+    taken.clear();
+
+    exec(admin(), u"ALTER ROLE zv_ana PASSWORD 'druga'"_s);
+    services().messages().shown.clear();
+    EXPECT_FALSE(editor.Pohrani());
+    expectKept(u"Server baze podataka "_s + server +
+                   u" odbio je prijavu korisnika zv_ana: provjerite korisničko ime i lozinku."
+                   u"\r\nPromjena nije spremljena."_s,
+               u"Sesvete"_s);
+    EXPECT_EQ(storedPlace(), u"Zagreb"_s);
+
+    exec(admin(), u"ALTER ROLE zv_ana PASSWORD 'prva'"_s);
+    expectNextSaveStores(u"Sesvete"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, LinkRefusals, ::testing::Values(test::Engine::Server),
                          [](const auto &) { return "postgres"; });
 
 } // namespace

@@ -30,14 +30,12 @@ core::Failure settingsNotSaved(const core::SqlStatement &q, const QString &what)
                              SettingsExclamation};
     core::Failure failure = settingsNotSaved(what + u": "_s + q.lastError().text());
     failure.linkLost = q.linkLost();
-    return failure;
+    return core::withLinkState(failure, q.database());
 }
 
 core::Failure settingsNotSaved(const QSqlDatabase &conn, const QString &what)
 {
-    core::Failure failure = settingsNotSaved(what + u": "_s + conn.lastError().text());
-    failure.linkLost = core::connectionLost(conn);
-    return failure;
+    return core::withLinkState(settingsNotSaved(what + u": "_s + conn.lastError().text()), conn);
 }
 
 core::Failure settingsChangedSince(const QString &what)

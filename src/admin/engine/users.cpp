@@ -31,8 +31,10 @@ QString login20(const QString &login)
 
 core::Failure statementFailure(const QString &userText, const core::SqlStatement &q)
 {
-    return core::Failure{core::lockWaitEnded(q) ? core::RecordLockedText : userText,
-                         q.lastError().text(), 0, 48, q.linkLost()};
+    return core::withLinkState(
+        core::Failure{core::lockWaitEnded(q) ? core::RecordLockedText : userText,
+                      q.lastError().text(), 0, 48, q.linkLost()},
+        q.database());
 }
 
 // A BEGIN or COMMIT that failed; a driver may give no text of its own, and the log still
@@ -41,10 +43,11 @@ core::Failure transactionFailure(const QString &userText, const QSqlDatabase &co
                                  const QString &step)
 {
     const QString text = connection.lastError().text();
-    return core::Failure{
-        userText,
-        text.trimmed().isEmpty() ? step + u" failed without a message from the database"_s : text,
-        0, 48, core::connectionLost(connection)};
+    return core::withLinkState(
+        core::Failure{userText, text.trimmed().isEmpty()
+                                    ? step + u" failed without a message from the database"_s
+                                    : text},
+        connection);
 }
 
 core::Failure noAdministrator()

@@ -211,15 +211,17 @@ QString databaseFailureCause(const SyLibClsDataBase &db, const QString &provider
         return u"Datoteku baze podataka "_s + file +
                u" nije moguće otvoriti ili ona nije baza podataka."_s;
     }
+    // A server with no free connection slot, or one that refuses the login, answered: it is
+    // not one that does not answer.
+    if (QString refusal = serverRefusal(providerError, db.DatabaseDataSource, db.DatabaseUser);
+        !refusal.isEmpty())
+        return refusal;
     // The client library's words are matched only to choose the Croatian text.
     const QString said = providerError.toLower();
     const auto saying = [&said](std::initializer_list<const char16_t *> parts) {
         return std::any_of(parts.begin(), parts.end(),
                            [&said](const char16_t *p) { return said.contains(QStringView(p)); });
     };
-    if (saying({u"authentication failed", u"no password supplied", u"role \""}))
-        return u"Prijava na server baze podataka "_s + db.DatabaseDataSource +
-               u" nije uspjela: provjerite korisničko ime i lozinku."_s;
     if (saying({u"database \""}) && saying({u"does not exist"}))
         return u"Baza podataka "_s + db.DatabaseInitCatalog + u" ne postoji na serveru "_s +
                db.DatabaseDataSource + u'.';

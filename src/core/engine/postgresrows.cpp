@@ -4,6 +4,7 @@
 #include "money.h"
 #include "packedrows.h"
 #include "recordset_p.h"
+#include "serverwait.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -640,18 +641,15 @@ std::optional<bool> PostgresRows::readTogether(QSqlDatabase &db,
                                                const std::vector<TogetherRead> &reads,
                                                QSqlError *error)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    const char *name = handle.typeName();
-    if (reads.size() < 2 || !name ||
-        (qstrcmp(name, "PGconn*") != 0 && qstrcmp(name, "pg_conn*") != 0))
+    PGconn *conn = serverConnection(db);
+    if (reads.size() < 2 || !conn)
         return std::nullopt;
     for (const TogetherRead &read : reads)
         if (!std::all_of(read.binds.begin(), read.binds.end(), plainBind))
             return std::nullopt;
-    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
     // Only on a connection at rest: no transaction, no read of the driver's still open, no
     // pipeline.
-    if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE ||
+    if (PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE ||
         PQpipelineStatus(conn) != PQ_PIPELINE_OFF || PQisnonblocking(conn))
         return std::nullopt;
     // A server names the moment a transaction reads at from version 13 on.

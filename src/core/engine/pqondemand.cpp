@@ -5,9 +5,12 @@
 // driver's connections and results, each handing on to the library's own, which is the very
 // copy the driver runs on (one library of one name is loaded once in a process). Where libpq
 // cannot be loaded a call fails as libpq's own fails on no connection, and the error texts
-// say in Croatian that the library is missing.
+// say in Croatian that the library is missing. PQexec and PQgetResult, the calls that wait for
+// the server's answer, are the driver's too (every program exports them): their waits are
+// bounded (serverwait.h).
 
 #include "ondemandlibrary.h"
+#include "serverwait.h"
 
 #include <libpq-fe.h>
 
@@ -20,13 +23,14 @@ zorvu::core::OnDemandLibrary &libpq()
     static auto *library = new zorvu::core::OnDemandLibrary(
         ZORVU_LIBPQ_SONAME, "libpq (PostgreSQL)",
         {"PQclear",           "PQconnectdbParams",   "PQconninfo",         "PQconninfoFree",
-         "PQdb",              "PQenterPipelineMode", "PQerrorMessage",     "PQexec",
-         "PQexitPipelineMode", "PQfinish",           "PQflush",            "PQftype",
-         "PQgetResult",       "PQgetisnull",         "PQgetlength",        "PQgetvalue",
-         "PQhost",            "PQisnonblocking",     "PQnfields",          "PQntuples",
-         "PQpipelineStatus",  "PQpipelineSync",      "PQport",             "PQresultErrorField",
-         "PQresultErrorMessage", "PQresultStatus",   "PQsendFlushRequest", "PQsendQueryParams",
-         "PQserverVersion",   "PQstatus",            "PQtransactionStatus", "PQuser"});
+         "PQconsumeInput",    "PQdb",                "PQenterPipelineMode", "PQerrorMessage",
+         "PQexec",            "PQexitPipelineMode",  "PQfinish",           "PQflush",
+         "PQftype",           "PQgetResult",         "PQgetisnull",        "PQgetlength",
+         "PQgetvalue",        "PQhost",              "PQisBusy",           "PQisnonblocking",
+         "PQnfields",         "PQntuples",           "PQpipelineStatus",   "PQpipelineSync",
+         "PQport",            "PQresultErrorField",  "PQresultErrorMessage", "PQresultStatus",
+         "PQsendFlushRequest", "PQsendQuery",        "PQsendQueryParams",  "PQserverVersion",
+         "PQsocket",          "PQstatus",            "PQtransactionStatus", "PQuser"});
     // clang-format on
     return *library;
 }
@@ -72,6 +76,12 @@ void PQconninfoFree(PQconninfoOption *connOptions)
         call(connOptions);
 }
 
+int PQconsumeInput(PGconn *conn)
+{
+    static const auto call = pqCall<decltype(&PQconsumeInput)>("PQconsumeInput");
+    return call ? call(conn) : 0;
+}
+
 char *PQdb(const PGconn *conn)
 {
     static const auto call = pqCall<decltype(&PQdb)>("PQdb");
@@ -90,10 +100,40 @@ char *PQerrorMessage(const PGconn *conn)
     return call ? call(conn) : libpqMissingText();
 }
 
+// The library's own PQexec waits for the answer inside the library: this one sends the query
+// and takes its results through PQgetResult below, as the library's does, so the wait is
+// bounded. A pipeline (which the library refuses at once) and a copy in progress are left to
+// the library's own.
 PGresult *PQexec(PGconn *conn, const char *query)
 {
     static const auto call = pqCall<decltype(&PQexec)>("PQexec");
-    return call ? call(conn, query) : nullptr;
+    if (!call)
+        return nullptr;
+    if (!conn || PQpipelineStatus(conn) != PQ_PIPELINE_OFF)
+        return call(conn, query);
+    const auto copying = [](ExecStatusType status) {
+        return status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH;
+    };
+    // Results of an earlier query nobody took are dropped first, as the library does.
+    while (PGresult *left = PQgetResult(conn)) {
+        const ExecStatusType status = PQresultStatus(left);
+        PQclear(left);
+        if (copying(status))
+            return call(conn, query);
+        if (PQstatus(conn) == CONNECTION_BAD)
+            return nullptr;
+    }
+    if (!PQsendQuery(conn, query))
+        return nullptr;
+    // The last result stands for the query, as the library's PQexec gives it.
+    PGresult *last = nullptr;
+    while (PGresult *result = PQgetResult(conn)) {
+        PQclear(last);
+        last = result;
+        if (copying(PQresultStatus(result)) || PQstatus(conn) == CONNECTION_BAD)
+            break;
+    }
+    return last;
 }
 
 int PQexitPipelineMode(PGconn *conn)
@@ -124,7 +164,11 @@ Oid PQftype(const PGresult *res, int field_num)
 PGresult *PQgetResult(PGconn *conn)
 {
     static const auto call = pqCall<decltype(&PQgetResult)>("PQgetResult");
-    return call ? call(conn) : nullptr;
+    if (!call)
+        return nullptr;
+    // A link given up is closed by then: the library's own call fails at once.
+    zorvu::core::awaitServerAnswer(conn);
+    return call(conn);
 }
 
 int PQgetisnull(const PGresult *res, int tup_num, int field_num)
@@ -149,6 +193,12 @@ char *PQhost(const PGconn *conn)
 {
     static const auto call = pqCall<decltype(&PQhost)>("PQhost");
     return call ? call(conn) : nullptr;
+}
+
+int PQisBusy(PGconn *conn)
+{
+    static const auto call = pqCall<decltype(&PQisBusy)>("PQisBusy");
+    return call ? call(conn) : 0;
 }
 
 int PQisnonblocking(const PGconn *conn)
@@ -211,6 +261,12 @@ int PQsendFlushRequest(PGconn *conn)
     return call ? call(conn) : 0;
 }
 
+int PQsendQuery(PGconn *conn, const char *query)
+{
+    static const auto call = pqCall<decltype(&PQsendQuery)>("PQsendQuery");
+    return call ? call(conn, query) : 0;
+}
+
 int PQsendQueryParams(PGconn *conn, const char *command, int nParams, const Oid *paramTypes,
                       const char *const *paramValues, const int *paramLengths,
                       const int *paramFormats, int resultFormat)
@@ -225,6 +281,12 @@ int PQserverVersion(const PGconn *conn)
 {
     static const auto call = pqCall<decltype(&PQserverVersion)>("PQserverVersion");
     return call ? call(conn) : 0;
+}
+
+int PQsocket(const PGconn *conn)
+{
+    static const auto call = pqCall<decltype(&PQsocket)>("PQsocket");
+    return call ? call(conn) : -1;
 }
 
 ConnStatusType PQstatus(const PGconn *conn)

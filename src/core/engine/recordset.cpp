@@ -486,7 +486,9 @@ bool Recordset::failStatement(const QSqlError &error)
     const RecordsetError::Kind kind = lockWaitEnded(d->db, error) ? RecordsetError::Kind::Locked
                                       : connectionLost(d->db) ? RecordsetError::Kind::ConnectionLost
                                                               : RecordsetError::Kind::Failure;
-    return fail(statementErrorText(d->db, error), kind);
+    fail(statementErrorText(d->db, error), kind);
+    m_error.linkRefusal = linkRefusal(d->db);
+    return false;
 }
 
 Failure recordsetFailure(const RecordsetError &error, const QString &userText)
@@ -495,8 +497,11 @@ Failure recordsetFailure(const RecordsetError &error, const QString &userText)
     case RecordsetError::Kind::Conflict:
     case RecordsetError::Kind::Locked:
         return Failure{error.description, error.description};
-    case RecordsetError::Kind::ConnectionLost:
-        return Failure{userText + u"\r\n"_s + error.description, error.description, 0, 48, true};
+    case RecordsetError::Kind::ConnectionLost: {
+        Failure failure{userText + u"\r\n"_s + error.description, error.description, 0, 48, true};
+        failure.linkRefusal = error.linkRefusal;
+        return failure;
+    }
     case RecordsetError::Kind::Failure:
         break;
     }
@@ -1495,9 +1500,11 @@ bool Recordset::readStatement()
     if (m_visitStopped || m_visited > 0)
         return false;
     // A link found lost by the read itself is opened again and the read repeated once, as a
-    // statement through SqlStatement is; inside a transaction guard it stays a failure. The
-    // repeat starts afresh: a list read as needed whose count met the lost link stays one.
-    if (TransactionGuard::depth(d->db) > 0 || !connectionLost(d->db) || !reconnectIfLost(d->db))
+    // statement through SqlStatement is; inside a transaction guard, or where the server left
+    // the read unanswered, it stays a failure. The repeat starts afresh: a list read as needed
+    // whose count met the lost link stays one.
+    if (TransactionGuard::depth(d->db) > 0 || !connectionLost(d->db) || linkGivenUp(d->db) ||
+        !reconnectIfLost(d->db))
         return false;
     clearError();
     d = d->sameStatement(asNeeded);

@@ -46,6 +46,8 @@ struct RecordsetError
     QString source;
     QString description;
     Kind kind = Kind::Failure;
+    // A lost link the server refused to restore: why, in Croatian (linkRefusal).
+    QString linkRefusal{};
     bool isSet() const { return !description.isEmpty(); }
     bool isConflict() const { return kind == Kind::Conflict; }
     // Refused because of another user's work (a conflict or a lock): the description is all
@@ -519,7 +521,8 @@ private:
     // Runs a write statement (prepared once per text and kept with the rows) with its values
     // bound in order; the executed query, or null with lastError(). A failed prepare, or a
     // read, on a lost link outside a transaction guard runs once more; a write never does.
-    // A statement that failed on a lost link outside a transaction guard.
+    // A statement that failed on a lost link outside a transaction guard, the link not given up
+    // for want of an answer (serverwait.h).
     bool retryable() const;
     QSqlQuery *runWrite(const QString &sql, const QVariantList &binds, bool retry = true);
 

@@ -533,7 +533,9 @@ bool Recordset::readRow(int row)
 
 bool Recordset::retryable() const
 {
-    return TransactionGuard::depth(d->db) == 0 && connectionLost(d->db);
+    // Not a link given up for a statement the server left unanswered: its next statement
+    // restores it.
+    return TransactionGuard::depth(d->db) == 0 && connectionLost(d->db) && !linkGivenUp(d->db);
 }
 
 QSqlQuery *Recordset::runWrite(const QString &sql, const QVariantList &binds, bool retry)

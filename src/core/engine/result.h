@@ -8,8 +8,9 @@
 namespace zorvu::core {
 
 // Why an operation failed: the Croatian text the user sees, the technical detail that goes
-// to the error log, an error number, the message style it is shown with, and whether the link
-// to the database server was lost.
+// to the error log, an error number, the message style it is shown with, whether the link
+// to the database server was lost, and why the server refused to restore it, when it said so
+// (in Croatian: no free connection slot, a refused login).
 struct Failure
 {
     QString userText{};
@@ -17,6 +18,7 @@ struct Failure
     int number = 0;
     int style = 48;
     bool linkLost = false;
+    QString linkRefusal{};
 };
 
 // The value of an operation that can fail for outside reasons, or its failure.
@@ -92,13 +94,17 @@ inline Failure notStoredFailure(const QString &sentence, const Status &cause, co
 }
 
 // A save that failed because the link to the server broke: the server rolled its transaction
-// back, so nothing of it was written, and the next try (on a restored link) may succeed. Any
-// other failure is returned as it is.
+// back, so nothing of it was written, and the next try (on a restored link) may succeed. A
+// link the server refused to restore says why. Any other failure is returned as it is.
 inline Failure asSaveFailure(Failure failure)
 {
-    if (failure.linkLost)
-        failure.userText = QStringLiteral(
-            "Veza s bazom podataka je prekinuta. Promjena nije spremljena; pokušajte ponovo.");
+    if (!failure.linkLost)
+        return failure;
+    failure.userText =
+        failure.linkRefusal.isEmpty()
+            ? QStringLiteral(
+                  "Veza s bazom podataka je prekinuta. Promjena nije spremljena; pokušajte ponovo.")
+            : failure.linkRefusal + QStringLiteral("\r\nPromjena nije spremljena.");
     return failure;
 }
 

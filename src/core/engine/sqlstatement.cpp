@@ -90,6 +90,13 @@ template <typename Step> bool SqlStatement::attempt(Step step)
         return true;
     if (!outsideTransaction || !connectionLost(m_db))
         return false;
+    if (linkGivenUp(m_db)) {
+        // The server left it unanswered for the whole wait: it is not run again now, which
+        // could keep the user waiting as long once more. The next statement restores the link.
+        m_lostLinkText = statementErrorText(m_db, m_query->lastError());
+        m_stale = true;
+        return false;
+    }
     if (m_sent && !statementOnlyReads(m_sql)) {
         // The server may have written it before the link dropped: the link is restored for
         // the next statement, and this one reported as lost rather than written twice.
@@ -191,8 +198,9 @@ Failure SqlStatement::failure(const QString &userText) const
     // workstation's lock that ran out says so, whatever the statement was.
     if (const QString takenOver = takenOverSaveText(m_db); !takenOver.isEmpty())
         return Failure{takenOver, errorText(), 0, 48, false};
-    return Failure{lockWaitEnded(*this) ? RecordLockedText : userText, errorText(), 0, 48,
-                   linkLost()};
+    return withLinkState(
+        Failure{lockWaitEnded(*this) ? RecordLockedText : userText, errorText(), 0, 48, linkLost()},
+        m_db);
 }
 
 Failure transactionStepFailure(const QSqlDatabase &db, const QString &userText)
@@ -200,8 +208,9 @@ Failure transactionStepFailure(const QSqlDatabase &db, const QString &userText)
     const QSqlError error = db.lastError();
     if (const QString takenOver = takenOverSaveText(db); !takenOver.isEmpty())
         return Failure{takenOver, statementErrorText(db, error), 0, 48, false};
-    return Failure{lockWaitEnded(db, error) ? RecordLockedText : userText,
-                   statementErrorText(db, error), 0, 48, connectionLost(db)};
+    return withLinkState(Failure{lockWaitEnded(db, error) ? RecordLockedText : userText,
+                                 statementErrorText(db, error)},
+                         db);
 }
 
 } // namespace zorvu::core

@@ -21,7 +21,9 @@ class SyLibClsDataBase;
 // transaction guard is open on the connection: the server rolled that work back, so the rest
 // must fail rather than run on its own. A data-changing statement that fails on a lost link is
 // never run again (the server may have committed it before the link dropped): the link is
-// restored and the failure reported as a lost link. On the file engine a link is never lost.
+// restored and the failure reported as a lost link. Nor is one whose link was given up because
+// the server left it unanswered (serverwait.h): it fails as a lost link at once, and the next
+// statement restores the link. On the file engine a link is never lost.
 // Placeholders are positional ("?"); bound values are kept until the next prepare. A prepared
 // statement is given back to the connection when the next is prepared or the object goes, and
 // serves the next prepare of the same text (see PreparedQuery).

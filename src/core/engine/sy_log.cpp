@@ -378,8 +378,8 @@ Status writeWideRow(SyLibClsDataBase &db, const QList<QPair<QString, QVariant>> 
                    : Failure{RowDeletedText, u"DCFG: the row is gone"_s};
     }
     if (!transaction.commit())
-        return Failure{userText, db.Connection().lastError().text(), 0, 48,
-                       connectionLost(db.Connection())};
+        return withLinkState(Failure{userText, db.Connection().lastError().text()},
+                             db.Connection());
     return Status::success();
 }
 

@@ -4,6 +4,7 @@
 #include "appservices.h"
 #include "companylock.h"
 #include "preparedqueries.h"
+#include "serverwait.h"
 #include "sessiondescriptions.h"
 #include "sqldialect.h"
 #include "sqliterows.h"
@@ -23,6 +24,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -171,6 +173,14 @@ QString compareStructures(const TableStruct &oldColumns, const TableStruct &newC
 // again at the next use. It sits on the driver, which every copy of the connection shares.
 const char *const LinkLostProperty = "zorvuLinkLost";
 const char *const LinkGenerationProperty = "zorvuLinkGeneration";
+// Why the server refused the last reconnection (linkRefusal), while the link stays lost.
+const char *const LinkRefusalProperty = "zorvuLinkRefusal";
+
+// The server a connection names, as the user reads it.
+QString serverOf(const QSqlDatabase &db)
+{
+    return db.port() > 0 ? db.hostName() + u':' + QString::number(db.port()) : db.hostName();
+}
 
 bool execIgnoringFailure(QSqlDatabase &db, const QString &statement)
 {
@@ -222,6 +232,8 @@ void SyLibClsDataBase::Connection_Close()
     if (m_connection.isValid()) {
         // Closed on purpose: not to be opened again by the next use.
         m_connection.driver()->setProperty(LinkLostProperty, QVariant());
+        m_connection.driver()->setProperty(LinkRefusalProperty, QVariant());
+        forgetGivenUpAnswer(serverConnection(m_connection));
         // Its statements are freed while the link still stands.
         dropPreparedQueries(m_connection);
         // A file another program took over and folded this connection's log into: the log,
@@ -297,9 +309,15 @@ bool reconnectIfLost(QSqlDatabase &db)
     QSqlDriver *driver = db.driver();
     // Prepared on the link that went: none serves the new one.
     dropPreparedQueries(db);
+    forgetGivenUpAnswer(serverConnection(db));
     db.close();
     const bool open = db.open();
     driver->setProperty(LinkLostProperty, open ? QVariant() : QVariant(true));
+    // A server that refuses the link says why; the saves that fail meanwhile say it too.
+    driver->setProperty(
+        LinkRefusalProperty,
+        open ? QVariant()
+             : QVariant(serverRefusal(db.lastError().text(), serverOf(db), db.userName())));
     if (open) {
         driver->setProperty(LinkGenerationProperty, linkGeneration(db) + 1);
         // The tables may have changed while the link was down.
@@ -308,10 +326,47 @@ bool reconnectIfLost(QSqlDatabase &db)
     return open;
 }
 
+bool linkGivenUp(const QSqlDatabase &db)
+{
+    return answerGivenUp(serverConnection(db));
+}
+
 int linkGeneration(const QSqlDatabase &db)
 {
     const QSqlDriver *driver = db.driver();
     return driver ? driver->property(LinkGenerationProperty).toInt() : 0;
+}
+
+QString linkRefusal(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    return driver && connectionLost(db) ? driver->property(LinkRefusalProperty).toString()
+                                        : QString();
+}
+
+Failure withLinkState(Failure failure, const QSqlDatabase &db)
+{
+    failure.linkLost = failure.linkLost || connectionLost(db);
+    failure.linkRefusal = linkRefusal(db);
+    return failure;
+}
+
+QString serverRefusal(const QString &providerError, const QString &server, const QString &user)
+{
+    // The client library's words are matched only to choose the Croatian text.
+    const QString said = providerError.toLower();
+    const auto saying = [&said](std::initializer_list<const char16_t *> parts) {
+        return std::any_of(parts.begin(), parts.end(),
+                           [&said](const char16_t *p) { return said.contains(QStringView(p)); });
+    };
+    if (saying({u"too many clients", u"too many connections", u"remaining connection slots"}))
+        return u"Server baze podataka "_s + server +
+               u" nema slobodnih veza: sve su zauzete. Pokušajte ponovo malo kasnije ili "
+               u"zamolite administratora servera da poveća njihov broj."_s;
+    if (saying({u"authentication failed", u"no password supplied", u"role \"", u"pg_hba.conf"}))
+        return u"Server baze podataka "_s + server + u" odbio je prijavu korisnika "_s + user +
+               u": provjerite korisničko ime i lozinku."_s;
+    return QString();
 }
 
 QString statementErrorText(const QSqlDatabase &db, const QSqlError &error)
@@ -327,6 +382,11 @@ QString statementErrorText(const QSqlDatabase &db, const QSqlError &error)
         return provider.isEmpty() ? u"Naredba nad bazom podataka nije izvršena."_s : provider;
     QString text = u"Veza s poslužiteljem baze podataka je prekinuta: naredba nije izvršena, a "
                    "nepotvrđene promjene su poništene."_s;
+    if (linkGivenUp(db))
+        text += u" Poslužitelj nije odgovorio %1 s."_s.arg(
+            std::chrono::duration_cast<std::chrono::seconds>(serverAnswerLimit()).count());
+    if (const QString refusal = linkRefusal(db); !refusal.isEmpty())
+        text += u' ' + refusal;
     if (!provider.isEmpty())
         text += u" Poruka poslužitelja: "_s + provider;
     return text;
@@ -346,7 +406,7 @@ Failure connectionFailure(const QSqlDatabase &db, const QString &userText)
 {
     if (const QString takenOver = takenOverSaveText(db); !takenOver.isEmpty())
         return Failure{takenOver, statementErrorText(db, db.lastError())};
-    return Failure{userText, statementErrorText(db, db.lastError()), 0, 48, connectionLost(db)};
+    return withLinkState(Failure{userText, statementErrorText(db, db.lastError())}, db);
 }
 
 void SyLibClsDataBase::raiseError(const QSqlError &error)
@@ -926,10 +986,15 @@ bool SyLibClsDataBase::openServerEngine()
     // statement waiting for a row another workstation holds gives up after five seconds, as
     // the file engine's busy wait does, with an error of its own kind. A server that takes the
     // connection and never answers is given up well within eight seconds, with room for the rest
-    // of the opening on a busy workstation.
+    // of the opening on a busy workstation. The server ends a statement after its limit itself;
+    // the program waits for its answer a while longer (serverwait.h). A link whose other end has
+    // gone is found by TCP within about half a minute: while idle by keep-alive probes, while
+    // sending when what it sent stays unacknowledged.
     m_connection.setConnectOptions(
-        u"connect_timeout=%1;options='-c statement_timeout=30000 "
-        u"-c lock_timeout=5000 -c extra_float_digits=3'"_s.arg(ServerAnswerSeconds));
+        u"connect_timeout=%1;keepalives=1;keepalives_idle=15;keepalives_interval=5;"
+        u"keepalives_count=3;tcp_user_timeout=30000;options='-c statement_timeout=%2 "
+        u"-c lock_timeout=5000 -c extra_float_digits=3'"_s.arg(ServerAnswerSeconds)
+            .arg(std::chrono::milliseconds(ServerStatementLimit).count()));
     if (!m_connection.open()) {
         raiseError(m_connection.lastError());
         return false;

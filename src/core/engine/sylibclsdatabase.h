@@ -165,6 +165,12 @@ bool connectionLost(const QSqlDatabase &db);
 // next use opens it again (reconnectIfLost).
 void markLinkLost(QSqlDatabase &db);
 
+// True when the link of `db` was given up because the server left a statement unanswered for
+// the program's whole wait (serverwait.h), until the link is opened again. What ran on it is not
+// run again at once on a new link, not even a read: that could keep the user waiting as long
+// once more; the next statement restores the link.
+bool linkGivenUp(const QSqlDatabase &db);
+
 // Counts the times the connection's link was restored: a statement prepared under another
 // count went with an earlier link and is prepared again.
 int linkGeneration(const QSqlDatabase &db);
@@ -187,5 +193,19 @@ QString takenOverCloseText(const QSqlDatabase &db);
 // The connection's last failure (a transaction that could not begin or be committed) for the
 // user: `userText`, the provider's words as detail, marked as a lost link when it was one.
 Failure connectionFailure(const QSqlDatabase &db, const QString &userText);
+
+// Why the server refused to restore the lost link of `db`, in Croatian, when it had no free
+// connection slot or refused the login (serverRefusal); empty otherwise, and once the link
+// stands again.
+QString linkRefusal(const QSqlDatabase &db);
+
+// `failure` marked as a lost link too when the link of `db` is lost, with why the server refused
+// to restore it (linkRefusal), so that asSaveFailure says either.
+Failure withLinkState(Failure failure, const QSqlDatabase &db);
+
+// A server's refusal of a new link, in Croatian, from the client library's words
+// `providerError`: it has no free connection slot, or it refused the login of `user`; empty for
+// any other failure. `server` is named as the user knows it.
+QString serverRefusal(const QString &providerError, const QString &server, const QString &user);
 
 } // namespace zorvu::core

@@ -44,10 +44,11 @@ TransactionGuard::TransactionGuard(QSqlDatabase &db)
     const int level = openGuards().value(m_db.connectionName());
     if (level == 0) {
         // Nothing of this transaction has reached the server yet: a link lost since the last
-        // statement is restored first, and one that the begin itself finds lost once more.
+        // statement is restored first, and one that the begin itself finds lost once more
+        // (not one given up for a begin the server left unanswered).
         reconnectIfLost(m_db);
         m_active = m_db.isOpen() && beginWriteTransaction(m_db);
-        if (!m_active && connectionLost(m_db) && reconnectIfLost(m_db))
+        if (!m_active && connectionLost(m_db) && !linkGivenUp(m_db) && reconnectIfLost(m_db))
             m_active = beginWriteTransaction(m_db);
         if (!m_active && m_db.isOpen())
             barWrites();

@@ -36,8 +36,7 @@ core::Failure pageBFailure(const QString &detail)
 // server went with it.
 core::Failure pageBConnectionFailure(const QSqlDatabase &conn)
 {
-    return core::Failure{PageBSaveFailed, conn.lastError().text(), 0, 48,
-                         core::connectionLost(conn)};
+    return core::withLinkState(core::Failure{PageBSaveFailed, conn.lastError().text()}, conn);
 }
 
 core::Failure sumTooLarge()
