@@ -1,6 +1,7 @@
 #include "serverwait.h"
 
 #include <QSqlDriver>
+#include <QVariant>
 
 #include <libpq-fe.h>
 
