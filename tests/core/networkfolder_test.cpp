@@ -60,6 +60,13 @@ QVariant networkValue(SyLibClsDataBase &db, const QString &sql)
     return q.value(0);
 }
 
+// Every row the savers were told was saved is in the file, and the file is sound.
+void expectRowsKept(SyLibClsDataBase &db, int rows)
+{
+    EXPECT_EQ(networkValue(db, u"SELECT COUNT(*) FROM PART"_s).toInt(), rows);
+    EXPECT_EQ(networkValue(db, u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+}
+
 bool networkRun(SyLibClsDataBase &db, const QString &sql)
 {
     QSqlQuery q(db.Connection());
@@ -151,8 +158,7 @@ TEST_F(NetworkFolder, a_second_computer_is_refused_and_the_first_keeps_every_sav
     SyLibClsDataBase second;
     pointAtFolder(second, onTwo());
     ASSERT_TRUE(second.Connection_Open());
-    EXPECT_EQ(networkValue(second, u"SELECT COUNT(*) FROM PART"_s).toInt(), 40);
-    EXPECT_EQ(networkValue(second, u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+    expectRowsKept(second, 40);
     EXPECT_EQ(networkValue(second, u"PRAGMA journal_mode"_s).toString(), u"delete"_s);
     second.Connection_Close();
     EXPECT_FALSE(QFileInfo::exists(shared() + u"/VORAK.MDB-wal"_s));
@@ -179,8 +185,7 @@ TEST_F(NetworkFolder, the_folder_s_own_computer_keeps_a_workstation_out_and_ever
     EXPECT_EQ(local.ask(u"close"_s), u"closed"_s);
 
     ASSERT_TRUE(openDatabase(workstation, &error)) << error.toStdString();
-    EXPECT_EQ(networkValue(workstation, u"SELECT COUNT(*) FROM PART"_s).toInt(), 150);
-    EXPECT_EQ(networkValue(workstation, u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+    expectRowsKept(workstation, 150);
 }
 
 TEST_F(NetworkFolder, a_workstation_holding_the_company_keeps_the_folder_s_own_computer_out)
@@ -206,8 +211,7 @@ TEST_F(NetworkFolder, a_workstation_holding_the_company_keeps_the_folder_s_own_c
     EXPECT_NE(test::readFileBytes(shared() + u"/VORAK.MDB"_s), before);
 
     ASSERT_TRUE(openDatabase(local, &error)) << error.toStdString();
-    EXPECT_EQ(networkValue(local, u"SELECT COUNT(*) FROM PART"_s).toInt(), 100);
-    EXPECT_EQ(networkValue(local, u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+    expectRowsKept(local, 100);
 }
 
 // Killed with saves still in its log, the folder's computer leaves its log beside the file: the
