@@ -12,6 +12,11 @@
 #include <common/forms/sy_email_send.h>
 #include <common/forms/workbookread.h>
 #include <common/forms/workform.h>
+#include <company/engine/companylistprint.h>
+#include <company/forms/sylibfrmcompanyprint.h>
+#include <ledger/forms/sy_dbimport_rrifkppodxls.h>
+#include <partners/forms/partnercodechangeform.h>
+#include <partners/forms/recipientimportform.h>
 #include <report/forms/reportpreview.h>
 #include <report/forms/reportroutes.h>
 
@@ -23,6 +28,7 @@
 #include <support/otherprogram.h>
 #include <support/paramname.h>
 #include <support/testsupport.h>
+#include <support/workbookfixture.h>
 
 #include <QApplication>
 #include <QDir>
@@ -36,10 +42,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -213,9 +221,9 @@ QStringList copyFile(HeldFileDoors &t, const QString &source, const QString &tar
     return t.prompts();
 }
 
-// A report's preview saved through "Pohrani listu kao" under the name typed (the replace
-// question answered as a user who wants the file replaced).
-QStringList savePrint(HeldFileDoors &t, const QString &file)
+// A report's preview saved through "Pohrani listu kao" under the name typed in the format of
+// `filter` (the replace question answered as a user who wants the file replaced).
+QStringList savePrint(HeldFileDoors &t, const QString &file, const QString &filter)
 {
     report::ReportPreview preview;
     preview.show();
@@ -227,9 +235,10 @@ QStringList savePrint(HeldFileDoors &t, const QString &file)
         viewedPdfs() << path;
         return true;
     });
-    const test::ModalDriver dialog(u"cdlg_vsp"_s, [&file](QWidget *d) {
+    const test::ModalDriver dialog(u"cdlg_vsp"_s, [&file, &filter](QWidget *d) {
         auto *chooser = static_cast<QFileDialog *>(d);
         chooser->setOption(QFileDialog::DontConfirmOverwrite);
+        chooser->selectNameFilter(filter);
         chooser->selectFile(file);
         QMetaObject::invokeMethod(chooser, "accept");
     });
@@ -273,6 +282,96 @@ QStringList readWorkbook(HeldFileDoors &t, const QString &file)
     return t.prompts();
 }
 
+// A list print's workbook (its work file made) copied through "Pohrani listu kao" under the name
+// typed, the replace question answered as for the print.
+QStringList copyListWorkbook(HeldFileDoors &t, const QString &file)
+{
+    const QString work = company::CompanyListWorkFile(t.home());
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(work).absolutePath()));
+    QFile made(work);
+    EXPECT_TRUE(made.open(QIODevice::WriteOnly) && made.write("radna knjiga") == 12);
+    made.close();
+    const test::ModalDriver dialog(u"cdlg_xls"_s, [&file](QWidget *d) {
+        auto *chooser = static_cast<QFileDialog *>(d);
+        chooser->setOption(QFileDialog::DontConfirmOverwrite);
+        chooser->selectFile(file);
+        QMetaObject::invokeMethod(chooser, "accept");
+    });
+    company::SaveListWorkbookAs(nullptr, u"Popis.xlsx"_s, u"tbxls"_s, u"popis"_s);
+    EXPECT_TRUE(dialog.done());
+    return t.prompts();
+}
+
+// The table list's "import from XML" with `file` chosen in its open dialog, the question before
+// the import answered Yes.
+QStringList importXmlRecords(HeldFileDoors &t, const QString &file)
+{
+    const test::ModalDriver dialog([&file](QWidget *d) {
+        auto *chooser = qobject_cast<QFileDialog *>(d);
+        ASSERT_NE(chooser, nullptr);
+        chooser->selectFile(file);
+        QMetaObject::invokeMethod(chooser, "accept");
+    });
+    t.answer({core::ResultYes});
+    core::Recordset &list = t.exported();
+    sy_util::ImportXmlRecords(QString(), list);
+    EXPECT_TRUE(dialog.done());
+    EXPECT_EQ(list.recordCount(), 1);
+    return t.prompts();
+}
+
+// "&Učitaj" of a workbook import's window with `file` typed: nothing listed, "&Import" not
+// offered.
+QStringList loadWorkbook(HeldFileDoors &t, common::WorkForm &form, const QString &file)
+{
+    form.show();
+    form.findChild<QLineEdit *>(u"tdbt_file"_s)->setText(file);
+    form.findChild<QPushButton *>(u"cmdb_file_ucitaj"_s)->click();
+    EXPECT_EQ(form.findChild<QTreeWidget *>(u"lview_file"_s)->topLevelItemCount(), 0);
+    EXPECT_FALSE(form.findChild<QPushButton *>(u"cmdb_import"_s)->isEnabled());
+    return t.prompts();
+}
+
+// The published chart's "&Import", which reads its workbook again, after a sound workbook was
+// listed and `file` typed in its place: the question answered Yes, nothing imported.
+QStringList importChart(HeldFileDoors &t, const QString &file)
+{
+    QTemporaryDir dir;
+    const QString sound = dir.filePath(u"plan.xlsx"_s);
+    EXPECT_TRUE(test::writeWorkbook(
+        sound, {{u"RRIF"_s, {{u"Račun"_s, u"Naziv"_s}, {1200.0, u"Kupci"_s}}}}));
+    core::Recordset list;
+    ledger::sy_dbimport_rrifkppodxls form(list);
+    form.show();
+    form.findChild<QLineEdit *>(u"tdbt_file"_s)->setText(sound);
+    form.findChild<QPushButton *>(u"cmdb_file_ucitaj"_s)->click();
+    EXPECT_TRUE(form.findChild<QPushButton *>(u"cmdb_import"_s)->isEnabled());
+    form.findChild<QLineEdit *>(u"tdbt_file"_s)->setText(file);
+    t.answer({core::ResultYes});
+    form.findChild<QPushButton *>(u"cmdb_import"_s)->click();
+    const QStringList shown = t.prompts();
+    EXPECT_FALSE(shown.contains(u"Uvoz podataka uspješno završen!"_s));
+    return shown;
+}
+
+// The partner code change's file page with `file` typed: "&Učitaj", or the run of the file
+// (its "&U redu", offered once a file was loaded) with its question answered Yes.
+QStringList codePairFile(HeldFileDoors &t, const QString &file, bool run)
+{
+    core::Recordset list;
+    partners::mp_e_part92 form(list);
+    form.show();
+    form.findChild<QLineEdit *>(u"tdbt_tabela_ascii_file"_s)->setText(file);
+    t.answer({core::ResultYes});
+    if (run)
+        form.RunCodeFile();
+    else
+        form.findChild<QPushButton *>(u"cmdb_tabela_ascii_file_ucitaj"_s)->click();
+    EXPECT_EQ(form.findChild<QTreeWidget *>(u"lview_tabela_ascii_file"_s)->topLevelItemCount(), 0);
+    EXPECT_FALSE(form.findChild<QPushButton *>(u"cmdb_tabela_uredu"_s)->isEnabled());
+    return t.prompts();
+}
+
 const Door Doors[] = {
     {"export_txt", Refusal::Target,
      [](HeldFileDoors &t, const QString &file) {
@@ -282,7 +381,15 @@ const Door Doors[] = {
      [](HeldFileDoors &t, const QString &file) {
          return exportTo(t, u"optb_export_tip_xls"_s, file);
      }},
-    {"print_pdf", Refusal::Target, savePrint},
+    {"print_pdf", Refusal::Target,
+     [](HeldFileDoors &t, const QString &file) {
+         return savePrint(t, file, u"Adobe PDF Files (*.pdf)"_s);
+     }},
+    {"print_rtf", Refusal::Target,
+     [](HeldFileDoors &t, const QString &file) {
+         return savePrint(t, file, u"Rich Text Format (*.rtf)"_s);
+     }},
+    {"list_workbook", Refusal::Target, copyListWorkbook},
     {"copy_target", Refusal::Target,
      [](HeldFileDoors &t, const QString &file) {
          return copyFile(t, t.elsewhere() + u"/izvor.txt"_s, file);
@@ -299,9 +406,36 @@ const Door Doors[] = {
          form.findChild<QPushButton *>(u"cmdb_next"_s)->click();
          return t.prompts();
      }},
+    {"xml_records", Refusal::Source, importXmlRecords},
     {"workbook_import", Refusal::Source, readWorkbook},
+    {"recipient_workbook", Refusal::Source,
+     [](HeldFileDoors &t, const QString &file) {
+         partners::mp_e_part73 form;
+         return loadWorkbook(t, form, file);
+     }},
+    {"chart_workbook", Refusal::Source,
+     [](HeldFileDoors &t, const QString &file) {
+         core::Recordset list;
+         ledger::sy_dbimport_rrifkppodxls form(list);
+         return loadWorkbook(t, form, file);
+     }},
+    {"chart_workbook_import", Refusal::Source, importChart},
+    {"code_pair_load", Refusal::Source,
+     [](HeldFileDoors &t, const QString &file) { return codePairFile(t, file, false); }},
+    {"code_pair_run", Refusal::Source,
+     [](HeldFileDoors &t, const QString &file) { return codePairFile(t, file, true); }},
     {"mail_attachment", Refusal::UseBackup, mailWith},
 };
+
+// The doors that write the file they are given, or those that read it.
+std::vector<Door> doorsThatWrite(bool write)
+{
+    std::vector<Door> chosen;
+    std::ranges::copy_if(Doors, std::back_inserter(chosen), [write](const Door &door) {
+        return (door.refusal == Refusal::Target) == write;
+    });
+    return chosen;
+}
 
 std::string doorName(const ::testing::TestParamInfo<Door> &info)
 {
@@ -407,9 +541,7 @@ TEST_P(OwnFileDoors, the_programs_own_files_are_not_written_over)
     }
 }
 
-const Door WritingDoors[] = {Doors[0], Doors[1], Doors[2], Doors[3]};
-
-INSTANTIATE_TEST_SUITE_P(Doors, OwnFileDoors, ::testing::ValuesIn(WritingDoors), doorName);
+INSTANTIATE_TEST_SUITE_P(Doors, OwnFileDoors, ::testing::ValuesIn(doorsThatWrite(true)), doorName);
 
 // Opens the pipe for writing once `after` has passed without finish(): a door left waiting on
 // the pipe's opening gets its end and comes back, and the test fails instead of hanging.
@@ -476,8 +608,6 @@ TEST_P(PipeDoors, a_pipe_is_refused_at_once)
     })) << shown.join(u" | "_s).toStdString();
 }
 
-const Door ReadingDoors[] = {Doors[4], Doors[5], Doors[6], Doors[7]};
-
-INSTANTIATE_TEST_SUITE_P(Doors, PipeDoors, ::testing::ValuesIn(ReadingDoors), doorName);
+INSTANTIATE_TEST_SUITE_P(Doors, PipeDoors, ::testing::ValuesIn(doorsThatWrite(false)), doorName);
 
 } // namespace
