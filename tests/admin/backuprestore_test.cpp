@@ -15,6 +15,7 @@
 #include <core/engine/companylock.h>
 #include <core/engine/companyopening.h>
 #include <core/engine/entryregistry.h>
+#include <core/engine/heldfiles.h>
 #include <core/engine/identifiers.h>
 #include <core/engine/sylibclscompany.h>
 #include <core/engine/textfiles.h>
@@ -1022,6 +1023,11 @@ TEST_P(BackupRestoreTest, a_failed_backup_says_so_and_records_nothing)
     exec(helper, u"CREATE TABLE W (A INTEGER)"_s);
     exec(helper, u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
     const QByteArray helperFile = test::readFileBytes(helper.databaseFilePath());
+    const QString options = core::app().programFolder + u"/Options.dat"_s;
+    {
+        QFile made(options);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly) && made.write("[Options]\n") == 10);
+    }
     const ModalDriver dialog(u"sy_dbbck"_s, [&](QWidget *w) {
         QApplication::setActiveWindow(w);
         typeInto(w, u"tdbt_bck_file"_s, QString());
@@ -1042,6 +1048,9 @@ TEST_P(BackupRestoreTest, a_failed_backup_says_so_and_records_nothing)
         // PELSI.MDB on either engine.
         typeInto(w, u"tdbt_bck_file"_s, helper.databaseFilePath());
         click(w, u"cmdb_start"_s);
+        // Nor is one of the program's own files written over: the workstation's options.
+        typeInto(w, u"tdbt_bck_file"_s, options);
+        click(w, u"cmdb_start"_s);
         EXPECT_EQ(find<QLabel>(w, u"Label_details_bckdate"_s)->text(), QString());
         closeIfOpen(w);
     });
@@ -1051,9 +1060,19 @@ TEST_P(BackupRestoreTest, a_failed_backup_says_so_and_records_nothing)
     EXPECT_TRUE(test::readFileBytes(helper.databaseFilePath()) == helperFile);
     exec(helper, u"INSERT INTO W VALUES (1)"_s);
     EXPECT_EQ(test::valueInDatabaseFile(helper.databaseFilePath(), u"SELECT A FROM W"_s), 1);
-    QStringList failures{BackupFailedText, BackupFailedText, BackupFailedText};
+    // Each refusal of a file the program holds names it and says why.
+    const auto refused = [](const QString &file) {
+        const core::Status fit = core::checkWriteTarget(file);
+        EXPECT_FALSE(fit.ok()) << file.toStdString();
+        EXPECT_TRUE(fit.ok() || fit.failure().userText.contains(file)) << file.toStdString();
+        return fit.ok() ? QString() : BackupFailedText + u"\r\n"_s + fit.failure().userText;
+    };
+    QStringList failures{BackupFailedText, BackupFailedText};
+    if (!server())
+        failures << refused(company().databaseFilePath());
+    failures << refused(helper.databaseFilePath()) << refused(options);
+    EXPECT_EQ(test::readFileBytes(options), QByteArray("[Options]\n"));
     if (!server()) {
-        failures << BackupFailedText;
         EXPECT_TRUE(test::readFileBytes(company().databaseFilePath()) == companyFile);
         exec(company(), u"INSERT INTO BCKT VALUES (3, 'tri')"_s);
         core::SyLibClsDataBase reader;

@@ -785,7 +785,8 @@ TEST_P(CompactionTest, a_full_disk_is_named_by_the_compaction_and_the_restore)
 }
 
 // The restore's last rename is on the disk before the restore says it is done: where the
-// company folder cannot be synchronised then, the restore is not called done.
+// company folder cannot be synchronised then, the restore is not called done, nor said to have
+// failed: the company works on the restored rows, and the user is told so.
 TEST_P(CompactionTest, a_restore_whose_folder_cannot_be_synced_after_its_rename_is_not_done)
 {
     if (server())
@@ -805,8 +806,10 @@ TEST_P(CompactionTest, a_restore_whose_folder_cannot_be_synced_after_its_rename_
     const auto hookGone = qScopeGuard([] { setMaintenanceStepHook({}); });
     services().answer({core::ResultYes});
     EXPECT_EQ(restoreFileDatabase(source, [](const QString &) {}), RestoreEnd::Stopped);
-    EXPECT_EQ(prompts().mid(1), QStringList{RestoreCopyFailedText});
+    EXPECT_EQ(prompts().mid(1), QStringList{RestoreNotConfirmedText});
     EXPECT_GT(disk.failuresGiven(test::FaultDisk::Op::Fsync), 0);
+    ASSERT_TRUE(company().isOpen());
+    EXPECT_EQ(count(company(), u"T"_s), 1);
 
     // The same restore with a folder that takes its sync is done.
     setMaintenanceStepHook({});

@@ -118,6 +118,7 @@ TEST_F(HeldFiles, a_held_database_by_any_name_and_the_programs_own_files_are_tol
         {"shared memory", company() + u"-shm"_s, true, false, true},
         {"log", company() + u"-wal"_s, true, false, true},
         {"journal not there", company() + u"-journal"_s, true, false, false},
+        {"use record not there", company() + u".inuse"_s, true, false, false},
         {"link to the journal's name", home() + u"/dnevnik"_s, true, false, false},
         {"log through a linked folder", home() + u"/mapa/VORAK.MDB-wal"_s, true, false, true},
         {"helper database", helper, true, false, true},

@@ -128,6 +128,22 @@ protected:
             std::chrono::seconds(20));
     }
 
+    // The editor on the first order with a new place typed, the server taking three seconds
+    // over each change of an order at the moment `trigger` (made with that name) runs. The
+    // company's session, for a wait until it has ended.
+    int slowSave(const QString &trigger)
+    {
+        services().services().settings.ScfgTransmod = 1;
+        exec(db(), u"CREATE FUNCTION slow_row() RETURNS trigger AS $$ BEGIN PERFORM "
+                   u"pg_sleep(3); RETURN NEW; END $$ LANGUAGE plpgsql"_s);
+        exec(db(), u"CREATE "_s + trigger + u" FOR EACH ROW EXECUTE FUNCTION slow_row()"_s);
+        editOrder();
+        const int session = companySession();
+        type(u"tdbt_pnal_mje"_s, u"Sesvete"_s);
+        services().messages().shown.clear();
+        return session;
+    }
+
     // The settings of the test's server, for a fixture that needs others.
     QStringList m_serverSettings;
     bool m_passwordLogins = false;
@@ -226,15 +242,8 @@ TEST_P(LinkOutage, a_save_whose_write_the_server_leaves_unanswered_stores_nothin
 {
     constexpr std::chrono::milliseconds Wait{1000};
     const test::ShortServerWait shorter(Wait);
-    services().services().settings.ScfgTransmod = 1;
-    exec(db(), u"CREATE FUNCTION slow_row() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(3); "
-               u"RETURN NEW; END $$ LANGUAGE plpgsql"_s);
-    exec(db(), u"CREATE TRIGGER slow BEFORE UPDATE ON PNAL2025 FOR EACH ROW "
-               u"EXECUTE FUNCTION slow_row()"_s);
-    pn_e_pn1 &editor = editOrder();
-    const int session = companySession();
-    type(u"tdbt_pnal_mje"_s, u"Sesvete"_s);
-    services().messages().shown.clear();
+    const int session = slowSave(u"TRIGGER slow BEFORE UPDATE ON PNAL2025"_s);
+    pn_e_pn1 &editor = *m_editor;
     QElapsedTimer waited;
     waited.start();
     EXPECT_FALSE(editor.Pohrani());
@@ -245,6 +254,33 @@ TEST_P(LinkOutage, a_save_whose_write_the_server_leaves_unanswered_stores_nothin
     EXPECT_EQ(storedPlace(), u"Zagreb"_s);
     exec(db(), u"DROP TRIGGER slow ON PNAL2025"_s);
     expectNextSaveStores(u"Sesvete"_s);
+}
+
+// The server stops answering while it commits the save (a check deferred to the commit waits):
+// the save gives up, and the server, finishing the commit, stores the change all the same. The
+// user is not told that nothing was stored, but that it is not known, so as not to store it
+// twice; the editor keeps what was typed.
+TEST_P(LinkOutage, a_save_whose_commit_the_server_leaves_unanswered_says_the_outcome_is_unknown)
+{
+    constexpr std::chrono::milliseconds Wait{1000};
+    const test::ShortServerWait shorter(Wait);
+    const int session = slowSave(
+        u"CONSTRAINT TRIGGER slow AFTER UPDATE ON PNAL2025 DEFERRABLE INITIALLY DEFERRED"_s);
+    pn_e_pn1 &editor = *m_editor;
+    EXPECT_FALSE(editor.Pohrani());
+    expectKept(u"Veza s bazom podataka prekinuta je dok je poslužitelj potvrđivao promjenu, pa "
+               u"nije poznato je li spremljena. Prije ponovnog spremanja osvježite podatke i "
+               u"provjerite je li promjena već zapisana."_s,
+               u"Sesvete"_s);
+
+    ASSERT_TRUE(sessionEnded(session));
+    EXPECT_EQ(storedPlace(), u"Sesvete"_s) << "the server finished the commit";
+    // Saved again as the user was not told to, the change is not stored twice: the order as the
+    // editor read it is no longer the stored one, and the save says so.
+    exec(db(), u"DROP TRIGGER slow ON PNAL2025"_s);
+    services().messages().shown.clear();
+    EXPECT_FALSE(editor.Pohrani());
+    expectKept(core::RowChangedText, u"Sesvete"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, LinkOutage, ::testing::Values(test::Engine::Server),

@@ -85,13 +85,14 @@ QString withSeparator(const QString &folder)
 // The folder a target is written in must exist: only the program's own backup folder is made.
 // A target this program holds open (a database it works on, the helper file PELSI.MDB among
 // them, or a file beside one) is refused: the copy renamed over it would take the place of the
-// file its open connection goes on writing to.
+// file its open connection goes on writing to. So is one of the program's own files (the
+// company's header, the company list, the options, the password). The refusal names the file.
 core::Status acceptableTarget(const QString &target)
 {
     if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
         return backupFailure(target + u": no such folder"_s);
-    if (core::heldByThisProcess(target))
-        return backupFailure(target + u": held open by this program"_s);
+    if (core::Status fit = core::checkWriteTarget(target); !fit)
+        return core::withCause(BackupFailedText, fit.failure());
     return {};
 }
 
@@ -304,14 +305,14 @@ core::Status backupFileDatabase(const QString &target, bool zip)
     if (const core::Validation problem = validateBackupStart(target))
         return problemFailure(*problem);
     std::vector<Source> sources = companySources(zip);
+    if (core::Status folder = acceptableTarget(target); !folder)
+        return folder;
     // The copy is renamed over the target: over a database itself it would take the place of
     // the file its open connections go on writing to.
     for (const Source &source : sources)
         for (const QString &side : {QString(), u"-wal"_s, u"-shm"_s, u".lock"_s})
             if (sameFile(target, source.path + side))
                 return backupFailure(target + u": the database itself"_s);
-    if (core::Status folder = acceptableTarget(target); !folder)
-        return folder;
     removeInterruptedBackups(target);
     if (!zip) {
         core::Result<PartialFile> copy = partialFor(target);

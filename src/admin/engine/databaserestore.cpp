@@ -261,7 +261,7 @@ bool swapInFile(const QString &source, RestoreSource taken, const QString &file,
     // restored file in place without that assurance, and the restore is not called done.
     reachMaintenanceStep(MaintenanceStep::RestoredInPlace, file);
     if (core::Status synced = syncToDisk(QFileInfo(file).absolutePath()); !synced)
-        return failed(RestoreCopyFailedText, synced.failure());
+        return failed(RestoreNotConfirmedText, synced.failure());
     return true;
 }
 

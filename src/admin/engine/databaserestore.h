@@ -21,6 +21,12 @@ namespace zorvu::admin {
 
 inline const QString RestoreCopyFailedText = QStringLiteral("KOPIRANJE DATOTEKE NIJE USPJELO!!!");
 inline const QString RestoreCopyDoneText = QStringLiteral("Kopiranje datoteke korektno završeno!");
+// The restored file is in place, but the disk did not confirm the folder's new entry: the company
+// works on the restored data, which a power cut before the disk writes it may yet undo.
+inline const QString RestoreNotConfirmedText =
+    QStringLiteral("Sigurnosna kopija vraćena je na mjesto baze podataka, ali disk nije potvrdio "
+                   "zapis foldera firme. Firma radi s vraćenim podacima; provjerite ih, a ako "
+                   "nakon ponovnog pokretanja računala nedostaju, ponovite vraćanje.");
 // A step that needs the database alone, refused while another holds it open.
 inline const QString DatabaseHeldOpenText =
     QStringLiteral("Za izvođenje ove operacije potrebno je ekskluzivno otvaranje baze,\r\n"
@@ -111,7 +117,7 @@ QString restoreUnderWayText(const QString &typed);
 // says RestoreCopyFailedText ("Kreiranje BAK datoteke nije uspjelo!" for the safety copy), with
 // DiskFullText below it for a full disk, or the second three-line message where another program
 // connected to the file meanwhile (putDatabaseInPlace); only a folder that cannot be synchronised
-// after the rename leaves the restored file in place, and says RestoreCopyFailedText all the same.
+// after the rename leaves the restored file in place, and says so (RestoreNotConfirmedText).
 RestoreEnd restoreFileDatabase(const QString &source, const RestoreProgress &progress,
                                const RestoreRefusal &refused = {});
 

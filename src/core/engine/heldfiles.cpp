@@ -25,8 +25,11 @@ namespace {
 // How many links are followed to the file a path names, as the system follows them.
 constexpr int HeldLinkHops = 40;
 
-// What SQLite keeps beside a database file, by the name it gives it.
-const QString HeldSidecars[] = {u"-wal"_s, u"-shm"_s, u"-journal"_s};
+// What is kept beside a database file, by the name it is given: SQLite's log, shared memory and
+// journal, and the program's own lock file and use record, which the program rewrites while it
+// works on the file (written over, the hold would be lost, and another computer would read
+// something that is no record).
+const QString HeldSidecars[] = {u"-wal"_s, u"-shm"_s, u"-journal"_s, u".lock"_s, u".inuse"_s};
 
 // Whether a descriptor of this process holds the file of `named`'s device and inode: the
 // process's descriptors by their numbers, each asked what it holds (fstat opens nothing).
@@ -122,7 +125,7 @@ bool heldByThisProcess(const QString &file)
         return false;
     // SQLite finds the log, shared memory and journal of a database by their names beside it,
     // whether or not they are there now: a file written under such a name would be taken up
-    // by the database held open.
+    // by the database held open. The lock and use record are found by their names the same way.
     const QString real = heldRealPath(file);
     for (const QString &sidecar : HeldSidecars)
         if (real.endsWith(sidecar) && openInThisProcess(real.chopped(sidecar.size())))

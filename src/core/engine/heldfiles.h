@@ -15,8 +15,8 @@ bool openInThisProcess(const QString &file);
 // Whether `file`, whatever name or link (hard or symbolic) leads to it, is a file this process
 // holds open (the company's database, PELSI.MDB, the image and digital-register databases, a
 // year or work database, a lock beside one: openInThisProcess), or the write-ahead log, shared
-// memory or rollback journal beside a file it holds open, told by its real path whether or not
-// it is there. Nothing is opened to tell it.
+// memory, rollback journal, lock file or use record beside a file it holds open, told by its real
+// path whether or not it is there. Nothing is opened to tell it.
 bool heldByThisProcess(const QString &file);
 
 // Whether `file` (by any name or link, or by its name in another letter case) is one of the

@@ -19,6 +19,8 @@ struct Failure
     int style = 48;
     bool linkLost = false;
     QString linkRefusal{};
+    // The link broke while the server was committing: the change may stand or not.
+    bool outcomeUnknown = false;
 };
 
 // The value of an operation that can fail for outside reasons, or its failure.
@@ -95,11 +97,20 @@ inline Failure notStoredFailure(const QString &sentence, const Status &cause, co
 
 // A save that failed because the link to the server broke: the server rolled its transaction
 // back, so nothing of it was written, and the next try (on a restored link) may succeed. A
-// link the server refused to restore says why. Any other failure is returned as it is.
+// link the server refused to restore says why. A link that broke while the server was
+// committing leaves the change unknown: a second try could store it twice, so the user looks
+// first. Any other failure is returned as it is.
 inline Failure asSaveFailure(Failure failure)
 {
     if (!failure.linkLost)
         return failure;
+    if (failure.outcomeUnknown) {
+        failure.userText = QStringLiteral(
+            "Veza s bazom podataka prekinuta je dok je poslužitelj potvrđivao promjenu, pa nije "
+            "poznato je li spremljena. Prije ponovnog spremanja osvježite podatke i provjerite "
+            "je li promjena već zapisana.");
+        return failure;
+    }
     failure.userText =
         failure.linkRefusal.isEmpty()
             ? QStringLiteral(

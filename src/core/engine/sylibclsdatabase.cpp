@@ -175,6 +175,9 @@ const char *const LinkLostProperty = "zorvuLinkLost";
 const char *const LinkGenerationProperty = "zorvuLinkGeneration";
 // Why the server refused the last reconnection (linkRefusal), while the link stays lost.
 const char *const LinkRefusalProperty = "zorvuLinkRefusal";
+// A commit whose link broke before its answer came: the server may or may not have stored it.
+// Kept over the link's restoring, until the connection's next transaction begins.
+const char *const CommitUnknownProperty = "zorvuCommitUnknown";
 
 // The server a connection names, as the user reads it.
 QString serverOf(const QSqlDatabase &db)
@@ -344,9 +347,22 @@ QString linkRefusal(const QSqlDatabase &db)
                                         : QString();
 }
 
+void markCommitOutcome(QSqlDatabase &db, bool unknown)
+{
+    if (QSqlDriver *driver = db.driver())
+        driver->setProperty(CommitUnknownProperty, unknown ? QVariant(true) : QVariant());
+}
+
+bool commitOutcomeUnknown(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    return driver && driver->property(CommitUnknownProperty).toBool();
+}
+
 Failure withLinkState(Failure failure, const QSqlDatabase &db)
 {
-    failure.linkLost = failure.linkLost || connectionLost(db);
+    failure.outcomeUnknown = failure.outcomeUnknown || commitOutcomeUnknown(db);
+    failure.linkLost = failure.linkLost || failure.outcomeUnknown || connectionLost(db);
     failure.linkRefusal = linkRefusal(db);
     return failure;
 }

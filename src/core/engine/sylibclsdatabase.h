@@ -161,6 +161,11 @@ private:
 // Also true after reconnectIfLost could not open it again. Never true for the file engine.
 bool connectionLost(const QSqlDatabase &db);
 
+// Marks (or clears) the last commit of `db` as one whose link broke before the server's answer
+// came, so that its failure says the change may stand even after the link is restored.
+void markCommitOutcome(QSqlDatabase &db, bool unknown);
+bool commitOutcomeUnknown(const QSqlDatabase &db);
+
 // Marks the connection as one whose link is lost, when it cannot be brought back to rest: its
 // next use opens it again (reconnectIfLost).
 void markLinkLost(QSqlDatabase &db);

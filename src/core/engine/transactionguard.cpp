@@ -43,6 +43,7 @@ TransactionGuard::TransactionGuard(QSqlDatabase &db)
     // running outside a transaction.
     const int level = openGuards().value(m_db.connectionName());
     if (level == 0) {
+        markCommitOutcome(m_db, false);
         // Nothing of this transaction has reached the server yet: a link lost since the last
         // statement is restored first, and one that the begin itself finds lost once more
         // (not one given up for a begin the server left unanswered).
@@ -117,6 +118,9 @@ bool TransactionGuard::commit()
     bool ok;
     if (m_savepoint.isEmpty()) {
         ok = m_db.commit();
+        // Once sent, a commit the server never answered may have been stored.
+        if (!ok && (connectionLost(m_db) || linkGivenUp(m_db)))
+            markCommitOutcome(m_db, true);
         if (!ok)
             m_db.rollback();
     } else {
