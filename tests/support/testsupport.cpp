@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QSqlDatabase>
@@ -374,17 +375,31 @@ int locksHeldOn(const QString &file)
     struct stat st = {};
     if (::stat(QFile::encodeName(file).constData(), &st) != 0)
         return -1;
-    const QByteArray inode = ':' + QByteArray::number(quint64(st.st_ino));
-    const QByteArray pid = QByteArray::number(::getpid());
-    int held = 0;
-    // "1: POSIX  ADVISORY  READ 1234 08:01:5678 128 128"; a waiter's line has "->" second.
-    for (const QByteArray &line : readFileBytes(u"/proc/locks"_s).split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 5 && fields.at(1) != "->" && fields.at(4) == pid &&
-            fields.at(5).endsWith(inode))
-            ++held;
+    // Read through a descriptor of the process's own that holds the file (its fdinfo lists the
+    // locks this process holds on it): /proc/locks, which lists every process's, is read in
+    // pieces while others take and drop theirs, and may list a lock twice or not at all. With
+    // no descriptor of the file left, the process holds no lock on it.
+    const QDir descriptors(u"/proc/self/fd"_s);
+    for (const QString &fd : descriptors.entryList(QDir::Files | QDir::System)) {
+        struct stat held = {};
+        if (::stat(QFile::encodeName(descriptors.filePath(fd)).constData(), &held) != 0 ||
+            held.st_dev != st.st_dev || held.st_ino != st.st_ino)
+            continue;
+        const QByteArray info = readFileBytes(u"/proc/self/fdinfo/"_s + fd);
+        if (info.isEmpty())
+            continue; // closed meanwhile: another may still hold it
+        const QByteArray pid = QByteArray::number(::getpid());
+        int locks = 0;
+        // "lock:\t1: POSIX  ADVISORY  READ 1234 08:01:5678 128 128"
+        for (const QByteArray &line : info.split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 5 && fields.at(0) == "lock:" && fields.at(2) == "POSIX" &&
+                fields.at(5) == pid)
+                ++locks;
+        }
+        return locks;
     }
-    return held;
+    return 0;
 }
 
 QByteArray readFileBytes(const QString &path)
