@@ -596,16 +596,15 @@ void mp_e_obr::choosePicture()
         this, u"Otvaranje datoteke"_s, folder, u"Sve datoteke slika (*.jpg, *.bmp, *.gif) (*)"_s);
     if (!chosen.isEmpty()) {
         QImage image;
-        const core::Status readable = core::checkReadSource(chosen);
+        const core::Result<QByteArray> bytes = readPictureFile(chosen);
         if (!QFileInfo::exists(chosen)) {
             app.MessageService->MsgBox(u"Oprostite, ne mogu naći datoteku."_s, 64,
                                        QFileInfo(chosen).fileName());
-        } else if (!readable) {
-            app.MessageService->MsgBox(readable.failure().userText, readable.failure().style,
+        } else if (!bytes && bytes.failure().number == core::RefusedFileNumber) {
+            app.MessageService->MsgBox(bytes.failure().userText, bytes.failure().style,
                                        core::programTitle());
             path->clear();
-        } else if (const core::Result<QByteArray> bytes = readPictureFile(chosen);
-                   bytes && image.loadFromData(bytes.value())) {
+        } else if (bytes && image.loadFromData(bytes.value())) {
             path->setText(chosen);
         } else {
             if (app.ErrorLog)

@@ -216,11 +216,8 @@ QString databaseFailureCause(const SyLibClsDataBase &db, const QString &provider
     if (QString refusal = serverRefusal(providerError, db.DatabaseDataSource, db.DatabaseUser);
         !refusal.isEmpty())
         return refusal;
-    // The client library's words are matched only to choose the Croatian text.
-    const QString said = providerError.toLower();
-    const auto saying = [&said](std::initializer_list<const char16_t *> parts) {
-        return std::any_of(parts.begin(), parts.end(),
-                           [&said](const char16_t *p) { return said.contains(QStringView(p)); });
+    const auto saying = [&](std::initializer_list<const char16_t *> parts) {
+        return providerSays(providerError, parts);
     };
     if (saying({u"database \""}) && saying({u"does not exist"}))
         return u"Baza podataka "_s + db.DatabaseInitCatalog + u" ne postoji na serveru "_s +

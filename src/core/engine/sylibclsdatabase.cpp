@@ -367,13 +367,17 @@ Failure withLinkState(Failure failure, const QSqlDatabase &db)
     return failure;
 }
 
+bool providerSays(const QString &providerError, std::initializer_list<const char16_t *> parts)
+{
+    const QString said = providerError.toLower();
+    return std::any_of(parts.begin(), parts.end(),
+                       [&said](const char16_t *p) { return said.contains(QStringView(p)); });
+}
+
 QString serverRefusal(const QString &providerError, const QString &server, const QString &user)
 {
-    // The client library's words are matched only to choose the Croatian text.
-    const QString said = providerError.toLower();
-    const auto saying = [&said](std::initializer_list<const char16_t *> parts) {
-        return std::any_of(parts.begin(), parts.end(),
-                           [&said](const char16_t *p) { return said.contains(QStringView(p)); });
+    const auto saying = [&](std::initializer_list<const char16_t *> parts) {
+        return providerSays(providerError, parts);
     };
     if (saying({u"too many clients", u"too many connections", u"remaining connection slots"}))
         return u"Server baze podataka "_s + server +
@@ -742,6 +746,12 @@ void tellTakenOver(TakeOverGuard &guard)
             Qt::QueuedConnection);
 }
 
+bool stillHeld(const TakeOverGuard &guard)
+{
+    return guard.local ? CompanyLock::stillHoldsLocally(guard.key)
+                       : CompanyLock::stillHolds(guard.key);
+}
+
 std::optional<CompanyHolder> takerOf(const TakeOverGuard &guard)
 {
     return guard.local ? CompanyLock::takenOverLocallyBy(guard.key)
@@ -751,8 +761,7 @@ std::optional<CompanyHolder> takerOf(const TakeOverGuard &guard)
 int refuseCommitWhenTakenOver(void *state)
 {
     auto *guard = static_cast<TakeOverGuard *>(state);
-    if (guard->local ? CompanyLock::stillHoldsLocally(guard->key)
-                     : CompanyLock::stillHolds(guard->key))
+    if (stillHeld(*guard))
         return 0;
     // A record that could not be read this time refuses the commit but is no take-over.
     if (takerOf(*guard))
@@ -777,8 +786,7 @@ std::optional<CompanyHolder> takerOf(const QSqlDatabase &db)
             if (locks.guard && locks.guard->connection == db.connectionName())
                 held = locks.guard;
     }
-    if (!held || (held->local ? CompanyLock::stillHoldsLocally(held->key)
-                              : CompanyLock::stillHolds(held->key)))
+    if (!held || stillHeld(*held))
         return std::nullopt;
     std::optional<CompanyHolder> by = takerOf(*held);
     if (by)

@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QString>
 
+#include <initializer_list>
+
 namespace zorvu::core {
 
 class SqlDialect;
@@ -207,6 +209,10 @@ QString linkRefusal(const QSqlDatabase &db);
 // `failure` marked as a lost link too when the link of `db` is lost, with why the server refused
 // to restore it (linkRefusal), so that asSaveFailure says either.
 Failure withLinkState(Failure failure, const QSqlDatabase &db);
+
+// Whether the client library's words `providerError` hold any of `parts` (lower case), in any
+// letter case: they are matched only to choose the Croatian text the user reads.
+bool providerSays(const QString &providerError, std::initializer_list<const char16_t *> parts);
 
 // A server's refusal of a new link, in Croatian, from the client library's words
 // `providerError`: it has no free connection slot, or it refused the login of `user`; empty for
